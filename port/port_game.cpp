@@ -299,6 +299,7 @@ void Port_OpenDoors()
     PartyMenu_RegisterFieldAccess(&kPartyMenuFieldAccess);
     SummaryScreen_RegisterContestEffects(&kSummaryContestEffects);
     MoveRelearner_RegisterAppeal(ContestEffect_GetAppeal);
+    MoveRelearner_RegisterContestText(ContestEffect_GetDescriptionId);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

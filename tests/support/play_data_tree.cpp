@@ -9,6 +9,7 @@
 #include "game/field/menu/start_menu.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_particles.h"
+#include "game/scenes/egg_hatch_scene.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -33,6 +34,7 @@
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 #include "support/move_particle_data.h"
+#include "support/move_relearner_data.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "support/summary_screen_data.h"
@@ -301,6 +303,20 @@ void WritePlayMessages()
     for (auto &[id, bank] : StorageBoxBanks()) {
         banks.emplace(id, bank);
     }
+    // The relearner's dialogue and labels (move names and texts are the
+    // summary's) and its pictures.
+    for (auto &[id, bank] : RelearnerMessageBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteRelearnerGraphics();
+    // The hatching scene's nickname question, the kind's name in slot 0.
+    Codes ask = GameChars("NAME THE ");
+    for (const Codes &part : { Placeholder(0), GameChars("?") }) {
+        ask.insert(ask.end(), part.begin(), part.end());
+    }
+    ask.push_back(0xFFFF);
+    banks[EGG_HATCH_TEXT_BANK] = BuildMessageBank({ GameText("IT HATCHED"), ask, GameText("YES"), GameText("NO") },
+        0x3571);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

@@ -1585,8 +1585,8 @@ std::vector<TitleStage> MainRoad()
         // The tutor above the road: an egg joins the party (the second gift's
         // record, ready to hatch), Up faces the tutor and A runs its script:
         // the relearner for the evolved gift takes its one move by keys (A,
-        // yes), then the egg hatches, the scene's answer yes, and the rival's
-        // name is typed on the keyboard for it.
+        // yes), then the egg hatches, A answers the scene's nickname question
+        // yes, and the rival's name is typed on the keyboard for it.
         { "menu left", [] { return MenuOn(START_MENU_OPTIONS); }, Press({ SIM_BUTTON_B }) },
         { "at the tutor", [] { return StandingAt(test::kPlayTutorX)() && Menu() == nullptr; }, [] {
              ::Party *party = SaveData_GetParty(Save());
@@ -1598,15 +1598,31 @@ std::vector<TitleStage> MainRoad()
              Party_AddCreature(party, &egg);
              *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), test::kPlayTutorSlotVar) =
                  GiftSlot(test::kPlayEvolvedKind);
-             EggHatchScene_SetStandInAnswer(1);
              Report("at the tutor");
              test::PressOnce({ SIM_BUTTON_UP });
          },
             2, WalkTo(test::kPlayTutorX) },
         { "facing the tutor", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
             Press({ SIM_BUTTON_A }) },
-        { "relearner list", RelearnerIn(RELEARNER_STATE_LIST), Press({ SIM_BUTTON_A }) },
+        { "relearner list", RelearnerIn(RELEARNER_STATE_LIST), [] {
+             // The screen drawn from the tree's archive 113 and bank 645.
+             const MoveRelearner *relearner = MoveRelearner_FromProcess(Field()->processBlock->childProcess);
+             u32 sprites = 0;
+             for (const SpriteHandle *handle : relearner->sprites) {
+                 sprites += handle != nullptr ? 1 : 0;
+             }
+             std::printf("relearner drawn %u sprites %u\n", relearner->bgConfig != nullptr ? 1u : 0u, sprites);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
         { "relearner question", RelearnerIn(RELEARNER_STATE_YES_NO), Press({ SIM_BUTTON_A }) },
+        { "nickname question", [] {
+             Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *app = child != nullptr && child->steps.main == EggHatchApp_Main
+                 ? static_cast<const EggHatchApp *>(Process_GetData(child))
+                 : nullptr;
+             return app != nullptr && app->menu != nullptr;
+         },
+            Press({ SIM_BUTTON_A }) },
         { "egg's name", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("egg named\n"); }, 1,
             [] { TypeOnKeyboard(NAMING_KIND_NICKNAME, sNames.rival); } },
         { "after the tutor", [] { return FieldOpen() && Var(test::kPlayTutorVisitVar) == 1; }, [] {
@@ -1945,6 +1961,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
                   + hatchedKind + " nicknamed 1 rival's name 1\n"),
         std::string::npos)
         << out;
+    EXPECT_NE(out.find("relearner drawn 1 sprites 13\n"), std::string::npos) << out;
     EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
     ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the tutor"))) << out;
