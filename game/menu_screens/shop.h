@@ -9,10 +9,12 @@
 // shop counter variable and the TV's bulk purchase) comes through
 // Shop_RegisterFieldAccess at start-up.
 //
-// Sources: shop.cpp (shop_rules.h holds the trade rules).
+// Sources: shop.cpp (shop_rules.h holds the trade rules, shop_display.h
+// the screen).
 #include "zul/types.h"
 
 struct BagScreenArgs;
+struct Camera;
 struct FieldSystem;
 struct SaveData;
 
@@ -45,6 +47,8 @@ struct ShopFieldAccess {
     bool (*facingLeft)(FieldSystem *fieldSystem);
     void (*countShopVisit)(SaveData *save);
     void (*noteBulkPurchase)(SaveData *save, u16 item, u16 count);
+    // The field's camera, which the shop's slides from; null: no slide.
+    Camera *(*camera)(FieldSystem *fieldSystem);
 };
 void Shop_RegisterFieldAccess(const ShopFieldAccess *access);
 

@@ -60,6 +60,7 @@ const ShopFieldAccess kAccess = {
     [](FieldSystem *) { return false; },
     [](SaveData *) { sField.visits++; },
     nullptr,
+    nullptr,
 };
 
 class ShopTaskTest : public testing::Test {
