@@ -351,11 +351,13 @@ void BerryTagDraw_Chart(BerryTagScreen *screen, const BerryChartVertex *vertices
     }
     Render3D_ResetGeometry();
     Camera_UpdateActive();
+    // The camera's matrices go out first: the identities after them keep
+    // the chart's vertices in clip space as they are.
+    Global3D_Flush();
     GX_SetMatrixMode(0);
     GX_Identity();
     GX_SetMatrixMode(2);
     GX_Identity();
-    Global3D_Flush();
     GX_PolygonAttr(0, 0, kBothFaces, kChartPolygonId, kChartAlpha, 0);
     GX_Begin(kQuads);
     for (u32 v = 0; v < BERRY_CHART_VERTICES; ++v) {
@@ -363,7 +365,6 @@ void BerryTagDraw_Chart(BerryTagScreen *screen, const BerryChartVertex *vertices
         GX_Vertex(vertices[v].x, vertices[v].y, vertices[v].z);
     }
     GeometryRegisters.end_vtxs = 0;
-    Global3D_Flush();
     screen->quadsDrawn++;
     Render3D_RequestSwapBuffers(1, 0);
 }

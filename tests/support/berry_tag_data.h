@@ -58,7 +58,9 @@ inline void WriteBerryTagArchive()
     palette[2 * 16 + 1] = Rgb15(31, 31, 31);
     palette[2 * 16 + 2] = Rgb15(6, 6, 6);
     palette[2 * 16 + 4] = Rgb15(12, 7, 3);
-    members[3] = PaletteFile(palette);
+    PaletteDesc rows;
+    rows.colors = palette;
+    members[3] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(rows));
     // The picture: 8 x 8 tiles with a disc of colour 1.
     std::vector<u8> disc(64 * 32, 0);
     for (u32 y = 0; y < 64; y++) {
@@ -116,14 +118,14 @@ inline std::vector<u8> BerryTextBank(const std::map<u32, std::string> &texts, u1
     return BuildMessageBank(entries, key);
 }
 
-struct BerryRecord {
+struct BerryTagRecord {
     u16 size;
     u8 firmness;
     u8 flavours[5];
 };
 
 // Archive 68: the listed berries' records, the others all 0.
-inline void WriteBerryRecords(const std::map<u32, BerryRecord> &records)
+inline void WriteBerryRecords(const std::map<u32, BerryTagRecord> &records)
 {
     std::vector<Bytes> berries(BERRY_COUNT, Bytes(BERRY_DATA_SIZE, 0));
     for (const auto &[berry, r] : records) {
