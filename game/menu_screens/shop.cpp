@@ -151,6 +151,7 @@ void ShowMessage(ShopWork *work, u32 entry)
         if (Window_IsInUse(window)) {
             Window_FillColor(window, 15);
             WindowFrame_DrawMessageBox(window, 1, kFieldMessageFrameTile, kMessageFramePalette);
+            Window_ScheduleCopyToVram(window);
         }
     }
     if (Window_IsInUse(window)) {

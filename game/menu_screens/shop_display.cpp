@@ -290,7 +290,7 @@ void ShopDisplay_SetUpScreen(ShopWork *work)
     for (u32 layer = 0; layer < 4; layer++) {
         Bg_SetPriority(layer, 3 - layer);
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
     for (u32 layer = kBackLayer; layer <= kTopLayer; layer++) {
         Bg_CopyTilemapToVram(config, layer);
     }
@@ -530,6 +530,7 @@ void ShopDisplay_Message(ShopWork *work)
     }
     Window_FillColor(window, 15);
     WindowFrame_DrawMessageBox(window, 1, kMessageFrameTile, kMessageFramePalette);
+    Window_ScheduleCopyToVram(window);
 }
 
 void ShopDisplay_ClearMessage(ShopWork *work)

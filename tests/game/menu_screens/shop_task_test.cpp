@@ -13,9 +13,15 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/render3d_display.h"
+#include "game/graphics/scene3d/camera.h"
+#include "support/bg_fixture.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
+#include "support/shop_screen_data.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 
@@ -35,6 +41,9 @@ struct FakeField {
     u32 visits = 0;
     BagScreenArgs *sold = nullptr;
     u8 saleCounter = 0;
+    BgConfig *config = nullptr;
+    Camera *camera = nullptr;
+    bool facingLeft = false;
 };
 FakeField sField;
 
@@ -44,7 +53,7 @@ const ShopFieldAccess kAccess = {
         return true;
     },
     [](FieldSystem *) { return sField.save; },
-    [](FieldSystem *) -> void * { return nullptr; },
+    [](FieldSystem *) -> void * { return sField.config; },
     [](FieldSystem *, BagScreenArgs *args) {
         // The bag's sell mode as it would end: two sales of one.
         sField.sold = args;
@@ -57,10 +66,10 @@ const ShopFieldAccess kAccess = {
     [](FieldSystem *) -> void * { return nullptr; },
     [](FieldSystem *) -> u32 { return 10; },
     [](FieldSystem *) -> u32 { return 3; },
-    [](FieldSystem *) { return false; },
+    [](FieldSystem *) { return sField.facingLeft; },
     [](SaveData *) { sField.visits++; },
     nullptr,
-    nullptr,
+    [](FieldSystem *) { return sField.camera; },
 };
 
 class ShopTaskTest : public testing::Test {
@@ -309,3 +318,123 @@ TEST_F(ShopTaskTest, NothingOpensWithoutAList)
 }
 
 } // namespace
+
+// The shop over a field screen of its own: the field's layers as the map
+// sets them up, the field's camera, archive 62 and the shop's texts.
+class ShopScreenTest : public ShopTaskTest {
+protected:
+    void SetUp() override
+    {
+        ShopTaskTest::SetUp();
+        test::WriteShopArchive();
+        sField.config = Bg_NewConfig(SHOP_FIELD_HEAP);
+        ASSERT_NE(sField.config, nullptr);
+        const BgGraphicsModes modes = { 1, 0, 0, 1 };
+        Bg_SetGraphicsModes(&modes);
+        const u8 layers[3][2] = { { 0, 4 }, { 1, 5 }, { 2, 2 } };
+        for (u32 i = 0; i < 3; ++i) {
+            BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800, layers[i][0], layers[i][1]);
+            t.priority = i == 2 ? 0 : 3;
+            Bg_InitLayer(sField.config, i + 1, &t, BG_TYPE_TEXT);
+        }
+        Render3D_SetBg0Priority(1);
+        Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+        sField.camera = Camera_New(SHOP_FIELD_HEAP);
+        const FixedVec3 position { 10 * FX_ONE, 20 * FX_ONE, 30 * FX_ONE };
+        const CameraAngle angles {};
+        Camera_InitWithPosition(&position, 30 * FX_ONE, &angles, 1473, CAMERA_PERSPECTIVE, sField.camera);
+        Camera_SetActive(sField.camera);
+    }
+
+    void TearDown() override
+    {
+        ShopTaskTest::TearDown();
+        Camera_ClearActive();
+        Camera_Free(sField.camera);
+        for (u32 layer = 1; layer <= 3; ++layer) {
+            Bg_FreeTilemapBuffer(sField.config, layer);
+        }
+        Heap_Free(sField.config);
+        sField = FakeField {};
+    }
+
+    static u32 Priorities()
+    {
+        u32 packed = 0;
+        for (u32 layer = 0; layer < 4; ++layer) {
+            packed = packed * 10 + Bg_GetPriority(sField.config, layer);
+        }
+        return packed;
+    }
+};
+
+TEST_F(ShopScreenTest, TheCameraSlidesAsideForTheListAndBackWithTheLayersPutBack)
+{
+    for (bool left : { false, true }) {
+        SCOPED_TRACE(left ? "facing left" : "facing another way");
+        sField.facingLeft = left;
+        const u32 frames = left ? 8 : 10;
+        const FixedVec3 start = Camera_GetPosition(sField.camera);
+        const u32 priorities = Priorities();
+        const u32 layers = Display_GetMainLayers();
+        // A stale byte at the end of the main BG memory, which no layer uses.
+        u8 *image = GX_GetBgImage(GX_ENGINE_MAIN);
+        image[GX_GetBgImageSize(GX_ENGINE_MAIN) - 1] = 0x5A;
+        Open({ kBall, kPotion });
+        ASSERT_TRUE(WaitState(1));
+        Frame(SIM_BUTTON_A);
+        Camera *shopCamera = Camera_GetActive();
+        ASSERT_NE(shopCamera, sField.camera) << "the shop's copy slides, not the field's";
+        u32 slid = 0;
+        while (View().state == 3 && slid < 30) {
+            EXPECT_EQ(image[GX_GetBgImageSize(GX_ENGINE_MAIN) - 1], 0x5A) << "cleared only once the map has slid";
+            Step({});
+            slid++;
+        }
+        EXPECT_EQ(View().state, 4u);
+        EXPECT_EQ(Camera_GetPosition(shopCamera).x, start.x + static_cast<s32>(frames) * 8 * FX_ONE);
+        EXPECT_EQ(Camera_GetPosition(shopCamera).y, start.y);
+        EXPECT_EQ(Camera_GetPosition(sField.camera).x, start.x);
+        EXPECT_EQ(image[GX_GetBgImageSize(GX_ENGINE_MAIN) - 1], 0) << "the main BG memory cleared";
+        EXPECT_EQ(Priorities(), 3210u) << "layers 0-3 at 3, 2, 1, 0";
+        EXPECT_EQ(Display_GetMainLayers() & 0xF, 0xFu);
+        Frame(SIM_BUTTON_B);
+        EXPECT_EQ(Priorities(), priorities) << "put back when the list closes";
+        EXPECT_EQ(Display_GetMainLayers(), layers);
+        ASSERT_TRUE(WaitState(13));
+        EXPECT_EQ(Camera_GetActive(), sField.camera) << "the field's camera back, unmoved";
+        EXPECT_EQ(Camera_GetPosition(sField.camera).x, start.x);
+        ASSERT_TRUE(WaitState(1));
+        Frame(SIM_BUTTON_B);
+        ASSERT_TRUE(WaitState(20));
+        Frame(SIM_BUTTON_A);
+        EXPECT_FALSE(Shop_GetView(nullptr));
+    }
+}
+
+TEST_F(ShopScreenTest, TheWindowsShowTheListMoneyAndQuantityOnTheirLayers)
+{
+    TrainerInfo_SetMoney(Trainer(), 500);
+    Open({ kBall, kPotion });
+    Buy();
+    // The stock list and description on layer 2, money on layer 3; the
+    // backdrop's tilemap on layer 1 from tile (11, 1).
+    const u16 *back = static_cast<const u16 *>(Bg_GetTilemapBuffer(sField.config, 1));
+    EXPECT_EQ(back[1 * 32 + 11] & 0x3FF, 2);
+    EXPECT_EQ(back[5 * 32 + 20] & 0x3FF, 1);
+    const u16 *list = static_cast<const u16 *>(Bg_GetTilemapBuffer(sField.config, 2));
+    EXPECT_EQ(list[2 * 32 + 12] & 0x3FF, 1) << "the stock list's first tile at (12, 2)";
+    EXPECT_EQ(list[18 * 32 + 5] & 0x3FF, 267) << "the description at (5, 18)";
+    const u16 *top = static_cast<const u16 *>(Bg_GetTilemapBuffer(sField.config, 3));
+    EXPECT_EQ(top[1 * 32 + 1] & 0x3FF, 40) << "the money window at (1, 1)";
+    EXPECT_EQ(top[15 * 32 + 1] & 0x3FF, 0) << "no owned count before the quantity";
+    ChooseRow(0);
+    ASSERT_TRUE(WaitState(6));
+    EXPECT_EQ(top[15 * 32 + 1] & 0x3FF, 124) << "the owned count at (1, 15)";
+    EXPECT_EQ(top[13 * 32 + 19] & 0x3FF, 76) << "the quantity at (19, 13)";
+    EXPECT_EQ(top[19 * 32 + 2] & 0x3FF, 152) << "the shop's message window at (2, 19)";
+    EXPECT_EQ(View().maximum, 2) << "500 at 200";
+    Frame(SIM_BUTTON_B);
+    EXPECT_EQ(top[15 * 32 + 1] & 0x3FF, 0) << "the quantity's windows cleared";
+    EXPECT_EQ(View().state, 4u);
+}
