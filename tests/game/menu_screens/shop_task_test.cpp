@@ -438,3 +438,39 @@ TEST_F(ShopScreenTest, TheWindowsShowTheListMoneyAndQuantityOnTheirLayers)
     EXPECT_EQ(top[15 * 32 + 1] & 0x3FF, 0) << "the quantity's windows cleared";
     EXPECT_EQ(View().state, 4u);
 }
+
+TEST_F(ShopScreenTest, EachKindTakesItsBackdropDescriptionPlaceAndMoneyWindow)
+{
+    struct Case {
+        u32 kind;
+        u16 ware;
+        u16 backdropAt17; // layer 1's entry at (4, 18): the panel's rim or its inside
+        u32 descriptionLeft;
+        u32 moneyRows;
+        u16 paletteColour1; // archive 62's colour 1 loaded into row 0
+    };
+    const Case cases[] = {
+        { SHOP_KIND_ITEMS, kBall, 2, 5, 4, test::Rgb15(30, 28, 22) },
+        { SHOP_KIND_UNDERGROUND_GOODS, 7, 1, 1, 4, test::Rgb15(30, 28, 22) },
+        { SHOP_KIND_SEALS, 1, 1, 1, 4, test::Rgb15(30, 28, 22) },
+        { SHOP_KIND_EXCHANGE, 46, 2, 5, 2, test::Rgb15(22, 30, 22) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Open({ c.ware }, c.kind);
+        Buy();
+        const u16 *back = static_cast<const u16 *>(Bg_GetTilemapBuffer(sField.config, 1));
+        EXPECT_EQ(back[18 * 32 + 4] & 0x3FF, c.backdropAt17);
+        const u16 *list = static_cast<const u16 *>(Bg_GetTilemapBuffer(sField.config, 2));
+        EXPECT_EQ(list[18 * 32 + c.descriptionLeft] & 0x3FF, 267) << "the description's first tile";
+        EXPECT_EQ(list[18 * 32 + c.descriptionLeft - 1] & 0x3FF, 0);
+        const u16 *top = static_cast<const u16 *>(Bg_GetTilemapBuffer(sField.config, 3));
+        EXPECT_EQ(top[c.moneyRows * 32 + 1] & 0x3FF, 40u + 9 * (c.moneyRows - 1)) << "the money window's last row";
+        EXPECT_LT(top[(c.moneyRows + 1) * 32 + 1] & 0x3FF, 40u) << "its frame below it";
+        EXPECT_EQ(PaletteRam_GetMainBg()[1], c.paletteColour1);
+        for (int i = 0; i < 300 && sField.task != nullptr; ++i) {
+            Frame(View().state == 20 ? SIM_BUTTON_A : SIM_BUTTON_B);
+        }
+        ASSERT_EQ(sField.task, nullptr);
+    }
+}
