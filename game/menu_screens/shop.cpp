@@ -16,6 +16,7 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
@@ -337,14 +338,34 @@ u32 QuantityStep(ShopWork *work)
     return 6;
 }
 
-u32 YesNoStep(ShopWork *work)
+// The question's answer this frame: 1 yes, 0 no or B, -1 none yet. Drawn
+// as a menu over a screen; by A and B alone without one.
+s32 YesNoAnswer(ShopWork *work)
 {
+    if (work->yesNo != nullptr) {
+        const intptr_t chosen = ChoiceMenu_ProcessYesNo(work->yesNo, SHOP_HEAP);
+        if (chosen == MENU_NOTHING_CHOSEN) {
+            return -1;
+        }
+        // The question has freed itself.
+        work->yesNo = nullptr;
+        return chosen == 0 ? 1 : 0;
+    }
     const u32 keys = Input_NewKeys();
     if (keys & INPUT_KEY_B) {
-        return BackToList(work);
+        return 0;
     }
-    if ((keys & INPUT_KEY_A) == 0) {
+    return (keys & INPUT_KEY_A) != 0 ? 1 : -1;
+}
+
+u32 YesNoStep(ShopWork *work)
+{
+    const s32 answer = YesNoAnswer(work);
+    if (answer < 0) {
         return 8;
+    }
+    if (answer == 0) {
+        return BackToList(work);
     }
     const bool plural = work->quantity > 1;
     switch (work->kind) {
@@ -425,6 +446,7 @@ void WriteJournal(ShopWork *work)
 
 void FreeWork(ShopWork *work)
 {
+    ShopDisplay_CloseYesNo(work);
     CloseStockList(work);
     ShopDisplay_RemoveTopMenu(work);
     RemoveFieldMessage(work);
@@ -553,6 +575,7 @@ s32 Shop_Task(ShopWork *work)
         break;
     case 7:
         if (MessageDone(work)) {
+            ShopDisplay_OpenYesNo(work);
             work->state = 8;
         }
         break;

@@ -10,6 +10,7 @@
 #include "game/menu_screens/shop.h"
 #include "game/menu_screens/shop_rules.h"
 #include "game/system/files/archive.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
 #include "game/system/save/save_data.h"
@@ -539,5 +540,23 @@ void ShopDisplay_ClearMessage(ShopWork *work)
     if (Window_IsInUse(window)) {
         WindowFrame_ClearMessageBox(window, 1);
         Window_ClearAndScheduleCopy(window);
+    }
+}
+
+bool ShopDisplay_OpenYesNo(ShopWork *work)
+{
+    if (work->config == nullptr || work->yesNo != nullptr || !Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        return false;
+    }
+    const WindowTemplate place { kTopLayer, 23, 13, 7, 4, kPalette, 260 };
+    work->yesNo = ChoiceMenu_NewYesNo(work->config, &place, kFrameTile, kFramePalette, kHeap);
+    return work->yesNo != nullptr;
+}
+
+void ShopDisplay_CloseYesNo(ShopWork *work)
+{
+    if (work->yesNo != nullptr) {
+        ChoiceMenu_FreeYesNo(work->yesNo, kHeap);
+        work->yesNo = nullptr;
     }
 }

@@ -14,6 +14,7 @@
 
 struct BagScreenArgs;
 struct Camera;
+struct ChoiceMenu;
 struct FieldSystem;
 struct MessageLoader;
 struct SaveData;
@@ -39,6 +40,7 @@ struct ShopWork {
     Window windows[SHOP_WINDOW_COUNT];
     Window topMenu;
     Window fieldMessage;
+    ChoiceMenu *yesNo;
     MessageLoader *texts;
     StringTemplate *words;
     String *work;
@@ -103,6 +105,11 @@ void ShopDisplay_ClearQuantity(ShopWork *work);
 // A formatted message of bank 543 into the message window (work->work).
 void ShopDisplay_Message(ShopWork *work);
 void ShopDisplay_ClearMessage(ShopWork *work);
+
+// The yes/no question at (23, 13) with the shop's frame; false (keys only)
+// without a screen.
+bool ShopDisplay_OpenYesNo(ShopWork *work);
+void ShopDisplay_CloseYesNo(ShopWork *work);
 
 // The goods' name into a template slot by the shop's kind.
 void ShopDisplay_SetGoodsName(ShopWork *work, u32 slot, u16 id);

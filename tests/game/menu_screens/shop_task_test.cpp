@@ -474,3 +474,22 @@ TEST_F(ShopScreenTest, EachKindTakesItsBackdropDescriptionPlaceAndMoneyWindow)
         ASSERT_EQ(sField.task, nullptr);
     }
 }
+
+TEST_F(ShopScreenTest, TheQuestionIsDrawnAndNoKeepsTheMoney)
+{
+    TrainerInfo_SetMoney(Trainer(), 500);
+    Open({ kBall });
+    Buy();
+    ChooseRow(0);
+    ASSERT_TRUE(WaitState(6));
+    Frame(SIM_BUTTON_A);
+    ASSERT_TRUE(WaitState(8));
+    const u16 *top = static_cast<const u16 *>(Bg_GetTilemapBuffer(sField.config, 3));
+    EXPECT_EQ(top[13 * 32 + 23] & 0x3FF, 260) << "yes/no at (23, 13)";
+    Frame(SIM_BUTTON_DOWN);
+    Frame(SIM_BUTTON_A);
+    EXPECT_EQ(View().state, 4u) << "no: back to the list";
+    EXPECT_EQ(top[13 * 32 + 23] & 0x3FF, 0) << "the question gone";
+    EXPECT_EQ(TrainerInfo_GetMoney(Trainer()), 500u);
+    EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(sField.save), kBall, SHOP_HEAP), 0u);
+}
