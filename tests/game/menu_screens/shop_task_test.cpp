@@ -493,3 +493,23 @@ TEST_F(ShopScreenTest, TheQuestionIsDrawnAndNoKeepsTheMoney)
     EXPECT_EQ(TrainerInfo_GetMoney(Trainer()), 500u);
     EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(sField.save), kBall, SHOP_HEAP), 0u);
 }
+
+TEST_F(ShopScreenTest, WaresPastTheItemTableDrawEmptyAndCostNothing)
+{
+    TrainerInfo_SetMoney(Trainer(), 500);
+    Open({ static_cast<u16>(ITEM_COUNT), 0xFFFE, kBall });
+    Buy();
+    Frame(SIM_BUTTON_DOWN);
+    Frame(SIM_BUTTON_UP);
+    ChooseRow(0);
+    ASSERT_TRUE(WaitState(6));
+    EXPECT_EQ(View().unitPrice, 0u);
+    EXPECT_EQ(View().maximum, SHOP_MAX_QUANTITY) << "a price of 0 allows 99";
+    Frame(SIM_BUTTON_B);
+    ChooseRow(1);
+    ASSERT_TRUE(WaitState(6));
+    Frame(SIM_BUTTON_A);
+    ASSERT_TRUE(WaitState(10));
+    EXPECT_EQ(View().lastMessage, Shop_NoRoomMessage(SHOP_KIND_ITEMS)) << "the bag has no room for it: no question";
+    EXPECT_EQ(TrainerInfo_GetMoney(Trainer()), 500u);
+}
