@@ -19,6 +19,7 @@
 #include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
@@ -463,6 +464,9 @@ void FreeWork(ShopWork *work)
     if (work->wares != nullptr) {
         Heap_Free(work->wares);
     }
+    if (work->numbers != nullptr) {
+        NumberFont_Free(work->numbers);
+    }
     if (sRunning == work) {
         sRunning = nullptr;
     }
@@ -518,6 +522,9 @@ void Shop_Start(FieldSystem *fieldSystem, const u16 *items, u32 kind, u32 countP
     const bool left = sAccess->facingLeft != nullptr && sAccess->facingLeft(fieldSystem);
     work->slideFrames = left ? kSlideFacingLeft : kSlide;
     work->printer = kNoPrinter;
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        work->numbers = NumberFont_New(1, 2, 0, SHOP_HEAP);
+    }
     if (!sAccess->callTask(fieldSystem, work)) {
         FreeWork(work);
         return;

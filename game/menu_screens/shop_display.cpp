@@ -409,9 +409,10 @@ void ShopDisplay_DrawList(ShopWork *work)
         const u16 id = work->wares[index];
         LoadLabel(work, id, row);
         Print(window, row, lastIsMachine ? kMachineNameX : 0, y, colours);
-        if (IsMachine(id) && work->kind != SHOP_KIND_UNDERGROUND_GOODS && work->kind != SHOP_KIND_SEALS) {
-            String_FormatInt(row, static_cast<s32>(id - kFirstMachine + 1), 2, NUMBER_FILL_ZEROS, 1);
-            Print(window, row, 0, y, colours);
+        if (IsMachine(id) && work->numbers != nullptr && work->kind != SHOP_KIND_UNDERGROUND_GOODS
+            && work->kind != SHOP_KIND_SEALS) {
+            NumberFont_DrawSymbolAndNumber(work->numbers, 2, static_cast<u32>(id - kFirstMachine + 1), 2,
+                NUMBER_FILL_ZEROS, window, 0, y + 4);
         }
         StringTemplate_SetNumber(work->words, 0, static_cast<s32>(Shop_GetPrice(work->kind, id)), 4,
             NUMBER_FILL_SPACES, 1);

@@ -17,6 +17,7 @@ struct Camera;
 struct ChoiceMenu;
 struct FieldSystem;
 struct MessageLoader;
+struct NumberFont;
 struct SaveData;
 struct String;
 struct StringTemplate;
@@ -41,6 +42,7 @@ struct ShopWork {
     Window topMenu;
     Window fieldMessage;
     ChoiceMenu *yesNo;
+    NumberFont *numbers;
     MessageLoader *texts;
     StringTemplate *words;
     String *work;

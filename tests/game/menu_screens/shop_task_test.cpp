@@ -513,3 +513,29 @@ TEST_F(ShopScreenTest, WaresPastTheItemTableDrawEmptyAndCostNothing)
     EXPECT_EQ(View().lastMessage, Shop_NoRoomMessage(SHOP_KIND_ITEMS)) << "the bag has no room for it: no question";
     EXPECT_EQ(TrainerInfo_GetMoney(Trainer()), 500u);
 }
+
+TEST_F(ShopScreenTest, AMachineIsAskedAboutWithItsMoveByKind)
+{
+    struct Case {
+        u32 kind;
+        u32 confirm;
+    };
+    for (const Case &c : { Case { SHOP_KIND_ITEMS, 27 }, Case { SHOP_KIND_EXCHANGE, 36 } }) {
+        SCOPED_TRACE(c.kind);
+        // The list of machines is drawn with their numbers; a free one is
+        // asked about with the move's message.
+        Open({ 328, 420 }, c.kind);
+        Buy();
+        ChooseRow(1);
+        ASSERT_TRUE(WaitState(6));
+        Frame(SIM_BUTTON_A);
+        ASSERT_TRUE(WaitState(8));
+        EXPECT_EQ(View().lastMessage, c.confirm);
+        Frame(SIM_BUTTON_B);
+        EXPECT_EQ(View().state, 4u);
+        for (int i = 0; i < 300 && sField.task != nullptr; ++i) {
+            Frame(View().state == 20 ? SIM_BUTTON_A : SIM_BUTTON_B);
+        }
+        ASSERT_EQ(sField.task, nullptr);
+    }
+}
