@@ -11,6 +11,7 @@
 #include "game/menu_screens/shop_rules.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/graphics/bg_config.h"
@@ -22,6 +23,7 @@
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/shop_screen_data.h"
+#include "support/text_screen.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 
@@ -124,6 +126,8 @@ protected:
         if (sField.task != nullptr && Shop_Task(sField.task) != 0) {
             sField.task = nullptr;
         }
+        // The messages' printers, as the main loop runs them.
+        SysTask_RunList(SysTask_GetPrintList());
     }
 
     ShopView View()
@@ -325,6 +329,7 @@ class ShopScreenTest : public ShopTaskTest {
 protected:
     void SetUp() override
     {
+        test::ResetTextSystems();
         ShopTaskTest::SetUp();
         test::WriteShopArchive();
         sField.config = Bg_NewConfig(SHOP_FIELD_HEAP);
