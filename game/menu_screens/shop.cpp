@@ -225,10 +225,12 @@ void DrawListAndDescription(ShopWork *work)
 {
     ShopDisplay_DrawList(work);
     ShopDisplay_DrawDescription(work);
+    ShopSprites_FollowList(work);
 }
 
 void CloseStockList(ShopWork *work)
 {
+    ShopSprites_Hide(work);
     StopPrinter(work);
     ShopDisplay_RemoveWindows(work);
     ShopDisplay_RestoreLayers(work);
@@ -281,6 +283,7 @@ u32 ListStep(ShopWork *work)
         work->quantity = 1;
         work->unitPrice = Shop_GetPrice(work->kind, work->chosen);
         ShopDisplay_ClearDescription(work);
+        ShopSprites_Choose(work);
         const u32 money = Shop_GetMoney(work->save, work->kind);
         if (money < work->unitPrice) {
             ShowMessage(work, work->kind == SHOP_KIND_EXCHANGE ? kNoPoints : kNoMoney);
@@ -329,6 +332,7 @@ u32 QuantityStep(ShopWork *work)
     if (keys & INPUT_KEY_A) {
         Sound_PlayEffect(kSound);
         ShopDisplay_ClearQuantity(work);
+        ShopSprites_Choose(work);
         return ConfirmPurchase(work);
     }
     if (keys & INPUT_KEY_B) {
@@ -449,6 +453,7 @@ void FreeWork(ShopWork *work)
 {
     ShopDisplay_CloseYesNo(work);
     CloseStockList(work);
+    ShopSprites_Free(work);
     ShopDisplay_RemoveTopMenu(work);
     RemoveFieldMessage(work);
     ShopDisplay_ReturnCamera(work);
@@ -564,6 +569,7 @@ s32 Shop_Task(ShopWork *work)
         ShopDisplay_SetUpScreen(work);
         work->scroll = 0;
         work->cursor = 0;
+        ShopSprites_Create(work);
         DrawListAndDescription(work);
         ShopDisplay_DrawMoney(work, false);
         work->state = 4;
@@ -574,6 +580,7 @@ s32 Shop_Task(ShopWork *work)
     case 5:
         if (MessageDone(work)) {
             ShopDisplay_DrawQuantity(work);
+            ShopSprites_StartQuantity(work);
             work->state = 6;
         }
         break;
@@ -609,6 +616,7 @@ s32 Shop_Task(ShopWork *work)
             break;
         }
         ShopDisplay_ReturnCamera(work);
+        ShopSprites_Free(work);
         if (work->kind == SHOP_KIND_EXCHANGE) {
             work->state = 19;
         } else {
@@ -661,6 +669,7 @@ s32 Shop_Task(ShopWork *work)
         }
         break;
     }
+    ShopSprites_Update(work, work->state >= 4 && work->state <= 11);
     return 0;
 }
 

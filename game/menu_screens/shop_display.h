@@ -8,7 +8,11 @@
 // field's BgConfig (the task's tests run without a screen), and the camera
 // a no-op without the field's camera.
 //
-// Sources: shop_display.cpp.
+// The four sprites (up and down arrows, list cursor, item icon) come from
+// the shop's resource lists in a sprite set of the shop's own.
+//
+// Sources: shop_display.cpp, shop_sprites.cpp.
+#include "game/graphics/sprite_set.h"
 #include "game/graphics/window.h"
 #include "zul/types.h"
 
@@ -43,6 +47,17 @@ struct ShopWork {
     Window fieldMessage;
     ChoiceMenu *yesNo;
     NumberFont *numbers;
+    SpriteSet sprites;
+    bool spritesMade;
+    Sprite *upArrow;
+    Sprite *downArrow;
+    Sprite *cursorSprite;
+    Sprite *icon;
+    s32 iconChars;
+    s32 iconPalette;
+    u16 iconItem;
+    bool savedUpArrow;
+    bool savedDownArrow;
     MessageLoader *texts;
     StringTemplate *words;
     String *work;
@@ -115,3 +130,25 @@ void ShopDisplay_CloseYesNo(ShopWork *work);
 
 // The goods' name into a template slot by the shop's kind.
 void ShopDisplay_SetGoodsName(ShopWork *work, u32 slot, u16 id);
+
+enum ShopSprite : u32 {
+    SHOP_SPRITE_UP_ARROW = 0,
+    SHOP_SPRITE_DOWN_ARROW = 1,
+    SHOP_SPRITE_CURSOR = 2,
+    SHOP_SPRITE_ICON = 3,
+};
+
+// The sprites made once the map has slid; nothing without the lists.
+void ShopSprites_Create(ShopWork *work);
+void ShopSprites_Free(ShopWork *work);
+// The arrows by the list's scroll, the cursor on its row, the highlighted
+// item's icon (none for goods and seals).
+void ShopSprites_FollowList(ShopWork *work);
+// Goods chosen: the arrows hidden, the cursor dimmed (palette 1).
+void ShopSprites_Choose(ShopWork *work);
+// The quantity step: the arrows beside the quantity.
+void ShopSprites_StartQuantity(ShopWork *work);
+void ShopSprites_Hide(ShopWork *work);
+// One frame: the arrows' animation advanced when asked, the list drawn.
+void ShopSprites_Update(ShopWork *work, bool animateArrows);
+bool ShopSprites_Shown(const ShopWork *work, ShopSprite which);

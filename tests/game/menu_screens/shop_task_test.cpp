@@ -8,6 +8,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/shop_display.h"
 #include "game/menu_screens/shop_rules.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -15,6 +16,11 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/char_transfer.h"
+#include "game/graphics/global_oam.h"
+#include "game/graphics/pltt_transfer.h"
+#include "game/graphics/sprite.h"
+#include "gx/gx_vram.h"
 #include "game/graphics/display.h"
 #include "game/graphics/render3d_display.h"
 #include "game/graphics/scene3d/camera.h"
@@ -90,7 +96,7 @@ protected:
         sField = FakeField {};
         sField.save = test::StartSaveContainer();
         // The field's heap, which the shop works on.
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, SHOP_FIELD_HEAP, 0x20000), 0);
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, SHOP_FIELD_HEAP, 0x40000), 0);
         Shop_RegisterFieldAccess(&kAccess);
         test::ReleaseAllInput();
         Input_Init();
@@ -344,6 +350,16 @@ protected:
         }
         Render3D_SetBg0Priority(1);
         Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+        // The field's video memory and OBJ managers, as the map sets them up.
+        const VramBankTemplate banks = { GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_F | GX_VRAM_G, 0, GX_VRAM_I, 0,
+            GX_VRAM_A | GX_VRAM_B, GX_VRAM_E };
+        Display_SetVramBanks(&banks);
+        const CharTransferTemplate chars { 8, 0x8000, 0x4000, SHOP_FIELD_HEAP };
+        CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
+        PlttTransfer_Init(8, SHOP_FIELD_HEAP);
+        CharTransfer_ResetAll();
+        PlttTransfer_ResetAll();
+        GlobalOam_Init(0, 124, 0, 31, 0, 124, 0, 31, SHOP_FIELD_HEAP);
         sField.camera = Camera_New(SHOP_FIELD_HEAP);
         const FixedVec3 position { 10 * FX_ONE, 20 * FX_ONE, 30 * FX_ONE };
         const CameraAngle angles {};
@@ -354,6 +370,9 @@ protected:
     void TearDown() override
     {
         ShopTaskTest::TearDown();
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
         Camera_ClearActive();
         Camera_Free(sField.camera);
         for (u32 layer = 1; layer <= 3; ++layer) {
@@ -543,4 +562,44 @@ TEST_F(ShopScreenTest, AMachineIsAskedAboutWithItsMoveByKind)
         }
         ASSERT_EQ(sField.task, nullptr);
     }
+}
+
+TEST_F(ShopScreenTest, TheArrowsFollowTheScrollAndTheCursorAndIconTheChoice)
+{
+    struct Case {
+        u32 wares;
+        bool downArrow;
+    };
+    TrainerInfo_SetMoney(Trainer(), 500);
+    for (const Case &c : { Case { 6, false }, Case { 7, true } }) {
+        SCOPED_TRACE(c.wares);
+        Open(std::vector<u16>(c.wares, kBall));
+        Buy();
+        EXPECT_FALSE(ShopSprites_Shown(sField.task, SHOP_SPRITE_UP_ARROW));
+        EXPECT_EQ(ShopSprites_Shown(sField.task, SHOP_SPRITE_DOWN_ARROW), c.downArrow) << "entries + 1 past 7 rows";
+        EXPECT_TRUE(ShopSprites_Shown(sField.task, SHOP_SPRITE_CURSOR));
+        EXPECT_TRUE(ShopSprites_Shown(sField.task, SHOP_SPRITE_ICON));
+        for (u32 i = 0; i < 7; ++i) {
+            Frame(SIM_BUTTON_DOWN);
+        }
+        EXPECT_EQ(ShopSprites_Shown(sField.task, SHOP_SPRITE_UP_ARROW), c.downArrow) << "scrolled only past 7 rows";
+        EXPECT_FALSE(ShopSprites_Shown(sField.task, SHOP_SPRITE_DOWN_ARROW));
+        EXPECT_FALSE(ShopSprites_Shown(sField.task, SHOP_SPRITE_ICON)) << "the closing row has no icon";
+        Frame(SIM_BUTTON_UP);
+        Frame(SIM_BUTTON_A);
+        ASSERT_TRUE(WaitState(6));
+        EXPECT_TRUE(ShopSprites_Shown(sField.task, SHOP_SPRITE_UP_ARROW)) << "beside the quantity";
+        ASSERT_NE(sField.task->cursorSprite, nullptr);
+        EXPECT_EQ(Sprite_GetExplicitPalette(sField.task->cursorSprite), 1) << "the cursor dimmed";
+        Frame(SIM_BUTTON_B);
+        EXPECT_EQ(Sprite_GetExplicitPalette(sField.task->cursorSprite), 0);
+        for (int i = 0; i < 300 && sField.task != nullptr; ++i) {
+            Frame(View().state == 20 ? SIM_BUTTON_A : SIM_BUTTON_B);
+        }
+        ASSERT_EQ(sField.task, nullptr);
+    }
+    Open({ 1, 2 }, SHOP_KIND_SEALS);
+    Buy();
+    EXPECT_TRUE(ShopSprites_Shown(sField.task, SHOP_SPRITE_CURSOR));
+    EXPECT_FALSE(ShopSprites_Shown(sField.task, SHOP_SPRITE_ICON)) << "seals have no icon";
 }
