@@ -1,13 +1,17 @@
 // The shop's set-up frame: the frame the camera has slid the map aside, in
 // which all 512 KiB of the main BG memory are cleared, archive 62's
 // backdrop, the window frames and the font palettes loaded, the layers
-// turned round and the stock list, description and money drawn. Over a
-// field screen of its own (the map's three text layers and camera) and a
+// turned round, the four sprites made and the stock list, description and
+// money drawn. Over a field screen of its own (the map's three text layers,
+// camera, video memory and OBJ managers) and a
 // 19-ware list; each iteration opens the shop, slides, times the set-up
 // frame and leaves untimed. p50 and p99 are the counters.
 #include "game/data/items/item_data.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/char_transfer.h"
 #include "game/graphics/display.h"
+#include "game/graphics/global_oam.h"
+#include "game/graphics/pltt_transfer.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/menu_screens/shop.h"
 #include "game/system/input/input.h"
@@ -21,6 +25,8 @@
 #include "support/shop_screen_data.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
+
+#include "gx/gx_vram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +97,16 @@ void BM_Shop_SetUpFrame(benchmark::State &state)
     TrainerInfo_SetMoney(SaveData_GetTrainerInfo(sField.save), 100'000);
     Heap_Create(HEAP_ID_APPLICATION, SHOP_FIELD_HEAP, 0x40000);
     Shop_RegisterFieldAccess(&kAccess);
+    // The field's video memory and OBJ managers, which the shop's sprites use.
+    const VramBankTemplate banks = { GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_F | GX_VRAM_G, 0, GX_VRAM_I, 0,
+        GX_VRAM_A | GX_VRAM_B, GX_VRAM_E };
+    Display_SetVramBanks(&banks);
+    const CharTransferTemplate chars { 8, 0x8000, 0x4000, SHOP_FIELD_HEAP };
+    CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
+    PlttTransfer_Init(8, SHOP_FIELD_HEAP);
+    CharTransfer_ResetAll();
+    PlttTransfer_ResetAll();
+    GlobalOam_Init(0, 124, 0, 31, 0, 124, 0, 31, SHOP_FIELD_HEAP);
     sField.config = Bg_NewConfig(SHOP_FIELD_HEAP);
     const BgGraphicsModes modes = { 1, 0, 0, 1 };
     Bg_SetGraphicsModes(&modes);
@@ -146,6 +162,9 @@ void BM_Shop_SetUpFrame(benchmark::State &state)
         state.ResumeTiming();
     }
     test::ReportFramePercentiles(state, micros);
+    GlobalOam_Free();
+    CharTransfer_Free();
+    PlttTransfer_Free();
     Camera_ClearActive();
     Camera_Free(sField.camera);
     for (u32 layer = 1; layer <= 3; ++layer) {
