@@ -21,6 +21,7 @@
 #include "global3d/global3d.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
+#include "os/os_irq.h"
 #include "reg/reg_geometry.h"
 
 #include <cstring>
@@ -374,6 +375,7 @@ void BerryTagDraw_VBlank(BerryTagScreen *screen)
     if (screen->config != nullptr) {
         Bg_RunScheduledUpdates(screen->config);
     }
+    OS_SetIrqCheckFlag(OS_IRQ_VBLANK);
 }
 
 void BerryTagDraw_Free(BerryTagScreen *screen)
