@@ -288,3 +288,19 @@ TEST_F(BerryTagDrawTest, ThePictureBlockAndTheWindowsLieWhereTheTagWantsThem)
     runner.Press(SIM_BUTTON_B);
     EXPECT_TRUE(runner.RunToEnd());
 }
+
+TEST_F(BerryTagDrawTest, AHostileRecordAndIndexDrawTheFallbackBerryInsideTheTables)
+{
+    // Berry 2 with the largest size and a firmness past the table; the
+    // current index past the berries.
+    test::WriteBerryRecords({ { 2, { 65535, 255, { 255, 255, 255, 255, 255 } } } });
+    args_.current = 200;
+    test::MenuAppRunner runner(&BerryTag_ProcessTemplate, &args_, nullptr, false);
+    ASSERT_TRUE(runner.RunUntil([&] { return runner.Data<BerryTagView>() != nullptr
+        && runner.Data<BerryTagView>()->state == 1; }));
+    EXPECT_EQ(args_.current, 2) << "the lowest held berry";
+    EXPECT_EQ(PaletteRam_GetMainBg()[3 * 16 + 1], test::BerryPictureColour(2));
+    EXPECT_EQ(runner.Data<BerryTagView>()->current[0].y, 2986) << "255 everywhere: the outer points";
+    runner.Press(SIM_BUTTON_B);
+    EXPECT_TRUE(runner.RunToEnd());
+}
