@@ -53,7 +53,7 @@ constexpr u32 kTitleColours = 1u << 16 | 2u << 8 | 4u;
 constexpr u32 kDescriptionColours = 1u << 16 | 2u << 8 | 0u;
 constexpr u32 kStringLength = 128;
 
-const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_D, 0, 0, 0 };
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 struct LayerPlace {
