@@ -106,6 +106,10 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::OpenMoveRelearner).Var(kPlayTutorSlotVar).Op(ScriptOp::GetRelearnerResult).Var(kPlayTutorResultVar);
     b.Op(ScriptOp::OpenMap).Op(ScriptOp::HatchEgg).Op(ScriptOp::AddVar).Var(kPlayTutorVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 6: the clerk: the badge shop, then the seal shop.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::OpenBadgeShop).Value(0);
+    b.Op(ScriptOp::OpenSealShop).Value(0).Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -569,7 +573,8 @@ FieldDataTree PlayFieldDataTree()
     trainer.sight = 3;
     ObjectRecord storagePc { 3, 11, 0, 4, 0, static_cast<u16>(kPlayStoragePcX), static_cast<u16>(kPlayStoragePcZ) };
     ObjectRecord tutor { 4, 11, 0, 5, 1, static_cast<u16>(kPlayTutorX), static_cast<u16>(kPlayTutorZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor };
+    ObjectRecord clerk { 5, 11, 0, 6, 0, static_cast<u16>(kPlayClerkX), static_cast<u16>(kPlayClerkZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
