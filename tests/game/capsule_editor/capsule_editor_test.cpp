@@ -14,13 +14,14 @@
 #include "game/data/world/tv_data.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu_internal.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/party_menu_data.h"
-#include "support/party_menu_keys.h"
+
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 
@@ -98,7 +99,8 @@ protected:
         Frame();
     }
 
-    // Taken at `from` (the pen down), held at `to`, let go.
+    // Taken at `from` (the pen down), held at `to`, let go; a frame more
+    // with the pen up lets the buttons see the release.
     void Drag(Point from, Point to)
     {
         test::SetTouch(from.x, from.y, 1);
@@ -106,6 +108,7 @@ protected:
         test::SetTouch(to.x, to.y, 1);
         Frame();
         test::SetTouch(0, 0, 0);
+        Frame();
         Frame();
     }
 
@@ -378,7 +381,9 @@ TEST_F(CapsuleEditorTest, TheLastGrabbedSealIsInFrontAndIsStoredFirst)
     OpenField({ { 1 } });
     Capsules()->caseCounts[4] = 3;
     Capsules()->caseCounts[5] = 3;
-    const u32 score = GameRecords_Get(SaveData_GetGameRecords(save_), GAME_RECORD_TRAINER_SCORE);
+    static std::vector<u32> events;
+    events.clear();
+    GameRecords_SetScoreObserver([](u32 event) { events.push_back(event); });
     StartEditor();
     EnterEditing();
     Drag(kSlot0, { 180, 60 });
@@ -389,7 +394,8 @@ TEST_F(CapsuleEditorTest, TheLastGrabbedSealIsInFrontAndIsStoredFirst)
     EXPECT_GT(Editor()->placements[1].priority, 0);
     DoneToGrid();
     EXPECT_EQ(Editor()->shownMessage, 7);
-    EXPECT_GT(GameRecords_Get(SaveData_GetGameRecords(save_), GAME_RECORD_TRAINER_SCORE), score) << "score event 6";
+    GameRecords_SetScoreObserver(nullptr);
+    EXPECT_EQ(events, std::vector<u32> { CAPSULE_EDITOR_SCORE_EVENT });
     // The grid's write-back on a move sorts: front-most first.
     Press(SIM_BUTTON_RIGHT);
     const BallCapsule &stored = Capsules()->capsules[0];
@@ -486,7 +492,10 @@ TEST_F(CapsuleEditorTest, ThePreviewUsesTheHolderElseTheFirstCreatureNotAnEggAnd
             EXPECT_EQ(std::memcmp(party.data() + i * sizeof(CreatureRecord), Creature(i), sizeof(CreatureRecord)), 0);
         }
         ASSERT_TRUE(WaitFor(CAPSULE_EDITOR_STATE_EDIT, CAPSULE_EDIT_IDLE));
-        DoneToGrid(kCancel);
+        Touch(kCancel);
+        for (int i = 0; i < 20 && !Editor()->questionShown; ++i) {
+            Frame();
+        }
         Touch(kFirstAnswer);
         ASSERT_TRUE(WaitFor(CAPSULE_EDITOR_STATE_LIST, 3));
         Press(SIM_BUTTON_RIGHT);
@@ -536,14 +545,21 @@ TEST_F(CapsuleEditorTest, AttachingChoosesACreatureInThePartyMenuAndReopensOnThe
     }
     ASSERT_NE(menu, nullptr) << "the party menu runs";
     EXPECT_EQ(static_cast<const PartyMenuArgs *>(menu->args)->mode, PARTY_MENU_MODE_ATTACH_CAPSULE);
-    // Slot 2, A, its first command (attach), then the message.
-    test::PartyMenuKeys keys({ SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A });
-    for (int i = 0; i < 400 && fieldSystem_->processBlock->childProcess != nullptr
-         && fieldSystem_->processBlock->childProcess->steps.main == PartyMenu_ProcessTemplate.main;
-         ++i) {
-        keys.Frame(fieldSystem_->processBlock->childProcess);
+    // Slot 2, A, its first command (attach), then A on the message.
+    auto partyMenu = [this] {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        return child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main ? child : nullptr;
+    };
+    for (int i = 0; i < 60 && partyMenu() != nullptr && partyMenu()->subState != PARTY_MENU_STATE_INPUT; ++i) {
         Frame();
     }
+    for (SimButton key : { SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A }) {
+        Press(key);
+    }
+    for (int i = 0; i < 100 && partyMenu() != nullptr; ++i) {
+        Press(SIM_BUTTON_A);
+    }
+    EXPECT_EQ(partyMenu(), nullptr) << "the menu ended";
     ASSERT_TRUE(WaitFor(CAPSULE_EDITOR_STATE_LIST, 3, 200)) << "the editor again";
     EXPECT_EQ(Editor()->cursorIndex, 1) << "on the same capsule";
     EXPECT_EQ(CapsuleIdOf(2), 2u);
