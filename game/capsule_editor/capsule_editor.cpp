@@ -78,6 +78,7 @@ s32 CapsuleEditor_Init(Process *process, u32 *)
     CapsuleEditor_SetButtonRects(editor);
     editor->buttons = TouchButtons_New(editor->rects, CAPSULE_EDITOR_BUTTONS, CapsuleEditor_OnTouchButton, editor,
         CAPSULE_EDITOR_HEAP);
+    CapsuleEditor_SetUpDisplay(editor);
     Sound_SetSceneAndPlayBgm(kMusicScene, 0, 0);
     sRunning = editor;
     return 1;
@@ -111,6 +112,7 @@ s32 CapsuleEditor_Exit(Process *process, u32 *)
     if (editor != nullptr) {
         editor->args->capsuleIndex = static_cast<u8>(editor->cursorIndex);
         SealPlacements_RemoveAll(editor);
+        CapsuleEditor_TearDownDisplay(editor);
         TouchButtons_Free(editor->buttons);
         if (sRunning == editor) {
             sRunning = nullptr;

@@ -2,17 +2,172 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/seal_table.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
 #include "game/move_animation/ball_seal.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/game_options.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
+#include "game/system/window/window_frame.h"
+#include "gx/gx_vram.h"
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
-// What the two screens show, kept in the work record: the window texts,
-// the counts of the case page, the layout offset of the seals and the
-// capsule picture, the fades and the preview. The layers, sprites and text
-// printing of these are not drawn yet.
+// What the two screens show: the background layers of archive 91 on both
+// screens, the message, menu, question and count windows, the capsule
+// picture's scroll with the slide. The state is kept in the work record
+// whether or not the archive is there; the sprites (capsule icons, cursors,
+// seals, case icons, buttons) and the creature picture are not drawn yet.
 
 namespace {
+
+constexpr u32 kHeap = CAPSULE_EDITOR_HEAP;
+constexpr u32 kArchive = CAPSULE_EDITOR_ARCHIVE;
+constexpr u32 kMessageLayer = 1;
+constexpr u32 kQuestionLayer = 4;
+constexpr u32 kCapsuleLayer = 5;
+constexpr u32 kCountLayer = 6;
+constexpr u32 kCaseLayer = 7;
+constexpr u16 kMessageFrameTile = 1;
+constexpr u8 kMessageFramePalette = 12;
+constexpr u16 kStandardFrameTile = 31;
+constexpr u8 kStandardFramePalette = 13;
+constexpr u32 kTextColours = 1u << 16 | 2u << 8 | 15u;
+constexpr u32 kChosenColours = 3u << 16 | 4u << 8 | 15u;
+constexpr u32 kCountColours = 1u << 16 | 2u << 8 | 0u;
+constexpr u8 kEmptyFill = 0xEE;
+
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, 0, 0 };
+const BgGraphicsModes kModes = { 1, 0, 0, 0 };
+
+struct LayerPlace {
+    u8 layer;
+    u8 screenBase;
+    u8 charBase;
+    u8 priority;
+    u16 tiles;   // archive member, 0: none
+    u16 tilemap;
+};
+constexpr LayerPlace kLayers[] = {
+    { 1, 0, 1, 0, 0, 0 },
+    { 2, 2, 3, 2, 268, 284 },
+    { 3, 6, 4, 3, 269, 285 },
+    { kQuestionLayer, 13, 0, 0, 0, 0 },
+    { kCapsuleLayer, 14, 1, 2, 267, 283 },
+    { kCountLayer, 12, 0, 1, 0, 0 },
+    { kCaseLayer, 15, 1, 3, 267, 282 },
+};
+
+bool Readable(u32 member)
+{
+    return member < Archive_GetMemberCountById(kArchive) && Archive_GetMemberSizeById(kArchive, member) >= 4;
+}
+
+int IsCompressed(u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, kArchive, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
+void LoadLayers(CapsuleEditor *editor)
+{
+    BgConfig *config = editor->bg;
+    for (const LayerPlace &place : kLayers) {
+        BgTemplate t {};
+        t.bufferSize = 2048;
+        t.screenSize = BG_SCREEN_SIZE_32x32;
+        t.screenBase = place.screenBase;
+        t.charBase = place.charBase;
+        t.priority = place.priority;
+        Bg_InitLayer(config, place.layer, &t, BG_TYPE_TEXT);
+        Bg_ClearTilemap(config, place.layer);
+        if (place.tiles != 0 && Readable(place.tiles) && Readable(place.tilemap)) {
+            Graphics_LoadBgTiles(kArchive, place.tiles, config, place.layer, 0, 0, IsCompressed(place.tiles), kHeap);
+            Graphics_LoadBgTilemap(kArchive, place.tilemap, config, place.layer, 0, 0, IsCompressed(place.tilemap),
+                kHeap);
+        }
+    }
+    const struct {
+        u32 member;
+        u32 target;
+        u32 offset;
+        u32 size;
+    } palettes[] = { { 288, GRAPHICS_PALETTE_MAIN_BG, 0, 64 }, { 287, GRAPHICS_PALETTE_SUB_BG, 0, 64 },
+        { 294, GRAPHICS_PALETTE_SUB_BG, 11 * 32, 32 } };
+    for (const auto &palette : palettes) {
+        if (Readable(palette.member)) {
+            Graphics_LoadPalette(kArchive, palette.member, palette.target, palette.offset, palette.size, kHeap);
+        }
+    }
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 14 * 32, kHeap);
+        Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, 3 * 32, kHeap);
+        Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, 14 * 32, kHeap);
+    }
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        const u32 style = editor->args->options != nullptr ? Options_GetFrame(editor->args->options) : 0;
+        for (u32 layer : { kMessageLayer, kQuestionLayer }) {
+            WindowFrame_LoadGraphics(config, layer, kStandardFrameTile, kStandardFramePalette, 0, kHeap);
+            WindowFrame_LoadMessageBoxGraphics(config, layer, kMessageFrameTile, kMessageFramePalette, style, kHeap);
+        }
+    }
+}
+
+void AddWindows(CapsuleEditor *editor)
+{
+    Window *w = editor->windows;
+    Window_Add(editor->bg, &w[0], kMessageLayer, 2, 21, 27, 2, 14, 40);
+    Window_Add(editor->bg, &w[2], kQuestionLayer, 2, 1, 27, 4, 14, 40);
+    for (u32 r = 0; r < 4; ++r) {
+        for (u32 c = 0; c < 2; ++c) {
+            Window_Add(editor->bg, &w[3 + 2 * r + c], kCountLayer, static_cast<u8>(3 + 7 * c),
+                static_cast<u8>(2 + 3 * r), 4, 2, 11, static_cast<u16>(148 + 16 * r + 8 * c));
+        }
+    }
+    Window_FillColor(&w[0], 15);
+    WindowFrame_DrawMessageBox(&w[0], 1, kMessageFrameTile, kMessageFramePalette);
+}
+
+void PrintEntry(Window *window, MessageLoader *loader, u32 entry, u32 font, u32 x, u32 y, u32 colours)
+{
+    if (loader == nullptr) {
+        return;
+    }
+    if (String *text = MessageLoader_GetNewString(loader, entry)) {
+        TextPrinter_AddWithColors(window, font, text, x, y, TEXT_PRINTER_INSTANT_NO_COPY, colours, nullptr);
+        String_Free(text);
+    }
+}
+
+void ShowIn(CapsuleEditor *editor, MessageLoader *loader, s32 entry)
+{
+    if (editor->bg == nullptr) {
+        return;
+    }
+    Window *window = &editor->windows[0];
+    Window_FillColor(window, 15);
+    if (entry >= 0) {
+        PrintEntry(window, loader, static_cast<u32>(entry), 1, 0, 0, kTextColours);
+    }
+    Window_ScheduleCopyToVram(window);
+}
+
+void VBlank(SysTask *, void *data)
+{
+    auto *editor = static_cast<CapsuleEditor *>(data);
+    if (editor->bg != nullptr) {
+        Bg_RunScheduledUpdates(editor->bg);
+    }
+}
 
 constexpr s32 kFadeFrames = 4;
 constexpr s32 kSlideSteps = 4;
@@ -74,16 +229,124 @@ void EndPreview(CapsuleEditor *editor)
 
 } // namespace
 
+void CapsuleEditor_SetUpDisplay(CapsuleEditor *editor)
+{
+    if (!Archive_Exists(kArchive)) {
+        return;
+    }
+    Display_ResetMainLayers();
+    Display_ResetSubLayers();
+    Display_SetVramBanks(&kBanks);
+    Bg_SetGraphicsModes(&kModes);
+    editor->bg = Bg_NewConfig(kHeap);
+    if (editor->bg == nullptr) {
+        return;
+    }
+    LoadLayers(editor);
+    editor->texts = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, CAPSULE_EDITOR_TEXT_BANK, kHeap);
+    editor->sealNames = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES,
+        CAPSULE_EDITOR_SEAL_NAME_BANK, kHeap);
+    AddWindows(editor);
+    Bg_SetOffset(editor->bg, kCapsuleLayer, BG_OP_SET_X, -editor->layoutX);
+    Bg_SetOffset(editor->bg, kCapsuleLayer, BG_OP_SET_Y, -editor->layoutY);
+    for (const LayerPlace &place : kLayers) {
+        Bg_CopyTilemapToVram(editor->bg, place.layer);
+    }
+    Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+    Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+    editor->vblankTask = SysTask_CreateOnVBlankList(VBlank, editor, 0);
+}
+
+void CapsuleEditor_TearDownDisplay(CapsuleEditor *editor)
+{
+    if (editor->vblankTask != nullptr) {
+        SysTask_Remove(editor->vblankTask);
+        editor->vblankTask = nullptr;
+    }
+    if (editor->bg == nullptr) {
+        return;
+    }
+    for (Window &window : editor->windows) {
+        if (Window_IsInUse(&window)) {
+            Window_Remove(&window);
+        }
+    }
+    for (MessageLoader **loader : { &editor->texts, &editor->sealNames }) {
+        if (*loader != nullptr) {
+            MessageLoader_Free(*loader);
+            *loader = nullptr;
+        }
+    }
+    for (const LayerPlace &place : kLayers) {
+        Bg_FreeTilemapBuffer(editor->bg, place.layer);
+    }
+    Heap_Free(editor->bg);
+    editor->bg = nullptr;
+    Display_ResetMainLayers();
+    Display_WriteSubLayerBits(0);
+}
+
+void CapsuleEditor_DrawMenu(CapsuleEditor *editor)
+{
+    if (editor->bg == nullptr) {
+        return;
+    }
+    Window *window = &editor->windows[1];
+    if (Window_IsInUse(window)) {
+        WindowFrame_ClearStandard(window, 1);
+        Window_ClearAndCopyToVram(window);
+        Window_Remove(window);
+    }
+    if (!editor->menuOpen) {
+        Bg_ScheduleTilemapCopy(editor->bg, kMessageLayer);
+        return;
+    }
+    // The frame takes a tile on each side: the rows inside it.
+    Window_Add(editor->bg, window, kMessageLayer, 21, static_cast<u8>(editor->menuTop + 1), 9,
+        static_cast<u8>(editor->menuHeight - 2), 14, 166);
+    Window_FillColor(window, 15);
+    WindowFrame_DrawStandard(window, 1, kStandardFrameTile, kStandardFramePalette);
+    // Bank 8's rows 0-4 are the items' texts; the chosen row in its own colours.
+    constexpr u8 kItemEntries[CAPSULE_EDITOR_MENU_ROWS] = { 0, 1, 2, 3, 4 };
+    for (u32 row = 0; row < editor->menuRowCount; ++row) {
+        PrintEntry(window, editor->texts, kItemEntries[editor->menuRows[row]], 0, 8, 16 * row,
+            row == editor->menuCursor ? kChosenColours : kTextColours);
+    }
+    Window_ScheduleCopyToVram(window);
+}
+
+void CapsuleEditor_ShowQuestion(CapsuleEditor *editor, bool shown)
+{
+    editor->questionShown = shown;
+    editor->questionMessage = shown ? 14 : -1;
+    if (editor->bg == nullptr) {
+        return;
+    }
+    Window *window = &editor->windows[2];
+    if (shown) {
+        Window_FillColor(window, 15);
+        WindowFrame_DrawMessageBox(window, 1, kMessageFrameTile, kMessageFramePalette);
+        PrintEntry(window, editor->texts, 14, 1, 0, 0, kTextColours);
+        Window_ScheduleCopyToVram(window);
+    } else {
+        WindowFrame_ClearMessageBox(window, 1);
+        Window_ClearAndCopyToVram(window);
+        Bg_ScheduleTilemapCopy(editor->bg, kQuestionLayer);
+    }
+}
+
 void CapsuleEditor_ShowMessage(CapsuleEditor *editor, s32 entry)
 {
     editor->shownMessage = entry;
     editor->shownSealName = -1;
+    ShowIn(editor, editor->texts, entry);
 }
 
 void CapsuleEditor_ShowSealName(CapsuleEditor *editor, u32 seal)
 {
     editor->shownMessage = -1;
     editor->shownSealName = static_cast<s32>(SealTable_GetNameEntry(seal));
+    ShowIn(editor, editor->sealNames, editor->shownSealName);
 }
 
 void CapsuleEditor_DrawCounts(CapsuleEditor *editor)
@@ -91,6 +354,19 @@ void CapsuleEditor_DrawCounts(CapsuleEditor *editor)
     for (u32 s = 0; s < CAPSULE_EDITOR_PAGE_SLOTS; ++s) {
         const u8 seal = editor->pageSeals[s];
         editor->shownCounts[s] = seal != 0 ? CapsuleEditor_ReadCount(editor, seal) : kEmptyCount;
+        if (editor->bg == nullptr) {
+            continue;
+        }
+        Window *window = &editor->windows[3 + s];
+        if (seal == 0) {
+            Window_FillColor(window, kEmptyFill);
+        } else if (String *digits = String_New(8, kHeap)) {
+            Window_FillColor(window, 0);
+            String_FormatInt(digits, static_cast<s32>(editor->shownCounts[s]), 3, NUMBER_FILL_SPACES, 1);
+            TextPrinter_AddWithColors(window, 0, digits, 7, 0, TEXT_PRINTER_INSTANT_NO_COPY, kCountColours, nullptr);
+            String_Free(digits);
+        }
+        Window_ScheduleCopyToVram(window);
     }
 }
 
@@ -110,7 +386,16 @@ void CapsuleEditor_StartFade(CapsuleEditor *editor) { editor->fadeFrames = kFade
 
 bool CapsuleEditor_IsFading(const CapsuleEditor *editor) { return editor->fadeFrames > 0; }
 
-void CapsuleEditor_ShowEditingLayout(CapsuleEditor *editor, bool shown) { editor->editingLayout = shown; }
+void CapsuleEditor_ShowEditingLayout(CapsuleEditor *editor, bool shown)
+{
+    editor->editingLayout = shown;
+    if (editor->bg == nullptr) {
+        return;
+    }
+    Bg_ToggleLayer(kCountLayer, shown ? 1 : 0);
+    Bg_SetPriority(kCaseLayer, shown ? 1 : 3);
+    Bg_SetPriority(3, shown ? 1 : 3);
+}
 
 void CapsuleEditor_UpdateDisplay(CapsuleEditor *editor)
 {
@@ -123,6 +408,10 @@ void CapsuleEditor_UpdateDisplay(CapsuleEditor *editor)
         if (editor->slideStep >= kSlideSteps) {
             editor->slideBusy = 0;
         }
+    }
+    if (editor->bg != nullptr) {
+        Bg_ScheduleSetOffset(editor->bg, kCapsuleLayer, BG_OP_SET_X, -editor->layoutX);
+        Bg_ScheduleSetOffset(editor->bg, kCapsuleLayer, BG_OP_SET_Y, -editor->layoutY);
     }
 }
 

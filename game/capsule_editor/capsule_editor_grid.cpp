@@ -53,7 +53,11 @@ void StartWipe(u32 type)
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type, type, 0x0000, kWipeDivisions, kWipeFrames, CAPSULE_EDITOR_HEAP);
 }
 
-void CloseMenu(CapsuleEditor *editor) { editor->menuOpen = false; }
+void CloseMenu(CapsuleEditor *editor)
+{
+    editor->menuOpen = false;
+    CapsuleEditor_DrawMenu(editor);
+}
 
 // Sorted and written back into the shown capsule, then the grid refreshed.
 void StoreShown(CapsuleEditor *editor)
@@ -167,6 +171,7 @@ void MenuInput(CapsuleEditor *editor)
     } else if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) != 0) {
         const u32 n = editor->menuRowCount;
         editor->menuCursor = (keys & INPUT_KEY_UP) != 0 ? (editor->menuCursor + n - 1) % n : (editor->menuCursor + 1) % n;
+        CapsuleEditor_DrawMenu(editor);
         CapsuleEditor_PlaySound(editor, CAPSULE_SOUND_MOVE);
     }
 }
@@ -265,6 +270,7 @@ void CapsuleEditor_OpenMenu(CapsuleEditor *editor)
     editor->menuHeight = layout.height;
     editor->menuCursor = 0;
     editor->menuOpen = true;
+    CapsuleEditor_DrawMenu(editor);
 }
 
 s32 CapsuleEditor_MenuEdit(CapsuleEditor *editor)

@@ -7,6 +7,7 @@
 #include "game/capsule_editor/capsule_editor.h"
 #include "game/data/creature/creature.h"
 #include "game/data/goods/ball_capsules.h"
+#include "game/graphics/window.h"
 #include "game/system/input/touch_buttons.h"
 #include "zul/types.h"
 
@@ -86,6 +87,15 @@ struct CapsuleEditorPlacement {
     s32 translucent;
 };
 
+struct BgConfig;
+struct MessageLoader;
+struct SysTask;
+
+inline constexpr u32 CAPSULE_EDITOR_WINDOWS = 11;
+inline constexpr u32 CAPSULE_EDITOR_ARCHIVE = 91;
+inline constexpr u32 CAPSULE_EDITOR_TEXT_BANK = 8;
+inline constexpr u32 CAPSULE_EDITOR_SEAL_NAME_BANK = 12;
+
 struct CapsuleEditor {
     CapsuleEditorArgs *args;
     CapsuleEditorHolder capsules[BALL_CAPSULE_COUNT];
@@ -147,6 +157,13 @@ struct CapsuleEditor {
     bool swapCursorShown;
     u32 lastSound;
     u32 soundCount;
+
+    // The drawn screens; null without the editor's graphics archive.
+    BgConfig *bg;
+    Window windows[CAPSULE_EDITOR_WINDOWS];
+    MessageLoader *texts;
+    MessageLoader *sealNames;
+    SysTask *vblankTask;
 };
 
 CapsuleEditor *CapsuleEditor_GetRunning();
@@ -189,6 +206,11 @@ u32 CapsuleEditor_CountPages(const BallCapsules *capsules);
 u32 CapsuleEditor_ReadCount(const CapsuleEditor *editor, u32 seal);
 
 // capsule_editor_display.cpp
+void CapsuleEditor_SetUpDisplay(CapsuleEditor *editor);
+void CapsuleEditor_TearDownDisplay(CapsuleEditor *editor);
+void CapsuleEditor_DrawMenu(CapsuleEditor *editor);
+// The cancel question, message 14, in window 2 of the lower screen.
+void CapsuleEditor_ShowQuestion(CapsuleEditor *editor, bool shown);
 void CapsuleEditor_ShowMessage(CapsuleEditor *editor, s32 entry);
 void CapsuleEditor_ShowSealName(CapsuleEditor *editor, u32 seal);
 void CapsuleEditor_DrawCounts(CapsuleEditor *editor);

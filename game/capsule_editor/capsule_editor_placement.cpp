@@ -196,8 +196,7 @@ void CancelQuestion(CapsuleEditor *editor)
         return;
     case 1:
         if (!CapsuleEditor_IsFading(editor)) {
-            editor->questionShown = true;
-            editor->questionMessage = 14;
+            CapsuleEditor_ShowQuestion(editor, true);
             editor->step = 3;
         }
         return;
@@ -210,8 +209,7 @@ void CancelQuestion(CapsuleEditor *editor)
         for (u32 answer = 0; answer < 2; ++answer) {
             if (Touch_IsPointInRect(&kQuestionButtons[answer], x, y) != 0) {
                 editor->counter = static_cast<s32>(answer + 1);
-                editor->questionShown = false;
-                editor->questionMessage = -1;
+                CapsuleEditor_ShowQuestion(editor, false);
                 editor->step = 4;
             }
         }
