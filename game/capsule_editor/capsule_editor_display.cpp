@@ -301,9 +301,8 @@ void CapsuleEditor_DrawMenu(CapsuleEditor *editor)
         Bg_ScheduleTilemapCopy(editor->bg, kMessageLayer);
         return;
     }
-    // The frame takes a tile on each side: the rows inside it.
-    Window_Add(editor->bg, window, kMessageLayer, 21, static_cast<u8>(editor->menuTop + 1), 9,
-        static_cast<u8>(editor->menuHeight - 2), 14, 166);
+    Window_Add(editor->bg, window, kMessageLayer, 21, static_cast<u8>(editor->menuTop), 9,
+        static_cast<u8>(editor->menuHeight), 14, 166);
     Window_FillColor(window, 15);
     WindowFrame_DrawStandard(window, 1, kStandardFrameTile, kStandardFramePalette);
     // Bank 8's rows 0-4 are the items' texts; the chosen row in its own colours.
