@@ -11,7 +11,8 @@
 // party slot not below the count is a failed check and reads slot 0.
 //
 // Sources: capsule_editor.cpp, capsule_editor_grid.cpp,
-// capsule_editor_placement.cpp, capsule_editor_display.cpp.
+// capsule_editor_placement.cpp, capsule_editor_display.cpp,
+// capsule_editor_sprites.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

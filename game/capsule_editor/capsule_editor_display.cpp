@@ -45,7 +45,8 @@ constexpr u32 kChosenColours = 3u << 16 | 4u << 8 | 15u;
 constexpr u32 kCountColours = 1u << 16 | 2u << 8 | 0u;
 constexpr u8 kEmptyFill = 0xEE;
 
-const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, 0, 0 };
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_B | GX_VRAM_C,
+    GX_VRAM_F | GX_VRAM_G };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 struct LayerPlace {
@@ -164,6 +165,7 @@ void ShowIn(CapsuleEditor *editor, MessageLoader *loader, s32 entry)
 void VBlank(SysTask *, void *data)
 {
     auto *editor = static_cast<CapsuleEditor *>(data);
+    CapsuleEditor_TransferSprites(editor);
     if (editor->bg != nullptr) {
         Bg_RunScheduledUpdates(editor->bg);
     }
@@ -254,6 +256,7 @@ void CapsuleEditor_SetUpDisplay(CapsuleEditor *editor)
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+    CapsuleEditor_SetUpSprites(editor);
     editor->vblankTask = SysTask_CreateOnVBlankList(VBlank, editor, 0);
 }
 
@@ -263,6 +266,7 @@ void CapsuleEditor_TearDownDisplay(CapsuleEditor *editor)
         SysTask_Remove(editor->vblankTask);
         editor->vblankTask = nullptr;
     }
+    CapsuleEditor_TearDownSprites(editor);
     if (editor->bg == nullptr) {
         return;
     }
@@ -408,6 +412,7 @@ void CapsuleEditor_UpdateDisplay(CapsuleEditor *editor)
             editor->slideBusy = 0;
         }
     }
+    CapsuleEditor_UpdateSprites(editor);
     if (editor->bg != nullptr) {
         Bg_ScheduleSetOffset(editor->bg, kCapsuleLayer, BG_OP_SET_X, -editor->layoutX);
         Bg_ScheduleSetOffset(editor->bg, kCapsuleLayer, BG_OP_SET_Y, -editor->layoutY);

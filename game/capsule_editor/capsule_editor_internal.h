@@ -88,6 +88,7 @@ struct CapsuleEditorPlacement {
 };
 
 struct BgConfig;
+struct CapsuleEditorSprites;
 struct MessageLoader;
 struct SysTask;
 
@@ -164,6 +165,7 @@ struct CapsuleEditor {
     MessageLoader *texts;
     MessageLoader *sealNames;
     SysTask *vblankTask;
+    CapsuleEditorSprites *sprites; // null without the sprites' members
 };
 
 CapsuleEditor *CapsuleEditor_GetRunning();
@@ -221,3 +223,11 @@ void CapsuleEditor_UpdateDisplay(CapsuleEditor *editor);
 void CapsuleEditor_ShowEditingLayout(CapsuleEditor *editor, bool shown);
 // Preview steps 0-8; the sub-state becomes 4 at the end.
 void CapsuleEditor_RunPreview(CapsuleEditor *editor);
+
+// capsule_editor_sprites.cpp: the capsule icons and the cursor on the
+// upper screen, the placed seals and the case icons on the lower one,
+// following the work record once a frame.
+void CapsuleEditor_SetUpSprites(CapsuleEditor *editor);
+void CapsuleEditor_UpdateSprites(CapsuleEditor *editor);
+void CapsuleEditor_TransferSprites(CapsuleEditor *editor);
+void CapsuleEditor_TearDownSprites(CapsuleEditor *editor);

@@ -5,14 +5,21 @@
 // (layer 2; layer 3 is left clear);
 // the lower screen has the brown case at the left and the capsule's white
 // disc of radius 60 around (190, 70) in the editing layout, both over a
-// navy backdrop. Bank 8 entry n
+// navy backdrop. Sprites: the capsule icon a 16 x 16 grey ball, gold once
+// decorated; the cursor a red 16 x 16 ring; seal n a solid 16 x 16 square
+// in colour 1 + n mod 3 of a red, green and blue palette. Bank 8 entry n
 // reads as its role ("EDIT", "CLOSE", ...), bank 12 entry n as "SEAL n".
 // Header-only.
 #include "g2d_resource/resource_file.h"
+#include "game/data/seal_table.h"
 #include "game/system/files/archive.h"
+#include "fs/fs_file.h"
+#include "game/graphics/sprite.h"
 #include "support/archive_builder.h"
+#include "support/char_layout.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
+#include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 
 #include <map>
@@ -81,7 +88,40 @@ inline void WriteCapsuleEditorArchive()
     // Colour 0 is the lower screen's backdrop behind both clear layers.
     members[287] = PaletteFile({ Rgb15(4, 6, 10), Rgb15(4, 6, 10), Rgb15(18, 10, 4), Rgb15(30, 30, 30) });
     members[294] = PaletteFile({ 0, Rgb15(30, 30, 30), Rgb15(10, 10, 10) });
+    // The sprites: {chars, palette, cells, animations}.
+    auto square = [](u32 colour) { return std::vector<u8>(4 * 32, static_cast<u8>(colour * 0x11)); };
+    std::vector<u8> icons = square(1);
+    const std::vector<u8> gold = square(2);
+    icons.insert(icons.end(), gold.begin(), gold.end());
+    members[266] = ObjCharacterFile(2, 4, icons);
+    members[286] = PaletteLinesFile({ 0, Rgb15(20, 20, 20), Rgb15(30, 24, 4) }, 1);
+    const std::vector<std::vector<u8>> iconBanks = OneCellPerAnimation(2, 1, 4);
+    members[174] = iconBanks[0];
+    members[82] = iconBanks[1];
+    std::vector<u8> ring(8 * 32, 0);
+    for (u32 i = 0; i < 16; ++i) {
+        for (u32 edge : { 0u, 1u, 14u, 15u }) {
+            SetCharPixel4(ring.data(), 2, i, edge, 3);
+            SetCharPixel4(ring.data(), 2, edge, i, 3);
+            SetCharPixel4(ring.data(), 2, i, 16 + edge, 3);
+            SetCharPixel4(ring.data(), 2, edge, 16 + i, 3);
+        }
+    }
+    members[275] = ObjCharacterFile(2, 4, ring);
+    members[291] = PaletteLinesFile({ 0, 0, 0, Rgb15(31, 4, 4) }, 1);
+    members[179] = iconBanks[0];
+    members[87] = iconBanks[1];
+    for (u32 seal = 1; seal <= 80; ++seal) {
+        members[SealTable_GetCharMember(seal)] = ObjCharacterFile(2, 2, square(1 + seal % 3));
+    }
+    members[293] = PaletteLinesFile({ 0, Rgb15(31, 8, 8), Rgb15(8, 28, 8), Rgb15(8, 8, 31) }, 1);
+    const std::vector<std::vector<u8>> sealBanks = OneCellPerAnimation(1, 1, 4);
+    members[93] = sealBanks[0];
+    members[1] = sealBanks[1];
+    members[180] = sealBanks[0];
+    members[88] = sealBanks[1];
     WriteDataFile(Archive_GetPath(kCapsuleEditorArchive), BuildArchive(members));
+    WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, sealBanks[1]);
 }
 
 inline std::map<u32, std::vector<u8>> CapsuleEditorBanks()

@@ -3,7 +3,9 @@
 // with nine seal kinds and two decorated capsules, one held by party slot 1.
 // The grid (golden), A and the capsule menu (golden), a touch into editing
 // and a seal dragged from the case onto the capsule (golden of the editing
-// layout with the case's counts), done, B: the map is back.
+// layout with the case's icons and counts), another held off the capsule
+// (golden: semi-transparent over the case) and let go there, back in the
+// case; done, B: the map is back.
 #include "game/capsule_editor/capsule_editor_internal.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/ball_capsules.h"
@@ -11,10 +13,12 @@
 #include "game/field/process/field_system.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
+#include "reg/reg_display.h"
 #include "support/capsule_editor_data.h"
 #include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/golden_screenshot.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/party_menu_data.h"
@@ -130,6 +134,19 @@ int RunEditor()
         editor->placements[2].y, capsules->caseCounts[0]);
     failures += scene.Compare(__FILE__, "capsule_editor_editing.png") != 0;
 
+    // Another seal of kind 2 held off the stage, over the case: drawn
+    // semi-transparent; let go there, it goes back.
+    scene.Touch(72, 24, true);
+    scene.Touch(40, 150, true);
+    std::printf("blend %x %x\n", DisplayRegisters.sub.blend.bldcnt, DisplayRegisters.sub.blend.bldalpha);
+    std::printf("held %d translucent %d count %u\n", editor->heldPlacement, editor->placements[3].translucent,
+        capsules->caseCounts[1]);
+    failures += test::CompareEachCompositorWithGolden([&] { test::SetTouch(40, 150, 1); scene.Frame(); }, __FILE__,
+        "capsule_editor_dragging.png") != 0;
+    scene.Touch(0, 0, false);
+    scene.Frame();
+    std::printf("returned %d count %u\n", editor->placements[3].active, capsules->caseCounts[1]);
+
     scene.Touch(104, 171, true);
     scene.Touch(0, 0, false);
     scene.WaitFor(CAPSULE_EDITOR_STATE_LIST, 3);
@@ -156,6 +173,8 @@ TEST(CapsuleEditorGoldenTest, TheGridTheMenuAndTheEditingLayoutShowInTheWindow)
     EXPECT_NE(out.find("map 0 message 7 holder of 3 1 pages 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("menu 1 rows 4 first 3\n"), std::string::npos) << out;
     EXPECT_NE(out.find("placed 1 at 160 64 count 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("blend e40 807\nheld 3 translucent 1 count 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("returned 0 count 3\n"), std::string::npos) << out;
     EXPECT_NE(out.find("stored 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map back 1 editor 0\n"), std::string::npos) << out;
 }

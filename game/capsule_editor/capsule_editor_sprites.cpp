@@ -1,0 +1,275 @@
+#include "game/capsule_editor/capsule_editor_internal.h"
+
+#include "fs/fs_file.h"
+#include "g2d_resource/g2d_records.h"
+#include "game/data/seal_table.h"
+#include "game/graphics/display.h"
+#include "game/graphics/sprite_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "game/system/frame/vram_transfer.h"
+#include "game/system/memory/heap.h"
+#include "gx/gx_display.h"
+#include "reg/reg_display.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr u32 kHeap = CAPSULE_EDITOR_HEAP;
+constexpr u32 kArchive = CAPSULE_EDITOR_ARCHIVE;
+constexpr s16 kSubScreenY = 192;
+constexpr s32 kObjModeNormal = 0;
+constexpr s32 kObjModeSemiTransparent = 1;
+
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 16, 16 };
+
+// Members and resource ids {chars, palette, cells, animations}.
+struct SpriteSet {
+    u32 members[4];
+    s32 ids[4];
+};
+constexpr SpriteSet kCapsuleIcon { { 266, 286, 174, 82 }, { 11266, 11286, 11174, 11082 } };
+constexpr SpriteSet kCursor { { 275, 291, 179, 87 }, { 11275, 11291, 11179, 11087 } };
+// The seals' characters are the seal's own member, loaded per sprite.
+constexpr SpriteSet kPlacedSeal { { 0, 293, 93, 1 }, { 20000, 21293, 22093, 23001 } };
+constexpr SpriteSet kCaseIcon { { 0, 293, 180, 88 }, { 25000, 26292, 27180, 28088 } };
+
+} // namespace
+
+struct CapsuleEditorSprites {
+    SpriteSystem *system;
+    SpriteManager *manager;
+    SpriteHandle *capsules[BALL_CAPSULE_COUNT];
+    SpriteHandle *cursor;
+    SpriteHandle *swapCursor;
+    SpriteHandle *seals[BALL_CAPSULE_PLACEMENTS];
+    u8 sealShown[BALL_CAPSULE_PLACEMENTS];
+    SpriteHandle *caseIcons[CAPSULE_EDITOR_PAGE_SLOTS];
+    u8 caseShown[CAPSULE_EDITOR_PAGE_SLOTS];
+};
+
+namespace {
+
+bool HasMember(u32 member)
+{
+    return member < Archive_GetMemberCountById(kArchive) && Archive_GetMemberSizeById(kArchive, member) >= 4;
+}
+
+int Compression(u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, kArchive, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
+s32 ScreenOf(bool lower) { return lower ? SPRITE_SCREEN_SUB : SPRITE_SCREEN_MAIN; }
+
+// The shared palette, cells and animations once; a taken id is kept.
+void LoadShared(CapsuleEditorSprites *view, const SpriteSet &set, bool lower)
+{
+    SpriteSystem_LoadPalette(view->system, view->manager, kArchive, set.members[1], 0, 1, ScreenOf(lower), set.ids[1]);
+    SpriteSystem_LoadCellBank(view->system, view->manager, kArchive, set.members[2], Compression(set.members[2]),
+        set.ids[2]);
+    SpriteSystem_LoadCellAnimBank(view->system, view->manager, kArchive, set.members[3], Compression(set.members[3]),
+        set.ids[3]);
+}
+
+SpriteHandle *Add(CapsuleEditorSprites *view, const SpriteSet &set, s32 charId, bool lower, s32 priority)
+{
+    SpriteHandleTemplate t {};
+    t.priority = priority;
+    t.screen = ScreenOf(lower);
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = charId;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = set.ids[1];
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = set.ids[2];
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = set.ids[3];
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    t.bgPriority = lower ? 1 : 2;
+    SpriteHandle *handle = SpriteSystem_AddSprite(view->system, view->manager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+bool SetReadable(const SpriteSet &set, bool ownChars)
+{
+    for (u32 i = ownChars ? 0 : 1; i < 4; ++i) {
+        if (!HasMember(set.members[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Delete(CapsuleEditorSprites *view, SpriteHandle *&handle, s32 charId)
+{
+    if (handle != nullptr) {
+        SpriteHandle_Delete(handle);
+        handle = nullptr;
+        if (charId >= 0) {
+            SpriteSystem_UnloadChars(view->manager, charId);
+        }
+    }
+}
+
+// A seal sprite for the seal id, remade when the id changed.
+void Follow(CapsuleEditorSprites *view, SpriteHandle *&handle, u8 &shown, u8 seal, const SpriteSet &set, s32 charId,
+    s32 priority)
+{
+    if (shown == seal) {
+        return;
+    }
+    Delete(view, handle, charId);
+    shown = seal;
+    const u32 member = SealTable_GetCharMember(seal);
+    if (seal == 0 || !HasMember(member)
+        || !SpriteSystem_LoadChars(view->system, view->manager, kArchive, member, Compression(member),
+            SPRITE_SCREEN_SUB, charId)) {
+        return;
+    }
+    handle = Add(view, set, charId, true, priority);
+}
+
+// Lower-screen sprites take lower-screen pixels: the system adds the
+// surface's offset.
+void Place(SpriteHandle *handle, s32 x, s32 y, bool shown)
+{
+    if (handle != nullptr) {
+        SpriteHandle_SetPosition(handle, static_cast<s16>(x), static_cast<s16>(y));
+        SpriteHandle_SetDrawFlag(handle, shown ? 1 : 0);
+    }
+}
+
+s32 GridX(s32 i) { return (i % 4) * 56 + 40; }
+s32 GridY(s32 i) { return (i / 4) * 53 + 27; }
+
+} // namespace
+
+void CapsuleEditor_SetUpSprites(CapsuleEditor *editor)
+{
+    if (!SetReadable(kCapsuleIcon, true) || !SetReadable(kCursor, true) || !SetReadable(kPlacedSeal, false)
+        || !SetReadable(kCaseIcon, false) || !FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return;
+    }
+    auto *view = static_cast<CapsuleEditorSprites *>(Heap_AllocFromHead(kHeap, sizeof(CapsuleEditorSprites)));
+    if (view == nullptr) {
+        return;
+    }
+    std::memset(view, 0, sizeof *view);
+    view->system = SpriteSystem_New(kHeap);
+    view->manager = view->system != nullptr ? SpriteSystem_NewManager(view->system) : nullptr;
+    if (view->manager == nullptr) {
+        if (view->system != nullptr) {
+            SpriteSystem_Free(view->system);
+        }
+        Heap_Free(view);
+        return;
+    }
+    VramTransfer_Init(64, kHeap);
+    SpriteSystem_InitRendering(view->system, &kRendering, &kChars, 32);
+    SpriteSystem_InitSpriteList(view->system, view->manager, 128);
+    SpriteSystem_InitResources(view->system, view->manager, kCapacities);
+    SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(view->system), 0, kSubScreenY * 4096);
+    // Both engines' character mapping as the set-up above lays it out.
+    DisplayRegisters.main.dispcnt = (DisplayRegisters.main.dispcnt & ~G2D_MAPPING_BITS) | G2D_MAPPING_1D_64K;
+    DisplayRegisters.sub.dispcnt = (DisplayRegisters.sub.dispcnt & ~G2D_MAPPING_BITS) | G2D_MAPPING_1D_32K;
+    for (const SpriteSet *set : { &kCapsuleIcon, &kCursor }) {
+        SpriteSystem_LoadChars(view->system, view->manager, kArchive, set->members[0], Compression(set->members[0]),
+            SPRITE_SCREEN_MAIN, set->ids[0]);
+        LoadShared(view, *set, false);
+    }
+    LoadShared(view, kPlacedSeal, true);
+    LoadShared(view, kCaseIcon, true);
+    for (u32 i = 0; i < BALL_CAPSULE_COUNT; ++i) {
+        view->capsules[i] = Add(view, kCapsuleIcon, kCapsuleIcon.ids[0], false, static_cast<s32>(40 - i));
+    }
+    view->cursor = Add(view, kCursor, kCursor.ids[0], false, 20);
+    view->swapCursor = Add(view, kCursor, kCursor.ids[0], false, 25);
+    // The lower screen's semi-transparent seals over its layers.
+    GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 7, 8);
+    editor->sprites = view;
+    CapsuleEditor_UpdateSprites(editor);
+}
+
+void CapsuleEditor_UpdateSprites(CapsuleEditor *editor)
+{
+    CapsuleEditorSprites *view = editor->sprites;
+    if (view == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < BALL_CAPSULE_COUNT; ++i) {
+        Place(view->capsules[i], GridX(static_cast<s32>(i)), GridY(static_cast<s32>(i)), true);
+        if (view->capsules[i] != nullptr) {
+            SpriteHandle_SetAnimationIfChanged(view->capsules[i], static_cast<u32>(editor->capsuleIcons[i].hasSeals));
+        }
+    }
+    Place(view->cursor, GridX(editor->cursorIndex), GridY(editor->cursorIndex), true);
+    Place(view->swapCursor, GridX(editor->swapIndex), GridY(editor->swapIndex), editor->swapCursorShown);
+    for (SpriteHandle *cursor : { view->cursor, view->swapCursor }) {
+        if (cursor != nullptr) {
+            SpriteHandle_SetPriority(cursor, static_cast<u16>(cursor == view->cursor ? editor->cursorPriority
+                                                                                     : editor->swapCursorPriority));
+        }
+    }
+    if (view->cursor != nullptr) {
+        SpriteHandle_SetAnimationIfChanged(view->cursor, editor->cursorAnimation);
+    }
+    for (u32 p = 0; p < BALL_CAPSULE_PLACEMENTS; ++p) {
+        const CapsuleEditorPlacement &placement = editor->placements[p];
+        const u8 seal = placement.active != 0 ? placement.sealId : 0;
+        Follow(view, view->seals[p], view->sealShown[p], seal, kPlacedSeal, kPlacedSeal.ids[0] + static_cast<s32>(p),
+            placement.priority);
+        if (SpriteHandle *handle = view->seals[p]) {
+            Place(handle, placement.x + editor->layoutX, placement.y + editor->layoutY, true);
+            SpriteHandle_SetPriority(handle, static_cast<u16>(placement.priority));
+            SpriteHandle_SetObjMode(handle, placement.translucent != 0 ? kObjModeSemiTransparent : kObjModeNormal);
+        }
+    }
+    for (u32 s = 0; s < CAPSULE_EDITOR_PAGE_SLOTS; ++s) {
+        Follow(view, view->caseIcons[s], view->caseShown[s], editor->pageSeals[s], kCaseIcon,
+            kCaseIcon.ids[0] + static_cast<s32>(s), 60);
+        const s32 x = (s % 2 == 0) ? 19 : 75;
+        const s32 y = 22 + 24 * static_cast<s32>(s / 2);
+        Place(view->caseIcons[s], x, y, editor->editingLayout);
+    }
+    SpriteSystem_UpdateSprites(view->manager);
+}
+
+void CapsuleEditor_TransferSprites(CapsuleEditor *editor)
+{
+    if (editor->sprites != nullptr) {
+        VramTransfer_RunAll();
+        SpriteSystem_TransferOam();
+    }
+}
+
+void CapsuleEditor_TearDownSprites(CapsuleEditor *editor)
+{
+    CapsuleEditorSprites *view = editor->sprites;
+    if (view == nullptr) {
+        return;
+    }
+    for (SpriteHandle *&handle : view->capsules) {
+        Delete(view, handle, -1);
+    }
+    Delete(view, view->cursor, -1);
+    Delete(view, view->swapCursor, -1);
+    for (u32 p = 0; p < BALL_CAPSULE_PLACEMENTS; ++p) {
+        Delete(view, view->seals[p], kPlacedSeal.ids[0] + static_cast<s32>(p));
+    }
+    for (u32 s = 0; s < CAPSULE_EDITOR_PAGE_SLOTS; ++s) {
+        Delete(view, view->caseIcons[s], kCaseIcon.ids[0] + static_cast<s32>(s));
+    }
+    SpriteSystem_FreeManager(view->system, view->manager);
+    SpriteSystem_Free(view->system);
+    VramTransfer_Free();
+    Heap_Free(view);
+    editor->sprites = nullptr;
+}
