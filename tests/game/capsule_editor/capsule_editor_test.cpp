@@ -433,6 +433,49 @@ TEST_F(CapsuleEditorTest, PagesWrapBothWaysAndAnEmptiedKindStaysWithMessage16)
     LeaveToMap();
 }
 
+// No kind owned or placed: no page, and the page buttons neither turn nor
+// divide by the count.
+TEST_F(CapsuleEditorTest, WithoutAnyKindThePageButtonsDoNothing)
+{
+    OpenField({ { 1 } });
+    StartEditor();
+    EXPECT_EQ(Editor()->pageCount, 0);
+    EnterEditing();
+    const u32 sounds = Editor()->soundCount;
+    for (Point button : { kPageLeft, kPageRight }) {
+        Touch(button);
+        EXPECT_EQ(Editor()->page, 0);
+        EXPECT_EQ(Editor()->pageSeals[0], 0);
+    }
+    EXPECT_EQ(Editor()->soundCount, sounds);
+    Touch(kSlot0);
+    EXPECT_EQ(Editor()->placements[0].active, 0) << "an empty slot gives nothing";
+    DoneToGrid();
+    LeaveToMap();
+}
+
+// Done writes the capsule and copies it into its holder, also unchanged.
+TEST_F(CapsuleEditorTest, DoneCopiesTheCapsuleIntoItsHolder)
+{
+    OpenField({ { 1, 1 } });
+    Place(0, 0, 3, 190, 70);
+    Capsules()->caseCounts[3] = 2;
+    StartEditor();
+    for (bool drag : { false, true }) {
+        SCOPED_TRACE(drag);
+        EnterEditing();
+        if (drag) {
+            Drag(kSlot1, { 200, 60 });
+        }
+        DoneToGrid();
+        BallCapsule held {};
+        Creature_GetValue(Creature(0), CREATURE_VALUE_CAPSULE, &held);
+        EXPECT_EQ(std::memcmp(&held, &Capsules()->capsules[0], sizeof held), 0);
+        EXPECT_EQ(held.placements[1].seal, drag ? 4 : 0);
+    }
+    LeaveToMap();
+}
+
 TEST_F(CapsuleEditorTest, HostileSealIdsAndCountsReadAsNoSealAndNinetyNine)
 {
     OpenField({ { 1 } });
