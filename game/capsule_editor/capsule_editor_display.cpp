@@ -5,6 +5,7 @@
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/palette_data.h"
 #include "game/move_animation/ball_seal.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -166,6 +167,9 @@ void VBlank(SysTask *, void *data)
 {
     auto *editor = static_cast<CapsuleEditor *>(data);
     CapsuleEditor_TransferSprites(editor);
+    if (editor->palettes != nullptr && editor->palettesCopied) {
+        PaletteData_TransferToVram(editor->palettes);
+    }
     if (editor->bg != nullptr) {
         Bg_RunScheduledUpdates(editor->bg);
     }
@@ -257,6 +261,12 @@ void CapsuleEditor_SetUpDisplay(CapsuleEditor *editor)
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     CapsuleEditor_SetUpSprites(editor);
+    editor->palettes = PaletteData_New(kHeap);
+    if (editor->palettes != nullptr) {
+        for (u32 kind = PALETTE_KIND_MAIN_BG; kind <= PALETTE_KIND_SUB_OBJ; ++kind) {
+            PaletteData_AllocBuffers(editor->palettes, kind, 512, kHeap);
+        }
+    }
     editor->vblankTask = SysTask_CreateOnVBlankList(VBlank, editor, 0);
 }
 
@@ -267,6 +277,10 @@ void CapsuleEditor_TearDownDisplay(CapsuleEditor *editor)
         editor->vblankTask = nullptr;
     }
     CapsuleEditor_TearDownSprites(editor);
+    if (editor->palettes != nullptr) {
+        PaletteData_Free(editor->palettes);
+        editor->palettes = nullptr;
+    }
     if (editor->bg == nullptr) {
         return;
     }
@@ -387,7 +401,56 @@ void CapsuleEditor_StartSlide(CapsuleEditor *editor, s32 direction)
 
 void CapsuleEditor_StartFade(CapsuleEditor *editor) { editor->fadeFrames = kFadeFrames; }
 
-bool CapsuleEditor_IsFading(const CapsuleEditor *editor) { return editor->fadeFrames > 0; }
+bool CapsuleEditor_IsFading(const CapsuleEditor *editor)
+{
+    return editor->fadeFrames > 0 || (editor->palettes != nullptr && PaletteData_GetFadingKinds(editor->palettes) != 0);
+}
+
+void CapsuleEditor_Fade(CapsuleEditor *editor, CapsuleEditorFade fade)
+{
+    struct Step {
+        u16 kinds;
+        u16 bgPalettes;
+        u8 from;
+        u8 to;
+    };
+    constexpr u16 kMainBg = 1u << PALETTE_KIND_MAIN_BG;
+    constexpr u16 kSubBg = 1u << PALETTE_KIND_SUB_BG;
+    constexpr u16 kLowerPalettes = 1u << 0 | 1u << 1 | 1u << 3 | 1u << 11;
+    constexpr Step kSteps[] = { { kMainBg, 0x3, 0, 16 }, { kMainBg, 0x2, 16, 0 }, { kMainBg, 0x2, 0, 16 },
+        { kMainBg, 0x1, 16, 0 }, { kSubBg, kLowerPalettes, 0, 10 }, { kSubBg, kLowerPalettes, 10, 0 } };
+    const Step &step = kSteps[fade];
+    editor->upperDark = fade == CAPSULE_FADE_UPPER_DARK ? 16 : fade == CAPSULE_FADE_UPPER_LIGHT ? 0 : editor->upperDark;
+    editor->lowerDim = step.kinds == kSubBg ? step.to : editor->lowerDim;
+    CapsuleEditor_StartFade(editor);
+    if (editor->palettes == nullptr) {
+        return;
+    }
+    if (!editor->palettesCopied) {
+        // Everything is loaded by the first fade; the buffers take it from
+        // the palette memory and are what the V-blank sends from then on.
+        for (u32 kind = PALETTE_KIND_MAIN_BG; kind <= PALETTE_KIND_SUB_OBJ; ++kind) {
+            PaletteData_CopyFromHardware(editor->palettes, kind, 0, 512);
+        }
+        PaletteData_SetTransferAll(editor->palettes, 1);
+        editor->palettesCopied = true;
+    }
+    PaletteData_StartFade(editor->palettes, step.kinds, step.bgPalettes, 0, step.from, step.to, 0x0000);
+    const bool objects = fade == CAPSULE_FADE_UPPER_DARK || fade == CAPSULE_FADE_UPPER_LIGHT
+        || fade == CAPSULE_FADE_LOWER_DIM || fade == CAPSULE_FADE_LOWER_UNDIM;
+    if (objects) {
+        const u16 objKind = step.kinds == kMainBg ? 1u << PALETTE_KIND_MAIN_OBJ : 1u << PALETTE_KIND_SUB_OBJ;
+        PaletteData_StartFade(editor->palettes, objKind, 0xFFFF, 0, step.from, step.to, 0x0000);
+    }
+}
+
+void CapsuleEditor_ShowMainSprites(CapsuleEditor *editor, bool shown)
+{
+    editor->mainSpritesShown = shown;
+    if (editor->bg != nullptr) {
+        Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, shown ? 1 : 0);
+    }
+}
 
 void CapsuleEditor_ShowEditingLayout(CapsuleEditor *editor, bool shown)
 {
@@ -430,9 +493,8 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
             EndPreview(editor);
             return;
         }
-        editor->mainSpritesShown = true;
-        editor->lowerDim = 10;
-        CapsuleEditor_StartFade(editor);
+        CapsuleEditor_ShowMainSprites(editor, true);
+        CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_DIM);
         CapsuleEditor_ShowMessage(editor, 13);
         editor->previewShown = 0;
         editor->step = 1;
@@ -467,7 +529,7 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
     case 4:
         editor->counter = std::min(editor->counter + kScaleStep, kScaleFull);
         if (editor->counter == kScaleFull) {
-            editor->mainSpritesShown = false;
+            CapsuleEditor_ShowMainSprites(editor, false);
             editor->step = 5;
         }
         return;
@@ -483,7 +545,7 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 6:
         if (++editor->counter >= kPreviewHoldFrames) {
-            editor->mainSpritesShown = true;
+            CapsuleEditor_ShowMainSprites(editor, true);
             editor->counter = kScaleFull;
             editor->step = 7;
         }
@@ -491,15 +553,14 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
     case 7:
         editor->counter = std::max(editor->counter - kScaleStep, 0);
         if (editor->counter == 0) {
-            editor->lowerDim = 0;
-            CapsuleEditor_StartFade(editor);
+            CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_UNDIM);
             editor->previewShown = 0;
             editor->step = 8;
         }
         return;
     default:
         if (!CapsuleEditor_IsFading(editor)) {
-            editor->mainSpritesShown = false;
+            CapsuleEditor_ShowMainSprites(editor, false);
             CapsuleEditor_ShowMessage(editor, -1);
             EndPreview(editor);
         }

@@ -90,6 +90,7 @@ struct CapsuleEditorPlacement {
 struct BgConfig;
 struct CapsuleEditorSprites;
 struct MessageLoader;
+struct PaletteData;
 struct SysTask;
 
 inline constexpr u32 CAPSULE_EDITOR_WINDOWS = 11;
@@ -166,6 +167,8 @@ struct CapsuleEditor {
     MessageLoader *sealNames;
     SysTask *vblankTask;
     CapsuleEditorSprites *sprites; // null without the sprites' members
+    PaletteData *palettes;
+    bool palettesCopied;
 };
 
 CapsuleEditor *CapsuleEditor_GetRunning();
@@ -218,6 +221,17 @@ void CapsuleEditor_ShowSealName(CapsuleEditor *editor, u32 seal);
 void CapsuleEditor_DrawCounts(CapsuleEditor *editor);
 void CapsuleEditor_StartSlide(CapsuleEditor *editor, s32 direction);
 void CapsuleEditor_StartFade(CapsuleEditor *editor);
+// Toward black, fractions of 16 from `from` to `to`.
+enum CapsuleEditorFade : u32 {
+    CAPSULE_FADE_UPPER_DARK,   // main BG 0-1 and main OBJ: 0 to 16
+    CAPSULE_FADE_UPPER_BACK_1, // main BG 1: 16 to 0
+    CAPSULE_FADE_UPPER_OUT_1,  // main BG 1: 0 to 16
+    CAPSULE_FADE_UPPER_LIGHT,  // main BG 0 and main OBJ: 16 to 0
+    CAPSULE_FADE_LOWER_DIM,    // sub BG 0, 1, 3, 11 and sub OBJ: 0 to 10
+    CAPSULE_FADE_LOWER_UNDIM,  // the same: 10 to 0
+};
+void CapsuleEditor_Fade(CapsuleEditor *editor, CapsuleEditorFade fade);
+void CapsuleEditor_ShowMainSprites(CapsuleEditor *editor, bool shown);
 bool CapsuleEditor_IsFading(const CapsuleEditor *editor);
 void CapsuleEditor_UpdateDisplay(CapsuleEditor *editor);
 void CapsuleEditor_ShowEditingLayout(CapsuleEditor *editor, bool shown);

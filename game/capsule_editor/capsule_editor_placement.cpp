@@ -189,8 +189,7 @@ void CancelQuestion(CapsuleEditor *editor)
             editor->subState = CAPSULE_EDIT_LEAVE;
             return;
         }
-        editor->lowerDim = 10;
-        CapsuleEditor_StartFade(editor);
+        CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_DIM);
         editor->inputEnabled = 0;
         editor->step = 1;
         return;
@@ -216,8 +215,7 @@ void CancelQuestion(CapsuleEditor *editor)
         return;
     }
     case 4:
-        editor->lowerDim = 0;
-        CapsuleEditor_StartFade(editor);
+        CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_UNDIM);
         editor->step = 5;
         return;
     default:
@@ -452,16 +450,15 @@ s32 CapsuleEditor_EditState(CapsuleEditor *editor)
         break;
     case 1:
         if (editor->slideBusy == 0) {
-            editor->upperDark = 16;
-            CapsuleEditor_StartFade(editor);
-            editor->mainSpritesShown = false;
+            CapsuleEditor_Fade(editor, CAPSULE_FADE_UPPER_DARK);
+            CapsuleEditor_ShowMainSprites(editor, false);
             CapsuleEditor_ShowEditingLayout(editor, true);
             editor->subState = 2;
         }
         break;
     case 2:
         if (!CapsuleEditor_IsFading(editor)) {
-            CapsuleEditor_StartFade(editor);
+            CapsuleEditor_Fade(editor, CAPSULE_FADE_UPPER_BACK_1);
             editor->subState = 3;
         }
         break;
@@ -483,14 +480,13 @@ s32 CapsuleEditor_EditState(CapsuleEditor *editor)
         CancelQuestion(editor);
         break;
     case CAPSULE_EDIT_LEAVE:
-        editor->mainSpritesShown = true;
-        CapsuleEditor_StartFade(editor);
+        CapsuleEditor_ShowMainSprites(editor, true);
+        CapsuleEditor_Fade(editor, CAPSULE_FADE_UPPER_OUT_1);
         editor->subState = 9;
         break;
     case 9:
         if (!CapsuleEditor_IsFading(editor)) {
-            editor->upperDark = 0;
-            CapsuleEditor_StartFade(editor);
+            CapsuleEditor_Fade(editor, CAPSULE_FADE_UPPER_LIGHT);
             CapsuleEditor_ShowEditingLayout(editor, false);
             editor->countsShown = false;
             CapsuleEditor_StartSlide(editor, -1);
