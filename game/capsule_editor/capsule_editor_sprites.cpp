@@ -12,6 +12,7 @@
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -38,6 +39,36 @@ constexpr SpriteSet kCursor { { 275, 291, 179, 87 }, { 11275, 11291, 11179, 1108
 constexpr SpriteSet kPlacedSeal { { 0, 293, 93, 1 }, { 20000, 21293, 22093, 23001 } };
 constexpr SpriteSet kCaseIcon { { 0, 293, 180, 88 }, { 25000, 26292, 27180, 28088 } };
 
+// The lower screen's fixed sprites of the editing layout: the page
+// buttons, preview, done and cancel, and the four corner markers; all on
+// palette member 290's three lines.
+struct FixedSprite {
+    u32 chars;
+    s32 charId;
+    u32 cells;
+    s32 cellId;
+    u32 anims;
+    s32 animId;
+    s32 paletteLine;
+    s16 x;
+    s16 y;
+    u8 flip; // bit 0 horizontal, bit 1 vertical
+};
+constexpr u32 kButtonPaletteMember = 290;
+constexpr s32 kButtonPaletteId = 26290;
+constexpr FixedSprite kFixedSprites[] = {
+    { 273, 25273, 177, 27177, 85, 28085, 1, 27, 124, 0 },
+    { 274, 25274, 178, 27178, 86, 28086, 1, 67, 124, 0 },
+    { 272, 35272, 176, 27176, 84, 28084, 1, 32, 171, 0 },
+    { 270, 25270, 175, 27175, 83, 28083, 0, 104, 171, 0 },
+    { 270, 25270, 175, 27175, 83, 28083, 0, 192, 171, 0 },
+    { 265, 45000, 173, 47000, 81, 48000, 2, 136, 16, 1 },
+    { 265, 45000, 173, 47000, 81, 48000, 2, 136, 128, 3 },
+    { 265, 45000, 173, 47000, 81, 48000, 2, 240, 16, 0 },
+    { 265, 45000, 173, 47000, 81, 48000, 2, 240, 128, 2 },
+};
+constexpr u32 kFixedCount = sizeof kFixedSprites / sizeof kFixedSprites[0];
+
 } // namespace
 
 struct CapsuleEditorSprites {
@@ -50,6 +81,7 @@ struct CapsuleEditorSprites {
     u8 sealShown[BALL_CAPSULE_PLACEMENTS];
     SpriteHandle *caseIcons[CAPSULE_EDITOR_PAGE_SLOTS];
     u8 caseShown[CAPSULE_EDITOR_PAGE_SLOTS];
+    SpriteHandle *fixed[kFixedCount];
 };
 
 namespace {
@@ -139,6 +171,34 @@ void Follow(CapsuleEditorSprites *view, SpriteHandle *&handle, u8 &shown, u8 sea
 
 // Lower-screen sprites take lower-screen pixels: the system adds the
 // surface's offset.
+void AddFixedSprites(CapsuleEditorSprites *view)
+{
+    if (!HasMember(kButtonPaletteMember)) {
+        return;
+    }
+    SpriteSystem_LoadPalette(view->system, view->manager, kArchive, kButtonPaletteMember, 0, 3, SPRITE_SCREEN_SUB,
+        kButtonPaletteId);
+    for (u32 i = 0; i < kFixedCount; ++i) {
+        const FixedSprite &f = kFixedSprites[i];
+        if (!HasMember(f.chars) || !HasMember(f.cells) || !HasMember(f.anims)) {
+            continue;
+        }
+        // A taken id (the shared button and marker resources) is kept.
+        SpriteSystem_LoadChars(view->system, view->manager, kArchive, f.chars, Compression(f.chars), SPRITE_SCREEN_SUB,
+            f.charId);
+        SpriteSystem_LoadCellBank(view->system, view->manager, kArchive, f.cells, Compression(f.cells), f.cellId);
+        SpriteSystem_LoadCellAnimBank(view->system, view->manager, kArchive, f.anims, Compression(f.anims), f.animId);
+        const SpriteSet set { { f.chars, kButtonPaletteMember, f.cells, f.anims },
+            { f.charId, kButtonPaletteId, f.cellId, f.animId } };
+        view->fixed[i] = Add(view, set, f.charId, true, 60);
+        if (view->fixed[i] != nullptr) {
+            const s32 base = SpriteSystem_GetPaletteIndex(view->manager, kButtonPaletteId, SPRITE_SCREEN_SUB);
+            SpriteHandle_SetExplicitPalette(view->fixed[i], static_cast<u32>(std::max(base, 0) + f.paletteLine));
+            SpriteHandle_SetFlipMode(view->fixed[i], f.flip);
+        }
+    }
+}
+
 void Place(SpriteHandle *handle, s32 x, s32 y, bool shown)
 {
     if (handle != nullptr) {
@@ -192,6 +252,7 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor)
     }
     view->cursor = Add(view, kCursor, kCursor.ids[0], false, 20);
     view->swapCursor = Add(view, kCursor, kCursor.ids[0], false, 25);
+    AddFixedSprites(view);
     // The lower screen's semi-transparent seals over its layers.
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 7, 8);
     editor->sprites = view;
@@ -239,6 +300,9 @@ void CapsuleEditor_UpdateSprites(CapsuleEditor *editor)
         const s32 y = 22 + 24 * static_cast<s32>(s / 2);
         Place(view->caseIcons[s], x, y, editor->editingLayout);
     }
+    for (u32 i = 0; i < kFixedCount; ++i) {
+        Place(view->fixed[i], kFixedSprites[i].x, kFixedSprites[i].y, editor->editingLayout);
+    }
     SpriteSystem_UpdateSprites(view->manager);
 }
 
@@ -261,6 +325,9 @@ void CapsuleEditor_TearDownSprites(CapsuleEditor *editor)
     }
     Delete(view, view->cursor, -1);
     Delete(view, view->swapCursor, -1);
+    for (SpriteHandle *&handle : view->fixed) {
+        Delete(view, handle, -1);
+    }
     for (u32 p = 0; p < BALL_CAPSULE_PLACEMENTS; ++p) {
         Delete(view, view->seals[p], kPlacedSeal.ids[0] + static_cast<s32>(p));
     }

@@ -7,7 +7,9 @@
 // disc of radius 60 around (190, 70) in the editing layout, both over a
 // navy backdrop. Sprites: the capsule icon a 16 x 16 grey ball, gold once
 // decorated; the cursor a red 16 x 16 ring; seal n a solid 16 x 16 square
-// in colour 1 + n mod 3 of a red, green and blue palette. Bank 8 entry n
+// in colour 1 + n mod 3 of a red, green and blue palette; the done and
+// cancel buttons red squares, the page and preview buttons blue ones, the
+// corner markers yellow. Bank 8 entry n
 // reads as its role ("EDIT", "CLOSE", ...), bank 12 entry n as "SEAL n".
 // Header-only.
 #include "g2d_resource/resource_file.h"
@@ -120,6 +122,23 @@ inline void WriteCapsuleEditorArchive()
     members[1] = sealBanks[1];
     members[180] = sealBanks[0];
     members[88] = sealBanks[1];
+    // The buttons (palette lines 0 and 1) and corner markers (line 2): a
+    // 16 x 16 square of colour 1, 2 and 3 for done and cancel, the page and
+    // preview buttons, the markers.
+    std::vector<u16> lines(48, 0);
+    for (u32 line = 0; line < 3; ++line) {
+        lines[16 * line + 1] = Rgb15(28, 6, 6);
+        lines[16 * line + 2] = Rgb15(6, 20, 28);
+        lines[16 * line + 3] = Rgb15(30, 30, 10);
+    }
+    members[290] = PaletteLinesFile(lines, 3);
+    for (const auto &[chars, colour] : { std::pair { 270u, 1u }, { 272u, 2u }, { 273u, 2u }, { 274u, 2u }, { 265u, 3u } }) {
+        members[chars] = ObjCharacterFile(2, 2, square(colour));
+    }
+    for (const auto &[cells, anims] : { std::pair { 173u, 81u }, { 175u, 83u }, { 176u, 84u }, { 177u, 85u }, { 178u, 86u } }) {
+        members[cells] = sealBanks[0];
+        members[anims] = sealBanks[1];
+    }
     WriteDataFile(Archive_GetPath(kCapsuleEditorArchive), BuildArchive(members));
     WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, sealBanks[1]);
 }
