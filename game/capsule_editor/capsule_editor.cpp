@@ -108,17 +108,21 @@ s32 CapsuleEditor_Main(Process *process, u32 *state)
 
 s32 CapsuleEditor_Exit(Process *process, u32 *)
 {
+    // An init that made nothing left no heap either.
     CapsuleEditor *editor = EditorOf(process);
-    if (editor != nullptr) {
-        editor->args->capsuleIndex = static_cast<u8>(editor->cursorIndex);
-        SealPlacements_RemoveAll(editor);
-        CapsuleEditor_TearDownDisplay(editor);
-        TouchButtons_Free(editor->buttons);
-        if (sRunning == editor) {
-            sRunning = nullptr;
-        }
-        Process_FreeData(process);
+    if (editor == nullptr) {
+        return 1;
     }
+    editor->args->capsuleIndex = static_cast<u8>(editor->cursorIndex);
+    SealPlacements_RemoveAll(editor);
+    CapsuleEditor_TearDownDisplay(editor);
+    if (editor->buttons != nullptr) {
+        TouchButtons_Free(editor->buttons);
+    }
+    if (sRunning == editor) {
+        sRunning = nullptr;
+    }
+    Process_FreeData(process);
     Heap_Destroy(CAPSULE_EDITOR_HEAP);
     return 1;
 }

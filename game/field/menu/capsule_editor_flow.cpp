@@ -8,6 +8,7 @@
 #include "game/data/items/mail.h"
 #include "game/data/seal_table.h"
 #include "game/data/storage/party.h"
+#include "game/field/menu/move_screen_launch.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/tasks/field_task.h"
@@ -111,6 +112,12 @@ s32 RunCapsuleEditorFlow(FieldTask *task)
         flow->state = FLOW_RUN_EDITOR;
         return 0;
     case FLOW_RUN_EDITOR:
+        // Without a process slot nothing would ever clear an earlier attach.
+        if (!FieldSystem_CanStartChildProcess(FieldTask_GetFieldSystem(task))) {
+            flow->state = FLOW_OPEN_MAP;
+            return 0;
+        }
+        flow->args->result = CAPSULE_EDITOR_LEFT;
         FieldTask_RunChildProcess(task, &CapsuleEditor_ProcessTemplate, flow->args);
         flow->state = FLOW_EDITOR_ENDED;
         return 0;
@@ -126,6 +133,11 @@ s32 RunCapsuleEditorFlow(FieldTask *task)
         return 0;
     case FLOW_RUN_MENU:
         FillMenu(flow);
+        if (!FieldSystem_CanStartChildProcess(FieldTask_GetFieldSystem(task))) {
+            flow->menu->slot = kMenuCancelled;
+            flow->state = FLOW_MENU_ENDED;
+            return 0;
+        }
         FieldTask_RunChildProcess(task, &PartyMenu_ProcessTemplate, flow->menu);
         flow->state = FLOW_MENU_ENDED;
         return 0;
