@@ -2,6 +2,7 @@
 
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
+#include "game/data/creature/creature_icon.h"
 #include "game/data/seal_table.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprite_system.h"
@@ -82,6 +83,7 @@ struct CapsuleEditorSprites {
     SpriteHandle *caseIcons[CAPSULE_EDITOR_PAGE_SLOTS];
     u8 caseShown[CAPSULE_EDITOR_PAGE_SLOTS];
     SpriteHandle *fixed[kFixedCount];
+    SpriteHandle *partyIcons[CAPSULE_EDITOR_PARTY_SLOTS];
 };
 
 namespace {
@@ -199,6 +201,64 @@ void AddFixedSprites(CapsuleEditorSprites *view)
     }
 }
 
+bool HasIconMember(u32 member)
+{
+    return Archive_Exists(CREATURE_ICON_ARCHIVE) && member < Archive_GetMemberCountById(CREATURE_ICON_ARCHIVE)
+        && Archive_GetMemberSizeById(CREATURE_ICON_ARCHIVE, member) >= 16;
+}
+
+int IconCompression(u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, CREATURE_ICON_ARCHIVE, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
+// The party's icons (archive 19, its third cell layout), shown beside the
+// capsule each creature holds.
+void AddPartyIcons(CapsuleEditorSprites *view, const CapsuleEditorArgs *args)
+{
+    constexpr s32 kIconChars = 15000;
+    constexpr s32 kIconPalette = 16000;
+    constexpr s32 kIconCells = 17000;
+    constexpr s32 kIconAnims = 18000;
+    const u32 palette = CreatureIcon_GetPaletteMemberIndex();
+    const u32 cells = CreatureIcon_GetCellMemberIndex3();
+    const u32 anims = CreatureIcon_GetAnimMemberIndex3();
+    if (!HasIconMember(palette) || !HasIconMember(cells) || !HasIconMember(anims)) {
+        return;
+    }
+    SpriteSystem_LoadPalette(view->system, view->manager, CREATURE_ICON_ARCHIVE, palette, 0,
+        CREATURE_ICON_PALETTE_COUNT, SPRITE_SCREEN_MAIN, kIconPalette);
+    SpriteSystem_LoadCellBank(view->system, view->manager, CREATURE_ICON_ARCHIVE, cells, IconCompression(cells),
+        kIconCells);
+    SpriteSystem_LoadCellAnimBank(view->system, view->manager, CREATURE_ICON_ARCHIVE, anims, IconCompression(anims),
+        kIconAnims);
+    const s32 base = SpriteSystem_GetPaletteIndex(view->manager, kIconPalette, SPRITE_SCREEN_MAIN);
+    const u32 count = static_cast<u32>(std::clamp<s32>(args->partyCount, 0, CAPSULE_EDITOR_PARTY_SLOTS));
+    for (u32 slot = 0; slot < count; ++slot) {
+        const CreatureRecord *creature = args->creatures[slot];
+        const u32 member = creature != nullptr ? Creature_GetIconMember(creature) : 0;
+        const s32 charId = kIconChars + static_cast<s32>(slot);
+        if (creature == nullptr || !HasIconMember(member)
+            || !SpriteSystem_LoadChars(view->system, view->manager, CREATURE_ICON_ARCHIVE, member,
+                IconCompression(member), SPRITE_SCREEN_MAIN, charId)) {
+            continue;
+        }
+        const SpriteSet set { { member, palette, cells, anims }, { charId, kIconPalette, kIconCells, kIconAnims } };
+        SpriteHandle *icon = Add(view, set, charId, false, 10);
+        if (icon != nullptr) {
+            const u32 line = std::min(CreatureIcon_GetCreaturePalette(creature), CREATURE_ICON_PALETTE_COUNT - 1);
+            SpriteHandle_SetExplicitPalette(icon, static_cast<u32>(std::max(base, 0)) + line);
+            if (SpriteHandle_GetAnimationCount(icon) > 1) {
+                SpriteHandle_SetAnimation(icon, 1);
+            }
+            SpriteHandle_SetAutoAnimate(icon, 1);
+        }
+        view->partyIcons[slot] = icon;
+    }
+}
+
 void Place(SpriteHandle *handle, s32 x, s32 y, bool shown)
 {
     if (handle != nullptr) {
@@ -253,6 +313,7 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor)
     view->cursor = Add(view, kCursor, kCursor.ids[0], false, 20);
     view->swapCursor = Add(view, kCursor, kCursor.ids[0], false, 25);
     AddFixedSprites(view);
+    AddPartyIcons(view, editor->args);
     // The lower screen's semi-transparent seals over its layers.
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 7, 8);
     editor->sprites = view;
@@ -303,6 +364,15 @@ void CapsuleEditor_UpdateSprites(CapsuleEditor *editor)
     for (u32 i = 0; i < kFixedCount; ++i) {
         Place(view->fixed[i], kFixedSprites[i].x, kFixedSprites[i].y, editor->editingLayout);
     }
+    for (SpriteHandle *icon : view->partyIcons) {
+        Place(icon, 0, 0, false);
+    }
+    for (u32 i = 0; i < BALL_CAPSULE_COUNT; ++i) {
+        const u32 holder = editor->capsuleIcons[i].holder;
+        if (holder < CAPSULE_EDITOR_PARTY_SLOTS) {
+            Place(view->partyIcons[holder], GridX(static_cast<s32>(i)) - 16, GridY(static_cast<s32>(i)) + 12, true);
+        }
+    }
     SpriteSystem_UpdateSprites(view->manager);
 }
 
@@ -326,6 +396,9 @@ void CapsuleEditor_TearDownSprites(CapsuleEditor *editor)
     Delete(view, view->cursor, -1);
     Delete(view, view->swapCursor, -1);
     for (SpriteHandle *&handle : view->fixed) {
+        Delete(view, handle, -1);
+    }
+    for (SpriteHandle *&handle : view->partyIcons) {
         Delete(view, handle, -1);
     }
     for (u32 p = 0; p < BALL_CAPSULE_PLACEMENTS; ++p) {

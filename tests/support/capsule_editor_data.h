@@ -13,6 +13,7 @@
 // reads as its role ("EDIT", "CLOSE", ...), bank 12 entry n as "SEAL n".
 // Header-only.
 #include "g2d_resource/resource_file.h"
+#include "game/data/creature/creature_icon.h"
 #include "game/data/seal_table.h"
 #include "game/system/files/archive.h"
 #include "fs/fs_file.h"
@@ -24,6 +25,7 @@
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -141,6 +143,31 @@ inline void WriteCapsuleEditorArchive()
     }
     WriteDataFile(Archive_GetPath(kCapsuleEditorArchive), BuildArchive(members));
     WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, sealBanks[1]);
+}
+
+// Archive 19's three icon palettes (lines green, orange, violet) and its
+// third cell layout with the icons of the kinds given: each a 16 x 16
+// square of colour 1 in both animation frames.
+inline void WriteCapsuleEditorIcons(const std::vector<u16> &kinds)
+{
+    u32 count = 8;
+    for (u16 kind : kinds) {
+        count = std::max(count, CreatureIcon_GetMemberIndex(kind, 0, 0) + 1);
+    }
+    std::vector<std::vector<u8>> members(count, std::vector<u8>(4));
+    std::vector<u16> lines(48, 0);
+    const u16 colours[3] = { Rgb15(6, 26, 6), Rgb15(30, 16, 2), Rgb15(20, 6, 28) };
+    for (u32 line = 0; line < 3; ++line) {
+        lines[16 * line + 1] = colours[line];
+    }
+    members[CreatureIcon_GetPaletteMemberIndex()] = PaletteLinesFile(lines, 3);
+    const std::vector<std::vector<u8>> banks = OneCellPerAnimation(2, 1, 4);
+    members[CreatureIcon_GetCellMemberIndex3()] = banks[0];
+    members[CreatureIcon_GetAnimMemberIndex3()] = banks[1];
+    for (u16 kind : kinds) {
+        members[CreatureIcon_GetMemberIndex(kind, 0, 0)] = ObjCharacterFile(2, 4, std::vector<u8>(8 * 32, 0x11));
+    }
+    WriteDataFile(Archive_GetPath(CREATURE_ICON_ARCHIVE), BuildArchive(members));
 }
 
 inline std::map<u32, std::vector<u8>> CapsuleEditorBanks()

@@ -90,6 +90,7 @@ int RunEditor()
     Input_Init();
     SaveData *save = scene.field->saveData;
     test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+    test::WriteCapsuleEditorIcons({ 1, 4 });
     for (u32 capsule : { 0u, 3u }) {
         CreatureRecord creature = test::MakeCreature({ .species = static_cast<u16>(capsule + 1) });
         const u32 id = capsule;
