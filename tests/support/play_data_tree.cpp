@@ -104,6 +104,9 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::OpenMoveRelearner).Var(kPlayTutorSlotVar).Op(ScriptOp::GetRelearnerResult).Var(kPlayTutorResultVar);
     b.Op(ScriptOp::OpenMap).Op(ScriptOp::HatchEgg).Op(ScriptOp::AddVar).Var(kPlayTutorVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 6: the capsule clerk: the ball-capsule editor, the visit counted.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::OpenCapsuleEditor);
+    b.Op(ScriptOp::AddVar).Var(kPlayCapsuleVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -553,7 +556,8 @@ FieldDataTree PlayFieldDataTree()
     trainer.sight = 3;
     ObjectRecord storagePc { 3, 11, 0, 4, 0, static_cast<u16>(kPlayStoragePcX), static_cast<u16>(kPlayStoragePcZ) };
     ObjectRecord tutor { 4, 11, 0, 5, 1, static_cast<u16>(kPlayTutorX), static_cast<u16>(kPlayTutorZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor };
+    ObjectRecord capsuleClerk { 5, 11, 0, 6, 0, static_cast<u16>(kPlayCapsuleX), static_cast<u16>(kPlayCapsuleZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, capsuleClerk };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });

@@ -45,6 +45,7 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/trainer_card.h"
+#include "game/capsule_editor/capsule_editor_internal.h"
 #include "game/party_screens/move_relearner_internal.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
@@ -1625,6 +1626,23 @@ std::vector<TitleStage> MainRoad()
                  Creature_GetValue(hatched, CREATURE_VALUE_IS_EGG, nullptr),
                  Creature_GetValue(hatched, CREATURE_VALUE_SPECIES, nullptr),
                  Creature_GetValue(hatched, CREATURE_VALUE_NICKNAMED, nullptr), rivalName ? 1u : 0u);
+             test::PressOnce({ SIM_BUTTON_DOWN });
+         } },
+        // The capsule clerk below: Down faces it, A runs the ball-capsule
+        // editor over the closed map; B on its grid leaves, the map is back.
+        { "facing the capsule clerk", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "capsule grid", [] {
+             const CapsuleEditor *editor = CapsuleEditor_GetRunning();
+             return editor != nullptr && editor->state == CAPSULE_EDITOR_STATE_LIST && editor->subState == 3;
+         },
+            [] {
+                std::printf("capsule editor on %d, map %d\n", CapsuleEditor_GetRunning()->cursorIndex,
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
+        { "after the capsules", [] { return FieldOpen() && Var(test::kPlayCapsuleVisitVar) == 1; }, [] {
+             Report("after the capsules");
              test::PressOnce({ SIM_BUTTON_X });
          } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
@@ -1905,7 +1923,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // set-up each time.
     // The tutor's relearner and the egg's hatch each closed and reopened
     // the map: two more set-ups. The hatched egg is the party's fourth.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 11" });
+    // The capsule editor's visit reopens the map once more.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 12" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -1913,7 +1932,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 12" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 13" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -1948,6 +1967,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
     ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the tutor"))) << out;
+    EXPECT_NE(out.find("capsule editor on 0, map 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the capsules", { route, "party 4 ", "set-up 12" });
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",
