@@ -24,9 +24,11 @@
 
 // What the two screens show: the background layers of archive 91 on both
 // screens, the message, menu, question and count windows, the capsule
-// picture's scroll with the slide. The state is kept in the work record
-// whether or not the archive is there; the sprites (capsule icons, cursors,
-// seals, case icons, buttons) and the creature picture are not drawn yet.
+// picture's scroll with the slide, the palette fades, and the preview's
+// steps with the capsule's seal effect. The state is kept in the work
+// record whether or not the archive is there. Not drawn yet: the preview's
+// creature picture and ball (the 3D layer), the button labels and the
+// buttons' press animation.
 
 namespace {
 

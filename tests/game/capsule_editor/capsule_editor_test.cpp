@@ -256,6 +256,13 @@ TEST_F(CapsuleEditorTest, TheMenuListsTheRowsOfTheCapsulesCondition)
         EXPECT_EQ(Editor()->shownMessage, 7);
         Press(SIM_BUTTON_RIGHT);
     }
+    // B in the menu closes it too.
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(Editor()->menuOpen);
+    Press(SIM_BUTTON_B);
+    EXPECT_FALSE(Editor()->menuOpen);
+    EXPECT_EQ(Editor()->subState, 3);
+    EXPECT_EQ(Editor()->shownMessage, 7);
     LeaveToMap();
     EXPECT_EQ(Var(kAfter), 1);
 }
