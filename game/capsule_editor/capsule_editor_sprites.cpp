@@ -312,6 +312,17 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor)
     }
     view->cursor = Add(view, kCursor, kCursor.ids[0], false, 20);
     view->swapCursor = Add(view, kCursor, kCursor.ids[0], false, 25);
+    // The grid's icons and both cursors animate in every state.
+    for (SpriteHandle *handle : view->capsules) {
+        if (handle != nullptr) {
+            SpriteHandle_SetAutoAnimate(handle, 1);
+        }
+    }
+    for (SpriteHandle *handle : { view->cursor, view->swapCursor }) {
+        if (handle != nullptr) {
+            SpriteHandle_SetAutoAnimate(handle, 1);
+        }
+    }
     AddFixedSprites(view);
     AddPartyIcons(view, editor->args);
     // The lower screen's semi-transparent seals over its layers.
