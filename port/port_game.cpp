@@ -48,6 +48,7 @@
 #include "game/system/frame/game_port.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/records/index_progress.h"
+#include "game/system/records/trainer_info.h"
 #include "game/title/continue_game.h"
 #include "game/title/opening_movie.h"
 #include "game/title/starter_choice.h"
@@ -137,8 +138,16 @@ u32 PartyMenuMapId(void *fieldSystem)
     return field->location != nullptr ? static_cast<u32>(field->location->mapId) : 0;
 }
 
+u32 PartyMenuPlayerGender(void *fieldSystem)
+{
+    SaveData *save = static_cast<FieldSystem *>(fieldSystem)->saveData;
+    const TrainerInfo *info = save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
+    return info != nullptr ? TrainerInfo_GetGender(info) : 0;
+}
+
 const PartyMenuFieldAccess kPartyMenuFieldAccess = { PartyMenuCheckFieldMove, PartyMenuIsOnMap493,
-    PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress, PartyMenuMapId };
+    PartyMenuJournalPage, PartyMenuPlaceName, PartyMenuEvolutionLocation, PartyMenuIndexProgress, PartyMenuMapId,
+    PartyMenuPlayerGender };
 // The bag asks the field whether an item can be used here, whether a
 // patch is in front, and keeps the encounter block's step counter.
 u32 BagCheckItem(u16 item, ItemUseContext *context)

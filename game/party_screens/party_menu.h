@@ -166,5 +166,8 @@ struct PartyMenuFieldAccess {
     void *(*getIndexProgress)(void *fieldSystem);
     // The current map id for the held items' map rules; 0 without it.
     u32 (*getMapId)(void *fieldSystem);
+    // The player's gender (1 female) for the index data of mode 2's size
+    // checks; 0 without it.
+    u32 (*getPlayerGender)(void *fieldSystem);
 };
 void PartyMenu_RegisterFieldAccess(const PartyMenuFieldAccess *access);

@@ -152,7 +152,10 @@ void PartyMenu_InitSelection(PartyMenu *menu)
     if (menu->mode == PARTY_MENU_MODE_SELECT && menu->args->rules != nullptr) {
         menu->indexData = IndexData_New(PARTY_MENU_HEAP);
         if (menu->indexData != nullptr) {
-            IndexData_Load(menu->indexData, 0, PARTY_MENU_HEAP);
+            const PartyMenuFieldAccess *access = PartyMenu_GetFieldAccess();
+            const bool known = access != nullptr && access->getPlayerGender != nullptr && menu->args->fieldSystem != nullptr;
+            const u32 female = known && access->getPlayerGender(menu->args->fieldSystem) != 0 ? 1 : 0;
+            IndexData_Load(menu->indexData, female, PARTY_MENU_HEAP);
         }
     }
 }

@@ -106,10 +106,11 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::OpenMoveRelearner).Var(kPlayTutorSlotVar).Op(ScriptOp::GetRelearnerResult).Var(kPlayTutorResultVar);
     b.Op(ScriptOp::OpenMap).Op(ScriptOp::HatchEgg).Op(ScriptOp::AddVar).Var(kPlayTutorVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    // 6: the clerk: the badge shop, then the seal shop.
+    // 6: the clerk: the badge shop, the seal shop, then the ball-capsule
+    // editor.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::OpenBadgeShop).Value(0);
-    b.Op(ScriptOp::OpenSealShop).Value(0).Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1);
-    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Op(ScriptOp::OpenSealShop).Value(0).Op(ScriptOp::OpenCapsuleEditor);
+    b.Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 

@@ -74,8 +74,8 @@
 //   kPlayTutorResultVar, reopens the map, hatches a ready egg of the party
 //   and counts the talks (kPlayTutorVisitVar);
 // - a clerk at (kPlayClerkX, kPlayClerkZ) below the road, facing up: its
-//   script opens the badge shop, then the seal shop (list 0), and counts
-//   the visits (kPlayClerkVisitVar).
+//   script opens the badge shop, then the seal shop (list 0), then the
+//   ball-capsule editor, and counts the visits (kPlayClerkVisitVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).

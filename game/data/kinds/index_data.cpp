@@ -10,6 +10,7 @@
 struct IndexData {
     u32 *heights;
     u32 *weights;
+    u32 playerFemale;
 };
 
 namespace {
@@ -61,14 +62,20 @@ IndexData *IndexData_New(u32 heapId)
     return holder;
 }
 
-void IndexData_Load(IndexData *holder, u32, u32 heapId)
+void IndexData_Load(IndexData *holder, u32 playerFemale, u32 heapId)
 {
     if (holder == nullptr || holder->heights != nullptr || holder->weights != nullptr) {
         Debug_AssertFailed();
         return;
     }
+    holder->playerFemale = playerFemale != 0 ? 1 : 0;
     holder->heights = LoadTable(kHeightMember, heapId);
     holder->weights = LoadTable(kWeightMember, heapId);
+}
+
+u32 IndexData_GetPlayerFemale(const IndexData *holder)
+{
+    return holder != nullptr ? holder->playerFemale : 0;
 }
 
 void IndexData_Unload(IndexData *holder)

@@ -18,9 +18,11 @@ inline constexpr u32 INDEX_DATA_SPECIES = 496;
 
 // Zero-filled from the heap's head; null when the heap has no room.
 IndexData *IndexData_New(u32 heapId);
-// The female flag chooses the size-comparison members, not read yet. A
-// holder already loaded is a failed check and keeps its tables.
+// The female flag chooses the size-comparison members, not read yet; the
+// holder keeps it (as 0 or 1). A holder already loaded is a failed check
+// and keeps its tables.
 void IndexData_Load(IndexData *holder, u32 playerFemale, u32 heapId);
+u32 IndexData_GetPlayerFemale(const IndexData *holder);
 void IndexData_Unload(IndexData *holder);
 // Frees the tables too.
 void IndexData_Free(IndexData *holder);

@@ -426,7 +426,3 @@ bool FieldTask_CallPartnerTrainerCard(FieldTask *task)
     return CanStart(task) && TrainerCard_StartExchange(task->fieldSystem);
 }
 
-bool FieldTask_CallCapsuleEditor(FieldTask *task)
-{
-    return CallStandIn(task);
-}

@@ -50,4 +50,3 @@ bool FieldTask_CallFriendRegistration(FieldTask *task);
 // The result (when given) is written before the flow runs.
 bool FieldTask_CallLinkClub(FieldTask *task, u16 *result);
 bool FieldTask_CallPartnerTrainerCard(FieldTask *task);
-bool FieldTask_CallCapsuleEditor(FieldTask *task);

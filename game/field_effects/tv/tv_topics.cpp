@@ -242,6 +242,11 @@ void TvTopic_RecordBulkPurchase(SaveData *save, u32 item, u32 count)
     TvTopic_AddFromSave(save, TV_TOPIC_TYPE_EVENT, EVENT_BULK_PURCHASE, data.bytes);
 }
 
+void TvTopic_RecordBallCapsule(void *tvData, const CreatureRecord *creature, u32 sealNameEntry)
+{
+    TvTopic_RecordCreatureEvent(tvData, creature, sealNameEntry);
+}
+
 void TvTopic_RecordEggHatch(FieldSystem *fieldSystem, const CreatureRecord *creature)
 {
     if (fieldSystem == nullptr || creature == nullptr) {

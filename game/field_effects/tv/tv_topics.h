@@ -42,6 +42,9 @@ void TvTopic_RecordGroupJoined(FieldSystem *fieldSystem);
 void TvTopic_RecordGroupFounded(FieldSystem *fieldSystem);
 void TvTopic_RecordItemAtPlace(FieldSystem *fieldSystem, u32 item);
 void TvTopic_RecordBulkPurchase(SaveData *save, u32 item, u32 count);
+// A capsule attached to a creature: the creature and the name entry of the
+// capsule's first seal.
+void TvTopic_RecordBallCapsule(void *tvData, const CreatureRecord *creature, u32 sealNameEntry);
 void TvTopic_RecordEggHatch(FieldSystem *fieldSystem, const CreatureRecord *creature);
 void TvTopic_RecordNickname(FieldSystem *fieldSystem, const CreatureRecord *creature);
 void TvTopic_RecordUndergroundFind(FieldSystem *fieldSystem, u32 kind, u32 count);

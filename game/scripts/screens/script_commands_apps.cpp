@@ -9,6 +9,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/field/menu/capsule_editor_flow.h"
 #include "game/field/menu/field_app_flows.h"
 #include "game/field/menu/field_apps.h"
 #include "game/field/process/field_map.h"
@@ -372,7 +373,8 @@ s32 ScriptCmd_ShowPartnerTrainerCard(ScriptContext *context)
 
 s32 ScriptCmd_OpenCapsuleEditor(ScriptContext *context)
 {
-    return CallFlow(context, FieldTask_CallCapsuleEditor);
+    FieldTask *task = ScriptApp_GetFlowTask(context);
+    return Started(task != nullptr && FieldSystem_StartCapsuleEditor(task, ScriptContext_GetSaveData(context)));
 }
 
 s32 ScriptCmd_GetTreatCaseState(ScriptContext *context)

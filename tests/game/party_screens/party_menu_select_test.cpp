@@ -12,6 +12,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/items/mail.h"
+#include "game/data/kinds/index_data.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/input/input.h"
@@ -46,7 +47,11 @@ u32 sMapId = 1;
 u32 NoFieldMove(void *, u32) { return 1; }
 u32 MapIdOf(void *) { return sMapId; }
 
-const PartyMenuFieldAccess kAccess = { NoFieldMove, nullptr, nullptr, nullptr, nullptr, nullptr, MapIdOf };
+u32 sPlayerGender = 0;
+u32 PlayerGenderOf(void *) { return sPlayerGender; }
+
+const PartyMenuFieldAccess kAccess = { NoFieldMove, nullptr, nullptr, nullptr, nullptr, nullptr, MapIdOf,
+    PlayerGenderOf };
 
 class PartyMenuSelectTest : public testing::Test {
 protected:
@@ -77,6 +82,7 @@ protected:
         Bag_Init(&bag_);
         Mailbox_Init(&mailbox_);
         sMapId = 1;
+        sPlayerGender = 0;
         PartyMenu_RegisterFieldAccess(&kAccess);
     }
 
@@ -476,6 +482,80 @@ TEST_F(PartyMenuSelectTest, RulesRefuseCreaturesAndSelections)
     Press(SIM_BUTTON_A);
     EXPECT_TRUE(RunToEnd());
     EXPECT_EQ(args_->slot, PARTY_MENU_SLOT_CONFIRM);
+}
+
+// The rules' selection check as the confirm button meets it: the level
+// total, a kind twice and an item twice refuse with their messages; a count
+// other than the rules' party size (4) and a refused creature brought in by
+// the launch selection (5) are the rules module's to judge, and pass.
+TEST_F(PartyMenuSelectTest, EachSelectionCheckResultReachesTheConfirmButton)
+{
+    constexpr u16 kCharm = 210;
+    struct Case {
+        const char *name;
+        u8 counts;
+        std::array<u8, 6> selection;
+        s16 message; // -1: the menu ends on confirm
+    };
+    const Case cases[] = {
+        { "1: levels 25 and 25 above a total of 45", 0x22, { 1, 2 }, 184 },
+        { "2: two of one kind", 0x22, { 2, 3 }, 182 },
+        { "3: two holding the charm", 0x22, { 1, 4 }, 183 },
+        { "4: one where the rules ask for two", 0x21, { 5 }, -1 },
+        { "5: slot 6 is above the rules' level", 0x22, { 5, 6 }, -1 },
+        { "0: fits", 0x22, { 3, 5 }, -1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
+        EntryRules rules {};
+        EntryRules_Init(&rules);
+        rules.partySize = 2;
+        rules.maxLevel = 30;
+        rules.maxLevelTotal = 45;
+        rules.ruleBits = 0x03;
+        AddAt(kPlainKind, 25, kCharm);
+        AddAt(kOtherKind, 25);
+        AddAt(kOtherKind, 10);
+        AddAt(12, 10, kCharm);
+        AddAt(13, 10);
+        AddAt(14, 40);
+        StartSelection(PARTY_MENU_MODE_SELECT, c.counts, 100, c.selection, &rules);
+        PartyMenu_SetCursor(Menu(), PARTY_MENU_SLOT_CONFIRM);
+        Press(SIM_BUTTON_A);
+        if (c.message < 0) {
+            EXPECT_TRUE(RunToEnd());
+            EXPECT_EQ(args_->slot, PARTY_MENU_SLOT_CONFIRM);
+            EXPECT_EQ(std::memcmp(args_->selection, c.selection.data(), 6), 0) << "the selection is read back";
+        } else {
+            EXPECT_EQ(NextMessage(), c.message);
+        }
+        Finish();
+    }
+}
+
+// Mode 2's index data is loaded with the player's gender from the field.
+TEST_F(PartyMenuSelectTest, TheIndexDataOfTheRulesModeKnowsThePlayersGender)
+{
+    EntryRules rules {};
+    EntryRules_Init(&rules);
+    rules.partySize = 1;
+    AddAt(kPlainKind, 10);
+    for (u32 gender : { 1u, 0u }) {
+        SCOPED_TRACE(gender);
+        sPlayerGender = gender;
+        StartSelection(PARTY_MENU_MODE_SELECT, 0x11, 100, {}, &rules);
+        ASSERT_NE(Menu()->indexData, nullptr);
+        EXPECT_EQ(IndexData_GetPlayerFemale(Menu()->indexData), gender);
+        Finish();
+    }
+    const PartyMenuFieldAccess noGender = { NoFieldMove, nullptr, nullptr, nullptr, nullptr, nullptr, MapIdOf, nullptr };
+    PartyMenu_RegisterFieldAccess(&noGender);
+    sPlayerGender = 1;
+    StartSelection(PARTY_MENU_MODE_SELECT, 0x11, 100, {}, &rules);
+    ASSERT_NE(Menu()->indexData, nullptr);
+    EXPECT_EQ(IndexData_GetPlayerFemale(Menu()->indexData), 0u) << "without the field's answer: male";
+    Finish();
 }
 
 TEST_F(PartyMenuSelectTest, HostileLaunchSelectionsAreDroppedAndPacked)

@@ -12,6 +12,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/items/item.h"
+#include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe.h"
@@ -20,6 +21,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/string.h"
 #include "support/creature_builder.h"
+#include "support/game_data_builder.h"
 #include "support/text_screen.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
@@ -104,6 +106,11 @@ protected:
         ScreenWipe_Abort();
         test::WritePartyMenuData();
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+        // The item modes read the item table at opening; without it the
+        // archive layer would wait on the cartridge dialog for ever.
+        test::WriteGameArchive(15, std::vector<test::Bytes>(ITEM_COUNT, test::ItemRecord({})));
+        test::WriteGameArchive(33, std::vector<test::Bytes>(500, test::Bytes { 0xFF, 0xFF }));
+        test::WriteGameArchive(34, std::vector<test::Bytes>(500, test::Bytes(44, 0)));
         Party_InitWithCapacity(&party_, PARTY_CAPACITY);
         PartyMenu_RegisterFieldAccess(&kAccess);
         sAnswers = FieldAnswers {};
@@ -1100,8 +1107,6 @@ TEST_F(PartyMenuTest, Bg0GoesToThe3dEngineAndComesBack)
     }
 }
 
-// A stand-in result set before a run is for the modes not built yet: the
-// six built modes run the menu and leave it for the next such run.
 // B starts the closing fade; the icons still move through its frames
 // instead of standing still until the menu ends.
 TEST_F(PartyMenuTest, IconsGoOnMovingDuringTheClosingFade)
@@ -1261,3 +1266,24 @@ TEST_F(PartyMenuTest, MissingSpriteDataIsLoggedAndTheMenuStillEnds)
 }
 
 } // namespace
+
+// Every one of the 24 modes opens on a party with an egg and ends, by B or
+// its own last states, giving back every block of the menu's heap. The
+// item, learning and evolution modes read their tables at opening, so the
+// fixture writes them (a missing one would wait on the cartridge dialog).
+TEST_F(PartyMenuTest, EveryModeOpensAndEndsGivingBackItsHeap)
+{
+    Add({ .species = 7 });
+    Add({ .species = 8, .egg = true });
+    const u32 blocks = Heap_GetBlockCount(PARTY_MENU_HEAP);
+    for (u8 mode = 0; mode < PARTY_MENU_MODE_COUNT; ++mode) {
+        SCOPED_TRACE(int(mode));
+        Start(mode);
+        for (int i = 0; i < 30 && !ended_ && State() != PARTY_MENU_STATE_INPUT; ++i) {
+            Frame();
+        }
+        Finish();
+        EXPECT_TRUE(ended_) << "the menu ended";
+        EXPECT_EQ(Heap_GetBlockCount(PARTY_MENU_HEAP), blocks);
+    }
+}

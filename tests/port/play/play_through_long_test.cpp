@@ -47,6 +47,7 @@
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/shop.h"
 #include "game/menu_screens/trainer_card.h"
+#include "game/capsule_editor/capsule_editor_internal.h"
 #include "game/party_screens/move_relearner_internal.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
@@ -1692,6 +1693,17 @@ std::vector<TitleStage> MainRoad()
         { "seal question", ShopIn(8, SHOP_KIND_SEALS), Press({ SIM_BUTTON_A }) },
         { "seals bought", ShopIn(4, SHOP_KIND_SEALS, 1), Press({ SIM_BUTTON_B }), 4, PressAEvery(8) },
         { "seal counter again", ShopIn(1, SHOP_KIND_SEALS, 1), Press({ SIM_BUTTON_B }) },
+        // The seal counter left, the clerk's script runs the ball-capsule
+        // editor over the closed map; B on its grid leaves, the map is back.
+        { "capsule grid", [] {
+             const CapsuleEditor *editor = CapsuleEditor_GetRunning();
+             return editor != nullptr && editor->state == CAPSULE_EDITOR_STATE_LIST && editor->subState == 3;
+         },
+            [] {
+                std::printf("capsule editor on %d, map %d\n", CapsuleEditor_GetRunning()->cursorIndex,
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
         { "after the clerk", [] { return FieldOpen() && Var(test::kPlayClerkVisitVar) == 1; }, [] {
              const Bag *bag = SaveData_GetBag(Save());
              std::printf("clerk item 4 %u, seal 1 %u, money %u\n", Bag_GetItemQuantity(bag, 4, HEAP_ID_FIELD),
@@ -1979,7 +1991,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // set-up each time.
     // The tutor's relearner and the egg's hatch each closed and reopened
     // the map: two more set-ups. The hatched egg is the party's fourth.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 11" });
+    // The capsule editor's visit reopens the map once more.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 12" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -1987,7 +2000,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 12" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 13" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2023,10 +2036,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
     ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
     // The clerk below the road sold one of item 4 and its seal shop two of
-    // seal 1; neither reopened the map (the set-up count stays). The
-    // reopened map's golden shows the clerk, the player facing it.
+    // seal 1, both over the open map. The reopened map's golden shows the
+    // clerk, the player facing it.
     EXPECT_NE(out.find("clerk item 4 1, seal 1 2, "), std::string::npos) << out;
-    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 11" });
+    // Its ball-capsule editor closed and reopened the map (one more set-up).
+    EXPECT_NE(out.find("capsule editor on 0, map 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 12" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
 
     for (const char *golden :

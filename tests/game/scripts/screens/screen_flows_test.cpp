@@ -309,10 +309,10 @@ TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
     OpenWith([](ScriptBuilder &b) {
         b.Op(ScriptOp::InGameTrade).Op(ScriptOp::RegisterLinkFriends);
         b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
-        b.Op(ScriptOp::ShowPartnerTrainerCard).Op(ScriptOp::OpenCapsuleEditor).Op(ScriptOp::InputSentence);
+        b.Op(ScriptOp::ShowPartnerTrainerCard).Op(ScriptOp::InputSentence);
     });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
-    // Six flows that end in their first frame: each command yields, the
+    // Five flows that end in their first frame: each command yields, the
     // next runs in the frame its flow ends. The sentence input's flow
     // closes and reopens the map.
     int frames = 0;
