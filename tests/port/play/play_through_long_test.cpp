@@ -1703,7 +1703,8 @@ std::vector<TitleStage> MainRoad()
                 std::printf("capsule editor on %d, map %d\n", CapsuleEditor_GetRunning()->cursorIndex,
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
                 test::PressOnce({ SIM_BUTTON_B });
-            } },
+            },
+            4, PressAEvery(8) },
         { "after the clerk", [] { return FieldOpen() && Var(test::kPlayClerkVisitVar) == 1; }, [] {
              const Bag *bag = SaveData_GetBag(Save());
              std::printf("clerk item 4 %u, seal 1 %u, money %u\n", Bag_GetItemQuantity(bag, 4, HEAP_ID_FIELD),
