@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -21,6 +22,7 @@ constexpr u32 kSoundButton = 1508;
 constexpr u32 kSoundFadeIn = 1679;
 constexpr u32 kSoundFadeOut = 1680;
 constexpr u32 kSoundViewBack = 1681;
+constexpr u32 kTouchSamples = 4;
 constexpr u8 kStepFrames = 3;
 constexpr s32 kStepPixels[kStepFrames] = { 6, 5, 5 };
 constexpr u32 kBlinkFrames = 16;
@@ -510,6 +512,8 @@ bool Load(TownMap *map)
     }
     case 1:
         TownMapDraw_Setup(map);
+        TouchScreen_ResetSampling();
+        map->touchSampling = TouchScreen_StartSampling(kTouchSamples) == TOUCH_SAMPLING_DONE;
         map->loadStep = 2;
         return false;
     default:
@@ -544,6 +548,10 @@ void Unload(TownMap *map)
 {
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
+    if (map->touchSampling) {
+        TouchScreen_StopSampling();
+        map->touchSampling = false;
+    }
     TownMapDraw_Teardown(map);
     if (map->grid != nullptr && sAccess != nullptr && sAccess->freeGrid != nullptr) {
         sAccess->freeGrid(map->grid);

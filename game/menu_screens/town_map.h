@@ -143,6 +143,7 @@ struct TownMap {
     bool trailTask;
     u8 buttonFrame;
     u8 buildStep;
+    bool touchSampling;
 
     // The screens; null config when archive 17 is missing.
     BgConfig *bgConfig;
