@@ -189,6 +189,7 @@ void VBlank(void *data)
 {
     auto *map = static_cast<TownMap *>(data);
     RedrawInfo(map);
+    TownMapSprites_Transfer(map);
     TownMapDraw_VBlank(map);
 }
 
@@ -452,6 +453,7 @@ void EveryFrame(TownMap *map)
         TownMapRecent_Blink(&map->trail);
     }
     RunViewChange(map);
+    TownMapSprites_Update(map);
 }
 
 // Fades.
@@ -514,6 +516,7 @@ bool Load(TownMap *map)
         TownMapDraw_Setup(map);
         TouchScreen_ResetSampling();
         map->touchSampling = TouchScreen_StartSampling(kTouchSamples) == TOUCH_SAMPLING_DONE;
+        TownMapSprites_Init(map);
         map->loadStep = 2;
         return false;
     default:
@@ -540,6 +543,7 @@ void BuildView(TownMap *map)
 {
     TownMapDraw_BuildMaps(map);
     CreateMarkers(map);
+    TownMapSprites_Build(map);
     UpdatePlace(map);
     RefreshPlace(map);
 }
@@ -552,6 +556,7 @@ void Unload(TownMap *map)
         TouchScreen_StopSampling();
         map->touchSampling = false;
     }
+    TownMapSprites_Free(map);
     TownMapDraw_Teardown(map);
     if (map->grid != nullptr && sAccess != nullptr && sAccess->freeGrid != nullptr) {
         sAccess->freeGrid(map->grid);

@@ -20,8 +20,12 @@
 // with its sign and texts. Without archive 17 nothing is drawn and the
 // application runs as before.
 //
+// Sprites from "data/tmapn_*": the cursor, the player's mark, the place
+// markers, the recent marks lit one at a time and the button's flash;
+// without the lists the map runs without them.
+//
 // Sources: town_map.cpp (the application), town_map_draw.cpp (the
-// screens), town_map_data.h (tables).
+// screens), town_map_sprites.cpp (the sprites), town_map_data.h (tables).
 #include "game/graphics/window.h"
 #include "game/menu_screens/town_map_data.h"
 #include "game/system/memory/process.h"
@@ -32,6 +36,7 @@ struct MessageLoader;
 struct ScreenBlock;
 struct String;
 struct TownMapArgs;
+struct TownMapSprites;
 
 inline constexpr u32 TOWN_MAP_HEAP = 17;
 inline constexpr u32 TOWN_MAP_PLACE_NAME_BANK = 433;
@@ -152,6 +157,7 @@ struct TownMap {
     const ScreenBlock *screens[TOWN_MAP_SCREEN_FILES];
     u8 signWindow;
     u8 signKind;
+    TownMapSprites *sprites;
 };
 
 // The screens, called by the application's steps (town_map_draw.cpp).
@@ -172,6 +178,13 @@ void TownMapDraw_FadedIn(const TownMap *map);
 void TownMapDraw_FadedOut();
 void TownMapDraw_VBlank(TownMap *map);
 void TownMapDraw_Teardown(TownMap *map);
+
+// The sprites (town_map_sprites.cpp); each call does nothing without them.
+void TownMapSprites_Init(TownMap *map);
+void TownMapSprites_Build(TownMap *map);
+void TownMapSprites_Update(TownMap *map);
+void TownMapSprites_Transfer(TownMap *map);
+void TownMapSprites_Free(TownMap *map);
 
 extern const ProcessTemplate TownMap_ProcessTemplate;
 

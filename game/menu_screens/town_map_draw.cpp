@@ -426,14 +426,16 @@ void TownMapDraw_Info(TownMap *map, const TownMapBlock *block)
         PrintEntry(map, texts, 0, block->textB, block->textBX, block->textBY, kTextColours, false, 0);
     }
     const u8 kind = static_cast<u8>(map->info.signKind);
-    if (Archive_Exists(ARCHIVE_ID_SIGN_BOARDS)) {
-        WindowFrame_LoadSignGraphics(map->bgConfig, kSubBg0, kSignTile, kSignPalette, kind, map->info.signPicture,
-            kHeap);
-    }
     map->signWindow = kind <= 1 ? TOWN_MAP_WINDOW_SIGN_PICTURE : TOWN_MAP_WINDOW_SIGN;
     map->signKind = kind;
     Window *sign = &map->windows[map->signWindow];
-    WindowFrame_DrawSign(sign, 1, kSignTile, kSignPalette, kind);
+    // The frame takes the boards' tiles and the frames' arrow: without
+    // either archive the name stands without its frame.
+    if (Archive_Exists(ARCHIVE_ID_SIGN_BOARDS) && Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_LoadSignGraphics(map->bgConfig, kSubBg0, kSignTile, kSignPalette, kind, map->info.signPicture,
+            kHeap);
+        WindowFrame_DrawSign(sign, 1, kSignTile, kSignPalette, kind);
+    }
     Window_FillColor(sign, 15);
     if (map->infoName != nullptr) {
         TextPrinter_AddWithColors(sign, 1, map->infoName, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kSignColours, nullptr);

@@ -12,15 +12,18 @@
 #include "g2d_resource/resource_file.h"
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/town_map.h"
+#include "fs/fs_file.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string.h"
 #include "game/system/window/window_frame.h"
 #include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/map_data_builder.h"
 #include "support/message_bank_builder.h"
+#include "support/sprite_list_builder.h"
 
 #include <cstring>
 #include <string>
@@ -193,6 +196,130 @@ inline std::vector<u16> TownMapPalette(const std::vector<u16> &colours, u32 pale
     return all;
 }
 
+// The sprites' graphics in archive 17 after its screens (members 30-35):
+// characters (the cursor's two looks, the player's two appearances, a
+// recent mark, a place marker, the flash's two looks), sixteen palette
+// lines of distinct colours 1 (the markers' look follows their palette),
+// cells, and animations per header: flash, cursor, player, recent mark,
+// marker (seven frames alike). Then the resource and header lists.
+inline constexpr u32 kTownMapSpriteChars = 30;
+
+inline std::vector<u8> TownMapSpriteTiles()
+{
+    auto square = [](u8 colour, bool ring) {
+        std::vector<std::vector<u8>> tiles(4, std::vector<u8>(64, 0));
+        for (u32 y = 0; y < 16; y++) {
+            for (u32 x = 0; x < 16; x++) {
+                const bool edge = x < 2 || x > 13 || y < 2 || y > 13;
+                if (!ring || edge) {
+                    tiles[(y / 8) * 2 + x / 8][(y % 8) * 8 + x % 8] = colour;
+                }
+            }
+        }
+        return tiles;
+    };
+    auto disc = [](u8 colour, u32 radius) {
+        std::vector<u8> tile(64, 0);
+        for (u32 i = 0; i < 64; i++) {
+            const s32 dx = 2 * static_cast<s32>(i % 8) - 7, dy = 2 * static_cast<s32>(i / 8) - 7;
+            if (static_cast<u32>(dx * dx + dy * dy) <= radius * radius) {
+                tile[i] = colour;
+            }
+        }
+        return tile;
+    };
+    std::vector<std::vector<u8>> tiles;
+    for (const auto &part : { square(1, true), square(2, true) }) {
+        tiles.insert(tiles.end(), part.begin(), part.end());
+    }
+    tiles.push_back(disc(1, 7));
+    tiles.push_back(disc(2, 7));
+    tiles.push_back(disc(1, 5));
+    tiles.push_back(RingTile(1, 2));
+    for (const auto &part : { square(1, false), square(2, false) }) {
+        tiles.insert(tiles.end(), part.begin(), part.end());
+    }
+    return TownMapTiles(tiles);
+}
+
+inline std::vector<u8> TownMapAnims(const std::vector<std::vector<u16>> &sequences, u16 duration = 8)
+{
+    AnimBankDesc desc;
+    for (const std::vector<u16> &cells : sequences) {
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        for (u16 cell : cells) {
+            AnimFrameDesc frame;
+            frame.duration = duration;
+            frame.index = cell;
+            sequence.frames.push_back(frame);
+        }
+        desc.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
+}
+
+inline std::vector<std::vector<u8>> TownMapSpriteMembers()
+{
+    std::vector<std::vector<u8>> members;
+    const std::vector<u8> tiles = TownMapSpriteTiles();
+    members.push_back(ObjCharacterFile(static_cast<u16>(tiles.size() / 32), 1, tiles));
+    std::vector<u16> colours(16 * 16, 0);
+    const u16 hues[16] = { Rgb15(31, 4, 4), Rgb15(4, 8, 31), Rgb15(31, 4, 28), Rgb15(31, 31, 31), Rgb15(31, 31, 31),
+        Rgb15(14, 14, 14), Rgb15(31, 28, 2), Rgb15(31, 14, 2), Rgb15(2, 28, 31), Rgb15(14, 14, 14), Rgb15(31, 28, 2),
+        Rgb15(31, 14, 2), Rgb15(2, 28, 31), Rgb15(31, 31, 31), Rgb15(31, 31, 31), Rgb15(31, 31, 31) };
+    for (u32 line = 0; line < 16; line++) {
+        colours[16 * line + 1] = hues[line];
+        colours[16 * line + 2] = line == 0 ? Rgb15(31, 31, 8) : Rgb15(2, 2, 4);
+    }
+    members.push_back(PaletteLinesFile(colours));
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_32K;
+    auto cell = [](s16 half, u16 size, u16 tile) {
+        CellDesc c;
+        c.oams = { SquareOam(static_cast<s16>(-half), static_cast<s16>(-half), size, tile) };
+        c.maxX = c.maxY = half;
+        c.minX = c.minY = static_cast<s16>(-half);
+        return c;
+    };
+    for (const CellDesc &c : { cell(8, 1, 0), cell(8, 1, 4), cell(4, 0, 8), cell(4, 0, 9), cell(4, 0, 10),
+             cell(4, 0, 11), cell(8, 1, 12), cell(8, 1, 16) }) {
+        cells.cells.push_back(c);
+    }
+    members.push_back(G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)));
+    members.push_back(TownMapAnims({ { 6 }, { 6, 7 } }, 2));
+    members.push_back(TownMapAnims({ { 0, 1 } }));
+    members.push_back(TownMapAnims({ { 2 }, { 3 } }));
+    members.push_back(TownMapAnims({ { 4 } }));
+    members.push_back(TownMapAnims(std::vector<std::vector<u16>>(7, { 5 })));
+    return members;
+}
+
+inline void WriteTownMapSpriteLists()
+{
+    const s32 a = static_cast<s32>(TOWN_MAP_ARCHIVE);
+    const s32 first = static_cast<s32>(kTownMapSpriteChars);
+    // Characters and palettes once for each screen: id 0 the top, 1 the
+    // touch screen's flash.
+    const std::vector<ResourceListRow> chars { { a, first, 0, 0, 1, 0 }, { a, first, 0, 1, 2, 0 } };
+    const std::vector<ResourceListRow> palettes { { a, first + 1, 0, 0, 1, 16 }, { a, first + 1, 0, 1, 2, 16 } };
+    const std::vector<ResourceListRow> cells { { a, first + 2, 0, 0, 0, 0 } };
+    std::vector<ResourceListRow> anims;
+    for (s32 i = 0; i < 5; i++) {
+        anims.push_back({ a, first + 3 + i, 0, i, 0, 0 });
+    }
+    const std::vector<HeaderListRow> headers { { 1, 1, 0, 0, -1, -1, 0, 0 }, { 0, 0, 0, 1, -1, -1, 0, 0 },
+        { 0, 0, 0, 2, -1, -1, 0, 0 }, { 0, 0, 0, 3, -1, -1, 0, 0 }, { 0, 0, 0, 4, -1, -1, 0, 0 } };
+    WriteDataFile("data/tmapn_chr.resdat", ResourceListFile(0, chars));
+    WriteDataFile("data/tmapn_pal.resdat", ResourceListFile(1, palettes));
+    WriteDataFile("data/tmapn_cell.resdat", ResourceListFile(2, cells));
+    WriteDataFile("data/tmapn_canm.resdat", ResourceListFile(3, anims));
+    WriteDataFile("data/tmapn_celact.cldat", HeaderListFile(headers));
+    if (!FS_DataFileExists("data/clact_default.NANR")) {
+        WriteDataFile("data/clact_default.NANR", TownMapAnims({ { 0 } }, 1));
+    }
+}
+
 inline void WriteTownMapArchive()
 {
     std::vector<std::vector<u8>> members(30, std::vector<u8>(4));
@@ -262,7 +389,11 @@ inline void WriteTownMapArchive()
     });
     members[28] = TownMapScreen(32, 24, [](u32 x, u32 y) -> u16 { return x == 0 || x == 31 || y < 2 || y > 21 ? 1 : 0; });
     members[29] = TownMapScreen(32, 32, [](u32, u32) -> u16 { return 4; });
+    for (std::vector<u8> &member : TownMapSpriteMembers()) {
+        members.push_back(member);
+    }
     WriteDataFile(Archive_GetPath(TOWN_MAP_ARCHIVE), BuildArchive(members));
+    WriteTownMapSpriteLists();
 }
 
 // Sign boards: 30 frame tiles in colour 1 on colour 2, four palettes (one
