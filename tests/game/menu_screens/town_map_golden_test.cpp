@@ -2,9 +2,10 @@
 // the town map's use (golden of both screens: the region, the bottom map
 // and the place's name), the cursor three blocks right, the touch button
 // to the information view (golden: the sign with the name and the
-// block's texts), B back to the map. Then the journal's use (golden of
-// page 0), Right to page 1 and Left turning back (golden at fold step 4),
-// B and B back to the map. Both compositors against the goldens.
+// block's texts), B back to the map; the same screen by Y with the item
+// registered. Then the journal's use (golden of page 0), Right to page 1
+// and Left turning back (golden at fold step 4), B and B back to the map.
+// Both compositors against the goldens.
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/bag.h"
 #include "game/data/records/journal.h"
@@ -225,6 +226,18 @@ int RunDemonstration()
     scene.Press(SIM_BUTTON_B);
     std::printf("map back %d\n", scene.BackToMap() ? 1 : 0);
 
+    // The town map registered to Y: its field use opens the same screen.
+    Bag_SetRegisteredItem(bag, kTownMapItem);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    scene.Press(SIM_BUTTON_Y);
+    const bool registered = scene.TownMapAtInput();
+    std::printf("registered town map %d mode %u drawn %d\n", registered ? 1 : 0,
+        registered ? TownMap_GetRunning()->mode : 9, registered && TownMap_GetRunning()->bgConfig != nullptr ? 1 : 0);
+    scene.Press(SIM_BUTTON_B);
+    std::printf("map back again %d\n", scene.BackToMap() ? 1 : 0);
+
     const bool journal = scene.UseFromBag(kJournalItem, Journal_ProcessTemplate) && scene.JournalAtInput();
     std::printf("journal %d\n", journal ? 1 : 0);
     if (!journal) {
@@ -259,7 +272,7 @@ TEST(TownMapGolden, TheBagOpensTheTownMapItsInformationViewAndTheJournalTurningB
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     for (const char *line : { "town map 1\n", "cursor 3 27 map 415\n", "moved 6 27 map 411\n", "information 1 sign 1\n",
-             "map back 1\n", "journal 1\n", "page 1 side 1\n", "fold 4\n", "turned back page 0 side 0\n",
+             "map back 1\n", "registered town map 1 mode 0 drawn 1\n", "map back again 1\n", "journal 1\n", "page 1 side 1\n", "fold 4\n", "turned back page 0 side 0\n",
              "journal closed, map back 1\n" }) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
     }
