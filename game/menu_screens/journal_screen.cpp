@@ -218,6 +218,7 @@ s32 Init(Process *process, u32 *)
     app->view.foldStep = -1;
     app->draw.loadPlaceName = LoadPlaceName;
     JournalDraw_Setup(&app->draw, save);
+    app->view.bgConfig = app->draw.bgConfig;
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
         SCREEN_WIPE_BLACK, 6, 1, JOURNAL_SCREEN_HEAP);
     PrintPage(app, 0);

@@ -139,6 +139,7 @@ struct JournalScreenView {
     s32 foldStep; // -1 while no page turns
     u32 lineCount;
     JournalLine lines[JOURNAL_MAX_LINES];
+    const BgConfig *bgConfig; // null without archive 80
 };
 // Null when no journal runs.
 const JournalScreenView *JournalScreen_GetView();
