@@ -320,7 +320,7 @@ inline void WriteTownMapSpriteLists()
     }
 }
 
-inline void WriteTownMapArchive()
+inline std::vector<std::vector<u8>> TownMapArchiveMembers()
 {
     std::vector<std::vector<u8>> members(30, std::vector<u8>(4));
     const std::vector<u16> mapColours = { 0, Rgb15(4, 10, 24), Rgb15(12, 20, 30), Rgb15(8, 22, 8), Rgb15(20, 4, 4),
@@ -392,6 +392,11 @@ inline void WriteTownMapArchive()
     for (std::vector<u8> &member : TownMapSpriteMembers()) {
         members.push_back(member);
     }
+    return members;
+}
+
+inline void WriteTownMapArchive(const std::vector<std::vector<u8>> &members = TownMapArchiveMembers())
+{
     WriteDataFile(Archive_GetPath(TOWN_MAP_ARCHIVE), BuildArchive(members));
     WriteTownMapSpriteLists();
 }

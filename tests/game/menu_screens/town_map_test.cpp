@@ -525,3 +525,42 @@ TEST_F(TownMapScreenTest, EachUnlockedFeatureDrawsItsRectanglesOnBothScreens)
         ended_ = false;
     }
 }
+
+TEST_F(TownMapScreenTest, ScreensShorterThanTheirSizeMissingOrGarbledDrawOnlyWhatTheyHold)
+{
+    struct Case {
+        const char *name;
+        std::vector<u8> screen;
+    };
+    test::ScreenDesc short10;
+    short10.width = 512;
+    short10.height = 512;
+    short10.entries = std::vector<u16>(10, 4);
+    std::vector<u8> garbled(64, 0xEE);
+    garbled[0] = 0x10; // read as compressed
+    const Case cases[] = {
+        { "ten entries for 64 x 64 tiles", test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(short10)) },
+        { "a member of 4 bytes", std::vector<u8>(4) },
+        { "garbled compressed bytes", garbled },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<u8>> members = test::TownMapArchiveMembers();
+        for (u32 member = 22; member <= 29; member++) {
+            members[member] = c.screen;
+        }
+        test::WriteTownMapArchive(members);
+        args_.unlockMask = 0xF;
+        world_.Set(8, 20, 3);
+        Start(0, 8, 20, { Record { 8, 20 } });
+        Touch(128, 108);
+        Settle();
+        Touch(10, 10);
+        Settle();
+        Press(SIM_BUTTON_B);
+        ASSERT_TRUE(RunToEnd());
+        Process_Free(process_);
+        process_ = nullptr;
+        ended_ = false;
+    }
+}
