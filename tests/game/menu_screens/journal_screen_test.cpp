@@ -11,7 +11,11 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/files/archive.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/text/string.h"
 #include "support/input_registers.h"
+#include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
@@ -224,4 +228,30 @@ TEST_F(JournalScreenTest, TheFoldRedrawsTheShownPageColumnByColumnAndTheSidesSwa
     EXPECT_EQ(Bg_GetPriority(config, 2), 1u);
     EXPECT_EQ(Bg_GetPriority(config, 3), 3u);
     EXPECT_EQ(entry(3, 20, 6) & 0x0FFF, paper & 0x0FFF);
+}
+
+TEST_F(JournalScreenTest, TheRivalsLineLengthIsEntry61FormattedWithTheRivalsName)
+{
+    std::vector<test::Codes> entries(62, test::GameText("x"));
+    test::Codes line = test::GameChars("VS ");
+    const test::Codes slot = test::Placeholder(1);
+    line.insert(line.end(), slot.begin(), slot.end());
+    line.push_back(0xFFFF);
+    entries[61] = line;
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { JOURNAL_TEXT_BANK, test::BuildMessageBank(entries, 0x61) } });
+    String *name = String_New(8, HEAP_ID_APPLICATION);
+    test::Codes chars = test::GameChars("BLUEJAY");
+    chars.push_back(0xFFFF);
+    String_CopyChars(name, chars.data());
+    MiscData_SetRivalName(SaveData_GetMiscData(save_), name);
+    String_Free(name);
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, JOURNAL_SCREEN_HEAP, 0x20000), 0);
+    JournalDrawing draw {};
+    JournalDraw_Setup(&draw, save_);
+    EXPECT_EQ(JournalDraw_RivalLineLength(&draw), 10u); // "VS BLUEJAY"
+    JournalDraw_Teardown(&draw);
+    // Without the bank there is nothing to measure.
+    JournalDrawing none {};
+    EXPECT_EQ(JournalDraw_RivalLineLength(&none), 0u);
+    Heap_Destroy(JOURNAL_SCREEN_HEAP);
 }
