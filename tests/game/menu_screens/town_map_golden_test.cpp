@@ -5,8 +5,15 @@
 // block's texts), B back to the map; the same screen by Y with the item
 // registered. Then the journal's use (golden of page 0), Right to page 1
 // and Left turning back (golden at fold step 4), B and B back to the map.
-// Both compositors against the goldens.
+// Both compositors against the goldens. The flight: X, Party, the fly
+// row of a creature that knows it, three blocks right to a visited town
+// and A: the creature flies there.
 #include "game/data/blocks/block_access.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_moves.h"
+#include "game/data/storage/party.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/data/items/bag.h"
 #include "game/data/records/journal.h"
 #include "game/field/menu/start_menu.h"
@@ -15,14 +22,20 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/town_map.h"
+#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu_internal.h"
+#include "game/system/records/trainer_info.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/input/input.h"
 #include "support/area_name_builder.h"
 #include "support/bag_keys.h"
+#include "support/creature_builder.h"
+#include "support/field_cut_in_archive.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
+#include "support/party_menu_data.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -33,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -73,6 +87,9 @@ void WriteBlocks()
 }
 
 struct TownMapScene : test::SceneWindow {
+    // Home's header allowing travel (its permission bit 3), for the flight.
+    bool travelFromHome = false;
+
     bool Open()
     {
         std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
@@ -90,6 +107,22 @@ struct TownMapScene : test::SceneWindow {
         WriteItems();
         test::FieldDataTree tree = test::WalkFieldDataTree();
         tree.matrices[0] = test::TownMapWorldMatrix({ { 3 + 30 * 27, 415 }, { 6 + 30 * 27, test::kWalkSecondMap } });
+        if (travelFromHome) {
+            test::MapHeaderRow other;
+            other.matrixId = 2;
+            test::MapHeaderRow home = other;
+            home.matrixId = 1;
+            home.eventDataId = 1;
+            home.initScriptFileId = 1;
+            home.placeNameId = 9;
+            home.bits = 4 | 1 << 7 | 8 << 12;
+            test::MapHeaderRow second = other;
+            second.matrixId = 3;
+            second.eventDataId = 2;
+            second.placeNameId = 5;
+            second.bits = 4 | 1 << 7 | 8 << 12;
+            tree.headerTable = test::BuildMapHeaderTable(other, { { 415, home }, { test::kWalkSecondMap, second } });
+        }
         test::PlaceMember(tree.scripts, 0, test::PersonScene());
         test::AddStartMenuScripts(tree);
         return OpenWindowOn(tree);
@@ -263,6 +296,116 @@ int RunDemonstration()
     std::fflush(stdout);
     scene.CloseWindowScene();
     return failures;
+}
+
+// The flight: X, Party, A on the creature that knows the move, its row; the
+// town map in the flight's mode, three blocks right to the visited bay
+// and A: the creature flies there.
+constexpr u16 kFlyMove = 19;
+constexpr u32 kSetFlag = 1;
+
+// Kinds, growth, moves, learnsets and evolutions for the party's creature.
+void WriteKindData()
+{
+    test::SpeciesFields fields {};
+    fields.baseStats = { 60, 55, 50, 45, 65, 40 };
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
+    std::array<u32, 101> cube {};
+    for (u32 n = 0; n <= 100; n++) {
+        cube[n] = n * n * n;
+    }
+    test::WriteGameArchive(3, { test::GrowthCurve(cube) });
+    test::WriteGameArchive(33, std::vector<test::Bytes>(500, test::LearnsetMember({})));
+    test::WriteGameArchive(9, std::vector<test::Bytes>(470, test::MoveRecord({ .pp = 10 })));
+    test::WriteGameArchive(34, std::vector<test::Bytes>(500, test::EvolutionMember({})));
+}
+
+int RunFlight()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    TownMapScene scene;
+    scene.travelFromHome = true;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::WritePartyMenuGraphics();
+    test::WritePartyMenuSprites();
+    test::WriteFieldCutInArchive();
+    WriteKindData();
+    scene.RunUntilOpen(60);
+    CreatureRecord flier = test::MakeCreature({ 25 });
+    Creature_SetMoveSlot(&flier, 33, 0);
+    Creature_SetMoveSlot(&flier, kFlyMove, 1);
+    test::WriteCutInPicture(flier);
+    Party_AddCreature(SaveData_GetParty(scene.save), &flier);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    TrainerInfo_SetBadge(SaveData_GetTrainerInfo(scene.save), 2);
+    // The bay's place marker (row 0) visited.
+    SystemFlags_ArrivalFlagOp(vars, kSetFlag, 0);
+
+    scene.field->startMenuCursor = START_MENU_PARTY;
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    scene.Press(SIM_BUTTON_X);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.Press(SIM_BUTTON_A);
+    bool party = false;
+    for (int i = 0; i < 300 && !party; ++i) {
+        scene.Frame();
+        const Process *child = scene.Child();
+        party = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main && child->data != nullptr
+            && child->subState == PARTY_MENU_STATE_INPUT && ScreenWipe_IsDone();
+    }
+    std::printf("party menu %d\n", party ? 1 : 0);
+    std::fflush(stdout);
+    for (SimButton key : { SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A }) {
+        scene.Press(key);
+        for (int i = 0; i < 8; ++i) {
+            scene.Frame();
+        }
+    }
+    const bool map = scene.TownMapAtInput();
+    std::printf("town map %d mode %u\n", map ? 1 : 0, map ? TownMap_GetRunning()->mode : 9);
+    if (!map) {
+        return 91;
+    }
+    for (int i = 0; i < 3; ++i) {
+        scene.Press(SIM_BUTTON_RIGHT);
+        scene.TownMapAtInput();
+    }
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    std::printf("over %d %d map %d\n", TownMap_GetRunning()->cursorX, TownMap_GetRunning()->cursorY,
+        TownMap_GetRunning()->mapId);
+    scene.Press(SIM_BUTTON_A);
+    FieldSaveState *state = SaveData_GetFieldSaveState(scene.save);
+    bool landed = false;
+    for (int i = 0; i < 900 && !landed; ++i) {
+        scene.Frame();
+        landed = FieldSaveState_GetCurrentLocation(state)->mapId == static_cast<s32>(test::kWalkSecondMap)
+            && scene.Child() == nullptr && FieldSystem_IsMapActive(scene.field) && ScreenWipe_IsDone();
+    }
+    std::printf("flew to %d\n", FieldSaveState_GetCurrentLocation(state)->mapId);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return landed ? 0 : 92;
+}
+
+TEST(TownMapGolden, FlyFromThePartyMenuTakesAVisitedTownOnTheMapAsItsDestination)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunFlight, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (const char *line : { "party menu 1\n", "town map 1 mode 1\n", "over 6 27 map 411\n", "flew to 411\n" }) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
 }
 
 TEST(TownMapGolden, TheBagOpensTheTownMapItsInformationViewAndTheJournalTurningBack)
