@@ -40,6 +40,7 @@
 #include "support/start_menu_data.h"
 #include "support/storage_box_data.h"
 #include "support/title_data_tree.h"
+#include "support/town_map_data.h"
 #include "support/trainer_builder.h"
 
 #include <algorithm>
@@ -301,6 +302,10 @@ void WritePlayMessages()
     for (auto &[id, bank] : StorageBoxBanks()) {
         banks.emplace(id, bank);
     }
+    // The journal's page (archive 80), its lines and the months.
+    banks.emplace(kJournalTextBank, JournalTextBank());
+    banks.emplace(414, JournalMonthBank());
+    WriteJournalArchive();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

@@ -1672,6 +1672,7 @@ std::vector<TitleStage> MainRoad()
                 const JournalScreenView *view = JournalScreen_GetView();
                 std::printf("journal at continue page %u lines %u, map open %d\n", view->page, view->lineCount,
                     FieldOpen() ? 1 : 0);
+                test::CompareScreenWithGolden(__FILE__, "continue_journal.png");
                 test::PressOnce({ SIM_BUTTON_B });
             } },
         { "continued", FieldOpen, [] {
@@ -1937,6 +1938,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The stale journal first, on its newest page (date, place and one
     // action), before the map opened; the route's set-up ran once after it.
     EXPECT_NE(out.find("journal at continue page 0 lines 4, map open 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
     ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 12" });
