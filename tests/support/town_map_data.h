@@ -5,10 +5,11 @@
 // access, with place names that are the map id's digits (the maps named
 // are kept in order). For the screens: archive 17 (a region of sea,
 // land, roads and towns on both screens, yellow feature patches, a bottom
-// frame and a round button whose edge is colours 1 and 4, its face another
-// colour in each frame), the sign boards of archive 36, bank 615, a world
+// frame and a square button whose edge is colours 1 and 4, its face
+// another colour in each frame, and the sprites' graphics with their
+// "data/tmapn_*" lists), the sign boards of archive 36, bank 615, a world
 // matrix and, for the journal, archive 80 (a ruled page in ten tints, one
-// a page) and bank 366. Header-only.
+// a page), bank 366 and the month names. Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/town_map.h"
