@@ -288,6 +288,10 @@ void WritePlayMessages()
         banks[id] = bank;
     }
     WritePartyListArchive();
+    // The journal's page (archive 80), its lines and the months.
+    banks.emplace(kJournalTextBank, JournalTextBank());
+    banks.emplace(414, JournalMonthBank());
+    WriteJournalArchive();
     // The battle bag's texts and item names; its pictures are archive 77.
     for (auto &[id, bank] : BattleBagBanks()) {
         banks.emplace(id, bank);
@@ -302,10 +306,6 @@ void WritePlayMessages()
     for (auto &[id, bank] : StorageBoxBanks()) {
         banks.emplace(id, bank);
     }
-    // The journal's page (archive 80), its lines and the months.
-    banks.emplace(kJournalTextBank, JournalTextBank());
-    banks.emplace(414, JournalMonthBank());
-    WriteJournalArchive();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
