@@ -33,6 +33,7 @@ struct JournalApp {
     u8 state;
     u8 turnFrame;
     JournalScreenView view;
+    JournalDrawing draw;
 };
 
 JournalApp *sRunning = nullptr;
@@ -77,17 +78,39 @@ bool CanTurnTo(const JournalApp *app, s32 index)
     return page != nullptr && !JournalPage_IsEmpty(page);
 }
 
-void PrintPage(JournalApp *app)
+u32 RivalLineLength(void *data)
 {
-    JournalTextSources sources { PlaceNameLength, TrainerClass, TrainerNameLength, nullptr, app };
+    return JournalDraw_RivalLineLength(&static_cast<JournalApp *>(data)->draw);
+}
+
+void LoadPlaceName(u32 mapId, u32 heapId, String *string)
+{
+    if (sAccess != nullptr && sAccess->loadPlaceName != nullptr) {
+        sAccess->loadPlaceName(mapId, heapId, string);
+    }
+}
+
+void PrintPage(JournalApp *app, u32 side)
+{
+    JournalTextSources sources { PlaceNameLength, TrainerClass, TrainerNameLength, RivalLineLength, app };
     app->view.lineCount = JournalPage_Compose(PageAt(app, app->view.page), &sources, app->view.lines,
         JOURNAL_MAX_LINES);
+    JournalDraw_PrintPage(&app->draw, side, app->view.lines, app->view.lineCount);
+}
+
+void VBlank(void *data)
+{
+    JournalDraw_VBlank(&static_cast<JournalApp *>(data)->draw);
 }
 
 void StartTurn(JournalApp *app, u8 state, u32 page)
 {
     app->view.page = page;
-    PrintPage(app);
+    // The new page goes on the hidden side, under the shown one.
+    PrintPage(app, app->view.side ^ 1);
+    if (state == JOURNAL_STATE_TURN_BACK) {
+        JournalDraw_Fold(&app->draw, app->view.side ^ 1, 0, page);
+    }
     Sound_PlayEffect(kSoundTurn);
     app->turnFrame = 0;
     app->view.foldStep = 0;
@@ -100,11 +123,27 @@ void RunTurn(JournalApp *app)
     // Back folds the shown side away step by step; forward unfolds the
     // hidden side from step 8 down to 0.
     const u32 s = app->turnFrame;
-    app->view.foldStep = static_cast<s32>(app->state == JOURNAL_STATE_TURN_BACK ? s : JOURNAL_FOLD_STEPS - 1 - s);
+    const u32 shown = app->view.side;
+    const u32 hidden = shown ^ 1;
+    const bool back = app->state == JOURNAL_STATE_TURN_BACK;
+    app->view.foldStep = static_cast<s32>(back ? s : JOURNAL_FOLD_STEPS - 1 - s);
+    if (back) {
+        JournalDraw_Fold(&app->draw, shown, s, app->view.page + 1);
+    } else {
+        JournalDraw_Fold(&app->draw, hidden, JOURNAL_FOLD_STEPS - 1 - s, app->view.page);
+        if (s == 1) {
+            JournalDraw_Raise(&app->draw, hidden);
+        }
+    }
     if (++app->turnFrame < JOURNAL_FOLD_STEPS) {
         return;
     }
-    app->view.side ^= 1;
+    if (back) {
+        JournalDraw_Raise(&app->draw, hidden);
+        // The side just left, whole again for the next turn.
+        JournalDraw_Fold(&app->draw, shown, 0, 16);
+    }
+    app->view.side = hidden;
     app->view.foldStep = -1;
     app->state = JOURNAL_STATE_INPUT;
     app->view.state = JOURNAL_STATE_INPUT;
@@ -177,9 +216,13 @@ s32 Init(Process *process, u32 *)
             JOURNAL_SCREEN_HEAP);
     }
     app->view.foldStep = -1;
+    app->draw.loadPlaceName = LoadPlaceName;
+    JournalDraw_Setup(&app->draw, save);
+    app->view.bgConfig = app->draw.bgConfig;
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
         SCREEN_WIPE_BLACK, 6, 1, JOURNAL_SCREEN_HEAP);
-    PrintPage(app);
+    PrintPage(app, 0);
+    VBlank_SetCallback(VBlank, app);
     Sound_SetSceneAndPlayBgm(kSoundScene, 0, 0);
     sRunning = app;
     return 1;
@@ -219,6 +262,7 @@ s32 Exit(Process *process, u32 *)
         return 1;
     }
     Free(app);
+    JournalDraw_Teardown(&app->draw);
     if (sRunning == app) {
         sRunning = nullptr;
     }

@@ -12,13 +12,23 @@
 // names are read only within their stored length; types past the tables
 // print nothing.
 //
+// Drawing: archive 80's page for the player's gender on BG2 and BG3, the
+// text of sides 0 and 1 on BG0 and BG1 (title and body windows each), the
+// fold redrawn on the tilemaps column by column from copies of the page
+// and the text; without archive 80 nothing is drawn.
+//
 // Sources: journal_screen.cpp (the application), journal_page_text.cpp
-// (composing a page).
+// (composing a page), journal_draw.cpp (the screen).
+#include "game/graphics/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct BgConfig;
 struct JournalPage;
+struct MessageLoader;
+struct SaveData;
 struct String;
+struct StringTemplate;
 
 inline constexpr u32 JOURNAL_SCREEN_HEAP = 42;
 inline constexpr u32 JOURNAL_TEXT_BANK = 366;
@@ -29,6 +39,7 @@ inline constexpr u8 JOURNAL_FOLD_BLANK = 255;
 inline constexpr u32 JOURNAL_MAX_LINES = 12;
 inline constexpr u32 JOURNAL_NAME_CHARS = 12;
 inline constexpr u32 JOURNAL_MAX_KIND = 493;
+inline constexpr u32 JOURNAL_ARCHIVE = 80;
 
 enum JournalSlotKind : u8 {
     JOURNAL_SLOT_NONE = 0,
@@ -88,6 +99,30 @@ struct JournalFieldAccess {
 };
 void JournalScreen_RegisterFieldAccess(const JournalFieldAccess *access);
 
+// The screen of a running journal.
+struct JournalDrawing {
+    BgConfig *bgConfig;
+    Window windows[4]; // side 0 title and body, side 1 title and body
+    MessageLoader *texts;
+    StringTemplate *strings;
+    String *line;
+    String *scratch;
+    SaveData *save;
+    void (*loadPlaceName)(u32 mapId, u32 heapId, String *string);
+    u16 pageCopy[32 * 32];
+    u16 textCopy[32 * 32];
+};
+void JournalDraw_Setup(JournalDrawing *draw, SaveData *save);
+void JournalDraw_PrintPage(JournalDrawing *draw, u32 side, const JournalLine *lines, u32 count);
+// A side's text and page through a fold step, the page in its palette.
+void JournalDraw_Fold(JournalDrawing *draw, u32 side, u32 step, u32 palette);
+// Puts a side's text and page above the other's.
+void JournalDraw_Raise(JournalDrawing *draw, u32 side);
+// Characters of bank 366's entry 61 with the rival's name; 0 without it.
+u32 JournalDraw_RivalLineLength(JournalDrawing *draw);
+void JournalDraw_VBlank(JournalDrawing *draw);
+void JournalDraw_Teardown(JournalDrawing *draw);
+
 enum JournalScreenState : u8 {
     JOURNAL_STATE_OPENING = 0,
     JOURNAL_STATE_INPUT = 1,
@@ -104,6 +139,7 @@ struct JournalScreenView {
     s32 foldStep; // -1 while no page turns
     u32 lineCount;
     JournalLine lines[JOURNAL_MAX_LINES];
+    const BgConfig *bgConfig; // null without archive 80
 };
 // Null when no journal runs.
 const JournalScreenView *JournalScreen_GetView();

@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -21,6 +22,7 @@ constexpr u32 kSoundButton = 1508;
 constexpr u32 kSoundFadeIn = 1679;
 constexpr u32 kSoundFadeOut = 1680;
 constexpr u32 kSoundViewBack = 1681;
+constexpr u32 kTouchSamples = 4;
 constexpr u8 kStepFrames = 3;
 constexpr s32 kStepPixels[kStepFrames] = { 6, 5, 5 };
 constexpr u32 kBlinkFrames = 16;
@@ -125,6 +127,7 @@ void DrawNameLine(TownMap *map)
     if (map->block != nullptr) {
         LoadPlaceName(map, TownMap_NameMapId(static_cast<u32>(map->mapId), map->cursorX, map->cursorY), map->name);
     }
+    TownMapDraw_NameLine(map);
 }
 
 void RequestInfo(TownMap *map)
@@ -148,6 +151,14 @@ void ClearInfo(TownMap *map)
     map->info = TownMapInfo {};
 }
 
+// The drawn view goes with the next V-blank.
+void RequestClearInfo(TownMap *map)
+{
+    ClearInfo(map);
+    map->infoRequested = true;
+    map->infoBlock = nullptr;
+}
+
 void RedrawInfo(TownMap *map)
 {
     if (!map->infoRequested) {
@@ -158,6 +169,7 @@ void RedrawInfo(TownMap *map)
     const TownMapBlock *block = map->infoBlock;
     if (block == nullptr) {
         ClearInfo(map);
+        TownMapDraw_Info(map, nullptr);
         return;
     }
     const TownMapArgs *args = map->args;
@@ -170,11 +182,15 @@ void RedrawInfo(TownMap *map)
     map->info.signKind = kind < TOWN_MAP_SIGN_KINDS ? kind : 0;
     map->info.signPicture = block->signPicture;
     LoadPlaceName(map, TownMap_NameMapId(map->infoMapId, block->x, block->y), map->infoName);
+    TownMapDraw_Info(map, block);
 }
 
 void VBlank(void *data)
 {
-    RedrawInfo(static_cast<TownMap *>(data));
+    auto *map = static_cast<TownMap *>(data);
+    RedrawInfo(map);
+    TownMapSprites_Transfer(map);
+    TownMapDraw_VBlank(map);
 }
 
 // The step of one block.
@@ -201,6 +217,7 @@ void AdvanceStep(TownMap *map)
     if (map->directions & TOWN_MAP_DIR_UP) {
         map->scrollY -= pixels;
     }
+    TownMapDraw_Scroll(map);
     if (++map->stepFrames < kStepFrames) {
         return;
     }
@@ -241,7 +258,9 @@ bool HandleTouch(TownMap *map)
     if (map->touchState != 0 || map->viewChangeStep != 0) {
         return false;
     }
-    const bool counts = map->infoView != 0 || (input->touchNew != 0 && InButton(input->touchX, input->touchY));
+    const bool counts = map->infoView != 0
+        || (input->touchNew != 0 && InButton(input->touchX, input->touchY)
+            && TownMapDraw_ButtonFaceAt(map, input->touchX, input->touchY));
     if (!counts) {
         return false;
     }
@@ -267,6 +286,7 @@ void StepToInfo(TownMap *map)
         if (map->viewChangeCounter == 1 || map->viewChangeCounter == 3 || map->viewChangeCounter == 5
             || map->viewChangeCounter == 7) {
             map->buttonFrame = kButtonFrames[map->viewChangeCounter / 2];
+            TownMapDraw_Button(map, map->buttonFrame);
         }
         if (++map->viewChangeCounter > 8) {
             map->viewChangeStep = 3;
@@ -279,6 +299,7 @@ void StepToInfo(TownMap *map)
     case 4:
         if (ScreenWipe_IsDone()) {
             map->infoView = 1;
+            TownMapDraw_ShowInfoView(map);
             UpdatePlace(map);
             RefreshPlace(map);
             ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_ONLY, 0, kWipeSubIn, SCREEN_WIPE_BLACK, 8, 1, TOWN_MAP_HEAP);
@@ -304,6 +325,7 @@ void StepToMap(TownMap *map)
     case 2:
         if (ScreenWipe_IsDone()) {
             map->buttonFrame = 0;
+            TownMapDraw_ShowMapView(map);
             ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_ONLY, 0, kWipeSubIn, SCREEN_WIPE_BLACK, 8, 1, TOWN_MAP_HEAP);
             map->viewChangeStep = 3;
         }
@@ -418,7 +440,7 @@ void Update(TownMap *map)
             map->holdCount = 0;
             map->releaseMark = 0;
         } else if (map->infoView != 0 && map->holdCount == 1) {
-            ClearInfo(map);
+            RequestClearInfo(map);
         }
     }
     AdvanceStep(map);
@@ -431,6 +453,7 @@ void EveryFrame(TownMap *map)
         TownMapRecent_Blink(&map->trail);
     }
     RunViewChange(map);
+    TownMapSprites_Update(map);
 }
 
 // Fades.
@@ -443,6 +466,7 @@ void StartFadeIn(const TownMap *map)
         ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, kWipeMainIn, kWipeSubScreenIn, SCREEN_WIPE_BLACK, 6, 1,
             TOWN_MAP_HEAP);
     }
+    TownMapDraw_FadedIn(map);
     Sound_PlayEffect(kSoundFadeIn);
 }
 
@@ -489,6 +513,10 @@ bool Load(TownMap *map)
         return false;
     }
     case 1:
+        TownMapDraw_Setup(map);
+        TouchScreen_ResetSampling();
+        map->touchSampling = TouchScreen_StartSampling(kTouchSamples) == TOUCH_SAMPLING_DONE;
+        TownMapSprites_Init(map);
         map->loadStep = 2;
         return false;
     default:
@@ -504,6 +532,7 @@ void NewView(TownMap *map)
     map->cursorY = map->playerY;
     map->mapId = -1;
     TownMap_ScrollForBlock(map->cursorX, map->cursorY, &map->scrollX, &map->scrollY);
+    TownMapDraw_AddWindows(map);
     if (map->mode != 2) {
         TownMapRecent_Build(&map->trail, map->args->trail, TOWN_MAP_TRAIL_LENGTH, map->playerX, map->playerY);
         map->trailTask = map->trail.count != 0;
@@ -512,7 +541,9 @@ void NewView(TownMap *map)
 
 void BuildView(TownMap *map)
 {
+    TownMapDraw_BuildMaps(map);
     CreateMarkers(map);
+    TownMapSprites_Build(map);
     UpdatePlace(map);
     RefreshPlace(map);
 }
@@ -521,6 +552,12 @@ void Unload(TownMap *map)
 {
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
+    if (map->touchSampling) {
+        TouchScreen_StopSampling();
+        map->touchSampling = false;
+    }
+    TownMapSprites_Free(map);
+    TownMapDraw_Teardown(map);
     if (map->grid != nullptr && sAccess != nullptr && sAccess->freeGrid != nullptr) {
         sAccess->freeGrid(map->grid);
     }
@@ -600,6 +637,7 @@ s32 Main(Process *process, u32 *)
         break;
     case TOWN_MAP_STEP_FADE_OUT:
         if (ScreenWipe_IsDone()) {
+            TownMapDraw_FadedOut();
             map->step = TOWN_MAP_STEP_END;
         } else {
             Update(map);

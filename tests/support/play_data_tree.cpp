@@ -42,6 +42,7 @@
 #include "support/start_menu_data.h"
 #include "support/storage_box_data.h"
 #include "support/title_data_tree.h"
+#include "support/town_map_data.h"
 #include "support/trainer_builder.h"
 
 #include <algorithm>
@@ -294,6 +295,10 @@ void WritePlayMessages()
         banks[id] = bank;
     }
     WritePartyListArchive();
+    // The journal's page (archive 80), its lines and the months.
+    banks.emplace(kJournalTextBank, JournalTextBank());
+    banks.emplace(414, JournalMonthBank());
+    WriteJournalArchive();
     // The battle bag's texts and item names; its pictures are archive 77.
     for (auto &[id, bank] : BattleBagBanks()) {
         banks.emplace(id, bank);

@@ -1,16 +1,22 @@
 // The town map's V-blank routine while the information view redraws the
-// block under the cursor each frame (its place name loaded inside it), on
-// a synthetic world grid and block file. p50 and p99 are the counters.
+// block under the cursor each frame: its place name, the sign's graphics
+// and picture loaded and its frame, name and texts drawn inside it, on a
+// synthetic world grid, block file and archives 17, 36 and 38. p50, p99
+// and the worst frame are the counters.
 #include "game/graphics/screen_wipe.h"
 #include "game/menu_screens/town_map.h"
 #include "game/menu_screens/town_map_args.h"
+#include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "support/frame_percentiles.h"
 #include "support/input_registers.h"
+#include "support/message_bank_builder.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
+#include "support/title_data_tree.h"
 #include "support/town_map_data.h"
 
 #include <benchmark/benchmark.h>
@@ -37,13 +43,20 @@ void BM_TownMap_VBlankDuringInfoRedraw(benchmark::State &state)
     test::TempDir dir;
     test::ResetTextSystems();
     ScreenWipe_Abort();
+    test::WriteTownMapArchive();
+    test::WriteSignBoardArchive();
+    test::WriteWindowFrameArchive();
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { test::kTownMapTextBank, test::TownMapTextBank({ "A QUIET TOWN", "BY THE SEA" }) } });
     test::TownMapWorld world;
     world.Set(8, 20, 3);
     test::TownMapBlockRecord record;
     record.x = 8;
     record.y = 20;
-    record.textA = 1;
-    record.textB = 2;
+    record.signKind = 0;
+    record.textA = 2;
+    record.textB = 3;
+    record.textBY = 32;
     test::WriteTownMapBlocks({ record });
     TownMapArgs args;
     std::memset(&args, 0, sizeof args);
@@ -62,7 +75,7 @@ void BM_TownMap_VBlankDuringInfoRedraw(benchmark::State &state)
         Frame(process);
     }
     auto *map = const_cast<TownMap *>(TownMap_GetRunning());
-    if (map == nullptr || map->infoView == 0) {
+    if (map == nullptr || map->infoView == 0 || map->bgConfig == nullptr) {
         state.SkipWithError("the information view was not reached");
         return;
     }
@@ -75,10 +88,8 @@ void BM_TownMap_VBlankDuringInfoRedraw(benchmark::State &state)
         VBlank_RunCallback();
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
+    test::ReportFramePercentiles(state, times);
     if (!times.empty()) {
-        state.counters["p50_us"] = times[times.size() / 2];
-        state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
         state.counters["worst_us"] = times.back();
     }
     test::HoldButtons({ SIM_BUTTON_B });

@@ -5,15 +5,21 @@
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
+#include "game/graphics/bg_config.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/files/archive.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/text/string.h"
 #include "support/input_registers.h"
+#include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
+#include "support/town_map_data.h"
 
 #include <gtest/gtest.h>
 
@@ -175,3 +181,77 @@ TEST_F(JournalScreenTest, WithoutASaveTheJournalEndsAtOnce)
 }
 
 } // namespace
+
+TEST_F(JournalScreenTest, TheFoldRedrawsTheShownPageColumnByColumnAndTheSidesSwapLayers)
+{
+    test::WriteJournalArchive();
+    Fill(0, 21);
+    Fill(1, 20);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const BgConfig *config = View()->bgConfig;
+    ASSERT_NE(config, nullptr);
+    auto entry = [&](u32 layer, u32 x, u32 y) { return static_cast<const u16 *>(Bg_GetTilemapBuffer(config, layer))[x + 32 * y]; };
+    const u16 paper = entry(2, 20, 6);
+    ASSERT_NE(paper, 0);
+    EXPECT_EQ(Bg_GetPriority(config, 0), 0u);
+    EXPECT_EQ(Bg_GetPriority(config, 2), 1u);
+    Press(SIM_BUTTON_A);
+    // Page 1 on side 1, over side 0, in page 1's palette.
+    EXPECT_EQ(View()->side, 1u);
+    EXPECT_EQ(Bg_GetPriority(config, 1), 0u);
+    EXPECT_EQ(Bg_GetPriority(config, 3), 1u);
+    EXPECT_EQ(Bg_GetPriority(config, 0), 2u);
+    EXPECT_EQ(entry(3, 20, 6) >> 12, 1);
+
+    test::HoldButtons({ SIM_BUTTON_LEFT });
+    Frame();
+    test::ReleaseAllInput();
+    for (int i = 0; i < 12 && View()->foldStep != 4; i++) {
+        Frame();
+    }
+    ASSERT_EQ(View()->foldStep, 4);
+    // Step 4 keeps columns 0-3 and 8-19 and blanks the rest; the hidden
+    // page 0 under it has its own palette.
+    for (u32 column = 0; column < 32; column++) {
+        SCOPED_TRACE(column);
+        const u32 from = column < 4 ? column : column < 16 ? column + 4 : 255;
+        const u16 expected = from == 255 ? 0 : static_cast<u16>((entry(2, from, 6) & 0x0FFF) | 1u << 12);
+        EXPECT_EQ(entry(3, column, 6), expected);
+    }
+    EXPECT_EQ(entry(2, 20, 6) >> 12, 0);
+    for (int i = 0; i < 12 && View()->state != JOURNAL_STATE_INPUT; i++) {
+        Frame();
+    }
+    // Side 0 on top again; the side left is whole again underneath.
+    EXPECT_EQ(View()->side, 0u);
+    EXPECT_EQ(Bg_GetPriority(config, 0), 0u);
+    EXPECT_EQ(Bg_GetPriority(config, 2), 1u);
+    EXPECT_EQ(Bg_GetPriority(config, 3), 3u);
+    EXPECT_EQ(entry(3, 20, 6) & 0x0FFF, paper & 0x0FFF);
+}
+
+TEST_F(JournalScreenTest, TheRivalsLineLengthIsEntry61FormattedWithTheRivalsName)
+{
+    std::vector<test::Codes> entries(62, test::GameText("x"));
+    test::Codes line = test::GameChars("VS ");
+    const test::Codes slot = test::Placeholder(1);
+    line.insert(line.end(), slot.begin(), slot.end());
+    line.push_back(0xFFFF);
+    entries[61] = line;
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { JOURNAL_TEXT_BANK, test::BuildMessageBank(entries, 0x61) } });
+    String *name = String_New(8, HEAP_ID_APPLICATION);
+    test::Codes chars = test::GameChars("BLUEJAY");
+    chars.push_back(0xFFFF);
+    String_CopyChars(name, chars.data());
+    MiscData_SetRivalName(SaveData_GetMiscData(save_), name);
+    String_Free(name);
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, JOURNAL_SCREEN_HEAP, 0x20000), 0);
+    JournalDrawing draw {};
+    JournalDraw_Setup(&draw, save_);
+    EXPECT_EQ(JournalDraw_RivalLineLength(&draw), 10u); // "VS BLUEJAY"
+    JournalDraw_Teardown(&draw);
+    // Without the bank there is nothing to measure.
+    JournalDrawing none {};
+    EXPECT_EQ(JournalDraw_RivalLineLength(&none), 0u);
+    Heap_Destroy(JOURNAL_SCREEN_HEAP);
+}

@@ -5,6 +5,7 @@
 // and the information view with its conditions and hostile sign kinds.
 #include "game/menu_screens/town_map.h"
 
+#include "game/graphics/bg_config.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/menu_screens/town_map_args.h"
 #include "game/system/frame/system.h"
@@ -429,3 +430,137 @@ TEST_F(TownMapTest, TheScriptsModeTakesNoTouchAndNoRecentMarks)
 }
 
 } // namespace
+
+// The screens drawn from the builders' archive 17.
+class TownMapScreenTest : public TownMapTest {
+protected:
+    void SetUp() override
+    {
+        TownMapTest::SetUp();
+        test::WriteTownMapArchive();
+        test::WriteSignBoardArchive();
+    }
+
+    u16 Entry(u32 layer, u32 x, u32 y) const
+    {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(Map()->bgConfig, layer));
+        const u32 width = layer >= 6 ? 64 : 32;
+        return map == nullptr ? 0xFFFF : map[Bg_GetTilemapIndex(x, y, width == 64 ? BG_SCREEN_SIZE_64x64 : BG_SCREEN_SIZE_32x32)];
+    }
+};
+
+TEST_F(TownMapScreenTest, OnlyTheButtonsFaceCountsNotItsEdgeOfColoursOneAndFour)
+{
+    world_.Set(8, 20, 3);
+    Start(0, 8, 20, { Record { 8, 20 } });
+    ASSERT_NE(Map()->bgConfig, nullptr);
+    struct Case {
+        u16 x, y;
+        bool opens;
+    };
+    // The button's outer tiles are its edge; the tiles inside its face.
+    const Case cases[] = { { 105, 82, false }, { 150, 120, false }, { 106, 130, false }, { 128, 108, true } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        Touch(c.x, c.y);
+        Settle();
+        EXPECT_EQ(Map()->infoView, c.opens ? 1 : 0);
+    }
+    // The information view draws the sign of the record's kind (2: the
+    // plain sign) and goes back on a touch on the button's edge too.
+    EXPECT_EQ(Map()->signWindow, TOWN_MAP_WINDOW_SIGN);
+    Touch(105, 82);
+    Settle();
+    EXPECT_EQ(Map()->infoView, 0);
+    EXPECT_EQ(Map()->signWindow, TOWN_MAP_NO_SIGN);
+}
+
+TEST_F(TownMapScreenTest, TheBottomMapIsClampedAtTheCornerAndFollowsASteppedCursor)
+{
+    Start(0, 1, 6);
+    EXPECT_EQ(Bg_GetXOffset(Map()->bgConfig, 6), 8);
+    EXPECT_EQ(Bg_GetYOffset(Map()->bgConfig, 6), 80);
+    EXPECT_EQ(Bg_GetXOffset(Map()->bgConfig, 7), 8);
+    Hold({ SIM_BUTTON_RIGHT, SIM_BUTTON_DOWN }, 1);
+    for (int i = 0; i < 10; i++) {
+        Frame();
+    }
+    EXPECT_EQ(Map()->cursorX, 2);
+    // (2, 7) scrolls to (-72, 16): still clamped.
+    EXPECT_EQ(Bg_GetXOffset(Map()->bgConfig, 6), 8);
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(RunToEnd());
+    Process_Free(process_);
+    process_ = nullptr;
+    ended_ = false;
+    Start(0, 20, 20);
+    EXPECT_EQ(Bg_GetXOffset(Map()->bgConfig, 6), 16 * 20 - 104);
+    EXPECT_EQ(Bg_GetYOffset(Map()->bgConfig, 7), 16 * 14);
+}
+
+TEST_F(TownMapScreenTest, EachUnlockedFeatureDrawsItsRectanglesOnBothScreens)
+{
+    struct Case {
+        u16 mask;
+        u16 mainBg2, subBg2, mainBg3, subBg3;
+    };
+    // Feature 2 has pieces only on BG2; feature 3 on all four layers. The
+    // builder's feature tiles are entry 4; the map under them is not.
+    const Case cases[] = { { 0, 0, 0, 2, 2 }, { 1u << 2, 4, 4, 2, 2 }, { 1u << 3, 0, 0, 2, 2 }, { 0xF, 4, 4, 2, 2 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mask);
+        args_.unlockMask = c.mask;
+        Start(0, 10, 10);
+        EXPECT_EQ(Entry(2, 22, 13), c.mainBg2);
+        EXPECT_EQ(Entry(6, 48, 42), c.subBg2);
+        EXPECT_EQ(Entry(3, 10, 10), c.mainBg3);
+        EXPECT_EQ(Entry(7, 20, 20), c.subBg3);
+        const bool three = (c.mask & (1u << 3)) != 0;
+        EXPECT_EQ(Entry(3, 26, 0), three ? 4 : 1);
+        EXPECT_EQ(Entry(6, 57, 30), three ? 4 : 0);
+        Press(SIM_BUTTON_B);
+        ASSERT_TRUE(RunToEnd());
+        Process_Free(process_);
+        process_ = nullptr;
+        ended_ = false;
+    }
+}
+
+TEST_F(TownMapScreenTest, ScreensShorterThanTheirSizeMissingOrGarbledDrawOnlyWhatTheyHold)
+{
+    struct Case {
+        const char *name;
+        std::vector<u8> screen;
+    };
+    test::ScreenDesc short10;
+    short10.width = 512;
+    short10.height = 512;
+    short10.entries = std::vector<u16>(10, 4);
+    std::vector<u8> garbled(64, 0xEE);
+    garbled[0] = 0x10; // read as compressed
+    const Case cases[] = {
+        { "ten entries for 64 x 64 tiles", test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(short10)) },
+        { "a member of 4 bytes", std::vector<u8>(4) },
+        { "garbled compressed bytes", garbled },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<u8>> members = test::TownMapArchiveMembers();
+        for (u32 member = 22; member <= 29; member++) {
+            members[member] = c.screen;
+        }
+        test::WriteTownMapArchive(members);
+        args_.unlockMask = 0xF;
+        world_.Set(8, 20, 3);
+        Start(0, 8, 20, { Record { 8, 20 } });
+        Touch(128, 108);
+        Settle();
+        Touch(10, 10);
+        Settle();
+        Press(SIM_BUTTON_B);
+        ASSERT_TRUE(RunToEnd());
+        Process_Free(process_);
+        process_ = nullptr;
+        ended_ = false;
+    }
+}

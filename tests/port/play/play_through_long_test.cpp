@@ -22,9 +22,11 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/party_list/party_list_internal.h"
+#include "game/data/blocks/block_access.h"
 #include "game/data/creature/creature.h"
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/items/bag.h"
+#include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
@@ -35,6 +37,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/area_name_popup.h"
+#include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/palette_data.h"
@@ -44,6 +47,7 @@
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/shop.h"
 #include "game/menu_screens/trainer_card.h"
@@ -1733,11 +1737,31 @@ std::vector<TitleStage> MainRoad()
         // The program starts again.
         { "opening again", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
         { "title again", Showing(TitleScreen_ProcessTemplate), Press({ SIM_BUTTON_START }) },
+        // The journal, kept since the start: its newest day played on the
+        // 20th, over a day before the clock's 29th, so Continue opens it on
+        // that page before the map; B on page 0 closes it.
+        { "journal kept", Showing(MainMenuApp), [] {
+             VarsFlags_SetFlag(SaveData_GetVarsFlags(Save()), FLAG_JOURNAL_ENABLED);
+             JournalPage *newest = Journal_GetPage(SaveData_GetJournal(Save()), 0);
+             newest->header = 26u | 12u << 7 | 0u << 11 | 20u << 14 | 412u << 19;
+             newest->actions[0] = 1;
+         } },
         { "continue", Showing(MainMenuApp), [] {
              std::printf("exists %u\n", SaveData_Exists(Save()));
              Seed();
              test::PressOnce({ SIM_BUTTON_A });
          } },
+        { "journal at continue", [] {
+             const JournalScreenView *view = JournalScreen_GetView();
+             return view != nullptr && view->state == JOURNAL_STATE_INPUT && ScreenWipe_IsDone();
+         },
+            [] {
+                const JournalScreenView *view = JournalScreen_GetView();
+                std::printf("journal at continue page %u lines %u, map open %d\n", view->page, view->lineCount,
+                    FieldOpen() ? 1 : 0);
+                test::CompareScreenWithGolden(__FILE__, "continue_journal.png");
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
         { "continued", FieldOpen, [] {
              Report("continued");
              std::printf("experience continued %u\n", FirstExperience());
@@ -1999,6 +2023,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
         std::string::npos) << out;
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
+    // The stale journal first, on its newest page (date, place and one
+    // action), before the map opened; the route's set-up ran once after it.
+    EXPECT_NE(out.find("journal at continue page 0 lines 4, map open 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
     ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 13" });
