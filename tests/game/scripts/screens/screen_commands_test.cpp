@@ -146,6 +146,15 @@ protected:
             }
             Input_Update();
         }
+        // A records screen is left with B once it takes keys.
+        if (const FacilityRecordsScreen *records = FacilityRecords_GetRunning(); records != nullptr) {
+            test::ReleaseAllInput();
+            if (++recordsFrames_ % 2 == 0) {
+                test::HoldButtons({ SIM_BUTTON_B });
+            }
+            Input_Update();
+            ScreenWipe_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -220,6 +229,7 @@ protected:
 
     // The map script 1 run as a field task to its end.
     u32 townMapFrames_ = 0;
+    u32 recordsFrames_ = 0;
 
     void Run(const ScriptBuilder &builder, int limit = 60)
     {
