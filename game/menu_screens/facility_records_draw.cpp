@@ -151,14 +151,14 @@ void DrawRecordPair(FacilityRecordsScreen *screen, Window *window, u32 flag, u32
 {
     const u32 set = FacilityPlayer_UpdateFlag(screen->player, flag + 8, FACILITY_OP_READ);
     const u32 colours = Colours(1, 2, 0);
-    Print(window, Text(screen, set != 0 ? 10 : 9), 4, y * 8, colours);
+    Print(window, Text(screen, set != 0 ? 10 : 9), 4, y, colours);
     PrintNumber(screen, 0, FacilityData_GetRecord(screen->data, record + 1, FACILITY_OWN_SLOT), 4, NUMBER_FILL_SPACES);
     const String *value = Formatted(screen, 13);
-    Print(window, value, 164 - Width(value), y * 8, colours);
-    Print(window, Text(screen, 11), 4, y * 8 + 24, colours);
+    Print(window, value, 164 - Width(value), y, colours);
+    Print(window, Text(screen, 11), 4, y + 24, colours);
     PrintNumber(screen, 0, FacilityData_GetRecord(screen->data, record, FACILITY_OWN_SLOT), 4, NUMBER_FILL_SPACES);
     value = Formatted(screen, 13);
-    Print(window, value, 164 - Width(value), y * 8 + 24, colours);
+    Print(window, value, 164 - Width(value), y + 24, colours);
     Window_PutAndCopy(window);
 }
 
@@ -253,7 +253,7 @@ void FacilityRecordsDraw_Records(FacilityRecordsScreen *screen)
     String *label1 = Entry(screen, k + 3);
     String *label2 = Entry(screen, k + 6);
     Print(&w[WINDOW_LABEL_1], label1, 0, 0, Colours(3, 4, 0));
-    Print(&w[WINDOW_LABEL_2], label2, 0, 24, Colours(3, 4, 0));
+    Print(&w[WINDOW_LABEL_2], label2, 0, 3, Colours(3, 4, 0));
     for (String *s : { title, label1, label2 }) {
         if (s != nullptr) {
             String_Free(s);
@@ -432,7 +432,7 @@ void FacilityRecordsDraw_ShowSprites(FacilityRecordsScreen *screen)
         Sprite_SetDrawFlag(sprite, view.shown[id] ? 1 : 0);
         if (id != FACILITY_SPRITE_CLOSE) {
             // The normal look stands still in palette 1, the close look moves.
-            Sprite_SetExplicitPalette(sprite, screen->closeLook != 0 ? 0 : 1);
+            Sprite_SetExplicitPaletteFromBase(sprite, screen->closeLook != 0 ? 0 : 1);
             Sprite_SetAutoAnimate(sprite, screen->closeLook);
         }
     }

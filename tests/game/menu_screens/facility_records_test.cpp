@@ -250,6 +250,13 @@ TEST_F(FacilityRecordsScreenTest, TheListShowsNamesPlacesAndPhrasesFromTheSave)
     const auto *screen = run.Data<FacilityRecordsScreen>();
     ASSERT_NE(screen->bgConfig, nullptr);
     EXPECT_EQ(screen->windowCount, 3u);
+    for (u32 id = 0; id < FACILITY_RECORDS_SPRITES; ++id) {
+        EXPECT_NE(screen->sprites[id], nullptr) << id;
+    }
+    EXPECT_TRUE(screen->view.shown[FACILITY_SPRITE_CURSOR]);
+    EXPECT_FALSE(screen->view.shown[FACILITY_SPRITE_UP]);
+    EXPECT_FALSE(screen->view.shown[FACILITY_SPRITE_CLOSE]);
+    EXPECT_TRUE(screen->view.shown[FACILITY_SPRITE_DOWN]);
     const auto name = [&](u32 n) {
         const u16 *chars = String_GetChars(screen->names[n]);
         return test::Codes(chars, chars + String_GetLength(screen->names[n]));
