@@ -175,7 +175,7 @@ s32 FacilityRecordsInit(Process *process, u32 *)
     screen->player = SaveData_GetFacilityPlayer(args->save);
     screen->downloads = reinterpret_cast<const u8 *>(SaveData_GetFacilityDownloads(args->save));
     screen->bottomEntry = 0xFF;
-    Input_SetKeyRepeat(4, 8);
+    Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
     sRunning = screen;
     return 1;
 }
