@@ -270,8 +270,13 @@ void ShopNoteBulkPurchase(SaveData *save, u16 item, u16 count)
     TvTopic_RecordBulkPurchase(save, item, count);
 }
 
+Camera *ShopFieldCamera(FieldSystem *fieldSystem)
+{
+    return fieldSystem->camera;
+}
+
 const ShopFieldAccess kShopFieldAccess = { ShopCallTask, ShopSave, ShopBgConfig, ShopSellThroughBag, ShopSellArgs,
-    ShopJournalPage, ShopMapId, ShopPlaceName, ShopFacingLeft, ShopCountVisit, ShopNoteBulkPurchase };
+    ShopJournalPage, ShopMapId, ShopPlaceName, ShopFacingLeft, ShopCountVisit, ShopNoteBulkPurchase, ShopFieldCamera };
 const SummaryContestEffects kSummaryContestEffects = { ContestEffect_GetAppeal, ContestEffect_GetDescriptionId };
 // The town map and the journal also run on trees without the world matrix
 // or the texts; a map id past the header table names map 0.
@@ -299,6 +304,7 @@ void Port_OpenDoors()
     PartyMenu_RegisterFieldAccess(&kPartyMenuFieldAccess);
     SummaryScreen_RegisterContestEffects(&kSummaryContestEffects);
     MoveRelearner_RegisterAppeal(ContestEffect_GetAppeal);
+    MoveRelearner_RegisterContestText(ContestEffect_GetDescriptionId);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

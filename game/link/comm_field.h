@@ -35,6 +35,8 @@ u32 FieldComm_GetPlayerActivity(u32 netId);
 void LinkCommands_RegisterOverworld(FieldSystem *fieldSystem);
 u32 LinkCommands_GetRegisterCount();
 void WirelessIcon_Show();
+// Screens opening during a link show the icon; without one nothing changes.
+void CommIcon_ShowIfConnected();
 void WirelessIcon_Destroy();
 bool WirelessIcon_IsShown();
 // The icon's look (1 the online look) and strength 0-3 (higher values are

@@ -388,6 +388,13 @@ void WirelessIcon_Show()
     sIconShown = true;
 }
 
+void CommIcon_ShowIfConnected()
+{
+    if (CommState_IsConnected()) {
+        WirelessIcon_Show();
+    }
+}
+
 void WirelessIcon_Destroy()
 {
     sIconShown = false;

@@ -6,8 +6,18 @@
 // row is chosen past its table. Everything here is plain state: the card
 // plays the sounds and moves the sprites from what these calls report.
 //
-// Sources: badge_case.cpp.
+// The sprites (badge_case_sprites.cpp) show those looks: 25 sprites of
+// archive 51 on the lower screen (eight badges, a level-3 and a level-4
+// shine per badge, the lid button's sparkle), badge n in OBJ palette
+// base + n taking its look's row of members 16-23. Without those members
+// no sprite is made and the case still works.
+//
+// Sources: badge_case.cpp, badge_case_sprites.cpp.
 #include "zul/types.h"
+
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
 
 inline constexpr u32 BADGE_CASE_BADGES = 8;
 inline constexpr u32 BADGE_POLISH_MAX = 199;
@@ -95,3 +105,30 @@ struct BadgeRubResult {
 };
 BadgeRubResult BadgeCase_TrackRub(BadgeCase *badgeCase, s32 heldArea, u16 x, u16 y);
 void BadgeCase_ClearRub(BadgeCase *badgeCase);
+
+inline constexpr u32 BADGE_CASE_SPRITES = 25;
+inline constexpr u32 BADGE_PALETTE_ROWS = 4;
+
+struct BadgeCaseSprites {
+    SpriteSystem *system;
+    SpriteManager *manager;
+    SpriteHandle *badges[BADGE_CASE_BADGES];
+    SpriteHandle *shine3[BADGE_CASE_BADGES];
+    SpriteHandle *shine4[BADGE_CASE_BADGES];
+    SpriteHandle *lid;
+    s32 paletteBase; // OBJ palette of badge 0
+    u8 ownsTransfers;
+    u16 colours[BADGE_CASE_BADGES][BADGE_PALETTE_ROWS * 16];
+};
+
+// Loads archive 51's sprite members on the heap and makes the 25 sprites,
+// owned badges at their looks. Leaves the record empty when a member is
+// missing or the heap has no room.
+void BadgeCaseSprites_Create(BadgeCaseSprites *sprites, const BadgeCase *badgeCase, u32 heapId);
+bool BadgeCaseSprites_Exist(const BadgeCaseSprites *sprites);
+// Palette row and shines of one badge from its look.
+void BadgeCaseSprites_ShowLook(BadgeCaseSprites *sprites, const BadgeCase *badgeCase, u32 badge);
+// The lid button's sparkle, restarted.
+void BadgeCaseSprites_ShowLid(BadgeCaseSprites *sprites);
+void BadgeCaseSprites_Update(BadgeCaseSprites *sprites);
+void BadgeCaseSprites_Free(BadgeCaseSprites *sprites);

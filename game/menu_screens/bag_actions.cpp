@@ -8,6 +8,7 @@
 #include "game/data/items/item_message.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_hit.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/menu/list_menu.h"
 #include "game/system/menu/string_list.h"
@@ -27,7 +28,11 @@ constexpr u16 kItem449 = 449;
 constexpr u32 kLocationLinkRoom = 2;
 constexpr u32 kLocationSpecialRoom = 3;
 constexpr u8 kLayer = 0;
-constexpr u8 kPalette = 13;
+constexpr u8 kPalette = 3;
+constexpr u8 kPromptPalette = 11;
+constexpr u16 kMessageFrameTile = 985;
+constexpr u8 kMessagePalette = 12;
+constexpr u32 kPromptText = 42;
 constexpr u16 kStandardFrameTile = 1015;
 constexpr u8 kStandardFramePalette = 14;
 constexpr u32 kSound = 1500;
@@ -59,8 +64,41 @@ bool IsUseCommand(u8 command)
     return command <= BAG_COMMAND_USE_449;
 }
 
+// The prompt beside the item menu: the item's name in entry 42.
+void ShowPrompt(BagApp *app)
+{
+    Window *window = &app->promptWindow;
+    if (!Window_IsInUse(window) || app->work == nullptr) {
+        return;
+    }
+    const bool berries = BagApp_CurrentPocketId(app) == BAG_POCKET_BERRIES;
+    if (Window_GetWidth(window) != (berries ? 13 : 14)) {
+        // The berry menu is a tile wider: the prompt gives way.
+        Window_Remove(window);
+        Window_Init(window);
+        Window_Add(app->config, window, kLayer, 6, 19, static_cast<u8>(berries ? 13 : 14), 4, kPromptPalette, 607);
+    }
+    WindowFrame_DrawMessageBox(window, 0, kMessageFrameTile, kMessagePalette);
+    Window_FillColor(window, 15);
+    StringTemplate_SetItemName(app->words, 0, app->args->resultItem);
+    BagApp_FormatText(app, kPromptText);
+    TextPrinter_Add(window, 1, app->work, 0, 0, 0xFF, nullptr);
+    Window_ScheduleCopyToVram(window);
+}
+
+void ClearPrompt(BagApp *app)
+{
+    if (Window_IsInUse(&app->promptWindow)) {
+        WindowFrame_ClearMessageBox(&app->promptWindow, 1);
+        Window_ClearAndScheduleCopy(&app->promptWindow);
+    }
+}
+
 void CloseItemMenu(BagApp *app)
 {
+    if (app->menu != nullptr && BagApp_CurrentPocketId(app) != BAG_POCKET_MACHINES) {
+        ClearPrompt(app);
+    }
     if (app->menu != nullptr) {
         ChoiceMenu_Free(app->menu, nullptr);
         app->menu = nullptr;
@@ -75,6 +113,7 @@ void CloseItemMenu(BagApp *app)
         Window_Remove(&app->menuWindow);
     }
     BagApp_RedrawDescription(app);
+    BagApp_ShowMoveIcons(app, 0, false);
 }
 
 void OpenYesNo(BagApp *app)
@@ -207,6 +246,7 @@ u32 AdjustCount(BagApp *app)
 void EndSequence(BagApp *app)
 {
     BagApp_ClearMessage(app);
+    BagApp_SetCursorPalette(app, 1);
 }
 
 // The special items' in-bag use; true and the message formatted when the
@@ -303,11 +343,17 @@ u32 Toss(BagApp *app)
         ShowTossPrompt(app);
         return BAG_APP_STATE_TOSS_PROMPT;
     }
-    AddCountWindow(app, &app->countWindow, 24, 19, 7, 4, 700);
+    AddCountWindow(app, &app->countWindow, 24, 19, 7, 4, 903);
     DrawTossCount(app);
-    SetItemName(app, 0, false);
-    BagApp_FormatText(app, kTossHowMany);
-    BagApp_PrintMessage(app);
+    if (Window_IsInUse(&app->promptWindow) && app->work != nullptr) {
+        WindowFrame_DrawMessageBox(&app->promptWindow, 0, kMessageFrameTile, kMessagePalette);
+        Window_FillColor(&app->promptWindow, 15);
+        SetItemName(app, 0, false);
+        BagApp_FormatText(app, kTossHowMany);
+        TextPrinter_Add(&app->promptWindow, 1, app->work, 0, 0, 0xFF, nullptr);
+        Window_ScheduleCopyToVram(&app->promptWindow);
+    }
+    BagApp_SetQuantityArrows(app, false);
     return BAG_APP_STATE_TOSS_QUANTITY;
 }
 
@@ -316,16 +362,20 @@ u32 Register(BagApp *app, bool set)
     if (app->bag != nullptr) {
         Bag_SetRegisteredItem(app->bag, set ? SelectedItem(app) : 0);
     }
-    CloseItemMenu(app);
     if (app->list != nullptr) {
         ListMenu_Redraw(app->list);
     }
+    CloseItemMenu(app);
+    BagApp_SetCursorPalette(app, 1);
     return BAG_APP_STATE_LIST;
 }
 
 u32 Leave(BagApp *app, u16 action)
 {
     CloseItemMenu(app);
+    if (action == BAG_EXIT_GIVE) {
+        BagApp_SetTmPanel(app, false);
+    }
     app->args->resultAction = action;
     BagApp_StartClosing(app);
     return BAG_APP_STATE_CLOSING;
@@ -351,8 +401,20 @@ u32 RunCommand(BagApp *app, u8 command)
         return Leave(app, BAG_EXIT_MIXER_BERRY);
     default:
         CloseItemMenu(app);
+        BagApp_SetCursorPalette(app, 1);
         return BAG_APP_STATE_LIST;
     }
+}
+
+// Back to the list from the item menu: palettes and the normal panel.
+u32 BackToList(BagApp *app)
+{
+    CloseItemMenu(app);
+    BagApp_SetCursorPalette(app, 1);
+    if (app->tmPanel != 0) {
+        BagApp_SetTmPanel(app, false);
+    }
+    return BAG_APP_STATE_LIST;
 }
 
 } // namespace
@@ -454,36 +516,59 @@ u32 BagApp_OpenItemMenu(BagApp *app)
     t.rowCount = n;
     t.wrap = n > 3 ? 1 : 0;
     app->menu = ChoiceMenu_New(&t, 8, 0, 0, BAG_APP_HEAP, INPUT_KEY_B);
+    if (context.pocket == BAG_POCKET_MACHINES) {
+        BagApp_PrintTmMoveData(app, context.item);
+        BagApp_ShowMoveIcons(app, context.item, true);
+    } else {
+        ShowPrompt(app);
+    }
     WindowFrame_DrawStandard(&app->menuWindow, 0, kStandardFrameTile, kStandardFramePalette);
+    Window_ScheduleCopyToVram(&app->menuWindow);
     return BAG_APP_STATE_ITEM_MENU;
 }
 
 u32 BagApp_ItemMenuStep(BagApp *app)
 {
     if (app->menu == nullptr) {
-        CloseItemMenu(app);
-        return BAG_APP_STATE_LIST;
+        return BackToList(app);
     }
     if (BagDial_Update(&app->dial, BAG_DIAL_MENU_STEPS)) {
+        BagApp_SetDialAngle(app);
         const s32 step = BagDial_TakeStep(&app->dial);
         if (step != 0) {
             ChoiceMenu_ProcessCommand(app->menu, step > 0 ? 2 : 3);
         }
         return BAG_APP_STATE_ITEM_MENU;
     }
-    const intptr_t chosen = ChoiceMenu_ProcessInput(app->menu);
+    const u8 before = ChoiceMenu_GetCursorPos(app->menu);
+    intptr_t chosen = ChoiceMenu_ProcessInput(app->menu);
+    if (chosen == MENU_NOTHING_CHOSEN && BagApp_CentrePressed(app)) {
+        chosen = ChoiceMenu_ProcessCommand(app->menu, 0);
+        BagApp_StartCentreButton(app);
+    }
     if (chosen == MENU_CANCELLED) {
-        CloseItemMenu(app);
-        return BAG_APP_STATE_LIST;
+        return BackToList(app);
     }
     if (chosen == MENU_NOTHING_CHOSEN) {
+        const u8 after = ChoiceMenu_GetCursorPos(app->menu);
+        if (after != before) {
+            BagDial_Rotate(&app->dial, after < before ? 18 : -18);
+            BagApp_SetDialAngle(app);
+        }
         return BAG_APP_STATE_ITEM_MENU;
     }
     if (chosen < 0 || chosen >= BAG_COMMAND_COUNT) {
-        CloseItemMenu(app);
-        return BAG_APP_STATE_LIST;
+        return BackToList(app);
     }
     return RunCommand(app, static_cast<u8>(chosen));
+}
+
+bool BagApp_CentrePressed(BagApp *app)
+{
+    u32 x = 0;
+    u32 y = 0;
+    return Touch_GetPressedRect(BagDial_CentreRect) == 0 && Touch_GetPressedPosition(&x, &y) != 0
+        && BagApp_DialPixelSet(app, x, y);
 }
 
 u32 BagApp_MessageWaitStep(BagApp *app)
@@ -515,6 +600,7 @@ u32 BagApp_UseSequenceStep(BagApp *app)
                 BagApp_RemoveSelectedItems(app);
                 app->consume = 0;
             }
+            BagApp_SetCursorPalette(app, 1);
             return BAG_APP_STATE_LIST;
         }
     }
@@ -545,12 +631,13 @@ u32 BagApp_UseSequenceStep(BagApp *app)
         if (answer < 0) {
             return BAG_APP_STATE_USE_SEQUENCE;
         }
+        BagApp_SetTmPanel(app, false);
         if (answer == 0) {
             app->args->resultAction = BAG_EXIT_USE;
             BagApp_StartClosing(app);
             return BAG_APP_STATE_CLOSING;
         }
-        BagApp_ClearMessage(app);
+        EndSequence(app);
         return BAG_APP_STATE_LIST;
     }
     }
@@ -566,16 +653,26 @@ u32 BagApp_TossQuantityStep(BagApp *app)
         return BAG_APP_STATE_TOSS_QUANTITY;
     }
     const u32 keys = Input_NewKeys();
-    if (keys & INPUT_KEY_A) {
-        Sound_PlayEffect(kSound);
+    const bool centre = BagApp_CentrePressed(app);
+    if ((keys & INPUT_KEY_A) || centre) {
+        if (centre) {
+            BagApp_StartCentreButton(app);
+        } else {
+            Sound_PlayEffect(kSound);
+        }
         RemoveWindow(&app->countWindow);
+        ClearPrompt(app);
+        BagApp_ShowQuantityArrows(app, false);
         ShowTossPrompt(app);
         return BAG_APP_STATE_TOSS_PROMPT;
     }
     if (keys & INPUT_KEY_B) {
         Sound_PlayEffect(kSound);
         RemoveWindow(&app->countWindow);
+        ClearPrompt(app);
+        BagApp_ShowQuantityArrows(app, false);
         BagApp_ClearMessage(app);
+        BagApp_SetCursorPalette(app, 1);
         return BAG_APP_STATE_LIST;
     }
     return BAG_APP_STATE_TOSS_QUANTITY;
@@ -597,7 +694,7 @@ u32 BagApp_TossConfirmStep(BagApp *app)
         return BAG_APP_STATE_TOSS_CONFIRM;
     }
     if (answer == 1) {
-        BagApp_ClearMessage(app);
+        EndSequence(app);
         return BAG_APP_STATE_LIST;
     }
     SetItemName(app, 0, app->count != 1);
@@ -612,6 +709,7 @@ u32 BagApp_TossRemoveStep(BagApp *app)
     if (!BagApp_MessageDone(app)) {
         return BAG_APP_STATE_TOSS_REMOVE;
     }
+    app->holdDescription = 1;
     BagApp_RemoveSelectedItems(app);
     return BAG_APP_STATE_TOSS_DONE;
 }
@@ -621,13 +719,15 @@ u32 BagApp_TossDoneStep(BagApp *app)
     if (!BagApp_MessageDone(app) || !BagApp_KeyOrTouch()) {
         return BAG_APP_STATE_TOSS_DONE;
     }
-    BagApp_ClearMessage(app);
+    app->holdDescription = 0;
+    EndSequence(app);
     return BAG_APP_STATE_LIST;
 }
 
 u32 BagApp_SellSelected(BagApp *app)
 {
-    AddCountWindow(app, &app->moneyWindow, 1, 1, 10, 4, 760);
+    AddCountWindow(app, &app->moneyWindow, 1, 1, 10, 4, 871);
+    BagApp_SetCursorPalette(app, 2);
     DrawMoney(app);
     const u16 item = SelectedItem(app);
     SetItemName(app, 0, false);
@@ -656,8 +756,9 @@ u32 BagApp_SellPromptStep(BagApp *app)
         return BAG_APP_STATE_SELL_PROMPT;
     }
     app->maximum = BagApp_SaleMaximum(app->heldQuantity);
-    AddCountWindow(app, &app->countWindow, 19, 13, 12, 4, 700);
+    AddCountWindow(app, &app->countWindow, 19, 13, 12, 4, 823);
     DrawSellCount(app);
+    BagApp_SetQuantityArrows(app, true);
     return BAG_APP_STATE_SELL_QUANTITY;
 }
 
@@ -671,8 +772,14 @@ u32 BagApp_SellQuantityStep(BagApp *app)
         return BAG_APP_STATE_SELL_QUANTITY;
     }
     const u32 keys = Input_NewKeys();
-    if (keys & INPUT_KEY_A) {
-        Sound_PlayEffect(kSound);
+    const bool centre = BagApp_CentrePressed(app);
+    if ((keys & INPUT_KEY_A) || centre) {
+        if (centre) {
+            BagApp_StartCentreButton(app);
+        } else {
+            Sound_PlayEffect(kSound);
+        }
+        BagApp_ShowQuantityArrows(app, false);
         RemoveWindow(&app->countWindow);
         StringTemplate_SetNumber(app->words, 0, static_cast<s32>(app->count * app->unitPrice), 6,
             NUMBER_FILL_LEFT_ALIGN, 1);
@@ -683,9 +790,10 @@ u32 BagApp_SellQuantityStep(BagApp *app)
     if (keys & INPUT_KEY_B) {
         Sound_PlayEffect(kSound);
         app->unitPrice = 0;
+        BagApp_ShowQuantityArrows(app, false);
         RemoveWindow(&app->countWindow);
         RemoveWindow(&app->moneyWindow);
-        BagApp_ClearMessage(app);
+        EndSequence(app);
         return BAG_APP_STATE_SELL_LIST;
     }
     return BAG_APP_STATE_SELL_QUANTITY;
@@ -709,7 +817,7 @@ u32 BagApp_SellConfirmStep(BagApp *app)
     if (answer == 1) {
         app->unitPrice = 0;
         RemoveWindow(&app->moneyWindow);
-        BagApp_ClearMessage(app);
+        EndSequence(app);
         return BAG_APP_STATE_SELL_LIST;
     }
     SetItemName(app, 0, app->count >= 2);
@@ -731,6 +839,7 @@ u32 BagApp_SellStep(BagApp *app)
     }
     app->args->saleCounter = BagApp_CountSale(app->args->saleCounter, static_cast<u16>(app->count));
     DrawMoney(app);
+    app->holdDescription = 1;
     BagApp_RemoveSelectedItems(app);
     return BAG_APP_STATE_SELL_DONE;
 }
@@ -740,9 +849,10 @@ u32 BagApp_SellDoneStep(BagApp *app)
     if (!BagApp_MessageDone(app) || !BagApp_KeyOrTouch()) {
         return BAG_APP_STATE_SELL_DONE;
     }
+    app->holdDescription = 0;
     app->unitPrice = 0;
     RemoveWindow(&app->moneyWindow);
-    BagApp_ClearMessage(app);
+    EndSequence(app);
     return BAG_APP_STATE_SELL_LIST;
 }
 

@@ -27,7 +27,8 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/small_ui.h"
 #include "game/system/window/window_frame.h"
-#include "gx/gx_vram.h"
+#include "fx/fx_types.h"
+#include "game/graphics/sprite_system.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -37,78 +38,24 @@ namespace {
 constexpr u32 kCapacities[BAG_POCKET_COUNT] = { 165, 40, 15, 100, 64, 12, 30, 50 };
 constexpr u32 kNameLength = 18;
 constexpr u32 kWorkLength = 256;
-constexpr u8 kTextLayer = 0;
-constexpr u8 kTextPalette = 13;
-constexpr u8 kMessagePalette = 12;
 constexpr u16 kMessageFrameTile = 985;
-constexpr u16 kStandardFrameTile = 1015;
-constexpr u8 kStandardFramePalette = 14;
+constexpr u8 kMessagePalette = 12;
 constexpr u8 kFill = 15;
 constexpr u32 kTextBank = 7;
 constexpr u32 kItemNameBank = 392;
 constexpr u32 kMoveNameBank = 647;
-constexpr u32 kItemDescriptionBank = 391;
 constexpr u32 kPocketNameBank = 395;
 constexpr u32 kEdgeText = 32;
 constexpr u32 kCloseText = 41;
-constexpr u32 kCloseDescription = 94;
 constexpr u32 kCannotHoldText = 46;
 constexpr u32 kSound = 1500;
 constexpr u32 kPocketSound = 1738;
 constexpr u32 kFieldUseForScript = 13;
 constexpr u32 kAnyRefusal = 0xFFFFFFFF;
-
-const VramBankTemplate kBanks = { GX_VRAM_A | GX_VRAM_B, 0, GX_VRAM_C, 0, 0, 0, 0, 0, 0, 0 };
-const BgGraphicsModes kModes = { 1, 0, 0, 0 };
+constexpr u8 kSlideFrames = 8;
 
 BagFieldHooks sHooks {};
 BagApp *sRunning = nullptr;
-
-// Windows on main layer 0 (left, top, width, height, base tile).
-struct WindowPlace {
-    u8 left;
-    u8 top;
-    u8 width;
-    u8 height;
-    u16 baseTile;
-};
-constexpr WindowPlace kListPlace { 13, 1, 19, 18, 1 };
-constexpr WindowPlace kPocketPlace { 1, 1, 11, 2, 350 };
-constexpr WindowPlace kDescriptionPlace { 1, 4, 11, 14, 380 };
-constexpr WindowPlace kMessagePlace { 2, 19, 27, 4, 550 };
-
-void AddWindow(BagApp *app, Window *window, const WindowPlace &place, u8 palette)
-{
-    Window_Init(window);
-    Window_Add(app->config, window, kTextLayer, place.left, place.top, place.width, place.height, palette,
-        place.baseTile);
-    Window_FillColor(window, 0);
-}
-
-BgConfig *NewConfig(u32 heapId)
-{
-    Display_SetVramBanks(&kBanks);
-    BgConfig *config = Bg_NewConfig(heapId);
-    if (config == nullptr) {
-        return nullptr;
-    }
-    Bg_SetGraphicsModes(&kModes);
-    BgTemplate t {};
-    t.bufferSize = 0x800;
-    t.screenSize = BG_SCREEN_SIZE_32x32;
-    t.screenBase = 0;
-    t.charBase = 6;
-    t.priority = 0;
-    Bg_InitLayer(config, kTextLayer, &t, BG_TYPE_TEXT);
-    Bg_ClearTilemap(config, kTextLayer);
-    Bg_CopyTilemapToVram(config, kTextLayer);
-    return config;
-}
-
-void RunScheduledBgUpdates(void *data)
-{
-    Bg_RunScheduledUpdates(static_cast<BgConfig *>(data));
-}
 
 BagPocketEntry *EntryAt(BagScreenArgs *args, u32 index)
 {
@@ -173,14 +120,6 @@ void BuildItemList(BagApp *app)
     entry->entryCount = static_cast<u8>(rows + (app->args->mode == BAG_SCREEN_MODE_MIXER_VARIANT ? 2 : 3));
 }
 
-void OnListCursor(ListMenu *menu, intptr_t, u8)
-{
-    auto *app = static_cast<BagApp *>(menu->menuTemplate.userData);
-    if (app != nullptr && app->list != nullptr) {
-        BagApp_RedrawDescription(app);
-    }
-}
-
 void CreateListMenu(BagApp *app)
 {
     BagPocketEntry *entry = BagApp_CurrentEntry(app);
@@ -189,18 +128,24 @@ void CreateListMenu(BagApp *app)
     }
     ListMenuTemplate t {};
     t.items = app->listItems;
-    t.cursorCallback = OnListCursor;
+    t.cursorCallback = BagApp_OnListCursorMove;
+    t.printCallback = BagApp_OnListPrintItem;
     t.window = &app->listWindow;
     t.itemCount = entry->entryCount;
     t.rowsShown = BAG_LIST_ROWS;
-    t.itemX = entry->pocket == BAG_POCKET_MACHINES || entry->pocket == BAG_POCKET_BERRIES ? 35 : 8;
+    t.headerX = 0;
+    t.itemX = entry->pocket == BAG_POCKET_MACHINES || entry->pocket == BAG_POCKET_BERRIES ? 35 : 0;
     t.cursorX = 0;
     t.letterColor = 1;
     t.shadowColor = 2;
     t.backgroundColor = 0;
+    t.font = 0;
+    t.cursorHidden = 1;
     t.userData = app;
     app->list = ListMenu_New(&t, entry->scroll, entry->cursorRow, BAG_APP_HEAP);
-    BagApp_RedrawDescription(app);
+    if (Window_IsInUse(&app->listWindow)) {
+        Window_ScheduleCopyToVram(&app->listWindow);
+    }
 }
 
 void FreeListMenu(BagApp *app)
@@ -230,19 +175,30 @@ void OpenPocket(BagApp *app)
         BagApp_ClampListPosition(entry);
         BagApp_CentreListCursor(entry);
     }
-    Window_FillColor(&app->pocketWindow, 0);
-    if (entry != nullptr) {
-        String *name = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kPocketNameBank, entry->pocket, BAG_APP_HEAP);
-        if (name != nullptr) {
-            TextPrinter_AddWithColors(&app->pocketWindow, 0, name, 0, 0, 0xFF, 1u << 16 | 2u << 8 | 0u, nullptr);
-            String_Free(name);
-        }
-    }
-    Window_ScheduleCopyToVram(&app->pocketWindow);
     CreateListMenu(app);
+    BagApp_PutListCursor(app);
 }
 
-// Left and right switch pockets (state 2 draws the new list next frame).
+// Leaves the current pocket for a switch: its list and panel cleared.
+void BeginSwitch(BagApp *app)
+{
+    app->switchFrame = 0;
+    FreeListMenu(app);
+    for (Window *window : { &app->listWindow, &app->descriptionWindow }) {
+        if (Window_IsInUse(window)) {
+            Window_FillColor(window, 0);
+            Window_ScheduleCopyToVram(window);
+        }
+    }
+    BagApp_ShowSprite(app, BAG_SPRITE_LIST_CURSOR, false);
+    BagApp_ShowSprite(app, BAG_SPRITE_ITEM_ICON, false);
+    BagApp_DrawPocketStripIcon(app, app->args->currentEntry, false);
+    BagApp_DrawDialIcon(app, app->args->currentEntry, 0);
+    BagSlide_Start(&app->pocketSlide, BagApp_PocketStripX(app->pocketCount, app->args->currentEntry) + 6,
+        BagApp_PocketStripX(app->pocketCount, app->switchTarget) + 6);
+}
+
+// Left and right switch pockets (state 2 slides to the new list).
 bool CheckPocketKeys(BagApp *app)
 {
     if (app->pocketCount <= 1) {
@@ -252,16 +208,35 @@ bool CheckPocketKeys(BagApp *app)
     const u32 current = app->args->currentEntry;
     if (keys & INPUT_KEY_LEFT) {
         app->switchTarget = static_cast<u8>(current == 0 ? app->pocketCount - 1 : current - 1);
+        app->switchDirection = 0;
     } else if (keys & INPUT_KEY_RIGHT) {
         app->switchTarget = static_cast<u8>(current + 1 >= app->pocketCount ? 0 : current + 1);
+        app->switchDirection = 1;
     } else {
         return false;
     }
     Sound_PlayEffect(kPocketSound);
-    FreeListMenu(app);
-    Window_FillColor(&app->listWindow, 0);
-    Window_ScheduleCopyToVram(&app->listWindow);
+    app->switchByTouch = 0;
+    BeginSwitch(app);
     return true;
+}
+
+// A touch begun on a pocket icon (its rectangle and a drawn pixel).
+s32 TouchedPocket(BagApp *app, bool held)
+{
+    u32 count = 0;
+    const TouchShape *rects = BagDial_PocketRects(app->pocketCount, &count);
+    if (rects == nullptr) {
+        return -1;
+    }
+    const s32 touched = held ? Touch_GetHeldRect(rects) : Touch_GetPressedRect(rects);
+    u32 x = 0;
+    u32 y = 0;
+    const bool at = held ? Touch_GetHeldPosition(&x, &y) != 0 : Touch_GetPressedPosition(&x, &y) != 0;
+    if (touched < 0 || static_cast<u32>(touched) >= count || !at || !BagApp_DialPixelSet(app, x, y)) {
+        return -1;
+    }
+    return touched;
 }
 
 bool CheckPocketTouch(BagApp *app)
@@ -269,21 +244,23 @@ bool CheckPocketTouch(BagApp *app)
     if (app->pocketCount <= 1) {
         return false;
     }
-    u32 count = 0;
-    const TouchShape *rects = BagDial_PocketRects(app->pocketCount, &count);
-    if (rects == nullptr) {
-        return false;
-    }
-    const s32 touched = Touch_GetPressedRect(rects);
-    if (touched < 0 || static_cast<u32>(touched) >= count) {
+    const s32 touched = TouchedPocket(app, false);
+    if (touched < 0) {
         return false;
     }
     app->switchTarget = static_cast<u8>(touched);
+    app->switchByTouch = 1;
+    app->pressFrame = 1;
     if (app->switchTarget == app->args->currentEntry) {
-        return false;
+        // The current pocket's icon only plays its press.
+        app->switchFrame = kSlideFrames + 1;
+        BagSlide_Start(&app->pocketSlide, BagApp_PocketStripX(app->pocketCount, app->switchTarget) + 6,
+            BagApp_PocketStripX(app->pocketCount, app->switchTarget) + 6);
+        return true;
     }
+    app->switchDirection = app->switchTarget > app->args->currentEntry ? 1 : 0;
     Sound_PlayEffect(kPocketSound);
-    FreeListMenu(app);
+    BeginSwitch(app);
     return true;
 }
 
@@ -291,6 +268,7 @@ bool CheckPocketTouch(BagApp *app)
 bool DialScrollsList(BagApp *app)
 {
     const bool active = BagDial_Update(&app->dial, BAG_DIAL_LIST_STEPS);
+    BagApp_SetDialAngle(app);
     const s32 step = BagDial_TakeStep(&app->dial);
     if (step != 0 && app->list != nullptr) {
         u16 before = 0;
@@ -303,6 +281,7 @@ bool DialScrollsList(BagApp *app)
         } else {
             ListMenu_GetScrollAndCursor(app->list, &BagApp_CurrentEntry(app)->scroll,
                 &BagApp_CurrentEntry(app)->cursorRow);
+            BagApp_PutListCursor(app);
         }
     }
     return active || step != 0;
@@ -317,8 +296,20 @@ ListInput HandleListInput(BagApp *app)
         return kNothing;
     }
     ListMenu_GetScrollAndCursor(app->list, &entry->scroll, &entry->cursorRow);
-    const intptr_t value = ListMenu_ProcessInput(app->list);
+    if ((Input_NewKeys() & INPUT_KEY_SELECT) != 0 && BagApp_CanStartMove(app)) {
+        Sound_PlayEffect(kSound);
+        return kMoveStarted;
+    }
+    const u16 row = entry->cursorRow;
+    intptr_t value = ListMenu_ProcessInput(app->list);
     ListMenu_GetScrollAndCursor(app->list, &entry->scroll, &entry->cursorRow);
+    if (entry->cursorRow != row) {
+        BagApp_PutListCursor(app);
+    }
+    if (value == MENU_NOTHING_CHOSEN && BagApp_CentrePressed(app)) {
+        value = ListMenu_GetItemValue(app->list, static_cast<u16>(entry->scroll + entry->cursorRow));
+        BagApp_StartCentreButton(app);
+    }
     if (value >= 0) {
         if (static_cast<u32>(value) >= BagApp_CountItemRows(entry->slots, entry->pocket)) {
             return kNothing;
@@ -331,6 +322,7 @@ ListInput HandleListInput(BagApp *app)
     if (value == MENU_NOTHING_CHOSEN) {
         const u8 action = ListMenu_GetLastAction(app->list);
         BagDial_Rotate(&app->dial, action == LIST_MENU_ACTION_UP ? 36 : action == LIST_MENU_ACTION_DOWN ? -36 : 0);
+        BagApp_SetDialAngle(app);
         return kNothing;
     }
     if (value == BAG_ROW_CLOSE) {
@@ -350,6 +342,7 @@ ListInput HandleListInput(BagApp *app)
 u32 ListStep(BagApp *app)
 {
     const u32 own = BagApp_ListStateOfMode(app);
+    BagApp_StepPocketArrows(app);
     if (DialScrollsList(app)) {
         return own;
     }
@@ -364,6 +357,10 @@ u32 ListStep(BagApp *app)
         }
         return BAG_APP_STATE_CLOSING;
     }
+    if (input == kMoveStarted) {
+        BagApp_StartMove(app);
+        return BAG_APP_STATE_MOVE;
+    }
     if (input != kSelected) {
         return own;
     }
@@ -374,6 +371,7 @@ u32 ListStep(BagApp *app)
             StringTemplate_SetItemName(app->words, 0, item);
             BagApp_FormatText(app, kCannotHoldText);
             BagApp_PrintMessage(app);
+            BagApp_SetCursorPalette(app, 2);
             return BAG_APP_STATE_CHOOSE_MESSAGE;
         }
         app->args->resultAction = BAG_EXIT_GIVE_TO_SLOT;
@@ -394,20 +392,124 @@ u32 ListStep(BagApp *app)
         BagApp_PrintMessage(app);
         return BAG_APP_STATE_MESSAGE_WAIT;
     default:
+        BagApp_SetCursorPalette(app, 2);
+        if (Window_IsInUse(&app->descriptionWindow)) {
+            Window_FillColor(&app->descriptionWindow, 0);
+            Window_ScheduleCopyToVram(&app->descriptionWindow);
+        }
+        if (BagApp_CurrentPocketId(app) == BAG_POCKET_MACHINES) {
+            BagApp_SetTmPanel(app, true);
+        }
         return BagApp_OpenItemMenu(app);
     }
 }
 
+// The list swap: the names slide for 8 frames, then the new list.
+bool SwapList(BagApp *app)
+{
+    if (app->switchFrame > kSlideFrames) {
+        return true;
+    }
+    if (app->switchFrame < kSlideFrames) {
+        app->switchFrame++;
+        BagApp_DrawPocketNames(app);
+        return false;
+    }
+    FreeListMenu(app);
+    app->args->currentEntry = app->switchTarget < app->pocketCount ? app->switchTarget : 0;
+    app->switchFrame = kSlideFrames + 1;
+    BagApp_SetPictureAnimation(app, BagApp_CurrentPocketId(app));
+    BagApp_DrawPocketStrip(app);
+    app->switchFrame = 0;
+    BagApp_DrawPocketNames(app);
+    app->switchFrame = kSlideFrames + 1;
+    OpenPocket(app);
+    BagApp_ShowSprite(app, BAG_SPRITE_LIST_CURSOR, true);
+    return true;
+}
+
+// The touched icon's press: pressed on the fourth frame, done on the eighth.
+bool PressIcon(BagApp *app)
+{
+    if (app->pressFrame == 0) {
+        return true;
+    }
+    if (app->pressFrame == 4) {
+        u8 x = 0;
+        u8 y = 0;
+        Sound_PlayEffect(1508);
+        BagApp_DrawDialIcon(app, app->switchTarget, 2);
+        if (BagDial_PocketTile(app->pocketCount, app->switchTarget, &x, &y)) {
+            BagApp_ShowTouchEffect(app, static_cast<s16>(x * 8 + 20), static_cast<s16>(y * 8 + 20));
+        }
+    }
+    if (app->pressFrame >= 8) {
+        app->pressFrame = 0;
+        return true;
+    }
+    app->pressFrame++;
+    return false;
+}
+
+// Left or Right during a switch go on from the pocket being entered.
+void RetargetByKeys(BagApp *app)
+{
+    const u32 keys = Input_NewKeys();
+    if ((keys & (INPUT_KEY_LEFT | INPUT_KEY_RIGHT)) == 0 || app->pocketCount <= 1) {
+        return;
+    }
+    Sound_PlayEffect(kPocketSound);
+    const u8 from = app->switchTarget < app->pocketCount ? app->switchTarget : 0;
+    BagApp_DrawDialIcon(app, from, 0);
+    BagApp_DrawPocketStripIcon(app, app->args->currentEntry, false);
+    FreeListMenu(app);
+    app->args->currentEntry = from;
+    BagApp_SetPictureAnimation(app, BagApp_CurrentPocketId(app));
+    if (keys & INPUT_KEY_LEFT) {
+        app->switchTarget = static_cast<u8>(from == 0 ? app->pocketCount - 1 : from - 1);
+        app->switchDirection = 0;
+    } else {
+        app->switchTarget = static_cast<u8>(from + 1 >= app->pocketCount ? 0 : from + 1);
+        app->switchDirection = 1;
+    }
+    app->switchByTouch = 0;
+    app->pressFrame = 0;
+    app->switchFrame = 0;
+    BagSlide_Start(&app->pocketSlide, app->pocketSlide.x >> 12,
+        BagApp_PocketStripX(app->pocketCount, app->switchTarget) + 6);
+}
+
 u32 PocketSwitchStep(BagApp *app)
 {
-    app->args->currentEntry = app->switchTarget < app->pocketCount ? app->switchTarget : 0;
-    OpenPocket(app);
+    RetargetByKeys(app);
+    const bool swapped = SwapList(app);
+    const bool pressed = PressIcon(app);
+    const bool slid = app->pocketSlide.active == 0 || BagSlide_Step(&app->pocketSlide);
+    if (app->sprites[BAG_SPRITE_POCKET_CURSOR] != nullptr) {
+        SpriteHandle_SetPosition(app->sprites[BAG_SPRITE_POCKET_CURSOR],
+            static_cast<s16>(app->pocketSlide.x >> 12), 97);
+    }
+    // The finger resting on the icon holds the switch back.
+    const bool resting
+        = app->switchByTouch != 0 && Touch_IsHeld() != 0 && TouchedPocket(app, true) == app->switchTarget;
+    if (!swapped || !pressed || !slid || resting) {
+        return BAG_APP_STATE_POCKET_SWITCH;
+    }
+    app->pocketSlide.active = 0;
+    BagApp_DrawDialIcon(app, app->args->currentEntry, app->switchByTouch != 0 ? 1 : 0);
+    BagApp_ShowSprite(app, BAG_SPRITE_ITEM_ICON, app->tmPanel == 0);
     return BagApp_ListStateOfMode(app);
 }
 
 void FreeStrings(BagApp *app)
 {
     for (String *&s : app->itemStrings) {
+        if (s != nullptr) {
+            String_Free(s);
+            s = nullptr;
+        }
+    }
+    for (String *&s : app->pocketNames) {
         if (s != nullptr) {
             String_Free(s);
             s = nullptr;
@@ -432,6 +534,8 @@ s32 BagApp_Init(Process *process, u32 *)
         return 1;
     }
     std::memset(app, 0, sizeof *app);
+    Display_ResetMainLayers();
+    Display_ResetSubLayers();
     sRunning = app;
     app->args = args;
     app->args->resultItem = 0;
@@ -439,7 +543,6 @@ s32 BagApp_Init(Process *process, u32 *)
     app->bag = save != nullptr ? SaveData_GetBag(save) : nullptr;
     app->trainerInfo = save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
     app->options = save != nullptr ? SaveData_GetOptions(save) : nullptr;
-    app->config = NewConfig(BAG_APP_HEAP);
     ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, 3, 3, SCREEN_WIPE_BLACK, 6, 1, BAG_APP_HEAP);
     Input_SetKeyRepeat(3, 8);
     BagApp_LoadPocketPositions(args);
@@ -452,18 +555,23 @@ s32 BagApp_Init(Process *process, u32 *)
         s = String_New(kNameLength, BAG_APP_HEAP);
     }
     app->pocketCount = static_cast<u8>(BagApp_CountPockets(args));
+    BagApp_InitBgLayers(app);
+    BagApp_LoadGraphics(app);
+    BagApp_AddWindows(app);
+    for (u32 pocket = 0; pocket < BAG_POCKET_COUNT; pocket++) {
+        app->pocketNames[pocket]
+            = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kPocketNameBank, pocket, BAG_APP_HEAP);
+    }
+    app->switchFrame = kSlideFrames + 1;
+    BagApp_DrawPocketNames(app);
+    BagApp_DrawPocketStrip(app);
+    BagApp_InitSprites(app);
+    OpenPocket(app);
+    if (args->mode == BAG_SCREEN_MODE_MIXER || args->mode == BAG_SCREEN_MODE_MIXER_VARIANT) {
+        BagApp_ShowTreatCount(app);
+    }
     if (app->config != nullptr) {
-        WindowFrame_LoadGraphics(app->config, kTextLayer, kStandardFrameTile, kStandardFramePalette, 0, BAG_APP_HEAP);
-        WindowFrame_LoadMessageBoxGraphics(app->config, kTextLayer, kMessageFrameTile, kMessagePalette,
-            app->options != nullptr ? Options_GetFrame(app->options) : 0, BAG_APP_HEAP);
-        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32u, BAG_APP_HEAP);
-        AddWindow(app, &app->listWindow, kListPlace, kTextPalette);
-        AddWindow(app, &app->pocketWindow, kPocketPlace, kTextPalette);
-        AddWindow(app, &app->descriptionWindow, kDescriptionPlace, kTextPalette);
-        AddWindow(app, &app->messageWindow, kMessagePlace, kTextPalette);
-        OpenPocket(app);
-        Bg_ToggleLayer(kTextLayer, 1);
-        VBlank_SetCallback(RunScheduledBgUpdates, app->config);
+        VBlank_SetCallback(BagApp_VBlank, app);
     }
     Display_EnableBothScreens();
     Sound_SetSceneAndPlayBgm(51, 0, 0);
@@ -490,6 +598,9 @@ s32 BagApp_Main(Process *process, u32 *)
         break;
     case BAG_APP_STATE_POCKET_SWITCH:
         app->state = PocketSwitchStep(app);
+        break;
+    case BAG_APP_STATE_MOVE:
+        app->state = BagApp_MoveStep(app);
         break;
     case BAG_APP_STATE_ITEM_MENU:
         app->state = BagApp_ItemMenuStep(app);
@@ -518,6 +629,7 @@ s32 BagApp_Main(Process *process, u32 *)
     case BAG_APP_STATE_CHOOSE_MESSAGE:
         if (BagApp_MessageDone(app) && BagApp_KeyOrTouch()) {
             BagApp_ClearMessage(app);
+            BagApp_SetCursorPalette(app, 1);
             app->state = BAG_APP_STATE_CHOOSE_LIST;
         }
         break;
@@ -540,7 +652,10 @@ s32 BagApp_Main(Process *process, u32 *)
         app->state = BagApp_SellDoneStep(app);
         break;
     case BAG_APP_STATE_CLOSING:
-        return ScreenWipe_IsDone() ? 1 : 0;
+        if (ScreenWipe_IsDone()) {
+            return 1;
+        }
+        break;
     default:
         // A state that is never entered ends the bag as closed.
         app->args->resultItem = 0;
@@ -549,6 +664,7 @@ s32 BagApp_Main(Process *process, u32 *)
         app->state = BAG_APP_STATE_CLOSING;
         break;
     }
+    BagApp_TickSprites(app);
     return 0;
 }
 
@@ -559,20 +675,16 @@ s32 BagApp_Exit(Process *process, u32 *)
         return 1;
     }
     BagApp_FreeActionMenus(app);
-    FreeListMenu(app);
-    BagApp_StorePocketPositions(app->args);
-    for (Window *window : { &app->listWindow, &app->pocketWindow, &app->descriptionWindow, &app->messageWindow,
-             &app->menuWindow, &app->countWindow, &app->moneyWindow }) {
-        if (Window_IsInUse(window)) {
-            Window_Remove(window);
+    for (SpriteHandle *&handle : app->sprites) {
+        if (handle != nullptr) {
+            SpriteHandle_Delete(handle);
+            handle = nullptr;
         }
     }
+    FreeListMenu(app);
+    BagApp_StorePocketPositions(app->args);
     VBlank_SetCallback(nullptr, nullptr);
-    if (app->config != nullptr) {
-        Bg_ToggleLayer(kTextLayer, 0);
-        Bg_FreeTilemapBuffer(app->config, kTextLayer);
-        Heap_Free(app->config);
-    }
+    BagApp_FreeDisplay(app);
     FreeStrings(app);
     for (MessageLoader *loader : { app->texts, app->itemNames, app->moveNames }) {
         if (loader != nullptr) {
@@ -766,6 +878,11 @@ BagSlot *BagApp_SelectedSlot(BagApp *app)
     return nullptr;
 }
 
+void BagApp_FreeList(BagApp *app)
+{
+    FreeListMenu(app);
+}
+
 void BagApp_RebuildList(BagApp *app)
 {
     FreeListMenu(app);
@@ -780,30 +897,20 @@ void BagApp_RebuildList(BagApp *app)
 
 void BagApp_RedrawDescription(BagApp *app)
 {
-    Window *window = &app->descriptionWindow;
-    if (!Window_IsInUse(window)) {
+    BagPocketEntry *entry = BagApp_CurrentEntry(app);
+    if (entry == nullptr || app->list == nullptr) {
         return;
     }
-    Window_FillColor(window, 0);
-    BagPocketEntry *entry = BagApp_CurrentEntry(app);
-    if (entry != nullptr && app->list != nullptr) {
-        u16 index = 0;
-        ListMenu_GetCurrentIndex(app->list, &index);
-        const intptr_t value = ListMenu_GetItemValue(app->list, index);
-        String *text = nullptr;
-        if (value >= 0 && static_cast<u32>(value) < BagApp_CountItemRows(entry->slots, entry->pocket)) {
-            const u16 item = entry->slots[value].item;
-            text = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kItemDescriptionBank,
-                item < ITEM_COUNT ? item : 0, BAG_APP_HEAP);
-        } else if (value == BAG_ROW_CLOSE && app->texts != nullptr) {
-            text = MessageLoader_GetNewString(app->texts, kCloseDescription);
-        }
-        if (text != nullptr) {
-            TextPrinter_AddWithColors(window, 0, text, 0, 0, 0xFF, 1u << 16 | 2u << 8 | 0u, nullptr);
-            String_Free(text);
-        }
+    u16 index = 0;
+    ListMenu_GetCurrentIndex(app->list, &index);
+    const intptr_t value = ListMenu_GetItemValue(app->list, index);
+    if (value == BAG_ROW_CLOSE) {
+        BagApp_PrintDescription(app, -1);
+        BagApp_SetItemIcon(app, ITEM_CLOSE_ICON);
+    } else if (value >= 0 && static_cast<u32>(value) < BagApp_CountItemRows(entry->slots, entry->pocket)) {
+        BagApp_PrintDescription(app, entry->slots[value].item);
+        BagApp_SetItemIcon(app, entry->slots[value].item);
     }
-    Window_ScheduleCopyToVram(window);
 }
 
 void BagApp_LoadText(BagApp *app, u32 entry, String *into)

@@ -6,7 +6,12 @@
 // choose and the sell sequence). The rules are plain functions over the
 // launch record so that they are checked without a screen.
 //
-// Sources: bag_app.cpp, bag_actions.cpp.
+// The display (bag_display.cpp) draws both screens from archive 13: the
+// layers, windows, the 12 sprites, the list rows, the pocket strip and
+// names, the dial's icons and the machine panel. Moving an item within its
+// pocket is bag_move.cpp.
+//
+// Sources: bag_app.cpp, bag_actions.cpp, bag_display.cpp, bag_move.cpp.
 #include "game/data/items/bag.h"
 #include "game/graphics/window.h"
 #include "game/menu_screens/bag_dial.h"
@@ -16,7 +21,12 @@
 #include <cstdint>
 
 struct BgConfig;
+struct CharacterData;
 struct ChoiceMenu;
+struct NumberFont;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
 struct ListMenu;
 struct MessageLoader;
 struct Options;
@@ -29,6 +39,34 @@ inline constexpr u32 BAG_APP_HEAP = 6;
 inline constexpr u32 BAG_APP_HEAP_SIZE = 0x30000;
 inline constexpr u32 BAG_LIST_ROWS = 9;
 inline constexpr u32 BAG_MAX_ITEM_ROWS = 165;
+inline constexpr u32 BAG_GRAPHICS_ARCHIVE = 13;
+inline constexpr u32 BAG_SPRITE_COUNT = 12;
+
+enum BagSprite : u8 {
+    BAG_SPRITE_PICTURE = 0,
+    BAG_SPRITE_POCKET_CURSOR = 1,
+    BAG_SPRITE_LEFT_ARROW = 2,
+    BAG_SPRITE_RIGHT_ARROW = 3,
+    BAG_SPRITE_LIST_CURSOR = 4,
+    BAG_SPRITE_MOVE_CURSOR = 5,
+    BAG_SPRITE_TOUCH_EFFECT = 6,
+    BAG_SPRITE_ITEM_ICON = 7,
+    BAG_SPRITE_COUNT_UP = 8,
+    BAG_SPRITE_COUNT_DOWN = 9,
+    BAG_SPRITE_MOVE_TYPE = 10,
+    BAG_SPRITE_MOVE_CATEGORY = 11,
+};
+
+// The bag's layers: 0-3 the top screen, 4, 5 and 7 the touch screen.
+enum BagLayer : u8 {
+    BAG_LAYER_WINDOWS = 0,
+    BAG_LAYER_PANEL = 1,
+    BAG_LAYER_LIST = 2,
+    BAG_LAYER_BACKGROUND = 3,
+    BAG_LAYER_DIAL_ICONS = 4,
+    BAG_LAYER_DIAL_BACKGROUND = 5,
+    BAG_LAYER_DIAL = 7,
+};
 
 // List entry values besides slot indices.
 inline constexpr intptr_t BAG_ROW_CLOSE = -2;
@@ -131,6 +169,17 @@ bool BagApp_DropMoves(u32 origin, u32 target, u32 *from, u32 *to);
 
 struct BagApp {
     BgConfig *config;
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    SpriteHandle *sprites[BAG_SPRITE_COUNT];
+    void *stripIconFile; // member 21
+    CharacterData *stripIcons;
+    void *markFile; // member 38
+    CharacterData *marks;
+    NumberFont *numberFont;
+    Window promptWindow;
+    Window stripWindow;
+    Window treatWindow;
     BagScreenArgs *args;
     Bag *bag;
     TrainerInfo *trainerInfo;
@@ -148,6 +197,7 @@ struct BagApp {
     StringTemplate *words;
     String *work;
     String *itemStrings[BAG_MAX_ITEM_ROWS];
+    String *pocketNames[BAG_POCKET_COUNT]; // bank 395, by pocket id
     StringList *listItems;
     ListMenu *list;
     StringList *menuItems;
@@ -169,6 +219,19 @@ struct BagApp {
     intptr_t moveValue;
     BagDial dial;
     u8 switchTarget;
+    u8 switchDirection; // 0 left, 1 right
+    u8 switchFrame;     // the names' slide, 0-8; 9 once the list is in
+    u8 switchByTouch;
+    u8 pressFrame;      // a touched icon's press, 0 when none
+    u8 dialDrawn;       // layer 4 holds the icons: touches test its pixels
+    u8 cursorSound;
+    u8 arrowFrame;
+    u8 centreFrame;     // the centre button's press, counting down
+    u8 touchEffectFrame;
+    u8 tmPanel;
+    u8 holdDescription; // the description is not copied while set
+    u8 spritePalette;
+    BagSlide pocketSlide;
     u32 state;
 };
 
@@ -179,6 +242,8 @@ BagApp *BagApp_GetRunning();
 BagPocketEntry *BagApp_CurrentEntry(BagApp *app);
 u32 BagApp_CurrentPocketId(BagApp *app);
 BagSlot *BagApp_SelectedSlot(BagApp *app);
+// Frees the list menu, its scroll and cursor kept in the pocket entry.
+void BagApp_FreeList(BagApp *app);
 void BagApp_RebuildList(BagApp *app);
 void BagApp_RedrawDescription(BagApp *app);
 void BagApp_PrintMessage(BagApp *app);
@@ -186,6 +251,8 @@ void BagApp_ClearMessage(BagApp *app);
 bool BagApp_MessageDone(BagApp *app);
 bool BagApp_KeyOrTouch();
 void BagApp_StartClosing(BagApp *app);
+// A touch began on the dial's centre button (rectangle and drawn pixel).
+bool BagApp_CentrePressed(BagApp *app);
 u32 BagApp_ListStateOfMode(const BagApp *app);
 void BagApp_LoadText(BagApp *app, u32 entry, String *into);
 // A list row of the bag's texts, empty when the text is absent.
@@ -211,3 +278,55 @@ u32 BagApp_SellStep(BagApp *app);
 u32 BagApp_SellDoneStep(BagApp *app);
 void BagApp_RemoveSelectedItems(BagApp *app);
 void BagApp_FreeActionMenus(BagApp *app);
+
+// Display (bag_display.cpp). Each part draws nothing when its graphics or
+// layers are missing, so the bag runs the same without its data.
+void BagApp_InitBgLayers(BagApp *app);
+void BagApp_LoadGraphics(BagApp *app);
+void BagApp_AddWindows(BagApp *app);
+void BagApp_InitSprites(BagApp *app);
+// Sprites, windows, layers and loaded files, in the tear-down's order.
+void BagApp_FreeDisplay(BagApp *app);
+void BagApp_OnListCursorMove(ListMenu *menu, intptr_t value, u8 onCreate);
+void BagApp_OnListPrintItem(ListMenu *menu, intptr_t value, u8 y);
+// Item -1 prints the close row's description.
+void BagApp_PrintDescription(BagApp *app, s32 item);
+// Item ITEM_CLOSE_ICON shows the close icon.
+void BagApp_SetItemIcon(BagApp *app, u32 item);
+void BagApp_PrintTmMoveData(BagApp *app, u16 item);
+// The mixer's modes: the treats in the case, in their framed window.
+void BagApp_ShowTreatCount(BagApp *app);
+void BagApp_ShowMoveIcons(BagApp *app, u16 item, bool show);
+// Plain panel (the icon hidden) or the icon's frame, on layer 1.
+void BagApp_SetTmPanel(BagApp *app, bool plain);
+void BagApp_DrawPocketNames(BagApp *app);
+void BagApp_DrawPocketStrip(BagApp *app);
+void BagApp_DrawPocketStripIcon(BagApp *app, u32 index, bool selected);
+// The strip's icon x for index i of n pockets; the pocket cursor's x is it
+// plus 6.
+s32 BagApp_PocketStripX(u32 pockets, u32 index);
+void BagApp_DrawDialIcon(BagApp *app, u32 index, u32 variant);
+void BagApp_DrawCentreButton(BagApp *app, u32 variant);
+// The pixel under a touch is one of colours 1-15 of layer 4 (always true
+// while the dial's graphics are missing).
+bool BagApp_DialPixelSet(BagApp *app, u32 x, u32 y);
+// Palette 1 normally, 2 while a menu or message has the input.
+void BagApp_SetCursorPalette(BagApp *app, u32 palette);
+void BagApp_PutListCursor(BagApp *app);
+void BagApp_ShowSprite(BagApp *app, u32 sprite, bool show);
+void BagApp_SetQuantityArrows(BagApp *app, bool sell);
+void BagApp_ShowQuantityArrows(BagApp *app, bool show);
+void BagApp_StartCentreButton(BagApp *app);
+void BagApp_ShowTouchEffect(BagApp *app, s16 x, s16 y);
+void BagApp_StepPocketArrows(BagApp *app);
+void BagApp_SetDialAngle(BagApp *app);
+void BagApp_SetPictureAnimation(BagApp *app, u32 animation);
+// The frame tail of every state: the centre button, the touch effect and
+// every sprite's animation, then the sprite system.
+void BagApp_TickSprites(BagApp *app);
+void BagApp_VBlank(void *data);
+
+// Moving an item (bag_move.cpp).
+bool BagApp_CanStartMove(BagApp *app);
+void BagApp_StartMove(BagApp *app);
+u32 BagApp_MoveStep(BagApp *app);

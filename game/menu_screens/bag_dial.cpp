@@ -220,3 +220,15 @@ bool BagSlide_Step(BagSlide *slide)
     }
     return false;
 }
+
+u16 BagDial_IconFirstTile(u32 pocket, u32 variant)
+{
+    pocket = pocket < 8 ? pocket : 0;
+    variant = variant < 3 ? variant : 0;
+    return static_cast<u16>(30 + (pocket & 1) * 15 + (pocket / 2) * 150 + variant * 5);
+}
+
+u16 BagDial_CentreFirstTile(u32 variant)
+{
+    return static_cast<u16>(630 + (variant < 3 ? variant : 0) * 6);
+}

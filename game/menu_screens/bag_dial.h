@@ -53,6 +53,11 @@ const TouchShape *BagDial_PocketRects(u32 pockets, u32 *count);
 // Tile position of icon index of the layout for the count; false when the
 // count or the index has none.
 bool BagDial_PocketTile(u32 pockets, u32 index, u8 *tileX, u8 *tileY);
+// The first tile of pocket id p's 5 x 5 icon in variant v (0 normal, 1
+// selected, 2 pressed) and of the 6 x 6 centre button; their rows are 30
+// tiles apart in layer 4's characters.
+u16 BagDial_IconFirstTile(u32 pocket, u32 variant);
+u16 BagDial_CentreFirstTile(u32 variant);
 
 // The pocket cursor's slide: eight steps of 0, 40c, 25c, 15c, 10c, 7c, 3c,
 // 0 with c = D / 100 of the distance D in 20.12; the eighth lands on the

@@ -2,6 +2,9 @@
 
 #include "game/data/items/bag.h"
 #include "game/data/items/berry_data.h"
+#include "game/menu_screens/berry_tag_draw.h"
+#include "game/system/frame/system.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -25,6 +28,7 @@ struct BerryTagWork {
     BerryTagView view;
     BerryTagArgs *args;
     BerryData *data;
+    BerryTagScreen screen;
 };
 
 // {x255, y255, z255, x0, y0, z0, dx, dy, dz} and the berry value used (0
@@ -102,6 +106,13 @@ void AdvanceChart(BerryTagView &view)
     }
 }
 
+// The chart drawn from the current vertices, then one morph step.
+void DrawChart(BerryTagWork *work)
+{
+    BerryTagDraw_Chart(&work->screen, work->view.current);
+    AdvanceChart(work->view);
+}
+
 void LoadBerry(BerryTagWork *work)
 {
     if (work->data != nullptr) {
@@ -115,6 +126,11 @@ void SetBlend(BerryTagView &view)
 {
     view.blendBg1 = 16 - view.fadeLevel;
     view.blendBg2 = view.fadeLevel;
+}
+
+void VBlank(void *data)
+{
+    BerryTagDraw_VBlank(&static_cast<BerryTagWork *>(data)->screen);
 }
 
 // One frame of the paging fade: four steps up, the reload, four down.
@@ -131,6 +147,7 @@ void StepPaging(BerryTagWork *work)
         break;
     case 1:
         LoadBerry(work);
+        BerryTagDraw_Berry(&work->screen, work->args->current, work->data);
         ComputeTargets(work);
         view.pagePhase = 2;
         break;
@@ -142,6 +159,9 @@ void StepPaging(BerryTagWork *work)
         break;
     }
     SetBlend(view);
+    if (work->screen.config != nullptr) {
+        BerryTagDraw_SetPagingBlend(view.fadeLevel);
+    }
 }
 
 void StartFade(u32 type)
@@ -175,17 +195,23 @@ s32 BerryTagInit(Process *process, u32 *)
         return 1;
     }
     std::memset(work, 0, sizeof(*work));
+    VBlank_SetCallback(nullptr, nullptr);
+    HBlank_ClearCallback();
     work->args = args;
     CheckCurrent(args);
     LoadBerry(work);
     StartFade(SCREEN_WIPE_TYPE_BRIGHTNESS_IN);
+    BerryTagDraw_Setup(&work->screen, args->current, work->data);
     Input_SetKeyRepeat(4, 8);
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(4);
     for (u32 i = 0; i < BERRY_CHART_VERTICES; i++) {
         const bool firstHalf = i < 4 || i >= 12;
         work->view.current[i] = { static_cast<s16>(firstHalf ? 1408 : 1448), 1410, 0 };
     }
     ComputeTargets(work);
     SetBlend(work->view);
+    VBlank_SetCallback(VBlank, work);
     return 1;
 }
 
@@ -199,6 +225,9 @@ s32 BerryTagMain(Process *process, u32 *)
     switch (view.state) {
     case STATE_FADE_IN:
         if (ScreenWipe_IsDone()) {
+            if (work->screen.config != nullptr) {
+                BerryTagDraw_SetPagingBlend(0);
+            }
             view.state = STATE_INPUT;
         }
         break;
@@ -226,18 +255,21 @@ s32 BerryTagMain(Process *process, u32 *)
         break;
     default:
         if (ScreenWipe_IsDone()) {
-            AdvanceChart(view);
+            DrawChart(work);
             return 1;
         }
         break;
     }
-    AdvanceChart(view);
+    DrawChart(work);
     return 0;
 }
 
 s32 BerryTagExit(Process *process, u32 *)
 {
     if (auto *work = static_cast<BerryTagWork *>(Process_GetData(process)); work != nullptr) {
+        VBlank_SetCallback(nullptr, nullptr);
+        TouchScreen_StopSampling();
+        BerryTagDraw_Free(&work->screen);
         if (work->data != nullptr) {
             Heap_Free(work->data);
         }

@@ -1,12 +1,15 @@
 #include "game/menu_screens/options_screen.h"
 
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm_field.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
+#include "game/system/text/text_printer.h"
 
 #include <cstring>
 
@@ -107,6 +110,7 @@ void Setup(OptionsScreen *screen)
     screen->barOffset = -24;
     OptionsDraw_Setup(screen);
     screen->vblankTask = SysTask_CreateOnVBlankList(VBlank, screen, 0);
+    CommIcon_ShowIfConnected();
 }
 
 void MoveRow(OptionsScreen *screen, u32 row)
@@ -137,6 +141,30 @@ void HandleInput(OptionsScreen *screen)
     }
 }
 
+void Keep(OptionsScreen *screen)
+{
+    Sound_StopEffect(OPTIONS_SOUND_MOVE, 0);
+    Sound_PlayEffect(OPTIONS_SOUND_KEEP);
+    screen->result = OPTIONS_RESULT_KEEP;
+    screen->state = STATE_WIPE_OUT;
+}
+
+// Yes keeps; No and B discard. The menu frees itself on an answer.
+void AnswerDrawn(OptionsScreen *screen)
+{
+    const intptr_t answer = ChoiceMenu_ProcessYesNo(screen->yesNo, OPTIONS_HEAP);
+    if (answer == MENU_NOTHING_CHOSEN) {
+        return;
+    }
+    screen->yesNo = nullptr;
+    if (answer == 0) {
+        Keep(screen);
+    } else {
+        screen->result = OPTIONS_RESULT_DISCARD;
+        screen->state = STATE_WIPE_OUT;
+    }
+}
+
 void StartWipeOut(OptionsScreen *screen)
 {
     ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_ONLY, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
@@ -164,6 +192,8 @@ s32 OptionsInit(Process *process, u32 *)
     for (u32 row = 0; row < OPTIONS_VALUE_ROWS; row++) {
         screen->entry[row] = static_cast<u8>(OptionsScreen_ReadOption(options, row));
     }
+    // Help printed at the text speed is the speed's sample: A may not hurry it.
+    TextRender_SetCanSpeedUp(0);
     return 1;
 }
 
@@ -203,6 +233,7 @@ s32 OptionsMain(Process *process, u32 *)
         }
         break;
     case STATE_ASK:
+        TextRender_SetCanSpeedUp(1);
         screen->question = 1;
         OptionsDraw_Message(screen, OPTIONS_QUESTION_ENTRY, true);
         screen->state = STATE_SHOW_CHOICE;
@@ -211,17 +242,18 @@ s32 OptionsMain(Process *process, u32 *)
         if (!OptionsDraw_MessageDone(screen)) {
             break;
         }
+        TextRender_SetCanSpeedUp(0);
         screen->yesNoCursor = 0;
+        screen->yesNo = OptionsDraw_OpenYesNo(screen);
         screen->state = STATE_ANSWER;
         break;
     case STATE_ANSWER:
-        if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) != 0) {
+        if (screen->yesNo != nullptr) {
+            AnswerDrawn(screen);
+        } else if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) != 0) {
             screen->yesNoCursor ^= 1;
         } else if ((keys & INPUT_KEY_A) != 0 && screen->yesNoCursor == 0) {
-            Sound_StopEffect(OPTIONS_SOUND_MOVE, 0);
-            Sound_PlayEffect(OPTIONS_SOUND_KEEP);
-            screen->result = OPTIONS_RESULT_KEEP;
-            screen->state = STATE_WIPE_OUT;
+            Keep(screen);
         } else if ((keys & (INPUT_KEY_A | INPUT_KEY_B)) != 0) {
             screen->result = OPTIONS_RESULT_DISCARD;
             screen->state = STATE_WIPE_OUT;
@@ -257,6 +289,7 @@ s32 OptionsExit(Process *process, u32 *)
         RemoveVBlank(screen);
         OptionsDraw_Teardown(screen);
         Process_FreeData(process);
+        TextRender_SetCanSpeedUp(1);
     }
     VBlank_SetCallback(nullptr, nullptr);
     if (Heap_Exists(OPTIONS_HEAP)) {

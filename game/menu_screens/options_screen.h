@@ -9,11 +9,12 @@
 // and is written back as it was unless the player changes that row.
 //
 // Sources: options_screen.cpp (the rows and states), options_screen_draw.cpp
-// (layers, bar, windows, labels, values, help and the question).
+// (layers, bar, windows, labels, values, help, the question and its yes/no).
 #include "game/graphics/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct ChoiceMenu;
 struct MessageLoader;
 struct Options;
 struct String;
@@ -71,8 +72,9 @@ struct OptionsScreen {
     u8 touched[OPTIONS_VALUE_ROWS];
     u8 frameReload;
     u8 shownFrame; // the message box's frame style
-    u8 yesNoCursor; // 0 yes, 1 no
+    u8 yesNoCursor; // 0 yes, 1 no, without the drawn menu
     u8 question;    // 1 while the keep question shows
+    ChoiceMenu *yesNo; // the drawn yes/no on layer 3, while it shows
     s32 barOffset;
     SysTask *vblankTask;
     // What is drawn; null when the screen runs without its graphics.
@@ -91,6 +93,10 @@ void OptionsDraw_Message(OptionsScreen *screen, u32 entry, bool atSpeed);
 bool OptionsDraw_MessageDone(const OptionsScreen *screen);
 void OptionsDraw_ClearMessage(OptionsScreen *screen);
 void OptionsDraw_Bar(OptionsScreen *screen);
+// The keep question's yes/no on layer 3; null without the layers or texts,
+// and the keys answer on their own.
+ChoiceMenu *OptionsDraw_OpenYesNo(OptionsScreen *screen);
+void OptionsDraw_CloseYesNo(OptionsScreen *screen);
 void OptionsDraw_VBlank(OptionsScreen *screen, bool reloadFrame);
 void OptionsDraw_Teardown(OptionsScreen *screen);
 

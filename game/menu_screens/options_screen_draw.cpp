@@ -4,6 +4,7 @@
 #include "game/menu_screens/options_screen.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
 #include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
@@ -257,6 +258,23 @@ void OptionsDraw_Bar(OptionsScreen *screen)
     }
 }
 
+ChoiceMenu *OptionsDraw_OpenYesNo(OptionsScreen *screen)
+{
+    if (screen->bgConfig == nullptr || !Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        return nullptr;
+    }
+    const WindowTemplate place { static_cast<u8>(kChoiceLayer), 25, 13, 6, 4, 13, 601 };
+    return ChoiceMenu_NewYesNo(screen->bgConfig, &place, kStandardFrameTile, kStandardFramePalette, kHeap);
+}
+
+void OptionsDraw_CloseYesNo(OptionsScreen *screen)
+{
+    if (screen->yesNo != nullptr) {
+        ChoiceMenu_FreeYesNo(screen->yesNo, kHeap);
+        screen->yesNo = nullptr;
+    }
+}
+
 void OptionsDraw_VBlank(OptionsScreen *screen, bool reloadFrame)
 {
     if (screen->bgConfig == nullptr) {
@@ -275,6 +293,7 @@ void OptionsDraw_Teardown(OptionsScreen *screen)
         return;
     }
     StopPrinter(screen);
+    OptionsDraw_CloseYesNo(screen);
     for (Window &window : screen->windows) {
         if (Window_IsInUse(&window)) {
             Window_Remove(&window);

@@ -5,15 +5,21 @@
 #include "game/data/items/item_data.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/data/seal_table.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/window.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/shop_display.h"
 #include "game/menu_screens/shop_rules.h"
+#include "game/system/records/game_options.h"
+#include "game/system/window/window_frame.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
@@ -27,7 +33,10 @@ namespace {
 constexpr u32 kBank = 543;
 constexpr u32 kStringLength = 96;
 constexpr u8 kLayer = 3;
-constexpr u8 kPalette = 13;
+constexpr u8 kMessagePalette = 12;
+constexpr u16 kFieldMessageTile = 567;
+constexpr u16 kFieldMessageFrameTile = 994;
+constexpr u8 kMessageFramePalette = 10;
 constexpr u32 kSound = 1500;
 constexpr u32 kCountSound = 1592;
 constexpr u32 kPurchaseSound = 1604;
@@ -61,38 +70,6 @@ const ShopFieldAccess *sAccess = nullptr;
 
 } // namespace
 
-struct ShopWork {
-    FieldSystem *fieldSystem;
-    SaveData *save;
-    BgConfig *config;
-    Window listWindow;
-    Window messageWindow;
-    Window moneyWindow;
-    MessageLoader *texts;
-    StringTemplate *words;
-    String *work;
-    u16 *wares;
-    u32 count;
-    u32 kind;
-    u32 countPurchases;
-    u32 state;
-    s8 topCursor;
-    u8 topCount;
-    s8 topValues[3];
-    u16 scroll;
-    u16 cursor;
-    u8 printer;
-    u8 slideFrames;
-    u8 slideFrame;
-    u8 purchases;
-    u8 sales;
-    u16 chosen;
-    s16 quantity;
-    u16 maximum;
-    u32 unitPrice;
-    u32 lastMessage;
-    BagScreenArgs *sellArgs;
-};
 
 namespace {
 
@@ -114,36 +91,51 @@ u32 Selected(const ShopWork *work)
     return work->scroll + work->cursor;
 }
 
-void Print(ShopWork *work, Window *window, const String *text, u32 x, u32 y, u32 colours)
+bool ScreenOpen(ShopWork *work)
 {
-    if (Window_IsInUse(window) && text != nullptr) {
-        TextPrinter_AddWithColors(window, 0, text, x, y, 0xFF, colours, nullptr);
-    }
+    return Window_IsInUse(&work->windows[SHOP_WINDOW_LIST]);
 }
 
-void AddWindow(ShopWork *work, Window *window, u8 left, u8 top, u8 width, u8 height, u16 baseTile)
+// The field's message window, used while the shop's screen is not up.
+void AddFieldMessage(ShopWork *work)
 {
+    Window *window = &work->fieldMessage;
     if (work->config == nullptr || Window_IsInUse(window)) {
         return;
     }
     Window_Init(window);
-    Window_Add(work->config, window, kLayer, left, top, width, height, kPalette, baseTile);
-    Window_FillColor(window, 15);
-    Window_ScheduleCopyToVram(window);
+    Window_Add(work->config, window, kLayer, 2, 19, 27, 4, kMessagePalette, kFieldMessageTile);
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        const Options *options = SaveData_GetOptions(work->save);
+        WindowFrame_LoadMessageBoxGraphics(work->config, kLayer, kFieldMessageFrameTile, kMessageFramePalette,
+            static_cast<u8>(options != nullptr ? Options_GetFrame(options) : 0), SHOP_HEAP);
+    }
 }
 
-void RemoveWindow(Window *window)
+void RemoveFieldMessage(ShopWork *work)
 {
+    Window *window = &work->fieldMessage;
     if (Window_IsInUse(window)) {
+        WindowFrame_ClearMessageBox(window, 1);
         Window_ClearAndScheduleCopy(window);
         Window_Remove(window);
     }
 }
 
-// Message entry of bank 543 formatted into the message window.
+void StopPrinter(ShopWork *work)
+{
+    if (work->printer != kNoPrinter && TextPrinter_IsActive(work->printer) != 0) {
+        TextPrinter_Remove(work->printer);
+    }
+    work->printer = kNoPrinter;
+}
+
+// Message entry of bank 543 formatted into the shop's message window, or
+// the field's while the shop's screen is not up.
 void ShowMessage(ShopWork *work, u32 entry)
 {
     work->lastMessage = entry;
+    StopPrinter(work);
     String_Clear(work->work);
     if (work->texts != nullptr) {
         String *raw = MessageLoader_GetNewString(work->texts, entry);
@@ -152,12 +144,30 @@ void ShowMessage(ShopWork *work, u32 entry)
             String_Free(raw);
         }
     }
-    AddWindow(work, &work->messageWindow, 2, 19, 27, 4, 152);
-    work->printer = kNoPrinter;
-    if (Window_IsInUse(&work->messageWindow)) {
-        Window_FillColor(&work->messageWindow, 15);
-        work->printer = TextPrinter_Add(&work->messageWindow, 1, work->work, 0, 0, 1, nullptr);
+    Window *window = &work->windows[SHOP_WINDOW_MESSAGE];
+    if (ScreenOpen(work)) {
+        ShopDisplay_Message(work);
+    } else {
+        AddFieldMessage(work);
+        window = &work->fieldMessage;
+        if (Window_IsInUse(window)) {
+            Window_FillColor(window, 15);
+            WindowFrame_DrawMessageBox(window, 1, kFieldMessageFrameTile, kMessageFramePalette);
+            Window_ScheduleCopyToVram(window);
+        }
     }
+    if (Window_IsInUse(window)) {
+        work->printer = TextPrinter_Add(window, 1, work->work, 0, 0, 1, nullptr);
+    }
+}
+
+void CloseMessage(ShopWork *work)
+{
+    StopPrinter(work);
+    if (ScreenOpen(work)) {
+        ShopDisplay_ClearMessage(work);
+    }
+    RemoveFieldMessage(work);
 }
 
 bool MessageDone(const ShopWork *work)
@@ -170,64 +180,6 @@ bool KeyPressed()
     return (Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0;
 }
 
-void SetGoodsName(ShopWork *work, u32 slot, u16 id)
-{
-    if (work->kind == SHOP_KIND_ITEMS || work->kind == SHOP_KIND_EXCHANGE) {
-        StringTemplate_SetItemName(work->words, slot, id);
-    }
-}
-
-void DrawMoney(ShopWork *work)
-{
-    if (!Window_IsInUse(&work->moneyWindow)) {
-        return;
-    }
-    Window_FillColor(&work->moneyWindow, 15);
-    String *number = String_New(8, SHOP_HEAP);
-    if (number != nullptr) {
-        String_FormatInt(number, static_cast<s32>(Shop_GetMoney(work->save, work->kind)), 6, NUMBER_FILL_SPACES, 1);
-        Print(work, &work->moneyWindow, number, 8, 16, 1u << 16 | 2u << 8 | 15u);
-        String_Free(number);
-    }
-    Window_ScheduleCopyToVram(&work->moneyWindow);
-}
-
-void DrawList(ShopWork *work)
-{
-    Window *window = &work->listWindow;
-    if (!Window_IsInUse(window)) {
-        return;
-    }
-    Window_FillColor(window, 15);
-    String *row = String_New(kStringLength, SHOP_HEAP);
-    for (u32 i = 0; i < SHOP_ROWS_SHOWN && row != nullptr; i++) {
-        const u32 index = work->scroll + i;
-        if (index > work->count) {
-            break;
-        }
-        const u32 colours = (i == work->cursor ? 3u : 1u) << 16 | 2u << 8 | 15u;
-        String_Clear(row);
-        if (index == work->count) {
-            if (work->texts != nullptr) {
-                MessageLoader_GetString(work->texts, 8, row);
-            }
-        } else if (work->kind == SHOP_KIND_ITEMS || work->kind == SHOP_KIND_EXCHANGE) {
-            MessageLoader_GetStringById(ARCHIVE_ID_MESSAGES, 392, work->wares[index] < ITEM_COUNT ? work->wares[index] : 0,
-                SHOP_HEAP, row);
-        }
-        Print(work, window, row, 8, i * 16, colours);
-        if (index < work->count) {
-            String_FormatInt(row, static_cast<s32>(Shop_GetPrice(work->kind, work->wares[index])), 4,
-                NUMBER_FILL_SPACES, 1);
-            Print(work, window, row, 112, i * 16, colours);
-        }
-    }
-    if (row != nullptr) {
-        String_Free(row);
-    }
-    Window_ScheduleCopyToVram(window);
-}
-
 void OpenTopMenu(ShopWork *work)
 {
     work->topCount = 0;
@@ -237,6 +189,7 @@ void OpenTopMenu(ShopWork *work)
     }
     work->topValues[work->topCount++] = kTopQuit;
     work->topCursor = 0;
+    ShopDisplay_DrawTopMenu(work);
 }
 
 u32 TopMenuStep(ShopWork *work)
@@ -244,12 +197,14 @@ u32 TopMenuStep(ShopWork *work)
     const u32 keys = Input_NewKeys();
     if (keys & INPUT_KEY_B) {
         Sound_PlayEffect(kSound);
+        ShopDisplay_RemoveTopMenu(work);
         return 19;
     }
-    if (keys & INPUT_KEY_DOWN) {
-        work->topCursor = static_cast<s8>((work->topCursor + 1) % work->topCount);
-    } else if (keys & INPUT_KEY_UP) {
-        work->topCursor = static_cast<s8>((work->topCursor + work->topCount - 1) % work->topCount);
+    if (keys & (INPUT_KEY_DOWN | INPUT_KEY_UP)) {
+        const s8 step = (keys & INPUT_KEY_DOWN) != 0 ? 1 : static_cast<s8>(work->topCount - 1);
+        work->topCursor = static_cast<s8>((work->topCursor + step) % work->topCount);
+        Sound_PlayEffect(kCountSound);
+        ShopDisplay_DrawTopMenu(work);
     }
     if ((keys & INPUT_KEY_A) == 0) {
         return 1;
@@ -261,25 +216,33 @@ u32 TopMenuStep(ShopWork *work)
     case kTopSell:
         return 14;
     default:
+        ShopDisplay_RemoveTopMenu(work);
         return 19;
     }
 }
 
-void OpenStockList(ShopWork *work)
+void DrawListAndDescription(ShopWork *work)
 {
-    AddWindow(work, &work->listWindow, 12, 2, 19, 14, 1);
-    AddWindow(work, &work->moneyWindow, 1, 1, 9, 4, 40);
-    work->scroll = 0;
-    work->cursor = 0;
-    DrawList(work);
-    DrawMoney(work);
+    ShopDisplay_DrawList(work);
+    ShopDisplay_DrawDescription(work);
+    ShopSprites_FollowList(work);
 }
 
 void CloseStockList(ShopWork *work)
 {
-    RemoveWindow(&work->listWindow);
-    RemoveWindow(&work->moneyWindow);
-    RemoveWindow(&work->messageWindow);
+    ShopSprites_Hide(work);
+    StopPrinter(work);
+    ShopDisplay_RemoveWindows(work);
+    ShopDisplay_RestoreLayers(work);
+}
+
+// Back to the list after a message or the quantity: the message closed and
+// the list and description drawn again.
+u32 BackToList(ShopWork *work)
+{
+    CloseMessage(work);
+    DrawListAndDescription(work);
+    return 4;
 }
 
 u32 ConfirmPurchase(ShopWork *work)
@@ -290,7 +253,7 @@ u32 ConfirmPurchase(ShopWork *work)
         ShowMessage(work, Shop_NoRoomMessage(work->kind));
         return 10;
     }
-    SetGoodsName(work, 0, work->chosen);
+    ShopDisplay_SetGoodsName(work, 0, work->chosen);
     StringTemplate_SetNumber(work->words, 1, work->quantity, 2, NUMBER_FILL_LEFT_ALIGN, 1);
     StringTemplate_SetNumber(work->words, 2, static_cast<s32>(work->unitPrice * work->quantity), 6,
         NUMBER_FILL_LEFT_ALIGN, 1);
@@ -319,6 +282,8 @@ u32 ListStep(ShopWork *work)
         work->chosen = work->wares[Selected(work)];
         work->quantity = 1;
         work->unitPrice = Shop_GetPrice(work->kind, work->chosen);
+        ShopDisplay_ClearDescription(work);
+        ShopSprites_Choose(work);
         const u32 money = Shop_GetMoney(work->save, work->kind);
         if (money < work->unitPrice) {
             ShowMessage(work, work->kind == SHOP_KIND_EXCHANGE ? kNoPoints : kNoMoney);
@@ -328,7 +293,7 @@ u32 ListStep(ShopWork *work)
             return ConfirmPurchase(work);
         }
         work->maximum = Shop_MaxQuantity(money, work->unitPrice);
-        SetGoodsName(work, 0, work->chosen);
+        ShopDisplay_SetGoodsName(work, 0, work->chosen);
         ShowMessage(work, work->kind == SHOP_KIND_EXCHANGE ? kPointsHowMany : kHowMany);
         return 5;
     }
@@ -351,7 +316,7 @@ u32 ListStep(ShopWork *work)
     }
     if (moved) {
         Sound_PlayEffect(kCountSound);
-        DrawList(work);
+        DrawListAndDescription(work);
     }
     return 4;
 }
@@ -360,37 +325,65 @@ u32 QuantityStep(ShopWork *work)
 {
     if (Input_AdjustQuantity(&work->quantity, work->maximum) != 0) {
         Sound_PlayEffect(kCountSound);
+        ShopDisplay_DrawQuantity(work);
         return 6;
     }
     const u32 keys = Input_NewKeys();
     if (keys & INPUT_KEY_A) {
         Sound_PlayEffect(kSound);
+        ShopDisplay_ClearQuantity(work);
+        ShopSprites_Choose(work);
         return ConfirmPurchase(work);
     }
     if (keys & INPUT_KEY_B) {
         Sound_PlayEffect(kSound);
-        RemoveWindow(&work->messageWindow);
-        return 4;
+        ShopDisplay_ClearQuantity(work);
+        return BackToList(work);
     }
     return 6;
 }
 
-u32 YesNoStep(ShopWork *work)
+// The question's answer this frame: 1 yes, 0 no or B, -1 none yet. Drawn
+// as a menu over a screen; by A and B alone without one.
+s32 YesNoAnswer(ShopWork *work)
 {
+    if (work->yesNo != nullptr) {
+        const intptr_t chosen = ChoiceMenu_ProcessYesNo(work->yesNo, SHOP_HEAP);
+        if (chosen == MENU_NOTHING_CHOSEN) {
+            return -1;
+        }
+        // The question has freed itself.
+        work->yesNo = nullptr;
+        return chosen == 0 ? 1 : 0;
+    }
     const u32 keys = Input_NewKeys();
     if (keys & INPUT_KEY_B) {
-        RemoveWindow(&work->messageWindow);
-        return 4;
+        return 0;
     }
-    if ((keys & INPUT_KEY_A) == 0) {
+    return (keys & INPUT_KEY_A) != 0 ? 1 : -1;
+}
+
+u32 YesNoStep(ShopWork *work)
+{
+    const s32 answer = YesNoAnswer(work);
+    if (answer < 0) {
         return 8;
+    }
+    if (answer == 0) {
+        return BackToList(work);
     }
     const bool plural = work->quantity > 1;
     switch (work->kind) {
     case SHOP_KIND_UNDERGROUND_GOODS:
+        ShopDisplay_SetGoodsName(work, 0, work->chosen);
         ShowMessage(work, kGoodsThanks);
         break;
     case SHOP_KIND_SEALS:
+        if (plural) {
+            StringTemplate_SetFromBank13(work->words, 0, SealTable_GetNameEntry(work->chosen));
+        } else {
+            ShopDisplay_SetGoodsName(work, 0, work->chosen);
+        }
         ShowMessage(work, kSealThanks);
         break;
     default:
@@ -399,6 +392,8 @@ u32 YesNoStep(ShopWork *work)
         } else {
             StringTemplate_SetItemName(work->words, 0, work->chosen);
         }
+        StringTemplate_SetFromBank396(work->words, 1,
+            static_cast<u32>(Item_GetParam(work->chosen, ITEM_PARAM_POCKET, SHOP_HEAP)));
         ShowMessage(work, kThanks);
         break;
     }
@@ -418,7 +413,7 @@ u32 CompletePurchase(ShopWork *work)
     if (work->kind == SHOP_KIND_ITEMS && sAccess != nullptr && sAccess->noteBulkPurchase != nullptr) {
         sAccess->noteBulkPurchase(work->save, work->chosen, quantity);
     }
-    DrawMoney(work);
+    ShopDisplay_DrawMoney(work, true);
     work->purchases = Shop_CountTrade(work->purchases, quantity);
     return 10;
 }
@@ -437,8 +432,7 @@ u32 AfterPurchase(ShopWork *work)
         ShowMessage(work, kBonus);
         return 11;
     }
-    RemoveWindow(&work->messageWindow);
-    return 4;
+    return BackToList(work);
 }
 
 void WriteJournal(ShopWork *work)
@@ -457,7 +451,12 @@ void WriteJournal(ShopWork *work)
 
 void FreeWork(ShopWork *work)
 {
+    ShopDisplay_CloseYesNo(work);
     CloseStockList(work);
+    ShopSprites_Free(work);
+    ShopDisplay_RemoveTopMenu(work);
+    RemoveFieldMessage(work);
+    ShopDisplay_ReturnCamera(work);
     if (work->texts != nullptr) {
         MessageLoader_Free(work->texts);
     }
@@ -470,10 +469,18 @@ void FreeWork(ShopWork *work)
     if (work->wares != nullptr) {
         Heap_Free(work->wares);
     }
+    if (work->numbers != nullptr) {
+        NumberFont_Free(work->numbers);
+    }
     if (sRunning == work) {
         sRunning = nullptr;
     }
     Heap_Free(work);
+}
+
+BgConfig *FieldBgConfig(FieldSystem *fieldSystem)
+{
+    return sAccess->bgConfig != nullptr ? static_cast<BgConfig *>(sAccess->bgConfig(fieldSystem)) : nullptr;
 }
 
 } // namespace
@@ -516,10 +523,13 @@ void Shop_Start(FieldSystem *fieldSystem, const u16 *items, u32 kind, u32 countP
     work->count = count;
     work->kind = kind;
     work->countPurchases = countPurchases;
-    work->config = sAccess->bgConfig != nullptr ? static_cast<BgConfig *>(sAccess->bgConfig(fieldSystem)) : nullptr;
+    work->config = FieldBgConfig(fieldSystem);
     const bool left = sAccess->facingLeft != nullptr && sAccess->facingLeft(fieldSystem);
     work->slideFrames = left ? kSlideFacingLeft : kSlide;
     work->printer = kNoPrinter;
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        work->numbers = NumberFont_New(1, 2, 0, SHOP_HEAP);
+    }
     if (!sAccess->callTask(fieldSystem, work)) {
         FreeWork(work);
         return;
@@ -542,21 +552,35 @@ s32 Shop_Task(ShopWork *work)
         work->state = TopMenuStep(work);
         break;
     case 2:
+        ShopDisplay_ClearFieldMessage(work);
+        ShopDisplay_RemoveTopMenu(work);
+        ShopDisplay_AddWindows(work);
+        ShopDisplay_StartCamera(work, sAccess->camera != nullptr ? sAccess->camera(work->fieldSystem) : nullptr);
         work->slideFrame = 0;
         work->state = 3;
         break;
     case 3:
-        // The camera's slide: the stock list opens once it has run.
-        if (++work->slideFrame >= work->slideFrames) {
-            OpenStockList(work);
-            work->state = 4;
+        // The camera slides the map aside; the stock list opens once it has.
+        if (work->slideFrame < work->slideFrames) {
+            ShopDisplay_SlideCamera(work, false);
+            work->slideFrame++;
+            break;
         }
+        ShopDisplay_SetUpScreen(work);
+        work->scroll = 0;
+        work->cursor = 0;
+        ShopSprites_Create(work);
+        DrawListAndDescription(work);
+        ShopDisplay_DrawMoney(work, false);
+        work->state = 4;
         break;
     case 4:
         work->state = ListStep(work);
         break;
     case 5:
         if (MessageDone(work)) {
+            ShopDisplay_DrawQuantity(work);
+            ShopSprites_StartQuantity(work);
             work->state = 6;
         }
         break;
@@ -565,6 +589,7 @@ s32 Shop_Task(ShopWork *work)
         break;
     case 7:
         if (MessageDone(work)) {
+            ShopDisplay_OpenYesNo(work);
             work->state = 8;
         }
         break;
@@ -581,23 +606,27 @@ s32 Shop_Task(ShopWork *work)
         break;
     case 11:
         if (MessageDone(work) && KeyPressed()) {
-            RemoveWindow(&work->messageWindow);
-            work->state = 4;
+            work->state = BackToList(work);
         }
         break;
     case 12:
-        if (++work->slideFrame >= work->slideFrames) {
-            if (work->kind == SHOP_KIND_EXCHANGE) {
-                work->state = 19;
-            } else {
-                ShowMessage(work, kAnythingElse);
-                work->state = 13;
-            }
+        if (work->slideFrame < work->slideFrames) {
+            ShopDisplay_SlideCamera(work, true);
+            work->slideFrame++;
+            break;
+        }
+        ShopDisplay_ReturnCamera(work);
+        ShopSprites_Free(work);
+        if (work->kind == SHOP_KIND_EXCHANGE) {
+            work->state = 19;
+        } else {
+            ShowMessage(work, kAnythingElse);
+            work->state = 13;
         }
         break;
     case 13:
         if (MessageDone(work)) {
-            RemoveWindow(&work->messageWindow);
+            CloseMessage(work);
             OpenTopMenu(work);
             work->state = 1;
         }
@@ -606,7 +635,8 @@ s32 Shop_Task(ShopWork *work)
     case 15:
         // The bag sells as the child of this task; the shop resumes in 16.
         // The map closes meanwhile: nothing of the shop stays on its layers.
-        CloseStockList(work);
+        ShopDisplay_RemoveTopMenu(work);
+        CloseMessage(work);
         work->sellArgs = sAccess->newSellArgs != nullptr ? sAccess->newSellArgs(work->fieldSystem) : nullptr;
         if (work->sellArgs == nullptr || sAccess->sellThroughBag == nullptr) {
             work->state = 18;
@@ -620,8 +650,10 @@ s32 Shop_Task(ShopWork *work)
         ShopSell_ReturnFromBag(work);
         break;
     case 18:
-        work->config = sAccess->bgConfig != nullptr ? static_cast<BgConfig *>(sAccess->bgConfig(work->fieldSystem))
-                                                    : nullptr;
+        // The map was made anew: its windows' memory went with the old one.
+        work->config = FieldBgConfig(work->fieldSystem);
+        Window_Init(&work->fieldMessage);
+        Window_Init(&work->topMenu);
         ShowMessage(work, kAnythingElse);
         work->state = 13;
         break;
@@ -637,6 +669,7 @@ s32 Shop_Task(ShopWork *work)
         }
         break;
     }
+    ShopSprites_Update(work, work->state >= 4 && work->state <= 11);
     return 0;
 }
 

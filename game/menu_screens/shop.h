@@ -6,13 +6,15 @@
 // and its bonus, selling through the bag's sell mode, and the journal
 // entry of the visit. The field's side (calling the task, the map around
 // selling, the journal page, the map's place, the player's facing, the
-// shop counter variable and the TV's bulk purchase) comes through
-// Shop_RegisterFieldAccess at start-up.
+// shop counter variable, the TV's bulk purchase and the camera the shop's
+// slides from) comes through Shop_RegisterFieldAccess at start-up.
 //
-// Sources: shop.cpp (shop_rules.h holds the trade rules).
+// Sources: shop.cpp (shop_rules.h holds the trade rules, shop_display.h
+// the screen).
 #include "zul/types.h"
 
 struct BagScreenArgs;
+struct Camera;
 struct FieldSystem;
 struct SaveData;
 
@@ -45,6 +47,8 @@ struct ShopFieldAccess {
     bool (*facingLeft)(FieldSystem *fieldSystem);
     void (*countShopVisit)(SaveData *save);
     void (*noteBulkPurchase)(SaveData *save, u16 item, u16 count);
+    // The field's camera, which the shop's slides from; null: no slide.
+    Camera *(*camera)(FieldSystem *fieldSystem);
 };
 void Shop_RegisterFieldAccess(const ShopFieldAccess *access);
 

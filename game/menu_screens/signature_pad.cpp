@@ -2,6 +2,7 @@
 
 #include "game/data/records/game_records.h"
 #include "game/data/records/signature_block.h"
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
@@ -17,29 +18,42 @@ constexpr u32 kHeapSize = 0x40000;
 constexpr u8 kQuestionDone = 10;
 constexpr u8 kQuestionAgain = 11;
 constexpr s32 kPulseStep = 20;
+constexpr u32 kSoundScene = 56;
 
 bool InRect(const TouchRect &rect, u16 x, u16 y)
 {
     return y >= rect.top && y < rect.bottom && x >= rect.left && x < rect.right;
 }
 
-// 0 none, 1 yes, 2 no: a touch beginning on a shown button.
-u32 ReadYesNo()
-{
-    const SystemInput *input = Input_GetState();
-    if (input->touchNew == 0) {
-        return 0;
-    }
-    if (InRect(kSignatureYes, input->touchX, input->touchY)) {
-        return 1;
-    }
-    return InRect(kSignatureNo, input->touchX, input->touchY) ? 2 : 0;
-}
-
 void Ask(SignaturePad *pad, u8 question)
 {
     pad->question = question;
     pad->yesNoShown = 0;
+    SignaturePadDraw_Question(pad, question);
+}
+
+void ShowYesNo(SignaturePad *pad)
+{
+    pad->yesNoShown = 1;
+    SignaturePadDraw_ShowYesNo(pad);
+}
+
+void HideYesNo(SignaturePad *pad)
+{
+    pad->yesNoShown = 0;
+    SignaturePadDraw_HideYesNo(pad);
+}
+
+u32 ReadYesNo(SignaturePad *pad)
+{
+    return SignaturePadDraw_ReadYesNo(pad);
+}
+
+void DrawStrokes(SignaturePad *pad)
+{
+    if (SignaturePad_DrawStrokes(pad->tiles, &pad->stroke)) {
+        SignaturePadDraw_Drawing(pad);
+    }
 }
 
 void ReadTouch(SignaturePad *pad)
@@ -49,6 +63,7 @@ void ReadTouch(SignaturePad *pad)
         Ask(pad, kQuestionDone);
         pad->step = SIGNATURE_PAD_ASK_DONE;
         pad->buttonAnimation = 1;
+        SignaturePadDraw_Button(pad);
         Sound_PlayEffect(SIGNATURE_SOUND_DONE);
     }
     if (input->touchHeld != 0 && InRect(kSignatureArea, input->touchX, input->touchY)
@@ -69,28 +84,31 @@ void RunStep(SignaturePad *pad)
     switch (pad->step) {
     case SIGNATURE_PAD_DRAWING:
         ReadTouch(pad);
-        SignaturePad_DrawStrokes(pad->tiles, &pad->stroke);
+        DrawStrokes(pad);
         break;
     case SIGNATURE_PAD_ASK_DONE:
-        SignaturePad_DrawStrokes(pad->tiles, &pad->stroke);
-        pad->yesNoShown = 1;
-        pad->step = SIGNATURE_PAD_ANSWER_DONE;
+        DrawStrokes(pad);
+        if (SignaturePadDraw_QuestionDone(pad)) {
+            ShowYesNo(pad);
+            pad->step = SIGNATURE_PAD_ANSWER_DONE;
+        }
         break;
     case SIGNATURE_PAD_ANSWER_DONE:
-        switch (ReadYesNo()) {
+        switch (ReadYesNo(pad)) {
         case 1:
             if (pad->records != nullptr) {
                 GameRecords_AddScore(pad->records, SIGNATURE_SCORE_EVENT);
                 GameRecords_Increment(pad->records, SIGNATURE_RECORD);
             }
-            pad->yesNoShown = 0;
+            HideYesNo(pad);
             ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
                 SCREEN_WIPE_BLACK, 16, 1, SIGNATURE_PAD_HEAP);
             pad->state = 2;
             break;
         case 2:
             pad->buttonAnimation = 0;
-            pad->yesNoShown = 0;
+            SignaturePadDraw_Button(pad);
+            HideYesNo(pad);
             pad->step = SIGNATURE_PAD_ASK_AGAIN;
             break;
         default:
@@ -102,15 +120,18 @@ void RunStep(SignaturePad *pad)
         pad->step = SIGNATURE_PAD_SHOW_AGAIN;
         break;
     case SIGNATURE_PAD_SHOW_AGAIN:
-        pad->yesNoShown = 1;
-        pad->step = SIGNATURE_PAD_ANSWER_AGAIN;
+        if (SignaturePadDraw_QuestionDone(pad)) {
+            ShowYesNo(pad);
+            pad->step = SIGNATURE_PAD_ANSWER_AGAIN;
+        }
         break;
     default:
-        if (const u32 answer = ReadYesNo(); answer != 0) {
+        if (const u32 answer = ReadYesNo(pad); answer != 0) {
             if (answer == 1) {
                 SignaturePad_ClearDrawing(pad->tiles);
+                SignaturePadDraw_Drawing(pad);
             }
-            pad->yesNoShown = 0;
+            HideYesNo(pad);
             pad->question = 0;
             pad->step = SIGNATURE_PAD_DRAWING;
         }
@@ -154,6 +175,12 @@ s32 PadInit(Process *process, u32 *subState)
     SignaturePad_ClearDrawing(pad->tiles);
     Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
     pad->step = SIGNATURE_PAD_DRAWING;
+    SignaturePadDraw_Setup(pad);
+    Sound_SetSceneAndPlayBgm(kSoundScene, 0, 0);
+    Display_SetTopEngine(0);
+    if (pad->bgConfig != nullptr) {
+        VBlank_SetCallback(SignaturePad_VBlank, pad);
+    }
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
         SCREEN_WIPE_BLACK, 16, 1, SIGNATURE_PAD_HEAP);
     return 0;
@@ -165,19 +192,23 @@ s32 PadMain(Process *process, u32 *)
     if (pad == nullptr) {
         return 1;
     }
+    s32 done = 0;
     switch (pad->state) {
     case 0:
         if (ScreenWipe_IsDone()) {
             pad->state = 1;
         }
-        return 0;
+        break;
     case 1:
         RunStep(pad);
         Pulse(pad);
-        return 0;
+        break;
     default:
-        return ScreenWipe_IsDone() ? 1 : 0;
+        done = ScreenWipe_IsDone() ? 1 : 0;
+        break;
     }
+    SignaturePadDraw_Update(pad);
+    return done;
 }
 
 s32 PadExit(Process *process, u32 *)
@@ -186,7 +217,10 @@ s32 PadExit(Process *process, u32 *)
         if (pad->bitmap != nullptr) {
             SignaturePad_PackBitmap(pad->tiles, pad->bitmap);
         }
+        VBlank_SetCallback(nullptr, nullptr);
+        SignaturePadDraw_Teardown(pad);
         Process_FreeData(process);
+        Display_ApplyScreenSwap();
     }
     VBlank_SetCallback(nullptr, nullptr);
     if (Heap_Exists(SIGNATURE_PAD_HEAP)) {

@@ -7,13 +7,27 @@
 // (colour 2 paper, colour 1 ink); strokes join only within one touch, and
 // every stamp is cut at the area's edges.
 //
+// What is drawn (signature_pad_screen.cpp): archive 95's background on
+// both screens, bank 425's title and questions, the drawing window, the
+// touch yes/no panel and the done button's sprite with its printed label
+// and pulsing colour. Without archive 95 nothing is drawn and the pad
+// works the same by its touch rectangles.
+//
 // Sources: signature_pad.cpp (the screen), signature_pad_drawing.cpp (the
-// strokes, the scratch sound and the packing).
+// strokes, the scratch sound and the packing), signature_pad_screen.cpp
+// (layers, windows, texts, the yes/no panel, the done button).
+#include "game/graphics/window.h"
 #include "game/menu_screens/badge_case.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct MessageLoader;
 struct SaveData;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
+struct String;
+struct TouchSubWindow;
 struct GameRecords;
 struct Options;
 
@@ -28,6 +42,18 @@ inline constexpr u32 SIGNATURE_SOUND_SCRATCH = 1690;
 inline constexpr u32 SIGNATURE_SOUND_DONE = 1501;
 inline constexpr u32 SIGNATURE_SCORE_EVENT = 4;
 inline constexpr u32 SIGNATURE_RECORD = 114;
+inline constexpr u32 SIGNATURE_PAD_ARCHIVE = 95;
+inline constexpr u32 SIGNATURE_PAD_TEXT_BANK = 425;
+inline constexpr u32 SIGNATURE_PAD_QUESTION_DONE = 10;
+inline constexpr u32 SIGNATURE_PAD_QUESTION_AGAIN = 11;
+
+enum SignaturePadWindow : u8 {
+    SIGNATURE_WINDOW_MESSAGE = 0,
+    SIGNATURE_WINDOW_DRAWING = 1,
+    SIGNATURE_WINDOW_TITLE = 2,
+    SIGNATURE_WINDOW_LABEL = 3,
+    SIGNATURE_WINDOWS = 4,
+};
 
 inline constexpr TouchRect kSignatureArea { 72, 136, 32, 224 };
 inline constexpr TouchRect kSignatureDoneButton { 150, 189, 192, 255 };
@@ -93,7 +119,37 @@ struct SignaturePad {
     u32 initFrames;
     SignatureStroke stroke;
     SignatureScratch scratch;
+    // What is drawn; null without archive 95.
+    BgConfig *bgConfig;
+    Window windows[SIGNATURE_WINDOWS];
+    MessageLoader *texts;
+    String *questionText; // read by the printer while it runs
+    u8 printer;
+    u8 fontLoaded;
+    u8 ownsTransfers;
+    TouchSubWindow *yesNoPanel;
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    SpriteHandle *doneButton;
 };
+
+void SignaturePadDraw_Setup(SignaturePad *pad);
+// The drawing window from pad->tiles.
+void SignaturePadDraw_Drawing(SignaturePad *pad);
+// Bank 425's entry in the message box at the player's text speed.
+void SignaturePadDraw_Question(SignaturePad *pad, u32 entry);
+bool SignaturePadDraw_QuestionDone(const SignaturePad *pad);
+void SignaturePadDraw_ShowYesNo(SignaturePad *pad);
+// 0 nothing yet, 1 yes, 2 no: the drawn panel once its press has played,
+// else a touch beginning on a button's rectangle.
+u32 SignaturePadDraw_ReadYesNo(SignaturePad *pad);
+// Buttons removed and the message box cleared.
+void SignaturePadDraw_HideYesNo(SignaturePad *pad);
+void SignaturePadDraw_Button(SignaturePad *pad);
+// The pulse colour into OBJ colour 12 and the sprite list a step on.
+void SignaturePadDraw_Update(SignaturePad *pad);
+void SignaturePadDraw_Teardown(SignaturePad *pad);
+void SignaturePad_VBlank(void *pad);
 
 // The argument is the SaveData.
 extern const ProcessTemplate Signature_ProcessTemplate;

@@ -1,8 +1,12 @@
 #include "game/menu_screens/trainer_card.h"
 
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
+#include "game/link/comm_field.h"
+#include "game/graphics/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/play_time.h"
@@ -22,6 +26,7 @@ constexpr s32 kLoweredVolume = 42;
 constexpr s32 kFullVolume = 127;
 constexpr u32 kColonPeriod = 30;
 constexpr u32 kColonOn = 15;
+constexpr u32 kSoundScene = 56;
 
 enum InputKind : u8 {
     INPUT_NONE,
@@ -168,6 +173,7 @@ void StepInput(TrainerCardScreen *card)
             card->buttonHeld = 1;
             StartButton(card, TRAINER_CARD_BUTTON_PRESS);
             card->lidSpriteShown = 1;
+            BadgeCaseSprites_ShowLid(&card->sprites);
             TrainerCardLid_Start(&card->lid, card->lidOpen == 0);
             Sound_PlayEffect(kSoundLid);
             card->waitVBlank = 0;
@@ -186,6 +192,9 @@ void StepInput(TrainerCardScreen *card)
             &card->badges, input.area > 0 ? input.area - 1 : -1, touch->touchX, touch->touchY);
         if (rub.sound != 0) {
             Sound_PlayEffect(rub.sound);
+        }
+        if (rub.polished) {
+            BadgeCaseSprites_ShowLook(&card->sprites, &card->badges, static_cast<u32>(input.area - 1));
         }
         break;
     }
@@ -250,6 +259,7 @@ void StepLid(TrainerCardScreen *card)
         if (touch->touchNew != 0 && onButton) {
             card->buttonHeld = 1;
             card->lidSpriteShown = 1;
+            BadgeCaseSprites_ShowLid(&card->sprites);
             StartButton(card, TRAINER_CARD_BUTTON_PRESS);
         } else if (touch->touchHeld == 0 || !onButton) {
             ReleaseButton(card);
@@ -295,11 +305,19 @@ s32 CardInit(Process *process, u32 *)
     BadgeCase_Init(&card->badges,
         reinterpret_cast<u32 *>(reinterpret_cast<u8 *>(record) + offsetof(TrainerCardRecord, badges)));
     Input_SetKeyRepeat(INPUT_REPEAT_RATE, INPUT_REPEAT_DELAY);
+    Sound_SetSceneAndPlayBgm(kSoundScene, 0, 0);
     Sound_PlayEffect(kSoundOpen);
     ReadPlayTime(card);
+    // The touch screen below is the main engine's.
+    Display_SetTopEngine(0);
     TrainerCardDraw_Setup(card);
+    if (card->bgConfig != nullptr) {
+        BadgeCaseSprites_Create(&card->sprites, &card->badges, TRAINER_CARD_HEAP);
+        VBlank_SetCallback(TrainerCard_VBlank, card);
+    }
     card->faceDraws++;
     card->colonShown = card->face.live;
+    CommIcon_ShowIfConnected();
     Sound_SetPlayerVolume(kMusicPlayer, kLoweredVolume);
     ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_THEN_MAIN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
         SCREEN_WIPE_BLACK, 6, 1, TRAINER_CARD_HEAP);
@@ -333,14 +351,18 @@ s32 CardMain(Process *process, u32 *)
         break;
     }
     UpdateButton(card);
+    BadgeCaseSprites_Update(&card->sprites);
     return done;
 }
 
 s32 CardExit(Process *process, u32 *)
 {
+    VBlank_SetCallback(nullptr, nullptr);
     if (Process_GetData(process) != nullptr) {
+        BadgeCaseSprites_Free(&static_cast<TrainerCardScreen *>(Process_GetData(process))->sprites);
         TrainerCardDraw_Teardown(static_cast<TrainerCardScreen *>(Process_GetData(process)));
         Process_FreeData(process);
+        Display_ApplyScreenSwap();
     }
     VBlank_SetCallback(nullptr, nullptr);
     if (Heap_Exists(TRAINER_CARD_HEAP)) {
@@ -351,5 +373,11 @@ s32 CardExit(Process *process, u32 *)
 }
 
 } // namespace
+
+void TrainerCard_VBlank(void *)
+{
+    VramTransfer_RunAll();
+    SpriteSystem_TransferOam();
+}
 
 const ProcessTemplate TrainerCard_ProcessTemplate { CardInit, CardMain, CardExit, -1 };

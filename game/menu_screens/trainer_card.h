@@ -175,6 +175,7 @@ struct TrainerCardScreen {
     TrainerCardFlip flip;
     TrainerCardLid lid;
     BadgeCase badges;
+    BadgeCaseSprites sprites;
     u8 lidOpen;
     u8 lidSpriteShown;
     u8 buttonFrame; // 0 up, 1 between, 2 down
@@ -208,5 +209,8 @@ void TrainerCardDraw_Button(TrainerCardScreen *card);
 void TrainerCardDraw_Teardown(TrainerCardScreen *card);
 // The case's colour index under a lower-screen point (the badges' tap test).
 u8 TrainerCardDraw_CasePixel(u16 x, u16 y);
+
+// The card's V-blank work: queued VRAM transfers and the sprites' OAM.
+void TrainerCard_VBlank(void *card);
 
 extern const ProcessTemplate TrainerCard_ProcessTemplate;

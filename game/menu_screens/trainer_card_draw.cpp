@@ -326,7 +326,6 @@ void TrainerCardDraw_Setup(TrainerCardScreen *card)
     Display_ResetMainLayers();
     Display_ResetSubLayers();
     Display_SetVramBanks(&kBanks);
-    Display_SetTopEngine(0);
     Bg_SetGraphicsModes(&kModes);
     card->bgConfig = Bg_NewConfig(kHeap);
     if (card->bgConfig == nullptr) {
@@ -507,5 +506,4 @@ void TrainerCardDraw_Teardown(TrainerCardScreen *card)
     }
     Heap_Free(card->bgConfig);
     card->bgConfig = nullptr;
-    Display_ApplyScreenSwap();
 }

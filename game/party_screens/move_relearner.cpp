@@ -33,6 +33,7 @@ void Print(MoveRelearner *relearner, u8 kind)
 {
     relearner->messages[relearner->messageCount % MOVE_RELEARNER_LOG] = kind;
     ++relearner->messageCount;
+    MoveRelearnerScreen_PrintMessage(relearner, kind);
 }
 
 void Ask(MoveRelearner *relearner, u8 kind, u8 question)
@@ -81,6 +82,7 @@ void BackToList(MoveRelearner *relearner)
 
 void SetUpScreen(MoveRelearner *relearner)
 {
+    MoveRelearnerScreen_Setup(relearner);
     Fade(true);
     MoveRelearner_DrawPage(relearner);
 }
@@ -100,6 +102,9 @@ void ListInput(MoveRelearner *relearner)
         if (MoveRelearner_MoveCursor(relearner, (keys & INPUT_KEY_DOWN) != 0)) {
             Sound_PlayEffect(kSoundCursor);
             MoveRelearner_ScrollRowIcons(relearner, oldScroll);
+            if (args->listPosition != oldScroll) {
+                MoveRelearnerScreen_DrawList(relearner);
+            }
             MoveRelearner_DrawDetails(relearner);
         }
         MoveRelearner_UpdateScrollArrows(relearner);
@@ -171,6 +176,14 @@ void Answer(MoveRelearner *relearner, bool yes)
 
 void YesNoInput(MoveRelearner *relearner)
 {
+    if (relearner->yesNo != nullptr) {
+        const s32 answer = MoveRelearnerScreen_ProcessYesNo(relearner);
+        if (answer >= 0) {
+            Answer(relearner, answer == 0);
+        }
+        return;
+    }
+    // Without a screen the question still takes its keys.
     const u32 keys = Input_NewKeys();
     if ((keys & (INPUT_KEY_UP | INPUT_KEY_DOWN)) != 0) {
         relearner->yesNoCursor ^= 1;
@@ -214,6 +227,7 @@ void StartSummary(MoveRelearner *relearner)
     summary->contestPages = 1;
     summary->chosenSlot = kNoSlot;
     SummaryScreen_SetPages(summary, kSummaryPages, sizeof kSummaryPages);
+    MoveRelearnerScreen_Teardown(relearner);
     relearner->summary = Process_Create(&SummaryScreen_ProcessTemplate, summary, MOVE_RELEARNER_HEAP);
 }
 
@@ -256,6 +270,7 @@ s32 MoveRelearner_Init(Process *process, u32 *)
         return 1;
     }
     std::memset(relearner, 0, sizeof *relearner);
+    relearner->printer = MOVE_RELEARNER_NO_PRINTER;
     relearner->args = static_cast<MoveRelearnerArgs *>(Process_GetArgs(process));
     MoveRelearnerArgs *args = relearner->args;
     if (args == nullptr || args->creature == nullptr) {
@@ -295,11 +310,14 @@ s32 MoveRelearner_Main(Process *process, u32 *)
         ListInput(relearner);
         break;
     case RELEARNER_STATE_WAIT_PRINT:
-        relearner->state = relearner->nextState;
+        if (MoveRelearnerScreen_MessageDone(relearner)) {
+            relearner->state = relearner->nextState;
+        }
         break;
     case RELEARNER_STATE_OPEN_YES_NO:
         relearner->yesNoOpen = true;
         relearner->yesNoCursor = 0;
+        MoveRelearnerScreen_OpenYesNo(relearner);
         relearner->state = RELEARNER_STATE_YES_NO;
         break;
     case RELEARNER_STATE_YES_NO:
@@ -328,13 +346,17 @@ s32 MoveRelearner_Main(Process *process, u32 *)
     case RELEARNER_STATE_START_SUMMARY:
         StartSummary(relearner);
         relearner->state = RELEARNER_STATE_RUN_SUMMARY;
-        break;
+        return 0;
     case RELEARNER_STATE_RUN_SUMMARY:
         RunSummary(relearner);
+        if (relearner->state == RELEARNER_STATE_RUN_SUMMARY) {
+            return 0;
+        }
         break;
     default:
         return 1;
     }
+    MoveRelearnerScreen_UpdateSprites(relearner, true);
     return 0;
 }
 
@@ -343,6 +365,10 @@ s32 MoveRelearner_Exit(Process *process, u32 *)
     auto *relearner = static_cast<MoveRelearner *>(Process_GetData(process));
     if (relearner != nullptr && relearner->summary != nullptr) {
         Process_Free(relearner->summary);
+        relearner->summary = nullptr;
+    }
+    if (relearner != nullptr) {
+        MoveRelearnerScreen_Teardown(relearner);
     }
     Process_FreeData(process);
     Heap_Destroy(MOVE_RELEARNER_HEAP);

@@ -4,9 +4,12 @@
 // MOVE_RELEARNER_LIST_END, the mode) and starts the application as the
 // field's child; the application writes its result byte before it ends.
 // With four moves known the relearner runs the summary screen in its
-// forget mode as its own child to choose the slot.
+// forget mode as its own child to choose the slot. The screen is drawn
+// from archive 113 and banks 645-647 and 210; parts whose data is missing
+// stay blank and the dialogue runs the same.
 //
-// Sources: move_relearner.cpp, move_relearner_list.cpp.
+// Sources: move_relearner.cpp, move_relearner_list.cpp,
+// move_relearner_screen.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

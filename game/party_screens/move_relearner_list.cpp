@@ -10,6 +10,7 @@ constexpr u8 kRowHeight = 16;
 constexpr u8 kLastRowY = kFirstRowY + kRowHeight * (MOVE_RELEARNER_ROWS - 1);
 
 u32 (*sGetAppeal)(u32 effect) = nullptr;
+u32 (*sGetContestText)(u32 effect) = nullptr;
 
 u16 RowIcon(const MoveRelearner *relearner, u32 index)
 {
@@ -46,6 +47,16 @@ void ShowRows(MoveRelearner *relearner)
 void MoveRelearner_RegisterAppeal(u32 (*getAppeal)(u32 effect))
 {
     sGetAppeal = getAppeal;
+}
+
+void MoveRelearner_RegisterContestText(u32 (*getDescriptionId)(u32 effect))
+{
+    sGetContestText = getDescriptionId;
+}
+
+u32 MoveRelearner_ContestText(u32 effect)
+{
+    return sGetContestText != nullptr ? sGetContestText(effect) : 0;
 }
 
 u32 MoveRelearner_CountMoves(const u16 *moves)
@@ -106,12 +117,14 @@ void MoveRelearner_DrawDetails(MoveRelearner *relearner)
             details.fullHearts = static_cast<u8>(hearts < MOVE_RELEARNER_HEARTS ? hearts : MOVE_RELEARNER_HEARTS);
         }
     }
+    MoveRelearnerScreen_DrawPage(relearner);
 }
 
 void MoveRelearner_DrawPage(MoveRelearner *relearner)
 {
     MoveRelearner_DrawDetails(relearner);
     MoveRelearner_FillRowIcons(relearner);
+    MoveRelearnerScreen_UpdateSprites(relearner, false);
 }
 
 void MoveRelearner_FillRowIcons(MoveRelearner *relearner)

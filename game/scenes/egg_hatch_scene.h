@@ -1,17 +1,23 @@
 #pragma once
 // The egg hatch application and the record it shares with the field's
 // hatch flow. The hatching scene (the egg's wobble, the crack, the creature
-// appearing and the nickname question) is not built yet: EggHatchScene_Step
-// stands in for it with a fixed number of frames per sequence, and the
-// question's answer comes from EggHatchScene_SetStandInAnswer (no by
-// default). The story-cutscene subsystem replaces the step with the scene.
+// appearing) is not built yet: EggHatchScene_Step stands in for it with a
+// fixed number of frames per sequence, then asks the nickname question of
+// bank 357 (entry 1 in a message box, entries 2 and 3 as the choices, B
+// choosing the second). Without that bank, the frames or the fonts the
+// answer comes from EggHatchScene_SetStandInAnswer (no by default). The
+// story-cutscene subsystem replaces the step with the scene.
 //
 // Sources: egg_hatch_scene.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct BgConfig;
+struct ChoiceMenu;
 struct CreatureRecord;
 struct NamingScreenArgs;
+struct String;
+struct Window;
 struct Options;
 struct TrainerInfo;
 
@@ -19,6 +25,7 @@ inline constexpr u32 EGG_HATCH_HEAP = 71;
 inline constexpr u32 EGG_HATCH_SECOND_SEQUENCE_KIND = 490;
 inline constexpr u32 EGG_HATCH_FRAMES = 60;
 inline constexpr u32 EGG_HATCH_SECOND_FRAMES = 90;
+inline constexpr u32 EGG_HATCH_TEXT_BANK = 357;
 
 struct EggHatchTask {
     u32 state;
@@ -35,6 +42,13 @@ struct EggHatchApp {
     u32 state;
     u32 sequence;   // 1, or 2 for the kind that plays the second sequence
     u32 frames;     // of the sequence
+    // The nickname question: 0 the frames, 1 printing, 2 asking.
+    u32 question;
+    BgConfig *bgConfig;
+    Window *windows; // the message box and the choices
+    ChoiceMenu *menu;
+    String *text;    // read by the printer until it ends
+    u8 printer;
 };
 
 // One step of the hatching sequence; 0 when it has ended (the answer is

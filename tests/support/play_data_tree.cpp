@@ -9,6 +9,7 @@
 #include "game/field/menu/start_menu.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_particles.h"
+#include "game/scenes/egg_hatch_scene.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -33,6 +34,7 @@
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 #include "support/move_particle_data.h"
+#include "support/move_relearner_data.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "support/summary_screen_data.h"
@@ -103,6 +105,10 @@ std::vector<u8> RouteScripts()
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
     b.Op(ScriptOp::OpenMoveRelearner).Var(kPlayTutorSlotVar).Op(ScriptOp::GetRelearnerResult).Var(kPlayTutorResultVar);
     b.Op(ScriptOp::OpenMap).Op(ScriptOp::HatchEgg).Op(ScriptOp::AddVar).Var(kPlayTutorVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 6: the clerk: the badge shop, then the seal shop.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::OpenBadgeShop).Value(0);
+    b.Op(ScriptOp::OpenSealShop).Value(0).Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -301,6 +307,20 @@ void WritePlayMessages()
     for (auto &[id, bank] : StorageBoxBanks()) {
         banks.emplace(id, bank);
     }
+    // The relearner's dialogue and labels (move names and texts are the
+    // summary's) and its pictures.
+    for (auto &[id, bank] : RelearnerMessageBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteRelearnerGraphics();
+    // The hatching scene's nickname question, the kind's name in slot 0.
+    Codes ask = GameChars("NAME THE ");
+    for (const Codes &part : { Placeholder(0), GameChars("?") }) {
+        ask.insert(ask.end(), part.begin(), part.end());
+    }
+    ask.push_back(0xFFFF);
+    banks[EGG_HATCH_TEXT_BANK] = BuildMessageBank({ GameText("IT HATCHED"), ask, GameText("YES"), GameText("NO") },
+        0x3571);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -553,7 +573,8 @@ FieldDataTree PlayFieldDataTree()
     trainer.sight = 3;
     ObjectRecord storagePc { 3, 11, 0, 4, 0, static_cast<u16>(kPlayStoragePcX), static_cast<u16>(kPlayStoragePcZ) };
     ObjectRecord tutor { 4, 11, 0, 5, 1, static_cast<u16>(kPlayTutorX), static_cast<u16>(kPlayTutorZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor };
+    ObjectRecord clerk { 5, 11, 0, 6, 0, static_cast<u16>(kPlayClerkX), static_cast<u16>(kPlayClerkZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });

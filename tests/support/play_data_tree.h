@@ -72,7 +72,10 @@
 //   map, runs the move relearner for the party slot in kPlayTutorSlotVar
 //   (the evolved gift may relearn kPlayTutorMove), keeps the result in
 //   kPlayTutorResultVar, reopens the map, hatches a ready egg of the party
-//   and counts the talks (kPlayTutorVisitVar).
+//   and counts the talks (kPlayTutorVisitVar);
+// - a clerk at (kPlayClerkX, kPlayClerkZ) below the road, facing up: its
+//   script opens the badge shop, then the seal shop (list 0), and counts
+//   the visits (kPlayClerkVisitVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -134,6 +137,9 @@ inline constexpr u16 kPlayTutorSlotVar = 0x4065;
 inline constexpr u16 kPlayTutorResultVar = 0x4066;
 inline constexpr u16 kPlayTutorVisitVar = 0x4067;
 inline constexpr u32 kPlayTutorMove = 45;
+inline constexpr s32 kPlayClerkX = 57;
+inline constexpr s32 kPlayClerkZ = 7;
+inline constexpr u16 kPlayClerkVisitVar = 0x4068;
 inline constexpr const char *kPlayPersonText = "HelloThere";
 inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 

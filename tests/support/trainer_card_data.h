@@ -5,11 +5,18 @@
 // takes the card palette's colour 20 (member m gives it red 4 + 4m), its
 // border colour 240, the picture stripes of colours 64-79 (orange to
 // yellow), the case tiles the version colours and the lid solid brown.
-// Header-only.
+// The case's sprites (members 14, 16-23, 33, 44, 46): each badge a 32 x 32
+// disc of colours 1 (body) and 2 (a cross at its middle), badge n's hue
+// from BadgeHue(n), its four looks from bright (row 0) to dull grey-brown
+// (row 3); the level-3 shine a small white cross at the disc's corner, the
+// level-4 shine a large cyan star over it, the lid button's sparkle a
+// yellow ring round the button. Header-only.
 #include "game/system/files/archive.h"
 #include "g2d_resource/resource_file.h"
 #include "game/system/text/message_loader.h"
 #include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/char_layout.h"
 #include "support/g2d_file_builder.h"
 #include "support/display_scene.h"
 #include "support/message_bank_builder.h"
@@ -119,6 +126,107 @@ inline std::vector<u16> CardPictureMap()
     return map;
 }
 
+// Badge n's body colour at its brightest.
+inline u16 BadgeHue(u32 badge)
+{
+    constexpr u8 kHues[8][3] = { { 31, 8, 8 }, { 31, 20, 4 }, { 28, 28, 4 }, { 8, 28, 8 }, { 4, 26, 28 },
+        { 8, 12, 31 }, { 22, 8, 30 }, { 31, 12, 24 } };
+    const u8 *h = kHues[badge % 8];
+    return Rgb15(h[0], h[1], h[2]);
+}
+
+// The colour of row `row` (0 brightest) for a body of `hue`: each row a
+// quarter nearer the dull grey-brown (12, 10, 8).
+inline u16 BadgeRowColour(u16 hue, u32 row)
+{
+    const u32 r = hue & 31, g = hue >> 5 & 31, b = hue >> 10 & 31;
+    auto mix = [row](u32 c, u32 dull) { return static_cast<u8>((c * (4 - row) + dull * row) / 4); };
+    return Rgb15(mix(r, 12), mix(g, 10), mix(b, 8));
+}
+
+// Pixel (x, y) of a 32 x 32 sprite whose 16 tiles start at `first`.
+inline void SetSprite32Pixel(std::vector<u8> &pixels, u32 first, u32 x, u32 y, u8 colour)
+{
+    const u32 tile = first + y / 8 * 4 + x / 8;
+    SetCharPixel4(pixels.data(), 1, x % 8, tile * 8 + y % 8, colour);
+}
+
+inline void AddBadgeCaseSpriteMembers(std::vector<std::vector<u8>> &members)
+{
+    // Tiles: badges 0-127, the level-3 shine 128, level-4 144, sparkle 160.
+    std::vector<u8> pixels(176 * 32, 0);
+    for (u32 badge = 0; badge < 8; badge++) {
+        for (u32 y = 0; y < 32; y++) {
+            for (u32 x = 0; x < 32; x++) {
+                const s32 dx = 2 * static_cast<s32>(x) - 31, dy = 2 * static_cast<s32>(y) - 31;
+                if (dx * dx + dy * dy > 28 * 28) {
+                    continue;
+                }
+                const bool cross = (x >= 14 && x <= 17 && y >= 8 && y <= 23) || (y >= 14 && y <= 17 && x >= 8 && x <= 23);
+                SetSprite32Pixel(pixels, badge * 16, x, y, cross ? 2 : 1);
+            }
+        }
+    }
+    for (u32 i = 0; i < 7; i++) {
+        SetSprite32Pixel(pixels, 128, 25 + i, 3, 3);
+        SetSprite32Pixel(pixels, 128, 28, i, 3);
+    }
+    for (u32 i = 0; i < 32; i++) {
+        SetSprite32Pixel(pixels, 144, i, 15, 4);
+        SetSprite32Pixel(pixels, 144, 15, i, 4);
+        SetSprite32Pixel(pixels, 144, i, i, 5);
+        SetSprite32Pixel(pixels, 144, 31 - i, i, 5);
+    }
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            const s32 dx = 2 * static_cast<s32>(x) - 31, dy = 2 * static_cast<s32>(y) - 31;
+            const s32 d = dx * dx + dy * dy;
+            if (d >= 26 * 26 && d <= 31 * 31) {
+                SetSprite32Pixel(pixels, 160, x, y, 3);
+            }
+        }
+    }
+    members[33] = ObjCharacterFile(1, 176, pixels);
+    // Cells 0-7 the badges, 8 and 9 the shines, 10 the sparkle; the badges
+    // and shines drawn 4 pixels into their touch areas.
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_32K;
+    for (u32 c = 0; c < 11; c++) {
+        CellDesc cell;
+        cell.attributes = 12;
+        const u16 first = static_cast<u16>(c < 8 ? c * 16 : 128 + (c - 8) * 16);
+        cell.oams = { c < 10 ? SquareOam(4, 4, 2, first) : SquareOam(16, 16, 2, first) };
+        cells.cells.push_back(cell);
+    }
+    members[44] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+    AnimBankDesc anims;
+    for (u32 a = 0; a < 11; a++) {
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 8;
+        frame.index = static_cast<u16>(a);
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    members[46] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    // Palette 0 the shines' and sparkle's; 1-8 stand-by colours the looks
+    // replace.
+    std::vector<u16> shared(9 * 16, 0);
+    shared[3] = Rgb15(31, 31, 31);
+    shared[4] = Rgb15(8, 30, 31);
+    shared[5] = Rgb15(31, 31, 20);
+    members[14] = PaletteLinesFile(shared, 9);
+    for (u32 badge = 0; badge < 8; badge++) {
+        std::vector<u16> rows(64, 0);
+        for (u32 row = 0; row < 4; row++) {
+            rows[row * 16 + 1] = BadgeRowColour(BadgeHue(badge), row);
+            rows[row * 16 + 2] = BadgeRowColour(Rgb15(31, 31, 28), row);
+        }
+        members[16 + badge] = PaletteLinesFile(rows, 4);
+    }
+}
+
 inline void WriteTrainerCardArchive()
 {
     std::vector<std::vector<u8>> members(66, std::vector<u8>(4));
@@ -194,6 +302,7 @@ inline void WriteTrainerCardArchive()
     for (u32 m : { 40u, 41u, 42u, 43u, 49u }) {
         members[m] = CardScreen16(CardPictureMap());
     }
+    AddBadgeCaseSpriteMembers(members);
     WriteDataFile(Archive_GetPath(kCardArchive), BuildArchive(members));
 }
 

@@ -21,6 +21,7 @@
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "port/port_config.h"
+#include "support/graphics_singletons.h"
 #include "support/input_registers.h"
 #include "support/map_data_builder.h"
 #include "support/save_fixture.h"
@@ -44,6 +45,7 @@ struct WalkField {
     {
         WriteFieldDataTree(tree);
         MapHeader_LocateTables();
+        FreeGraphicsSingletons();
         save = StartSaveContainer();
         if (save == nullptr) {
             return false;

@@ -2,8 +2,12 @@
 
 #include "game/data/items/bag.h"
 #include "game/data/items/berry_data.h"
+#include "game/graphics/display.h"
 #include "game/system/memory/heap.h"
+#include "gx/gx_bg_address.h"
 #include "menu_app_runner.h"
+#include "reg/reg_display.h"
+#include "support/berry_tag_data.h"
 #include "support/game_data_builder.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -218,3 +222,85 @@ TEST_F(BerryTagAppTest, ACurrentIndexPastTheBerriesFallsBackToAHeldOne)
 }
 
 } // namespace
+
+// The viewer over archive 53: the chart blended over the tag while it
+// opens, then BG1 over BG2 by the paging fade's level; each berry's picture
+// block and palette (row 3) and its texts' windows.
+class BerryTagDrawTest : public BerryTagAppTest {
+protected:
+    void SetUp() override
+    {
+        BerryTagAppTest::SetUp();
+        test::WriteBerryTagArchive();
+    }
+
+    static u32 BlendPlanes() { return DisplayRegisters.main.blend.bldcnt; }
+    static u32 BlendWeights() { return DisplayRegisters.main.blend.bldalpha; }
+};
+
+TEST_F(BerryTagDrawTest, TheBlendsFollowTheOpeningAndThePagingFade)
+{
+    test::MenuAppRunner runner(&BerryTag_ProcessTemplate, &args_, nullptr, false);
+    runner.Frame();
+    const u32 alpha = 1u << 6;
+    EXPECT_EQ(BlendPlanes(), alpha | DISPLAY_LAYER_BG0 | (DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3) << 8)
+        << "the chart over the tag while it opens";
+    EXPECT_EQ(BlendWeights(), 23u | 8u << 8);
+    ASSERT_TRUE(runner.RunUntil([&] { return runner.Data<BerryTagView>() != nullptr
+        && runner.Data<BerryTagView>()->state == 1; }));
+    EXPECT_EQ(BlendPlanes(), alpha | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 << 8);
+    EXPECT_EQ(BlendWeights(), 16u);
+    // Row 3 holds berry 4's picture colour; after a page, berry 9's.
+    const u16 *palette = PaletteRam_GetMainBg();
+    EXPECT_EQ(palette[3 * 16 + 1], test::BerryPictureColour(4));
+    runner.Frame({ SIM_BUTTON_DOWN });
+    std::vector<u32> weights;
+    while (runner.Data<BerryTagView>()->state == 2 && weights.size() < 20) {
+        runner.Frame();
+        weights.push_back(BlendWeights());
+    }
+    const std::vector<u32> expected { 12u | 4u << 8, 8u | 8u << 8, 4u | 12u << 8, 0u | 16u << 8, 0u | 16u << 8,
+        4u | 12u << 8, 8u | 8u << 8, 12u | 4u << 8, 16u };
+    EXPECT_EQ(weights, expected) << "16 - k over BG1 and k over BG2";
+    EXPECT_EQ(palette[3 * 16 + 1], test::BerryPictureColour(9)) << "reloaded with the berry";
+    runner.Press(SIM_BUTTON_B);
+    EXPECT_TRUE(runner.RunToEnd());
+    EXPECT_EQ(BlendPlanes(), 0u) << "blending off at the end";
+}
+
+TEST_F(BerryTagDrawTest, ThePictureBlockAndTheWindowsLieWhereTheTagWantsThem)
+{
+    test::MenuAppRunner runner(&BerryTag_ProcessTemplate, &args_, nullptr, false);
+    runner.Frame();
+    // The picture: tilemap entries 0x3001-0x3040 from tile (2, 5) of layer 1.
+    const u16 *layer1 = static_cast<const u16 *>(GX_GetBgScreenPtr(GX_ENGINE_MAIN, 1));
+    ASSERT_NE(layer1, nullptr);
+    EXPECT_EQ(layer1[5 * 32 + 2], 0x3001);
+    EXPECT_EQ(layer1[5 * 32 + 9], 0x3008);
+    EXPECT_EQ(layer1[12 * 32 + 9], 0x3040);
+    // Window 11 (the description) from tile (2, 17) at tile 127 in palette 15.
+    EXPECT_EQ(layer1[17 * 32 + 2], 0xF000 | 127);
+    // Window 0 (the title) on layer 3 from (1, 0) at tile 1000 in palette 2.
+    const u16 *layer3 = static_cast<const u16 *>(GX_GetBgScreenPtr(GX_ENGINE_MAIN, 3));
+    ASSERT_NE(layer3, nullptr);
+    EXPECT_EQ(layer3[0 * 32 + 1], 0x2000 | 1000);
+    ASSERT_TRUE(runner.RunUntil([&] { return runner.Data<BerryTagView>()->state == 1; }));
+    runner.Press(SIM_BUTTON_B);
+    EXPECT_TRUE(runner.RunToEnd());
+}
+
+TEST_F(BerryTagDrawTest, AHostileRecordAndIndexDrawTheFallbackBerryInsideTheTables)
+{
+    // Berry 2 with the largest size and a firmness past the table; the
+    // current index past the berries.
+    test::WriteBerryRecords({ { 2, { 65535, 255, { 255, 255, 255, 255, 255 } } } });
+    args_.current = 200;
+    test::MenuAppRunner runner(&BerryTag_ProcessTemplate, &args_, nullptr, false);
+    ASSERT_TRUE(runner.RunUntil([&] { return runner.Data<BerryTagView>() != nullptr
+        && runner.Data<BerryTagView>()->state == 1; }));
+    EXPECT_EQ(args_.current, 2) << "the lowest held berry";
+    EXPECT_EQ(PaletteRam_GetMainBg()[3 * 16 + 1], test::BerryPictureColour(2));
+    EXPECT_EQ(runner.Data<BerryTagView>()->current[0].y, 2986) << "255 everywhere: the outer points";
+    runner.Press(SIM_BUTTON_B);
+    EXPECT_TRUE(runner.RunToEnd());
+}

@@ -139,3 +139,67 @@ TEST_F(OptionsDrawTest, TheBarFollowsTheCursorAndTheFrameChangesTheMessageBoxAtT
 }
 
 } // namespace
+
+namespace {
+
+u16 ChoiceEntry(const OptionsScreen *screen, u32 column, u32 row)
+{
+    const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(screen->bgConfig, 3));
+    return map[row * 32 + column] & 0x3FF;
+}
+
+TEST_F(OptionsDrawTest, TheKeepQuestionsYesNoStandsOnLayerThreeUntilAnswered)
+{
+    for (const bool keep : { true, false }) {
+        SCOPED_TRACE(keep ? "yes" : "no");
+        Options options = Make({ 1, 0, 0, 0, 0, 3 });
+        test::MenuAppRunner run(&OptionsScreen_ProcessTemplate, &options, &sound_);
+        ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }));
+        const OptionsScreen *screen = run.Data<OptionsScreen>();
+        run.Press(SIM_BUTTON_RIGHT);
+        EXPECT_EQ(ChoiceEntry(screen, 25, 13), 0) << "nothing on layer 3 before the question";
+        EXPECT_EQ(ChoiceEntry(screen, 24, 12), 0);
+        run.Press(SIM_BUTTON_B);
+        ASSERT_TRUE(run.RunUntil([&] { return screen->state == 5; }, 200));
+        ASSERT_NE(screen->yesNo, nullptr);
+        EXPECT_EQ(ChoiceEntry(screen, 24, 12), 562) << "the standard frame's corner";
+        EXPECT_EQ(ChoiceEntry(screen, 25, 13), 601) << "the menu's first tile";
+        if (!keep) {
+            run.Press(SIM_BUTTON_DOWN);
+        }
+        run.Press(SIM_BUTTON_A);
+        if (!run.Ended()) {
+            EXPECT_EQ(screen->yesNo, nullptr);
+            EXPECT_EQ(ChoiceEntry(screen, 24, 12), 0) << "the menu is cleared off layer 3";
+        }
+        ASSERT_TRUE(run.RunToEnd(40));
+        EXPECT_EQ(Options_GetTextSpeed(&options), keep ? 2u : 1u);
+    }
+}
+
+// The help of row 0 printed at the new speed is its sample: A held while it
+// prints does not hurry it.
+TEST_F(OptionsDrawTest, TheTextSpeedSampleCannotBeHurriedByA)
+{
+    Options options = Make({ 0, 0, 0, 0, 0, 0 });
+    test::MenuAppRunner run(&OptionsScreen_ProcessTemplate, &options, &sound_);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }));
+    const OptionsScreen *screen = run.Data<OptionsScreen>();
+    auto framesToPrint = [&](bool holdA) {
+        run.Press(SIM_BUTTON_RIGHT);
+        run.Press(SIM_BUTTON_LEFT);
+        int frames = 0;
+        while (!OptionsDraw_MessageDone(screen) && frames < 400) {
+            run.Frame(holdA ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            frames++;
+        }
+        return frames;
+    };
+    const int plain = framesToPrint(false);
+    EXPECT_GT(plain, 3) << "the slow speed prints over frames";
+    EXPECT_EQ(framesToPrint(true), plain);
+    run.Press(SIM_BUTTON_B);
+    ASSERT_TRUE(run.RunToEnd(40));
+}
+
+} // namespace

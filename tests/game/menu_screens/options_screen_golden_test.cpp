@@ -1,7 +1,8 @@
 // The options screen reached as a player reaches it: X at home, A on the
 // options entry. Right on text speed, Down to the frame row and Right there
 // (golden: the new speed highlighted, the message box in the new frame);
-// B, Yes keeps both and the map comes back. Again with a change and No:
+// B asks (golden: the keep question with its yes/no on layer 3), Yes keeps
+// both and the map comes back. Again with a change and No:
 // the record is as before. Both compositors against the golden.
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/screen_wipe.h"
@@ -117,6 +118,8 @@ int RunDemonstration()
         failures += scene.Compare("options_changed.png") != 0;
         scene.Press(SIM_BUTTON_B);
         const bool asked = scene.WaitForState(5);
+        std::printf("menu %d\n", scene.Screen() != nullptr && scene.Screen()->yesNo != nullptr ? 1 : 0);
+        failures += scene.Compare("options_keep_question.png") != 0;
         scene.Press(SIM_BUTTON_A);
         const bool map = scene.WaitForMap();
         std::printf("kept asked %d map %d speed %u frame %u\n", asked ? 1 : 0, map ? 1 : 0,
@@ -145,7 +148,7 @@ TEST(OptionsScreenGolden, XOpensTheOptionsAChangeIsKeptWithYesAndPutBackWithNo)
     test::ChildResult child = test::ForkRun(RunDemonstration, 180);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    for (const char *line : { "opened 1\n", "kept asked 1 map 1 speed 1 frame 2\n",
+    for (const char *line : { "opened 1\n", "menu 1\n", "kept asked 1 map 1 speed 1 frame 2\n",
              "discarded asked 1 map 1 speed 1 frame 2\n" }) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
     }

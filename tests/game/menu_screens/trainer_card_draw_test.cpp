@@ -4,6 +4,7 @@
 // lid's scales in the affine registers and the lid button's frames.
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
+#include "game/graphics/sprite_system.h"
 #include "game/menu_screens/trainer_card.h"
 #include "game/system/text/font.h"
 #include "menu_app_runner.h"
@@ -272,6 +273,117 @@ TEST_F(TrainerCardDrawTest, AHostileCardDrawsBothSidesInsideItsTables)
     run.Press(SIM_BUTTON_A);
     ASSERT_TRUE(run.RunUntil([&] { return Ready(run) && screen->side == 1; }, 80));
     EXPECT_TRUE(WindowInked(screen->windows[7])) << "the no-date lines";
+    run.Press(SIM_BUTTON_B);
+    ASSERT_TRUE(run.RunToEnd(30));
+}
+
+} // namespace
+
+namespace {
+
+// The sprites need the sprite list's default animation beside archive 51.
+class BadgeCaseSpritesTest : public TrainerCardDrawTest {
+protected:
+    void SetUp() override
+    {
+        TrainerCardDrawTest::SetUp();
+        test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::StillAnimFile());
+    }
+
+    static u16 BadgeColour(const TrainerCardScreen *screen, u32 badge)
+    {
+        return PaletteRam_GetMainObj()[(screen->sprites.paletteBase + badge) * 16 + 1];
+    }
+};
+
+struct LookCase {
+    u32 polish;
+    u32 row; // of the badge's palette file
+    bool shine3;
+    bool shine4;
+};
+
+TEST_F(BadgeCaseSpritesTest, EachOwnedBadgeShowsItsPolishLookAndAnUnownedOneIsHidden)
+{
+    const LookCase cases[] = {
+        { 250, 0, false, true }, // read as 199
+        { 99, 3, false, false }, { 100, 2, false, false }, { 169, 1, false, false }, { 170, 0, true, false },
+        { 189, 0, true, false }, { 190, 0, false, true },
+    };
+    TrainerCardRecord card = Card(1, TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_INDEX);
+    for (u32 badge = 0; badge < 7; badge++) {
+        card.badges[badge] = cases[badge].polish << 1 | 1;
+    }
+    card.badges[7] = 0xFFFFFFFE; // polish far past 199, not owned
+    test::MenuAppRunner run(&TrainerCard_ProcessTemplate, &card, nullptr, false);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }));
+    const TrainerCardScreen *screen = run.Data<TrainerCardScreen>();
+    ASSERT_TRUE(BadgeCaseSprites_Exist(&screen->sprites));
+    ASSERT_GE(screen->sprites.paletteBase, 0);
+    for (u32 badge = 0; badge < 7; badge++) {
+        const LookCase &c = cases[badge];
+        SCOPED_TRACE(testing::Message() << "polish " << c.polish);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.badges[badge]), 1);
+        EXPECT_EQ(BadgeColour(screen, badge), test::BadgeRowColour(test::BadgeHue(badge), c.row));
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.shine3[badge]), c.shine3 ? 1 : 0);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.shine4[badge]), c.shine4 ? 1 : 0);
+    }
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.badges[7]), 0) << "not owned";
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.shine4[7]), 0);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.lid), 0) << "the sparkle waits for the button";
+    run.Press(SIM_BUTTON_B);
+    ASSERT_TRUE(run.RunToEnd(30));
+}
+
+TEST_F(BadgeCaseSpritesTest, RubbingPastALevelSwitchesTheRowAndTheShineAndTheButtonShowsTheSparkle)
+{
+    TrainerCardRecord card = Card(1, TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_INDEX);
+    card.badges[0] = 189u << 1 | 1;
+    card.badges[1] = 99u << 1 | 1;
+    test::MenuAppRunner run(&TrainerCard_ProcessTemplate, &card, nullptr, false);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }));
+    const TrainerCardScreen *screen = run.Data<TrainerCardScreen>();
+    ASSERT_TRUE(BadgeCaseSprites_Exist(&screen->sprites));
+    run.Tap(135, 167);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.lid), 1);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run) && screen->lidOpen != 0; }, 60));
+    // Badge 1: one stroke from 99 to level 1.
+    run.Touch(90, 60);
+    run.Touch(100, 60);
+    run.Frame();
+    EXPECT_EQ(BadgeColour(screen, 1), test::BadgeRowColour(test::BadgeHue(1), 2));
+    // Badge 0: 15 strokes from 189 to level 4, the star replacing the cross.
+    u16 x = 30;
+    run.Touch(x, 60);
+    for (int stroke = 0; stroke < 15; stroke++) {
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.shine3[0]), 1) << stroke;
+        x = static_cast<u16>(stroke % 2 == 0 ? 40 : 30);
+        run.Touch(x, 60);
+    }
+    run.Frame();
+    EXPECT_EQ(card.badges[0], 190u << 1 | 1);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.shine3[0]), 0);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(screen->sprites.shine4[0]), 1);
+    EXPECT_EQ(BadgeColour(screen, 0), test::BadgeRowColour(test::BadgeHue(0), 0));
+    run.Press(SIM_BUTTON_B);
+    ASSERT_TRUE(run.RunToEnd(30));
+}
+
+// The base fixture writes no default animation for the sprite list.
+TEST_F(TrainerCardDrawTest, WithoutTheSpriteDataTheCaseWorksUnseen)
+{
+    TrainerCardRecord card = Card(1, TRAINER_CARD_FLAG_OWN | TRAINER_CARD_FLAG_INDEX);
+    card.badges[0] = 99u << 1 | 1;
+    test::MenuAppRunner run(&TrainerCard_ProcessTemplate, &card, nullptr, false);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run); }));
+    const TrainerCardScreen *screen = run.Data<TrainerCardScreen>();
+    EXPECT_FALSE(BadgeCaseSprites_Exist(&screen->sprites));
+    run.Tap(135, 167);
+    ASSERT_TRUE(run.RunUntil([&] { return Ready(run) && screen->lidOpen != 0; }, 60));
+    run.Touch(40, 60);
+    run.Touch(50, 60);
+    run.Frame();
+    EXPECT_EQ(card.badges[0], 100u << 1 | 1) << "the rub still counts";
     run.Press(SIM_BUTTON_B);
     ASSERT_TRUE(run.RunToEnd(30));
 }

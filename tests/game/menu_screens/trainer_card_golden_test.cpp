@@ -1,15 +1,21 @@
 // The trainer card reached as a player reaches it: X at home, A on the card
 // entry. The front fades in (golden), A flips it to the back with the saved
-// signature (golden), B closes it and the map comes back. Both compositors
-// against each golden.
+// signature (golden), B closes it and the map comes back. Then the badge
+// case: the lid button opens it (golden: each owned badge at its polish
+// look), a rub raises badge 0 a level and B saves it in block 19. Both
+// compositors against each golden.
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/menu_screens/trainer_card.h"
 #include "game/data/records/signature_block.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/input/input.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/records/index_progress.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/input_registers.h"
+#include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/start_menu_data.h"
@@ -126,6 +132,93 @@ int RunDemonstration()
     std::fflush(stdout);
     scene.CloseWindowScene();
     return failures;
+}
+
+// Owned badges 0-5 and 7 at polish 99, 120, 150, 180, 195, 140 and 199:
+// levels 0, 1, 2, 3 (the small shine), 4 (the star), 2 and 4; badge 6 not
+// owned.
+constexpr u32 kPolish[8] = { 99, 120, 150, 180, 195, 140, 0, 199 };
+
+int RunCaseDemonstration()
+{
+    test::FieldOverlayScope overlays;
+    CardScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    SignatureBlock *block = SaveData_GetSignatureBlock(scene.save);
+    for (u32 badge = 0; badge < 8; badge++) {
+        if (badge != 6) {
+            TrainerInfo_SetBadge(SaveData_GetTrainerInfo(scene.save), badge);
+            SignatureBlock_SetBadgeValue(block, badge, kPolish[badge]);
+        }
+    }
+    scene.field->startMenuCursor = START_MENU_TRAINER_CARD;
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    scene.Press(SIM_BUTTON_X);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.Press(SIM_BUTTON_A);
+    int failures = 0;
+    if (!scene.WaitForCard(0)) {
+        std::printf("no card\n");
+        return 91;
+    }
+    const TrainerCardScreen *card = scene.Card();
+    std::printf("sprites %d\n", BadgeCaseSprites_Exist(&card->sprites) ? 1 : 0);
+    test::SetTouch(135, 167, 1);
+    scene.Frame();
+    test::SetTouch(0, 0, 0);
+    for (int i = 0; i < 60 && !(card->state == TRAINER_CARD_STATE_INPUT && card->lidOpen != 0); ++i) {
+        scene.Frame();
+    }
+    std::printf("open %d\n", card->lidOpen);
+    // The sparkle's run and the button's release settle.
+    for (int i = 0; i < 10; ++i) {
+        scene.Frame();
+    }
+    failures += scene.Compare("trainer_card_case.png") != 0;
+    std::printf("before row %u\n", card->badges.looks[0].paletteRow);
+    for (const u16 x : { 40, 50 }) {
+        test::SetTouch(x, 60, 1);
+        scene.Frame();
+    }
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+    std::printf("after row %u\n", card->badges.looks[0].paletteRow);
+    scene.Press(SIM_BUTTON_B);
+    bool map = false;
+    for (int i = 0; i < 120 && !map; ++i) {
+        scene.Frame();
+        map = scene.field->processBlock->childProcess == nullptr && FieldSystem_IsMapActive(scene.field)
+            && ScreenWipe_IsDone();
+    }
+    std::printf("map %d\n", map ? 1 : 0);
+    std::printf("saved %u\n", SignatureBlock_GetBadgeValue(block, 0));
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(TrainerCardGolden, TheLidButtonOpensTheCaseABadgeRubbedRisesALevelAndBSavesIt)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunCaseDemonstration, 180);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (const char *line : { "sprites 1\n", "open 1\n", "before row 3\n", "after row 2\n", "map 1\n",
+             "saved 100\n" }) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
 }
 
 TEST(TrainerCardGolden, XOpensTheCardFrontAFlipsToTheSignedBackBReturnsToTheMap)

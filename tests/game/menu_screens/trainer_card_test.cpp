@@ -3,9 +3,13 @@
 // the own card only, the ticking play time and B closing.
 #include "game/menu_screens/trainer_card.h"
 
+#include "game/link/comm_field.h"
+#include "game/menu_screens/signature_pad.h"
 #include "game/sound/sound.h"
 #include "game/system/records/play_time.h"
+#include "game/system/frame/top_screen.h"
 #include "menu_app_runner.h"
+#include "reg/reg_display.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +227,47 @@ TEST(TrainerCardNoRecordTest, WithoutARecordTheScreenEndsAtOnce)
 {
     test::MenuAppRunner run(&TrainerCard_ProcessTemplate, nullptr);
     EXPECT_TRUE(run.RunToEnd(5));
+}
+
+} // namespace
+
+namespace {
+
+// Both screens of the card's family set sound scene 56, put the main
+// engine on the lower screen while they run and the system's choice back
+// after; neither shows the wireless icon without a link.
+TEST(CardFamilySoundSceneTest, TheCardAndThePadSetSceneFiftySixAndNoIconWithoutALink)
+{
+    struct Case {
+        const ProcessTemplate *app;
+        const char *name;
+    };
+    for (const Case &c : { Case { &TrainerCard_ProcessTemplate, "card" }, Case { &Signature_ProcessTemplate, "pad" } }) {
+        SCOPED_TRACE(c.name);
+        test::SilentSound sound;
+        WirelessIcon_Destroy();
+        Sound_SetSceneAndPlayBgm(1, 0, 0);
+        TrainerCardRecord card {};
+        card.appearance = TRAINER_CARD_NO_APPEARANCE;
+        test::MenuAppRunner run(c.app, c.app == &TrainerCard_ProcessTemplate ? static_cast<void *>(&card) : nullptr,
+            &sound);
+        run.Frame();
+        run.Frame();
+        EXPECT_EQ(Sound_GetSubScene(), 56u);
+        EXPECT_FALSE(WirelessIcon_IsShown());
+        EXPECT_EQ(DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP, 0);
+        if (c.app == &TrainerCard_ProcessTemplate) {
+            ASSERT_TRUE(run.RunUntil([&] { return run.Data<TrainerCardScreen>()->state == TRAINER_CARD_STATE_INPUT; }));
+            run.Press(SIM_BUTTON_B);
+        } else {
+            ASSERT_TRUE(run.RunUntil([&] { return run.Data<SignaturePad>()->state == 1; }));
+            run.Tap(220, 170);
+            ASSERT_TRUE(run.RunUntil([&] { return run.Data<SignaturePad>()->step == SIGNATURE_PAD_ANSWER_DONE; }));
+            run.Tap(220, 60);
+        }
+        EXPECT_TRUE(run.RunToEnd(60));
+        EXPECT_EQ((DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0, System_GetTopScreen() == 0);
+    }
 }
 
 } // namespace

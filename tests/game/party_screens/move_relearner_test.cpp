@@ -3,11 +3,7 @@
 // and PP of a taught move, the page and list surviving the summary, the
 // details shown for small powers and accuracies, the row icons recycled on
 // scrolling, and hostile lists (a move past the table, more than 254 moves).
-#include "summary_screen_fixture.h"
-
-#include "game/data/kinds/move_data.h"
-#include "game/party_screens/move_relearner_internal.h"
-#include "support/relearner_keys.h"
+#include "move_relearner_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,100 +12,6 @@
 namespace {
 
 using namespace test;
-
-constexpr u16 kNew = 40;
-
-class MoveRelearnerTest : public SummaryScreenTest {
-public:
-    MoveRelearnerArgs relearnerArgs_ {};
-    std::vector<u16> list_;
-    Process *relearner_ = nullptr;
-    bool relearnerEnded_ = false;
-    RelearnerKeys keys_;
-
-    void SetUp() override
-    {
-        SummaryScreenTest::SetUp();
-        // Move m: power m % 4, accuracy 0 for even m, PP 5 + m % 10, type
-        // m % 18, contest category m % 5, contest effect m % 3.
-        std::vector<test::Bytes> moves;
-        for (u32 m = 0; m < 470; ++m) {
-            moves.push_back(test::MoveRecord({ .moveClass = static_cast<u8>(m % 3), .power = static_cast<u8>(m % 4),
-                .type = static_cast<u8>(m % 18), .accuracy = static_cast<u8>(m % 2 == 0 ? 0 : 90),
-                .pp = static_cast<u8>(5 + m % 10), .contestEffect = static_cast<u8>(m % 3),
-                .contestCategory = static_cast<u8>(m % 5) }));
-        }
-        test::WriteGameArchive(9, moves);
-    }
-
-    void TearDown() override
-    {
-        if (relearner_ != nullptr) {
-            for (int i = 0; i < 2000 && !relearnerEnded_; ++i) {
-                keys_.SetKeys({ SIM_BUTTON_B, SIM_BUTTON_A });
-                RelearnerFrame();
-            }
-            Process_Free(relearner_);
-        }
-        SummaryScreenTest::TearDown();
-    }
-
-    void StartRelearner(std::vector<u16> known, std::vector<u16> list, u8 mode = MOVE_RELEARNER_MODE_RELEARN)
-    {
-        Add({ .species = 1, .moves = known });
-        list_ = std::move(list);
-        list_.push_back(MOVE_RELEARNER_LIST_END);
-        relearnerArgs_.creature = Party_GetCreature(&party_, 0);
-        relearnerArgs_.moves = list_.data();
-        relearnerArgs_.mode = mode;
-        relearner_ = Process_Create(&MoveRelearnerApp, &relearnerArgs_, kHeap);
-    }
-
-    MoveRelearner *Work() { return MoveRelearner_FromProcess(relearner_); }
-
-    void RelearnerFrame()
-    {
-        keys_.Frame(relearner_);
-        if (!relearnerEnded_) {
-            relearnerEnded_ = Process_Run(relearner_) != 0;
-        }
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    // Frames until the relearner ends, or done says so.
-    template <typename Done>
-    void RunUntil(Done done, int frames = 2000)
-    {
-        for (int i = 0; i < frames && !relearnerEnded_ && !done(); ++i) {
-            RelearnerFrame();
-        }
-    }
-    void RunToEnd()
-    {
-        RunUntil([] { return false; });
-        ASSERT_TRUE(relearnerEnded_);
-    }
-    // Frames until the list takes keys and every given key was pressed.
-    void RunKeys(std::vector<SimButton> keys)
-    {
-        const size_t count = keys.size();
-        keys_.SetKeys(std::move(keys));
-        RunUntil([&] {
-            MoveRelearner *work = Work();
-            return keys_.Pressed() >= count && work != nullptr
-                && (work->state == RELEARNER_STATE_LIST || work->state == RELEARNER_STATE_YES_NO);
-        });
-    }
-
-    std::vector<u8> Messages()
-    {
-        MoveRelearner *work = Work();
-        return std::vector<u8>(work->messages, work->messages + std::min<u32>(work->messageCount, MOVE_RELEARNER_LOG));
-    }
-
-    u32 Value(u32 field) { return Creature_GetValue(Party_GetCreature(&party_, 0), field, nullptr); }
-};
 
 struct DialogueCase {
     const char *name;

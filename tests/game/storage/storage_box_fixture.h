@@ -13,6 +13,7 @@
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/graphics_singletons.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -67,6 +68,7 @@ protected:
             }
             Process_Free(process_);
         }
+        test::FreeGraphicsSingletons();
         ReleaseAllInput();
         Input_Update();
     }

@@ -23,6 +23,7 @@
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/party_list/party_list_internal.h"
 #include "game/data/creature/creature.h"
+#include "game/data/goods/ball_capsules.h"
 #include "game/data/items/bag.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
@@ -44,6 +45,7 @@
 #include "game/move_animation/move_anim.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/options_screen.h"
+#include "game/menu_screens/shop.h"
 #include "game/menu_screens/trainer_card.h"
 #include "game/party_screens/move_relearner_internal.h"
 #include "game/party_screens/party_menu_internal.h"
@@ -777,6 +779,29 @@ u32 GiftSlot(u32 kind)
 }
 
 // The move relearner runs as the field's child in the state.
+// The shop of the kind runs in the state, with at least that many purchases.
+std::function<bool()> ShopIn(u32 state, u32 kind, u32 purchases = 0)
+{
+    return [state, kind, purchases] {
+        ShopView view {};
+        return Shop_GetView(&view) && view.state == state && view.kind == kind && view.purchases >= purchases;
+    };
+}
+
+// A press of A every n frames while a shop waits on a message for it
+// (after a purchase, the bonus, the farewell).
+std::function<void()> PressAEvery(u32 n)
+{
+    return [n] {
+        static u32 frame;
+        ShopView view {};
+        const bool waiting = Shop_GetView(&view) && (view.state == 10 || view.state == 11 || view.state == 20);
+        if (waiting && ++frame % n == 0) {
+            test::PressOnce({ SIM_BUTTON_A });
+        }
+    };
+}
+
 std::function<bool()> RelearnerIn(u32 state)
 {
     return [state] {
@@ -1585,8 +1610,8 @@ std::vector<TitleStage> MainRoad()
         // The tutor above the road: an egg joins the party (the second gift's
         // record, ready to hatch), Up faces the tutor and A runs its script:
         // the relearner for the evolved gift takes its one move by keys (A,
-        // yes), then the egg hatches, the scene's answer yes, and the rival's
-        // name is typed on the keyboard for it.
+        // yes), then the egg hatches, A answers the scene's nickname question
+        // yes, and the rival's name is typed on the keyboard for it.
         { "menu left", [] { return MenuOn(START_MENU_OPTIONS); }, Press({ SIM_BUTTON_B }) },
         { "at the tutor", [] { return StandingAt(test::kPlayTutorX)() && Menu() == nullptr; }, [] {
              ::Party *party = SaveData_GetParty(Save());
@@ -1598,15 +1623,31 @@ std::vector<TitleStage> MainRoad()
              Party_AddCreature(party, &egg);
              *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Save()), test::kPlayTutorSlotVar) =
                  GiftSlot(test::kPlayEvolvedKind);
-             EggHatchScene_SetStandInAnswer(1);
              Report("at the tutor");
              test::PressOnce({ SIM_BUTTON_UP });
          },
             2, WalkTo(test::kPlayTutorX) },
         { "facing the tutor", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
             Press({ SIM_BUTTON_A }) },
-        { "relearner list", RelearnerIn(RELEARNER_STATE_LIST), Press({ SIM_BUTTON_A }) },
+        { "relearner list", RelearnerIn(RELEARNER_STATE_LIST), [] {
+             // The screen drawn from the tree's archive 113 and bank 645.
+             const MoveRelearner *relearner = MoveRelearner_FromProcess(Field()->processBlock->childProcess);
+             u32 sprites = 0;
+             for (const SpriteHandle *handle : relearner->sprites) {
+                 sprites += handle != nullptr ? 1 : 0;
+             }
+             std::printf("relearner drawn %u sprites %u\n", relearner->bgConfig != nullptr ? 1u : 0u, sprites);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
         { "relearner question", RelearnerIn(RELEARNER_STATE_YES_NO), Press({ SIM_BUTTON_A }) },
+        { "nickname question", [] {
+             Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             const auto *app = child != nullptr && child->steps.main == EggHatchApp_Main
+                 ? static_cast<const EggHatchApp *>(Process_GetData(child))
+                 : nullptr;
+             return app != nullptr && app->menu != nullptr;
+         },
+            Press({ SIM_BUTTON_A }) },
         { "egg's name", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("egg named\n"); }, 1,
             [] { TypeOnKeyboard(NAMING_KIND_NICKNAME, sNames.rival); } },
         { "after the tutor", [] { return FieldOpen() && Var(test::kPlayTutorVisitVar) == 1; }, [] {
@@ -1625,8 +1666,41 @@ std::vector<TitleStage> MainRoad()
                  Creature_GetValue(hatched, CREATURE_VALUE_IS_EGG, nullptr),
                  Creature_GetValue(hatched, CREATURE_VALUE_SPECIES, nullptr),
                  Creature_GetValue(hatched, CREATURE_VALUE_NICKNAMED, nullptr), rivalName ? 1u : 0u);
-             test::PressOnce({ SIM_BUTTON_X });
+             // The clerk below the road: money for a purchase, Down faces it.
+             TrainerInfo_SetMoney(SaveData_GetTrainerInfo(Save()), 5000);
+             test::PressOnce({ SIM_BUTTON_DOWN });
          } },
+        // The clerk's badge shop (no badges: item 4 first): one of item 4
+        // bought, B leaves the list and the counter; then its seal shop:
+        // two of seal 1. Neither closes the map.
+        { "facing the clerk", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "clerk's counter", ShopIn(1, SHOP_KIND_ITEMS), Press({ SIM_BUTTON_A }) },
+        { "clerk's list", ShopIn(4, SHOP_KIND_ITEMS), Press({ SIM_BUTTON_A }) },
+        { "clerk's quantity", ShopIn(6, SHOP_KIND_ITEMS), Press({ SIM_BUTTON_A }) },
+        { "clerk's question", ShopIn(8, SHOP_KIND_ITEMS), Press({ SIM_BUTTON_A }) },
+        { "clerk's sale", ShopIn(4, SHOP_KIND_ITEMS, 1), Press({ SIM_BUTTON_B }), 4, PressAEvery(8) },
+        { "clerk's counter again", ShopIn(1, SHOP_KIND_ITEMS, 1), Press({ SIM_BUTTON_B }) },
+        { "seal counter", ShopIn(1, SHOP_KIND_SEALS), Press({ SIM_BUTTON_A }), 4, PressAEvery(8) },
+        { "seal list", ShopIn(4, SHOP_KIND_SEALS), Press({ SIM_BUTTON_A }) },
+        { "seal quantity", ShopIn(6, SHOP_KIND_SEALS), Press({ SIM_BUTTON_UP }) },
+        { "two seals", [] {
+             ShopView view {};
+             return Shop_GetView(&view) && view.state == 6 && view.quantity == 2;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "seal question", ShopIn(8, SHOP_KIND_SEALS), Press({ SIM_BUTTON_A }) },
+        { "seals bought", ShopIn(4, SHOP_KIND_SEALS, 1), Press({ SIM_BUTTON_B }), 4, PressAEvery(8) },
+        { "seal counter again", ShopIn(1, SHOP_KIND_SEALS, 1), Press({ SIM_BUTTON_B }) },
+        { "after the clerk", [] { return FieldOpen() && Var(test::kPlayClerkVisitVar) == 1; }, [] {
+             const Bag *bag = SaveData_GetBag(Save());
+             std::printf("clerk item 4 %u, seal 1 %u, money %u\n", Bag_GetItemQuantity(bag, 4, HEAP_ID_FIELD),
+                 BallCapsules_GetCaseCount(SaveData_GetBallCapsules(Save()), 1),
+                 TrainerInfo_GetMoney(SaveData_GetTrainerInfo(Save())));
+             Report("after the clerk");
+             test::PressOnce({ SIM_BUTTON_X });
+         },
+            4, PressAEvery(8) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -1945,9 +2019,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
                   + hatchedKind + " nicknamed 1 rival's name 1\n"),
         std::string::npos)
         << out;
+    EXPECT_NE(out.find("relearner drawn 1 sprites 13\n"), std::string::npos) << out;
     EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
     ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
-    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the tutor"))) << out;
+    // The clerk below the road sold one of item 4 and its seal shop two of
+    // seal 1; neither reopened the map (the set-up count stays). The
+    // reopened map's golden shows the clerk, the player facing it.
+    EXPECT_NE(out.find("clerk item 4 1, seal 1 2, "), std::string::npos) << out;
+    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 11" });
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",

@@ -86,6 +86,11 @@ protected:
         for (const auto &[item, row] : rows) {
             items[ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER)] = test::ItemRecord({ { ITEM_PARAM_FIELD_USE, row } });
         }
+        // Berries sit in their own pocket, the only one whose menu offers check tag.
+        for (u32 berry = BERRY_TAG_FIRST_ITEM; berry < BERRY_TAG_FIRST_ITEM + BERRY_TAG_BERRIES; berry++) {
+            items[ItemTable_GetValue(berry, ITEM_TABLE_DATA_MEMBER)]
+                = test::ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_BERRIES } });
+        }
         test::WriteGameArchive(test::kSceneItemArchive, items);
         test::SpeciesFields fields;
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
@@ -572,9 +577,7 @@ TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
     }
 }
 
-// Off until the bag fixture lists berries with check tag: the bag never
-// reaches the command here.
-TEST_F(StartMenuTest, DISABLED_CheckingATagOpensTheViewerWhosePageTheBagReopensOn)
+TEST_F(StartMenuTest, CheckingATagOpensTheViewerWhosePageTheBagReopensOn)
 {
     constexpr u16 kFirst = BERRY_TAG_FIRST_ITEM + 2;
     constexpr u16 kSecond = BERRY_TAG_FIRST_ITEM + 5;
@@ -593,7 +596,7 @@ TEST_F(StartMenuTest, DISABLED_CheckingATagOpensTheViewerWhosePageTheBagReopensO
     EXPECT_EQ(args->current, 2);
     EXPECT_TRUE(BerryTagArgs_IsBerryHeld(args, 5));
     EXPECT_EQ(args->entryCount, 2 + 3) << "held kinds + 3";
-    EXPECT_EQ(args->cursorRow, 0);
+    EXPECT_EQ(args->cursorRow, 1) << "the first berry's row, below the header";
     Frame({ SIM_BUTTON_DOWN });
     for (int i = 0; i < 12; i++) {
         Frame();
@@ -607,13 +610,14 @@ TEST_F(StartMenuTest, DISABLED_CheckingATagOpensTheViewerWhosePageTheBagReopensO
         BagApp *bag = BagApp_GetRunning();
         if (bag != nullptr && bag->state == BAG_APP_STATE_LIST) {
             const BagPocketEntry &pocket = bag->args->pockets[bag->args->currentEntry];
-            bagOnSecond = pocket.pocket == BAG_POCKET_BERRIES && pocket.slots[pocket.cursorRow + pocket.scroll].item == kSecond;
+            const u32 row = pocket.cursorRow + pocket.scroll;
+            bagOnSecond = pocket.pocket == BAG_POCKET_BERRIES && row >= 1 && pocket.slots[row - 1].item == kSecond;
         }
     }
     EXPECT_TRUE(bagOnSecond) << "the bag reopens on the berry last viewed";
     u8 row = 9, scroll = 9;
     BagCursor_GetPocketPosition(fieldSystem_->bagCursor, BAG_POCKET_BERRIES, &row, &scroll);
-    EXPECT_EQ(row, 1);
+    EXPECT_EQ(row, 2);
     EXPECT_EQ(scroll, 0);
     Press(SIM_BUTTON_B);
     EXPECT_EQ(Trace().back(), "menu");
