@@ -6,6 +6,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/items/item_data.h"
+#include "game/data/kinds/index_data.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 
@@ -194,6 +195,9 @@ void BattleContext_LoadBattler(BattleSystem *system, BattleContext *context, u32
     }
     record->individualValues |= (Value(creature, CREATURE_VALUE_EGG_FLAG) & 1) << 30;
     record->individualValues |= (Value(creature, CREATURE_VALUE_NICKNAMED) & 1) << 31;
+    // The index data of the variant of the creature's form.
+    IndexData_SetVariant(Value(creature, CREATURE_VALUE_FORM));
+    record->weight = IndexData_ReadWeight(record->species, BATTLE_HEAP);
     record->type1 = static_cast<u8>(Value(creature, CREATURE_VALUE_TYPE_1));
     record->type2 = static_cast<u8>(Value(creature, CREATURE_VALUE_TYPE_2));
     const bool nearSide = BattleSystem_GetBattlerSide(system, battler) == 0;

@@ -24,8 +24,8 @@ u32 CheckedCountry(u32 country)
 
 u32 CheckedRegion(u32 country, u32 region)
 {
-    const u32 bank = Country_GetRegionBank(country);
-    return bank != 0 && region != 0 && region < MessageLoader_GetCountById(kArchiveMessages, bank) ? region : 0;
+    return region != 0 && CountryTable_FindCountry(country) != 0 && region < CountryTable_GetRegionLimit(country) ? region
+                                                                                                             : 0;
 }
 
 } // namespace

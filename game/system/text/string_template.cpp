@@ -392,9 +392,14 @@ void StringTemplate_SetMonthName(StringTemplate *stringTemplate, u32 slot, u32 m
 
 void StringTemplate_SetRegionName(StringTemplate *stringTemplate, u32 slot, u32 country, u32 region)
 {
-    u32 bank = Country_GetRegionBank(country);
-    if (bank != 0 && region != 0) {
-        StringTemplate_SetFromBank(stringTemplate, slot, region, bank);
+    // Only the countries with a row of their own have region names: for
+    // the others the bank search answers row 0's, the country names. A
+    // region past its country's count names nothing.
+    if (CountryTable_FindCountry(country) == 0) {
+        return;
+    }
+    if (region != 0 && region < CountryTable_GetRegionLimit(country)) {
+        StringTemplate_SetFromBank(stringTemplate, slot, region, CountryTable_GetRegionBankByCountry(country));
     }
 }
 

@@ -3,6 +3,9 @@
 #include "battle_fixture.h"
 #include "support/assert_counter.h"
 #include "support/game_data_builder.h"
+#include "support/index_data_builder.h"
+
+#include "game/data/kinds/index_data.h"
 
 #include <cstring>
 #include <set>
@@ -161,6 +164,31 @@ TEST_F(BattleContextTest, LoadingKeepsStagesUnderBattleFlagEightAndDropsGoneItem
     EXPECT_EQ(context_->battlers[0].statStages[1], 6);
     EXPECT_EQ(context_->battlers[0].heldItem, 0u);
     EXPECT_EQ(context_->battlers[0].counterWordB & (1u << 22), 0u);
+}
+
+TEST_F(BattleContextTest, ABattlersWeightComesFromTheIndexDataOfItsFormsVariant)
+{
+    NewSetup(BATTLE_TYPE_WILD);
+    test::WriteIndexData({}, { { 25, 60 }, { 487, 7'500 } }, 10, 100, 194);
+    test::WriteIndexData({}, { { 25, 61 }, { 487, 6'500 } }, 10, 100, 75);
+    struct Case {
+        u32 species, form, weight;
+    };
+    for (const Case &c : { Case { 25, 0, 60 }, Case { 487, 0, 7'500 }, Case { 487, 1, 6'500 } }) {
+        CreatureRecord creature = test::MakeBattler({ .species = c.species, .hp = 30, .level = 12 });
+        Creature_SetValue(&creature, CREATURE_VALUE_FORM, &c.form);
+        Party party;
+        Party_Init(&party);
+        Party_AddCreature(&party, &creature);
+        system_.parties[0] = &party;
+        system_.parties[1] = &party;
+        if (context_ == nullptr) {
+            Make();
+        }
+        BattleContext_LoadBattler(&system_, context_, 0, 0);
+        EXPECT_EQ(context_->battlers[0].weight, c.weight) << c.species << " form " << c.form;
+    }
+    IndexData_SetVariant(0);
 }
 
 TEST_F(BattleContextTest, DefaultsAndContextValuesZeroToFourteen)

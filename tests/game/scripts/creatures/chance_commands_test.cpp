@@ -3,11 +3,14 @@
 // party and the boxes, the species form and gender questions, the clock,
 // and party slots past the count answering 0 and changing nothing.
 #include "game/data/creature/box_creature.h"
+#include "game/data/kinds/index_data.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/field/process/field_map.h"
 #include "game/field/records/size_record.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/frame/system.h"
+#include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/day_care.h"
 #include "game/system/records/index_progress.h"
@@ -15,6 +18,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
+#include "support/index_data_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +364,40 @@ TEST_F(ChanceCommandsTest, SlotsPastThePartyAnswer0AndChangeNothing)
     EXPECT_EQ(Var(0x4006), 0);
     EXPECT_EQ(Var(0x4007), 0);
     EXPECT_EQ(Var(VAR_SIZE_RECORD), 0x1234);
+}
+
+TEST_F(ChanceCommandsTest, TheSizeRecordPersonMeasuresByTheCurrentVariantsHeights)
+{
+    // Size values 32,860 and 32,710 differ by less than a tenth at height 10
+    // and by more at height 100.
+    test::WriteIndexData({ { 487, 10 } }, {}, 10, 100, 194);
+    test::WriteIndexData({ { 487, 100 } }, {}, 10, 100, 75);
+    // The walking field's map heap, which the measuring reads the tables on.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x8000), 0);
+    test::PlainCreature plain;
+    plain.personality = 0xABCD0000u | ((32'860u >> 8) | (32'860u & 0xFF) << 8);
+    plain.Put(test::PLAIN_A, 0, 2, 487);
+    CreatureRecord creature = test::EncodeCreature(plain);
+    ASSERT_EQ(Party_AddCreature(party_, &creature), 1u);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::CompareSizeRecord).Value(0).Var(0x4000);
+    struct Case {
+        u32 variant;
+        u16 result;
+    };
+    for (const Case &c : { Case { 0, SIZE_EQUAL }, Case { 1, SIZE_LARGER } }) {
+        IndexData_SetVariant(c.variant);
+        Var(VAR_SIZE_RECORD) = 32'710;
+        Var(0x4000) = 0xAAAA;
+        RunNow(b);
+        EXPECT_EQ(Var(0x4000), c.result) << c.variant;
+    }
+    IndexData_SetVariant(0);
+    ScriptBuilder set;
+    set.Script().Op(ScriptOp::SetSizeRecord).Value(0);
+    RunNow(set);
+    EXPECT_EQ(Var(VAR_SIZE_RECORD), 32'860);
+    Heap_Destroy(HEAP_ID_FIELD_MAP);
 }
 
 TEST_F(ChanceCommandsTest, Species479FormsFromPartyDayCareAndBoxes)

@@ -443,6 +443,9 @@ TEST_F(LinkCommandsTest, PartnerPlaceWordsCompareBothPlacesAndCheckThePeersNumbe
         { "other country, regions differ", true, Info(kOtherCountry, 0), Info(kCountryWithRegions, 3), 12, true, true },
         { "other country, no region", true, Info(kCountryWithRegions, 1), Info(kOtherCountry, 0), 13, true, false },
         { "region outside its names", true, Info(kOtherCountry, 0), Info(kCountryWithRegions, 99), 13, true, false },
+        { "region at its country's limit", true, Info(kOtherCountry, 0), Info(kCountryWithRegions, 8), 13, true, false },
+        { "region beside a country without a row", true, Info(kOtherCountry, 0), Info(kOtherCountry + 1, 3), 13, true,
+            false },
         { "same country, other region", true, Info(kCountryWithRegions, 1), Info(kCountryWithRegions, 3), 14, true, true },
         { "same country and region", true, Info(kCountryWithRegions, 3), Info(kCountryWithRegions, 3), 15, true, true },
     };

@@ -34,6 +34,7 @@
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "support/bag_keys.h"
 #include "support/creature_builder.h"
+#include "support/facility_records_data.h"
 #include "support/fake_link_partner.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
@@ -146,6 +147,19 @@ protected:
             }
             Input_Update();
         }
+        // A records screen takes the test's keys, one every other frame
+        // once it waits for them, and then B.
+        if (const FacilityRecordsScreen *records = FacilityRecords_GetRunning(); records != nullptr) {
+            test::ReleaseAllInput();
+            if (recordsSeen_.size() < recordsKeyIndex_) {
+                recordsSeen_.push_back({ records->mode, records->state, records->cursor.row, records->bottomEntry });
+            } else if (records->state == 2 && ++recordsFrames_ % 2 == 0) {
+                const bool scripted = recordsKeyIndex_ < recordsKeys_.size();
+                test::HoldButtons({ scripted ? recordsKeys_[recordsKeyIndex_++] : SIM_BUTTON_B });
+            }
+            Input_Update();
+            ScreenWipe_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -220,6 +234,16 @@ protected:
 
     // The map script 1 run as a field task to its end.
     u32 townMapFrames_ = 0;
+    u32 recordsFrames_ = 0;
+    struct RecordsSeen {
+        u16 mode;
+        u8 state;
+        u8 row;
+        u8 bottomEntry;
+    };
+    std::vector<SimButton> recordsKeys_;
+    size_t recordsKeyIndex_ = 0;
+    std::vector<RecordsSeen> recordsSeen_;
 
     void Run(const ScriptBuilder &builder, int limit = 60)
     {
@@ -752,6 +776,37 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
     EXPECT_EQ(apps_.size(), 9u);
+}
+
+TEST_F(ScreenCommandsTest, TheRecordsCommandShowsTheChosenRecordsAndTheDownloadedList)
+{
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::FacilityRecordsBanks());
+    test::WriteFacilityRecordsArchive();
+    std::vector<test::DownloadedTrainer> list(30, test::DownloadedTrainer { .name = "ZED", .country = 9, .region = 2 });
+    list[0].phrase = Sentence { 0, 0, { 0xFFFF, 0xFFFF } };
+    test::WriteDownloadedList(save_, list);
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenFacilityRecords).Value(0).Value(2);
+    b.Op(ScriptOp::OpenFacilityRecords).Value(1).Value(0);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    // Mode 0: A closes. Mode 1: A shows the phrase, Down to the close
+    // entry, A closes.
+    recordsKeys_ = { SIM_BUTTON_A, SIM_BUTTON_A };
+    recordsKeys_.insert(recordsKeys_.end(), 10, SIM_BUTTON_DOWN);
+    recordsKeys_.push_back(SIM_BUTTON_A);
+    Run(b, 400);
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(apps_, (std::vector<std::string> { "records", "records" }));
+    ASSERT_EQ(recordsSeen_.size(), recordsKeys_.size());
+    EXPECT_EQ(recordsSeen_[0].mode, 0);
+    EXPECT_NE(recordsSeen_[0].state, 2) << "A closed mode 0";
+    EXPECT_EQ(recordsSeen_[1].mode, 1);
+    EXPECT_EQ(recordsSeen_[1].bottomEntry, 0) << "the phrase";
+    EXPECT_EQ(recordsSeen_[2].row, 1);
+    EXPECT_EQ(recordsSeen_[2].bottomEntry, 0xFF) << "no valid phrase for trainer 3";
+    EXPECT_EQ(recordsSeen_[11].row, FACILITY_RECORDS_CLOSE_ROW);
+    EXPECT_EQ(recordsSeen_[11].state, 2);
+    EXPECT_NE(recordsSeen_[12].state, 2) << "A on the close entry closed it";
 }
 
 TEST_F(ScreenCommandsTest, TheSignatureCommandStoresTheDrawingInTheSave)

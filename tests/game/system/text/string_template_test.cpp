@@ -115,7 +115,7 @@ const BankSetter kBankSetters[] = {
 // Banks whose entry counts the setters look at; every other bank has 3.
 const std::map<u32, u32> kBankCounts = {
     { 213, 70 }, { 361, 122 }, { 412, 5 }, { 413, 8 }, { 414, 12 }, { 433, 10 }, { 434, 3 },
-    { 435, 13 }, { 553, 2 }, { 619, 5 }, { 676, 5 },
+    { 435, 13 }, { 553, 2 }, { 619, 5 }, { 676, 5 }, { 693, 52 },
 };
 
 struct StringTemplateTest : testing::Test {
@@ -340,6 +340,14 @@ TEST_F(StringTemplateTest, MonthsRegionsAndChoices)
     StringTemplate_SetRegionName(stringTemplate, 2, 1, 3);
     StringTemplate_SetRegionName(stringTemplate, 2, 0, 3);
     EXPECT_EQ(Slot(2), GameChars("keep"));
+    // Country 9 has 24 regions; an unlisted country (5) would otherwise
+    // print country names as regions.
+    StringTemplate_SetRegionName(stringTemplate, 2, 9, 25);
+    StringTemplate_SetRegionName(stringTemplate, 2, 5, 3);
+    StringTemplate_SetRegionName(stringTemplate, 2, 0xFFFFFFFF, 3);
+    EXPECT_EQ(Slot(2), GameChars("keep"));
+    StringTemplate_SetRegionName(stringTemplate, 2, 220, 51);
+    EXPECT_EQ(Slot(2), Entry(693, 51));
 
     StringTemplate_SetBank213Choice(stringTemplate, 0, 0);
     EXPECT_EQ(Slot(0), Entry(213, 68));
