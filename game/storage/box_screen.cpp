@@ -232,6 +232,9 @@ void BoxScreen_Setup(BoxDisplay *display)
     // BG0 is the 3D layer of the info panel's picture.
     Display_SetMainLayers(display->render3d != nullptr ? 0x0F : 0x0E);
     BoxSprites_Create(display);
+    if (StorageBox_GetCursorArea(display->view) == STORAGE_AREA_PARTY) {
+        PartyTray_ShowOpen(display);
+    }
 }
 
 void BoxScreen_Free(BoxDisplay *display)
