@@ -38,7 +38,8 @@ void Refuse(StorageBoxApp *app, u32 message, bool closeMenu, u32 *step)
     *step = kRefusedStep;
 }
 
-// The refusal's message is read, then closed; true once the sub-state ended.
+// The refusal's message is read, then closed and the sub-state ends; true
+// while one of these steps runs.
 bool RunRefusal(StorageBoxApp *app, u32 *step)
 {
     if (*step == kRefusedStep) {
@@ -46,10 +47,12 @@ bool RunRefusal(StorageBoxApp *app, u32 *step)
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = kClosingStep;
         }
-        return false;
+        return true;
     }
-    if (*step == kClosingStep && Idle(app)) {
-        StorageBox_EndSubHandler(app);
+    if (*step == kClosingStep) {
+        if (Idle(app)) {
+            StorageBox_EndSubHandler(app);
+        }
         return true;
     }
     return false;
