@@ -81,6 +81,7 @@ s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app)
     display->tray.xOffset = 0;
     display->tray.scrollDone = 1;
     PartyTray_Init(display);
+    BoxListPanel_Init(display);
     BoxDisplay_GetCursorPlace(display, StorageBox_GetCursorArea(app), StorageBox_GetCursorColumn(app),
         StorageBox_GetCursorRow(app), StorageBox_GetPartySlot(app), &display->cursor.x, &display->cursor.y);
     display->cursor.targetX = display->cursor.x;
@@ -113,6 +114,7 @@ void BoxDisplay_Free(BoxDisplay *display)
     BoxDisplay_RunFreeQueue();
     BoxHand_DeleteIcons(display);
     PartyTray_Free(display);
+    BoxListPanel_Free(display);
     BoxScreen_Free(display);
     Heap_Free(display);
 }

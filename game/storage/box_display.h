@@ -21,7 +21,7 @@
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
 // box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp,
-// box_picture.cpp.
+// box_picture.cpp, box_party_tray.cpp, box_hand_icons.cpp, box_list_panel.cpp.
 #include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
 #include "image_proxy/image_proxy.h"
@@ -34,6 +34,7 @@ struct NumberFont;
 struct CreatureSpriteManager;
 struct Render3DState;
 struct BgConfig;
+struct CharacterData;
 struct BoxCreatureRecord;
 struct BoxMenu;
 struct CellBank;
@@ -238,6 +239,33 @@ struct PartyTray {
     u8 animation;
 };
 
+inline constexpr u32 BOX_LIST_PLACES = 7;
+inline constexpr u32 BOX_LIST_FADE_SETS = 8;
+inline constexpr u32 BOX_LIST_FADE_COLOURS = 48;
+inline constexpr u32 BOX_LIST_CANVAS_BYTES = 1024;
+
+// The box list strip on main BG1: seven miniatures around the selected
+// box, a miniature cache per box, the fade sets towards white.
+struct BoxListPanel {
+    Window windows[2];
+    void *canvasFile;
+    CharacterData *canvasChars;
+    u8 canvas[BOX_LIST_CANVAS_BYTES];
+    void *cellFile;
+    CellBank *cells;
+    void *stripFile;
+    const u16 *strip;
+    NumberFont *numbers;
+    Sprite *miniatures[BOX_LIST_PLACES];
+    ImageProxy images[BOX_LIST_PLACES];
+    u32 counts[18];
+    u32 selectedBox;
+    u16 fade[BOX_LIST_FADE_SETS][BOX_LIST_FADE_COLOURS];
+    u8 cache[18][BOX_LIST_CANVAS_BYTES];
+    u8 cached[18];
+    String *text;
+};
+
 // The hand's icons: one when a creature is held, a group in quick mode,
 // each at an offset from the hand.
 struct BoxHandIcons {
@@ -272,6 +300,7 @@ struct BoxDisplay {
     BoxInfoPanel info;
     PartyTray party;
     BoxHandIcons hand;
+    BoxListPanel boxList;
     Render3DState *render3d;
     CreatureSpriteManager *pictures;
     u32 texVramKey;
@@ -397,6 +426,30 @@ void PartyTray_RemakeIcons(BoxDisplay *display);
 void PartyTray_GetPlacePosition(const BoxDisplay *display, u32 place, s32 *x, s32 *y);
 const BoxIcon *PartyTray_GetIcon(const BoxDisplay *display, u32 place);
 void PartyTray_DrawRows(BoxDisplay *display, u32 position);
+
+// The box list strip (box_list_panel.cpp): made with the display, its
+// windows added by task 0; task 30 opens it (13 calls), 31 redraws it for
+// the selector's box, 32 closes it (6 calls). A missing member leaves its
+// part undrawn.
+void BoxListPanel_Init(BoxDisplay *display);
+void BoxListPanel_AddWindows(BoxDisplay *display);
+void BoxListPanel_Free(BoxDisplay *display);
+// One call a frame; 1 on the last.
+u32 BoxListPanel_StepOpen(BoxDisplay *display, u32 call);
+void BoxListPanel_Refresh(BoxDisplay *display);
+u32 BoxListPanel_StepClose(BoxDisplay *display, u32 call);
+// The box of strip place 0-6 around the selected one (place 3).
+u32 BoxListPanel_GetPlaceBox(u32 selected, u32 place);
+// 208 + the wallpaper's index (extra wallpapers 24-31 are 16-23).
+u32 BoxListPanel_GetBackgroundColour(u32 wallpaper);
+// 224 + the dot table's entry for the creature's colour class (eggs: 490
+// its own, others one); a class past the table takes the first.
+u32 BoxListPanel_GetDotColour(const BoxCreatureRecord *creature);
+// The box's miniature into the canvas.
+void BoxListPanel_DrawMiniature(BoxDisplay *display, u32 box);
+void BoxListPanel_SetCanvasPixel(u8 *canvas, u32 x, u32 y, u8 colour);
+u8 BoxListPanel_GetCanvasPixel(const u8 *canvas, u32 x, u32 y);
+const Sprite *BoxListPanel_GetMiniature(const BoxDisplay *display, u32 place);
 
 // The hand's icons (box_hand_icons.cpp), placed each V-blank with the hand.
 void BoxHand_TakeIcons(BoxDisplay *display);

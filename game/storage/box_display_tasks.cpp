@@ -21,6 +21,7 @@ enum TaskKind : u8 {
     KIND_MOVE,      // task 5
     KIND_PARTY,     // a party tray animation, polled
     KIND_RELEASE,   // until the release check has finished
+    KIND_BOX_LIST,  // the strip's opening or closing, a call a frame
 };
 
 struct TaskRow {
@@ -39,8 +40,8 @@ constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_RELEASE, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
-    { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 1501 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 60, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
+    { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 2, 1501 },
+    { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 60, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
     { KIND_PARTY, 0, 1588 }, { KIND_PARTY, 0, 0 }, { KIND_PARTY, 0, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 },
@@ -161,6 +162,9 @@ void RunFirstCall(BoxDisplayTask *task)
     case BOX_TASK_DROP_HELD:
         BoxHand_DropIcons(display);
         break;
+    case BOX_TASK_REFRESH_BOX_LIST:
+        BoxListPanel_Refresh(display);
+        break;
     case BOX_TASK_SELECT_GROUP:
     case BOX_TASK_RESELECT_GROUP:
         BoxHand_TintGroup(display, 1);
@@ -251,6 +255,12 @@ void BoxDisplay_RunTask(SysTask *, void *data)
         break;
     case KIND_RELEASE:
         done = RunRelease(task);
+        break;
+    case KIND_BOX_LIST:
+        done = (task->id == BOX_TASK_OPEN_BOX_LIST ? BoxListPanel_StepOpen(task->display, task->step)
+                                                    : BoxListPanel_StepClose(task->display, task->step))
+            != 0;
+        task->step++;
         break;
     default: {
         if (task->step == 0) {

@@ -223,6 +223,7 @@ void BoxScreen_Setup(BoxDisplay *display)
     }
     BoxMessageWindows_Create(display, StorageBox_GetFrameStyle(display->view));
     BoxInfoPanel_Create(display);
+    BoxListPanel_AddWindows(display);
     Bg_FillTilemapRect(config, kTrayLayer, kEmptyTile, 0, 0, 64, 32, static_cast<u8>(kHalfPalette[0]));
     display->tray.column = kTrayStartColumn;
     Bg_SetOffset(config, kTrayLayer, BG_OP_SET_X, (display->tray.xOffset - BoxDisplay_GetXShift(display)) & 511);
