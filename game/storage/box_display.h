@@ -458,6 +458,8 @@ void BoxHand_SwapIcons(BoxDisplay *display);
 void BoxHand_DropIcons(BoxDisplay *display);
 void BoxHand_DeleteIcons(BoxDisplay *display);
 void BoxHand_PlaceIcons(BoxDisplay *display);
+// Over the party tray (OAM priority 1) while it is open, else 2.
+void BoxHand_SetPartyPriority(BoxDisplay *display, u32 open);
 // The released creature's icon goes once the check allowed it.
 void BoxHand_FinishRelease(BoxDisplay *display, u32 task);
 // The tray icons inside the group rectangle tinted, or all normal.

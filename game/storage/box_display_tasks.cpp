@@ -194,6 +194,7 @@ bool RunParty(BoxDisplayTask *task)
         task->step = 1;
         switch (task->id) {
         case BOX_TASK_PARTY_IN:
+            BoxHand_SetPartyPriority(display, 1);
             PartyTray_StartOpen(display);
             break;
         case BOX_TASK_PARTY_OUT:
@@ -215,7 +216,11 @@ bool RunParty(BoxDisplayTask *task)
         }
     }
     if (task->id == BOX_TASK_PARTY_OUT) {
-        return PartyTray_IsCloseDone(display) != 0;
+        if (PartyTray_IsCloseDone(display) == 0) {
+            return false;
+        }
+        BoxHand_SetPartyPriority(display, 0);
+        return true;
     }
     return PartyTray_IsBusy(display) == 0;
 }

@@ -161,6 +161,19 @@ void BoxHand_TintGroup(BoxDisplay *display, u32 tinted)
     }
 }
 
+void BoxHand_SetPartyPriority(BoxDisplay *display, u32 open)
+{
+    const u8 priority = open != 0 ? 1 : 2;
+    if (display->sprites != nullptr && display->sprites->hand != nullptr) {
+        Sprite_SetOamPriority(display->sprites->hand, priority);
+    }
+    for (u32 i = 0; i < display->hand.count; i++) {
+        if (display->hand.icons[i].sprite != nullptr) {
+            Sprite_SetOamPriority(display->hand.icons[i].sprite, priority);
+        }
+    }
+}
+
 void BoxHand_PlaceIcons(BoxDisplay *display)
 {
     const BoxHandIcons &hand = display->hand;

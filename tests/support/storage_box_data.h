@@ -254,7 +254,7 @@ inline void NameStorageBox(u16 (&name)[20], const char *text)
     }
 }
 
-// The party tray (member 6, 15 x 26 entries: a light frame round a teal
+// The party tray (member 6, 15 x 26 entries: a blue frame round a grey
 // ground) and the box list strip: its 32 x 10 band (3, text layer tile 1
 // in line 4), the miniature canvas (17: 32 x 32 of 256 colours, a frame of
 // colour 240 round the inside the miniature fills), its 32 x 32 cell (18),
@@ -264,7 +264,7 @@ inline void PutStorageBoxTrayAndStrip(std::vector<Bytes> &members)
     ScreenDesc tray;
     tray.width = 15 * 8;
     tray.height = 26 * 8;
-    tray.entries.assign(15 * 26, 2 | 4 << 12);
+    tray.entries.assign(15 * 26, 1 | 2 << 12);
     for (u32 row = 0; row < 26; row++) {
         for (u32 column = 0; column < 15; column++) {
             if (row < 3 || column == 0 || column == 14) {
