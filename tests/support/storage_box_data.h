@@ -422,7 +422,10 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
     std::vector<Codes> labels(80, GameText("ITEM"));
     labels[78] = GameText("YES");
     labels[79] = GameText("NO");
-    std::vector<Codes> messages(31, GameText("BOX"));
+    std::vector<Codes> messages(34, GameText("BOX"));
+    messages[19] = GameText("WHICH BOX?");
+    messages[32] = GameText("IT IS NEEDED");
+    messages[33] = GameText("IT STAYS");
     messages[11] = GameText("EXIT THE BOX?");
     messages[12] = GameText("CONTINUE?");
     messages[17] = GameText("HANDS FULL");
