@@ -11,9 +11,11 @@
 // sprite, the message line and menu, the info panel with the creature's
 // picture on the 3D layer, its type icons and number fonts, and the lower
 // screen's dial ground with its two corner buttons (the wheels themselves
-// are the dial's issue). The panels of later storage
-// issues are not drawn: their tasks run their given length (sounds, wipes
-// and motions included) over the models above.
+// are the dial's issue), the icons in the hand, the party tray with its
+// slides and glides, and the box list strip. The item bar, the dial's
+// wheels, the item icons and the compare panel are not drawn: their tasks
+// run their given length (sounds, wipes and motions included) over the
+// models above.
 //
 // A task started while four run waits in a queue and starts when a slot
 // frees; it counts as running for the polls. A full deferred-free queue

@@ -195,6 +195,12 @@ TEST(StorageBoxMovesGoldenTest, TheDemonstrationMovesWithdrawsStoresAndKeepsTheL
             scene.Step(SIM_BUTTON_DOWN);
         }
         scene.Step(SIM_BUTTON_A);
+        // The ticker's types line: 81 frames on the item, 4 of scroll.
+        for (int i = 0; i < 90; i++) {
+            scene.Frame();
+        }
+        std::printf("ticker line %u type icon %d\n", scene.Box()->display->info.tickerLine,
+            BoxSprites_GetTypeIcon(scene.Box()->display, 0) != nullptr ? 1 : 0);
         failures += scene.Golden("storage_moves_party_tray.png");
         scene.Step(SIM_BUTTON_B);
 
@@ -263,6 +269,7 @@ TEST(StorageBoxMovesGoldenTest, TheDemonstrationMovesWithdrawsStoresAndKeepsTheL
         "storage_moves_holding_box1_slot5.png: box 1 area 0 slot 5 party 0 hand 2",
         "placed box1 slot5 kind 6 box0 slot0 kind 0",
         "storage_moves_party_tray.png: box 1 area 1 slot 28 party 0 hand 1",
+        "ticker line 1 type icon 1",
         "withdrawn party 5 last kind 40",
         "storage_moves_box_list.png: box 1 area 1",
         "stored kind 25 into box 3: 25 party 4",
