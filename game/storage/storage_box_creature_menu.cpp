@@ -616,7 +616,9 @@ s32 StorageBox_SubGroupSelect(StorageBoxApp *app, u32 *step)
         }
         break;
     default:
+        // A group put down moved creatures too: the journal hears of it.
         if (Idle(app)) {
+            StorageBox_MarkUsed(app);
             StorageBox_EndSubHandler(app);
         }
         break;

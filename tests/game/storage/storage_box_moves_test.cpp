@@ -321,6 +321,7 @@ TEST_F(StorageBoxMovesTest, AGroupGrabbedFromAnEmptyCellFollowsTheCursorAndLands
     EXPECT_EQ(KindAt(17, 1), 3u);
     EXPECT_EQ(KindAt(17, 6), 8u);
     EXPECT_EQ(Box()->handState, u32 { STORAGE_HAND_EMPTY });
+    EXPECT_EQ(Box()->args->result, 1u) << "a group put down counts as a move";
 }
 
 struct ReleaseCase {

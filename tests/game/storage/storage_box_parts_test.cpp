@@ -232,6 +232,24 @@ TEST_F(StorageBoxPartsTest, TheReleaseCheckScansTheBoxes15SlotsAFrameAndEndsIn37
     EXPECT_EQ(StorageBox_IsReleaseAllowed(App()), 1u);
 }
 
+TEST_F(StorageBoxPartsTest, AReleaseCheckWithoutItsTaskKeepsTheCreature)
+{
+    boxes_->creatures[0][0] = test::SketchedBoxCreature({ .kind = 6, .move = 57 });
+    boxes_->creatures[3][0] = test::SketchedBoxCreature({ .kind = 7, .move = 57 });
+    Open(STORAGE_MODE_MOVE);
+    ASSERT_TRUE(Settle());
+    std::vector<SysTask *> fillers;
+    while (SysTask *task = SysTask_Create([](SysTask *, void *) {}, nullptr, 9)) {
+        fillers.push_back(task);
+    }
+    StorageBox_StartReleaseCheck(App());
+    EXPECT_EQ(StorageBox_IsReleaseCheckDone(App()), 1u) << "no scan to wait for";
+    EXPECT_EQ(StorageBox_IsReleaseAllowed(App()), 0u) << "unchecked, the creature stays";
+    for (SysTask *task : fillers) {
+        SysTask_Remove(task);
+    }
+}
+
 TEST_F(StorageBoxPartsTest, APartyCountAboveSixIsTakenAsSix)
 {
     for (int i = 0; i < 6; i++) {
