@@ -133,6 +133,11 @@ struct BoxCursorModel {
     s32 framesLeft;
     u32 area;
     u32 moving;
+    // The pick-up's and put-down's dip below the hand's place, in pixels.
+    s32 dip;
+    // The hand's icons' own dip: they wait on their slot while the hand
+    // goes down to take them, and stay down while it rises after a put-down.
+    s32 iconDip;
 };
 
 // The message line and the command menu on main BG1 (banks 19 and 18).

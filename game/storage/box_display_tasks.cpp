@@ -278,6 +278,16 @@ void BoxDisplay_RunTask(SysTask *, void *data)
                 BoxInfoPanel_Refresh(task->display);
             }
         }
+        // Pick-up and put-down: the hand goes down 12 pixels in 6 calls and
+        // back up in 6; the icons ride up with it after a pick-up, down with
+        // it before a put-down.
+        if (task->id == BOX_TASK_PICK_UP || task->id == BOX_TASK_PUT_DOWN || task->id == BOX_TASK_PICK_UP_GROUP) {
+            BoxCursorModel &cursor = task->display->cursor;
+            const s32 call = task->step + 1;
+            cursor.dip = call <= 6 ? 2 * call : (call <= 12 ? 2 * (12 - call) : 0);
+            const bool down = task->id == BOX_TASK_PUT_DOWN;
+            cursor.iconDip = call > 12 ? 0 : ((down == (call <= 6)) ? cursor.dip : 12);
+        }
         u32 length = row.length;
         if (task->id == BOX_TASK_BUILD_SCREEN && StorageBox_GetMode(task->display->view) == STORAGE_MODE_COMPARE) {
             length = 1;

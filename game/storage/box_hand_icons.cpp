@@ -179,7 +179,9 @@ void BoxHand_PlaceIcons(BoxDisplay *display)
     const BoxHandIcons &hand = display->hand;
     for (u32 i = 0; i < hand.count; i++) {
         if (Sprite *sprite = hand.icons[i].sprite; sprite != nullptr) {
-            const FixedVec3 at { (display->cursor.x + hand.dx[i]) * 4096, (display->cursor.y - hand.dy[i]) * 4096, 0 };
+            const s32 dip = display->cursor.iconDip;
+            const FixedVec3 at { (display->cursor.x + hand.dx[i]) * 4096, (display->cursor.y + dip - hand.dy[i]) * 4096,
+                0 };
             Sprite_SetPosition(sprite, &at);
             Sprite_SetDrawFlag(sprite, 1);
         }

@@ -479,7 +479,7 @@ void BoxSprites_Update(BoxDisplay *display)
     }
     const BoxCursorModel &cursor = display->cursor;
     const BoxTrayModel &tray = display->tray;
-    Place(sprites->hand, cursor.x, cursor.y);
+    Place(sprites->hand, cursor.x, cursor.y + cursor.dip);
     Place(sprites->shadow, cursor.x, cursor.y + 24);
     const u32 area = cursor.moving != 0 ? cursor.area : StorageBox_GetCursorArea(display->view);
     Show(sprites->shadow, area == STORAGE_AREA_GRID);

@@ -10,6 +10,7 @@
 #include "support/game_data_builder.h"
 #include "support/storage_box_data.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -230,6 +231,35 @@ TEST_F(StorageBoxPartsTest, TheReleaseCheckScansTheBoxes15SlotsAFrameAndEndsIn37
     StorageBox_StartReleaseCheck(App());
     EXPECT_EQ(StorageBox_IsReleaseCheckDone(App()), 1u) << "knowing none, no scan";
     EXPECT_EQ(StorageBox_IsReleaseAllowed(App()), 1u);
+}
+
+TEST_F(StorageBoxPartsTest, APickUpDipsTheHand12PixelsAndRaisesItWithTheCreature)
+{
+    Put(0, 0, 6);
+    Open(STORAGE_MODE_MOVE);
+    ASSERT_TRUE(Settle());
+    Frame({ SIM_BUTTON_A });
+    for (int i = 0; i < 3; i++) {
+        Frame();
+    }
+    Frame({ SIM_BUTTON_A });
+    std::vector<s32> dips;
+    std::vector<s32> iconY;
+    for (int i = 0; i < 20; i++) {
+        Frame();
+        const BoxDisplay *display = App()->display;
+        dips.push_back(display->cursor.dip);
+        const Sprite *held = display->hand.count != 0 ? display->hand.icons[0].sprite : nullptr;
+        iconY.push_back(held != nullptr ? Sprite_GetPosition(held)->y / 4096 : -1);
+    }
+    const auto deepest = std::max_element(dips.begin(), dips.end());
+    EXPECT_EQ(*deepest, 12);
+    EXPECT_EQ(dips.back(), 0);
+    const size_t bottom = static_cast<size_t>(deepest - dips.begin());
+    const s32 slotY = 40;
+    EXPECT_EQ(iconY[bottom], slotY) << "the creature waits on its slot for the hand";
+    EXPECT_EQ(iconY.back(), App()->display->cursor.y + 4) << "then rides 4 below the hand";
+    EXPECT_EQ(App()->handState, u32 { STORAGE_HAND_ONE });
 }
 
 TEST_F(StorageBoxPartsTest, AReleaseCheckWithoutItsTaskKeepsTheCreature)
