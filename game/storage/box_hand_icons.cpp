@@ -13,6 +13,7 @@ namespace {
 // The single held icon's own characters (16 units after the party's).
 constexpr u32 kHeldCharsByte = 1240 * 32;
 constexpr s32 kHeldDy = -4;
+constexpr u32 kGroupFirstUnit = 1520;
 constexpr u32 kHeldListPriority = 2;
 
 BoxIcon *TrayIcon(BoxDisplay *display, u32 slot)
@@ -72,25 +73,22 @@ void BoxHand_TakeIcons(BoxDisplay *display)
     if (state != STORAGE_HAND_GROUP_ON_MEMBER && state != STORAGE_HAND_GROUP_ON_EMPTY) {
         return;
     }
-    // A group keeps the tray's records, characters and all.
+    // A group's icons get characters of their own (units 1520 + 16 j), so
+    // that the tray's scrolls, which reload both halves' slots, leave them.
     BoxHandIcons &hand = display->hand;
     BoxHand_DeleteIcons(display);
     const u32 origin = StorageBox_GetGroupOriginSlot(view);
     const u32 count = view->heldCount < 30 ? view->heldCount : 30;
+    const s32 shift = BoxDisplay_GetXShift(display);
     for (u32 i = 0; i < count; i++) {
-        BoxIcon *icon = TrayIcon(display, origin + static_cast<u32>(StorageBox_GetHeldOffset(view, i)));
-        if (icon == nullptr) {
-            continue;
+        const u32 slot = origin + static_cast<u32>(StorageBox_GetHeldOffset(view, i));
+        if (BoxIcon *icon = TrayIcon(display, slot); icon != nullptr) {
+            BoxSprites_DeleteIcon(icon);
         }
-        hand.icons[hand.count] = *icon;
-        *icon = BoxIcon {};
-        s32 x = display->cursor.targetX;
-        s32 y = display->cursor.targetY;
-        if (const Sprite *sprite = hand.icons[hand.count].sprite; sprite != nullptr) {
-            const FixedVec3 *at = Sprite_GetPosition(sprite);
-            x = at->x / 4096;
-            y = at->y / 4096;
-        }
+        const s32 x = 112 + 24 * static_cast<s32>(slot % STORAGE_BOX_COLUMNS) + shift;
+        const s32 y = 40 + 24 * static_cast<s32>(slot / STORAGE_BOX_COLUMNS);
+        BoxSprites_MakeIcon(display, &hand.icons[hand.count], &view->held[i], (kGroupFirstUnit + 16 * i) * 32, x, y,
+            kHeldListPriority, 2);
         hand.dx[hand.count] = x - display->cursor.targetX;
         hand.dy[hand.count] = display->cursor.targetY - y;
         hand.count++;

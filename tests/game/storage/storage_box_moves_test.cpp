@@ -3,6 +3,8 @@
 // the refusals with their messages, the party closing its gap, groups in
 // quick mode, and the release check.
 #include "game/graphics/sprite.h"
+#include "image_proxy/image_proxy.h"
+#include "image_proxy/vram_location.h"
 #include "storage_box_walk_fixture.h"
 
 namespace {
@@ -300,6 +302,11 @@ TEST_F(StorageBoxMovesTest, AGroupGrabbedFromAnEmptyCellFollowsTheCursorAndLands
     EXPECT_EQ(Box()->handState, u32 { STORAGE_HAND_GROUP_ON_EMPTY });
     EXPECT_EQ(Box()->heldCount, 3u);
     EXPECT_EQ(Box()->display->hand.count, 3u);
+    for (u32 i = 0; i < 3; i++) {
+        // Characters of their own, apart from both tray halves' slots.
+        EXPECT_EQ(ImageProxy_GetVramLocation(&Box()->display->hand.icons[i].image, VRAM_KIND_MAIN_OBJ),
+            (1520 + 16 * i) * 32);
+    }
     for (u32 slot : { 0u, 1u, 6u }) {
         EXPECT_EQ(KindAt(0, slot), 0u);
     }
