@@ -80,6 +80,8 @@ s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app)
     display->tray.wallpaper = box->wallpaper;
     display->tray.xOffset = 0;
     display->tray.scrollDone = 1;
+    PartyTray_Init(display);
+    BoxListPanel_Init(display);
     BoxDisplay_GetCursorPlace(display, StorageBox_GetCursorArea(app), StorageBox_GetCursorColumn(app),
         StorageBox_GetCursorRow(app), StorageBox_GetPartySlot(app), &display->cursor.x, &display->cursor.y);
     display->cursor.targetX = display->cursor.x;
@@ -110,6 +112,9 @@ void BoxDisplay_Free(BoxDisplay *display)
     }
     BoxDisplay_RunFreeQueue();
     BoxDisplay_RunFreeQueue();
+    BoxHand_DeleteIcons(display);
+    PartyTray_Free(display);
+    BoxListPanel_Free(display);
     BoxScreen_Free(display);
     Heap_Free(display);
 }
@@ -264,15 +269,9 @@ void BoxDisplay_GetCursorPlace(const BoxDisplay *display, u32 area, u32 column, 
         *y = 24 + 24 * static_cast<s32>(row);
         break;
     case STORAGE_AREA_PARTY:
-        // The party tray's places come with the party tray; these are its
-        // two columns of slots and the back button below them.
-        if (partySlot >= STORAGE_BOX_PARTY_BACK) {
-            *x = 56 + shift;
-            *y = 152 - 16;
-        } else {
-            *x = 32 + 48 * static_cast<s32>(partySlot % 2) + shift;
-            *y = 48 + 32 * static_cast<s32>(partySlot / 2) - 16;
-        }
+        // 16 pixels above the party tray's place (6: its button).
+        PartyTray_GetPlacePosition(display, partySlot, x, y);
+        *y -= 16;
         break;
     case STORAGE_AREA_HEADER:
         *x = 168 + shift;

@@ -11,9 +11,11 @@
 // sprite, the message line and menu, the info panel with the creature's
 // picture on the 3D layer, its type icons and number fonts, and the lower
 // screen's dial ground with its two corner buttons (the wheels themselves
-// are the dial's issue). The panels of later storage
-// issues are not drawn: their tasks run their given length (sounds, wipes
-// and motions included) over the models above.
+// are the dial's issue), the icons in the hand, the party tray with its
+// slides and glides, and the box list strip. The item bar, the dial's
+// wheels, the item icons and the compare panel are not drawn: their tasks
+// run their given length (sounds, wipes and motions included) over the
+// models above.
 //
 // A task started while four run waits in a queue and starts when a slot
 // frees; it counts as running for the polls. A full deferred-free queue
@@ -21,7 +23,7 @@
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
 // box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp,
-// box_picture.cpp.
+// box_picture.cpp, box_party_tray.cpp, box_hand_icons.cpp, box_list_panel.cpp.
 #include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
 #include "image_proxy/image_proxy.h"
@@ -34,6 +36,8 @@ struct NumberFont;
 struct CreatureSpriteManager;
 struct Render3DState;
 struct BgConfig;
+struct CharacterData;
+struct BoxCreatureRecord;
 struct BoxMenu;
 struct CellBank;
 struct Sprite;
@@ -62,14 +66,32 @@ enum BoxDisplayTaskId : u32 {
     BOX_TASK_REFRESH_INFO = 6,
     BOX_TASK_SHOW_MARKINGS = 7,
     BOX_TASK_CLEAR_INFO = 8,
+    BOX_TASK_PICK_UP = 9,
+    BOX_TASK_PUT_DOWN = 10,
+    BOX_TASK_SWAP = 11,
+    BOX_TASK_DROP_HELD = 12,
+    BOX_TASK_PARTY_REMOVE = 13,
+    BOX_TASK_RELEASE_HELD = 14,
+    BOX_TASK_RELEASE_BOX = 15,
+    BOX_TASK_RELEASE_PARTY = 16,
     BOX_TASK_SHOW_MESSAGE = 24,
     BOX_TASK_SHOW_MESSAGE_MENU = 25,
     BOX_TASK_CLOSE_MESSAGE = 26,
+    BOX_TASK_CLOSE_MENU = 27,
     BOX_TASK_MENU_CURSOR = 28,
+    BOX_TASK_OPEN_BOX_LIST = 30,
+    BOX_TASK_REFRESH_BOX_LIST = 31,
+    BOX_TASK_CLOSE_BOX_LIST = 32,
     BOX_TASK_PRESS_BUTTON = 34,
     BOX_TASK_COMPARE_PAGE = 50,
     BOX_TASK_PARTY_IN = 35,
     BOX_TASK_PARTY_OUT = 36,
+    BOX_TASK_PARTY_COMPACT = 37,
+    BOX_TASK_PARTY_SETTLE = 38,
+    BOX_TASK_SELECT_GROUP = 44,
+    BOX_TASK_UNSELECT_GROUP = 45,
+    BOX_TASK_RESELECT_GROUP = 46,
+    BOX_TASK_PICK_UP_GROUP = 47,
     BOX_TASK_HAND_LOOK = 43,
     BOX_TASK_FADE_OUT_EXIT = 51,
 };
@@ -111,6 +133,11 @@ struct BoxCursorModel {
     s32 framesLeft;
     u32 area;
     u32 moving;
+    // The pick-up's and put-down's dip below the hand's place, in pixels.
+    s32 dip;
+    // The hand's icons' own dip: they wait on their slot while the hand
+    // goes down to take them, and stay down while it rises after a put-down.
+    s32 iconDip;
 };
 
 // The message line and the command menu on main BG1 (banks 19 and 18).
@@ -189,6 +216,72 @@ struct BoxInfoPanel {
     u16 tickerTimer;
 };
 
+inline constexpr u32 PARTY_TRAY_PLACES = 6;
+inline constexpr u32 PARTY_TRAY_CLOSED = 26;
+inline constexpr u32 PARTY_TRAY_PATH_POINTS = 8;
+
+struct PartyTrayPoint {
+    s32 x;
+    s32 y;
+};
+
+// The party tray on main BG2: its position in tile rows (0 open, 26
+// closed), the party's icons in six places and the glides that move them.
+struct PartyTray {
+    void *screenFile;
+    const u16 *screen;
+    u32 screenColumns;
+    PartyTrayPoint paths[PARTY_TRAY_PLACES - 1][PARTY_TRAY_PATH_POINTS];
+    s32 dx;
+    s32 dy;
+    u8 slot;
+    u8 moving;
+    u8 step;
+    u8 position;
+    u32 busy;
+    u32 column;
+    s32 xShift;
+    BoxIcon icons[PARTY_TRAY_PLACES];
+    SysTask *task;
+    u8 animation;
+};
+
+inline constexpr u32 BOX_LIST_PLACES = 7;
+inline constexpr u32 BOX_LIST_FADE_SETS = 8;
+inline constexpr u32 BOX_LIST_FADE_COLOURS = 48;
+inline constexpr u32 BOX_LIST_CANVAS_BYTES = 1024;
+
+// The box list strip on main BG1: seven miniatures around the selected
+// box, a miniature cache per box, the fade sets towards white.
+struct BoxListPanel {
+    Window windows[2];
+    void *canvasFile;
+    CharacterData *canvasChars;
+    u8 canvas[BOX_LIST_CANVAS_BYTES];
+    void *cellFile;
+    CellBank *cells;
+    void *stripFile;
+    const u16 *strip;
+    NumberFont *numbers;
+    Sprite *miniatures[BOX_LIST_PLACES];
+    ImageProxy images[BOX_LIST_PLACES];
+    u32 counts[18];
+    u32 selectedBox;
+    u16 fade[BOX_LIST_FADE_SETS][BOX_LIST_FADE_COLOURS];
+    u8 cache[18][BOX_LIST_CANVAS_BYTES];
+    u8 cached[18];
+    String *text;
+};
+
+// The hand's icons: one when a creature is held, a group in quick mode,
+// each at an offset from the hand.
+struct BoxHandIcons {
+    BoxIcon icons[30];
+    s32 dx[30];
+    s32 dy[30];
+    u32 count;
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -212,6 +305,9 @@ struct BoxDisplay {
     BoxMessageWindows messages;
     BoxSprites *sprites;
     BoxInfoPanel info;
+    PartyTray party;
+    BoxHandIcons hand;
+    BoxListPanel boxList;
     Render3DState *render3d;
     CreatureSpriteManager *pictures;
     u32 texVramKey;
@@ -305,6 +401,76 @@ void BoxInfoPanel_Free(BoxDisplay *display);
 void BoxInfoPanel_Refresh(BoxDisplay *display);
 void BoxInfoPanel_Clear(BoxDisplay *display);
 void BoxInfoPanel_ShowMarkings(BoxDisplay *display);
+
+// One creature icon's sprite with its characters at charByte of main OBJ
+// VRAM; a kind the icon archive cannot show gets none (box_sprites.cpp).
+void BoxSprites_MakeIcon(BoxDisplay *display, BoxIcon *icon, const BoxCreatureRecord *creature, u32 charByte, s32 x,
+    s32 y, u32 listPriority, u32 oamPriority);
+void BoxSprites_DeleteIcon(BoxIcon *icon);
+// 1 tinted (the group selection's palettes), 0 normal.
+void BoxSprites_TintIcon(BoxIcon *icon, u32 tinted);
+
+// The party tray (box_party_tray.cpp): slides of 13 frames, the icons
+// after an emptied place gliding up in 8, a new last icon settling in 8.
+// An animation whose task cannot be made jumps to its end.
+void PartyTray_Init(BoxDisplay *display);
+void PartyTray_Free(BoxDisplay *display);
+void PartyTray_ShowOpen(BoxDisplay *display);
+void PartyTray_StartOpen(BoxDisplay *display);
+void PartyTray_StartClose(BoxDisplay *display);
+// The close poll deletes the icons once the slide has ended.
+u32 PartyTray_IsCloseDone(BoxDisplay *display);
+void PartyTray_StartCompact(BoxDisplay *display);
+void PartyTray_StartSettle(BoxDisplay *display);
+u32 PartyTray_IsBusy(const BoxDisplay *display);
+// Deletes the icon of a place (a pick-up or a release took it).
+void PartyTray_DeleteIcon(BoxDisplay *display, u32 place);
+// A new last icon for the creature put into the party, made where the
+// hand is; task 38 settles it.
+void PartyTray_PutIconLast(BoxDisplay *display, s32 x, s32 y);
+// Re-makes every icon from the party (a swap in the tray).
+void PartyTray_RemakeIcons(BoxDisplay *display);
+void PartyTray_GetPlacePosition(const BoxDisplay *display, u32 place, s32 *x, s32 *y);
+const BoxIcon *PartyTray_GetIcon(const BoxDisplay *display, u32 place);
+void PartyTray_DrawRows(BoxDisplay *display, u32 position);
+
+// The box list strip (box_list_panel.cpp): made with the display, its
+// windows added by task 0; task 30 opens it (13 calls), 31 redraws it for
+// the selector's box, 32 closes it (6 calls). A missing member leaves its
+// part undrawn.
+void BoxListPanel_Init(BoxDisplay *display);
+void BoxListPanel_AddWindows(BoxDisplay *display);
+void BoxListPanel_Free(BoxDisplay *display);
+// One call a frame; 1 on the last.
+u32 BoxListPanel_StepOpen(BoxDisplay *display, u32 call);
+void BoxListPanel_Refresh(BoxDisplay *display);
+u32 BoxListPanel_StepClose(BoxDisplay *display, u32 call);
+// The box of strip place 0-6 around the selected one (place 3).
+u32 BoxListPanel_GetPlaceBox(u32 selected, u32 place);
+// 208 + the wallpaper's index (extra wallpapers 24-31 are 16-23).
+u32 BoxListPanel_GetBackgroundColour(u32 wallpaper);
+// 224 + the dot table's entry for the creature's colour class (eggs: 490
+// its own, others one); a class past the table takes the first.
+u32 BoxListPanel_GetDotColour(const BoxCreatureRecord *creature);
+// The box's miniature into the canvas.
+void BoxListPanel_DrawMiniature(BoxDisplay *display, u32 box);
+void BoxListPanel_SetCanvasPixel(u8 *canvas, u32 x, u32 y, u8 colour);
+u8 BoxListPanel_GetCanvasPixel(const u8 *canvas, u32 x, u32 y);
+const Sprite *BoxListPanel_GetMiniature(const BoxDisplay *display, u32 place);
+
+// The hand's icons (box_hand_icons.cpp), placed each V-blank with the hand.
+void BoxHand_TakeIcons(BoxDisplay *display);
+void BoxHand_PutDownIcons(BoxDisplay *display);
+void BoxHand_SwapIcons(BoxDisplay *display);
+void BoxHand_DropIcons(BoxDisplay *display);
+void BoxHand_DeleteIcons(BoxDisplay *display);
+void BoxHand_PlaceIcons(BoxDisplay *display);
+// Over the party tray (OAM priority 1) while it is open, else 2.
+void BoxHand_SetPartyPriority(BoxDisplay *display, u32 open);
+// The released creature's icon goes once the check allowed it.
+void BoxHand_FinishRelease(BoxDisplay *display, u32 task);
+// The tray icons inside the group rectangle tinted, or all normal.
+void BoxHand_TintGroup(BoxDisplay *display, u32 tinted);
 
 // The 3D side (box_picture.cpp): made with the screen, drawn by the frame
 // task and uploaded each V-blank. Without the picture archives the panel

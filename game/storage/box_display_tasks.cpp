@@ -19,6 +19,9 @@ enum TaskKind : u8 {
     KIND_WIPE_OUT,  // a fade-out of `length` divisions
     KIND_SCROLL,    // task 4
     KIND_MOVE,      // task 5
+    KIND_PARTY,     // a party tray animation, polled
+    KIND_RELEASE,   // until the release check has finished
+    KIND_BOX_LIST,  // the strip's opening or closing, a call a frame
 };
 
 struct TaskRow {
@@ -27,19 +30,19 @@ struct TaskRow {
     u16 sound; // 0: none
 };
 
-// Tasks of modules not built yet (info panel, party tray, box list, dial,
-// item icons, compare panel) end on their first call.
+// Tasks of modules not built yet (item bar, dial, item icons, compare
+// panel) end on their first call.
 constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_CALLS, 3, 0 }, { KIND_WIPE_IN, 8, 1549 }, { KIND_WIPE_IN, 6, 0 }, { KIND_WIPE_OUT, 6, 0 },
     { KIND_SCROLL, 0, 1500 }, { KIND_MOVE, 0, 1500 }, { KIND_CALLS, 2, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 12, 0 },
-    { KIND_CALLS, 2, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 2, 0 }, { KIND_PARTY, 0, 0 }, { KIND_RELEASE, 0, 0 }, { KIND_RELEASE, 0, 0 },
+    { KIND_RELEASE, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
-    { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 1501 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 60, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_CALLS, 1, 1587 },
-    { KIND_CALLS, 1, 1588 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 2, 1501 },
+    { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 60, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
+    { KIND_PARTY, 0, 1588 }, { KIND_PARTY, 0, 0 }, { KIND_PARTY, 0, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_WIPE_OUT, 6, 1550 },
@@ -152,9 +155,83 @@ void RunFirstCall(BoxDisplayTask *task)
     case BOX_TASK_HAND_LOOK:
         BoxSprites_SetHandColour(display);
         break;
+    case BOX_TASK_PICK_UP:
+    case BOX_TASK_PICK_UP_GROUP:
+        BoxHand_TakeIcons(display);
+        break;
+    case BOX_TASK_DROP_HELD:
+        BoxHand_DropIcons(display);
+        break;
+    case BOX_TASK_REFRESH_BOX_LIST:
+        BoxListPanel_Refresh(display);
+        break;
+    case BOX_TASK_SELECT_GROUP:
+    case BOX_TASK_RESELECT_GROUP:
+        BoxHand_TintGroup(display, 1);
+        break;
+    case BOX_TASK_UNSELECT_GROUP:
+        BoxHand_TintGroup(display, 0);
+        break;
     default:
         break;
     }
+}
+
+// The last call of the hand's motions gives the icons to their places.
+void RunLastCall(BoxDisplayTask *task)
+{
+    if (task->id == BOX_TASK_PUT_DOWN) {
+        BoxHand_PutDownIcons(task->display);
+    } else if (task->id == BOX_TASK_SWAP) {
+        BoxHand_SwapIcons(task->display);
+    }
+}
+
+bool RunParty(BoxDisplayTask *task)
+{
+    BoxDisplay *display = task->display;
+    if (task->step == 0) {
+        task->step = 1;
+        switch (task->id) {
+        case BOX_TASK_PARTY_IN:
+            BoxHand_SetPartyPriority(display, 1);
+            PartyTray_StartOpen(display);
+            break;
+        case BOX_TASK_PARTY_OUT:
+            PartyTray_StartClose(display);
+            break;
+        case BOX_TASK_PARTY_REMOVE:
+            if (display->view->lastStoreBox == static_cast<s32>(display->tray.box)) {
+                BoxTray_AddBoxIcons(display, display->tray.half, display->tray.box, 0);
+            }
+            PartyTray_DeleteIcon(display, StorageBox_GetPartySlot(display->view));
+            PartyTray_StartCompact(display);
+            break;
+        case BOX_TASK_PARTY_COMPACT:
+            PartyTray_StartCompact(display);
+            break;
+        default:
+            PartyTray_StartSettle(display);
+            break;
+        }
+    }
+    if (task->id == BOX_TASK_PARTY_OUT) {
+        if (PartyTray_IsCloseDone(display) == 0) {
+            return false;
+        }
+        BoxHand_SetPartyPriority(display, 0);
+        return true;
+    }
+    return PartyTray_IsBusy(display) == 0;
+}
+
+bool RunRelease(BoxDisplayTask *task)
+{
+    if (StorageBox_IsReleaseCheckDone(task->display->view) == 0) {
+        return false;
+    }
+    BoxHand_FinishRelease(task->display, task->id);
+    return true;
 }
 
 } // namespace
@@ -178,6 +255,18 @@ void BoxDisplay_RunTask(SysTask *, void *data)
     case KIND_MOVE:
         done = RunMove(task);
         break;
+    case KIND_PARTY:
+        done = RunParty(task);
+        break;
+    case KIND_RELEASE:
+        done = RunRelease(task);
+        break;
+    case KIND_BOX_LIST:
+        done = (task->id == BOX_TASK_OPEN_BOX_LIST ? BoxListPanel_StepOpen(task->display, task->step)
+                                                    : BoxListPanel_StepClose(task->display, task->step))
+            != 0;
+        task->step++;
+        break;
     default: {
         if (task->step == 0) {
             RunFirstCall(task);
@@ -189,12 +278,25 @@ void BoxDisplay_RunTask(SysTask *, void *data)
                 BoxInfoPanel_Refresh(task->display);
             }
         }
+        // Pick-up and put-down: the hand goes down 12 pixels in 6 calls and
+        // back up in 6; the icons ride up with it after a pick-up, down with
+        // it before a put-down.
+        if (task->id == BOX_TASK_PICK_UP || task->id == BOX_TASK_PUT_DOWN || task->id == BOX_TASK_PICK_UP_GROUP) {
+            BoxCursorModel &cursor = task->display->cursor;
+            const s32 call = task->step + 1;
+            cursor.dip = call <= 6 ? 2 * call : (call <= 12 ? 2 * (12 - call) : 0);
+            const bool down = task->id == BOX_TASK_PUT_DOWN;
+            cursor.iconDip = call > 12 ? 0 : ((down == (call <= 6)) ? cursor.dip : 12);
+        }
         u32 length = row.length;
         if (task->id == BOX_TASK_BUILD_SCREEN && StorageBox_GetMode(task->display->view) == STORAGE_MODE_COMPARE) {
             length = 1;
         }
         task->step++;
         done = task->step >= length;
+        if (done) {
+            RunLastCall(task);
+        }
         break;
     }
     }

@@ -223,6 +223,7 @@ void BoxScreen_Setup(BoxDisplay *display)
     }
     BoxMessageWindows_Create(display, StorageBox_GetFrameStyle(display->view));
     BoxInfoPanel_Create(display);
+    BoxListPanel_AddWindows(display);
     Bg_FillTilemapRect(config, kTrayLayer, kEmptyTile, 0, 0, 64, 32, static_cast<u8>(kHalfPalette[0]));
     display->tray.column = kTrayStartColumn;
     Bg_SetOffset(config, kTrayLayer, BG_OP_SET_X, (display->tray.xOffset - BoxDisplay_GetXShift(display)) & 511);
@@ -232,6 +233,9 @@ void BoxScreen_Setup(BoxDisplay *display)
     // BG0 is the 3D layer of the info panel's picture.
     Display_SetMainLayers(display->render3d != nullptr ? 0x0F : 0x0E);
     BoxSprites_Create(display);
+    if (StorageBox_GetCursorArea(display->view) == STORAGE_AREA_PARTY) {
+        PartyTray_ShowOpen(display);
+    }
 }
 
 void BoxScreen_Free(BoxDisplay *display)

@@ -479,7 +479,7 @@ void BoxSprites_Update(BoxDisplay *display)
     }
     const BoxCursorModel &cursor = display->cursor;
     const BoxTrayModel &tray = display->tray;
-    Place(sprites->hand, cursor.x, cursor.y);
+    Place(sprites->hand, cursor.x, cursor.y + cursor.dip);
     Place(sprites->shadow, cursor.x, cursor.y + 24);
     const u32 area = cursor.moving != 0 ? cursor.area : StorageBox_GetCursorArea(display->view);
     Show(sprites->shadow, area == STORAGE_AREA_GRID);
@@ -505,6 +505,11 @@ void BoxSprites_Update(BoxDisplay *display)
             Place(icon.sprite, x, position->y / kFx);
             Show(icon.sprite, x > left && x < right);
         }
+    }
+    BoxHand_PlaceIcons(display);
+    // The hand's look: closed while it holds something.
+    if (StorageBox_GetMode(display->view) != STORAGE_MODE_ITEMS) {
+        Animate(sprites->hand, display->hand.count != 0 ? 2u : 0u);
     }
     if (sprites->list != nullptr) {
         SpriteList_Update(sprites->list);
@@ -580,4 +585,49 @@ const Sprite *BoxSprites_GetTypeIcon(const BoxDisplay *display, u32 index)
 const Sprite *BoxSprites_GetDialButton(const BoxDisplay *display, u32 index)
 {
     return display->sprites != nullptr && index < 2 ? display->sprites->dialButtons[index] : nullptr;
+}
+
+void BoxSprites_MakeIcon(BoxDisplay *display, BoxIcon *icon, const BoxCreatureRecord *creature, u32 charByte, s32 x,
+    s32 y, u32 listPriority, u32 oamPriority)
+{
+    *icon = BoxIcon {};
+    BoxSprites *sprites = display->sprites;
+    if (sprites == nullptr || creature == nullptr) {
+        return;
+    }
+    BoxCreatureRecord copy = *creature;
+    const u32 kind = BoxCreature_GetValue(&copy, CREATURE_FIELD_SPECIES, nullptr);
+    const u32 member = kind != 0 && kind <= SPECIES_COUNT ? BoxCreature_GetIconMember(&copy) : CREATURE_ICON_NONE;
+    if (kind == 0 || kind > SPECIES_COUNT || !Archive_Exists(CREATURE_ICON_ARCHIVE)
+        || member >= Archive_GetMemberCountById(CREATURE_ICON_ARCHIVE)) {
+        return;
+    }
+    sprites->iconReads++;
+    if (!LoadChars(CREATURE_ICON_ARCHIVE, member, charByte, kIconBytes, &icon->image)) {
+        return;
+    }
+    const u32 palette = BoxCreature_GetIconPalette(&copy);
+    icon->member = member;
+    icon->palette = static_cast<u16>(palette < CREATURE_ICON_PALETTE_COUNT ? palette : 0);
+    icon->kind = static_cast<u16>(kind);
+    icon->baseX = x;
+    icon->sprite = Add(sprites, BANK_ICONS, &icon->image, x, y, listPriority, oamPriority, 0);
+    if (icon->sprite != nullptr) {
+        Sprite_SetExplicitPalette(icon->sprite, icon->palette + 2u);
+    }
+}
+
+void BoxSprites_DeleteIcon(BoxIcon *icon)
+{
+    if (icon->sprite != nullptr) {
+        Sprite_Remove(icon->sprite);
+    }
+    *icon = BoxIcon {};
+}
+
+void BoxSprites_TintIcon(BoxIcon *icon, u32 tinted)
+{
+    if (icon->sprite != nullptr) {
+        Sprite_SetExplicitPalette(icon->sprite, icon->palette + (tinted != 0 ? 6u : 2u));
+    }
 }

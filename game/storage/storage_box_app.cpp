@@ -31,6 +31,7 @@ void InitState(StorageBoxApp *app, StorageBoxArgs *args)
     StorageBox_LoadBoxView(app, BoxStorage_GetCurrentBox(app->boxStorage));
     app->previousArea = STORAGE_AREA_PARTY;
     app->handState = STORAGE_HAND_EMPTY;
+    app->lastStoreBox = -1;
     StorageBox_InitInfoPanel(app);
     // Circles of the lower screen, then the end.
     static const TouchShape kButtons[] = { { .circle = { TOUCH_SHAPE_CIRCLE, 0, 184, 40 } },
@@ -110,6 +111,7 @@ s32 Exit(Process *process, u32 *)
         if (app->party != nullptr && Party_HasSpecies(app->party, kVoiceKind) == 0) {
             VoiceRecording_Clear(SaveData_GetVoiceRecording(app->save));
         }
+        StorageBox_StopReleaseCheck(app);
         BoxDisplay_Free(app->display);
         StorageBox_FreeInfoPanel(app);
         if (app->touchButtons != nullptr) {

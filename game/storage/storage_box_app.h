@@ -5,12 +5,18 @@
 // until it ends. Every visible change is a display task started and then
 // polled. The view accessors are what the display reads.
 //
-// The creature, item and box-header operations, the dials, the party tray
-// and the compare panel belong to later storage issues: A on a creature,
-// the box menu and the touch dials open nothing yet.
+// A on a creature opens the creature menu: pick up, put down, swap,
+// withdraw, store through the box selector, release (with the check that
+// keeps a creature knowing each of three field moves) and, in quick mode,
+// a rectangle of creatures lifted at once. A creature in the hand belongs
+// to neither the party nor the boxes until it is put down. The item and
+// box-header operations, the summary, markings, dials and the compare
+// panel belong to later storage issues: their commands do nothing yet.
 //
 // Sources: storage_box_app.cpp, storage_box_areas.cpp, storage_box_cursor.cpp,
-// storage_box_view.cpp.
+// storage_box_view.cpp, storage_box_hand.cpp, storage_box_release_check.cpp,
+// storage_box_creature_menu.cpp, storage_box_selector.cpp.
+#include "game/data/creature/creature.h"
 #include "game/data/storage/box_storage.h"
 #include "game/storage/box_menu.h"
 #include "game/storage/storage_box.h"
@@ -23,6 +29,8 @@ struct MessageLoader;
 struct Party;
 struct TouchButtons;
 struct String;
+struct StorageBoxApp;
+struct SysTask;
 
 inline constexpr u32 STORAGE_BOX_WORK_HEAP = 9;
 inline constexpr u32 STORAGE_BOX_DISPLAY_HEAP = 10;
@@ -61,9 +69,46 @@ enum StorageBoxMessage : u32 {
     STORAGE_MSG_CONTINUE = 12,
     STORAGE_MSG_HAND_FULL = 17,
     STORAGE_MSG_NO_PARTY = 18,
+    STORAGE_MSG_CREATURE_MENU = 0,
+    STORAGE_MSG_RELEASE_QUESTION = 2,
+    STORAGE_MSG_RELEASED = 3,
+    STORAGE_MSG_RELEASED_BYE = 4,
+    STORAGE_MSG_PARTY_FULL = 5,
+    STORAGE_MSG_LAST_ABLE = 6,
+    STORAGE_MSG_BOX_FULL = 13,
+    STORAGE_MSG_WHICH_BOX = 19,
+    STORAGE_MSG_CAPSULE = 29,
+    STORAGE_MSG_MAIL = 30,
+    STORAGE_MSG_EGG_RELEASE = 31,
+    STORAGE_MSG_RELEASE_REFUSED = 32,
+    STORAGE_MSG_RELEASE_REFUSED_2 = 33,
 };
 
-struct StorageBoxApp;
+inline constexpr u32 STORAGE_RELEASE_MOVES = 3;
+inline constexpr u32 STORAGE_RELEASE_SCAN_SLOTS = 15;
+inline constexpr u32 STORAGE_RELEASE_PARTY = BOX_STORAGE_BOX_COUNT;
+
+// The scan that keeps one creature knowing each of the field moves.
+struct StorageBoxReleaseCheck {
+    u8 done;
+    u8 allowed;
+    u8 box;
+    u8 nextSlot;
+    u8 knows[STORAGE_RELEASE_MOVES];
+    s16 counts[STORAGE_RELEASE_MOVES];
+    u32 countHeld;
+    SysTask *task;
+    StorageBoxApp *app;
+};
+
+// The box selector's state: the box shown in the strip's middle.
+struct StorageBoxSelector {
+    u8 box;
+    u8 step;
+    u8 resume;
+    u32 message;
+};
+
 using StorageBoxHandler = s32 (*)(StorageBoxApp *app, u32 *step);
 
 struct StorageBoxBoxView {
@@ -136,6 +181,24 @@ struct StorageBoxApp {
     // Set when the work area or the display could not be made: the next
     // main step ends the application.
     u8 failed;
+    // The hand: a party record when held from the party, else boxed
+    // records (one, or a group in grab order with the slots they left).
+    CreatureRecord heldCreature;
+    BoxCreatureRecord held[BOX_STORAGE_SLOT_COUNT];
+    CreatureRecord scratch;
+    u8 heldSlots[BOX_STORAGE_SLOT_COUNT];
+    u8 groupOrigin;
+    u8 groupColumn[2];
+    u8 groupRow[2];
+    u8 cursorOutsideGroup;
+    // The box the creature in the hand came from (the tray re-makes icons).
+    u8 heldFromBox;
+    s8 lastStoreBox;
+    u8 pendingCommand;
+    u8 released;
+    u8 storedHeld;
+    StorageBoxReleaseCheck releaseCheck;
+    StorageBoxSelector selector;
 };
 
 void StorageBox_SetAreaHandler(StorageBoxApp *app, StorageBoxHandler handler);
@@ -196,6 +259,9 @@ const BoxMenu *StorageBox_GetMenu(const StorageBoxApp *app);
 BoxMenuContext StorageBox_GetMenuContext(const StorageBoxApp *app);
 // 1 when the info panel now shows the creature under the cursor.
 u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app);
+// The info panel's record from a creature (held, boxed or a party one's
+// box part).
+void StorageBox_LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creature);
 // The info panel's strings and name banks (heap 9); a bank that is missing
 // leaves its names empty.
 void StorageBox_InitInfoPanel(StorageBoxApp *app);
@@ -211,3 +277,72 @@ void StorageBox_OnTouchButton(u32 button, u32 event, void *userData);
 // 1 when a press started a display task to wait for.
 u32 StorageBox_HandleTouchButtons(StorageBoxApp *app);
 void StorageBox_FreeInfoPanel(StorageBoxApp *app);
+
+// The hand and the blocks (storage_box_hand.cpp). Each refreshes what the
+// display reads.
+void StorageBox_GrabCreature(StorageBoxApp *app);
+// 1 when the info panel was reloaded and wants a redraw (task 6).
+u32 StorageBox_DropCreature(StorageBoxApp *app);
+void StorageBox_SwapCreature(StorageBoxApp *app);
+// 0 when the box is full.
+u32 StorageBox_StoreHeldInBox(StorageBoxApp *app, u32 box);
+u32 StorageBox_StorePartyCreature(StorageBoxApp *app, u32 box);
+void StorageBox_ReleaseHeld(StorageBoxApp *app);
+void StorageBox_ReleaseAtCursor(StorageBoxApp *app);
+// The boxed record in the hand (the party record's box part when held
+// from the party); null when the hand is empty.
+const BoxCreatureRecord *StorageBox_GetHeldCreature(const StorageBoxApp *app);
+// A value of the creature under the cursor or of the info creature, read
+// from its party record when it has one (HP and capsule live there).
+u32 StorageBox_GetCursorCreatureValue(const StorageBoxApp *app, u32 field);
+u32 StorageBox_GetInfoValue(const StorageBoxApp *app, u32 field);
+u32 StorageBox_GetSelectedItem(const StorageBoxApp *app);
+
+// Refusals: 1, or a message number; 0 for none.
+u32 StorageBox_IsLastAbleCreature(const StorageBoxApp *app);
+u32 StorageBox_CheckHeldCarries(const StorageBoxApp *app);
+u32 StorageBox_CheckSwapBlocked(const StorageBoxApp *app);
+u32 StorageBox_CheckReleaseBlocked(const StorageBoxApp *app);
+
+// Groups (quick mode): corners are grid cells; the group's cells are taken
+// row by row. MoveGroup results: 0 none, 1 moved, 2 blocked, 3 previous
+// box, 4 next box.
+void StorageBox_StartGroupRect(StorageBoxApp *app);
+void StorageBox_ExtendGroupRect(StorageBoxApp *app);
+u32 StorageBox_IsGroupSingleCell(const StorageBoxApp *app);
+void StorageBox_GetGroupBounds(const StorageBoxApp *app, u32 *left, u32 *top, u32 *right, u32 *bottom);
+void StorageBox_GrabGroup(StorageBoxApp *app);
+u32 StorageBox_CanDropGroup(const StorageBoxApp *app);
+void StorageBox_DropGroup(StorageBoxApp *app);
+u32 StorageBox_MoveGroup(StorageBoxApp *app, s32 dx, s32 dy);
+u32 StorageBox_MoveGroupByKeys(StorageBoxApp *app, u32 heldKeys);
+u32 StorageBox_GetGroupOriginSlot(const StorageBoxApp *app);
+// Held creature i's place relative to the origin slot, in slots.
+s32 StorageBox_GetHeldOffset(const StorageBoxApp *app, u32 index);
+
+// The release check (storage_box_release_check.cpp): the moves of the info
+// creature; no task when it knows none of them. Counting goes 15 slots a
+// frame over the boxes, then the party and the hand.
+void StorageBox_StartReleaseCheck(StorageBoxApp *app);
+void StorageBox_StopReleaseCheck(StorageBoxApp *app);
+u32 StorageBox_IsReleaseCheckDone(const StorageBoxApp *app);
+u32 StorageBox_IsReleaseAllowed(const StorageBoxApp *app);
+
+// The creature operations' sub-states (storage_box_creature_menu.cpp).
+s32 StorageBox_SubCreatureMenu(StorageBoxApp *app, u32 *step);
+// Waits for the display, then ends (a command of a later issue).
+s32 StorageBox_SubCloseMenu(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubGrab(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubPlace(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubSwap(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubWithdraw(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubStore(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubRelease(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubGroupSelect(StorageBoxApp *app, u32 *step);
+
+// The box selector (storage_box_selector.cpp), drawn as the box list
+// strip: Run is 1 when finished, with the box chosen or -1.
+void StorageBox_StartBoxSelector(StorageBoxApp *app, s32 box, u32 message);
+void StorageBox_ResumeBoxSelector(StorageBoxApp *app);
+u32 StorageBox_RunBoxSelector(StorageBoxApp *app, s32 *chosen);
+u32 StorageBox_GetSelectorBox(const StorageBoxApp *app);

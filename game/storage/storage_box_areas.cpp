@@ -283,8 +283,11 @@ s32 StorageBox_AreaGrid(StorageBoxApp *app, u32 *step)
         }
         return 0;
     }
-    // A on a creature opens the creature menu, which comes with the box moves.
+    // The item mode's menu belongs to the box items issue.
     if (Pressed(INPUT_KEY_A) && StorageBox_HasSelectedCreature(app) != 0) {
+        if (app->mode != STORAGE_MODE_ITEMS) {
+            StorageBox_SetSubHandler(app, StorageBox_SubCreatureMenu);
+        }
         return 0;
     }
     if (Pressed(INPUT_KEY_B)) {
@@ -309,6 +312,8 @@ s32 StorageBox_AreaParty(StorageBoxApp *app, u32 *step)
         if (Pressed(INPUT_KEY_A)) {
             if (back) {
                 *step = 2;
+            } else if (StorageBox_HasSelectedCreature(app) != 0 && app->mode != STORAGE_MODE_ITEMS) {
+                StorageBox_SetSubHandler(app, StorageBox_SubCreatureMenu);
             }
         } else if (Pressed(INPUT_KEY_B) || (Pressed(INPUT_KEY_RIGHT) && (back || app->partySlot % 2 == 1))) {
             *step = 2;
@@ -330,6 +335,13 @@ s32 StorageBox_AreaParty(StorageBoxApp *app, u32 *step)
             *step = 0;
             break;
         }
+        if (app->handState != STORAGE_HAND_EMPTY) {
+            if (const u32 message = StorageBox_CheckHeldCarries(app); message != 0) {
+                Refuse(app, message);
+                *step = 5;
+                break;
+            }
+        }
         Start(app, BOX_TASK_PARTY_OUT);
         *step = 3;
         break;
@@ -341,6 +353,12 @@ s32 StorageBox_AreaParty(StorageBoxApp *app, u32 *step)
                 Start(app, BOX_TASK_REFRESH_INFO);
             }
             *step = 4;
+        }
+        break;
+    case 5:
+        if (Done(app, BOX_TASK_SHOW_MESSAGE) && Pressed(INPUT_KEY_A | INPUT_KEY_B)) {
+            Start(app, BOX_TASK_CLOSE_MESSAGE);
+            *step = 0;
         }
         break;
     default:

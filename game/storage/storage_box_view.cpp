@@ -38,7 +38,9 @@ void GetName(const StorageBoxApp *app, u32 bank, u32 entry, String *name)
     MessageLoader_GetString(loader, entry, name);
 }
 
-void LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creature)
+} // namespace
+
+void StorageBox_LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creature)
 {
     StorageBoxInfoPanel &info = app->info;
     info.creature = creature;
@@ -64,8 +66,6 @@ void LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creature)
     GetName(app, STORAGE_NAMES_ABILITIES, BoxCreature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr),
         info.abilityName);
 }
-
-} // namespace
 
 void StorageBox_InitInfoPanel(StorageBoxApp *app)
 {
@@ -120,7 +120,7 @@ u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app)
     if (app->handState == STORAGE_HAND_ONE || app->handState == STORAGE_HAND_GROUP_ON_MEMBER) {
         return 0;
     }
-    LoadInfoPanel(app, creature);
+    StorageBox_LoadInfoPanel(app, creature);
     return 1;
 }
 

@@ -254,6 +254,58 @@ inline void NameStorageBox(u16 (&name)[20], const char *text)
     }
 }
 
+// The party tray (member 6, 15 x 26 entries: a blue frame round a grey
+// ground) and the box list strip: its 32 x 10 band (3, text layer tile 1
+// in line 4), the miniature canvas (17: 32 x 32 of 256 colours, a frame of
+// colour 240 round the inside the miniature fills), its 32 x 32 cell (18),
+// the dots' colours (20 at 240-255) and the miniatures' (27 at 208-239).
+inline void PutStorageBoxTrayAndStrip(std::vector<Bytes> &members)
+{
+    ScreenDesc tray;
+    tray.width = 15 * 8;
+    tray.height = 26 * 8;
+    tray.entries.assign(15 * 26, 1 | 2 << 12);
+    for (u32 row = 0; row < 26; row++) {
+        for (u32 column = 0; column < 15; column++) {
+            if (row < 3 || column == 0 || column == 14) {
+                tray.entries[row * 15 + column] = 1 | 1 << 12;
+            }
+        }
+    }
+    members[6] = EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(tray)), false);
+    ScreenDesc strip;
+    strip.width = 256;
+    strip.height = 80;
+    strip.entries.assign(32 * 10, 1 | 4 << 12);
+    members[3] = EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(strip)), false);
+    CharacterDesc canvas;
+    canvas.width = 4;
+    canvas.height = 4;
+    canvas.pixelFormat = 4;
+    canvas.mapping = G2D_MAPPING_1D_64K;
+    canvas.pixels.assign(1024, 0);
+    for (u32 y = 8; y < 24; y++) {
+        for (u32 x = 7; x < 25; x++) {
+            canvas.pixels[(y / 8 * 4 + x / 8) * 64 + (y % 8) * 8 + x % 8] = 240;
+        }
+    }
+    members[17] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(canvas));
+    members[18] = StorageBoxCells({ { { static_cast<u16>((-16 & 0xFF) | 1 << 13), static_cast<u16>((-16 & 0x1FF) | 2 << 14), 0 } } }, 8);
+    std::vector<u16> dots(16, Rgb15(8, 8, 10));
+    const u16 dotColours[10] = { Rgb15(31, 0, 0), Rgb15(0, 0, 31), Rgb15(31, 31, 0), Rgb15(0, 31, 0),
+        Rgb15(0, 0, 0), Rgb15(20, 0, 20), Rgb15(31, 16, 0), Rgb15(16, 16, 16), Rgb15(31, 31, 31), Rgb15(31, 20, 24) };
+    members[20] = PaletteFile(dots);
+    std::vector<u16> minis(32, 0);
+    for (u32 c = 0; c < 16; c++) {
+        minis[c] = Rgb15(static_cast<u8>(4 + c), static_cast<u8>(12 + c / 2), static_cast<u8>(31 - c));
+    }
+    // The dots' colours 224-239.
+    for (u32 c = 16; c < 32; c++) {
+        minis[c] = dotColours[(c - 16) % 10];
+    }
+    members[27] = PaletteFile(minis);
+}
+
 inline void WriteStorageBoxArchive()
 {
     std::vector<Bytes> members(145);
@@ -265,7 +317,8 @@ inline void WriteStorageBoxArchive()
     }
     members[0] = MenuScreenFile(frame);
     members[1] = EncodeLz77(CharacterFile(158, 1, StorageBoxFrameTiles()), false);
-    members[4] = EncodeLz77(CharacterFile(1, 1, StorageBoxSolidTiles({ 0 })), false);
+    // Tile 1 of the text layer: the box list strip's white band.
+    members[4] = EncodeLz77(CharacterFile(2, 1, StorageBoxSolidTiles({ 0, 15 })), false);
     // Lines 0-6: the frame layer's blue, and line 4 the windows' white
     // ground with dark letters (1, 11) and grey shadows (2, 12).
     PaletteDesc screenPalettes;
@@ -289,6 +342,13 @@ inline void WriteStorageBoxArchive()
     screenPalettes.colors[2 * 16 + 1] = Rgb15(20, 20, 22);
     screenPalettes.colors[2 * 16 + 2] = Rgb15(4, 4, 8);
     screenPalettes.colors[2 * 16 + 15] = Rgb15(31, 31, 31);
+    // The strip's windows: light blue ground, dark letters, grey shadow.
+    for (u32 c : { 4u, 7u }) {
+        screenPalettes.colors[2 * 16 + c] = Rgb15(24, 28, 31);
+    }
+    for (u32 c : { 8u, 13u }) {
+        screenPalettes.colors[2 * 16 + c] = Rgb15(16, 16, 18);
+    }
     screenPalettes.colors[3 * 16 + 1] = Rgb15(4, 4, 8);
     screenPalettes.colors[3 * 16 + 2] = Rgb15(18, 18, 22);
     screenPalettes.colors[3 * 16 + 7] = Rgb15(4, 10, 30);
@@ -306,6 +366,7 @@ inline void WriteStorageBoxArchive()
     objPalettes.colors = objColours;
     members[26] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(objPalettes));
     PutStorageBoxSprites(members);
+    PutStorageBoxTrayAndStrip(members);
     std::vector<u16> ground(1024, 1);
     std::vector<u16> face(1024, 0);
     std::vector<u16> body(1024, 0);
@@ -361,7 +422,10 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
     std::vector<Codes> labels(80, GameText("ITEM"));
     labels[78] = GameText("YES");
     labels[79] = GameText("NO");
-    std::vector<Codes> messages(31, GameText("BOX"));
+    std::vector<Codes> messages(34, GameText("BOX"));
+    messages[19] = GameText("WHICH BOX?");
+    messages[32] = GameText("IT IS NEEDED");
+    messages[33] = GameText("IT STAYS");
     messages[11] = GameText("EXIT THE BOX?");
     messages[12] = GameText("CONTINUE?");
     messages[17] = GameText("HANDS FULL");

@@ -327,6 +327,30 @@ std::function<bool()> BoxIdle(u32 box, u32 area)
     };
 }
 
+// The party's size as the box opened its tray.
+u32 sPartyBeforeBox;
+
+// The box's creature menu takes keys with its cursor on that command.
+std::function<bool()> BoxMenuAt(u32 cursor, u32 command)
+{
+    return [cursor, command] {
+        const StorageBoxApp *app = Box();
+        return app != nullptr && app->subHandler == StorageBox_SubCreatureMenu && app->subStep == 2
+            && app->menu.cursor == cursor && app->menu.items[cursor] == command
+            && BoxDisplay_AreAllTasksDone(app->display) != 0;
+    };
+}
+
+// The box selector takes keys on that box.
+std::function<bool()> BoxSelectorOn(u32 box)
+{
+    return [box] {
+        const StorageBoxApp *app = Box();
+        return app != nullptr && app->messageId == STORAGE_MSG_WHICH_BOX && app->selector.step == 3
+            && StorageBox_GetSelectorBox(app) == box && BoxDisplay_AreAllTasksDone(app->display) != 0;
+    };
+}
+
 // The box's yes/no question is up with its cursor on that row.
 bool BoxAsks(u32 message, u32 cursor)
 {
@@ -1277,7 +1301,48 @@ std::vector<TitleStage> MainRoad()
          } },
         { "box 17", BoxIdle(17, STORAGE_AREA_GRID), Press({ SIM_BUTTON_UP }) },
         { "box header", BoxIdle(17, STORAGE_AREA_HEADER), Press({ SIM_BUTTON_UP }) },
-        { "box party button", BoxIdle(17, STORAGE_AREA_PARTY_BUTTON), Press({ SIM_BUTTON_RIGHT }) },
+        // The deposit and the withdraw: the party button slides the tray
+        // in, the last party slot is stored through the strip into box 17,
+        // the tray goes, and the creature, now in box 17 slot 0, comes back
+        // as the last party slot; then on through the header to the close
+        // button.
+        { "box party button", BoxIdle(17, STORAGE_AREA_PARTY_BUTTON), Press({ SIM_BUTTON_A }) },
+        { "box party tray", BoxIdle(17, STORAGE_AREA_PARTY), [] {
+             sPartyBeforeBox = Party_GetCount(SaveData_GetParty(Save()));
+             std::printf("party at the box %u\n", sPartyBeforeBox);
+             test::PressOnce({ sPartyBeforeBox == 3 ? SIM_BUTTON_DOWN : SIM_BUTTON_RIGHT });
+         } },
+        { "box last party slot",
+            [] { return BoxIdle(17, STORAGE_AREA_PARTY)() && Box()->partySlot + 1u == sPartyBeforeBox; },
+            Press({ SIM_BUTTON_A }) },
+        { "box store menu", BoxMenuAt(0, BOX_CMD_MOVE), Press({ SIM_BUTTON_DOWN }) },
+        { "box store menu 1", BoxMenuAt(1, BOX_CMD_SUMMARY), Press({ SIM_BUTTON_DOWN }) },
+        { "box store menu 2", BoxMenuAt(2, BOX_CMD_ITEM), Press({ SIM_BUTTON_DOWN }) },
+        { "box store command", BoxMenuAt(3, BOX_CMD_STORE), Press({ SIM_BUTTON_A }) },
+        { "box strip", BoxSelectorOn(0), Press({ SIM_BUTTON_LEFT }) },
+        { "box strip on 17", BoxSelectorOn(17), Press({ SIM_BUTTON_A }) },
+        { "box stored",
+            [] { return BoxIdle(17, STORAGE_AREA_PARTY)() && Party_GetCount(SaveData_GetParty(Save())) + 1 == sPartyBeforeBox; },
+            [] {
+                ReportBox("box stored");
+                std::printf("box 17 slot 0 kind %u\n",
+                    BoxStorage_GetSlotValue(static_cast<BoxStorage *>(SaveData_GetBoxStorage(Save())), 17, 0,
+                        CREATURE_VALUE_SPECIES, nullptr));
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
+        { "box tray gone", BoxIdle(17, STORAGE_AREA_GRID), Press({ SIM_BUTTON_A }) },
+        { "box withdraw menu", BoxMenuAt(0, BOX_CMD_MOVE), Press({ SIM_BUTTON_DOWN }) },
+        { "box withdraw menu 1", BoxMenuAt(1, BOX_CMD_SUMMARY), Press({ SIM_BUTTON_DOWN }) },
+        { "box withdraw menu 2", BoxMenuAt(2, BOX_CMD_ITEM), Press({ SIM_BUTTON_DOWN }) },
+        { "box withdraw command", BoxMenuAt(3, BOX_CMD_WITHDRAW), Press({ SIM_BUTTON_A }) },
+        { "box withdrawn",
+            [] { return BoxIdle(17, STORAGE_AREA_GRID)() && Party_GetCount(SaveData_GetParty(Save())) == sPartyBeforeBox; },
+            [] {
+                Report("box withdrawn");
+                test::PressOnce({ SIM_BUTTON_UP });
+            } },
+        { "box header again", BoxIdle(17, STORAGE_AREA_HEADER), Press({ SIM_BUTTON_UP }) },
+        { "box party button again", BoxIdle(17, STORAGE_AREA_PARTY_BUTTON), Press({ SIM_BUTTON_RIGHT }) },
         { "box close button", BoxIdle(17, STORAGE_AREA_CLOSE_BUTTON), [] {
              ReportBox("box close button");
              test::PressOnce({ SIM_BUTTON_B });
@@ -1908,6 +1973,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find(walkedUp), std::string::npos) << out;
     ExpectLine(out, "after the trainer", { "after the trainer: 412 48,6", route, "entered 1", "set-up 1" });
     ExpectLine(out, "box opened", { "box 0", "area 0", "hand 112,24" });
+    ExpectLine(out, "box stored", { "box 17", "area 1" });
+    EXPECT_EQ(out.find("box 17 slot 0 kind 0\n"), std::string::npos) << "the deposit reached box 17\n" << out;
+    ExpectLine(out, "box withdrawn", { "party 2 " });
     ExpectLine(out, "box close button", { "box 17", "area 4", "hand 235,160" });
     ExpectLine(out, "box question", { "box 17", "message 12", "menu 1" });
     ExpectLine(out, "after the box", { "after the box: 412 50,6", route });
