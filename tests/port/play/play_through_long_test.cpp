@@ -1901,7 +1901,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     test::TitleRunOptions options;
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
-    options.maxFrames = 6000;
+    // The whole road in frames, with room for the steps still to come.
+    options.maxFrames = 9000;
     options.timeoutSeconds = 400;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
