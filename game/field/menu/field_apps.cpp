@@ -27,7 +27,7 @@
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
-#include "game/storage/phrase_input.h"
+#include "game/phrase_input/phrase_input.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -290,9 +290,9 @@ Options *FieldApp_StartOptions(FieldSystem *fieldSystem)
     return options;
 }
 
-void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record)
+void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputArgs *args)
 {
-    StartChild(fieldSystem, &PhraseInput_ProcessTemplate, record);
+    StartChild(fieldSystem, &PhraseInput_ProcessTemplate, args);
 }
 
 MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item)

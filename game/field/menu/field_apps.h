@@ -18,7 +18,7 @@ struct IndexScreenArgs;
 struct MailScreenArgs;
 struct Options;
 struct PartyMenuArgs;
-struct PhraseInputRecord;
+struct PhraseInputArgs;
 struct SaveData;
 struct SummaryScreenArgs;
 struct TrainerCardRecord;
@@ -60,7 +60,7 @@ IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem);
 TrainerCardRecord *FieldApp_StartTrainerCard(FieldSystem *fieldSystem);
 // The save's options record, edited in place.
 Options *FieldApp_StartOptions(FieldSystem *fieldSystem);
-void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record);
+void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputArgs *args);
 // Writing mail for a party slot (design from the item) or reading one.
 MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);
 // The journal over the save, as the continue opens it on a stale page.

@@ -36,7 +36,7 @@
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
-#include "game/storage/phrase_input.h"
+#include "game/phrase_input/phrase_input.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
@@ -791,9 +791,9 @@ void StartOptions(FieldTask *task)
 void GreetingReturn(FieldTask *task)
 {
     StartMenu *menu = MenuOf(task);
-    auto *record = static_cast<PhraseInputRecord *>(menu->continuationData);
-    const bool cancelled = record->cancelled != 0;
-    PhraseInput_FreeRecord(record);
+    auto *args = static_cast<PhraseInputArgs *>(menu->continuationData);
+    const bool cancelled = PhraseInputArgs_IsCancelled(args) != 0;
+    PhraseInputArgs_Free(args);
     menu->continuationData = nullptr;
     FieldSystem_StartMapProcess(FieldOf(task));
     menu->state = cancelled ? kStateShowAgain : kStateFadeInThenEnd;
@@ -802,11 +802,14 @@ void GreetingReturn(FieldTask *task)
 void StartGreeting(FieldTask *task)
 {
     StartMenu *menu = MenuOf(task);
-    PhraseInputRecord *record = PhraseInput_NewRecord(START_MENU_HEAP, PHRASE_INPUT_SENTENCE, 4);
-    if (record != nullptr) {
-        FieldApp_StartPhraseInput(FieldOf(task), record);
+    PhraseInputArgs *args = PhraseInputArgs_New(PHRASE_INPUT_SENTENCE, 0, FieldOf(task)->saveData, START_MENU_HEAP);
+    if (args != nullptr) {
+        Sentence greeting;
+        Sentence_Init(&greeting, 4);
+        PhraseInputArgs_SetSentence(args, &greeting);
+        FieldApp_StartPhraseInput(FieldOf(task), args);
     }
-    StartApplication(menu, record, GreetingReturn);
+    StartApplication(menu, args, GreetingReturn);
 }
 
 void FadeOutInto(StartMenu *menu, StartMenuContinuation start)
