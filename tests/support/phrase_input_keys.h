@@ -1,8 +1,8 @@
 #pragma once
 // Drives the real phrase input by keys from a test that runs it through a
-// caller (a script, a menu, the mail host): before each of the caller's
-// frames, one key is pressed for a frame whenever the screen reads keys,
-// with a frame released between presses. Header-only: the test programs
+// caller (a script, a menu, the mail host): for each of the caller's frames,
+// one key is pressed for a frame whenever the screen reads keys, with a
+// frame released between presses. Header-only: the test programs
 // that use it link the phrase input.
 #include "game/phrase_input/phrase_input.h"
 #include "support/input_registers.h"
@@ -49,6 +49,8 @@ inline std::vector<SimButton> Concat(std::initializer_list<std::vector<SimButton
     return all;
 }
 
+// Once its keys are used up it leaves: B until the quit question is open,
+// then Up to yes and A.
 class PhraseKeys {
 public:
     explicit PhraseKeys(std::vector<SimButton> keys = {}) : keys_(std::move(keys)) {}
@@ -60,19 +62,33 @@ public:
     }
     void Add(const std::vector<SimButton> &keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
     bool Done() const { return next_ >= keys_.size(); }
+    static bool IsRunning() { return PhraseInput_GetRunning() != nullptr; }
 
-    void BeforeFrame()
+    // The keys to hold this frame (none between presses and while the
+    // screen does not read keys).
+    std::vector<SimButton> Next()
     {
         const PhraseInputApp *app = PhraseInput_GetRunning();
-        if (pressed_ || app == nullptr || Done() || PhraseInput_IsWaitingForKeys(app) == 0) {
-            if (pressed_) {
-                ReleaseAllInput();
-            }
+        if (pressed_ || app == nullptr || PhraseInput_IsWaitingForKeys(app) == 0) {
             pressed_ = false;
-            return;
+            return {};
         }
-        HoldButtons({ keys_[next_++] });
         pressed_ = true;
+        if (!Done()) {
+            return { keys_[next_++] };
+        }
+        if (app->dialog != nullptr && app->dialogState == 1) {
+            return { app->yesNo[0] == 0 ? SIM_BUTTON_A : SIM_BUTTON_UP };
+        }
+        return { SIM_BUTTON_B };
+    }
+
+    // For callers whose frame takes no keys of its own.
+    void BeforeFrame()
+    {
+        if (IsRunning()) {
+            HoldButtons(Next());
+        }
     }
 
 private:

@@ -24,7 +24,6 @@
 #include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/sound/sound.h"
-#include "game/storage/phrase_input.h"
 #include "game/system/input/input.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
@@ -36,6 +35,7 @@
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/party_menu_data.h"
+#include "support/phrase_input_keys.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/start_menu_data.h"
@@ -100,7 +100,6 @@ protected:
     void SetUp() override
     {
         MenuApps_ClearStandInResult();
-        PhraseInput_ClearStandInResult();
         Open(test::PersonScene(), test::SceneTexts());
         // The ordinary menu: a starter chosen and the bag obtained.
         *VarsFlags_GetVarAddress(vars_, START_MENU_VAR_STARTER) = 1;
@@ -179,8 +178,11 @@ protected:
         for (int i = 0; i < limit; ++i) {
             // A party menu, summary, card or options screen that runs for
             // real is left with B; the bag is driven to its choice.
-            const std::vector<SimButton> bag = bagKeys_.Next();
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
+            std::vector<SimButton> keys = bagKeys_.Next();
+            if (test::PhraseKeys::IsRunning()) {
+                keys = phraseKeys_.Next();
+            }
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 add("fade");
             }
@@ -230,6 +232,7 @@ protected:
     }
 
     test::BagKeys bagKeys_;
+    test::PhraseKeys phraseKeys_;
 };
 
 using Events = std::vector<std::string>;
@@ -474,7 +477,8 @@ TEST_F(StartMenuTest, TheGreetingOfTheUnionRoomMenuEndsAfterASentence)
     Press(SIM_BUTTON_B);
     Trace();
 
-    PhraseInput_SetStandInResult(false, 12, 34);
+    // The next template (this tree's templates have no words), confirmed.
+    phraseKeys_.SetKeys(test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseConfirmKeys() }));
     fieldSystem_->startMenuCursor = START_MENU_GREETING;
     StartMenu_OpenUnionRoom(fieldSystem_);
     for (int i = 0; i < 4; ++i) {
@@ -514,8 +518,11 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         for (int i = 0; i < 200; ++i) {
             // The summary and the menu reopened after it or the mail run for
             // real; the bag is closed with B.
-            const std::vector<SimButton> bag = bagKeys_.Next();
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
+            std::vector<SimButton> keys = bagKeys_.Next();
+            if (test::PhraseKeys::IsRunning()) {
+                keys = phraseKeys_.Next();
+            }
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
             const Process *child = fieldSystem_->processBlock->childProcess;
             leave = !leave && child != nullptr
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
@@ -667,8 +674,11 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
         bool leave = false;
         for (int i = 0; i < 200; ++i) {
             // The party menu waits on its item's target: B leaves it.
-            const std::vector<SimButton> bag = bagKeys_.Next();
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
+            std::vector<SimButton> keys = bagKeys_.Next();
+            if (test::PhraseKeys::IsRunning()) {
+                keys = phraseKeys_.Next();
+            }
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
             const Process *child = fieldSystem_->processBlock->childProcess;
             const std::string app = AppName(child);
             leave = !leave && app == "party" && child->data != nullptr && child->subState == 4;
