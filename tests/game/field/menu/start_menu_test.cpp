@@ -17,10 +17,12 @@
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/berry_tag.h"
-#include "game/menu_screens/menu_apps.h"
+#include "game/mail/mail_args.h"
+#include "game/mail/mail_host.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/trainer_card.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/sound/sound.h"
@@ -35,6 +37,7 @@
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/party_menu_data.h"
+#include "support/mail_keys.h"
 #include "support/phrase_input_keys.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
@@ -99,7 +102,6 @@ protected:
 
     void SetUp() override
     {
-        MenuApps_ClearStandInResult();
         Open(test::PersonScene(), test::SceneTexts());
         // The ordinary menu: a starter chosen and the bag obtained.
         *VarsFlags_GetVarAddress(vars_, START_MENU_VAR_STARTER) = 1;
@@ -143,6 +145,12 @@ protected:
         Party_AddCreature(SaveData_GetParty(save_), &creature);
     }
 
+    bool InMail() const
+    {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        return child != nullptr && child->steps.main == MailHostApp.main;
+    }
+
     static std::string AppName(const Process *process)
     {
         if (process == nullptr) {
@@ -152,7 +160,7 @@ protected:
         const std::pair<const ProcessTemplate *, const char *> names[] = {
             { &PartyMenu_ProcessTemplate, "party" }, { &SummaryScreen_ProcessTemplate, "summary" },
             { &BagScreen_ProcessTemplate, "bag" }, { &TrainerCard_ProcessTemplate, "card" },
-            { &OptionsScreen_ProcessTemplate, "options" }, { &MailScreen_ProcessTemplate, "mail" },
+            { &OptionsScreen_ProcessTemplate, "options" }, { &MailHostApp, "mail" },
             { &IndexScreen_ProcessTemplate, "index" }, { &PhraseInput_ProcessTemplate, "phrase" },
             { &BerryTag_ProcessTemplate, "tag" },
         };
@@ -179,7 +187,9 @@ protected:
             // A party menu, summary, card or options screen that runs for
             // real is left with B; the bag is driven to its choice.
             std::vector<SimButton> keys = bagKeys_.Next();
-            if (test::PhraseKeys::IsRunning()) {
+            if (MailScreen_GetRunning() != nullptr || InMail()) {
+                keys = mailKeys_.Next();
+            } else if (test::PhraseKeys::IsRunning()) {
                 keys = phraseKeys_.Next();
             }
             Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
@@ -233,6 +243,7 @@ protected:
 
     test::BagKeys bagKeys_;
     test::PhraseKeys phraseKeys_;
+    test::MailKeys mailKeys_;
 };
 
 using Events = std::vector<std::string>;
@@ -519,7 +530,9 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
             // The summary and the menu reopened after it or the mail run for
             // real; the bag is closed with B.
             std::vector<SimButton> keys = bagKeys_.Next();
-            if (test::PhraseKeys::IsRunning()) {
+            if (MailScreen_GetRunning() != nullptr || InMail()) {
+                keys = mailKeys_.Next();
+            } else if (test::PhraseKeys::IsRunning()) {
                 keys = phraseKeys_.Next();
             }
             Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
@@ -533,6 +546,10 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
             if (!written && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState >= kPartyMenuClosing) {
                 static_cast<PartyMenuArgs *>(child->args)->resultAction = c.action;
+                if (c.action == 7) {
+                    // Reading needs a creature: the first one, not the B that closed.
+                    static_cast<PartyMenu *>(child->data)->cursor = 0;
+                }
                 written = true;
             }
             const std::string app = AppName(fieldSystem_->processBlock->childProcess);
@@ -675,7 +692,9 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
         for (int i = 0; i < 200; ++i) {
             // The party menu waits on its item's target: B leaves it.
             std::vector<SimButton> keys = bagKeys_.Next();
-            if (test::PhraseKeys::IsRunning()) {
+            if (MailScreen_GetRunning() != nullptr || InMail()) {
+                keys = mailKeys_.Next();
+            } else if (test::PhraseKeys::IsRunning()) {
                 keys = phraseKeys_.Next();
             }
             Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
@@ -683,10 +702,9 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
             const std::string app = AppName(child);
             leave = !leave && app == "party" && child->data != nullptr && child->subState == 4;
             if (app == "mail") {
-                const auto *args = static_cast<const MailScreenArgs *>(child->args);
-                EXPECT_EQ(args->kind, MAIL_SCREEN_READ_BAG);
-                EXPECT_EQ(args->item, kMailItem);
-                EXPECT_EQ(args->design, 0);
+                const auto *args = static_cast<const MailArgs *>(child->args);
+                EXPECT_EQ(args->mode, MAIL_MODE_READ);
+                EXPECT_EQ(args->mail->design, kMailItem - 137) << "an empty mail of the item's design";
                 sawArgs = true;
             }
             if (app == "party") {

@@ -10,7 +10,6 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/mailbox_screen.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
@@ -19,6 +18,7 @@
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
 #include "support/gimmick_builder.h"
+#include "support/mail_keys.h"
 #include "support/mailbox_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -374,8 +374,11 @@ TEST(MailboxScreenWindow, ReadingLeavesTheMapAndComesBackToTheList)
         scene.PressAndWait(SIM_BUTTON_DOWN, 4);
         scene.PressAndWait(SIM_BUTTON_A);
         const u32 blocks = Heap_GetBlockCount(MAILBOX_SCREEN_HEAP);
-        scene.PressAndWait(SIM_BUTTON_A); // read
-        scene.Wait(120);
+        scene.Press(SIM_BUTTON_A); // read, then B closes the mail
+        test::MailKeys keys;
+        for (int frame = 0; frame < 300; ++frame) {
+            scene.Frame(keys.Next());
+        }
         std::printf("blocks back %d mails %u\n", Heap_GetBlockCount(MAILBOX_SCREEN_HEAP) <= blocks ? 1 : 0,
             Mailbox_CountUsed(scene.TheMailbox(), 0));
         scene.PrintPosition("back");
@@ -421,14 +424,22 @@ TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
             scene.PressAndWait(SIM_BUTTON_DOWN, 4);
             scene.PressAndWait(SIM_BUTTON_A);     // erase
             scene.PressAndWait(SIM_BUTTON_A);     // yes
-            MenuApps_SetStandInResult(c.written);
             scene.PressAndWait(SIM_BUTTON_A, 90); // yes: write a new one
             scene.PressAndWait(c.choice, 120);
+            // Line 0 edited (the next template, confirmed) and the mail
+            // finished, or the mail left with B and yes.
+            test::MailKeys keys(c.written != 0 ? test::Concat({ test::MailEditLineKeys(0), test::MailFinishKeys() })
+                                               : std::vector<SimButton> {},
+                { SIM_BUTTON_RIGHT, SIM_BUTTON_START, SIM_BUTTON_A, SIM_BUTTON_A });
+            for (int frame = 0, idle = 0; frame < 1500 && idle < 60; ++frame) {
+                scene.Frame(keys.Next());
+                idle = test::MailKeys::IsRunning() ? 0 : idle + 1;
+            }
+            scene.Wait(60);
             // A written mail is attached in mode 11: its message, then A.
             if (c.written != 0 && c.choice == SIM_BUTTON_A) {
                 scene.PressAndWait(SIM_BUTTON_A, 120);
             }
-            MenuApps_ClearStandInResult();
             std::printf("prompt %d mails %u held %u item %u bag %u slot2 %u\n", MailboxScreen_GetLastPrompt(),
                 Mailbox_CountUsed(scene.TheMailbox(), 0), scene.HeldDesign(0), scene.HeldItem(0),
                 Bag_GetItemQuantity(bag, 138, HEAP_ID_APPLICATION), Mailbox_GetMail(scene.TheMailbox(), 0, 2)->design);
@@ -448,27 +459,27 @@ TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
     }
 }
 
-// Reading wipes both screens out and in, stores a mail the viewer changed
-// back into its slot, and on the way back plays the terminal's animation
-// from its start before the list returns.
-TEST(MailboxScreenWindow, AReadMailTheViewerChangedIsStoredBackAndTheTerminalAnimates)
+// Reading wipes both screens out and in, leaves the mail as it was, and on
+// the way back plays the terminal's animation from its start before the
+// list returns.
+TEST(MailboxScreenWindow, AReadMailStaysAsItWasAndTheTerminalAnimates)
 {
-    for (const u8 changed : { 0, 1 }) {
+    {
         test::TempDir dir;
-        const test::ChildResult child = RunScene([changed](MailboxWindowScene &scene) {
+        const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
             scene.Fill(2);
             scene.StartScreen();
             scene.PressAndWait(SIM_BUTTON_A);
-            Mail edited = test::MailFrom("ZED", 0, 1);
-            MenuApps_SetStandInMail(&edited);
-            MenuApps_SetStandInResult(changed);
+            const Mail before = *Mailbox_GetMail(scene.TheMailbox(), 0, 0);
             scene.Press(SIM_BUTTON_A); // read
+            // Read mode: B closes the mail.
+            test::MailKeys keys;
             int wipes = 0;
             bool wiping = false;
             bool animated = false;
             auto *groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
-            for (int frame = 0; frame < 200; ++frame) {
-                scene.Frame();
+            for (int frame = 0; frame < 300; ++frame) {
+                scene.Frame(keys.Next());
                 wipes += !wiping && !ScreenWipe_IsDone() ? 1 : 0;
                 wiping = !ScreenWipe_IsDone();
                 groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
@@ -478,13 +489,12 @@ TEST(MailboxScreenWindow, AReadMailTheViewerChangedIsStoredBackAndTheTerminalAni
                 }
             }
             scene.Wait(40);
-            MenuApps_ClearStandInResult();
             groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
             const Mail *stored = Mailbox_GetMail(scene.TheMailbox(), 0, 0);
             std::printf("wipes %d animated %d model %u edited %d\n", wipes,
                 animated ? 1 : 0,
                 groups != nullptr ? BuildingAnimationGroup_GetBuildingId(groups, 90) : 0,
-                std::memcmp(stored, &edited, sizeof edited) == 0 ? 1 : 0);
+                std::memcmp(stored, &before, sizeof before) == 0 ? 0 : 1);
             scene.PrintPosition("back");
             scene.PressAndWait(SIM_BUTTON_B);
             scene.PrintEnd();
@@ -492,8 +502,7 @@ TEST(MailboxScreenWindow, AReadMailTheViewerChangedIsStoredBackAndTheTerminalAni
         }, true);
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_EQ(child.exitCode, 0) << child.output;
-        ExpectLine(child, changed ? "wipes 2 animated 1 model 119 edited 1"
-                                  : "wipes 2 animated 1 model 119 edited 0");
+        ExpectLine(child, "wipes 2 animated 1 model 119 edited 0");
         ExpectLine(child, "back open 1 scroll 0 row 0 up 0 down 0");
         ExpectLine(child, "after 1 heap 0");
     }
