@@ -285,7 +285,11 @@ void MailScreenDraw_ShowMessage(MailScreen *screen, u32 entry, bool atSpeed)
     if (!Window_IsInUse(box)) {
         return;
     }
-    WindowFrame_DrawMessageBox(box, 0, kMessageFrameTile, kMessageFramePalette);
+    // The frame draws its arrow from the frame archive: without it the box
+    // has no frame.
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_DrawMessageBox(box, 0, kMessageFrameTile, kMessageFramePalette);
+    }
     Window_FillColor(box, 15);
     FreeMessage(screen);
     screen->message = screen->texts != nullptr ? MessageLoader_GetNewString(screen->texts, entry) : nullptr;

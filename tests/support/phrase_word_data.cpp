@@ -117,7 +117,7 @@ void AddPhraseBanks(std::map<u32, std::vector<u8>> &banks)
         const char *prefix;
         u32 count;
     } labels[] = { { 436, "Group", 14 }, { 437, "Prompt", 13 }, { 438, "Bar", 2 }, { 420, "Sentence", 16 },
-        { 409, "Mail", 4 }, { 396, "Name", 1 } };
+        { 409, "Mail", 4 }, { 396, "Name", 1 }, { 361, "YesNo", 2 } };
     for (const auto &label : labels) {
         if (banks.count(label.bank) == 0) {
             banks[label.bank] = Labels(label.prefix, label.count, static_cast<u16>(label.bank));
