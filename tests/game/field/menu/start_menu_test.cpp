@@ -572,6 +572,59 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
     }
 }
 
+// Party result 6 with a mail item from the field's party menu: the mail
+// host writes a mail (line 0, the next template, finished), the creature
+// gets it, the party menu comes back in mode 11 to attach the item, then
+// the bag.
+TEST_F(StartMenuTest, AMailWrittenFromThePartyMenuGoesToTheCreature)
+{
+    AddCreature(1);
+    mailKeys_ = test::MailKeys(test::Concat({ test::MailEditLineKeys(0), test::MailFinishKeys() }),
+        test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseConfirmKeys() }));
+    fieldSystem_->startMenuCursor = START_MENU_PARTY;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    Events events;
+    bool written = false;
+    u8 reopenedMode = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        std::vector<SimButton> keys = bagKeys_.Next();
+        if (InMail()) {
+            keys = mailKeys_.Next();
+        } else if (child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main && child->data != nullptr
+            && i % 2 == 0) {
+            keys = { SIM_BUTTON_B };
+        }
+        Frame(keys);
+        child = fieldSystem_->processBlock->childProcess;
+        const std::string app = AppName(child);
+        if (!written && app == "party" && child->data != nullptr && child->subState >= kPartyMenuClosing) {
+            auto *args = static_cast<PartyMenuArgs *>(child->args);
+            args->resultAction = 6;
+            args->item = kMailItem + 2;
+            static_cast<PartyMenu *>(child->data)->cursor = 0;
+            written = true;
+        }
+        if (app == "party" && written && events.size() > 2) {
+            reopenedMode = static_cast<const PartyMenuArgs *>(child->args)->mode;
+        }
+        if (!app.empty() && (events.empty() || events.back() != app)) {
+            events.push_back(app);
+        }
+        if (Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone() && FieldSystem_IsMapActive(fieldSystem_)) {
+            break;
+        }
+    }
+    EXPECT_EQ(events, (Events { "party", "mail", "party", "bag" }));
+    EXPECT_EQ(reopenedMode, PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG);
+    Mail held {};
+    Creature_GetValue(Party_GetCreature(SaveData_GetParty(save_), 0), CREATURE_VALUE_MAIL, &held);
+    EXPECT_EQ(held.design, 2) << "the design of item 139";
+    EXPECT_EQ(held.sentences[0].kind, 3);
+    EXPECT_EQ(held.sentences[0].templateId, 1);
+}
+
 TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
 {
     AddCreature(1);
