@@ -283,7 +283,7 @@ s32 Main(Process *process, u32 *)
         }
         break;
     case SEQ_HANDLE: {
-        const u32 handler = screen->handler < 4 ? screen->handler : MAIL_HANDLER_READ;
+        const u32 handler = screen->handler < 4 ? screen->handler : u32 { MAIL_HANDLER_READ };
         if (kHandlers[handler](screen, Input_NewKeys())) {
             StartFade(screen, 0, PALETTE_FRACTION_MAX);
             screen->sequence = SEQ_FADE_OUT;

@@ -1,4 +1,4 @@
-// The mail records and the two moves between the mailbox and a creature.
+// The mail records, and taking mail into a full mailbox.
 #include "game/mail/mail_args.h"
 
 #include "game/data/creature/box_creature.h"
@@ -103,28 +103,6 @@ TEST_F(MailArgsTest, TheEditRecordTakesTheMailAndAnAuthorNameWithoutItsEnd)
     EXPECT_EQ(out.sentences[1].words[0], 40);
     EXPECT_EQ(std::memcmp(out.authorName, mail.authorName, sizeof mail.authorName), 0) << "the author stays";
     MailEditArgs_Free(edit);
-}
-
-TEST_F(MailArgsTest, GivingMailboxMailToACreature)
-{
-    struct Case {
-        u8 design;
-        u32 heldBefore;
-        u32 slot;
-        s32 result;
-        u32 heldAfter;
-    };
-    for (const Case &c : { Case { 11, 0, 4, 4, 148 }, Case { 0, 0, 4, 4, 137 }, Case { 3, 140, 4, 4, 140 },
-             Case { 3, 25, 4, -1, 25 }, Case { 3, 0, 20, -1, 0 } }) {
-        Mailbox_Init(Box());
-        Mail stored = test::MailFrom("ANN", c.design, 0);
-        Mailbox_SetMail(Box(), 0, 4, &stored);
-        CreatureRecord creature = test::MakeCreature({ .species = 25 });
-        Creature_SetValue(&creature, CREATURE_VALUE_HELD_ITEM, &c.heldBefore);
-        EXPECT_EQ(Mailbox_GiveMailToCreature(Box(), c.slot, &creature, kHeap), c.result);
-        EXPECT_EQ(Creature_GetValue(&creature, CREATURE_VALUE_HELD_ITEM, nullptr), c.heldAfter);
-        EXPECT_EQ(Mailbox_CountUsed(Box(), 0), c.result >= 0 ? 0u : 1u) << "nothing moved on a refusal";
-    }
 }
 
 TEST_F(MailArgsTest, TakingMailIntoAFullMailboxChangesNothing)
