@@ -123,23 +123,25 @@ bool Takes(const PhraseWordTable *table, Filter filter, u16 word)
     }
 }
 
-// The sort works on the first four codes of each text, packed, and reads
-// both texts again only when those are equal: the whole vocabulary's texts
-// would not fit the screen's heap.
-struct SortEntry {
-    u64 key;
-    u16 word;
-};
+// The sort works on the first three codes of each text packed with the
+// word id in one word, and reads both texts again only when those codes
+// are equal: the whole vocabulary's texts would not fit the screen's heap.
+using SortEntry = u64;
 
-u64 KeyOf(const String *text)
+SortEntry EntryOf(const String *text, u16 word)
 {
     const u16 *chars = String_GetChars(text);
     const u32 length = String_GetLength(text);
     u64 key = 0;
-    for (u32 i = 0; i < 4; ++i) {
+    for (u32 i = 0; i < 3; ++i) {
         key = key << 16 | (i < length ? chars[i] : 0);
     }
-    return key;
+    return key << 16 | word;
+}
+
+u16 WordOf(SortEntry entry)
+{
+    return static_cast<u16>(entry & 0xFFFF);
 }
 
 struct Sorter {
@@ -147,13 +149,13 @@ struct Sorter {
     String *a;
     String *b;
 
-    bool operator()(const SortEntry &x, const SortEntry &y) const
+    bool operator()(SortEntry x, SortEntry y) const
     {
-        if (x.key != y.key) {
-            return x.key < y.key;
+        if (x >> 16 != y >> 16) {
+            return x < y;
         }
-        PhraseWordLoader_GetText(loader, x.word, a);
-        PhraseWordLoader_GetText(loader, y.word, b);
+        PhraseWordLoader_GetText(loader, WordOf(x), a);
+        PhraseWordLoader_GetText(loader, WordOf(y), b);
         const u16 *p = String_GetChars(a);
         const u16 *q = String_GetChars(b);
         const u32 la = String_GetLength(a);
@@ -163,7 +165,7 @@ struct Sorter {
                 return p[i] < q[i];
             }
         }
-        return la != lb ? la < lb : x.word < y.word;
+        return la != lb ? la < lb : WordOf(x) < WordOf(y);
     }
 };
 
@@ -201,7 +203,7 @@ u32 CollectSource(const PhraseWordTable *table, const GroupSource &source, Build
                     continue;
                 }
             }
-            scratch->entries[count++] = { KeyOf(text), word };
+            scratch->entries[count++] = EntryOf(text, word);
         }
     }
     std::sort(scratch->entries, scratch->entries + count, sorter);
@@ -236,7 +238,7 @@ void BuildGroups(PhraseWordTable *table, BuildScratch *scratch, String *text, co
         const u32 count = CollectSource(table, kGroupSources[g], scratch, text, sorter);
         s32 taken = 0;
         for (u32 i = 0; i < count; ++i) {
-            const u16 word = scratch->entries[i].word;
+            const u16 word = WordOf(scratch->entries[i]);
             if (Takes(table, kGroupSources[g].filter, word)) {
                 table->groupWords[total + taken++] = word;
                 SetAvailable(table, word);
@@ -268,7 +270,7 @@ void BuildLetters(PhraseWordTable *table, BuildScratch *scratch, String *text, c
                 }
                 PhraseWordLoader_GetText(table->loader, word, text);
                 scratch->letter[count] = static_cast<u8>(PhraseWord_GetLetterList(text));
-                scratch->entries[count++] = { KeyOf(text), word };
+                scratch->entries[count++] = EntryOf(text, word);
             }
         }
     }
@@ -289,7 +291,7 @@ void BuildLetters(PhraseWordTable *table, BuildScratch *scratch, String *text, c
             if (letters[at] != l) {
                 continue;
             }
-            u16 word = entries[at].word;
+            u16 word = WordOf(entries[at]);
             if (!PhraseWordTable_IsAvailable(table, word)) {
                 word = SecondOfPair(word);
                 if (word == PHRASE_WORD_NONE || !PhraseWordTable_IsAvailable(table, word)) {
