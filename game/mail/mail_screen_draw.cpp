@@ -61,12 +61,13 @@ struct LayerPlace {
     u8 charBase;
     u8 priority;
 };
-// Layers 1-3 share one tile area; layer 0 has its own.
+// Layers 1-3 share one tile area, layer 0 has its own; the tilemaps lie
+// below both, clear of the text windows' tiles (up to tile 1,022).
 constexpr LayerPlace kLayers[] = {
-    { kMessageLayer, 31, 0, 0 },
-    { kTextLayer, 30, 2, 1 },
-    { kOverlayLayer, 29, 2, 2 },
-    { kPaperLayer, 28, 2, 3 },
+    { kMessageLayer, 0, 1, 0 },
+    { kTextLayer, 1, 3, 1 },
+    { kOverlayLayer, 2, 3, 2 },
+    { kPaperLayer, 3, 3, 3 },
     { kSubLayer, 31, 0, 0 },
 };
 

@@ -18,7 +18,9 @@
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
 #include "support/gimmick_builder.h"
+#include "support/mail_graphics_data.h"
 #include "support/mail_keys.h"
+#include "support/phrase_word_data.h"
 #include "support/mailbox_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -120,8 +122,12 @@ struct MailboxWindowScene : test::SceneWindow {
     // model-119 terminal with two animations.
     bool Open(bool terminal = false)
     {
-        test::WriteSceneData(MailboxScene(), { "HELLO" }, {}, test::MailboxBanks());
+        // The mail host's texts, words and paper, for the mails it shows.
+        std::map<u32, std::vector<u8>> banks = test::MailboxBanks();
+        test::AddPhraseBanks(banks);
+        test::WriteSceneData(MailboxScene(), { "HELLO" }, {}, banks);
         test::WriteMailboxArrowArchive();
+        test::WriteMailGraphics();
         // The party menu reads its creatures' kinds.
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord({})));
         test::FieldDataTree tree = test::HomeFieldDataTree();
@@ -426,11 +432,11 @@ TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
             scene.PressAndWait(SIM_BUTTON_A);     // yes
             scene.PressAndWait(SIM_BUTTON_A, 90); // yes: write a new one
             scene.PressAndWait(c.choice, 120);
-            // Line 0 edited (the next template, confirmed) and the mail
-            // finished, or the mail left with B and yes.
+            // Line 0 edited (the next template with a word, confirmed) and
+            // the mail finished, or the mail left with B and yes.
             test::MailKeys keys(c.written != 0 ? test::Concat({ test::MailEditLineKeys(0), test::MailFinishKeys() })
                                                : std::vector<SimButton> {},
-                { SIM_BUTTON_RIGHT, SIM_BUTTON_START, SIM_BUTTON_A, SIM_BUTTON_A });
+                test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseGroupWordKeys(4, 0), test::PhraseConfirmKeys() }));
             for (int frame = 0, idle = 0; frame < 1500 && idle < 60; ++frame) {
                 scene.Frame(keys.Next());
                 idle = test::MailKeys::IsRunning() ? 0 : idle + 1;
@@ -457,6 +463,64 @@ TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
         ExpectLine(child, "back open 1 scroll 0 row 0 up 0 down 0");
         ExpectLine(child, "after 1 heap 0");
     }
+}
+
+// A new mail composed at the mailbox for the party's creature: the compose
+// screen as it opens (golden), line 0 edited through the phrase input with
+// a word of group 4, the screen again on line 0 with that line (golden),
+// then finished, stored in its slot and moved onto the creature.
+TEST(MailboxScreenWindow, AMailComposedAtTheMailboxShowsItsLines)
+{
+    test::TempDir dir;
+    const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
+        scene.Fill(2); // slot 0 design 0, slot 2 design 1
+        scene.AddCreature();
+        scene.StartScreen();
+        scene.PressAndWait(SIM_BUTTON_DOWN, 4);
+        scene.PressAndWait(SIM_BUTTON_A); // the second mail (slot 2)
+        scene.PressAndWait(SIM_BUTTON_DOWN, 4);
+        scene.PressAndWait(SIM_BUTTON_A); // erase
+        scene.PressAndWait(SIM_BUTTON_A); // yes
+        scene.PressAndWait(SIM_BUTTON_A, 90); // yes: write a new one
+        scene.PressAndWait(SIM_BUTTON_A, 120); // the party menu: slot 0
+        test::MailKeys keys(test::Concat({ test::MailEditLineKeys(0), test::MailFinishKeys() }),
+            test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseGroupWordKeys(4, 0), test::PhraseConfirmKeys() }));
+        int failures = 0;
+        int opened = 0;
+        const MailScreen *last = nullptr;
+        bool waitedHere = false;
+        for (int frame = 0, idle = 0; frame < 2000 && idle < 60; ++frame) {
+            const MailScreen *screen = MailScreen_GetRunning();
+            if (screen != nullptr && screen != last) {
+                ++opened;
+                waitedHere = false;
+            }
+            last = screen;
+            if (screen != nullptr && !waitedHere && MailScreen_IsWaitingForKeys(screen) != 0) {
+                waitedHere = true;
+                scene.Wait(30); // the blink back near its start
+                failures += scene.Compare(__FILE__, opened == 1 ? "mail_compose.png" : "mail_compose_line0.png") != 0;
+            }
+            scene.Frame(keys.Next());
+            idle = test::MailKeys::IsRunning() ? 0 : idle + 1;
+        }
+        scene.Wait(60);
+        scene.PressAndWait(SIM_BUTTON_A, 120); // the attach message
+        // Stored in slot 2, then moved onto the creature with its item.
+        Mail held {};
+        Creature_GetValue(Party_GetCreature(SaveData_GetParty(scene.save), 0), CREATURE_VALUE_MAIL, &held);
+        std::printf("opened %d held %u line0 %u/%u word %d slot2 %u\n", opened, scene.HeldDesign(0),
+            held.sentences[0].kind, held.sentences[0].templateId, held.sentences[0].words[0] != 0xFFFF ? 1 : 0,
+            Mailbox_GetMail(scene.TheMailbox(), 0, 2)->design);
+        scene.PrintPosition("back");
+        scene.PressAndWait(SIM_BUTTON_B);
+        scene.PrintEnd();
+        return failures;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectLine(child, "opened 2 held 1 line0 3/1 word 1 slot2 255");
+    ExpectLine(child, "after 1 heap 0");
 }
 
 // Reading wipes both screens out and in, leaves the mail as it was, and on
