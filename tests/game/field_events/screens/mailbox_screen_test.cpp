@@ -523,6 +523,40 @@ TEST(MailboxScreenWindow, AMailComposedAtTheMailboxShowsItsLines)
     ExpectLine(child, "after 1 heap 0");
 }
 
+// A stored mail read: its paper, its line and its author's name (golden).
+TEST(MailboxScreenWindow, AReadMailShowsItsLineAndAuthor)
+{
+    test::TempDir dir;
+    const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
+        scene.Fill(2);
+        Mail *mail = Mailbox_GetMail(scene.TheMailbox(), 0, 0);
+        mail->sentences[0] = { 3, 1, { static_cast<u16>(PhraseWord_FromBankEntry(442, 5)), 0xFFFF } };
+        scene.StartScreen();
+        scene.PressAndWait(SIM_BUTTON_A);
+        scene.Press(SIM_BUTTON_A); // read
+        test::MailKeys keys;
+        int failures = 0;
+        bool compared = false;
+        for (int frame = 0; frame < 400; ++frame) {
+            const MailScreen *screen = MailScreen_GetRunning();
+            if (!compared && screen != nullptr && MailScreen_IsWaitingForKeys(screen) != 0) {
+                compared = true;
+                failures += scene.Compare(__FILE__, "mail_read.png") != 0;
+            }
+            scene.Frame(keys.Next());
+        }
+        std::printf("compared %d\n", compared ? 1 : 0);
+        scene.PrintPosition("back");
+        scene.PressAndWait(SIM_BUTTON_B);
+        scene.PrintEnd();
+        return failures;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectLine(child, "compared 1");
+    ExpectLine(child, "after 1 heap 0");
+}
+
 // Reading wipes both screens out and in, leaves the mail as it was, and on
 // the way back plays the terminal's animation from its start before the
 // list returns.
