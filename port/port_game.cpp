@@ -29,6 +29,7 @@
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
+#include "game/phrase_input/phrase_input_args.h"
 #include "game/field/map/map_header.h"
 #include "game/field/map/map_matrix.h"
 #include "game/system/files/archive.h"
@@ -306,6 +307,11 @@ void LoadPlaceNameChecked(u32 mapId, u32 heapId, String *string)
 const TownMapFieldAccess kTownMapFieldAccess = { TownMapLoadGrid, MapMatrix_FreeWorldMapIds, LoadPlaceNameChecked };
 const JournalFieldAccess kJournalFieldAccess = { LoadPlaceNameChecked };
 
+bool PhraseInputGameCleared(SaveData *save)
+{
+    return SystemFlags_IsGameCleared(SaveData_GetVarsFlags(save));
+}
+
 } // namespace
 
 void Port_OpenDoors()
@@ -321,6 +327,7 @@ void Port_OpenDoors()
     Shop_RegisterFieldAccess(&kShopFieldAccess);
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
     JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);
+    PhraseInputArgs_RegisterGameClearedCheck(PhraseInputGameCleared);
 }
 
 void Port_InstallGame()

@@ -3,6 +3,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_icon.h"
+#include "game/data/items/item.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/system/frame/debug_assert.h"
@@ -284,4 +285,24 @@ s32 Mailbox_TakeMailFromCreature(Mailbox *mailbox, CreatureRecord *creature, u32
     const u32 none = 0;
     Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &none);
     return slot;
+}
+
+s32 Mailbox_GiveMailToCreature(Mailbox *mailbox, u32 slot, CreatureRecord *creature, u32)
+{
+    const Mail *stored = Mailbox_GetMail(mailbox, 0, slot);
+    if (stored == nullptr || creature == nullptr) {
+        return -1;
+    }
+    const Mail mail = *stored;
+    const u32 item = Item_FromMailDesign(mail.design);
+    // A creature given the mail's own item for it may take it; any other
+    // held item would be lost.
+    const u32 held = Creature_GetValue(creature, CREATURE_VALUE_HELD_ITEM, nullptr);
+    if (held != 0 && held != item) {
+        return -1;
+    }
+    Creature_SetValue(creature, CREATURE_VALUE_MAIL, &mail);
+    Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &item);
+    Mailbox_ClearMail(mailbox, 0, slot);
+    return static_cast<s32>(slot);
 }

@@ -82,3 +82,7 @@ u32 Mailbox_CountUsed(const Mailbox *mailbox, u32 kind);
 // mailbox is full (nothing changes).
 struct CreatureRecord;
 s32 Mailbox_TakeMailFromCreature(Mailbox *mailbox, CreatureRecord *creature, u32 heapId);
+// Moves mailbox slot n (kind 0) onto the creature with its mail item as the
+// held item and empties the slot: n. -1, nothing moved, for a slot past 19
+// or a creature that holds an item other than that mail item.
+s32 Mailbox_GiveMailToCreature(Mailbox *mailbox, u32 slot, CreatureRecord *creature, u32 heapId);

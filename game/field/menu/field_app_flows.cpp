@@ -15,7 +15,7 @@
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
-#include "game/storage/phrase_input.h"
+#include "game/phrase_input/phrase_input.h"
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
@@ -129,37 +129,24 @@ s32 RunPartyLoop(FieldTask *task)
     return 1;
 }
 
+// The two-word and one-word questions of scripts.
 struct PhraseFlow {
-    PhraseInputRecord *record;
+    PhraseInputArgs *args;
     u16 *entered;
-    u16 *words[PHRASE_SENTENCE_WORDS];
-    MiscData *sentenceOwner; // the sentence edited, or null
+    u16 *words[SENTENCE_WORD_COUNT];
 };
 
 void FinishPhrase(PhraseFlow *work)
 {
-    PhraseInputRecord *record = work->record;
-    bool changed = false;
-    for (u32 i = 0; i < PHRASE_SENTENCE_WORDS; ++i) {
-        const u16 before = work->words[i] != nullptr ? *work->words[i] : kNoWord;
-        changed = changed || (work->words[i] != nullptr && record->words[i] != before);
-    }
-    if (work->sentenceOwner != nullptr) {
-        Sentence sentence;
-        MiscData_GetSentence(work->sentenceOwner, &sentence);
-        changed = Sentence_GetWord(&sentence, 0) != record->words[0]
-            || Sentence_GetWord(&sentence, 1) != record->words[1];
-        if (record->confirmed != 0 && changed) {
-            Sentence_SetWord(&sentence, 0, record->words[0]);
-            Sentence_SetWord(&sentence, 1, record->words[1]);
-            MiscData_SetSentence(work->sentenceOwner, &sentence);
-        }
-    }
-    const bool entered = record->confirmed != 0 && record->cancelled == 0 && changed;
+    PhraseInputArgs *args = work->args;
+    // A script hears of a word only when the player confirmed a change.
+    const bool entered = PhraseInputArgs_IsCancelled(args) == 0 && PhraseInputArgs_IsChanged(args) != 0;
     if (entered) {
-        for (u32 i = 0; i < PHRASE_SENTENCE_WORDS; ++i) {
+        u16 words[SENTENCE_WORD_COUNT];
+        PhraseInputArgs_GetWords(args, &words[0], &words[1]);
+        for (u32 i = 0; i < SENTENCE_WORD_COUNT; ++i) {
             if (work->words[i] != nullptr) {
-                *work->words[i] = record->words[i];
+                *work->words[i] = words[i];
             }
         }
     }
@@ -177,47 +164,19 @@ s32 RunPhraseFlow(FieldTask *task)
         CloseMapIfOpen(task);
         break;
     case 1:
-        FieldTask_RunChildProcess(task, &PhraseInput_ProcessTemplate, work->record);
+        FieldTask_RunChildProcess(task, &PhraseInput_ProcessTemplate, work->args);
         break;
     case 2:
         OpenMapIfClosed(task);
         break;
     default:
         FinishPhrase(work);
-        PhraseInput_FreeRecord(work->record);
+        PhraseInputArgs_Free(work->args);
         Heap_Free(work);
         return 1;
     }
     ++*state;
     return 0;
-}
-
-bool CallPhraseFlow(FieldTask *task, u32 kind, PhraseFlow *work)
-{
-    if (work == nullptr) {
-        return false;
-    }
-    work->record = PhraseInput_NewRecord(FIELD_APP_HEAP, kind, 0);
-    if (work->record == nullptr) {
-        Heap_Free(work);
-        return false;
-    }
-    for (u32 i = 0; i < PHRASE_SENTENCE_WORDS; ++i) {
-        work->record->words[i] = work->words[i] != nullptr ? *work->words[i] : kNoWord;
-    }
-    if (work->sentenceOwner != nullptr) {
-        Sentence sentence;
-        MiscData_GetSentence(work->sentenceOwner, &sentence);
-        work->record->sentenceKind = Sentence_GetKind(&sentence);
-        work->record->words[0] = Sentence_GetWord(&sentence, 0);
-        work->record->words[1] = Sentence_GetWord(&sentence, 1);
-    }
-    if (FieldTask_Call(task, RunPhraseFlow, work) == nullptr) {
-        PhraseInput_FreeRecord(work->record);
-        Heap_Free(work);
-        return false;
-    }
-    return true;
 }
 
 struct DressUpFlow {
@@ -321,33 +280,25 @@ bool FieldTask_CallPhraseInput(FieldTask *task, u16 *entered, u16 *word1, u16 *w
         return false;
     }
     auto *work = NewCleared<PhraseFlow>();
-    if (work != nullptr) {
-        work->entered = entered;
-        work->words[0] = word1;
-        work->words[1] = word2;
-    }
-    return CallPhraseFlow(task, word2 != nullptr ? PHRASE_INPUT_TWO_WORDS : PHRASE_INPUT_ONE_WORD, work);
-}
-
-bool SentenceInput_StartForScript(FieldTask *task)
-{
-    if (!CanStart(task)) {
+    if (work == nullptr) {
         return false;
     }
-    return CallPhraseFlow(task, PHRASE_INPUT_SENTENCE, NewCleared<PhraseFlow>());
-}
-
-bool SentenceInput_EditSavedSentence(FieldTask *task, u16 *result)
-{
-    if (!CanStart(task)) {
+    work->entered = entered;
+    work->words[0] = word1;
+    work->words[1] = word2;
+    const u32 mode = word2 != nullptr ? PHRASE_INPUT_TWO_WORDS : PHRASE_INPUT_ONE_WORD;
+    work->args = PhraseInputArgs_New(mode, 0, task->fieldSystem->saveData, FIELD_APP_HEAP);
+    if (work->args == nullptr) {
+        Heap_Free(work);
         return false;
     }
-    auto *work = NewCleared<PhraseFlow>();
-    if (work != nullptr) {
-        work->entered = result;
-        work->sentenceOwner = SaveData_GetMiscData(task->fieldSystem->saveData);
+    PhraseInputArgs_SetWords(work->args, word1 != nullptr ? *word1 : kNoWord, word2 != nullptr ? *word2 : kNoWord);
+    if (FieldTask_Call(task, RunPhraseFlow, work) == nullptr) {
+        PhraseInputArgs_Free(work->args);
+        Heap_Free(work);
+        return false;
     }
-    return CallPhraseFlow(task, PHRASE_INPUT_SENTENCE, work);
+    return true;
 }
 
 bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result)

@@ -27,11 +27,7 @@ bool FieldTask_CallPartyMenuWithSummary(FieldTask *task, PartyMenuArgs *args);
 // the player confirmed a change, else entered = 0 and the words untouched.
 bool FieldTask_CallPhraseInput(FieldTask *task, u16 *entered, u16 *word1, u16 *word2);
 
-// The sentence input for scripts; what is entered is kept nowhere yet.
-bool SentenceInput_StartForScript(FieldTask *task);
-// The sentence of the misc data edited; result 1 when a changed sentence
-// was confirmed and stored, else 0.
-bool SentenceInput_EditSavedSentence(FieldTask *task, u16 *result);
+// The sentence tasks are sentence_input.h.
 
 // The dress-up studio for a party creature on photo 0 in the mode, the map
 // reopened after it; result = 1 when the studio saved the photo, else 0.

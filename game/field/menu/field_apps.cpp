@@ -20,14 +20,15 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/berry_tag.h"
 #include "game/menu_screens/journal_screen.h"
-#include "game/menu_screens/menu_apps.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/town_map.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
-#include "game/storage/phrase_input.h"
+#include "game/mail/mail_args.h"
+#include "game/mail/mail_host.h"
+#include "game/phrase_input/phrase_input.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -290,24 +291,37 @@ Options *FieldApp_StartOptions(FieldSystem *fieldSystem)
     return options;
 }
 
-void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record)
+void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputArgs *args)
 {
-    StartChild(fieldSystem, &PhraseInput_ProcessTemplate, record);
+    StartChild(fieldSystem, &PhraseInput_ProcessTemplate, args);
 }
 
-MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item)
+MailArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item)
 {
-    if (fieldSystem == nullptr) {
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
         return nullptr;
     }
-    auto *args = NewCleared<MailScreenArgs>(FIELD_APP_HEAP);
+    SaveData *save = fieldSystem->saveData;
+    const u32 design = Item_IsMail(item) ? item - ITEM_MAIL_FIRST : 0;
+    MailArgs *args = nullptr;
+    switch (kind) {
+    case FIELD_MAIL_WRITE:
+        // Kind 2 has no slots: the caller gives the mail to the creature.
+        args = MailArgs_NewCompose(save, 2, slot, design, FIELD_APP_HEAP);
+        break;
+    case FIELD_MAIL_READ_CREATURE: {
+        Party *party = SaveData_GetParty(save);
+        if (party != nullptr && slot < Party_GetCount(party)) {
+            args = MailArgs_NewFromCreature(save, Party_GetCreature(party, slot), FIELD_APP_HEAP);
+        }
+        break;
+    }
+    default:
+        args = MailArgs_NewBlank(save, design, FIELD_APP_HEAP);
+        break;
+    }
     if (args != nullptr) {
-        args->save = fieldSystem->saveData;
-        args->kind = kind;
-        args->slot = slot;
-        args->item = item;
-        args->design = static_cast<u8>(Item_IsMail(item) ? item - ITEM_MAIL_FIRST : 0);
-        StartChild(fieldSystem, &MailScreen_ProcessTemplate, args);
+        StartChild(fieldSystem, &MailHostApp, args);
     }
     return args;
 }
@@ -373,7 +387,7 @@ void *StartPartyMenuForItem(FieldSystem *fieldSystem, const ItemPartyMenuRequest
 // Row 7: the mail item read from the bag; the design follows the item.
 void *StartMailFromBag(FieldSystem *fieldSystem, u32, u16 itemId)
 {
-    return FieldApp_StartMail(fieldSystem, MAIL_SCREEN_READ_BAG, 0, itemId);
+    return FieldApp_StartMail(fieldSystem, FIELD_MAIL_READ_BAG, 0, itemId);
 }
 
 const ItemFieldUseApps kItemFieldUseApps {

@@ -15,10 +15,10 @@ struct BerryTagArgs;
 struct FieldSystem;
 struct FieldTask;
 struct IndexScreenArgs;
-struct MailScreenArgs;
+struct MailArgs;
 struct Options;
 struct PartyMenuArgs;
-struct PhraseInputRecord;
+struct PhraseInputArgs;
 struct SaveData;
 struct SummaryScreenArgs;
 struct TrainerCardRecord;
@@ -60,9 +60,16 @@ IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem);
 TrainerCardRecord *FieldApp_StartTrainerCard(FieldSystem *fieldSystem);
 // The save's options record, edited in place.
 Options *FieldApp_StartOptions(FieldSystem *fieldSystem);
-void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputRecord *record);
-// Writing mail for a party slot (design from the item) or reading one.
-MailScreenArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);
+void FieldApp_StartPhraseInput(FieldSystem *fieldSystem, PhraseInputArgs *args);
+enum FieldMailKind : u8 {
+    FIELD_MAIL_WRITE = 0,
+    FIELD_MAIL_READ_CREATURE = 1,
+    FIELD_MAIL_READ_BAG = 2,
+};
+// The mail host: writing mail for a party slot's creature (design from the
+// item), reading that creature's mail, or an empty mail of the item's
+// design from the bag. Null, starting nothing, without a save or room.
+MailArgs *FieldApp_StartMail(FieldSystem *fieldSystem, u8 kind, u8 slot, u16 item);
 // The journal over the save, as the continue opens it on a stale page.
 void FieldSystem_StartJournalApp(FieldSystem *fieldSystem);
 // The item uses' launchers: the town map in mode 0 over its arguments

@@ -302,7 +302,7 @@ void BagReadMail(ItemBagUse *use, const ItemUseContext *)
     }
     void *data = sApps->startMail(use->fieldSystem, use->itemId - kFirstMailItem, use->itemId);
     if (data != nullptr) {
-        use->next = ITEM_BAG_NEXT_APP_RETURN;
+        use->next = ITEM_BAG_NEXT_MAIL_RETURN;
         use->nextData = data;
     }
 }

@@ -71,6 +71,7 @@ enum ItemBagNext : u32 {
     ITEM_BAG_NEXT_TASK,         // the map restarted; the task takes over (step value 10)
     ITEM_BAG_NEXT_PARTY_RETURN, // the party menu runs; its return step follows
     ITEM_BAG_NEXT_APP_RETURN,   // an application runs; the tool item's return follows
+    ITEM_BAG_NEXT_MAIL_RETURN,  // the mail host reads the item's mail; the mail return follows
 };
 
 struct ItemBagUse {

@@ -29,14 +29,14 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
-#include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
-#include "game/storage/phrase_input.h"
+#include "game/mail/mail_args.h"
+#include "game/phrase_input/phrase_input.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
@@ -499,22 +499,29 @@ void SummaryReturn(FieldTask *task)
     }
 }
 
-struct MailReturnRecord {
-    u16 item;
-    u8 slot;
-    u8 mode;
-};
+// The mail return's record {item, slot, mode} in the extra word.
+u32 PackMailReturn(u16 item, u8 slot, u32 mode)
+{
+    return static_cast<u32>(item) << 16 | static_cast<u32>(slot) << 8 | (mode & 0xFF);
+}
 
 void MailReturn(FieldTask *task)
 {
     StartMenu *menu = MenuOf(task);
-    auto *args = static_cast<MailScreenArgs *>(menu->continuationData);
-    const bool written = args->written != 0;
-    const u16 item = args->item;
-    const u8 slot = args->slot;
-    const u32 mode = menu->extraData;
-    FreeData(menu);
-    if (written && mode <= 1) {
+    auto *args = static_cast<MailArgs *>(menu->continuationData);
+    const u16 item = static_cast<u16>(menu->extraData >> 16);
+    const u8 slot = static_cast<u8>(menu->extraData >> 8);
+    const u32 mode = menu->extraData & 0xFF;
+    bool written = false;
+    if (args != nullptr && mode <= 1) {
+        Party *party = SaveData_GetParty(FieldOf(task)->saveData);
+        CreatureRecord *creature = party != nullptr && slot < Party_GetCount(party) ? Party_GetCreature(party, slot)
+                                                                                     : nullptr;
+        written = MailArgs_GiveToCreature(args, creature) != 0;
+    }
+    MailArgs_Free(args);
+    menu->continuationData = nullptr;
+    if (written) {
         ReopenParty(task, mode == 0 ? PARTY_MENU_MODE_MAIL_GIVEN : PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG, slot, item);
     } else if (mode == 0 || mode == 2) {
         ReopenParty(task, PARTY_MENU_MODE_FIELD, slot, 0);
@@ -526,7 +533,7 @@ void MailReturn(FieldTask *task)
 void StartMail(FieldTask *task, u8 kind, u8 slot, u16 item, u32 returnMode)
 {
     StartMenu *menu = MenuOf(task);
-    menu->extraData = returnMode;
+    menu->extraData = PackMailReturn(item, slot, returnMode);
     StartApplication(menu, FieldApp_StartMail(FieldOf(task), kind, slot, item), MailReturn);
 }
 
@@ -605,10 +612,10 @@ void PartyDispatch(FieldTask *task)
         StartApplication(menu, FieldApp_ShowMoveLearningSummary(fieldSystem, slot, move), SummaryReturn);
         return;
     case 6:
-        StartMail(task, MAIL_SCREEN_WRITE, slot, item, mode != PARTY_MENU_MODE_GIVE_TO_SLOT ? 1 : 0);
+        StartMail(task, FIELD_MAIL_WRITE, slot, item, mode != PARTY_MENU_MODE_GIVE_TO_SLOT ? 1 : 0);
         return;
     case 7:
-        StartMail(task, MAIL_SCREEN_READ_CREATURE, slot, 0, 2);
+        StartMail(task, FIELD_MAIL_READ_CREATURE, slot, 0, 2);
         return;
     case 8:
         StartEvolution(task, slot, kEvolutionKindItem, item, evolutionTarget, evolutionMethod);
@@ -645,7 +652,7 @@ void GiveToRememberedSlot(FieldTask *task, u16 item)
     }
     const u32 held = Creature_GetValue(Party_GetCreature(party, slot), CREATURE_VALUE_HELD_ITEM, nullptr);
     if (Item_IsMail(item) && held == 0) {
-        StartMail(task, MAIL_SCREEN_WRITE, slot, item, 0);
+        StartMail(task, FIELD_MAIL_WRITE, slot, item, 0);
         return;
     }
     ReopenParty(task, item != 0 ? PARTY_MENU_MODE_GIVE_TO_SLOT : PARTY_MENU_MODE_FIELD, slot, item);
@@ -697,8 +704,8 @@ void FillItemUseContext(FieldSystem *fieldSystem, void *context)
     ItemUseContext_Fill(fieldSystem, static_cast<ItemUseContext *>(context));
 }
 
-// A tool item's application from the bag (mail read from it too): free
-// its block, back to the bag.
+// A tool item's application from the bag: free its block, back to the
+// bag.
 void ToolItemReturn(FieldTask *task)
 {
     FreeData(MenuOf(task));
@@ -736,6 +743,11 @@ bool UseItemFromBag(FieldTask *task, u16 item, u32 value, void *context)
     case ITEM_BAG_NEXT_APP_RETURN:
         menu->continuationData = use.nextData;
         StartMenu_SetContinuation(menu, ToolItemReturn);
+        return true;
+    case ITEM_BAG_NEXT_MAIL_RETURN:
+        menu->continuationData = use.nextData;
+        menu->extraData = PackMailReturn(item, 0, 3);
+        StartMenu_SetContinuation(menu, MailReturn);
         return true;
     default:
         return false;
@@ -791,9 +803,9 @@ void StartOptions(FieldTask *task)
 void GreetingReturn(FieldTask *task)
 {
     StartMenu *menu = MenuOf(task);
-    auto *record = static_cast<PhraseInputRecord *>(menu->continuationData);
-    const bool cancelled = record->cancelled != 0;
-    PhraseInput_FreeRecord(record);
+    auto *args = static_cast<PhraseInputArgs *>(menu->continuationData);
+    const bool cancelled = PhraseInputArgs_IsCancelled(args) != 0;
+    PhraseInputArgs_Free(args);
     menu->continuationData = nullptr;
     FieldSystem_StartMapProcess(FieldOf(task));
     menu->state = cancelled ? kStateShowAgain : kStateFadeInThenEnd;
@@ -802,11 +814,14 @@ void GreetingReturn(FieldTask *task)
 void StartGreeting(FieldTask *task)
 {
     StartMenu *menu = MenuOf(task);
-    PhraseInputRecord *record = PhraseInput_NewRecord(START_MENU_HEAP, PHRASE_INPUT_SENTENCE, 4);
-    if (record != nullptr) {
-        FieldApp_StartPhraseInput(FieldOf(task), record);
+    PhraseInputArgs *args = PhraseInputArgs_New(PHRASE_INPUT_SENTENCE, 0, FieldOf(task)->saveData, START_MENU_HEAP);
+    if (args != nullptr) {
+        Sentence greeting;
+        Sentence_Init(&greeting, 4);
+        PhraseInputArgs_SetSentence(args, &greeting);
+        FieldApp_StartPhraseInput(FieldOf(task), args);
     }
-    StartApplication(menu, record, GreetingReturn);
+    StartApplication(menu, args, GreetingReturn);
 }
 
 void FadeOutInto(StartMenu *menu, StartMenuContinuation start)

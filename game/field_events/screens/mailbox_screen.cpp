@@ -16,7 +16,8 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
-#include "game/menu_screens/menu_apps.h"
+#include "game/mail/mail_args.h"
+#include "game/mail/mail_host.h"
 #include "game/party_screens/party_menu.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -123,7 +124,7 @@ struct MailboxScreen {
     Window listWindow;
     Window titleWindow;
     Window actionWindow;
-    MailScreenArgs *mailArgs;
+    MailArgs *mailArgs;
     PartyMenuArgs *partyArgs;
     u16 selectedSlot;
     u8 partySlot;
@@ -415,23 +416,15 @@ void GiveToCreature(MailboxScreen *screen, u8 partySlot)
     if (creature == nullptr || entry == nullptr || !entry->inUse) {
         return;
     }
-    const Mail *mail = Mailbox_GetMail(screen->mailbox, kMailKind, screen->selectedSlot);
-    Creature_SetValue(creature, CREATURE_VALUE_MAIL, mail);
-    const u32 item = entry->item;
-    Creature_SetValue(creature, CREATURE_VALUE_HELD_ITEM, &item);
-    Mailbox_ClearMail(screen->mailbox, kMailKind, screen->selectedSlot);
-    RemoveSelected(screen);
+    if (Mailbox_GiveMailToCreature(screen->mailbox, screen->selectedSlot, creature, kHeap) >= 0) {
+        RemoveSelected(screen);
+    }
 }
 
 void FreeMailArgs(MailboxScreen *screen)
 {
-    if (screen->mailArgs != nullptr) {
-        if (screen->mailArgs->mail != nullptr) {
-            Heap_Free(screen->mailArgs->mail);
-        }
-        Heap_Free(screen->mailArgs);
-        screen->mailArgs = nullptr;
-    }
+    MailArgs_Free(screen->mailArgs);
+    screen->mailArgs = nullptr;
 }
 
 void FreePartyArgs(MailboxScreen *screen)
@@ -442,35 +435,21 @@ void FreePartyArgs(MailboxScreen *screen)
     }
 }
 
-// The mail application's record with a mail of its own to show or fill.
-bool RunMailApp(FieldTask *task, MailboxScreen *screen, u8 kind, u8 slot)
+// The mail host on the selected mail (read) or on a new mail of its design
+// for the party slot's creatures (write).
+bool RunMailApp(FieldTask *task, MailboxScreen *screen, bool write, u8 slot)
 {
     const MailboxEntry *entry = Selected(screen);
-    auto *args = static_cast<MailScreenArgs *>(Heap_AllocFromHead(kHeap, sizeof(MailScreenArgs)));
-    Mail *mail = Mail_New(kHeap);
-    if (args == nullptr || mail == nullptr || entry == nullptr) {
-        if (args != nullptr) {
-            Heap_Free(args);
-        }
-        if (mail != nullptr) {
-            Heap_Free(mail);
-        }
+    if (entry == nullptr) {
         return false;
     }
-    std::memset(args, 0, sizeof *args);
-    args->save = Save(screen);
-    args->kind = kind;
-    args->slot = slot;
-    args->item = entry->item;
-    args->design = entry->design;
-    args->mail = mail;
-    if (kind == MAIL_SCREEN_WRITE) {
-        Mail_InitForParty(mail, entry->design, slot, Save(screen));
-    } else {
-        Mailbox_ReadMail(screen->mailbox, kMailKind, screen->selectedSlot, mail);
+    MailArgs *args = write ? MailArgs_NewCompose(Save(screen), kMailKind, slot, entry->design, kHeap)
+                           : MailArgs_NewFromMailbox(Save(screen), kMailKind, screen->selectedSlot, kHeap);
+    if (args == nullptr) {
+        return false;
     }
     screen->mailArgs = args;
-    FieldTask_RunChildProcess(task, &MailScreen_ProcessTemplate, args);
+    FieldTask_RunChildProcess(task, &MailHostApp, args);
     return true;
 }
 
@@ -692,12 +671,12 @@ s32 MailboxScreen_Task(FieldTask *task)
         screen->step = screen->followUp;
         break;
     case kReadRun:
-        RunMailApp(task, screen, MAIL_SCREEN_READ_BAG, static_cast<u8>(screen->selectedSlot));
+        RunMailApp(task, screen, false, 0);
         screen->step = kReadDone;
         break;
     case kReadDone:
-        if (screen->mailArgs != nullptr && screen->mailArgs->written != 0) {
-            Mailbox_SetMail(screen->mailbox, kMailKind, screen->selectedSlot, screen->mailArgs->mail);
+        if (screen->mailArgs != nullptr) {
+            MailArgs_StoreInMailbox(screen->mailArgs, kMailKind, screen->selectedSlot);
         }
         FreeMailArgs(screen);
         Return(screen, kStart);
@@ -745,7 +724,7 @@ s32 MailboxScreen_Task(FieldTask *task)
         }
         screen->partySlot = slot;
         entry->inUse = 0;
-        if (!RunMailApp(task, screen, MAIL_SCREEN_WRITE, slot)) {
+        if (!RunMailApp(task, screen, true, slot)) {
             entry->inUse = 1;
             Return(screen, kStoreAfterCancel);
             break;
@@ -757,11 +736,8 @@ s32 MailboxScreen_Task(FieldTask *task)
         if (MailboxEntry *entry = Selected(screen)) {
             entry->inUse = 1;
         }
-        const bool written = screen->mailArgs != nullptr && screen->mailArgs->written != 0
-            && Mail_IsPresent(screen->mailArgs->mail);
-        if (written) {
-            Mailbox_SetMail(screen->mailbox, kMailKind, screen->selectedSlot, screen->mailArgs->mail);
-        }
+        const bool written = screen->mailArgs != nullptr
+            && MailArgs_StoreInMailbox(screen->mailArgs, kMailKind, screen->selectedSlot) != 0;
         FreeMailArgs(screen);
         if (!written) {
             Return(screen, kStoreAfterCancel);

@@ -8,6 +8,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/menu/field_app_flows.h"
 #include "game/field/menu/field_apps.h"
+#include "game/field/menu/sentence_input.h"
 #include "game/field/process/field_system.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/party_screens/naming_screen.h"

@@ -103,6 +103,16 @@ s32 Process_Run(Process *process)
     }
 }
 
+s32 Process_StepChild(Process **slot)
+{
+    if (slot == nullptr || *slot == nullptr || Process_Run(*slot) == 0) {
+        return 0;
+    }
+    Process_Free(*slot);
+    *slot = nullptr;
+    return 1;
+}
+
 void Main_ResetProcessSlots()
 {
     sSlot.currentOverlay = -1;

@@ -43,6 +43,10 @@ void Process_FreeData(Process *process);
 void *Process_GetArgs(Process *process);
 // 1 once the exit step has finished.
 s32 Process_Run(Process *process);
+// A child application hosted by another: one frame of *slot when it holds
+// one; when that frame ends it, frees it, empties the slot and gives 1.
+// 0 otherwise, also for an empty slot.
+s32 Process_StepChild(Process **slot);
 
 void Main_ResetProcessSlots();
 // The argument block every top-level application receives.

@@ -626,7 +626,7 @@ TEST_F(ItemFieldUse, BagUsesTellTheStartMenuWhatComesNext)
         { "teach a machine's move", ItemOfRow(6), ITEM_BAG_NEXT_PARTY_RETURN, nullptr, "party 6 7" },
         { "row 20", ItemOfRow(20), ITEM_BAG_NEXT_PARTY_RETURN, nullptr, "party 16 21" },
         { "row 24", ItemOfRow(24), ITEM_BAG_NEXT_PARTY_RETURN, nullptr, "party 5 466" },
-        { "mail 137", 137, ITEM_BAG_NEXT_APP_RETURN, nullptr, "mail 0 137" },
+        { "mail 137", 137, ITEM_BAG_NEXT_MAIL_RETURN, nullptr, "mail 0 137" },
         { "mail outside its items", ItemOfRow(7), ITEM_BAG_NEXT_NONE, nullptr, nullptr },
         { "no plantable patch", ItemOfRow(8), ITEM_BAG_NEXT_PARTY_RETURN, nullptr, "party 5 9" },
         { "bicycle", ItemOfRow(4), ITEM_BAG_NEXT_TASK, ItemFieldUse_BicycleTask, nullptr },

@@ -17,14 +17,15 @@
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/berry_tag.h"
-#include "game/menu_screens/menu_apps.h"
+#include "game/mail/mail_args.h"
+#include "game/mail/mail_host.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/trainer_card.h"
 #include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/sound/sound.h"
-#include "game/storage/phrase_input.h"
 #include "game/system/input/input.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
@@ -36,6 +37,8 @@
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/party_menu_data.h"
+#include "support/mail_keys.h"
+#include "support/phrase_input_keys.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/start_menu_data.h"
@@ -104,8 +107,6 @@ protected:
 
     void SetUp() override
     {
-        MenuApps_ClearStandInResult();
-        PhraseInput_ClearStandInResult();
         Open(test::PersonScene(), test::SceneTexts());
         // The ordinary menu: a starter chosen and the bag obtained.
         *VarsFlags_GetVarAddress(vars_, START_MENU_VAR_STARTER) = 1;
@@ -149,6 +150,12 @@ protected:
         Party_AddCreature(SaveData_GetParty(save_), &creature);
     }
 
+    bool InMail() const
+    {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        return child != nullptr && child->steps.main == MailHostApp.main;
+    }
+
     static std::string AppName(const Process *process)
     {
         if (process == nullptr) {
@@ -158,7 +165,7 @@ protected:
         const std::pair<const ProcessTemplate *, const char *> names[] = {
             { &PartyMenu_ProcessTemplate, "party" }, { &SummaryScreen_ProcessTemplate, "summary" },
             { &BagScreen_ProcessTemplate, "bag" }, { &TrainerCard_ProcessTemplate, "card" },
-            { &OptionsScreen_ProcessTemplate, "options" }, { &MailScreen_ProcessTemplate, "mail" },
+            { &OptionsScreen_ProcessTemplate, "options" }, { &MailHostApp, "mail" },
             { &IndexScreen_ProcessTemplate, "index" }, { &PhraseInput_ProcessTemplate, "phrase" },
             { &BerryTag_ProcessTemplate, "tag" },
         };
@@ -184,8 +191,13 @@ protected:
         for (int i = 0; i < limit; ++i) {
             // A party menu, summary, card or options screen that runs for
             // real is left with B; the bag is driven to its choice.
-            const std::vector<SimButton> bag = bagKeys_.Next();
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
+            std::vector<SimButton> keys = bagKeys_.Next();
+            if (MailScreen_GetRunning() != nullptr || InMail()) {
+                keys = mailKeys_.Next();
+            } else if (test::PhraseKeys::IsRunning()) {
+                keys = phraseKeys_.Next();
+            }
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 add("fade");
             }
@@ -235,6 +247,8 @@ protected:
     }
 
     test::BagKeys bagKeys_;
+    test::PhraseKeys phraseKeys_;
+    test::MailKeys mailKeys_;
 };
 
 using Events = std::vector<std::string>;
@@ -479,7 +493,8 @@ TEST_F(StartMenuTest, TheGreetingOfTheUnionRoomMenuEndsAfterASentence)
     Press(SIM_BUTTON_B);
     Trace();
 
-    PhraseInput_SetStandInResult(false, 12, 34);
+    // The next template (this tree's templates have no words), confirmed.
+    phraseKeys_.SetKeys(test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseConfirmKeys() }));
     fieldSystem_->startMenuCursor = START_MENU_GREETING;
     StartMenu_OpenUnionRoom(fieldSystem_);
     for (int i = 0; i < 4; ++i) {
@@ -519,8 +534,13 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         for (int i = 0; i < 200; ++i) {
             // The summary and the menu reopened after it or the mail run for
             // real; the bag is closed with B.
-            const std::vector<SimButton> bag = bagKeys_.Next();
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
+            std::vector<SimButton> keys = bagKeys_.Next();
+            if (MailScreen_GetRunning() != nullptr || InMail()) {
+                keys = mailKeys_.Next();
+            } else if (test::PhraseKeys::IsRunning()) {
+                keys = phraseKeys_.Next();
+            }
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
             const Process *child = fieldSystem_->processBlock->childProcess;
             leave = !leave && child != nullptr
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
@@ -531,6 +551,10 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
             if (!written && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState >= kPartyMenuClosing) {
                 static_cast<PartyMenuArgs *>(child->args)->resultAction = c.action;
+                if (c.action == 7) {
+                    // Reading needs a creature: the first one, not the B that closed.
+                    static_cast<PartyMenu *>(child->data)->cursor = 0;
+                }
                 written = true;
             }
             const std::string app = AppName(fieldSystem_->processBlock->childProcess);
@@ -551,6 +575,59 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
         Press(SIM_BUTTON_B);
         Trace();
     }
+}
+
+// Party result 6 with a mail item from the field's party menu: the mail
+// host writes a mail (line 0, the next template, finished), the creature
+// gets it, the party menu comes back in mode 11 to attach the item, then
+// the bag.
+TEST_F(StartMenuTest, AMailWrittenFromThePartyMenuGoesToTheCreature)
+{
+    AddCreature(1);
+    mailKeys_ = test::MailKeys(test::Concat({ test::MailEditLineKeys(0), test::MailFinishKeys() }),
+        test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseConfirmKeys() }));
+    fieldSystem_->startMenuCursor = START_MENU_PARTY;
+    ASSERT_TRUE(OpenMenu());
+    Frame({ SIM_BUTTON_A });
+    Events events;
+    bool written = false;
+    u8 reopenedMode = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        std::vector<SimButton> keys = bagKeys_.Next();
+        if (InMail()) {
+            keys = mailKeys_.Next();
+        } else if (child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main && child->data != nullptr
+            && i % 2 == 0) {
+            keys = { SIM_BUTTON_B };
+        }
+        Frame(keys);
+        child = fieldSystem_->processBlock->childProcess;
+        const std::string app = AppName(child);
+        if (!written && app == "party" && child->data != nullptr && child->subState >= kPartyMenuClosing) {
+            auto *args = static_cast<PartyMenuArgs *>(child->args);
+            args->resultAction = 6;
+            args->item = kMailItem + 2;
+            static_cast<PartyMenu *>(child->data)->cursor = 0;
+            written = true;
+        }
+        if (app == "party" && written && events.size() > 2) {
+            reopenedMode = static_cast<const PartyMenuArgs *>(child->args)->mode;
+        }
+        if (!app.empty() && (events.empty() || events.back() != app)) {
+            events.push_back(app);
+        }
+        if (Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone() && FieldSystem_IsMapActive(fieldSystem_)) {
+            break;
+        }
+    }
+    EXPECT_EQ(events, (Events { "party", "mail", "party", "bag" }));
+    EXPECT_EQ(reopenedMode, PARTY_MENU_MODE_MAIL_GIVEN_FROM_BAG);
+    Mail held {};
+    Creature_GetValue(Party_GetCreature(SaveData_GetParty(save_), 0), CREATURE_VALUE_MAIL, &held);
+    EXPECT_EQ(held.design, 2) << "the design of item 139";
+    EXPECT_EQ(held.sentences[0].kind, 3);
+    EXPECT_EQ(held.sentences[0].templateId, 1);
 }
 
 TEST_F(StartMenuTest, BagExitsLeadOnByTheirTable)
@@ -671,16 +748,20 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
         bool leave = false;
         for (int i = 0; i < 200; ++i) {
             // The party menu waits on its item's target: B leaves it.
-            const std::vector<SimButton> bag = bagKeys_.Next();
-            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : bag);
+            std::vector<SimButton> keys = bagKeys_.Next();
+            if (MailScreen_GetRunning() != nullptr || InMail()) {
+                keys = mailKeys_.Next();
+            } else if (test::PhraseKeys::IsRunning()) {
+                keys = phraseKeys_.Next();
+            }
+            Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
             const Process *child = fieldSystem_->processBlock->childProcess;
             const std::string app = AppName(child);
             leave = !leave && app == "party" && child->data != nullptr && child->subState == 4;
             if (app == "mail") {
-                const auto *args = static_cast<const MailScreenArgs *>(child->args);
-                EXPECT_EQ(args->kind, MAIL_SCREEN_READ_BAG);
-                EXPECT_EQ(args->item, kMailItem);
-                EXPECT_EQ(args->design, 0);
+                const auto *args = static_cast<const MailArgs *>(child->args);
+                EXPECT_EQ(args->mode, MAIL_MODE_READ);
+                EXPECT_EQ(args->mail->design, kMailItem - 137) << "an empty mail of the item's design";
                 sawArgs = true;
             }
             if (app == "party") {

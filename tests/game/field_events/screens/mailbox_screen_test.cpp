@@ -10,7 +10,6 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/mailbox_screen.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/menu_screens/menu_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
@@ -19,6 +18,9 @@
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
 #include "support/gimmick_builder.h"
+#include "support/mail_graphics_data.h"
+#include "support/mail_keys.h"
+#include "support/phrase_word_data.h"
 #include "support/mailbox_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -120,8 +122,12 @@ struct MailboxWindowScene : test::SceneWindow {
     // model-119 terminal with two animations.
     bool Open(bool terminal = false)
     {
-        test::WriteSceneData(MailboxScene(), { "HELLO" }, {}, test::MailboxBanks());
+        // The mail host's texts, words and paper, for the mails it shows.
+        std::map<u32, std::vector<u8>> banks = test::MailboxBanks();
+        test::AddPhraseBanks(banks);
+        test::WriteSceneData(MailboxScene(), { "HELLO" }, {}, banks);
         test::WriteMailboxArrowArchive();
+        test::WriteMailGraphics();
         // The party menu reads its creatures' kinds.
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord({})));
         test::FieldDataTree tree = test::HomeFieldDataTree();
@@ -374,8 +380,11 @@ TEST(MailboxScreenWindow, ReadingLeavesTheMapAndComesBackToTheList)
         scene.PressAndWait(SIM_BUTTON_DOWN, 4);
         scene.PressAndWait(SIM_BUTTON_A);
         const u32 blocks = Heap_GetBlockCount(MAILBOX_SCREEN_HEAP);
-        scene.PressAndWait(SIM_BUTTON_A); // read
-        scene.Wait(120);
+        scene.Press(SIM_BUTTON_A); // read, then B closes the mail
+        test::MailKeys keys;
+        for (int frame = 0; frame < 300; ++frame) {
+            scene.Frame(keys.Next());
+        }
         std::printf("blocks back %d mails %u\n", Heap_GetBlockCount(MAILBOX_SCREEN_HEAP) <= blocks ? 1 : 0,
             Mailbox_CountUsed(scene.TheMailbox(), 0));
         scene.PrintPosition("back");
@@ -421,14 +430,22 @@ TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
             scene.PressAndWait(SIM_BUTTON_DOWN, 4);
             scene.PressAndWait(SIM_BUTTON_A);     // erase
             scene.PressAndWait(SIM_BUTTON_A);     // yes
-            MenuApps_SetStandInResult(c.written);
             scene.PressAndWait(SIM_BUTTON_A, 90); // yes: write a new one
             scene.PressAndWait(c.choice, 120);
+            // Line 0 edited (the next template with a word, confirmed) and
+            // the mail finished, or the mail left with B and yes.
+            test::MailKeys keys(c.written != 0 ? test::Concat({ test::MailEditLineKeys(0), test::MailFinishKeys() })
+                                               : std::vector<SimButton> {},
+                test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseGroupWordKeys(4, 0), test::PhraseConfirmKeys() }));
+            for (int frame = 0, idle = 0; frame < 1500 && idle < 60; ++frame) {
+                scene.Frame(keys.Next());
+                idle = test::MailKeys::IsRunning() ? 0 : idle + 1;
+            }
+            scene.Wait(60);
             // A written mail is attached in mode 11: its message, then A.
             if (c.written != 0 && c.choice == SIM_BUTTON_A) {
                 scene.PressAndWait(SIM_BUTTON_A, 120);
             }
-            MenuApps_ClearStandInResult();
             std::printf("prompt %d mails %u held %u item %u bag %u slot2 %u\n", MailboxScreen_GetLastPrompt(),
                 Mailbox_CountUsed(scene.TheMailbox(), 0), scene.HeldDesign(0), scene.HeldItem(0),
                 Bag_GetItemQuantity(bag, 138, HEAP_ID_APPLICATION), Mailbox_GetMail(scene.TheMailbox(), 0, 2)->design);
@@ -448,27 +465,119 @@ TEST(MailboxScreenWindow, TheRewriteAnswerWritesANewMailForTheChosenCreature)
     }
 }
 
-// Reading wipes both screens out and in, stores a mail the viewer changed
-// back into its slot, and on the way back plays the terminal's animation
-// from its start before the list returns.
-TEST(MailboxScreenWindow, AReadMailTheViewerChangedIsStoredBackAndTheTerminalAnimates)
+// A new mail composed at the mailbox for the party's creature: the compose
+// screen as it opens (golden), line 0 edited through the phrase input with
+// a word of group 4, the screen again on line 0 with that line (golden),
+// then finished, stored in its slot and moved onto the creature.
+TEST(MailboxScreenWindow, AMailComposedAtTheMailboxShowsItsLines)
 {
-    for (const u8 changed : { 0, 1 }) {
+    test::TempDir dir;
+    const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
+        scene.Fill(2); // slot 0 design 0, slot 2 design 1
+        scene.AddCreature();
+        scene.StartScreen();
+        scene.PressAndWait(SIM_BUTTON_DOWN, 4);
+        scene.PressAndWait(SIM_BUTTON_A); // the second mail (slot 2)
+        scene.PressAndWait(SIM_BUTTON_DOWN, 4);
+        scene.PressAndWait(SIM_BUTTON_A); // erase
+        scene.PressAndWait(SIM_BUTTON_A); // yes
+        scene.PressAndWait(SIM_BUTTON_A, 90); // yes: write a new one
+        scene.PressAndWait(SIM_BUTTON_A, 120); // the party menu: slot 0
+        test::MailKeys keys(test::Concat({ test::MailEditLineKeys(0), test::MailFinishKeys() }),
+            test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseGroupWordKeys(4, 0), test::PhraseConfirmKeys() }));
+        int failures = 0;
+        int opened = 0;
+        const MailScreen *last = nullptr;
+        bool waitedHere = false;
+        for (int frame = 0, idle = 0; frame < 2000 && idle < 60; ++frame) {
+            const MailScreen *screen = MailScreen_GetRunning();
+            if (screen != nullptr && screen != last) {
+                ++opened;
+                waitedHere = false;
+            }
+            last = screen;
+            if (screen != nullptr && !waitedHere && MailScreen_IsWaitingForKeys(screen) != 0) {
+                waitedHere = true;
+                scene.Wait(30); // the blink back near its start
+                failures += scene.Compare(__FILE__, opened == 1 ? "mail_compose.png" : "mail_compose_line0.png") != 0;
+            }
+            scene.Frame(keys.Next());
+            idle = test::MailKeys::IsRunning() ? 0 : idle + 1;
+        }
+        scene.Wait(60);
+        scene.PressAndWait(SIM_BUTTON_A, 120); // the attach message
+        // Stored in slot 2, then moved onto the creature with its item.
+        Mail held {};
+        Creature_GetValue(Party_GetCreature(SaveData_GetParty(scene.save), 0), CREATURE_VALUE_MAIL, &held);
+        std::printf("opened %d held %u line0 %u/%u word %d slot2 %u\n", opened, scene.HeldDesign(0),
+            held.sentences[0].kind, held.sentences[0].templateId, held.sentences[0].words[0] != 0xFFFF ? 1 : 0,
+            Mailbox_GetMail(scene.TheMailbox(), 0, 2)->design);
+        scene.PrintPosition("back");
+        scene.PressAndWait(SIM_BUTTON_B);
+        scene.PrintEnd();
+        return failures;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectLine(child, "opened 2 held 1 line0 3/1 word 1 slot2 255");
+    ExpectLine(child, "after 1 heap 0");
+}
+
+// A stored mail read: its paper, its line and its author's name (golden).
+TEST(MailboxScreenWindow, AReadMailShowsItsLineAndAuthor)
+{
+    test::TempDir dir;
+    const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
+        scene.Fill(2);
+        Mail *mail = Mailbox_GetMail(scene.TheMailbox(), 0, 0);
+        mail->sentences[0] = { 3, 1, { static_cast<u16>(PhraseWord_FromBankEntry(442, 5)), 0xFFFF } };
+        scene.StartScreen();
+        scene.PressAndWait(SIM_BUTTON_A);
+        scene.Press(SIM_BUTTON_A); // read
+        test::MailKeys keys;
+        int failures = 0;
+        bool compared = false;
+        for (int frame = 0; frame < 400; ++frame) {
+            const MailScreen *screen = MailScreen_GetRunning();
+            if (!compared && screen != nullptr && MailScreen_IsWaitingForKeys(screen) != 0) {
+                compared = true;
+                failures += scene.Compare(__FILE__, "mail_read.png") != 0;
+            }
+            scene.Frame(keys.Next());
+        }
+        std::printf("compared %d\n", compared ? 1 : 0);
+        scene.PrintPosition("back");
+        scene.PressAndWait(SIM_BUTTON_B);
+        scene.PrintEnd();
+        return failures;
+    });
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    ExpectLine(child, "compared 1");
+    ExpectLine(child, "after 1 heap 0");
+}
+
+// Reading wipes both screens out and in, leaves the mail as it was, and on
+// the way back plays the terminal's animation from its start before the
+// list returns.
+TEST(MailboxScreenWindow, AReadMailStaysAsItWasAndTheTerminalAnimates)
+{
+    {
         test::TempDir dir;
-        const test::ChildResult child = RunScene([changed](MailboxWindowScene &scene) {
+        const test::ChildResult child = RunScene([](MailboxWindowScene &scene) {
             scene.Fill(2);
             scene.StartScreen();
             scene.PressAndWait(SIM_BUTTON_A);
-            Mail edited = test::MailFrom("ZED", 0, 1);
-            MenuApps_SetStandInMail(&edited);
-            MenuApps_SetStandInResult(changed);
+            const Mail before = *Mailbox_GetMail(scene.TheMailbox(), 0, 0);
             scene.Press(SIM_BUTTON_A); // read
+            // Read mode: B closes the mail.
+            test::MailKeys keys;
             int wipes = 0;
             bool wiping = false;
             bool animated = false;
             auto *groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
-            for (int frame = 0; frame < 200; ++frame) {
-                scene.Frame();
+            for (int frame = 0; frame < 300; ++frame) {
+                scene.Frame(keys.Next());
                 wipes += !wiping && !ScreenWipe_IsDone() ? 1 : 0;
                 wiping = !ScreenWipe_IsDone();
                 groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
@@ -478,13 +587,12 @@ TEST(MailboxScreenWindow, AReadMailTheViewerChangedIsStoredBackAndTheTerminalAni
                 }
             }
             scene.Wait(40);
-            MenuApps_ClearStandInResult();
             groups = static_cast<BuildingAnimationGroups *>(scene.field->buildingAnimationGroups);
             const Mail *stored = Mailbox_GetMail(scene.TheMailbox(), 0, 0);
             std::printf("wipes %d animated %d model %u edited %d\n", wipes,
                 animated ? 1 : 0,
                 groups != nullptr ? BuildingAnimationGroup_GetBuildingId(groups, 90) : 0,
-                std::memcmp(stored, &edited, sizeof edited) == 0 ? 1 : 0);
+                std::memcmp(stored, &before, sizeof before) == 0 ? 0 : 1);
             scene.PrintPosition("back");
             scene.PressAndWait(SIM_BUTTON_B);
             scene.PrintEnd();
@@ -492,8 +600,7 @@ TEST(MailboxScreenWindow, AReadMailTheViewerChangedIsStoredBackAndTheTerminalAni
         }, true);
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_EQ(child.exitCode, 0) << child.output;
-        ExpectLine(child, changed ? "wipes 2 animated 1 model 119 edited 1"
-                                  : "wipes 2 animated 1 model 119 edited 0");
+        ExpectLine(child, "wipes 2 animated 1 model 119 edited 0");
         ExpectLine(child, "back open 1 scroll 0 row 0 up 0 down 0");
         ExpectLine(child, "after 1 heap 0");
     }

@@ -5,6 +5,8 @@
 // before and reopening it after, but for the slot machine, and the script
 // goes on in the frame the flow ends.
 #include "game/creature_index/dress_up_apps.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/field/menu/sentence_input.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/coins.h"
@@ -16,7 +18,6 @@
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/system/input/input.h"
-#include "game/storage/phrase_input.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/records/player_data.h"
 #include "game/system/save/save_data.h"
@@ -26,6 +27,7 @@
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/naming_typing.h"
+#include "support/phrase_input_keys.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 
@@ -69,18 +71,18 @@ class ScreenFlowsTest : public test::SceneField {
 protected:
     void TearDown() override
     {
-        PhraseInput_ClearStandInResult();
         DressUpStudio_SetStandInResult(false);
         SceneField::TearDown();
     }
 
     // Home's script 100 is the command under test, then kAfter = 1.
     test::NamingTyper typer_;
+    test::PhraseKeys phraseKeys_;
 
     void TypedFrame()
     {
         typer_.BeforeFrame();
-        Frame();
+        Frame(test::PhraseKeys::IsRunning() ? phraseKeys_.Next() : std::vector<SimButton> {});
     }
 
     void OpenWith(const std::function<void(ScriptBuilder &)> &command)
@@ -235,13 +237,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupNameFlowTest,
         GroupNameCase { "nothing", &kEmptyName, 1 }),
     [](const testing::TestParamInfo<GroupNameCase> &info) { return std::string(info.param.name); });
 
+// This tree has no word texts: group 4 lists its words by id, 964 first.
+constexpr u16 kGroup4First = 964;
+constexpr u16 kGroup4Second = 965;
+
 struct PhraseCase {
     const char *name;
     bool twoWords;
-    bool set;
-    bool cancelled;
-    u16 chosen1;
-    u16 chosen2;
+    std::vector<SimButton> keys; // then the screen is left
     std::vector<u16> expected; // entered, word 1, word 2
 };
 
@@ -257,32 +260,51 @@ TEST_P(PhraseFlowTest, TheWordsComeBackOnlyWhenAChangeWasConfirmed)
             b.Op(ScriptOp::ChoosePhraseWord).Value(0).Var(kResult).Var(kWord1);
         }
     });
-    if (c.set) {
-        PhraseInput_SetStandInResult(c.cancelled, c.chosen1, c.chosen2);
-    }
+    phraseKeys_.SetKeys(c.keys);
     RunFlow();
     EXPECT_EQ((std::vector<u16> { Var(kResult), Var(kWord1), Var(kWord2) }), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PhraseFlowTest,
-    testing::Values(PhraseCase { "left", false, false, false, 0, 0, { 0, kEnd, kUntouched } },
-        PhraseCase { "cancelled", false, true, true, 77, 0, { 0, kEnd, kUntouched } },
-        PhraseCase { "unchanged", false, true, false, kEnd, kEnd, { 0, kEnd, kUntouched } },
-        PhraseCase { "one", false, true, false, 77, kEnd, { 1, 77, kUntouched } },
-        PhraseCase { "two", true, true, false, 5, 6, { 1, 5, 6 } },
-        PhraseCase { "twoCancelled", true, false, false, 0, 0, { 0, kEnd, kEnd } }),
+    testing::Values(PhraseCase { "left", false, {}, { 0, kEnd, kUntouched } },
+        PhraseCase { "cancelled", false, test::PhraseGroupWordKeys(4, 0), { 0, kEnd, kUntouched } },
+        PhraseCase { "unchanged", false, test::PhraseConfirmKeys(), { 0, kEnd, kUntouched } },
+        PhraseCase { "one", false, test::Concat({ test::PhraseGroupWordKeys(4, 0), test::PhraseConfirmKeys() }),
+            { 1, kGroup4First, kUntouched } },
+        PhraseCase { "two", true,
+            test::Concat({ test::PhraseGroupWordKeys(4, 0), { SIM_BUTTON_RIGHT }, test::PhraseGroupWordKeys(4, 1),
+                test::PhraseConfirmKeys() }),
+            { 1, kGroup4First, kGroup4Second } },
+        PhraseCase { "twoIncomplete", true, test::Concat({ test::PhraseGroupWordKeys(4, 0), test::PhraseConfirmKeys() }),
+            { 0, kEnd, kEnd } }),
     [](const testing::TestParamInfo<PhraseCase> &info) { return std::string(info.param.name); });
 
-TEST_F(ScreenFlowsTest, TheSavedSentenceIsEditedWhenAChangeIsConfirmed)
+TEST_F(ScreenFlowsTest, TheSavedSentenceIsEditedWhenConfirmed)
 {
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::EditSavedSentence).Var(kResult); });
-    PhraseInput_SetStandInResult(false, 40, 41);
+    Sentence before;
+    MiscData_GetSentence(SaveData_GetMiscData(save_), &before);
+    // The next template, confirmed: the sentence keeps its words.
+    phraseKeys_.SetKeys(test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseConfirmKeys() }));
     RunFlow();
     Sentence sentence;
     MiscData_GetSentence(SaveData_GetMiscData(save_), &sentence);
     EXPECT_EQ(Var(kResult), 1);
-    EXPECT_EQ(Sentence_GetWord(&sentence, 0), 40);
-    EXPECT_EQ(Sentence_GetWord(&sentence, 1), 41);
+    EXPECT_EQ(Sentence_GetKind(&sentence), 4);
+    EXPECT_EQ(Sentence_GetTemplateId(&sentence), (Sentence_GetTemplateId(&before) + 1) % 20);
+}
+
+TEST_F(ScreenFlowsTest, TheSavedSentenceLeftAsItWasGivesZero)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::EditSavedSentence).Var(kResult); });
+    Sentence before;
+    MiscData_GetSentence(SaveData_GetMiscData(save_), &before);
+    phraseKeys_.SetKeys({ SIM_BUTTON_RIGHT });
+    RunFlow();
+    Sentence sentence;
+    MiscData_GetSentence(SaveData_GetMiscData(save_), &sentence);
+    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_TRUE(Sentence_Equals(&sentence, &before));
 }
 
 TEST_F(ScreenFlowsTest, TheDressUpStudioReportsASavedPhoto)
@@ -309,20 +331,76 @@ TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
     OpenWith([](ScriptBuilder &b) {
         b.Op(ScriptOp::InGameTrade).Op(ScriptOp::RegisterLinkFriends);
         b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
-        b.Op(ScriptOp::ShowPartnerTrainerCard).Op(ScriptOp::InputSentence);
+        b.Op(ScriptOp::ShowPartnerTrainerCard);
     });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     // Five flows that end in their first frame: each command yields, the
-    // next runs in the frame its flow ends. The sentence input's flow
-    // closes and reopens the map.
-    int frames = 0;
-    for (; frames < 8; ++frames) {
+    // next runs in the frame its flow ends.
+    for (int frames = 0; frames < 8; ++frames) {
         Frame();
     }
     EXPECT_EQ(Var(kResult), 0);
-    EXPECT_NE(Var(kAfter), 1) << "the sentence input still runs";
-    EXPECT_LE(RunUntilFree(200), 199);
     EXPECT_EQ(Var(kAfter), 1);
+}
+
+// The sentence task's menus by keys every 30 frames (its messages of this
+// tree are empty and print at once), then B until it ends; the phrase input
+// by its own keys.
+struct SentenceCase {
+    const char *name;
+    std::vector<SimButton> menuKeys;
+    std::vector<SimButton> phrase;
+    bool stored;
+};
+
+class SentenceTaskTest : public ScreenFlowsTest, public testing::WithParamInterface<SentenceCase> {};
+
+TEST_P(SentenceTaskTest, AStoredSentenceChangesOnlyWhenThePhraseInputConfirms)
+{
+    const SentenceCase &c = GetParam();
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::InputSentence); });
+    const Sentence before = *Records_GetStoredSentence(save_, 0);
+    phraseKeys_.SetKeys(c.phrase);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    size_t next = 0;
+    bool mapClosed = false;
+    for (int i = 0; i < 1200 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        if (!test::PhraseKeys::IsRunning() && i % 30 == 29) {
+            Frame({ next < c.menuKeys.size() ? c.menuKeys[next++] : SIM_BUTTON_B });
+            continue;
+        }
+        TypedFrame();
+        mapClosed = mapClosed || !FieldSystem_IsMapProcessRunning(fieldSystem_);
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_)) << "the task ended";
+    EXPECT_EQ(Var(kAfter), 1);
+    const Sentence *after = Records_GetStoredSentence(save_, 0);
+    EXPECT_EQ(!Sentence_Equals(after, &before), c.stored);
+    EXPECT_EQ(mapClosed, !c.phrase.empty() || c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SentenceTaskTest,
+    testing::Values(SentenceCase { "cancelAtTheMenu", {}, {}, false },
+        SentenceCase { "upWrapsToCancel", { SIM_BUTTON_UP, SIM_BUTTON_A }, {}, false },
+        SentenceCase { "phraseLeft", { SIM_BUTTON_A }, { SIM_BUTTON_B }, false },
+        SentenceCase { "phraseConfirmed", { SIM_BUTTON_A },
+            test::Concat({ { SIM_BUTTON_RIGHT }, test::PhraseConfirmKeys() }), true }),
+    [](const testing::TestParamInfo<SentenceCase> &info) { return std::string(info.param.name); });
+
+TEST(SentenceInputMenuTest, UpAndDownWrapOnlyInMenusOfThreeOrMore)
+{
+    struct Case {
+        s32 count, cursor;
+        u32 keys;
+        s32 result, after;
+    };
+    for (const Case &c : { Case { 5, 0, INPUT_KEY_UP, -1, 4 }, Case { 5, 4, INPUT_KEY_DOWN, -1, 0 },
+             Case { 2, 0, INPUT_KEY_UP, -1, 0 }, Case { 2, 1, INPUT_KEY_DOWN, -1, 1 }, Case { 5, 2, INPUT_KEY_B, 4, 2 },
+             Case { 2, 0, INPUT_KEY_B, 1, 0 }, Case { 5, 3, INPUT_KEY_A, 3, 3 }, Case { 5, 3, 0, -1, 3 } }) {
+        s32 cursor = c.cursor;
+        EXPECT_EQ(SentenceInput_MenuStep(&cursor, c.count, c.keys), c.result);
+        EXPECT_EQ(cursor, c.after);
+    }
 }
 
 TEST_F(ScreenFlowsTest, AScreenStartedByAScriptEndsTheMapAndTheScriptGoesOnWithItClosed)
