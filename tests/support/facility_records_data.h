@@ -89,7 +89,7 @@ inline std::map<u32, std::vector<u8>> FacilityRecordsBanks()
 inline void WriteFacilityRecordsSprites(std::vector<std::vector<u8>> &members);
 
 // A palette file of every line given (the plain builder keeps one line).
-inline std::vector<u8> PaletteLinesFile(const std::vector<u16> &colours)
+inline std::vector<u8> FacilityPaletteFile(const std::vector<u16> &colours)
 {
     PaletteDesc desc;
     desc.colors = colours;
@@ -116,7 +116,7 @@ inline void WriteFacilityRecordsArchive()
     for (const auto &[index, colour] : letters) {
         colours[16 + index] = colour;
     }
-    members[4] = PaletteLinesFile(colours);
+    members[4] = FacilityPaletteFile(colours);
     std::vector<u8> pixels(3 * 32, 0);
     std::fill(pixels.begin() + 32, pixels.begin() + 64, 0x11);
     std::fill(pixels.begin() + 64, pixels.end(), 0x22);
@@ -181,7 +181,7 @@ inline void WriteFacilityRecordsSprites(std::vector<std::vector<u8>> &members)
     colours[17] = Rgb15(31, 31, 31);
     colours[18] = Rgb15(8, 20, 8);
     colours[19] = Rgb15(31, 31, 10);
-    members[10] = PaletteLinesFile(colours);
+    members[10] = FacilityPaletteFile(colours);
     CellBankDesc cells;
     cells.mapping = G2D_MAPPING_1D_32K;
     for (u32 shape = 0; shape < kShapes; ++shape) {

@@ -28,6 +28,7 @@
 #include "support/creature_data_tree.h"
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
+#include "support/facility_records_data.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
 #include "support/menu_screen_archive.h"
@@ -111,6 +112,8 @@ std::vector<u8> RouteScripts()
     // editor.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::OpenBadgeShop).Value(0);
     b.Op(ScriptOp::OpenSealShop).Value(0).Op(ScriptOp::OpenCapsuleEditor);
+    // Then the facility records of the kind with the rank, over the closed map.
+    b.Op(ScriptOp::CloseMap).Op(ScriptOp::OpenFacilityRecords).Value(0).Value(kPlayRecordsKind).Op(ScriptOp::OpenMap);
     b.Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -319,6 +322,11 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     WriteRelearnerGraphics();
+    // The facility records' texts (bank 22 with the place names) and archive 123.
+    for (auto &[id, bank] : FacilityRecordsBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteFacilityRecordsArchive();
     // The hatching scene's nickname question, the kind's name in slot 0.
     Codes ask = GameChars("NAME THE ");
     for (const Codes &part : { Placeholder(0), GameChars("?") }) {

@@ -24,6 +24,9 @@
 #include "game/battle/party_list/party_list_internal.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_player.h"
+#include "game/data/facilities/facility_records.h"
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/items/bag.h"
 #include "game/data/records/journal.h"
@@ -47,6 +50,7 @@
 #include "game/move_animation/ball_throw.h"
 #include "game/move_animation/move_anim.h"
 #include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/facility_records.h"
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/shop.h"
@@ -1774,6 +1778,38 @@ std::vector<TitleStage> MainRoad()
                 test::PressOnce({ SIM_BUTTON_B });
             },
             4, PressAEvery(8) },
+        // The editor left, the clerk's script shows the facility records
+        // of the kind with the rank over the closed map: the save holds a
+        // best of 345, a streak of 12 and rank 3 for it. A closes the
+        // screen and the map comes back.
+        { "records kept", [] { return CapsuleEditor_GetRunning() == nullptr; }, [] {
+             FacilityData *data = SaveData_GetFacilityData(Save());
+             FacilityData_SetRecord(data, 8, FACILITY_OWN_SLOT, 345);
+             FacilityData_SetRecord(data, 9, FACILITY_OWN_SLOT, 12);
+             FacilityPlayer *player = SaveData_GetFacilityPlayer(Save());
+             FacilityPlayer_UpdateRank(player, FACILITY_OP_RESET);
+             FacilityPlayer_UpdateRank(player, FACILITY_OP_RAISE);
+             FacilityPlayer_UpdateRank(player, FACILITY_OP_RAISE);
+         },
+            1 },
+        { "records", [] {
+             const FacilityRecordsScreen *screen = FacilityRecords_GetRunning();
+             return screen != nullptr && screen->state == 2 && ScreenWipe_IsDone();
+         },
+            [] {
+                const FacilityRecordsScreen *screen = FacilityRecords_GetRunning();
+                std::printf("records: mode %u, kind %u, rank %u, streak %u, best %u, windows %u, texts %d, map %d\n",
+                    screen->mode, screen->kind,
+                    FacilityRecords_ShownRank(FacilityPlayer_UpdateRank(screen->player, FACILITY_OP_READ)),
+                    FacilityData_GetRecord(screen->data, 9, FACILITY_OWN_SLOT),
+                    FacilityData_GetRecord(screen->data, 8, FACILITY_OWN_SLOT), screen->windowCount,
+                    screen->loader != nullptr && screen->texts[0] != nullptr ? 1 : 0,
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "records closed", [] { return FieldOpen() && FacilityRecords_GetRunning() == nullptr; }, [] {
+             std::printf("records closed: map %d\n", FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+         } },
         { "after the clerk", [] { return FieldOpen() && Var(test::kPlayClerkVisitVar) == 1; }, [] {
              const Bag *bag = SaveData_GetBag(Save());
              std::printf("clerk item 4 %u, seal 1 %u, money %u\n", Bag_GetItemQuantity(bag, 4, HEAP_ID_FIELD),
@@ -2085,8 +2121,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // set-up each time.
     // The tutor's relearner and the egg's hatch each closed and reopened
     // the map: two more set-ups. The hatched egg is the party's fourth.
-    // The capsule editor's visit reopens the map once more.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 12" });
+    // The capsule editor's visit reopens the map once more, and so do the
+    // facility records after it.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 13" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2098,7 +2135,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 13" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 14" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2139,7 +2176,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("clerk item 4 1, seal 1 2, "), std::string::npos) << out;
     // Its ball-capsule editor closed and reopened the map (one more set-up).
     EXPECT_NE(out.find("capsule editor on 0, map 0\n"), std::string::npos) << out;
-    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 12" });
+    // Then the records, mode 0 of the kind with the rank, read the save's
+    // records and rank and drew their five windows from bank 22 over the
+    // closed map; A closed them and the map reopened (one more set-up).
+    ExpectLine(out, "records", { "mode 0", "kind " + std::to_string(test::kPlayRecordsKind), "rank 3", "streak 12",
+        "best 345", "windows 5", "texts 1", "map 0" });
+    EXPECT_NE(out.find("records closed: map 1\n"), std::string::npos) << out;
+    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 13" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
 
     for (const char *golden :
