@@ -5,11 +5,29 @@
 // both screens. Both live on heap 57 and end themselves; the zoom runs in
 // the V-blank and leaves its record to the driver's deferred frees.
 //
-// Sources: trade_anim_lights.cpp, trade_anim_zoom.cpp.
+// The picture helpers draw a creature's front picture into a layer's
+// tiles and its frame into the tilemap; missing or short members leave the
+// tiles empty and the map untouched. Sprites join the driver's list.
+//
+// Sources: trade_anim_lights.cpp, trade_anim_zoom.cpp, trade_anim_pictures.cpp.
 #include "zul/types.h"
 
 struct BgConfig;
+struct Sprite;
+struct SpriteResourceHeader;
 struct SysTask;
+struct TradeAnimApp;
+
+// which: 0 the sent creature, 1 the received one. From tile 0 of the
+// layer, 10 x 10 tiles (20 x 10 when wide); its palette into the slot of
+// the main (layers 0-3) or sub (4-7) BG palette.
+void TradeAnim_LoadCreaturePictureToBg(TradeAnimApp *app, u32 which, u32 layer, u32 paletteSlot, u32 wide);
+// The picture's 10 x 10 frame at (x, y) of the layer's tilemap buffer.
+void TradeAnim_LoadPictureFrameTilemap(TradeAnimApp *app, u32 which, u32 layer, u32 palette, u32 x, u32 y);
+// At (x, y) pixels on the driver's list, animating at speed 1.0; null when
+// the list is full or missing.
+Sprite *TradeAnim_AddSprite(TradeAnimApp *app, const SpriteResourceHeader *header, s32 x, s32 y, s32 priority,
+    s32 vramType);
 
 inline constexpr u32 TRADE_LIGHT_COLOURS = 96;
 inline constexpr u32 TRADE_LIGHT_SLOTS = 8;

@@ -1,0 +1,143 @@
+// The trade film's picture helpers: the creature's frame copied into a
+// layer's tilemap with the palette given (the unflipped frame for a
+// received creature that may not be flipped), and pictures or frames whose
+// members are missing or short leave the layer empty.
+#include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_kit.h"
+
+#include "g2d_resource/resource_file.h"
+#include "game/data/creature/creature.h"
+#include "game/graphics/bg_config.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "support/archive_builder.h"
+#include "support/bg_fixture.h"
+#include "support/creature_builder.h"
+#include "support/display_hardware.h"
+#include "support/g2d_file_builder.h"
+#include "support/game_heaps.h"
+#include "support/temp_dir.h"
+#include "support/trade_anim_data.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr u32 kLayer = 1;
+
+std::vector<u8> FrameScreen(u16 base, u16 side)
+{
+    test::ScreenDesc screen;
+    screen.width = side * 8;
+    screen.height = side * 8;
+    for (u32 i = 0; i < static_cast<u32>(side) * side; ++i) {
+        screen.entries.push_back(static_cast<u16>((base + i) & 0x3FF));
+    }
+    return test::G2dFile(G2D_BLOCK_SCREEN, test::ScreenBlockData(screen));
+}
+
+class TradeAnimPicturesTest : public testing::Test {
+protected:
+    test::TempDir dir_;
+    CreatureRecord sent_ {};
+    CreatureRecord received_ {};
+    TradeAnimArgs args_ {};
+    TradeAnimApp app_ {};
+
+    void SetUp() override
+    {
+        test::ResetDisplayHardware();
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        test::WriteTradeAnimData();
+        ASSERT_TRUE(Heap_Create(HEAP_ID_APPLICATION, TRADE_ANIM_HEAP_ID, 0x20000));
+        sent_ = test::MakeCreature({ .species = 25 });
+        received_ = test::MakeCreature({ .species = 133 });
+        args_ = { Creature_GetBoxForm(&sent_), Creature_GetBoxForm(&received_), nullptr, 0, TRADE_ANIM_MODE_EXCHANGE,
+            nullptr };
+        app_.args = &args_;
+        app_.bgConfig = Bg_NewConfig(TRADE_ANIM_HEAP_ID);
+        BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800, 31, 0);
+        Bg_InitLayer(app_.bgConfig, kLayer, &t, BG_TYPE_TEXT);
+    }
+
+    void TearDown() override
+    {
+        Bg_FreeTilemapBuffer(app_.bgConfig, kLayer);
+        Heap_Free(app_.bgConfig);
+        Heap_Destroy(TRADE_ANIM_HEAP_ID);
+    }
+
+    void WriteFrames(std::vector<u8> sent, std::vector<u8> unflipped)
+    {
+        std::vector<std::vector<u8>> members(264);
+        members[262] = std::move(sent);
+        members[263] = std::move(unflipped);
+        test::WriteDataFile(Archive_GetPath(7), test::BuildArchive(members));
+    }
+
+    u16 Entry(u32 x, u32 y) const
+    {
+        return static_cast<const u16 *>(Bg_GetTilemapBuffer(app_.bgConfig, kLayer))[y * 32 + x];
+    }
+};
+
+TEST_F(TradeAnimPicturesTest, TheFrameGoesToItsPlaceWithThePaletteGiven)
+{
+    WriteFrames(FrameScreen(0, 32), FrameScreen(0x200, 32));
+    struct Case {
+        u32 which;
+        s32 flipClear;
+        u16 base; // the member's first entry
+    };
+    const Case cases[] = { { 0, 1, 0 }, { 1, 0, 0 }, { 1, 1, 0x200 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "which " << c.which << " flip clear " << c.flipClear);
+        app_.flipClear = c.flipClear;
+        std::memset(Bg_GetTilemapBuffer(app_.bgConfig, kLayer), 0, 0x800);
+        TradeAnim_LoadPictureFrameTilemap(&app_, c.which, kLayer, 5, 11, 4);
+        for (u32 y = 0; y < 32; ++y) {
+            for (u32 x = 0; x < 32; ++x) {
+                const bool inside = x >= 11 && x < 21 && y >= 4 && y < 14;
+                // The rectangle at (0, 0) of the 32-wide map.
+                const u16 want = inside ? static_cast<u16>(((c.base + (y - 4) * 32 + (x - 11)) & 0x3FF) | 5 << 12) : 0;
+                ASSERT_EQ(Entry(x, y), want) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 2u) << "the file is freed; the config and its map stay";
+}
+
+TEST_F(TradeAnimPicturesTest, MissingOrShortMembersLeaveTheLayerAlone)
+{
+    const std::vector<std::vector<u8>> frames[] = {
+        {},                                    // no archive 7 at all
+        { FrameScreen(1, 16) },                // a 16 x 16 map
+        { std::vector<u8>(40, 0xAB) },         // not a screen file
+    };
+    for (u32 n = 0; n < std::size(frames); ++n) {
+        SCOPED_TRACE(n);
+        if (!frames[n].empty()) {
+            WriteFrames(frames[n][0], frames[n][0]);
+        }
+        std::memset(Bg_GetTilemapBuffer(app_.bgConfig, kLayer), 0, 0x800);
+        TradeAnim_LoadPictureFrameTilemap(&app_, 0, kLayer, 3, 0, 0);
+        for (u32 i = 0; i < 32 * 32; ++i) {
+            ASSERT_EQ(Entry(i % 32, i / 32), 0) << i;
+        }
+    }
+    // A picture archive the tree lacks: empty tiles, no read outside.
+    std::vector<u8> chars(3200, 0x11);
+    Bg_LoadTiles(app_.bgConfig, kLayer, chars.data(), chars.size(), 0);
+    TradeAnim_LoadCreaturePictureToBg(&app_, 0, kLayer, 2, 0);
+    const u8 *area = test::BgCharArea(kLayer);
+    for (u32 i = 0; i < 3200; ++i) {
+        ASSERT_EQ(area[i], 0) << i;
+    }
+    EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 2u);
+}
+
+} // namespace
