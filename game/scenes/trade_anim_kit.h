@@ -10,6 +10,7 @@
 // tiles empty and the map untouched. Sprites join the driver's list.
 //
 // Sources: trade_anim_lights.cpp, trade_anim_zoom.cpp, trade_anim_pictures.cpp.
+// The model set: trade_anim_models.h.
 #include "zul/types.h"
 
 struct BgConfig;
