@@ -13,7 +13,11 @@
 // The model set: trade_anim_models.h.
 #include "zul/types.h"
 
+struct AnimBank;
 struct BgConfig;
+struct CellBank;
+struct ImageProxy;
+struct PaletteProxy;
 struct Sprite;
 struct SpriteResourceHeader;
 struct SysTask;
@@ -25,6 +29,20 @@ struct TradeAnimApp;
 void TradeAnim_LoadCreaturePictureToBg(TradeAnimApp *app, u32 which, u32 layer, u32 paletteSlot, u32 wide);
 // The picture's 10 x 10 frame at (x, y) of the layer's tilemap buffer.
 void TradeAnim_LoadPictureFrameTilemap(TradeAnimApp *app, u32 which, u32 layer, u32 palette, u32 x, u32 y);
+// A scene's cell bank and cell-animation bank, both files compressed, on
+// heap 58; a member that cannot be read leaves its bank null.
+struct TradeSpriteRes {
+    void *cellFile;
+    CellBank *cells;
+    void *animFile;
+    AnimBank *anims;
+};
+
+void TradeSpriteRes_LoadCells(TradeSpriteRes *res, u32 archive, u32 cellMember, u32 animMember);
+void TradeSpriteRes_Free(TradeSpriteRes *res);
+// The proxies, both banks and the priority; everything else empty.
+void TradeSpriteRes_MakeHeader(SpriteResourceHeader *header, const TradeSpriteRes *res, ImageProxy *image,
+    PaletteProxy *palette, u32 priority);
 // At (x, y) pixels on the driver's list, animating at speed 1.0; null when
 // the list is full or missing.
 Sprite *TradeAnim_AddSprite(TradeAnimApp *app, const SpriteResourceHeader *header, s32 x, s32 y, s32 priority,

@@ -7,6 +7,7 @@
 #include "game/graphics/creature_picture_load.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprite.h"
+#include "game/graphics/sprite_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 
@@ -78,6 +79,44 @@ void TradeAnim_LoadPictureFrameTilemap(TradeAnimApp *app, u32 which, u32 layer, 
         Bg_SetTilemapRectPalette(bg, layer, cx, cy, kPictureTiles, kPictureTiles, static_cast<u8>(palette));
     }
     Heap_Free(file);
+}
+
+void TradeSpriteRes_LoadCells(TradeSpriteRes *res, u32 archive, u32 cellMember, u32 animMember)
+{
+    *res = {};
+    if (!Archive_Exists(archive)) {
+        return;
+    }
+    res->cellFile = Graphics_GetCellBank(archive, cellMember, 1, &res->cells, TRADE_ANIM_SCENE_HEAP_ID);
+    res->animFile = Graphics_GetCellAnimBank(archive, animMember, 1, &res->anims, TRADE_ANIM_SCENE_HEAP_ID);
+    if (res->cellFile == nullptr) {
+        res->cells = nullptr;
+    }
+    if (res->animFile == nullptr) {
+        res->anims = nullptr;
+    }
+}
+
+void TradeSpriteRes_Free(TradeSpriteRes *res)
+{
+    if (res->cellFile != nullptr) {
+        Heap_Free(res->cellFile);
+    }
+    if (res->animFile != nullptr) {
+        Heap_Free(res->animFile);
+    }
+    *res = {};
+}
+
+void TradeSpriteRes_MakeHeader(SpriteResourceHeader *header, const TradeSpriteRes *res, ImageProxy *image,
+    PaletteProxy *palette, u32 priority)
+{
+    *header = {};
+    header->imageProxy = image;
+    header->paletteProxy = palette;
+    header->cellBank = res->cells;
+    header->cellAnimBank = res->anims;
+    header->bgPriority = static_cast<u8>(priority);
 }
 
 Sprite *TradeAnim_AddSprite(TradeAnimApp *app, const SpriteResourceHeader *header, s32 x, s32 y, s32 priority,

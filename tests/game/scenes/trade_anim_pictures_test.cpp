@@ -8,6 +8,7 @@
 #include "g2d_resource/resource_file.h"
 #include "game/data/creature/creature.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/sprite_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -15,7 +16,9 @@
 #include "support/bg_fixture.h"
 #include "support/creature_builder.h"
 #include "support/display_hardware.h"
+#include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
+#include "support/lz77_encoder.h"
 #include "support/game_heaps.h"
 #include "support/temp_dir.h"
 #include "support/trade_anim_data.h"
@@ -138,6 +141,52 @@ TEST_F(TradeAnimPicturesTest, MissingOrShortMembersLeaveTheLayerAlone)
         ASSERT_EQ(area[i], 0) << i;
     }
     EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 2u);
+}
+
+TEST_F(TradeAnimPicturesTest, SpriteBanksAreReadAndGoIntoTheHeader)
+{
+    test::CellBankDesc cells;
+    cells.cells = { test::CellDesc { 0, { { 0, 0, 0 } } }, test::CellDesc { 0, { { 0, 0, 4 } } } };
+    test::AnimBankDesc anims;
+    anims.sequences = { test::SequenceOfDurations({ 2, 2 }, ANIM_PLAY_FORWARD_LOOP),
+        test::SequenceOfDurations({ 1 }, ANIM_PLAY_FORWARD_LOOP), test::SequenceOfDurations({ 3 }, ANIM_PLAY_FORWARD_LOOP) };
+    std::vector<std::vector<u8>> members(9);
+    members[7] = test::EncodeLz77(test::G2dFile(G2D_BLOCK_CELL_BANK, test::CellBankBlockData(cells)), false);
+    members[8] = test::EncodeLz77(test::G2dFile(G2D_BLOCK_ANIM_BANK, test::AnimBankBlockData(anims)), false);
+    members[5] = std::vector<u8>(12, 0x77); // not compressed, not a bank
+    test::WriteDataFile(Archive_GetPath(93), test::BuildArchive(members));
+    ASSERT_TRUE(Heap_Create(HEAP_ID_APPLICATION, TRADE_ANIM_SCENE_HEAP_ID, 0x8000));
+
+    TradeSpriteRes res;
+    TradeSpriteRes_LoadCells(&res, 93, 7, 8);
+    ASSERT_NE(res.cells, nullptr);
+    ASSERT_NE(res.anims, nullptr);
+    EXPECT_EQ(res.cells->cellCount, 2);
+    EXPECT_EQ(res.anims->sequenceCount, 3);
+    SpriteResourceHeader header;
+    std::memset(&header, 0xCD, sizeof header);
+    auto *image = reinterpret_cast<ImageProxy *>(0x1000);
+    auto *palette = reinterpret_cast<PaletteProxy *>(0x2000);
+    TradeSpriteRes_MakeHeader(&header, &res, image, palette, 2);
+    EXPECT_EQ(header.imageProxy, image);
+    EXPECT_EQ(header.paletteProxy, palette);
+    EXPECT_EQ(header.cellBank, res.cells);
+    EXPECT_EQ(header.cellAnimBank, res.anims);
+    EXPECT_EQ(header.bgPriority, 2);
+    EXPECT_EQ(header.charData, nullptr);
+    EXPECT_EQ(header.multiCellBank, nullptr);
+    EXPECT_EQ(header.multiCellAnimBank, nullptr);
+    EXPECT_EQ(header.vramTransfer, 0);
+    TradeSpriteRes_Free(&res);
+    EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_SCENE_HEAP_ID), 0u);
+
+    // Missing and damaged members leave the banks empty.
+    TradeSpriteRes_LoadCells(&res, 93, 5, 30);
+    EXPECT_EQ(res.cells, nullptr);
+    EXPECT_EQ(res.anims, nullptr);
+    TradeSpriteRes_Free(&res);
+    EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_SCENE_HEAP_ID), 0u);
+    Heap_Destroy(TRADE_ANIM_SCENE_HEAP_ID);
 }
 
 } // namespace
