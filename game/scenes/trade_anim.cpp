@@ -190,6 +190,14 @@ s32 TradeAnim_StepScenes(TradeAnimApp *app, const TradeSceneTemplate *table, u32
     return 0;
 }
 
+void TradeAnim_EndScene(TradeAnimApp *app, const TradeSceneTemplate *table)
+{
+    if (app->scene != nullptr && app->sceneIndex >= 0 && app->sceneIndex < static_cast<s32>(TRADE_ANIM_SCENE_COUNT)) {
+        table[app->sceneIndex].exit(app->scene);
+    }
+    app->scene = nullptr;
+}
+
 s32 TradeAnim_Main(Process *process, u32 *subState)
 {
     auto *app = static_cast<TradeAnimApp *>(Process_GetData(process));
@@ -203,6 +211,9 @@ s32 TradeAnim_Exit(Process *process, u32 *)
 {
     auto *app = static_cast<TradeAnimApp *>(Process_GetData(process));
     if (app != nullptr) {
+        // A film cut short (a reset) still ends its scene's tasks before
+        // the heaps they use go.
+        TradeAnim_EndScene(app, kScenes);
         if (app->spriteTask != nullptr) {
             SysTask_Remove(app->spriteTask);
         }

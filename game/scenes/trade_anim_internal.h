@@ -34,6 +34,8 @@ const TradeSceneTemplate *TradeAnim_GetSceneTable();
 // One main step over a table of TRADE_ANIM_SCENE_COUNT scenes: 1 once the
 // index is past the last.
 s32 TradeAnim_StepScenes(TradeAnimApp *app, const TradeSceneTemplate *table, u32 *step);
+// The running scene's exit, if one runs; the exit step calls it.
+void TradeAnim_EndScene(TradeAnimApp *app, const TradeSceneTemplate *table);
 
 // The scenes not built yet: black display, done in their first frame.
 void *TradeAnimStandIn_Init(TradeAnimApp *app);

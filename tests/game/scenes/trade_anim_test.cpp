@@ -205,6 +205,25 @@ TEST_F(TradeAnimTest, ASceneThatCannotMakeItsStateIsSkipped)
     Finish(process);
 }
 
+// A film cut short ends the scene that runs, and only once.
+TEST_F(TradeAnimTest, EndingMidSceneRunsThatScenesExit)
+{
+    const auto table = RecordingTable();
+    Process *process = Start();
+    auto *app = static_cast<TradeAnimApp *>(Process_GetData(process));
+    u32 step = 0;
+    for (sFrame = 0; sFrame < 4; ++sFrame) {
+        TradeAnim_StepScenes(app, table.data(), &step);
+    }
+    // Scenes 0 (one frame) and 1 (two) are over; scene 2 has run one frame.
+    EXPECT_EQ(sExits, (std::vector<u32> { 0, 1 }));
+    TradeAnim_EndScene(app, table.data());
+    TradeAnim_EndScene(app, table.data());
+    EXPECT_EQ(sExits, (std::vector<u32> { 0, 1, 2 }));
+    EXPECT_EQ(app->scene, nullptr);
+    Finish(process);
+}
+
 TEST_F(TradeAnimTest, TheTemplateAndFlipFlagFollowTheMode)
 {
     struct Case {
