@@ -45,9 +45,17 @@ void TradeAnim_LoadCreaturePictureToBg(TradeAnimApp *app, u32 which, u32 layer, 
     Creature_MakeSpriteTemplateForFace(&picture, creature, kFrontFace, CREATURE_PICTURE_SET_STANDARD);
     const bool readable = Archive_Exists(picture.archive);
     if (readable) {
-        const PictureRect rect { 0, 0, static_cast<s32>(width), static_cast<s32>(kPictureTiles) };
-        Graphics_LoadCreaturePictureRectToBuffer(picture.archive, picture.characterMember, TRADE_ANIM_HEAP_ID, &rect,
-            buffer, picture.personality, false, CREATURE_PICTURE_SPOT_MODE_SPOTS, picture.spotSpecies);
+        // The buffer loader takes one frame in sprite order; both frames
+        // side by side come as plain tile rows.
+        if (wide != 0) {
+            Graphics_LoadCreaturePictureChars(picture.archive, picture.characterMember, TRADE_ANIM_HEAP_ID, 0, 0,
+                static_cast<s32>(width), static_cast<s32>(kPictureTiles), buffer, picture.personality, true,
+                CREATURE_PICTURE_SPOT_MODE_SPOTS, picture.spotSpecies);
+        } else {
+            const PictureRect rect { 0, 0, static_cast<s32>(width), static_cast<s32>(kPictureTiles) };
+            Graphics_LoadCreaturePictureRectToBuffer(picture.archive, picture.characterMember, TRADE_ANIM_HEAP_ID,
+                &rect, buffer, picture.personality, false, CREATURE_PICTURE_SPOT_MODE_SPOTS, picture.spotSpecies);
+        }
     }
     Bg_LoadTiles(TradeAnim_GetBgConfig(app), layer, buffer, size, 0);
     Heap_Free(buffer);

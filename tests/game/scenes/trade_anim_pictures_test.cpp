@@ -7,6 +7,8 @@
 
 #include "g2d_resource/resource_file.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_picture.h"
+#include "reg/reg_memory.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/sprite_resource.h"
 #include "game/system/files/archive.h"
@@ -15,6 +17,7 @@
 #include "support/archive_builder.h"
 #include "support/bg_fixture.h"
 #include "support/creature_builder.h"
+#include "support/creature_picture_fixture.h"
 #include "support/display_hardware.h"
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -139,6 +143,68 @@ TEST_F(TradeAnimPicturesTest, MissingOrShortMembersLeaveTheLayerAlone)
     const u8 *area = test::BgCharArea(kLayer);
     for (u32 i = 0; i < 3200; ++i) {
         ASSERT_EQ(area[i], 0) << i;
+    }
+    EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 2u);
+}
+
+// The sent creature's front picture: its first 10 x 10 tiles from tile 0,
+// its palette into the slot given of the screen's BG palette.
+TEST_F(TradeAnimPicturesTest, ThePictureGoesIntoTheLayersTilesAndPalette)
+{
+    CreaturePictureSpec picture {};
+    Creature_MakeSpriteTemplateForFace(&picture, Creature_GetBoxForm(&sent_), 2, CREATURE_PICTURE_SET_STANDARD);
+    const std::vector<u8> plain = test::BodyPicture(0);
+    const std::vector<u16> colours = test::CreaturePalette(true);
+    test::WriteArchiveMembers(Archive_GetPath(picture.archive),
+        { { picture.characterMember, test::CreaturePictureFile(plain, 0x1234, false) },
+            { picture.paletteMember, test::PaletteFile(colours) } });
+    // The picture's first-frame tiles, each 32 bytes as the screen reads them.
+    auto tileOf = [&](u32 column, u32 row) {
+        std::vector<u8> tile;
+        for (u32 y = row * 8; y < row * 8 + 8; ++y) {
+            for (u32 x = column * 8; x < column * 8 + 8; x += 2) {
+                tile.push_back(static_cast<u8>(test::PictureTexel(plain, x, y) | test::PictureTexel(plain, x + 1, y) << 4));
+            }
+        }
+        return tile;
+    };
+    std::vector<std::vector<u8>> frameTiles;
+    for (u32 row = 0; row < 10; ++row) {
+        for (u32 column = 0; column < 10; ++column) {
+            frameTiles.push_back(tileOf(column, row));
+        }
+    }
+    TradeAnim_LoadCreaturePictureToBg(&app_, 0, kLayer, 2, 0);
+    const u8 *area = test::BgCharArea(kLayer);
+    // The 100 tiles in the order the picture's sprite layout uses: every
+    // frame tile once, whatever the order.
+    std::vector<bool> used(100, false);
+    u32 painted = 0;
+    for (u32 t = 0; t < 100; ++t) {
+        const std::vector<u8> got(area + t * 32, area + t * 32 + 32);
+        bool found = false;
+        for (u32 f = 0; f < 100 && !found; ++f) {
+            if (!used[f] && frameTiles[f] == got) {
+                used[f] = true;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << "tile " << t << " is not one of the picture's";
+        painted += std::count_if(got.begin(), got.end(), [](u8 b) { return b != 0; }) > 0 ? 1 : 0;
+    }
+    EXPECT_GT(painted, 20u) << "the body is drawn";
+    for (u32 i = 0; i < 16; ++i) {
+        EXPECT_EQ(test::Read16(PaletteImage, 2 * 32 + 2 * i), colours[i]) << "colour " << i;
+    }
+    EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 2u) << "the buffer is freed";
+
+    // Wide: both frames, 20 x 10 tiles row by row.
+    TradeAnim_LoadCreaturePictureToBg(&app_, 0, kLayer, 2, 1);
+    for (u32 row = 0; row < 10; ++row) {
+        for (u32 column = 0; column < 20; ++column) {
+            const u8 *at = area + (row * 20 + column) * 32;
+            ASSERT_EQ(std::vector<u8>(at, at + 32), tileOf(column, row)) << column << ", " << row;
+        }
     }
     EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 2u);
 }
