@@ -10,7 +10,6 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/scenes/in_game_trade_scene.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
@@ -29,7 +28,6 @@ constexpr u32 kRandomIvs = 32;
 constexpr u32 kGiven = 1;
 constexpr u32 kMetModeTrade = 1;
 constexpr u32 kPartnerEntryOffset = 4;
-constexpr u32 kBothShown = 1;
 
 void FreeIf(void *block)
 {
@@ -177,7 +175,7 @@ u32 InGameTrade_TimeOfDay(s32 hour)
     return period == TIME_OF_DAY_EVENING ? 1 : 2;
 }
 
-void InGameTrade_PrepareAnimation(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot, TradeAnimationArgs *args,
+void InGameTrade_PrepareAnimation(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot, TradeAnimArgs *args,
     CreatureRecord *sentCopy, CreatureRecord *receivedCopy)
 {
     Party *party = SaveData_GetParty(fieldSystem->saveData);
@@ -194,7 +192,7 @@ void InGameTrade_PrepareAnimation(FieldSystem *fieldSystem, InGameTrade *trade, 
     args->receivedCreature = Creature_GetBoxForm(receivedCopy);
     args->partner = trade->partner;
     args->timeOfDay = InGameTrade_TimeOfDay(SaveData_GetSaveClock(fieldSystem->saveData)->time.hour);
-    args->mode = kBothShown;
+    args->mode = TRADE_ANIM_MODE_EXCHANGE;
     args->options = SaveData_GetOptions(fieldSystem->saveData);
 }
 
@@ -251,9 +249,9 @@ bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 he
     return task != nullptr && InGameTrade_Start(FieldTask_GetFieldSystem(task), trade, slot, heapId);
 }
 
-void InGameTrade_StartTradeScene(FieldTask *task, TradeAnimationArgs *args)
+void InGameTrade_StartTradeScene(FieldTask *task, TradeAnimArgs *args)
 {
-    FieldTask_RunChildProcess(task, &InGameTradeScene_ProcessTemplate, args);
+    FieldTask_RunChildProcess(task, &TradeAnim_ProcessTemplate, args);
 }
 
 s32 InGameTrade_Task(FieldTask *task)

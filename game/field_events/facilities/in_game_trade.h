@@ -10,6 +10,7 @@
 // offer (null); a slot outside the party changes nothing.
 //
 // Sources: in_game_trade.cpp.
+#include "game/scenes/trade_anim.h"
 #include "zul/types.h"
 
 struct BoxCreatureRecord;
@@ -58,20 +59,11 @@ enum InGameTradeState : u32 {
     IN_GAME_TRADE_FREE,
 };
 
-struct TradeAnimationArgs {
-    const BoxCreatureRecord *sentCreature;
-    const BoxCreatureRecord *receivedCreature;
-    const TrainerInfo *partner;
-    u32 timeOfDay; // 0 morning and day, 1 evening, 2 night
-    u32 mode;
-    const Options *options;
-};
-
 struct InGameTradeTask {
     InGameTrade *trade;
     u32 slot;
     u32 state;
-    TradeAnimationArgs args;
+    TradeAnimArgs args;
     CreatureRecord *sent;
     CreatureRecord *received;
 };
@@ -87,7 +79,7 @@ void InGameTrade_MakeCreature(CreatureRecord *creature, const InGameTradeRecord 
     u32 heapId, u32 mapId);
 // Builds the creature at the slot's level and fills the animation's
 // arguments with copies of both creatures.
-void InGameTrade_PrepareAnimation(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot, TradeAnimationArgs *args,
+void InGameTrade_PrepareAnimation(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot, TradeAnimArgs *args,
     CreatureRecord *sentCopy, CreatureRecord *receivedCopy);
 void InGameTrade_Apply(FieldSystem *fieldSystem, InGameTrade *trade, u32 slot);
 // 0 for hours 4-16, 1 for 17-19, 2 for 20-3.
@@ -104,4 +96,4 @@ bool InGameTrade_StartTask(FieldTask *task, InGameTrade *trade, u32 slot, u32 he
 // 1 when done.
 s32 InGameTrade_Task(FieldTask *task);
 // Runs the trade scene on the closed map as the task's child.
-void InGameTrade_StartTradeScene(FieldTask *task, TradeAnimationArgs *args);
+void InGameTrade_StartTradeScene(FieldTask *task, TradeAnimArgs *args);

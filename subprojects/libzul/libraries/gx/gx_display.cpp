@@ -61,6 +61,12 @@ void GX_SetLcdPower(u32 on)
     powcnt = static_cast<u16>(on ? powcnt | POWCNT_LCD : powcnt & ~POWCNT_LCD);
 }
 
+void GX_SetDisplaySelect(u32 mainOnTop)
+{
+    u16 &powcnt = DisplayRegisters.powcnt;
+    powcnt = static_cast<u16>(mainOnTop ? powcnt | POWCNT_MAIN_ON_TOP : powcnt & ~POWCNT_MAIN_ON_TOP);
+}
+
 void GX_SetVCountCompare(u32 line)
 {
     u16 &dispstat = DisplayRegisters.dispstat;

@@ -17,6 +17,8 @@ void GX_InitDisplay();
 
 void GX_SetPower(u32 mask);        // powcnt bits 1, 2, 3 and 9
 void GX_SetLcdPower(u32 on);
+// 1: the main engine drives the top screen (powcnt bit 15); 0: the bottom.
+void GX_SetDisplaySelect(u32 mainOnTop);
 void GX_SetVCountCompare(u32 line);
 u32 GX_EnableHBlankIrq(u32 on);    // previous state, 0 or 0x10
 u32 GX_EnableVBlankIrq(u32 on);    // previous state, 0 or 8

@@ -14,7 +14,8 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/scenes/in_game_trade_scene.h"
+#include "game/scenes/trade_anim.h"
+#include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/system_data.h"
@@ -114,7 +115,7 @@ TEST_F(InGameTradeTest, TheCreatureBuiltHasEveryFieldOfTheRecordAtTheGivenLevel)
 {
     InGameTrade *trade = InGameTrade_New(kHeap, 0);
     ASSERT_NE(trade, nullptr);
-    TradeAnimationArgs args {};
+    TradeAnimArgs args {};
     CreatureRecord sent;
     CreatureRecord received;
     InGameTrade_PrepareAnimation(&field_, trade, 1, &args, &sent, &received);
@@ -178,7 +179,7 @@ TEST_F(InGameTradeTest, TheTimeOfDayOfTheAnimation)
     InGameTrade *trade = InGameTrade_New(kHeap, 1);
     ASSERT_NE(trade, nullptr);
     SaveData_GetSaveClock(save_)->time.hour = 18;
-    TradeAnimationArgs args {};
+    TradeAnimArgs args {};
     CreatureRecord sent;
     CreatureRecord received;
     InGameTrade_PrepareAnimation(&field_, trade, 0, &args, &sent, &received);
@@ -294,7 +295,7 @@ const InGameTradeTask *TradeTaskOf(FieldSystem *field)
 }
 
 // One state a frame: the trade is applied and recorded before the fade,
-// the scene runs once on the closed map with the task's arguments, and the
+// the trade film runs on the closed map, and the
 // map is back when the task frees its record.
 TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
 {
@@ -317,7 +318,6 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
     InGameTrade *offer = InGameTrade_New(kHeap, 0);
     ASSERT_NE(offer, nullptr);
     const u32 blocks = Heap_GetBlockCount(kHeap);
-    const u32 scenes = InGameTradeScene_GetStartCount();
     FieldTask_Start(walk.field, TradeByFieldParent, offer);
 
     struct Frame {
@@ -325,11 +325,13 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
         bool mapRunning;
         u32 slotSpecies;
         u32 caught;
-        u32 scenes;
+        bool filmHeaps;
     };
     std::vector<Frame> frames;
     const void *args = nullptr;
     u32 timeOfDay = 99;
+    u32 filmFrames = 0;
+    bool filmMusic = false;
     for (int n = 0; n < 600 && FieldSystem_HasTask(walk.field); ++n) {
         walk.Frame();
         if (const InGameTradeTask *work = TradeTaskOf(walk.field)) {
@@ -337,7 +339,11 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
             timeOfDay = work->args.timeOfDay;
             frames.push_back({ work->state, FieldSystem_IsMapProcessRunning(walk.field),
                 Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr),
-                IndexProgress_IsCaught(index, 133), InGameTradeScene_GetStartCount() - scenes });
+                IndexProgress_IsCaught(index, 133), Heap_Exists(TRADE_ANIM_HEAP_ID) });
+            if (Heap_Exists(TRADE_ANIM_HEAP_ID)) {
+                filmFrames++;
+                filmMusic = filmMusic || Sound_GetScene() == 3;
+            }
         }
     }
     ASSERT_FALSE(FieldSystem_HasTask(walk.field));
@@ -354,7 +360,7 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
         // A state seen is the next to run: the one before may still have
         // its child (the close, the scene) in hand.
         if (f.state <= IN_GAME_TRADE_SCENE || f.state >= IN_GAME_TRADE_FADE_IN) {
-            EXPECT_EQ(f.scenes, f.state >= IN_GAME_TRADE_FADE_IN ? 1u : 0u) << "state " << f.state;
+            EXPECT_FALSE(f.filmHeaps) << "the film runs only between the close and the open, state " << f.state;
         }
         if (f.state == IN_GAME_TRADE_OPEN_MAP) {
             EXPECT_FALSE(f.mapRunning) << "the scene runs on the closed map";
@@ -362,8 +368,11 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
     }
     EXPECT_EQ(states, (std::vector<u32> { IN_GAME_TRADE_APPLY, IN_GAME_TRADE_FADE_OUT, IN_GAME_TRADE_CLOSE_MAP, IN_GAME_TRADE_SCENE,
                           IN_GAME_TRADE_OPEN_MAP, IN_GAME_TRADE_FADE_IN, IN_GAME_TRADE_FREE }));
-    EXPECT_EQ(InGameTradeScene_GetStartCount() - scenes, 1u);
-    EXPECT_EQ(InGameTradeScene_GetLastArgs(), args) << "the scene is given the task's arguments";
+    // The seven scenes of an exchange, a frame each while they stand in.
+    EXPECT_GE(filmFrames, 7u) << "the trade film ran on the closed map";
+    EXPECT_TRUE(filmMusic) << "with its own sound scene";
+    EXPECT_FALSE(Heap_Exists(TRADE_ANIM_SCENE_HEAP_ID));
+    ASSERT_NE(args, nullptr);
     EXPECT_EQ(timeOfDay, 2u) << "21:00 is night";
     EXPECT_TRUE(FieldSystem_IsMapActive(walk.field));
     EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks) << "both copies and the record are freed";

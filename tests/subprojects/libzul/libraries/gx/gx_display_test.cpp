@@ -62,6 +62,17 @@ TEST_F(GxDisplay, SetPowerChangesOnlyTheEngineBits)
     EXPECT_EQ(r.powcnt, 0x8000 | POWCNT_3D_RENDER);
 }
 
+TEST_F(GxDisplay, DisplaySelectMovesOnlyTheTopScreenBit)
+{
+    r.powcnt = 0x820F;
+    GX_SetDisplaySelect(0);
+    EXPECT_EQ(r.powcnt, 0x020F) << "the main engine on the bottom screen";
+    GX_SetDisplaySelect(0);
+    EXPECT_EQ(r.powcnt, 0x020F);
+    GX_SetDisplaySelect(7);
+    EXPECT_EQ(r.powcnt, 0x820F);
+}
+
 TEST_F(GxDisplay, VCountCompareSplitsTheLineAndClearsBitSix)
 {
     r.dispstat = 0x007F;

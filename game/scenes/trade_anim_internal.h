@@ -1,0 +1,43 @@
+#pragma once
+// The trade film's data block and its scene stepping, shared by the
+// driver, its scenes and their tests. Sources: trade_anim.cpp,
+// trade_anim_stand_ins.cpp.
+#include "game/graphics/global_oam.h"
+#include "game/scenes/trade_anim.h"
+
+struct SpriteList;
+struct String;
+struct SysTask;
+
+struct TradeAnimApp {
+    const TradeAnimArgs *args;
+    s32 sceneIndex;
+    BgConfig *bgConfig;
+    StringTemplate *stringTemplate;
+    MessageLoader *messages;
+    String *text;
+    SpriteList *sprites;
+    SpriteRenderer renderer;
+    SysTask *spriteTask;
+    s32 flipClear;
+    u16 sentSpecies;
+    u16 sentForm;
+    u16 receivedSpecies;
+    u16 receivedForm;
+    void *scene;
+};
+
+inline constexpr u32 TRADE_ANIM_TEXT_LENGTH = 400;
+
+// The seven scenes in film order.
+const TradeSceneTemplate *TradeAnim_GetSceneTable();
+// One main step over a table of TRADE_ANIM_SCENE_COUNT scenes: 1 once the
+// index is past the last.
+s32 TradeAnim_StepScenes(TradeAnimApp *app, const TradeSceneTemplate *table, u32 *step);
+// The running scene's exit, if one runs; the exit step calls it.
+void TradeAnim_EndScene(TradeAnimApp *app, const TradeSceneTemplate *table);
+
+// The scenes not built yet: black display, done in their first frame.
+void *TradeAnimStandIn_Init(TradeAnimApp *app);
+s32 TradeAnimStandIn_Main(void *scene, u32 *step);
+void TradeAnimStandIn_Exit(void *scene);

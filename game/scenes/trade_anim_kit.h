@@ -1,0 +1,93 @@
+#pragma once
+// The trade film's shared effects: the cable lights (white pulses running
+// along palette entries 0-15 of BG extended palette slot 3 on both
+// screens, a new one every 30 frames) and the accelerating zoom of BG2 on
+// both screens. Both live on heap 57 and end themselves; the zoom runs in
+// the V-blank and leaves its record to the driver's deferred frees.
+//
+// The picture helpers draw a creature's front picture into a layer's
+// tiles and its frame into the tilemap; missing or short members leave the
+// tiles empty and the map untouched. Sprites join the driver's list.
+//
+// Sources: trade_anim_lights.cpp, trade_anim_zoom.cpp, trade_anim_pictures.cpp.
+// The model set: trade_anim_models.h.
+#include "zul/types.h"
+
+struct AnimBank;
+struct BgConfig;
+struct CellBank;
+struct ImageProxy;
+struct PaletteProxy;
+struct Sprite;
+struct SpriteResourceHeader;
+struct SysTask;
+struct TradeAnimApp;
+
+// which: 0 the sent creature, 1 the received one. From tile 0 of the
+// layer, 10 x 10 tiles (20 x 10 when wide); its palette into the slot of
+// the main (layers 0-3) or sub (4-7) BG palette.
+void TradeAnim_LoadCreaturePictureToBg(TradeAnimApp *app, u32 which, u32 layer, u32 paletteSlot, u32 wide);
+// The picture's 10 x 10 frame at (x, y) of the layer's tilemap buffer.
+void TradeAnim_LoadPictureFrameTilemap(TradeAnimApp *app, u32 which, u32 layer, u32 palette, u32 x, u32 y);
+// A scene's cell bank and cell-animation bank, both files compressed, on
+// heap 58; a member that cannot be read leaves its bank null.
+struct TradeSpriteRes {
+    void *cellFile;
+    CellBank *cells;
+    void *animFile;
+    AnimBank *anims;
+};
+
+void TradeSpriteRes_LoadCells(TradeSpriteRes *res, u32 archive, u32 cellMember, u32 animMember);
+void TradeSpriteRes_Free(TradeSpriteRes *res);
+// The proxies, both banks and the priority; everything else empty.
+void TradeSpriteRes_MakeHeader(SpriteResourceHeader *header, const TradeSpriteRes *res, ImageProxy *image,
+    PaletteProxy *palette, u32 priority);
+// At (x, y) pixels on the driver's list, animating at speed 1.0; null when
+// the list is full or missing.
+Sprite *TradeAnim_AddSprite(TradeAnimApp *app, const SpriteResourceHeader *header, s32 x, s32 y, s32 priority,
+    s32 vramType);
+
+inline constexpr u32 TRADE_LIGHT_COLOURS = 96;
+inline constexpr u32 TRADE_LIGHT_SLOTS = 8;
+inline constexpr u32 TRADE_LIGHT_SPAWN_FRAMES = 30;
+inline constexpr u32 TRADE_LIGHT_SOUND = 1710;
+inline constexpr u32 TRADE_LIGHT_PALETTE_OFFSET = 0x6000;
+inline constexpr s32 TRADE_LIGHT_UP = 1;
+inline constexpr s32 TRADE_LIGHT_DOWN = 0;
+
+struct TradeLightPulse;
+
+struct TradeCableLights {
+    u16 colours[TRADE_LIGHT_COLOURS];
+    SysTask *task;
+    TradeLightPulse *pulses[TRADE_LIGHT_SLOTS];
+    s32 *running;
+    s32 stopRequested;
+    s32 dirty;
+    s32 spawnTimer;
+    u32 liveCount;
+    u32 nextSlot;
+    s32 direction;
+};
+
+// Null (and the flag untouched) when the record or its task cannot be made.
+TradeCableLights *TradeCableLights_Start(s32 *running, s32 direction);
+// Both act only while the owner's running flag is 1: once the effect has
+// ended itself (the flag 0) its record is gone and the owner drops it.
+void TradeCableLights_RequestStop(TradeCableLights *lights);
+void TradeCableLights_Destroy(TradeCableLights *lights);
+
+struct TradeBgZoom {
+    BgConfig *bgConfig;
+    s32 *done;
+    s32 current;
+    s32 end;
+    s32 speed;
+    s32 acceleration;
+    s32 growing;
+    u32 centre;
+};
+
+// The done flag is 1 at once when the record or its task cannot be made.
+void TradeBgZoom_Start(BgConfig *bgConfig, s32 start, s32 end, s32 speed, s32 acceleration, u32 centre, s32 *done);
