@@ -7,6 +7,7 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/ball_seal.h"
+#include "game/move_animation/ball_throw.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -224,8 +225,41 @@ void GiveWorkingCapsule(CapsuleEditor *editor)
     Creature_SetValue(&editor->previewCreature, CREATURE_VALUE_CAPSULE, &capsule);
 }
 
+// Kind 0 opens the ball where it is placed, kind 5 takes the creature back.
+constexpr s32 kBallOpens = 0;
+constexpr s32 kBallTakesBack = 5;
+
+void StartBall(CapsuleEditor *editor, s32 kind)
+{
+    const s32 ball = static_cast<s32>(Creature_GetValue(&editor->previewCreature, CREATURE_VALUE_BALL, nullptr));
+    const BallThrowParams params { kind, static_cast<s32>(kHeap), static_cast<s32>(BALL_THROW_MOTION_THROW), 0, ball,
+        1, 0, CapsuleEditor_GetSpriteSystem(editor), editor->palettes, nullptr };
+    editor->previewBall = BallThrow_Start(&params);
+}
+
+// A ball that could not start counts as opened and ended, so the preview
+// still runs to its end.
+bool BallHasOpened(const CapsuleEditor *editor)
+{
+    return editor->previewBall == nullptr || BallThrow_HasOpened(editor->previewBall);
+}
+
+bool BallHasEnded(const CapsuleEditor *editor)
+{
+    return editor->previewBall == nullptr || !BallThrow_IsRunning(editor->previewBall);
+}
+
+void FreeBall(CapsuleEditor *editor)
+{
+    if (editor->previewBall != nullptr) {
+        BallThrow_Free(editor->previewBall);
+        editor->previewBall = nullptr;
+    }
+}
+
 void EndPreview(CapsuleEditor *editor)
 {
+    FreeBall(editor);
     if (sPreviewSeal != nullptr) {
         BallSeal_Free(sPreviewSeal);
         sPreviewSeal = nullptr;
@@ -503,6 +537,7 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 1:
         if (!CapsuleEditor_IsFading(editor)) {
+            StartBall(editor, kBallOpens);
             editor->step = 2;
         }
         return;
@@ -518,7 +553,7 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     }
     case 3:
-        if (sPreviewSeal == nullptr || BallSeal_IsLoaded(sPreviewSeal)) {
+        if ((sPreviewSeal == nullptr || BallSeal_IsLoaded(sPreviewSeal)) && BallHasOpened(editor)) {
             if (sPreviewSeal != nullptr) {
                 BallSeal_StartDefault(sPreviewSeal);
             }
@@ -530,7 +565,8 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 4:
         editor->counter = std::min(editor->counter + kScaleStep, kScaleFull);
-        if (editor->counter == kScaleFull) {
+        if (editor->counter == kScaleFull && BallHasEnded(editor)) {
+            FreeBall(editor);
             CapsuleEditor_ShowMainSprites(editor, false);
             editor->step = 5;
         }
@@ -547,6 +583,8 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 6:
         if (++editor->counter >= kPreviewHoldFrames) {
+            StartBall(editor, kBallTakesBack);
+            CapsuleEditor_InitBlending();
             CapsuleEditor_ShowMainSprites(editor, true);
             editor->counter = kScaleFull;
             editor->step = 7;
@@ -554,7 +592,8 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 7:
         editor->counter = std::max(editor->counter - kScaleStep, 0);
-        if (editor->counter == 0) {
+        if (editor->counter == 0 && BallHasEnded(editor)) {
+            FreeBall(editor);
             CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_UNDIM);
             editor->previewShown = 0;
             editor->step = 8;

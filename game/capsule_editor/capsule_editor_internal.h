@@ -123,6 +123,7 @@ struct CapsuleEditor {
     u8 pageSeals[CAPSULE_EDITOR_PAGE_SLOTS];
     CreatureRecord previewCreature;
     s32 previewShown; // a preview creature was copied and is shown
+    struct BallThrow *previewBall; // the ball the preview creature comes out of
     bool firstEntryDone;
 
     // The capsule menu.
@@ -245,3 +246,7 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor);
 void CapsuleEditor_UpdateSprites(CapsuleEditor *editor);
 void CapsuleEditor_TransferSprites(CapsuleEditor *editor);
 void CapsuleEditor_TearDownSprites(CapsuleEditor *editor);
+// The blend registers of both screens, at set-up and in the preview.
+void CapsuleEditor_InitBlending();
+// Null without the sprites (the preview's ball then runs without one).
+struct SpriteSystem *CapsuleEditor_GetSpriteSystem(const CapsuleEditor *editor);
