@@ -26,10 +26,10 @@
 // What the two screens show: the background layers of archive 91 on both
 // screens, the message, menu, question and count windows, the capsule
 // picture's scroll with the slide, the palette fades, and the preview's
-// steps with the capsule's seal effect. The state is kept in the work
-// record whether or not the archive is there. Not drawn yet: the preview's
-// creature picture and ball (the 3D layer), the button labels and the
-// buttons' press animation.
+// steps with the creature's ball, its picture and the capsule's seal
+// effect. The state is kept in the work record whether or not the archive
+// is there. Not drawn yet: the button labels and the buttons' press
+// animation.
 
 namespace {
 
@@ -51,7 +51,8 @@ constexpr u8 kEmptyFill = 0xEE;
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_B | GX_VRAM_C,
     GX_VRAM_F | GX_VRAM_G };
-const BgGraphicsModes kModes = { 1, 0, 0, 0 };
+// Main BG0 carries the 3D layer (the preview's picture and particles).
+const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 struct LayerPlace {
     u8 layer;
@@ -169,6 +170,7 @@ void ShowIn(CapsuleEditor *editor, MessageLoader *loader, s32 entry)
 void VBlank(SysTask *, void *data)
 {
     auto *editor = static_cast<CapsuleEditor *>(data);
+    CapsuleEditor_UploadPictures(editor);
     CapsuleEditor_TransferSprites(editor);
     if (editor->palettes != nullptr && editor->palettesCopied) {
         PaletteData_TransferToVram(editor->palettes);
@@ -264,6 +266,7 @@ void EndPreview(CapsuleEditor *editor)
         BallSeal_Free(sPreviewSeal);
         sPreviewSeal = nullptr;
     }
+    CapsuleEditor_DeletePreviewPicture(editor);
     editor->inputEnabled = 1;
     editor->step = 0;
     editor->subState = CAPSULE_EDIT_IDLE;
@@ -296,6 +299,7 @@ void CapsuleEditor_SetUpDisplay(CapsuleEditor *editor)
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+    CapsuleEditor_SetUp3D(editor);
     CapsuleEditor_SetUpSprites(editor);
     editor->palettes = PaletteData_New(kHeap);
     if (editor->palettes != nullptr) {
@@ -312,6 +316,13 @@ void CapsuleEditor_TearDownDisplay(CapsuleEditor *editor)
         SysTask_Remove(editor->vblankTask);
         editor->vblankTask = nullptr;
     }
+    // An editor ended in the middle of a preview.
+    FreeBall(editor);
+    if (sPreviewSeal != nullptr) {
+        BallSeal_Free(sPreviewSeal);
+        sPreviewSeal = nullptr;
+    }
+    CapsuleEditor_TearDown3D(editor);
     CapsuleEditor_TearDownSprites(editor);
     if (editor->palettes != nullptr) {
         PaletteData_Free(editor->palettes);
@@ -529,6 +540,7 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
             EndPreview(editor);
             return;
         }
+        CapsuleEditor_CreatePreviewPicture(editor);
         CapsuleEditor_ShowMainSprites(editor, true);
         CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_DIM);
         CapsuleEditor_ShowMessage(editor, 13);
@@ -559,20 +571,25 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
             }
             editor->previewShown = 1;
             editor->counter = 0;
+            CapsuleEditor_ScalePreviewPicture(editor, 0);
+            CapsuleEditor_ShowPreviewPicture(editor, true);
             CapsuleEditor_PlaySound(editor, CAPSULE_SOUND_COME_OUT);
             editor->step = 4;
         }
         return;
     case 4:
         editor->counter = std::min(editor->counter + kScaleStep, kScaleFull);
+        CapsuleEditor_ScalePreviewPicture(editor, editor->counter);
         if (editor->counter == kScaleFull && BallHasEnded(editor)) {
             FreeBall(editor);
             CapsuleEditor_ShowMainSprites(editor, false);
+            CapsuleEditor_RestartPreviewPicture(editor);
             editor->step = 5;
         }
         return;
     case 5:
-        if (sPreviewSeal == nullptr || !BallSeal_IsPlaying(sPreviewSeal)) {
+        if ((sPreviewSeal == nullptr || !BallSeal_IsPlaying(sPreviewSeal))
+            && !CapsuleEditor_IsPreviewPictureAnimating(editor)) {
             if (sPreviewSeal != nullptr) {
                 BallSeal_Free(sPreviewSeal);
                 sPreviewSeal = nullptr;
@@ -592,8 +609,11 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 7:
         editor->counter = std::max(editor->counter - kScaleStep, 0);
+        CapsuleEditor_ScalePreviewPicture(editor, editor->counter);
         if (editor->counter == 0 && BallHasEnded(editor)) {
             FreeBall(editor);
+            CapsuleEditor_ShowPreviewPicture(editor, false);
+            CapsuleEditor_DeletePreviewPicture(editor);
             CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_UNDIM);
             editor->previewShown = 0;
             editor->step = 8;
