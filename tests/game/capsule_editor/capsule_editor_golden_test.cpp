@@ -5,7 +5,8 @@
 // and a seal dragged from the case onto the capsule (golden of the editing
 // layout with the case's icons and counts), another held off the capsule
 // (golden: semi-transparent over the case) and let go there, back in the
-// case; done, B: the map is back.
+// case; the preview (golden while the capsule's seals burst around the
+// creature's ball); done, B: the map is back.
 #include "game/capsule_editor/capsule_editor_internal.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/ball_capsules.h"
@@ -91,6 +92,7 @@ int RunEditor()
     SaveData *save = scene.field->saveData;
     test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
     test::WriteCapsuleEditorIcons({ 1, 4 });
+    test::WriteCapsuleSealParticles({ 1, 4, 5 });
     for (u32 capsule : { 0u, 3u }) {
         CreatureRecord creature = test::MakeCreature({ .species = static_cast<u16>(capsule + 1) });
         const u32 id = capsule;
@@ -148,6 +150,23 @@ int RunEditor()
     scene.Frame();
     std::printf("returned %d count %u\n", editor->placements[3].active, capsules->caseCounts[1]);
 
+    // The preview: the seals of the capsule (two saved, one just dropped)
+    // burst while the creature is out.
+    scene.Touch(32, 171, true);
+    scene.Touch(0, 0, false);
+    for (int i = 0; i < 120 && !(editor->subState == CAPSULE_EDIT_PREVIEW && editor->step == 5); ++i) {
+        scene.Frame();
+    }
+    for (int i = 0; i < 8; ++i) {
+        scene.Frame();
+    }
+    std::printf("preview step %d shown %d\n", editor->step, editor->previewShown);
+    failures += scene.Compare(__FILE__, "capsule_editor_preview.png") != 0;
+    if (!scene.WaitFor(CAPSULE_EDITOR_STATE_EDIT, CAPSULE_EDIT_IDLE, 400)) {
+        std::printf("no end of preview\n");
+        return 93;
+    }
+
     scene.Touch(104, 171, true);
     scene.Touch(0, 0, false);
     scene.WaitFor(CAPSULE_EDITOR_STATE_LIST, 3);
@@ -176,6 +195,7 @@ TEST(CapsuleEditorGoldenTest, TheGridTheMenuAndTheEditingLayoutShowInTheWindow)
     EXPECT_NE(out.find("placed 1 at 160 64 count 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("blend e40 807\nheld 3 translucent 1 count 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("returned 0 count 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("preview step 5 shown 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("stored 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map back 1 editor 0\n"), std::string::npos) << out;
 }
