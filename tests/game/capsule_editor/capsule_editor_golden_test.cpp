@@ -15,6 +15,7 @@
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
 #include "reg/reg_display.h"
+#include "support/battle_graphics_data.h"
 #include "support/capsule_editor_data.h"
 #include "support/creature_builder.h"
 #include "support/field_overlay.h"
@@ -93,6 +94,8 @@ int RunEditor()
     test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
     test::WriteCapsuleEditorIcons({ 1, 4 });
     test::WriteCapsuleSealParticles({ 1, 4, 5 });
+    // The pictures of the holder of the capsule the preview shows.
+    test::WriteBattleCreaturePictures({ 4 });
     for (u32 capsule : { 0u, 3u }) {
         CreatureRecord creature = test::MakeCreature({ .species = static_cast<u16>(capsule + 1) });
         const u32 id = capsule;
@@ -160,7 +163,8 @@ int RunEditor()
     for (int i = 0; i < 8; ++i) {
         scene.Frame();
     }
-    std::printf("preview step %d shown %d\n", editor->step, editor->previewShown);
+    std::printf("preview step %d shown %d picture %d\n", editor->step, editor->previewShown,
+        editor->previewPicture != nullptr ? 1 : 0);
     failures += scene.Compare(__FILE__, "capsule_editor_preview.png") != 0;
     if (!scene.WaitFor(CAPSULE_EDITOR_STATE_EDIT, CAPSULE_EDIT_IDLE, 400)) {
         std::printf("no end of preview\n");
@@ -195,7 +199,7 @@ TEST(CapsuleEditorGoldenTest, TheGridTheMenuAndTheEditingLayoutShowInTheWindow)
     EXPECT_NE(out.find("placed 1 at 160 64 count 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("blend e40 807\nheld 3 translucent 1 count 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("returned 0 count 3\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("preview step 5 shown 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("preview step 5 shown 1 picture 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("stored 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map back 1 editor 0\n"), std::string::npos) << out;
 }
