@@ -176,6 +176,8 @@ struct CapsuleEditor {
     u32 textureKey;
     u32 paletteKey;
     struct CreatureSpriteManager *pictures;
+    struct ArchiveHandle *animArchive; // the kinds' picture motions
+    struct CreatureSpriteAnimPlayer *animPlayer;
 };
 
 CapsuleEditor *CapsuleEditor_GetRunning();
@@ -265,6 +267,7 @@ void CapsuleEditor_ShowPreviewPicture(CapsuleEditor *editor, bool shown);
 // scale in 256ths, about the picture's offset row
 void CapsuleEditor_ScalePreviewPicture(CapsuleEditor *editor, s32 scale);
 bool CapsuleEditor_IsPreviewPictureAnimating(const CapsuleEditor *editor);
+// Its frame script again, and its kind's motion of the front face.
 void CapsuleEditor_RestartPreviewPicture(CapsuleEditor *editor);
 void CapsuleEditor_DeletePreviewPicture(CapsuleEditor *editor);
 

@@ -1,7 +1,10 @@
 #include "game/capsule_editor/capsule_editor_internal.h"
 
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_picture.h"
 #include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature_sprite_anim.h"
 #include "game/graphics/display.h"
 #include "game/graphics/particles/particle_system.h"
 #include "game/graphics/render3d_display.h"
@@ -18,7 +21,8 @@
 
 // The upper screen's 3D layer: the engine state, the VRAM kept for the
 // preview's creature picture, the picture itself and the frame's drawing
-// of pictures and particles (the ball's burst and the capsule's seals).
+// of pictures and particles (the ball's burst and the capsule's seals),
+// and the picture's motions of archive 147.
 
 namespace {
 
@@ -26,6 +30,7 @@ constexpr u32 kHeap = CAPSULE_EDITOR_HEAP;
 constexpr u32 kTextureBytes = 0x8000;
 constexpr u32 kTexturePaletteBytes = 0x80;
 constexpr u32 kPictureFace = 2;
+constexpr u32 kFrameScriptFace = 1;
 constexpr s32 kPictureX = 192;
 constexpr s32 kPictureY = 48;
 constexpr s32 kPictureZ = -640;
@@ -62,6 +67,8 @@ void CapsuleEditor_SetUp3D(CapsuleEditor *editor)
     if (editor->pictures == nullptr) {
         return;
     }
+    editor->animArchive = Archive_Exists(CREATURE_ANIM_ARCHIVE) ? Archive_Open(CREATURE_ANIM_ARCHIVE, kHeap) : nullptr;
+    editor->animPlayer = CreatureSpriteAnim_NewPlayer(kHeap, 1, 0);
     if (editor->textureKey != 0) {
         CreatureSprite_SetTextureVram(editor->pictures, TexVramKey_GetAddress(editor->textureKey),
             TexVramKey_GetSize(editor->textureKey));
@@ -75,6 +82,14 @@ void CapsuleEditor_SetUp3D(CapsuleEditor *editor)
 void CapsuleEditor_TearDown3D(CapsuleEditor *editor)
 {
     CapsuleEditor_DeletePreviewPicture(editor);
+    if (editor->animPlayer != nullptr) {
+        CreatureSpriteAnim_FreePlayer(editor->animPlayer);
+        editor->animPlayer = nullptr;
+    }
+    if (editor->animArchive != nullptr) {
+        Archive_Close(editor->animArchive);
+        editor->animArchive = nullptr;
+    }
     if (editor->pictures != nullptr) {
         CreatureSprite_FreeManager(editor->pictures);
         editor->pictures = nullptr;
@@ -133,8 +148,11 @@ void CapsuleEditor_CreatePreviewPicture(CapsuleEditor *editor)
     }
     editor->previewYOffset = static_cast<s32>(
         BoxCreature_GetPictureYOffset(Creature_GetBoxForm(&editor->previewCreature), kPictureFace));
+    CreatureSpriteFrame frames[CREATURE_SPRITE_FRAME_SCRIPT_LENGTH] {};
+    const u32 kind = Creature_GetValue(&editor->previewCreature, CREATURE_VALUE_SPECIES, nullptr);
+    CreatureAnim_GetMotion(editor->animArchive, frames, kind, kFrameScriptFace);
     editor->previewPicture = CreatureSprite_Add(editor->pictures, &picture, kPictureX,
-        kPictureY + editor->previewYOffset, kPictureZ, 0, nullptr, nullptr);
+        kPictureY + editor->previewYOffset, kPictureZ, 0, frames, nullptr);
     if (editor->previewPicture != nullptr) {
         CreatureSprite_SetAttribute(editor->previewPicture, CREATURE_SPRITE_HIDDEN, 1);
     }
@@ -160,18 +178,34 @@ void CapsuleEditor_ScalePreviewPicture(CapsuleEditor *editor, s32 scale)
 
 bool CapsuleEditor_IsPreviewPictureAnimating(const CapsuleEditor *editor)
 {
-    return editor->previewPicture != nullptr && CreatureSprite_IsAnimating(editor->previewPicture) != 0;
+    if (editor->previewPicture == nullptr) {
+        return false;
+    }
+    // A slot never started (no motion data) has nothing to wait for.
+    const CreatureSpriteAnimPlayer *player = editor->animPlayer;
+    if (player != nullptr && player->slots[0].task != nullptr && !CreatureSpriteAnim_IsFinished(player, 0)) {
+        return true;
+    }
+    return CreatureSprite_IsAnimating(editor->previewPicture) != 0;
 }
 
 void CapsuleEditor_RestartPreviewPicture(CapsuleEditor *editor)
 {
-    if (editor->previewPicture != nullptr) {
-        CreatureSprite_RestartAnimation(editor->previewPicture);
+    if (editor->previewPicture == nullptr) {
+        return;
+    }
+    CreatureSprite_RestartAnimation(editor->previewPicture);
+    if (editor->animPlayer != nullptr && editor->animArchive != nullptr) {
+        const u32 kind = Creature_GetValue(&editor->previewCreature, CREATURE_VALUE_SPECIES, nullptr);
+        CreatureAnim_Start(editor->animArchive, editor->animPlayer, editor->previewPicture, kind, kPictureFace, 0, 0);
     }
 }
 
 void CapsuleEditor_DeletePreviewPicture(CapsuleEditor *editor)
 {
+    if (editor->animPlayer != nullptr) {
+        CreatureSpriteAnim_Stop(editor->animPlayer, 0);
+    }
     if (editor->previewPicture != nullptr) {
         CreatureSprite_Delete(editor->previewPicture);
         editor->previewPicture = nullptr;
