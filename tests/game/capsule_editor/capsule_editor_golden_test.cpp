@@ -12,9 +12,11 @@
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
+#include "game/move_animation/ball_throw.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
 #include "reg/reg_display.h"
+#include "support/ball_sprite_data.h"
 #include "support/battle_graphics_data.h"
 #include "support/capsule_editor_data.h"
 #include "support/creature_builder.h"
@@ -96,6 +98,9 @@ int RunEditor()
     test::WriteCapsuleSealParticles({ 1, 4, 5 });
     // The pictures of the holder of the capsule the preview shows.
     test::WriteBattleCreaturePictures({ 4 });
+    std::vector<std::vector<u8>> balls;
+    test::AddBallSpriteMembers(balls, { test::kStandardBallSprite });
+    test::WriteDataFile(Archive_GetPath(BALL_SPRITE_ARCHIVE), test::BuildArchive(balls));
     for (u32 capsule : { 0u, 3u }) {
         CreatureRecord creature = test::MakeCreature({ .species = static_cast<u16>(capsule + 1) });
         const u32 id = capsule;
@@ -157,6 +162,13 @@ int RunEditor()
     // burst while the creature is out.
     scene.Touch(32, 171, true);
     scene.Touch(0, 0, false);
+    // Half grown out of the opened ball first.
+    for (int i = 0; i < 120 && !(editor->step == 4 && editor->counter >= 128); ++i) {
+        scene.Frame();
+    }
+    std::printf("coming out step %d scale %d ball %d opened %d\n", editor->step, editor->counter,
+        editor->previewBall != nullptr ? 1 : 0, editor->previewBall != nullptr && BallThrow_HasOpened(editor->previewBall));
+    failures += scene.Compare(__FILE__, "capsule_editor_coming_out.png") != 0;
     for (int i = 0; i < 120 && !(editor->subState == CAPSULE_EDIT_PREVIEW && editor->step == 5); ++i) {
         scene.Frame();
     }
@@ -199,6 +211,7 @@ TEST(CapsuleEditorGoldenTest, TheGridTheMenuAndTheEditingLayoutShowInTheWindow)
     EXPECT_NE(out.find("placed 1 at 160 64 count 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("blend e40 807\nheld 3 translucent 1 count 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("returned 0 count 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("coming out step 4 scale 128 ball 1 opened 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("preview step 5 shown 1 picture 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("stored 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map back 1 editor 0\n"), std::string::npos) << out;
