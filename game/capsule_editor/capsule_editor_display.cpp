@@ -234,8 +234,9 @@ constexpr s32 kBallTakesBack = 5;
 void StartBall(CapsuleEditor *editor, s32 kind)
 {
     const s32 ball = static_cast<s32>(Creature_GetValue(&editor->previewCreature, CREATURE_VALUE_BALL, nullptr));
+    // The lower screen's sprites stay where they are (the sub surface is kept).
     const BallThrowParams params { kind, static_cast<s32>(kHeap), static_cast<s32>(BALL_THROW_MOTION_THROW), 0, ball,
-        1, 0, CapsuleEditor_GetSpriteSystem(editor), editor->palettes, nullptr };
+        1, 1, CapsuleEditor_GetSpriteSystem(editor), editor->palettes, nullptr };
     editor->previewBall = BallThrow_Start(&params);
 }
 
