@@ -10,6 +10,7 @@
 #include "game/graphics/render3d_display.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "g3/g3_engine.h"
@@ -125,6 +126,9 @@ void CapsuleEditor_Draw3D(CapsuleEditor *editor)
         Sprite2D_SetupView();
     }
     ParticleSystem_UpdateAll();
+    // Sprites made with character transfers (the preview's ball) get their
+    // frame's characters here.
+    SpriteSystem_UpdateCellTransfers();
     Render3D_RequestSwapBuffers(1, 0);
 }
 
