@@ -5,8 +5,9 @@
 // and a seal dragged from the case onto the capsule (golden of the editing
 // layout with the case's icons and counts), another held off the capsule
 // (golden: semi-transparent over the case) and let go there, back in the
-// case; the preview (golden while the capsule's seals burst around the
-// creature's ball); done, B: the map is back.
+// case; the preview (goldens: the holder's picture half grown over its
+// opened ball as the first seal bursts, then full size among the bursting
+// seals); done, B: the map is back.
 #include "game/capsule_editor/capsule_editor_internal.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/ball_capsules.h"
