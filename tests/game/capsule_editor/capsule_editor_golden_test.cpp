@@ -13,6 +13,7 @@
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
+#include "game/graphics/creature_sprite.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
@@ -167,7 +168,8 @@ int RunEditor()
     for (int i = 0; i < 120 && !(editor->step == 4 && editor->counter >= 128); ++i) {
         scene.Frame();
     }
-    std::printf("coming out step %d scale %d ball %d opened %d\n", editor->step, editor->counter,
+    std::printf("coming out step %d scale %d picture scale %d ball %d opened %d\n", editor->step, editor->counter,
+        editor->previewPicture != nullptr ? CreatureSprite_GetAttribute(editor->previewPicture, CREATURE_SPRITE_SCALE_X) : -1,
         editor->previewBall != nullptr ? 1 : 0, editor->previewBall != nullptr && BallThrow_HasOpened(editor->previewBall));
     failures += scene.Compare(__FILE__, "capsule_editor_coming_out.png") != 0;
     for (int i = 0; i < 120 && !(editor->subState == CAPSULE_EDIT_PREVIEW && editor->step == 5); ++i) {
@@ -212,7 +214,7 @@ TEST(CapsuleEditorGoldenTest, TheGridTheMenuAndTheEditingLayoutShowInTheWindow)
     EXPECT_NE(out.find("placed 1 at 160 64 count 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("blend e40 807\nheld 3 translucent 1 count 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("returned 0 count 3\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("coming out step 4 scale 128 ball 1 opened 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("coming out step 4 scale 128 picture scale 128 ball 1 opened 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("preview step 5 shown 1 picture 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("stored 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map back 1 editor 0\n"), std::string::npos) << out;
