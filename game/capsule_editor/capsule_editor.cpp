@@ -100,6 +100,7 @@ s32 CapsuleEditor_Main(Process *process, u32 *state)
         if (CapsuleEditor_RunState(editor) == 0) {
             *state = MAIN_END;
         }
+        CapsuleEditor_Draw3D(editor);
         return 0;
     default:
         return ScreenWipe_IsDone() ? 1 : 0;

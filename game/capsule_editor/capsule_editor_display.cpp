@@ -7,6 +7,7 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/ball_seal.h"
+#include "game/move_animation/ball_throw.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -25,10 +26,10 @@
 // What the two screens show: the background layers of archive 91 on both
 // screens, the message, menu, question and count windows, the capsule
 // picture's scroll with the slide, the palette fades, and the preview's
-// steps with the capsule's seal effect. The state is kept in the work
-// record whether or not the archive is there. Not drawn yet: the preview's
-// creature picture and ball (the 3D layer), the button labels and the
-// buttons' press animation.
+// steps with the creature's ball, its picture and the capsule's seal
+// effect. The state is kept in the work record whether or not the archive
+// is there. Not drawn yet: the button labels and the buttons' press
+// animation.
 
 namespace {
 
@@ -50,7 +51,8 @@ constexpr u8 kEmptyFill = 0xEE;
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_B | GX_VRAM_C,
     GX_VRAM_F | GX_VRAM_G };
-const BgGraphicsModes kModes = { 1, 0, 0, 0 };
+// Main BG0 carries the 3D layer (the preview's picture and particles).
+const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 struct LayerPlace {
     u8 layer;
@@ -168,6 +170,7 @@ void ShowIn(CapsuleEditor *editor, MessageLoader *loader, s32 entry)
 void VBlank(SysTask *, void *data)
 {
     auto *editor = static_cast<CapsuleEditor *>(data);
+    CapsuleEditor_UploadPictures(editor);
     CapsuleEditor_TransferSprites(editor);
     if (editor->palettes != nullptr && editor->palettesCopied) {
         PaletteData_TransferToVram(editor->palettes);
@@ -224,12 +227,47 @@ void GiveWorkingCapsule(CapsuleEditor *editor)
     Creature_SetValue(&editor->previewCreature, CREATURE_VALUE_CAPSULE, &capsule);
 }
 
+// Kind 0 opens the ball where it is placed, kind 5 takes the creature back.
+constexpr s32 kBallOpens = 0;
+constexpr s32 kBallTakesBack = 5;
+
+void StartBall(CapsuleEditor *editor, s32 kind)
+{
+    const s32 ball = static_cast<s32>(Creature_GetValue(&editor->previewCreature, CREATURE_VALUE_BALL, nullptr));
+    // The lower screen's sprites stay where they are (the sub surface is kept).
+    const BallThrowParams params { kind, static_cast<s32>(kHeap), static_cast<s32>(BALL_THROW_MOTION_THROW), 0, ball,
+        1, 1, CapsuleEditor_GetSpriteSystem(editor), editor->palettes, nullptr };
+    editor->previewBall = BallThrow_Start(&params);
+}
+
+// A ball that could not start counts as opened and ended, so the preview
+// still runs to its end.
+bool BallHasOpened(const CapsuleEditor *editor)
+{
+    return editor->previewBall == nullptr || BallThrow_HasOpened(editor->previewBall);
+}
+
+bool BallHasEnded(const CapsuleEditor *editor)
+{
+    return editor->previewBall == nullptr || !BallThrow_IsRunning(editor->previewBall);
+}
+
+void FreeBall(CapsuleEditor *editor)
+{
+    if (editor->previewBall != nullptr) {
+        BallThrow_Free(editor->previewBall);
+        editor->previewBall = nullptr;
+    }
+}
+
 void EndPreview(CapsuleEditor *editor)
 {
+    FreeBall(editor);
     if (sPreviewSeal != nullptr) {
         BallSeal_Free(sPreviewSeal);
         sPreviewSeal = nullptr;
     }
+    CapsuleEditor_DeletePreviewPicture(editor);
     editor->inputEnabled = 1;
     editor->step = 0;
     editor->subState = CAPSULE_EDIT_IDLE;
@@ -262,6 +300,7 @@ void CapsuleEditor_SetUpDisplay(CapsuleEditor *editor)
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ);
+    CapsuleEditor_SetUp3D(editor);
     CapsuleEditor_SetUpSprites(editor);
     editor->palettes = PaletteData_New(kHeap);
     if (editor->palettes != nullptr) {
@@ -278,6 +317,13 @@ void CapsuleEditor_TearDownDisplay(CapsuleEditor *editor)
         SysTask_Remove(editor->vblankTask);
         editor->vblankTask = nullptr;
     }
+    // An editor ended in the middle of a preview.
+    FreeBall(editor);
+    if (sPreviewSeal != nullptr) {
+        BallSeal_Free(sPreviewSeal);
+        sPreviewSeal = nullptr;
+    }
+    CapsuleEditor_TearDown3D(editor);
     CapsuleEditor_TearDownSprites(editor);
     if (editor->palettes != nullptr) {
         PaletteData_Free(editor->palettes);
@@ -495,6 +541,7 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
             EndPreview(editor);
             return;
         }
+        CapsuleEditor_CreatePreviewPicture(editor);
         CapsuleEditor_ShowMainSprites(editor, true);
         CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_DIM);
         CapsuleEditor_ShowMessage(editor, 13);
@@ -503,6 +550,7 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 1:
         if (!CapsuleEditor_IsFading(editor)) {
+            StartBall(editor, kBallOpens);
             editor->step = 2;
         }
         return;
@@ -518,25 +566,31 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     }
     case 3:
-        if (sPreviewSeal == nullptr || BallSeal_IsLoaded(sPreviewSeal)) {
+        if ((sPreviewSeal == nullptr || BallSeal_IsLoaded(sPreviewSeal)) && BallHasOpened(editor)) {
             if (sPreviewSeal != nullptr) {
                 BallSeal_StartDefault(sPreviewSeal);
             }
             editor->previewShown = 1;
             editor->counter = 0;
+            CapsuleEditor_ScalePreviewPicture(editor, 0);
+            CapsuleEditor_ShowPreviewPicture(editor, true);
             CapsuleEditor_PlaySound(editor, CAPSULE_SOUND_COME_OUT);
             editor->step = 4;
         }
         return;
     case 4:
         editor->counter = std::min(editor->counter + kScaleStep, kScaleFull);
-        if (editor->counter == kScaleFull) {
+        CapsuleEditor_ScalePreviewPicture(editor, editor->counter);
+        if (editor->counter == kScaleFull && BallHasEnded(editor)) {
+            FreeBall(editor);
             CapsuleEditor_ShowMainSprites(editor, false);
+            CapsuleEditor_RestartPreviewPicture(editor);
             editor->step = 5;
         }
         return;
     case 5:
-        if (sPreviewSeal == nullptr || !BallSeal_IsPlaying(sPreviewSeal)) {
+        if ((sPreviewSeal == nullptr || !BallSeal_IsPlaying(sPreviewSeal))
+            && !CapsuleEditor_IsPreviewPictureAnimating(editor)) {
             if (sPreviewSeal != nullptr) {
                 BallSeal_Free(sPreviewSeal);
                 sPreviewSeal = nullptr;
@@ -547,6 +601,8 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 6:
         if (++editor->counter >= kPreviewHoldFrames) {
+            StartBall(editor, kBallTakesBack);
+            CapsuleEditor_InitBlending();
             CapsuleEditor_ShowMainSprites(editor, true);
             editor->counter = kScaleFull;
             editor->step = 7;
@@ -554,7 +610,11 @@ void CapsuleEditor_RunPreview(CapsuleEditor *editor)
         return;
     case 7:
         editor->counter = std::max(editor->counter - kScaleStep, 0);
-        if (editor->counter == 0) {
+        CapsuleEditor_ScalePreviewPicture(editor, editor->counter);
+        if (editor->counter == 0 && BallHasEnded(editor)) {
+            FreeBall(editor);
+            CapsuleEditor_ShowPreviewPicture(editor, false);
+            CapsuleEditor_DeletePreviewPicture(editor);
             CapsuleEditor_Fade(editor, CAPSULE_FADE_LOWER_UNDIM);
             editor->previewShown = 0;
             editor->step = 8;

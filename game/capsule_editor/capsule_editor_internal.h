@@ -123,6 +123,9 @@ struct CapsuleEditor {
     u8 pageSeals[CAPSULE_EDITOR_PAGE_SLOTS];
     CreatureRecord previewCreature;
     s32 previewShown; // a preview creature was copied and is shown
+    struct BallThrow *previewBall; // the ball the preview creature comes out of
+    struct CreatureSprite *previewPicture;
+    s32 previewYOffset;
     bool firstEntryDone;
 
     // The capsule menu.
@@ -169,6 +172,12 @@ struct CapsuleEditor {
     CapsuleEditorSprites *sprites; // null without the sprites' members
     PaletteData *palettes;
     bool palettesCopied;
+    struct Render3DState *render3d; // null: no 3D layer, the preview draws no picture
+    u32 textureKey;
+    u32 paletteKey;
+    struct CreatureSpriteManager *pictures;
+    struct ArchiveHandle *animArchive; // the kinds' picture motions
+    struct CreatureSpriteAnimPlayer *animPlayer;
 };
 
 CapsuleEditor *CapsuleEditor_GetRunning();
@@ -245,3 +254,24 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor);
 void CapsuleEditor_UpdateSprites(CapsuleEditor *editor);
 void CapsuleEditor_TransferSprites(CapsuleEditor *editor);
 void CapsuleEditor_TearDownSprites(CapsuleEditor *editor);
+// capsule_editor_picture.cpp: the 3D layer of the upper screen and the
+// preview's creature picture on it.
+void CapsuleEditor_SetUp3D(CapsuleEditor *editor);
+void CapsuleEditor_TearDown3D(CapsuleEditor *editor);
+// After the state each frame: pictures, then particles, then the swap.
+void CapsuleEditor_Draw3D(CapsuleEditor *editor);
+void CapsuleEditor_UploadPictures(CapsuleEditor *editor);
+// Hidden at (192, 48 + its offset row); none without the picture files.
+void CapsuleEditor_CreatePreviewPicture(CapsuleEditor *editor);
+void CapsuleEditor_ShowPreviewPicture(CapsuleEditor *editor, bool shown);
+// scale in 256ths, about the picture's offset row
+void CapsuleEditor_ScalePreviewPicture(CapsuleEditor *editor, s32 scale);
+bool CapsuleEditor_IsPreviewPictureAnimating(const CapsuleEditor *editor);
+// Its frame script again, and its kind's motion of the front face.
+void CapsuleEditor_RestartPreviewPicture(CapsuleEditor *editor);
+void CapsuleEditor_DeletePreviewPicture(CapsuleEditor *editor);
+
+// The blend registers of both screens, at set-up and in the preview.
+void CapsuleEditor_InitBlending();
+// Null without the sprites (the preview's ball then runs without one).
+struct SpriteSystem *CapsuleEditor_GetSpriteSystem(const CapsuleEditor *editor);

@@ -11,6 +11,7 @@
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_display.h"
+#include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 
 #include <algorithm>
@@ -325,8 +326,7 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor)
     }
     AddFixedSprites(view);
     AddPartyIcons(view, editor->args);
-    // The lower screen's semi-transparent seals over its layers.
-    GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 7, 8);
+    CapsuleEditor_InitBlending();
     editor->sprites = view;
     CapsuleEditor_UpdateSprites(editor);
 }
@@ -393,6 +393,18 @@ void CapsuleEditor_TransferSprites(CapsuleEditor *editor)
         VramTransfer_RunAll();
         SpriteSystem_TransferOam();
     }
+}
+
+void CapsuleEditor_InitBlending()
+{
+    // Semi-transparent sprites over the layers of each screen.
+    GX_SetMainBlendAlpha(0, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 11, 7);
+    GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 7, 8);
+}
+
+SpriteSystem *CapsuleEditor_GetSpriteSystem(const CapsuleEditor *editor)
+{
+    return editor->sprites != nullptr ? editor->sprites->system : nullptr;
 }
 
 void CapsuleEditor_TearDownSprites(CapsuleEditor *editor)

@@ -11,6 +11,8 @@
 // cancel buttons red squares, the page and preview buttons blue ones, the
 // corner markers yellow. Bank 8 entry n
 // reads as its role ("EDIT", "CLOSE", ...), bank 12 entry n as "SEAL n".
+// Archive 99 (WriteCapsuleSealParticles): seal kind n bursts into a ring
+// of discs in colour 1 + n mod 3 (red, green, blue) that live 40 frames.
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/data/creature/creature_icon.h"
@@ -24,6 +26,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
+#include "support/move_particle_data.h"
 
 #include <algorithm>
 #include <map>
@@ -184,6 +187,29 @@ inline std::map<u32, std::vector<u8>> CapsuleEditorBanks()
         names.push_back(GameText("SEAL " + std::to_string(n)));
     }
     return { { kCapsuleEditorTextBank, BuildMessageBank(entries, 0x0808) }, { kSealNameBank, BuildMessageBank(names, 0x1212) } };
+}
+
+// The seal effects of the given kinds in archive 99, each one ring of
+// discs emitted at once that lives long enough to be seen.
+inline void WriteCapsuleSealParticles(const std::vector<u32> &seals)
+{
+    constexpr u16 kColours[] = { 0x001F, 0x03E0, 0x7C00 };
+    std::map<u32, std::vector<u8>> members;
+    for (u32 seal : seals) {
+        ParticleDefinitionSpec ring = ParticleDefinitionOf(2, 0);
+        ParticleDefinition &d = ring.base;
+        d.flags |= PARTICLE_DEF_ONE_SHOT;
+        d.perEmission = 8 * FX_ONE;
+        d.radius = 2 * FX_ONE;
+        d.speedDirection = FX_ONE / 32;
+        d.baseScale = FX_ONE / 4;
+        d.duration = 1;
+        d.lifetime = 40;
+        d.color = kColours[(1 + seal) % 3];
+        d.airResistance = 128;
+        members[SealTable_GetEffectMember(seal)] = BuildParticleFile({ ring }, { DiscTexture(1, 1, 0x7FFF) }).bytes;
+    }
+    WriteParticleArchive(99, members);
 }
 
 } // namespace test

@@ -5,15 +5,21 @@
 // and a seal dragged from the case onto the capsule (golden of the editing
 // layout with the case's icons and counts), another held off the capsule
 // (golden: semi-transparent over the case) and let go there, back in the
-// case; done, B: the map is back.
+// case; the preview (goldens: the holder's picture half grown over its
+// opened ball as the first seal bursts, then full size among the bursting
+// seals); done, B: the map is back.
 #include "game/capsule_editor/capsule_editor_internal.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
+#include "game/graphics/creature_sprite.h"
+#include "game/move_animation/ball_throw.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
 #include "reg/reg_display.h"
+#include "support/ball_sprite_data.h"
+#include "support/battle_graphics_data.h"
 #include "support/capsule_editor_data.h"
 #include "support/creature_builder.h"
 #include "support/field_overlay.h"
@@ -91,6 +97,12 @@ int RunEditor()
     SaveData *save = scene.field->saveData;
     test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
     test::WriteCapsuleEditorIcons({ 1, 4 });
+    test::WriteCapsuleSealParticles({ 1, 4, 5 });
+    // The pictures of the holder of the capsule the preview shows.
+    test::WriteBattleCreaturePictures({ 4 });
+    std::vector<std::vector<u8>> balls;
+    test::AddBallSpriteMembers(balls, { test::kStandardBallSprite });
+    test::WriteDataFile(Archive_GetPath(BALL_SPRITE_ARCHIVE), test::BuildArchive(balls));
     for (u32 capsule : { 0u, 3u }) {
         CreatureRecord creature = test::MakeCreature({ .species = static_cast<u16>(capsule + 1) });
         const u32 id = capsule;
@@ -148,6 +160,32 @@ int RunEditor()
     scene.Frame();
     std::printf("returned %d count %u\n", editor->placements[3].active, capsules->caseCounts[1]);
 
+    // The preview: the seals of the capsule (two saved, one just dropped)
+    // burst while the creature is out.
+    scene.Touch(32, 171, true);
+    scene.Touch(0, 0, false);
+    // Half grown out of the opened ball first.
+    for (int i = 0; i < 120 && !(editor->step == 4 && editor->counter >= 128); ++i) {
+        scene.Frame();
+    }
+    std::printf("coming out step %d scale %d picture scale %d ball %d opened %d\n", editor->step, editor->counter,
+        editor->previewPicture != nullptr ? CreatureSprite_GetAttribute(editor->previewPicture, CREATURE_SPRITE_SCALE_X) : -1,
+        editor->previewBall != nullptr ? 1 : 0, editor->previewBall != nullptr && BallThrow_HasOpened(editor->previewBall));
+    failures += scene.Compare(__FILE__, "capsule_editor_coming_out.png") != 0;
+    for (int i = 0; i < 120 && !(editor->subState == CAPSULE_EDIT_PREVIEW && editor->step == 5); ++i) {
+        scene.Frame();
+    }
+    for (int i = 0; i < 8; ++i) {
+        scene.Frame();
+    }
+    std::printf("preview step %d shown %d picture %d\n", editor->step, editor->previewShown,
+        editor->previewPicture != nullptr ? 1 : 0);
+    failures += scene.Compare(__FILE__, "capsule_editor_preview.png") != 0;
+    if (!scene.WaitFor(CAPSULE_EDITOR_STATE_EDIT, CAPSULE_EDIT_IDLE, 400)) {
+        std::printf("no end of preview\n");
+        return 93;
+    }
+
     scene.Touch(104, 171, true);
     scene.Touch(0, 0, false);
     scene.WaitFor(CAPSULE_EDITOR_STATE_LIST, 3);
@@ -176,6 +214,8 @@ TEST(CapsuleEditorGoldenTest, TheGridTheMenuAndTheEditingLayoutShowInTheWindow)
     EXPECT_NE(out.find("placed 1 at 160 64 count 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("blend e40 807\nheld 3 translucent 1 count 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("returned 0 count 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("coming out step 4 scale 128 picture scale 128 ball 1 opened 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("preview step 5 shown 1 picture 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("stored 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map back 1 editor 0\n"), std::string::npos) << out;
 }

@@ -12,6 +12,7 @@
 #include "game/data/seal_table.h"
 #include "game/data/storage/party.h"
 #include "game/data/world/tv_data.h"
+#include "game/move_animation/ball_throw.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/party_menu_internal.h"
@@ -550,6 +551,46 @@ TEST_F(CapsuleEditorTest, ThePreviewUsesTheHolderElseTheFirstCreatureNotAnEggAnd
         ASSERT_TRUE(WaitFor(CAPSULE_EDITOR_STATE_LIST, 3));
         Press(SIM_BUTTON_RIGHT);
     }
+    LeaveToMap();
+}
+
+// The creature comes out only once its own ball has opened where it is
+// placed (kind 0), and goes back with the ball of kind 5; both balls are
+// gone when the preview ends.
+TEST_F(CapsuleEditorTest, ThePreviewsCreatureComesOutOfItsOpenedBallAndGoesBackIntoIt)
+{
+    OpenField({ { 12, 1 } });
+    const u32 ball = 4;
+    Creature_SetValue(Creature(0), CREATURE_VALUE_BALL, &ball);
+    Place(0, 0, 5, 190, 70);
+    StartEditor();
+    EnterEditing();
+    Touch(kPreview);
+    std::vector<s32> kinds;
+    bool cameOutBeforeOpening = false;
+    bool grewWithoutBall = false;
+    for (int i = 0; i < 400 && Editor()->subState == CAPSULE_EDIT_PREVIEW; ++i) {
+        const BallThrow *shown = Editor()->previewBall;
+        if (shown != nullptr && (kinds.empty() || kinds.back() != shown->params.mode)) {
+            kinds.push_back(shown->params.mode);
+            EXPECT_EQ(shown->params.ballId, static_cast<s32>(ball)) << "the creature's own ball";
+        }
+        const s32 step = Editor()->step;
+        Frame();
+        if (step == 3 && Editor()->step == 4) {
+            cameOutBeforeOpening = shown == nullptr || !BallThrow_HasOpened(shown);
+        }
+        if (step == 4 && Editor()->step == 4 && Editor()->previewBall == nullptr) {
+            grewWithoutBall = true;
+        }
+    }
+    EXPECT_EQ(Editor()->subState, CAPSULE_EDIT_IDLE);
+    EXPECT_EQ(kinds, (std::vector<s32> { 0, 5 }));
+    EXPECT_FALSE(cameOutBeforeOpening);
+    EXPECT_FALSE(grewWithoutBall) << "the ball stays until the creature is full size";
+    EXPECT_EQ(Editor()->previewBall, nullptr);
+    EXPECT_EQ(Editor()->previewPicture, nullptr);
+    DoneToGrid();
     LeaveToMap();
 }
 
