@@ -207,6 +207,14 @@ u32 CommCmd_GetSize(u32 command)
     return entry != nullptr ? SizeOf(*entry) : 0;
 }
 
+u32 CommCmd_IsKnown(u32 command)
+{
+    return command < COMM_BUILT_IN_IDS
+            || (sTable != nullptr && sTable->entries != nullptr && command - COMM_FIRST_TABLE_ID < sTable->count)
+        ? 1
+        : 0;
+}
+
 u32 CommCmd_HasBuffer(u32 command)
 {
     const CommCmdEntry *entry = Lookup(command);

@@ -68,6 +68,8 @@ void *CommCmd_GetContext();
 // The data size of a command (0xFFFF: carried in the command); an id
 // outside the tables raises the command error and yields 0.
 u32 CommCmd_GetSize(u32 command);
+// 1 when the id is in the tables; raises nothing.
+u32 CommCmd_IsKnown(u32 command);
 u32 CommCmd_HasBuffer(u32 command);
 void *CommCmd_GetBuffer(u32 command, u32 netId, u32 size);
 void CommCmd_Dispatch(u32 netId, u32 command, u32 size, const void *data);

@@ -80,11 +80,11 @@ u32 CommQueue_Add(CommSendQueue *queue, u32 command, const void *data, u32 size,
         SIM_DebugLog("link: command %u of %u bytes refused\n", command, size);
         return 0;
     }
-    const u32 errorBefore = Comm_HasError();
-    u32 n = CommCmd_GetSize(command);
-    if (Comm_HasError() != errorBefore) {
+    // Our own feature's slip, not the peer's: refused, no link error.
+    if (CommCmd_IsKnown(command) == 0) {
         return 0;
     }
+    u32 n = CommCmd_GetSize(command);
     if (n == COMM_SIZE_VARIABLE) {
         n = size;
     }
