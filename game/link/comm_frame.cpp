@@ -155,6 +155,27 @@ void CommSys_BuildBroadcastFrame(CommFrames *frames, u8 *frame)
     }
 }
 
+u32 CommSys_BuildRelayFrame(CommFrames *frames, u8 *frame)
+{
+    const u32 slot = frames->ownFrameSize;
+    u32 carried = 0;
+    for (u32 id = 0; id < frames->players && (id + 1) * slot <= COMM_PARENT_FRAME_SIZE; id++) {
+        u8 *bytes = frame + id * slot;
+        CommRing_Commit(&frames->childRings[id]);
+        if ((frames->connected & 1u << id) == 0) {
+            bytes[0] = COMM_SLOT_NOT_CONNECTED;
+            continue;
+        }
+        bytes[0] = COMM_SLOT_NOTHING_NEW;
+        // Child rings hold whole frames, so a slot never gets half of one.
+        if (CommRing_GetReadable(&frames->childRings[id]) >= slot) {
+            CommRing_Read(&frames->childRings[id], bytes, slot);
+            carried = 1;
+        }
+    }
+    return carried;
+}
+
 void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length)
 {
     if (data == nullptr || length < COMM_PARENT_FRAME_SIZE) {

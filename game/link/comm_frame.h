@@ -16,7 +16,7 @@
 // outside the tables or bytes that would overflow a ring raise the command
 // error, after which nothing more is parsed.
 //
-// Sources: comm_frame.cpp, comm_keys.cpp.
+// Sources: comm_frame.cpp; the key bits are in comm_keys.cpp (comm_keys.h).
 #include "game/link/comm_command.h"
 #include "game/link/comm_queue.h"
 #include "game/link/comm_ring.h"
@@ -116,6 +116,10 @@ void CommSys_ResetPlayer(CommFrames *frames, u32 netId);
 // 0 when the frame carries nothing (its header is exactly 2), else 1.
 u32 CommSys_BuildOwnFrame(CommFrames *frames, u8 *frame);
 void CommSys_BuildBroadcastFrame(CommFrames *frames, u8 *frame);
+// Relay mode, on the parent: one slot per player from its child ring (14
+// when nothing new came, 0xFF when connected's bit is clear). 0 when every
+// slot is 14 or 0xFF.
+u32 CommSys_BuildRelayFrame(CommFrames *frames, u8 *frame);
 void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length);
 void CommSys_OnChildFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length);
 void CommSys_OnPeerFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length);

@@ -1,3 +1,5 @@
+#include "game/link/comm_keys.h"
+
 #include "game/link/comm_frame.h"
 
 namespace {
@@ -81,4 +83,86 @@ void CommSys_DecodeKeyHeader(CommFrames *frames, u32 netId, u8 header)
 u16 CommSys_TakePlayerKey(CommFrames *frames, u32 netId)
 {
     return netId < COMM_LINK_IDS ? frames->receivedKeys[netId].exchange(0, std::memory_order_acq_rel) : 0;
+}
+
+namespace {
+
+CommFrames *sFrames = nullptr;
+
+} // namespace
+
+void CommSys_SetCurrentFrames(CommFrames *frames)
+{
+    sFrames = frames;
+}
+
+CommFrames *CommSys_GetCurrentFrames()
+{
+    return sFrames;
+}
+
+void Comm_EnableKeySend()
+{
+    if (sFrames != nullptr) {
+        sFrames->keyWord |= kSendEnabled;
+    }
+}
+
+void Comm_ClearKeyWord()
+{
+    if (sFrames != nullptr) {
+        sFrames->keyWord = 0;
+    }
+}
+
+u32 Comm_IsKeySendEnabled()
+{
+    return sFrames == nullptr || (sFrames->keyWord & kSendEnabled) != 0 ? 1 : 0;
+}
+
+void Comm_SetKeyTag(u32 tag)
+{
+    if (sFrames != nullptr) {
+        sFrames->keyTag = static_cast<u8>(tag & 7);
+    }
+}
+
+u16 Comm_TakePlayerKey(u32 netId)
+{
+    return sFrames != nullptr ? CommSys_TakePlayerKey(sFrames, netId) : 0;
+}
+
+u32 Comm_GetPlayerKeyTag(u32 netId)
+{
+    return sFrames != nullptr && netId < COMM_LINK_IDS ? sFrames->receivedTags[netId].load(std::memory_order_acquire) : 0;
+}
+
+u32 Comm_IsKeyRecent()
+{
+    return sFrames != nullptr && sFrames->keyCountdown != 0 ? 1 : 0;
+}
+
+void Comm_SetKeyEffectRandom()
+{
+    if (sFrames != nullptr) {
+        sFrames->keyEffect = 1;
+    }
+}
+
+void Comm_SetKeyEffectMirror()
+{
+    if (sFrames != nullptr) {
+        sFrames->keyEffect = 2;
+    }
+}
+
+void Comm_ClearKeyEffect()
+{
+    if (sFrames != nullptr) {
+        sFrames->keyEffect = 0;
+    }
+}
+
+void Comm_Nop()
+{
 }

@@ -417,3 +417,64 @@ TEST_F(CommFrameTest, RandomFramesNeverReachPastABuffer)
 }
 
 } // namespace
+
+namespace {
+
+// A parent and two children: in parent mode a child's command reaches only
+// the parent and the parent's broadcast reaches everybody, itself too; in
+// relay mode every player's command reaches every player, with its sender.
+TEST_F(CommFrameTest, CommandsReachThePlayersOfTheirMode)
+{
+    for (CommFrameMode mode : { COMM_MODE_PARENT, COMM_MODE_RELAY }) {
+        SCOPED_TRACE(mode);
+        const u32 size = mode == COMM_MODE_RELAY ? COMM_RELAY_FRAME_SIZE : COMM_OWN_FRAME_SIZE;
+        std::unique_ptr<CommFrames> players[3] = { Make(mode, size, 3), Make(mode, size, 3), Make(mode, size, 3) };
+        players[0]->connected = 0b111;
+        const u8 data[1] = { 0x42 };
+        ASSERT_EQ(CommQueue_Add(&players[1]->send, 28, data, 1, true), 1u);
+        if (mode == COMM_MODE_PARENT) {
+            ASSERT_EQ(CommQueue_Add(&players[0]->broadcast, 29, four_, 2, true), 1u);
+        }
+        sReceived.clear();
+        std::vector<std::vector<Received>> seen(3);
+        for (int frame = 0; frame < 2; frame++) {
+            u8 own[3][COMM_RELAY_FRAME_SIZE];
+            for (u32 id = 0; id < 3; id++) {
+                CommSys_BuildOwnFrame(players[id].get(), own[id]);
+                CommSys_OnChildFrame(players[0].get(), id, own[id], size);
+            }
+            u8 parentFrame[COMM_PARENT_FRAME_SIZE];
+            std::fill(std::begin(parentFrame), std::end(parentFrame), COMM_FILLER);
+            if (mode == COMM_MODE_PARENT) {
+                CommSys_BuildBroadcastFrame(players[0].get(), parentFrame);
+            } else {
+                CommSys_BuildRelayFrame(players[0].get(), parentFrame);
+            }
+            for (u32 id = 0; id < 3; id++) {
+                sReceived.clear();
+                CommSys_OnParentFrame(players[id].get(), parentFrame, sizeof parentFrame);
+                if (mode == COMM_MODE_PARENT) {
+                    CommSys_ParseBroadcast(players[id].get());
+                }
+                if (mode == COMM_MODE_RELAY || id == 0) {
+                    CommSys_ParsePlayers(players[id].get());
+                }
+                seen[id].insert(seen[id].end(), sReceived.begin(), sReceived.end());
+            }
+        }
+        const Received fromChild { 1, 28, { 0x42 } };
+        const Received fromParent { 0, 29, { 0xAA, 0xBB } };
+        if (mode == COMM_MODE_PARENT) {
+            EXPECT_EQ(seen[0], (std::vector<Received> { fromParent, fromChild }));
+            EXPECT_EQ(seen[1], (std::vector<Received> { fromParent }));
+            EXPECT_EQ(seen[2], (std::vector<Received> { fromParent }));
+        } else {
+            for (const auto &got : seen) {
+                EXPECT_EQ(got, (std::vector<Received> { fromChild }));
+            }
+        }
+        EXPECT_EQ(Comm_HasError(), 0u);
+    }
+}
+
+} // namespace

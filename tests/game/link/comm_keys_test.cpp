@@ -2,6 +2,7 @@
 // key effects that replace the pressed direction before it is sent.
 #include "game/link/comm_command.h"
 #include "game/link/comm_frame.h"
+#include "game/link/comm_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,43 @@ TEST(LinkRandomTest, DrawsFollowTheGenerator)
     EXPECT_EQ(LinkRandom_Next(&random, 0), static_cast<u32>(state >> 32));
     LinkRandom_Seed(&random, 1);
     EXPECT_EQ(LinkRandom_Next(&random, 16), static_cast<u32>(((state >> 32) * 16) >> 32));
+}
+
+} // namespace
+
+namespace {
+
+// The key calls act on the running link's frames and are harmless without.
+TEST(CommKeyCallsTest, WorkOnTheCurrentFramesAndAnswerSafelyWithoutThem)
+{
+    CommSys_SetCurrentFrames(nullptr);
+    Comm_EnableKeySend();
+    Comm_SetKeyEffectMirror();
+    EXPECT_EQ(Comm_IsKeySendEnabled(), 1u);
+    EXPECT_EQ(Comm_TakePlayerKey(1), 0);
+    EXPECT_EQ(Comm_IsKeyRecent(), 0u);
+
+    auto frames = std::make_unique<CommFrames>();
+    CommFrames_Init(frames.get(), COMM_MODE_PARENT, 2, 96, COMM_OWN_FRAME_SIZE);
+    CommSys_SetCurrentFrames(frames.get());
+    EXPECT_EQ(Comm_IsKeySendEnabled(), 0u) << "off until enabled";
+    Comm_EnableKeySend();
+    Comm_SetKeyTag(3);
+    Comm_SetKeyEffectMirror();
+    frames->keyWord |= kUp;
+    CommSys_ApplyKeyEffect(frames.get());
+    u8 frame[COMM_OWN_FRAME_SIZE];
+    CommSys_BuildOwnFrame(frames.get(), frame);
+    EXPECT_EQ(Comm_IsKeyRecent(), 1u);
+    CommSys_OnChildFrame(frames.get(), 0, frame, sizeof frame);
+    EXPECT_EQ(Comm_TakePlayerKey(0), kDown) << "the parent's own frame, mirrored";
+    EXPECT_EQ(Comm_GetPlayerKeyTag(0), 3u);
+    EXPECT_EQ(Comm_GetPlayerKeyTag(8), 0u);
+    Comm_ClearKeyEffect();
+    EXPECT_EQ(frames->keyEffect, 0);
+    Comm_ClearKeyWord();
+    EXPECT_EQ(Comm_IsKeySendEnabled(), 0u);
+    CommSys_SetCurrentFrames(nullptr);
 }
 
 } // namespace
