@@ -313,7 +313,7 @@ void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
         SIM_DebugLog("link: command %u from %u (%u bytes) dropped\n", command, netId, size);
         return;
     }
-    entry->handler(netId, size, data, Context());
+    CommCmd_Dispatch(netId, command, size, data);
 }
 
 u32 Comm_GetCurrentNetId()

@@ -39,11 +39,12 @@ enum : u32 {
 };
 
 // A null handler accepts and drops the command; a null size function
-// means size 0; a buffer function gathers the data where it says.
+// means size 0; a buffer function (null when left out) gathers the data
+// where it says.
 struct CommCmdEntry {
     CommCmdHandler handler;
     CommCmdSizeFn size;
-    CommCmdBufferFn buffer = nullptr;
+    CommCmdBufferFn buffer;
 };
 
 u32 CommCmd_SizeZero();

@@ -478,3 +478,40 @@ TEST_F(CommFrameTest, CommandsReachThePlayersOfTheirMode)
 }
 
 } // namespace
+
+namespace {
+
+// Many frames in a row: the rings wrap and every command still arrives once.
+TEST_F(CommFrameTest, ThousandsOfFramesWrapTheRingsAndLoseNothing)
+{
+    for (CommFrameMode mode : { COMM_MODE_PARENT, COMM_MODE_RELAY }) {
+        SCOPED_TRACE(mode);
+        const u32 size = mode == COMM_MODE_RELAY ? COMM_RELAY_FRAME_SIZE : COMM_OWN_FRAME_SIZE;
+        auto child = Make(mode, size, 3);
+        auto parent = Make(mode, size, 3);
+        auto other = Make(mode, size, 3);
+        parent->connected = 0b111;
+        u8 own[COMM_RELAY_FRAME_SIZE];
+        u8 relay[COMM_PARENT_FRAME_SIZE];
+        sReceived.clear();
+        constexpr u32 kFrames = 3'000;
+        for (u32 n = 0; n < kFrames; n++) {
+            const u8 data[4] = { static_cast<u8>(n), static_cast<u8>(n >> 8), 0, 0 };
+            ASSERT_EQ(CommQueue_Add(&child->send, 25, data, 4, true), 1u) << n;
+            CommSys_BuildOwnFrame(child.get(), own);
+            CommSys_OnChildFrame(parent.get(), 1, own, size);
+            if (mode == COMM_MODE_RELAY) {
+                CommSys_BuildRelayFrame(parent.get(), relay);
+                CommSys_OnParentFrame(other.get(), relay, sizeof relay);
+                CommSys_ParsePlayers(other.get());
+            } else {
+                CommSys_ParsePlayers(parent.get());
+            }
+            ASSERT_EQ(sReceived.size(), n + 1) << n;
+            ASSERT_EQ(sReceived.back().data[0] | sReceived.back().data[1] << 8, static_cast<int>(n & 0xFFFF));
+        }
+        EXPECT_EQ(Comm_HasError(), 0u);
+    }
+}
+
+} // namespace
