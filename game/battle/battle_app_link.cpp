@@ -483,7 +483,7 @@ void BattleApp_FreeLinkWait(Process *process)
     }
     // The battle installs its own table; nothing may reach the freed work.
     if (CommCmd_GetContext() == &wait->work) {
-        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+        CommCmd_SetTable(nullptr, 0, nullptr);
     }
     Process_FreeData(process);
 }

@@ -280,18 +280,18 @@ void ReceiveLinkRecord(u32 netId, u32, const void *data, void *context)
 }
 
 const CommCmdEntry kCommands[BATTLE_COMM_COUNT] = {
-    { nullptr, 0 }, // 22: the display messages' end, with the battle's link tasks
-    { nullptr, 0 }, // 23: a display message, with the battle's link tasks
-    { ReceiveValue, 4 },
-    { ReceiveTrainerInfo, sizeof(TrainerInfo) },
-    { ReceiveTrainerRecord, BATTLE_TRAINER_RECORD_SIZE },
-    { ReceiveParty, sizeof(Party) },
-    { ReceiveVoice, BATTLE_COMM_VOICE_SIZE },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_1, StoreTrainerRecord, 1>, BATTLE_TRAINER_RECORD_SIZE },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_3, StoreTrainerRecord, 3>, BATTLE_TRAINER_RECORD_SIZE },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_1, StoreParty, 1>, sizeof(Party) },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_3, StoreParty, 3>, sizeof(Party) },
-    { ReceiveLinkRecord, BATTLE_COMM_LINK_RECORD_SIZE },
+    { nullptr, nullptr }, // 22: the display messages' end, with the battle's link tasks
+    { nullptr, nullptr }, // 23: a display message, with the battle's link tasks
+    { ReceiveValue, CommCmd_Size<4> },
+    { ReceiveTrainerInfo, CommCmd_Size<sizeof(TrainerInfo)> },
+    { ReceiveTrainerRecord, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE> },
+    { ReceiveParty, CommCmd_Size<sizeof(Party)> },
+    { ReceiveVoice, CommCmd_Size<BATTLE_COMM_VOICE_SIZE> },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_1, StoreTrainerRecord, 1>, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE> },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_3, StoreTrainerRecord, 3>, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE> },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_1, StoreParty, 1>, CommCmd_Size<sizeof(Party)> },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_3, StoreParty, 3>, CommCmd_Size<sizeof(Party)> },
+    { ReceiveLinkRecord, CommCmd_Size<BATTLE_COMM_LINK_RECORD_SIZE> },
 };
 
 bool RingFree()
@@ -337,7 +337,7 @@ void BattleComm_SetTable(BattleLinkWork *work, BattleSetup *setup)
     Battle_ReadSetup(setup, &view);
     work->battleType = view.battleType;
     work->ownNetId = view.ownNetId;
-    CommCmd_SetTable(kCommands, BATTLE_COMM_COUNT, BATTLE_COMM_FIRST, work);
+    CommCmd_SetTable(kCommands, BATTLE_COMM_COUNT, work);
 }
 
 void BattleComm_ResetReceived(BattleLinkWork *work, u32 count)
@@ -526,8 +526,8 @@ void ReceiveMessage(u32 netId, u32 size, const void *data, void *context)
 }
 
 const CommCmdEntry kBattleCommands[BATTLE_COMM_COUNT] = {
-    { ReceiveEnd, 0 },
-    { ReceiveMessage, 0 },
+    { ReceiveEnd, CommCmd_SizeZero },
+    { ReceiveMessage, CommCmd_SizeVariable },
 };
 
 // The next message of a ring (its end mark passed), or null when empty.
@@ -589,7 +589,7 @@ void BattleComm_Init(BattleSystem *system)
         }
         return;
     }
-    CommCmd_SetTable(kBattleCommands, BATTLE_COMM_COUNT, BATTLE_COMM_FIRST, system);
+    CommCmd_SetTable(kBattleCommands, BATTLE_COMM_COUNT, system);
     BattleSystem_SetLinkSendFlag0(system, &send->stop);
     BattleSystem_SetLinkSendFlag1(system, &receive->stop);
     system->linkTasks[0] = SysTask_Create(BattleComm_SendTask, send, 0);
@@ -610,7 +610,7 @@ void BattleComm_Finish(BattleSystem *system)
         SysTask_Remove(task);
     }
     if (CommCmd_GetContext() == system) {
-        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+        CommCmd_SetTable(nullptr, 0, nullptr);
     }
 }
 

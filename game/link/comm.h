@@ -1,6 +1,7 @@
 #pragma once
 // The game's link layer as the main loop sees it. The link is down unless
-// a session runs (comm_session.h); it never reports an error yet.
+// a session runs (comm_session.h); the command error of received commands
+// is in comm_command.h.
 //
 // Sources: comm.cpp, comm_session.cpp.
 #include "game/link/comm_command.h"

@@ -5,6 +5,7 @@
 
 #include "sim/sim_assert.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -12,14 +13,9 @@ namespace {
 // An attached peer plays up to three other players (a four-player battle).
 constexpr u32 kLinkIds = 4;
 
-struct CommandTable {
-    const CommCmdEntry *entries = nullptr;
-    u32 count = 0;
-    u32 first = 0;
-    void *context = nullptr;
-};
-
-CommandTable sTable;
+// The installed table's record; null until a feature installs one.
+CommCmdTable *sTable = nullptr;
+std::atomic<u32> sCommandError { 0 };
 CommPeer sPeer {};
 bool sPeerAttached = false;
 u32 sOwnNetId = 0;
@@ -36,6 +32,12 @@ bool sPeerInfoPresent[kLinkIds] = {};
 // The last point every player reached; it holds while the others move
 // on to their next point before this machine looks.
 u32 sReachedSync = kNoSync;
+
+// The table-drop handshake travels over the stand-in exchange too.
+bool IsBuiltInSend(u32 command)
+{
+    return command >= COMM_CMD_TABLE_READY && command <= COMM_CMD_TABLE_DROPPED;
+}
 
 bool IsPeerPlayer(u32 netId)
 {
@@ -55,25 +57,216 @@ void UpdateReachedSync()
     sReachedSync = sOwnSync;
 }
 
-const CommCmdEntry *EntryOf(u32 command)
+void OnTableReady(u32 netId, u32, const void *, void *);
+void OnTableDrop(u32 netId, u32, const void *, void *);
+void OnTableDropped(u32 netId, u32, const void *, void *);
+
+// The link's own commands. Handlers of the services not built yet (player
+// infos, the join handshake, transfer modes, sync points, the online
+// match's end) are null: their commands are accepted and dropped.
+const CommCmdEntry kBuiltIn[COMM_BUILT_IN_IDS] = {
+    { nullptr, CommCmd_SizeZero },
+    { nullptr, CommCmd_SizeZero },
+    { nullptr, CommCmd_SizeZero }, // 2: end request
+    { nullptr, CommCmd_Size<104> }, // 3: own player info
+    { nullptr, CommCmd_Size<104> }, // 4: relayed player info
+    { nullptr, CommCmd_SizeZero }, // 5: end of the relayed list
+    { nullptr, CommCmd_Size<6> }, // 6: join request
+    { nullptr, CommCmd_Size<6> }, // 7: join answer
+    { nullptr, CommCmd_SizeZero },
+    { nullptr, CommCmd_SizeZero },
+    { nullptr, CommCmd_SizeOne }, // 10: transfer-mode request
+    { nullptr, CommCmd_SizeOne }, // 11: transfer-mode order
+    { nullptr, CommCmd_SizeOne }, // 12: transfer-mode confirmation
+    { OnTableReady, CommCmd_SizeZero },
+    { OnTableDrop, CommCmd_SizeZero },
+    { OnTableDropped, CommCmd_SizeZero },
+    { nullptr, CommCmd_SizeOne }, // 16: sync number
+    { nullptr, CommCmd_SizeOne }, // 17: sync reached by all
+    { nullptr, CommCmd_SizeTwo }, // 18: relayed sync number
+    { nullptr, CommCmd_SizeTwo }, // 19: status pair
+    { nullptr, CommCmd_Size<COMM_SHARED_BLOCK_SIZE> }, // 20: shared block
+    { nullptr, CommCmd_SizeZero }, // 21: leave the online match
+};
+
+// The entry of an id, or null (the command error raised) when the id is
+// outside the tables.
+const CommCmdEntry *Lookup(u32 command)
 {
-    if (sTable.entries == nullptr || command < sTable.first || command - sTable.first >= sTable.count) {
+    if (command < COMM_BUILT_IN_IDS) {
+        return &kBuiltIn[command];
+    }
+    if (sTable == nullptr || sTable->entries == nullptr || command - COMM_FIRST_TABLE_ID >= sTable->count) {
+        Comm_RaiseCommandError();
         return nullptr;
     }
-    const CommCmdEntry *entry = &sTable.entries[command - sTable.first];
+    return &sTable->entries[command - COMM_FIRST_TABLE_ID];
+}
+
+void *Context()
+{
+    return sTable != nullptr ? sTable->context : nullptr;
+}
+
+u32 SizeOf(const CommCmdEntry &entry)
+{
+    return entry.size != nullptr ? entry.size() : 0;
+}
+
+void OnTableReady(u32 netId, u32, const void *, void *)
+{
+    if (sTable == nullptr || Comm_GetCurrentNetId() != 0 || netId >= COMM_LINK_IDS) {
+        return;
+    }
+    sTable->ready[netId] = 1;
+    for (u32 id = 0; id < COMM_LINK_IDS; id++) {
+        if (Comm_IsPlayerConnected(id) && sTable->ready[id] == 0) {
+            return;
+        }
+    }
+    Comm_SendServerCommand(COMM_CMD_TABLE_DROP, nullptr, 0);
+}
+
+void OnTableDrop(u32, u32, const void *, void *)
+{
+    if (sTable != nullptr) {
+        sTable->entries = nullptr;
+        sTable->count = 0;
+        sTable->context = nullptr;
+    }
+    Comm_SendFixedSizeCommand(COMM_CMD_TABLE_DROPPED, nullptr);
+}
+
+void OnTableDropped(u32 netId, u32, const void *, void *)
+{
+    if (sTable != nullptr && Comm_GetCurrentNetId() == 0 && netId < COMM_LINK_IDS) {
+        sTable->ready[netId] = 0;
+    }
+}
+
+// The stand-in exchange's view of a feature's entry: ids below 22 are the
+// stand-in session's own, never a table's.
+const CommCmdEntry *PeerEntryOf(u32 command)
+{
+    if (command < COMM_FIRST_TABLE_ID || sTable == nullptr || sTable->entries == nullptr
+        || command - COMM_FIRST_TABLE_ID >= sTable->count) {
+        return nullptr;
+    }
+    const CommCmdEntry *entry = &sTable->entries[command - COMM_FIRST_TABLE_ID];
     return entry->handler != nullptr ? entry : nullptr;
 }
 
 } // namespace
 
-void CommCmd_SetTable(const CommCmdEntry *table, u32 count, u32 first, void *context)
+u32 CommCmd_SizeZero()
 {
-    sTable = { table, table != nullptr ? count : 0, first, context };
+    return 0;
+}
+
+u32 CommCmd_SizeOne()
+{
+    return 1;
+}
+
+u32 CommCmd_SizeTwo()
+{
+    return 2;
+}
+
+u32 CommCmd_SizeVariable()
+{
+    return COMM_SIZE_VARIABLE;
+}
+
+CommCmdTable *CommCmd_SetTable(const CommCmdEntry *entries, u32 count, void *context)
+{
+    if (sTable == nullptr) {
+        sTable = new CommCmdTable {};
+    }
+    sTable->entries = entries;
+    sTable->count = entries != nullptr ? count : 0;
+    sTable->context = context;
+    std::memset(sTable->ready, 0, sizeof sTable->ready);
+    return sTable;
+}
+
+void CommCmd_ClearTable()
+{
+    delete sTable;
+    sTable = nullptr;
 }
 
 void *CommCmd_GetContext()
 {
-    return sTable.context;
+    return Context();
+}
+
+u32 CommCmd_GetSize(u32 command)
+{
+    const CommCmdEntry *entry = Lookup(command);
+    return entry != nullptr ? SizeOf(*entry) : 0;
+}
+
+u32 CommCmd_IsKnown(u32 command)
+{
+    return command < COMM_BUILT_IN_IDS
+            || (sTable != nullptr && sTable->entries != nullptr && command - COMM_FIRST_TABLE_ID < sTable->count)
+        ? 1
+        : 0;
+}
+
+u32 CommCmd_HasBuffer(u32 command)
+{
+    const CommCmdEntry *entry = Lookup(command);
+    return entry != nullptr && entry->buffer != nullptr ? 1 : 0;
+}
+
+void *CommCmd_GetBuffer(u32 command, u32 netId, u32 size)
+{
+    const CommCmdEntry *entry = Lookup(command);
+    if (entry == nullptr || entry->buffer == nullptr) {
+        return nullptr;
+    }
+    return entry->buffer(netId, command < COMM_BUILT_IN_IDS ? nullptr : Context(), size);
+}
+
+void CommCmd_Dispatch(u32 netId, u32 command, u32 size, const void *data)
+{
+    const CommCmdEntry *entry = Lookup(command);
+    if (entry == nullptr || entry->handler == nullptr) {
+        return;
+    }
+    entry->handler(netId, size, data, Context());
+}
+
+void Comm_RaiseCommandError()
+{
+    sCommandError.store(1, std::memory_order_release);
+}
+
+u32 Comm_HasError()
+{
+    return sCommandError.load(std::memory_order_acquire);
+}
+
+void Comm_ClearCommandError()
+{
+    sCommandError.store(0, std::memory_order_release);
+}
+
+u32 Comm_IsPlayerConnected(u32 netId)
+{
+    return IsPeerPlayer(netId) || (sPeerAttached && netId == sOwnNetId) ? 1 : 0;
+}
+
+u32 Comm_SendServerCommand(u32 command, const void *data, u32 size)
+{
+    return Comm_SendCommand(command, data, size);
+}
+
+u32 Comm_SendFixedSizeCommand(u32 command, const void *data)
+{
+    return Comm_SendCommand(command, data, CommCmd_GetSize(command));
 }
 
 u32 Comm_SendCommand(u32 command, const void *data, u32 size)
@@ -81,7 +274,7 @@ u32 Comm_SendCommand(u32 command, const void *data, u32 size)
     if (CommSession_IsRunning()) {
         return CommSession_Send(command, data, size);
     }
-    if (!sPeerAttached || EntryOf(command) == nullptr) {
+    if (!sPeerAttached || (PeerEntryOf(command) == nullptr && !IsBuiltInSend(command))) {
         return 0;
     }
     Comm_ReceiveCommand(sOwnNetId, command, data, size);
@@ -108,13 +301,19 @@ void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
         }
         return;
     }
-    const CommCmdEntry *entry = EntryOf(command);
+    if (IsBuiltInSend(command) && netId < sPeerPlayers) {
+        CommCmd_Dispatch(netId, command, 0, nullptr);
+        return;
+    }
+    const CommCmdEntry *entry = PeerEntryOf(command);
+    const u32 need = entry != nullptr ? SizeOf(*entry) : 0;
+    // A peer's block is whole: a fixed size is the least it must carry.
     if (entry == nullptr || netId >= sPeerPlayers
-        || (entry->size != 0 && (data == nullptr || size < entry->size))) {
+        || (need != 0 && need != COMM_SIZE_VARIABLE && (data == nullptr || size < need))) {
         SIM_DebugLog("link: command %u from %u (%u bytes) dropped\n", command, netId, size);
         return;
     }
-    entry->handler(netId, size, data, sTable.context);
+    CommCmd_Dispatch(netId, command, size, data);
 }
 
 u32 Comm_GetCurrentNetId()

@@ -44,10 +44,10 @@ CommCmdEntry sTable[FIELD_COMM_COMMANDS];
 void FieldComm_SetCommandTable(void *context)
 {
     std::memset(sTable, 0, sizeof sTable);
-    sTable[COMM_CMD_PARTNER_CHECK_C - FIELD_COMM_FIRST_COMMAND] = { ReceiveC, sizeof(FacilityPartnerCheckC) };
-    sTable[COMM_CMD_PARTNER_CHECK_D - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, sizeof(FacilityPartnerCheckDE) };
-    sTable[COMM_CMD_PARTNER_CHECK_E - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, sizeof(FacilityPartnerCheckDE) };
-    CommCmd_SetTable(sTable, FIELD_COMM_COMMANDS, FIELD_COMM_FIRST_COMMAND, context);
+    sTable[COMM_CMD_PARTNER_CHECK_C - FIELD_COMM_FIRST_COMMAND] = { ReceiveC, CommCmd_Size<sizeof(FacilityPartnerCheckC)> };
+    sTable[COMM_CMD_PARTNER_CHECK_D - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, CommCmd_Size<sizeof(FacilityPartnerCheckDE)> };
+    sTable[COMM_CMD_PARTNER_CHECK_E - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, CommCmd_Size<sizeof(FacilityPartnerCheckDE)> };
+    CommCmd_SetTable(sTable, FIELD_COMM_COMMANDS, context);
 }
 
 u32 FieldComm_SendPartnerCheck(u32 command, const void *record, u32 size)

@@ -25,7 +25,7 @@ std::vector<u32> FakeLinkPartner::PlayedNetIds() const
 FakeLinkPartner::~FakeLinkPartner()
 {
     Comm_AttachPeer(nullptr, 0);
-    CommCmd_SetTable(nullptr, 0, 0, nullptr);
+    CommCmd_SetTable(nullptr, 0, nullptr);
 }
 
 void FakeLinkPartner::EchoWith(const std::vector<u8> &data)

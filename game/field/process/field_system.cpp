@@ -12,7 +12,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/link/comm_movement.h"
+#include "game/link/comm_keys.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"
@@ -348,7 +348,7 @@ void FieldSystem_PauseInput()
         return;
     }
     sCurrent->processBlock->inputPaused = 1;
-    CommLink_PauseMovement();
+    Comm_ClearKeyWord();
 }
 
 void FieldSystem_ResumeInput()
@@ -357,7 +357,7 @@ void FieldSystem_ResumeInput()
         return;
     }
     sCurrent->processBlock->inputPaused = 0;
-    CommLink_ResumeMovement();
+    Comm_EnableKeySend();
 }
 
 void *FieldSystem_GetBottomScreenDevice()

@@ -50,11 +50,13 @@ void ReceiveCard(u32 netId, u32 size, const void *data, void *)
     record->received = 1;
 }
 
-const CommCmdEntry kCardCommands[] = { { ReceiveCard, TRAINER_CARD_RECORD_SIZE } };
+// Tables start at id 22; the card's id sits at the end of its own.
+constexpr u32 kCardTableCount = TRAINER_CARD_EXCHANGE_COMMAND - COMM_FIRST_TABLE_ID + 1;
+CommCmdEntry sCardCommands[kCardTableCount];
 
 void FreeExchange()
 {
-    CommCmd_SetTable(nullptr, 0, 0, nullptr);
+    CommCmd_SetTable(nullptr, 0, nullptr);
     TrainerCard_Free(sExchange.own);
     for (TrainerCardRecord *record : sExchange.received) {
         TrainerCard_Free(record);
@@ -77,7 +79,8 @@ bool SetUpExchange(FieldSystem *fieldSystem)
     const u32 appearance = TrainerAppearance_Get(TrainerInfo_GetGender(info), TrainerInfo_GetAppearance(info), 0);
     TrainerCard_Build(0, 0, 0, static_cast<u8>(appearance), fieldSystem, sExchange.own);
     sExchange.partnerId = (Comm_GetCurrentNetId() ^ 1) % kLinkIds;
-    CommCmd_SetTable(kCardCommands, 1, TRAINER_CARD_EXCHANGE_COMMAND, nullptr);
+    sCardCommands[kCardTableCount - 1] = { ReceiveCard, CommCmd_Size<TRAINER_CARD_RECORD_SIZE> };
+    CommCmd_SetTable(sCardCommands, kCardTableCount, nullptr);
     return true;
 }
 

@@ -378,7 +378,7 @@ s32 PartnerCheck_Wait(PartnerCheck &check)
 s32 PartnerCheck_End(PartnerCheck &check)
 {
     if (CommCmd_GetContext() == &check.record) {
-        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+        CommCmd_SetTable(nullptr, 0, nullptr);
     }
     check.owner = nullptr;
     return 1;

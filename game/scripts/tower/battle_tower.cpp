@@ -349,7 +349,7 @@ void BattleTower_Free(BattleTower *tower)
     }
     // The link table's handlers must not reach a freed record.
     if (CommCmd_GetContext() == tower) {
-        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+        CommCmd_SetTable(nullptr, 0, nullptr);
     }
     std::memset(tower, 0, sizeof *tower);
     Heap_Free(tower);

@@ -56,8 +56,8 @@ CommCmdEntry sTable[kCommands];
 
 void FacilityComm_SetTowerTable(BattleTower *tower)
 {
-    sTable[kPartnerInfo - kFirstCommand] = { ReceivePartnerInfo, TOWER_LINK_BLOCK_SIZE };
-    sTable[kTrainerIds - kFirstCommand] = { ReceiveTrainerIds, TOWER_LINK_BLOCK_SIZE };
-    sTable[kRetire - kFirstCommand] = { ReceiveRetire, TOWER_LINK_BLOCK_SIZE };
-    CommCmd_SetTable(sTable, kCommands, kFirstCommand, tower);
+    sTable[kPartnerInfo - kFirstCommand] = { ReceivePartnerInfo, CommCmd_Size<TOWER_LINK_BLOCK_SIZE> };
+    sTable[kTrainerIds - kFirstCommand] = { ReceiveTrainerIds, CommCmd_Size<TOWER_LINK_BLOCK_SIZE> };
+    sTable[kRetire - kFirstCommand] = { ReceiveRetire, CommCmd_Size<TOWER_LINK_BLOCK_SIZE> };
+    CommCmd_SetTable(sTable, kCommands, tower);
 }

@@ -33,7 +33,7 @@ protected:
     void TearDown() override
     {
         BattleComm_FreeLinkRecords(&work_);
-        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+        CommCmd_SetTable(nullptr, 0, nullptr);
         EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u);
         Heap_Destroy(BATTLE_HEAP);
         test::BattleFixture::TearDown();

@@ -20,8 +20,8 @@ void Note(void *, u32 command, const void *, u32) { sSent.push_back(command); }
 
 void Handle(u32 netId, u32, const void *, void *) { sHandled.push_back(netId); }
 
-const CommCmdEntry kTable[] = { { Handle, 0 } };
-constexpr u32 kCommand = 30;
+const CommCmdEntry kTable[] = { { Handle, nullptr } };
+constexpr u32 kCommand = COMM_FIRST_TABLE_ID;
 
 class CommPeerTest : public testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         Comm_AttachPeer(nullptr, 0);
-        CommCmd_SetTable(nullptr, 0, 0, nullptr);
+        CommCmd_SetTable(nullptr, 0, nullptr);
     }
 
     static void Attach(u32 own, u32 players)
@@ -105,7 +105,7 @@ TEST_F(CommPeerTest, CommandsComeOnlyFromThePlayersIds)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.players);
         Attach(0, c.players);
-        CommCmd_SetTable(kTable, 1, kCommand, nullptr);
+        CommCmd_SetTable(kTable, 1, nullptr);
         sHandled.clear();
         EXPECT_EQ(Comm_GetConnectedCount(), c.connected);
         for (u32 id = 0; id < 5; id++) {

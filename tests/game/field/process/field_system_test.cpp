@@ -4,7 +4,8 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/link/comm_movement.h"
+#include "game/link/comm_frame.h"
+#include "game/link/comm_keys.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/overlay.h"
@@ -19,6 +20,8 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -148,27 +151,32 @@ TEST_F(FieldProcessTest, ContinuingAfterAResetClearsTheWordSoTheNextStartContinu
     }
 }
 
-TEST_F(FieldProcessTest, InputPausesAndResumesWithTheLinksMovementWord)
+TEST_F(FieldProcessTest, InputPausesAndResumesTheLinksKeySending)
 {
+    auto frames = std::make_unique<CommFrames>();
+    CommFrames_Init(frames.get(), COMM_MODE_PARENT, 2, 96, COMM_OWN_FRAME_SIZE);
+    CommSys_SetCurrentFrames(frames.get());
     MainArgs args { -1, 0, save_ };
     Process *process = Process_Create(&FieldProcess_NewGameTemplate, &args, HEAP_ID_APPLICATION);
     ASSERT_NE(process, nullptr);
     EXPECT_EQ(Process_Run(process), 0);
     FieldSystem *fieldSystem = FieldSystem_GetCurrent();
     ASSERT_NE(fieldSystem, nullptr);
-    CommLink_ResumeMovement();
+    frames->keyWord = 0x8040;
     FieldSystem_PauseInput();
     EXPECT_EQ(fieldSystem->processBlock->inputPaused, 1u);
-    EXPECT_EQ(CommLink_GetLocalMovement(), 0);
+    EXPECT_EQ(frames->keyWord, 0) << "sending off, held keys gone";
+    EXPECT_EQ(Comm_IsKeySendEnabled(), 0u);
     FieldSystem_ResumeInput();
     EXPECT_EQ(fieldSystem->processBlock->inputPaused, 0u);
-    EXPECT_EQ(CommLink_GetLocalMovement(), COMM_MOVEMENT_RESUMED);
+    EXPECT_EQ(Comm_IsKeySendEnabled(), 1u);
     // No map context: no bottom-screen device.
     EXPECT_EQ(FieldSystem_GetBottomScreenDevice(), nullptr);
     FieldSystem_Free(process);
     Process_Free(process);
     FieldSystem_PauseInput(); // no field system: nothing to pause
-    EXPECT_EQ(CommLink_GetLocalMovement(), COMM_MOVEMENT_RESUMED);
+    EXPECT_EQ(Comm_IsKeySendEnabled(), 1u);
+    CommSys_SetCurrentFrames(nullptr);
 }
 
 TEST(LocationMode, RowsGiveTheBottomScreenLandDataModeAndMapHeapSize)
