@@ -28,8 +28,7 @@
 // picture's scroll with the slide, the palette fades, and the preview's
 // steps with the creature's ball, its picture and the capsule's seal
 // effect. The state is kept in the work record whether or not the archive
-// is there. Not drawn yet: the button labels and the buttons' press
-// animation.
+// is there.
 
 namespace {
 
@@ -449,6 +448,63 @@ void CapsuleEditor_StartSlide(CapsuleEditor *editor, s32 direction)
 
 void CapsuleEditor_StartFade(CapsuleEditor *editor) { editor->fadeFrames = kFadeFrames; }
 
+namespace {
+
+// The done and cancel buttons carry a label; the preview button none.
+s32 *LabelLiftOf(CapsuleEditor *editor, u32 button)
+{
+    if (button == CAPSULE_BUTTON_DONE || button == CAPSULE_BUTTON_CANCEL) {
+        return &editor->labelLift[button - CAPSULE_BUTTON_DONE];
+    }
+    return nullptr;
+}
+
+void EndPressAnimation(CapsuleEditor *editor)
+{
+    if (s32 *lift = LabelLiftOf(editor, editor->pressButton)) {
+        *lift = 0;
+    }
+    editor->pressActive = false;
+}
+
+// The press's own frame is the animation's first; frames 3 and 6 act.
+void StepPressAnimation(CapsuleEditor *editor)
+{
+    if (!editor->pressActive) {
+        return;
+    }
+    const u32 button = editor->pressButton;
+    ++editor->pressFrames;
+    if (editor->pressFrames == 3) {
+        if (s32 *lift = LabelLiftOf(editor, button)) {
+            *lift = 2;
+        }
+        editor->buttonFrames[button - CAPSULE_BUTTON_PAGE_LEFT] = 2;
+    } else if (editor->pressFrames >= 6) {
+        editor->buttonFrames[button - CAPSULE_BUTTON_PAGE_LEFT] = 0;
+        EndPressAnimation(editor);
+    }
+}
+
+} // namespace
+
+void CapsuleEditor_StartPressAnimation(CapsuleEditor *editor, u32 button)
+{
+    if (button < CAPSULE_BUTTON_PREVIEW || button > CAPSULE_BUTTON_CANCEL) {
+        return;
+    }
+    // A new press ends the one still running, so no label stays raised.
+    if (editor->pressActive) {
+        EndPressAnimation(editor);
+    }
+    editor->pressActive = true;
+    editor->pressButton = button;
+    editor->pressFrames = 0;
+    if (s32 *lift = LabelLiftOf(editor, button)) {
+        *lift = 1;
+    }
+}
+
 bool CapsuleEditor_IsFading(const CapsuleEditor *editor)
 {
     return editor->fadeFrames > 0 || (editor->palettes != nullptr && PaletteData_GetFadingKinds(editor->palettes) != 0);
@@ -523,6 +579,7 @@ void CapsuleEditor_UpdateDisplay(CapsuleEditor *editor)
             editor->slideBusy = 0;
         }
     }
+    StepPressAnimation(editor);
     CapsuleEditor_UpdateSprites(editor);
     if (editor->bg != nullptr) {
         Bg_ScheduleSetOffset(editor->bg, kCapsuleLayer, BG_OP_SET_X, -editor->layoutX);

@@ -27,6 +27,8 @@ inline constexpr s32 CAPSULE_EDITOR_STAGE_RADIUS = 60;
 inline constexpr s32 CAPSULE_EDITOR_GRID_SHIFT_X = -56;
 inline constexpr s32 CAPSULE_EDITOR_GRID_SHIFT_Y = 16;
 inline constexpr u32 CAPSULE_EDITOR_SCORE_EVENT = 6;
+inline constexpr u32 CAPSULE_EDITOR_FRAMED_BUTTONS = 5; // buttons 8-12
+inline constexpr u32 CAPSULE_EDITOR_LABELS = 2;         // done, cancel
 
 enum CapsuleEditorState : s32 {
     CAPSULE_EDITOR_STATE_LIST = 0,
@@ -162,6 +164,14 @@ struct CapsuleEditor {
     bool swapCursorShown;
     u32 lastSound;
     u32 soundCount;
+    // Buttons 8-12: the frame each shows, and the press animation of
+    // 10-12 (pressActive; pressFrames counts its frames from 1, the
+    // press's own frame; labelLift raises the done and cancel labels).
+    u16 buttonFrames[CAPSULE_EDITOR_FRAMED_BUTTONS];
+    bool pressActive;
+    u32 pressButton;
+    s32 pressFrames;
+    s32 labelLift[CAPSULE_EDITOR_LABELS];
 
     // The drawn screens; null without the editor's graphics archive.
     BgConfig *bg;
@@ -230,6 +240,8 @@ void CapsuleEditor_ShowSealName(CapsuleEditor *editor, u32 seal);
 void CapsuleEditor_DrawCounts(CapsuleEditor *editor);
 void CapsuleEditor_StartSlide(CapsuleEditor *editor, s32 direction);
 void CapsuleEditor_StartFade(CapsuleEditor *editor);
+// Buttons 10-12 sink and rise again over six frames.
+void CapsuleEditor_StartPressAnimation(CapsuleEditor *editor, u32 button);
 // Toward black, fractions of 16 from `from` to `to`.
 enum CapsuleEditorFade : u32 {
     CAPSULE_FADE_UPPER_DARK,   // main BG 0-1 and main OBJ: 0 to 16
@@ -254,6 +266,8 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor);
 void CapsuleEditor_UpdateSprites(CapsuleEditor *editor);
 void CapsuleEditor_TransferSprites(CapsuleEditor *editor);
 void CapsuleEditor_TearDownSprites(CapsuleEditor *editor);
+// The done (0) and cancel (1) labels; null when not made.
+const struct TextSprite *CapsuleEditor_GetLabel(const CapsuleEditor *editor, u32 label);
 // capsule_editor_picture.cpp: the 3D layer of the upper screen and the
 // preview's creature picture on it.
 void CapsuleEditor_SetUp3D(CapsuleEditor *editor);

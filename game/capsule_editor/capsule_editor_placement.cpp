@@ -114,12 +114,14 @@ void ButtonPressed(CapsuleEditor *editor, u32 button)
             editor->step = 0;
             CapsuleEditor_PlaySound(editor, CAPSULE_SOUND_BACK);
         }
+        CapsuleEditor_StartPressAnimation(editor, button);
         return;
     case CAPSULE_BUTTON_DONE:
         if (editor->subState != CAPSULE_EDIT_DONE) {
             editor->subState = CAPSULE_EDIT_DONE;
             editor->inputEnabled = 0;
             CapsuleEditor_PlaySound(editor, CAPSULE_SOUND_DONE);
+            CapsuleEditor_StartPressAnimation(editor, button);
         }
         return;
     case CAPSULE_BUTTON_CANCEL:
@@ -128,6 +130,7 @@ void ButtonPressed(CapsuleEditor *editor, u32 button)
             editor->step = 0;
             editor->inputEnabled = 0;
             CapsuleEditor_PlaySound(editor, CAPSULE_SOUND_BACK);
+            CapsuleEditor_StartPressAnimation(editor, button);
         }
         return;
     default: {
@@ -314,10 +317,18 @@ void CapsuleEditor_FillPage(CapsuleEditor *editor)
 void CapsuleEditor_OnTouchButton(u32 button, u32 event, void *data)
 {
     auto *editor = static_cast<CapsuleEditor *>(data);
-    if (editor->inputEnabled == 0 || event != TOUCH_BUTTON_PRESSED) {
+    if (editor->inputEnabled == 0) {
         return;
     }
-    ButtonPressed(editor, button);
+    if (button >= CAPSULE_BUTTON_PAGE_LEFT && button <= CAPSULE_BUTTON_CANCEL) {
+        constexpr u16 kFrameOfEvent[] = { 1, 0, 2, 0 }; // pressed, released, held, slid off
+        if (event < std::size(kFrameOfEvent)) {
+            editor->buttonFrames[button - CAPSULE_BUTTON_PAGE_LEFT] = kFrameOfEvent[event];
+        }
+    }
+    if (event == TOUCH_BUTTON_PRESSED) {
+        ButtonPressed(editor, button);
+    }
 }
 
 void SealPlacements_Load(CapsuleEditor *editor)

@@ -4,12 +4,19 @@
 #include "g2d_resource/g2d_records.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/data/seal_table.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/char_transfer.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
+#include "game/system/text/text_sprite.h"
 #include "gx/gx_display.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
@@ -70,6 +77,19 @@ constexpr FixedSprite kFixedSprites[] = {
     { 265, 45000, 173, 47000, 81, 48000, 2, 240, 128, 2 },
 };
 constexpr u32 kFixedCount = sizeof kFixedSprites / sizeof kFixedSprites[0];
+constexpr u32 kFirstButtonSprite = 0; // buttons 8-12 are the first five
+
+// The done and cancel labels: bank 8 entries centred in 80 pixels, shown
+// as text sprites over their buttons.
+constexpr u32 kLabelFont = 2;
+constexpr u32 kLabelColours = 15u << 16 | 13u << 8 | 2u;
+constexpr u32 kLabelWidthTiles = 10;
+constexpr u32 kLabelPaletteMember = 7;
+constexpr s32 kLabelPaletteId = 30000;
+constexpr u32 kLabelEntries[CAPSULE_EDITOR_LABELS] = { 5, 6 };
+constexpr s32 kLabelCentreX[CAPSULE_EDITOR_LABELS] = { 104, 192 };
+constexpr s32 kLabelY = 165;
+constexpr s32 kLabelListPriority = 40;
 
 } // namespace
 
@@ -85,6 +105,11 @@ struct CapsuleEditorSprites {
     u8 caseShown[CAPSULE_EDITOR_PAGE_SLOTS];
     SpriteHandle *fixed[kFixedCount];
     SpriteHandle *partyIcons[CAPSULE_EDITOR_PARTY_SLOTS];
+    TextSpriteManager *labelSprites;
+    TextSprite *labels[CAPSULE_EDITOR_LABELS];
+    CharTransferRange labelChars[CAPSULE_EDITOR_LABELS];
+    bool labelCharsTaken[CAPSULE_EDITOR_LABELS];
+    bool fontLoaded;
 };
 
 namespace {
@@ -199,6 +224,88 @@ void AddFixedSprites(CapsuleEditorSprites *view)
             SpriteHandle_SetExplicitPalette(view->fixed[i], static_cast<u32>(std::max(base, 0) + f.paletteLine));
             SpriteHandle_SetFlipMode(view->fixed[i], f.flip);
         }
+    }
+}
+
+void MakeLabel(CapsuleEditorSprites *view, BgConfig *bg, u32 label, PaletteProxy *proxy)
+{
+    String *text = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, CAPSULE_EDITOR_TEXT_BANK, kLabelEntries[label],
+        kHeap);
+    if (text == nullptr) {
+        return;
+    }
+    Window window;
+    Window_Init(&window);
+    Window_AddOffscreen(bg, &window, kLabelWidthTiles, 2, 0, 2);
+    if (window.pixels != nullptr) {
+        const u32 x = Font_GetCenteredX(kLabelFont, text, 0, kLabelWidthTiles * 8);
+        TextPrinter_AddWithColors(&window, kLabelFont, text, x, 0, TEXT_PRINTER_INSTANT_NO_COPY, kLabelColours,
+            nullptr);
+        const u32 size = TextSprite_GetCharSize(&window, SPRITE_SCREEN_SUB, kHeap);
+        view->labelCharsTaken[label]
+            = CharTransfer_AllocSpace(static_cast<s32>(size), true, SPRITE_SCREEN_SUB, &view->labelChars[label]) != 0;
+        if (view->labelCharsTaken[label]) {
+            TextSpriteTemplate t {};
+            t.manager = view->labelSprites;
+            t.window = &window;
+            t.list = SpriteSystem_GetSpriteList(view->manager);
+            t.paletteProxy = proxy;
+            t.charOffset = static_cast<u32>(view->labelChars[label].offset);
+            t.x = kLabelCentreX[label] - static_cast<s32>(kLabelWidthTiles * 4);
+            t.y = kLabelY;
+            t.listPriority = kLabelListPriority;
+            t.bgPriority = 1;
+            t.screen = SPRITE_SCREEN_SUB;
+            t.heapId = kHeap;
+            view->labels[label] = TextSprite_New(&t);
+        }
+        Window_Remove(&window);
+    }
+    String_Free(text);
+}
+
+void MakeLabels(CapsuleEditorSprites *view, BgConfig *bg)
+{
+    if (bg == nullptr || !Archive_Exists(TEXT_SPRITE_ARCHIVE_ID) || !Archive_Exists(ARCHIVE_ID_FONTS)
+        || !Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        return;
+    }
+    view->labelSprites = TextSprite_NewManager(CAPSULE_EDITOR_LABELS, kHeap);
+    if (view->labelSprites == nullptr) {
+        return;
+    }
+    Font_Load(kLabelFont, kHeap);
+    view->fontLoaded = true;
+    if (SpriteSystem_LoadPalette(view->system, view->manager, ARCHIVE_ID_FONTS, kLabelPaletteMember, 0, 1,
+            SPRITE_SCREEN_SUB, kLabelPaletteId)
+        < 0) {
+        return;
+    }
+    PaletteProxy *proxy = SpriteSystem_GetPaletteProxy(view->manager, kLabelPaletteId);
+    for (u32 label = 0; label < CAPSULE_EDITOR_LABELS; ++label) {
+        MakeLabel(view, bg, label, proxy);
+    }
+}
+
+void FreeLabels(CapsuleEditorSprites *view)
+{
+    for (u32 label = 0; label < CAPSULE_EDITOR_LABELS; ++label) {
+        if (view->labels[label] != nullptr) {
+            TextSprite_Delete(view->labels[label]);
+            view->labels[label] = nullptr;
+        }
+        if (view->labelCharsTaken[label]) {
+            CharTransfer_FreeSpace(&view->labelChars[label]);
+            view->labelCharsTaken[label] = false;
+        }
+    }
+    if (view->labelSprites != nullptr) {
+        TextSprite_FreeManager(view->labelSprites);
+        view->labelSprites = nullptr;
+    }
+    if (view->fontLoaded) {
+        Font_Unload(kLabelFont);
+        view->fontLoaded = false;
     }
 }
 
@@ -325,6 +432,7 @@ void CapsuleEditor_SetUpSprites(CapsuleEditor *editor)
         }
     }
     AddFixedSprites(view);
+    MakeLabels(view, editor->bg);
     AddPartyIcons(view, editor->args);
     CapsuleEditor_InitBlending();
     editor->sprites = view;
@@ -375,6 +483,19 @@ void CapsuleEditor_UpdateSprites(CapsuleEditor *editor)
     for (u32 i = 0; i < kFixedCount; ++i) {
         Place(view->fixed[i], kFixedSprites[i].x, kFixedSprites[i].y, editor->editingLayout);
     }
+    for (u32 b = 0; b < CAPSULE_EDITOR_FRAMED_BUTTONS; ++b) {
+        SpriteHandle *button = view->fixed[kFirstButtonSprite + b];
+        if (button != nullptr && SpriteHandle_GetAnimFrame(button) != editor->buttonFrames[b]) {
+            SpriteHandle_SetAnimFrame(button, editor->buttonFrames[b]);
+        }
+    }
+    for (u32 label = 0; label < CAPSULE_EDITOR_LABELS; ++label) {
+        if (TextSprite *text = view->labels[label]) {
+            TextSprite_SetPosition(text, kLabelCentreX[label] - static_cast<s32>(kLabelWidthTiles * 4),
+                kLabelY - editor->labelLift[label]);
+            TextSprite_SetDrawFlag(text, editor->editingLayout ? 1 : 0);
+        }
+    }
     for (SpriteHandle *icon : view->partyIcons) {
         Place(icon, 0, 0, false);
     }
@@ -402,6 +523,11 @@ void CapsuleEditor_InitBlending()
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, 0, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 7, 8);
 }
 
+const TextSprite *CapsuleEditor_GetLabel(const CapsuleEditor *editor, u32 label)
+{
+    return editor->sprites != nullptr && label < CAPSULE_EDITOR_LABELS ? editor->sprites->labels[label] : nullptr;
+}
+
 SpriteSystem *CapsuleEditor_GetSpriteSystem(const CapsuleEditor *editor)
 {
     return editor->sprites != nullptr ? editor->sprites->system : nullptr;
@@ -424,6 +550,7 @@ void CapsuleEditor_TearDownSprites(CapsuleEditor *editor)
     for (SpriteHandle *&handle : view->partyIcons) {
         Delete(view, handle, -1);
     }
+    FreeLabels(view);
     for (u32 p = 0; p < BALL_CAPSULE_PLACEMENTS; ++p) {
         Delete(view, view->seals[p], kPlacedSeal.ids[0] + static_cast<s32>(p));
     }
