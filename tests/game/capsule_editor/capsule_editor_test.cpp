@@ -14,10 +14,14 @@
 #include "game/data/world/tv_data.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/field_effects/tv/tv_topics.h"
+#include "game/graphics/sprite.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/text_sprite.h"
+#include "support/archive_builder.h"
+#include "support/capsule_editor_data.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
@@ -25,6 +29,8 @@
 
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
+#include "support/text_screen.h"
+#include "support/text_sprite_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -665,6 +671,175 @@ TEST_F(CapsuleEditorTest, AttachingChoosesACreatureInThePartyMenuAndReopensOnThe
         topic = topic || (record != nullptr && record->topicId == 21 && record->payload[6] == SealTable_GetNameEntry(5));
     }
     EXPECT_TRUE(topic) << "the TV topic names the first seal";
+    LeaveToMap();
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+}
+
+// Buttons 8-12 show frame 1 when pressed, 2 while held and 0 once let go
+// or slid off; the page buttons keep taking events, so each event shows.
+TEST_F(CapsuleEditorTest, ButtonFramesFollowEachTouchEvent)
+{
+    OpenField({ { 1 } });
+    for (u32 seal = 1; seal <= 9; ++seal) {
+        Capsules()->caseCounts[seal - 1] = 1;
+    }
+    StartEditor();
+    EnterEditing();
+    struct Case {
+        Point button;
+        u32 index; // into buttonFrames
+        Point end;
+        bool penUp;
+        const char *name;
+    };
+    constexpr Point kBetween { 150, 171 };
+    const Case cases[] = {
+        { kPageLeft, 0, kPageLeft, true, "page left, let go" },
+        { kPageRight, 1, kPageRight, true, "page right, let go" },
+        { kPageLeft, 0, kBetween, false, "page left, slid off" },
+        { kPageRight, 1, kBetween, false, "page right, slid off" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SetTouch(c.button.x, c.button.y, 1);
+        Frame();
+        EXPECT_EQ(Editor()->buttonFrames[c.index], 1) << "pressed";
+        Frame();
+        EXPECT_EQ(Editor()->buttonFrames[c.index], 2) << "held";
+        Frame();
+        EXPECT_EQ(Editor()->buttonFrames[c.index], 2) << "still held";
+        test::SetTouch(c.end.x, c.end.y, c.penUp ? 0 : 1);
+        Frame();
+        EXPECT_EQ(Editor()->buttonFrames[c.index], 0);
+        test::SetTouch(0, 0, 0);
+        Frame();
+        EXPECT_EQ(Editor()->buttonFrames[c.index], 0);
+        EXPECT_FALSE(Editor()->pressActive) << "the page buttons have no press animation";
+    }
+    DoneToGrid();
+    LeaveToMap();
+}
+
+// Preview, done and cancel sink and rise: the label up 1 at once, up 1
+// more and frame 2 on the third frame, back down and frame 0 on the sixth.
+// The preview has no label; done and cancel turn input off, so only the
+// animation changes the frame after the press.
+TEST_F(CapsuleEditorTest, ThePressAnimationRaisesTheLabelAndShowsFramesTwoThenZero)
+{
+    OpenField({ { 1 } });
+    StartEditor();
+    struct Case {
+        Point button;
+        u32 index;
+        s32 label; // -1: none
+        s32 subState;
+        const char *name;
+    };
+    const Case cases[] = {
+        { kPreview, 2, -1, CAPSULE_EDIT_PREVIEW, "preview" },
+        { kDone, 3, 0, CAPSULE_EDIT_DONE, "done" },
+        { kCancel, 4, 1, CAPSULE_EDIT_CANCEL, "cancel" },
+    };
+    // After frames 1-6 counted from the press's own frame.
+    constexpr s32 kLift[] = { 1, 1, 2, 2, 2, 0 };
+    constexpr u16 kFrame[] = { 1, 1, 2, 2, 2, 0 };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EnterEditing();
+        test::SetTouch(c.button.x, c.button.y, 1);
+        for (u32 f = 0; f < 6; ++f) {
+            SCOPED_TRACE(f + 1);
+            Frame();
+            test::SetTouch(0, 0, 0);
+            EXPECT_EQ(Editor()->buttonFrames[c.index], kFrame[f]);
+            EXPECT_EQ(Editor()->pressActive, f < 5);
+            for (s32 label = 0; label < 2; ++label) {
+                EXPECT_EQ(Editor()->labelLift[label], label == c.label ? kLift[f] : 0) << label;
+            }
+        }
+        if (c.subState == CAPSULE_EDIT_PREVIEW) {
+            ASSERT_TRUE(WaitFor(CAPSULE_EDITOR_STATE_EDIT, CAPSULE_EDIT_IDLE, 600)) << "the preview ends";
+            DoneToGrid();
+        } else {
+            ASSERT_TRUE(WaitFor(CAPSULE_EDITOR_STATE_LIST, 3)) << "back on the grid";
+        }
+    }
+    LeaveToMap();
+}
+
+// With the editor's graphics, fonts and text sprite cells written, the done
+// and cancel labels are text sprites of bank 8 entries 5 and 6, 80 pixels
+// wide centred on x 104 and 192 at y 165, shown only in the editing layout
+// and lifted by the press animation.
+class CapsuleEditorLabelsTest : public CapsuleEditorTest {
+protected:
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::CapsuleEditorBanks(); }
+    void WriteExtraData() override
+    {
+        test::WriteCapsuleEditorArchive();
+        test::WriteDemoFontArchive();
+        test::WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
+    }
+
+    // x, y and whether every piece is drawn.
+    struct Shown {
+        s32 x;
+        s32 y;
+        bool drawn;
+    };
+    Shown LabelOf(u32 label)
+    {
+        const TextSprite *text = CapsuleEditor_GetLabel(Editor(), label);
+        if (text == nullptr) {
+            return { -1, -1, false };
+        }
+        bool drawn = text->pieceCount > 0;
+        for (s32 i = 0; i < text->pieceCount; ++i) {
+            drawn = drawn && Sprite_GetDrawFlag(text->pieces[i].sprite) != 0;
+        }
+        return { text->x, text->y, drawn };
+    }
+};
+
+TEST_F(CapsuleEditorLabelsTest, TheDoneAndCancelLabelsShowOverTheirButtonsInTheEditingLayout)
+{
+    OpenField({ { 1 } });
+    StartEditor();
+    for (u32 label = 0; label < 2; ++label) {
+        SCOPED_TRACE(label);
+        ASSERT_NE(CapsuleEditor_GetLabel(Editor(), label), nullptr);
+        EXPECT_FALSE(LabelOf(label).drawn) << "hidden on the grid";
+    }
+    EnterEditing();
+    const Shown done = LabelOf(0);
+    const Shown cancel = LabelOf(1);
+    EXPECT_EQ(done.x, 64);
+    EXPECT_EQ(done.y, 165);
+    EXPECT_TRUE(done.drawn);
+    EXPECT_EQ(cancel.x, 152);
+    EXPECT_EQ(cancel.y, 165);
+    EXPECT_TRUE(cancel.drawn);
+    // Each piece sits at the label's position plus its own offset.
+    const TextSprite *text = CapsuleEditor_GetLabel(Editor(), 1);
+    for (s32 i = 0; i < text->pieceCount; ++i) {
+        const FixedVec3 *at = Sprite_GetPosition(text->pieces[i].sprite);
+        EXPECT_EQ(at->x / FX_ONE, 152 + text->pieces[i].x) << i;
+        EXPECT_EQ(at->y / FX_ONE, 165 + 192 + text->pieces[i].y) << i;
+    }
+
+    // Cancel without a change: the label rises 1, then 2, then is back.
+    test::SetTouch(kCancel.x, kCancel.y, 1);
+    constexpr s32 kY[] = { 164, 164, 163, 163, 163, 165 };
+    for (u32 f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f + 1);
+        Frame();
+        test::SetTouch(0, 0, 0);
+        EXPECT_EQ(LabelOf(1).y, kY[f]);
+        EXPECT_EQ(LabelOf(0).y, 165);
+    }
+    ASSERT_TRUE(WaitFor(CAPSULE_EDITOR_STATE_LIST, 3)) << "back on the grid";
+    EXPECT_FALSE(LabelOf(0).drawn);
+    EXPECT_FALSE(LabelOf(1).drawn);
     LeaveToMap();
     EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
 }
