@@ -3,8 +3,9 @@
 // with nine seal kinds and two decorated capsules, one held by party slot 1.
 // The grid (golden), A and the capsule menu (golden), a touch into editing
 // and a seal dragged from the case onto the capsule (golden of the editing
-// layout with the case's icons and counts), another held off the capsule
-// (golden: semi-transparent over the case) and let go there, back in the
+// layout with the case's icons and counts and the done and cancel labels),
+// another held off the capsule (golden: semi-transparent over the case) and
+// let go there, back in the
 // case; the preview (goldens: the holder's picture half grown over its
 // opened ball as the first seal bursts, then full size among the bursting
 // seals); done, B: the map is back.
@@ -17,6 +18,7 @@
 #include "game/move_animation/ball_throw.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/text_sprite.h"
 #include "reg/reg_display.h"
 #include "support/ball_sprite_data.h"
 #include "support/battle_graphics_data.h"
@@ -33,6 +35,7 @@
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
+#include "support/text_sprite_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,9 @@ struct EditorScene : test::SceneWindow {
         test::WriteSceneData(EditorScript(), test::SceneTexts(), {}, test::CapsuleEditorBanks());
         test::WriteCapsuleEditorArchive();
         test::WriteDemoFontArchive();
+        // The done and cancel labels' text sprites.
+        test::WriteDataFile(
+            Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, EditorScript());
         return OpenWindowOn(tree);

@@ -778,7 +778,8 @@ protected:
     {
         test::WriteCapsuleEditorArchive();
         test::WriteDemoFontArchive();
-        test::WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
+        test::WriteDataFile(
+            Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), test::BuildArchive(test::TextSpriteShapeCellBanks()));
     }
 
     // x, y and whether every piece is drawn.
