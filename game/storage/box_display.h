@@ -187,6 +187,11 @@ struct BoxSprites {
     AnimBank *typeAnims;
     ImageProxy typeImages[2];
     Sprite *typeIcons[2];
+    // The info panel's decoration under its picture (members 15 and 16).
+    void *decorationCellFile;
+    CellBank *decorationCells;
+    ImageProxy decorationImage;
+    Sprite *decoration;
     void *dialCellFile;
     void *dialAnimFile;
     CellBank *dialCells;

@@ -215,6 +215,11 @@ inline void PutStorageBoxSprites(std::vector<Bytes> &members)
         { StorageBoxObj(-40, -8, 1, 2, 4), StorageBoxObj(36, -8, 1, 2, 0) },
         { StorageBoxObj(-40, -8, 1, 2, 0), StorageBoxObj(36, -8, 1, 2, 4) } });
     members[11] = StorageBoxAnims({ 0, 1, 2 });
+    // The info panel's decoration (15, 16): clear pixels, so it shows in no
+    // picture while its sprite is there to check.
+    const std::vector<u8> clear(4 * 32, 0);
+    members[15] = ObjCharacterFile(1, static_cast<u16>(clear.size() / 32), clear);
+    members[16] = StorageBoxCells({ { StorageBoxObj(-8, -8, 0, 1, 0) } });
     members[21] = PartyMenuIconCells();
     members[22] = PartyMenuIconAnims();
 }

@@ -384,3 +384,16 @@ TEST_F(StorageBoxPartsTest, TheItemBarRises56PixelsWithTheItemsTextAndFallsBack)
         EXPECT_EQ(map[25 * 32 + 5], 0);
     }
 }
+
+TEST_F(StorageBoxPartsTest, TheInfoPanelsDecorationSitsUnderThePictureBehindTheWindowsLayer)
+{
+    Open(STORAGE_MODE_MOVE);
+    ASSERT_TRUE(Settle());
+    const Sprite *decoration = App()->display->sprites->decoration;
+    ASSERT_NE(decoration, nullptr);
+    const FixedVec3 *place = Sprite_GetPosition(decoration);
+    EXPECT_EQ(place->x, 56 * 4096);
+    EXPECT_EQ(place->y, 176 * 4096);
+    EXPECT_EQ(Sprite_GetPriority(decoration), 47u);
+    EXPECT_EQ(Sprite_GetOamPriority(decoration), 3u);
+}
