@@ -74,6 +74,8 @@ enum BoxDisplayTaskId : u32 {
     BOX_TASK_RELEASE_HELD = 14,
     BOX_TASK_RELEASE_BOX = 15,
     BOX_TASK_RELEASE_PARTY = 16,
+    BOX_TASK_OPEN_ITEM_BAR = 17,
+    BOX_TASK_CLOSE_ITEM_BAR = 18,
     BOX_TASK_SHOW_MESSAGE = 24,
     BOX_TASK_SHOW_MESSAGE_MENU = 25,
     BOX_TASK_CLOSE_MESSAGE = 26,
@@ -185,6 +187,11 @@ struct BoxSprites {
     AnimBank *typeAnims;
     ImageProxy typeImages[2];
     Sprite *typeIcons[2];
+    // The info panel's decoration under its picture (members 15 and 16).
+    void *decorationCellFile;
+    CellBank *decorationCells;
+    ImageProxy decorationImage;
+    Sprite *decoration;
     void *dialCellFile;
     void *dialAnimFile;
     CellBank *dialCells;
@@ -271,6 +278,15 @@ struct BoxListPanel {
     u8 cache[18][BOX_LIST_CANVAS_BYTES];
     u8 cached[18];
     String *text;
+    // The item bar: window 2's text over the bar's tilemap (member 2).
+    Window itemWindow;
+    void *barFile;
+    const u16 *bar;
+    s32 barOffset; // fixed point, 12 bits
+    s32 barStep;
+    u32 barFramesLeft;
+    u32 barPhase;
+    u32 barBusy;
 };
 
 // The hand's icons: one when a creature is held, a group in quick mode,
@@ -457,6 +473,16 @@ void BoxListPanel_DrawMiniature(BoxDisplay *display, u32 box);
 void BoxListPanel_SetCanvasPixel(u8 *canvas, u32 x, u32 y, u8 colour);
 u8 BoxListPanel_GetCanvasPixel(const u8 *canvas, u32 x, u32 y);
 const Sprite *BoxListPanel_GetMiniature(const BoxDisplay *display, u32 place);
+
+// The item bar of main BG1 (box_list_panel.cpp): it rises 56 pixels from
+// the bottom edge with the active item's description (bank 391). Task 17
+// opens it, task 18 closes it; each steps it once a frame.
+void ItemBar_StartOpen(BoxDisplay *display);
+u32 ItemBar_IsOpenDone(const BoxDisplay *display);
+void ItemBar_StartClose(BoxDisplay *display);
+// Once idle, puts BG1's vertical offset back to 0.
+u32 ItemBar_IsCloseDone(BoxDisplay *display);
+void ItemBar_Step(BoxDisplay *display);
 
 // The hand's icons (box_hand_icons.cpp), placed each V-blank with the hand.
 void BoxHand_TakeIcons(BoxDisplay *display);

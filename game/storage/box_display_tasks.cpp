@@ -22,6 +22,7 @@ enum TaskKind : u8 {
     KIND_PARTY,     // a party tray animation, polled
     KIND_RELEASE,   // until the release check has finished
     KIND_BOX_LIST,  // the strip's opening or closing, a call a frame
+    KIND_ITEM_BAR,  // the item bar's rise or fall, a step a frame
 };
 
 struct TaskRow {
@@ -30,14 +31,14 @@ struct TaskRow {
     u16 sound; // 0: none
 };
 
-// Tasks of modules not built yet (item bar, dial, item icons, compare
+// Tasks of modules not built yet (dial, item icons, compare
 // panel) end on their first call.
 constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_CALLS, 3, 0 }, { KIND_WIPE_IN, 8, 1549 }, { KIND_WIPE_IN, 6, 0 }, { KIND_WIPE_OUT, 6, 0 },
     { KIND_SCROLL, 0, 1500 }, { KIND_MOVE, 0, 1500 }, { KIND_CALLS, 2, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 12, 0 },
     { KIND_CALLS, 2, 0 }, { KIND_PARTY, 0, 0 }, { KIND_RELEASE, 0, 0 }, { KIND_RELEASE, 0, 0 },
-    { KIND_RELEASE, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_RELEASE, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 2, 1501 },
@@ -261,6 +262,17 @@ void BoxDisplay_RunTask(SysTask *, void *data)
     case KIND_RELEASE:
         done = RunRelease(task);
         break;
+    case KIND_ITEM_BAR: {
+        BoxDisplay *display = task->display;
+        const bool open = task->id == BOX_TASK_OPEN_ITEM_BAR;
+        if (task->step == 0) {
+            open ? ItemBar_StartOpen(display) : ItemBar_StartClose(display);
+            task->step = 1;
+        }
+        ItemBar_Step(display);
+        done = (open ? ItemBar_IsOpenDone(display) : ItemBar_IsCloseDone(display)) != 0;
+        break;
+    }
     case KIND_BOX_LIST:
         done = (task->id == BOX_TASK_OPEN_BOX_LIST ? BoxListPanel_StepOpen(task->display, task->step)
                                                     : BoxListPanel_StepClose(task->display, task->step))

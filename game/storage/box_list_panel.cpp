@@ -16,6 +16,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "g2d_resource/g2d_records.h"
@@ -31,6 +32,12 @@ namespace {
 
 constexpr u32 kArchive = 18;
 constexpr u32 kStripScreen = 3;
+constexpr u32 kBarScreen = 2;
+constexpr u32 kBarRow = 24;
+constexpr u32 kBarRows = 7;
+constexpr u32 kItemTextBank = 391;
+constexpr s32 kBarHeight = 0x38000;
+constexpr u32 kBarFrames = 6;
 constexpr u32 kCanvas = 17;
 constexpr u32 kCells = 18;
 constexpr u32 kDotPalette = 20;
@@ -240,6 +247,38 @@ void DrawCounts(BoxDisplay *display)
     Window_LoadPixels(&window);
 }
 
+void PrintItemText(BoxDisplay *display, u32 item)
+{
+    BoxListPanel &panel = display->boxList;
+    Window &window = panel.itemWindow;
+    if (window.pixels == nullptr || panel.text == nullptr) {
+        return;
+    }
+    Window_FillColor(&window, 4);
+    String_Clear(panel.text);
+    // Checked first: opening a bank that is not there stops the host.
+    if (Archive_Exists(ARCHIVE_ID_MESSAGES) && kItemTextBank < Archive_GetMemberCountById(ARCHIVE_ID_MESSAGES)) {
+        MessageLoader *bank = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, ARCHIVE_ID_MESSAGES, kItemTextBank,
+            BOX_DISPLAY_HEAP);
+        if (bank != nullptr) {
+            // An item past the bank shows an empty bar.
+            if (item < MessageLoader_GetCount(bank)) {
+                MessageLoader_GetString(bank, item, panel.text);
+            }
+            MessageLoader_Free(bank);
+        }
+    }
+    TextPrinter_AddWithColors(&window, 0, panel.text, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, Colours(2, 1, 4), nullptr);
+    Window_PutAndCopy(&window);
+}
+
+void SetBarOffset(BoxDisplay *display, s32 pixels)
+{
+    if (display->bgConfig != nullptr && display->layersReady != 0) {
+        Bg_SetOffset(display->bgConfig, kLayer, BG_OP_SET_Y, pixels);
+    }
+}
+
 } // namespace
 
 u32 BoxListPanel_GetPlaceBox(u32 selected, u32 place)
@@ -344,6 +383,15 @@ void BoxListPanel_Init(BoxDisplay *display)
             panel.strip = screen->entries;
         }
     }
+    if (IsReadable(kBarScreen, 16)) {
+        ScreenBlock *screen = nullptr;
+        panel.barFile = Graphics_GetScreenData(kArchive, kBarScreen, IsCompressed(kBarScreen), &screen,
+            BOX_DISPLAY_HEAP);
+        // A bar smaller than 32 x 7 entries draws only its text.
+        if (screen != nullptr && screen->size >= 32 * kBarRows * 2) {
+            panel.bar = screen->entries;
+        }
+    }
     panel.numbers = Archive_Exists(ARCHIVE_ID_FONTS) ? NumberFont_New(2, 13, 4, BOX_DISPLAY_HEAP) : nullptr;
     panel.text = String_New(500, BOX_DISPLAY_HEAP);
 }
@@ -357,6 +405,8 @@ void BoxListPanel_AddWindows(BoxDisplay *display)
         Window_Add(display->bgConfig, &panel.windows[i], kLayer, w.left, w.top, w.width, w.height, w.palette,
             w.baseTile);
     }
+    Window_Init(&panel.itemWindow);
+    Window_Add(display->bgConfig, &panel.itemWindow, kLayer, 5, 25, 27, 6, 2, 178);
 }
 
 void BoxListPanel_Free(BoxDisplay *display)
@@ -368,7 +418,10 @@ void BoxListPanel_Free(BoxDisplay *display)
             Window_Remove(&window);
         }
     }
-    for (void *file : { panel.canvasFile, panel.cellFile, panel.stripFile }) {
+    if (panel.itemWindow.pixels != nullptr) {
+        Window_Remove(&panel.itemWindow);
+    }
+    for (void *file : { panel.canvasFile, panel.cellFile, panel.stripFile, panel.barFile }) {
         if (file != nullptr) {
             Heap_Free(file);
         }
@@ -454,4 +507,76 @@ u32 BoxListPanel_StepClose(BoxDisplay *display, u32 call)
 const Sprite *BoxListPanel_GetMiniature(const BoxDisplay *display, u32 place)
 {
     return place < BOX_LIST_PLACES ? display->boxList.miniatures[place] : nullptr;
+}
+
+void ItemBar_StartOpen(BoxDisplay *display)
+{
+    BoxListPanel &panel = display->boxList;
+    if (panel.barBusy != 0) {
+        return;
+    }
+    SetBarOffset(display, 0);
+    if (panel.bar != nullptr && display->bgConfig != nullptr && display->layersReady != 0) {
+        Bg_WriteTilemapRect(display->bgConfig, kLayer, panel.bar, 0, kBarRow, 32, kBarRows);
+        Bg_ScheduleTilemapCopy(display->bgConfig, kLayer);
+    }
+    PrintItemText(display, StorageBox_GetActiveItem(display->view));
+    panel.barOffset = 0;
+    panel.barStep = kBarHeight / static_cast<s32>(kBarFrames);
+    panel.barFramesLeft = kBarFrames;
+    panel.barPhase = 0;
+    panel.barBusy = 1;
+}
+
+void ItemBar_StartClose(BoxDisplay *display)
+{
+    BoxListPanel &panel = display->boxList;
+    if (panel.barBusy != 0) {
+        return;
+    }
+    panel.barOffset = kBarHeight;
+    panel.barStep = -(kBarHeight / static_cast<s32>(kBarFrames));
+    panel.barFramesLeft = kBarFrames;
+    // The closing has no idle first call.
+    panel.barPhase = 1;
+    panel.barBusy = 1;
+}
+
+void ItemBar_Step(BoxDisplay *display)
+{
+    BoxListPanel &panel = display->boxList;
+    if (panel.barBusy == 0) {
+        return;
+    }
+    if (panel.barPhase == 0) {
+        panel.barPhase = 1;
+        return;
+    }
+    if (panel.barFramesLeft > 0) {
+        panel.barOffset += panel.barStep;
+        panel.barFramesLeft--;
+        SetBarOffset(display, panel.barOffset >> 12);
+        return;
+    }
+    const bool opening = panel.barStep > 0;
+    SetBarOffset(display, opening ? kBarHeight >> 12 : 0);
+    if (!opening && display->bgConfig != nullptr && display->layersReady != 0) {
+        Bg_FillTilemapRect(display->bgConfig, kLayer, 0, 0, 0, 32, 32, 0);
+        Bg_ScheduleTilemapCopy(display->bgConfig, kLayer);
+    }
+    panel.barBusy = 0;
+}
+
+u32 ItemBar_IsOpenDone(const BoxDisplay *display)
+{
+    return display->boxList.barBusy == 0 ? 1 : 0;
+}
+
+u32 ItemBar_IsCloseDone(BoxDisplay *display)
+{
+    if (display->boxList.barBusy != 0) {
+        return 0;
+    }
+    SetBarOffset(display, 0);
+    return 1;
 }

@@ -129,6 +129,28 @@ bool LoadChars(u32 archive, u32 member, u32 byte, u32 size, ImageProxy *proxy)
         != 0;
 }
 
+// The panel's decoration: its own cells with the icon set's animations.
+void AddDecoration(BoxSprites *sprites)
+{
+    if (!IsReadable(kArchive, 16) || !LoadChars(kArchive, 15, 47360, 0, &sprites->decorationImage)) {
+        return;
+    }
+    sprites->decorationCellFile = Graphics_GetCellBank(kArchive, 16, IsCompressed(kArchive, 16),
+        &sprites->decorationCells, BOX_DISPLAY_HEAP);
+    if (sprites->list == nullptr || sprites->decorationCells == nullptr || sprites->anims[0] == nullptr) {
+        return;
+    }
+    SpriteResourceHeader header {};
+    header.imageProxy = &sprites->decorationImage;
+    header.paletteProxy = &sprites->palettes;
+    header.cellBank = sprites->decorationCells;
+    header.cellAnimBank = sprites->anims[0];
+    header.bgPriority = 3;
+    const SpriteSimpleTemplate t { sprites->list, &header, { 56 * kFx, 176 * kFx, 0 }, 47,
+        static_cast<s32>(kMainVram), BOX_DISPLAY_HEAP };
+    sprites->decoration = Sprite_AddSimple(&t);
+}
+
 Sprite *Add(BoxSprites *sprites, u32 bank, ImageProxy *image, s32 x, s32 y, u32 listPriority, u32 oamPriority,
     u32 animation)
 {
@@ -347,6 +369,7 @@ void BoxSprites_Create(BoxDisplay *display)
     BoxSprites_SetHandColour(display);
     if (display->info.exists != 0) {
         LoadTypeIconBanks(sprites);
+        AddDecoration(sprites);
     }
     if (StorageBox_GetMode(display->view) != STORAGE_MODE_COMPARE) {
         AddDialButtons(display);
@@ -365,7 +388,8 @@ void BoxSprites_Free(BoxDisplay *display)
     if (sprites->list != nullptr) {
         SpriteList_Delete(sprites->list);
     }
-    for (void *file : { sprites->typeCellFile, sprites->typeAnimFile, sprites->dialCellFile, sprites->dialAnimFile }) {
+    for (void *file : { sprites->typeCellFile, sprites->typeAnimFile, sprites->dialCellFile, sprites->dialAnimFile,
+             sprites->decorationCellFile }) {
         if (file != nullptr) {
             Heap_Free(file);
         }

@@ -297,6 +297,8 @@ const BoxCreatureRecord *StorageBox_GetHeldCreature(const StorageBoxApp *app);
 u32 StorageBox_GetCursorCreatureValue(const StorageBoxApp *app, u32 field);
 u32 StorageBox_GetInfoValue(const StorageBoxApp *app, u32 field);
 u32 StorageBox_GetSelectedItem(const StorageBoxApp *app);
+// The item in the hand, else the selected creature's.
+u32 StorageBox_GetActiveItem(const StorageBoxApp *app);
 
 // Refusals: 1, or a message number; 0 for none.
 u32 StorageBox_IsLastAbleCreature(const StorageBoxApp *app);

@@ -107,6 +107,11 @@ u32 StorageBox_GetSelectedItem(const StorageBoxApp *app)
     return StorageBox_HasSelectedCreature(app) != 0 ? app->info.item : 0;
 }
 
+u32 StorageBox_GetActiveItem(const StorageBoxApp *app)
+{
+    return app->heldItem != 0 ? app->heldItem : StorageBox_GetSelectedItem(app);
+}
+
 void StorageBox_GrabCreature(StorageBoxApp *app)
 {
     if (app->area == STORAGE_AREA_PARTY) {

@@ -215,6 +215,11 @@ inline void PutStorageBoxSprites(std::vector<Bytes> &members)
         { StorageBoxObj(-40, -8, 1, 2, 4), StorageBoxObj(36, -8, 1, 2, 0) },
         { StorageBoxObj(-40, -8, 1, 2, 0), StorageBoxObj(36, -8, 1, 2, 4) } });
     members[11] = StorageBoxAnims({ 0, 1, 2 });
+    // The info panel's decoration (15, 16): clear pixels, so it shows in no
+    // picture while its sprite is there to check.
+    const std::vector<u8> clear(4 * 32, 0);
+    members[15] = ObjCharacterFile(1, static_cast<u16>(clear.size() / 32), clear);
+    members[16] = StorageBoxCells({ { StorageBoxObj(-8, -8, 0, 1, 0) } });
     members[21] = PartyMenuIconCells();
     members[22] = PartyMenuIconAnims();
 }
@@ -278,6 +283,12 @@ inline void PutStorageBoxTrayAndStrip(std::vector<Bytes> &members)
     strip.height = 80;
     strip.entries.assign(32 * 10, 1 | 4 << 12);
     members[3] = EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(strip)), false);
+    // The item bar (2): 32 x 7 entries of text layer tile 1 in line 3.
+    ScreenDesc bar;
+    bar.width = 256;
+    bar.height = 56;
+    bar.entries.assign(32 * 7, 1 | 3 << 12);
+    members[2] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(bar));
     CharacterDesc canvas;
     canvas.width = 4;
     canvas.height = 4;
@@ -444,7 +455,8 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
     std::vector<Codes> abilities(124, GameText("GUARD"));
     return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) },
         { 412, BuildMessageBank(kinds, 0x4120) }, { 392, BuildMessageBank(items, 0x3920) },
-        { 202, BuildMessageBank(natures, 0x2020) }, { 610, BuildMessageBank(abilities, 0x6100) } };
+        { 202, BuildMessageBank(natures, 0x2020) }, { 610, BuildMessageBank(abilities, 0x6100) },
+        { 391, BuildMessageBank(std::vector<Codes>(120, GameText("IT HEALS")), 0x3910) } };
 }
 
 inline void WriteStorageBoxBanks()

@@ -2,7 +2,10 @@
 // walking field: pick-up and put-down across boxes, withdraw and store,
 // the refusals with their messages, the party closing its gap, groups in
 // quick mode, and the release check.
+#include "game/field/process/field_system.h"
 #include "game/graphics/sprite.h"
+#include "game/system/memory/process.h"
+#include "game/system/text/font.h"
 #include "image_proxy/image_proxy.h"
 #include "image_proxy/vram_location.h"
 #include "storage_box_walk_fixture.h"
@@ -49,6 +52,66 @@ TEST_F(StorageBoxMovesTest, APickedUpCreaturePutDownInBox1Slot5IsThereAndTheJour
     ASSERT_TRUE(Leave());
     EXPECT_NE(page_->actions[0], before);
     EXPECT_EQ(page_->actions[0] & 0x3F, 3u) << "the box's entry";
+}
+
+// The box writes into the save's own blocks: a put-down left there is in
+// the file a save writes, and a Continue over the reloaded container finds
+// it where it was put.
+TEST_F(StorageBoxMovesTest, ACreaturePutDownIsStillThereAfterASaveAndAContinue)
+{
+    OpenMap();
+    SetParty({ { .kind = 20 }, { .kind = 21 }, { .kind = 22 }, { .kind = 23 } });
+    PutBox(0, 0, { .kind = 5 });
+    PutBox(1, 2, { .kind = 6 });
+    ASSERT_TRUE(StartBox());
+    ASSERT_TRUE(Choose(BOX_CMD_MOVE));
+    ASSERT_TRUE(Settle());
+    Step(SIM_BUTTON_R);
+    for (int i = 0; i < 5; i++) {
+        Step(SIM_BUTTON_RIGHT);
+    }
+    ASSERT_TRUE(Choose(BOX_CMD_PLACE));
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(KindAt(1, 5), 5u);
+    ASSERT_TRUE(Leave());
+    ASSERT_EQ(SaveData_Save(save_), SAVE_RESULT_SUCCESS);
+
+    // The field closes as the program's would before the title.
+    FieldSystem_RequestMapEnd(fieldSystem_);
+    for (int i = 0; i < 10 && FieldSystem_IsMapProcessRunning(fieldSystem_); ++i) {
+        Process_Run(process_);
+    }
+    FieldSystem_Free(process_);
+    Process_Free(process_);
+    opened_ = false;
+    Font_Unload(0);
+    Font_Unload(1);
+
+    save_ = test::StartSaveContainer();
+    ASSERT_NE(save_, nullptr);
+    SysTask_InitSystemLists();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
+    args_.saveData = save_;
+    process_ = Process_Create(&FieldProcess_ContinueTemplate, &args_, HEAP_ID_APPLICATION);
+    ASSERT_NE(process_, nullptr);
+    ASSERT_EQ(Process_Run(process_), 0);
+    fieldSystem_ = FieldSystem_GetCurrent();
+    ASSERT_NE(fieldSystem_, nullptr);
+    opened_ = true;
+    for (int i = 0; i < 40 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+    boxes_ = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save_));
+    party_ = SaveData_GetParty(save_);
+    EXPECT_EQ(KindAt(1, 5), 5u) << "put down there";
+    EXPECT_EQ(KindAt(0, 0), 0u) << "taken from there";
+    EXPECT_EQ(KindAt(1, 2), 6u);
+    ASSERT_EQ(Party_GetCount(party_), 4u);
+    for (u32 slot = 0; slot < 4; slot++) {
+        EXPECT_EQ(PartyKind(slot), 20u + slot);
+    }
 }
 
 TEST_F(StorageBoxMovesTest, AWithdrawnCreatureJoinsThePartyEndAndAStoredOneGoesToTheChosenBox)

@@ -338,3 +338,62 @@ TEST_F(StorageBoxPartsTest, ATraySlideWithoutItsTaskEndsOpenWithItsIconsOnTheirP
 }
 
 } // namespace
+
+// Tasks 17 and 18 are how the box's item description shows its bar: each
+// case opens it over the creature under the hand and closes it again.
+TEST_F(StorageBoxPartsTest, TheItemBarRises56PixelsWithTheItemsTextAndFallsBack)
+{
+    struct Case {
+        u16 item;
+        bool text;
+    };
+    const Case cases[] = { { 5, true }, { 0, true }, { 600, false } };
+    for (u32 slot = 0; slot < 3; slot++) {
+        boxes_->creatures[0][slot] = test::SketchedBoxCreature({ .kind = 6, .item = cases[slot].item });
+    }
+    Open(STORAGE_MODE_MOVE);
+    ASSERT_TRUE(Settle());
+    BoxDisplay *display = App()->display;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        if (&c != &cases[0]) {
+            ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+        }
+        ASSERT_EQ(StorageBox_GetActiveItem(App()), c.item);
+        const auto run = [&](u32 task) {
+            BoxDisplay_StartTask(display, task);
+            std::vector<s32> offsets;
+            for (int f = 0; f < 20 && BoxDisplay_IsTaskDone(display, task) == 0; f++) {
+                Frame();
+                offsets.push_back(Bg_GetYOffset(display->bgConfig, 1));
+            }
+            return offsets;
+        };
+        EXPECT_EQ(run(BOX_TASK_OPEN_ITEM_BAR), (std::vector<s32> { 0, 9, 18, 27, 37, 46, 55, 56 }));
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(display->bgConfig, 1));
+        ASSERT_NE(map, nullptr);
+        ASSERT_NE(display->boxList.bar, nullptr);
+        EXPECT_EQ(map[24 * 32], 1 | 3 << 12) << "the bar's top row";
+        EXPECT_EQ(map[30 * 32 + 4], 1 | 3 << 12) << "the bar's bottom row";
+        EXPECT_EQ(map[25 * 32 + 5], 178 | 2 << 12) << "the text window";
+        const String *text = display->boxList.text;
+        EXPECT_EQ(String_GetLength(text) > 0, c.text) << "an item past bank 391 shows an empty bar";
+
+        EXPECT_EQ(run(BOX_TASK_CLOSE_ITEM_BAR), (std::vector<s32> { 46, 37, 28, 18, 9, 0, 0 }));
+        EXPECT_EQ(map[24 * 32], 0) << "the layer is cleared";
+        EXPECT_EQ(map[25 * 32 + 5], 0);
+    }
+}
+
+TEST_F(StorageBoxPartsTest, TheInfoPanelsDecorationSitsUnderThePictureBehindTheWindowsLayer)
+{
+    Open(STORAGE_MODE_MOVE);
+    ASSERT_TRUE(Settle());
+    const Sprite *decoration = App()->display->sprites->decoration;
+    ASSERT_NE(decoration, nullptr);
+    const FixedVec3 *place = Sprite_GetPosition(decoration);
+    EXPECT_EQ(place->x, 56 * 4096);
+    EXPECT_EQ(place->y, 176 * 4096);
+    EXPECT_EQ(Sprite_GetPriority(decoration), 47u);
+    EXPECT_EQ(Sprite_GetOamPriority(decoration), 3u);
+}
