@@ -38,6 +38,7 @@
 #include "support/move_relearner_data.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
+#include "support/phrase_word_data.h"
 #include "support/summary_screen_data.h"
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
@@ -114,6 +115,9 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::OpenSealShop).Value(0).Op(ScriptOp::OpenCapsuleEditor);
     // Then the facility records of the kind with the rank, over the closed map.
     b.Op(ScriptOp::CloseMap).Op(ScriptOp::OpenFacilityRecords).Value(0).Value(kPlayRecordsKind).Op(ScriptOp::OpenMap);
+    // Then the two-word question; the input closes and reopens the map itself.
+    b.Op(ScriptOp::ChoosePhraseWords).Value(0).Var(kPlayPhraseEnteredVar).Var(kPlayPhraseWord1Var);
+    b.Var(kPlayPhraseWord2Var);
     b.Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -327,6 +331,9 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     WriteFacilityRecordsArchive();
+    // The phrase input's words, templates and labels (banks the tree has
+    // already are kept).
+    AddPhraseBanks(banks);
     // The hatching scene's nickname question, the kind's name in slot 0.
     Codes ask = GameChars("NAME THE ");
     for (const Codes &part : { Placeholder(0), GameChars("?") }) {

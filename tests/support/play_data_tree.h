@@ -76,8 +76,11 @@
 // - a clerk at (kPlayClerkX, kPlayClerkZ) below the road, facing up: its
 //   script opens the badge shop, then the seal shop (list 0), then the
 //   ball-capsule editor, then closes the map, shows the facility records
-//   (mode 0, kind kPlayRecordsKind; bank 22, archive 123), reopens the map
-//   and counts the visits (kPlayClerkVisitVar).
+//   (mode 0, kind kPlayRecordsKind; bank 22, archive 123), reopens the map,
+//   asks for two words on the phrase input (it closes and reopens the map;
+//   kPlayPhraseEnteredVar, kPlayPhraseWord1Var, kPlayPhraseWord2Var; the
+//   word, template and label texts of phrase_word_data.h) and counts the
+//   visits (kPlayClerkVisitVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -142,6 +145,9 @@ inline constexpr u32 kPlayTutorMove = 45;
 inline constexpr s32 kPlayClerkX = 57;
 inline constexpr s32 kPlayClerkZ = 7;
 inline constexpr u16 kPlayClerkVisitVar = 0x4068;
+inline constexpr u16 kPlayPhraseEnteredVar = 0x4069;
+inline constexpr u16 kPlayPhraseWord1Var = 0x406A;
+inline constexpr u16 kPlayPhraseWord2Var = 0x406B;
 // The records' kind with the facility rank.
 inline constexpr u16 kPlayRecordsKind = 2;
 inline constexpr const char *kPlayPersonText = "HelloThere";

@@ -85,6 +85,8 @@
 #include "support/host_clock.h"
 #include "support/message_bank_builder.h"
 #include "support/naming_typing.h"
+#include "support/phrase_input_keys.h"
+#include "support/phrase_word_data.h"
 #include "support/play_data_tree.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
@@ -94,6 +96,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -843,6 +846,10 @@ std::function<bool()> RelearnerIn(u32 state)
         return relearner != nullptr && relearner->state == state && ScreenWipe_IsDone();
     };
 }
+
+// The clerk's phrase input, driven by keys, and its slots as last shown.
+test::PhraseKeys sPhraseKeys;
+std::array<u16, 2> sPhraseSlots { 0xFFFF, 0xFFFF };
 
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
@@ -1807,9 +1814,41 @@ std::vector<TitleStage> MainRoad()
                     FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
                 test::PressOnce({ SIM_BUTTON_A });
             } },
-        { "records closed", [] { return FieldOpen() && FacilityRecords_GetRunning() == nullptr; }, [] {
-             std::printf("records closed: map %d\n", FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
-         } },
+        // The script goes on to the phrase input at once: the map is back
+        // for a frame or so, the player not yet free.
+        { "records closed", [] {
+             return FacilityRecords_GetRunning() == nullptr && FieldSystem_IsMapProcessRunning(Field())
+                 && FieldSystem_IsMapActive(Field());
+         },
+            [] { std::printf("records closed: map %d\n", FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0); }, 1 },
+        // Then the clerk's two-word question over the closed map: the first
+        // word of group 4 in the first slot, its second in the second, the
+        // done button and yes; the map comes back.
+        { "phrase input", [] {
+             const PhraseInputApp *app = PhraseInput_GetRunning();
+             return app != nullptr && PhraseInput_IsWaitingForKeys(app) != 0;
+         },
+            [] {
+                std::printf("phrase input mode %u, map %d\n", PhraseInput_GetMode(PhraseInput_GetRunning()),
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+                sPhraseKeys.SetKeys(test::Concat({ test::PhraseGroupWordKeys(4, 0), { SIM_BUTTON_RIGHT },
+                    test::PhraseGroupWordKeys(4, 1), test::PhraseConfirmKeys() }));
+            },
+            1 },
+        { "phrase words", [] { return FieldOpen() && PhraseInput_GetRunning() == nullptr; },
+            [] {
+                std::printf("phrase words: entered %u, %u %u, keys used %d, slots %u %u, map %d\n",
+                    Var(test::kPlayPhraseEnteredVar), Var(test::kPlayPhraseWord1Var), Var(test::kPlayPhraseWord2Var),
+                    sPhraseKeys.Done() ? 1 : 0, sPhraseSlots[0], sPhraseSlots[1],
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+            },
+            4, [] {
+                // The slots as last shown, to match the words stored.
+                if (const PhraseInputApp *app = PhraseInput_GetRunning()) {
+                    sPhraseSlots = { PhraseInput_GetSlotWord(app, 0), PhraseInput_GetSlotWord(app, 1) };
+                }
+                sPhraseKeys.BeforeFrame();
+            } },
         { "after the clerk", [] { return FieldOpen() && Var(test::kPlayClerkVisitVar) == 1; }, [] {
              const Bag *bag = SaveData_GetBag(Save());
              std::printf("clerk item 4 %u, seal 1 %u, money %u\n", Bag_GetItemQuantity(bag, 4, HEAP_ID_FIELD),
@@ -2122,8 +2161,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The tutor's relearner and the egg's hatch each closed and reopened
     // the map: two more set-ups. The hatched egg is the party's fourth.
     // The capsule editor's visit reopens the map once more, and so do the
-    // facility records after it.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 13" });
+    // facility records and the phrase input after them.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 14" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2135,7 +2174,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 14" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 15" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2182,7 +2221,18 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "records", { "mode 0", "kind " + std::to_string(test::kPlayRecordsKind), "rank 3", "streak 12",
         "best 345", "windows 5", "texts 1", "map 0" });
     EXPECT_NE(out.find("records closed: map 1\n"), std::string::npos) << out;
-    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 13" });
+    // Then the two-word question over the closed map: by keys, the first
+    // two words of group 4, one a slot, confirmed; the script stored both
+    // (the slots last shown), every key used, and the map reopened (one
+    // more set-up). With the tree's texts the group lists by text: its
+    // first two are words 1003 and 1029 (bank 611 entries 21 and 47, both
+    // reading "Aa...").
+    EXPECT_NE(out.find("phrase input mode 1, map 0\n"), std::string::npos) << out;
+    ExpectLine(out, "phrase words", { "entered 1, 1003 1029, keys used 1, slots 1003 1029, map 1" });
+    EXPECT_LT(test::PhraseWordText(611, 21), test::PhraseWordText(611, 47));
+    EXPECT_EQ(test::PhraseWordText(611, 21).substr(0, 2), "Aa");
+    EXPECT_EQ(test::PhraseWordText(611, 47).substr(0, 2), "Aa");
+    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 14" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
 
     for (const char *golden :
