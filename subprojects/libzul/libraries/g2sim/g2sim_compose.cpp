@@ -11,6 +11,7 @@
 #include "g2sim/g2sim_frame.h"
 #include "g2sim/g2sim_layer_store.h"
 #include "g2sim/g2sim_layers.h"
+#include "g2sim/g2sim_obj_entry.h"
 #include "reg/reg_color.h"
 #include "reg/reg_display.h"
 #include "reg/reg_memory.h"
@@ -86,6 +87,7 @@ struct Pass {
     int masterMode;        // 1 brighten, 2 darken, else none
     u32 masterFactor;
     bool anyEffect;
+    bool semiBlend;        // semi-transparent OBJ pixels may blend: whole images, a second target and OBJs
     SlotEffect effectOf[kMaxSlots + 2];
 };
 
@@ -99,9 +101,20 @@ bool Present(u32 texel)
     return (texel >> 24) >= kPresentAlpha;
 }
 
+// The semi-transparent mark is no part of an OBJ texel's presence.
+u32 PresenceOr(bool obj)
+{
+    return obj ? G2SIM_SEMI_TRANSPARENT_BIT : 0;
+}
+
 bool Present(const Slot &slot, u32 texel)
 {
-    return static_cast<s32>(texel >> 24) >= slot.alphaLow;
+    return static_cast<s32>((texel | PresenceOr(slot.obj)) >> 24) >= slot.alphaLow;
+}
+
+bool SemiTransparent(u32 objTexel)
+{
+    return (objTexel & G2SIM_SEMI_TRANSPARENT_BIT) == 0;
 }
 
 // The rows one line is composed from, and for each which chunks of 16
@@ -229,6 +242,11 @@ Pass MakePass(int engine, const u32 *frame3d, const u32 *const layers[G2SIM_LAYE
         p.effectOf[s] = p.slots[s].image != nullptr ? p.slots[s].effect : SLOT_PLAIN;
         p.anyEffect = p.anyEffect || p.effectOf[s] != SLOT_PLAIN;
     }
+    // Bands never hold a semi-transparent OBJ pixel that may blend: such
+    // frames are composed from the whole images.
+    for (int s = 0; s < p.count && !band; s++) {
+        p.semiBlend = p.semiBlend || (p.slots[s].obj && p.slots[s].image != nullptr && (p.bldcnt & 0x3F00) != 0);
+    }
     p.effectOf[kBackdropSlot] = SLOT_PLAIN;
     p.effectOf[kDoneSlot] = SLOT_PLAIN;
     return p;
@@ -313,7 +331,13 @@ u32 PaintPixel(const Pass &p, const LineRows &rows, int at)
             continue;
         }
         if (slot.obj) {
-            colour = FromTexel(texel | slot.alphaOr, true);
+            // A semi-transparent OBJ pixel blends over any second target,
+            // whatever the first targets and the effect.
+            bool blend = SemiTransparent(texel)
+                && (top < kTopObj ? ((p.bldcnt >> (8 + top)) & 1) != 0
+                                  : (p.bldcnt & (top == kTopObj ? 0x1000 : 0x2000)) != 0);
+            Colour under = top < kTopObj ? FromTexel(rows.bg[top][at], false) : top == kTopObj ? colour : backdrop;
+            colour = blend ? Mix(p, texel, false, under) : FromTexel(texel | 0xFF000000u, true);
             top = kTopObj;
             continue;
         }
@@ -398,6 +422,7 @@ void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
         u32 slot;
         s32 low;
         u32 chunks;
+        u32 presentOr;
     };
     Source sources[kMaxSlots];
     int count = 0;
@@ -406,7 +431,7 @@ void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
         u32 chunks = source.obj ? at.objChunks & at.priorityChunks[p.slots[source.slot].number & 3] : kAllChunks;
         if (chunks != 0) {
             sources[count++] = { source.image + (source.whole ? at.offset : at.bandOffset), source.inside,
-                source.outside, source.slot, source.alphaLow, chunks };
+                source.outside, source.slot, source.alphaLow, chunks, PresenceOr(source.obj) };
         }
     }
     const u32 *window = Window ? p.objWindow + (p.wholeWindow ? at.offset : at.bandOffset) : nullptr;
@@ -432,7 +457,7 @@ void SelectLayers(const Pass &p, const LineAt &at, u32 *line, u32 *top)
             Quad left {};
             for (int q = 0; q < kQuads; q++) {
                 Quad pixels = LoadQuad(source.pixels + c + q * 4);
-                Quad take = open[q] & PresentQuad(pixels, source.low);
+                Quad take = open[q] & PresentQuad(pixels | source.presentOr, source.low);
                 if constexpr (Window) {
                     take &= (inWindow[q] & source.inside) | (~inWindow[q] & source.outside);
                 }
@@ -511,21 +536,24 @@ LineRows RowsOf(const Pass &p, const LineAt &at)
 void ComposeLine(const Pass &p, const LineAt &at, u32 *line)
 {
     u32 top[kWidth];
-    if (p.anyEffect) {
+    bool track = p.anyEffect || p.semiBlend;
+    if (track) {
         SelectLayers<true>(p, at, line, top);
     } else {
         SelectLayers<false>(p, at, line, top);
     }
-    if (p.anyEffect) {
+    if (track) {
         LineRows rows = RowsOf(p, at);
         for (int x = 0; x < kWidth; x++) {
-            if (p.effectOf[top[x]] != SLOT_PLAIN) {
+            u32 s = top[x];
+            bool semi = p.semiBlend && s < kMaxSlots && p.slots[s].obj && SemiTransparent(rows.slot[s][x]);
+            if (p.effectOf[s] != SLOT_PLAIN || semi) {
                 line[x] = PaintPixel(p, rows, x);
                 top[x] = kDoneSlot;
             }
         }
     }
-    const u32 *finished = p.anyEffect ? top : nullptr;
+    const u32 *finished = track ? top : nullptr;
     if (p.masterMode == 1 && p.masterFactor != 0) {
         ApplyMasterBrightness<1>(line, finished, p.masterFactor);
     } else if (p.masterMode == 2 && p.masterFactor != 0) {
@@ -557,6 +585,25 @@ double CoveredShare(const G2SimBandCover &cover)
         count += (v * 0x0101010101010101ull) >> 56;
     }
     return static_cast<double>(count) / G2SIM_BAND_PIXELS;
+}
+
+// The merged OBJ rows keep one OBJ pixel per x, but whether and with what
+// a semi-transparent OBJ pixel blends depends on whether another OBJ lies
+// beneath it: then the whole images are drawn.
+bool BlendsSemiTransparentObjs(int engine)
+{
+    const EngineRegisters &r = Registers(engine);
+    if ((r.dispcnt & DISPCNT_OBJ_ON) == 0 || (r.blend.bldcnt & 0x3F00) == 0) {
+        return false;
+    }
+    G2SimEngine e = G2Sim_GetEngine(engine);
+    for (u32 index = 0; index < OAM_ENTRY_COUNT; index++) {
+        u16 attr0 = G2Sim_ReadOam(e, index).attr0;
+        if (!Oam_IsHidden(attr0) && ((attr0 >> OAM_ATTR0_MODE_SHIFT) & 3) == G2SIM_OBJ_MODE_SEMI_TRANSPARENT) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -594,6 +641,11 @@ void G2SIM_ComposeScreen(int engine, const u32 *frame3d, u32 *image)
 void G2SIM_DrawScreenOnCpu(int engine, const u32 *frame3d, u32 *image)
 {
     engine &= 1;
+    if (BlendsSemiTransparentObjs(engine)) {
+        G2SIM_RasterizeEngine(engine);
+        G2SIM_ComposeScreen(engine, frame3d, image);
+        return;
+    }
     const EngineRegisters &r = Registers(engine);
     u32 mode = r.dispcnt & DISPCNT_BG_MODE_MASK;
     bool bg0Is3d = G2SIM_IsBg0The3dLayer(engine);

@@ -27,6 +27,10 @@ constexpr u32 G2SIM_Rgba(u32 r, u32 g, u32 b, u32 a)
     return r | g << 8 | b << 16 | a << 24;
 }
 inline constexpr u32 G2SIM_WHITE = 0xFFFFFFFF;
+// Cleared in the alpha of a semi-transparent OBJ's pixels (whole OBJ images
+// are otherwise 255, merged ones 255 - priority), so that the compositors
+// blend them over the layer below.
+inline constexpr u32 G2SIM_SEMI_TRANSPARENT_BIT = 4u << 24;
 
 // powcnt bit 15 says whether the main engine drives the top screen.
 bool G2SIM_DrivesTopScreen(int engine);

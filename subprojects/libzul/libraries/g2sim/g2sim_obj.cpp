@@ -23,10 +23,11 @@ void DrawRow(const G2SimObjContext &c, const G2SimObj &o, u32 r, G2SimObjLineRec
     int first = std::max(0, -o.x);
     int last = std::min(static_cast<int>(o.boxWidth), G2SIM_LAYER_WIDTH - o.x);
     u32 *out = row + o.x + first;
+    u32 keep = o.mode == G2SIM_OBJ_MODE_SEMI_TRANSPARENT ? ~G2SIM_SEMI_TRANSPARENT_BIT : ~0u;
     auto put = [&](int k, u32 tx, u32 ty) {
         u32 rgba = G2Sim_FetchTexel<Kind>(c.engine, layout, palette, tx, ty);
         if (rgba != 0) {
-            out[k] = window ? G2SIM_WHITE : rgba;
+            out[k] = window ? G2SIM_WHITE : rgba & keep;
         }
     };
 

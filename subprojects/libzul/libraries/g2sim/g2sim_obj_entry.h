@@ -5,6 +5,7 @@
 #include "g2sim/g2sim_engine.h"
 #include "zul/types.h"
 
+inline constexpr u32 G2SIM_OBJ_MODE_SEMI_TRANSPARENT = 1;
 inline constexpr u32 G2SIM_OBJ_MODE_WINDOW = 2;
 inline constexpr u32 G2SIM_OBJ_MODE_BITMAP = 3;
 

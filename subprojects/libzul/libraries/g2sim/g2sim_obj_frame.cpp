@@ -363,6 +363,9 @@ void CollectObjs(const G2SimObjContext &c, ObjFrame *frame, bool merged)
         f.widthShift = Log2(o.width);
         f.layer = window ? 4 : static_cast<int>(o.priority);
         f.tag = merged && !window ? ~(o.priority << 24) : ~0u;
+        if (o.mode == G2SIM_OBJ_MODE_SEMI_TRANSPARENT) {
+            f.tag &= ~G2SIM_SEMI_TRANSPARENT_BIT;
+        }
         f.coverage = merged ? (window ? 1 : 0) : f.layer;
         frame->layerUsed[f.layer] = true;
         count++;

@@ -110,6 +110,25 @@ bool present(vec4 texel)
     return texel.a > 0.1;
 }
 
+// OBJ texels with alpha bit 2 clear are semi-transparent.
+bool semiTransparent(vec4 texel)
+{
+    return (int(round(texel.a * 255.0)) & 4) == 0;
+}
+
+// An OBJ texel put over colour: a semi-transparent one blends over any
+// second target, whatever the first targets and the effect.
+vec4 objOver(vec4 texel, vec4 colour, int top, vec4 bg[4], float eva, float evb)
+{
+    bool second = top < TOP_OBJ ? ((bldcnt >> (8 + top)) & 1) != 0
+                                : (bldcnt & (top == TOP_OBJ ? 0x1000 : 0x2000)) != 0;
+    if (!semiTransparent(texel) || !second) {
+        return vec4(texel.rgb, 1.0);
+    }
+    vec3 under = top < TOP_OBJ ? bg[top].rgb : top == TOP_OBJ ? colour.rgb : backdropColor.rgb;
+    return vec4(min(vec3(1.0), texel.rgb * eva + under * evb), 1.0);
+}
+
 void main()
 {
     vec2 st = fragTexCoord;
@@ -149,7 +168,7 @@ void main()
         int first = 3 - objDrawn;
         for (int j = first; j > p; j--) {
             if (present(obj[j])) {
-                colour = obj[j];
+                colour = objOver(obj[j], colour, top, bg, eva, evb);
                 top = TOP_OBJ;
             }
             objDrawn++;
@@ -194,7 +213,7 @@ void main()
     }
     for (int j = 3 - objDrawn; j >= 0; j--) {
         if (present(obj[j])) {
-            colour = obj[j];
+            colour = objOver(obj[j], colour, top, bg, eva, evb);
             top = TOP_OBJ;
         }
     }

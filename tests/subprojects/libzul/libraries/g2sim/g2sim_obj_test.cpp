@@ -227,7 +227,8 @@ TEST_F(G2SimObj, ObjWindowObjsSetTheWindowOnly)
     EXPECT_EQ(test::LayerPixel(0, G2SIM_LAYER_OBJ_WINDOW, 10, 10), G2SIM_WHITE);
     EXPECT_EQ(test::LayerPixel(0, G2SIM_LAYER_OBJ_WINDOW, 18, 10), 0u);
     EXPECT_EQ(Obj(0, 10, 10), 0u);
-    EXPECT_EQ(Obj(0, 14, 10), Color(1)) << "semi-transparent OBJs draw like normal ones";
+    EXPECT_EQ(Obj(0, 14, 10), Color(1) & ~G2SIM_SEMI_TRANSPARENT_BIT)
+        << "semi-transparent OBJs draw like normal ones, marked in their alpha";
     EXPECT_EQ(test::LayerPixel(0, G2SIM_LAYER_OBJ_WINDOW, 14, 10), G2SIM_WHITE) << "under the colour OBJ";
 }
 

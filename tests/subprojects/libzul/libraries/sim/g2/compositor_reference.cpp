@@ -64,8 +64,11 @@ void ReferenceComposite(int engine, const u32 *frame3d, int x, int line, u8 rgb[
         }
     }
     Texel obj[4];
+    bool semi[4];
     for (int j = 0; j < 4; j++) {
-        obj[j] = FromRgba(G2SIM_GetLayerImage(engine, G2SIM_LAYER_OBJ0 + j)[at]);
+        u32 rgba = G2SIM_GetLayerImage(engine, G2SIM_LAYER_OBJ0 + j)[at];
+        obj[j] = FromRgba(rgba);
+        semi[j] = (rgba & G2SIM_SEMI_TRANSPARENT_BIT) == 0;
     }
     bool inObjWindow = FromRgba(G2SIM_GetLayerImage(engine, G2SIM_LAYER_OBJ_WINDOW)[at]).Present();
 
@@ -93,12 +96,23 @@ void ReferenceComposite(int engine, const u32 *frame3d, int x, int line, u8 rgb[
     Texel colour = backdrop;
     int top = kBackdrop;
     int nextObj = 3; // OBJ layers 3 .. nextObj + 1 are drawn
+    // A semi-transparent OBJ pixel blends over any second target.
+    auto putObj = [&](int j) {
+        const Texel &o = obj[j];
+        bool second = top < kObj ? ((bldcnt >> (8 + top)) & 1) != 0 : (bldcnt & (top == kObj ? 0x1000 : 0x2000)) != 0;
+        const Texel &under = top < kObj ? bg[top] : top == kObj ? colour : backdrop;
+        if (semi[j] && second) {
+            colour = { Blend(o.r, eva, under.r, evb), Blend(o.g, eva, under.g, evb), Blend(o.b, eva, under.b, evb), 1 };
+        } else {
+            colour = { o.r, o.g, o.b, 1 };
+        }
+        top = kObj;
+    };
     for (int n : order) {
         int p = priorities[n];
         for (; nextObj > p; nextObj--) {
             if (obj[nextObj].Present()) {
-                colour = obj[nextObj];
-                top = kObj;
+                putObj(nextObj);
             }
         }
         if (objWindowOn && ((r.winout >> (inObjWindow ? n + 8 : n)) & 1) == 0) {
@@ -148,8 +162,7 @@ void ReferenceComposite(int engine, const u32 *frame3d, int x, int line, u8 rgb[
     }
     for (; nextObj >= 0; nextObj--) {
         if (obj[nextObj].Present()) {
-            colour = obj[nextObj];
-            top = kObj;
+            putObj(nextObj);
         }
     }
     if (top == kBackdrop) {

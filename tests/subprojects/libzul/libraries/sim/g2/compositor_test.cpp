@@ -123,11 +123,11 @@ void FillTextBg(int engine, int bg, u16 color, u32 priority, Covers covers)
 auto Everywhere = [](u32, u32) { return true; };
 
 // An 8 x 8 OBJ of OBJ colour index, at character index.
-void PutObj(int engine, u32 oamIndex, int x, int y, u32 priority, u32 colorIndex, u16 color)
+void PutObj(int engine, u32 oamIndex, int x, int y, u32 priority, u32 colorIndex, u16 color, u32 mode = 0)
 {
     test::SetObjColor(engine, colorIndex, color);
     test::Fill4BitChar(test::ObjImage(engine), test::ObjImageSize(engine), colorIndex * 32, static_cast<u8>(colorIndex));
-    test::SetOam(engine, oamIndex, ObjAttr0(static_cast<u32>(y), 0), ObjAttr1(x, 0), ObjAttr2(colorIndex, priority));
+    test::SetOam(engine, oamIndex, ObjAttr0(static_cast<u32>(y), 0, mode), ObjAttr1(x, 0), ObjAttr2(colorIndex, priority));
     test::EngineRegs(engine).dispcnt |= DISPCNT_OBJ_ON;
 }
 
@@ -302,6 +302,57 @@ TEST(G2SimCompositor, AlphaBlendAveragesWithTheSecondTargetOnly)
         checks.Pixel(frame, 0, 200, 10, Expand(kSecond), "BG2 alone");
         checks.Pixel(frame, 0, 200, 150, Expand(kBackdrop), "backdrop");
         checks.Reference(frame);
+        return checks.Finish();
+    });
+}
+
+// A semi-transparent OBJ blends with eva and evb over a second target,
+// whatever the first targets and the effect say, and shows unchanged over
+// anything else.
+TEST(G2SimCompositor, SemiTransparentObjsBlendOverSecondTargetsOnly)
+{
+    RunInWindow([] {
+        constexpr u16 kSecond = Rgb15(5, 8, 16);   // BG2, upper half: 41, 66, 132
+        constexpr u16 kPlain = Rgb15(12, 0, 5);    // BG1 over BG2, lower half
+        constexpr u16 kSemi = Rgb15(31, 16, 0);    // 255, 132, 0
+        constexpr u16 kOverBg1 = Rgb15(8, 31, 2);
+        constexpr u16 kNormal = Rgb15(16, 2, 31);
+        constexpr u16 kSemiOverObj = Rgb15(2, 4, 8);   // 16, 33, 66
+        constexpr u16 kUnderObj = Rgb15(8, 12, 31);    // 66, 99, 255
+        FillTextBg(0, 2, kSecond, 3, Everywhere);
+        FillTextBg(0, 1, kPlain, 3, [](u32, u32 ty) { return ty >= 12; });
+        // Priority 0 over BGs of priority 3: one blend, not one per layer passed.
+        PutObj(0, 0, 16, 16, 0, 5, kSemi, 1);
+        PutObj(0, 1, 16, 150, 2, 6, kOverBg1, 1);
+        PutObj(0, 2, 100, 16, 0, 7, kNormal);
+        PutObj(0, 3, 200, 16, 1, 8, kSemiOverObj, 1);
+        PutObj(0, 4, 200, 16, 2, 9, kUnderObj);
+        struct Case {
+            const char *what;
+            u16 bldcnt;
+            u16 bldalpha;
+            u16 bldy;
+            Rgb8 semi;          // at (16, 16)
+            Rgb8 semiOverObj;   // at (200, 16)
+        };
+        const Case cases[] = {
+            { "BG2 second target, no effect", 1 << (8 + 2), 8 | 8 << 8, 0, { 148, 99, 66 }, Expand(kSemiOverObj) },
+            { "BG1 brightened, BG2 second target", 1 << 1 | 2 << 6 | 1 << (8 + 2), 16 | 8 << 8, 16, { 255, 165, 66 },
+                Expand(kSemiOverObj) },
+            { "OBJ second target", 1 << 6 | 1 << (8 + 4), 16 | 16 << 8, 0, Expand(kSemi), { 82, 132, 255 } },
+        };
+        ChildChecks checks;
+        for (const Case &c : cases) {
+            DisplayRegisters.main.blend = { c.bldcnt, c.bldalpha, c.bldy };
+            test::WindowFrame frame = test::ComposeFrame(SIM_LAYOUT_VERTICAL, false);
+            std::string what = c.what;
+            checks.Pixel(frame, 0, 16, 16, c.semi, (what + ": semi-transparent OBJ over BG2").c_str());
+            checks.Pixel(frame, 0, 23, 23, c.semi, (what + ": semi-transparent OBJ over BG2").c_str());
+            checks.Pixel(frame, 0, 16, 150, Expand(kOverBg1), (what + ": over BG1, not a second target").c_str());
+            checks.Pixel(frame, 0, 100, 16, Expand(kNormal), (what + ": a normal OBJ").c_str());
+            checks.Pixel(frame, 0, 200, 16, c.semiOverObj, (what + ": semi-transparent OBJ over an OBJ").c_str());
+            checks.Reference(frame);
+        }
         return checks.Finish();
     });
 }
