@@ -13,6 +13,7 @@
 #include "game/menu_screens/trainer_card.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/input/input.h"
+#include "support/host_clock.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
@@ -192,6 +193,9 @@ int RunDemonstration()
 TEST(SignaturePadGolden, APersonsScriptOpensThePadAStrokeDoneYesAndTheCardsBackShowsIt)
 {
     test::TempDir dir;
+    // The card prints the day the game started: a pinned clock keeps it.
+    test::HostClock clock;
+    clock.SetUtc(2026, 12, 30, 12, 0, 0);
     test::ChildResult child = test::ForkRun(RunDemonstration, 240);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;

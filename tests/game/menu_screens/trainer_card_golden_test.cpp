@@ -12,6 +12,7 @@
 #include "game/system/input/input.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/records/index_progress.h"
+#include "support/host_clock.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
@@ -212,6 +213,9 @@ int RunCaseDemonstration()
 TEST(TrainerCardGolden, TheLidButtonOpensTheCaseABadgeRubbedRisesALevelAndBSavesIt)
 {
     test::TempDir dir;
+    // The card prints the day the game started: a pinned clock keeps it.
+    test::HostClock clock;
+    clock.SetUtc(2026, 12, 30, 12, 0, 0);
     test::ChildResult child = test::ForkRun(RunCaseDemonstration, 180);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
@@ -224,6 +228,9 @@ TEST(TrainerCardGolden, TheLidButtonOpensTheCaseABadgeRubbedRisesALevelAndBSaves
 TEST(TrainerCardGolden, XOpensTheCardFrontAFlipsToTheSignedBackBReturnsToTheMap)
 {
     test::TempDir dir;
+    // The card prints the day the game started: a pinned clock keeps it.
+    test::HostClock clock;
+    clock.SetUtc(2026, 12, 30, 12, 0, 0);
     test::ChildResult child = test::ForkRun(RunDemonstration, 180);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
