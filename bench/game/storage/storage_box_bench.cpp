@@ -76,9 +76,10 @@ void Report(benchmark::State &state, std::vector<double> frames, const Run &run)
     state.counters["heap10_high_bytes"] = Heap_HostSize(STORAGE_BOX_DISPLAY_HEAP_SIZE) - run.displayLow;
 }
 
-void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
+// The box's data and fonts, and a save whose 18 boxes are full; with the
+// field move, every creature knows move 57.
+SaveData *StartFullBoxes(bool knowFieldMove)
 {
-    test::TempDir dir;
     SaveData *save = test::StartSaveContainer();
     SysTask_InitSystemLists();
     test::WriteStorageBoxArchive();
@@ -104,9 +105,19 @@ void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
             test::PlainCreature plain;
             plain.personality = box * 30 + slot;
             plain.Put(test::PLAIN_A, 0, 2, 1 + (box * 30 + slot) % 493);
+            if (knowFieldMove) {
+                plain.Put(test::PLAIN_B, 0, 2, 57);
+            }
             boxes->creatures[box][slot] = test::EncodeBoxCreature(plain);
         }
     }
+    return save;
+}
+
+void BM_StorageBox_OpenAndScrollIntoAFullBox(benchmark::State &state)
+{
+    test::TempDir dir;
+    SaveData *save = StartFullBoxes(false);
     std::vector<double> open;
     std::vector<double> scroll;
     Run run;
@@ -165,36 +176,8 @@ void ReportPhase(benchmark::State &state, const char *prefix, std::vector<double
 void BM_StorageBox_ReleaseCheckStripAndPutDown(benchmark::State &state)
 {
     test::TempDir dir;
-    SaveData *save = test::StartSaveContainer();
-    SysTask_InitSystemLists();
-    test::WriteStorageBoxArchive();
-    test::WriteStorageBoxBanks();
-    test::WriteStorageBoxIcons();
-    test::SpeciesFields kinds;
-    kinds.growthRate = 1;
-    test::WriteCreatureKindArchives(kinds);
-    std::vector<u16> regional(150, 0);
-    for (u16 n = 0; n < 150; n++) {
-        regional[n] = static_cast<u16>(n + 1);
-    }
-    test::WriteGameArchive(145, { test::RegionalIndexMember(regional) });
-    test::WriteWindowFrameArchive();
-    test::WriteLetterFontArchive();
-    Font_InitManager();
-    Font_Load(0, HEAP_ID_APPLICATION);
-    Font_Load(1, HEAP_ID_APPLICATION);
-    auto *boxes = static_cast<BoxStorage *>(SaveData_GetBoxStorage(save));
-    BoxStorage_InitEmpty(boxes);
-    for (u32 box = 0; box < BOX_STORAGE_BOX_COUNT; box++) {
-        for (u32 slot = 0; slot < BOX_STORAGE_SLOT_COUNT; slot++) {
-            test::PlainCreature plain;
-            plain.personality = box * 30 + slot;
-            plain.Put(test::PLAIN_A, 0, 2, 1 + (box * 30 + slot) % 493);
-            // Every creature knows the first field move: the scan counts all.
-            plain.Put(test::PLAIN_B, 0, 2, 57);
-            boxes->creatures[box][slot] = test::EncodeBoxCreature(plain);
-        }
-    }
+    // Every creature knows the first field move: the scan counts all.
+    SaveData *save = StartFullBoxes(true);
     Party *party = SaveData_GetParty(save);
     Party_InitWithCapacity(party, PARTY_CAPACITY);
     for (u16 kind : { 20, 21 }) {
