@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 
 // Weak: only programs that link the host's message boxes have it, and only
@@ -18,6 +19,12 @@ void AnswerMessageBox(const char *title, const char *text)
 {
     std::printf("[message box] %s: %s\n", title, text);
     std::fflush(stdout);
+    // A data file the test's fixture lacks: the chooser that follows would
+    // wait for a player for ever, so the test ends here, loudly.
+    if (std::strcmp(title, "ROM Extraction Required") == 0) {
+        std::fprintf(stderr, "a test opened a data file its fixture does not have (the line above names it)\n");
+        std::abort();
+    }
 }
 
 } // namespace

@@ -86,6 +86,9 @@ s32 FS_OpenFile(FsFile *file, const char *path)
             return 1;
         }
         if (!extracted) {
+            // The box does not say which file: the log does, for whoever looks into it.
+            std::printf("The data file %s is missing.\n", reduced);
+            std::fflush(stdout);
             SIM_ShowInfoMessageBox("ROM Extraction Required",
                 "ROM filesystem is missing. Select 'OK' and choose a VQZ ROM file in the next step.");
         } else {

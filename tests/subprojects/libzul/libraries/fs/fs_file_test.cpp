@@ -3,9 +3,11 @@
 #include "fs/fs_data_tree.h"
 #include "sim/sim_message_box.h"
 #include "sim/sim_rom_chooser.h"
+#include "support/fork_run.h"
 #include "support/rom_image_builder.h"
 #include "support/temp_dir.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -193,6 +195,21 @@ TEST(FsFile, MissingTreeBringsTheChooserAndTheOpenIsRetried)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(player.boxes.size(), 4u);
     EXPECT_EQ(fs::last_write_time("data/omega.narc"), before);
+}
+
+// No one answers the chooser in a test: a file missing from a test's data
+// tree ends that test, naming the file, instead of leaving it waiting.
+TEST(FsFile, AFileMissingFromATestsTreeEndsTheTestWithItsName)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        FsFile file;
+        FS_InitFile(&file);
+        FS_OpenFile(&file, "data/nowhere.narc");
+        return 0;
+    });
+    EXPECT_EQ(child.signal, SIGABRT) << child.output;
+    EXPECT_NE(child.output.find("The data file data/nowhere.narc is missing.\n"), std::string::npos) << child.output;
 }
 
 // Copies of data files kept in memory are read again after an extraction,
