@@ -406,8 +406,12 @@ u32 IndexDrawing_LoadBgTiles(IndexDrawing *drawing, u32 member, u32 layer, u32 f
 
 void IndexDrawing_LoadBgTilemap(IndexDrawing *drawing, u32 member, u32 layer, u32 compressed, u32 heapId)
 {
-    IndexDrawing_PutTilemap(drawing, member, layer, 0, 0, heapId);
     (void)compressed;
+    if (drawing->layers == nullptr || !IndexDrawing_HasMember(drawing, member)) {
+        return;
+    }
+    Graphics_LoadBgTilemapFromOpenArchive(drawing->archive, member, drawing->layers, layer, 0, 0,
+        CompressionOf(drawing->archive, member), heapId);
 }
 
 void IndexDrawing_LoadPalette(IndexDrawing *drawing, u32 member, u32 target, u32 byteOffset, u32 size, u32 heapId)

@@ -148,6 +148,7 @@ bool IndexDrawing_HasMember(IndexDrawing *drawing, u32 member);
 void *IndexDrawing_LoadMember(IndexDrawing *drawing, u32 member, u32 compressed, u32 heapId);
 u32 IndexDrawing_LoadBgTiles(IndexDrawing *drawing, u32 member, u32 layer, u32 firstTile, u32 size, u32 compressed,
     u32 heapId);
+// The member's tilemap as it is into the layer's buffer (affine layers too).
 void IndexDrawing_LoadBgTilemap(IndexDrawing *drawing, u32 member, u32 layer, u32 compressed, u32 heapId);
 void IndexDrawing_LoadPalette(IndexDrawing *drawing, u32 member, u32 target, u32 byteOffset, u32 size, u32 heapId);
 void IndexDrawing_LoadPaletteFrom(IndexDrawing *drawing, u32 member, u32 target, u32 sourceOffset, u32 byteOffset,
@@ -231,6 +232,8 @@ s32 IndexSelectionFrame_PulseGrowth(s32 phase);
 IndexTextSprites *IndexTextSprites_New(SpriteManager *sprites, BgConfig *layers, s32 slotCount, u32 heapId);
 void IndexTextSprites_Free(IndexTextSprites *holder);
 void IndexTextSprites_NewWindow(IndexTextSprites *holder, Window *window, u32 width, u32 height);
+// Off-screen windows have pixels but no layer.
+bool IndexTextSprites_HasWindow(const Window *window);
 void IndexTextSprites_FreeWindow(Window *window);
 u32 IndexTextSprites_PrintMessage(IndexTextSprites *holder, Window *window, u32 bank, u32 entry, u32 x, u32 y);
 void IndexTextSprites_PrintMessageCentered(IndexTextSprites *holder, Window *window, u32 bank, u32 entry);

@@ -118,7 +118,7 @@ void IndexDrawing_ShowSpeciesLabel(IndexDrawing *drawing, const IndexShared *sha
     }
     Window window;
     IndexTextSprites_NewWindow(drawing->textSprites, &window, kLabelWidthTiles, kLabelHeightTiles);
-    if (!Window_IsInUse(&window)) {
+    if (!IndexTextSprites_HasWindow(&window)) {
         return;
     }
     IndexText_PrintNumberAndName(&window, IndexDrawing_GetLabelNumber(static_cast<u32>(entry->species), mode),
@@ -254,16 +254,21 @@ void IndexTextSprites_NewWindow(IndexTextSprites *holder, Window *window, u32 wi
     }
 }
 
+bool IndexTextSprites_HasWindow(const Window *window)
+{
+    return window != nullptr && window->pixels != nullptr;
+}
+
 void IndexTextSprites_FreeWindow(Window *window)
 {
-    if (Window_IsInUse(window)) {
+    if (IndexTextSprites_HasWindow(window)) {
         Window_Remove(window);
     }
 }
 
 u32 IndexTextSprites_PrintMessage(IndexTextSprites *holder, Window *window, u32 bank, u32 entry, u32 x, u32 y)
 {
-    if (holder == nullptr || !Window_IsInUse(window)) {
+    if (holder == nullptr || !IndexTextSprites_HasWindow(window)) {
         return 0;
     }
     String *text = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, bank, entry, static_cast<u32>(holder->heapId));
@@ -278,7 +283,7 @@ u32 IndexTextSprites_PrintMessage(IndexTextSprites *holder, Window *window, u32 
 
 void IndexTextSprites_PrintMessageCentered(IndexTextSprites *holder, Window *window, u32 bank, u32 entry)
 {
-    if (holder == nullptr || !Window_IsInUse(window)) {
+    if (holder == nullptr || !IndexTextSprites_HasWindow(window)) {
         return;
     }
     String *text = MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, bank, entry, static_cast<u32>(holder->heapId));
@@ -294,7 +299,7 @@ void IndexTextSprites_PrintMessageCentered(IndexTextSprites *holder, Window *win
 
 void IndexTextSprites_PrintString(IndexTextSprites *holder, Window *window, const String *string, u32 x, u32 y)
 {
-    if (holder != nullptr && string != nullptr && Window_IsInUse(window)) {
+    if (holder != nullptr && string != nullptr && IndexTextSprites_HasWindow(window)) {
         TextPrinter_AddWithColors(window, kFont, string, x, y, TEXT_PRINTER_INSTANT_NO_COPY, kColours, nullptr);
     }
 }
@@ -309,7 +314,7 @@ IndexTextSlot *IndexTextSprites_Add(const IndexTextSpriteTemplate *t)
 
 IndexTextSlot *IndexTextSprites_AddSized(const IndexTextSpriteTemplate *t, u32 size)
 {
-    if (t == nullptr || t->holder == nullptr || t->window == nullptr || !Window_IsInUse(t->window)) {
+    if (t == nullptr || t->holder == nullptr || !IndexTextSprites_HasWindow(t->window)) {
         return nullptr;
     }
     IndexTextSprites *holder = t->holder;

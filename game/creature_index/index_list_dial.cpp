@@ -294,16 +294,14 @@ void BuildScreen(const Parts &p, u32 heapId)
     IndexDrawing_PutTilemap(drawing, kPanelMap, INDEX_LAYER_SUB_2, 0, 0, heapId);
     IndexDrawing_LoadBgTiles(drawing, kWheelChars, INDEX_LAYER_SUB_WHEEL, 0, 0, 1, heapId);
     if (drawing->layers != nullptr) {
-        if (IndexDrawing_HasMember(drawing, kWheelMap)) {
-            Graphics_LoadBgTilemapFromOpenArchive(IndexDrawing_GetArchive(drawing), kWheelMap, drawing->layers,
-                INDEX_LAYER_SUB_WHEEL, 0, 0, 1, heapId);
-        }
+        IndexDrawing_LoadBgTilemap(drawing, kWheelMap, INDEX_LAYER_SUB_WHEEL, 1, heapId);
         Bg_SetOffset(drawing->layers, INDEX_LAYER_SUB_WHEEL, BG_OP_SET_X, -120);
         Bg_SetOffset(drawing->layers, INDEX_LAYER_SUB_WHEEL, BG_OP_SET_Y, 0);
         Bg_ScheduleSetAffineCentre(drawing->layers, INDEX_LAYER_SUB_WHEEL, BG_OP_SET_X_CENTRE, 128);
         Bg_ScheduleSetAffineCentre(drawing->layers, INDEX_LAYER_SUB_WHEEL, BG_OP_SET_Y_CENTRE, 104);
         Bg_SetPriority(INDEX_LAYER_SUB_WHEEL, 3);
         Bg_ScheduleTilemapCopy(drawing->layers, INDEX_LAYER_SUB_2);
+        Bg_ScheduleTilemapCopy(drawing->layers, INDEX_LAYER_SUB_WHEEL);
     }
     p.view->resourcesLoaded = IndexDrawing_LoadSpriteSet(drawing, kButtonChars, kCharsId, kButtonPalette, kPaletteId,
                                   12, kButtonCells, kCellsId, kButtonAnims, kAnimsId, SPRITE_SCREEN_SUB)

@@ -142,7 +142,7 @@ void MakeLabel(const Parts &p, s32 plate, s32 row)
     }
     Window window;
     IndexTextSprites_NewWindow(p.drawing->textSprites, &window, kLabelWidth, kLabelHeight);
-    if (!Window_IsInUse(&window)) {
+    if (!IndexTextSprites_HasWindow(&window)) {
         return;
     }
     const u32 heapId = HeapOf(p);
@@ -280,7 +280,7 @@ void BuildLabels(const Parts &p)
 {
     Window window;
     IndexTextSprites_NewWindow(p.drawing->textSprites, &window, kLabelWidth, kLabelHeight);
-    if (Window_IsInUse(&window)) {
+    if (IndexTextSprites_HasWindow(&window)) {
         p.view->labelCharSize = TextSprite_GetCharSize(&window, SPRITE_SCREEN_MAIN, HeapOf(p));
         IndexTextSprites_FreeWindow(&window);
     }
