@@ -21,7 +21,7 @@
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
-#include "support/index_data_builder.h"
+#include "support/index_screen_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/start_menu_data.h"
