@@ -16,12 +16,14 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
+#include "game/system/input/input.h"
 #include "game/system/records/index_progress.h"
 #include "support/battle_graphics_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
 #include "support/index_screen_data.h"
+#include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/start_menu_data.h"
@@ -149,6 +151,8 @@ int RunDemonstration()
     if (!scene.Open()) {
         return 90;
     }
+    test::StartPxiChannelInChild();
+    Input_Init();
     scene.RunUntilOpen(60);
     VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
     *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
