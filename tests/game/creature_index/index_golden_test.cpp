@@ -10,6 +10,10 @@
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_screen.h"
+#include "game/creature_index/index_text.h"
+#include "game/graphics/sprite_system.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_sprite.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/creature_sprite.h"
@@ -32,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -42,6 +47,8 @@ void SetBit(u8 *bits, u32 species)
 }
 
 struct IndexScene : test::SceneWindow {
+    test::IndexDataOptions options;
+
     bool Open()
     {
         std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
@@ -50,7 +57,7 @@ struct IndexScene : test::SceneWindow {
         }
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         test::WriteStartMenuIconArchive();
-        test::WriteIndexArchives();
+        test::WriteIndexArchives(options);
         test::SpeciesFields fields;
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
         std::vector<u32> kinds;
@@ -144,6 +151,47 @@ struct IndexScene : test::SceneWindow {
     }
 };
 
+// The species label keeps its text for the same species and numbering,
+// makes it again for the other numbering, shows the caught mark only for
+// a caught entry; number 0 prints the no-number text before the name.
+void LabelChecks(IndexApp *app)
+{
+    IndexDrawing *drawing = &app->drawing;
+    IndexShared *shared = &app->shared;
+    const s32 seenOnly = 0;
+    const s32 caught = IndexShared_FindSpecies(shared, test::IndexRegionalSpecies(2));
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, seenOnly, 170 * FX_ONE, 82 * FX_ONE);
+    const IndexTextSlot *first = drawing->label.text;
+    const TextSprite *firstSprite = first != nullptr ? first->sprite : nullptr;
+    const int markSeen = SpriteHandle_GetDrawFlag(drawing->label.caughtMark);
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, seenOnly, 170 * FX_ONE, 82 * FX_ONE);
+    const bool kept = drawing->label.text == first && first != nullptr && first->sprite == firstSprite;
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, caught, 170 * FX_ONE, 82 * FX_ONE);
+    const int markCaught = SpriteHandle_GetDrawFlag(drawing->label.caughtMark);
+    const s32 mode = shared->mode;
+    shared->mode = mode == 0 ? 1 : 0;
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, caught, 170 * FX_ONE, 82 * FX_ONE);
+    const bool rebuilt = drawing->label.modeShown == shared->mode && drawing->label.text != nullptr;
+    shared->mode = mode;
+    IndexDrawing_ShowLabel(drawing, 0);
+    std::printf("label kept %d rebuilt %d mark seen %d caught %d\n", kept ? 1 : 0, rebuilt ? 1 : 0, markSeen,
+        markCaught);
+    Window printed;
+    Window expected;
+    IndexTextSprites_NewWindow(drawing->textSprites, &printed, 15, 2);
+    IndexTextSprites_NewWindow(drawing->textSprites, &expected, 15, 2);
+    IndexText_PrintNumberAndName(&printed, 0, 378, INDEX_HEAP_ID);
+    IndexTextSprites_PrintMessage(drawing->textSprites, &expected, INDEX_TEXT_BANK, INDEX_TEXT_NO_NUMBER, 22, 0);
+    String *name = IndexText_NewSpeciesName(378, INDEX_TEXT_OWN_LANGUAGE, INDEX_HEAP_ID);
+    IndexTextSprites_PrintString(drawing->textSprites, &expected, name, 49, 0);
+    IndexText_Free(name);
+    const bool same = printed.pixels != nullptr && expected.pixels != nullptr
+        && std::memcmp(printed.pixels, expected.pixels, printed.pixelsSize) == 0;
+    std::printf("number 0 prints entry 100 %d\n", same ? 1 : 0);
+    IndexTextSprites_FreeWindow(&printed);
+    IndexTextSprites_FreeWindow(&expected);
+}
+
 int RunDemonstration()
 {
     test::FieldOverlayScope overlays;
@@ -234,6 +282,9 @@ int RunDemonstration()
         }
         failures += scene.Compare("index_list_national.png") != 0;
     }
+    if (app != nullptr) {
+        LabelChecks(app);
+    }
     const bool backAgain = scene.Leave(&showAgain);
     std::printf("back %d show again %d volume %d resume %u %u\n", backAgain ? 1 : 0, showAgain ? 1 : 0,
         Sound_GetPlayerVolume(1), scene.field->indexViewState[0], scene.field->indexViewState[1]);
@@ -241,6 +292,55 @@ int RunDemonstration()
     std::fflush(stdout);
     scene.CloseWindowScene();
     return failures;
+}
+
+// Archive 69 with its palettes, tiles, tilemaps and sprite members empty:
+// the index opens with what is left, scrolls and closes.
+int RunDamaged()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    scene.options.emptyGraphics = { 0, 3, 21, 27, 28, 29, 37, 38, 39, 40, 41, 42, 76, 78, 79, 80, 81, 82, 84, 109, 111,
+        118, 119 };
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    const bool opened = scene.OpenIndex();
+    for (int i = 0; i < 30; ++i) {
+        scene.Frame({ SIM_BUTTON_DOWN });
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    std::printf("damaged opened %d row %d\n", opened ? 1 : 0, app != nullptr ? IndexShared_GetRow(&app->shared) : -1);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    bool showAgain = false;
+    std::printf("damaged back %d\n", scene.Leave(&showAgain) ? 1 : 0);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, ADamagedGraphicsArchiveStillOpensScrollsAndCloses)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunDamaged, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("damaged opened 1 row 3\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("damaged back 1\n"), std::string::npos) << child.output;
 }
 
 TEST(IndexGolden, TheStartMenuOpensTheListWhichScrollsSwitchesNumberingAndCloses)
@@ -263,6 +363,8 @@ TEST(IndexGolden, TheStartMenuOpensTheListWhichScrollsSwitchesNumberingAndCloses
         "second mode 1\n",
         "regional mode 0 row 0 rows 5\n",
         "national mode 1 row 386 rows 391\n",
+        "label kept 1 rebuilt 1 mark seen 0 caught 1\n",
+        "number 0 prints entry 100 1\n",
         "back 1 show again 1 volume 127 resume 0 2\n",
     };
     for (const char *line : expected) {
