@@ -7,6 +7,8 @@
 // selection frame (four corners that pulse and glide). The index graphics
 // archive (69) stays open from start to end; its loaders read members.
 //
+// Whether a member is LZ-compressed is read from its first byte; the
+// loaders' compressed arguments are kept for their callers' sake.
 // Bounds: a missing or short member loads nothing (null, or the size
 // given); a missing picture file leaves its slot empty; slots are 0-3 and
 // text slots 0-15, anything else a failed check doing nothing.

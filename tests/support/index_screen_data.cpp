@@ -1,4 +1,4 @@
-#include "support/index_data_builder.h"
+#include "support/index_screen_data.h"
 
 #include "game/data/kinds/regional_index.h"
 #include "game/system/files/archive.h"
@@ -8,6 +8,7 @@
 #include "support/battle_screen_data.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
+#include "support/index_data_builder.h"
 #include "support/message_bank_builder.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ namespace test {
 namespace {
 
 constexpr u32 kSpecies = 493;
-constexpr u32 kTableEntries = 496;
 // The regional numbering starts at this species and wraps past 493.
 constexpr u32 kFirstRegional = 387;
 
@@ -30,18 +30,6 @@ std::vector<u8> U16s(const std::vector<u16> &values)
     for (u16 v : values) {
         bytes.push_back(static_cast<u8>(v));
         bytes.push_back(static_cast<u8>(v >> 8));
-    }
-    return bytes;
-}
-
-std::vector<u8> U32s(u32 count, const std::function<u32(u32)> &value)
-{
-    std::vector<u8> bytes;
-    for (u32 i = 0; i < count; i++) {
-        const u32 v = value(i);
-        for (u32 b = 0; b < 4; b++) {
-            bytes.push_back(static_cast<u8>(v >> (8 * b)));
-        }
     }
     return bytes;
 }
@@ -321,11 +309,11 @@ u16 IndexRegionalSpecies(u32 n)
 std::vector<std::vector<u8>> IndexDataMembers(const IndexDataOptions &options)
 {
     std::vector<std::vector<u8>> m(58);
-    m[0] = U32s(kTableEntries, [](u32 s) { return 10 + s % 20; });
-    m[1] = U32s(kTableEntries, [](u32 s) { return 100 + 7 * s; });
+    // The size tables as the index data tables' own builder writes them.
+    m[0] = IndexSizeTable({}, 10);
+    m[1] = IndexSizeTable({}, 100);
     for (u32 table = 2; table <= 10; table++) {
-        std::vector<u16> values(kTableEntries, static_cast<u16>(256 + table));
-        m[table] = U16s(values);
+        m[table] = IndexHalfTable(static_cast<u16>(table));
     }
     m[11] = U16s(SpeciesWhere([](u32) { return true; }));
     std::vector<u16> regional;
