@@ -27,6 +27,7 @@
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
 #include "support/index_screen_data.h"
+#include "support/input_registers.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -284,6 +285,18 @@ int RunDemonstration()
     }
     if (app != nullptr) {
         LabelChecks(app);
+        // The dial's last-entry button restarts the page with shutters.
+        for (int i = 0; i < 3; ++i) {
+            test::SetTouch(124, 146, 1);
+            scene.Frame();
+        }
+        test::SetTouch(0, 0, 0);
+        scene.Frame();
+        list = scene.WaitForList();
+        app = IndexApp_GetRunning();
+        std::printf("jumped to entry %d of %d, row %d\n", app != nullptr ? IndexShared_GetEntryIndex(&app->shared) : -1,
+            app != nullptr ? IndexShared_GetEntryCount(&app->shared) : -1,
+            app != nullptr ? IndexShared_GetRow(&app->shared) : -1);
     }
     const bool backAgain = scene.Leave(&showAgain);
     std::printf("back %d show again %d volume %d resume %u %u\n", backAgain ? 1 : 0, showAgain ? 1 : 0,
@@ -365,6 +378,7 @@ TEST(IndexGolden, TheStartMenuOpensTheListWhichScrollsSwitchesNumberingAndCloses
         "national mode 1 row 386 rows 391\n",
         "label kept 1 rebuilt 1 mark seen 0 caught 1\n",
         "number 0 prints entry 100 1\n",
+        "jumped to entry 2 of 3, row 390\n",
         "back 1 show again 1 volume 127 resume 0 2\n",
     };
     for (const char *line : expected) {
