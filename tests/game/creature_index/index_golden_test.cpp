@@ -17,6 +17,7 @@
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/creature_sprite.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
@@ -211,6 +212,9 @@ int RunDemonstration()
         SetBit(progress->seen, test::IndexRegionalSpecies(n));
     }
     SetBit(progress->caught, test::IndexRegionalSpecies(2));
+    // Unlock 1 set, unlock 2 holding a value that is not its unlock value.
+    SystemVars_SetUnlock(vars, 1);
+    *VarsFlags_GetVarAddress(vars, 0x4038) = static_cast<u16>(SystemVars_GetUnlockValue(2) + 1);
     for (int i = 0; i < 3; ++i) {
         scene.Frame();
     }
@@ -221,6 +225,8 @@ int RunDemonstration()
     }
     IndexApp *app = IndexApp_GetRunning();
     std::printf("volume open %d\n", Sound_GetPlayerVolume(1));
+    std::printf("unlocks %d %d %d %d\n", app->shared.areaUnlocks[0], app->shared.areaUnlocks[1],
+        app->shared.areaUnlocks[2], app->shared.areaUnlocks[3]);
     std::printf("rows %d entries %d seen %d caught %d\n", IndexShared_GetRowCount(&app->shared),
         IndexShared_GetEntryCount(&app->shared), IndexShared_GetShownCount(&app->shared),
         IndexShared_GetCaughtCount(&app->shared));
@@ -364,6 +370,7 @@ TEST(IndexGolden, TheStartMenuOpensTheListWhichScrollsSwitchesNumberingAndCloses
     EXPECT_EQ(child.exitCode, 0) << child.output;
     const char *expected[] = {
         "volume open 42\n",
+        "unlocks 0 1 0 0\n",
         "rows 5 entries 3 seen 3 caught 1\n",
         "row 0 value 0\n",
         "row 1 value 1\n",
