@@ -308,6 +308,11 @@ void Sound_SetPlayerVolume(u32 player, s32 volume)
     SndPlayer_SetPlayerVolume(player, std::clamp(volume, 0, 127));
 }
 
+s32 Sound_GetPlayerVolume(u32 player)
+{
+    return SndPlayer_GetPlayerVolume(player);
+}
+
 void Sound_SetHandleVolume(u32 handle, s32 volume)
 {
     Sound_MoveHandleVolume(handle, volume, 0);

@@ -100,6 +100,7 @@ void Sound_SetHandleTempoRatio(u32 handle, s32 ratio);
 
 // Volumes, 0-127.
 void Sound_SetPlayerVolume(u32 player, s32 volume);
+s32 Sound_GetPlayerVolume(u32 player);
 void Sound_SetHandleVolume(u32 handle, s32 volume);
 void Sound_MoveHandleVolume(u32 handle, s32 volume, s32 frames);
 void Sound_SetSequenceVolume(u32 sequence, s32 volume);

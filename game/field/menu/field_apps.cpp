@@ -15,6 +15,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_effects/progress/town_map_args.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/menu_screens/bag_screen.h"
@@ -49,7 +50,6 @@ constexpr u8 kAllPockets[] = { 0, 1, 2, 3, 4, 5, 6, 7, BAG_POCKET_LIST_END };
 constexpr u8 kScriptPockets[2][2] = { { 0, BAG_POCKET_LIST_END }, { 4, BAG_POCKET_LIST_END } };
 constexpr u8 kPartyPages[] = { 0, 1, 2, 4, 3, 5, 6, 7, SUMMARY_PAGE_END };
 constexpr u8 kMoveLearningPages[] = { 3, 5, SUMMARY_PAGE_END };
-constexpr u16 kIndexUnlockVars[] = { 0x4036, 0x4037, 0x4038, 0x4039 };
 constexpr u32 kSlotMachineCount = 12;
 constexpr u8 kSlotMachineTypes[kSlotMachineCount] = { 0, 5, 1, 1, 4, 4, 2, 2, 2, 3, 3, 3 };
 constexpr u32 kNamingScratchChars = 12;
@@ -260,8 +260,7 @@ IndexScreenArgs *FieldApp_StartIndex(FieldSystem *fieldSystem)
     args->timeOfDay = Clock_GetTimeOfDay();
     VarsFlags *vars = SaveData_GetVarsFlags(save);
     for (u32 i = 0; i < 4; i++) {
-        const u16 *value = vars != nullptr ? VarsFlags_GetVarAddress(vars, kIndexUnlockVars[i]) : nullptr;
-        args->unlocks[i] = value != nullptr ? *value : 0;
+        args->unlocks[i] = vars != nullptr && SystemVars_IsUnlockSet(vars, i) ? 1 : 0;
     }
     args->viewState = fieldSystem->indexViewState;
     StartChild(fieldSystem, &IndexScreen_ProcessTemplate, args);

@@ -86,6 +86,10 @@ void Math_RotScaleMatrix2D(FixedMtx22 *matrix, u16 angle, s32 scaleX, s32 scaleY
 
 s32 Math_CircularDragDelta(s32 x1, s32 y1, s32 x2, s32 y2)
 {
+    // A first point on the centre has no direction along the circle.
+    if (x1 == 0 && y1 == 0) {
+        return 0;
+    }
     FixedVec3 first = {ToFixed(x1), ToFixed(y1), 0};
     FixedVec3 second = {ToFixed(x2), ToFixed(y2), 0};
     s64 cross = s64{FX_Mul(first.x, second.y)} - FX_Mul(second.x, first.y);

@@ -32,7 +32,7 @@ void Math_RotScaleMatrix2D(FixedMtx22 *matrix, u16 angle, s32 scaleX, s32 scaleY
 
 // How far a touch drag from (x1, y1) to (x2, y2), relative to a centre,
 // moves along the circle: positive when the points' cross product is
-// positive, negative otherwise.
+// positive, negative otherwise. 0 when the first point is the centre.
 s32 Math_CircularDragDelta(s32 x1, s32 y1, s32 x2, s32 y2);
 
 // A 16-bit angle for an arc of length on a circle of radius; 0 for radius 0.

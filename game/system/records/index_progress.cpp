@@ -467,6 +467,63 @@ u32 IndexProgress_GetSeenForm(const IndexProgress *progress, u32 species, u32 n)
     }
 }
 
+namespace {
+
+s32 FormSeen(const IndexProgress *progress, u32 species, u32 n)
+{
+    if (progress == nullptr || n >= IndexProgress_GetSeenFormCount(progress, species)) {
+        return -1;
+    }
+    return static_cast<s32>(IndexProgress_GetSeenForm(progress, species, n));
+}
+
+} // namespace
+
+s32 IndexProgress_GetFormSeen201(const IndexProgress *progress, u32 n)
+{
+    return FormSeen(progress, SPECIES_LISTED_FORMS, n);
+}
+
+s32 IndexProgress_GetFormSeen386(const IndexProgress *progress, u32 n)
+{
+    return FormSeen(progress, SPECIES_FOUR_FORMS, n);
+}
+
+s32 IndexProgress_GetFormSeen412(const IndexProgress *progress, u32 n)
+{
+    return FormSeen(progress, SPECIES_THREE_FORMS_A, n);
+}
+
+s32 IndexProgress_GetFormSeen413(const IndexProgress *progress, u32 n)
+{
+    return FormSeen(progress, SPECIES_THREE_FORMS_B, n);
+}
+
+s32 IndexProgress_GetFormSeen422(const IndexProgress *progress, u32 n)
+{
+    return FormSeen(progress, SPECIES_TWO_FORMS_A, n);
+}
+
+s32 IndexProgress_GetFormSeen423(const IndexProgress *progress, u32 n)
+{
+    return FormSeen(progress, SPECIES_TWO_FORMS_B, n);
+}
+
+u32 IndexProgress_HasLanguage(const IndexProgress *progress, u32 species, u32 language)
+{
+    return progress != nullptr ? IndexProgress_IsLanguageSeen(progress, species, language) : 0;
+}
+
+u32 IndexProgress_IsFormsViewerEnabled(const IndexProgress *progress)
+{
+    return progress != nullptr ? IndexProgress_GetFlagA(progress) : 0;
+}
+
+u32 IndexProgress_IsLanguageViewerEnabled(const IndexProgress *progress)
+{
+    return progress != nullptr ? IndexProgress_GetFlagB(progress) : 0;
+}
+
 void IndexProgress_EnableNational(IndexProgress *progress)
 {
     IndexProgress_AssertValid(progress);

@@ -83,6 +83,21 @@ u32 IndexProgress_GetRecordedPersonality(const IndexProgress *progress, u32 inde
 u32 IndexProgress_IsLanguageSeen(const IndexProgress *progress, u32 species, u32 language);
 u32 IndexProgress_GetSeenForm(const IndexProgress *progress, u32 species, u32 n);
 u32 IndexProgress_GetSeenFormCount(const IndexProgress *progress, u32 species);
+// Form n in the seen order of one species with forms; -1 when n is not
+// below the number of its forms seen.
+s32 IndexProgress_GetFormSeen201(const IndexProgress *progress, u32 n);
+s32 IndexProgress_GetFormSeen386(const IndexProgress *progress, u32 n);
+s32 IndexProgress_GetFormSeen412(const IndexProgress *progress, u32 n);
+s32 IndexProgress_GetFormSeen413(const IndexProgress *progress, u32 n);
+s32 IndexProgress_GetFormSeen422(const IndexProgress *progress, u32 n);
+s32 IndexProgress_GetFormSeen423(const IndexProgress *progress, u32 n);
+// The species' bit of a language code (1, 2, 3, 5, 4, 7); 0 for any other
+// code or species.
+u32 IndexProgress_HasLanguage(const IndexProgress *progress, u32 species, u32 language);
+// Flag A (byte 792) opens the forms page, flag B (byte 793) the other
+// languages' entries.
+u32 IndexProgress_IsFormsViewerEnabled(const IndexProgress *progress);
+u32 IndexProgress_IsLanguageViewerEnabled(const IndexProgress *progress);
 
 void IndexProgress_EnableNational(IndexProgress *progress);
 u32 IndexProgress_IsNationalEnabled(const IndexProgress *progress);

@@ -295,6 +295,11 @@ void SndPlayer_SetPlayerVolume(u32 archivePlayer, s32 volume)
     }
 }
 
+s32 SndPlayer_GetPlayerVolume(u32 archivePlayer)
+{
+    return archivePlayer < ARCHIVE_PLAYER_LIMIT ? sPlayerVolumes[archivePlayer] : 0;
+}
+
 void SndPlayer_SetTrackPitch(SndHandle *handle, u32 trackMask, s32 pitch)
 {
     if (SlotOf(handle) != nullptr) {

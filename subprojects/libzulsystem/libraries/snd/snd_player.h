@@ -40,6 +40,8 @@ s32 SndPlayer_GetVolume(SndHandle *handle);
 // The archive player's volume (0-127, 127 at start-up); players past 255
 // are ignored.
 void SndPlayer_SetPlayerVolume(u32 archivePlayer, s32 volume);
+// 0 for a player past the archive's players.
+s32 SndPlayer_GetPlayerVolume(u32 archivePlayer);
 // Track parameters of the handle's sequence (command 7); nothing without one.
 void SndPlayer_SetTrackPitch(SndHandle *handle, u32 trackMask, s32 pitch);
 void SndPlayer_SetTrackPan(SndHandle *handle, u32 trackMask, s32 pan);

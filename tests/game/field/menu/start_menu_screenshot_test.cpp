@@ -2,12 +2,14 @@
 // the remembered entry (the bag) and the picture matches its golden; then
 // every entry opens its application behind a fade (B leaves those that run
 // for real) and the menu fades back in, and B closes it.
+#include "game/creature_index/index_app.h"
 #include "game/field/menu/start_menu.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/trainer_card.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/party_screens/party_menu.h"
 #include "game/graphics/render3d_swap.h"
+#include "game/graphics/blend_fade.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/system.h"
@@ -43,7 +45,21 @@ struct WindowMenu : test::SceneWindow {
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, test::PersonScene());
         test::AddStartMenuScripts(tree);
-        return OpenWindowOn(tree);
+        if (!OpenWindowOn(tree)) {
+            return false;
+        }
+        // As the main loop: the blend fades step after the V-blank wait
+        // (the index waits on them).
+        afterFrame = [] {
+            SysTask_RunList(SysTask_GetPrintList());
+            SysTask_RunList(SysTask_GetPrintList());
+            Render3D_ProcessSwapRequest();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            BlendFade_Update();
+            VBlank_RunCallback();
+        };
+        return true;
     }
 
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
@@ -113,8 +129,8 @@ int RunDemonstration()
         bool fadedIn = false;
         bool back = false;
         for (int i = 0; i < 90 && !back; ++i) {
-            // The party menu, the bag, the card and the options run for real
-            // and are left with B once they take input.
+            // The index, the party menu, the bag, the card and the options
+            // run for real and are left with B once they take input.
             const Process *child = scene.field->processBlock->childProcess;
             const bool party = child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState == 1;
@@ -124,7 +140,10 @@ int RunDemonstration()
                 && static_cast<const TrainerCardScreen *>(child->data)->state == TRAINER_CARD_STATE_INPUT;
             const bool options = child != nullptr && child->steps.main == OptionsScreen_ProcessTemplate.main
                 && child->data != nullptr && static_cast<const OptionsScreen *>(child->data)->state == 2;
-            const bool leave = (party || bag || card || options) && i % 2 == 0;
+            IndexApp *index = IndexApp_GetRunning();
+            const bool indexList = index != nullptr && IndexModuleRunner_IsRunning(index->runners[0])
+                && index->runners[0]->logicContext.subState != 0 && !IndexRequestDispatcher_IsBusy(index->dispatchers[0]);
+            const bool leave = (party || bag || card || options || indexList) && i % 2 == 0;
             scene.Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
             fadedIn = fadedIn || (!ScreenWipe_IsDone() && FieldSystem_IsMapActive(scene.field));
             back = scene.Menu() != nullptr && scene.Menu()->state == 1 && ScreenWipe_IsDone();

@@ -3,6 +3,7 @@
 // the results a test sets) and saving.
 #include "game/field/menu/start_menu.h"
 
+#include "game/creature_index/index_app.h"
 #include "game/creature_index/index_screen.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature_evolution.h"
@@ -13,6 +14,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/graphics/blend_fade.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite.h"
 #include "game/menu_screens/bag_screen.h"
@@ -177,6 +179,22 @@ protected:
         return "other";
     }
 
+    // The index's list page reads keys once no switch runs.
+    static bool IndexTakesKeys(const Process *child)
+    {
+        IndexApp *app = IndexApp_GetRunning();
+        if (child == nullptr || child->steps.main != IndexScreen_ProcessTemplate.main || app == nullptr
+            || !IndexModuleRunner_IsRunning(app->runners[0]) || app->runners[0]->logicContext.subState == 0) {
+            return false;
+        }
+        for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
+            if (IndexRequestDispatcher_IsBusy(dispatcher)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Frames until the menu takes input again or is gone: "fade" for a
     // wipe while the map runs, each application's name, "menu" or "closed".
     std::vector<std::string> Trace(int limit = 120)
@@ -189,8 +207,8 @@ protected:
         };
         bool leave = false;
         for (int i = 0; i < limit; ++i) {
-            // A party menu, summary, card or options screen that runs for
-            // real is left with B; the bag is driven to its choice.
+            // A party menu, summary, card, options screen or index that runs
+            // for real is left with B; the bag is driven to its choice.
             std::vector<SimButton> keys = bagKeys_.Next();
             if (MailScreen_GetRunning() != nullptr || InMail()) {
                 keys = mailKeys_.Next();
@@ -198,6 +216,8 @@ protected:
                 keys = phraseKeys_.Next();
             }
             Frame(leave ? std::vector<SimButton> { SIM_BUTTON_B } : keys);
+            // The main loop steps the blend fades (the index waits on them).
+            BlendFade_Update();
             if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)) {
                 add("fade");
             }
@@ -207,7 +227,8 @@ protected:
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
                     || child->steps.main == SummaryScreen_ProcessTemplate.main
                     || child->steps.main == TrainerCard_ProcessTemplate.main
-                    || child->steps.main == OptionsScreen_ProcessTemplate.main)
+                    || child->steps.main == OptionsScreen_ProcessTemplate.main
+                    || IndexTakesKeys(child))
                 && child->data != nullptr;
             if (Menu() == nullptr) {
                 add("closed");
@@ -546,7 +567,8 @@ TEST_F(StartMenuTest, PartyResultsLeadOnByTheirTable)
                 && (child->steps.main == PartyMenu_ProcessTemplate.main
                     || child->steps.main == SummaryScreen_ProcessTemplate.main
                     || child->steps.main == TrainerCard_ProcessTemplate.main
-                    || child->steps.main == OptionsScreen_ProcessTemplate.main)
+                    || child->steps.main == OptionsScreen_ProcessTemplate.main
+                    || IndexTakesKeys(child))
                 && child->data != nullptr;
             if (!written && child != nullptr && child->steps.main == PartyMenu_ProcessTemplate.main
                 && child->data != nullptr && child->subState >= kPartyMenuClosing) {

@@ -1,0 +1,396 @@
+// The creature index reached as a player reaches it: X at home, A on the
+// index entry of the start menu. Block 7 has the regional species 1, 2 and
+// 5 seen, 2 caught, no national index. After the opening fade
+// both screens match a golden (rows 1, 2, two blank rows, 5; the first
+// creature's picture; seen 003, caught 001; the dial); Down held stops in
+// the middle of a row step (golden); B closes the index. With the
+// national index on, the index opens again in national numbering (the
+// resume mode is still undecided); Select switches to regional and back
+// (golden); B leaves, the map comes back and the start menu shows again.
+#include "game/creature_index/index_app.h"
+#include "game/creature_index/index_list_page.h"
+#include "game/creature_index/index_screen.h"
+#include "game/creature_index/index_text.h"
+#include "game/graphics/sprite_system.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_sprite.h"
+#include "game/field/menu/start_menu.h"
+#include "game/graphics/blend_fade.h"
+#include "game/graphics/creature_sprite.h"
+#include "game/field_effects/progress/system_flags.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/system/input/input.h"
+#include "game/system/records/index_progress.h"
+#include "support/battle_graphics_data.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_data_builder.h"
+#include "support/index_screen_data.h"
+#include "support/input_registers.h"
+#include "support/pxi_channel.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/start_menu_data.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void SetBit(u8 *bits, u32 species)
+{
+    bits[(species - 1) / 8] = static_cast<u8>(bits[(species - 1) / 8] | 1 << ((species - 1) % 8));
+}
+
+struct IndexScene : test::SceneWindow {
+    test::IndexDataOptions options;
+
+    bool Open()
+    {
+        std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
+        for (auto &[bank, data] : test::IndexTextBanks()) {
+            banks[bank] = data;
+        }
+        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
+        test::WriteStartMenuIconArchive();
+        test::WriteIndexArchives(options);
+        test::SpeciesFields fields;
+        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
+        std::vector<u32> kinds;
+        for (u32 n : { 1u, 2u, 5u }) {
+            kinds.push_back(test::IndexRegionalSpecies(n));
+        }
+        test::WriteBattleCreaturePictures(kinds);
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, test::PersonScene());
+        test::AddStartMenuScripts(tree);
+        if (!OpenWindowOn(tree)) {
+            return false;
+        }
+        // As the main loop: the blend fades step after the V-blank wait.
+        afterFrame = [] {
+            SysTask_RunList(SysTask_GetPrintList());
+            SysTask_RunList(SysTask_GetPrintList());
+            Render3D_ProcessSwapRequest();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            BlendFade_Update();
+            VBlank_RunCallback();
+        };
+        return true;
+    }
+
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
+
+    StartMenu *Menu() const
+    {
+        for (FieldTask *task = field->task; task != nullptr; task = task->parent) {
+            if (task->function == StartMenu_RunTask) {
+                return static_cast<StartMenu *>(task->env);
+            }
+        }
+        return nullptr;
+    }
+
+    // The list page takes keys once both screens have faded in, no switch
+    // runs and its first main step (which reads nothing) is past.
+    IndexListState *WaitForList()
+    {
+        for (int i = 0; i < 120; ++i) {
+            Frame();
+            IndexApp *app = IndexApp_GetRunning();
+            if (app == nullptr || !IndexModuleRunner_IsRunning(app->runners[0])
+                || !IndexModuleRunner_IsRunning(app->runners[1]) || !ScreenWipe_IsDone()
+                || app->runners[0]->logicContext.subState == 0) {
+                continue;
+            }
+            bool busy = false;
+            for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
+                busy = busy || IndexRequestDispatcher_IsBusy(dispatcher);
+            }
+            if (!busy) {
+                return static_cast<IndexListState *>(app->logicModules[0].logicData);
+            }
+        }
+        return nullptr;
+    }
+
+    bool OpenIndex()
+    {
+        field->startMenuCursor = START_MENU_INDEX;
+        Press(SIM_BUTTON_X);
+        for (int i = 0; i < 20; ++i) {
+            Frame();
+        }
+        Press(SIM_BUTTON_A);
+        if (WaitForList() != nullptr) {
+            return true;
+        }
+        return false;
+    }
+
+    // B, then frames until the map runs again; whether the menu passed
+    // through its show-again state on the way.
+    bool Leave(bool *showAgain)
+    {
+        Press(SIM_BUTTON_B);
+        *showAgain = false;
+        for (int i = 0; i < 150; ++i) {
+            Frame();
+            *showAgain = *showAgain || (Menu() != nullptr && Menu()->state == 12);
+            if (field->processBlock->childProcess == nullptr && FieldSystem_IsMapActive(field) && ScreenWipe_IsDone()
+                && Menu() != nullptr && Menu()->state == 1) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The species label keeps its text for the same species and numbering,
+// makes it again for the other numbering, shows the caught mark only for
+// a caught entry; number 0 prints the no-number text before the name.
+void LabelChecks(IndexApp *app)
+{
+    IndexDrawing *drawing = &app->drawing;
+    IndexShared *shared = &app->shared;
+    const s32 seenOnly = 0;
+    const s32 caught = IndexShared_FindSpecies(shared, test::IndexRegionalSpecies(2));
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, seenOnly, 170 * FX_ONE, 82 * FX_ONE);
+    const IndexTextSlot *first = drawing->label.text;
+    const TextSprite *firstSprite = first != nullptr ? first->sprite : nullptr;
+    const int markSeen = SpriteHandle_GetDrawFlag(drawing->label.caughtMark);
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, seenOnly, 170 * FX_ONE, 82 * FX_ONE);
+    const bool kept = drawing->label.text == first && first != nullptr && first->sprite == firstSprite;
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, caught, 170 * FX_ONE, 82 * FX_ONE);
+    const int markCaught = SpriteHandle_GetDrawFlag(drawing->label.caughtMark);
+    const s32 mode = shared->mode;
+    shared->mode = mode == 0 ? 1 : 0;
+    IndexDrawing_ShowSpeciesLabel(drawing, shared, INDEX_HEAP_ID, caught, 170 * FX_ONE, 82 * FX_ONE);
+    const bool rebuilt = drawing->label.modeShown == shared->mode && drawing->label.text != nullptr;
+    shared->mode = mode;
+    IndexDrawing_ShowLabel(drawing, 0);
+    std::printf("label kept %d rebuilt %d mark seen %d caught %d\n", kept ? 1 : 0, rebuilt ? 1 : 0, markSeen,
+        markCaught);
+    Window printed;
+    Window expected;
+    IndexTextSprites_NewWindow(drawing->textSprites, &printed, 15, 2);
+    IndexTextSprites_NewWindow(drawing->textSprites, &expected, 15, 2);
+    IndexText_PrintNumberAndName(&printed, 0, 378, INDEX_HEAP_ID);
+    IndexTextSprites_PrintMessage(drawing->textSprites, &expected, INDEX_TEXT_BANK, INDEX_TEXT_NO_NUMBER, 22, 0);
+    String *name = IndexText_NewSpeciesName(378, INDEX_TEXT_OWN_LANGUAGE, INDEX_HEAP_ID);
+    IndexTextSprites_PrintString(drawing->textSprites, &expected, name, 49, 0);
+    IndexText_Free(name);
+    const bool same = printed.pixels != nullptr && expected.pixels != nullptr
+        && std::memcmp(printed.pixels, expected.pixels, printed.pixelsSize) == 0;
+    std::printf("number 0 prints entry 100 %d\n", same ? 1 : 0);
+    IndexTextSprites_FreeWindow(&printed);
+    IndexTextSprites_FreeWindow(&expected);
+}
+
+int RunDemonstration()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    SetBit(progress->caught, test::IndexRegionalSpecies(2));
+    // Unlock 1 set, unlock 2 holding a value that is not its unlock value.
+    SystemVars_SetUnlock(vars, 1);
+    *VarsFlags_GetVarAddress(vars, 0x4038) = static_cast<u16>(SystemVars_GetUnlockValue(2) + 1);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    int failures = 0;
+    if (!scene.OpenIndex()) {
+        std::printf("no index\n");
+        return 91;
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    std::printf("volume open %d\n", Sound_GetPlayerVolume(1));
+    std::printf("unlocks %d %d %d %d\n", app->shared.areaUnlocks[0], app->shared.areaUnlocks[1],
+        app->shared.areaUnlocks[2], app->shared.areaUnlocks[3]);
+    std::printf("rows %d entries %d seen %d caught %d\n", IndexShared_GetRowCount(&app->shared),
+        IndexShared_GetEntryCount(&app->shared), IndexShared_GetShownCount(&app->shared),
+        IndexShared_GetCaughtCount(&app->shared));
+    for (s32 row = 0; row < IndexShared_GetRowCount(&app->shared); row++) {
+        std::printf("row %d value %d\n", row, IndexShared_GetRowValue(&app->shared, row));
+    }
+    CreatureSprite *picture = IndexDrawing_GetCreature(&app->drawing, 0);
+    std::printf("picture %d at %d %d\n", picture != nullptr ? 1 : 0,
+        picture != nullptr ? CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X) : -1,
+        picture != nullptr ? CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y) : -1);
+    failures += scene.Compare("index_list.png") != 0;
+
+    // Down held: the first step of 11 frames stops after five.
+    auto *list = static_cast<IndexListState *>(app->logicModules[0].logicData);
+    for (int i = 0; i < 5; ++i) {
+        scene.Frame({ SIM_BUTTON_DOWN });
+    }
+    std::printf("mid step row %d progress %d direction %d\n", IndexShared_GetRow(&app->shared), list->stepProgress,
+        list->scrollDirection);
+    failures += test::CompareEachCompositorWithGolden([&] { scene.Frame({ SIM_BUTTON_DOWN }); }, __FILE__,
+                    "index_list_step.png")
+        != 0;
+    for (int i = 0; i < 12; ++i) {
+        scene.Frame();
+    }
+    bool showAgain = false;
+    const bool back = scene.Leave(&showAgain);
+    std::printf("back %d show again %d volume %d resume %u %u\n", back ? 1 : 0, showAgain ? 1 : 0,
+        Sound_GetPlayerVolume(1), scene.field->indexViewState[0], scene.field->indexViewState[1]);
+
+    IndexProgress_EnableNational(progress);
+
+    scene.Press(SIM_BUTTON_B);
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        std::printf("no second index\n");
+        return 92;
+    }
+    app = IndexApp_GetRunning();
+    // Undecided at start: national now that it is on. Select switches to
+    // regional and back.
+    std::printf("second mode %d\n", IndexShared_GetMode(&app->shared));
+    scene.Press(SIM_BUTTON_SELECT);
+    list = scene.WaitForList();
+    app = IndexApp_GetRunning();
+    std::printf("regional mode %d row %d rows %d\n", app != nullptr ? IndexShared_GetMode(&app->shared) : -1,
+        app != nullptr ? IndexShared_GetRow(&app->shared) : -1,
+        app != nullptr ? IndexShared_GetRowCount(&app->shared) : -1);
+    scene.Press(SIM_BUTTON_SELECT);
+    list = scene.WaitForList();
+    app = IndexApp_GetRunning();
+    std::printf("national mode %d row %d rows %d\n", app != nullptr ? IndexShared_GetMode(&app->shared) : -1,
+        app != nullptr ? IndexShared_GetRow(&app->shared) : -1,
+        app != nullptr ? IndexShared_GetRowCount(&app->shared) : -1);
+    if (list != nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare("index_list_national.png") != 0;
+    }
+    if (app != nullptr) {
+        LabelChecks(app);
+        // The dial's last-entry button restarts the page with shutters.
+        for (int i = 0; i < 3; ++i) {
+            test::SetTouch(124, 146, 1);
+            scene.Frame();
+        }
+        test::SetTouch(0, 0, 0);
+        scene.Frame();
+        list = scene.WaitForList();
+        app = IndexApp_GetRunning();
+        std::printf("jumped to entry %d of %d, row %d\n", app != nullptr ? IndexShared_GetEntryIndex(&app->shared) : -1,
+            app != nullptr ? IndexShared_GetEntryCount(&app->shared) : -1,
+            app != nullptr ? IndexShared_GetRow(&app->shared) : -1);
+    }
+    const bool backAgain = scene.Leave(&showAgain);
+    std::printf("back %d show again %d volume %d resume %u %u\n", backAgain ? 1 : 0, showAgain ? 1 : 0,
+        Sound_GetPlayerVolume(1), scene.field->indexViewState[0], scene.field->indexViewState[1]);
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+// Archive 69 with its palettes, tiles, tilemaps and sprite members empty:
+// the index opens with what is left, scrolls and closes.
+int RunDamaged()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    scene.options.emptyGraphics = { 0, 3, 21, 27, 28, 29, 37, 38, 39, 40, 41, 42, 76, 78, 79, 80, 81, 82, 84, 109, 111,
+        118, 119 };
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    const bool opened = scene.OpenIndex();
+    for (int i = 0; i < 30; ++i) {
+        scene.Frame({ SIM_BUTTON_DOWN });
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    std::printf("damaged opened %d row %d\n", opened ? 1 : 0, app != nullptr ? IndexShared_GetRow(&app->shared) : -1);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    bool showAgain = false;
+    std::printf("damaged back %d\n", scene.Leave(&showAgain) ? 1 : 0);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, ADamagedGraphicsArchiveStillOpensScrollsAndCloses)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunDamaged, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("damaged opened 1 row 3\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("damaged back 1\n"), std::string::npos) << child.output;
+}
+
+TEST(IndexGolden, TheStartMenuOpensTheListWhichScrollsSwitchesNumberingAndCloses)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunDemonstration, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        "volume open 42\n",
+        "unlocks 0 1 0 0\n",
+        "rows 5 entries 3 seen 3 caught 1\n",
+        "row 0 value 0\n",
+        "row 1 value 1\n",
+        "row 2 value 494\n",
+        "row 3 value 494\n",
+        "row 4 value 2\n",
+        "picture 1 at 56 80\n",
+        "mid step row 1 progress 340 direction 1\n",
+        "back 1 show again 1 volume 127 resume 0 2\n",
+        "second mode 1\n",
+        "regional mode 0 row 0 rows 5\n",
+        "national mode 1 row 386 rows 391\n",
+        "label kept 1 rebuilt 1 mark seen 0 caught 1\n",
+        "number 0 prints entry 100 1\n",
+        "jumped to entry 2 of 3, row 390\n",
+        "back 1 show again 1 volume 127 resume 0 2\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+#include "support/index_screen_data.h"
+
+#include "game/data/kinds/regional_index.h"
+#include "game/system/files/archive.h"
+#include "game/data/items/item_data.h"
+#include "support/archive_builder.h"
+#include "support/bag_archive.h"
+#include "support/battle_screen_data.h"
+#include "support/g2d_file_builder.h"
+#include "support/game_data_builder.h"
+#include "support/index_data_builder.h"
+#include "support/message_bank_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace test {
+
+namespace {
+
+constexpr u32 kSpecies = 493;
+// The regional numbering starts at this species and wraps past 493.
+constexpr u32 kFirstRegional = 387;
+
+std::vector<u8> U16s(const std::vector<u16> &values)
+{
+    std::vector<u8> bytes;
+    for (u16 v : values) {
+        bytes.push_back(static_cast<u8>(v));
+        bytes.push_back(static_cast<u8>(v >> 8));
+    }
+    return bytes;
+}
+
+std::vector<u16> SpeciesWhere(const std::function<bool(u32)> &keep)
+{
+    std::vector<u16> list;
+    for (u32 s = 1; s <= kSpecies; s++) {
+        if (keep(s)) {
+            list.push_back(static_cast<u16>(s));
+        }
+    }
+    return list;
+}
+
+// Tiles of one piece of w x h pixels, row by row, from a pixel function.
+std::vector<u8> PieceTiles(u32 w, u32 h, const std::function<u8(u32, u32)> &pixel)
+{
+    std::vector<u8> bytes((w / 8) * (h / 8) * 32, 0);
+    for (u32 y = 0; y < h; y++) {
+        for (u32 x = 0; x < w; x++) {
+            const u32 tile = (y / 8) * (w / 8) + x / 8;
+            u8 &pair = bytes[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+            const u8 value = pixel(x, y);
+            pair = x % 2 == 0 ? static_cast<u8>((pair & 0xF0) | value) : static_cast<u8>((pair & 0x0F) | value << 4);
+        }
+    }
+    return bytes;
+}
+
+std::vector<u8> ObjTiles(const std::vector<std::vector<u8>> &pieces)
+{
+    std::vector<u8> bytes;
+    for (const auto &piece : pieces) {
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    return ObjCharacterFile(1, static_cast<u16>(bytes.size() / 32), bytes);
+}
+
+// Cells with their own bounding radii (4-pixel units: a radius reaching
+// past the lower screen's top would draw the sprite on the upper one too)
+// and sequences of frames of one cell each.
+std::vector<std::vector<u8>> CellsAndAnims(const std::vector<std::vector<std::array<u16, 3>>> &cells,
+    const std::vector<u16> &radii, u16 frames)
+{
+    CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_32K;
+    AnimBankDesc anims;
+    for (size_t i = 0; i < cells.size(); i++) {
+        CellDesc cell;
+        cell.attributes = radii[i];
+        cell.oams = cells[i];
+        bank.cells.push_back(cell);
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        for (u16 f = 0; f < frames; f++) {
+            AnimFrameDesc frame;
+            frame.duration = 1;
+            frame.index = static_cast<u16>(i);
+            sequence.frames.push_back(frame);
+        }
+        anims.sequences.push_back(sequence);
+    }
+    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)),
+        G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
+}
+
+u8 Framed(u32 x, u32 y, u32 w, u32 h, u8 rim, u8 fill)
+{
+    return x == 0 || y == 0 || x == w - 1 || y == h - 1 ? rim : fill;
+}
+
+std::vector<u16> Screen(const std::function<u16(u32, u32)> &entry)
+{
+    std::vector<u16> entries(1024);
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            entries[y * 32 + x] = entry(x, y);
+        }
+    }
+    return entries;
+}
+
+// A whole 32 x 32 tilemap (the frame slides its last rows in).
+std::vector<u8> FullScreenFile(const std::vector<u16> &entries)
+{
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    screen.entries = entries;
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+u16 Tile(u16 tile, u16 palette)
+{
+    return static_cast<u16>(tile | palette << 12);
+}
+
+std::vector<u16> MainColours()
+{
+    std::vector<u16> c(256, 0);
+    c[0] = Rgb15(1, 1, 4);
+    c[1] = Rgb15(8, 8, 10);  // text shadow
+    c[2] = Rgb15(31, 31, 31); // text
+    c[16 + 1] = Rgb15(4, 7, 16);  // background
+    c[16 + 2] = Rgb15(10, 15, 24); // picture panel
+    c[16 + 3] = Rgb15(8, 8, 14);   // sub screen column
+    c[32 + 3] = Rgb15(26, 6, 6);   // regional frame
+    c[32 + 4] = Rgb15(16, 3, 3);
+    c[48 + 3] = Rgb15(4, 22, 8);   // national frame
+    c[48 + 4] = Rgb15(2, 13, 5);
+    c[200] = Rgb15(6, 24, 10);     // the wheel (256 colours)
+    c[201] = Rgb15(2, 9, 4);
+    return c;
+}
+
+std::vector<u16> ObjColours()
+{
+    std::vector<u16> c(16 * 12, 0);
+    for (u32 row = 0; row < 12; row++) {
+        const u16 fill = row == 0 ? Rgb15(31, 27, 10) : row <= 8 ? Rgb15(22, 22, 22) : Rgb15(12, 12, 14);
+        c[row * 16 + 1] = fill;
+        c[row * 16 + 2] = Rgb15(16, 16, 16);
+        c[row * 16 + 3] = Rgb15(2, 2, 4);
+        c[row * 16 + 4] = Rgb15(31, 31, 31);
+        c[row * 16 + 5] = Rgb15(30, 4, 4);
+        c[row * 16 + 6] = Rgb15(31, 26, 2);
+        c[row * 16 + 7] = Rgb15(14, 14, 14);
+        c[row * 16 + 8] = Rgb15(30, 16, 2);
+        c[row * 16 + 9] = Rgb15(4, 22, 22);
+        c[row * 16 + 10] = Rgb15(20, 8, 28);
+        c[row * 16 + 11] = Rgb15(6, 12, 30);
+        c[row * 16 + 12] = Rgb15(30, 14, 22);
+    }
+    return c;
+}
+
+void AddMainScreen(std::vector<std::vector<u8>> &m)
+{
+    m[0] = BagPaletteFile(MainColours());
+    std::vector<u16> search = MainColours();
+    search[2] = Rgb15(31, 31, 12);
+    m[4] = BagPaletteFile(std::vector<u16>(search.begin(), search.begin() + 16));
+    m[28] = BagTiles4(16, [](u32 t) { return static_cast<u8>(t); });
+    m[38] = BagScreenFile(Screen([](u32, u32) { return Tile(1, 1); }));
+    std::vector<u16> panel(12 * 12, Tile(2, 1));
+    ScreenDesc small;
+    small.entries = panel;
+    small.width = 96;
+    small.height = 96;
+    m[39] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(small));
+    for (u32 national = 0; national < 2; national++) {
+        const u16 palette = static_cast<u16>(2 + national);
+        // Rows 29-31 come down as the top band, rows 0-13 come up as the
+        // bottom one: a bar, then the count panel.
+        m[national != 0 ? 42 : 40] = FullScreenFile(Screen([palette](u32, u32 y) {
+            if (y >= 29 || y == 0) {
+                return Tile(3, palette);
+            }
+            return y <= 13 ? Tile(4, palette) : Tile(0, 0);
+        }));
+    }
+}
+
+void AddSprites(std::vector<std::vector<u8>> &m)
+{
+    m[3] = PaletteLinesFile(ObjColours(), 12);
+    // Plates: four 32 x 16 pieces; the caught mark 8 x 8; the thumb 8 x 16.
+    std::vector<std::vector<u8>> pieces;
+    for (u32 k = 0; k < 4; k++) {
+        pieces.push_back(PieceTiles(32, 16, [k](u32 x, u32 y) {
+            return Framed(x + 32 * k, y, 128, 16, 4, 1);
+        }));
+    }
+    pieces.push_back(PieceTiles(8, 8, [](u32 x, u32 y) {
+        const int dx = 2 * static_cast<int>(x) - 7;
+        const int dy = 2 * static_cast<int>(y) - 7;
+        return static_cast<u8>(dx * dx + dy * dy <= 40 ? 5 : 0);
+    }));
+    pieces.push_back(PieceTiles(8, 16, [](u32, u32) { return u8 { 6 }; }));
+    m[81] = ObjTiles(pieces);
+    std::vector<std::array<u16, 3>> plate;
+    for (u16 k = 0; k < 4; k++) {
+        plate.push_back(BagOam(static_cast<s16>(-64 + 32 * k), -8, 1, 2, static_cast<u16>(8 * k)));
+    }
+    auto plates = CellsAndAnims({ plate, { BagOam(-4, -4, 0, 0, 32) }, { BagOam(-4, -8, 2, 0, 33) } }, { 4, 2, 3 }, 1);
+    m[79] = plates[0];
+    m[80] = plates[1];
+    // The picture's placeholder: a 64 x 64 grey box.
+    m[111] = ObjTiles({ PieceTiles(64, 64, [](u32 x, u32 y) { return Framed(x, y, 64, 64, 4, 7); }) });
+    auto placeholder = CellsAndAnims({ { BagOam(-32, -32, 0, 3, 0) } }, { 12 }, 1);
+    m[109] = placeholder[0];
+    m[110] = placeholder[1];
+    // The species label: one plate.
+    m[78] = ObjTiles({ PieceTiles(32, 16, [](u32 x, u32 y) { return Framed(x, y, 32, 16, 4, 1); }),
+        PieceTiles(8, 8, [](u32, u32) { return u8 { 5 }; }) });
+    auto label = CellsAndAnims({ { BagOam(-16, -8, 1, 2, 0) }, { BagOam(-4, -4, 0, 0, 8) } }, { 4, 2 }, 1);
+    m[76] = label[0];
+    m[77] = label[1];
+    // The selection frame's corners.
+    m[21] = PaletteLinesFile({ 0, Rgb15(31, 31, 31) }, 1);
+    m[119] = ObjTiles({ PieceTiles(8, 8, [](u32 x, u32 y) { return static_cast<u8>(x < 2 || y < 2 ? 1 : 0); }) });
+    auto corners = CellsAndAnims({ { BagOam(-4, -4, 0, 0, 0) }, { BagOam(-4, -4, 0, 0, 0) },
+                                     { BagOam(-4, -4, 0, 0, 0) }, { BagOam(-4, -4, 0, 0, 0) } },
+        { 2, 2, 2, 2 }, 1);
+    m[120] = corners[0];
+    m[118] = corners[1];
+}
+
+void AddTouchScreen(std::vector<std::vector<u8>> &m)
+{
+    std::vector<u16> sub = MainColours();
+    m[1] = BagPaletteFile(std::vector<u16>(16, Rgb15(28, 28, 6)));
+    m[25] = BagPaletteFile({ 0, Rgb15(4, 20, 8), Rgb15(2, 12, 5), Rgb15(4, 20, 8) });
+    m[29] = BagTiles4(4, [](u32 t) { return static_cast<u8>(t); });
+    m[41] = BagScreenFile(Screen([](u32 x, u32 y) { return x < 12 && y >= 2 ? Tile(3, 1) : Tile(0, 0); }));
+    CharacterDesc wheelChars;
+    wheelChars.height = 3;
+    wheelChars.width = 1;
+    wheelChars.pixelFormat = 4;
+    wheelChars.pixels.assign(3 * 64, 0);
+    std::fill(wheelChars.pixels.begin() + 64, wheelChars.pixels.begin() + 128, u8 { 200 });
+    std::fill(wheelChars.pixels.begin() + 128, wheelChars.pixels.end(), u8 { 201 });
+    m[27] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(wheelChars));
+    std::vector<u8> wheel(1024, 0);
+    for (u32 row = 0; row < 32; row++) {
+        for (u32 column = 0; column < 32; column++) {
+            const double dx = column * 8.0 + 4 - 128;
+            const double dy = row * 8.0 + 4 - 104;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            if (r < 40 || r > 100) {
+                continue;
+            }
+            const double turn = std::atan2(dy, dx) / (2 * 3.14159265358979) * 24 + 24;
+            wheel[row * 32 + column] = static_cast<u8>(static_cast<int>(turn) % 3 == 0 ? 2 : 1);
+        }
+    }
+    std::vector<u16> packed(512);
+    for (u32 i = 0; i < 512; i++) {
+        packed[i] = static_cast<u16>(wheel[2 * i] | wheel[2 * i + 1] << 8);
+    }
+    m[37] = BagScreenFile(packed);
+    // Buttons: search, numbering, entry (64 x 32), the jump buttons
+    // (16 x 16) and the bar (64 x 16); four frames each.
+    std::vector<std::vector<u8>> pieces;
+    for (u8 colour : { u8 { 8 }, u8 { 9 }, u8 { 10 } }) {
+        pieces.push_back(PieceTiles(64, 32, [colour](u32 x, u32 y) { return Framed(x, y, 64, 32, 4, colour); }));
+    }
+    for (u32 down = 0; down < 2; down++) {
+        pieces.push_back(PieceTiles(16, 16, [down](u32 x, u32 y) {
+            const u32 row = down != 0 ? 15 - y : y;
+            return static_cast<u8>(x + 1 >= 8 - row / 2 && x <= 8 + row / 2 ? 11 : 0);
+        }));
+    }
+    pieces.push_back(PieceTiles(32, 16, [](u32 x, u32 y) { return Framed(x, y, 32, 16, 4, 12); }));
+    pieces.push_back(PieceTiles(32, 16, [](u32 x, u32 y) { return Framed(x + 32, y, 64, 16, 4, 12); }));
+    m[84] = ObjTiles(pieces);
+    auto buttons = CellsAndAnims({ { BagOam(-32, -16, 1, 3, 32) }, { BagOam(-32, -16, 1, 3, 64) },
+                                     { BagOam(-32, -16, 1, 3, 0) }, { BagOam(-8, -8, 0, 1, 96) },
+                                     { BagOam(-8, -8, 0, 1, 100) },
+                                     { BagOam(-32, -8, 1, 2, 104), BagOam(0, -8, 1, 2, 112) } },
+        { 9, 9, 9, 3, 3, 9 }, 4);
+    m[82] = buttons[0];
+    m[83] = buttons[1];
+}
+
+} // namespace
+
+u16 IndexRegionalSpecies(u32 n)
+{
+    if (n == 0 || n > REGIONAL_INDEX_COUNT) {
+        return 0;
+    }
+    return static_cast<u16>((n + kFirstRegional - 2) % kSpecies + 1);
+}
+
+std::vector<std::vector<u8>> IndexDataMembers(const IndexDataOptions &options)
+{
+    std::vector<std::vector<u8>> m(58);
+    // The size tables as the index data tables' own builder writes them.
+    m[0] = IndexSizeTable({}, 10);
+    m[1] = IndexSizeTable({}, 100);
+    for (u32 table = 2; table <= 10; table++) {
+        m[table] = IndexHalfTable(static_cast<u16>(table));
+    }
+    m[11] = U16s(SpeciesWhere([](u32) { return true; }));
+    std::vector<u16> regional;
+    for (u32 n = 1; n <= kSpecies; n++) {
+        const u16 s = IndexRegionalSpecies(n);
+        if (s == 0) {
+            break;
+        }
+        regional.push_back(s);
+    }
+    m[12] = U16s(regional);
+    std::vector<u16> reverse = SpeciesWhere([](u32) { return true; });
+    std::reverse(reverse.begin(), reverse.end());
+    m[13] = U16s(reverse);
+    for (u32 sort = 2; sort <= 5; sort++) {
+        m[12 + sort] = U16s(SpeciesWhere([sort](u32 s) { return s % sort != 1; }));
+    }
+    for (u32 g = 1; g <= 9; g++) {
+        m[17 + g] = U16s(SpeciesWhere([g](u32 s) { return s % 9 == g - 1; }));
+    }
+    for (u32 t = 1; t <= 17; t++) {
+        m[26 + t] = U16s(SpeciesWhere([t](u32 s) { return s % 17 == t - 1; }));
+    }
+    for (u32 shape = 1; shape <= 14; shape++) {
+        m[43 + shape] = U16s(SpeciesWhere([shape](u32 s) { return s % 14 == shape - 1; }));
+    }
+    for (const auto &[member, list] : options.lists) {
+        if (member < m.size()) {
+            m[member] = U16s(list);
+        }
+    }
+    return m;
+}
+
+void WriteIndexArchives(const IndexDataOptions &options)
+{
+    std::vector<std::vector<u8>> graphics(121, std::vector<u8>(4));
+    AddMainScreen(graphics);
+    AddSprites(graphics);
+    AddTouchScreen(graphics);
+    for (u32 member : options.emptyGraphics) {
+        if (member < graphics.size()) {
+            graphics[member].clear();
+        }
+    }
+    WriteDataFile(Archive_GetPath(69), BuildArchive(graphics));
+    std::vector<std::vector<u8>> footprints(kSpecies + 4, std::vector<u8>(4));
+    WriteDataFile(Archive_GetPath(70), BuildArchive(footprints));
+    const std::vector<std::vector<u8>> data = IndexDataMembers(options);
+    WriteDataFile(Archive_GetPath(75), BuildArchive(data));
+    WriteDataFile(Archive_GetPath(194), BuildArchive(data));
+    WriteTextSpriteCellArchive();
+    std::vector<u16> regional;
+    for (u32 n = 1; n <= REGIONAL_INDEX_COUNT; n++) {
+        regional.push_back(IndexRegionalSpecies(n));
+    }
+    WriteGameArchive(145, { RegionalIndexMember(regional) });
+}
+
+std::map<u32, std::vector<u8>> IndexTextBanks()
+{
+    std::vector<Codes> texts(112, GameText(""));
+    const std::pair<u32, const char *> entries[] = { { 0, "SEEN" }, { 1, "CAUGHT" }, { 5, "NUMBERS" },
+        { 7, "SEARCH" }, { 29, "OPEN" }, { 99, "-----" }, { 100, "---" }, { 107, "CLOSE" }, { 108, "BACK" },
+        { 109, "FOUND" } };
+    for (const auto &[entry, text] : entries) {
+        texts[entry] = GameText(text);
+    }
+    std::vector<Codes> names;
+    for (u32 s = 0; s <= kSpecies + 1; s++) {
+        names.push_back(GameText("KIND " + std::to_string(s)));
+    }
+    return { { kIndexTextBank, BuildMessageBank(texts, 0x697) },
+        { kIndexSpeciesNameBank, BuildMessageBank(names, 0x412) } };
+}
+
+} // namespace test

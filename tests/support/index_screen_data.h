@@ -1,0 +1,46 @@
+#pragma once
+// The creature index's data for a test: the graphics archive (69) with
+// plain pictures a look at the screen tells apart, the footprint archive
+// (70), both variants of the index data archive (75 and 194: heights,
+// weights, size tables, the national list 1-493, the regional list in the
+// order of the regional numbers, sorts, name groups, types and shapes),
+// the index's texts (bank 697) and species names (bank 412), and the text
+// sprites' cells. The look:
+// - main screen: a navy background with a lighter picture panel at the
+//   left, the frame's top bar and its count panel red (regional) or green
+//   (national), white counts;
+// - plates 128 x 16: yellow for the current row, grey nearer, dark grey at
+//   the ends, dark letters; a red dot for caught, a yellow thumb at the
+//   right edge; a grey box with a white rim where a row has no picture;
+// - touch screen: a slate column of three buttons (orange search, teal
+//   numbering, violet entry), two small blue jump buttons, a pink bar at the
+//   top, and a green wheel with dark spokes around (248, 104).
+#include "zul/types.h"
+
+#include <map>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kIndexSpeciesNameBank = 412;
+inline constexpr u32 kIndexTextBank = 697;
+
+struct IndexDataOptions {
+    // Members of archive 69 written empty (damaged data).
+    std::vector<u32> emptyGraphics;
+    // Replacement species lists by member of the index data archives.
+    std::map<u32, std::vector<u16>> lists;
+};
+
+// The members of the index data archive: tables, then the lists.
+std::vector<std::vector<u8>> IndexDataMembers(const IndexDataOptions &options = {});
+// The species with regional number n, 1-210: 387 on, wrapping past 493
+// (0 for other numbers).
+u16 IndexRegionalSpecies(u32 n);
+// Archives 69, 70, 75, 194, 35 and the regional numbering (145) into the
+// working directory.
+void WriteIndexArchives(const IndexDataOptions &options = {});
+// Banks 697 and 412, for a tree's message archive.
+std::map<u32, std::vector<u8>> IndexTextBanks();
+
+} // namespace test
