@@ -61,6 +61,8 @@ void Setup3D()
     GX_SetFog(0, 0, 0, 0);
     GX_SetClearColor(kClearColour, 0, 0x7FFF, 63, 0);
     Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_SetBg0Priority(0);
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
 }
 
 void InitLayers(TradeDepartureScene *s)
@@ -82,10 +84,14 @@ void InitLayers(TradeDepartureScene *s)
     for (u32 layer : { kMainBg2, kSubBg2 }) {
         Bg_InitLayer(s->bgConfig, layer, &zoomed, BG_TYPE_AFFINE);
     }
+    // In BG mode 4 BG3 is extended affine: 16-bit entries over 256-colour
+    // tiles, coloured by extended palette slot 3 (the lights).
     for (u32 layer : { kMainBg3, kSubBg3 }) {
-        Bg_InitLayer(s->bgConfig, layer, &cable, BG_TYPE_TEXT);
+        Bg_InitLayer(s->bgConfig, layer, &cable, BG_TYPE_EXTENDED_AFFINE);
     }
     s->layersMade = 1;
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+    Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
     // The cable's lights start dark.
     static const u16 kDark[48] = {};
     GX_BeginLoadMainBgExtPalette();
@@ -173,8 +179,6 @@ s32 SetUp(TradeDepartureScene *s)
     s->lights = TradeCableLights_Start(&s->lightsRunning, TRADE_LIGHT_UP);
     s->zoom = TradeBgZoom_Start(s->bgConfig, 1152, 4096, 1, 296, 0, &s->zoomDone);
     s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, Setup3D);
-    Render3D_SetBg0Priority(0);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
     s->models = TradeModelSet_New(1, 0, 0, 0);
     if (readable) {
         s->ball = TradeModelSet_LoadModel(s->models, 0, kArchive, TRADE_SCENE_BALL_MEMBER, 0, -55 * kOne - kOne / 2,

@@ -83,6 +83,8 @@ void Setup3D()
     GX_SetFog(0, 0, 0, 0);
     GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
     Render3D_SetViewport(0, 0, 255, 191);
+    Render3D_SetBg0Priority(1);
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
 }
 
 void InitLayers(TradeFarewellScene *s)
@@ -103,8 +105,8 @@ void InitLayers(TradeFarewellScene *s)
     Bg_InitLayer(bg, kMainBg2, &back, BG_TYPE_TEXT);
     Bg_InitLayer(bg, kSubBg2, &back, BG_TYPE_TEXT);
     s->layersMade = 1;
-    Render3D_SetBg0Priority(1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
+    Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
     Bg_ClearTilesRange(kMessageLayer, 32, 0, kHeap);
     Bg_ClearTilemap(bg, kMessageLayer);
 }

@@ -193,8 +193,6 @@ ModelFileImage BallModel()
 {
     ModelSpec model;
     model.name = "ball";
-    model.positionScale = 16 * 4096;
-    model.inversePositionScale = 256;
     model.nodes = { { "root" } };
     MaterialSpec face { "face" };
     face.diffuseAmbient = 0x7FFF | 0x8000 | 0x7FFFu << 16;
@@ -202,7 +200,7 @@ ModelFileImage BallModel()
     face.polygonAttrMask = 0xFFFFFFFF;
     face.texImageParam = kFormat16Color << 26;
     model.materials = { face };
-    model.shapes = { { "box", FaceBoxList(2048) } };
+    model.shapes = { { "box", FaceBoxList(30720) } };
     model.textureLists = { { "face", { 0 } } };
     model.paletteLists = { { "face", { 0 } } };
     model.renderCommands = { 0x02, 0, 1, 0x26, 0, 0, 0, 0, 0x04, 0, 0x05, 0, 0x01 };

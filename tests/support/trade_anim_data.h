@@ -11,7 +11,7 @@
 // colours come from the background variant's slice), the cable (4, 5: a
 // column of 15 tiles along entries 1-15 of extended palette slot 3), the
 // streaks (11-14: a thin bar) and the ball model (27: a red box of half
-// size 8.0). Archive 147 gives every kind a cry delay of 30 frames and a
+// size 7.5). Archive 147 gives every kind a cry delay of 30 frames and a
 // still motion; bank 350 holds entries 0-5, each beginning with its
 // number ("M0 ", "M1 "...) and naming the template's slots.
 #include "support/archive_builder.h"
@@ -25,14 +25,20 @@
 
 namespace test {
 
+// The sprite list's default animation file.
+inline void WriteTradeSpriteDefaults()
+{
+    AnimBankDesc anims;
+    anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)));
+}
+
 inline void WriteTradeAnimData(bool noFlip = false)
 {
     SpeciesFields fields;
     fields.noFlip = noFlip;
     WriteCreatureDataTree(fields);
-    AnimBankDesc anims;
-    anims.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
-    WriteDataFile("data/clact_default.NANR", G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)));
+    WriteTradeSpriteDefaults();
 }
 
 inline constexpr u32 kTradeCryDelay = 30;
