@@ -8,6 +8,7 @@
 #include "game/graphics/sprite.h"
 #include "game/link/comm_field.h"
 #include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_scenes.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -34,8 +35,8 @@ constexpr u32 kSprites = 64;
 constexpr s32 kSubSurfaceY = 232;
 
 const TradeSceneTemplate kScenes[TRADE_ANIM_SCENE_COUNT] = {
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 3 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 3 },
+    { TradeFarewellScene_Init, TradeFarewellScene_Main, TradeFarewellScene_Exit, 3 },
+    { TradeDepartureScene_Init, TradeDepartureScene_Main, TradeDepartureScene_Exit, 3 },
     { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 3 },
     { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 1 },
     { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },
@@ -65,6 +66,18 @@ u32 FlipClearOf(const BoxCreatureRecord *creature)
     return Species_GetFormValue(species, form, SPECIES_VALUE_NO_FLIP) == 0 ? 1 : 0;
 }
 
+// A record whose kind names no species (nor is an egg) plays as a bad egg:
+// its picture, cry and name are never looked up by that kind.
+void CopyChecked(BoxCreatureRecord *copy, const BoxCreatureRecord *creature)
+{
+    std::memcpy(copy, creature, sizeof *copy);
+    const u32 species = BoxCreature_GetValue(copy, CREATURE_VALUE_SPECIES, nullptr);
+    const bool egg = species == SPECIES_EGG && BoxCreature_GetValue(copy, CREATURE_VALUE_IS_EGG, nullptr) != 0;
+    if ((species < 1 || species > SPECIES_COUNT) && !egg) {
+        copy->flags |= CREATURE_FLAG_BAD_CHECKSUM;
+    }
+}
+
 void FillTemplate(TradeAnimApp *app)
 {
     const TradeAnimArgs *args = app->args;
@@ -73,17 +86,17 @@ void FillTemplate(TradeAnimApp *app)
     }
     switch (args->mode) {
     case TRADE_ANIM_MODE_EXCHANGE:
-        StringTemplate_SetNickname(app->stringTemplate, 0, args->sentCreature);
-        StringTemplate_SetNickname(app->stringTemplate, 1, args->receivedCreature);
+        StringTemplate_SetNickname(app->stringTemplate, 0, &app->sent);
+        StringTemplate_SetNickname(app->stringTemplate, 1, &app->received);
         if (args->partner != nullptr) {
             StringTemplate_SetPlayerName(app->stringTemplate, 2, args->partner);
         }
         break;
     case TRADE_ANIM_MODE_SEND:
-        StringTemplate_SetNickname(app->stringTemplate, 0, args->sentCreature);
+        StringTemplate_SetNickname(app->stringTemplate, 0, &app->sent);
         break;
     case TRADE_ANIM_MODE_RECEIVE:
-        StringTemplate_SetNickname(app->stringTemplate, 1, args->receivedCreature);
+        StringTemplate_SetNickname(app->stringTemplate, 1, &app->received);
         break;
     default:
         break;
@@ -94,13 +107,12 @@ void ReadKinds(TradeAnimApp *app)
 {
     const TradeAnimArgs *args = app->args;
     if (args->mode == TRADE_ANIM_MODE_EXCHANGE || args->mode == TRADE_ANIM_MODE_RECEIVE) {
-        app->flipClear = static_cast<s32>(FlipClearOf(args->receivedCreature));
+        app->flipClear = static_cast<s32>(FlipClearOf(&app->received));
     }
-    app->sentSpecies = static_cast<u16>(BoxCreature_GetValue(args->sentCreature, CREATURE_VALUE_SPECIES, nullptr));
-    app->sentForm = static_cast<u16>(BoxCreature_GetValue(args->sentCreature, CREATURE_VALUE_FORM, nullptr));
-    app->receivedSpecies
-        = static_cast<u16>(BoxCreature_GetValue(args->receivedCreature, CREATURE_VALUE_SPECIES, nullptr));
-    app->receivedForm = static_cast<u16>(BoxCreature_GetValue(args->receivedCreature, CREATURE_VALUE_FORM, nullptr));
+    app->sentSpecies = static_cast<u16>(BoxCreature_GetValue(&app->sent, CREATURE_VALUE_SPECIES, nullptr));
+    app->sentForm = static_cast<u16>(BoxCreature_GetValue(&app->sent, CREATURE_VALUE_FORM, nullptr));
+    app->receivedSpecies = static_cast<u16>(BoxCreature_GetValue(&app->received, CREATURE_VALUE_SPECIES, nullptr));
+    app->receivedForm = static_cast<u16>(BoxCreature_GetValue(&app->received, CREATURE_VALUE_FORM, nullptr));
 }
 
 void HideDisplays()
@@ -144,6 +156,8 @@ s32 TradeAnim_Init(Process *process, u32 *)
     }
     std::memset(app, 0, sizeof *app);
     app->args = args;
+    CopyChecked(&app->sent, args->sentCreature);
+    CopyChecked(&app->received, args->receivedCreature);
     app->bgConfig = Bg_NewConfig(kHeap);
     app->text = String_New(TRADE_ANIM_TEXT_LENGTH, kHeap);
     if (Archive_Exists(ARCHIVE_ID_MESSAGES)) {
@@ -272,12 +286,12 @@ MessageLoader *TradeAnim_GetMessageLoader(TradeAnimApp *app)
 
 const BoxCreatureRecord *TradeAnim_GetSentCreature(TradeAnimApp *app)
 {
-    return app->args->sentCreature;
+    return &app->sent;
 }
 
 const BoxCreatureRecord *TradeAnim_GetReceivedCreature(TradeAnimApp *app)
 {
-    return app->args->receivedCreature;
+    return &app->received;
 }
 
 u32 TradeAnim_GetBgVariant(TradeAnimApp *app)

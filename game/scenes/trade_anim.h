@@ -8,10 +8,12 @@
 // Heaps: the driver makes 57 (its own objects, pictures and sprites made
 // through its services) and 58 (scene objects), both gone after exit. When
 // its data block cannot be made the film ends at once. A scene whose init
-// returns null is skipped. A mode without a known bit runs no scene.
+// returns null is skipped. A mode without a known bit runs no scene. A
+// creature whose kind names no species (and is no egg) plays as a bad egg.
 //
 // Sources: trade_anim.cpp (the driver, its services, the deferred frees),
-// trade_anim_stand_ins.cpp (scenes not built yet), trade_anim_internal.h.
+// trade_anim_scenes.h (scenes 1 and 2), trade_anim_stand_ins.cpp (scenes
+// not built yet), trade_anim_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

@@ -2,6 +2,7 @@
 // The trade film's data block and its scene stepping, shared by the
 // driver, its scenes and their tests. Sources: trade_anim.cpp,
 // trade_anim_stand_ins.cpp.
+#include "game/data/creature/box_creature.h"
 #include "game/graphics/global_oam.h"
 #include "game/scenes/trade_anim.h"
 
@@ -11,6 +12,9 @@ struct SysTask;
 
 struct TradeAnimApp {
     const TradeAnimArgs *args;
+    // Checked copies: a kind outside the species reads as a bad egg.
+    BoxCreatureRecord sent;
+    BoxCreatureRecord received;
     s32 sceneIndex;
     BgConfig *bgConfig;
     StringTemplate *stringTemplate;

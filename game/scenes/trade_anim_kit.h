@@ -80,6 +80,7 @@ void TradeCableLights_Destroy(TradeCableLights *lights);
 
 struct TradeBgZoom {
     BgConfig *bgConfig;
+    SysTask *task;
     s32 *done;
     s32 current;
     s32 end;
@@ -89,5 +90,11 @@ struct TradeBgZoom {
     u32 centre;
 };
 
-// The done flag is 1 at once when the record or its task cannot be made.
-void TradeBgZoom_Start(BgConfig *bgConfig, s32 start, s32 end, s32 speed, s32 acceleration, u32 centre, s32 *done);
+// The done flag is 1 at once (and null returned) when the record or its
+// task cannot be made. Once the flag is 1 the record is gone.
+TradeBgZoom *TradeBgZoom_Start(BgConfig *bgConfig, s32 start, s32 end, s32 speed, s32 acceleration, u32 centre,
+    s32 *done);
+// Ends a zoom still running at once, for an owner that goes first. The
+// owner's done flag is read before the record: with it 1 the record is
+// gone and nothing is touched.
+void TradeBgZoom_Stop(TradeBgZoom *zoom, s32 *done);

@@ -154,7 +154,7 @@ TradeCableLights *TradeCableLights_Start(s32 *running, s32 direction)
     const u32 planesSecond = DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3;
     GX_SetBlendAlpha(&DisplayRegisters.main.blend, planesFirst, planesSecond, 16, 8);
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, planesFirst, planesSecond, 16, 8);
-    lights->task = SysTask_CreateOnIrqList(LightsTask, lights, 20);
+    lights->task = SysTask_CreateOnVBlankList(LightsTask, lights, 20);
     if (lights->task == nullptr) {
         Heap_Free(lights);
         return nullptr;

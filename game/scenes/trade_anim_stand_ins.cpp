@@ -1,5 +1,5 @@
-// Stands in for the trade film's scenes not built yet (the farewell, the
-// departure, the journeys, the exchange, the arrival and the receiving):
+// Stands in for the trade film's scenes not built yet (the journeys, the
+// exchange, the arrival and the receiving):
 // each makes its state, keeps both screens black and ends in its first
 // frame. The scene modules that come with the trade film's later issues
 // replace these entries of the scene table one by one.

@@ -46,7 +46,8 @@ void ZoomTask(SysTask *task, void *data)
 
 } // namespace
 
-void TradeBgZoom_Start(BgConfig *bgConfig, s32 start, s32 end, s32 speed, s32 acceleration, u32 centre, s32 *done)
+TradeBgZoom *TradeBgZoom_Start(BgConfig *bgConfig, s32 start, s32 end, s32 speed, s32 acceleration, u32 centre,
+    s32 *done)
 {
     *done = 0;
     auto *zoom = static_cast<TradeBgZoom *>(Heap_AllocFromHead(TRADE_ANIM_HEAP_ID, sizeof(TradeBgZoom)));
@@ -55,11 +56,25 @@ void TradeBgZoom_Start(BgConfig *bgConfig, s32 start, s32 end, s32 speed, s32 ac
             Heap_Free(zoom);
         }
         *done = 1;
-        return;
+        return nullptr;
     }
-    *zoom = { bgConfig, done, start, end, speed, acceleration, start < end ? 1 : 0, centre > 1 ? 1u : centre };
-    if (SysTask_CreateOnVBlankList(ZoomTask, zoom, 0) == nullptr) {
+    *zoom = { bgConfig, nullptr, done, start, end, speed, acceleration, start < end ? 1 : 0,
+        centre > 1 ? 1u : centre };
+    zoom->task = SysTask_CreateOnVBlankList(ZoomTask, zoom, 0);
+    if (zoom->task == nullptr) {
         Heap_Free(zoom);
         *done = 1;
+        return nullptr;
     }
+    return zoom;
+}
+
+void TradeBgZoom_Stop(TradeBgZoom *zoom, s32 *done)
+{
+    if (done == nullptr || *done != 0 || zoom == nullptr) {
+        return;
+    }
+    *done = 1;
+    SysTask_Remove(zoom->task);
+    Heap_Free(zoom);
 }

@@ -40,7 +40,7 @@ protected:
     static void Frame()
     {
         SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetIrqList());
+        SysTask_RunList(SysTask_GetVBlankList());
     }
 
     static std::vector<s32> Lit(const TradeCableLights *lights)
@@ -103,7 +103,7 @@ TEST_F(TradeAnimKitTest, APulseRunsAlongTheCableEverySecondFrame)
         TradeCableLights_Destroy(lights);
         EXPECT_EQ(running, 0);
         EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
-        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 0u);
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u);
     }
     EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 0u);
 }
@@ -161,7 +161,7 @@ TEST_F(TradeAnimKitTest, AStopWaitsForTheLastPulseThenClearsTheFlag)
     }
     // Down the cable the pulse made on frame 1 ends on frame 35.
     EXPECT_EQ(frames, 25u);
-    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetIrqList()), 0u);
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), 0u);
     EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 0u);
 }
 

@@ -66,6 +66,8 @@ protected:
         args_ = { Creature_GetBoxForm(&sent_), Creature_GetBoxForm(&received_), nullptr, 0, TRADE_ANIM_MODE_EXCHANGE,
             nullptr };
         app_.args = &args_;
+        app_.sent = *Creature_GetBoxForm(&sent_);
+        app_.received = *Creature_GetBoxForm(&received_);
         app_.bgConfig = Bg_NewConfig(TRADE_ANIM_HEAP_ID);
         BgTemplate t = test::BgTextTemplate(BG_SCREEN_SIZE_32x32, 0x800, 31, 0);
         Bg_InitLayer(app_.bgConfig, kLayer, &t, BG_TYPE_TEXT);

@@ -96,6 +96,7 @@ protected:
         test::ResetDisplayHardware();
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
+        ScreenWipe_Abort();
         WriteKinds(false);
         sent_ = test::MakeCreature({ .species = 25 });
         received_ = test::MakeCreature({ .species = 133, .form = 0 });
@@ -263,8 +264,9 @@ TEST_F(TradeAnimTest, TheTemplateAndFlipFlagFollowTheMode)
     }
 }
 
-// The film as the game runs it: init waits for the wipe, the seven
-// stand-in scenes take a frame each, and the heaps are gone after exit.
+// The film as the game runs it: init waits for the wipe, the scenes play
+// (those without their data as far as they can), and the heaps are gone
+// after exit.
 TEST_F(TradeAnimTest, TheProcessWaitsForTheWipeAndEndsAfterItsScenes)
 {
     ScreenWipe_Start(0, 1, 1, 0, 6, 1, HEAP_ID_APPLICATION);
@@ -273,15 +275,25 @@ TEST_F(TradeAnimTest, TheProcessWaitsForTheWipeAndEndsAfterItsScenes)
     const u16 printTasks = SysTask_GetUsedCount(SysTask_GetPrintList());
     u32 frames = 0;
     bool heapsDuringWipe = false;
-    while (frames < 400 && Process_Run(process) == 0) {
-        heapsDuringWipe = heapsDuringWipe || (!ScreenWipe_IsDone() && Heap_Exists(TRADE_ANIM_HEAP_ID));
+    bool heapsSeen = false;
+    for (;;) {
+        const bool wipeWasDone = ScreenWipe_IsDone();
+        if (frames >= 3000 || Process_Run(process) != 0) {
+            break;
+        }
+        // The scenes' own wipes come later; the first heap waits for the caller's.
+        if (!heapsSeen && Heap_Exists(TRADE_ANIM_HEAP_ID)) {
+            heapsSeen = true;
+            heapsDuringWipe = !wipeWasDone;
+        }
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         SysTask_RunList(SysTask_GetVBlankList());
         ScreenWipe_Update();
         ++frames;
     }
-    EXPECT_LT(frames, 400u);
+    EXPECT_LT(frames, 3000u);
+    EXPECT_TRUE(heapsSeen);
     EXPECT_FALSE(heapsDuringWipe) << "nothing is made before the wipe ends";
     EXPECT_FALSE(Heap_Exists(TRADE_ANIM_HEAP_ID));
     EXPECT_FALSE(Heap_Exists(TRADE_ANIM_SCENE_HEAP_ID));
@@ -323,12 +335,18 @@ TEST_F(TradeAnimTest, HostileCreaturesStillPlayTheFilm)
     Process *process = Start();
     auto *app = static_cast<TradeAnimApp *>(Process_GetData(process));
     ASSERT_NE(app, nullptr);
+    // The damaged record plays as a bad egg; the unknown kind reads as one.
+    EXPECT_EQ(TradeAnim_GetSentSpecies(app), CREATURE_SPECIES_BAD_EGG_VALUE);
+    EXPECT_EQ(TradeAnim_GetReceivedSpecies(app), CREATURE_SPECIES_BAD_EGG_VALUE);
     u32 sub = 0;
     int frames = 0;
-    while (frames < 20 && TradeAnim_Main(process, &sub) == 0) {
+    while (frames < 3000 && TradeAnim_Main(process, &sub) == 0) {
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetVBlankList());
+        ScreenWipe_Update();
         ++frames;
     }
-    EXPECT_EQ(frames, 7);
+    EXPECT_LT(frames, 3000);
     Finish(process);
 }
 

@@ -5,6 +5,7 @@
 #include "g2sim/g2sim_layer_store.h"
 #include "g2sim/g2sim_layers.h"
 #include "reg/reg_color.h"
+#include "reg/reg_memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -180,6 +181,10 @@ bool UsesExtPalettes(const BgLine &l)
 ExtPalettes *ExtSlot(const BgLine &l, u32 slot)
 {
     if (l.engine.bgExtPalette == nullptr) {
+        return nullptr;
+    }
+    // Bank G alone holds slots 2 and 3 of the main engine; 0 and 1 have none.
+    if (l.engine.main && MainBgExtPaletteBanks == (1u << VRAM_BANK_G) && (slot & 3) < 2) {
         return nullptr;
     }
     const u8 *start = l.engine.bgExtPalette + (slot & 3) * kExtSlotBytes;

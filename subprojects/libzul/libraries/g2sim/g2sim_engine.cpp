@@ -20,7 +20,8 @@ const u8 *MainBgExtPalette()
     case 1u << VRAM_BANK_F | 1u << VRAM_BANK_G:
         return BankImage + VRAM_BANK_OFFSETS[VRAM_BANK_F];
     case 1u << VRAM_BANK_G:
-        return BankImage + VRAM_BANK_OFFSETS[VRAM_BANK_G];
+        // Slots 2 and 3: slot 0 would start 16 KiB before the bank.
+        return BankImage + VRAM_BANK_OFFSETS[VRAM_BANK_G] - 2 * 8 * 1024;
     default:
         return nullptr;
     }

@@ -12,6 +12,8 @@ namespace {
 constexpr s32 kNone = -1;
 constexpr u32 kGapUnit = 4 * 1024;
 constexpr u32 kClearImagePlaneSize = 128 * 1024;
+// Two 8 KiB extended-palette slots.
+constexpr u32 kExtPlttSlotPair = 16 * 1024;
 
 bool Fits(u32 offset, u32 size, u32 limit)
 {
@@ -33,11 +35,13 @@ constexpr s32 BankStart(int bank)
     return static_cast<s32>(VRAM_BANK_OFFSETS[bank]);
 }
 
-// A bracket's space in the bank image: [base, base + size).
+// A bracket's space in the bank image: [base, base + size), of which
+// offsets below first have no bank (G alone holds slots 2 and 3 only).
 struct Bracket {
     u32 mask;
     s32 base;
     u32 size;
+    u32 first = 0;
 };
 
 void CopyIntoBank(const Bracket &bracket, u32 offset, const void *source, u32 size)
@@ -45,7 +49,7 @@ void CopyIntoBank(const Bracket &bracket, u32 offset, const void *source, u32 si
     if (bracket.base == kNone) {
         return;
     }
-    if (size == 0 || !Fits(offset, size, bracket.size)) {
+    if (size == 0 || offset < bracket.first || !Fits(offset, size, bracket.size)) {
         return;
     }
     std::memcpy(BankImage + bracket.base + offset, source, size);
@@ -207,7 +211,10 @@ void GX_BeginLoadMainBgExtPalette()
     } else if (mask == GX_VRAM_F || mask == (GX_VRAM_F | GX_VRAM_G)) {
         base = BankStart(VRAM_BANK_F);
     } else if (mask == GX_VRAM_G) {
-        base = BankStart(VRAM_BANK_G);
+        // G alone is mapped at slots 2 and 3 (its bank control's offset 1).
+        sMainBgExtPltt = { mask, BankStart(VRAM_BANK_G) - static_cast<s32>(kExtPlttSlotPair), 2 * kExtPlttSlotPair,
+            kExtPlttSlotPair };
+        return;
     }
     sMainBgExtPltt = Space(mask, base);
 }

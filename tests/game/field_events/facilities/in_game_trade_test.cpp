@@ -368,7 +368,7 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
     }
     EXPECT_EQ(states, (std::vector<u32> { IN_GAME_TRADE_APPLY, IN_GAME_TRADE_FADE_OUT, IN_GAME_TRADE_CLOSE_MAP, IN_GAME_TRADE_SCENE,
                           IN_GAME_TRADE_OPEN_MAP, IN_GAME_TRADE_FADE_IN, IN_GAME_TRADE_FREE }));
-    // The seven scenes of an exchange, a frame each while they stand in.
+    // The film of an exchange ran while the map was closed.
     EXPECT_GE(filmFrames, 7u) << "the trade film ran on the closed map";
     EXPECT_TRUE(filmMusic) << "with its own sound scene";
     EXPECT_FALSE(Heap_Exists(TRADE_ANIM_SCENE_HEAP_ID));

@@ -263,14 +263,18 @@ TEST_F(G2SimBg, MainExtendedPalettesFollowTheLastAssignment)
 
     struct {
         u32 mask;
+        u16 slotBit; // BG0 reads slot 2 instead of 0
         u32 expected;
     } const cases[] = {
-        { GX_VRAM_F, LayerRgba(kGreen) },
-        { GX_VRAM_F | GX_VRAM_G, LayerRgba(kGreen) },
-        { GX_VRAM_G, LayerRgba(kBlue) },
-        { GX_VRAM_E | GX_VRAM_F, 0 }, // no palettes to read: nothing is drawn
+        { GX_VRAM_F, 0, LayerRgba(kGreen) },
+        { GX_VRAM_F | GX_VRAM_G, 0, LayerRgba(kGreen) },
+        // G alone is slots 2 and 3: slot 0 has no palettes, slot 2 is G's start.
+        { GX_VRAM_G, BGCNT_EXT_SLOT_OR_WRAP, LayerRgba(kBlue) },
+        { GX_VRAM_G, 0, 0 },
+        { GX_VRAM_E | GX_VRAM_F, 0, 0 }, // no palettes to read: nothing is drawn
     };
     for (const auto &c : cases) {
+        DisplayRegisters.main.bgcnt[0] = static_cast<u16>(kCharBase1 | BGCNT_COLOR_256 | c.slotBit);
         GX_SetBankForBgExtPltt(c.mask);
         DisplayRegisters.main.dispcnt |= DISPCNT_BG_EXT_PLTT;
         Draw(0, 0);

@@ -161,7 +161,8 @@ TEST_F(GxLoad, ExtendedPalettesLandInTheirBanks)
     const ExtCase cases[] = {
         { "main BG on E", GX_VRAM_PURPOSE_BG_EXT_PLTT, E, GX_BeginLoadMainBgExtPalette, GX_LoadMainBgExtPalette, GX_EndLoadMainBgExtPalette, 0x80000, 0x10000 },
         { "main BG on F", GX_VRAM_PURPOSE_BG_EXT_PLTT, F, GX_BeginLoadMainBgExtPalette, GX_LoadMainBgExtPalette, GX_EndLoadMainBgExtPalette, 0x90000, 0x4000 },
-        { "main BG on G", GX_VRAM_PURPOSE_BG_EXT_PLTT, G, GX_BeginLoadMainBgExtPalette, GX_LoadMainBgExtPalette, GX_EndLoadMainBgExtPalette, 0x94000, 0x4000 },
+        // G alone is slots 2 and 3: its space starts 16 KiB before the bank.
+        { "main BG on G", GX_VRAM_PURPOSE_BG_EXT_PLTT, G, GX_BeginLoadMainBgExtPalette, GX_LoadMainBgExtPalette, GX_EndLoadMainBgExtPalette, 0x90000, 0x8000 },
         { "main BG on F+G", GX_VRAM_PURPOSE_BG_EXT_PLTT, F | G, GX_BeginLoadMainBgExtPalette, GX_LoadMainBgExtPalette, GX_EndLoadMainBgExtPalette, 0x90000, 0x8000 },
         { "main BG on E+F", GX_VRAM_PURPOSE_BG_EXT_PLTT, E | F, GX_BeginLoadMainBgExtPalette, GX_LoadMainBgExtPalette, GX_EndLoadMainBgExtPalette, -1, 0 },
         { "main BG unassigned", GX_VRAM_PURPOSE_BG_EXT_PLTT, 0, GX_BeginLoadMainBgExtPalette, GX_LoadMainBgExtPalette, GX_EndLoadMainBgExtPalette, -1, 0 },
@@ -182,8 +183,8 @@ TEST_F(GxLoad, ExtendedPalettesLandInTheirBanks)
         const u32 dispcnt = r.main.dispcnt, subDispcnt = r.sub.dispcnt;
 
         c.begin();
-        // Slot 1, palette 2 (the last 512 bytes for the 16 KiB banks).
-        const u32 offset = c.size == 0x4000 ? 0x4000 - 512 : 0x2000 + 2 * 512;
+        // The last slot, palette 2 (the last 512 bytes for the 16 KiB banks).
+        const u32 offset = c.size == 0x4000 ? 0x4000 - 512 : c.size - 0x2000 + 2 * 512;
         c.load(palette.data(), offset, 512);
         c.load(palette.data(), c.size - 256, 512); // runs past the space
         c.end();
@@ -225,6 +226,22 @@ TEST_F(GxLoad, BeginTakesTheBanksAwayUntilEnd)
     EXPECT_EQ(r.vramcnt[VRAM_BANK_F], 0x84);
     EXPECT_EQ(r.vramcnt[VRAM_BANK_G], 0x8C);
     EXPECT_NE(r.main.dispcnt & DISPCNT_BG_EXT_PLTT, 0u);
+}
+
+// Bank G alone holds slots 2 and 3, as its bank control says: slot 3 lands
+// 8 KiB into G and slots 0 and 1 have nowhere to go.
+TEST_F(GxLoad, BankGAloneHoldsTheUpperTwoBgExtPaletteSlots)
+{
+    GX_SetBankForBgExtPltt(G);
+    EXPECT_EQ(r.vramcnt[VRAM_BANK_G], 0x8C);
+    const std::vector<u8> palette = test::CountingBytes(96, 3);
+    GX_BeginLoadMainBgExtPalette();
+    GX_LoadMainBgExtPalette(palette.data(), 0, 96);
+    GX_LoadMainBgExtPalette(palette.data(), 0x2000, 96);
+    GX_LoadMainBgExtPalette(palette.data(), 0x6000, 96);
+    GX_EndLoadMainBgExtPalette();
+    EXPECT_TRUE(Holds(BankImage, 0x94000 + 0x2000, palette));
+    EXPECT_TRUE(test::AllZero(BankImage, 0x94000 + 0x2000));
 }
 
 struct Chunk {

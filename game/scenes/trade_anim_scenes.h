@@ -1,0 +1,134 @@
+#pragma once
+// The trade film's scenes 1 (the farewell: the sent creature's picture,
+// its messages and cry, then its ball dropping and bouncing) and 2 (the
+// departure: the ball rising between the cable lights, the screens
+// swapping, the ball shooting off among streaks, a white flash). Each
+// meets the driver's scene contract; the state records are here for the
+// scenes' tests, which read them between frames.
+//
+// Missing or short archive members leave their part of the picture empty
+// (a layer without tiles, a sprite or model not made) and the scene still
+// runs its film to the end.
+//
+// Sources: trade_anim_farewell.cpp, trade_anim_departure.cpp and
+// trade_anim_departure_tasks.cpp.
+#include "game/graphics/creature_sprite.h"
+#include "game/graphics/window.h"
+#include "game/scenes/trade_anim_farewell.h"
+#include "game/scenes/trade_anim_kit.h"
+#include "image_proxy/image_proxy.h"
+#include "image_proxy/palette_proxy.h"
+#include "zul/types.h"
+
+struct ArchiveHandle;
+struct Render3DState;
+struct Sprite;
+struct String;
+struct SysTask;
+struct TradeAnimApp;
+struct TradeModel;
+struct TradeModelSet;
+
+inline constexpr u32 TRADE_SCENE_ARCHIVE = 93;
+inline constexpr u32 TRADE_SCENE_BALL_MEMBER = 27;
+inline constexpr u32 TRADE_FAREWELL_TEXT_LENGTH = 300;
+inline constexpr u32 TRADE_STREAK_PAIRS = 20;
+inline constexpr u32 TRADE_STREAK_SEED = 56182737;
+
+struct TradeFarewellScene {
+    TradeAnimApp *app;
+    u32 subStep;
+    u32 frames;
+    BgConfig *bgConfig;
+    CreatureSpriteManager *pictures;
+    CreatureSprite *picture;
+    CreatureSpriteFrame motion[CREATURE_SPRITE_FRAME_SCRIPT_LENGTH];
+    Sprite *spriteA;
+    Sprite *spriteB;
+    TradeSpriteRes spriteRes;
+    ImageProxy image;
+    PaletteProxy palette;
+    Window window;
+    String *raw;
+    String *text; // the message last formatted
+    TradeModelSet *models;
+    TradeModel *ball;
+    TradeBrightnessState brightness;
+    TradeBounceState bounce;
+    ArchiveHandle *animArchive;
+    Render3DState *render3d;
+    u32 textureKey;
+    u32 paletteKey;
+    u32 layersMade;
+};
+
+void *TradeFarewellScene_Init(TradeAnimApp *app);
+s32 TradeFarewellScene_Main(void *scene, u32 *step);
+void TradeFarewellScene_Exit(void *scene);
+
+struct TradeFlight;
+struct TradeStreaks;
+
+struct TradeDepartureScene {
+    TradeAnimApp *app;
+    u32 subStep;
+    u32 frames;
+    BgConfig *bgConfig;
+    TradeCableLights *lights;
+    s32 lightsRunning;
+    TradeBgZoom *zoom;
+    s32 zoomDone;
+    TradeModelSet *models;
+    TradeModel *ball;
+    TradeFlight *flight;
+    SysTask *scrollTask;
+    SysTask *alphaTask;
+    SysTask *swapTask;
+    Sprite *streaks[TRADE_STREAK_PAIRS * 2];
+    TradeSpriteRes spriteRes;
+    ImageProxy image;
+    PaletteProxy palette;
+    u32 savedRandom; // drawn at init, the generator's seed again at exit
+    s32 swapRequested;
+    Render3DState *render3d;
+    u32 layersMade;
+};
+
+void *TradeDepartureScene_Init(TradeAnimApp *app);
+s32 TradeDepartureScene_Main(void *scene, u32 *step);
+void TradeDepartureScene_Exit(void *scene);
+
+// The flight of the ball, phases A-G (see the departure's tasks).
+enum TradeFlightPhase : u32 {
+    TRADE_FLIGHT_RISE = 0,   // A
+    TRADE_FLIGHT_AWAY = 1,   // B
+    TRADE_FLIGHT_ENTER = 2,  // C
+    TRADE_FLIGHT_HOVER = 3,  // D
+    TRADE_FLIGHT_DIP = 4,    // E
+    TRADE_FLIGHT_PAUSE = 5,  // F
+    TRADE_FLIGHT_LEAVE = 6,  // G
+};
+
+// Null when the record or its task cannot be made (both flags then 1, so
+// the scene moves on).
+TradeFlight *TradeFlight_Start(TradeModelSet *set, TradeModel *ball);
+void TradeFlight_StartSecondPart(TradeFlight *flight);
+u32 TradeFlight_GetPhase(const TradeFlight *flight);
+s32 TradeFlight_IsRiseDone(const TradeFlight *flight);
+s32 TradeFlight_IsDone(const TradeFlight *flight);
+void TradeFlight_Stop(TradeFlight *flight);
+
+// The ball's alpha from start to end over frames (at least 1) on the main
+// list; the owner's slot is cleared when it ends. False when not started
+// (then the end alpha is set at once).
+bool TradeAlpha_Start(SysTask **owner, TradeModel *ball, s32 start, s32 end, s32 frames);
+void TradeAlpha_Stop(SysTask **owner);
+
+// The BG2 scroll of both screens on the V-blank list; past 128 pixels it
+// starts the streaks once. Null when it cannot be made.
+SysTask *TradeScroll_Start(TradeDepartureScene *scene);
+void TradeScroll_Stop(SysTask *task);
+// The streak task of a scroll, or null before it started.
+TradeStreaks *TradeScroll_GetStreaks(SysTask *task);
+// Whether the streak pair has been revealed.
+s32 TradeStreaks_IsRevealed(const TradeStreaks *streaks, u32 pair);
