@@ -101,7 +101,7 @@ void PrintLabels(PhraseTouchPanel *panel, CharacterData *chars, u32 heap)
     Window_AddOffscreen(panel->config, &surface, kButtonWidth / 8, kLabelHeight / 8, 0, 0);
     String *label = String_New(kWordLength, heap);
     String *line = String_New(kWordLength, heap);
-    if (Window_IsInUse(&surface) && label != nullptr && line != nullptr) {
+    if (surface.pixels != nullptr && label != nullptr && line != nullptr) {
         for (u32 button = 0; button < 2; ++button) {
             Window_FillColor(&surface, 0);
             MessageLoader_GetStringById(ARCHIVE_ID_MESSAGES, PHRASE_MESSAGE_BANK, kLabelEntries[button], heap, label);
@@ -126,7 +126,7 @@ void PrintLabels(PhraseTouchPanel *panel, CharacterData *chars, u32 heap)
     if (label != nullptr) {
         String_Free(label);
     }
-    if (Window_IsInUse(&surface)) {
+    if (surface.pixels != nullptr) {
         Window_Remove(&surface);
     }
 }

@@ -179,7 +179,7 @@ void DrawWord(PhraseWordListView *view, u32 index, s32 row)
     }
     // Past row 240 the word would cross the ring's end: drawn aside, then
     // its top rows at the end and the rest at the start.
-    if (!Window_IsInUse(&view->scratch)) {
+    if (view->scratch.pixels == nullptr) {
         return;
     }
     Window_FillColor(&view->scratch, 0);
@@ -436,8 +436,8 @@ void PhraseWordListView_Free(PhraseWordListView *view)
         String_Free(view->word);
     }
     for (Window *window : { &view->list, &view->scratch }) {
-        if (Window_IsInUse(window)) {
-            Window_Remove(window);
+        if (window->pixels != nullptr) {
+            Window_Remove(window); // the scratch surface is on no layer
         }
     }
     Heap_Free(view);
