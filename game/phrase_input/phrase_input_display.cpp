@@ -1,5 +1,6 @@
 #include "game/phrase_input/phrase_input_display.h"
 
+#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
@@ -133,7 +134,8 @@ void SetUpSprites(PhraseInputDisplay *display)
             readable[set] = readable[set] && PhraseGraphics_Readable(member);
         }
     }
-    if (!readable[0] && !readable[1]) {
+    // The sprite list reads the default animations by path.
+    if ((!readable[0] && !readable[1]) || !FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
         return;
     }
     display->sprites = SpriteSystem_New(display->heapId);

@@ -10,7 +10,9 @@
 // on dark blue, grey borders when released, a thick orange border when
 // selected (frames 1-2 in between), white page-arrow triangles that turn
 // yellow when pressed. Header-only.
+#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
+#include "game/graphics/sprite.h"
 #include "g2d_resource/resource_file.h"
 #include "game/phrase_input/phrase_input_screens.h"
 #include "game/system/files/archive.h"
@@ -286,6 +288,9 @@ inline void WritePhraseGraphics(bool lower = true)
         AddPhraseLowerMembers(members);
     }
     WriteDataFile(Archive_GetPath(PHRASE_GRAPHICS_ARCHIVE), BuildArchive(members));
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, PhraseAnims({ 0 }));
+    }
 }
 
 } // namespace test
