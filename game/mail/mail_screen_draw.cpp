@@ -242,6 +242,11 @@ u32 MailScreenDraw_Setup(MailScreen *screen)
         CommIcon_ShowIfConnected();
         if (!IsCompose(screen)) {
             MailScreenIcons_Create(screen);
+            // The icons' palettes join the fade from black.
+            if (screen->palettes != nullptr && screen->iconManager != nullptr) {
+                PaletteData_CopyFromHardware(screen->palettes, PALETTE_KIND_MAIN_OBJ, 0, kMainObjBytes);
+                PaletteData_BlendPalettes(screen->palettes, PALETTE_KIND_MAIN_OBJ, 0xFFFF, PALETTE_FRACTION_MAX, 0);
+            }
         }
         Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
             | DISPLAY_LAYER_OBJ);

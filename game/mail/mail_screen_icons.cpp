@@ -22,7 +22,7 @@ constexpr u32 kCellsMember = 2;
 constexpr u32 kVramTransfers = 32;
 constexpr s32 kSharedId = 0;
 const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
-const SpriteCharTemplate kChars { 3, 0x4000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
+const SpriteCharTemplate kChars { 3, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
 constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 3, 1, 1, 1, 0, 0 };
 
 bool Readable(u32 member)
