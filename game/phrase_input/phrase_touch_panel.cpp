@@ -144,7 +144,8 @@ void LoadButtonGraphics(PhraseTouchPanel *panel, u32 heap)
     }
     if (chars != nullptr && chars->data != nullptr) {
         const bool loaded = Font_IsLoaded(kLabelFont);
-        if (!loaded) {
+        // Without the font archive the buttons keep no labels.
+        if (!loaded && Archive_Exists(ARCHIVE_ID_FONTS)) {
             Font_Load(kLabelFont, heap);
         }
         PrintLabels(panel, chars, heap);
