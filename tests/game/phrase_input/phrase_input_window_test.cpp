@@ -1,8 +1,9 @@
 // The phrase input in the real window, asked for two words by a person's
 // script on home's map: the slots and bar as it opens (golden), A to the
 // group panel (golden), group 4's word list (golden), a word placed, Right
-// to the second slot, Select to the letters, letter A's first word, and
-// confirmed; the script's variables then hold both words.
+// to the second slot, Select to the letters, the letter panel (golden),
+// letter A's first word, and confirmed; the script's variables then hold
+// both words.
 #include "game/phrase_input/phrase_input.h"
 #include "game/phrase_input/phrase_input_display.h"
 #include "game/phrase_input/phrase_word_table.h"
@@ -133,9 +134,10 @@ TEST(PhraseInputWindow, AScriptAsksForTwoWordsChosenFromAGroupAndALetterList)
         const s32 second = PhraseWordTable_GetLetterWord(app->table, 0, 0);
         scene.Keys({ SIM_BUTTON_DOWN, SIM_BUTTON_A });
         std::printf("placed %d\n", app->words[0] == first ? 1 : 0);
-        scene.Keys({ SIM_BUTTON_RIGHT, SIM_BUTTON_SELECT });
+        scene.Keys({ SIM_BUTTON_RIGHT, SIM_BUTTON_SELECT, SIM_BUTTON_A });
         std::printf("slot %u letters %u\n", app->slot, app->listMode);
-        scene.Keys({ SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A });
+        failures += scene.Compare(__FILE__, "phrase_letter_panel.png") != 0;
+        scene.Keys({ SIM_BUTTON_A, SIM_BUTTON_A });
         scene.Keys(test::PhraseConfirmKeys());
         for (int i = 0; i < 200 && scene.Var(kAfter) != 1; ++i) {
             scene.Frame();
