@@ -278,11 +278,13 @@ s32 Main(Process *process, u32 *)
         }
         break;
     case SEQ_FADE_IN:
+        MailScreenIcons_Animate(screen);
         if (FadeDone(screen)) {
             screen->sequence = SEQ_HANDLE;
         }
         break;
     case SEQ_HANDLE: {
+        MailScreenIcons_Animate(screen);
         const u32 handler = screen->handler < 4 ? screen->handler : u32 { MAIL_HANDLER_READ };
         if (kHandlers[handler](screen, Input_NewKeys())) {
             StartFade(screen, 0, PALETTE_FRACTION_MAX);

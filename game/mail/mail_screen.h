@@ -5,10 +5,12 @@
 // chosen, the mail finished or left in its MailEditArgs (mail_args.h); the
 // mail host runs the phrase input and starts it again on that line.
 //
-// The creature icons of read mode are not drawn yet.
+// Read mode shows up to three creature icons below the lines; a value
+// from a save or a peer past the icon archive shows nothing in its place.
 //
 // Sources: mail_screen.cpp (the sequence, handlers and blink),
-// mail_screen_draw.cpp (layers, graphics, windows and texts).
+// mail_screen_draw.cpp (layers, graphics, windows and texts),
+// mail_screen_icons.cpp (the icon sprites).
 #include "game/graphics/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -19,6 +21,9 @@ struct MailEditArgs;
 struct MessageLoader;
 struct PaletteData;
 struct String;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
 struct SysTask;
 
 inline constexpr u32 MAIL_SCREEN_HEAP = 41;
@@ -72,6 +77,10 @@ struct MailScreen {
     SysTask *blinkTask;
     Window windows[MAIL_SCREEN_WINDOWS];
     ChoiceMenu *yesNo;
+    SpriteSystem *iconSystem;
+    SpriteManager *iconManager;
+    SpriteHandle *icons[3];
+    u8 ownsVramTransfers;
 };
 
 extern const ProcessTemplate MailScreen_ProcessTemplate;
@@ -97,3 +106,13 @@ void MailScreenDraw_ClearMessage(MailScreen *screen);
 void MailScreenDraw_OpenYesNo(MailScreen *screen);
 void MailScreenDraw_SetElementColour(MailScreen *screen, u32 element, u32 fraction);
 void MailScreenDraw_VBlank(MailScreen *screen);
+
+// Read mode's icons (mail_screen_icons.cpp): one sprite per value until
+// 0xFFFF, at (128 - 40i, 160), hidden for the no-creature member.
+inline constexpr s16 MAIL_ICON_X = 128;
+inline constexpr s16 MAIL_ICON_STEP = 40;
+inline constexpr s16 MAIL_ICON_Y = 160;
+void MailScreenIcons_Create(MailScreen *screen);
+void MailScreenIcons_Animate(MailScreen *screen);
+void MailScreenIcons_Transfer(MailScreen *screen);
+void MailScreenIcons_Free(MailScreen *screen);

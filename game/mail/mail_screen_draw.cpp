@@ -4,6 +4,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
+#include "game/link/comm_field.h"
 #include "game/mail/mail_args.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -238,6 +239,15 @@ u32 MailScreenDraw_Setup(MailScreen *screen)
         AddWindowsAndTexts(screen);
         return 0;
     default:
+        CommIcon_ShowIfConnected();
+        if (!IsCompose(screen)) {
+            MailScreenIcons_Create(screen);
+            // The icons' palettes join the fade from black.
+            if (screen->palettes != nullptr && screen->iconManager != nullptr) {
+                PaletteData_CopyFromHardware(screen->palettes, PALETTE_KIND_MAIN_OBJ, 0, kMainObjBytes);
+                PaletteData_BlendPalettes(screen->palettes, PALETTE_KIND_MAIN_OBJ, 0xFFFF, PALETTE_FRACTION_MAX, 0);
+            }
+        }
         Display_SetMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
             | DISPLAY_LAYER_OBJ);
         Display_SetSubLayers(DISPLAY_LAYER_BG0);
@@ -249,6 +259,7 @@ u32 MailScreenDraw_Setup(MailScreen *screen)
 
 void MailScreenDraw_Teardown(MailScreen *screen)
 {
+    MailScreenIcons_Free(screen);
     if (screen->yesNo != nullptr) {
         ChoiceMenu_FreeYesNo(screen->yesNo, screen->heapId);
         screen->yesNo = nullptr;
@@ -330,6 +341,7 @@ void MailScreenDraw_SetElementColour(MailScreen *screen, u32 element, u32 fracti
 
 void MailScreenDraw_VBlank(MailScreen *screen)
 {
+    MailScreenIcons_Transfer(screen);
     if (screen->palettes != nullptr) {
         PaletteData_TransferToVram(screen->palettes);
     }

@@ -106,6 +106,8 @@ u32 PhraseInput_GetListMode(const PhraseInputApp *app);
 u32 PhraseInput_GetSentenceKind(const PhraseInputApp *app);
 u32 PhraseInput_GetTemplateId(const PhraseInputApp *app);
 u16 PhraseInput_GetSlotWord(const PhraseInputApp *app, u32 slot);
+// The sentence's raw template text (mode 2), or null.
+String *PhraseInput_NewTemplateString(const PhraseInputApp *app, u32 heapId);
 u32 PhraseInput_GetSlot(const PhraseInputApp *app);
 u32 PhraseInput_GetBarCursor(const PhraseInputApp *app);
 u32 PhraseInput_GetPanelCursor(const PhraseInputApp *app);

@@ -619,6 +619,11 @@ u16 PhraseInput_GetSlotWord(const PhraseInputApp *app, u32 slot)
     return app->mode == PHRASE_INPUT_SENTENCE ? app->sentence.words[slot] : app->words[slot];
 }
 
+String *PhraseInput_NewTemplateString(const PhraseInputApp *app, u32 heapId)
+{
+    return app->mode == PHRASE_INPUT_SENTENCE ? Sentence_NewTemplateString(&app->sentence, heapId) : nullptr;
+}
+
 void PhraseTemplateCursor_Init(PhraseTemplateCursor *cursor, const Sentence *sentence)
 {
     cursor->kind = static_cast<s16>(sentence->kind);

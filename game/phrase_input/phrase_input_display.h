@@ -3,20 +3,28 @@
 // commands (0-28) that run as main-list tasks, at most four at once, one
 // step a frame, and polls until none (or none of one id) runs. A request
 // while four run waits for a free slot and counts as running meanwhile.
-//
-// The screen modules (top window, button bar, word panel, word list, touch
-// panel) are not drawn yet: the commands keep their order and the wipes of
-// opening and closing, and every other command finishes in its first step.
+// Command 0 sets both screens up and creates the five screen modules
+// (phrase_input_screens.h), command 1 wipes out and frees them; the others
+// drive the modules and wait for their effects.
 //
 // Sources: phrase_input_display.cpp.
 #include "zul/types.h"
 
+struct BgConfig;
+struct PhraseButtonBar;
 struct PhraseInputApp;
+struct PhraseTopWindow;
+struct PhraseTouchPanel;
+struct PhraseWordListView;
+struct PhraseWordPanel;
 struct PhraseWordTable;
+struct SpriteManager;
+struct SpriteSystem;
 struct SysTask;
 
 inline constexpr u32 PHRASE_DISPLAY_SLOTS = 4;
 inline constexpr u32 PHRASE_DISPLAY_COMMAND_COUNT = 29;
+inline constexpr u32 PHRASE_SPRITE_COUNT = 128;
 
 enum PhraseDisplayCommandId : u32 {
     PHRASE_CMD_SETUP = 0,
@@ -61,13 +69,24 @@ struct PhraseDisplayCommand {
 };
 
 struct PhraseInputDisplay {
+    SysTask *vblankTask;
     SysTask *commands[PHRASE_DISPLAY_SLOTS];
     PhraseInputApp *app;
     PhraseWordTable *table;
     u32 heapId;
+    BgConfig *bgConfig;
+    SpriteSystem *sprites;
+    SpriteManager *spriteManager;
+    u8 ownsVramTransfers;
+    u8 spriteSetLoaded[2]; // the upper and lower screens' sprite sets
     u8 waiting[PHRASE_DISPLAY_SLOTS]; // requests for a free slot, in order
     u8 waitingCount;
-    u8 slotCount; // word slots of the sentence laid out by command 0 and 3
+    u8 slotCount; // word slots of the layout when no top window exists
+    PhraseTopWindow *topWindow;
+    PhraseButtonBar *buttonBar;
+    PhraseWordPanel *wordPanel;
+    PhraseWordListView *wordList;
+    PhraseTouchPanel *touchPanel;
 };
 
 // Null when the heap cannot hold the record.
@@ -77,6 +96,7 @@ void PhraseInputDisplay_Free(PhraseInputDisplay *display);
 void PhraseInputDisplay_StartCommand(PhraseInputDisplay *display, u32 id);
 u32 PhraseInputDisplay_IsIdle(const PhraseInputDisplay *display);
 u32 PhraseInputDisplay_IsCommandDone(const PhraseInputDisplay *display, u32 id);
-// Word slots of the current template: its placeholders, two at most.
+// Word slots of the current template as the top window laid them out:
+// its placeholders, two at most.
 u32 PhraseInputDisplay_GetSlotCount(const PhraseInputDisplay *display);
 void PhraseDisplayCommand_Finish(PhraseDisplayCommand *command, SysTask *task);

@@ -1,6 +1,7 @@
 #include "game/phrase_input/phrase_input.h"
 
 #include "game/phrase_input/phrase_input_display.h"
+#include "game/phrase_input/phrase_input_screens.h"
 #include "game/phrase_input/phrase_word_table.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
@@ -32,6 +33,19 @@ constexpr u16 kLetterGrid[PHRASE_LETTER_COUNT][6] = {
 };
 
 enum Direction : u32 { UP, DOWN, LEFT, RIGHT, DOWN_FROM_BACK, UP_FROM_BACK };
+
+// Each letter cell's character and its place in the letters window.
+struct LetterCell {
+    u16 character;
+    u8 x, y;
+};
+constexpr LetterCell kLetterCells[PHRASE_LETTER_COUNT] = {
+    { 299, 28, 12 }, { 300, 44, 12 }, { 301, 60, 12 }, { 302, 76, 12 }, { 303, 92, 12 }, { 304, 108, 12 },
+    { 305, 124, 12 }, { 306, 140, 12 }, { 307, 156, 12 }, { 308, 172, 12 }, { 309, 28, 28 }, { 310, 44, 28 },
+    { 311, 60, 28 }, { 312, 76, 28 }, { 313, 92, 28 }, { 314, 108, 28 }, { 315, 124, 28 }, { 316, 140, 28 },
+    { 317, 156, 28 }, { 318, 172, 28 }, { 319, 28, 44 }, { 320, 44, 44 }, { 321, 60, 44 }, { 322, 76, 44 },
+    { 323, 92, 44 }, { 324, 108, 44 }, { 427, 172, 44 },
+};
 
 void PlayMove()
 {
@@ -428,4 +442,21 @@ u32 PhraseListCursor_PageDown(PhraseListCursor *cursor)
     }
     cursor->column = 0;
     return PHRASE_LIST_SCROLLED_TO_LEFT;
+}
+
+u32 LetterGrid_GetCount()
+{
+    return PHRASE_LETTER_COUNT;
+}
+
+u16 LetterGrid_GetCharacter(u32 cell)
+{
+    return kLetterCells[cell < PHRASE_LETTER_COUNT ? cell : 0].character;
+}
+
+void LetterGrid_GetPosition(u32 cell, s32 *x, s32 *y)
+{
+    const LetterCell &c = kLetterCells[cell < PHRASE_LETTER_COUNT ? cell : 0];
+    *x = c.x;
+    *y = c.y;
 }

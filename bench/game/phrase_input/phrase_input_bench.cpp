@@ -1,7 +1,7 @@
-// The phrase input's start on the test banks of every phrase word: the
-// application's init (heaps, the word table with its eleven banks open and
-// both arrangements built, the display) timed from creation to the first
-// frame that reads keys; and the high-water marks of heap 34 over a run
+// The phrase input's start on the test banks of every phrase word and the
+// test graphics: the application's init (heaps, the word table with its
+// eleven banks open and both arrangements built, the display with its
+// layers, sprites and five modules) timed over its first two frames; and the high-water marks of heap 34 over a run
 // that picks two words and of heap 40 over a mail written line by line.
 #include "game/mail/mail_args.h"
 #include "game/mail/mail_host.h"
@@ -15,6 +15,7 @@
 #include "support/frame_percentiles.h"
 #include "support/input_registers.h"
 #include "support/mail_keys.h"
+#include "support/phrase_graphics_data.h"
 #include "support/phrase_input_keys.h"
 #include "support/phrase_word_data.h"
 #include "support/pxi_channel.h"
@@ -63,6 +64,7 @@ void SetUp(test::TempDir &, SaveData **save)
     Input_Init();
     SysTask_InitSystemLists();
     test::WritePhraseBanks();
+    test::WritePhraseGraphics();
 }
 
 void BM_PhraseInput_Start(benchmark::State &state)

@@ -13,6 +13,7 @@
 #include "game/party_screens/party_menu.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
+#include "support/battle_screen_data.h"
 #include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -523,7 +524,8 @@ TEST(MailboxScreenWindow, AMailComposedAtTheMailboxShowsItsLines)
     ExpectLine(child, "after 1 heap 0");
 }
 
-// A stored mail read: its paper, its line and its author's name (golden).
+// A stored mail read: its paper, its line, its author's name and its
+// creature icons (golden).
 TEST(MailboxScreenWindow, AReadMailShowsItsLineAndAuthor)
 {
     test::TempDir dir;
@@ -531,6 +533,11 @@ TEST(MailboxScreenWindow, AReadMailShowsItsLineAndAuthor)
         scene.Fill(2);
         Mail *mail = Mailbox_GetMail(scene.TheMailbox(), 0, 0);
         mail->sentences[0] = { 3, 1, { static_cast<u16>(PhraseWord_FromBankEntry(442, 5)), 0xFFFF } };
+        // Kind 25's icon, the no-creature member (an empty place), kind 25.
+        test::WriteCreatureIconArchive(25);
+        mail->icons[0] = 32;
+        mail->icons[1] = 7;
+        mail->icons[2] = 32;
         scene.StartScreen();
         scene.PressAndWait(SIM_BUTTON_A);
         scene.Press(SIM_BUTTON_A); // read
