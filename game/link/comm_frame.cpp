@@ -324,7 +324,9 @@ void CommSys_ParseRing(CommRing *ring, u32 netId, u8 *scratch, u32 scratchSize, 
             }
             CommRing_Read(ring, scratch, state->size);
         }
-        const bool stop = state->command == COMM_CMD_SYNC_REACHED;
+        // What follows a sync point waits for the next update; what follows a
+        // mode confirmation may already be of the new layout.
+        const bool stop = state->command == COMM_CMD_SYNC_REACHED || state->command == COMM_CMD_MODE_CONFIRM;
         Dispatch(netId, state, scratch);
         if (stop) {
             return;

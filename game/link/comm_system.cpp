@@ -23,6 +23,7 @@ constexpr u32 kBroadcastFrameSize = COMM_PARENT_FRAME_SIZE;
 // Sizes of the heap the link lives in, made on the system heap when no link
 // service made it first.
 constexpr u32 kHeapSize = 0xE000;
+constexpr u32 kFlowRingSize = (COMM_FRAMES_IN_FLIGHT_MAX + 2) * COMM_PARENT_COMMAND_BYTES / 2 + 1;
 
 enum TransferMode : u8 {
     MODE_PARENT = 0,
@@ -91,6 +92,11 @@ u32 PlayerCount()
 bool IsRelay()
 {
     return sSystem->transferMode == MODE_RELAY || sSystem->transferMode == MODE_TO_PARENT;
+}
+
+bool IsModePending()
+{
+    return sSystem->transferMode == MODE_TO_PARENT || sSystem->transferMode == MODE_TO_RELAY;
 }
 
 u32 LayerConnected()
@@ -307,7 +313,8 @@ void ApplyTransferMode()
 {
     CommSystem &s = *sSystem;
     const u32 state = (OwnId() == 0 ? sParentSendState : sOwnSendState).load(std::memory_order_acquire);
-    if (state == kSendIdle && (s.transferMode == MODE_TO_PARENT || s.transferMode == MODE_TO_RELAY)) {
+    // A confirmation still queued would be thrown away with the old buffers.
+    if (state == kSendIdle && IsModePending() && CommQueue_Holds(&s.frames.send, COMM_CMD_MODE_CONFIRM) == 0) {
         s.transferMode = s.transferMode == MODE_TO_PARENT ? MODE_PARENT : MODE_RELAY;
         ResetBuffers();
     }
@@ -451,7 +458,11 @@ u32 CommSys_Init(u32 isNew, u32 ringBase)
         if (sSystem != nullptr) {
             return 1;
         }
-        const u32 ringSize = ringBase + 64 <= COMM_RING_SIZE_MAX ? ringBase + 64 : COMM_RING_SIZE_MAX;
+        // Flow control lets up to five frames arrive between two parses: the
+        // rings hold that much whatever the base (the broadcast ring, two
+        // ring sizes, five full parent frames).
+        u32 ringSize = ringBase + 64 <= COMM_RING_SIZE_MAX ? ringBase + 64 : COMM_RING_SIZE_MAX;
+        ringSize = ringSize < kFlowRingSize ? kFlowRingSize : ringSize;
         if (CommSys_EnsureHeap() == 0) {
             return 0;
         }
@@ -556,13 +567,16 @@ void CommSys_UpdateExchange()
         CommSys_ApplyKeyEffect(&s.frames);
         PrepareOwnFrame();
         s.frames.keyWord &= 0x8000;
-        if (!IsRelay()) {
+        // While a mode change is pending, received bytes may be of either
+        // layout; the change throws them away unparsed.
+        const bool parse = !IsModePending();
+        if (!IsRelay() && parse) {
             CommSys_ParseBroadcast(&s.frames);
         }
         if (sSystem != nullptr && ((OwnId() == 0 && CommSys_IsPlayerConnected(0) != 0) || s.standalone != 0)) {
             PrepareParentFrame();
         }
-        if (sSystem != nullptr && (OwnId() == 0 || IsRelay() || s.standalone != 0)) {
+        if (sSystem != nullptr && parse && (OwnId() == 0 || IsRelay() || s.standalone != 0)) {
             CommSys_ParsePlayers(&s.frames);
         }
         sFrameReady = 1;

@@ -57,7 +57,6 @@ struct Layer {
     std::atomic<u32> entryClosed;
     std::atomic<u32> refuseChildren;
     std::atomic<u32> beaconsSent;
-    std::atomic<CommWirelessSentFn> sent;
 };
 static_assert(sizeof(Layer) + 32 <= COMM_WIRELESS_LAYER_SIZE);
 
@@ -432,7 +431,8 @@ void OnPortEvent(void *event)
 
 void OnDataSent(void *result)
 {
-    CommWirelessSentFn sent = sLayer != nullptr ? sLayer->sent.load() : nullptr;
+    // Each frame carries its own completion as the request's argument.
+    auto sent = reinterpret_cast<CommWirelessSentFn>(WmGetPointer(result, 48));
     const u16 code = Code(result);
     if (code == WM_RESULT_SUCCESS || code == 15) {
         if (sent != nullptr) {
@@ -467,8 +467,8 @@ void OnStepEnded(void *result)
     }
     switch (WmGet16(result, 0)) {
     case WM_API_END_MP:
-        if ((sLayer->connectMode == 0 ? WM_EndParent(OnStepEnded) : WM_Disconnect(OnStepEnded, static_cast<u16>(sLayer->ownAid.load())))
-            != WM_RESULT_OPERATING) {
+        // A child leaves by naming its parent, AID 0.
+        if ((sLayer->connectMode == 0 ? WM_EndParent(OnStepEnded) : WM_Disconnect(OnStepEnded, 0)) != WM_RESULT_OPERATING) {
             Reset();
         }
         break;
@@ -738,8 +738,7 @@ u32 RadioSendData(const void *data, u32 size, u32 port, CommWirelessSentFn compl
     if (sLayer == nullptr || (sLayer->ownAid.load() == 0 && (sLayer->connected.load() & 0xFE) == 0)) {
         return 0;
     }
-    sLayer->sent.store(completion);
-    return WM_SetMPDataToPort(OnDataSent, nullptr, data, static_cast<u16>(size), kAllAids, static_cast<u16>(port), 2)
+    return WM_SetMPDataToPort(OnDataSent, reinterpret_cast<void *>(completion), data, static_cast<u16>(size), kAllAids, static_cast<u16>(port), 2)
             == WM_RESULT_OPERATING
         ? 1
         : 0;

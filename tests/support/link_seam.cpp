@@ -193,7 +193,7 @@ LinkSeam::LinkSeam(u32 ownId, u32 service) : ownId_(ownId)
     CommWireless_SetLayerOps(&kSeam);
     for (u32 id = 0; id < players_; id++) {
         peers_.push_back(std::make_unique<Peer>());
-        CommFrames_Init(&peers_.back()->frames, COMM_MODE_PARENT, players_, 96, COMM_OWN_FRAME_SIZE);
+        CommFrames_Init(&peers_.back()->frames, COMM_MODE_PARENT, players_, 468, COMM_OWN_FRAME_SIZE);
     }
     // A beacon of the link's group and service, as a parent advertises it.
     WmSet16(sRadio.beacon.bytes, WM_ND_GAME_INFO_LENGTH, 16 + COMM_BEACON_SIZE);
