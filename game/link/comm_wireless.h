@@ -25,16 +25,14 @@ inline constexpr u32 COMM_BEACON_SIZE = 92;
 inline constexpr u32 COMM_FOUND_QUEUE_SIZE = 8;
 
 // Beacon offsets.
-enum : u32 {
-    COMM_BEACON_TRAINER_ID = 0,
-    COMM_BEACON_SERVICE = 4,
-    COMM_BEACON_PARAMETER = 5,
-    COMM_BEACON_MEMBERS = 6,
-    COMM_BEACON_GREETING = 8,
-    COMM_BEACON_PROFILE = 16,
-    COMM_BEACON_ACTIVITY = 48,
-    COMM_BEACON_ENTRY_CLOSED = 84,
-};
+inline constexpr u32 COMM_BEACON_TRAINER_ID = 0;
+inline constexpr u32 COMM_BEACON_SERVICE = 4;
+inline constexpr u32 COMM_BEACON_PARAMETER = 5;
+inline constexpr u32 COMM_BEACON_MEMBERS = 6;
+inline constexpr u32 COMM_BEACON_GREETING = 8;
+inline constexpr u32 COMM_BEACON_PROFILE = 16;
+inline constexpr u32 COMM_BEACON_ACTIVITY = 48;
+inline constexpr u32 COMM_BEACON_ENTRY_CLOSED = 84;
 
 // Life cycle; the profile is the trainer info the beacon carries (may be
 // null).

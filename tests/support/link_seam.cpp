@@ -249,6 +249,11 @@ void LinkSeam::Frame()
     sReceiver = ownId_;
     Comm_Update();
     SysTask_RunList(SysTask_GetVBlankList());
+    Respond();
+}
+
+void LinkSeam::Respond()
+{
     Follow();
     Answer();
     sReceiver = ownId_;

@@ -36,6 +36,9 @@ public:
     // consoles answer what the game sent.
     void Frame();
     void Frames(u32 count);
+    // The played consoles' part of a frame alone, after the test ran the
+    // game's link update itself.
+    void Respond();
 
     // A played console queues a command (by copy; 0 when refused). A
     // played parent's broadcast goes to everybody in parent mode.
