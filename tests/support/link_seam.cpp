@@ -286,6 +286,16 @@ void LinkSeam::ParsePeer(u32 id)
 {
     sReceiver = id;
     CommFrames &f = peers_[id]->frames;
+    if (!listen_) {
+        u8 drop[64];
+        for (CommRing *ring : { &f.broadcastRing, &f.playerRings[0], &f.playerRings[1], &f.playerRings[2], &f.playerRings[3],
+                 &f.playerRings[4], &f.playerRings[5], &f.playerRings[6], &f.playerRings[7] }) {
+            CommRing_Commit(ring);
+            while (CommRing_Read(ring, drop, sizeof drop) != 0) {
+            }
+        }
+        return;
+    }
     if (f.mode == COMM_MODE_PARENT) {
         CommSys_ParseBroadcast(&f);
     }

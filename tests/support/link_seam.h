@@ -51,6 +51,10 @@ public:
     void Leave(u32 id);
     void Join(u32 id);
     void SetSilent(u32 id, bool silent);
+    // Played consoles that do not listen take their frames and drop the
+    // commands unparsed: a handler whose context is the game's own record
+    // then sees only the game's receipts.
+    void SetPeersListen(bool listen) { listen_ = listen; }
 
     u32 OwnId() const { return ownId_; }
     u32 Players() const { return players_; }
@@ -67,6 +71,7 @@ private:
     u32 players_;
     u32 mode_ = 0;
     u32 sentFrames_ = 0;
+    bool listen_ = true;
     std::vector<std::unique_ptr<Peer>> peers_;
 };
 
