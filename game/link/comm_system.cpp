@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -65,6 +66,10 @@ struct CommSystem {
 };
 
 CommSystem *sSystem = nullptr;
+// Receipt on the radio's thread and the context's end exclude each other.
+std::mutex sReceiptLock;
+// Children joined on the radio's thread, reset on the main thread.
+std::atomic<u32> sJoined { 0 };
 std::atomic<u32> sOwnSendState { kSendIdle };
 std::atomic<u32> sParentSendState { kSendIdle };
 u8 sFrameReady = 0;
@@ -112,10 +117,8 @@ u32 OwnId()
 // The frame layout follows the mode in force.
 void ApplyLayout()
 {
-    CommFrames &f = sSystem->frames;
-    f.mode = IsRelay() ? COMM_MODE_RELAY : COMM_MODE_PARENT;
-    f.ownFrameSize = static_cast<u8>(IsRelay() ? Comm_GetFrameSlotSize(sSystem->serviceType) : COMM_OWN_FRAME_SIZE);
-    f.players = static_cast<u8>(PlayerCount());
+    CommFrames_SetLayout(&sSystem->frames, IsRelay() ? COMM_MODE_RELAY : COMM_MODE_PARENT, PlayerCount(),
+        IsRelay() ? Comm_GetFrameSlotSize(sSystem->serviceType) : COMM_OWN_FRAME_SIZE);
 }
 
 void ResetBuffers()
@@ -336,6 +339,20 @@ void ResetLostPlayers()
     }
 }
 
+// A joining child starts with fresh rings; its frames may already come,
+// so the reset is the main thread's, before anything is parsed.
+void ResetJoinedPlayers()
+{
+    const u32 joined = sJoined.exchange(0, std::memory_order_acq_rel);
+    for (u32 id = 1; id < COMM_LINK_IDS; id++) {
+        if ((joined & 1u << id) != 0) {
+            CommSys_ResetPlayer(&sSystem->frames, id);
+            sSystem->inFlight[id].store(0, std::memory_order_release);
+            sSystem->silent[id] = 0;
+        }
+    }
+}
+
 // A connected partner that sends nothing would hold everybody back for ever
 // by flow control: with error checking armed, silence is a loss.
 void CheckSilence()
@@ -473,14 +490,20 @@ u32 CommSys_Init(u32 isNew, u32 ringBase)
         }
         std::memset(block, 0, sizeof(CommSystem) + 32);
         auto address = (reinterpret_cast<uintptr_t>(block) & ~uintptr_t { 31 }) + 32;
-        sSystem = new (reinterpret_cast<void *>(address)) CommSystem {};
-        sSystem->block = block;
-        sSystem->ringSize = ringSize;
-        sSystem->serviceType = Service(CommState_GetServiceType());
-        sSystem->transferMode = MODE_PARENT;
-        const bool big = sSystem->serviceType == 10;
-        CommFrames_Init(&sSystem->frames, COMM_MODE_PARENT, PlayerCount(), ringSize, COMM_OWN_FRAME_SIZE, big ? 100 : 20,
-            big ? 800 : 280);
+        CommSystem *system = new (reinterpret_cast<void *>(address)) CommSystem {};
+        system->block = block;
+        system->ringSize = ringSize;
+        system->serviceType = Service(CommState_GetServiceType());
+        system->transferMode = MODE_PARENT;
+        const bool big = system->serviceType == 10;
+        CommFrames_Init(&system->frames, COMM_MODE_PARENT, Comm_GetMaxChildren(system->serviceType) + 1, ringSize,
+            COMM_OWN_FRAME_SIZE, big ? 100 : 20, big ? 800 : 280);
+        sJoined.store(0, std::memory_order_release);
+        // Receipt sees the context only once it is whole.
+        {
+            std::lock_guard<std::mutex> hold(sReceiptLock);
+            sSystem = system;
+        }
         CommSys_SetCurrentFrames(&sSystem->frames);
     } else if (sSystem == nullptr) {
         return 0;
@@ -510,9 +533,13 @@ void CommSys_End()
         SysTask_Remove(sSystem->sendTask);
     }
     CommSys_SetCurrentFrames(nullptr);
-    void *block = sSystem->block;
-    sSystem->~CommSystem();
-    sSystem = nullptr;
+    CommSystem *system = sSystem;
+    {
+        std::lock_guard<std::mutex> hold(sReceiptLock);
+        sSystem = nullptr;
+    }
+    void *block = system->block;
+    system->~CommSystem();
     Heap_Free(block);
 }
 
@@ -558,6 +585,9 @@ void Comm_StopUpdate()
 
 void CommSys_UpdateExchange()
 {
+    if (sSystem != nullptr) {
+        ResetJoinedPlayers();
+    }
     if (sSystem != nullptr && sSystem->stopped == 0) {
         CommSystem &s = *sSystem;
         s.frameCounter++;
@@ -609,6 +639,7 @@ void CommSys_VBlankSend()
 
 void CommSys_OnParentFrameReceived(u32 aid, const u8 *data, u32 length)
 {
+    std::lock_guard<std::mutex> hold(sReceiptLock);
     CommSystem *s = sSystem;
     if (s == nullptr || aid >= COMM_LINK_IDS) {
         return;
@@ -623,6 +654,11 @@ void CommSys_OnParentFrameReceived(u32 aid, const u8 *data, u32 length)
 
 void CommSys_OnChildFrameReceived(u32 aid, const u8 *data, u32 length)
 {
+    std::unique_lock<std::mutex> hold(sReceiptLock, std::defer_lock);
+    // The parent's own frames come on the main thread, inside its update.
+    if (aid != 0) {
+        hold.lock();
+    }
     CommSystem *s = sSystem;
     // Ids come from AIDs 0-15 and index arrays of eight.
     if (s == nullptr || aid >= COMM_LINK_IDS) {
@@ -638,9 +674,8 @@ void CommSys_OnChildFrameReceived(u32 aid, const u8 *data, u32 length)
 
 void CommSys_OnChildJoined(u32 aid)
 {
-    if (sSystem != nullptr && aid < COMM_LINK_IDS) {
-        CommSys_ResetPlayer(&sSystem->frames, aid);
-        sSystem->inFlight[aid].store(0, std::memory_order_release);
+    if (aid < COMM_LINK_IDS) {
+        sJoined.fetch_or(1u << aid, std::memory_order_acq_rel);
     }
 }
 

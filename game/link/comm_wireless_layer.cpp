@@ -402,7 +402,6 @@ u32 ScanNextChannel()
     }
     sLayer->scan.buffer = &sLayer->parent;
     sLayer->scan.channel = sLayer->scanChannel;
-    sLayer->scan.scanTime = static_cast<u16>(WM_GetJitteredScanPeriod() / 3);
     const u16 rc = WM_StartScan(OnScanResult, &sLayer->scan);
     if (rc != WM_RESULT_OPERATING) {
         RecordError(rc);
@@ -666,6 +665,8 @@ u32 RadioStartScan(CommWirelessFoundFn found, const u16 *macFilter, u32 channel)
     sLayer->sendSize = kSendSizeChild;
     sLayer->connectMode = 1;
     std::memcpy(sLayer->scan.bssid, macFilter, 6);
+    // Taken once here: later channels are scanned on the radio's thread.
+    sLayer->scan.scanTime = static_cast<u16>(WM_GetJitteredScanPeriod() / 3);
     if (ScanNextChannel() == 0) {
         SetState(COMM_WL_ERROR);
         return 0;
