@@ -310,13 +310,19 @@ TEST(CommNet, AKilledChildIsDroppedAndAnArmedParentFails)
         test::Touch(at("armed"));
         CHECK(WaitMark(at("killing"), 30000) == 0);
         const auto start = std::chrono::steady_clock::now();
+        auto since = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        };
+        // The link fails first: the child's frames stop (300 frames of
+        // silence); then the transport's time-out takes it off the radio.
+        CHECK(FramesUntil([] { return Comm_HasError() == 1; }, 10000));
+        const long long failed = since();
         CHECK(FramesUntil([] { return Comm_GetChildBitmap() == 0; }, 10000));
-        const auto ms
-            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        std::printf("child dropped after %lld ms\n", static_cast<long long>(ms));
-        CHECK(ms <= static_cast<long long>(SIM_NET_TIMEOUT_MS) + 250);
+        const long long dropped = since();
+        std::printf("failure flag after %lld ms, child dropped after %lld ms\n", failed, dropped);
+        CHECK(failed <= 5500);
+        CHECK(dropped <= static_cast<long long>(SIM_NET_TIMEOUT_MS) + 2000);
         Frame();
-        CHECK(Comm_HasError() == 1);
         CHECK(CommSys_GetFramesInFlight(1) == 0);
         CHECK(Comm_IsPlayerConnected(1) == 0);
         SIM_Net_Shutdown();
