@@ -83,7 +83,7 @@ constexpr u8 kMinChildren[COMM_SERVICE_MAX + 1] = { 1, 1, 1, 1, 3, 3, 1, 1, 1, 1
 
 u32 Service(u32 service)
 {
-    if (!(service <= COMM_SERVICE_MAX)) {
+    if (service > COMM_SERVICE_MAX) {
         Debug_AssertFailed();
     }
     return service <= COMM_SERVICE_MAX ? service : 0;
@@ -142,7 +142,7 @@ void ResetBuffers()
 
 void OnOwnFrameSent(u32 sent)
 {
-    if (!(sent != 0)) {
+    if (sent == 0) {
         Debug_AssertFailed();
     }
     if (sent != 0) {
@@ -152,7 +152,7 @@ void OnOwnFrameSent(u32 sent)
 
 void OnParentFrameSent(u32 sent)
 {
-    if (!(sent != 0)) {
+    if (sent == 0) {
         Debug_AssertFailed();
     }
     if (sent != 0) {
@@ -720,7 +720,7 @@ u32 CommSys_SendServerCommand(u32 command, const void *data, u32 size, bool copy
 
 u32 Comm_SendServerCommandByRef(u32 command, const void *data, u32 size)
 {
-    if (!(sSystem == nullptr || OwnId() == 0)) {
+    if (sSystem != nullptr && OwnId() != 0) {
         Debug_AssertFailed();
     }
     return CommSys_SendServerCommand(command, data, size, false);
