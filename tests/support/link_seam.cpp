@@ -418,6 +418,11 @@ void LinkSeam::SetSilent(u32 id, bool silent)
     }
 }
 
+u16 LinkSeam::PeerTakeKey(u32 peer, u32 from)
+{
+    return peer < players_ ? CommSys_TakePlayerKey(&peers_[peer]->frames, from) : 0;
+}
+
 u32 LinkSeam::Receiver()
 {
     return sReceiver;

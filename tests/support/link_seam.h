@@ -55,6 +55,9 @@ public:
     // commands unparsed: a handler whose context is the game's own record
     // then sees only the game's receipts.
     void SetPeersListen(bool listen) { listen_ = listen; }
+    // The direction key a played console last received from a link id
+    // (a key bit), taken.
+    u16 PeerTakeKey(u32 peer, u32 from);
 
     u32 OwnId() const { return ownId_; }
     u32 Players() const { return players_; }

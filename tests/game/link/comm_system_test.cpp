@@ -9,7 +9,10 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/game_heaps.h"
+#include "support/input_registers.h"
 #include "support/link_seam.h"
+#include "game/link/comm_keys.h"
+#include "game/system/input/input.h"
 
 #include <gtest/gtest.h>
 
@@ -443,6 +446,25 @@ TEST_F(CommSystemTest, NothingIsAllocatedPerFrame)
         seam_->Frame();
         ASSERT_EQ(Heap_GetBlockCount(COMM_HEAP_ID), blocks) << frame;
     }
+}
+
+TEST_F(CommSystemTest, HeldDirectionsReachTheParentOnlyWhileKeySendingIsOn)
+{
+    Link(1, 1);
+    test::HoldButtons({ SIM_BUTTON_UP, SIM_BUTTON_LEFT });
+    Input_Update();
+    seam_->Frames(2);
+    EXPECT_EQ(seam_->PeerTakeKey(0, 1), 0u) << "sending starts off";
+    Comm_EnableKeySend();
+    seam_->Frames(2);
+    EXPECT_EQ(seam_->PeerTakeKey(0, 1), 0x40u) << "up goes first";
+    // The field's input pause clears the key word.
+    Comm_ClearKeyWord();
+    seam_->Frames(2);
+    EXPECT_EQ(seam_->PeerTakeKey(0, 1), 0u);
+    EXPECT_EQ(Comm_IsKeySendEnabled(), 0u);
+    test::ReleaseAllInput();
+    Input_Update();
 }
 
 TEST_F(CommSystemTest, TheSendTaskRunsOnTheVBlankListAndGoesWithTheLink)
