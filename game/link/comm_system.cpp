@@ -21,8 +21,8 @@ namespace {
 
 constexpr u32 kSendIdle = 4;
 constexpr u32 kBroadcastFrameSize = COMM_PARENT_FRAME_SIZE;
-// Sizes of the heap the link lives in, made on the system heap when no link
-// service made it first.
+// The heap the link lives in (its context, the manager and the layer), made
+// when no link service made it first.
 constexpr u32 kHeapSize = 0xE000;
 constexpr u32 kFlowRingSize = (COMM_FRAMES_IN_FLIGHT_MAX + 2) * COMM_PARENT_COMMAND_BYTES / 2 + 1;
 
@@ -427,7 +427,12 @@ void OnModeConfirm(u32, u32, const void *data, void *)
 
 u32 CommSys_EnsureHeap()
 {
-    return Heap_Exists(COMM_HEAP_ID) || Heap_Create(HEAP_ID_SYSTEM, COMM_HEAP_ID, kHeapSize) != 0 ? 1 : 0;
+    // The system heap first, as the link outlives applications; the
+    // application heap when the system heap has no room left.
+    return Heap_Exists(COMM_HEAP_ID) || Heap_Create(HEAP_ID_SYSTEM, COMM_HEAP_ID, kHeapSize) != 0
+            || Heap_Create(HEAP_ID_APPLICATION, COMM_HEAP_ID, kHeapSize) != 0
+        ? 1
+        : 0;
 }
 
 // The built-in handlers of the link system's own commands.
