@@ -397,6 +397,42 @@ TEST_F(TowerLinkTest, PartnerInfoGoesOutAndTheAnswerNamesClashingSpecies)
     }
 }
 
+// The same exchange on the running link: the block goes through the queue
+// and the frames, and the partner's comes back through the parser.
+TEST_F(TowerLinkTest, PartnerInfoTravelsOverTheLink)
+{
+    for (u32 ownId : { 0u, 1u }) {
+        SCOPED_TRACE(ownId);
+        test::LinkSeam seam(ownId, 1);
+        seam.Start();
+        seam.SetPeersListen(false);
+        Comm_RequestRelayMode();
+        seam.Frames(3);
+        BattleTower *tower = New(0, TOWER_MODE_LINK_MULTI);
+        field_.facilityCommandData = tower;
+        tower->species[0] = 30;
+        tower->species[1] = 31;
+        WriteMapScripts(Exchange(0, 0));
+        ScriptManager_Start(&field_, 1, nullptr);
+        const std::vector<u8> theirs = Block({ 1, 25, 30, 5 });
+        int frames = 0;
+        for (; FieldSystem_HasTask(&field_) && frames < 60; frames++) {
+            Frame();
+            if (frames == 2) {
+                ASSERT_EQ(seam.PeerSend(1 - ownId, 62, theirs.data(), TOWER_LINK_BLOCK_SIZE), 1u);
+            }
+            seam.Frame();
+        }
+        EXPECT_LT(frames, 60);
+        EXPECT_EQ(Var(0x4040), 1u);
+        EXPECT_EQ(Var(0x4041), 1u) << "own first species is the partner's second";
+        EXPECT_EQ(tower->partnerGender, 1u);
+        EXPECT_EQ(tower->partnerCounter, 5u);
+        EXPECT_EQ(Comm_HasError(), 0u);
+        field_.facilityCommandData = nullptr;
+    }
+}
+
 TEST_F(TowerLinkTest, TrainerIdsAreTakenByTheChildOnlyAndOnlyWhenTheyNameTrainers)
 {
     const struct {
