@@ -375,6 +375,11 @@ u32 LinkSeam::PeerSend(u32 id, u32 command, const void *data, u32 size)
     return CommQueue_Add(&peers_[id]->frames.send, command, data, size, true);
 }
 
+u32 LinkSeam::PeerSendByRef(u32 id, u32 command, const void *data, u32 size)
+{
+    return id < players_ ? CommQueue_Add(&peers_[id]->frames.send, command, data, size, false) : 0;
+}
+
 u32 LinkSeam::PeerBroadcast(u32 command, const void *data, u32 size)
 {
     CommFrames &f = peers_[0]->frames;

@@ -44,6 +44,9 @@ public:
     // played parent's broadcast goes to everybody in parent mode.
     u32 PeerSend(u32 id, u32 command, const void *data, u32 size);
     u32 PeerBroadcast(u32 command, const void *data, u32 size);
+    // By reference, for blocks longer than a queue's data ring; the data
+    // stays put until it went out.
+    u32 PeerSendByRef(u32 id, u32 command, const void *data, u32 size);
     // A frame as if from an AID, straight into the game's receipt.
     void Deliver(u32 aid, const u8 *data, u32 length);
     // The radio: a console leaves (its bit clears) or joins; a silent one
