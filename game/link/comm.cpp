@@ -2,21 +2,24 @@
 
 #include "game/system/records/system_data.h"
 #include "game/link/comm_session.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
 
 s32 Comm_Update()
 {
     CommSession_Update();
+    CommSys_UpdateExchange();
     return 1;
 }
 
 bool Comm_IsLinkDown()
 {
-    return !CommSession_IsRunning();
+    return !CommSession_IsRunning() && CommSys_Exists() == 0 && CommWireless_Exists() == 0;
 }
 
 bool Comm_IsLinkActive()
 {
-    return !Comm_IsLinkDown();
+    return CommWireless_IsActive() != 0 || CommSession_IsRunning();
 }
 
 bool Comm_IsVoiceTransferOn()

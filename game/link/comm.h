@@ -1,7 +1,8 @@
 #pragma once
-// The game's link layer as the main loop sees it. The link is down unless
-// a session runs (comm_session.h); the command error of received commands
-// is in comm_command.h.
+// The game's link layer as the main loop sees it: Comm_Update runs the
+// link system's exchange once a frame (comm_system.h). The link is down
+// while neither the link system, its connection manager nor a session
+// (comm_session.h) exists; the command error is in comm_command.h.
 //
 // Sources: comm.cpp, comm_session.cpp.
 #include "game/link/comm_command.h"
@@ -12,7 +13,7 @@ struct SaveData;
 // Per-frame update; always 1.
 s32 Comm_Update();
 bool Comm_IsLinkDown();
-// 1 while a link service or the local wireless context runs; never yet.
+// 1 while the wireless connection manager exists or a session runs.
 bool Comm_IsLinkActive();
 // Whether the online voice transfer runs; never, without a link.
 bool Comm_IsVoiceTransferOn();
@@ -20,9 +21,9 @@ bool Comm_IsVoiceTransferOn();
 s32 Comm_CheckOnlineSettings(u32 heapId);
 // Whether a link system keeps the field from preparing a save.
 bool Comm_IsLinkActiveForSave();
-// Connected players, the own one included: the session's, 2 while a
-// partner is attached (comm_command.h), else 0. The own link id and the
-// send call are in comm_command.h.
+// Connected players, the own one included: the link system's, else the
+// session's, else the attached partner's (comm_command.h), else 0. The own
+// link id and the send call are in comm_command.h.
 u32 Comm_GetConnectedCount();
 // The link position of a player; the ids are the positions until the
 // wireless layer orders the players.

@@ -2,6 +2,9 @@
 
 #include "game/link/comm_session.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_keys.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
 
 #include "sim/sim_assert.h"
 
@@ -67,7 +70,7 @@ void OnTableDropped(u32 netId, u32, const void *, void *);
 const CommCmdEntry kBuiltIn[COMM_BUILT_IN_IDS] = {
     { nullptr, CommCmd_SizeZero },
     { nullptr, CommCmd_SizeZero },
-    { nullptr, CommCmd_SizeZero }, // 2: end request
+    { Comm_OnEndRequest, CommCmd_SizeZero },
     { nullptr, CommCmd_Size<104> }, // 3: own player info
     { nullptr, CommCmd_Size<104> }, // 4: relayed player info
     { nullptr, CommCmd_SizeZero }, // 5: end of the relayed list
@@ -75,9 +78,9 @@ const CommCmdEntry kBuiltIn[COMM_BUILT_IN_IDS] = {
     { nullptr, CommCmd_Size<6> }, // 7: join answer
     { nullptr, CommCmd_SizeZero },
     { nullptr, CommCmd_SizeZero },
-    { nullptr, CommCmd_SizeOne }, // 10: transfer-mode request
-    { nullptr, CommCmd_SizeOne }, // 11: transfer-mode order
-    { nullptr, CommCmd_SizeOne }, // 12: transfer-mode confirmation
+    { CommSys_OnModeRequest, CommCmd_SizeOne },
+    { CommSys_OnModeOrder, CommCmd_SizeOne },
+    { CommSys_OnModeConfirm, CommCmd_SizeOne },
     { OnTableReady, CommCmd_SizeZero },
     { OnTableDrop, CommCmd_SizeZero },
     { OnTableDropped, CommCmd_SizeZero },
@@ -246,7 +249,17 @@ void Comm_RaiseCommandError()
 
 u32 Comm_HasError()
 {
-    return sCommandError.load(std::memory_order_acquire);
+    if (CommSys_Exists() == 0) {
+        return sCommandError.load(std::memory_order_acquire);
+    }
+    if (Comm_IsStandalone() != 0) {
+        return 0;
+    }
+    if (sCommandError.load(std::memory_order_acquire) != 0) {
+        CommState_SetErrorCheck(1);
+        return 1;
+    }
+    return CommSys_HasError();
 }
 
 void Comm_ClearCommandError()
@@ -256,21 +269,33 @@ void Comm_ClearCommandError()
 
 u32 Comm_IsPlayerConnected(u32 netId)
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_IsPlayerConnected(netId);
+    }
     return IsPeerPlayer(netId) || (sPeerAttached && netId == sOwnNetId) ? 1 : 0;
 }
 
 u32 Comm_SendServerCommand(u32 command, const void *data, u32 size)
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_SendServerCommand(command, data, size, true);
+    }
     return Comm_SendCommand(command, data, size);
 }
 
 u32 Comm_SendFixedSizeCommand(u32 command, const void *data)
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_SendCommand(command, data, 0, true);
+    }
     return Comm_SendCommand(command, data, CommCmd_GetSize(command));
 }
 
 u32 Comm_SendCommand(u32 command, const void *data, u32 size)
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_SendCommand(command, data, size, true);
+    }
     if (CommSession_IsRunning()) {
         return CommSession_Send(command, data, size);
     }
@@ -318,6 +343,9 @@ void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
 
 u32 Comm_GetCurrentNetId()
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_GetCurrentNetId();
+    }
     if (CommSession_IsRunning()) {
         return CommSession_GetOwnNetId();
     }
@@ -403,11 +431,17 @@ void CommTiming_ClearSharedData()
 
 u32 Comm_GetSendRingFree()
 {
+    if (CommFrames *frames = CommSys_GetCurrentFrames()) {
+        return CommRing_GetFree(&frames->sendRing);
+    }
     return COMM_SEND_RING_SIZE;
 }
 
 u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size)
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_SendCommand(command, data, size, false);
+    }
     return Comm_SendCommand(command, data, size);
 }
 

@@ -5,11 +5,11 @@
 // `CommCmd_Dispatch` is the one place a received command meets a handler:
 // an id outside the tables raises the command error and calls nothing.
 //
-// No wireless link is built yet: a link is up only while a peer is
-// attached (the link layer's stand-in, and tests' fake partners). Sending
-// then hands the own copy to the own handler at once, as the link returns
-// every command to its sender, and the block to the peer. While a link
-// session runs (comm_session.h) the own id and sending are the session's.
+// While the link system runs (comm_system.h) sending queues the command
+// for its frames and the own id and connections are the link system's.
+// Without it, an attached peer (the older stand-in that some tests still
+// use) takes every command at once and hands the own copy back; while a
+// link session runs (comm_session.h) the own id and sending are its.
 //
 // Sources: comm_command.cpp.
 #include "zul/types.h"
@@ -77,12 +77,14 @@ void CommCmd_Dispatch(u32 netId, u32 command, u32 size, const void *data);
 
 // The command error: a received id outside the tables or bytes that do
 // not fit a ring. Parsing stops while it is set; a new link clears it.
+// While the link system runs, Comm_HasError also answers its connection
+// manager's failure, and 0 while standalone.
 void Comm_RaiseCommandError();
 u32 Comm_HasError();
 void Comm_ClearCommandError();
 
-// The link system's services the built-in table-drop commands use. Until
-// the link core runs, the attached peer's stand-in answers them.
+// The link system's services the built-in commands use (the attached
+// peer's stand-in answers them while no link system runs).
 u32 Comm_IsPlayerConnected(u32 netId);
 u32 Comm_SendServerCommand(u32 command, const void *data, u32 size);
 u32 Comm_SendFixedSizeCommand(u32 command, const void *data);
@@ -109,11 +111,10 @@ u32 CommPeer_GetPlayerCount();
 // null before it came.
 const CommPlayerInfo *CommPeer_GetPlayerInfo(u32 netId);
 
-// The link core's send data ring: without a wireless transport everything
-// goes out at once, so the ring is always entirely free.
+// Free bytes of the link system's send data ring (all of it without one).
 inline constexpr u32 COMM_SEND_RING_SIZE = 264;
 u32 Comm_GetSendRingFree();
-// Sends a block the caller keeps until it went out (here: at once).
+// Sends a block the caller keeps unchanged until it was packed.
 u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size);
 
 // Sync points while a peer is attached and no session runs: the point

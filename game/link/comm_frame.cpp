@@ -15,6 +15,13 @@ void SetUpPlayerRings(CommFrames *frames, u32 netId)
     CommRing_Init(&frames->childRings[netId], frames->childStorage[netId], frames->ringSize);
 }
 
+// The layout the main thread may change between frames; receipt reads it
+// on the radio's thread.
+u8 Layout(const u8 &field)
+{
+    return std::atomic_ref<u8>(const_cast<u8 &>(field)).load(std::memory_order_acquire);
+}
+
 u32 Clamp(u32 value, u32 low, u32 high)
 {
     return value < low ? low : value > high ? high : value;
@@ -58,10 +65,9 @@ u32 LinkRandom_Next(LinkRandom *random, u32 n)
 void CommFrames_Init(CommFrames *frames, CommFrameMode mode, u32 players, u32 ringSize, u32 ownFrameSize, u32 sendNodes,
     u32 broadcastNodes)
 {
-    frames->mode = mode;
-    frames->players = static_cast<u8>(Clamp(players, 1, COMM_LINK_IDS));
+    CommFrames_SetLayout(frames, mode, Clamp(players, 1, COMM_LINK_IDS),
+        ownFrameSize == COMM_RELAY_FRAME_SIZE ? COMM_RELAY_FRAME_SIZE : COMM_OWN_FRAME_SIZE);
     frames->ringSize = static_cast<u16>(Clamp(ringSize, 8, COMM_RING_SIZE_MAX));
-    frames->ownFrameSize = static_cast<u8>(ownFrameSize == COMM_RELAY_FRAME_SIZE ? COMM_RELAY_FRAME_SIZE : COMM_OWN_FRAME_SIZE);
     CommQueue_Init(&frames->send, frames->sendNodes, Clamp(sendNodes, 1, COMM_SEND_NODES_MAX), &frames->sendRing);
     CommQueue_Init(&frames->broadcast, frames->broadcastNodes, Clamp(broadcastNodes, 1, COMM_BROADCAST_NODES_MAX),
         &frames->broadcastDataRing);
@@ -76,13 +82,20 @@ void CommFrames_Init(CommFrames *frames, CommFrameMode mode, u32 players, u32 ri
     CommSys_ResetBuffers(frames);
 }
 
+void CommFrames_SetLayout(CommFrames *frames, u32 mode, u32 players, u32 ownFrameSize)
+{
+    std::atomic_ref<u8>(frames->mode).store(static_cast<u8>(mode), std::memory_order_release);
+    std::atomic_ref<u8>(frames->players).store(static_cast<u8>(players), std::memory_order_release);
+    std::atomic_ref<u8>(frames->ownFrameSize).store(static_cast<u8>(ownFrameSize), std::memory_order_release);
+}
+
 void CommSys_ResetBuffers(CommFrames *frames)
 {
     frames->keyEffect = 0;
     frames->effectCountdown = 0;
     frames->effectDirection = 0;
-    std::memset(frames->playerStorage, 0, sizeof frames->playerStorage);
-    std::memset(frames->childStorage, 0, sizeof frames->childStorage);
+    // The storage keeps its old bytes: the positions make them unreadable,
+    // and the radio's thread may be writing a frame.
     for (u32 id = 0; id < COMM_LINK_IDS; id++) {
         SetUpPlayerRings(frames, id);
         frames->firstFrame[id].store(1, std::memory_order_relaxed);
@@ -93,7 +106,6 @@ void CommSys_ResetBuffers(CommFrames *frames)
     std::memset(frames->broadcastData, 0, sizeof frames->broadcastData);
     CommRing_Init(&frames->sendRing, frames->sendData, COMM_SEND_DATA_SIZE);
     CommRing_Init(&frames->broadcastDataRing, frames->broadcastData, COMM_BROADCAST_DATA_SIZE);
-    std::memset(frames->broadcastStorage, 0, sizeof frames->broadcastStorage);
     CommRing_Init(&frames->broadcastRing, frames->broadcastStorage, static_cast<u16>(2 * frames->ringSize));
     ClearState(&frames->broadcastRecv);
     frames->ownSplit = 0;
@@ -182,14 +194,14 @@ void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length)
         return;
     }
     const bool marked = data[0] == COMM_PARENT_MARKER;
-    if (marked != (frames->mode == COMM_MODE_PARENT)) {
+    if (marked != (Layout(frames->mode) == COMM_MODE_PARENT)) {
         return;
     }
     const u8 *rest = marked ? data + 1 : data;
     if (frames->waitingClean != 0 && (rest[0] & 1) != 0) {
         return;
     }
-    if (frames->mode == COMM_MODE_PARENT) {
+    if (Layout(frames->mode) == COMM_MODE_PARENT) {
         const u32 count = data[4];
         if (count > COMM_PARENT_COMMAND_BYTES) {
             return;
@@ -200,9 +212,9 @@ void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length)
         return;
     }
     frames->waitingClean = 0;
-    const u32 slot = frames->ownFrameSize;
+    const u32 slot = Layout(frames->ownFrameSize);
     u16 seen = frames->seen.load(std::memory_order_relaxed);
-    for (u32 id = 0; id < frames->players && (id + 1) * slot <= COMM_PARENT_FRAME_SIZE; id++) {
+    for (u32 id = 0; id < Layout(frames->players) && (id + 1) * slot <= COMM_PARENT_FRAME_SIZE; id++) {
         const u8 *bytes = data + id * slot;
         if (bytes[0] != COMM_SLOT_NOT_CONNECTED) {
             seen = static_cast<u16>(seen | 1u << id);
@@ -220,7 +232,7 @@ void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length)
 
 void CommSys_OnChildFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length)
 {
-    if (data == nullptr || netId >= COMM_LINK_IDS || netId >= frames->players || length < frames->ownFrameSize) {
+    if (data == nullptr || netId >= COMM_LINK_IDS || netId >= Layout(frames->players) || length < Layout(frames->ownFrameSize)) {
         return;
     }
     if (ContinuesLostCommand(frames, netId, data[0])) {
@@ -228,9 +240,9 @@ void CommSys_OnChildFrame(CommFrames *frames, u32 netId, const u8 *data, u32 len
     }
     frames->firstFrame[netId].store(0, std::memory_order_release);
     const bool empty = (data[0] & 2) != 0;
-    if (frames->mode == COMM_MODE_RELAY) {
+    if (Layout(frames->mode) == COMM_MODE_RELAY) {
         if (!empty) {
-            Store(&frames->childRings[netId], data, frames->ownFrameSize);
+            Store(&frames->childRings[netId], data, Layout(frames->ownFrameSize));
         }
         return;
     }
@@ -242,10 +254,10 @@ void CommSys_OnChildFrame(CommFrames *frames, u32 netId, const u8 *data, u32 len
 
 void CommSys_OnPeerFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length)
 {
-    if (data == nullptr || netId >= COMM_LINK_IDS || netId >= frames->players || length < frames->ownFrameSize) {
+    if (data == nullptr || netId >= COMM_LINK_IDS || netId >= Layout(frames->players) || length < Layout(frames->ownFrameSize)) {
         return;
     }
-    if (ContinuesLostCommand(frames, netId, data[0]) || frames->mode != COMM_MODE_RELAY) {
+    if (ContinuesLostCommand(frames, netId, data[0]) || Layout(frames->mode) != COMM_MODE_RELAY) {
         return;
     }
     if (data[0] != COMM_SLOT_NOT_CONNECTED) {
@@ -254,7 +266,7 @@ void CommSys_OnPeerFrame(CommFrames *frames, u32 netId, const u8 *data, u32 leng
     if (data[0] == COMM_SLOT_NOT_CONNECTED || data[0] == 2 || data[0] == COMM_SLOT_NOTHING_NEW) {
         return;
     }
-    Store(&frames->playerRings[netId], data + 1, frames->ownFrameSize - 1u);
+    Store(&frames->playerRings[netId], data + 1, Layout(frames->ownFrameSize) - 1u);
     frames->firstFrame[netId].store(0, std::memory_order_release);
 }
 
@@ -324,7 +336,9 @@ void CommSys_ParseRing(CommRing *ring, u32 netId, u8 *scratch, u32 scratchSize, 
             }
             CommRing_Read(ring, scratch, state->size);
         }
-        const bool stop = state->command == COMM_CMD_SYNC_REACHED;
+        // What follows a sync point waits for the next update; what follows a
+        // mode confirmation may already be of the new layout.
+        const bool stop = state->command == COMM_CMD_SYNC_REACHED || state->command == COMM_CMD_MODE_CONFIRM;
         Dispatch(netId, state, scratch);
         if (stop) {
             return;

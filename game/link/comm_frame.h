@@ -87,7 +87,7 @@ struct CommFrames {
 
     std::atomic<u8> firstFrame[COMM_LINK_IDS];
     std::atomic<u16> seen;
-    u8 waitingClean;
+    std::atomic<u8> waitingClean;
     u8 ownSplit;
     u8 broadcastSplit;
     u8 ownCounter;
@@ -108,6 +108,9 @@ struct CommFrames {
 // most COMM_RING_SIZE_MAX); sendNodes of the send queue's pool are used.
 void CommFrames_Init(CommFrames *frames, CommFrameMode mode, u32 players, u32 ringSize, u32 ownFrameSize, u32 sendNodes = 20,
     u32 broadcastNodes = 280);
+// The mode, player count and own frame size, as receipt on the radio's
+// thread reads them.
+void CommFrames_SetLayout(CommFrames *frames, u32 mode, u32 players, u32 ownFrameSize);
 // Throws away every split command and received byte; receivers wait for
 // frames that do not continue a command.
 void CommSys_ResetBuffers(CommFrames *frames);

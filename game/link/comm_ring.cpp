@@ -15,8 +15,15 @@ u32 Distance(u32 from, u32 to, u32 capacity)
 
 void CommRing_Init(CommRing *ring, u8 *buffer, u16 capacity)
 {
-    ring->buffer = buffer;
-    ring->capacity = buffer != nullptr ? capacity : 0;
+    // A reset over the same storage writes positions only: the radio's
+    // thread may be reading the buffer and capacity.
+    const u16 size = buffer != nullptr ? capacity : 0;
+    if (ring->buffer != buffer) {
+        ring->buffer = buffer;
+    }
+    if (ring->capacity != size) {
+        ring->capacity = size;
+    }
     ring->read.store(0, std::memory_order_relaxed);
     ring->committed = 0;
     ring->write.store(0, std::memory_order_release);

@@ -6,6 +6,7 @@
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
+#include "game/link/comm_system.h"
 
 #include "game/system/memory/heap.h"
 
@@ -220,6 +221,9 @@ void CommSession_ClearSent()
 
 u32 Comm_GetConnectedCount()
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_GetConnectedCount();
+    }
     if (!sSession.running) {
         return CommPeer_GetPlayerCount();
     }
@@ -305,11 +309,6 @@ void CommState_SetErrorCheck(u32 on)
     if (sSession.running) {
         sSession.errorCheck = on != 0 ? 1 : 0;
     }
-}
-
-u32 CommWireless_IsActive()
-{
-    return sSession.running ? 1 : 0;
 }
 
 void CommTiming_StartSync(u32 point)
@@ -474,6 +473,9 @@ u32 CommState_GetAuxFlag()
 
 u32 Comm_GetStandNo(u32 netId)
 {
+    if (CommSys_Exists() != 0) {
+        return CommSys_GetStandNo(netId);
+    }
     return netId & 3;
 }
 

@@ -31,7 +31,8 @@ void CommState_SetErrorCheck(u32 on);
 // (a hand-shake waiting too long); the link's error handling reads it.
 void CommState_SetAuxFlag(u32 flag);
 u32 CommState_GetAuxFlag();
-// 1 while the local wireless context exists (while a session runs).
+// 1 while the wireless connection manager exists or a session runs
+// (comm_wireless.h).
 u32 CommWireless_IsActive();
 // The running link service's type, 1 while none runs (the starters name
 // it: link_service_stand_ins.h).

@@ -46,9 +46,23 @@ void ReceiveCard(u32 netId, u32 size, const void *data, void *)
         return;
     }
     TrainerCardRecord *record = sExchange.received[netId];
-    std::memcpy(record, data, TRAINER_CARD_RECORD_SIZE);
+    // The link gathers the card straight into its record.
+    if (data != record) {
+        std::memcpy(record, data, TRAINER_CARD_RECORD_SIZE);
+    }
     record->received = 1;
 }
+
+// A card is far longer than a frame or a ring: it is gathered where it goes.
+void *CardBuffer(u32 netId, void *, u32 size)
+{
+    return netId < kLinkIds && size == TRAINER_CARD_RECORD_SIZE ? sExchange.received[netId] : nullptr;
+}
+
+// The own card as it goes out. It is sent by reference, so it lives as long
+// as the program: an exchange that ends early leaves nothing the queue
+// still points at.
+TrainerCardRecord sWire;
 
 // Tables start at id 22; the card's id sits at the end of its own.
 constexpr u32 kCardTableCount = TRAINER_CARD_EXCHANGE_COMMAND - COMM_FIRST_TABLE_ID + 1;
@@ -79,7 +93,7 @@ bool SetUpExchange(FieldSystem *fieldSystem)
     const u32 appearance = TrainerAppearance_Get(TrainerInfo_GetGender(info), TrainerInfo_GetAppearance(info), 0);
     TrainerCard_Build(0, 0, 0, static_cast<u8>(appearance), fieldSystem, sExchange.own);
     sExchange.partnerId = (Comm_GetCurrentNetId() ^ 1) % kLinkIds;
-    sCardCommands[kCardTableCount - 1] = { ReceiveCard, CommCmd_Size<TRAINER_CARD_RECORD_SIZE> };
+    sCardCommands[kCardTableCount - 1] = { ReceiveCard, CommCmd_Size<TRAINER_CARD_RECORD_SIZE>, CardBuffer };
     CommCmd_SetTable(sCardCommands, kCardTableCount, nullptr);
     return true;
 }
@@ -96,7 +110,11 @@ s32 StepSend(ExchangeWork *work)
     // Sent by value with nothing of this machine in it.
     sExchange.own->flags &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
     sExchange.own->liveTime = 0;
-    Comm_SendCommand(TRAINER_CARD_EXCHANGE_COMMAND, sExchange.own, TRAINER_CARD_RECORD_SIZE);
+    sWire = *sExchange.own;
+    if (Comm_SendCommandByRef(TRAINER_CARD_EXCHANGE_COMMAND, &sWire, TRAINER_CARD_RECORD_SIZE) == 0) {
+        // A full queue takes it in a later frame; without a partner nothing will.
+        return Comm_GetConnectedCount() < kLinkIds ? EndExchange(work) : 0;
+    }
     work->state = STATE_WAIT;
     return -1;
 }

@@ -15,6 +15,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_partner_check.h"
+#include "game/link/comm_system.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/scripts/engine/script_app_args.h"
@@ -397,7 +398,7 @@ s32 WaitForPartnerCheck(ScriptContext *context)
 
 s32 StartPartnerCheck(ScriptContext *context, Facility facility, u16 first, u16 second, u16 *result)
 {
-    if (!Comm_IsPeerAttached()) {
+    if (!Comm_IsPeerAttached() && CommSys_Exists() == 0) {
         ScriptVar_Store(result, 0);
         return 0;
     }

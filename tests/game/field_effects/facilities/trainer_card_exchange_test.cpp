@@ -1,4 +1,6 @@
 #include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/link/comm.h"
+#include "game/link/comm_system.h"
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
@@ -9,6 +11,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/fake_link_partner.h"
+#include "support/link_seam.h"
 #include "support/input_registers.h"
 #include "support/mapless_field.h"
 
@@ -102,10 +105,26 @@ protected:
 
     void Frame()
     {
+        // On a running link, its update comes first, as in the main loop.
+        if (seam_ != nullptr) {
+            Comm_Update();
+            // The partner sends once its table knows the card's command.
+            if (peerCard_ != nullptr && CommCmd_IsKnown(TRAINER_CARD_EXCHANGE_COMMAND) != 0
+                && seam_->PeerSendByRef(peerId_, TRAINER_CARD_EXCHANGE_COMMAND, peerCard_, TRAINER_CARD_RECORD_SIZE) != 0) {
+                peerCard_ = nullptr;
+            }
+        }
         FieldSystem_RunFrame(&fieldSystem_);
         ScreenWipe_Update();
         SysTask_RunList(SysTask_GetVBlankList());
+        if (seam_ != nullptr) {
+            seam_->Respond();
+        }
     }
+
+    test::LinkSeam *seam_ = nullptr;
+    const TrainerCardRecord *peerCard_ = nullptr;
+    u32 peerId_ = 0;
 
 };
 
@@ -146,6 +165,37 @@ TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithou
     EXPECT_EQ(processBlock_.childProcess, nullptr);
     EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree) << "the three records are freed";
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldFree);
+}
+
+// Over the running link: each card, far longer than a frame, is split
+// across frames and gathered into its record on the other side.
+TEST_F(TrainerCardExchangeTest, CardsCrossTheLinkInPiecesAndThePartnersIsShown)
+{
+    for (u32 ownId : { 0u, 1u }) {
+        SCOPED_TRACE(ownId);
+        test::LinkSeam seam(ownId, 1);
+        seam.Start();
+        seam.SetPeersListen(false);
+        Comm_RequestRelayMode();
+        seam.Frames(3);
+        seam_ = &seam;
+        const TrainerCardRecord card = PartnerCard(true);
+        peerCard_ = &card;
+        peerId_ = 1 - ownId;
+        int frames = 0;
+        const std::optional<TrainerCardRecord> shown = Run(&frames);
+        seam_ = nullptr;
+        EXPECT_EQ(peerCard_, nullptr);
+        EXPECT_LT(frames, 120);
+        ASSERT_TRUE(shown.has_value());
+        // Byte for byte the partner's card, as the screen gets it.
+        Bytes expected = Image(card);
+        expected[4] &= static_cast<u8>(~(TRAINER_CARD_FLAG_LIVE_TIME | TRAINER_CARD_FLAG_OWN));
+        std::memset(expected.data() + 24, 0, 8);
+        expected[1646] = 1;
+        EXPECT_EQ(Image(*shown), expected);
+        EXPECT_EQ(Comm_HasError(), 0u);
+    }
 }
 
 TEST_F(TrainerCardExchangeTest, AHostilePartnersCardIsShownInsideEveryTable)

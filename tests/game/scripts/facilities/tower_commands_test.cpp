@@ -8,6 +8,7 @@
 #include "game/field_effects/facilities/facility_tasks.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_partner_check.h"
+#include "game/link/comm_system.h"
 #include "game/online/online_friend.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
@@ -15,6 +16,7 @@
 #include "game/scripts/tower/tower_fixture.h"
 #include "support/assert_counter.h"
 #include "support/fake_link_partner.h"
+#include "support/link_seam.h"
 #include "support/party_menu_data.h"
 #include "support/party_menu_keys.h"
 #include "support/summary_keys.h"
@@ -395,6 +397,42 @@ TEST_F(TowerLinkTest, PartnerInfoGoesOutAndTheAnswerNamesClashingSpecies)
     }
 }
 
+// The same exchange on the running link: the block goes through the queue
+// and the frames, and the partner's comes back through the parser.
+TEST_F(TowerLinkTest, PartnerInfoTravelsOverTheLink)
+{
+    for (u32 ownId : { 0u, 1u }) {
+        SCOPED_TRACE(ownId);
+        test::LinkSeam seam(ownId, 1);
+        seam.Start();
+        seam.SetPeersListen(false);
+        Comm_RequestRelayMode();
+        seam.Frames(3);
+        BattleTower *tower = New(0, TOWER_MODE_LINK_MULTI);
+        field_.facilityCommandData = tower;
+        tower->species[0] = 30;
+        tower->species[1] = 31;
+        WriteMapScripts(Exchange(0, 0));
+        ScriptManager_Start(&field_, 1, nullptr);
+        const std::vector<u8> theirs = Block({ 1, 25, 30, 5 });
+        int frames = 0;
+        for (; FieldSystem_HasTask(&field_) && frames < 60; frames++) {
+            Frame();
+            if (frames == 2) {
+                ASSERT_EQ(seam.PeerSend(1 - ownId, 62, theirs.data(), TOWER_LINK_BLOCK_SIZE), 1u);
+            }
+            seam.Frame();
+        }
+        EXPECT_LT(frames, 60);
+        EXPECT_EQ(Var(0x4040), 1u);
+        EXPECT_EQ(Var(0x4041), 1u) << "own first species is the partner's second";
+        EXPECT_EQ(tower->partnerGender, 1u);
+        EXPECT_EQ(tower->partnerCounter, 5u);
+        EXPECT_EQ(Comm_HasError(), 0u);
+        field_.facilityCommandData = nullptr;
+    }
+}
+
 TEST_F(TowerLinkTest, TrainerIdsAreTakenByTheChildOnlyAndOnlyWhenTheyNameTrainers)
 {
     const struct {
@@ -662,6 +700,63 @@ TEST_F(FacilityEntryTest, PartnerChecksAgainstAFakePartner)
     Var(kDest) = 0x7777;
     RunTask(b);
     EXPECT_EQ(Var(kDest), 0u) << "no link: answered at once";
+}
+
+// The check on a running link, the partner played below the link system:
+// every copy comes back through the relay-mode frames, the own one too.
+TEST_F(FacilityEntryTest, PartnerChecksOverTheLink)
+{
+    const struct {
+        u32 ownId;
+        ScriptOp opcode;
+        u32 command;
+        u32 size;
+        u16 first;
+        u16 second;
+        u16 theirFirst;
+        u16 theirSecond;
+        u16 result;
+    } cases[] = {
+        { 0, ScriptOp::FacilityCPartnerCheck, 132, 16, 5, 0, 6, 0, 1 },
+        { 1, ScriptOp::FacilityCPartnerCheck, 132, 16, 5, 0, 5, 0, 0 },
+        { 1, ScriptOp::FacilityDPartnerCheck, 133, 24, 25, 26, 26, 25, 3 },
+        { 0, ScriptOp::FacilityEPartnerCheck, 134, 24, 25, 26, 25, 41, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        test::LinkSeam seam(c.ownId, 1);
+        seam.Start();
+        seam.SetPeersListen(false);
+        Comm_RequestRelayMode();
+        seam.Frames(3);
+        ASSERT_EQ(Comm_GetTransferMode(), 1u);
+        std::vector<u8> theirs(c.size);
+        theirs[4] = static_cast<u8>(c.theirFirst);
+        theirs[5] = static_cast<u8>(c.theirFirst >> 8);
+        theirs[6] = static_cast<u8>(c.theirSecond);
+        theirs[7] = static_cast<u8>(c.theirSecond >> 8);
+        ScriptBuilder b;
+        b.Script().Op(c.opcode).Value(c.first);
+        if (c.command != 132) {
+            b.Value(c.second);
+        }
+        b.Var(kDest).Op(ScriptOp::End);
+        Var(kDest) = 0x7777;
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, 1, nullptr);
+        int frames = 0;
+        for (; FieldSystem_HasTask(&field_) && frames < 60; frames++) {
+            Frame();
+            if (frames == 2) {
+                // The partner's table is up: its record goes out.
+                ASSERT_EQ(seam.PeerSend(1 - c.ownId, c.command, theirs.data(), c.size), 1u);
+            }
+            seam.Frame();
+        }
+        EXPECT_LT(frames, 60);
+        EXPECT_EQ(Var(kDest), c.result);
+        EXPECT_EQ(Comm_HasError(), 0u);
+    }
 }
 
 TEST_F(FacilityEntryTest, ThePickingTaskRunsMenuAndSummaryAndKeepsTheMenusArgumentsAtItsEnd)

@@ -1,0 +1,123 @@
+// What crosses threads in the link: frames written into the rings on the
+// radio's thread while the main thread parses, and parents seen on the
+// radio's thread while the main thread files them.
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_frame.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/system/memory/sys_task.h"
+#include "support/game_heaps.h"
+#include "support/link_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+u32 sNext;
+u32 sWrong;
+
+void OnCounter(u32 netId, u32, const void *data, void *)
+{
+    if (netId != 1) {
+        return;
+    }
+    u32 value;
+    std::memcpy(&value, data, 4);
+    sWrong += value != sNext;
+    sNext++;
+}
+
+const CommCmdEntry kTable[] = { { OnCounter, CommCmd_Size<4> } };
+
+TEST(CommThreads, FramesWrittenOnTheRadioThreadAreParsedWholeOnTheMainThread)
+{
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    test::LinkSeam seam(0, 1);
+    seam.Start();
+    CommCmd_SetTable(kTable, 1, nullptr);
+    // The played child stays quiet: this thread's sender stands in for it.
+    seam.SetSilent(1, true);
+    sNext = 0;
+    sWrong = 0;
+    constexpr u32 kCount = 20000;
+    std::atomic<u32> updates { 0 };
+    std::atomic<bool> done { false };
+    std::thread radio([&] {
+        auto child = std::make_unique<CommFrames>();
+        CommFrames_Init(child.get(), COMM_MODE_PARENT, 2, 468, COMM_OWN_FRAME_SIZE);
+        u8 frame[COMM_OWN_FRAME_SIZE];
+        u32 queued = 0;
+        while (queued < kCount || CommQueue_IsEmpty(&child->send) == 0) {
+            while (queued < kCount && CommQueue_Add(&child->send, 22, &queued, 4, true) != 0) {
+                queued++;
+            }
+            CommSys_BuildOwnFrame(child.get(), frame);
+            seam.Deliver(1, frame, sizeof frame);
+            // At most a few frames ahead of the parser, as flow control keeps it.
+            const u32 seen = updates.load();
+            while (updates.load() == seen && !done.load()) {
+                std::this_thread::yield();
+            }
+        }
+    });
+    for (u32 frame = 0; frame < 200000 && sNext < kCount && Comm_HasError() == 0; frame++) {
+        Comm_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+        updates.fetch_add(1);
+    }
+    done = true;
+    radio.join();
+    EXPECT_EQ(Comm_HasError(), 0u);
+    EXPECT_EQ(sNext, kCount);
+    EXPECT_EQ(sWrong, 0u);
+}
+
+TEST(CommThreads, ParentsSeenOnTheRadioThreadAreFiledWholeAndNoneIsLost)
+{
+    test::ResetGameHeaps();
+    test::LinkSeam seam(1, 4);
+    CommWireless_Init(nullptr, 1);
+    CommWireless_SetService(4, 0);
+    std::atomic<bool> stop { false };
+    std::thread radio([&] {
+        for (u32 n = 0; !stop.load(); n++) {
+            WmNetworkDescription parent {};
+            const u8 mac = static_cast<u8>(1 + n % 12);
+            parent.bytes[WM_ND_MAC + 5] = mac;
+            parent.bytes[WM_ND_USER_INFO_LENGTH] = COMM_BEACON_SIZE;
+            // Every game-info byte names the parent, so a torn copy shows.
+            std::memset(parent.bytes + WM_ND_USER_INFO + 8, mac, COMM_BEACON_SIZE - 8);
+            parent.bytes[WM_ND_USER_INFO + COMM_BEACON_SERVICE] = 4;
+            parent.bytes[WM_ND_USER_INFO + COMM_BEACON_PARAMETER] = 0;
+            CommWireless_OnParentSeen(&parent);
+            std::this_thread::yield();
+        }
+    });
+    for (u32 frame = 0; frame < 3000; frame++) {
+        CommWireless_AgeParents();
+        for (u32 slot = 0; slot < COMM_FOUND_PARENTS; slot++) {
+            const WmNetworkDescription *p = CommWireless_GetParentDescription(slot);
+            if (p == nullptr) {
+                continue;
+            }
+            const u8 mac = p->bytes[WM_ND_MAC + 5];
+            for (u32 i = 8; i < COMM_BEACON_SIZE; i++) {
+                ASSERT_EQ(p->bytes[WM_ND_USER_INFO + i], mac) << "slot " << slot;
+            }
+        }
+    }
+    stop = true;
+    radio.join();
+    CommWireless_AgeParents();
+    EXPECT_EQ(CommWireless_CountFoundParents(), 12u) << "every parent that beacons stays listed";
+}
+
+} // namespace

@@ -1,0 +1,436 @@
+#include "support/link_seam.h"
+
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/link/comm_wireless_layer.h"
+#include "game/link/link_service_stand_ins.h"
+#include "game/system/memory/sys_task.h"
+
+#include <cstring>
+
+namespace test {
+
+namespace {
+
+struct SeamRadio {
+    u32 state = COMM_WL_STOPPED;
+    u32 ownAid = 0;
+    u32 connected = 1;
+    u32 service = 0;
+    bool parent = false;
+    CommWirelessReceiveFn receive = nullptr;
+    CommWirelessAidFn joined = nullptr;
+    CommWirelessFoundFn found = nullptr;
+    WmNetworkDescription beacon {};
+    // What the game handed over this frame, in order.
+    std::vector<std::vector<u8>> sent;
+};
+
+SeamRadio sRadio;
+u32 sReceiver = 0;
+
+u32 SeamInit(void *, u32)
+{
+    sRadio.state = COMM_WL_IDLE;
+    sRadio.connected = 1;
+    sRadio.ownAid = 0;
+    return 1;
+}
+
+u32 SeamGetState()
+{
+    return sRadio.state;
+}
+
+u32 SeamGetError()
+{
+    return 0;
+}
+
+u32 SeamGetOwnAid()
+{
+    return sRadio.ownAid;
+}
+
+u32 SeamGetConnectedBitmap()
+{
+    return sRadio.connected;
+}
+
+void SeamSetGroupId(u32) {}
+void SeamSetUserGameInfo(const void *, u32) {}
+
+void SeamSetServiceType(u32 service)
+{
+    sRadio.service = service;
+}
+
+void SeamSetReceive(CommWirelessReceiveFn callback, u32)
+{
+    sRadio.receive = callback;
+}
+
+void SeamSetJoined(CommWirelessAidFn callback)
+{
+    sRadio.joined = callback;
+}
+
+void SeamSetLeft(CommWirelessAidFn) {}
+void SeamSetBeacon(CommWirelessBeaconFn) {}
+
+u32 SeamMeasure()
+{
+    sRadio.state = COMM_WL_MEASURED;
+    return 1;
+}
+
+u32 SeamChoose()
+{
+    sRadio.state = COMM_WL_IDLE;
+    return 7;
+}
+
+u32 SeamStartParent(u32, u32, u32, u32, u32, u32)
+{
+    sRadio.state = COMM_WL_CONNECTED;
+    sRadio.ownAid = 0;
+    sRadio.connected = 1;
+    sRadio.parent = true;
+    return 1;
+}
+
+u32 SeamStartScan(CommWirelessFoundFn found, const u16 *, u32)
+{
+    sRadio.state = COMM_WL_SCANNING;
+    sRadio.found = found;
+    return 1;
+}
+
+u32 SeamConnect(u32, const WmNetworkDescription *)
+{
+    sRadio.state = COMM_WL_CONNECTED;
+    return 1;
+}
+
+u32 SeamStopScan()
+{
+    sRadio.state = COMM_WL_IDLE;
+    return 1;
+}
+
+void SeamResetToIdle()
+{
+    sRadio.state = COMM_WL_IDLE;
+}
+
+u32 SeamEnd()
+{
+    sRadio.state = COMM_WL_STOPPED;
+    return 1;
+}
+
+u32 SeamUpdateGameInfo(const void *, u32, u32, u32)
+{
+    return 0;
+}
+
+u32 SeamSend(const void *data, u32 size, u32, CommWirelessSentFn completion)
+{
+    if (sRadio.state != COMM_WL_CONNECTED || (sRadio.ownAid == 0 && (sRadio.connected & 0xFE) == 0)) {
+        return 0;
+    }
+    const auto *bytes = static_cast<const u8 *>(data);
+    sRadio.sent.emplace_back(bytes, bytes + size);
+    if (completion != nullptr) {
+        completion(1);
+    }
+    return 1;
+}
+
+const CommWirelessLayerOps kSeam = {
+    SeamInit,
+    SeamGetState,
+    SeamGetError,
+    SeamGetOwnAid,
+    SeamGetConnectedBitmap,
+    SeamSetGroupId,
+    SeamSetUserGameInfo,
+    SeamSetServiceType,
+    SeamSetReceive,
+    SeamSetJoined,
+    SeamSetLeft,
+    SeamSetBeacon,
+    SeamMeasure,
+    SeamChoose,
+    SeamStartParent,
+    SeamStartScan,
+    SeamConnect,
+    SeamStopScan,
+    SeamResetToIdle,
+    SeamEnd,
+    SeamUpdateGameInfo,
+    SeamSend,
+};
+
+} // namespace
+
+struct LinkSeam::Peer {
+    CommFrames frames;
+    u8 own[64];
+    u8 parent[COMM_PARENT_FRAME_SIZE];
+    bool present = true;
+    bool silent = false;
+};
+
+LinkSeam::LinkSeam(u32 ownId, u32 service) : ownId_(ownId)
+{
+    CommState_Destroy();
+    CommState_Create(nullptr, service);
+    players_ = Comm_GetMaxPlayers(service);
+    sRadio = SeamRadio {};
+    CommWireless_SetLayerOps(&kSeam);
+    for (u32 id = 0; id < players_; id++) {
+        peers_.push_back(std::make_unique<Peer>());
+        CommFrames_Init(&peers_.back()->frames, COMM_MODE_PARENT, players_, 468, COMM_OWN_FRAME_SIZE);
+    }
+    // A beacon of the link's group and service, as a parent advertises it.
+    WmSet16(sRadio.beacon.bytes, WM_ND_GAME_INFO_LENGTH, 16 + COMM_BEACON_SIZE);
+    WmSet32(sRadio.beacon.bytes, WM_ND_GROUP_ID, COMM_GROUP_ID);
+    sRadio.beacon.bytes[WM_ND_MAC + 5] = 0x42;
+    sRadio.beacon.bytes[WM_ND_USER_INFO_LENGTH] = COMM_BEACON_SIZE;
+    sRadio.beacon.bytes[WM_ND_USER_INFO + COMM_BEACON_SERVICE] = static_cast<u8>(service);
+    sRadio.beacon.bytes[WM_ND_USER_INFO + COMM_BEACON_MEMBERS] = 1;
+}
+
+LinkSeam::~LinkSeam()
+{
+    CommSys_End();
+    CommWireless_Free();
+    CommCmd_ClearTable();
+    Comm_ClearCommandError();
+    CommWireless_SetLayerOps(nullptr);
+    CommState_Destroy();
+}
+
+void LinkSeam::Start()
+{
+    CommWireless_Init(nullptr, 1);
+    CommWireless_SetService(CommState_GetServiceType(), 0);
+    if (ownId_ == 0) {
+        CommSys_InitParent(1, 0, 32, 1);
+        Frame();
+        for (u32 id = 1; id < players_; id++) {
+            Join(id);
+        }
+    } else {
+        CommSys_InitChild(1, 1, 32);
+        for (u32 i = 0; i < 4 && CommWireless_CountFoundParents() == 0; i++) {
+            Frame();
+            CommWireless_AgeParents();
+        }
+        CommWireless_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+        CommWireless_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+        sRadio.ownAid = ownId_;
+        sRadio.connected = 0;
+        for (u32 id = 0; id < players_; id++) {
+            sRadio.connected |= 1u << id;
+        }
+    }
+    Frames(2);
+}
+
+void LinkSeam::Frame()
+{
+    if (sRadio.state == COMM_WL_SCANNING && sRadio.found != nullptr) {
+        sRadio.found(&sRadio.beacon);
+    }
+    sReceiver = ownId_;
+    Comm_Update();
+    SysTask_RunList(SysTask_GetVBlankList());
+    Respond();
+}
+
+void LinkSeam::Respond()
+{
+    Follow();
+    Answer();
+    sReceiver = ownId_;
+}
+
+void LinkSeam::Frames(u32 count)
+{
+    for (u32 i = 0; i < count; i++) {
+        Frame();
+    }
+}
+
+// The played consoles take the game's transfer mode with fresh buffers, as
+// every console's own change does.
+void LinkSeam::Follow()
+{
+    const u32 mode = Comm_GetTransferMode();
+    if (mode == mode_ || CommSys_Exists() == 0) {
+        return;
+    }
+    mode_ = mode;
+    for (auto &peer : peers_) {
+        peer->frames.mode = static_cast<u8>(mode);
+        peer->frames.ownFrameSize = static_cast<u8>(mode != 0 ? Comm_GetFrameSlotSize(CommState_GetServiceType()) : COMM_OWN_FRAME_SIZE);
+        CommSys_ResetBuffers(&peer->frames);
+    }
+}
+
+void LinkSeam::ParsePeer(u32 id)
+{
+    sReceiver = id;
+    CommFrames &f = peers_[id]->frames;
+    if (!listen_) {
+        u8 drop[64];
+        for (CommRing *ring : { &f.broadcastRing, &f.playerRings[0], &f.playerRings[1], &f.playerRings[2], &f.playerRings[3],
+                 &f.playerRings[4], &f.playerRings[5], &f.playerRings[6], &f.playerRings[7] }) {
+            CommRing_Commit(ring);
+            while (CommRing_Read(ring, drop, sizeof drop) != 0) {
+            }
+        }
+        return;
+    }
+    if (f.mode == COMM_MODE_PARENT) {
+        CommSys_ParseBroadcast(&f);
+    }
+    if (id == 0 || f.mode == COMM_MODE_RELAY) {
+        CommSys_ParsePlayers(&f);
+    }
+}
+
+void LinkSeam::Answer()
+{
+    std::vector<std::vector<u8>> sent;
+    sent.swap(sRadio.sent);
+    sentFrames_ += static_cast<u32>(sent.size());
+    if (sRadio.receive == nullptr || CommSys_Exists() == 0) {
+        return;
+    }
+    const u32 size = peers_[0]->frames.ownFrameSize;
+    if (ownId_ == 0) {
+        // The game is the parent: each child takes its frame and answers.
+        for (const std::vector<u8> &frame : sent) {
+            for (u32 id = 1; id < players_; id++) {
+                Peer &peer = *peers_[id];
+                if (!peer.present || peer.silent) {
+                    continue;
+                }
+                CommSys_OnParentFrame(&peer.frames, frame.data(), static_cast<u32>(frame.size()));
+                CommSys_BuildOwnFrame(&peer.frames, peer.own);
+                sRadio.receive(id, peer.own, size);
+            }
+        }
+        for (u32 id = 1; id < players_; id++) {
+            ParsePeer(id);
+        }
+        return;
+    }
+    // The game is a child: the played parent gathers every child's frame
+    // and answers each of the game's with a parent frame.
+    Peer &parent = *peers_[0];
+    parent.frames.connected = static_cast<u16>(sRadio.connected);
+    for (const std::vector<u8> &frame : sent) {
+        if (parent.silent) {
+            break;
+        }
+        CommSys_OnChildFrame(&parent.frames, ownId_, frame.data(), static_cast<u32>(frame.size()));
+        for (u32 id = 0; id < players_; id++) {
+            Peer &peer = *peers_[id];
+            if (id == ownId_ || !peer.present || peer.silent) {
+                continue;
+            }
+            CommSys_BuildOwnFrame(&peer.frames, peer.own);
+            CommSys_OnChildFrame(&parent.frames, id, peer.own, size);
+        }
+        if (parent.frames.mode == COMM_MODE_RELAY) {
+            CommSys_BuildRelayFrame(&parent.frames, parent.parent);
+        } else {
+            CommSys_BuildBroadcastFrame(&parent.frames, parent.parent);
+        }
+        for (u32 id = 0; id < players_; id++) {
+            if (id != ownId_ && peers_[id]->present) {
+                CommSys_OnParentFrame(&peers_[id]->frames, parent.parent, COMM_PARENT_FRAME_SIZE);
+            }
+        }
+        sRadio.receive(0, parent.parent, COMM_PARENT_FRAME_SIZE);
+    }
+    for (u32 id = 0; id < players_; id++) {
+        if (id != ownId_) {
+            ParsePeer(id);
+        }
+    }
+}
+
+u32 LinkSeam::PeerSend(u32 id, u32 command, const void *data, u32 size)
+{
+    if (id >= players_) {
+        return 0;
+    }
+    return CommQueue_Add(&peers_[id]->frames.send, command, data, size, true);
+}
+
+u32 LinkSeam::PeerSendByRef(u32 id, u32 command, const void *data, u32 size)
+{
+    return id < players_ ? CommQueue_Add(&peers_[id]->frames.send, command, data, size, false) : 0;
+}
+
+u32 LinkSeam::PeerBroadcast(u32 command, const void *data, u32 size)
+{
+    CommFrames &f = peers_[0]->frames;
+    return CommQueue_Add(f.mode == COMM_MODE_RELAY ? &f.send : &f.broadcast, command, data, size, true);
+}
+
+void LinkSeam::Deliver(u32 aid, const u8 *data, u32 length)
+{
+    if (sRadio.receive != nullptr) {
+        sRadio.receive(aid, data, length);
+    }
+}
+
+void LinkSeam::Leave(u32 id)
+{
+    if (id < players_) {
+        peers_[id]->present = false;
+        sRadio.connected &= ~(1u << id);
+        if (sRadio.receive != nullptr && ownId_ == 0) {
+            sRadio.receive(id, nullptr, 0);
+        }
+    }
+}
+
+void LinkSeam::Join(u32 id)
+{
+    if (id < players_) {
+        peers_[id]->present = true;
+        CommSys_ResetBuffers(&peers_[id]->frames);
+        sRadio.connected |= 1u << id;
+        if (sRadio.joined != nullptr && ownId_ == 0) {
+            sRadio.joined(id);
+        }
+    }
+}
+
+void LinkSeam::SetSilent(u32 id, bool silent)
+{
+    if (id < players_) {
+        peers_[id]->silent = silent;
+    }
+}
+
+u16 LinkSeam::PeerTakeKey(u32 peer, u32 from)
+{
+    return peer < players_ ? CommSys_TakePlayerKey(&peers_[peer]->frames, from) : 0;
+}
+
+u32 LinkSeam::Receiver()
+{
+    return sReceiver;
+}
+
+} // namespace test

@@ -1,0 +1,84 @@
+#pragma once
+// A stand-in wireless layer below the real link system, for tests of one
+// console among others: it takes the frames the game sends on the data
+// port and plays the other consoles with the real frame packer and parser
+// (comm_frame.h), answering each frame as the radio would. Every layer
+// step completes at once; a child's scan finds the played parent at once.
+//
+// Played consoles dispatch through the process's one command table; a
+// handler asks Receiver() which console it runs for (the game's own id
+// while the game parses). The consoles follow the game's transfer mode.
+//
+// Frames handed in with Deliver() are checked by the link system like any
+// radio frame, which is how tests give it hostile ones.
+#include "game/link/comm_frame.h"
+#include "zul/types.h"
+
+#include <memory>
+#include <vector>
+
+namespace test {
+
+class LinkSeam {
+public:
+    // ownId 0: the game is the parent and the seam plays children 1 ..
+    // players - 1; otherwise the seam plays the parent and the other
+    // children. The service type names the player count.
+    LinkSeam(u32 ownId, u32 service);
+    ~LinkSeam();
+    LinkSeam(const LinkSeam &) = delete;
+    LinkSeam &operator=(const LinkSeam &) = delete;
+
+    // The link started as the state machine will: manager, parent or child
+    // preparation, frames until the parent runs or the child joined.
+    void Start();
+    // One game frame: the link update, the V-blank list, then the played
+    // consoles answer what the game sent.
+    void Frame();
+    void Frames(u32 count);
+    // The played consoles' part of a frame alone, after the test ran the
+    // game's link update itself.
+    void Respond();
+
+    // A played console queues a command (by copy; 0 when refused). A
+    // played parent's broadcast goes to everybody in parent mode.
+    u32 PeerSend(u32 id, u32 command, const void *data, u32 size);
+    u32 PeerBroadcast(u32 command, const void *data, u32 size);
+    // By reference, for blocks longer than a queue's data ring; the data
+    // stays put until it went out.
+    u32 PeerSendByRef(u32 id, u32 command, const void *data, u32 size);
+    // A frame as if from an AID, straight into the game's receipt.
+    void Deliver(u32 aid, const u8 *data, u32 length);
+    // The radio: a console leaves (its bit clears) or joins; a silent one
+    // stays connected and answers nothing.
+    void Leave(u32 id);
+    void Join(u32 id);
+    void SetSilent(u32 id, bool silent);
+    // Played consoles that do not listen take their frames and drop the
+    // commands unparsed: a handler whose context is the game's own record
+    // then sees only the game's receipts.
+    void SetPeersListen(bool listen) { listen_ = listen; }
+    // The direction key a played console last received from a link id
+    // (a key bit), taken.
+    u16 PeerTakeKey(u32 peer, u32 from);
+
+    u32 OwnId() const { return ownId_; }
+    u32 Players() const { return players_; }
+    u32 SentFrames() const { return sentFrames_; }
+    static u32 Receiver();
+
+private:
+    struct Peer;
+    void Answer();
+    void Follow();
+    void ParsePeer(u32 id);
+
+    u32 ownId_;
+    u32 players_;
+    u32 mode_ = 0;
+    u32 sentFrames_ = 0;
+    bool listen_ = true;
+    std::vector<std::unique_ptr<Peer>> peers_;
+};
+
+} // namespace test
