@@ -16,10 +16,14 @@ StageCreature *CreatureOf(const DressUpNode *node)
     return node->kind == DRESS_UP_NODE_CREATURE ? static_cast<StageCreature *>(node->object) : nullptr;
 }
 
+constexpr s32 kCentreX = 192;
+constexpr s32 kCentreY = 56;
+
+// A creature without a picture (its files missing) stands at the stage's centre.
 void CreatureCentre(const StageCreature *creature, s32 *x, s32 *y)
 {
-    *x = CreatureSprite_GetAttribute(creature->picture, CREATURE_SPRITE_X);
-    *y = CreatureSprite_GetAttribute(creature->picture, CREATURE_SPRITE_Y);
+    *x = creature->picture != nullptr ? CreatureSprite_GetAttribute(creature->picture, CREATURE_SPRITE_X) : kCentreX;
+    *y = creature->picture != nullptr ? CreatureSprite_GetAttribute(creature->picture, CREATURE_SPRITE_Y) : kCentreY;
 }
 
 void SetTouchRect(StageCreature *creature, s32 cx, s32 cy)
@@ -139,8 +143,10 @@ void DressUpNode_GetPosition(const DressUpNode *node, s32 *x, s32 *y)
 void DressUpNode_SetPosition(DressUpNode *node, s32 x, s32 y)
 {
     if (StageCreature *creature = CreatureOf(node)) {
-        CreatureSprite_SetAttribute(creature->picture, CREATURE_SPRITE_X, x + kHalfCreature);
-        CreatureSprite_SetAttribute(creature->picture, CREATURE_SPRITE_Y, y + kHalfCreature);
+        if (creature->picture != nullptr) {
+            CreatureSprite_SetAttribute(creature->picture, CREATURE_SPRITE_X, x + kHalfCreature);
+            CreatureSprite_SetAttribute(creature->picture, CREATURE_SPRITE_Y, y + kHalfCreature);
+        }
         SetTouchRect(creature, x + kHalfCreature, y + kHalfCreature);
     } else if (ClipObject *clip = DressUpNode_GetClip(node); clip != nullptr) {
         Sprite3D_SetPosition(clip->quad, static_cast<s16>(x), static_cast<s16>(y));
@@ -172,7 +178,9 @@ ClipInsets DressUpNode_GetInsets(const DressUpNode *node)
 void DressUpNode_SetDepth(DressUpNode *node, s32 depth)
 {
     if (StageCreature *creature = CreatureOf(node)) {
-        CreatureSprite_SetAttribute(creature->picture, CREATURE_SPRITE_Z, depth);
+        if (creature->picture != nullptr) {
+            CreatureSprite_SetAttribute(creature->picture, CREATURE_SPRITE_Z, depth);
+        }
     } else if (ClipObject *clip = DressUpNode_GetClip(node); clip != nullptr) {
         Sprite3D_SetDepth(clip->quad, depth);
     }
@@ -181,7 +189,7 @@ void DressUpNode_SetDepth(DressUpNode *node, s32 depth)
 s32 DressUpNode_GetDepth(const DressUpNode *node)
 {
     if (const StageCreature *creature = CreatureOf(node)) {
-        return CreatureSprite_GetAttribute(creature->picture, CREATURE_SPRITE_Z);
+        return creature->picture != nullptr ? CreatureSprite_GetAttribute(creature->picture, CREATURE_SPRITE_Z) : 0;
     }
     const ClipObject *clip = DressUpNode_GetClip(node);
     return clip != nullptr ? Sprite3D_GetDepth(clip->quad) : 0;
