@@ -244,7 +244,7 @@ public:
         }
         if (state == 5) {
             Tap(60, 60);
-        } else if (state == 6 && mode == 0 && !dressingDone) {
+        } else if (state == 6 && (mode == 0 || mode == 1) && !dressingDone) {
             Tap(kDressUpDoneX, kDressUpDoneY);
         } else if ((state == 8 || state == 9) && state != answeredIn_ && questionShown > 0
             && asked_ < answers_.size()) {
