@@ -10,7 +10,8 @@
 // square opaque from 4 to 27 in colour 1 of backdrop k's palette; backdrop
 // k covers the stage (112 x 128 pixels at (136, 16)) in its own colour,
 // its second screen with a lighter stripe. The left panel frames the case
-// and the stage in grey (variant 1: the stage at its confirm place), the
+// and the stage in grey (variant 1: the stage only, which shows at its
+// confirm place (72, 56) under the layer's x scroll of 64), the
 // case's background is brown (variant 1 darker), the upper screen's panel
 // light blue. Bank 385 entry n reads "STUDIO n" but for the ones the studio
 // shows (0 "DONE", 1 "KEEP THIS LOOK?", 2 "SAVE THE PHOTO?", 3 "THE STAGE
@@ -105,12 +106,14 @@ std::vector<u8> PanelScreen(u32 width, u32 height, Tile tile)
     return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
-inline std::vector<u8> DressUpLeftPanel(s32 stageX, s32 stageY)
+// Grey round the stage's hole at (136, stageY) and, while dressing, the case's.
+inline std::vector<u8> DressUpLeftPanel(s32 stageY, bool withCase)
 {
+    constexpr s32 stageX = 136;
     return PanelScreen(32, 24, [=](u32 x, u32 y) {
         const s32 px = static_cast<s32>(x * 8);
         const s32 py = static_cast<s32>(y * 8);
-        const bool inCase = px >= 8 && px < 120 && py >= 16 && py < 144 && stageX == 136;
+        const bool inCase = withCase && px >= 8 && px < 120 && py >= 16 && py < 144;
         const bool inStage = px >= stageX && px < stageX + 112 && py >= stageY && py < stageY + 128;
         return inCase || inStage ? 0u : 1u;
     });
@@ -130,9 +133,10 @@ inline std::vector<std::vector<u8>> DressUpArchiveMembers()
         members[1 + id] = AccessoryTexture(id);
     }
     members[121] = PanelTiles();
-    members[122] = DressUpLeftPanel(136, 16);
+    members[122] = DressUpLeftPanel(16, true);
     members[123] = PanelTiles();
-    members[124] = DressUpLeftPanel(72, 56);
+    // The confirm screen keeps the layer's x scroll of 64: the hole shows at (72, 56).
+    members[124] = DressUpLeftPanel(56, false);
     for (u32 v = 0; v < 2; ++v) {
         members[129 + 2 * v] = PanelTiles();
         members[130 + 2 * v] = PanelScreen(14, 16, [=](u32, u32) { return 2u + v; });
