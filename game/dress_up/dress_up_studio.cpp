@@ -65,6 +65,7 @@ void VBlank(SysTask *, void *data)
     if (studio->graphics.pictures != nullptr) {
         CreatureSprite_UploadToVram(studio->graphics.pictures);
     }
+    DressUpSprites_Transfer(studio->sprites);
 }
 
 void SetUpStage(DressUpStudio *studio)
@@ -117,6 +118,7 @@ s32 DressUpStudio_Init(Process *process, u32 *)
     StudioButtons_Create(&studio->buttons, studio);
     DressUpTop_Create(&studio->top, studio->graphics.bg, DRESS_UP_TOP_PANEL | DRESS_UP_TOP_MESSAGE | DRESS_UP_TOP_MARKERS,
         DRESS_UP_STUDIO_LIMIT, args->options, DRESS_UP_HEAP);
+    studio->sprites = DressUpSprites_New(studio);
     DressUpController_Create(&studio->controller, &studio->stage, &studio->dressUpCase, &studio->graphics,
         &studio->top, 1, DRESS_UP_HEAP);
     studio->question = TouchSubWindow_New(DRESS_UP_HEAP);
@@ -245,6 +247,7 @@ s32 DressUpStudio_Main(Process *process, u32 *state)
     }
     *state = RunState(studio, *state);
     studio->mainState = *state;
+    DressUpSprites_Update(studio->sprites, studio);
     ClipGraphics_Draw(&studio->graphics);
     return 0;
 }
@@ -275,6 +278,8 @@ s32 DressUpStudio_Exit(Process *process, u32 *)
     if (studio->messageWindow != nullptr) {
         Heap_Free(studio->messageWindow);
     }
+    DressUpSprites_Free(studio->sprites);
+    studio->sprites = nullptr;
     DressUpTop_Free(&studio->top);
     DressUpController_Free(&studio->controller);
     StudioButtons_Free(&studio->buttons);

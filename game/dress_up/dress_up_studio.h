@@ -10,7 +10,8 @@
 // question that cannot be shown counts as no.
 //
 // Sources: dress_up_studio.cpp (steps and states), dress_up_transitions.cpp
-// (the confirm screen and back), dress_up_buttons.cpp (the button bar).
+// (the confirm screen and back), dress_up_buttons.cpp (the button bar),
+// dress_up_sprites.cpp (its sprites and the slot markers').
 #include "game/dress_up/clip_graphics.h"
 #include "game/dress_up/dress_up_controller.h"
 #include "game/dress_up/dress_up_stage.h"
@@ -104,6 +105,7 @@ struct DressUpStudio {
     struct SysTask *vblankTask;
     struct SysTask *transition;
     u32 mainState; // the main step's state, as the step left it
+    struct DressUpSprites *sprites; // null without the sprites' members
 };
 
 extern const ProcessTemplate DressUpStudio_ProcessTemplate;
@@ -116,6 +118,12 @@ void StudioButtons_Free(StudioButtons *buttons);
 void StudioButtons_Update(StudioButtons *buttons);
 void StudioButtons_Move(StudioButtons *buttons, s32 dx, s32 dy);
 void StudioButtons_ShowDressingFrames(StudioButtons *buttons);
+
+// dress_up_sprites.cpp: the buttons' and markers' sprites.
+struct DressUpSprites *DressUpSprites_New(const DressUpStudio *studio);
+void DressUpSprites_Update(struct DressUpSprites *sprites, const DressUpStudio *studio);
+void DressUpSprites_Transfer(struct DressUpSprites *sprites);
+void DressUpSprites_Free(struct DressUpSprites *sprites);
 
 // dress_up_transitions.cpp
 void DressUpStudio_StartConfirm(DressUpStudio *studio);

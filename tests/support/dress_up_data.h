@@ -13,7 +13,9 @@
 // and the stage in grey (variant 1: the stage only, which shows at its
 // confirm place (72, 56) under the layer's x scroll of 64), the
 // case's background is brown (variant 1 darker), the upper screen's panel
-// light blue. Bank 385 entry n reads "STUDIO n" but for the ones the studio
+// light blue. Sprites: the five buttons a 32 x 32 square per frame (blue
+// resting, yellow pressed, cyan the chosen tab), the slot markers 16 x 16,
+// filled dark blue or an empty ring. Bank 385 entry n reads "STUDIO n" but for the ones the studio
 // shows (0 "DONE", 1 "KEEP THIS LOOK?", 2 "SAVE THE PHOTO?", 3 "THE STAGE
 // IS FULL", 47 "DRESS UP YOUR FRIEND", 48 "TOUCH AN ACCESSORY"); bank 386
 // entry n reads "ACC n", bank 388 "BACKDROP n".
@@ -26,6 +28,9 @@
 #include "support/creature_picture_fixture.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
+#include "game/graphics/sprite.h"
+#include "support/battle_screen_data.h"
+#include "support/g2d_banks.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/signature_pad_data.h"
@@ -119,6 +124,62 @@ inline std::vector<u8> DressUpLeftPanel(s32 stageY, bool withCase)
     });
 }
 
+// n cells of one square OAM (size code 1 16 x 16, 2 32 x 32) at (x, y) from
+// the sprite, cell i on tile i x tilesPerCell, and n looping sequences, i
+// showing cell i: cells then animations.
+inline std::vector<std::vector<u8>> DressUpSpriteBanks(u32 n, u16 size, u16 tilesPerCell, s16 x, s16 y)
+{
+    CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_32K;
+    for (u32 i = 0; i < n; i++) {
+        CellDesc cell;
+        cell.attributes = 8;
+        cell.oams = { SquareOam(x, y, size, static_cast<u16>(i * tilesPerCell)) };
+        bank.cells.push_back(cell);
+    }
+    AnimBankDesc anims;
+    for (u32 i = 0; i < n; i++) {
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 4;
+        frame.index = static_cast<u16>(i);
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)),
+        G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
+}
+
+// Object tiles: frame f of tilesPerFrame tiles solid in colour 1 + f, or
+// (outline) frame 0 solid in colour 3 and frame 1 a 2-pixel ring of colour 2.
+inline std::vector<u8> DressUpSpriteTiles(u32 frames, u32 tilesPerFrame, bool outline)
+{
+    std::vector<u8> pixels;
+    for (u32 f = 0; f < frames; ++f) {
+        for (u32 t = 0; t < tilesPerFrame; ++t) {
+            const u32 colour = outline && f == 0 ? 3 : 1 + f;
+            std::vector<u8> tile(32, static_cast<u8>(colour * 0x11));
+            if (outline && f == 1) {
+                std::fill(tile.begin(), tile.end(), 0);
+                const u32 side = tilesPerFrame == 4 ? 2 : 4; // tiles a side
+                for (u32 y = 0; y < 8; ++y) {
+                    for (u32 x = 0; x < 8; ++x) {
+                        const u32 px = (t % side) * 8 + x;
+                        const u32 py = (t / side) * 8 + y;
+                        const bool ring = px < 2 || py < 2 || px >= side * 8 - 2 || py >= side * 8 - 2;
+                        if (ring) {
+                            tile[y * 4 + x / 2] |= static_cast<u8>((x & 1) != 0 ? 0x20 : 0x02);
+                        }
+                    }
+                }
+            }
+            pixels.insert(pixels.end(), tile.begin(), tile.end());
+        }
+    }
+    return ObjCharacterFile(static_cast<u16>(tilesPerFrame), static_cast<u16>(frames), pixels);
+}
+
 inline std::vector<std::vector<u8>> DressUpArchiveMembers()
 {
     std::vector<std::vector<u8>> members(kDressUpMembers, std::vector<u8>(4, 0));
@@ -132,6 +193,23 @@ inline std::vector<std::vector<u8>> DressUpArchiveMembers()
     for (u32 id = 0; id < 100; ++id) {
         members[1 + id] = AccessoryTexture(id);
     }
+    // Slot markers: 16 x 16, filled (colour 3) or an empty ring (colour 2).
+    const auto markerBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    members[101] = markerBanks[1];
+    members[102] = markerBanks[0];
+    {
+        std::vector<u8> marker = DressUpSpriteTiles(2, 4, true);
+        members[103] = marker;
+    }
+    // Buttons: a 32 x 32 square per frame (0 resting, 1 pressed, 2 chosen tab).
+    members[104] = PaletteLinesFile({ 0, Rgb15(10, 14, 22), Rgb15(26, 26, 10), Rgb15(6, 22, 26) }, 3);
+    for (u32 b = 0; b < 5; ++b) {
+        const auto banks = DressUpSpriteBanks(3, 2, 16, static_cast<s16>(b == 4 ? 20 : 4), 8);
+        members[105 + 3 * b] = banks[1];
+        members[106 + 3 * b] = banks[0];
+        members[107 + 3 * b] = DressUpSpriteTiles(3, 16, false);
+    }
+    members[120] = PaletteLinesFile({ 0, Rgb15(31, 31, 31), Rgb15(4, 4, 4) }, 2);
     members[121] = PanelTiles();
     members[122] = DressUpLeftPanel(16, true);
     members[123] = PanelTiles();
@@ -216,6 +294,7 @@ inline void WriteDressUpCreaturePictures(const std::vector<u32> &species)
 inline void WriteDressUpScene(const std::vector<u32> &species)
 {
     WriteDressUpArchive();
+    WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, DressUpSpriteBanks(1, 1, 4, 0, 0)[1]);
     WriteDressUpCreaturePictures(species);
     WriteTouchPanelArchive();
 }
