@@ -29,11 +29,13 @@
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "game/graphics/sprite.h"
+#include "game/system/text/text_sprite.h"
 #include "support/battle_screen_data.h"
 #include "support/g2d_banks.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/signature_pad_data.h"
+#include "support/text_sprite_cells.h"
 
 #include <map>
 #include <string>
@@ -209,7 +211,7 @@ inline std::vector<std::vector<u8>> DressUpArchiveMembers()
         members[106 + 3 * b] = banks[0];
         members[107 + 3 * b] = DressUpSpriteTiles(3, 16, false);
     }
-    members[120] = PaletteLinesFile({ 0, Rgb15(31, 31, 31), Rgb15(4, 4, 4) }, 2);
+    members[120] = PaletteLinesFile({ 0, Rgb15(31, 31, 31), Rgb15(4, 4, 4), Rgb15(10, 14, 22) }, 2);
     members[121] = PanelTiles();
     members[122] = DressUpLeftPanel(16, true);
     members[123] = PanelTiles();
@@ -295,6 +297,8 @@ inline void WriteDressUpScene(const std::vector<u32> &species)
 {
     WriteDressUpArchive();
     WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, DressUpSpriteBanks(1, 1, 4, 0, 0)[1]);
+    // The done label's text-sprite shapes.
+    WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), BuildArchive(TextSpriteShapeCellBanks()));
     WriteDressUpCreaturePictures(species);
     WriteTouchPanelArchive();
 }
