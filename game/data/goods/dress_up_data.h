@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+struct CreatureRecord;
 struct SaveData;
 
 inline constexpr u32 DRESS_UP_PHOTO_COUNT = 11;
@@ -49,3 +50,78 @@ u32 DressUpData_HasContestPhoto(const DressUpData *data, u32 category);
 inline constexpr u32 DRESS_UP_PHOTO_TITLE_OFFSET = 64;
 void DressUpPhoto_SetTitleWord(DressUpPhoto *photo, u16 word);
 u16 DressUpPhoto_GetTitleWord(const DressUpPhoto *photo);
+
+// Photo contents. Layouts (little-endian, offsets from the record's start):
+// a studio photo holds the creature at 4, the clip mask at 60, the title
+// at 64, 10 clips at 72, the backdrop at 112 and the state at 113; a
+// contest photo the rank at 4, the creature at 8, the mask at 64, 20 clips
+// at 68 and the backdrop at 148. The creature part (56 bytes) holds the
+// personality, owner id, species, 11 nickname and 8 owner-name
+// characters, depth, centre x and y, form and owner gender. Positions are
+// lower-screen pixels with the stage at its confirm place.
+// A record whose magic is neither free nor taken is a failed check: the
+// getters then answer an empty photo, the setters write nothing but Clear,
+// which makes the record free again. A slot past the last, or a value out
+// of its byte's range, is a failed check; the slot is skipped and values
+// are clamped.
+inline constexpr u32 DRESS_UP_PHOTO_CLIPS = 10;
+inline constexpr u32 CONTEST_PHOTO_CLIPS = 20;
+inline constexpr u8 DRESS_UP_PHOTO_STATE_TAKEN = 2;
+inline constexpr s32 PHOTO_DEPTH_MIN = -127;
+inline constexpr u32 PHOTO_NICKNAME_LENGTH = 11;
+inline constexpr u32 PHOTO_OWNER_NAME_LENGTH = 8;
+
+struct PhotoCreature {
+    u32 personality;
+    u32 ownerId;
+    u16 species;
+    u16 nickname[PHOTO_NICKNAME_LENGTH];
+    u16 ownerName[PHOTO_OWNER_NAME_LENGTH];
+    s8 depth;
+    u8 x; // picture centre
+    u8 y;
+    u8 form;
+    u8 ownerGender;
+};
+
+struct PhotoClip {
+    u8 accessory;
+    u8 x; // top-left of its quad
+    u8 y;
+    s8 depth;
+};
+
+void DressUpPhoto_Clear(DressUpPhoto *photo);
+void DressUpPhoto_SetCreature(DressUpPhoto *photo, const CreatureRecord *creature, s32 x, s32 y, s32 depth);
+// name: up to 8 characters ending in 0xFFFF when shorter.
+void DressUpPhoto_SetOwner(DressUpPhoto *photo, const u16 *name, u32 gender);
+void DressUpPhoto_SetClip(DressUpPhoto *photo, u32 slot, u32 accessory, s32 x, s32 y, s32 depth);
+void DressUpPhoto_SetBackdrop(DressUpPhoto *photo, u32 backdrop);
+void DressUpPhoto_MarkTaken(DressUpPhoto *photo);
+void DressUpPhoto_GetCreature(const DressUpPhoto *photo, PhotoCreature *out);
+u32 DressUpPhoto_GetClipMask(const DressUpPhoto *photo);
+u32 DressUpPhoto_HasClip(const DressUpPhoto *photo, u32 slot);
+void DressUpPhoto_GetClip(const DressUpPhoto *photo, u32 slot, PhotoClip *out);
+u32 DressUpPhoto_GetBackdrop(const DressUpPhoto *photo);
+u32 DressUpPhoto_GetState(const DressUpPhoto *photo);
+void DressUpPhoto_GetTrainerName(const DressUpPhoto *photo, u16 out[PHOTO_OWNER_NAME_LENGTH]);
+
+void ContestPhoto_Clear(ContestPhoto *photo);
+void ContestPhoto_SetCreature(ContestPhoto *photo, const CreatureRecord *creature, s32 x, s32 y, s32 depth);
+void ContestPhoto_SetOwner(ContestPhoto *photo, const u16 *name, u32 gender);
+void ContestPhoto_SetClip(ContestPhoto *photo, u32 slot, u32 accessory, s32 x, s32 y, s32 depth);
+void ContestPhoto_SetBackdrop(ContestPhoto *photo, u32 backdrop);
+void ContestPhoto_SetRank(ContestPhoto *photo, u32 rank);
+void ContestPhoto_MarkTaken(ContestPhoto *photo);
+void ContestPhoto_GetCreature(const ContestPhoto *photo, PhotoCreature *out);
+u32 ContestPhoto_GetClipMask(const ContestPhoto *photo);
+u32 ContestPhoto_HasClip(const ContestPhoto *photo, u32 slot);
+void ContestPhoto_GetClip(const ContestPhoto *photo, u32 slot, PhotoClip *out);
+u32 ContestPhoto_GetBackdrop(const ContestPhoto *photo);
+u32 ContestPhoto_GetRank(const ContestPhoto *photo);
+void ContestPhoto_GetOwnerName(const ContestPhoto *photo, u16 out[PHOTO_OWNER_NAME_LENGTH]);
+u32 ContestPhoto_GetOwnerGender(const ContestPhoto *photo);
+void ContestPhoto_MakeCreature(const ContestPhoto *photo, CreatureRecord *creature);
+// Species, level 0, no individual values, the stored personality and owner
+// id, then the nickname and form.
+void PhotoCreature_MakeCreature(const PhotoCreature *stored, CreatureRecord *creature);

@@ -1,6 +1,6 @@
 #include "game/field/menu/field_app_flows.h"
 
-#include "game/creature_index/dress_up_apps.h"
+#include "game/dress_up/dress_up_studio.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/coins.h"
 #include "game/data/records/game_records.h"
@@ -21,6 +21,7 @@
 #include "game/system/records/game_options.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/records/player_data.h"
+#include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/phrase.h"
 
@@ -180,7 +181,8 @@ s32 RunPhraseFlow(FieldTask *task)
 }
 
 struct DressUpFlow {
-    DressUpStudioArgs args;
+    DressUpArgs args;
+    s32 saved;
     u16 *result;
 };
 
@@ -200,7 +202,7 @@ s32 RunDressUpFlow(FieldTask *task)
         break;
     default:
         if (work->result != nullptr) {
-            *work->result = work->args.savedPhoto == 1 ? 1 : 0;
+            *work->result = work->saved == 1 ? 1 : 0;
         }
         Heap_Free(work);
         return 1;
@@ -313,10 +315,16 @@ bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result)
     }
     auto *work = NewCleared<DressUpFlow>();
     if (work != nullptr) {
-        work->args.dressUp = SaveData_GetDressUpData(save);
+        DressUpData *dressUp = SaveData_GetDressUpData(save);
         work->args.creature = Party_GetCreature(party, slot);
-        work->args.photo = 0;
-        work->args.mode = mode;
+        work->args.photo = DressUpData_GetPhoto(dressUp, 0);
+        work->args.accessoryCase = &dressUp->accessoryCase;
+        work->args.options = SaveData_GetOptions(save);
+        work->args.gameRecords = SaveData_GetGameRecords(save);
+        work->args.trainerInfo = SaveData_GetTrainerInfo(save);
+        work->args.result = &work->saved;
+        // The script's mode value asks for the explanations first.
+        work->args.tutorial = static_cast<s32>(mode);
         work->result = result;
     }
     return Call(task, RunDressUpFlow, work);

@@ -1,12 +1,14 @@
 // The naming, phrase, sentence, dress-up and slot-machine commands on a
 // running field: each hands its flow to the run's task, the flow runs the
 // screen with a chosen outcome (names typed on the naming keyboard by
-// touch, the other screens' stand-ins told their answer), closing the map
+// touch, the dress-up studio's done and questions tapped, the other
+// screens' stand-ins told their answer), closing the map
 // before and reopening it after, but for the slot machine, and the script
 // goes on in the frame the flow ends.
-#include "game/creature_index/dress_up_apps.h"
+#include "game/dress_up/dress_up_studio.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/field/menu/sentence_input.h"
+#include "game/graphics/blend_fade.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/coins.h"
@@ -25,6 +27,7 @@
 #include "game/system/text/phrase.h"
 #include "game/system/text/string.h"
 #include "support/creature_builder.h"
+#include "support/dress_up_data.h"
 #include "support/game_data_builder.h"
 #include "support/naming_typing.h"
 #include "support/phrase_input_keys.h"
@@ -69,20 +72,25 @@ std::vector<u16> Chars(const u16 *chars, u32 capacity)
 
 class ScreenFlowsTest : public test::SceneField {
 protected:
-    void TearDown() override
-    {
-        DressUpStudio_SetStandInResult(false);
-        SceneField::TearDown();
-    }
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::DressUpBanks(); }
+    void WriteExtraData() override { test::WriteDressUpScene({ 25 }); }
 
     // Home's script 100 is the command under test, then kAfter = 1.
     test::NamingTyper typer_;
     test::PhraseKeys phraseKeys_;
 
+    // The dress-up studio's answers, tapped while it runs.
+    test::DressUpStylus stylus_;
+
     void TypedFrame()
     {
         typer_.BeforeFrame();
+        if (const DressUpStudio *studio = DressUpStudio_GetRunning()) {
+            stylus_.BeforeFrame(studio->mainState, studio->mode, studio->questionShown, false);
+        }
         Frame(test::PhraseKeys::IsRunning() ? phraseKeys_.Next() : std::vector<SimButton> {});
+        // The main loop's blend fades, which the studio's confirm screen waits for.
+        BlendFade_Update();
     }
 
     void OpenWith(const std::function<void(ScriptBuilder &)> &command)
@@ -111,7 +119,7 @@ protected:
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         bool mapClosed = false;
         bool resultSeen = false;
-        for (int i = 0; i < 400 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
             TypedFrame();
             mapClosed = mapClosed || !FieldSystem_IsMapProcessRunning(fieldSystem_);
             if (!resultSeen && Var(kAfter) == 1) {
@@ -312,7 +320,7 @@ TEST_F(ScreenFlowsTest, TheDressUpStudioReportsASavedPhoto)
     OpenWith([](ScriptBuilder &b) {
         b.Op(ScriptOp::OpenDressUp).Value(0).Var(kResult).Value(1).Op(ScriptOp::HasDressUpPhoto).U16(0).Var(kWord1);
     });
-    DressUpStudio_SetStandInResult(true);
+    stylus_ = test::DressUpStylus({ true, true });
     RunFlow();
     EXPECT_EQ(Var(kResult), 1);
     EXPECT_EQ(Var(kWord1), 1) << "photo 0 is taken now";
@@ -321,6 +329,7 @@ TEST_F(ScreenFlowsTest, TheDressUpStudioReportsASavedPhoto)
 TEST_F(ScreenFlowsTest, TheDressUpStudioWithoutASavedPhotoGivesZero)
 {
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::OpenDressUp).Value(0).Var(kResult).Value(0); });
+    stylus_ = test::DressUpStylus({ true, false });
     RunFlow();
     EXPECT_EQ(Var(kResult), 0);
     EXPECT_EQ(DressUpData_HasPhoto(SaveData_GetDressUpData(save_), 0), 0u);
