@@ -261,8 +261,11 @@ void TreatCaseDraw_LoadBackgrounds(TreatCaseWork *work)
         Graphics_LoadPalette(kArchive, 0, GRAPHICS_PALETTE_SUB_BG, 0, 384, work->heapId);
     }
     const u8 style = work->args->options != nullptr ? static_cast<u8>(Options_GetFrame(work->args->options)) : 0;
-    WindowFrame_LoadGraphics(bg, kFrameLayer, kStandardFrameTile, kStandardFramePalette, 0, work->heapId);
-    WindowFrame_LoadMessageBoxGraphics(bg, kFrameLayer, kMessageFrameTile, kMessageFramePalette, style, work->heapId);
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_LoadGraphics(bg, kFrameLayer, kStandardFrameTile, kStandardFramePalette, 0, work->heapId);
+        WindowFrame_LoadMessageBoxGraphics(bg, kFrameLayer, kMessageFrameTile, kMessageFramePalette, style,
+            work->heapId);
+    }
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {
         Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 13 * 32, work->heapId);
         Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 12 * 32, work->heapId);
