@@ -787,9 +787,9 @@ TEST_F(ScreenCommandsTest, TheMixerCommandStartsTheMixerAloneInTheScriptsModeAnd
         b.Script().Op(ScriptOp::OpenBerryMixer).U16(operand).Op(ScriptOp::SetVar).Var(kAfter).U16(1);
         b.Op(ScriptOp::End);
         WriteMapScripts(b);
+        const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_FIELD);
         ScriptManager_Start(&field_, kMapScript, nullptr);
         std::vector<BerryMixingArgs> seen;
-        const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_FIELD);
         for (int i = 0; i < 60 && FieldSystem_HasTask(&field_); ++i) {
             FieldFrame([&](const std::string &) {
                 const Process *child = processes_.childProcess;
