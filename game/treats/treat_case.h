@@ -111,5 +111,8 @@ struct TreatCaseView {
     bool pictureShown;
     u8 pictureKind;
     u8 numberShown; // the quality number printed, 0 on the close item
+    bool printing;  // a message is still being printed
 };
 bool TreatCase_GetView(const Process *process, TreatCaseView *view);
+// The screen a running feeding flow steps, or null.
+const Process *TreatFeedingFlow_GetChild(const Process *flow);

@@ -649,5 +649,6 @@ bool TreatCase_GetView(const Process *process, TreatCaseView *view)
     view->pictureShown = work->pictureShown;
     view->pictureKind = work->shownKind;
     view->numberShown = work->shownNumber;
+    view->printing = !PrinterDone(work);
     return true;
 }

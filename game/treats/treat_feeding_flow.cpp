@@ -277,6 +277,14 @@ s32 TreatFeedingFlow_Exit(Process *process, u32 *)
 
 const ProcessTemplate TreatFeedingFlowApp { TreatFeedingFlow_Init, TreatFeedingFlow_Main, TreatFeedingFlow_Exit, -1 };
 
+const Process *TreatFeedingFlow_GetChild(const Process *flow)
+{
+    if (flow == nullptr || flow->steps.main != TreatFeedingFlowApp.main || flow->data == nullptr) {
+        return nullptr;
+    }
+    return static_cast<const FlowWork *>(flow->data)->child;
+}
+
 TreatCaseArgs *TreatCaseArgs_New(SaveData *save, u32 heapId)
 {
     TreatCase *treats = save != nullptr ? SaveData_GetTreatCase(save) : nullptr;

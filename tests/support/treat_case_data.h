@@ -261,15 +261,21 @@ inline void WriteTreatCaseSprites()
     }
 }
 
+// Everything but the texts, for fixtures that write their own banks.
+inline void WriteTreatCaseGraphics()
+{
+    WriteTreatCaseArchive();
+    WriteTreatPictureArchive();
+    WriteTreatCaseSprites();
+}
+
 inline void WriteTreatCaseData(std::map<u32, std::vector<u8>> banks = {})
 {
     for (auto &[bank, bytes] : TreatCaseBanks()) {
         banks[bank] = bytes;
     }
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-    WriteTreatCaseArchive();
-    WriteTreatPictureArchive();
-    WriteTreatCaseSprites();
+    WriteTreatCaseGraphics();
     WriteOptionsFrameArchive();
 }
 
