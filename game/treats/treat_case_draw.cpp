@@ -305,7 +305,8 @@ void TreatCaseDraw_LoadTexts(TreatCaseWork *work)
         Print(At(work, TREAT_WINDOW_TITLE), 0, title, 4, 0, kTextColours);
         String_Free(title);
     }
-    for (u32 t = 0; t < TREAT_CASE_TABS; ++t) {
+    // Without the fonts archive there is no font 2: the labels stay out.
+    for (u32 t = 0; t < TREAT_CASE_TABS && work->fontLoaded; ++t) {
         if (String *label = TreatCaseDraw_NewText(work, kEntryFirstLabel + t)) {
             Print(At(work, TREAT_WINDOW_FIRST_TAB + t), kLabelFont, label, Centred(kLabelFont, label, 64),
                 kLabelY[t], kLabelColours);

@@ -160,44 +160,55 @@ inline void WriteTreatPictureArchive()
     WriteDataFile(Archive_GetPath(TREAT_PICTURE_ARCHIVE), BuildArchive(members));
 }
 
-// The list's sprites, from archive 89: shapes 0 cursor (a bar), 1 and 2
-// the arrows, 3-7 the flavour marks (dots), 8 a tab, 9 a pressed tab.
-inline u8 TreatSpritePixel(u32 shape, u32 x, u32 y)
+// The list's sprites, from archive 89, in a sheet two tiles wide that
+// fits the case's 1 KiB of sprite characters: tiles 0-3 the cursor (a
+// bar), 4-7 a tab, 8-11 a pressed tab (16 x 16 each), 12 and 13 the arrows,
+// 14-18 the five flavour marks (8 x 8 dots, colours 2-6).
+inline constexpr u32 kTreatSpriteArchive = 89;
+inline constexpr u32 kTreatSpriteTiles = 20;
+
+inline void PutTreatShape16(std::vector<u8> &pixels, u32 firstRow, u8 (*pixel)(u32, u32))
 {
-    switch (shape) {
-    case 0:
-        return y >= 6 && y < 10 ? 1 : 0;
-    case 1:
-        return y > 3 && y < 12 && x + 4 >= 8 - (y - 4) && x <= 8 + (y - 4) ? 1 : 0;
-    case 2:
-        return y > 3 && y < 12 && x + 4 >= 8 - (11 - y) && x <= 8 + (11 - y) ? 1 : 0;
-    case 8:
-        return x > 0 && x < 15 && y > 1 && y < 14 ? 2 : 0;
-    case 9:
-        return x > 0 && x < 15 && y > 3 && y < 14 ? 3 : 0;
-    default: {
-        const s32 dx = static_cast<s32>(x) - 8;
-        const s32 dy = static_cast<s32>(y) - 8;
-        return dx * dx + dy * dy < 16 ? static_cast<u8>(shape - 1) : 0;
-    }
+    for (u32 y = 0; y < 16; ++y) {
+        for (u32 x = 0; x < 16; ++x) {
+            SetCharPixel4(pixels.data(), 2, x, firstRow * 8 + y, pixel(x, y));
+        }
     }
 }
 
-inline constexpr u32 kTreatSpriteArchive = 89;
+inline void PutTreatShape8(std::vector<u8> &pixels, u32 tile, u8 (*pixel)(u32, u32, u32), u32 n)
+{
+    for (u32 y = 0; y < 8; ++y) {
+        for (u32 x = 0; x < 8; ++x) {
+            SetCharPixel4(pixels.data(), 2, tile % 2 * 8 + x, tile / 2 * 8 + y, pixel(x, y, n));
+        }
+    }
+}
 
 inline void WriteTreatCaseSprites()
 {
     constexpr u32 kShapes = 10;
     std::vector<std::vector<u8>> members(4);
-    std::vector<u8> pixels(kShapes * 4 * 32, 0);
-    for (u32 shape = 0; shape < kShapes; ++shape) {
-        for (u32 y = 0; y < 16; ++y) {
-            for (u32 x = 0; x < 16; ++x) {
-                SetCharPixel4(pixels.data(), 2, x, shape * 16 + y, TreatSpritePixel(shape, x, y));
-            }
-        }
+    std::vector<u8> pixels(kTreatSpriteTiles * 32, 0);
+    PutTreatShape16(pixels, 0, [](u32, u32 y) -> u8 { return y >= 6 && y < 10 ? 1 : 0; });
+    PutTreatShape16(pixels, 2, [](u32 x, u32 y) -> u8 { return x > 0 && x < 15 && y > 1 && y < 14 ? 2 : 0; });
+    PutTreatShape16(pixels, 4, [](u32 x, u32 y) -> u8 { return x > 0 && x < 15 && y > 3 && y < 14 ? 3 : 0; });
+    const auto arrow = [](u32 x, u32 y, u32 down) -> u8 {
+        const u32 row = down != 0 ? 7 - y : y;
+        return row >= 2 && row < 6 && x + row >= 5 && x <= row + 2 ? 1 : 0;
+    };
+    PutTreatShape8(pixels, 12, arrow, 0);
+    PutTreatShape8(pixels, 13, arrow, 1);
+    for (u32 n = 0; n < 5; ++n) {
+        PutTreatShape8(pixels, 14 + n,
+            [](u32 x, u32 y, u32 mark) -> u8 {
+                const s32 dx = static_cast<s32>(x) - 4;
+                const s32 dy = static_cast<s32>(y) - 4;
+                return dx * dx + dy * dy < 9 ? static_cast<u8>(2 + mark) : 0;
+            },
+            n);
     }
-    members[0] = ObjCharacterFile(2, 2 * kShapes, pixels);
+    members[0] = ObjCharacterFile(2, kTreatSpriteTiles / 2, pixels);
     // Line 0 the cursor and arrows (white), line 1 the marks (2-6 one hue
     // each), lines 2-7 the tabs, line 9 the dimmed cursor.
     std::vector<u16> colours(16 * 10, 0);
@@ -212,12 +223,16 @@ inline void WriteTreatCaseSprites()
     }
     colours[9 * 16 + 1] = Rgb15(14, 14, 14);
     members[1] = TreatPaletteFile(colours);
+    // Cells 0 cursor, 1 and 2 arrows, 3-7 marks, 8 tab, 9 pressed tab.
     CellBankDesc cells;
     cells.mapping = G2D_MAPPING_1D_32K;
-    for (u32 shape = 0; shape < kShapes; ++shape) {
+    const std::array<u16, 3> oams[kShapes] = { SquareOam(-8, -8, 1, 0), SquareOam(-4, -4, 0, 12),
+        SquareOam(-4, -4, 0, 13), SquareOam(-4, -4, 0, 14), SquareOam(-4, -4, 0, 15), SquareOam(-4, -4, 0, 16),
+        SquareOam(-4, -4, 0, 17), SquareOam(-4, -4, 0, 18), SquareOam(-8, -8, 1, 4), SquareOam(-8, -8, 1, 8) };
+    for (const auto &oam : oams) {
         CellDesc cell;
         cell.attributes = 4;
-        cell.oams = { SquareOam(-8, -8, 1, static_cast<u16>(shape * 4)) };
+        cell.oams = { oam };
         cells.cells.push_back(cell);
     }
     members[2] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));

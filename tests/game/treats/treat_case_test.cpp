@@ -6,6 +6,7 @@
 #include "../menu_screens/menu_app_runner.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
+#include "support/assert_counter.h"
 #include "support/save_fixture.h"
 #include "support/treat_case_data.h"
 
@@ -268,8 +269,10 @@ TEST_F(TreatCaseTest, DiscardingTheLastRowMovesTheScrollOrTheCursorUp)
 TEST_F(TreatCaseTest, UseEndsWithTheChosenEntryAndNoAtTheQuestionKeepsTheTreat)
 {
     WriteEight();
+    test::AssertCounter asserts;
     test::MenuAppRunner run(&TreatCaseApp, args_, nullptr, false);
     ASSERT_TRUE(run.RunUntil([&] { return TakesKeys(run); }));
+    EXPECT_EQ(asserts.count(), 0) << "the case loads with every check holding";
     run.Press(SIM_BUTTON_DOWN);
     // Discard, then no: back to the action menu; B back to the list.
     run.Press(SIM_BUTTON_A);
