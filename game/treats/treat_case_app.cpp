@@ -563,7 +563,7 @@ s32 TreatCaseApp_Init(Process *process, u32 *)
 {
     auto *args = static_cast<TreatCaseArgs *>(Process_GetArgs(process));
     if (args == nullptr || (!Heap_Exists(TREAT_CASE_HEAP)
-            && Heap_Create(HEAP_ID_APPLICATION, TREAT_CASE_HEAP, Heap_HostSize(TREAT_CASE_HEAP_SIZE)) == 0)) {
+            && Heap_Create(HEAP_ID_APPLICATION, TREAT_CASE_HEAP, TREAT_CASE_HEAP_SIZE) == 0)) {
         return 1;
     }
     auto *work = static_cast<TreatCaseWork *>(Process_AllocData(process, sizeof(TreatCaseWork), TREAT_CASE_HEAP));

@@ -194,7 +194,7 @@ s32 TreatFeedingFlow_Init(Process *process, u32 *)
 {
     process->data = nullptr;
     if (!Heap_Exists(TREAT_FLOW_HEAP)
-        && Heap_Create(HEAP_ID_APPLICATION, TREAT_FLOW_HEAP, Heap_HostSize(TREAT_FLOW_HEAP_SIZE)) == 0) {
+        && Heap_Create(HEAP_ID_APPLICATION, TREAT_FLOW_HEAP, TREAT_FLOW_HEAP_SIZE) == 0) {
         return 1;
     }
     auto *work = static_cast<FlowWork *>(Process_AllocData(process, sizeof(FlowWork), TREAT_FLOW_HEAP));
