@@ -1,6 +1,13 @@
 #include "game/minigames/minigame_apps.h"
 
+#include "game/data/goods/treat_case.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/game_options.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "game/data/items/bag.h"
+
+#include <cstring>
 
 struct GroupExchangeHost {
     SaveData *save;
@@ -36,10 +43,15 @@ s32 SlotMachineMain(Process *process, u32 *)
 
 s32 MixerMain(Process *process, u32 *)
 {
-    if (auto *args = static_cast<BerryMixerArgs *>(Process_GetArgs(process)); args != nullptr) {
+    if (auto *args = static_cast<BerryMixingArgs *>(Process_GetArgs(process)); args != nullptr) {
         args->ran = 1;
     }
     return 1;
+}
+
+s32 FeedingSceneMain(Process *, u32 *frames)
+{
+    return ++*frames >= TREAT_FEEDING_SCENE_FRAMES ? 1 : 0;
 }
 
 } // namespace
@@ -57,6 +69,27 @@ void SlotMachine_ClearStandInResult()
 }
 
 const ProcessTemplate BerryMixer_ProcessTemplate { StepDone, MixerMain, StepDone, -1 };
+
+BerryMixingArgs *BerryMixingArgs_New(u32 mode, SaveData *save, u32 heapId, void *journalPage)
+{
+    auto *args = static_cast<BerryMixingArgs *>(Heap_AllocFromHead(heapId, sizeof(BerryMixingArgs)));
+    if (args == nullptr) {
+        return nullptr;
+    }
+    std::memset(args, 0, sizeof *args);
+    args->mode = mode;
+    args->save = save;
+    if (save != nullptr) {
+        args->treatCase = SaveData_GetTreatCase(save);
+        args->trainerInfo = SaveData_GetTrainerInfo(save);
+        args->bag = SaveData_GetBag(save);
+        args->options = SaveData_GetOptions(save);
+    }
+    args->journalPage = journalPage;
+    return args;
+}
+
+const ProcessTemplate TreatFeedingScene_ProcessTemplate { StepDone, FeedingSceneMain, StepDone, -1 };
 
 GroupExchangeHost *GroupExchangeHost_New(u32 heapId, SaveData *save)
 {

@@ -1,18 +1,20 @@
 #pragma once
-// The group activities scripts start: the slot machine, the berry mixer
-// and the field-side host of the group exchange. None is built yet: the
-// slot machine ends at once, writing the visit set with
-// SlotMachine_SetStandInResult for its next run only (none set: the coins
-// as they came and a best streak of 0); the berry mixer ends at once and
-// mixes nothing; the host reports itself finished at its first check and
-// frees itself then.
+// The group activities scripts start: the slot machine, the berry mixer,
+// the treat feeding scene and the field-side host of the group exchange.
+// None is built yet: the slot machine ends at once, writing the visit set
+// with SlotMachine_SetStandInResult for its next run only (none set: the
+// coins as they came and a best streak of 0); the berry mixer ends at once
+// and mixes nothing; the feeding scene only waits its fixed length; the
+// host reports itself finished at its first check and frees itself then.
 //
 // Sources: minigame_apps.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct CreatureRecord;
 struct GameRecords;
 struct SaveData;
+struct Treat;
 
 // Owned by the overworld for the whole visit.
 struct SlotMachineArgs {
@@ -27,18 +29,38 @@ extern const ProcessTemplate SlotMachine_ProcessTemplate;
 void SlotMachine_SetStandInResult(u32 coins, u32 bestStreak);
 void SlotMachine_ClearStandInResult();
 
-struct BerryMixerArgs {
-    SaveData *save;
+// The mixer's launch record: what it changes of the save, and how it was
+// started (mode 1 and linked from the link room; voice chat only counts
+// when linked as well).
+struct BerryMixingArgs {
+    u32 mode;
     void *treatCase;
+    SaveData *save;
     void *trainerInfo;
     void *bag;
     void *options;
     void *journalPage;
-    u16 kind;
-    u16 ran; // set by the application
+    u32 linked;
+    u32 voiceChat;
+    u32 ran; // set by the application
 };
 
+// Zeroed from the heap with the save's pieces filled and linked 0; null
+// when the heap is full.
+BerryMixingArgs *BerryMixingArgs_New(u32 mode, SaveData *save, u32 heapId, void *journalPage);
 extern const ProcessTemplate BerryMixer_ProcessTemplate;
+
+// Zero-filled by its creator; the creator frees the treat copy.
+struct TreatFeedingSceneArgs {
+    CreatureRecord *creature;
+    Treat *treat;
+    u16 kind;
+    u8 textDelay;
+    u8 frameStyle;
+};
+
+inline constexpr u32 TREAT_FEEDING_SCENE_FRAMES = 30;
+extern const ProcessTemplate TreatFeedingScene_ProcessTemplate;
 
 struct GroupExchangeHost;
 

@@ -1,3 +1,4 @@
+#include "support/treat_case_data.h"
 #include "support/play_data_tree.h"
 
 #include "game/battle/battle_context.h"
@@ -331,6 +332,11 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     WriteFacilityRecordsArchive();
+    // The treat case's texts and graphics.
+    for (auto &[id, bank] : TreatCaseBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteTreatCaseGraphics();
     // The phrase input's words, templates and labels (banks the tree has
     // already are kept).
     AddPhraseBanks(banks);
@@ -688,6 +694,8 @@ void WritePlayDataTree()
     }
     items[ItemTable_GetValue(kPlayPotion, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_ITEMS },
         { ITEM_PARAM_FIELD_USE, 1 }, { ITEM_PARAM_CREATURE_USE, 1 }, { 38, 1 }, { ITEM_PARAM_HP_AMOUNT, 20 } });
+    items[ItemTable_GetValue(kPlayTreatCaseItem, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET,
+        BAG_POCKET_KEY_ITEMS }, { ITEM_PARAM_IMPORTANT, 1 }, { ITEM_PARAM_REGISTRABLE, 1 }, { ITEM_PARAM_FIELD_USE, 9 } });
     WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     // The regional index (archive 145): the gift, the grass's kinds and the
     // trainer's; a catch is scored by it.

@@ -130,6 +130,8 @@ inline constexpr u32 kPlayExpYield = 40;
 inline constexpr u32 kPlayLastBall = 15;
 // Heals 20 HP, used on a creature from the bag.
 inline constexpr u32 kPlayPotion = 17;
+// The treat case, a key item of field use 9, registered to Y for its stage.
+inline constexpr u16 kPlayTreatCaseItem = 440;
 inline constexpr u8 kPlayGrassSpeed = 200;
 inline constexpr u32 kPlayEscapedMessage = 40;
 inline constexpr u32 kPlayNoEscapeMessage = 41;

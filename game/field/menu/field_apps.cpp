@@ -23,6 +23,7 @@
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/options_screen.h"
 #include "game/menu_screens/town_map.h"
+#include "game/minigames/minigame_apps.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
@@ -40,6 +41,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "game/treats/treat_case.h"
 
 #include <algorithm>
 #include <cstring>
@@ -357,6 +359,45 @@ void *FieldApp_StartJournal(FieldSystem *fieldSystem)
     return launch;
 }
 
+void *FieldApp_StartSelectCreature(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return nullptr;
+    }
+    TreatCaseArgs *args = TreatCaseArgs_New(fieldSystem->saveData, FIELD_APP_HEAP);
+    StartChild(fieldSystem, &TreatFeedingFlowApp, args);
+    return args;
+}
+
+void FieldSystem_StartBerryMixing(FieldSystem *fieldSystem, BerryMixingArgs *args)
+{
+    StartChild(fieldSystem, &BerryMixer_ProcessTemplate, args);
+}
+
+BerryMixingArgs *FieldSystem_StartBerryMixingForScript(FieldSystem *fieldSystem, u32 mode, u32 heapId)
+{
+    if (fieldSystem == nullptr) {
+        return nullptr;
+    }
+    BerryMixingArgs *args = BerryMixingArgs_New(mode, fieldSystem->saveData, heapId, fieldSystem->journalPage);
+    FieldSystem_StartBerryMixing(fieldSystem, args);
+    return args;
+}
+
+BerryMixingArgs *FieldSystem_StartBerryMixingLinked(FieldSystem *fieldSystem, u32 heapId, u32 voiceChat)
+{
+    if (fieldSystem == nullptr) {
+        return nullptr;
+    }
+    BerryMixingArgs *args = BerryMixingArgs_New(1, fieldSystem->saveData, heapId, fieldSystem->journalPage);
+    if (args != nullptr) {
+        args->linked = 1;
+        args->voiceChat = voiceChat;
+        FieldSystem_StartBerryMixing(fieldSystem, args);
+    }
+    return args;
+}
+
 namespace {
 
 // Rows 1, 6, 8, 20 and 24: the party menu for the item, answering to the
@@ -389,15 +430,20 @@ void *StartMailFromBag(FieldSystem *fieldSystem, u32, u16 itemId)
     return FieldApp_StartMail(fieldSystem, FIELD_MAIL_READ_BAG, 0, itemId);
 }
 
+void ReleaseTreatFeeding(void *args)
+{
+    TreatCaseArgs_Free(static_cast<TreatCaseArgs *>(args));
+}
+
 const ItemFieldUseApps kItemFieldUseApps {
     StartPartyMenuForItem,
     FieldApp_StartTownMap,
     FieldApp_StartJournal,
-    nullptr, // creature selection
+    FieldApp_StartSelectCreature,
     nullptr, // friend roster
     nullptr, // recorder
     StartMailFromBag,
-    nullptr, // the creature selection's release
+    ReleaseTreatFeeding,
     FieldSystem_PrepareSaveIfAllowed,
 };
 

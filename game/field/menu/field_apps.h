@@ -11,6 +11,7 @@
 #include "zul/types.h"
 
 struct BagScreenArgs;
+struct BerryMixingArgs;
 struct BerryTagArgs;
 struct FieldSystem;
 struct FieldTask;
@@ -81,9 +82,22 @@ struct JournalLaunch {
 void *FieldApp_StartTownMap(FieldSystem *fieldSystem);
 void *FieldApp_StartJournal(FieldSystem *fieldSystem);
 
+// Item row 9: the treat feeding flow over a TreatCaseArgs made on heap 11,
+// which the item use frees once the flow has ended; null, starting
+// nothing, without a save or room.
+void *FieldApp_StartSelectCreature(FieldSystem *fieldSystem);
+
+// The berry mixer as the field's child over the record, which the caller
+// frees once it has ended. The script's start: the mode given, linked and
+// voice chat 0. The link room's start: mode 1, linked 1 and its voice-chat
+// choice. Null, starting nothing, without room.
+void FieldSystem_StartBerryMixing(FieldSystem *fieldSystem, BerryMixingArgs *args);
+BerryMixingArgs *FieldSystem_StartBerryMixingForScript(FieldSystem *fieldSystem, u32 mode, u32 heapId);
+BerryMixingArgs *FieldSystem_StartBerryMixingLinked(FieldSystem *fieldSystem, u32 heapId, u32 voiceChat);
+
 // The item field uses' launchers: the party menu for an item, the town
-// map, the journal, reading mail from the bag and the save preparation.
-// The creature selection, friend roster and recorder have none yet.
+// map, the journal, the treat feeding flow, reading mail from the bag and
+// the save preparation. The friend roster and recorder have none yet.
 void FieldApp_RegisterItemFieldUses();
 
 // The slot-machine type of machine n for today: the same all day, a

@@ -301,22 +301,23 @@ s32 ScriptCmd_OpenFacilityRecords(ScriptContext *context)
 
 s32 ScriptCmd_OpenBerryMixer(ScriptContext *context)
 {
-    const u16 kind = ScriptContext_ReadU16(context);
+    const u16 mode = ScriptContext_ReadU16(context);
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    auto *args = NewCleared<BerryMixerArgs>();
-    if (args != nullptr) {
-        SaveData *save = ScriptContext_GetSaveData(context);
-        args->save = save;
-        args->treatCase = SaveData_GetTreatCase(save);
-        args->trainerInfo = SaveData_GetTrainerInfo(save);
-        args->bag = SaveData_GetBag(save);
-        args->options = SaveData_GetOptions(save);
-        args->journalPage = context->fieldSystem->journalPage;
-        args->kind = kind;
+    // Held before the start, so that no started mixer is left unheld.
+    ScriptManager *manager = ScriptContext_GetManager(context);
+    if (!ScriptAppArgs_Hold(manager, SCRIPT_APP_BERRY_MIXER, nullptr)) {
+        return 0;
     }
-    return StartHeldAndFree(context, SCRIPT_APP_BERRY_MIXER, &BerryMixer_ProcessTemplate, args);
+    BerryMixingArgs *args = FieldSystem_StartBerryMixingForScript(context->fieldSystem, mode & 0xFF, HEAP_ID_FIELD);
+    if (args == nullptr) {
+        ScriptAppArgs_Free(manager);
+        return 0;
+    }
+    ScriptAppArgs_SetBlock(manager, args);
+    ScriptContext_WaitFor(context, ScriptApp_WaitAndFree);
+    return 1;
 }
 
 s32 ScriptCmd_HostGroupExchange(ScriptContext *context)

@@ -69,6 +69,7 @@ public:
 
     template <typename T> T *Data() const { return ended_ ? nullptr : static_cast<T *>(Process_GetData(process_)); }
     bool Ended() const { return ended_; }
+    const ::Process *GetProcess() const { return ended_ ? nullptr : process_; }
 
     // One frame with these keys held and the stylus down where given.
     void Frame(const std::vector<SimButton> &keys = {}, const Stylus *stylus = nullptr)

@@ -17,6 +17,8 @@
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
 #include "game/battle/engine/battle_tasks.h"
+#include "support/treat_case_data.h"
+#include "support/treat_feeding_keys.h"
 #include "support/display_log.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/battle/menu/battle_menu.h"
@@ -375,6 +377,12 @@ void ReportBox(const char *what)
         StorageBox_GetCursorArea(app), app->display->cursor.x, app->display->cursor.y, StorageBox_GetMessageId(app),
         app->display->messages.menuShown);
 }
+
+// The treat case's stage: its screens' keys, and the fed creature's
+// friendship before.
+test::TreatFeedingKeys sFeedingKeys(std::vector<std::vector<SimButton>> {
+    { SIM_BUTTON_A, SIM_BUTTON_A }, { SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A } });
+u32 sFedFriendship = 0;
 
 // The steps of the last battle that ended (the turn controller's trace).
 std::vector<u8> sEndedSteps;
@@ -1855,9 +1863,38 @@ std::vector<TitleStage> MainRoad()
                  BallCapsules_GetCaseCount(SaveData_GetBallCapsules(Save()), 1),
                  TrainerInfo_GetMoney(SaveData_GetTrainerInfo(Save())));
              Report("after the clerk");
-             test::PressOnce({ SIM_BUTTON_X });
+             // Three treats in the case; the case on Y feeds the newest to
+             // the first creature, then discards the oldest.
+             test::WriteTreats(SaveData_GetTreatCase(Save()),
+                 { test::MakeTreat(0, { 10, 0, 0, 0, 0 }, 5), test::MakeTreat(6, { 0, 12, 0, 0, 0 }, 7),
+                     test::MakeTreat(12, { 0, 0, 8, 0, 3 }, 9) });
+             Bag *ownBag = SaveData_GetBag(Save());
+             Bag_TryAddItem(ownBag, test::kPlayTreatCaseItem, 1, HEAP_ID_FIELD);
+             Bag_SetRegisteredItem(ownBag, test::kPlayTreatCaseItem);
+             sFedFriendship = Creature_GetValue(Party_GetCreature(SaveData_GetParty(Save()), 0),
+                 CREATURE_VALUE_FRIENDSHIP, nullptr);
+             test::PressOnce({ SIM_BUTTON_Y });
          },
             4, PressAEvery(8) },
+        { "treats fed", [] { return FieldOpen() && sFeedingKeys.CaseVisits() == 2; }, [] {
+             std::string seen;
+             for (const std::string &screen : sFeedingKeys.Seen()) {
+                 seen += screen + ",";
+             }
+             const TreatCase *treats = SaveData_GetTreatCase(Save());
+             const u32 friendship = Creature_GetValue(Party_GetCreature(SaveData_GetParty(Save()), 0),
+                 CREATURE_VALUE_FRIENDSHIP, nullptr);
+             std::printf("treat case visit: %s case %u, first kind %u, friendship +%u\n", seen.c_str(),
+                 TreatCase_CountTreats(treats), treats->treats[0].kind, friendship - sFedFriendship);
+             Report("treats fed");
+             test::PressOnce({ SIM_BUTTON_X });
+         },
+            4, [] {
+                const Process *flow = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+                if (std::vector<SimButton> keys = sFeedingKeys.Next(flow); !keys.empty()) {
+                    test::PressOnce(keys);
+                }
+            } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2162,7 +2199,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // the map: two more set-ups. The hatched egg is the party's fourth.
     // The capsule editor's visit reopens the map once more, and so do the
     // facility records and the phrase input after them.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 14" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 15" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2174,7 +2211,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 15" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 16" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2233,6 +2270,14 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(test::PhraseWordText(611, 21).substr(0, 2), "Aa");
     EXPECT_EQ(test::PhraseWordText(611, 47).substr(0, 2), "Aa");
     ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 14" });
+    // The treat case on Y: the flow's screens in order, the fed and the
+    // discarded treat gone, the kept one moved forward; its map reopening
+    // counts one set-up.
+    EXPECT_NE(out.find("treat case visit: case,party,summary confirms,scene,summary shows,case, case 1, first kind 6, "
+                       "friendship +1\n"),
+        std::string::npos)
+        << out;
+    ExpectLine(out, "treats fed", { route, "party 4 ", "set-up 15" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
 
     for (const char *golden :

@@ -1,5 +1,9 @@
 #include "game/field/menu/field_apps.h"
 
+#include "game/field/menu/item_field_use.h"
+#include "game/minigames/minigame_apps.h"
+#include "game/treats/treat_case.h"
+
 #include "game/data/creature/creature.h"
 #include "game/data/items/bag.h"
 #include "game/data/storage/party.h"
@@ -128,6 +132,73 @@ TEST_F(FieldAppsTest, TheNamingTaskRefusesANicknameForASlotOutsideTheParty)
     EXPECT_NE(field.task, task) << "the naming task runs as the child";
     // A player's name needs no party slot.
     EXPECT_TRUE(FieldTask_CallNamingScreen(field.task, NAMING_KIND_PLAYER, 7, 0, 40, nullptr, &result));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FieldAppsTest, TheMixerLaunchesCarryTheirModeAndTheLinkRoomsVoiceChat)
+{
+    struct Case {
+        const char *what;
+        bool linked;
+        u32 mode;
+        u32 voiceChat;
+        u32 expectedMode;
+    };
+    const Case cases[] = {
+        { "script mode 0", false, 0, 0, 0 },
+        { "script mode 1", false, 1, 0, 1 },
+        { "script mode 3", false, 3, 0, 3 },
+        { "linked, no voice", true, 0, 0, 1 },
+        { "linked, voice", true, 0, 1, 1 },
+    };
+    field.journalPage = &field;
+    for (const Case &c : cases) {
+        BerryMixingArgs *args = c.linked ? FieldSystem_StartBerryMixingLinked(&field, HEAP_ID_FIELD, c.voiceChat)
+                                         : FieldSystem_StartBerryMixingForScript(&field, c.mode, HEAP_ID_FIELD);
+        ASSERT_NE(args, nullptr) << c.what;
+        ASSERT_NE(block.childProcess, nullptr) << c.what;
+        EXPECT_EQ(block.childProcess->steps.main, BerryMixer_ProcessTemplate.main) << c.what;
+        EXPECT_EQ(block.childProcess->args, args) << c.what;
+        EXPECT_EQ(args->mode, c.expectedMode) << c.what;
+        EXPECT_EQ(args->linked, c.linked ? 1u : 0u) << c.what;
+        EXPECT_EQ(args->voiceChat, c.voiceChat) << c.what;
+        EXPECT_EQ(args->save, save);
+        EXPECT_EQ(args->bag, SaveData_GetBag(save));
+        EXPECT_EQ(args->journalPage, &field);
+        Process_Free(block.childProcess);
+        block.childProcess = nullptr;
+        Heap_Free(args);
+    }
+}
+
+TEST_F(FieldAppsTest, TheTreatCaseItemStartsTheFeedingFlowOverTheSavesTreats)
+{
+    TreatCase *treats = SaveData_GetTreatCase(save);
+    TreatCase_Init(treats);
+    treats->treats[4] = Treat { 2, { 0, 0, 9, 0, 0 }, 120, 0 };
+    treats->treats[9] = Treat { 31, { 1, 0, 0, 0, 7 }, 5, 0 };
+    auto *args = static_cast<TreatCaseArgs *>(FieldApp_StartSelectCreature(&field));
+    ASSERT_NE(args, nullptr);
+    ASSERT_NE(block.childProcess, nullptr);
+    EXPECT_EQ(block.childProcess->steps.main, TreatFeedingFlowApp.main);
+    EXPECT_EQ(args->count, 2);
+    EXPECT_EQ(args->filter, TREAT_CASE_ALL_FLAVOURS);
+    EXPECT_EQ(args->entries[0].slot, 4);
+    EXPECT_EQ(args->entries[0].flags, TREAT_ENTRY_PRESENT | TREAT_ENTRY_LISTED | 1u << 2);
+    EXPECT_EQ(args->entries[1].slot, 9);
+    EXPECT_EQ(args->entries[1].kind, 0) << "a kind past the names";
+    EXPECT_EQ(args->entries[1].flags, TREAT_ENTRY_PRESENT | TREAT_ENTRY_LISTED | 1u | 1u << 4);
+    EXPECT_EQ(args->party, SaveData_GetParty(save));
+    EXPECT_EQ(Heap_GetBlockSize(args) >= sizeof(TreatCaseArgs), true);
+    const ItemFieldUseApps *apps = ItemFieldUse_GetApps();
+    FieldApp_RegisterItemFieldUses();
+    ASSERT_NE(ItemFieldUse_GetApps(), nullptr);
+    EXPECT_EQ(ItemFieldUse_GetApps()->selectCreature, FieldApp_StartSelectCreature);
+    ItemFieldUse_GetApps()->releaseSelectCreature(args);
+    ItemFieldUse_SetApps(apps);
 }
 
 } // namespace

@@ -45,6 +45,10 @@
 #include "support/scene_field.h"
 #include "support/start_menu_data.h"
 
+#include "game/treats/treat_case.h"
+#include "support/treat_case_data.h"
+#include "support/treat_feeding_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +68,7 @@ constexpr u16 kBicycleItem = 81;
 constexpr u16 kCreatureItem = 82;
 constexpr u16 kEscapeItem = 83;
 constexpr u16 kMailItem = 137;
+constexpr u16 kTreatCaseItem = 84; // row 9: the treat feeding flow
 constexpr u32 kHomeMap = 415;
 constexpr u32 kHeaderRowBytes = 24;
 constexpr u32 kHeaderBitsOffset = 22;
@@ -77,17 +82,23 @@ protected:
         // Home allows cycling (bit 12 of the header's bit field).
         tree.headerTable[kHomeMap * kHeaderRowBytes + kHeaderBitsOffset + 1] |= kCyclingBitInHighByte;
     }
-    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::StartMenuBanks(); }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
+        banks.merge(test::TreatCaseBanks());
+        return banks;
+    }
     void WriteExtraData() override
     {
         test::WriteStartMenuIconArchive();
+        test::WriteTreatCaseGraphics();
         u32 members = 0;
         for (u32 item = 0; item < ITEM_COUNT; item++) {
             members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
         }
         std::vector<test::Bytes> items(members, test::ItemRecord({ { ITEM_PARAM_POCKET, 0 } }));
         const std::pair<u16, s32> rows[] = { { kBicycleItem, 4 }, { kCreatureItem, 1 }, { kEscapeItem, 21 },
-            { kMailItem, 7 } };
+            { kMailItem, 7 }, { kTreatCaseItem, 9 } };
         for (const auto &[item, row] : rows) {
             items[ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER)] = test::ItemRecord({ { ITEM_PARAM_FIELD_USE, row } });
         }
@@ -169,7 +180,7 @@ protected:
             { &BagScreen_ProcessTemplate, "bag" }, { &TrainerCard_ProcessTemplate, "card" },
             { &OptionsScreen_ProcessTemplate, "options" }, { &MailHostApp, "mail" },
             { &IndexScreen_ProcessTemplate, "index" }, { &PhraseInput_ProcessTemplate, "phrase" },
-            { &BerryTag_ProcessTemplate, "tag" },
+            { &BerryTag_ProcessTemplate, "tag" }, { &TreatFeedingFlowApp, "feeding" },
         };
         for (const auto &[processTemplate, name] : names) {
             if (processTemplate->main == main) {
@@ -813,6 +824,96 @@ TEST_F(StartMenuTest, BagUsesThatOpenAnApplicationComeBackThroughTheBag)
         Trace();
     }
     EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(save_), kEscapeItem, HEAP_ID_FIELD), 1u) << "a refused item stays";
+}
+
+// The treat case item from the bag and on Y: the feeding flow runs with a
+// record made on heap 11 and freed once it ends; a fed and a discarded
+// treat leave the case and the creature's conditions rise.
+TEST_F(StartMenuTest, TheTreatCaseFromTheBagOrOnYFeedsATreatAndComesBack)
+{
+    test::PlainCreature plain;
+    plain.Put(test::PLAIN_A, 0, 2, 1);
+    const CreatureRecord creature = test::EncodeCreature(plain);
+    Party_AddCreature(SaveData_GetParty(save_), &creature);
+    const CreatureRecord *fed = Party_GetCreature(SaveData_GetParty(save_), 0);
+    const auto sweet = [&] { return Creature_GetValue(fed, CREATURE_VALUE_CONTEST_FIRST + 2, nullptr); };
+    const auto friendship = [&] { return Creature_GetValue(fed, CREATURE_VALUE_FRIENDSHIP, nullptr); };
+    struct Case {
+        const char *name;
+        bool fromBag;
+        Events events;
+    };
+    const Case cases[] = {
+        { "from the bag", true, { "fade", "bag", "feeding", "bag", "fade", "menu" } },
+        { "on Y", false, { "fade", "feeding", "fade", "field" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteTreats(SaveData_GetTreatCase(save_),
+            { test::MakeTreat(0, { 10, 0, 0, 0, 0 }, 5), test::MakeTreat(6, { 0, 12, 0, 0, 0 }, 7),
+                test::MakeTreat(12, { 0, 0, 8, 0, 3 }, 9) });
+        const u32 sweetBefore = sweet();
+        const u32 friendshipBefore = friendship();
+        const u32 fieldFree = Heap_GetFreeSize(HEAP_ID_FIELD);
+        if (c.fromBag) {
+            AnswerBag(kTreatCaseItem, BAG_COMMAND_USE);
+            fieldSystem_->startMenuCursor = START_MENU_BAG;
+            ASSERT_TRUE(OpenMenu());
+            Frame({ SIM_BUTTON_A });
+        } else {
+            Bag_TryAddItem(SaveData_GetBag(save_), kTreatCaseItem, 1, HEAP_ID_FIELD);
+            Bag_SetRegisteredItem(SaveData_GetBag(save_), kTreatCaseItem);
+            Frame({ SIM_BUTTON_Y });
+        }
+        // The newest treat is fed to the first creature; then the oldest
+        // is discarded and the case closed.
+        test::TreatFeedingKeys feeding(std::vector<std::vector<SimButton>> {
+            { SIM_BUTTON_A, SIM_BUTTON_A },
+            { SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A } });
+        Events events;
+        bool sawRecord = false;
+        for (int i = 0; i < 1500; ++i) {
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            const std::string app = AppName(child);
+            if (app == "feeding" && !sawRecord) {
+                const auto *args = static_cast<const TreatCaseArgs *>(child->args);
+                EXPECT_EQ(args->count, 3);
+                EXPECT_EQ(args->filter, TREAT_CASE_ALL_FLAVOURS);
+                EXPECT_LT(Heap_GetFreeSize(HEAP_ID_FIELD), fieldFree) << "the record is on heap 11";
+                sawRecord = true;
+            }
+            Frame(app == "feeding" ? feeding.Next(child) : bagKeys_.Next());
+            if (!ScreenWipe_IsDone() && FieldSystem_IsMapProcessRunning(fieldSystem_)
+                && (events.empty() || events.back() != "fade")) {
+                events.push_back("fade");
+            }
+            const std::string now = AppName(fieldSystem_->processBlock->childProcess);
+            if (!now.empty() && (events.empty() || events.back() != now)) {
+                events.push_back(now);
+            }
+            if (c.fromBag && Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone()
+                && FieldSystem_IsMapActive(fieldSystem_)) {
+                events.push_back("menu");
+                break;
+            }
+            if (!c.fromBag && events.size() > 2 && fieldSystem_->task == nullptr && ScreenWipe_IsDone()
+                && FieldSystem_IsMapActive(fieldSystem_)) {
+                events.push_back("field");
+                break;
+            }
+        }
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(feeding.Seen(),
+            (Events { "case", "party", "summary confirms", "scene", "summary shows", "case" }));
+        EXPECT_EQ(TreatCase_CountTreats(SaveData_GetTreatCase(save_)), 1u);
+        EXPECT_EQ(SaveData_GetTreatCase(save_)->treats[0].kind, 6) << "the kept treat, moved forward";
+        EXPECT_GT(sweet(), sweetBefore);
+        EXPECT_EQ(friendship(), friendshipBefore + 1);
+        if (c.fromBag) {
+            Press(SIM_BUTTON_B);
+        }
+        EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldFree) << "the record was freed";
+    }
 }
 
 TEST_F(StartMenuTest, PartyRunsTheMenuOnKeysAndTouches)

@@ -6,6 +6,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
+#include "game/minigames/minigame_apps.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
@@ -776,6 +777,39 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
     EXPECT_EQ(apps_.size(), 9u);
+}
+
+TEST_F(ScreenCommandsTest, TheMixerCommandStartsTheMixerAloneInTheScriptsModeAndFreesItsRecord)
+{
+    // The mode is the operand's low byte; a script start is never linked.
+    for (const u16 operand : { 0, 1, 3, 0x0102, 0xFFFF }) {
+        ScriptBuilder b;
+        b.Script().Op(ScriptOp::OpenBerryMixer).U16(operand).Op(ScriptOp::SetVar).Var(kAfter).U16(1);
+        b.Op(ScriptOp::End);
+        WriteMapScripts(b);
+        const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_FIELD);
+        ScriptManager_Start(&field_, kMapScript, nullptr);
+        std::vector<BerryMixingArgs> seen;
+        for (int i = 0; i < 60 && FieldSystem_HasTask(&field_); ++i) {
+            FieldFrame([&](const std::string &) {
+                const Process *child = processes_.childProcess;
+                if (child->steps.main == BerryMixer_ProcessTemplate.main) {
+                    seen.push_back(*static_cast<const BerryMixingArgs *>(child->args));
+                }
+            });
+        }
+        ASSERT_FALSE(FieldSystem_HasTask(&field_)) << operand;
+        EXPECT_EQ(Var(kAfter), 1) << operand;
+        ASSERT_EQ(seen.size(), 1u) << operand;
+        EXPECT_EQ(seen[0].mode, operand & 0xFFu);
+        EXPECT_EQ(seen[0].linked, 0u);
+        EXPECT_EQ(seen[0].voiceChat, 0u);
+        EXPECT_EQ(seen[0].save, save_);
+        EXPECT_EQ(seen[0].treatCase, SaveData_GetTreatCase(save_));
+        EXPECT_EQ(seen[0].journalPage, field_.journalPage);
+        EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), freeBefore) << "the record was freed";
+        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save_), kAfter) = 0;
+    }
 }
 
 TEST_F(ScreenCommandsTest, TheRecordsCommandShowsTheChosenRecordsAndTheDownloadedList)
