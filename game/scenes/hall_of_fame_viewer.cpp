@@ -310,9 +310,9 @@ void LoadPicture(HallOfFameViewerDisplay *display, u32 i)
         CreaturePictureSpec spec {};
         Creature_MakeSpriteTemplate(&spec, display->scratch, kFrontFace);
         if (Archive_Exists(spec.archive)) {
-            const PictureRect rect { 0, 0, 10, 10 };
-            Graphics_LoadCreaturePictureRectToBuffer(spec.archive, spec.characterMember, kDisplayHeap, &rect,
-                display->picture, spec.personality, false, CREATURE_PICTURE_SPOT_MODE_SPOTS, spec.spotSpecies);
+            // The first 10 x 10-tile frame, in the order the picture cell reads it.
+            Graphics_LoadCreaturePictureObjChars(spec.archive, spec.characterMember, kDisplayHeap, display->picture,
+                spec.personality, false, CREATURE_PICTURE_SPOT_MODE_SPOTS, spec.spotSpecies);
             if (void *colours = Graphics_LoadPalette16(spec.archive, spec.paletteMember, kDisplayHeap)) {
                 std::memcpy(palette, colours, kPaletteBytes);
                 Heap_Free(colours);
