@@ -16,6 +16,7 @@
 #include "support/geometry_recorder.h"
 #include "support/ship_scene_archive.h"
 #include "support/temp_dir.h"
+#include "tex_vram/tex_vram.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,9 @@ protected:
         test::ResetGameHeaps();
         SysTask_InitSystemLists();
     }
+    // The scene's VRAM managers stay installed after it, as the game's
+    // next application replaces them; their work memory went with heap 72.
+    void TearDown() override { Gfd_ResetVramHooks(); }
 
     // The scene from init to exit, at most 200 frames, in the main loop's order.
     SceneRun Play(const ProcessTemplate &scene, u8 number, const FieldLighting *lighting = nullptr)
