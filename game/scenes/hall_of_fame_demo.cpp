@@ -579,7 +579,7 @@ void LineUpTask(SysTask *, void *data)
         }
     }
     const bool lastDone = demo->shown == 0 || line->x[demo->shown - 1].done != 0;
-    if (line->started >= kShownMax && line->wait == 0 && lastDone) {
+    if (line->started >= kShownMax && lastDone) {
         EndEffect(&line->head);
     }
 }
