@@ -14,6 +14,7 @@
 #include "game/field_events/tasks/game_completion.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
+#include "game/sound/sound_state.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -96,12 +97,13 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
         test::FieldOverlayScope overlays;
         test::WalkField field;
         // The hall-of-fame entry's effects run in the V-blank and its close
-        // waits on the music's fade.
+        // waits on the music's fade; the music's step alone, since a forked
+        // child has no sound driver thread.
         field.afterFrame = [] {
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetIrqList());
-            Sound_Update();
+            Sound_UpdateMusic();
         };
         test::WriteSceneData(CompletionScene(), { "x" }, {}, CompletionBanks());
         test::FieldDataTree tree = test::HomeFieldDataTree();

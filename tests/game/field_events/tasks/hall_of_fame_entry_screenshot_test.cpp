@@ -10,6 +10,7 @@
 #include "game/field/process/field_system.h"
 #include "game/scenes/hall_of_fame_demo.h"
 #include "game/sound/sound.h"
+#include "game/sound/sound_state.h"
 #include "game/system/records/trainer_info.h"
 #include "reg/reg_display.h"
 #include "support/battle_graphics_data.h"
@@ -90,10 +91,11 @@ int RunEntry(const std::string &probe)
         return 90;
     }
     const auto frame = scene.afterFrame;
-    // The entry's close waits on the music's fade.
+    // The entry's close waits on the music's fade: its step alone, since a
+    // forked child has no sound driver thread.
     scene.afterFrame = [frame] {
         frame();
-        Sound_Update();
+        Sound_UpdateMusic();
     };
     test::WriteCreatureKindArchives({});
     test::WriteBattleCreaturePictures({ 7, 16 });
