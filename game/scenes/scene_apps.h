@@ -1,15 +1,14 @@
 #pragma once
-// The hall-of-fame viewer and the television demo as scripts open them,
-// and the hall-of-fame entry and credits of the story's end.
-// None is built yet: each application ends at once.
+// The scenes that scripts and the story's end open: the hall-of-fame
+// viewer (hall_of_fame_viewer.h), the television demo, the hall-of-fame
+// entry (hall_of_fame_demo.h) and the credits of the story's end. The
+// television demo and the credits are not built yet: each ends at once.
 //
 // Sources: scene_apps.cpp.
+#include "game/scenes/hall_of_fame_demo.h"
+#include "game/scenes/hall_of_fame_viewer.h"
 #include "game/system/memory/process.h"
 
-// The argument is the loaded hall of fame, which stays the caller's.
-extern const ProcessTemplate HallOfFameViewer_ProcessTemplate;
 extern const ProcessTemplate TvDemo_ProcessTemplate;
-// The hall-of-fame entry and the ending credits after the story; their
-// argument blocks stay the caller's.
-extern const ProcessTemplate HallOfFameApp_ProcessTemplate;
+// The ending credits after the story; the argument block stays the caller's.
 extern const ProcessTemplate CreditsApp_ProcessTemplate;

@@ -46,7 +46,7 @@ struct ShipDeparture {
     s32 z;
     FixedVec3 cameraTarget;
     MapProp *ship;
-    u8 sceneParams[SHIP_SCENE_PARAMS_SIZE];
+    u8 sceneParams[SHIP_SCENE_PARAMS_SIZE]; // the map's lighting
     s32 speed;
 };
 
@@ -62,8 +62,9 @@ void ShipDeparture_ShiftCamera(ShipDeparture *ship);
 // ship prop of kind 2 or 3 is not near the player (asserting).
 bool ShipDeparture_Start(FieldSystem *fieldSystem, u8 kind, u8 direction, s32 map, s32 x, s32 z);
 s32 ShipDeparture_Task(FieldTask *task);
-// The ship scene of the kind as a child of the running task, which ends
-// once no process runs; the block is copied.
+// The ship scene of the kind (scene number = kind) as a child of the
+// running task, which ends once no process runs. The block is the map's
+// lighting, taken as the map closes; it is copied.
 void ShipDeparture_StartScene(FieldTask *task, u8 kind, const u8 *params);
 // Kind 3's prop animations (props 31 and 32 in animation slots 1 and 2).
 void ShipDeparture_StartPropAnims(FieldSystem *fieldSystem);

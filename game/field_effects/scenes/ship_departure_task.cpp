@@ -5,6 +5,7 @@
 #include "game/field/map/map_props.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
+#include "game/field/render/field_render_state.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
@@ -27,11 +28,22 @@ constexpr u32 kWipeFrames = 1;
 constexpr s32 kMusicFadeFrames = 6;
 constexpr s32 kAnimLoops = 255; // until stopped
 
+static_assert(sizeof(FieldRenderState) == SHIP_SCENE_PARAMS_SIZE && sizeof(FieldLighting) == SHIP_SCENE_PARAMS_SIZE);
+
 struct SceneRun {
     u32 state;
-    u8 params[SHIP_SCENE_PARAMS_SIZE];
+    FieldLighting lighting;
+    ShipCutsceneArgs args;
     const ProcessTemplate *scene;
 };
+
+// The scene is lit as the map it leaves; the map's own state goes with it.
+void KeepLighting(const FieldSystem *fieldSystem, u8 *params)
+{
+    if (fieldSystem->renderState != nullptr) {
+        std::memcpy(params, fieldSystem->renderState, SHIP_SCENE_PARAMS_SIZE);
+    }
+}
 
 bool MapOpen(const FieldSystem *fieldSystem)
 {
@@ -104,7 +116,7 @@ s32 SceneTask(FieldTask *task)
     auto *run = static_cast<SceneRun *>(FieldTask_GetEnv(task));
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     if (run->state == 0) {
-        FieldSystem_StartChildProcess(fieldSystem, run->scene, run->params);
+        FieldSystem_StartChildProcess(fieldSystem, run->scene, &run->args);
         run->state = 1;
         return 0;
     }
@@ -165,7 +177,8 @@ void ShipDeparture_StartScene(FieldTask *task, u8 kind, const u8 *params)
         return;
     }
     std::memset(run, 0, sizeof(*run));
-    std::memcpy(run->params, params, SHIP_SCENE_PARAMS_SIZE);
+    std::memcpy(&run->lighting, params, SHIP_SCENE_PARAMS_SIZE);
+    run->args = { kind, &run->lighting };
     run->scene = (kind == 1 || kind == 2) ? &ShipScene_SecondProcessTemplate : &ShipScene_FirstProcessTemplate;
     FieldTask_Call(task, SceneTask, run);
 }
@@ -255,6 +268,7 @@ s32 ShipDeparture_Task(FieldTask *task)
             Camera_ClearTrackTarget(fieldSystem->camera);
         }
         if (MapOpen(fieldSystem)) {
+            KeepLighting(fieldSystem, ship->sceneParams);
             FieldTask_CloseMap(task);
         }
         break;

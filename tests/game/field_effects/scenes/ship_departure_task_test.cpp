@@ -7,11 +7,13 @@
 #include "game/field/map/building_animation.h"
 #include "game/field/map/map_props.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field/render/field_render_state.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/scenes/ship_scenes.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
+#include "global3d/global3d.h"
 #include "support/assert_counter.h"
 #include "support/building_builder.h"
 #include "support/field_overlay.h"
@@ -20,6 +22,7 @@
 #include "support/land_data_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/script_builder.h"
+#include "support/ship_scene_archive.h"
 #include "support/sound_layer.h"
 #include "support/temp_dir.h"
 
@@ -104,6 +107,9 @@ struct Trace {
     bool cameraFollowedShip = false;
     bool animsPlayingAtStart = false;
     std::vector<u32> animBuildings;
+    // The map's light colours in its last frame and the scene's in its first.
+    std::vector<u16> mapLightColours;
+    std::vector<u16> sceneLightColours;
 
     bool Has(const std::string &event) const
     {
@@ -122,6 +128,7 @@ protected:
     void Open(bool withShip, u8 scriptKind = 0)
     {
         ASSERT_TRUE(walk.Start(ShipTree(withShip, scriptKind)));
+        test::WriteShipSceneArchives();
         test::WriteMessageArchive(Archive_GetPath(26), { { 0, test::BuildMessageBank({ test::GameText("x") }, 1) } });
         walk.RunUntilOpen(60);
         walk.PutPlayer(kPlayerX, kPlayerZ);
@@ -179,6 +186,17 @@ protected:
             }
             if (!FieldSystem_IsMapProcessRunning(walk.field)) {
                 trace.Note("map closed");
+            }
+            if (FieldSystem_IsMapProcessRunning(walk.field) && walk.field->renderState != nullptr
+                && trace.sceneLightColours.empty()) {
+                const auto *state = static_cast<const FieldRenderState *>(walk.field->renderState);
+                trace.mapLightColours.assign(state->lightColors, state->lightColors + 4);
+            }
+            const Process *scene = walk.field->processBlock->childProcess;
+            if (scene != nullptr && scene->state == PROCESS_STATE_MAIN && trace.sceneLightColours.empty()) {
+                for (u32 n = 0; n < 4; ++n) {
+                    trace.sceneLightColours.push_back(static_cast<u16>(Global3D_Get()->lightColors[n] & 0x7FFF));
+                }
             }
             if (const Process *child = walk.field->processBlock->childProcess) {
                 trace.Note(child->steps.main == ShipScene_FirstProcessTemplate.main ? "scene 1"
@@ -250,6 +268,11 @@ TEST_F(ShipDepartureTaskTest, KindsZeroAndOneGoStraightToTheirSceneAndArrive)
     for (const Case c : { Case { 0, "scene 1" }, Case { 1, "scene 2" } }) {
         SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
         Open(true);
+        auto *lighting = static_cast<FieldRenderState *>(walk.field->renderState);
+        ASSERT_NE(lighting, nullptr);
+        for (u32 n = 0; n < 4; ++n) {
+            FieldRenderState_SetLightColor(lighting, n, static_cast<u16>(0x1111 * (n + 1)));
+        }
         const u32 blocks = Heap_GetBlockCount(SHIP_DEPARTURE_HEAP);
         const Trace trace = Depart(c.kind);
         ASSERT_TRUE(trace.started);
@@ -258,6 +281,9 @@ TEST_F(ShipDepartureTaskTest, KindsZeroAndOneGoStraightToTheirSceneAndArrive)
         EXPECT_EQ(trace.events, order);
         EXPECT_EQ(trace.sailingFrames, 0);
         EXPECT_FALSE(trace.cameraFollowedShip);
+        ASSERT_EQ(trace.mapLightColours.size(), 4u);
+        EXPECT_EQ(trace.sceneLightColours, trace.mapLightColours) << "lit as the map it left";
+        EXPECT_EQ(trace.sceneLightColours, (std::vector<u16> { 0x1111, 0x2222, 0x3333, 0x4444 }));
         EXPECT_LT(trace.frames, 120);
         ExpectArrived();
         EXPECT_EQ(Heap_GetBlockCount(SHIP_DEPARTURE_HEAP), blocks) << "the record and the scene's are freed";

@@ -13,11 +13,14 @@
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/game_completion.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/sound/sound_state.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/scene_field.h"
@@ -93,9 +96,14 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
     test::ChildResult child = test::ForkRun([&] {
         test::FieldOverlayScope overlays;
         test::WalkField field;
+        // The hall-of-fame entry's effects run in the V-blank and its close
+        // waits on the music's fade; the music's step alone, since a forked
+        // child has no sound driver thread.
         field.afterFrame = [] {
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetPrintList());
+            SysTask_RunList(SysTask_GetIrqList());
+            Sound_UpdateMusic();
         };
         test::WriteSceneData(CompletionScene(), { "x" }, {}, CompletionBanks());
         test::FieldDataTree tree = test::HomeFieldDataTree();
@@ -106,6 +114,8 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
         Font_InitManager();
         Font_Load(0, HEAP_ID_APPLICATION);
         Font_Load(1, HEAP_ID_APPLICATION);
+        // The entry reads the party's levels and genders.
+        test::WriteCreatureKindArchives({});
         field.RunUntilOpen(60);
         AddParty(field.save);
         setup(field.save);
@@ -116,8 +126,9 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
             field.Frame();
         }
         field.Frame({ SIM_BUTTON_A });
-        for (int i = 0; i < 900; ++i) {
-            field.Frame();
+        // A every other frame: the entry takes it once it waits for it.
+        for (int i = 0; i < 3000; ++i) {
+            field.Frame(i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
         }
         std::printf("no reset\n");
         std::fflush(stdout);

@@ -161,6 +161,14 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
+        // A hall-of-fame viewer is left with B, pressed every other frame.
+        if (processes_.childProcess != nullptr
+            && processes_.childProcess->steps.main == HallOfFameViewer_ProcessTemplate.main) {
+            test::HoldButtons(++viewerFrames_ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B }
+                                                      : std::vector<SimButton> {});
+            Input_Update();
+            ScreenWipe_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -268,6 +276,7 @@ protected:
     }
 
     FieldProcessBlock processes_ {};
+    int viewerFrames_ = 0;
     test::SummaryKeys summaryKeys_;
     // A pad that runs for real is drawn on, finished and confirmed.
     test::SignatureTaps signatureTaps_ { { { 60, 100 }, { 80, 100 }, { 100, 100 } } };
