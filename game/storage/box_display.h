@@ -76,6 +76,19 @@ enum BoxDisplayTaskId : u32 {
     BOX_TASK_RELEASE_PARTY = 16,
     BOX_TASK_OPEN_ITEM_BAR = 17,
     BOX_TASK_CLOSE_ITEM_BAR = 18,
+    BOX_TASK_ITEM_TO_HAND = 19,
+    BOX_TASK_ITEM_TO_CREATURE = 20,
+    BOX_TASK_SWAP_ITEMS = 21,
+    BOX_TASK_ITEM_MARK = 22,
+    BOX_TASK_ITEM_TO_BAG = 23,
+    BOX_TASK_MARK_TOGGLES = 29,
+    BOX_TASK_NEW_WALLPAPER = 33,
+    BOX_TASK_REDRAW_ICONS = 39,
+    BOX_TASK_OPEN_DIAL = 40,
+    BOX_TASK_TURN_DIAL = 41,
+    BOX_TASK_MARK_DIAL = 42,
+    BOX_TASK_COMPARE_MENU_LOOK = 48,
+    BOX_TASK_COMPARE_TOUCH_LOOK = 49,
     BOX_TASK_SHOW_MESSAGE = 24,
     BOX_TASK_SHOW_MESSAGE_MENU = 25,
     BOX_TASK_CLOSE_MESSAGE = 26,
@@ -147,6 +160,7 @@ struct BoxMessageWindows {
     MessageLoader *messages;
     MessageLoader *labels;
     String *text;
+    String *formatted;
     Window message;
     Window menu;
     u8 messageShown;
