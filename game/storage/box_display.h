@@ -133,6 +133,8 @@ struct BoxTrayModel {
     // their places then (184 x direction).
     s32 scrollStartX;
     s32 incomingX;
+    // The half's colours a wallpaper change fades from and back to.
+    u16 fadeBase[16];
 };
 
 // The hand's place in pixels and its motion, in 20.12 while it runs.
@@ -381,6 +383,10 @@ void BoxDisplay_GetCursorPlace(const BoxDisplay *display, u32 area, u32 column, 
 // Used by the display tasks (box_display_tasks.cpp).
 void BoxDisplay_RunTask(SysTask *task, void *data);
 void BoxTray_StartScroll(BoxDisplay *display, u32 box, s32 direction);
+// One call a frame of the wallpaper change (task 33); 1 on the last. The
+// half fades to white in 8 steps of 3 frames, takes the view's wallpaper
+// and name, and fades back.
+u32 BoxTray_StepWallpaperChange(BoxDisplay *display, u32 call);
 void BoxTray_StepScroll(BoxDisplay *display);
 void BoxCursor_StartMove(BoxDisplay *display);
 void BoxCursor_StepMove(BoxDisplay *display);

@@ -3,7 +3,10 @@
 
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
+#include "game/graphics/display.h"
 #include "game/storage/storage_box_app.h"
+
+#include <cstring>
 
 namespace {
 
@@ -23,6 +26,7 @@ enum TaskKind : u8 {
     KIND_RELEASE,   // until the release check has finished
     KIND_BOX_LIST,  // the strip's opening or closing, a call a frame
     KIND_ITEM_BAR,  // the item bar's rise or fall, a step a frame
+    KIND_WALLPAPER, // task 33, a call a frame
 };
 
 struct TaskRow {
@@ -42,7 +46,7 @@ constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 2, 1501 },
-    { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 60, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
+    { KIND_BOX_LIST, 0, 0 }, { KIND_WALLPAPER, 0, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
     { KIND_PARTY, 0, 1588 }, { KIND_PARTY, 0, 0 }, { KIND_PARTY, 0, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 },
@@ -273,6 +277,10 @@ void BoxDisplay_RunTask(SysTask *, void *data)
         done = (open ? ItemBar_IsOpenDone(display) : ItemBar_IsCloseDone(display)) != 0;
         break;
     }
+    case KIND_WALLPAPER:
+        done = BoxTray_StepWallpaperChange(task->display, task->step) != 0;
+        task->step++;
+        break;
     case KIND_BOX_LIST:
         done = (task->id == BOX_TASK_OPEN_BOX_LIST ? BoxListPanel_StepOpen(task->display, task->step)
                                                     : BoxListPanel_StepClose(task->display, task->step))
@@ -410,4 +418,37 @@ void BoxCursor_StepMove(BoxDisplay *display)
     cursor.x = cursor.fx >> 12;
     cursor.y = cursor.fy >> 12;
     cursor.framesLeft--;
+}
+
+u32 BoxTray_StepWallpaperChange(BoxDisplay *display, u32 call)
+{
+    constexpr u32 kStepFrames = 3;
+    constexpr u32 kSteps = 8;
+    constexpr u32 kLeg = kStepFrames * kSteps;
+    BoxTrayModel &tray = display->tray;
+    u16 *palettes = PaletteRam_GetMainBg();
+    u16 *half = palettes != nullptr ? palettes + 16 * (9 + tray.half) : nullptr;
+    if (half == nullptr) {
+        return 1;
+    }
+    if (call == 0) {
+        std::memcpy(tray.fadeBase, half, sizeof tray.fadeBase);
+        return 0;
+    }
+    if (call <= kLeg) {
+        const u32 strength = 2 * ((call + kStepFrames - 1) / kStepFrames);
+        BoxDisplay_BlendPalette(tray.fadeBase, half, 16, 0x7FFF, strength);
+        return 0;
+    }
+    if (call == kLeg + 1) {
+        tray.wallpaper = StorageBox_GetBoxView(display->view)->wallpaper;
+        BoxTray_DrawBox(display, 0);
+        std::memcpy(tray.fadeBase, half, sizeof tray.fadeBase);
+        BoxDisplay_BlendPalette(tray.fadeBase, half, 16, 0x7FFF, 16);
+        return 0;
+    }
+    const u32 back = call - (kLeg + 1);
+    const u32 strength = back >= kLeg ? 0 : 16 - 2 * (back / kStepFrames + 1);
+    BoxDisplay_BlendPalette(tray.fadeBase, half, 16, 0x7FFF, strength);
+    return back >= kLeg ? 1 : 0;
 }

@@ -464,7 +464,10 @@ u32 RunBoxDial(StorageBoxApp *app)
         Start(app, BOX_TASK_OPEN_DIAL);
         return BOX_DIAL_CLOSE;
     }
-    if (app->jumpPending != 0 && app->fingerLifted != 0) {
+    // The wheel is read while the jump waits too: a new touch on the ring
+    // must be able to cancel it.
+    const u32 event = StorageBoxDial_Update(&app->wheel);
+    if (app->jumpPending != 0 && app->fingerLifted != 0 && event != STORAGE_DIAL_BEGAN) {
         if (++app->jumpWait <= kJumpWaitFrames) {
             return BOX_DIAL_RUN;
         }
@@ -479,7 +482,6 @@ u32 RunBoxDial(StorageBoxApp *app)
         app->jumpWait = 0;
         return BOX_DIAL_JUMPED;
     }
-    const u32 event = StorageBoxDial_Update(&app->wheel);
     if (event == STORAGE_DIAL_BEGAN) {
         // A new touch cancels the jump that waited for the finger.
         app->dialStartBox = app->dialPosition;

@@ -107,7 +107,9 @@ protected:
         if (at == items.end()) {
             return false;
         }
-        for (auto i = items.begin(); i != at; ++i) {
+        const u32 index = static_cast<u32>(at - items.begin());
+        const u32 count = static_cast<u32>(items.size());
+        for (u32 i = Box()->menu.cursor; i % count != index; i++) {
             Key(SIM_BUTTON_DOWN);
         }
         Key(SIM_BUTTON_A);
