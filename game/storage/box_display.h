@@ -12,10 +12,8 @@
 // picture on the 3D layer, its type icons and number fonts, and the lower
 // screen's dial ground with its two corner buttons (the wheels themselves
 // are the dial's issue), the icons in the hand, the party tray with its
-// slides and glides, and the box list strip. The item bar, the dial's
-// wheels, the item icons and the compare panel are not drawn: their tasks
-// run their given length (sounds, wipes and motions included) over the
-// models above.
+// slides and glides, the box list strip with the item bar, the item
+// mode's item icons, the dial's wheels and the compare panel.
 //
 // A task started while four run waits in a queue and starts when a slot
 // frees; it counts as running for the polls. A full deferred-free queue
@@ -23,7 +21,8 @@
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
 // box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp,
-// box_picture.cpp, box_party_tray.cpp, box_hand_icons.cpp, box_list_panel.cpp.
+// box_picture.cpp, box_party_tray.cpp, box_hand_icons.cpp, box_list_panel.cpp,
+// box_item_icons.cpp, box_dial.cpp, box_compare_panel.cpp.
 #include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
 #include "image_proxy/image_proxy.h"
@@ -314,6 +313,45 @@ struct BoxHandIcons {
     u32 count;
 };
 
+inline constexpr u32 BOX_ITEM_ICON_SLOTS = 3;
+
+enum BoxItemIconState : u32 {
+    BOX_ITEM_FREE = 0,
+    BOX_ITEM_ON_CREATURE = 1,
+    BOX_ITEM_VANISHING = 2,
+    BOX_ITEM_IN_HAND = 3,
+};
+
+// A slot's move between the hand and a creature, in 20.12.
+struct BoxItemGlide {
+    s32 x;
+    s32 y;
+    s32 stepX;
+    s32 stepY;
+    s32 targetX;
+    s32 targetY;
+    u32 framesLeft;
+    u32 listPriority;
+    u32 running;
+};
+
+// The item mode's item icons (archive 18 cells 23, animations 24; the
+// icons of archive 16).
+struct BoxItemIcons {
+    u32 active;
+    Sprite *sprites[BOX_ITEM_ICON_SLOTS];
+    ImageProxy images[BOX_ITEM_ICON_SLOTS];
+    u32 states[BOX_ITEM_ICON_SLOTS];
+    u16 items[BOX_ITEM_ICON_SLOTS];
+    BoxItemGlide glides[BOX_ITEM_ICON_SLOTS];
+    s32 moving;
+    s32 putAwaySlot;
+    void *cellFile;
+    void *animFile;
+    CellBank *cells;
+    AnimBank *anims;
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -340,6 +378,7 @@ struct BoxDisplay {
     PartyTray party;
     BoxHandIcons hand;
     BoxListPanel boxList;
+    BoxItemIcons itemIcons;
     Render3DState *render3d;
     CreatureSpriteManager *pictures;
     u32 texVramKey;
@@ -517,6 +556,28 @@ void BoxHand_SetPartyPriority(BoxDisplay *display, u32 open);
 void BoxHand_FinishRelease(BoxDisplay *display, u32 task);
 // The tray icons inside the group rectangle tinted, or all normal.
 void BoxHand_TintGroup(BoxDisplay *display, u32 tinted);
+
+// The item mode's icons (box_item_icons.cpp): made with the sprites,
+// stepped each V-blank. The lift (task 19), drop (20) and swap (21) glide
+// 12 frames; the put-away (23) waits for its animation. Every poll is done
+// at once outside the item mode; an item past the table shows no icon.
+void BoxItemIcons_Init(BoxDisplay *display);
+void BoxItemIcons_Create(BoxDisplay *display);
+void BoxItemIcons_Free(BoxDisplay *display);
+void BoxItemIcons_ShowInitial(BoxDisplay *display);
+void BoxItemIcons_StartPointChange(BoxDisplay *display);
+u32 BoxItemIcons_IsPointChangeDone(BoxDisplay *display);
+void BoxItemIcons_StartHidePointed(BoxDisplay *display);
+u32 BoxItemIcons_IsHidePointedDone(BoxDisplay *display);
+void BoxItemIcons_StartLift(BoxDisplay *display);
+void BoxItemIcons_StartDrop(BoxDisplay *display);
+void BoxItemIcons_StartSwap(BoxDisplay *display);
+u32 BoxItemIcons_IsGlideDone(const BoxDisplay *display);
+void BoxItemIcons_StartPutAway(BoxDisplay *display);
+u32 BoxItemIcons_IsPutAwayDone(BoxDisplay *display);
+void BoxItemIcons_SetHeldOamPriority(BoxDisplay *display, u32 priority);
+void BoxItemIcons_Update(BoxDisplay *display);
+const Sprite *BoxItemIcons_GetSprite(const BoxDisplay *display, u32 slot, u32 *state);
 
 // The 3D side (box_picture.cpp): made with the screen, drawn by the frame
 // task and uploaded each V-blank. Without the picture archives the panel

@@ -27,6 +27,7 @@ enum TaskKind : u8 {
     KIND_BOX_LIST,  // the strip's opening or closing, a call a frame
     KIND_ITEM_BAR,  // the item bar's rise or fall, a step a frame
     KIND_WALLPAPER, // task 33, a call a frame
+    KIND_ITEM_ICON, // tasks 19-21 and 23, until the icons have settled
 };
 
 struct TaskRow {
@@ -35,15 +36,13 @@ struct TaskRow {
     u16 sound; // 0: none
 };
 
-// Tasks of modules not built yet (dial, item icons, compare
-// panel) end on their first call.
 constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_CALLS, 3, 0 }, { KIND_WIPE_IN, 8, 1549 }, { KIND_WIPE_IN, 6, 0 }, { KIND_WIPE_OUT, 6, 0 },
     { KIND_SCROLL, 0, 1500 }, { KIND_MOVE, 0, 1500 }, { KIND_CALLS, 2, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 12, 0 },
     { KIND_CALLS, 2, 0 }, { KIND_PARTY, 0, 0 }, { KIND_RELEASE, 0, 0 }, { KIND_RELEASE, 0, 0 },
-    { KIND_RELEASE, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_CALLS, 1, 0 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_RELEASE, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_ITEM_ICON, 0, 0 },
+    { KIND_ITEM_ICON, 0, 0 }, { KIND_ITEM_ICON, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_ITEM_ICON, 0, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 2, 1501 },
     { KIND_BOX_LIST, 0, 0 }, { KIND_WALLPAPER, 0, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
@@ -79,15 +78,20 @@ bool RunScroll(BoxDisplayTask *task)
     if (task->step == 0) {
         const u32 box = StorageBox_GetShownBox(display->view);
         const s32 direction = BoxDisplay_GetScrollDirection(display->tray.box, box);
+        BoxItemIcons_StartHidePointed(display);
         BoxTray_DrawBox(display, direction);
         BoxTray_StartScroll(display, box, direction);
         task->step = 1;
     }
-    if (display->tray.scrollDone == 0) {
+    if (display->tray.scrollDone == 0 || BoxItemIcons_IsHidePointedDone(display) == 0) {
         return false;
     }
-    BoxTray_DeleteIcons(display, 1 - display->tray.half);
-    return true;
+    if (task->step == 1) {
+        BoxTray_DeleteIcons(display, 1 - display->tray.half);
+        BoxItemIcons_StartPointChange(display);
+        task->step = 2;
+    }
+    return BoxItemIcons_IsPointChangeDone(display) != 0;
 }
 
 bool RunMove(BoxDisplayTask *task)
@@ -101,10 +105,14 @@ bool RunMove(BoxDisplayTask *task)
     if (display->cursor.moving != 0) {
         return false;
     }
-    // The frame after the motion: the hand sits exactly on its place.
-    display->cursor.x = display->cursor.targetX;
-    display->cursor.y = display->cursor.targetY;
-    return true;
+    if (task->step == 1) {
+        // The frame after the motion: the hand sits exactly on its place.
+        display->cursor.x = display->cursor.targetX;
+        display->cursor.y = display->cursor.targetY;
+        BoxItemIcons_StartPointChange(display);
+        task->step = 2;
+    }
+    return BoxItemIcons_IsPointChangeDone(display) != 0;
 }
 
 s32 WrapAdd(s32 value, s32 low, s32 high)
@@ -200,9 +208,11 @@ bool RunParty(BoxDisplayTask *task)
         switch (task->id) {
         case BOX_TASK_PARTY_IN:
             BoxHand_SetPartyPriority(display, 1);
+            BoxItemIcons_SetHeldOamPriority(display, 1);
             PartyTray_StartOpen(display);
             break;
         case BOX_TASK_PARTY_OUT:
+            BoxItemIcons_StartHidePointed(display);
             PartyTray_StartClose(display);
             break;
         case BOX_TASK_PARTY_REMOVE:
@@ -225,6 +235,7 @@ bool RunParty(BoxDisplayTask *task)
             return false;
         }
         BoxHand_SetPartyPriority(display, 0);
+        BoxItemIcons_SetHeldOamPriority(display, 2);
         return true;
     }
     return PartyTray_IsBusy(display) == 0;
@@ -275,6 +286,30 @@ void BoxDisplay_RunTask(SysTask *, void *data)
         }
         ItemBar_Step(display);
         done = (open ? ItemBar_IsOpenDone(display) : ItemBar_IsCloseDone(display)) != 0;
+        break;
+    }
+    case KIND_ITEM_ICON: {
+        BoxDisplay *display = task->display;
+        if (task->step == 0) {
+            task->step = 1;
+            switch (task->id) {
+            case BOX_TASK_ITEM_TO_HAND:
+                BoxItemIcons_StartLift(display);
+                break;
+            case BOX_TASK_ITEM_TO_CREATURE:
+                BoxItemIcons_StartDrop(display);
+                break;
+            case BOX_TASK_SWAP_ITEMS:
+                BoxItemIcons_StartSwap(display);
+                break;
+            default:
+                BoxItemIcons_StartPutAway(display);
+                break;
+            }
+        }
+        done = (task->id == BOX_TASK_ITEM_TO_BAG ? BoxItemIcons_IsPutAwayDone(display)
+                                                 : BoxItemIcons_IsGlideDone(display))
+            != 0;
         break;
     }
     case KIND_WALLPAPER:

@@ -375,6 +375,8 @@ void BoxSprites_Create(BoxDisplay *display)
         AddDialButtons(display);
     }
     BoxTray_AddBoxIcons(display, display->tray.half, StorageBox_GetShownBox(display->view), 0);
+    BoxItemIcons_Create(display);
+    BoxItemIcons_ShowInitial(display);
     BoxSprites_Update(display);
     Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
 }
@@ -385,6 +387,7 @@ void BoxSprites_Free(BoxDisplay *display)
     if (sprites == nullptr) {
         return;
     }
+    BoxItemIcons_Free(display);
     if (sprites->list != nullptr) {
         SpriteList_Delete(sprites->list);
     }

@@ -19,7 +19,7 @@
 // dial's corner buttons (characters 138, cells 139 with the button's 32 x
 // 16 picture right of and above its place and a bounding circle over it,
 // animations 140: plain, lit;
-// sub OBJ palette 144).
+// sub OBJ palette 144). The item icons' cells (23) and animations (24).
 //
 // The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
 // pictures of the kinds given (archives 4, 5, 94 and 117), archive 27's
@@ -168,6 +168,31 @@ inline Bytes StorageBoxAnims(const std::vector<u16> &cells)
     return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
 }
 
+// The item icons' seven animations (cells of member 23: 0 the icon, 1
+// nothing): 0 in the hand and 6 standing hold the icon; 1 appear, 3 lift
+// and 4 drop show it 6 frames and end; 2 and 5 vanish after 6 frames.
+inline Bytes StorageBoxItemIconAnims()
+{
+    AnimBankDesc desc;
+    for (u32 n = 0; n < 7; n++) {
+        AnimSequenceDesc sequence;
+        const bool still = n == 0 || n == 6;
+        sequence.playMode = still ? ANIM_PLAY_FORWARD_LOOP : ANIM_PLAY_FORWARD;
+        AnimFrameDesc frame;
+        frame.duration = still ? 1 : 6;
+        frame.index = 0;
+        sequence.frames.push_back(frame);
+        if (n == 2 || n == 5) {
+            AnimFrameDesc gone;
+            gone.duration = 1;
+            gone.index = 1;
+            sequence.frames.push_back(gone);
+        }
+        desc.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
+}
+
 // Names count 64-byte units: the box maps its sprites 1D over 64 KiB.
 inline void PutStorageBoxSprites(std::vector<Bytes> &members)
 {
@@ -222,6 +247,8 @@ inline void PutStorageBoxSprites(std::vector<Bytes> &members)
     members[16] = StorageBoxCells({ { StorageBoxObj(-8, -8, 0, 1, 0) } });
     members[21] = PartyMenuIconCells();
     members[22] = PartyMenuIconAnims();
+    members[23] = StorageBoxCells({ { StorageBoxObj(-8, -8, 0, 1, 0) }, {} }, 4);
+    members[24] = StorageBoxItemIconAnims();
 }
 
 // Kind k's icon body colour is 2 + k % 5 of palette 0.
