@@ -208,6 +208,7 @@ void BoxItemIcons_Create(BoxDisplay *display)
             BOX_DISPLAY_HEAP };
         icons.sprites[i] = Sprite_AddSimple(&t);
         if (icons.sprites[i] != nullptr) {
+            Sprite_SetAutoAnimate(icons.sprites[i], 1);
             Sprite_SetExplicitPalette(icons.sprites[i], kFirstPalette + i);
             Sprite_SetDrawFlag(icons.sprites[i], 0);
         }

@@ -1,7 +1,9 @@
 #pragma once
 // Banks 18 (menu labels, entry id + 24) and 19 (box messages) of the
 // message archive: "YES" and "NO" for the question items, "CONTINUE?" and
-// "EXIT THE BOX?" for messages 12 and 11, "NOTHING" for the empty item,
+// "EXIT THE BOX?" for messages 12 and 11, the item, wallpaper and markings
+// messages (those naming an item through slot 0) and the compare labels
+// (35-44), "NOTHING" for the empty item,
 // "M" and "F" for the gender signs (21, 22); the info panel's names: kinds
 // (412, "KIND" and a letter by the kind), items (392, "NONE" for 0, else
 // "ITEM"), natures (202, "HARDY" for 0, else "CALM"), abilities (610,
@@ -43,6 +45,7 @@
 #include <array>
 #include <string>
 #include <map>
+#include <utility>
 
 #include <vector>
 
@@ -458,9 +461,47 @@ inline void WriteStorageBoxArchive()
 inline std::map<u32, std::vector<u8>> StorageBoxBanks()
 {
     std::vector<Codes> labels(80, GameText("ITEM"));
+    const std::pair<u32, const char *> commands[] = { { 0, "JUMP" }, { 1, "WALLPAPER" }, { 2, "NAME" },
+        { 3, "CANCEL" }, { 34, "MOVE" }, { 37, "SUMMARY" }, { 40, "ITEM" }, { 41, "MARK" }, { 42, "RELEASE" },
+        { 43, "CANCEL" }, { 44, "OK" }, { 45, "CANCEL" }, { 46, "GIVE" }, { 47, "TAKE" }, { 48, "INFO" },
+        { 49, "SWAP" }, { 50, "TO BAG" }, { 51, "CANCEL" } };
+    for (const auto &[command, text] : commands) {
+        labels[command + 24] = GameText(text);
+    }
     labels[78] = GameText("YES");
     labels[79] = GameText("NO");
-    std::vector<Codes> messages(34, GameText("BOX"));
+    std::vector<Codes> messages(46, GameText("BOX"));
+    auto withItem = [](const char *before, const char *after) {
+        Codes codes = GameChars(before);
+        const Codes slot = Placeholder(0);
+        codes.insert(codes.end(), slot.begin(), slot.end());
+        const Codes rest = GameChars(after);
+        codes.insert(codes.end(), rest.begin(), rest.end());
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    messages[1] = GameText("MARK IT");
+    messages[7] = GameText("WHAT FOR THE BOX?");
+    messages[8] = GameText("JUMP TO?");
+    messages[9] = GameText("WHICH KIND?");
+    messages[10] = GameText("WHICH PAPER?");
+    messages[14] = GameText("THE BAG IS FULL");
+    messages[15] = GameText("PUT IN THE BAG");
+    messages[16] = withItem("GAVE ", "");
+    messages[23] = withItem("TAKE ", "?");
+    messages[24] = GameText("MAIL STAYS");
+    messages[25] = withItem("", " IS SELECTED");
+    messages[26] = withItem("STORE ", "?");
+    messages[27] = GameText("STORED IN THE BAG");
+    messages[28] = GameText("NO ITEM");
+    messages[34] = GameText("AN EGG HOLDS NONE");
+    const char *compareLabels[] = { "LEVEL", "HP", "ATTACK", "DEFENSE", "SP. ATK", "SP. DEF", "SPEED", "NATURE" };
+    for (u32 i = 0; i < 8; i++) {
+        messages[35 + i] = GameText(compareLabels[i]);
+    }
+    messages[43] = GameText("MOVES");
+    messages[44] = GameText("EGG");
+    messages[45] = withItem("", " CANNOT BE HELD");
     messages[19] = GameText("WHICH BOX?");
     messages[32] = GameText("IT IS NEEDED");
     messages[33] = GameText("IT STAYS");

@@ -41,7 +41,7 @@ protected:
         WriteSummarySprites(false);
         WriteBagArchive();
         WriteNamingScreenGraphics();
-        WriteItemIconArchive({ { 0, { Rgb15(20, 20, 20), Rgb15(8, 8, 8) } },
+        WriteItemIconArchive({ { 0, { Rgb15(20, 20, 20), Rgb15(8, 8, 8) } }, { 1, { Rgb15(20, 20, 20), Rgb15(8, 8, 8) } },
             { 50, { Rgb15(31, 0, 24), Rgb15(12, 0, 8) } }, { kFormKey, { Rgb15(0, 31, 8), Rgb15(0, 10, 2) } },
             { kPlate, { Rgb15(31, 24, 0), Rgb15(10, 8, 0) } } });
         u32 members = 0;
