@@ -34,6 +34,7 @@ void VBlankTask(SysTask *, void *data)
     BoxTray_StepScroll(display);
     BoxCursor_StepMove(display);
     BoxItemIcons_Update(display);
+    BoxDial_Update(display);
     BoxScreen_RunUpdates(display);
     BoxSprites_Update(display);
 }
@@ -84,6 +85,7 @@ s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app)
     PartyTray_Init(display);
     BoxListPanel_Init(display);
     BoxItemIcons_Init(display);
+    BoxDial_Init(display);
     BoxDisplay_GetCursorPlace(display, StorageBox_GetCursorArea(app), StorageBox_GetCursorColumn(app),
         StorageBox_GetCursorRow(app), StorageBox_GetPartySlot(app), &display->cursor.x, &display->cursor.y);
     display->cursor.targetX = display->cursor.x;

@@ -352,6 +352,49 @@ struct BoxItemIcons {
     AnimBank *anims;
 };
 
+inline constexpr u32 BOX_DIAL_SLOTS = 8;
+inline constexpr u32 BOX_DIAL_RING = 10;
+inline constexpr u32 BOX_DIAL_MARKS = 8;
+
+// A wheel sprite travelling along the arc, in 20.12 path indexes.
+struct BoxDialMover {
+    Sprite *sprite;
+    s32 position;
+    s32 target;
+    s32 step;
+    u32 frames;
+    u32 delay;
+    u32 running;
+    u32 mirrored;
+};
+
+// The lower screen's dial: the mode shown (0 closed, 1 box wheel, 2
+// marking wheel), the body's slide, the wheels' sprites and the names.
+struct BoxDial {
+    u32 exists;
+    u32 mode;
+    u32 slideFrames;
+    s32 offset;
+    s32 step;
+    s32 position;
+    u32 entering;
+    // The ring indexes and boxes the last turn rendered.
+    u8 lastRendered[4];
+    u8 lastRenderedBox[4];
+    Sprite *boxes[BOX_DIAL_RING];
+    ImageProxy boxImages[BOX_DIAL_RING];
+    Sprite *marks[BOX_DIAL_MARKS];
+    ImageProxy markImage;
+    void *markCellFile;
+    void *markAnimFile;
+    CellBank *markCells;
+    AnimBank *markAnims;
+    BoxDialMover movers[BOX_DIAL_RING];
+    Window names;
+    u32 namesAdded;
+    String *name;
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -379,6 +422,7 @@ struct BoxDisplay {
     BoxHandIcons hand;
     BoxListPanel boxList;
     BoxItemIcons itemIcons;
+    BoxDial dial;
     Render3DState *render3d;
     CreatureSpriteManager *pictures;
     u32 texVramKey;
@@ -578,6 +622,26 @@ u32 BoxItemIcons_IsPutAwayDone(BoxDisplay *display);
 void BoxItemIcons_SetHeldOamPriority(BoxDisplay *display, u32 priority);
 void BoxItemIcons_Update(BoxDisplay *display);
 const Sprite *BoxItemIcons_GetSprite(const BoxDisplay *display, u32 slot, u32 *state);
+
+// The dial (box_dial.cpp): task 40 slides the body 8 frames (16 from the
+// other wheel) and builds the wheel of the view's dial kind, task 41 turns
+// it by the view's step delta, task 42 lights the marking buttons for the
+// filter. A sprite of the arc moves 6 frames a slot. Box wheel: ring
+// index i holds box (reference + 3 - i) at slot ((i - position) mod 10) + 1.
+// Marking wheel: button b at slot 6 - ((b - position) mod 8).
+void BoxDial_Init(BoxDisplay *display);
+void BoxDial_LoadScreen(BoxDisplay *display);
+void BoxDial_Free(BoxDisplay *display);
+void BoxDial_StartModeChange(BoxDisplay *display);
+u32 BoxDial_StepModeChange(BoxDisplay *display);
+void BoxDial_StartWheelBuild(BoxDisplay *display);
+u32 BoxDial_IsWheelBuildDone(BoxDisplay *display);
+void BoxDial_StartTurn(BoxDisplay *display);
+u32 BoxDial_IsTurnDone(BoxDisplay *display);
+void BoxDial_RefreshMarkWheel(BoxDisplay *display);
+// Button 0 lit when the mask is 0; button b lit when bit b - 1 is set.
+u32 BoxDial_GetMarkAnimation(u32 button, u32 mask);
+void BoxDial_Update(BoxDisplay *display);
 
 // The 3D side (box_picture.cpp): made with the screen, drawn by the frame
 // task and uploaded each V-blank. Without the picture archives the panel

@@ -28,6 +28,7 @@ enum TaskKind : u8 {
     KIND_ITEM_BAR,  // the item bar's rise or fall, a step a frame
     KIND_WALLPAPER, // task 33, a call a frame
     KIND_ITEM_ICON, // tasks 19-21 and 23, until the icons have settled
+    KIND_DIAL,      // tasks 40 and 41, until the dial has settled
 };
 
 struct TaskRow {
@@ -47,7 +48,7 @@ constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 2, 1501 },
     { KIND_BOX_LIST, 0, 0 }, { KIND_WALLPAPER, 0, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
     { KIND_PARTY, 0, 1588 }, { KIND_PARTY, 0, 0 }, { KIND_PARTY, 0, 0 }, { KIND_CALLS, 1, 0 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_DIAL, 0, 0 }, { KIND_DIAL, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_WIPE_OUT, 6, 1550 },
 };
@@ -167,6 +168,9 @@ void RunFirstCall(BoxDisplayTask *task)
         break;
     case BOX_TASK_HAND_LOOK:
         BoxSprites_SetHandColour(display);
+        break;
+    case BOX_TASK_MARK_DIAL:
+        BoxDial_RefreshMarkWheel(display);
         break;
     case BOX_TASK_PICK_UP:
     case BOX_TASK_PICK_UP_GROUP:
@@ -310,6 +314,30 @@ void BoxDisplay_RunTask(SysTask *, void *data)
         done = (task->id == BOX_TASK_ITEM_TO_BAG ? BoxItemIcons_IsPutAwayDone(display)
                                                  : BoxItemIcons_IsGlideDone(display))
             != 0;
+        break;
+    }
+    case KIND_DIAL: {
+        BoxDisplay *display = task->display;
+        if (task->id == BOX_TASK_TURN_DIAL) {
+            if (task->step == 0) {
+                BoxDial_StartTurn(display);
+                task->step = 1;
+            }
+            done = BoxDial_IsTurnDone(display) != 0;
+            break;
+        }
+        if (task->step == 0) {
+            BoxDial_StartModeChange(display);
+            task->step = 1;
+        }
+        if (task->step == 1) {
+            if (BoxDial_StepModeChange(display) == 0) {
+                break;
+            }
+            BoxDial_StartWheelBuild(display);
+            task->step = 2;
+        }
+        done = BoxDial_IsWheelBuildDone(display) != 0;
         break;
     }
     case KIND_WALLPAPER:

@@ -21,7 +21,8 @@
 // dial's corner buttons (characters 138, cells 139 with the button's 32 x
 // 16 picture right of and above its place and a bounding circle over it,
 // animations 140: plain, lit;
-// sub OBJ palette 144). The item icons' cells (23) and animations (24).
+// sub OBJ palette 144); the marking wheel's buttons (141-143). The item
+// icons' cells (23) and animations (24).
 //
 // The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
 // pictures of the kinds given (archives 4, 5, 94 and 117), archive 27's
@@ -441,6 +442,34 @@ inline void WriteStorageBoxArchive()
     // the picture's far corner, so culling keeps them.
     members[139] = StorageBoxCells({ { StorageBoxObj(0, -16, 1, 2, 0) }, { StorageBoxObj(0, -16, 1, 2, 8) } }, 9);
     members[140] = StorageBoxAnims({ 0, 1 });
+    // The marking wheel's eight buttons (141-143): button i dull (cell 2i)
+    // or lit (2i + 1), a dark bar of i + 1 pixels across its top row.
+    std::vector<u8> marks;
+    for (u32 look = 0; look < 16; look++) {
+        const u32 button = look / 2;
+        const bool lit = look % 2 == 1;
+        const std::vector<u8> picture = StorageBoxObjTiles(16, 16, [button, lit](u32 x, u32 y) -> u8 {
+            const int dx = static_cast<int>(x) * 2 - 15;
+            const int dy = static_cast<int>(y) * 2 - 15;
+            if (dx * dx + dy * dy > 225) {
+                return 0;
+            }
+            if (y >= 6 && y <= 8 && x >= 3 && x < 4 + button) {
+                return 2;
+            }
+            return dx * dx + dy * dy > 150 ? 2 : (lit ? 4 : 3);
+        });
+        marks.insert(marks.end(), picture.begin(), picture.end());
+    }
+    members[141] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(marks.size() / 32), marks), false);
+    std::vector<std::vector<std::array<u16, 3>>> markCells;
+    std::vector<u16> markAnims;
+    for (u16 look = 0; look < 16; look++) {
+        markCells.push_back({ StorageBoxObj(-8, -8, 0, 1, static_cast<u16>(4 * look)) });
+        markAnims.push_back(look);
+    }
+    members[142] = StorageBoxCells(markCells, 4);
+    members[143] = StorageBoxAnims(markAnims);
     std::vector<u16> buttonColours(16, 0);
     buttonColours[1] = Rgb15(30, 22, 8);
     buttonColours[2] = Rgb15(6, 4, 2);

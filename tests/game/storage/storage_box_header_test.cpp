@@ -426,3 +426,60 @@ TEST_F(StorageBoxHeaderTest, TheSummaryComesBackToTheCreatureLastShown)
 }
 
 } // namespace
+
+namespace {
+
+// The wheel's drawing of a turn: the boxes that enter are rendered into the
+// ring indexes the turn frees, numbers staying in 0-17; the marking
+// buttons are lit by the filter mask.
+TEST_F(StorageBoxHeaderTest, WheelTurnsRenderTheBoxesThatEnter)
+{
+    const struct {
+        u32 mask;
+        std::vector<u32> lit;
+    } masks[] = { { 0, { 0 } }, { 5, { 1, 3 } }, { 0x7F, { 1, 2, 3, 4, 5, 6, 7 } } };
+    for (const auto &m : masks) {
+        std::vector<u32> lit;
+        for (u32 button = 0; button < 8; button++) {
+            if (BoxDial_GetMarkAnimation(button, m.mask) % 2 == 1) {
+                lit.push_back(button);
+            }
+        }
+        EXPECT_EQ(lit, m.lit) << m.mask;
+    }
+
+    OpenMap();
+    ASSERT_TRUE(StartBox());
+    ASSERT_TRUE(OpenDial(10, 184, StorageBox_SubBoxDial));
+    BoxDial &dial = Box()->display->dial;
+    ASSERT_NE(dial.boxes[0], nullptr);
+    const struct {
+        u32 reference; // after the turn
+        s32 steps;
+        std::vector<u32> rings;
+        std::vector<u32> boxes;
+        s32 position;
+    } turns[] = {
+        { 1, 1, { 9 }, { 4 }, 9 },
+        { 3, 2, { 8, 7 }, { 5, 6 }, 7 },
+        { 1, -2, { 3, 4 }, { 0, 17 }, 9 },
+        { 17, -4, { 5, 6, 7, 8 }, { 0, 17, 16, 15 }, 3 },
+    };
+    for (const auto &t : turns) {
+        Box()->dialPosition = static_cast<u8>(t.reference);
+        Box()->dialStepDelta = static_cast<s16>(t.steps);
+        BoxDisplay_StartTask(Box()->display, BOX_TASK_TURN_DIAL);
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(dial.entering, t.rings.size());
+        for (u32 i = 0; i < t.rings.size(); i++) {
+            EXPECT_EQ(dial.lastRendered[i], t.rings[i]) << t.steps;
+            EXPECT_EQ(dial.lastRenderedBox[i], t.boxes[i]) << t.steps;
+        }
+        EXPECT_EQ(dial.position, t.position) << t.steps;
+    }
+    Key(SIM_BUTTON_B);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Leave());
+}
+
+} // namespace
