@@ -35,6 +35,7 @@ void VBlankTask(SysTask *, void *data)
     BoxCursor_StepMove(display);
     BoxItemIcons_Update(display);
     BoxDial_Update(display);
+    ComparePanel_Update(display);
     BoxScreen_RunUpdates(display);
     BoxSprites_Update(display);
 }
@@ -86,6 +87,7 @@ s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app)
     BoxListPanel_Init(display);
     BoxItemIcons_Init(display);
     BoxDial_Init(display);
+    ComparePanel_Init(display);
     BoxDisplay_GetCursorPlace(display, StorageBox_GetCursorArea(app), StorageBox_GetCursorColumn(app),
         StorageBox_GetCursorRow(app), StorageBox_GetPartySlot(app), &display->cursor.x, &display->cursor.y);
     display->cursor.targetX = display->cursor.x;

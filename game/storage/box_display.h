@@ -395,6 +395,31 @@ struct BoxDial {
     String *name;
 };
 
+inline constexpr u32 COMPARE_PANEL_WINDOWS = 7;
+inline constexpr u32 COMPARE_PANEL_SPRITES = 15;
+
+// The compare mode's lower screen: windows 0-1 the names, 2 the labels,
+// 3-4 the statistics, 5-6 the moves (on sub BG0); sprites 2-3 the side
+// markers, 4 the page button, 5-9 and 10-14 the sides' condition markers.
+struct ComparePanel {
+    u32 exists;
+    u32 step;
+    u32 shownPage;
+    Window windows[COMPARE_PANEL_WINDOWS];
+    u8 added[COMPARE_PANEL_WINDOWS];
+    Sprite *sprites[COMPARE_PANEL_SPRITES];
+    ImageProxy image;
+    void *cellFile;
+    void *animFile;
+    CellBank *cells;
+    AnimBank *anims;
+    MessageLoader *moveNames;
+    String *text;
+    // Where the condition markers were put (20.12, screen pixels).
+    s32 markerX[2][5];
+    s32 markerY[2][5];
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -423,6 +448,7 @@ struct BoxDisplay {
     BoxListPanel boxList;
     BoxItemIcons itemIcons;
     BoxDial dial;
+    ComparePanel compare;
     Render3DState *render3d;
     CreatureSpriteManager *pictures;
     u32 texVramKey;
@@ -642,6 +668,22 @@ void BoxDial_RefreshMarkWheel(BoxDisplay *display);
 // Button 0 lit when the mask is 0; button b lit when bit b - 1 is set.
 u32 BoxDial_GetMarkAnimation(u32 button, u32 mask);
 void BoxDial_Update(BoxDisplay *display);
+
+// The compare panel (box_compare_panel.cpp): built by task 0 in the
+// compare mode, the live side redrawn by task 6, the side markers' look
+// by tasks 48 and 49, the page turned by task 50 (three polls). Outside
+// the compare mode every call does nothing and every poll is done.
+void ComparePanel_Init(BoxDisplay *display);
+void ComparePanel_LoadScreen(BoxDisplay *display);
+void ComparePanel_Free(BoxDisplay *display);
+void ComparePanel_ShowActiveSide(BoxDisplay *display);
+void ComparePanel_SetActiveSideLook(BoxDisplay *display, u32 alternative);
+void ComparePanel_StartPageChange(BoxDisplay *display);
+u32 ComparePanel_IsPageChangeDone(BoxDisplay *display);
+void ComparePanel_Update(BoxDisplay *display);
+// Condition k's marker for a value: from 0 at its line's centre end to
+// 256 at the outer end (20.12; the division truncates before the product).
+void ComparePanel_GetMarkerPoint(u32 condition, u32 value, s32 *x, s32 *y);
 
 // The 3D side (box_picture.cpp): made with the screen, drawn by the frame
 // task and uploaded each V-blank. Without the picture archives the panel

@@ -29,6 +29,7 @@ enum TaskKind : u8 {
     KIND_WALLPAPER, // task 33, a call a frame
     KIND_ITEM_ICON, // tasks 19-21 and 23, until the icons have settled
     KIND_DIAL,      // tasks 40 and 41, until the dial has settled
+    KIND_COMPARE,   // task 50, the page change's polls
 };
 
 struct TaskRow {
@@ -50,7 +51,7 @@ constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_PARTY, 0, 1588 }, { KIND_PARTY, 0, 0 }, { KIND_PARTY, 0, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_DIAL, 0, 0 }, { KIND_DIAL, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_WIPE_OUT, 6, 1550 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_COMPARE, 0, 0 }, { KIND_WIPE_OUT, 6, 1550 },
 };
 
 void PlaySound(BoxDisplay *display, u32 sound)
@@ -140,6 +141,11 @@ void RunFirstCall(BoxDisplayTask *task)
         break;
     case BOX_TASK_REFRESH_INFO:
         BoxInfoPanel_Refresh(display);
+        ComparePanel_ShowActiveSide(display);
+        break;
+    case BOX_TASK_COMPARE_MENU_LOOK:
+    case BOX_TASK_COMPARE_TOUCH_LOOK:
+        ComparePanel_SetActiveSideLook(display, task->id == BOX_TASK_COMPARE_TOUCH_LOOK ? 1 : 0);
         break;
     case BOX_TASK_SHOW_MARKINGS:
         BoxInfoPanel_ShowMarkings(display);
@@ -316,6 +322,13 @@ void BoxDisplay_RunTask(SysTask *, void *data)
             != 0;
         break;
     }
+    case KIND_COMPARE:
+        if (task->step == 0) {
+            ComparePanel_StartPageChange(task->display);
+            task->step = 1;
+        }
+        done = ComparePanel_IsPageChangeDone(task->display) != 0;
+        break;
     case KIND_DIAL: {
         BoxDisplay *display = task->display;
         if (task->id == BOX_TASK_TURN_DIAL) {

@@ -374,6 +374,8 @@ void BoxSprites_Create(BoxDisplay *display)
     if (StorageBox_GetMode(display->view) != STORAGE_MODE_COMPARE) {
         AddDialButtons(display);
         BoxDial_LoadScreen(display);
+    } else {
+        ComparePanel_LoadScreen(display);
     }
     BoxTray_AddBoxIcons(display, display->tray.half, StorageBox_GetShownBox(display->view), 0);
     BoxItemIcons_Create(display);
@@ -390,6 +392,7 @@ void BoxSprites_Free(BoxDisplay *display)
     }
     BoxItemIcons_Free(display);
     BoxDial_Free(display);
+    ComparePanel_Free(display);
     if (sprites->list != nullptr) {
         SpriteList_Delete(sprites->list);
     }

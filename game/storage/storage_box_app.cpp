@@ -99,6 +99,12 @@ s32 Main(Process *process, u32 *)
         SIM_DebugLog("storage box: no work area or display, closing\n");
         return 1;
     }
+    // The buttons see every frame, so that a release during a display task
+    // is not missed; a press counts only in its own frame.
+    app->touchedButton = -1;
+    if (app->touchButtons != nullptr) {
+        TouchButtons_Update(app->touchButtons);
+    }
     if (app->subHandler != nullptr) {
         app->subHandler(app, &app->subStep);
         return 0;

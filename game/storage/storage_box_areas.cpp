@@ -506,11 +506,6 @@ void StorageBox_OnTouchButton(u32 button, u32 event, void *userData)
 
 u32 StorageBox_HandleTouchButtons(StorageBoxApp *app)
 {
-    app->touchedButton = -1;
-    if (app->touchButtons == nullptr) {
-        return 0;
-    }
-    TouchButtons_Update(app->touchButtons);
     if (app->touchedButton < 0) {
         return 0;
     }

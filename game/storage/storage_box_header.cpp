@@ -37,12 +37,9 @@ bool Done(const StorageBoxApp *app, u32 task) { return BoxDisplay_IsTaskDone(app
 void Start(StorageBoxApp *app, u32 task) { BoxDisplay_StartTask(app->display, task); }
 bool Pressed(u32 keys) { return (Input_NewKeys() & keys) != 0; }
 
-u32 PressedMainButton(StorageBoxApp *app)
+// The main step has read the buttons this frame.
+u32 PressedMainButton(const StorageBoxApp *app)
 {
-    app->touchedButton = -1;
-    if (app->touchButtons != nullptr) {
-        TouchButtons_Update(app->touchButtons);
-    }
     return app->touchedButton < 0 ? 0xFFFF : static_cast<u32>(app->touchedButton);
 }
 

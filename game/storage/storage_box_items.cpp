@@ -697,12 +697,9 @@ enum DialStep : u32 {
 
 namespace {
 
-u32 PressedMainButton(StorageBoxApp *app)
+// The main step has read the buttons this frame.
+u32 PressedMainButton(const StorageBoxApp *app)
 {
-    app->touchedButton = -1;
-    if (app->touchButtons != nullptr) {
-        TouchButtons_Update(app->touchButtons);
-    }
     return app->touchedButton < 0 ? 0xFFFF : static_cast<u32>(app->touchedButton);
 }
 

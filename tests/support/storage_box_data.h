@@ -348,6 +348,59 @@ inline void PutStorageBoxTrayAndStrip(std::vector<Bytes> &members)
     members[27] = PaletteFile(minis);
 }
 
+// The compare panel (129-137): the pages' grounds on sub BG1-3 (129 a
+// light blue, 130 a pale yellow, 131 a pale green; tiles 132, palettes
+// 133 with white letters in colour 15 and grey shadows in 14), and its
+// sprites (characters 134, cells 135, animations 136, palettes 137): the
+// side markers (0 live, 1 and 2 dimmed), the page button (3, 4 pressed),
+// and the condition markers (5 side 0, 6 side 1) as 8 x 8 dots in colour
+// 1 of the side's line (0 red, 1 blue; line 2 the button's yellow).
+inline void PutStorageBoxComparePanel(std::vector<Bytes> &members)
+{
+    members[132] = CharacterFile(4, 1, StorageBoxSolidTiles({ 0, 1, 2, 3 }));
+    for (u32 page = 0; page < 3; page++) {
+        members[129 + page] = MenuScreenFile(std::vector<u16>(1024, static_cast<u16>((1 + page) | page << 12)));
+    }
+    std::vector<u16> ground(64, 0);
+    const u16 grounds[3] = { Rgb15(22, 26, 31), Rgb15(31, 30, 20), Rgb15(22, 30, 22) };
+    for (u32 line = 0; line < 4; line++) {
+        for (u32 c = 1; c <= 3; c++) {
+            ground[line * 16 + c] = grounds[(line + c - 1) % 3];
+        }
+        ground[line * 16 + 14] = Rgb15(12, 12, 14);
+        ground[line * 16 + 15] = Rgb15(2, 2, 4);
+    }
+    members[133] = PaletteLinesFile(ground, 4);
+    std::vector<u8> pictures;
+    for (u32 n = 0; n < 7; n++) {
+        const std::vector<u8> picture = StorageBoxObjTiles(16, 16, [n](u32 x, u32 y) -> u8 {
+            if (n >= 5) {
+                return x >= 4 && x < 12 && y >= 4 && y < 12 ? 1 : 0;
+            }
+            const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+            return rim ? 2 : (n == 1 || n == 2 || n == 4 ? 3 : 1);
+        });
+        pictures.insert(pictures.end(), picture.begin(), picture.end());
+    }
+    members[134] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(pictures.size() / 32), pictures), false);
+    std::vector<std::vector<std::array<u16, 3>>> cells;
+    std::vector<u16> anims;
+    for (u16 n = 0; n < 7; n++) {
+        cells.push_back({ StorageBoxObj(-8, -8, 0, 1, static_cast<u16>(4 * n)) });
+        anims.push_back(n);
+    }
+    members[135] = StorageBoxCells(cells, 4);
+    members[136] = StorageBoxAnims(anims);
+    std::vector<u16> marks(48, 0);
+    const u16 sides[3] = { Rgb15(30, 6, 6), Rgb15(6, 10, 30), Rgb15(30, 26, 4) };
+    for (u32 line = 0; line < 3; line++) {
+        marks[line * 16 + 1] = sides[line];
+        marks[line * 16 + 2] = Rgb15(2, 2, 4);
+        marks[line * 16 + 3] = Rgb15(16, 16, 18);
+    }
+    members[137] = PaletteLinesFile(marks, 3);
+}
+
 inline void WriteStorageBoxArchive()
 {
     std::vector<Bytes> members(145);
@@ -461,6 +514,7 @@ inline void WriteStorageBoxArchive()
         });
         marks.insert(marks.end(), picture.begin(), picture.end());
     }
+    PutStorageBoxComparePanel(members);
     members[141] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(marks.size() / 32), marks), false);
     std::vector<std::vector<std::array<u16, 3>>> markCells;
     std::vector<u16> markAnims;

@@ -3,6 +3,7 @@
 // the touch button of the live slot; the page button cycles the pages
 // 0, 1, 2, 0 and shows pressed while held; the box menu offers only the
 // jump and cancel.
+#include "game/graphics/sprite.h"
 #include "storage_box_child_fixture.h"
 
 #include <vector>
@@ -88,6 +89,88 @@ TEST_F(StorageBoxCompareTest, TheLiveSlotFollowsTheCursorAndTheOtherKeepsItsCrea
         ASSERT_TRUE(Settle());
         EXPECT_EQ(StorageBox_GetComparePage(Box()), page);
     }
+    ASSERT_TRUE(Leave());
+}
+
+} // namespace
+
+namespace {
+
+// A condition of 0 puts its marker at the centre end of its line, 256 at
+// the outer end and 128 half-way (20.12; the truncated step leaves it
+// within a twentieth of a pixel).
+TEST(ComparePanelChartTest, MarkersLieAlongTheirLines)
+{
+    const struct {
+        u32 condition;
+        u32 value;
+        double x;
+        double y;
+    } cases[] = { { 0, 0, 128.0, 95.4 }, { 0, 256, 128.0, 54.0 }, { 0, 128, 128.0, 74.7 }, { 1, 256, 172.0, 86.0 },
+        { 2, 128, 142.85, 119.8 }, { 3, 256, 100.0, 136.0 }, { 4, 0, 123.6, 98.6 } };
+    for (const auto &c : cases) {
+        s32 x = 0;
+        s32 y = 0;
+        ComparePanel_GetMarkerPoint(c.condition, c.value, &x, &y);
+        EXPECT_NEAR(x / 4096.0, c.x, 0.05) << c.condition << " " << c.value;
+        EXPECT_NEAR(y / 4096.0, c.y, 0.05) << c.condition << " " << c.value;
+    }
+}
+
+// The panel follows the page: statistics windows on page 0, markers on
+// page 1 (none for an egg), move windows on page 2; page 2 to 0 removes
+// the move windows before the statistics ones come.
+TEST_F(StorageBoxCompareTest, ThePagesShowTheirWindowsAndMarkers)
+{
+    mode_ = STORAGE_MODE_COMPARE;
+    OpenMap();
+    PutBox(0, 0, { .kind = 5, .move = 33 });
+    PutBox(0, 1, { .kind = 7, .egg = true });
+    for (u32 k = 0; k < 5; k++) {
+        const u32 value = 60 * k;
+        BoxStorage_SetCreatureValue(boxes_, 0, 0, CREATURE_VALUE_CONTEST_FIRST + k, &value);
+    }
+    ASSERT_TRUE(StartBox());
+    Step(SIM_BUTTON_DOWN);
+    ComparePanel &panel = Box()->display->compare;
+    EXPECT_EQ(panel.added[3], 1);
+    EXPECT_EQ(panel.added[4], 1);
+    EXPECT_EQ(panel.added[5], 0);
+    ASSERT_TRUE(Choose(BOX_CMD_LOCK_COMPARE_0));
+    ASSERT_TRUE(Settle());
+    Step(SIM_BUTTON_RIGHT);
+    Tap(128, 178);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(StorageBox_GetComparePage(Box()), 1u);
+    EXPECT_EQ(panel.added[3], 0);
+    for (u32 k = 0; k < 5; k++) {
+        ASSERT_NE(panel.sprites[5 + k], nullptr);
+        EXPECT_EQ(Sprite_GetDrawFlag(panel.sprites[5 + k]), 1) << "side 0 holds the locked creature";
+        EXPECT_EQ(Sprite_GetDrawFlag(panel.sprites[10 + k]), 0) << "an egg has no markers";
+        s32 x = 0;
+        s32 y = 0;
+        ComparePanel_GetMarkerPoint(k, 60 * k, &x, &y);
+        EXPECT_EQ(panel.markerX[0][k], x);
+        EXPECT_EQ(panel.markerY[0][k], y);
+    }
+    Tap(128, 178);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(panel.added[5], 1);
+    EXPECT_EQ(panel.added[6], 1);
+    // Page 2 to 0: the first poll has the move windows gone and no
+    // statistics window yet.
+    test::SetTouch(128, 178, 1);
+    Frame();
+    test::SetTouch(0, 0, 0);
+    bool sawGap = false;
+    for (int i = 0; i < 20 && StorageBox_GetComparePage(Box()) == 0 && panel.added[3] == 0; i++) {
+        sawGap = sawGap || (panel.added[5] == 0 && panel.added[3] == 0);
+        Frame();
+    }
+    EXPECT_TRUE(sawGap);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(panel.added[3], 1);
+    EXPECT_EQ(panel.added[5], 0);
     ASSERT_TRUE(Leave());
 }
 
