@@ -399,7 +399,7 @@ void ComparePanel_LoadScreen(BoxDisplay *display)
     for (u32 index = 0; index < 3; index++) {
         AddWindow(display, index);
     }
-    Display_SetSubLayers(DISPLAY_LAYER_BG0);
+    Display_SetSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ);
     ShowPageLayer(display);
     CreateSprites(display);
     DrawLabels(display);

@@ -604,10 +604,15 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
     std::vector<Codes> natures(25, GameText("CALM"));
     natures[0] = GameText("HARDY");
     std::vector<Codes> abilities(124, GameText("GUARD"));
+    // Move names (the compare panel's moves page): "TACKLE" for 33, "GROWL" for 45.
+    std::vector<Codes> moves(470, GameText("MOVE"));
+    moves[33] = GameText("TACKLE");
+    moves[45] = GameText("GROWL");
     return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) },
         { 412, BuildMessageBank(kinds, 0x4120) }, { 392, BuildMessageBank(items, 0x3920) },
         { 202, BuildMessageBank(natures, 0x2020) }, { 610, BuildMessageBank(abilities, 0x6100) },
-        { 391, BuildMessageBank(std::vector<Codes>(120, GameText("IT HEALS")), 0x3910) } };
+        { 391, BuildMessageBank(std::vector<Codes>(120, GameText("IT HEALS")), 0x3910) },
+        { 647, BuildMessageBank(moves, 0x6470) } };
 }
 
 inline void WriteStorageBoxBanks()

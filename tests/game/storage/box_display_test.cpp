@@ -323,7 +323,7 @@ void CheckLowerScreen(StorageBoxFixture &fixture, const StorageBoxApp *app, bool
     }
     // Sub BG1-3 the wheel's body, face and ground; BG0's names hidden. The
     // compare panel shows BG0's texts over page 0's ground (BG1).
-    EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x1F, dial ? 0x1Eu : 0x03u) << "with the buttons on sub OBJ";
+    EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x1F, dial ? 0x1Eu : 0x13u) << "with the buttons on sub OBJ";
     EXPECT_EQ(PaletteRam_GetSubBg()[2] == test::Rgb15(6, 20, 20), dial) << "the dial's palettes";
     // The corner buttons on the lower screen (sprite y + 384), the mark
     // button mirrored, lit in the item mode.
