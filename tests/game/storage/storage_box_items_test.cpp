@@ -7,6 +7,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature_forms.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/sprite.h"
 #include "game/system/memory/heap.h"
 #include "storage_box_child_fixture.h"
 
@@ -288,6 +289,43 @@ TEST_F(StorageBoxItemsTest, TheDescriptionBarRisesAndFallsAgain)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Bg_GetYOffset(Box()->display->bgConfig, 1), 0);
     EXPECT_EQ(StorageBox_GetCursorSlot(Box()), 0u) << "the key only closed the bar";
+}
+
+} // namespace
+
+namespace {
+
+// An item number past the item table shows no icon, on the creature or in
+// the hand, and is still taken and given like any other.
+TEST_F(StorageBoxItemsTest, AnItemPastTheTableShowsNoIcon)
+{
+    mode_ = STORAGE_MODE_ITEMS;
+    OpenMap();
+    PutBox(0, 0, { .kind = 5, .item = 600 });
+    PutBox(0, 1, { .kind = 6, .item = 50 });
+    ASSERT_TRUE(StartBox());
+    const BoxItemIcons &icons = Box()->display->itemIcons;
+    ASSERT_EQ(icons.active, 1u);
+    auto drawn = [&](u32 state) {
+        for (u32 i = 0; i < BOX_ITEM_ICON_SLOTS; i++) {
+            if (icons.states[i] == state && icons.sprites[i] != nullptr) {
+                return Sprite_GetDrawFlag(icons.sprites[i]) != 0;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(drawn(BOX_ITEM_ON_CREATURE));
+    ASSERT_TRUE(ItemCommand(BOX_CMD_TAKE_ITEM));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Box()->heldItem, 600u);
+    EXPECT_FALSE(drawn(BOX_ITEM_IN_HAND));
+    Step(SIM_BUTTON_RIGHT);
+    EXPECT_TRUE(drawn(BOX_ITEM_ON_CREATURE)) << "item 50 has its icon";
+    ASSERT_TRUE(ItemCommand(BOX_CMD_SWAP_ITEMS));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(BoxValue(0, 1, CREATURE_VALUE_HELD_ITEM), 600u);
+    EXPECT_EQ(Box()->heldItem, 50u);
+    EXPECT_TRUE(drawn(BOX_ITEM_IN_HAND));
 }
 
 } // namespace
