@@ -38,6 +38,9 @@
 #include "game/menu_screens/journal_screen.h"
 #include "game/menu_screens/town_map.h"
 #include "game/party_screens/summary_screen.h"
+// The storage box's summary reads the contest pages flag of the field's.
+#include "game/field/menu/move_screen_launch.h"
+#include "game/storage/storage_box_app.h"
 #include "game/party_screens/move_relearner_internal.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
@@ -318,6 +321,7 @@ void Port_OpenDoors()
 {
     PartyMenu_RegisterFieldAccess(&kPartyMenuFieldAccess);
     SummaryScreen_RegisterContestEffects(&kSummaryContestEffects);
+    StorageBox_RegisterContestPagesCheck(SummaryScreen_AreContestPagesUnlocked);
     MoveRelearner_RegisterAppeal(ContestEffect_GetAppeal);
     MoveRelearner_RegisterContestText(ContestEffect_GetDescriptionId);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);

@@ -33,6 +33,9 @@ void VBlankTask(SysTask *, void *data)
     BoxPicture_Upload(display);
     BoxTray_StepScroll(display);
     BoxCursor_StepMove(display);
+    BoxItemIcons_Update(display);
+    BoxDial_Update(display);
+    ComparePanel_Update(display);
     BoxScreen_RunUpdates(display);
     BoxSprites_Update(display);
 }
@@ -82,6 +85,9 @@ s32 BoxDisplay_Init(BoxDisplay **out, StorageBoxApp *view, StorageBoxApp *app)
     display->tray.scrollDone = 1;
     PartyTray_Init(display);
     BoxListPanel_Init(display);
+    BoxItemIcons_Init(display);
+    BoxDial_Init(display);
+    ComparePanel_Init(display);
     BoxDisplay_GetCursorPlace(display, StorageBox_GetCursorArea(app), StorageBox_GetCursorColumn(app),
         StorageBox_GetCursorRow(app), StorageBox_GetPartySlot(app), &display->cursor.x, &display->cursor.y);
     display->cursor.targetX = display->cursor.x;

@@ -12,10 +12,8 @@
 // picture on the 3D layer, its type icons and number fonts, and the lower
 // screen's dial ground with its two corner buttons (the wheels themselves
 // are the dial's issue), the icons in the hand, the party tray with its
-// slides and glides, and the box list strip. The item bar, the dial's
-// wheels, the item icons and the compare panel are not drawn: their tasks
-// run their given length (sounds, wipes and motions included) over the
-// models above.
+// slides and glides, the box list strip with the item bar, the item
+// mode's item icons, the dial's wheels and the compare panel.
 //
 // A task started while four run waits in a queue and starts when a slot
 // frees; it counts as running for the polls. A full deferred-free queue
@@ -23,7 +21,8 @@
 //
 // Sources: box_display.cpp, box_display_tasks.cpp, box_screen.cpp,
 // box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp,
-// box_picture.cpp, box_party_tray.cpp, box_hand_icons.cpp, box_list_panel.cpp.
+// box_picture.cpp, box_party_tray.cpp, box_hand_icons.cpp, box_list_panel.cpp,
+// box_item_icons.cpp, box_dial.cpp, box_compare_panel.cpp.
 #include "game/graphics/global_oam.h"
 #include "game/graphics/window.h"
 #include "image_proxy/image_proxy.h"
@@ -76,6 +75,19 @@ enum BoxDisplayTaskId : u32 {
     BOX_TASK_RELEASE_PARTY = 16,
     BOX_TASK_OPEN_ITEM_BAR = 17,
     BOX_TASK_CLOSE_ITEM_BAR = 18,
+    BOX_TASK_ITEM_TO_HAND = 19,
+    BOX_TASK_ITEM_TO_CREATURE = 20,
+    BOX_TASK_SWAP_ITEMS = 21,
+    BOX_TASK_ITEM_MARK = 22,
+    BOX_TASK_ITEM_TO_BAG = 23,
+    BOX_TASK_MARK_TOGGLES = 29,
+    BOX_TASK_NEW_WALLPAPER = 33,
+    BOX_TASK_REDRAW_ICONS = 39,
+    BOX_TASK_OPEN_DIAL = 40,
+    BOX_TASK_TURN_DIAL = 41,
+    BOX_TASK_MARK_DIAL = 42,
+    BOX_TASK_COMPARE_MENU_LOOK = 48,
+    BOX_TASK_COMPARE_TOUCH_LOOK = 49,
     BOX_TASK_SHOW_MESSAGE = 24,
     BOX_TASK_SHOW_MESSAGE_MENU = 25,
     BOX_TASK_CLOSE_MESSAGE = 26,
@@ -120,6 +132,8 @@ struct BoxTrayModel {
     // their places then (184 x direction).
     s32 scrollStartX;
     s32 incomingX;
+    // The half's colours a wallpaper change fades from and back to.
+    u16 fadeBase[16];
 };
 
 // The hand's place in pixels and its motion, in 20.12 while it runs.
@@ -147,6 +161,7 @@ struct BoxMessageWindows {
     MessageLoader *messages;
     MessageLoader *labels;
     String *text;
+    String *formatted;
     Window message;
     Window menu;
     u8 messageShown;
@@ -298,6 +313,113 @@ struct BoxHandIcons {
     u32 count;
 };
 
+inline constexpr u32 BOX_ITEM_ICON_SLOTS = 3;
+
+enum BoxItemIconState : u32 {
+    BOX_ITEM_FREE = 0,
+    BOX_ITEM_ON_CREATURE = 1,
+    BOX_ITEM_VANISHING = 2,
+    BOX_ITEM_IN_HAND = 3,
+};
+
+// A slot's move between the hand and a creature, in 20.12.
+struct BoxItemGlide {
+    s32 x;
+    s32 y;
+    s32 stepX;
+    s32 stepY;
+    s32 targetX;
+    s32 targetY;
+    u32 framesLeft;
+    u32 listPriority;
+    u32 running;
+};
+
+// The item mode's item icons (archive 18 cells 23, animations 24; the
+// icons of archive 16).
+struct BoxItemIcons {
+    u32 active;
+    Sprite *sprites[BOX_ITEM_ICON_SLOTS];
+    ImageProxy images[BOX_ITEM_ICON_SLOTS];
+    u32 states[BOX_ITEM_ICON_SLOTS];
+    u16 items[BOX_ITEM_ICON_SLOTS];
+    BoxItemGlide glides[BOX_ITEM_ICON_SLOTS];
+    s32 moving;
+    s32 putAwaySlot;
+    void *cellFile;
+    void *animFile;
+    CellBank *cells;
+    AnimBank *anims;
+};
+
+inline constexpr u32 BOX_DIAL_SLOTS = 8;
+inline constexpr u32 BOX_DIAL_RING = 10;
+inline constexpr u32 BOX_DIAL_MARKS = 8;
+
+// A wheel sprite travelling along the arc, in 20.12 path indexes.
+struct BoxDialMover {
+    Sprite *sprite;
+    s32 position;
+    s32 target;
+    s32 step;
+    u32 frames;
+    u32 delay;
+    u32 running;
+    u32 mirrored;
+};
+
+// The lower screen's dial: the mode shown (0 closed, 1 box wheel, 2
+// marking wheel), the body's slide, the wheels' sprites and the names.
+struct BoxDial {
+    u32 exists;
+    u32 mode;
+    u32 slideFrames;
+    s32 offset;
+    s32 step;
+    s32 position;
+    u32 entering;
+    // The ring indexes and boxes the last turn rendered.
+    u8 lastRendered[4];
+    u8 lastRenderedBox[4];
+    Sprite *boxes[BOX_DIAL_RING];
+    ImageProxy boxImages[BOX_DIAL_RING];
+    Sprite *marks[BOX_DIAL_MARKS];
+    ImageProxy markImage;
+    void *markCellFile;
+    void *markAnimFile;
+    CellBank *markCells;
+    AnimBank *markAnims;
+    BoxDialMover movers[BOX_DIAL_RING];
+    Window names;
+    u32 namesAdded;
+    String *name;
+};
+
+inline constexpr u32 COMPARE_PANEL_WINDOWS = 7;
+inline constexpr u32 COMPARE_PANEL_SPRITES = 15;
+
+// The compare mode's lower screen: windows 0-1 the names, 2 the labels,
+// 3-4 the statistics, 5-6 the moves (on sub BG0); sprites 2-3 the side
+// markers, 4 the page button, 5-9 and 10-14 the sides' condition markers.
+struct ComparePanel {
+    u32 exists;
+    u32 step;
+    u32 shownPage;
+    Window windows[COMPARE_PANEL_WINDOWS];
+    u8 added[COMPARE_PANEL_WINDOWS];
+    Sprite *sprites[COMPARE_PANEL_SPRITES];
+    ImageProxy image;
+    void *cellFile;
+    void *animFile;
+    CellBank *cells;
+    AnimBank *anims;
+    MessageLoader *moveNames;
+    String *text;
+    // Where the condition markers were put (20.12, screen pixels).
+    s32 markerX[2][5];
+    s32 markerY[2][5];
+};
+
 struct BoxDisplayTask;
 
 struct BoxDisplayFreeEntry {
@@ -324,6 +446,9 @@ struct BoxDisplay {
     PartyTray party;
     BoxHandIcons hand;
     BoxListPanel boxList;
+    BoxItemIcons itemIcons;
+    BoxDial dial;
+    ComparePanel compare;
     Render3DState *render3d;
     CreatureSpriteManager *pictures;
     u32 texVramKey;
@@ -367,6 +492,10 @@ void BoxDisplay_GetCursorPlace(const BoxDisplay *display, u32 area, u32 column, 
 // Used by the display tasks (box_display_tasks.cpp).
 void BoxDisplay_RunTask(SysTask *task, void *data);
 void BoxTray_StartScroll(BoxDisplay *display, u32 box, s32 direction);
+// One call a frame of the wallpaper change (task 33); 1 on the last. The
+// half fades to white in 8 steps of 3 frames, takes the view's wallpaper
+// and name, and fades back.
+u32 BoxTray_StepWallpaperChange(BoxDisplay *display, u32 call);
 void BoxTray_StepScroll(BoxDisplay *display);
 void BoxCursor_StartMove(BoxDisplay *display);
 void BoxCursor_StepMove(BoxDisplay *display);
@@ -497,6 +626,64 @@ void BoxHand_SetPartyPriority(BoxDisplay *display, u32 open);
 void BoxHand_FinishRelease(BoxDisplay *display, u32 task);
 // The tray icons inside the group rectangle tinted, or all normal.
 void BoxHand_TintGroup(BoxDisplay *display, u32 tinted);
+
+// The item mode's icons (box_item_icons.cpp): made with the sprites,
+// stepped each V-blank. The lift (task 19), drop (20) and swap (21) glide
+// 12 frames; the put-away (23) waits for its animation. Every poll is done
+// at once outside the item mode; an item past the table shows no icon.
+void BoxItemIcons_Init(BoxDisplay *display);
+void BoxItemIcons_Create(BoxDisplay *display);
+void BoxItemIcons_Free(BoxDisplay *display);
+void BoxItemIcons_ShowInitial(BoxDisplay *display);
+void BoxItemIcons_StartPointChange(BoxDisplay *display);
+u32 BoxItemIcons_IsPointChangeDone(BoxDisplay *display);
+void BoxItemIcons_StartHidePointed(BoxDisplay *display);
+u32 BoxItemIcons_IsHidePointedDone(BoxDisplay *display);
+void BoxItemIcons_StartLift(BoxDisplay *display);
+void BoxItemIcons_StartDrop(BoxDisplay *display);
+void BoxItemIcons_StartSwap(BoxDisplay *display);
+u32 BoxItemIcons_IsGlideDone(const BoxDisplay *display);
+void BoxItemIcons_StartPutAway(BoxDisplay *display);
+u32 BoxItemIcons_IsPutAwayDone(BoxDisplay *display);
+void BoxItemIcons_SetHeldOamPriority(BoxDisplay *display, u32 priority);
+void BoxItemIcons_Update(BoxDisplay *display);
+const Sprite *BoxItemIcons_GetSprite(const BoxDisplay *display, u32 slot, u32 *state);
+
+// The dial (box_dial.cpp): task 40 slides the body 8 frames (16 from the
+// other wheel) and builds the wheel of the view's dial kind, task 41 turns
+// it by the view's step delta, task 42 lights the marking buttons for the
+// filter. A sprite of the arc moves 6 frames a slot. Box wheel: ring
+// index i holds box (reference + 3 - i) at slot ((i - position) mod 10) + 1.
+// Marking wheel: button b at slot 6 - ((b - position) mod 8).
+void BoxDial_Init(BoxDisplay *display);
+void BoxDial_LoadScreen(BoxDisplay *display);
+void BoxDial_Free(BoxDisplay *display);
+void BoxDial_StartModeChange(BoxDisplay *display);
+u32 BoxDial_StepModeChange(BoxDisplay *display);
+void BoxDial_StartWheelBuild(BoxDisplay *display);
+u32 BoxDial_IsWheelBuildDone(BoxDisplay *display);
+void BoxDial_StartTurn(BoxDisplay *display);
+u32 BoxDial_IsTurnDone(BoxDisplay *display);
+void BoxDial_RefreshMarkWheel(BoxDisplay *display);
+// Button 0 lit when the mask is 0; button b lit when bit b - 1 is set.
+u32 BoxDial_GetMarkAnimation(u32 button, u32 mask);
+void BoxDial_Update(BoxDisplay *display);
+
+// The compare panel (box_compare_panel.cpp): built by task 0 in the
+// compare mode, the live side redrawn by task 6, the side markers' look
+// by tasks 48 and 49, the page turned by task 50 (three polls). Outside
+// the compare mode every call does nothing and every poll is done.
+void ComparePanel_Init(BoxDisplay *display);
+void ComparePanel_LoadScreen(BoxDisplay *display);
+void ComparePanel_Free(BoxDisplay *display);
+void ComparePanel_ShowActiveSide(BoxDisplay *display);
+void ComparePanel_SetActiveSideLook(BoxDisplay *display, u32 alternative);
+void ComparePanel_StartPageChange(BoxDisplay *display);
+u32 ComparePanel_IsPageChangeDone(BoxDisplay *display);
+void ComparePanel_Update(BoxDisplay *display);
+// Condition k's marker for a value: from 0 at its line's centre end to
+// 256 at the outer end (20.12; the division truncates before the product).
+void ComparePanel_GetMarkerPoint(u32 condition, u32 value, s32 *x, s32 *y);
 
 // The 3D side (box_picture.cpp): made with the screen, drawn by the frame
 // task and uploaded each V-blank. Without the picture archives the panel

@@ -3,7 +3,10 @@
 
 #include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
+#include "game/graphics/display.h"
 #include "game/storage/storage_box_app.h"
+
+#include <cstring>
 
 namespace {
 
@@ -23,6 +26,10 @@ enum TaskKind : u8 {
     KIND_RELEASE,   // until the release check has finished
     KIND_BOX_LIST,  // the strip's opening or closing, a call a frame
     KIND_ITEM_BAR,  // the item bar's rise or fall, a step a frame
+    KIND_WALLPAPER, // task 33, a call a frame
+    KIND_ITEM_ICON, // tasks 19-21 and 23, until the icons have settled
+    KIND_DIAL,      // tasks 40 and 41, until the dial has settled
+    KIND_COMPARE,   // task 50, the page change's polls
 };
 
 struct TaskRow {
@@ -31,22 +38,20 @@ struct TaskRow {
     u16 sound; // 0: none
 };
 
-// Tasks of modules not built yet (dial, item icons, compare
-// panel) end on their first call.
 constexpr TaskRow kTasks[BOX_DISPLAY_TASK_COUNT] = {
     { KIND_CALLS, 3, 0 }, { KIND_WIPE_IN, 8, 1549 }, { KIND_WIPE_IN, 6, 0 }, { KIND_WIPE_OUT, 6, 0 },
     { KIND_SCROLL, 0, 1500 }, { KIND_MOVE, 0, 1500 }, { KIND_CALLS, 2, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 13, 0 }, { KIND_CALLS, 12, 0 },
     { KIND_CALLS, 2, 0 }, { KIND_PARTY, 0, 0 }, { KIND_RELEASE, 0, 0 }, { KIND_RELEASE, 0, 0 },
-    { KIND_RELEASE, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_CALLS, 1, 0 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_RELEASE, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_ITEM_BAR, 0, 0 }, { KIND_ITEM_ICON, 0, 0 },
+    { KIND_ITEM_ICON, 0, 0 }, { KIND_ITEM_ICON, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_ITEM_ICON, 0, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 1500 }, { KIND_CALLS, 1, 1501 }, { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 2, 1501 },
-    { KIND_BOX_LIST, 0, 0 }, { KIND_CALLS, 60, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
+    { KIND_BOX_LIST, 0, 0 }, { KIND_WALLPAPER, 0, 0 }, { KIND_CALLS, 20, 1501 }, { KIND_PARTY, 0, 1587 },
     { KIND_PARTY, 0, 1588 }, { KIND_PARTY, 0, 0 }, { KIND_PARTY, 0, 0 }, { KIND_CALLS, 1, 0 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
+    { KIND_DIAL, 0, 0 }, { KIND_DIAL, 0, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 },
     { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 13, 0 },
-    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_WIPE_OUT, 6, 1550 },
+    { KIND_CALLS, 1, 0 }, { KIND_CALLS, 1, 0 }, { KIND_COMPARE, 0, 0 }, { KIND_WIPE_OUT, 6, 1550 },
 };
 
 void PlaySound(BoxDisplay *display, u32 sound)
@@ -75,15 +80,20 @@ bool RunScroll(BoxDisplayTask *task)
     if (task->step == 0) {
         const u32 box = StorageBox_GetShownBox(display->view);
         const s32 direction = BoxDisplay_GetScrollDirection(display->tray.box, box);
+        BoxItemIcons_StartHidePointed(display);
         BoxTray_DrawBox(display, direction);
         BoxTray_StartScroll(display, box, direction);
         task->step = 1;
     }
-    if (display->tray.scrollDone == 0) {
+    if (display->tray.scrollDone == 0 || BoxItemIcons_IsHidePointedDone(display) == 0) {
         return false;
     }
-    BoxTray_DeleteIcons(display, 1 - display->tray.half);
-    return true;
+    if (task->step == 1) {
+        BoxTray_DeleteIcons(display, 1 - display->tray.half);
+        BoxItemIcons_StartPointChange(display);
+        task->step = 2;
+    }
+    return BoxItemIcons_IsPointChangeDone(display) != 0;
 }
 
 bool RunMove(BoxDisplayTask *task)
@@ -97,10 +107,14 @@ bool RunMove(BoxDisplayTask *task)
     if (display->cursor.moving != 0) {
         return false;
     }
-    // The frame after the motion: the hand sits exactly on its place.
-    display->cursor.x = display->cursor.targetX;
-    display->cursor.y = display->cursor.targetY;
-    return true;
+    if (task->step == 1) {
+        // The frame after the motion: the hand sits exactly on its place.
+        display->cursor.x = display->cursor.targetX;
+        display->cursor.y = display->cursor.targetY;
+        BoxItemIcons_StartPointChange(display);
+        task->step = 2;
+    }
+    return BoxItemIcons_IsPointChangeDone(display) != 0;
 }
 
 s32 WrapAdd(s32 value, s32 low, s32 high)
@@ -127,6 +141,11 @@ void RunFirstCall(BoxDisplayTask *task)
         break;
     case BOX_TASK_REFRESH_INFO:
         BoxInfoPanel_Refresh(display);
+        ComparePanel_ShowActiveSide(display);
+        break;
+    case BOX_TASK_COMPARE_MENU_LOOK:
+    case BOX_TASK_COMPARE_TOUCH_LOOK:
+        ComparePanel_SetActiveSideLook(display, task->id == BOX_TASK_COMPARE_TOUCH_LOOK ? 1 : 0);
         break;
     case BOX_TASK_SHOW_MARKINGS:
         BoxInfoPanel_ShowMarkings(display);
@@ -155,6 +174,9 @@ void RunFirstCall(BoxDisplayTask *task)
         break;
     case BOX_TASK_HAND_LOOK:
         BoxSprites_SetHandColour(display);
+        break;
+    case BOX_TASK_MARK_DIAL:
+        BoxDial_RefreshMarkWheel(display);
         break;
     case BOX_TASK_PICK_UP:
     case BOX_TASK_PICK_UP_GROUP:
@@ -196,9 +218,11 @@ bool RunParty(BoxDisplayTask *task)
         switch (task->id) {
         case BOX_TASK_PARTY_IN:
             BoxHand_SetPartyPriority(display, 1);
+            BoxItemIcons_SetHeldOamPriority(display, 1);
             PartyTray_StartOpen(display);
             break;
         case BOX_TASK_PARTY_OUT:
+            BoxItemIcons_StartHidePointed(display);
             PartyTray_StartClose(display);
             break;
         case BOX_TASK_PARTY_REMOVE:
@@ -221,6 +245,7 @@ bool RunParty(BoxDisplayTask *task)
             return false;
         }
         BoxHand_SetPartyPriority(display, 0);
+        BoxItemIcons_SetHeldOamPriority(display, 2);
         return true;
     }
     return PartyTray_IsBusy(display) == 0;
@@ -273,6 +298,65 @@ void BoxDisplay_RunTask(SysTask *, void *data)
         done = (open ? ItemBar_IsOpenDone(display) : ItemBar_IsCloseDone(display)) != 0;
         break;
     }
+    case KIND_ITEM_ICON: {
+        BoxDisplay *display = task->display;
+        if (task->step == 0) {
+            task->step = 1;
+            switch (task->id) {
+            case BOX_TASK_ITEM_TO_HAND:
+                BoxItemIcons_StartLift(display);
+                break;
+            case BOX_TASK_ITEM_TO_CREATURE:
+                BoxItemIcons_StartDrop(display);
+                break;
+            case BOX_TASK_SWAP_ITEMS:
+                BoxItemIcons_StartSwap(display);
+                break;
+            default:
+                BoxItemIcons_StartPutAway(display);
+                break;
+            }
+        }
+        done = (task->id == BOX_TASK_ITEM_TO_BAG ? BoxItemIcons_IsPutAwayDone(display)
+                                                 : BoxItemIcons_IsGlideDone(display))
+            != 0;
+        break;
+    }
+    case KIND_COMPARE:
+        if (task->step == 0) {
+            ComparePanel_StartPageChange(task->display);
+            task->step = 1;
+        }
+        done = ComparePanel_IsPageChangeDone(task->display) != 0;
+        break;
+    case KIND_DIAL: {
+        BoxDisplay *display = task->display;
+        if (task->id == BOX_TASK_TURN_DIAL) {
+            if (task->step == 0) {
+                BoxDial_StartTurn(display);
+                task->step = 1;
+            }
+            done = BoxDial_IsTurnDone(display) != 0;
+            break;
+        }
+        if (task->step == 0) {
+            BoxDial_StartModeChange(display);
+            task->step = 1;
+        }
+        if (task->step == 1) {
+            if (BoxDial_StepModeChange(display) == 0) {
+                break;
+            }
+            BoxDial_StartWheelBuild(display);
+            task->step = 2;
+        }
+        done = BoxDial_IsWheelBuildDone(display) != 0;
+        break;
+    }
+    case KIND_WALLPAPER:
+        done = BoxTray_StepWallpaperChange(task->display, task->step) != 0;
+        task->step++;
+        break;
     case KIND_BOX_LIST:
         done = (task->id == BOX_TASK_OPEN_BOX_LIST ? BoxListPanel_StepOpen(task->display, task->step)
                                                     : BoxListPanel_StepClose(task->display, task->step))
@@ -410,4 +494,37 @@ void BoxCursor_StepMove(BoxDisplay *display)
     cursor.x = cursor.fx >> 12;
     cursor.y = cursor.fy >> 12;
     cursor.framesLeft--;
+}
+
+u32 BoxTray_StepWallpaperChange(BoxDisplay *display, u32 call)
+{
+    constexpr u32 kStepFrames = 3;
+    constexpr u32 kSteps = 8;
+    constexpr u32 kLeg = kStepFrames * kSteps;
+    BoxTrayModel &tray = display->tray;
+    u16 *palettes = PaletteRam_GetMainBg();
+    u16 *half = palettes != nullptr ? palettes + 16 * (9 + tray.half) : nullptr;
+    if (half == nullptr) {
+        return 1;
+    }
+    if (call == 0) {
+        std::memcpy(tray.fadeBase, half, sizeof tray.fadeBase);
+        return 0;
+    }
+    if (call <= kLeg) {
+        const u32 strength = 2 * ((call + kStepFrames - 1) / kStepFrames);
+        BoxDisplay_BlendPalette(tray.fadeBase, half, 16, 0x7FFF, strength);
+        return 0;
+    }
+    if (call == kLeg + 1) {
+        tray.wallpaper = StorageBox_GetBoxView(display->view)->wallpaper;
+        BoxTray_DrawBox(display, 0);
+        std::memcpy(tray.fadeBase, half, sizeof tray.fadeBase);
+        BoxDisplay_BlendPalette(tray.fadeBase, half, 16, 0x7FFF, 16);
+        return 0;
+    }
+    const u32 back = call - (kLeg + 1);
+    const u32 strength = back >= kLeg ? 0 : 16 - 2 * (back / kStepFrames + 1);
+    BoxDisplay_BlendPalette(tray.fadeBase, half, 16, 0x7FFF, strength);
+    return back >= kLeg ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 
@@ -65,6 +66,7 @@ void BoxMessageWindows_Create(BoxDisplay *display, u32 frameStyle)
     module.messages = OpenBank(kBoxMessages);
     module.labels = OpenBank(kMenuTexts);
     module.text = String_New(64, BOX_DISPLAY_HEAP);
+    module.formatted = String_New(128, BOX_DISPLAY_HEAP);
     Window_Add(config, &module.message, kLayer, 2, 21, 27, 2, kWindowPalette, 539);
     Window_Add(config, &module.menu, kLayer, 19, 3, 12, 16, kWindowPalette, 593);
     if (HasMember(kFrameArchive, kFramePaletteMember)) {
@@ -96,6 +98,9 @@ void BoxMessageWindows_Free(BoxDisplay *display)
     }
     if (module.text != nullptr) {
         String_Free(module.text);
+    }
+    if (module.formatted != nullptr) {
+        String_Free(module.formatted);
     }
     module = BoxMessageWindows {};
 }
@@ -132,7 +137,14 @@ void BoxMessageWindows_ShowMessage(BoxDisplay *display, u32 entry)
     Window_FillColor(&module.message, 15);
     if (module.messages != nullptr && entry < MessageLoader_GetCount(module.messages)) {
         MessageLoader_GetString(module.messages, entry, module.text);
-        TextPrinter_AddWithColors(&module.message, 1, module.text, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kTextColours,
+        // The item messages name their item through the template's slot 0.
+        const StringTemplate *words = StorageBox_GetStringTemplate(display->view);
+        const String *shown = module.text;
+        if (words != nullptr && module.formatted != nullptr) {
+            StringTemplate_Format(words, module.formatted, module.text);
+            shown = module.formatted;
+        }
+        TextPrinter_AddWithColors(&module.message, 1, shown, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kTextColours,
             nullptr);
     }
     Window_PutAndCopy(&module.message);

@@ -373,8 +373,13 @@ void BoxSprites_Create(BoxDisplay *display)
     }
     if (StorageBox_GetMode(display->view) != STORAGE_MODE_COMPARE) {
         AddDialButtons(display);
+        BoxDial_LoadScreen(display);
+    } else {
+        ComparePanel_LoadScreen(display);
     }
     BoxTray_AddBoxIcons(display, display->tray.half, StorageBox_GetShownBox(display->view), 0);
+    BoxItemIcons_Create(display);
+    BoxItemIcons_ShowInitial(display);
     BoxSprites_Update(display);
     Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
 }
@@ -385,6 +390,9 @@ void BoxSprites_Free(BoxDisplay *display)
     if (sprites == nullptr) {
         return;
     }
+    BoxItemIcons_Free(display);
+    BoxDial_Free(display);
+    ComparePanel_Free(display);
     if (sprites->list != nullptr) {
         SpriteList_Delete(sprites->list);
     }

@@ -10,6 +10,8 @@
 #include "game/system/input/touch_buttons.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/string_template.h"
+#include "game/party_screens/naming_screen.h"
 #include "sim/sim_assert.h"
 
 #include <cstring>
@@ -43,6 +45,14 @@ void InitState(StorageBoxApp *app, StorageBoxArgs *args)
     app->touchButtons = TouchButtons_New(compare ? kCompareButtons : kButtons, compare ? 3 : 2,
         StorageBox_OnTouchButton, app, STORAGE_BOX_WORK_HEAP);
     app->touchedButton = -1;
+    static const TouchShape kMarkingButtons[] = { { .circle = { TOUCH_SHAPE_CIRCLE, 152, 168, 16 } },
+        { .circle = { TOUCH_SHAPE_CIRCLE, 163, 134, 16 } }, { .circle = { TOUCH_SHAPE_CIRCLE, 184, 104, 16 } },
+        { .circle = { TOUCH_SHAPE_CIRCLE, 216, 84, 16 } }, { .circle = { TOUCH_SHAPE_CIRCLE, 240, 52, 16 } },
+        { .circle = { TOUCH_SHAPE_CIRCLE, 240, 16, 16 } }, { .circle = { TOUCH_SHAPE_END, 0, 0, 0 } } };
+    app->markingButtons = TouchButtons_New(kMarkingButtons, 6, StorageBox_OnMarkingButton, app, STORAGE_BOX_WORK_HEAP);
+    app->markingButton = 8;
+    app->words = StringTemplate_New(STORAGE_BOX_WORK_HEAP);
+    StorageBox_InitCompare(app);
     switch (app->mode) {
     case STORAGE_MODE_DEPOSIT:
         app->area = STORAGE_AREA_PARTY;
@@ -89,6 +99,12 @@ s32 Main(Process *process, u32 *)
         SIM_DebugLog("storage box: no work area or display, closing\n");
         return 1;
     }
+    // The buttons see every frame, so that a release during a display task
+    // is not missed; a press counts only in its own frame.
+    app->touchedButton = -1;
+    if (app->touchButtons != nullptr) {
+        TouchButtons_Update(app->touchButtons);
+    }
     if (app->subHandler != nullptr) {
         app->subHandler(app, &app->subStep);
         return 0;
@@ -114,8 +130,24 @@ s32 Exit(Process *process, u32 *)
         StorageBox_StopReleaseCheck(app);
         BoxDisplay_Free(app->display);
         StorageBox_FreeInfoPanel(app);
+        StorageBox_FreeCompare(app);
         if (app->touchButtons != nullptr) {
             TouchButtons_Free(app->touchButtons);
+        }
+        if (app->markingButtons != nullptr) {
+            TouchButtons_Free(app->markingButtons);
+        }
+        if (app->words != nullptr) {
+            StringTemplate_Free(app->words);
+        }
+        if (app->namingArgs != nullptr) {
+            NamingScreen_FreeArgs(app->namingArgs);
+        }
+        if (app->bagArgs != nullptr) {
+            Heap_Free(app->bagArgs);
+        }
+        if (app->child != nullptr) {
+            Process_Free(app->child);
         }
         Process_FreeData(process);
     }

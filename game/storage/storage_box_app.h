@@ -9,21 +9,37 @@
 // withdraw, store through the box selector, release (with the check that
 // keeps a creature knowing each of three field moves) and, in quick mode,
 // a rectangle of creatures lifted at once. A creature in the hand belongs
-// to neither the party nor the boxes until it is put down. The item and
-// box-header operations, the summary, markings, dials and the compare
-// panel belong to later storage issues: their commands do nothing yet.
+// to neither the party nor the boxes until it is put down.
+//
+// The item mode (3) gives, takes and swaps held items through its item
+// menu, with the bag run inside the box; the markings editor and the
+// marking dial filter the boxes; A on the box header opens the box menu
+// (jump, wallpaper, rename through the naming keyboard); the touch wheels
+// turn the box dial and the marking dial; the compare mode (4) keeps two
+// creatures side by side; the summary screen shows the creature under the
+// cursor. A child application (bag, summary, keyboard) runs with the
+// display and heap 10 freed and both made again when it ends.
 //
 // Sources: storage_box_app.cpp, storage_box_areas.cpp, storage_box_cursor.cpp,
 // storage_box_view.cpp, storage_box_hand.cpp, storage_box_release_check.cpp,
-// storage_box_creature_menu.cpp, storage_box_selector.cpp.
+// storage_box_creature_menu.cpp, storage_box_selector.cpp,
+// storage_box_items.cpp, storage_box_header.cpp, storage_box_dial.cpp,
+// storage_box_compare.cpp, storage_box_child.cpp.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/box_storage.h"
+#include "game/party_screens/summary_screen.h"
 #include "game/storage/box_menu.h"
+#include "game/system/input/touch_hit.h"
 #include "game/storage/storage_box.h"
 #include "zul/types.h"
 
+struct BagScreenArgs;
 struct BoxCreatureRecord;
 struct BoxDisplay;
+struct NamingScreenArgs;
+struct Process;
+struct SaveData;
+struct StringTemplate;
 struct BoxStorage;
 struct MessageLoader;
 struct Party;
@@ -82,7 +98,79 @@ enum StorageBoxMessage : u32 {
     STORAGE_MSG_EGG_RELEASE = 31,
     STORAGE_MSG_RELEASE_REFUSED = 32,
     STORAGE_MSG_RELEASE_REFUSED_2 = 33,
+    STORAGE_MSG_MARKINGS = 1,
+    STORAGE_MSG_BOX_MENU = 7,
+    STORAGE_MSG_JUMP = 8,
+    STORAGE_MSG_WALLPAPER_CATEGORY = 9,
+    STORAGE_MSG_WALLPAPER = 10,
+    STORAGE_MSG_BAG_FULL = 14,
+    STORAGE_MSG_ITEM_TO_BAG_DONE = 15,
+    STORAGE_MSG_ITEM_GIVEN = 16,
+    STORAGE_MSG_NO_ITEM = 20,
+    STORAGE_MSG_ITEM_IS_MAIL = 24,
+    STORAGE_MSG_ITEM_MENU = 25,
+    STORAGE_MSG_STORE_ITEM = 26,
+    STORAGE_MSG_ITEM_STORED = 27,
+    STORAGE_MSG_ITEM_MENU_EMPTY = 28,
+    STORAGE_MSG_TAKE_TO_BAG = 23,
+    STORAGE_MSG_EGG_ITEM = 34,
+    STORAGE_MSG_ITEM_REFUSED = 45,
 };
+
+inline constexpr u32 STORAGE_ITEM_FORM_KEY = 112;
+inline constexpr u32 STORAGE_ITEM_FORM_SPECIES = 487;
+inline constexpr u32 STORAGE_PLATE_SPECIES = 493;
+inline constexpr u32 STORAGE_BOX_NAME_CHARS = 8;
+
+// The touch wheel: a ring between two circles that a finger turns.
+enum StorageBoxDialState : u32 {
+    STORAGE_DIAL_IDLE = 0,
+    STORAGE_DIAL_DRAGGING = 1,
+};
+
+enum StorageBoxDialEvent : u32 {
+    STORAGE_DIAL_NOTHING = 0,
+    STORAGE_DIAL_BEGAN = 1,
+    STORAGE_DIAL_DRAGGED = 2,
+    STORAGE_DIAL_RELEASED = 3,
+};
+
+struct StorageBoxDial {
+    u32 state;
+    s32 startX;
+    s32 startY;
+    s32 centreX;
+    s32 centreY;
+    s32 x;
+    s32 y;
+    u32 touching;
+    s32 startAngle;
+    s32 direction;
+    TouchShape inner;
+    TouchShape outer;
+};
+
+enum StorageBoxDialKind : u8 {
+    STORAGE_DIAL_NONE = 0,
+    STORAGE_DIAL_BOXES = 1,
+    STORAGE_DIAL_MARKINGS = 2,
+};
+
+// One side of the compare mode.
+struct StorageBoxCompareEntry {
+    const BoxCreatureRecord *creature;
+    u16 kind;
+    u8 egg;
+    u8 form;
+    // Level, max HP, attack, defense, special attack, special defense, speed.
+    u16 numbers[7];
+    u16 conditions[5];
+    u16 moves[4];
+    String *name;
+    String *natureName;
+};
+
+inline constexpr u32 STORAGE_COMPARE_PAGES = 3;
 
 inline constexpr u32 STORAGE_RELEASE_MOVES = 3;
 inline constexpr u32 STORAGE_RELEASE_SCAN_SLOTS = 15;
@@ -199,6 +287,36 @@ struct StorageBoxApp {
     u8 storedHeld;
     StorageBoxReleaseCheck releaseCheck;
     StorageBoxSelector selector;
+    StringTemplate *words;
+    // Dials: the kind open, the box or marking position, the marking
+    // wheel's rotation, the last turn's steps.
+    u8 dialKind;
+    u8 dialPosition;
+    u8 markingRotation;
+    s16 dialStepDelta;
+    StorageBoxDial wheel;
+    u32 dialStartBox;
+    u32 jumpWait;
+    u32 jumpPending;
+    u32 fingerLifted;
+    s32 stepsApplied;
+    u32 dialWaitTurn;
+    TouchButtons *markingButtons;
+    // The first marking button pressed this frame, 8 for none.
+    u32 markingButton;
+    // The compare mode: live slot, page, filled flags, page button held.
+    u8 compareSlot;
+    u8 comparePage;
+    u8 compareFilled[2];
+    u8 pageButtonPressed;
+    StorageBoxCompareEntry compare[2];
+    u8 wallpaperCategory;
+    u16 bagChoice;
+    // Children run inside the box.
+    Process *child;
+    BagScreenArgs *bagArgs;
+    NamingScreenArgs *namingArgs;
+    SummaryScreenArgs summary;
 };
 
 void StorageBox_SetAreaHandler(StorageBoxApp *app, StorageBoxHandler handler);
@@ -348,3 +466,88 @@ void StorageBox_StartBoxSelector(StorageBoxApp *app, s32 box, u32 message);
 void StorageBox_ResumeBoxSelector(StorageBoxApp *app);
 u32 StorageBox_RunBoxSelector(StorageBoxApp *app, s32 *chosen);
 u32 StorageBox_GetSelectorBox(const StorageBoxApp *app);
+
+// The box menu's and item menu's template words (slot 0 an item's name).
+StringTemplate *StorageBox_GetStringTemplate(const StorageBoxApp *app);
+u32 StorageBox_GetDialKind(const StorageBoxApp *app);
+u32 StorageBox_GetDialPosition(const StorageBoxApp *app);
+s32 StorageBox_GetDialStepDelta(const StorageBoxApp *app);
+u32 StorageBox_GetMarkingDialRotation(const StorageBoxApp *app);
+u32 StorageBox_GetCompareSlot(const StorageBoxApp *app);
+u32 StorageBox_GetComparePage(const StorageBoxApp *app);
+const StorageBoxCompareEntry *StorageBox_GetCompareEntry(const StorageBoxApp *app, u32 slot);
+u32 StorageBox_IsCompareEntryFilled(const StorageBoxApp *app, u32 slot);
+u32 StorageBox_IsPageButtonPressed(const StorageBoxApp *app);
+u32 StorageBox_IsInfoEgg(const StorageBoxApp *app);
+
+// Held items and markings (storage_box_items.cpp). SetInfoItem writes the
+// item on the info creature and refreshes the forms that follow it.
+void StorageBox_SetInfoItem(StorageBoxApp *app, u32 item);
+void StorageBox_TakeItem(StorageBoxApp *app);
+void StorageBox_GiveHeldItem(StorageBoxApp *app);
+void StorageBox_SwapHeldItem(StorageBoxApp *app);
+void StorageBox_ClearHeldItem(StorageBoxApp *app);
+void StorageBox_ApplyMarkings(StorageBoxApp *app);
+// n = 0 clears the filter, 1-7 toggle bit n - 1; others do nothing.
+void StorageBox_ToggleMarkingFilter(StorageBoxApp *app, u32 n);
+void StorageBox_OnMarkingButton(u32 button, u32 event, void *userData);
+// The marking buttons' filter position for a button under a rotation.
+u32 StorageBox_GetMarkingPosition(u32 button, u32 rotation);
+s32 StorageBox_SubItemMenu(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubGiveFromBag(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubTakeToBag(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubStoreItem(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubItemInfo(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubMarkings(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubMarkingDial(StorageBoxApp *app, u32 *step);
+
+// The box header's menu, the box dial and the summary
+// (storage_box_header.cpp).
+s32 StorageBox_SubBoxMenu(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubJumpToBox(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubWallpaper(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubRenameBox(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubSummary(StorageBoxApp *app, u32 *step);
+s32 StorageBox_SubBoxDial(StorageBoxApp *app, u32 *step);
+// A wallpaper command 10-33 as the stored choice; -1 outside.
+s32 StorageBox_GetWallpaperChoice(u32 command);
+void StorageBox_FillSummaryArgs(StorageBoxApp *app);
+// The shown box's name from the keyboard: at most 20 characters, ended
+// when shorter.
+void StorageBox_StoreBoxName(StorageBoxApp *app, const String *name);
+// The returned position puts the cursor back; one past the list leaves it.
+void StorageBox_ReturnFromSummary(StorageBoxApp *app);
+// (box + steps) wrapped into 0-17, (position + steps) into 0-7.
+u32 StorageBox_WrapBox(s32 box);
+u32 StorageBox_WrapMarking(s32 position);
+// Where the game's contest pages flag lives; without it the summary
+// shows none of them.
+void StorageBox_RegisterContestPagesCheck(u32 (*check)(SaveData *save));
+
+// The touch wheel (storage_box_dial.cpp).
+void StorageBoxDial_Init(StorageBoxDial *dial, s32 centreX, s32 centreY, u32 innerRadius, u32 outerRadius);
+u32 StorageBoxDial_Update(StorageBoxDial *dial);
+s32 StorageBoxDial_GetSteps(const StorageBoxDial *dial);
+// Steps for a plain angle difference and a direction.
+s32 StorageBoxDial_StepsForAngle(s32 difference, s32 direction);
+
+// The compare mode (storage_box_compare.cpp).
+void StorageBox_InitCompare(StorageBoxApp *app);
+void StorageBox_FreeCompare(StorageBoxApp *app);
+void StorageBox_LoadCompareEntry(StorageBoxApp *app);
+void StorageBox_FlipCompareSlot(StorageBoxApp *app);
+void StorageBox_NextComparePage(StorageBoxApp *app);
+void StorageBox_SetPageButtonPressed(StorageBoxApp *app, u32 pressed);
+// Commands 52 and 53.
+s32 StorageBox_SubCompareLock(StorageBoxApp *app, u32 *step);
+// Touch buttons 0 and 1: 1 when the slot was locked (a task to wait for).
+u32 StorageBox_CompareLockSlot(StorageBoxApp *app, u32 button);
+
+// Child applications (storage_box_child.cpp): Leave fades out, frees the
+// display and heap 10 and starts the child on heap 9; Run steps it and is
+// 1 once it ended; Return makes heap 10 and the display again (0 when
+// they could not be made: the box then closes).
+void StorageBox_StartChild(StorageBoxApp *app, const ProcessTemplate *processTemplate, void *args);
+u32 StorageBox_RunChild(StorageBoxApp *app);
+u32 StorageBox_ReturnFromChild(StorageBoxApp *app);
+void StorageBox_FreeDisplay(StorageBoxApp *app);

@@ -47,6 +47,12 @@ bool Held(u32 keys)
     return (Input_HeldKeys() & keys) != 0;
 }
 
+// The item mode's menu replaces the creature menu.
+void OpenCreatureMenu(StorageBoxApp *app)
+{
+    StorageBox_SetSubHandler(app, app->mode == STORAGE_MODE_ITEMS ? StorageBox_SubItemMenu : StorageBox_SubCreatureMenu);
+}
+
 void ChangeBox(StorageBoxApp *app, bool next)
 {
     if (next) {
@@ -167,6 +173,10 @@ s32 StorageBox_SubConfirmExit(StorageBoxApp *app, u32 *step)
 {
     switch (*step) {
     case ASK_START:
+        if (app->mode == STORAGE_MODE_ITEMS && app->heldItem != 0) {
+            StorageBox_SetSubHandler(app, StorageBox_SubStoreItem);
+            break;
+        }
         if (app->handState != STORAGE_HAND_EMPTY) {
             Refuse(app, STORAGE_MSG_HAND_FULL);
             *step = ASK_REFUSED;
@@ -221,6 +231,10 @@ s32 StorageBox_SubConfirmContinue(StorageBoxApp *app, u32 *step)
         if (app->handState != STORAGE_HAND_EMPTY) {
             Refuse(app, STORAGE_MSG_HAND_FULL);
             *step = ASK_REFUSED;
+            break;
+        }
+        if (app->mode == STORAGE_MODE_ITEMS && app->heldItem != 0) {
+            StorageBox_SetSubHandler(app, StorageBox_SubStoreItem);
             break;
         }
         Sound_PlayEffect(kSelectSound);
@@ -283,11 +297,8 @@ s32 StorageBox_AreaGrid(StorageBoxApp *app, u32 *step)
         }
         return 0;
     }
-    // The item mode's menu belongs to the box items issue.
     if (Pressed(INPUT_KEY_A) && StorageBox_HasSelectedCreature(app) != 0) {
-        if (app->mode != STORAGE_MODE_ITEMS) {
-            StorageBox_SetSubHandler(app, StorageBox_SubCreatureMenu);
-        }
+        OpenCreatureMenu(app);
         return 0;
     }
     if (Pressed(INPUT_KEY_B)) {
@@ -312,20 +323,25 @@ s32 StorageBox_AreaParty(StorageBoxApp *app, u32 *step)
         if (Pressed(INPUT_KEY_A)) {
             if (back) {
                 *step = 2;
-            } else if (StorageBox_HasSelectedCreature(app) != 0 && app->mode != STORAGE_MODE_ITEMS) {
-                StorageBox_SetSubHandler(app, StorageBox_SubCreatureMenu);
+            } else if (StorageBox_HasSelectedCreature(app) != 0) {
+                OpenCreatureMenu(app);
             }
         } else if (Pressed(INPUT_KEY_B) || (Pressed(INPUT_KEY_RIGHT) && (back || app->partySlot % 2 == 1))) {
             *step = 2;
         } else if (TryMove(app)) {
             *step = 1;
-        } else {
-            StorageBox_HandleTouchButtons(app);
+        } else if (StorageBox_HandleTouchButtons(app) != 0) {
+            *step = 6;
         }
         break;
     }
     case 1:
         if (Done(app, BOX_TASK_MOVE_CURSOR)) {
+            *step = 0;
+        }
+        break;
+    case 6:
+        if (Idle(app)) {
             *step = 0;
         }
         break;
@@ -383,7 +399,7 @@ s32 StorageBox_AreaHeader(StorageBoxApp *app, u32 *step)
     } else if (Held(INPUT_KEY_R | INPUT_KEY_RIGHT)) {
         ChangeBox(app, true);
     } else if (Pressed(INPUT_KEY_A)) {
-        // The box menu comes with the box header's operations.
+        StorageBox_SetSubHandler(app, StorageBox_SubBoxMenu);
     } else if (Pressed(INPUT_KEY_B)) {
         StorageBox_SetSubHandler(app, StorageBox_SubConfirmContinue);
     } else if (Held(INPUT_KEY_UP | INPUT_KEY_DOWN) && TryMove(app)) {
@@ -479,31 +495,36 @@ void StorageBox_OnTouchButton(u32 button, u32 event, void *userData)
     if (event == TOUCH_BUTTON_PRESSED && app->touchedButton < 0) {
         app->touchedButton = static_cast<s8>(button);
     }
+    if (app->mode == STORAGE_MODE_COMPARE && button == STORAGE_TOUCH_COMPARE_PAGE) {
+        if (event == TOUCH_BUTTON_PRESSED) {
+            StorageBox_SetPageButtonPressed(app, 1);
+        } else if (event == TOUCH_BUTTON_RELEASED || event == TOUCH_BUTTON_SLID_OUT) {
+            StorageBox_SetPageButtonPressed(app, 0);
+        }
+    }
 }
 
-// The dials (buttons 0 and 1) and the compare panel's slots and pages come
-// with their storage issues: a press is taken and opens nothing yet.
 u32 StorageBox_HandleTouchButtons(StorageBoxApp *app)
 {
-    app->touchedButton = -1;
-    if (app->touchButtons == nullptr) {
-        return 0;
-    }
-    TouchButtons_Update(app->touchButtons);
     if (app->touchedButton < 0) {
         return 0;
     }
+    const u32 button = static_cast<u32>(app->touchedButton);
     if (app->mode != STORAGE_MODE_COMPARE) {
-        if (app->touchedButton == STORAGE_TOUCH_MARKING_DIAL && app->mode == STORAGE_MODE_ITEMS) {
+        if (button == STORAGE_TOUCH_BOX_DIAL) {
+            StorageBox_SetSubHandler(app, StorageBox_SubBoxDial);
+        } else if (app->mode == STORAGE_MODE_ITEMS) {
             Sound_PlayEffect(kRefuseSound);
+        } else {
+            StorageBox_SetSubHandler(app, StorageBox_SubMarkingDial);
         }
         return 0;
     }
-    if (app->touchedButton == STORAGE_TOUCH_COMPARE_PAGE) {
+    if (button == STORAGE_TOUCH_COMPARE_PAGE) {
         Sound_PlayEffect(kSelectSound);
+        StorageBox_NextComparePage(app);
         Start(app, BOX_TASK_COMPARE_PAGE);
         return 1;
     }
-    Sound_PlayEffect(kRefuseSound);
-    return 0;
+    return StorageBox_CompareLockSlot(app, button);
 }

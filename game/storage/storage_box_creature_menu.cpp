@@ -86,9 +86,27 @@ void RunCommand(StorageBoxApp *app, u32 command)
     case BOX_CMD_RELEASE:
         StorageBox_SetSubHandler(app, StorageBox_SubRelease);
         return;
+    case BOX_CMD_SUMMARY:
+        Start(app, BOX_TASK_CLOSE_MESSAGE);
+        StorageBox_SetSubHandler(app, StorageBox_SubSummary);
+        return;
+    case BOX_CMD_ITEM:
+        if (StorageBox_GetSelectedItem(app) != 0) {
+            StorageBox_SetSubHandler(app, StorageBox_SubTakeToBag);
+        } else {
+            Start(app, BOX_TASK_CLOSE_MESSAGE);
+            StorageBox_SetSubHandler(app, StorageBox_SubGiveFromBag);
+        }
+        return;
+    case BOX_CMD_MARK:
+        StorageBox_SetSubHandler(app, StorageBox_SubMarkings);
+        return;
+    case BOX_CMD_LOCK_COMPARE_0:
+    case BOX_CMD_LOCK_COMPARE_1:
+        StorageBox_SetSubHandler(app, StorageBox_SubCompareLock);
+        return;
     default:
-        // Summary, item, markings and compare come with the box items
-        // issue: the menu closes.
+        // A command the menu does not offer closes it.
         Start(app, BOX_TASK_CLOSE_MESSAGE);
         StorageBox_SetSubHandler(app, StorageBox_SubCloseMenu);
         return;

@@ -121,6 +121,9 @@ u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app)
         return 0;
     }
     StorageBox_LoadInfoPanel(app, creature);
+    if (app->mode == STORAGE_MODE_COMPARE) {
+        StorageBox_LoadCompareEntry(app);
+    }
     return 1;
 }
 
@@ -175,6 +178,24 @@ BoxMenuContext StorageBox_GetMenuContext(const StorageBoxApp *app)
     context.heldItem = app->heldItem;
     context.creatureItem = StorageBox_HasSelectedCreature(app) != 0 ? app->info.item : 0;
     context.creatureMarkings = app->info.markings;
+    context.compareSlot = app->compareSlot;
     context.boxStorage = app->boxStorage;
     return context;
 }
+
+StringTemplate *StorageBox_GetStringTemplate(const StorageBoxApp *app) { return app->words; }
+u32 StorageBox_GetDialKind(const StorageBoxApp *app) { return app->dialKind; }
+u32 StorageBox_GetDialPosition(const StorageBoxApp *app) { return app->dialPosition; }
+s32 StorageBox_GetDialStepDelta(const StorageBoxApp *app) { return app->dialStepDelta; }
+u32 StorageBox_GetMarkingDialRotation(const StorageBoxApp *app) { return app->markingRotation; }
+u32 StorageBox_GetCompareSlot(const StorageBoxApp *app) { return app->compareSlot; }
+u32 StorageBox_GetComparePage(const StorageBoxApp *app) { return app->comparePage; }
+u32 StorageBox_IsPageButtonPressed(const StorageBoxApp *app) { return app->pageButtonPressed; }
+u32 StorageBox_IsInfoEgg(const StorageBoxApp *app) { return app->info.egg; }
+
+const StorageBoxCompareEntry *StorageBox_GetCompareEntry(const StorageBoxApp *app, u32 slot)
+{
+    return &app->compare[slot & 1];
+}
+
+u32 StorageBox_IsCompareEntryFilled(const StorageBoxApp *app, u32 slot) { return app->compareFilled[slot & 1]; }

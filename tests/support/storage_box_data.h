@@ -1,7 +1,9 @@
 #pragma once
 // Banks 18 (menu labels, entry id + 24) and 19 (box messages) of the
 // message archive: "YES" and "NO" for the question items, "CONTINUE?" and
-// "EXIT THE BOX?" for messages 12 and 11, "NOTHING" for the empty item,
+// "EXIT THE BOX?" for messages 12 and 11, the item, wallpaper and markings
+// messages (those naming an item through slot 0) and the compare labels
+// (35-44), "NOTHING" for the empty item,
 // "M" and "F" for the gender signs (21, 22); the info panel's names: kinds
 // (412, "KIND" and a letter by the kind), items (392, "NONE" for 0, else
 // "ITEM"), natures (202, "HARDY" for 0, else "CALM"), abilities (610,
@@ -19,7 +21,8 @@
 // dial's corner buttons (characters 138, cells 139 with the button's 32 x
 // 16 picture right of and above its place and a bounding circle over it,
 // animations 140: plain, lit;
-// sub OBJ palette 144).
+// sub OBJ palette 144); the marking wheel's buttons (141-143). The item
+// icons' cells (23) and animations (24).
 //
 // The info panel's graphics (WriteStorageBoxInfoGraphics): the creature
 // pictures of the kinds given (archives 4, 5, 94 and 117), archive 27's
@@ -43,6 +46,7 @@
 #include <array>
 #include <string>
 #include <map>
+#include <utility>
 
 #include <vector>
 
@@ -168,6 +172,31 @@ inline Bytes StorageBoxAnims(const std::vector<u16> &cells)
     return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
 }
 
+// The item icons' seven animations (cells of member 23: 0 the icon, 1
+// nothing): 0 in the hand and 6 standing hold the icon; 1 appear, 3 lift
+// and 4 drop show it 6 frames and end; 2 and 5 vanish after 6 frames.
+inline Bytes StorageBoxItemIconAnims()
+{
+    AnimBankDesc desc;
+    for (u32 n = 0; n < 7; n++) {
+        AnimSequenceDesc sequence;
+        const bool still = n == 0 || n == 6;
+        sequence.playMode = still ? ANIM_PLAY_FORWARD_LOOP : ANIM_PLAY_FORWARD;
+        AnimFrameDesc frame;
+        frame.duration = still ? 1 : 6;
+        frame.index = 0;
+        sequence.frames.push_back(frame);
+        if (n == 2 || n == 5) {
+            AnimFrameDesc gone;
+            gone.duration = 1;
+            gone.index = 1;
+            sequence.frames.push_back(gone);
+        }
+        desc.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
+}
+
 // Names count 64-byte units: the box maps its sprites 1D over 64 KiB.
 inline void PutStorageBoxSprites(std::vector<Bytes> &members)
 {
@@ -222,6 +251,8 @@ inline void PutStorageBoxSprites(std::vector<Bytes> &members)
     members[16] = StorageBoxCells({ { StorageBoxObj(-8, -8, 0, 1, 0) } });
     members[21] = PartyMenuIconCells();
     members[22] = PartyMenuIconAnims();
+    members[23] = StorageBoxCells({ { StorageBoxObj(-8, -8, 0, 1, 0) }, {} }, 4);
+    members[24] = StorageBoxItemIconAnims();
 }
 
 // Kind k's icon body colour is 2 + k % 5 of palette 0.
@@ -315,6 +346,59 @@ inline void PutStorageBoxTrayAndStrip(std::vector<Bytes> &members)
         minis[c] = dotColours[(c - 16) % 10];
     }
     members[27] = PaletteFile(minis);
+}
+
+// The compare panel (129-137): the pages' grounds on sub BG1-3 (129 a
+// light blue, 130 a pale yellow, 131 a pale green; tiles 132, palettes
+// 133 with white letters in colour 15 and grey shadows in 14), and its
+// sprites (characters 134, cells 135, animations 136, palettes 137): the
+// side markers (0 live, 1 and 2 dimmed), the page button (3, 4 pressed),
+// and the condition markers (5 side 0, 6 side 1) as 8 x 8 dots in colour
+// 1 of the side's line (0 red, 1 blue; line 2 the button's yellow).
+inline void PutStorageBoxComparePanel(std::vector<Bytes> &members)
+{
+    members[132] = CharacterFile(4, 1, StorageBoxSolidTiles({ 0, 1, 2, 3 }));
+    for (u32 page = 0; page < 3; page++) {
+        members[129 + page] = MenuScreenFile(std::vector<u16>(1024, static_cast<u16>((1 + page) | page << 12)));
+    }
+    std::vector<u16> ground(64, 0);
+    const u16 grounds[3] = { Rgb15(22, 26, 31), Rgb15(31, 30, 20), Rgb15(22, 30, 22) };
+    for (u32 line = 0; line < 4; line++) {
+        for (u32 c = 1; c <= 3; c++) {
+            ground[line * 16 + c] = grounds[(line + c - 1) % 3];
+        }
+        ground[line * 16 + 14] = Rgb15(12, 12, 14);
+        ground[line * 16 + 15] = Rgb15(2, 2, 4);
+    }
+    members[133] = PaletteLinesFile(ground, 4);
+    std::vector<u8> pictures;
+    for (u32 n = 0; n < 7; n++) {
+        const std::vector<u8> picture = StorageBoxObjTiles(16, 16, [n](u32 x, u32 y) -> u8 {
+            if (n >= 5) {
+                return x >= 4 && x < 12 && y >= 4 && y < 12 ? 1 : 0;
+            }
+            const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+            return rim ? 2 : (n == 1 || n == 2 || n == 4 ? 3 : 1);
+        });
+        pictures.insert(pictures.end(), picture.begin(), picture.end());
+    }
+    members[134] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(pictures.size() / 32), pictures), false);
+    std::vector<std::vector<std::array<u16, 3>>> cells;
+    std::vector<u16> anims;
+    for (u16 n = 0; n < 7; n++) {
+        cells.push_back({ StorageBoxObj(-8, -8, 0, 1, static_cast<u16>(4 * n)) });
+        anims.push_back(n);
+    }
+    members[135] = StorageBoxCells(cells, 4);
+    members[136] = StorageBoxAnims(anims);
+    std::vector<u16> marks(48, 0);
+    const u16 sides[3] = { Rgb15(30, 6, 6), Rgb15(6, 10, 30), Rgb15(30, 26, 4) };
+    for (u32 line = 0; line < 3; line++) {
+        marks[line * 16 + 1] = sides[line];
+        marks[line * 16 + 2] = Rgb15(2, 2, 4);
+        marks[line * 16 + 3] = Rgb15(16, 16, 18);
+    }
+    members[137] = PaletteLinesFile(marks, 3);
 }
 
 inline void WriteStorageBoxArchive()
@@ -411,6 +495,35 @@ inline void WriteStorageBoxArchive()
     // the picture's far corner, so culling keeps them.
     members[139] = StorageBoxCells({ { StorageBoxObj(0, -16, 1, 2, 0) }, { StorageBoxObj(0, -16, 1, 2, 8) } }, 9);
     members[140] = StorageBoxAnims({ 0, 1 });
+    // The marking wheel's eight buttons (141-143): button i dull (cell 2i)
+    // or lit (2i + 1), a dark bar of i + 1 pixels across its top row.
+    std::vector<u8> marks;
+    for (u32 look = 0; look < 16; look++) {
+        const u32 button = look / 2;
+        const bool lit = look % 2 == 1;
+        const std::vector<u8> picture = StorageBoxObjTiles(16, 16, [button, lit](u32 x, u32 y) -> u8 {
+            const int dx = static_cast<int>(x) * 2 - 15;
+            const int dy = static_cast<int>(y) * 2 - 15;
+            if (dx * dx + dy * dy > 225) {
+                return 0;
+            }
+            if (y >= 6 && y <= 8 && x >= 3 && x < 4 + button) {
+                return 2;
+            }
+            return dx * dx + dy * dy > 150 ? 2 : (lit ? 4 : 3);
+        });
+        marks.insert(marks.end(), picture.begin(), picture.end());
+    }
+    PutStorageBoxComparePanel(members);
+    members[141] = EncodeLz77(ObjCharacterFile(1, static_cast<u16>(marks.size() / 32), marks), false);
+    std::vector<std::vector<std::array<u16, 3>>> markCells;
+    std::vector<u16> markAnims;
+    for (u16 look = 0; look < 16; look++) {
+        markCells.push_back({ StorageBoxObj(-8, -8, 0, 1, static_cast<u16>(4 * look)) });
+        markAnims.push_back(look);
+    }
+    members[142] = StorageBoxCells(markCells, 4);
+    members[143] = StorageBoxAnims(markAnims);
     std::vector<u16> buttonColours(16, 0);
     buttonColours[1] = Rgb15(30, 22, 8);
     buttonColours[2] = Rgb15(6, 4, 2);
@@ -431,9 +544,47 @@ inline void WriteStorageBoxArchive()
 inline std::map<u32, std::vector<u8>> StorageBoxBanks()
 {
     std::vector<Codes> labels(80, GameText("ITEM"));
+    const std::pair<u32, const char *> commands[] = { { 0, "JUMP" }, { 1, "WALLPAPER" }, { 2, "NAME" },
+        { 3, "CANCEL" }, { 34, "MOVE" }, { 37, "SUMMARY" }, { 40, "ITEM" }, { 41, "MARK" }, { 42, "RELEASE" },
+        { 43, "CANCEL" }, { 44, "OK" }, { 45, "CANCEL" }, { 46, "GIVE" }, { 47, "TAKE" }, { 48, "INFO" },
+        { 49, "SWAP" }, { 50, "TO BAG" }, { 51, "CANCEL" } };
+    for (const auto &[command, text] : commands) {
+        labels[command + 24] = GameText(text);
+    }
     labels[78] = GameText("YES");
     labels[79] = GameText("NO");
-    std::vector<Codes> messages(34, GameText("BOX"));
+    std::vector<Codes> messages(46, GameText("BOX"));
+    auto withItem = [](const char *before, const char *after) {
+        Codes codes = GameChars(before);
+        const Codes slot = Placeholder(0);
+        codes.insert(codes.end(), slot.begin(), slot.end());
+        const Codes rest = GameChars(after);
+        codes.insert(codes.end(), rest.begin(), rest.end());
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    messages[1] = GameText("MARK IT");
+    messages[7] = GameText("WHAT FOR THE BOX?");
+    messages[8] = GameText("JUMP TO?");
+    messages[9] = GameText("WHICH KIND?");
+    messages[10] = GameText("WHICH PAPER?");
+    messages[14] = GameText("THE BAG IS FULL");
+    messages[15] = GameText("PUT IN THE BAG");
+    messages[16] = withItem("GAVE ", "");
+    messages[23] = withItem("TAKE ", "?");
+    messages[24] = GameText("MAIL STAYS");
+    messages[25] = withItem("", " IS SELECTED");
+    messages[26] = withItem("STORE ", "?");
+    messages[27] = GameText("STORED IN THE BAG");
+    messages[28] = GameText("NO ITEM");
+    messages[34] = GameText("AN EGG HOLDS NONE");
+    const char *compareLabels[] = { "LEVEL", "HP", "ATTACK", "DEFENSE", "SP. ATK", "SP. DEF", "SPEED", "NATURE" };
+    for (u32 i = 0; i < 8; i++) {
+        messages[35 + i] = GameText(compareLabels[i]);
+    }
+    messages[43] = GameText("MOVES");
+    messages[44] = GameText("EGG");
+    messages[45] = withItem("", " CANNOT BE HELD");
     messages[19] = GameText("WHICH BOX?");
     messages[32] = GameText("IT IS NEEDED");
     messages[33] = GameText("IT STAYS");
@@ -453,10 +604,15 @@ inline std::map<u32, std::vector<u8>> StorageBoxBanks()
     std::vector<Codes> natures(25, GameText("CALM"));
     natures[0] = GameText("HARDY");
     std::vector<Codes> abilities(124, GameText("GUARD"));
+    // Move names (the compare panel's moves page): "TACKLE" for 33, "GROWL" for 45.
+    std::vector<Codes> moves(470, GameText("MOVE"));
+    moves[33] = GameText("TACKLE");
+    moves[45] = GameText("GROWL");
     return { { 18, BuildMessageBank(labels, 0x1818) }, { 19, BuildMessageBank(messages, 0x1919) },
         { 412, BuildMessageBank(kinds, 0x4120) }, { 392, BuildMessageBank(items, 0x3920) },
         { 202, BuildMessageBank(natures, 0x2020) }, { 610, BuildMessageBank(abilities, 0x6100) },
-        { 391, BuildMessageBank(std::vector<Codes>(120, GameText("IT HEALS")), 0x3910) } };
+        { 391, BuildMessageBank(std::vector<Codes>(120, GameText("IT HEALS")), 0x3910) },
+        { 647, BuildMessageBank(moves, 0x6470) } };
 }
 
 inline void WriteStorageBoxBanks()

@@ -321,8 +321,9 @@ void CheckLowerScreen(StorageBoxFixture &fixture, const StorageBoxApp *app, bool
     for (u32 layer = 4; layer < 8; layer++) {
         EXPECT_EQ(Bg_GetPriority(config, layer), layer - 4) << layer;
     }
-    // Sub BG1-3 the wheel's body, face and ground; BG0's names hidden.
-    EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x1F, dial ? 0x1Eu : 0u) << "with the buttons on sub OBJ";
+    // Sub BG1-3 the wheel's body, face and ground; BG0's names hidden. The
+    // compare panel shows BG0's texts over page 0's ground (BG1).
+    EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x1F, dial ? 0x1Eu : 0x13u) << "with the buttons on sub OBJ";
     EXPECT_EQ(PaletteRam_GetSubBg()[2] == test::Rgb15(6, 20, 20), dial) << "the dial's palettes";
     // The corner buttons on the lower screen (sprite y + 384), the mark
     // button mirrored, lit in the item mode.
@@ -357,7 +358,9 @@ void CheckLowerScreen(StorageBoxFixture &fixture, const StorageBoxApp *app, bool
             shown.push_back({ attr1 & 0x1FFu, attr0 & 0xFFu, (attr1 & 0x1000) != 0 });
         }
     }
-    const std::vector<Shown> expected = dial ? std::vector<Shown> { { 0, 168, false }, { 224, 168, true } } : std::vector<Shown> {};
+    // The compare panel's side markers and page button instead.
+    const std::vector<Shown> expected = dial ? std::vector<Shown> { { 0, 168, false }, { 224, 168, true } }
+                                             : std::vector<Shown> { { 504, 176, false }, { 248, 176, true }, { 120, 168, false } };
     ASSERT_EQ(shown.size(), expected.size());
     for (const Shown &button : expected) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), button), shown.end()) << button.x << ", " << button.y;

@@ -1,7 +1,7 @@
 // The lower screen's touch buttons: a touch that begins inside a circle is
-// taken as that button's press, one outside is nothing; the dials open
-// nothing yet and the hand stays where it is; the compare mode has its
-// page button too.
+// taken as that button's press and opens its dial, one outside is
+// nothing; B closes the dial and the hand stays where it is; the compare
+// mode has its page button too.
 #include "storage_box_fixture.h"
 
 #include "support/pxi_channel.h"
@@ -55,8 +55,22 @@ TEST_F(StorageBoxTouchTest, ATouchInsideACircleIsItsButton)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Touch(c.x, c.y), c.button) << c.x << "," << c.y;
+        const StorageBoxHandler dial = c.button == STORAGE_TOUCH_BOX_DIAL ? StorageBox_SubBoxDial
+            : c.button == STORAGE_TOUCH_MARKING_DIAL                      ? StorageBox_SubMarkingDial
+                                                                          : nullptr;
+        EXPECT_EQ(App()->subHandler, dial) << c.x << "," << c.y;
+        if (dial != nullptr) {
+            for (int i = 0; i < 60 && App()->subStep != 1; i++) {
+                Frame();
+            }
+            for (int i = 0; i < 60 && BoxDisplay_AreAllTasksDone(App()->display) == 0; i++) {
+                Frame();
+            }
+            Frame({ SIM_BUTTON_B });
+            EXPECT_EQ(App()->dialKind, u32 { STORAGE_DIAL_NONE }) << "B closes the dial";
+        }
         ASSERT_TRUE(Settle());
-        EXPECT_EQ(StorageBox_GetCursorArea(App()), u32 { STORAGE_AREA_GRID }) << "nothing opened";
+        EXPECT_EQ(StorageBox_GetCursorArea(App()), u32 { STORAGE_AREA_GRID });
         EXPECT_EQ(App()->subHandler, nullptr);
     }
 }
