@@ -8,6 +8,7 @@
 // resume mode is still undecided); Select switches to regional and back
 // (golden); B leaves, the map comes back and the start menu shows again.
 #include "game/creature_index/index_app.h"
+#include "game/creature_index/index_entry_pages.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_screen.h"
 #include "game/creature_index/index_text.h"
@@ -387,6 +388,190 @@ TEST(IndexGolden, TheStartMenuOpensTheListWhichScrollsSwitchesNumberingAndCloses
         "number 0 prints entry 100 1\n",
         "jumped to entry 2 of 3, row 390\n",
         "back 1 show again 1 volume 127 resume 0 2\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
+// The entry pages are settled once all four runners run, no switch runs and
+// the controller's first free frame has passed.
+bool EntrySettled(IndexApp *app)
+{
+    if (app == nullptr) {
+        return false;
+    }
+    for (IndexModuleRunner *runner : app->runners) {
+        if (!IndexModuleRunner_IsRunning(runner)) {
+            return false;
+        }
+    }
+    for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
+        if (IndexRequestDispatcher_IsBusy(dispatcher)) {
+            return false;
+        }
+    }
+    return IndexTabController_GetTabFade(&app->logicModules[5]) == 1;
+}
+
+bool WaitForEntry(IndexScene &scene)
+{
+    for (int i = 0; i < 120; ++i) {
+        scene.Frame();
+        if (EntrySettled(IndexApp_GetRunning())) {
+            scene.Frame();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The seen creatures of the list demonstration, the caught one (regional 2)
+// also recorded in languages 3 and 5, the language viewer on: A on its
+// row opens the text tab with its cry; a language button shows that
+// language; Down steps to the next entry with its cry; B glides the picture
+// home and the next opening starts on that entry.
+int RunEntry()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    // Bits by language: 1, 2, 3, 5, 4, 7.
+    progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 3;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    if (scene.WaitForList() == nullptr) {
+        return 92;
+    }
+    const u32 cries = Sound_CountCryRequests();
+    scene.Press(SIM_BUTTON_A);
+    if (!WaitForEntry(scene)) {
+        std::printf("no entry\n");
+        return 93;
+    }
+    app = IndexApp_GetRunning();
+    auto *bar = static_cast<IndexTabBarState *>(app->displayModules[3].logicData);
+    auto *panel = static_cast<IndexInfoPanelWork *>(app->runners[1]->logicContext.work);
+    std::printf("entry species %d caught %d cries %u mask %u tab %d text state %d\n",
+        IndexShared_GetCurrentSpecies(&app->shared) == static_cast<s32>(caught) ? 1 : 0,
+        IndexShared_GetCurrentStatus(&app->shared), Sound_CountCryRequests() - cries,
+        panel != nullptr ? panel->languageMask : 0, bar->controller->currentTab, bar->tabStates[0]);
+    int failures = scene.Compare("index_entry_text.png") != 0;
+
+    // Language button 1 (language 3) held: the language page restarts runner 0.
+    const u32 before = Sound_CountCryRequests();
+    for (int i = 0; i < 3; ++i) {
+        test::SetTouch(68, 176, 1);
+        scene.Frame();
+    }
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+    for (int i = 0; i < 60 && !EntrySettled(IndexApp_GetRunning()); ++i) {
+        scene.Frame();
+    }
+    scene.Frame();
+    app = IndexApp_GetRunning();
+    auto *language = static_cast<IndexLanguageState *>(app->logicModules[4].logicData);
+    std::printf("language page %d code %d cries %u\n",
+        app->runners[0]->logicData == app->logicModules[4].logicData ? 1 : 0, language->language,
+        Sound_CountCryRequests() - before);
+    failures += scene.Compare("index_entry_language.png") != 0;
+
+    // Down: the next entry, back on the text tab, with its cry.
+    const u32 beforeDown = Sound_CountCryRequests();
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 60 && !EntrySettled(IndexApp_GetRunning()); ++i) {
+        scene.Frame();
+    }
+    scene.Frame();
+    scene.Frame();
+    app = IndexApp_GetRunning();
+    const s32 next = IndexShared_GetCurrentSpecies(&app->shared);
+    std::printf("down entry %d text %d cries %u\n", IndexShared_GetEntryIndex(&app->shared),
+        app->runners[0]->logicData == app->logicModules[2].logicData ? 1 : 0,
+        Sound_CountCryRequests() - beforeDown);
+
+    // B: the picture glides to the list's place.
+    scene.Press(SIM_BUTTON_B);
+    std::string glide;
+    s32 lastX = 48, lastY = 72;
+    for (int i = 0; i < 60; ++i) {
+        scene.Frame();
+        app = IndexApp_GetRunning();
+        CreatureSprite *picture = app != nullptr ? IndexDrawing_GetCreature(&app->drawing, 0) : nullptr;
+        if (picture != nullptr) {
+            const s32 x = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X);
+            const s32 y = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y);
+            if (x != lastX || y != lastY) {
+                glide += " " + std::to_string(x) + "," + std::to_string(y);
+                lastX = x;
+                lastY = y;
+            }
+        }
+        if (app != nullptr && IndexModuleRunner_IsRunning(app->runners[0])
+            && app->runners[0]->logicData == app->logicModules[0].logicData) {
+            break;
+        }
+    }
+    std::printf("glide%s\n", glide.c_str());
+    scene.WaitForList();
+    bool showAgain = false;
+    const bool back = scene.Leave(&showAgain);
+    std::printf("back %d resume %d\n", back ? 1 : 0,
+        scene.field->indexViewState[0] == static_cast<u32>(next) ? 1 : 0);
+    scene.Press(SIM_BUTTON_B);
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 94;
+    }
+    app = IndexApp_GetRunning();
+    std::printf("reopened on it %d\n", IndexShared_GetCurrentSpecies(&app->shared) == next ? 1 : 0);
+    scene.Leave(&showAgain);
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(IndexGolden, AOnACaughtRowOpensItsEntryWithLanguagesAndBGlidesBack)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunEntry, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        "entry species 1 caught 2 cries 1 mask 7 tab 0 text state 1\n",
+        "language page 1 code 3 cries 0\n",
+        "down entry 2 text 1 cries 1\n",
+        "glide 50,74 52,76 54,78 56,80\n",
+        "back 1 resume 1\n",
+        "reopened on it 1\n",
     };
     for (const char *line : expected) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
