@@ -578,4 +578,172 @@ TEST(IndexGolden, AOnACaughtRowOpensItsEntryWithLanguagesAndBGlidesBack)
     }
 }
 
+// Touches (touch-screen pixels) held for frames, then a release frame.
+void Hold(IndexScene &scene, u16 x, u16 y, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        test::SetTouch(x, y, 1);
+        scene.Frame();
+    }
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+}
+
+void Settle(IndexScene &scene)
+{
+    for (int i = 0; i < 60 && !EntrySettled(IndexApp_GetRunning()); ++i) {
+        scene.Frame();
+    }
+    scene.Frame();
+    scene.Frame();
+}
+
+// One visit of the entry pages through a table of touches and keys, each
+// case printing what it changed: sounds, tab, cursor, entry, cries.
+int RunTabCases()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    // Language 3 and bits past the six codes, which no button shows.
+    progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 6 | 1 << 7;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    if (!WaitForEntry(scene)) {
+        return 93;
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    auto *bar = static_cast<IndexTabBarState *>(app->displayModules[3].logicData);
+    auto work = [&] { return static_cast<IndexTabBarWork *>(app->runners[3]->logicContext.work); };
+    auto panel = [&] { return static_cast<IndexInfoPanelWork *>(app->runners[1]->logicContext.work); };
+    const u32 cries = Sound_CountCryRequests() - 1; // the opening's cry counts as 1
+    auto report = [&](const char *name) {
+        std::printf("%s: action %u row %u tab %d entry %d cries %u\n", name, Sound_CountLoggedEffect(INDEX_SOUND_ACTION),
+            Sound_CountLoggedEffect(INDEX_SOUND_ROW), bar->controller->currentTab,
+            IndexShared_GetEntryIndex(&app->shared), Sound_CountCryRequests() - cries);
+        Sound_ResetEffectLog();
+    };
+    std::printf("mask %u\n", panel() != nullptr ? panel()->languageMask : 99);
+    Sound_ResetEffectLog();
+    Hold(scene, 28, 24, 3);
+    report("text tab again");
+    Hold(scene, 28, 176, 3);
+    report("own language again");
+    Hold(scene, 148, 24, 5);
+    report("size held");
+    Hold(scene, 148, 24, 2);
+    report("size pressed again");
+    Hold(scene, 68, 24, 4);
+    report("area held");
+    // Keys: the cursor passes over the locked forms tab.
+    std::string columns;
+    scene.Press(SIM_BUTTON_A); // back to key mode on the text tab: the tab shown, nothing
+    for (int i = 0; i < 4; ++i) {
+        scene.Press(SIM_BUTTON_RIGHT);
+        columns += " " + std::to_string(work()->grid.column);
+    }
+    std::printf("right%s\n", columns.c_str());
+    scene.Press(SIM_BUTTON_LEFT);
+    std::printf("left %d\n", work()->grid.column);
+    Sound_ResetEffectLog();
+    scene.Press(SIM_BUTTON_A);
+    scene.Press(SIM_BUTTON_A);
+    report("a twice on size");
+    // The panel: Up to the first entry, then Up again at the start.
+    scene.Press(SIM_BUTTON_UP);
+    Settle(scene);
+    report("up");
+    std::printf("first entry mask %u\n", panel() != nullptr ? panel()->languageMask : 99);
+    scene.Press(SIM_BUTTON_UP);
+    Settle(scene);
+    report("up at the start");
+    for (int i = 0; i < 2; ++i) {
+        scene.Press(SIM_BUTTON_DOWN);
+        Settle(scene);
+    }
+    Sound_ResetEffectLog();
+    scene.Press(SIM_BUTTON_DOWN);
+    Settle(scene);
+    report("down at the end");
+    // A hold of the back tab switches on its second frame.
+    test::SetTouch(228, 24, 1);
+    scene.Frame();
+    const bool first = IndexRequestDispatcher_IsBusy(app->dispatchers[2]);
+    test::SetTouch(228, 24, 1);
+    scene.Frame();
+    const bool second = IndexRequestDispatcher_IsBusy(app->dispatchers[2]);
+    test::SetTouch(0, 0, 0);
+    std::printf("back held first %d second %d\n", first ? 1 : 0, second ? 1 : 0);
+    scene.WaitForList();
+    // B in touch mode: a touch on the panel's ground, then B.
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    app = IndexApp_GetRunning();
+    Hold(scene, 240, 100, 2);
+    const s32 mode = IndexShared_GetInputMode(&app->shared);
+    scene.Press(SIM_BUTTON_B);
+    std::printf("b in mode %d back %d\n", mode, scene.WaitForList() != nullptr ? 1 : 0);
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunTabCases, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        // Own language and language 3; the bits past the codes show nothing.
+        "mask 3\n",
+        "text tab again: action 0 row 0 tab 0 entry 1 cries 1\n",
+        "own language again: action 0 row 0 tab 0 entry 1 cries 1\n",
+        // Refused tabs sound once a press, however long held.
+        "size held: action 1 row 0 tab 0 entry 1",
+        "size pressed again: action 1 row 0 tab 0 entry 1",
+        "area held: action 1 row 0 tab 0 entry 1",
+        // The refused area touch left the cursor on the area tab.
+        "right 2 3 5 5\n",
+        "left 3\n",
+        "a twice on size: action 2 row 0 tab 0 entry 1",
+        // A scroll cries; the silent ends and the tab touches do not.
+        "up: action 0 row 1 tab 0 entry 0 cries 2\n",
+        "first entry mask 0\n",
+        "up at the start: action 0 row 0 tab 0 entry 0 cries 2\n",
+        "down at the end: action 0 row 0 tab 0 entry 2 cries 4\n",
+        "back held first 0 second 1\n",
+        "b in mode 0 back 1\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
 } // namespace
