@@ -60,6 +60,21 @@ struct IndexInfoState {
     s32 cryFlag;
 };
 
+// What the text tab and the language page draw (the display work): the
+// plate and its label, the caught-only footprint and icons (the text tab
+// only), the two movers.
+struct IndexInfoView {
+    SpriteHandle *footprint;
+    SpriteHandle *icons[2];
+    SpriteHandle *plate;
+    IndexTextSlot *plateLabel;
+    s32 iconsLoaded;
+    s32 footprintLoaded;
+    IndexLinearMove picture;
+    IndexLinearMove label;
+    s32 leaving;
+};
+
 struct IndexLanguageState {
     u32 *requestWord;
     IndexShared *shared;

@@ -66,24 +66,10 @@ constexpr u32 kFootprint487 = 14;
 
 constexpr u8 kTypeIcons[18] = { 0, 6, 14, 10, 8, 5, 11, 7, 9, 7, 1, 3, 2, 4, 15, 13, 16, 12 };
 
-// What both pages draw: the plate and its label, the caught-only footprint
-// and icons (the text tab only), the two movers.
-struct PageView {
-    SpriteHandle *footprint;
-    SpriteHandle *icons[2];
-    SpriteHandle *plate;
-    IndexTextSlot *plateLabel;
-    s32 iconsLoaded;
-    s32 footprintLoaded;
-    IndexLinearMove picture;
-    IndexLinearMove label;
-    s32 leaving;
-};
-
 struct Page {
     IndexDrawing *drawing;
     IndexShared *shared;
-    PageView *view;
+    IndexInfoView *view;
     s32 *transition;
     s32 returnX;
     s32 returnY;
@@ -335,7 +321,7 @@ void BuildLanguagePage(const Page &p, u32 language, s32 descriptionPage)
 void StartTransition(const Page &p, bool entering)
 {
     const s32 kind = *p.transition;
-    PageView *view = p.view;
+    IndexInfoView *view = p.view;
     view->leaving = entering ? 0 : 1;
     const s32 from = entering ? -16 : 0;
     const s32 to = entering ? 0 : -16;
@@ -408,7 +394,7 @@ void FinishTransition(const Page &p, bool entering)
 
 void FreeView(const Page &p)
 {
-    PageView *view = p.view;
+    IndexInfoView *view = p.view;
     for (SpriteHandle **sprite : { &view->footprint, &view->icons[0], &view->icons[1], &view->plate }) {
         if (*sprite != nullptr) {
             SpriteHandle_Delete(*sprite);
@@ -444,7 +430,7 @@ struct PageSteps {
         Page p {};
         p.drawing = static_cast<IndexDrawing *>(display);
         p.shared = state->shared;
-        p.view = static_cast<PageView *>(context->work);
+        p.view = static_cast<IndexInfoView *>(context->work);
         p.transition = &state->transition;
         p.returnX = state->pictureReturnX;
         p.returnY = state->pictureReturnY;
@@ -458,13 +444,13 @@ struct PageSteps {
         auto *state = static_cast<State *>(logic);
         switch (context->subState) {
         case 0: {
-            auto *view = static_cast<PageView *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-                sizeof(PageView)));
+            auto *view = static_cast<IndexInfoView *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
+                sizeof(IndexInfoView)));
             if (view == nullptr) {
                 Debug_AssertFailed();
                 return 1;
             }
-            std::memset(view, 0, sizeof(PageView));
+            std::memset(view, 0, sizeof(IndexInfoView));
             context->work = view;
             context->subState = 1;
             return 0;

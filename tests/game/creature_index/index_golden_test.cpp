@@ -51,12 +51,21 @@ void SetBit(u8 *bits, u32 species)
 
 struct IndexScene : test::SceneWindow {
     test::IndexDataOptions options;
+    // Banks left out, and banks cut to their first entry (damaged texts).
+    std::vector<u32> droppedBanks;
+    std::vector<u32> shortBanks;
 
     bool Open()
     {
         std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
         for (auto &[bank, data] : test::IndexTextBanks()) {
             banks[bank] = data;
+        }
+        for (u32 bank : droppedBanks) {
+            banks.erase(bank);
+        }
+        for (u32 bank : shortBanks) {
+            banks[bank] = test::BuildMessageBank({ test::GameText("ONLY") }, static_cast<u16>(bank));
         }
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         test::WriteStartMenuIconArchive();
@@ -647,6 +656,14 @@ int RunTabCases()
             IndexShared_GetEntryIndex(&app->shared), Sound_CountCryRequests() - cries);
         Sound_ResetEffectLog();
     };
+    auto view = [&] { return static_cast<IndexInfoView *>(app->runners[0]->displayContext.work); };
+    auto drawn = [&](const char *name) {
+        IndexInfoView *v = view();
+        std::printf("%s footprint %d icons %d %d plate %d\n", name, v != nullptr && v->footprint != nullptr ? 1 : 0,
+            v != nullptr && v->icons[0] != nullptr ? 1 : 0, v != nullptr && v->icons[1] != nullptr ? 1 : 0,
+            v != nullptr && v->plateLabel != nullptr ? 1 : 0);
+    };
+    drawn("caught");
     std::printf("mask %u\n", panel() != nullptr ? panel()->languageMask : 99);
     Sound_ResetEffectLog();
     Hold(scene, 28, 24, 3);
@@ -678,6 +695,7 @@ int RunTabCases()
     Settle(scene);
     report("up");
     std::printf("first entry mask %u\n", panel() != nullptr ? panel()->languageMask : 99);
+    drawn("seen only");
     scene.Press(SIM_BUTTON_UP);
     Settle(scene);
     report("up at the start");
@@ -736,6 +754,9 @@ TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
         // A scroll cries; the silent ends and the tab touches do not.
         "up: action 0 row 1 tab 0 entry 0 cries 2\n",
         "first entry mask 0\n",
+        // Seen only: no footprint and no icons; equal types: one icon.
+        "caught footprint 1 icons 1 0 plate 1\n",
+        "seen only footprint 0 icons 0 0 plate 1\n",
         "up at the start: action 0 row 0 tab 0 entry 0 cries 2\n",
         "down at the end: action 0 row 0 tab 0 entry 2 cries 4\n",
         "back held first 0 second 1\n",
@@ -744,6 +765,71 @@ TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
     for (const char *line : expected) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
     }
+}
+
+// The entry's texts damaged: the description, height and weight banks
+// missing, the category and language 3's banks cut to one entry. The
+// entry, its language page and a scroll still run, and B leaves.
+int RunDamagedTexts()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    scene.droppedBanks = { 706, 707, 708, 709, 710 };
+    scene.shortBanks = { 711, 713, 719, 701 };
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    progress->languages[caught] = 1 << 1 | 1 << 2;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    const bool opened = WaitForEntry(scene);
+    Hold(scene, 68, 176, 3);
+    Settle(scene);
+    IndexApp *app = IndexApp_GetRunning();
+    const bool language = app->runners[0]->logicData == app->logicModules[4].logicData;
+    scene.Press(SIM_BUTTON_DOWN);
+    Settle(scene);
+    scene.Press(SIM_BUTTON_B);
+    const bool back = scene.WaitForList() != nullptr;
+    bool showAgain = false;
+    const bool left = scene.Leave(&showAgain);
+    std::printf("damaged texts opened %d language %d back %d left %d\n", opened ? 1 : 0, language ? 1 : 0,
+        back ? 1 : 0, left ? 1 : 0);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, DamagedEntryTextsStillShowTheEntryItsLanguageAndScroll)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunDamagedTexts, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("damaged texts opened 1 language 1 back 1 left 1\n"), std::string::npos)
+        << child.output;
 }
 
 } // namespace
