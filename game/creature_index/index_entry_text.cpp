@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 namespace {
 
@@ -74,6 +75,7 @@ struct Page {
     s32 returnX;
     s32 returnY;
     s32 tabFade;
+    s32 listRampSteps; // the text tab ramps to and from the list in 4 steps, the language page in 1
     u32 heapId;
 };
 
@@ -331,7 +333,7 @@ void StartTransition(const Page &p, bool entering)
     if (kind != INDEX_TRANSITION_LIST) {
         IndexDrawing_SetLabelObjMode(p.drawing, 1);
     }
-    const s32 steps = kind == INDEX_TRANSITION_LIST && p.transition != nullptr ? 4 : 1;
+    const s32 steps = kind == INDEX_TRANSITION_LIST ? p.listRampSteps : 1;
     if (p.tabFade == 1) {
         if (kind == INDEX_TRANSITION_TAB) {
             IndexBrightnessFade_Init(Ramp(p.drawing), 1, from, to, wFrom, wTo, kBg0 | kBg1 | kBg3 | kBackdrop,
@@ -435,6 +437,7 @@ struct PageSteps {
         p.returnX = state->pictureReturnX;
         p.returnY = state->pictureReturnY;
         p.tabFade = TabFadeOf(state->controller);
+        p.listRampSteps = std::is_same_v<State, IndexInfoState> ? 4 : 1;
         p.heapId = static_cast<u32>(context->heapId);
         return p;
     }
