@@ -707,6 +707,28 @@ int RunTabCases()
     scene.Press(SIM_BUTTON_DOWN);
     Settle(scene);
     report("down at the end");
+    // The previous button held: one entry each time the page has been
+    // rebuilt, then nothing at the start.
+    std::string held;
+    s32 shown = IndexShared_GetEntryIndex(&app->shared);
+    int lastMove = 0;
+    int shortestGap = 1000;
+    for (int i = 1; i <= 40; ++i) {
+        test::SetTouch(128, 76, 1);
+        scene.Frame();
+        const s32 entry = IndexShared_GetEntryIndex(&app->shared);
+        if (entry != shown) {
+            held += " " + std::to_string(entry);
+            if (lastMove != 0 && i - lastMove < shortestGap) {
+                shortestGap = i - lastMove;
+            }
+            lastMove = i;
+            shown = entry;
+        }
+    }
+    test::SetTouch(0, 0, 0);
+    Settle(scene);
+    std::printf("held previous%s gap over 3 %d\n", held.c_str(), shortestGap > 3 && shortestGap < 1000 ? 1 : 0);
     // A hold of the back tab switches on its second frame.
     test::SetTouch(228, 24, 1);
     scene.Frame();
@@ -759,6 +781,7 @@ TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
         "seen only footprint 0 icons 0 0 plate 1\n",
         "up at the start: action 0 row 0 tab 0 entry 0 cries 2\n",
         "down at the end: action 0 row 0 tab 0 entry 2 cries 4\n",
+        "held previous 1 0 gap over 3 1\n",
         "back held first 0 second 1\n",
         "b in mode 0 back 1\n",
     };
