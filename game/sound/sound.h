@@ -39,6 +39,9 @@ inline constexpr u32 SOUND_SPECIES_LAST = 495;
 // Cry variants 0-12 take the pitch of their table row; 13 is the chorus of
 // handles 1 and 8.
 inline constexpr u32 SOUND_CRY_VARIANT_CHORUS = 13;
+// 14: the species' plain cry at full volume, centre pan, whatever the
+// caller passes.
+inline constexpr u32 SOUND_CRY_VARIANT_PLAIN = 14;
 inline constexpr s32 SOUND_CRY_CHORUS_PITCH = 20;
 // No sequence holds the cry.
 inline constexpr u32 SOUND_NO_SEQUENCE = 0xFFFFFFFF;
@@ -194,6 +197,9 @@ s32 Sound_PlayCryWithAnimation(u32 species, u32 animationKind, u32 form);
 void Sound_StopCreatureCry(s32 fadeFrames);
 // Also true while a delayed cry waits for its frame.
 bool Sound_IsCreatureCryPlaying();
+// Cries asked for since the process began, whether their sequence exists
+// or not (for tests and tools).
+u32 Sound_CountCryRequests();
 void Sound_SetKeepPreviousCry(bool keep);
 void Sound_SetStandardCryOnly(bool standardOnly);
 bool Sound_IsStandardCryOnly();

@@ -9,6 +9,8 @@ namespace {
 constexpr u32 CRY_VARIANT_COUNT = 13;
 constexpr s32 CRY_FULL_VOLUME = 127;
 
+u32 sCryRequests = 0;
+
 // The track pitch (1/64 semitone) of each variant; the variant's only
 // parameter. Variants outside the table cry as variant 0.
 constexpr s32 kVariantPitches[CRY_VARIANT_COUNT] = { 0, 60, -44, -96, -128, -224, 0, 0, 0, 0, 0, 0, 0 };
@@ -79,7 +81,13 @@ s32 Sound_PlayCreatureCryEx(u32 variant, u32 species, s32 pan, s32 volume, u32 h
     (void)heapId;
     SoundState &s = Sound_State();
     s.standardCryOnly = false;
+    sCryRequests++;
     u32 sequence = Sound_GetCrySequence(CrySpecies(species), form);
+    if (variant == SOUND_CRY_VARIANT_PLAIN) {
+        // The plain cry ignores the caller's pan and volume.
+        pan = 0;
+        volume = CRY_FULL_VOLUME;
+    }
     if (variant == SOUND_CRY_VARIANT_CHORUS) {
         return PlayChorus(sequence, pan, volume) ? 1 : 0;
     }
@@ -147,4 +155,9 @@ void Sound_SetStandardCryOnly(bool standardOnly)
 bool Sound_IsStandardCryOnly()
 {
     return Sound_State().standardCryOnly;
+}
+
+u32 Sound_CountCryRequests()
+{
+    return sCryRequests;
 }

@@ -296,6 +296,199 @@ void AddTouchScreen(std::vector<std::vector<u8>> &m)
     m[83] = buttons[1];
 }
 
+// Sequences whose frames name cells of their own (a button's rest and lit
+// looks).
+std::vector<std::vector<u8>> CellsAndFrames(const std::vector<std::vector<std::array<u16, 3>>> &cells,
+    const std::vector<u16> &radii, const std::vector<std::vector<u16>> &sequences)
+{
+    CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_32K;
+    for (size_t i = 0; i < cells.size(); i++) {
+        CellDesc cell;
+        cell.attributes = radii[i];
+        cell.oams = cells[i];
+        bank.cells.push_back(cell);
+    }
+    AnimBankDesc anims;
+    for (const auto &frames : sequences) {
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        for (u16 index : frames) {
+            AnimFrameDesc frame;
+            frame.duration = 1;
+            frame.index = index;
+            sequence.frames.push_back(frame);
+        }
+        anims.sequences.push_back(sequence);
+    }
+    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)),
+        G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
+}
+
+std::vector<u8> SizedScreen(u32 w, u32 h, u16 entry)
+{
+    ScreenDesc screen;
+    screen.width = static_cast<u16>(w * 8);
+    screen.height = static_cast<u16>(h * 8);
+    screen.entries.assign(w * h, entry);
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+void AddEntryPages(std::vector<std::vector<u8>> &m)
+{
+    // Main screen: a blue top bar, the grey picture panel, a dark panel for
+    // height and weight, a mid-grey description band (violet and teal on
+    // the language page); the frame's red title bar.
+    std::vector<u16> entryColours = MainColours();
+    const u16 extra[] = { 0, 0, 0, 0, Rgb15(31, 31, 31), Rgb15(26, 6, 6), 0, Rgb15(14, 14, 16), 0, Rgb15(4, 20, 20),
+        Rgb15(18, 8, 26), Rgb15(6, 12, 30) };
+    for (u32 i = 4; i < 12; i++) {
+        entryColours[16 + i] = extra[i];
+    }
+    m[6] = BagPaletteFile(entryColours);
+    m[33] = BagTiles4(16, [](u32 t) { return static_cast<u8>(t); });
+    m[50] = SizedScreen(32, 3, Tile(11, 1));
+    m[51] = G2dFile(G2D_BLOCK_SCREEN, [] {
+        ScreenDesc screen;
+        screen.width = 256;
+        screen.height = 13 * 8;
+        for (u32 y = 0; y < 13; y++) {
+            for (u32 x = 0; x < 32; x++) {
+                screen.entries.push_back(x < 12 ? Tile(7, 1) : Tile(0, 0));
+            }
+        }
+        return ScreenBlockData(screen);
+    }());
+    m[52] = SizedScreen(20, 8, Tile(3, 1));
+    m[54] = SizedScreen(32, 8, Tile(2, 1));
+    m[55] = SizedScreen(32, 8, Tile(10, 1));
+    m[56] = SizedScreen(20, 8, Tile(9, 1));
+    m[57] = FullScreenFile(Screen([](u32, u32 y) { return y < 2 ? Tile(5, 1) : Tile(0, 0); }));
+    // Touch screen: the tab bar's grey strip, the panel's dark ground with
+    // the two large buttons' beds in palettes 4 and 5.
+    m[34] = BagTiles4(16, [](u32 t) { return static_cast<u8>(t); });
+    m[59] = FullScreenFile(Screen([](u32, u32 y) { return y < 6 ? Tile(7, 1) : Tile(0, 0); }));
+    m[62] = FullScreenFile(Screen([](u32, u32 y) { return y >= 6 ? Tile(3, 1) : Tile(0, 0); }));
+    m[63] = SizedScreen(20, 6, Tile(2, 5));
+    m[60] = SizedScreen(20, 6, Tile(2, 4));
+    for (const auto &[member, colour] : { std::pair<u32, u16> { 8, Rgb15(31, 31, 31) },
+             std::pair<u32, u16> { 9, Rgb15(8, 10, 24) }, std::pair<u32, u16> { 10, Rgb15(31, 26, 2) } }) {
+        std::vector<u16> look(16, 0);
+        look[2] = colour;
+        m[member] = BagPaletteFile(look);
+    }
+    // Tabs: 32 x 32, a colour each; the lit look has a yellow fill.
+    m[11] = PaletteLinesFile(ObjColours(), 6);
+    std::vector<std::vector<u8>> tabs;
+    const u8 tabColours[6] = { 8, 9, 10, 11, 12, 2 };
+    for (u8 colour : tabColours) {
+        tabs.push_back(PieceTiles(32, 32, [colour](u32 x, u32 y) { return Framed(x, y, 32, 32, 4, colour); }));
+    }
+    tabs.push_back(PieceTiles(32, 32, [](u32 x, u32 y) { return Framed(x, y, 32, 32, 4, 6); }));
+    m[96] = ObjTiles(tabs);
+    std::vector<std::vector<std::array<u16, 3>>> tabCells;
+    std::vector<std::vector<u16>> tabFrames;
+    for (u16 k = 0; k < 7; k++) {
+        tabCells.push_back({ BagOam(-16, -16, 0, 2, static_cast<u16>(16 * k)) });
+    }
+    for (u16 k = 0; k < 6; k++) {
+        tabFrames.push_back({ k, k, k, 6 });
+    }
+    auto tabBanks = CellsAndFrames(tabCells, std::vector<u16>(7, 6), tabFrames);
+    m[94] = tabBanks[0];
+    m[95] = tabBanks[1];
+    // Type icons 32 x 16 in three colours and the 128 x 16 category plate.
+    m[13] = PaletteLinesFile(ObjColours(), 5);
+    std::vector<std::vector<u8>> icons;
+    for (u8 colour : { u8 { 8 }, u8 { 9 }, u8 { 12 } }) {
+        icons.push_back(PieceTiles(32, 16, [colour](u32 x, u32 y) { return Framed(x, y, 32, 16, 4, colour); }));
+    }
+    for (u32 k = 0; k < 4; k++) {
+        icons.push_back(PieceTiles(32, 16, [k](u32 x, u32 y) { return Framed(x + 32 * k, y, 128, 16, 4, 1); }));
+    }
+    m[90] = ObjTiles(icons);
+    std::vector<std::vector<std::array<u16, 3>>> iconCells;
+    for (u16 k = 0; k < 17; k++) {
+        iconCells.push_back({ BagOam(-16, -8, 1, 2, static_cast<u16>(8 * (k % 3))) });
+    }
+    std::vector<std::array<u16, 3>> plate;
+    for (u16 k = 0; k < 4; k++) {
+        plate.push_back(BagOam(static_cast<s16>(-64 + 32 * k), -8, 1, 2, static_cast<u16>(24 + 8 * k)));
+    }
+    iconCells.push_back(plate);
+    std::vector<u16> iconRadii(17, 4);
+    iconRadii.push_back(9);
+    auto iconBanks = CellsAndAnims(iconCells, iconRadii, 1);
+    m[88] = iconBanks[0];
+    m[89] = iconBanks[1];
+    // Large buttons: 128 x 32 in two halves; four frames, the third (held)
+    // drawn lit.
+    m[102] = ObjTiles({ PieceTiles(64, 32, [](u32 x, u32 y) { return Framed(x, y, 128, 32, 4, 11); }),
+        PieceTiles(64, 32, [](u32 x, u32 y) { return Framed(x + 64, y, 128, 32, 4, 11); }),
+        PieceTiles(64, 32, [](u32 x, u32 y) { return Framed(x, y, 128, 32, 4, 6); }),
+        PieceTiles(64, 32, [](u32 x, u32 y) { return Framed(x + 64, y, 128, 32, 4, 6); }) });
+    auto large = CellsAndFrames({ { BagOam(-64, -16, 1, 3, 0), BagOam(0, -16, 1, 3, 32) },
+                                    { BagOam(-64, -16, 1, 3, 64), BagOam(0, -16, 1, 3, 96) } },
+        { 9, 9 }, { { 0, 0, 1, 0 } });
+    m[100] = large[0];
+    m[101] = large[1];
+    // Small buttons: 32 x 32 language buttons, a colour each, yellow when
+    // shown; two 16 x 16 arrow marks.
+    std::vector<std::vector<u8>> small;
+    const u8 languageColours[6] = { 8, 9, 10, 11, 12, 5 };
+    for (u8 colour : languageColours) {
+        small.push_back(PieceTiles(32, 32, [colour](u32 x, u32 y) { return Framed(x, y, 32, 32, 4, colour); }));
+        small.push_back(PieceTiles(32, 32, [](u32 x, u32 y) { return Framed(x, y, 32, 32, 4, 6); }));
+    }
+    for (u32 down = 0; down < 2; down++) {
+        small.push_back(PieceTiles(16, 16, [down](u32 x, u32 y) {
+            const u32 row = down != 0 ? 15 - y : y;
+            return static_cast<u8>(x + 1 >= 8 - row / 2 && x <= 8 + row / 2 ? 4 : 0);
+        }));
+    }
+    m[99] = ObjTiles(small);
+    std::vector<std::vector<std::array<u16, 3>>> smallCells;
+    for (u16 k = 0; k < 12; k++) {
+        smallCells.push_back({ BagOam(-16, -16, 0, 2, static_cast<u16>(16 * k)) });
+    }
+    smallCells.push_back({ BagOam(-8, -8, 0, 1, 192) });
+    smallCells.push_back({ BagOam(-8, -8, 0, 1, 196) });
+    // Language button k: animations 2k+2 (rest) and 2k+3 (shown), button 5 at 0 and 1.
+    std::vector<std::vector<u16>> smallFrames(14);
+    for (u16 k = 0; k < 6; k++) {
+        const u16 base = k == 5 ? 0 : static_cast<u16>(2 * k + 2);
+        smallFrames[base] = { static_cast<u16>(2 * k), static_cast<u16>(2 * k), static_cast<u16>(2 * k),
+            static_cast<u16>(2 * k) };
+        smallFrames[base + 1] = { static_cast<u16>(2 * k + 1) };
+    }
+    smallFrames[12] = { 12 };
+    smallFrames[13] = { 13 };
+    auto smallBanks = CellsAndFrames(smallCells, std::vector<u16>(14, 6), smallFrames);
+    m[97] = smallBanks[0];
+    m[98] = smallBanks[1];
+}
+
+std::vector<std::vector<u8>> FootprintMembers()
+{
+    // Every species' footprint: a 16 x 16 white paw print on palette 0.
+    std::vector<std::vector<u8>> m(kSpecies + 4, std::vector<u8>(4));
+    m[0] = PaletteLinesFile({ 0, Rgb15(31, 31, 31) }, 1);
+    auto banks = CellsAndAnims({ { BagOam(-8, -8, 0, 1, 0) } }, { 3 }, 1);
+    m[1] = banks[1];
+    m[2] = banks[0];
+    const std::vector<u8> chars = ObjTiles({ PieceTiles(16, 16, [](u32 x, u32 y) {
+        const int dx = 2 * static_cast<int>(x) - 15;
+        const int dy = 2 * static_cast<int>(y) - 17;
+        const bool pad = dx * dx + dy * dy <= 60;
+        const bool toe = y < 5 && (x % 5) >= 1 && (x % 5) <= 3;
+        return static_cast<u8>(pad || toe ? 1 : 0);
+    }) });
+    for (u32 s = 3; s < m.size(); s++) {
+        m[s] = chars;
+    }
+    return m;
+}
+
 } // namespace
 
 u16 IndexRegionalSpecies(u32 n)
@@ -354,14 +547,14 @@ void WriteIndexArchives(const IndexDataOptions &options)
     AddMainScreen(graphics);
     AddSprites(graphics);
     AddTouchScreen(graphics);
+    AddEntryPages(graphics);
     for (u32 member : options.emptyGraphics) {
         if (member < graphics.size()) {
             graphics[member].clear();
         }
     }
     WriteDataFile(Archive_GetPath(69), BuildArchive(graphics));
-    std::vector<std::vector<u8>> footprints(kSpecies + 4, std::vector<u8>(4));
-    WriteDataFile(Archive_GetPath(70), BuildArchive(footprints));
+    WriteDataFile(Archive_GetPath(70), BuildArchive(FootprintMembers()));
     const std::vector<std::vector<u8>> data = IndexDataMembers(options);
     WriteDataFile(Archive_GetPath(75), BuildArchive(data));
     WriteDataFile(Archive_GetPath(194), BuildArchive(data));
@@ -375,10 +568,12 @@ void WriteIndexArchives(const IndexDataOptions &options)
 
 std::map<u32, std::vector<u8>> IndexTextBanks()
 {
-    std::vector<Codes> texts(112, GameText(""));
+    std::vector<Codes> texts(126, GameText(""));
     const std::pair<u32, const char *> entries[] = { { 0, "SEEN" }, { 1, "CAUGHT" }, { 5, "NUMBERS" },
-        { 7, "SEARCH" }, { 29, "OPEN" }, { 99, "-----" }, { 100, "---" }, { 107, "CLOSE" }, { 108, "BACK" },
-        { 109, "FOUND" } };
+        { 7, "SEARCH" }, { 9, "HT" }, { 10, "WT" }, { 22, "OWN" }, { 23, "SECOND" }, { 24, "FOURTH" },
+        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 99, "-----" },
+        { 100, "---" }, { 102, "TEXT" }, { 103, "AREA" }, { 104, "CRY" }, { 105, "SIZE" }, { 106, "FORMS" },
+        { 107, "CLOSE" }, { 108, "BACK" }, { 109, "FOUND" }, { 110, "NEW ENTRY" }, { 125, "FIRST" } };
     for (const auto &[entry, text] : entries) {
         texts[entry] = GameText(text);
     }
@@ -386,8 +581,41 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
     for (u32 s = 0; s <= kSpecies + 1; s++) {
         names.push_back(GameText("KIND " + std::to_string(s)));
     }
-    return { { kIndexTextBank, BuildMessageBank(texts, 0x697) },
+    std::map<u32, std::vector<u8>> banks = { { kIndexTextBank, BuildMessageBank(texts, 0x697) },
         { kIndexSpeciesNameBank, BuildMessageBank(names, 0x412) } };
+    // Entry 0 of each bank stands for a creature only seen.
+    auto bank = [](u32 id, const std::function<std::string(u32)> &text) {
+        std::vector<Codes> list;
+        for (u32 s = 0; s <= kSpecies; s++) {
+            list.push_back(GameText(s == 0 ? std::string("?????") : text(s)));
+        }
+        return BuildMessageBank(list, static_cast<u16>(id));
+    };
+    std::vector<Codes> descriptions;
+    for (u32 s = 0; s <= kSpecies; s++) {
+        Codes codes = GameChars(s == 0 ? std::string("?????") : "WORDS ON KIND " + std::to_string(s));
+        codes.push_back(0xE000); // a second line
+        const Codes second = GameChars("ITS SECOND LINE");
+        codes.insert(codes.end(), second.begin(), second.end());
+        codes.push_back(0xFFFF);
+        descriptions.push_back(codes);
+    }
+    banks[706] = BuildMessageBank(descriptions, 0x706);
+    banks[711] = bank(711, [](u32 s) { return "SORT " + std::to_string(s); });
+    for (u32 id : { 709u, 710u }) {
+        banks[id] = bank(id, [id](u32 s) { return std::to_string(s % 10) + "." + std::to_string(id - 700) + " M"; });
+    }
+    for (u32 id : { 707u, 708u }) {
+        banks[id] = bank(id, [id](u32 s) { return std::to_string(s % 100) + "." + std::to_string(id - 700) + " KG"; });
+    }
+    // The other languages: names 713-717, categories 719-723, descriptions 701-705.
+    for (u32 slot = 0; slot < 5; slot++) {
+        const std::string tag = "L" + std::to_string(slot + 1);
+        banks[713 + slot] = bank(713 + slot, [tag](u32 s) { return tag + " NAME " + std::to_string(s); });
+        banks[719 + slot] = bank(719 + slot, [tag](u32 s) { return tag + " SORT " + std::to_string(s); });
+        banks[701 + slot] = bank(701 + slot, [tag](u32 s) { return tag + " WORDS ON " + std::to_string(s) + "."; });
+    }
+    return banks;
 }
 
 } // namespace test

@@ -8,6 +8,7 @@
 // resume mode is still undecided); Select switches to regional and back
 // (golden); B leaves, the map comes back and the start menu shows again.
 #include "game/creature_index/index_app.h"
+#include "game/creature_index/index_entry_pages.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_screen.h"
 #include "game/creature_index/index_text.h"
@@ -50,12 +51,21 @@ void SetBit(u8 *bits, u32 species)
 
 struct IndexScene : test::SceneWindow {
     test::IndexDataOptions options;
+    // Banks left out, and banks cut to their first entry (damaged texts).
+    std::vector<u32> droppedBanks;
+    std::vector<u32> shortBanks;
 
     bool Open()
     {
         std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
         for (auto &[bank, data] : test::IndexTextBanks()) {
             banks[bank] = data;
+        }
+        for (u32 bank : droppedBanks) {
+            banks.erase(bank);
+        }
+        for (u32 bank : shortBanks) {
+            banks[bank] = test::BuildMessageBank({ test::GameText("ONLY") }, static_cast<u16>(bank));
         }
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         test::WriteStartMenuIconArchive();
@@ -391,6 +401,458 @@ TEST(IndexGolden, TheStartMenuOpensTheListWhichScrollsSwitchesNumberingAndCloses
     for (const char *line : expected) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
     }
+}
+
+// The entry pages are settled once all four runners run, no switch runs and
+// the controller's first free frame has passed.
+bool EntrySettled(IndexApp *app)
+{
+    if (app == nullptr) {
+        return false;
+    }
+    for (IndexModuleRunner *runner : app->runners) {
+        if (!IndexModuleRunner_IsRunning(runner)) {
+            return false;
+        }
+    }
+    for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
+        if (IndexRequestDispatcher_IsBusy(dispatcher)) {
+            return false;
+        }
+    }
+    return IndexTabController_GetTabFade(&app->logicModules[5]) == 1;
+}
+
+bool WaitForEntry(IndexScene &scene)
+{
+    for (int i = 0; i < 120; ++i) {
+        scene.Frame();
+        if (EntrySettled(IndexApp_GetRunning())) {
+            scene.Frame();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The seen creatures of the list demonstration, the caught one (regional 2)
+// also recorded in languages 3 and 5, the language viewer on: A on its
+// row opens the text tab with its cry; a language button shows that
+// language; Down steps to the next entry with its cry; B glides the picture
+// home and the next opening starts on that entry.
+int RunEntry()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    // Bits by language: 1, 2, 3, 5, 4, 7.
+    progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 3;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    if (scene.WaitForList() == nullptr) {
+        return 92;
+    }
+    const u32 cries = Sound_CountCryRequests();
+    scene.Press(SIM_BUTTON_A);
+    if (!WaitForEntry(scene)) {
+        std::printf("no entry\n");
+        return 93;
+    }
+    app = IndexApp_GetRunning();
+    auto *bar = static_cast<IndexTabBarState *>(app->displayModules[3].logicData);
+    auto *panel = static_cast<IndexInfoPanelWork *>(app->runners[1]->logicContext.work);
+    std::printf("entry species %d caught %d cries %u mask %u tab %d text state %d\n",
+        IndexShared_GetCurrentSpecies(&app->shared) == static_cast<s32>(caught) ? 1 : 0,
+        IndexShared_GetCurrentStatus(&app->shared), Sound_CountCryRequests() - cries,
+        panel != nullptr ? panel->languageMask : 0, bar->controller->currentTab, bar->tabStates[0]);
+    int failures = scene.Compare("index_entry_text.png") != 0;
+
+    // Language button 1 (language 3) held: the language page restarts runner 0.
+    const u32 before = Sound_CountCryRequests();
+    for (int i = 0; i < 3; ++i) {
+        test::SetTouch(68, 176, 1);
+        scene.Frame();
+    }
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+    for (int i = 0; i < 60 && !EntrySettled(IndexApp_GetRunning()); ++i) {
+        scene.Frame();
+    }
+    scene.Frame();
+    app = IndexApp_GetRunning();
+    auto *language = static_cast<IndexLanguageState *>(app->logicModules[4].logicData);
+    std::printf("language page %d code %d cries %u\n",
+        app->runners[0]->logicData == app->logicModules[4].logicData ? 1 : 0, language->language,
+        Sound_CountCryRequests() - before);
+    failures += scene.Compare("index_entry_language.png") != 0;
+
+    // Down: the next entry, back on the text tab, with its cry.
+    const u32 beforeDown = Sound_CountCryRequests();
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 60 && !EntrySettled(IndexApp_GetRunning()); ++i) {
+        scene.Frame();
+    }
+    scene.Frame();
+    scene.Frame();
+    app = IndexApp_GetRunning();
+    const s32 next = IndexShared_GetCurrentSpecies(&app->shared);
+    std::printf("down entry %d text %d cries %u\n", IndexShared_GetEntryIndex(&app->shared),
+        app->runners[0]->logicData == app->logicModules[2].logicData ? 1 : 0,
+        Sound_CountCryRequests() - beforeDown);
+
+    // B: the picture glides to the list's place.
+    scene.Press(SIM_BUTTON_B);
+    std::string glide;
+    s32 lastX = 48, lastY = 72;
+    for (int i = 0; i < 60; ++i) {
+        scene.Frame();
+        app = IndexApp_GetRunning();
+        CreatureSprite *picture = app != nullptr ? IndexDrawing_GetCreature(&app->drawing, 0) : nullptr;
+        if (picture != nullptr) {
+            const s32 x = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X);
+            const s32 y = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y);
+            if (x != lastX || y != lastY) {
+                glide += " " + std::to_string(x) + "," + std::to_string(y);
+                lastX = x;
+                lastY = y;
+            }
+        }
+        if (app != nullptr && IndexModuleRunner_IsRunning(app->runners[0])
+            && app->runners[0]->logicData == app->logicModules[0].logicData) {
+            break;
+        }
+    }
+    std::printf("glide%s\n", glide.c_str());
+    scene.WaitForList();
+    bool showAgain = false;
+    const bool back = scene.Leave(&showAgain);
+    std::printf("back %d resume %d\n", back ? 1 : 0,
+        scene.field->indexViewState[0] == static_cast<u32>(next) ? 1 : 0);
+    scene.Press(SIM_BUTTON_B);
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 94;
+    }
+    app = IndexApp_GetRunning();
+    std::printf("reopened on it %d\n", IndexShared_GetCurrentSpecies(&app->shared) == next ? 1 : 0);
+    scene.Leave(&showAgain);
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(IndexGolden, AOnACaughtRowOpensItsEntryWithLanguagesAndBGlidesBack)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunEntry, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        "entry species 1 caught 2 cries 1 mask 7 tab 0 text state 1\n",
+        "language page 1 code 3 cries 0\n",
+        "down entry 2 text 1 cries 1\n",
+        "glide 50,74 52,76 54,78 56,80\n",
+        "back 1 resume 1\n",
+        "reopened on it 1\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
+// Touches (touch-screen pixels) held for frames, then a release frame.
+void Hold(IndexScene &scene, u16 x, u16 y, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        test::SetTouch(x, y, 1);
+        scene.Frame();
+    }
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+}
+
+void Settle(IndexScene &scene)
+{
+    for (int i = 0; i < 60 && !EntrySettled(IndexApp_GetRunning()); ++i) {
+        scene.Frame();
+    }
+    scene.Frame();
+    scene.Frame();
+}
+
+// One visit of the entry pages through a table of touches and keys, each
+// case printing what it changed: sounds, tab, cursor, entry, cries.
+int RunTabCases()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    // Language 3 and bits past the six codes, which no button shows.
+    progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 6 | 1 << 7;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    if (!WaitForEntry(scene)) {
+        return 93;
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    auto *bar = static_cast<IndexTabBarState *>(app->displayModules[3].logicData);
+    auto work = [&] { return static_cast<IndexTabBarWork *>(app->runners[3]->logicContext.work); };
+    auto panel = [&] { return static_cast<IndexInfoPanelWork *>(app->runners[1]->logicContext.work); };
+    const u32 cries = Sound_CountCryRequests() - 1; // the opening's cry counts as 1
+    auto report = [&](const char *name) {
+        std::printf("%s: action %u row %u tab %d entry %d cries %u\n", name, Sound_CountLoggedEffect(INDEX_SOUND_ACTION),
+            Sound_CountLoggedEffect(INDEX_SOUND_ROW), bar->controller->currentTab,
+            IndexShared_GetEntryIndex(&app->shared), Sound_CountCryRequests() - cries);
+        Sound_ResetEffectLog();
+    };
+    auto view = [&] { return static_cast<IndexInfoView *>(app->runners[0]->displayContext.work); };
+    auto drawn = [&](const char *name) {
+        IndexInfoView *v = view();
+        std::printf("%s footprint %d icons %d %d plate %d\n", name, v != nullptr && v->footprint != nullptr ? 1 : 0,
+            v != nullptr && v->icons[0] != nullptr ? 1 : 0, v != nullptr && v->icons[1] != nullptr ? 1 : 0,
+            v != nullptr && v->plateLabel != nullptr ? 1 : 0);
+    };
+    drawn("caught");
+    std::printf("mask %u\n", panel() != nullptr ? panel()->languageMask : 99);
+    Sound_ResetEffectLog();
+    Hold(scene, 28, 24, 3);
+    report("text tab again");
+    Hold(scene, 28, 176, 3);
+    report("own language again");
+    Hold(scene, 148, 24, 5);
+    report("size held");
+    Hold(scene, 148, 24, 2);
+    report("size pressed again");
+    Hold(scene, 68, 24, 4);
+    report("area held");
+    // Keys: the cursor passes over the locked forms tab.
+    std::string columns;
+    scene.Press(SIM_BUTTON_A); // back to key mode on the text tab: the tab shown, nothing
+    for (int i = 0; i < 4; ++i) {
+        scene.Press(SIM_BUTTON_RIGHT);
+        columns += " " + std::to_string(work()->grid.column);
+    }
+    std::printf("right%s\n", columns.c_str());
+    scene.Press(SIM_BUTTON_LEFT);
+    std::printf("left %d\n", work()->grid.column);
+    Sound_ResetEffectLog();
+    scene.Press(SIM_BUTTON_A);
+    scene.Press(SIM_BUTTON_A);
+    report("a twice on size");
+    // The panel: Up to the first entry, then Up again at the start.
+    scene.Press(SIM_BUTTON_UP);
+    Settle(scene);
+    report("up");
+    std::printf("first entry mask %u\n", panel() != nullptr ? panel()->languageMask : 99);
+    drawn("seen only");
+    scene.Press(SIM_BUTTON_UP);
+    Settle(scene);
+    report("up at the start");
+    for (int i = 0; i < 2; ++i) {
+        scene.Press(SIM_BUTTON_DOWN);
+        Settle(scene);
+    }
+    Sound_ResetEffectLog();
+    scene.Press(SIM_BUTTON_DOWN);
+    Settle(scene);
+    report("down at the end");
+    // The previous button held: one entry each time the page has been
+    // rebuilt, then nothing at the start.
+    std::string held;
+    s32 shown = IndexShared_GetEntryIndex(&app->shared);
+    int lastMove = 0;
+    int shortestGap = 1000;
+    for (int i = 1; i <= 40; ++i) {
+        test::SetTouch(128, 76, 1);
+        scene.Frame();
+        const s32 entry = IndexShared_GetEntryIndex(&app->shared);
+        if (entry != shown) {
+            held += " " + std::to_string(entry);
+            if (lastMove != 0 && i - lastMove < shortestGap) {
+                shortestGap = i - lastMove;
+            }
+            lastMove = i;
+            shown = entry;
+        }
+    }
+    test::SetTouch(0, 0, 0);
+    Settle(scene);
+    std::printf("held previous%s gap over 3 %d\n", held.c_str(), shortestGap > 3 && shortestGap < 1000 ? 1 : 0);
+    // A hold of the back tab switches on its second frame.
+    test::SetTouch(228, 24, 1);
+    scene.Frame();
+    const bool first = IndexRequestDispatcher_IsBusy(app->dispatchers[2]);
+    test::SetTouch(228, 24, 1);
+    scene.Frame();
+    const bool second = IndexRequestDispatcher_IsBusy(app->dispatchers[2]);
+    test::SetTouch(0, 0, 0);
+    std::printf("back held first %d second %d\n", first ? 1 : 0, second ? 1 : 0);
+    scene.WaitForList();
+    // B in touch mode: a touch on the panel's ground, then B.
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    app = IndexApp_GetRunning();
+    Hold(scene, 240, 100, 2);
+    const s32 mode = IndexShared_GetInputMode(&app->shared);
+    scene.Press(SIM_BUTTON_B);
+    std::printf("b in mode %d back %d\n", mode, scene.WaitForList() != nullptr ? 1 : 0);
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunTabCases, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        // Own language and language 3; the bits past the codes show nothing.
+        "mask 3\n",
+        "text tab again: action 0 row 0 tab 0 entry 1 cries 1\n",
+        "own language again: action 0 row 0 tab 0 entry 1 cries 1\n",
+        // Refused tabs sound once a press, however long held.
+        "size held: action 1 row 0 tab 0 entry 1",
+        "size pressed again: action 1 row 0 tab 0 entry 1",
+        "area held: action 1 row 0 tab 0 entry 1",
+        // The refused area touch left the cursor on the area tab.
+        "right 2 3 5 5\n",
+        "left 3\n",
+        "a twice on size: action 2 row 0 tab 0 entry 1",
+        // A scroll cries; the silent ends and the tab touches do not.
+        "up: action 0 row 1 tab 0 entry 0 cries 2\n",
+        "first entry mask 0\n",
+        // Seen only: no footprint and no icons; equal types: one icon.
+        "caught footprint 1 icons 1 0 plate 1\n",
+        "seen only footprint 0 icons 0 0 plate 1\n",
+        "up at the start: action 0 row 0 tab 0 entry 0 cries 2\n",
+        "down at the end: action 0 row 0 tab 0 entry 2 cries 4\n",
+        "held previous 1 0 gap over 3 1\n",
+        "back held first 0 second 1\n",
+        "b in mode 0 back 1\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
+// The entry's texts damaged: the description, height and weight banks
+// missing, the category and language 3's banks cut to one entry. The
+// entry, its language page and a scroll still run, and B leaves.
+int RunDamagedTexts()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    scene.droppedBanks = { 706, 707, 708, 709, 710 };
+    scene.shortBanks = { 711, 713, 719, 701 };
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    progress->languages[caught] = 1 << 1 | 1 << 2;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    const bool opened = WaitForEntry(scene);
+    Hold(scene, 68, 176, 3);
+    Settle(scene);
+    IndexApp *app = IndexApp_GetRunning();
+    const bool language = app->runners[0]->logicData == app->logicModules[4].logicData;
+    scene.Press(SIM_BUTTON_DOWN);
+    Settle(scene);
+    scene.Press(SIM_BUTTON_B);
+    const bool back = scene.WaitForList() != nullptr;
+    bool showAgain = false;
+    const bool left = scene.Leave(&showAgain);
+    std::printf("damaged texts opened %d language %d back %d left %d\n", opened ? 1 : 0, language ? 1 : 0,
+        back ? 1 : 0, left ? 1 : 0);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, DamagedEntryTextsStillShowTheEntryItsLanguageAndScroll)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunDamagedTexts, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("damaged texts opened 1 language 1 back 1 left 1\n"), std::string::npos)
+        << child.output;
 }
 
 } // namespace

@@ -355,6 +355,25 @@ TEST_F(SoundTest, TheChorusPlaysOnHandles1And8)
     }
 }
 
+TEST_F(SoundTest, ThePlainCryIgnoresPanAndVolume)
+{
+    // Kind 14 with the index's 511s: the species' cry, full volume, centre.
+    const u32 asked = Sound_CountCryRequests();
+    EXPECT_EQ(Sound_PlayCreatureCryEx(SOUND_CRY_VARIANT_PLAIN, 25, 511, 511, 511, 0), 1);
+    SoundCommandList sent = layer->Frame();
+    EXPECT_EQ(layer->Prepared(sent), std::vector<u32> { CRY_25 });
+    std::optional<u32> player = PlayerOf(*layer, sent, CRY_25);
+    ASSERT_TRUE(player.has_value());
+    EXPECT_EQ(Volumes(sent, *player), std::vector<s32> {});
+    for (const auto &pan : SoundCommandsOf(sent, kSetTrackParam, 9)) {
+        EXPECT_EQ(static_cast<s8>(pan.words[3]), 0);
+    }
+    EXPECT_TRUE(SoundCommandsOf(sent, kSetTrackParam, 12).empty());
+    EXPECT_EQ(Sound_CountCryRequests(), asked + 1);
+    Sound_StopCreatureCry(0);
+    layer->Frame();
+}
+
 TEST_F(SoundTest, ADelayedCryStartsInItsFrameAndCountsAsPlaying)
 {
     EXPECT_EQ(Sound_PlayCreatureCryDelayed(25, 3, 0), 1);
