@@ -3,6 +3,8 @@
 
 #include "game/battle/battle_context.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/field_events/facilities/in_game_trade.h"
+#include "game/scenes/trade_anim.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/trainers/trainer_data.h"
@@ -46,6 +48,7 @@
 #include "support/storage_box_data.h"
 #include "support/title_data_tree.h"
 #include "support/town_map_data.h"
+#include "support/trade_anim_data.h"
 #include "support/trainer_builder.h"
 
 #include <algorithm>
@@ -84,6 +87,21 @@ constexpr u16 kScratch = 0x8004;
 constexpr u16 kSeenTrainer = 0x8005;
 constexpr u32 kTrainerScriptFile = 1114;
 
+// An in-game trade record: the offered kind, its six genetic values, ids,
+// conditions, held item, the trainer's gender and id, the kind wanted.
+Bytes PlayTradeRecord()
+{
+    const u32 words[20] = { kPlayTradeKind, 31, 30, 29, 28, 27, 26, 0, 0x0001E240, 10, 20, 30, 40, 50, 0x00BC614E, 0,
+        1, 0, 2, kPlaySecondGiftKind };
+    Bytes bytes;
+    for (u32 word : words) {
+        for (u32 i = 0; i < 4; i++) {
+            bytes.push_back(static_cast<u8>(word >> (8 * i)));
+        }
+    }
+    return bytes;
+}
+
 std::vector<u8> RouteScripts()
 {
     ScriptBuilder b;
@@ -119,6 +137,10 @@ std::vector<u8> RouteScripts()
     // Then the two-word question; the input closes and reopens the map itself.
     b.Op(ScriptOp::ChoosePhraseWords).Value(0).Var(kPlayPhraseEnteredVar).Var(kPlayPhraseWord1Var);
     b.Var(kPlayPhraseWord2Var);
+    // Then its trade: the party's last creature for its own; the film plays
+    // over the closed map.
+    b.Op(ScriptOp::LoadInGameTrade).U8(0).Op(ScriptOp::RunInGameTrade).Value(kPlayTradeSlot);
+    b.Op(ScriptOp::FreeInGameTrade);
     b.Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -289,6 +311,11 @@ void WritePlayMessages()
     banks[MESSAGE_BANK_SPECIES_NAMES] = KindNameBank();
     banks[kPlaceNameBank] = PlaceNameBank();
     banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText) }, 0x6001);
+    // The clerk's trade: its nickname, trainer and lines; the film's lines.
+    banks[IN_GAME_TRADE_BANK] = BuildMessageBank({ GameText("ZED"), GameText("A"), GameText("B"), GameText("C"),
+                                                      GameText("ADA"), GameText("D"), GameText("E"), GameText("F") },
+        0x1234);
+    banks[TRADE_ANIM_MESSAGE_BANK] = BuildMessageBank(TradeSceneMessages(), 0x3500);
     banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
@@ -705,6 +732,10 @@ void WritePlayDataTree()
     }
     regional.push_back(static_cast<u16>(kPlayTrainerKind));
     WriteGameArchive(145, { RegionalIndexMember(regional) });
+    // The clerk's trade (archive 115's record 0): the trainer's kind at
+    // level 3 for whatever the player gives; the film's scenes (archive 93).
+    WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { PlayTradeRecord() });
+    WriteArchiveMembers(Archive_GetPath(93), TradeSceneMembers());
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells.

@@ -79,8 +79,10 @@
 //   (mode 0, kind kPlayRecordsKind; bank 22, archive 123), reopens the map,
 //   asks for two words on the phrase input (it closes and reopens the map;
 //   kPlayPhraseEnteredVar, kPlayPhraseWord1Var, kPlayPhraseWord2Var; the
-//   word, template and label texts of phrase_word_data.h) and counts the
-//   visits (kPlayClerkVisitVar).
+//   word, template and label texts of phrase_word_data.h), then
+//   trades the party's creature in kPlayTradeSlot for one of kind
+//   kPlayTradeKind (the trade film over the closed map; archive 93, banks
+//   350 and 370) and counts the visits (kPlayClerkVisitVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -150,6 +152,9 @@ inline constexpr u16 kPlayClerkVisitVar = 0x4068;
 inline constexpr u16 kPlayPhraseEnteredVar = 0x4069;
 inline constexpr u16 kPlayPhraseWord1Var = 0x406A;
 inline constexpr u16 kPlayPhraseWord2Var = 0x406B;
+// The clerk's trade: the party slot given and the kind received.
+inline constexpr u16 kPlayTradeSlot = 3;
+inline constexpr u32 kPlayTradeKind = 30;
 // The records' kind with the facility rank.
 inline constexpr u16 kPlayRecordsKind = 2;
 inline constexpr const char *kPlayPersonText = "HelloThere";

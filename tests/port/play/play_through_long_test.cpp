@@ -2198,8 +2198,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The tutor's relearner and the egg's hatch each closed and reopened
     // the map: two more set-ups. The hatched egg is the party's fourth.
     // The capsule editor's visit reopens the map once more, and so do the
-    // facility records and the phrase input after them.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 15" });
+    // facility records, the phrase input and the clerk's trade after them.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 16" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2211,7 +2211,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 16" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 17" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2269,7 +2269,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_LT(test::PhraseWordText(611, 21), test::PhraseWordText(611, 47));
     EXPECT_EQ(test::PhraseWordText(611, 21).substr(0, 2), "Aa");
     EXPECT_EQ(test::PhraseWordText(611, 47).substr(0, 2), "Aa");
-    ExpectLine(out, "after the clerk", { route, "party 4 ", "set-up 14" });
+    // Then the clerk's trade: the film played over the closed map (one more
+    // set-up), and the hatched creature in the last slot left for one of the
+    // clerk's kind at its level, with its HP.
+    const std::string traded = " " + std::to_string(test::kPlayTradeKind) + "/1 hp 12/12";
+    ExpectLine(out, "after the clerk", { route, "party 4 ", traded, "set-up 15" });
+    EXPECT_EQ(Line(out, "after the clerk").find(" " + hatchedKind + "/1 "), std::string::npos) << out;
     // The treat case on Y: the flow's screens in order, the fed and the
     // discarded treat gone, the kept one moved forward; its map reopening
     // counts one set-up.
@@ -2277,7 +2282,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
                        "friendship +1\n"),
         std::string::npos)
         << out;
-    ExpectLine(out, "treats fed", { route, "party 4 ", "set-up 15" });
+    ExpectLine(out, "treats fed", { route, "party 4 ", "set-up 16" });
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
 
     for (const char *golden :
