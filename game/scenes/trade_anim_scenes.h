@@ -12,6 +12,7 @@
 //
 // Sources: trade_anim_farewell.cpp, trade_anim_departure.cpp and
 // trade_anim_departure_tasks.cpp.
+#include "fx/fx_types.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/window.h"
 #include "game/scenes/trade_anim_farewell.h"
@@ -132,3 +133,74 @@ void TradeScroll_Stop(SysTask *task);
 TradeStreaks *TradeScroll_GetStreaks(SysTask *task);
 // Whether the streak pair has been revealed.
 s32 TradeStreaks_IsRevealed(const TradeStreaks *streaks, u32 pair);
+
+// Scenes 3 (the sent ball rising off the lower screen and leaving the
+// upper one) and 5 (the received ball coming down the other way): one
+// ball orbiting a moving base, the screens swapping once it has left the
+// view. Source: trade_anim_flight.cpp.
+struct TradeFlightMotion {
+    struct TradeFlightScene *scene;
+    SysTask *task; // null once the flight has finished (or never started)
+    TradeModelSet *set;
+    TradeModel *ball;
+    FixedVec3 base;
+    FixedVec3 offset;
+    FixedVec3 position;
+    u16 angles[3];
+    s32 velocityY;
+    s32 velocityZ;
+    s32 radiusX;
+    s32 radiusY;
+    s32 radiusXStep;
+    s32 radiusYStep;
+    s32 scaleStep;
+    s32 changeFrames;
+    s32 radiusXTarget;
+    s32 radiusYTarget;
+    s32 scaleTarget;
+    s32 snapToTargets; // the growth of scene 5 ends on its targets
+    s32 scale;
+    u16 orbit;
+    s32 orbitStep;
+    u32 phase;
+    u32 phaseCounter;
+    u32 frames;
+    u32 frameCap;
+};
+
+struct TradeFlightScene {
+    TradeAnimApp *app;
+    u32 subStep;
+    u32 frames;
+    s32 swapRequested;
+    TradeSpriteRes spriteRes;
+    ImageProxy image;
+    PaletteProxy palette;
+    Sprite *sprite;
+    BgConfig *bgConfig;
+    TradeModelSet *models;
+    TradeModel *ball;
+    TradeFlightMotion motion;
+    SysTask *swapTask;
+    Render3DState *render3d;
+    u32 swaps; // screen swaps done, for the tests
+    s32 down;  // scene 5
+    u32 layersMade;
+};
+
+void *TradeFlightUp_Init(TradeAnimApp *app);
+s32 TradeFlightUp_Main(void *scene, u32 *step);
+void TradeFlightUp_Exit(void *scene);
+void *TradeFlightDown_Init(TradeAnimApp *app);
+s32 TradeFlightDown_Main(void *scene, u32 *step);
+void TradeFlightDown_Exit(void *scene);
+
+// The background of the flights by the driver's kind: {characters,
+// screen, palette member, palette byte offset}; kinds past 3 read as 0.
+struct TradeFlightBackground {
+    u32 characters;
+    u32 screen;
+    u32 palette;
+    u32 paletteOffset;
+};
+TradeFlightBackground TradeFlight_GetBackground(u32 kind);

@@ -121,6 +121,32 @@ Bytes FloorPalette()
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
 }
 
+// 32 x 64 tiles of wide stripes, two tiles each, rising by row: the
+// flights' sky (tile 1 + n uses colour n + 1).
+Bytes SkyMap(u16 tileBase)
+{
+    std::vector<u16> entries;
+    for (u32 y = 0; y < 64; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            entries.push_back(static_cast<u16>(tileBase + (y / 8 + x / 16) % 3));
+        }
+    }
+    return Screen(256, 512, entries);
+}
+
+// Three 16-colour sets: one per kind offset (0, 32 and 64 bytes).
+Bytes SkyPalette(std::initializer_list<u16> colours)
+{
+    PaletteDesc palette;
+    palette.colors.assign(48, 0);
+    u32 i = 0;
+    for (u16 colour : colours) {
+        palette.colors[(i / 3) * 16 + 1 + i % 3] = colour;
+        ++i;
+    }
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
 // One 32 x 32 sprite (attributes: square, size 2) from tile 0.
 Bytes SquareCells(u32 cellCount)
 {
@@ -255,7 +281,8 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
     m[5] = Lz(CableTiles());
     m[7] = Lz(SquareCells(2));
     m[8] = Lz(Anims({ SequenceOfDurations({ 4, 4 }, ANIM_PLAY_FORWARD),
-        SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP) }));
+        SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP), SequenceOfDurations({ 4, 4 }, ANIM_PLAY_FORWARD),
+        SequenceOfDurations({ 6, 6 }, ANIM_PLAY_FORWARD) }));
     m[9] = Lz(SpriteChars());
     m[10] = PaletteFile({ 0, Rgb15(31, 31, 20), Rgb15(30, 6, 6) });
     m[11] = Lz(StreakCells());
@@ -263,6 +290,13 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
         SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP) }));
     m[13] = StreakChars();
     m[14] = PaletteFile({ 0, Rgb15(31, 31, 31) });
+    m[15] = Lz(SkyMap(0));
+    m[16] = Lz(CharacterFile(3, 1, Tiles4({ 1, 2, 3 })));
+    m[17] = SkyPalette({ Rgb15(10, 20, 31), Rgb15(14, 24, 31), Rgb15(18, 28, 31), Rgb15(31, 18, 8),
+        Rgb15(31, 22, 12), Rgb15(31, 26, 16), Rgb15(6, 6, 18), Rgb15(8, 8, 22), Rgb15(10, 10, 26) });
+    m[24] = Lz(SkyMap(0));
+    m[25] = Lz(CharacterFile(3, 1, Tiles4({ 1, 2, 3 })));
+    m[26] = SkyPalette({ Rgb15(8, 26, 12), Rgb15(12, 29, 16), Rgb15(16, 31, 20) });
     m[21] = Lz(FarewellBands());
     m[22] = Lz(CharacterFile(2, 1, Tiles4({ 1, 2 })));
     m[23] = PaletteFile({ 0, Rgb15(10, 18, 12), Rgb15(16, 24, 16) });
