@@ -38,7 +38,7 @@ const TradeSceneTemplate kScenes[TRADE_ANIM_SCENE_COUNT] = {
     { TradeFarewellScene_Init, TradeFarewellScene_Main, TradeFarewellScene_Exit, 3 },
     { TradeDepartureScene_Init, TradeDepartureScene_Main, TradeDepartureScene_Exit, 3 },
     { TradeFlightUp_Init, TradeFlightUp_Main, TradeFlightUp_Exit, 3 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 1 },
+    { TradeCross_Init, TradeCross_Main, TradeCross_Exit, 1 },
     { TradeFlightDown_Init, TradeFlightDown_Main, TradeFlightDown_Exit, 5 },
     { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },
     { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },

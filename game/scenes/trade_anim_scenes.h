@@ -204,3 +204,26 @@ struct TradeFlightBackground {
     u32 paletteOffset;
 };
 TradeFlightBackground TradeFlight_GetBackground(u32 kind);
+
+// Scene 4, exchange only: the two creatures' pictures slide past each
+// other between the screens, the sent one up and the received one down.
+// Source: trade_anim_cross.cpp.
+struct TradeCrossScene {
+    TradeAnimApp *app;
+    u32 subStep;
+    s32 framesLeft;
+    BgConfig *bgConfig;
+    s32 a; // the sent picture's line, 20.12
+    s32 b; // the received picture's line
+    s32 stepA;
+    s32 stepB;
+    s32 slideDone;
+    SysTask *slideTask;
+    u32 layersMade;
+};
+
+void *TradeCross_Init(TradeAnimApp *app);
+s32 TradeCross_Main(void *scene, u32 *step);
+void TradeCross_Exit(void *scene);
+// Main BG2 to line b, main BG1 to a and sub BG1 to a + 192, all 9-bit.
+void TradeCross_SetScroll(TradeCrossScene *scene, s32 a, s32 b);

@@ -147,6 +147,32 @@ Bytes SkyPalette(std::initializer_list<u16> colours)
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
 }
 
+// The pictures' 10 x 10 frame at the top left of a 32 x 32 map: tile
+// y * 10 + x, mirrored (each tile flipped too) for member 262.
+Bytes PictureFrame(bool mirrored)
+{
+    std::vector<u16> entries(32 * 32, 0);
+    for (u32 y = 0; y < 10; ++y) {
+        for (u32 x = 0; x < 10; ++x) {
+            const u32 from = mirrored ? 9 - x : x;
+            entries[y * 32 + x] = static_cast<u16>(y * 10 + from | (mirrored ? 0x400 : 0));
+        }
+    }
+    return Screen(256, 256, entries);
+}
+
+// The crossing's backdrop: vertical bars of two colours.
+Bytes CrossMap()
+{
+    std::vector<u16> entries;
+    for (u32 y = 0; y < 32; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            entries.push_back(static_cast<u16>(x / 2 % 2));
+        }
+    }
+    return Screen(256, 256, entries);
+}
+
 // One 32 x 32 sprite (attributes: square, size 2) from tile 0.
 Bytes SquareCells(u32 cellCount)
 {
@@ -297,6 +323,9 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
     m[24] = Lz(SkyMap(0));
     m[25] = Lz(CharacterFile(3, 1, Tiles4({ 1, 2, 3 })));
     m[26] = SkyPalette({ Rgb15(8, 26, 12), Rgb15(12, 29, 16), Rgb15(16, 31, 20) });
+    m[18] = Lz(CrossMap());
+    m[19] = Lz(CharacterFile(2, 1, Tiles4({ 1, 2 })));
+    m[20] = PaletteFile({ 0, Rgb15(24, 14, 24), Rgb15(28, 20, 28) });
     m[21] = Lz(FarewellBands());
     m[22] = Lz(CharacterFile(2, 1, Tiles4({ 1, 2 })));
     m[23] = PaletteFile({ 0, Rgb15(10, 18, 12), Rgb15(16, 24, 16) });
@@ -318,6 +347,10 @@ void WriteTradeSceneArchives(const std::vector<u32> &kinds)
         records[kind * kAnimRecord] = static_cast<u8>(kTradeCryDelay);
     }
     WriteDataFile(Archive_GetPath(147), BuildArchive({ records }));
+    std::vector<Bytes> frames(264);
+    frames[262] = PictureFrame(true);
+    frames[263] = PictureFrame(false);
+    WriteDataFile(Archive_GetPath(7), BuildArchive(frames));
     WriteBattleCreaturePictures(kinds);
     WriteEggPictures();
 }

@@ -10,9 +10,10 @@
 // departure's zoomed floor (0, 2, 3: a 256-colour checker whose two
 // colours come from the background variant's slice), the cable (4, 5: a
 // column of 15 tiles along entries 1-15 of extended palette slot 3), the
-// streaks (11-14: a thin bar), the flights' skies (15-17, and 24-26 for the
+// streaks (11-14: a thin bar), the crossing's bars (18-20), the flights' skies (15-17, and 24-26 for the
 // online kind: stripes of three colours per kind) and the ball model (27: a red box of half
-// size 7.5). Archive 147 gives every kind a cry delay of 30 frames and a
+// size 7.5). Archive 7 holds the pictures' frames (262 mirrored, 263
+// plain). Archive 147 gives every kind a cry delay of 30 frames and a
 // still motion; bank 350 holds entries 0-5, each beginning with its
 // number ("M0 ", "M1 "...) and naming the template's slots.
 #include "support/archive_builder.h"

@@ -196,7 +196,7 @@ TEST_F(TradeFlightTest, EachModePlaysOnlyItsScenes)
         std::vector<s32> scenes;
     };
     const Case cases[] = {
-        { TRADE_ANIM_MODE_EXCHANGE, { 0, 1, 2, 4 } },
+        { TRADE_ANIM_MODE_EXCHANGE, { 0, 1, 2, 3, 4 } },
         { TRADE_ANIM_MODE_SEND, { 0, 1, 2 } },
         { TRADE_ANIM_MODE_RECEIVE, { 4 } },
     };
