@@ -40,7 +40,7 @@ const TradeSceneTemplate kScenes[TRADE_ANIM_SCENE_COUNT] = {
     { TradeFlightUp_Init, TradeFlightUp_Main, TradeFlightUp_Exit, 3 },
     { TradeCross_Init, TradeCross_Main, TradeCross_Exit, 1 },
     { TradeFlightDown_Init, TradeFlightDown_Main, TradeFlightDown_Exit, 5 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },
+    { TradeLanding_Init, TradeLanding_Main, TradeLanding_Exit, 5 },
     { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },
 };
 

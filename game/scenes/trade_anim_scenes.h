@@ -227,3 +227,35 @@ s32 TradeCross_Main(void *scene, u32 *step);
 void TradeCross_Exit(void *scene);
 // Main BG2 to line b, main BG1 to a and sub BG1 to a + 192, all 9-bit.
 void TradeCross_SetScroll(TradeCrossScene *scene, s32 a, s32 b);
+
+// Scene 6: the received ball settles, spinning, before a floor that
+// scrolls into place while light bands run through its colours; the ball
+// fades and the floor zooms in. Source: trade_anim_landing.cpp.
+struct TradeLandingScene {
+    TradeAnimApp *app;
+    u32 subStep;
+    u32 frames;
+    BgConfig *bgConfig;
+    TradeCableLights *lights;
+    s32 lightsRunning;
+    TradeBgZoom *zoom;
+    s32 zoomDone;
+    TradeModelSet *models;
+    TradeModel *ball;
+    u16 angles[3];
+    SysTask *riseTask;
+    SysTask *scrollTask;
+    SysTask *alphaTask;
+    s32 riseY;
+    s32 riseStep;
+    s32 riseFrames;
+    s32 scrollMain;
+    s32 scrollSub;
+    s32 scrollFrames;
+    Render3DState *render3d;
+    u32 layersMade;
+};
+
+void *TradeLanding_Init(TradeAnimApp *app);
+s32 TradeLanding_Main(void *scene, u32 *step);
+void TradeLanding_Exit(void *scene);

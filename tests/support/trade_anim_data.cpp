@@ -79,6 +79,24 @@ Bytes FloorMap()
     return Screen(1024, 1024, entries);
 }
 
+// The landing's floor: 128 x 128 one-byte entries, rings of 8 tiles
+// about the middle.
+Bytes LandingMap()
+{
+    std::vector<u16> entries;
+    auto ring = [](u32 x, u32 y) {
+        const s32 dx = static_cast<s32>(x) - 64;
+        const s32 dy = static_cast<s32>(y) - 64;
+        return static_cast<u16>((dx * dx + dy * dy) / 64 % 2);
+    };
+    for (u32 y = 0; y < 128; ++y) {
+        for (u32 x = 0; x < 128; x += 2) {
+            entries.push_back(static_cast<u16>(ring(x, y) | ring(x + 1, y) << 8));
+        }
+    }
+    return Screen(1024, 1024, entries);
+}
+
 // The cable up the middle of the screen: tile 1 + n uses entry n + 1,
 // entry 1 at the bottom row.
 Bytes CableMap()
@@ -301,6 +319,7 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
 {
     std::map<u32, Bytes> m;
     m[0] = Lz(FloorMap());
+    m[1] = Lz(LandingMap());
     m[2] = Lz(Characters8({ 16, 17 }));
     m[3] = FloorPalette();
     m[4] = Lz(CableMap());
