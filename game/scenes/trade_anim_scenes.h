@@ -2,7 +2,9 @@
 // The trade film's scenes 1 (the farewell: the sent creature's picture,
 // its messages and cry, then its ball dropping and bouncing) and 2 (the
 // departure: the ball rising between the cable lights, the screens
-// swapping, the ball shooting off among streaks, a white flash). Each
+// swapping, the ball shooting off among streaks, a white flash), and the
+// later scenes declared further down: the flights (3 and 5), the
+// pictures' crossing (4), the landing (6) and the arrival (7). Each
 // meets the driver's scene contract; the state records are here for the
 // scenes' tests, which read them between frames.
 //
@@ -10,8 +12,9 @@
 // (a layer without tiles, a sprite or model not made) and the scene still
 // runs its film to the end.
 //
-// Sources: trade_anim_farewell.cpp, trade_anim_departure.cpp and
-// trade_anim_departure_tasks.cpp.
+// Sources: trade_anim_farewell.cpp, trade_anim_departure.cpp,
+// trade_anim_departure_tasks.cpp, trade_anim_flight.cpp,
+// trade_anim_cross.cpp, trade_anim_landing.cpp, trade_anim_arrival.cpp.
 #include "fx/fx_types.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/window.h"
@@ -259,3 +262,61 @@ struct TradeLandingScene {
 void *TradeLanding_Init(TradeAnimApp *app);
 s32 TradeLanding_Main(void *scene, u32 *step);
 void TradeLanding_Exit(void *scene);
+
+// Scene 7: the received ball falls, bounces and flashes, the creature
+// comes out with its cry, and the closing message shows over a fanfare.
+// Source: trade_anim_arrival.cpp.
+struct TradeArrivalScene;
+
+struct TradeArrivalBall {
+    SysTask **owner; // cleared when the task ends
+    u32 phase;
+    TradeArrivalScene *scene;
+    TradeModel *ball;
+    s32 alpha;
+    s32 alphaStep;
+    s32 alphaFrames;
+    FixedVec3 position;
+    s32 velocity;
+    u16 angles[3];
+    s16 speed;
+    s16 speedStep;
+    s16 speedTarget;
+    s32 speedFrames;
+    u32 counter;
+};
+
+struct TradeArrivalScene {
+    TradeAnimApp *app;
+    u32 subStep;
+    u32 frames;
+    s32 fanfarePlaying;
+    CreatureSpriteManager *pictures;
+    CreatureSprite *picture;
+    CreatureSpriteFrame motion[CREATURE_SPRITE_FRAME_SCRIPT_LENGTH];
+    Sprite *lower;
+    Sprite *upper;
+    TradeSpriteRes spriteRes;
+    ImageProxy image;
+    PaletteProxy palette;
+    BgConfig *bgConfig;
+    Window window;
+    String *raw;
+    String *text; // the message last formatted
+    TradeModelSet *models;
+    TradeModel *ball;
+    TradeBrightnessState brightness;
+    SysTask *ballTask;
+    TradeArrivalBall ballState;
+    ArchiveHandle *animArchive;
+    Render3DState *render3d;
+    u32 textureKey;
+    u32 paletteKey;
+    u32 layersMade;
+    s32 lastEntry; // the message last shown, -1 before any
+    s32 cried;
+};
+
+void *TradeArrival_Init(TradeAnimApp *app);
+s32 TradeArrival_Main(void *scene, u32 *step);
+void TradeArrival_Exit(void *scene);

@@ -354,7 +354,12 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
 
 std::vector<Codes> TradeSceneMessages()
 {
-    return { Line(0, "GO ", 0, ""), Line(1, "BYE ", 0, ""), Line(2, "HI ", 1, ""), Line(3, "FROM ", 2, ""),
+    Codes arrival = Line(2, "HI ", 1, " ");
+    arrival.pop_back();
+    const Codes partner = Placeholder(2);
+    arrival.insert(arrival.end(), partner.begin(), partner.end());
+    arrival.push_back(0xFFFF);
+    return { Line(0, "GO ", 0, ""), Line(1, "BYE ", 0, ""), arrival, Line(3, "FROM ", 2, ""),
         Line(4, "SENT ", 0, ""), Line(5, "GOT ", 1, "") };
 }
 

@@ -16,7 +16,8 @@
 // size 7.5). Archive 7 holds the pictures' frames (262 mirrored, 263
 // plain). Archive 147 gives every kind a cry delay of 30 frames and a
 // still motion; bank 350 holds entries 0-5, each beginning with its
-// number ("M0 ", "M1 "...) and naming the template's slots.
+// number ("M0 ", "M1 "...) and naming the template's slots (entry 2 both
+// the received nickname and the partner).
 #include "support/archive_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/g2d_banks.h"

@@ -196,9 +196,9 @@ TEST_F(TradeFlightTest, EachModePlaysOnlyItsScenes)
         std::vector<s32> scenes;
     };
     const Case cases[] = {
-        { TRADE_ANIM_MODE_EXCHANGE, { 0, 1, 2, 3, 4, 5 } },
+        { TRADE_ANIM_MODE_EXCHANGE, { 0, 1, 2, 3, 4, 5, 6 } },
         { TRADE_ANIM_MODE_SEND, { 0, 1, 2 } },
-        { TRADE_ANIM_MODE_RECEIVE, { 4, 5 } },
+        { TRADE_ANIM_MODE_RECEIVE, { 4, 5, 6 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
