@@ -4,6 +4,7 @@
 // flights whose task or model cannot be made still ending.
 #include "trade_anim_scene_fixture.h"
 
+#include "game/link/comm_field.h"
 #include "reg/reg_display.h"
 
 #include <algorithm>
@@ -271,6 +272,20 @@ TEST_F(TradeFlightTest, AFlightThatCannotStartCountsAsFinished)
         End();
         test::WriteTradeSceneArchives(kKinds);
     }
+}
+
+// Receive only: the falling ball's scene is the first to run, and it
+// shows the link's strength icon in its online look.
+TEST_F(TradeFlightTest, TheFallingBallsSceneShowsTheStrengthIcon)
+{
+    WirelessIcon_Destroy();
+    args_.mode = TRADE_ANIM_MODE_RECEIVE;
+    Start();
+    Play(3000, [&] { return Flight(4) != nullptr && Flight(4)->subStep >= 1; });
+    ASSERT_NE(Flight(4), nullptr);
+    EXPECT_TRUE(WirelessIcon_IsShown());
+    EXPECT_EQ(WirelessIcon_GetLook(), 1u);
+    End();
 }
 
 } // namespace

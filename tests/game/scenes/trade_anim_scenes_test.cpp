@@ -229,8 +229,9 @@ TEST_F(TradeAnimScenesTest, TheDepartureTakesItsVariantsPaletteSlice)
     }
 }
 
-// Archive 93 gone, or every member cut to 4 bytes, or a hostile creature:
-// the scenes draw what they can and the film still ends.
+// Archive 93 gone, or every member cut to 4 bytes or emptied, the
+// pictures' frames and the animation records cut short, or a hostile
+// creature: every scene draws what it can and the film still ends.
 TEST_F(TradeAnimScenesTest, MissingOrShortMembersAndHostileCreaturesStillEndTheFilm)
 {
     struct Case {
@@ -248,6 +249,20 @@ TEST_F(TradeAnimScenesTest, MissingOrShortMembersAndHostileCreaturesStillEndTheF
                 test::WriteArchiveMembers(Archive_GetPath(93), members);
             } },
         { "no archive 147", [] { std::remove(Archive_GetPath(147)); } },
+        { "empty members",
+            [] {
+                std::map<u32, std::vector<u8>> members;
+                for (const auto &[n, bytes] : test::TradeSceneMembers()) {
+                    members[n] = {};
+                }
+                test::WriteArchiveMembers(Archive_GetPath(93), members);
+            } },
+        { "short frames and animation records",
+            [] {
+                std::vector<std::vector<u8>> frames(264, std::vector<u8>(6, 0x10));
+                test::WriteDataFile(Archive_GetPath(7), test::BuildArchive(frames));
+                test::WriteDataFile(Archive_GetPath(147), test::BuildArchive({ std::vector<u8>(3, 0) }));
+            } },
         { "kind 600 sent",
             [this] {
                 u32 kind = 600;
