@@ -288,4 +288,42 @@ TEST_F(TradeFlightTest, TheFallingBallsSceneShowsTheStrengthIcon)
     End();
 }
 
+// Heap 58 nearly full from scene 3 on: scenes whose state cannot be made
+// are skipped, those made without their parts run what they have, the
+// film ends and heap 58 goes with it.
+TEST_F(TradeFlightTest, AScarceSceneHeapStillEndsTheFilm)
+{
+    for (u32 leave : { 0u, 256u, 2048u, 16384u }) {
+        SCOPED_TRACE(leave);
+        args_.mode = TRADE_ANIM_MODE_EXCHANGE;
+        Start();
+        bool squeezed = false;
+        const int frames = Play(20000, [&] {
+            auto *app = static_cast<TradeAnimApp *>(Process_GetData(process_));
+            if (!squeezed && app != nullptr && app->sceneIndex == 2 && app->scene == nullptr) {
+                squeezed = true;
+                std::vector<void *> kept;
+                for (u32 size = 0x10000; size >= 16; size /= 2) {
+                    while (void *block = Heap_AllocFromHead(TRADE_ANIM_SCENE_HEAP_ID, size)) {
+                        kept.push_back(block);
+                    }
+                }
+                // Give back about what the case leaves free.
+                u32 freed = 0;
+                while (freed < leave && !kept.empty()) {
+                    freed += Heap_GetBlockSize(kept.back());
+                    Heap_Free(kept.back());
+                    kept.pop_back();
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(squeezed);
+        EXPECT_LT(frames, 20000);
+        EXPECT_EQ(process_, nullptr);
+        EXPECT_FALSE(Heap_Exists(TRADE_ANIM_SCENE_HEAP_ID));
+        End();
+    }
+}
+
 } // namespace
