@@ -173,7 +173,7 @@ Bytes PictureFrame(bool mirrored)
     for (u32 y = 0; y < 10; ++y) {
         for (u32 x = 0; x < 10; ++x) {
             const u32 from = mirrored ? 9 - x : x;
-            entries[y * 32 + x] = static_cast<u16>(y * 10 + from | (mirrored ? 0x400 : 0));
+            entries[y * 32 + x] = static_cast<u16>((y * 10 + from) | (mirrored ? 0x400 : 0));
         }
     }
     return Screen(256, 256, entries);
