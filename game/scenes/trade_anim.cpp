@@ -37,11 +37,11 @@ constexpr s32 kSubSurfaceY = 232;
 const TradeSceneTemplate kScenes[TRADE_ANIM_SCENE_COUNT] = {
     { TradeFarewellScene_Init, TradeFarewellScene_Main, TradeFarewellScene_Exit, 3 },
     { TradeDepartureScene_Init, TradeDepartureScene_Main, TradeDepartureScene_Exit, 3 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 3 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 1 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },
-    { TradeAnimStandIn_Init, TradeAnimStandIn_Main, TradeAnimStandIn_Exit, 5 },
+    { TradeFlightUp_Init, TradeFlightUp_Main, TradeFlightUp_Exit, 3 },
+    { TradeCross_Init, TradeCross_Main, TradeCross_Exit, 1 },
+    { TradeFlightDown_Init, TradeFlightDown_Main, TradeFlightDown_Exit, 5 },
+    { TradeLanding_Init, TradeLanding_Main, TradeLanding_Exit, 5 },
+    { TradeArrival_Init, TradeArrival_Main, TradeArrival_Exit, 5 },
 };
 
 // Which of the two heaps this film made, so that exit never destroys a

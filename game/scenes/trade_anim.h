@@ -12,8 +12,7 @@
 // creature whose kind names no species (and is no egg) plays as a bad egg.
 //
 // Sources: trade_anim.cpp (the driver, its services, the deferred frees),
-// trade_anim_scenes.h (scenes 1 and 2), trade_anim_stand_ins.cpp (scenes
-// not built yet), trade_anim_internal.h.
+// trade_anim_scenes.h (the seven scenes), trade_anim_internal.h.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

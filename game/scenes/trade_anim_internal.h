@@ -1,7 +1,6 @@
 #pragma once
 // The trade film's data block and its scene stepping, shared by the
-// driver, its scenes and their tests. Sources: trade_anim.cpp,
-// trade_anim_stand_ins.cpp.
+// driver, its scenes and their tests. Source: trade_anim.cpp.
 #include "game/data/creature/box_creature.h"
 #include "game/graphics/global_oam.h"
 #include "game/scenes/trade_anim.h"
@@ -40,8 +39,3 @@ const TradeSceneTemplate *TradeAnim_GetSceneTable();
 s32 TradeAnim_StepScenes(TradeAnimApp *app, const TradeSceneTemplate *table, u32 *step);
 // The running scene's exit, if one runs; the exit step calls it.
 void TradeAnim_EndScene(TradeAnimApp *app, const TradeSceneTemplate *table);
-
-// The scenes not built yet: black display, done in their first frame.
-void *TradeAnimStandIn_Init(TradeAnimApp *app);
-s32 TradeAnimStandIn_Main(void *scene, u32 *step);
-void TradeAnimStandIn_Exit(void *scene);

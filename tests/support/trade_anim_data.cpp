@@ -79,6 +79,24 @@ Bytes FloorMap()
     return Screen(1024, 1024, entries);
 }
 
+// The landing's floor: 128 x 128 one-byte entries, rings of 8 tiles
+// about the middle.
+Bytes LandingMap()
+{
+    std::vector<u16> entries;
+    auto ring = [](u32 x, u32 y) {
+        const s32 dx = static_cast<s32>(x) - 64;
+        const s32 dy = static_cast<s32>(y) - 64;
+        return static_cast<u16>((dx * dx + dy * dy) / 64 % 2);
+    };
+    for (u32 y = 0; y < 128; ++y) {
+        for (u32 x = 0; x < 128; x += 2) {
+            entries.push_back(static_cast<u16>(ring(x, y) | ring(x + 1, y) << 8));
+        }
+    }
+    return Screen(1024, 1024, entries);
+}
+
 // The cable up the middle of the screen: tile 1 + n uses entry n + 1,
 // entry 1 at the bottom row.
 Bytes CableMap()
@@ -119,6 +137,58 @@ Bytes FloorPalette()
     PaletteDesc palette;
     palette.colors = colours;
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
+// 32 x 64 tiles of wide stripes, two tiles each, rising by row: the
+// flights' sky (tile 1 + n uses colour n + 1).
+Bytes SkyMap(u16 tileBase)
+{
+    std::vector<u16> entries;
+    for (u32 y = 0; y < 64; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            entries.push_back(static_cast<u16>(tileBase + (y / 8 + x / 16) % 3));
+        }
+    }
+    return Screen(256, 512, entries);
+}
+
+// Three 16-colour sets: one per kind offset (0, 32 and 64 bytes).
+Bytes SkyPalette(std::initializer_list<u16> colours)
+{
+    PaletteDesc palette;
+    palette.colors.assign(48, 0);
+    u32 i = 0;
+    for (u16 colour : colours) {
+        palette.colors[(i / 3) * 16 + 1 + i % 3] = colour;
+        ++i;
+    }
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
+// The pictures' 10 x 10 frame at the top left of a 32 x 32 map: tile
+// y * 10 + x, mirrored (each tile flipped too) for member 262.
+Bytes PictureFrame(bool mirrored)
+{
+    std::vector<u16> entries(32 * 32, 0);
+    for (u32 y = 0; y < 10; ++y) {
+        for (u32 x = 0; x < 10; ++x) {
+            const u32 from = mirrored ? 9 - x : x;
+            entries[y * 32 + x] = static_cast<u16>((y * 10 + from) | (mirrored ? 0x400 : 0));
+        }
+    }
+    return Screen(256, 256, entries);
+}
+
+// The crossing's backdrop: vertical bars of two colours.
+Bytes CrossMap()
+{
+    std::vector<u16> entries;
+    for (u32 y = 0; y < 32; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            entries.push_back(static_cast<u16>(x / 2 % 2));
+        }
+    }
+    return Screen(256, 256, entries);
 }
 
 // One 32 x 32 sprite (attributes: square, size 2) from tile 0.
@@ -249,13 +319,15 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
 {
     std::map<u32, Bytes> m;
     m[0] = Lz(FloorMap());
+    m[1] = Lz(LandingMap());
     m[2] = Lz(Characters8({ 16, 17 }));
     m[3] = FloorPalette();
     m[4] = Lz(CableMap());
     m[5] = Lz(CableTiles());
     m[7] = Lz(SquareCells(2));
     m[8] = Lz(Anims({ SequenceOfDurations({ 4, 4 }, ANIM_PLAY_FORWARD),
-        SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP) }));
+        SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP), SequenceOfDurations({ 4, 4 }, ANIM_PLAY_FORWARD),
+        SequenceOfDurations({ 6, 6 }, ANIM_PLAY_FORWARD) }));
     m[9] = Lz(SpriteChars());
     m[10] = PaletteFile({ 0, Rgb15(31, 31, 20), Rgb15(30, 6, 6) });
     m[11] = Lz(StreakCells());
@@ -263,6 +335,16 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
         SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP) }));
     m[13] = StreakChars();
     m[14] = PaletteFile({ 0, Rgb15(31, 31, 31) });
+    m[15] = Lz(SkyMap(0));
+    m[16] = Lz(CharacterFile(3, 1, Tiles4({ 1, 2, 3 })));
+    m[17] = SkyPalette({ Rgb15(10, 20, 31), Rgb15(14, 24, 31), Rgb15(18, 28, 31), Rgb15(31, 18, 8),
+        Rgb15(31, 22, 12), Rgb15(31, 26, 16), Rgb15(6, 6, 18), Rgb15(8, 8, 22), Rgb15(10, 10, 26) });
+    m[24] = Lz(SkyMap(0));
+    m[25] = Lz(CharacterFile(3, 1, Tiles4({ 1, 2, 3 })));
+    m[26] = SkyPalette({ Rgb15(8, 26, 12), Rgb15(12, 29, 16), Rgb15(16, 31, 20) });
+    m[18] = Lz(CrossMap());
+    m[19] = Lz(CharacterFile(2, 1, Tiles4({ 1, 2 })));
+    m[20] = PaletteFile({ 0, Rgb15(24, 14, 24), Rgb15(28, 20, 28) });
     m[21] = Lz(FarewellBands());
     m[22] = Lz(CharacterFile(2, 1, Tiles4({ 1, 2 })));
     m[23] = PaletteFile({ 0, Rgb15(10, 18, 12), Rgb15(16, 24, 16) });
@@ -272,7 +354,12 @@ std::map<u32, std::vector<u8>> TradeSceneMembers()
 
 std::vector<Codes> TradeSceneMessages()
 {
-    return { Line(0, "GO ", 0, ""), Line(1, "BYE ", 0, ""), Line(2, "HI ", 1, ""), Line(3, "FROM ", 2, ""),
+    Codes arrival = Line(2, "HI ", 1, " ");
+    arrival.pop_back();
+    const Codes partner = Placeholder(2);
+    arrival.insert(arrival.end(), partner.begin(), partner.end());
+    arrival.push_back(0xFFFF);
+    return { Line(0, "GO ", 0, ""), Line(1, "BYE ", 0, ""), arrival, Line(3, "FROM ", 2, ""),
         Line(4, "SENT ", 0, ""), Line(5, "GOT ", 1, "") };
 }
 
@@ -284,6 +371,10 @@ void WriteTradeSceneArchives(const std::vector<u32> &kinds)
         records[kind * kAnimRecord] = static_cast<u8>(kTradeCryDelay);
     }
     WriteDataFile(Archive_GetPath(147), BuildArchive({ records }));
+    std::vector<Bytes> frames(264);
+    frames[262] = PictureFrame(true);
+    frames[263] = PictureFrame(false);
+    WriteDataFile(Archive_GetPath(7), BuildArchive(frames));
     WriteBattleCreaturePictures(kinds);
     WriteEggPictures();
 }

@@ -8,12 +8,16 @@
 // diagonal bands of two colours), its sprite banks (7-10: a ring, looping
 // as animation 1, and a closing ball of 8 frames as animation 0), the
 // departure's zoomed floor (0, 2, 3: a 256-colour checker whose two
-// colours come from the background variant's slice), the cable (4, 5: a
+// colours come from the background variant's slice; 1 is the landing's
+// floor of rings over the same tiles), the cable (4, 5: a
 // column of 15 tiles along entries 1-15 of extended palette slot 3), the
-// streaks (11-14: a thin bar) and the ball model (27: a red box of half
-// size 7.5). Archive 147 gives every kind a cry delay of 30 frames and a
+// streaks (11-14: a thin bar), the crossing's bars (18-20), the flights' skies (15-17, and 24-26 for the
+// online kind: stripes of three colours per kind) and the ball model (27: a red box of half
+// size 7.5). Archive 7 holds the pictures' frames (262 mirrored, 263
+// plain). Archive 147 gives every kind a cry delay of 30 frames and a
 // still motion; bank 350 holds entries 0-5, each beginning with its
-// number ("M0 ", "M1 "...) and naming the template's slots.
+// number ("M0 ", "M1 "...) and naming the template's slots (entry 2 both
+// the received nickname and the partner).
 #include "support/archive_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/g2d_banks.h"

@@ -2,8 +2,12 @@
 // 550-553 run it: after the map fades out the trade film plays, and its
 // frames are compared with PNG goldens by both compositors (the creature's
 // picture with its first message, the ball come to rest after its bounces,
-// the ball rising between the cable lights, and the ball on the upper
-// screen among the streaks); then the map is back with the slot replaced.
+// the ball rising between the cable lights, the ball on the upper screen
+// among the streaks, the sent ball mid-flight, both pictures at the end of
+// their crossing, the received ball risen over the floor scrolled into place, light
+// bands running, and the closing
+// message naming the received creature and the partner); then the map is
+// back with the slot replaced.
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -143,23 +147,47 @@ TEST_F(InGameTradeGoldenTest, TheTradeFilmPlaysBetweenTheMapsFadeOutAndItsReturn
                     const auto *s = SceneAt<TradeDepartureScene>(1);
                     return s != nullptr && ShownPairs(s) >= 4;
                 } },
+            { "trade_flight_up.png",
+                [this] {
+                    const auto *s = SceneAt<TradeFlightScene>(2);
+                    return s != nullptr && s->motion.task != nullptr && s->motion.phase == 1;
+                } },
+            { "trade_cross_passed.png",
+                [this] {
+                    const auto *s = SceneAt<TradeCrossScene>(3);
+                    return s != nullptr && s->slideDone != 0;
+                } },
+            { "trade_landing_risen.png",
+                [this] {
+                    const auto *s = SceneAt<TradeLandingScene>(5);
+                    return s != nullptr && s->subStep == 4 && s->frames == 20 && s->riseTask == nullptr;
+                } },
+            { "trade_arrival_message.png",
+                [this] {
+                    const auto *s = SceneAt<TradeArrivalScene>(6);
+                    return s != nullptr && s->lastEntry == 2 && s->subStep == 2 && s->frames >= 20;
+                } },
         };
         int result = 0;
         int frames = 0;
         bool mapFadedBeforeFilm = false;
         for (const Moment &m : moments) {
-            for (; frames < 4000 && !m.reached(); ++frames) {
+            for (; frames < 12000 && !m.reached(); ++frames) {
                 if (Film() != nullptr && !mapFadedBeforeFilm) {
                     mapFadedBeforeFilm = !FieldSystem_IsMapProcessRunning(fieldSystem_);
                 }
                 test::RunGameFrame(process_);
             }
             std::printf("%s at frame %d\n", m.golden, frames);
+            if (!m.reached()) {
+                std::printf("%s never reached\n", m.golden);
+                result = std::max(result, 30);
+            }
             result = std::max(result,
                 test::CompareEachCompositorWithGolden([&] { test::RunGameFrame(process_); }, __FILE__, m.golden));
             ++frames;
         }
-        for (; frames < 6000 && FieldSystem_HasTask(fieldSystem_); ++frames) {
+        for (; frames < 16000 && FieldSystem_HasTask(fieldSystem_); ++frames) {
             test::RunGameFrame(process_);
         }
         const u32 species = Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr);

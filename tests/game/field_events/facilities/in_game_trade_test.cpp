@@ -260,11 +260,11 @@ TEST(InGameTradeTask, TheTaskReplacesTheSlotAndReopensTheMap)
     ASSERT_NE(offer, nullptr);
     FieldTask_Start(walk.field, TradeParent, offer);
     int frames = 0;
-    while (FieldSystem_HasTask(walk.field) && frames < 600) {
+    while (FieldSystem_HasTask(walk.field) && frames < 3000) {
         walk.Frame();
         ++frames;
     }
-    EXPECT_LT(frames, 600);
+    EXPECT_LT(frames, 3000);
     EXPECT_TRUE(FieldSystem_IsMapActive(walk.field));
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_SPECIES, nullptr), 133u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_LEVEL, nullptr), 37u);
@@ -332,7 +332,7 @@ TEST(InGameTradeTask, TheStatesApplyFadeCloseRunTheSceneOpenFadeAndFree)
     u32 timeOfDay = 99;
     u32 filmFrames = 0;
     bool filmMusic = false;
-    for (int n = 0; n < 600 && FieldSystem_HasTask(walk.field); ++n) {
+    for (int n = 0; n < 3000 && FieldSystem_HasTask(walk.field); ++n) {
         walk.Frame();
         if (const InGameTradeTask *work = TradeTaskOf(walk.field)) {
             args = &work->args;
@@ -430,7 +430,7 @@ TEST_F(InGameTradeScript, TheCommandsTradeTheSlotAndFreeTheOffer)
     }
     const u32 blocks = Heap_GetBlockCount(HEAP_ID_FIELD);
     ScriptManager_Start(fieldSystem_, 100, nullptr);
-    EXPECT_LT(RunUntilFree(600), 600);
+    EXPECT_LT(RunUntilFree(3000), 3000);
     EXPECT_EQ(Var(kOffered), 133);
     EXPECT_EQ(Var(kRequested), 25);
     EXPECT_EQ(Var(kAfterTrade), 1);
