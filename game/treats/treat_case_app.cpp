@@ -466,8 +466,10 @@ s32 StepReset(TreatCaseWork *)
 {
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
-    Display_ToggleMainLayers(0x1F, 0);
-    Display_ToggleSubLayers(0x1F, 0);
+    // Set, not toggled: toggling a partly shown mask flips each layer, and
+    // the later show toggle does nothing while any of its layers is on.
+    Display_SetMainLayers(0);
+    Display_SetSubLayers(0);
     ScreenWipe_SetMainMasterBrightness(kBlack);
     ScreenWipe_SetSubMasterBrightness(kBlack);
     TouchScreen_ResetSampling();
@@ -550,8 +552,10 @@ s32 StepBlank(TreatCaseWork *)
     ScreenWipe_SetMainMasterBrightness(kBlack);
     ScreenWipe_SetSubMasterBrightness(kBlack);
     VBlank_SetCallback(nullptr, nullptr);
-    Display_ToggleMainLayers(0x1F, 0);
-    Display_ToggleSubLayers(0x1F, 0);
+    // Set, not toggled: toggling a partly shown mask flips each layer, and
+    // the later show toggle does nothing while any of its layers is on.
+    Display_SetMainLayers(0);
+    Display_SetSubLayers(0);
     return 1;
 }
 

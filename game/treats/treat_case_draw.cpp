@@ -373,9 +373,13 @@ void TreatCaseDraw_AddSprites(TreatCaseWork *work)
             }
         }
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
+    // One layer at a time: the layers' set-up already showed the BGs, and a
+    // toggle does nothing while any layer of its mask is on.
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
         | DISPLAY_LAYER_OBJ, 1);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 1);
+    for (u32 layer : { DISPLAY_LAYER_BG0, DISPLAY_LAYER_BG1, DISPLAY_LAYER_OBJ }) {
+        Display_ToggleSubLayers(layer, 1);
+    }
 }
 
 void TreatCaseDraw_StartVBlank(TreatCaseWork *work)

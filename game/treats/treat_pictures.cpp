@@ -44,6 +44,33 @@ void Recolour(TreatPictures *set, u32 slot, u32 kind)
     }
 }
 
+// The region follows the caller's mode: the freeable region sits at the
+// end of the OBJ memory, which a 32 KiB mapping cannot reach in a 64 KiB
+// bank, so a caller of that layout asks for the permanent region.
+void LoadChars(TreatPictures *set)
+{
+    SpriteResourceCollection *chars = set->sprites.collections[SPRITE_RESOURCE_CHARS];
+    SpriteResourceList *list = set->sprites.lists[SPRITE_RESOURCE_CHARS];
+    if (chars == nullptr || list == nullptr) {
+        return;
+    }
+    SpriteResource *resource = SpriteResource_LoadChars(chars, TREAT_PICTURE_ARCHIVE, kCharsMember, 0,
+        TREAT_PICTURE_RESOURCE_ID, set->vramTarget, set->heapId);
+    if (resource == nullptr) {
+        return;
+    }
+    bool sent = false;
+    switch (set->charTransferMode) {
+    case 1: sent = SpriteResource_TransferCharsFreeable(resource); break;
+    case 2: sent = SpriteResource_TransferCharsFreeableWithCurrentMapping(resource); break;
+    default: sent = SpriteResource_TransferChars(resource); break;
+    }
+    if (!sent) {
+        Debug_AssertFailed();
+    }
+    SpriteResourceList_Add(list, resource);
+}
+
 } // namespace
 
 TreatPictures *TreatPictures_New(u32 heapId, u32 spriteCount, u32 slotCount, u32 vramTarget, u32 charTransferMode)
@@ -66,7 +93,7 @@ TreatPictures *TreatPictures_New(u32 heapId, u32 spriteCount, u32 slotCount, u32
         Heap_Free(set);
         return nullptr;
     }
-    SpriteSet_LoadChars(&set->sprites, TREAT_PICTURE_ARCHIVE, kCharsMember, 0, vramTarget, TREAT_PICTURE_RESOURCE_ID);
+    LoadChars(set);
     SpriteSet_LoadCellBank(&set->sprites, TREAT_PICTURE_ARCHIVE, kCellsMember, 0, TREAT_PICTURE_RESOURCE_ID);
     SpriteSet_LoadCellAnimBank(&set->sprites, TREAT_PICTURE_ARCHIVE, kAnimsMember, 0, TREAT_PICTURE_RESOURCE_ID);
     for (u32 n = 0; n < set->slotCount; ++n) {

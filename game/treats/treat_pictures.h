@@ -34,7 +34,7 @@ struct TreatPicture {
 
 struct TreatPictures {
     u32 heapId;
-    u32 charTransferMode; // kept for the loader: every mode lands in the sprite character space
+    u32 charTransferMode; // 1 freeable region, 2 the same in the current mapping, else permanent
     u16 slotCount;
     u16 spriteCount;
     u16 vramTarget;

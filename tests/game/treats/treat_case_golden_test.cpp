@@ -1,4 +1,5 @@
-// The treat case reached as a player reaches it: X at home, the bag, the
+// The treat case reached as a player reaches it, over eight treats of the
+// save file the game starts from: X at home, the bag, the
 // treat case and Use (golden: the list of eight with the newest treat's
 // picture and marks); the sour tab (golden: the filtered list); A, Use,
 // the first creature, A on the confirming summary, the feeding scene, the
@@ -19,6 +20,7 @@
 #include "game/party_screens/summary_screen.h"
 #include "game/party_screens/summary_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/save/save_data.h"
 #include "game/treats/treat_case.h"
 #include "support/bag_archive.h"
 #include "support/bag_keys.h"
@@ -29,6 +31,7 @@
 #include "support/game_data_builder.h"
 #include "support/party_menu_data.h"
 #include "support/pxi_channel.h"
+#include "support/save_fixture.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/start_menu_data.h"
@@ -140,12 +143,35 @@ u32 Conditions(const CreatureRecord *creature)
     return sum;
 }
 
+// "save.bin" holding the treats, written by a container of its own.
+bool WriteSaveFile(const std::vector<Treat> &treats)
+{
+    SaveData *save = test::StartSaveContainer();
+    if (save == nullptr) {
+        return false;
+    }
+    test::WriteTreats(SaveData_GetTreatCase(save), treats);
+    return SaveData_Save(save) == SAVE_RESULT_SUCCESS;
+}
+
 int RunDemonstration()
 {
     // The pen is read through the channel to the other processor, which a
     // forked child starts again.
     test::StartPxiChannelInChild();
     test::FieldOverlayScope overlays;
+    // Eight treats, one flavour each in turn, the sour ones stronger, in
+    // the save file the game then starts from.
+    std::vector<Treat> treats;
+    for (u8 n = 0; n < 8; ++n) {
+        std::array<u8, 5> flavours {};
+        flavours[n % 5] = static_cast<u8>(n % 5 == 4 ? 30 + n : 8 + n);
+        flavours[(n + 2) % 5] = 4;
+        treats.push_back(test::MakeTreat(static_cast<u8>(n * 3 % 29), flavours, static_cast<u8>(12 * n + 5)));
+    }
+    if (!WriteSaveFile(treats)) {
+        return 91;
+    }
     TreatScene scene;
     if (!scene.Open()) {
         return 90;
@@ -163,15 +189,9 @@ int RunDemonstration()
     }
     Party_AddCreature(SaveData_GetParty(scene.save), &creature);
     const CreatureRecord *fed = Party_GetCreature(SaveData_GetParty(scene.save), 0);
-    // Eight treats, one flavour each in turn, the sour ones stronger.
-    std::vector<Treat> treats;
-    for (u8 n = 0; n < 8; ++n) {
-        std::array<u8, 5> flavours {};
-        flavours[n % 5] = static_cast<u8>(n % 5 == 4 ? 30 + n : 8 + n);
-        flavours[(n + 2) % 5] = 4;
-        treats.push_back(test::MakeTreat(static_cast<u8>(n * 3 % 29), flavours, static_cast<u8>(12 * n + 5)));
+    if (TreatCase_CountTreats(SaveData_GetTreatCase(scene.save)) != treats.size()) {
+        return 92;
     }
-    test::WriteTreats(SaveData_GetTreatCase(scene.save), treats);
     Bag_TryAddItem(SaveData_GetBag(scene.save), kTreatCaseItem, 1, HEAP_ID_FIELD);
     VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
     *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;

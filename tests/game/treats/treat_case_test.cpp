@@ -6,7 +6,10 @@
 #include "../menu_screens/menu_app_runner.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
+#include "g2sim/g2sim_compose.h"
+#include "g2sim/g2sim_layers.h"
 #include "support/assert_counter.h"
+#include "support/display_scene.h"
 #include "support/save_fixture.h"
 #include "support/treat_case_data.h"
 
@@ -212,6 +215,43 @@ TEST_F(TreatCaseTest, TheTreatUnderTheCursorShowsItsPictureMarksAndNumber)
     const TreatCaseView close = View(run);
     EXPECT_FALSE(close.pictureShown) << "on the close item";
     EXPECT_EQ(close.marksShown[0], false);
+    run.Press(SIM_BUTTON_B);
+    ASSERT_TRUE(run.RunToEnd(40));
+}
+
+// The composed screens, not the OAM: the sprites are drawn only when the
+// OBJ layers are on and their characters lie where the mapping reaches.
+TEST_F(TreatCaseTest, TheCursorPictureMarksAndTabsReachTheComposedScreens)
+{
+    WriteEight();
+    test::MenuAppRunner run(&TreatCaseApp, args_, nullptr, false);
+    ASSERT_TRUE(run.RunUntil([&] { return TakesKeys(run); }));
+    run.Frame();
+    run.Frame();
+    const TreatCaseView view = View(run);
+    ASSERT_EQ(view.pictureKind, 7) << "the newest treat under the cursor";
+    std::vector<u32> picture(G2SIM_LAYER_PIXELS, 0);
+    const auto at = [&](int engine, int x, int line) {
+        return picture[static_cast<size_t>(G2SIM_GetLayerRow(engine, line) * G2SIM_LAYER_WIDTH + x)];
+    };
+    G2SIM_DrawScreenOnCpu(0, nullptr, picture.data());
+    G2SIM_DrawScreenOnCpu(1, nullptr, picture.data());
+    struct Probe {
+        const char *what;
+        int engine, x, line;
+        u16 colour;
+    };
+    // Entry 7 is spicy and sweet: marks 0 and 2; tab 0 shows its normal look.
+    const Probe probes[] = {
+        { "list cursor", 0, 105, 40, test::Rgb15(31, 31, 31) },
+        { "treat picture", 0, 231, 76, test::TreatKindColour(7) },
+        { "spicy mark", 0, 40, 156, test::Rgb15(31, 6, 4) },
+        { "sweet mark", 0, 49, 180, test::Rgb15(31, 14, 26) },
+        { "spicy tab", 1, 128, 48, test::Rgb15(14, 10, 20) },
+    };
+    for (const Probe &probe : probes) {
+        EXPECT_EQ(at(probe.engine, probe.x, probe.line), test::LayerRgba(probe.colour)) << probe.what;
+    }
     run.Press(SIM_BUTTON_B);
     ASSERT_TRUE(run.RunToEnd(40));
 }

@@ -11,6 +11,7 @@
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_vram.h"
+#include "image_proxy/image_proxy.h"
 #include "support/assert_counter.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -95,6 +96,33 @@ TEST_F(TreatPicturesTest, SlotsAreTakenOncePerPictureAndFreedForAnotherKind)
         TreatPictures *set = TreatPictures_New(HEAP_ID_APPLICATION, c.sprites, c.slots, 1, 0);
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->slotCount, c.made) << c.sprites;
+        TreatPictures_Free(set);
+    }
+}
+
+// The caller's mode picks the character region: the freeable one at the
+// end of the 64 KiB bank, out of reach of a 32 KiB mapping, or the
+// permanent one from the start.
+TEST_F(TreatPicturesTest, TheCharacterTransferModePicksTheRegion)
+{
+    struct Case {
+        u32 mode;
+        bool freeable;
+    };
+    for (const Case &c : { Case { 0, false }, Case { 1, true }, Case { 2, true }, Case { 7, false } }) {
+        TreatPictures *set = TreatPictures_New(HEAP_ID_APPLICATION, 1, 1, 1, c.mode);
+        ASSERT_NE(set, nullptr);
+        const SpriteResource *chars
+            = SpriteResource_FindById(set->sprites.collections[SPRITE_RESOURCE_CHARS], TREAT_PICTURE_RESOURCE_ID);
+        ASSERT_NE(chars, nullptr) << c.mode;
+        const ImageProxy *proxy = SpriteResource_GetImageProxy(chars);
+        ASSERT_NE(proxy, nullptr) << c.mode;
+        const u32 at = ImageProxy_GetVramLocation(proxy, VRAM_KIND_MAIN_OBJ);
+        if (c.freeable) {
+            EXPECT_GE(at, 0x10000u - 0x400u) << c.mode;
+        } else {
+            EXPECT_LT(at, 0x8000u) << c.mode << ": the mapping reaches it";
+        }
         TreatPictures_Free(set);
     }
 }
