@@ -3,7 +3,7 @@
 // touches open the types tab and pick types 4 and 7 (golden), the search
 // button runs the search (golden of the spinner's middle frame) and the
 // list comes back with the result (golden); B drops the result and keeps
-// the creature. A second visit starts clean; a search finding nothing
+// the creature. A second visit, from the dial's search button, starts clean; a search finding nothing
 // shows message 93 (golden) and then the row's help text again; B twice
 // (the first only switches to keys) leaves with the list unchanged.
 #include "game/creature_index/index_app.h"
@@ -245,8 +245,9 @@ int RunSearch()
     std::printf("dropped flag %d rows %d same %d\n", app->shared.searchResultShown,
         IndexShared_GetRowCount(&app->shared), IndexShared_GetCurrentSpecies(&app->shared) == kept ? 1 : 0);
 
-    // Again: the criteria start clean; type 1 alone matches nothing caught.
-    scene.Press(SIM_BUTTON_X);
+    // Again, from the dial's search button: the criteria start clean; type 1
+    // alone matches nothing caught.
+    scene.Touch(48, 40, 3);
     app = scene.WaitFor(1);
     if (app == nullptr) {
         return 95;
