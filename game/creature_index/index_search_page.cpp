@@ -137,8 +137,11 @@ s32 LogicMain(IndexLogicContext *context, void *data)
         }
         break;
     case 3:
-        if (s->viewState != INDEX_SEARCH_SEARCHING) {
-            break; // found: the switch ends the page
+        if (s->viewState == INDEX_SEARCH_LEAVING) {
+            // Found: ask again until the switch ends the page, without
+            // building the list a second time.
+            Post(s, INDEX_SEARCH_TO_LIST);
+            break;
         }
         if (IndexShared_BuildList(s->shared, static_cast<u32>(s->sort), static_cast<u32>(s->nameGroup),
                 static_cast<u32>(s->type1), static_cast<u32>(s->type2), static_cast<u32>(s->shape),
@@ -150,7 +153,6 @@ s32 LogicMain(IndexLogicContext *context, void *data)
             if (s->list != nullptr) {
                 s->list->quickRequest = 1;
             }
-            // Searched once: the next frames only wait for the switch.
             s->viewState = INDEX_SEARCH_LEAVING;
         } else {
             s->applyKind = INDEX_SEARCH_BACK;

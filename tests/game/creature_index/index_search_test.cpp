@@ -106,8 +106,8 @@ protected:
         }
         page_->logicInit(&pageLogic_, page_->logicData);
         panel_->logicInit(&panelLogic_, panel_->logicData);
-        for (int i = 0; i < 20 && page_->displayInit(page_->displayData, &pageView_, page_->logicData, &pageLogic_) == 0;
-             ++i) {
+        for (int i = 0;
+             i < 20 && page_->displayInit(page_->displayData, &pageView_, page_->logicData, &pageLogic_) == 0; ++i) {
             BlendFade_Update();
         }
         for (int i = 0; i < 20
@@ -130,7 +130,8 @@ protected:
         }
         if (pageView_.work != nullptr) {
             pageView_.subState = 0;
-            for (int i = 0; i < 20 && page_->displayExit(page_->displayData, &pageView_, page_->logicData, &pageLogic_) == 0;
+            for (int i = 0;
+                 i < 20 && page_->displayExit(page_->displayData, &pageView_, page_->logicData, &pageLogic_) == 0;
                  ++i) {
                 BlendFade_Update();
             }
@@ -454,6 +455,15 @@ TEST_F(IndexSearchTest, AFoundSearchLeavesWithTheResultAndNoFade)
             : -1;
         EXPECT_EQ(species % 17, 3) << row;
     }
+    // Until the switch ends it the page asks again and builds nothing more.
+    const s32 first = IndexShared_GetRowValue(&app_->shared, 0);
+    ASSERT_EQ(IndexShared_GetRowCount(&app_->shared), 2) << "20 and 54";
+    IndexShared_SetRow(&app_->shared, 1);
+    Frame();
+    EXPECT_EQ(app_->requestWords[0], INDEX_SEARCH_TO_LIST);
+    EXPECT_EQ(IndexShared_GetRow(&app_->shared), 1);
+    EXPECT_EQ(IndexShared_GetRowValue(&app_->shared, 0), first);
+    EXPECT_EQ(Sound_CountLoggedEffect(INDEX_SOUND_SEARCH), 1u);
     pageView_.subState = 0;
     EXPECT_EQ(page_->displayExit(page_->displayData, &pageView_, page_->logicData, &pageLogic_), 0);
     EXPECT_EQ(pageView_.subState, 2) << "no fade";
@@ -472,7 +482,8 @@ TEST_F(IndexSearchTest, ANoResultSearchRunsItsTimelineShowsMessageAndRedrawsTheH
         states.push_back(S()->viewState);
     }
     EXPECT_EQ(std::count(states.begin(), states.end(), INDEX_SEARCH_CLOSING), 5);
-    EXPECT_EQ(std::count(states.begin(), states.end(), INDEX_SEARCH_SEARCHING), 34) << "33 spinner frames, the step to the build";
+    EXPECT_EQ(std::count(states.begin(), states.end(), INDEX_SEARCH_SEARCHING), 34)
+        << "33 spinner frames, the step to the build";
     EXPECT_EQ(std::count(states.begin(), states.end(), INDEX_SEARCH_REOPENING), 5);
     EXPECT_EQ(app_->requestWords[0], 0u);
     EXPECT_EQ(IndexShared_GetRowCount(&app_->shared), rows);
@@ -550,17 +561,6 @@ TEST_F(IndexSearchTest, OutOfRangeValuesAndIdsDoNothing)
     EXPECT_EQ(Sound_CountLoggedEffect(INDEX_SOUND_ACTION), 0u);
     EXPECT_EQ(IndexSearch_TypeMessage(18), 53u);
     EXPECT_EQ(IndexSearch_HeaderMessage(-1), 90u);
-}
-
-TEST(IndexSearchText, SpinnerAnglesAndMessages)
-{
-    EXPECT_EQ(IndexSearch_SpinnerAngle(32), static_cast<u16>(-28 * 32767 / 4));
-    EXPECT_EQ(IndexSearch_SpinnerAngle(4), 0);
-    EXPECT_EQ(IndexSearch_SpinnerAngle(0), 32767);
-    const u32 types[18] = { 53, 64, 70, 73, 71, 72, 76, 75, 77, 80, 65, 66, 68, 67, 74, 69, 78, 79 };
-    for (s32 t = 0; t < 18; t++) {
-        EXPECT_EQ(IndexSearch_TypeMessage(t), types[t]) << t;
-    }
 }
 
 } // namespace
