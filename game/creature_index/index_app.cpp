@@ -2,6 +2,7 @@
 
 #include "game/creature_index/index_entry_pages.h"
 #include "game/creature_index/index_list_page.h"
+#include "game/creature_index/index_search.h"
 #include "game/creature_index/index_screen.h"
 #include "game/data/kinds/index_data.h"
 #include "game/graphics/blend_fade.h"
@@ -28,18 +29,19 @@ namespace {
 // Modules not built yet have no constructor: their records stay empty and
 // every switch naming them is left out of the tables.
 const IndexModuleConstructor kLogicConstructors[INDEX_LOGIC_MODULE_COUNT] = {
-    IndexListPage_New, nullptr, IndexInfoPage_New, nullptr, IndexLanguagePage_New, IndexTabController_New, nullptr,
-    nullptr, nullptr, nullptr,
-};
-const IndexModuleDestructor kLogicDestructors[INDEX_LOGIC_MODULE_COUNT] = {
-    IndexListPage_Delete, nullptr, IndexInfoPage_Delete, nullptr, IndexLanguagePage_Delete, IndexTabController_Delete,
+    IndexListPage_New, IndexSearchPage_New, IndexInfoPage_New, nullptr, IndexLanguagePage_New, IndexTabController_New,
     nullptr, nullptr, nullptr, nullptr,
 };
+const IndexModuleDestructor kLogicDestructors[INDEX_LOGIC_MODULE_COUNT] = {
+    IndexListPage_Delete, IndexSearchPage_Delete, IndexInfoPage_Delete, nullptr, IndexLanguagePage_Delete,
+    IndexTabController_Delete, nullptr, nullptr, nullptr, nullptr,
+};
 const IndexModuleConstructor kDisplayConstructors[INDEX_DISPLAY_MODULE_COUNT] = {
-    IndexListDial_New, nullptr, IndexInfoPanel_New, IndexTabBar_New, nullptr, nullptr, nullptr, nullptr,
+    IndexListDial_New, IndexSearchPanel_New, IndexInfoPanel_New, IndexTabBar_New, nullptr, nullptr, nullptr, nullptr,
 };
 const IndexModuleDestructor kDisplayDestructors[INDEX_DISPLAY_MODULE_COUNT] = {
-    IndexListDial_Delete, nullptr, IndexInfoPanel_Delete, IndexTabBar_Delete, nullptr, nullptr, nullptr, nullptr,
+    IndexListDial_Delete, IndexSearchPanel_Delete, IndexInfoPanel_Delete, IndexTabBar_Delete, nullptr, nullptr, nullptr,
+    nullptr,
 };
 
 // The dispatchers run in this order, each only while the others are idle.

@@ -141,6 +141,10 @@ std::vector<u16> MainColours()
     c[32 + 4] = Rgb15(16, 3, 3);
     c[48 + 3] = Rgb15(4, 22, 8);   // national frame
     c[48 + 4] = Rgb15(2, 13, 5);
+    c[112 + 1] = Rgb15(8, 8, 10);  // the search's text window (palette 7)
+    c[112 + 2] = Rgb15(31, 31, 31);
+    c[112 + 3] = Rgb15(4, 6, 12);
+    c[112 + 4] = Rgb15(31, 29, 16);
     c[200] = Rgb15(6, 24, 10);     // the wheel (256 colours)
     c[201] = Rgb15(2, 9, 4);
     return c;
@@ -210,12 +214,40 @@ void AddSprites(std::vector<std::vector<u8>> &m)
         return static_cast<u8>(dx * dx + dy * dy <= 40 ? 5 : 0);
     }));
     pieces.push_back(PieceTiles(8, 16, [](u32, u32) { return u8 { 6 }; }));
+    // The search's main-screen sprites share these members (tiles 35 on):
+    // shape icons as bars counting the shape, and a ring spinner with one
+    // red quarter.
+    for (u32 shape = 1; shape <= 14; shape++) {
+        pieces.push_back(PieceTiles(16, 16, [shape](u32 x, u32 y) {
+            return static_cast<u8>(x / 4 + 4 * (y / 4) < shape ? 5 : 4);
+        }));
+    }
+    pieces.push_back(PieceTiles(32, 32, [](u32 x, u32 y) {
+        const int dx = 2 * static_cast<int>(x) - 31;
+        const int dy = 2 * static_cast<int>(y) - 31;
+        const int r = dx * dx + dy * dy;
+        if (r > 31 * 31 || r < 18 * 18) {
+            return u8 { 0 };
+        }
+        return static_cast<u8>(dx > 0 && dy < 0 ? 5 : 4);
+    }));
     m[81] = ObjTiles(pieces);
     std::vector<std::array<u16, 3>> plate;
     for (u16 k = 0; k < 4; k++) {
         plate.push_back(BagOam(static_cast<s16>(-64 + 32 * k), -8, 1, 2, static_cast<u16>(8 * k)));
     }
-    auto plates = CellsAndAnims({ plate, { BagOam(-4, -4, 0, 0, 32) }, { BagOam(-4, -8, 2, 0, 33) } }, { 4, 2, 3 }, 1);
+    std::vector<std::vector<std::array<u16, 3>>> cells = { plate, { BagOam(-4, -4, 0, 0, 32) },
+        { BagOam(-4, -8, 2, 0, 33) } };
+    std::vector<u16> radii = { 4, 2, 3 };
+    // Sequences 3-16: the icons of shapes 1-14 (shown as shape + 2; 3 is
+    // the icon's first look); 17: the spinner.
+    for (u16 shape = 1; shape <= 14; shape++) {
+        cells.push_back({ BagOam(-8, -8, 0, 1, static_cast<u16>(35 + 4 * (shape - 1))) });
+        radii.push_back(3);
+    }
+    cells.push_back({ BagOam(-16, -16, 0, 2, 35 + 4 * 14) });
+    radii.push_back(6);
+    auto plates = CellsAndAnims(cells, radii, 1);
     m[79] = plates[0];
     m[80] = plates[1];
     // The picture's placeholder: a 64 x 64 grey box.
@@ -489,6 +521,70 @@ std::vector<std::vector<u8>> FootprintMembers()
     return m;
 }
 
+// The search: a row bar with four criterion bands and a yellow overlay on
+// the current one; on the touch screen a grey page beside a slate column,
+// blue page buttons, an orange search button, teal tabs, a pink back
+// button, violet half arrows, grey shape buttons, and red bar icons
+// counting each shape.
+void AddSearchScreens(std::vector<std::vector<u8>> &m)
+{
+    std::vector<u16> main(16, 0);
+    main[1] = Rgb15(6, 10, 18);
+    main[6] = Rgb15(30, 24, 6);
+    main[7] = Rgb15(12, 14, 20);
+    m[5] = BagPaletteFile(main);
+    const u32 bands[4][2] = { { 6, 2 }, { 9, 2 }, { 12, 4 }, { 17, 2 } };
+    m[43] = FullScreenFile(Screen([&bands](u32 x, u32 y) {
+        for (const auto &band : bands) {
+            if (x >= 6 && x < 26 && y >= band[0] && y < band[0] + band[1]) {
+                return Tile(7, 0);
+            }
+        }
+        return Tile(1, 0);
+    }));
+    for (u32 row = 0; row < 4; row++) {
+        ScreenDesc overlay;
+        overlay.width = 20 * 8;
+        overlay.height = static_cast<u16>(bands[row][1] * 8);
+        overlay.entries.assign(20 * bands[row][1], Tile(6, 0));
+        m[44 + row] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(overlay));
+    }
+    m[75] = FullScreenFile(Screen([](u32 x, u32) { return x >= 23 ? Tile(3, 1) : Tile(1, 9); }));
+    std::vector<std::vector<u8>> buttons;
+    for (u8 colour : { u8 { 11 }, u8 { 8 }, u8 { 9 } }) {
+        buttons.push_back(PieceTiles(64, 32, [colour](u32 x, u32 y) { return Framed(x, y, 64, 32, 4, colour); }));
+    }
+    buttons.push_back(PieceTiles(32, 32, [](u32 x, u32 y) { return Framed(x, y, 32, 32, 4, 12); }));
+    for (u32 right = 0; right < 2; right++) {
+        buttons.push_back(PieceTiles(16, 16, [right](u32 x, u32 y) {
+            const u32 column = right != 0 ? x : 15 - x;
+            const u32 half = y < 8 ? y : 15 - y;
+            return static_cast<u8>(column <= half * 2 ? 10 : 0);
+        }));
+    }
+    buttons.push_back(PieceTiles(32, 32, [](u32 x, u32 y) { return Framed(x, y, 32, 32, 4, 7); }));
+    m[125] = ObjTiles(buttons);
+    auto panel = CellsAndAnims({ { BagOam(-32, -16, 1, 3, 0) }, { BagOam(-32, -16, 1, 3, 32) },
+                                   { BagOam(-32, -16, 1, 3, 64) }, { BagOam(-16, -16, 0, 2, 96) },
+                                   { BagOam(-8, -8, 0, 1, 112) }, { BagOam(-8, -8, 0, 1, 116) },
+                                   { BagOam(-16, -16, 0, 2, 120) } },
+        { 4, 4, 4, 4, 2, 2, 4 }, 4);
+    m[126] = panel[0];
+    m[124] = panel[1];
+    std::vector<std::vector<u8>> icons;
+    std::vector<std::vector<std::array<u16, 3>>> iconCells;
+    for (u32 i = 0; i < 14; i++) {
+        icons.push_back(PieceTiles(16, 16, [i](u32 x, u32 y) {
+            return static_cast<u8>(x / 4 + 4 * (y / 4) <= i ? 5 : 0);
+        }));
+        iconCells.push_back({ BagOam(-8, -8, 0, 1, static_cast<u16>(4 * i)) });
+    }
+    m[128] = ObjTiles(icons);
+    auto iconBank = CellsAndAnims(iconCells, std::vector<u16>(14, 2), 4);
+    m[129] = iconBank[0];
+    m[127] = iconBank[1];
+}
+
 } // namespace
 
 u16 IndexRegionalSpecies(u32 n)
@@ -543,11 +639,12 @@ std::vector<std::vector<u8>> IndexDataMembers(const IndexDataOptions &options)
 
 void WriteIndexArchives(const IndexDataOptions &options)
 {
-    std::vector<std::vector<u8>> graphics(121, std::vector<u8>(4));
+    std::vector<std::vector<u8>> graphics(130, std::vector<u8>(4));
     AddMainScreen(graphics);
     AddSprites(graphics);
     AddTouchScreen(graphics);
     AddEntryPages(graphics);
+    AddSearchScreens(graphics);
     for (u32 member : options.emptyGraphics) {
         if (member < graphics.size()) {
             graphics[member].clear();
@@ -568,13 +665,25 @@ void WriteIndexArchives(const IndexDataOptions &options)
 
 std::map<u32, std::vector<u8>> IndexTextBanks()
 {
-    std::vector<Codes> texts(126, GameText(""));
+    std::vector<Codes> texts(128, GameText(""));
     const std::pair<u32, const char *> entries[] = { { 0, "SEEN" }, { 1, "CAUGHT" }, { 5, "NUMBERS" },
         { 7, "SEARCH" }, { 9, "HT" }, { 10, "WT" }, { 22, "OWN" }, { 23, "SECOND" }, { 24, "FOURTH" },
         { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 99, "-----" },
         { 100, "---" }, { 102, "TEXT" }, { 103, "AREA" }, { 104, "CRY" }, { 105, "SIZE" }, { 106, "FORMS" },
         { 107, "CLOSE" }, { 108, "BACK" }, { 109, "FOUND" }, { 110, "NEW ENTRY" }, { 125, "FIRST" } };
     for (const auto &[entry, text] : entries) {
+        texts[entry] = GameText(text);
+    }
+    // The search's tabs, values, headers and messages.
+    const std::pair<u32, const char *> search[] = { { 47, "NAME" }, { 48, "TYPE" }, { 49, "SHAPE" },
+        { 50, "ORDER" }, { 51, "GO" }, { 53, "-" }, { 54, "ABC" }, { 55, "DEF" }, { 56, "GHI" }, { 57, "JKL" },
+        { 58, "MNO" }, { 59, "PQR" }, { 60, "STU" }, { 61, "VWX" }, { 62, "YZ" }, { 64, "T1" }, { 65, "T10" },
+        { 66, "T11" }, { 67, "T13" }, { 68, "T12" }, { 69, "T15" }, { 70, "T2" }, { 71, "T4" }, { 72, "T5" },
+        { 73, "T3" }, { 74, "T14" }, { 75, "T7" }, { 76, "T6" }, { 77, "T8" }, { 78, "T16" }, { 79, "T17" },
+        { 80, "T9" }, { 81, "NUMBER" }, { 82, "A TO Z" }, { 83, "HEAVY" }, { 84, "LIGHT" }, { 85, "TALL" },
+        { 86, "SHORT" }, { 87, "PICK A NAME GROUP" }, { 88, "PICK ONE OR TWO TYPES" }, { 89, "PICK A SHAPE" },
+        { 90, "PICK AN ORDER" }, { 93, "NOTHING FOUND" }, { 94, "SEARCHING" }, { 126, "ANY" }, { 127, "NONE" } };
+    for (const auto &[entry, text] : search) {
         texts[entry] = GameText(text);
     }
     std::vector<Codes> names;
