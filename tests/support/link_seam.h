@@ -14,10 +14,20 @@
 #include "game/link/comm_frame.h"
 #include "zul/types.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace test {
+
+inline constexpr u32 kFromPartner = 0xFFFF'FFFF;
+
+struct LinkBlock {
+    u32 command;
+    std::vector<u8> data;
+    u32 from = kFromPartner; // the sender's link id; the partner's by default
+};
 
 class LinkSeam {
 public:
@@ -49,7 +59,8 @@ public:
     u32 PeerSendByRef(u32 id, u32 command, const void *data, u32 size);
     // A frame as if from an AID, straight into the game's receipt.
     void Deliver(u32 aid, const u8 *data, u32 length);
-    // The radio: a console leaves (its bit clears) or joins; a silent one
+    // The radio: a console leaves (its bit clears; a child game whose
+    // parent leaves is off the radio) or joins; a silent one
     // stays connected and answers nothing.
     void Leave(u32 id);
     void Join(u32 id);
@@ -62,6 +73,19 @@ public:
     // (a key bit), taken.
     u16 PeerTakeKey(u32 peer, u32 from);
 
+    // The partner (the lowest played id) as a scripted console: it takes
+    // each feature command the game sends (id 16 up; the link's own
+    // handshakes stay the link system's) without the table, notes it and
+    // queues the reply's blocks, each from the partner or the id it names.
+    // Played consoles then dispatch nothing.
+    using Reply = std::function<std::vector<LinkBlock>(u32 command, const std::vector<u8> &data)>;
+    void SetReply(Reply reply);
+    // Answers a command with the same command and the given data.
+    void EchoWith(const std::vector<u8> &data);
+    // The commands the game sent the partner, in order.
+    const std::vector<LinkBlock> &Received() const { return received_; }
+    u32 PartnerId() const { return ownId_ == 0 ? 1 : 0; }
+
     u32 OwnId() const { return ownId_; }
     u32 Players() const { return players_; }
     u32 SentFrames() const { return sentFrames_; }
@@ -72,6 +96,7 @@ private:
     void Answer();
     void Follow();
     void ParsePeer(u32 id);
+    void TakeCommands(CommRing *ring);
 
     u32 ownId_;
     u32 players_;
@@ -79,6 +104,15 @@ private:
     u32 sentFrames_ = 0;
     bool listen_ = true;
     std::vector<std::unique_ptr<Peer>> peers_;
+    Reply reply_;
+    std::vector<LinkBlock> received_;
+    // A command being gathered from the game's frames.
+    std::vector<u8> taking_;
+    u32 takingCommand_ = 0;
+    u32 takingSize_ = 0;
+    bool takingSized_ = false;
+    // Replies go by reference; their bytes stay here until the seam ends.
+    std::deque<std::vector<u8>> replies_;
 };
 
 } // namespace test
