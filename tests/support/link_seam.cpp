@@ -454,6 +454,29 @@ void LinkSeam::EchoWith(const std::vector<u8> &data)
     reply_ = [data](u32 command, const std::vector<u8> &) { return std::vector<LinkBlock> { { command, data } }; };
 }
 
+void LinkSeam::SendGarbage(u32 seed)
+{
+    noise_.seed(seed);
+    reply_ = [this](u32 command, const std::vector<u8> &data) {
+        std::vector<LinkBlock> blocks;
+        for (u32 count = noise_() % 4; count > 0; --count) {
+            const u32 kind = noise_() % 3;
+            LinkBlock block { kind == 1 ? 16 + static_cast<u32>(noise_() % 144) : command, {} };
+            block.data.resize(kind == 0 ? noise_() % (data.size() + 1) : data.size());
+            for (u8 &byte : block.data) {
+                byte = static_cast<u8>(noise_());
+            }
+            blocks.push_back(block);
+        }
+        LinkBlock answer { command, std::vector<u8>(data.size()) };
+        for (u8 &byte : answer.data) {
+            byte = static_cast<u8>(noise_());
+        }
+        blocks.push_back(answer);
+        return blocks;
+    };
+}
+
 u32 LinkSeam::PeerSend(u32 id, u32 command, const void *data, u32 size)
 {
     if (id >= players_) {
@@ -471,6 +494,11 @@ u32 LinkSeam::PeerBroadcast(u32 command, const void *data, u32 size)
 {
     CommFrames &f = peers_[0]->frames;
     return CommQueue_Add(f.mode == COMM_MODE_RELAY ? &f.send : &f.broadcast, command, data, size, true);
+}
+
+bool LinkSeam::PeerSent(u32 id) const
+{
+    return id >= players_ || CommQueue_IsEmpty(&peers_[id]->frames.send) != 0;
 }
 
 void LinkSeam::Deliver(u32 aid, const u8 *data, u32 length)

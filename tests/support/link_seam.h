@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace test {
@@ -57,6 +58,8 @@ public:
     // By reference, for blocks longer than a queue's data ring; the data
     // stays put until it went out.
     u32 PeerSendByRef(u32 id, u32 command, const void *data, u32 size);
+    // 1 when everything a played console queued went out.
+    bool PeerSent(u32 id) const;
     // A frame as if from an AID, straight into the game's receipt.
     void Deliver(u32 aid, const u8 *data, u32 length);
     // The radio: a console leaves (its bit clears; a child game whose
@@ -82,6 +85,10 @@ public:
     void SetReply(Reply reply);
     // Answers a command with the same command and the given data.
     void EchoWith(const std::vector<u8> &data);
+    // Answers each command with up to three random blocks (right or wrong
+    // feature commands, any length; the link's own ids are the hostile
+    // frame tests'), then the answer a waiting side needs, full of noise.
+    void SendGarbage(u32 seed);
     // The commands the game sent the partner, in order.
     const std::vector<LinkBlock> &Received() const { return received_; }
     u32 PartnerId() const { return ownId_ == 0 ? 1 : 0; }
@@ -105,6 +112,7 @@ private:
     bool listen_ = true;
     std::vector<std::unique_ptr<Peer>> peers_;
     Reply reply_;
+    std::mt19937 noise_;
     std::vector<LinkBlock> received_;
     // A command being gathered from the game's frames.
     std::vector<u8> taking_;

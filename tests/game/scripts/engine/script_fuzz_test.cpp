@@ -449,33 +449,12 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteDefaultTowerArchives();
     TowerCommands_SetResetHandler(IgnoreReset);
     std::unique_ptr<test::LinkSeam> partner;
-    std::mt19937 noise(shard);
     if (shard % 2 == 1) {
         partner = std::make_unique<test::LinkSeam>(shard % 4 == 1 ? 0 : 1, 1);
         partner->Start();
         Comm_RequestRelayMode();
         partner->Frames(3);
-        // Up to three random blocks (right or wrong feature commands, any
-        // length; the link's own ids are the hostile-frame tests'),
-        // then the answer a waiting side needs, full of noise.
-        partner->SetReply([&noise](u32 command, const std::vector<u8> &data) {
-            std::vector<test::LinkBlock> blocks;
-            for (u32 count = noise() % 4; count > 0; --count) {
-                const u32 kind = noise() % 3;
-                test::LinkBlock block { kind == 1 ? 16 + static_cast<u32>(noise() % 144) : command, {} };
-                block.data.resize(kind == 0 ? noise() % (data.size() + 1) : data.size());
-                for (u8 &byte : block.data) {
-                    byte = static_cast<u8>(noise());
-                }
-                blocks.push_back(block);
-            }
-            test::LinkBlock answer { command, std::vector<u8>(data.size()) };
-            for (u8 &byte : answer.data) {
-                byte = static_cast<u8>(noise());
-            }
-            blocks.push_back(answer);
-            return blocks;
-        });
+        partner->SendGarbage(shard);
     }
     StreamMaker maker(0x5C121u + shard);
     std::mt19937 pick(shard);
