@@ -63,6 +63,7 @@ void UpdateReachedSync()
 void OnTableReady(u32 netId, u32, const void *, void *);
 void OnTableDrop(u32 netId, u32, const void *, void *);
 void OnTableDropped(u32 netId, u32, const void *, void *);
+void OnSharedData(u32 netId, u32 size, const void *data, void *);
 
 // The link's own commands. Handlers of the services not built yet (player
 // infos, the join handshake, transfer modes, sync points, the online
@@ -88,7 +89,7 @@ const CommCmdEntry kBuiltIn[COMM_BUILT_IN_IDS] = {
     { nullptr, CommCmd_SizeOne }, // 17: sync reached by all
     { nullptr, CommCmd_SizeTwo }, // 18: relayed sync number
     { nullptr, CommCmd_SizeTwo }, // 19: status pair
-    { nullptr, CommCmd_Size<COMM_SHARED_BLOCK_SIZE> }, // 20: shared block
+    { OnSharedData, CommCmd_Size<COMM_SHARED_BLOCK_SIZE> }, // 20: shared block
     { nullptr, CommCmd_SizeZero }, // 21: leave the online match
 };
 
@@ -144,6 +145,13 @@ void OnTableDropped(u32 netId, u32, const void *, void *)
 {
     if (sTable != nullptr && Comm_GetCurrentNetId() == 0 && netId < COMM_LINK_IDS) {
         sTable->ready[netId] = 0;
+    }
+}
+
+void OnSharedData(u32 netId, u32 size, const void *data, void *)
+{
+    if (size == COMM_SHARED_BLOCK_SIZE) {
+        CommTiming_ReceiveSharedData(netId, data);
     }
 }
 
@@ -389,7 +397,7 @@ const CommPlayerInfo *CommPeer_GetPlayerInfo(u32 netId)
 
 bool Comm_PartnerNeedsSharedData()
 {
-    return sPeerAttached && sNeedsShared;
+    return (sPeerAttached || CommSys_Exists() != 0) && sNeedsShared;
 }
 
 void Comm_SetPartnerNeedsSharedData(bool needs)
@@ -399,8 +407,12 @@ void Comm_SetPartnerNeedsSharedData(bool needs)
 
 u32 CommTiming_SendSharedData(u32 ownNetId, const void *block)
 {
-    if (!sPeerAttached || ownNetId >= kLinkIds || block == nullptr) {
+    if ((!sPeerAttached && CommSys_Exists() == 0) || ownNetId >= kLinkIds || block == nullptr) {
         return 0;
+    }
+    if (CommSys_Exists() != 0) {
+        // The own copy comes back through the frames in relay mode.
+        return CommSys_SendCommand(20, block, COMM_SHARED_BLOCK_SIZE, true);
     }
     std::memcpy(sShared[ownNetId], block, COMM_SHARED_BLOCK_SIZE);
     sSharedPresent[ownNetId] = true;

@@ -88,6 +88,11 @@ u32 CommQueue_Add(CommSendQueue *queue, u32 command, const void *data, u32 size,
     if (n == COMM_SIZE_VARIABLE) {
         n = size;
     }
+    // The table's size is what goes out: a shorter block (size 0 asks for
+    // the table's) would be read past its end.
+    if (n != 0 && (data == nullptr || (size != 0 && size < n))) {
+        return 0;
+    }
     u8 flags = 0;
     if (copy) {
         if (queue->ring == nullptr || CommRing_GetFree(queue->ring) <= n + 3) {

@@ -5,6 +5,7 @@
 // more than two players, from the id a block names). A garbage mode
 // answers with random blocks: short ones, wrong commands and right-sized
 // noise, from a seed.
+#include "support/link_seam.h"
 #include "zul/types.h"
 
 #include <functional>
@@ -13,13 +14,6 @@
 
 namespace test {
 
-inline constexpr u32 kFromPartner = 0xFFFF'FFFF;
-
-struct LinkBlock {
-    u32 command;
-    std::vector<u8> data;
-    u32 from = kFromPartner; // the sender's link id; the partner's by default
-};
 
 class FakeLinkPartner {
 public:

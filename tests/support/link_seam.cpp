@@ -188,6 +188,8 @@ LinkSeam::LinkSeam(u32 ownId, u32 service) : ownId_(ownId)
 {
     CommState_Destroy();
     CommState_Create(nullptr, service);
+    // A new link starts without anybody's shared block.
+    CommTiming_ClearSharedData();
     players_ = Comm_GetMaxPlayers(service);
     sRadio = SeamRadio {};
     CommWireless_SetLayerOps(&kSeam);
@@ -286,10 +288,21 @@ void LinkSeam::ParsePeer(u32 id)
 {
     sReceiver = id;
     CommFrames &f = peers_[id]->frames;
-    if (!listen_) {
+    CommRing *taken = nullptr;
+    if (reply_ && id == PartnerId()) {
+        // The game's commands reach the partner in the parent's broadcast
+        // (parent mode) or in the game's own slot.
+        taken = ownId_ != 0 ? &f.playerRings[ownId_] : f.mode == COMM_MODE_PARENT ? &f.broadcastRing : &f.playerRings[0];
+        CommRing_Commit(taken);
+        TakeCommands(taken);
+    }
+    if (!listen_ || reply_) {
         u8 drop[64];
         for (CommRing *ring : { &f.broadcastRing, &f.playerRings[0], &f.playerRings[1], &f.playerRings[2], &f.playerRings[3],
                  &f.playerRings[4], &f.playerRings[5], &f.playerRings[6], &f.playerRings[7] }) {
+            if (ring == taken) {
+                continue;
+            }
             CommRing_Commit(ring);
             while (CommRing_Read(ring, drop, sizeof drop) != 0) {
             }
@@ -367,6 +380,103 @@ void LinkSeam::Answer()
     }
 }
 
+void LinkSeam::TakeCommands(CommRing *ring)
+{
+    while (CommRing_GetReadable(ring) > 0) {
+        if (takingCommand_ == 0) {
+            const u8 id = CommRing_ReadByte(ring);
+            if (id == COMM_FILLER || id == 0) {
+                continue;
+            }
+            if (CommCmd_IsKnown(id) == 0) {
+                // Unframeable: the rest of what came is dropped.
+                u8 drop[64];
+                while (CommRing_Read(ring, drop, sizeof drop) != 0) {
+                }
+                return;
+            }
+            takingCommand_ = id;
+            takingSized_ = false;
+            taking_.clear();
+        }
+        if (!takingSized_) {
+            takingSize_ = CommCmd_GetSize(takingCommand_);
+            if (takingSize_ == COMM_SIZE_VARIABLE) {
+                if (CommRing_GetReadable(ring) < 2) {
+                    return;
+                }
+                takingSize_ = CommRing_ReadByte(ring) << 8;
+                takingSize_ |= CommRing_ReadByte(ring);
+            }
+            takingSized_ = true;
+        }
+        u8 chunk[64];
+        while (taking_.size() < takingSize_ && CommRing_GetReadable(ring) > 0) {
+            const u32 want = takingSize_ - static_cast<u32>(taking_.size());
+            const u32 count = CommRing_Read(ring, chunk, want < sizeof chunk ? want : sizeof chunk);
+            taking_.insert(taking_.end(), chunk, chunk + count);
+        }
+        if (taking_.size() < takingSize_) {
+            return;
+        }
+        const u32 command = takingCommand_;
+        takingCommand_ = 0;
+        if (command < 16) {
+            continue;
+        }
+        received_.push_back({ command, taking_ });
+        for (const LinkBlock &block : reply_(command, received_.back().data)) {
+            const u32 from = block.from != kFromPartner ? block.from : PartnerId();
+            if (from >= players_ || from == ownId_ || CommCmd_IsKnown(block.command) == 0) {
+                continue;
+            }
+            // A fixed-size command always carries its size: a short block
+            // goes out padded.
+            std::vector<u8> &bytes = replies_.emplace_back(block.data);
+            const u32 size = CommCmd_GetSize(block.command);
+            if (size != COMM_SIZE_VARIABLE && bytes.size() < size) {
+                bytes.resize(size);
+            }
+            CommFrames &f = peers_[from]->frames;
+            CommSendQueue *queue = from == 0 && f.mode == COMM_MODE_PARENT ? &f.broadcast : &f.send;
+            CommQueue_Add(queue, block.command, bytes.data(), static_cast<u32>(bytes.size()), false);
+        }
+    }
+}
+
+void LinkSeam::SetReply(Reply reply)
+{
+    reply_ = std::move(reply);
+}
+
+void LinkSeam::EchoWith(const std::vector<u8> &data)
+{
+    reply_ = [data](u32 command, const std::vector<u8> &) { return std::vector<LinkBlock> { { command, data } }; };
+}
+
+void LinkSeam::SendGarbage(u32 seed)
+{
+    noise_.seed(seed);
+    reply_ = [this](u32 command, const std::vector<u8> &data) {
+        std::vector<LinkBlock> blocks;
+        for (u32 count = noise_() % 4; count > 0; --count) {
+            const u32 kind = noise_() % 3;
+            LinkBlock block { kind == 1 ? 16 + static_cast<u32>(noise_() % 144) : command, {} };
+            block.data.resize(kind == 0 ? noise_() % (data.size() + 1) : data.size());
+            for (u8 &byte : block.data) {
+                byte = static_cast<u8>(noise_());
+            }
+            blocks.push_back(block);
+        }
+        LinkBlock answer { command, std::vector<u8>(data.size()) };
+        for (u8 &byte : answer.data) {
+            byte = static_cast<u8>(noise_());
+        }
+        blocks.push_back(answer);
+        return blocks;
+    };
+}
+
 u32 LinkSeam::PeerSend(u32 id, u32 command, const void *data, u32 size)
 {
     if (id >= players_) {
@@ -386,6 +496,11 @@ u32 LinkSeam::PeerBroadcast(u32 command, const void *data, u32 size)
     return CommQueue_Add(f.mode == COMM_MODE_RELAY ? &f.send : &f.broadcast, command, data, size, true);
 }
 
+bool LinkSeam::PeerSent(u32 id) const
+{
+    return id >= players_ || CommQueue_IsEmpty(&peers_[id]->frames.send) != 0;
+}
+
 void LinkSeam::Deliver(u32 aid, const u8 *data, u32 length)
 {
     if (sRadio.receive != nullptr) {
@@ -400,6 +515,10 @@ void LinkSeam::Leave(u32 id)
         sRadio.connected &= ~(1u << id);
         if (sRadio.receive != nullptr && ownId_ == 0) {
             sRadio.receive(id, nullptr, 0);
+        }
+        // Without its parent a child is off the radio.
+        if (id == 0 && ownId_ != 0) {
+            sRadio.state = COMM_WL_IDLE;
         }
     }
 }

@@ -14,10 +14,21 @@
 #include "game/link/comm_frame.h"
 #include "zul/types.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace test {
+
+inline constexpr u32 kFromPartner = 0xFFFF'FFFF;
+
+struct LinkBlock {
+    u32 command;
+    std::vector<u8> data;
+    u32 from = kFromPartner; // the sender's link id; the partner's by default
+};
 
 class LinkSeam {
 public:
@@ -47,9 +58,12 @@ public:
     // By reference, for blocks longer than a queue's data ring; the data
     // stays put until it went out.
     u32 PeerSendByRef(u32 id, u32 command, const void *data, u32 size);
+    // 1 when everything a played console queued went out.
+    bool PeerSent(u32 id) const;
     // A frame as if from an AID, straight into the game's receipt.
     void Deliver(u32 aid, const u8 *data, u32 length);
-    // The radio: a console leaves (its bit clears) or joins; a silent one
+    // The radio: a console leaves (its bit clears; a child game whose
+    // parent leaves is off the radio) or joins; a silent one
     // stays connected and answers nothing.
     void Leave(u32 id);
     void Join(u32 id);
@@ -62,6 +76,23 @@ public:
     // (a key bit), taken.
     u16 PeerTakeKey(u32 peer, u32 from);
 
+    // The partner (the lowest played id) as a scripted console: it takes
+    // each feature command the game sends (id 16 up; the link's own
+    // handshakes stay the link system's) without the table, notes it and
+    // queues the reply's blocks, each from the partner or the id it names.
+    // Played consoles then dispatch nothing.
+    using Reply = std::function<std::vector<LinkBlock>(u32 command, const std::vector<u8> &data)>;
+    void SetReply(Reply reply);
+    // Answers a command with the same command and the given data.
+    void EchoWith(const std::vector<u8> &data);
+    // Answers each command with up to three random blocks (right or wrong
+    // feature commands, any length; the link's own ids are the hostile
+    // frame tests'), then the answer a waiting side needs, full of noise.
+    void SendGarbage(u32 seed);
+    // The commands the game sent the partner, in order.
+    const std::vector<LinkBlock> &Received() const { return received_; }
+    u32 PartnerId() const { return ownId_ == 0 ? 1 : 0; }
+
     u32 OwnId() const { return ownId_; }
     u32 Players() const { return players_; }
     u32 SentFrames() const { return sentFrames_; }
@@ -72,6 +103,7 @@ private:
     void Answer();
     void Follow();
     void ParsePeer(u32 id);
+    void TakeCommands(CommRing *ring);
 
     u32 ownId_;
     u32 players_;
@@ -79,6 +111,16 @@ private:
     u32 sentFrames_ = 0;
     bool listen_ = true;
     std::vector<std::unique_ptr<Peer>> peers_;
+    Reply reply_;
+    std::mt19937 noise_;
+    std::vector<LinkBlock> received_;
+    // A command being gathered from the game's frames.
+    std::vector<u8> taking_;
+    u32 takingCommand_ = 0;
+    u32 takingSize_ = 0;
+    bool takingSized_ = false;
+    // Replies go by reference; their bytes stay here until the seam ends.
+    std::deque<std::vector<u8>> replies_;
 };
 
 } // namespace test

@@ -7,7 +7,9 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
 #include "game/system/memory/sys_task.h"
-#include "support/fake_link_partner.h"
+#include "game/link/comm.h"
+#include "game/link/comm_system.h"
+#include "support/link_seam.h"
 #include "support/scripted_battle.h"
 
 #include <memory>
@@ -17,12 +19,18 @@ namespace {
 
 class BattleCommDisplayTest : public test::DisplaySystemFixture {
 protected:
-    std::unique_ptr<test::FakeLinkPartner> partner_;
+    std::unique_ptr<test::LinkSeam> partner_;
 
     void SetUp() override
     {
         DisplaySystemFixture::SetUp();
-        partner_ = std::make_unique<test::FakeLinkPartner>(0);
+        // A running two-player link in relay mode: every machine's display
+        // commands, the own ones too, come back through the frames.
+        partner_ = std::make_unique<test::LinkSeam>(0, 1);
+        partner_->Start();
+        Comm_RequestRelayMode();
+        partner_->Frames(3);
+        partner_->SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
         Build(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
         BattleComm_ResetDroppedMessages();
         CommState_SetAuxFlag(0);
@@ -37,10 +45,19 @@ protected:
         DisplaySystemFixture::TearDown();
     }
 
-    static void Receive(const std::vector<u8> &block)
+    // The partner's block over the frames (by reference: some are longer
+    // than its send ring), dispatched by the link's update.
+    void Receive(const std::vector<u8> &block)
     {
-        Comm_ReceiveCommand(1, BATTLE_COMM_DISPLAY, block.data(), static_cast<u32>(block.size()));
+        ASSERT_EQ(partner_->PeerSendByRef(1, BATTLE_COMM_DISPLAY, block.data(), static_cast<u32>(block.size())), 1u);
+        for (u32 frame = 0; frame < 60 && !partner_->PeerSent(1); frame++) {
+            partner_->Frame();
+        }
+        ASSERT_TRUE(partner_->PeerSent(1));
+        partner_->Frames(kRoundTrip);
     }
+
+    static constexpr u32 kRoundTrip = 3;
 
     void ExpectRingsInBounds() const
     {
@@ -119,6 +136,8 @@ TEST_F(BattleCommDisplayTest, TheSendTaskHandsOneMessageAFrameToTheLinkAndEveryM
     BattleChannel_SendDone(system_, 1, 7);
     BattleChannel_SendDone(system_, 0, 9);
     SysTask_RunList(SysTask_GetMainList());
+    EXPECT_EQ(system_->queue1.write, 0) << "nothing back before the link's frames";
+    partner_->Frames(kRoundTrip);
     std::vector<test::LinkBlock> sent;
     for (const test::LinkBlock &b : partner_->Received()) {
         if (b.command == BATTLE_COMM_DISPLAY) {
@@ -128,15 +147,19 @@ TEST_F(BattleCommDisplayTest, TheSendTaskHandsOneMessageAFrameToTheLinkAndEveryM
     ASSERT_EQ(sent.size(), 1u) << "one message a frame";
     EXPECT_EQ(sent[0].data, (std::vector<u8> { 2, 1, 4, 0, 7, 0, 0, 0 }));
     EXPECT_EQ(system_->queue1.write, 8) << "the own copy came back";
-    EXPECT_EQ(BattleChannel_GetLog()->delivered[BATTLE_CHANNEL_DONE], 1u) << "delivered by the receive task after it";
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_EQ(BattleChannel_GetLog()->delivered[BATTLE_CHANNEL_DONE], 1u) << "delivered by the receive task";
+    partner_->Frames(kRoundTrip);
     SysTask_RunList(SysTask_GetMainList());
     EXPECT_EQ(BattleChannel_GetLog()->delivered[BATTLE_CHANNEL_DONE], 2u);
+    EXPECT_EQ(partner_->Received().size(), 2u);
     EXPECT_EQ(BattleRing_Peek(&system_->queue0), nullptr);
 }
 
 TEST_F(BattleCommDisplayTest, TheEndCommandStopsBothTasksAndEndsTheBattle)
 {
     BattleComm_SendEnd(system_);
+    partner_->Frames(kRoundTrip);
     EXPECT_EQ(system_->battleOver, 1);
     SysTask_RunList(SysTask_GetMainList());
     EXPECT_EQ(system_->linkTasks[0], nullptr);
@@ -193,10 +216,12 @@ TEST_F(BattleCommDisplayTest, APartnerSendingGarbageDuringTheBattleFaultsNothing
         for (u32 frame = 0; frame < 400 && system_->battleOver == 0; frame++, frames++) {
             BattleApp_RunFrame(system_);
             SysTask_RunList(SysTask_GetMainList());
+            partner_->Frame();
             ExpectRingsInBounds();
         }
     }
     EXPECT_GT(frames, 12u) << "the battles ran";
+    EXPECT_FALSE(partner_->Received().empty()) << "the partner took the battles' blocks";
 }
 
 } // namespace

@@ -44,6 +44,8 @@ TEST_F(CommQueueTest, RefusalsLeaveTheQueueAsItWas)
         { "the largest size by reference", 23, 0xFFFD, false, 1 },
         { "a copy of 29 bytes lacks room", 23, 29, true, 0 },
         { "a copy of 28 bytes fits", 23, 28, true, 1 },
+        { "a block shorter than its fixed size", 22, 3, true, 0 },
+        { "size 0 takes the table's size", 22, 0, true, 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,6 +55,9 @@ TEST_F(CommQueueTest, RefusalsLeaveTheQueueAsItWas)
         EXPECT_EQ(CommQueue_IsEmpty(&queue_), c.queued == 0 ? 1u : 0u);
         EXPECT_EQ(Comm_HasError(), 0u) << "a refused send is no link error";
     }
+    CommQueue_Reset(&queue_);
+    EXPECT_EQ(CommQueue_Add(&queue_, 22, nullptr, 4, false), 0u) << "no data for a fixed size";
+    EXPECT_EQ(CommQueue_Add(&queue_, 23, nullptr, 0, true), 1u) << "an empty block needs none";
 }
 
 TEST_F(CommQueueTest, APoolOfThreeNodesTakesThreeCommandsUntilOneIsPacked)

@@ -17,7 +17,7 @@
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
-#include "support/fake_link_partner.h"
+#include "support/link_seam.h"
 #include "support/game_data_builder.h"
 #include "support/mapless_field.h"
 #include "support/party_menu_data.h"
@@ -270,13 +270,16 @@ protected:
 TEST_F(PartnerDataWaitTest, WaitsForThePartnersBlockThenWritesTheOperationsAnswer)
 {
     for (u32 ownId : { 0u, 1u }) {
-        auto partner = std::make_unique<test::FakeLinkPartner>(ownId);
+        auto partner = std::make_unique<test::LinkSeam>(ownId, 1);
+        partner->Start();
+        CommTiming_ClearSharedData();
         const std::vector<u8> block = PartnerInfo(1, 25, 30, 5);
         // A block under the own id is no partner's and is not taken.
         CommTiming_ReceiveSharedData(ownId, block.data());
         onFrame_ = [&](int frame) {
+            partner->Frame();
             if (frame == 4) {
-                CommTiming_ReceiveSharedData(partner->PartnerNetId(), block.data());
+                CommTiming_ReceiveSharedData(partner->PartnerId(), block.data());
             }
         };
         Var(kVar) = 0x7777;
@@ -285,6 +288,7 @@ TEST_F(PartnerDataWaitTest, WaitsForThePartnersBlockThenWritesTheOperationsAnswe
         EXPECT_LT(frames, 60);
         EXPECT_EQ(Var(kVar), 1u) << "own first species is the partner's second";
         EXPECT_EQ(tower_->partnerCounter, 5u);
+        onFrame_ = [](int) {};
         partner.reset();
     }
 }
@@ -292,10 +296,12 @@ TEST_F(PartnerDataWaitTest, WaitsForThePartnersBlockThenWritesTheOperationsAnswe
 TEST_F(PartnerDataWaitTest, EndsWritingZeroWhenThePartnerIsLostOrTheOperationUnknown)
 {
     const u32 heapFree = Heap_GetFreeSize(FACILITY_TASK_HEAP);
-    auto partner = std::make_unique<test::FakeLinkPartner>(0);
+    auto partner = std::make_unique<test::LinkSeam>(0, 1);
+    partner->Start();
     onFrame_ = [&](int frame) {
+        partner->Frame();
         if (frame == 6) {
-            partner.reset();
+            partner->Leave(1);
         }
     };
     Var(kVar) = 0x7777;
@@ -305,9 +311,11 @@ TEST_F(PartnerDataWaitTest, EndsWritingZeroWhenThePartnerIsLostOrTheOperationUnk
     EXPECT_EQ(Var(kVar), 0u);
     EXPECT_EQ(Heap_GetFreeSize(FACILITY_TASK_HEAP), heapFree);
 
-    onFrame_ = [](int) {};
-    test::FakeLinkPartner present(0);
-    CommTiming_ReceiveSharedData(present.PartnerNetId(), PartnerInfo(1, 30, 0, 5).data());
+    partner.reset();
+    test::LinkSeam present(0, 1);
+    present.Start();
+    onFrame_ = [&](int) { present.Frame(); };
+    CommTiming_ReceiveSharedData(present.PartnerId(), PartnerInfo(1, 30, 0, 5).data());
     for (u16 operation : { u16 { 3 }, u16 { 0xFFFF } }) {
         Var(kVar) = 0x7777;
         EXPECT_LT(Run([operation](FieldSystem *fieldSystem) { PartnerDataWait_Start(fieldSystem, operation, kVar); }),
@@ -318,6 +326,7 @@ TEST_F(PartnerDataWaitTest, EndsWritingZeroWhenThePartnerIsLostOrTheOperationUnk
     Var(kVar) = 0x7777;
     EXPECT_LT(Run([](FieldSystem *fieldSystem) { PartnerDataWait_Start(fieldSystem, 0, kVar); }), 60);
     EXPECT_EQ(Var(kVar), 0u) << "no facility record";
+    onFrame_ = [](int) {};
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
-#include "support/fake_link_partner.h"
 #include "support/link_seam.h"
 #include "support/input_registers.h"
 #include "support/mapless_field.h"
@@ -122,6 +121,21 @@ protected:
         }
     }
 
+    // A running two-player link in relay mode whose frames the test runs.
+    void StartLink(test::LinkSeam &seam)
+    {
+        seam.Start();
+        Comm_RequestRelayMode();
+        seam.Frames(3);
+        seam_ = &seam;
+    }
+
+    void TearDown() override
+    {
+        seam_ = nullptr;
+        MaplessFieldFixture::TearDown();
+    }
+
     test::LinkSeam *seam_ = nullptr;
     const TrainerCardRecord *peerCard_ = nullptr;
     u32 peerId_ = 0;
@@ -130,9 +144,11 @@ protected:
 
 TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithoutItsLiveTime)
 {
+    // The link's own heap is carved out first.
+    test::LinkSeam partner(0, 1);
+    StartLink(partner);
     const u32 systemFree = Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP);
     const u32 fieldFree = Heap_GetFreeSize(HEAP_ID_FIELD);
-    test::FakeLinkPartner partner(0);
     const TrainerCardRecord card = PartnerCard(true);
     partner.SetReply([&card](u32 command, const std::vector<u8> &) {
         const auto *bytes = reinterpret_cast<const u8 *>(&card);
@@ -200,7 +216,8 @@ TEST_F(TrainerCardExchangeTest, CardsCrossTheLinkInPiecesAndThePartnersIsShown)
 
 TEST_F(TrainerCardExchangeTest, AHostilePartnersCardIsShownInsideEveryTable)
 {
-    test::FakeLinkPartner partner(0);
+    test::LinkSeam partner(0, 1);
+    StartLink(partner);
     TrainerCardRecord card = PartnerCard(false);
     card.stars = 9;
     card.appearance = 40;
@@ -235,32 +252,34 @@ TEST_F(TrainerCardExchangeTest, AHostilePartnersCardIsShownInsideEveryTable)
 }
 
 // Each way the partner's card may fail to come: the exchange ends without
-// a screen and frees what it took.
+// a screen and frees what it took. (The card's size is the table's on the
+// frames, so no shorter card can arrive.)
 TEST_F(TrainerCardExchangeTest, EndsShowingNothingWhenThePartnersCardIsBadOrNeverComes)
 {
-    enum class Peer { BadCheck, Silent, ShortBlock, NoLink };
-    for (const Peer kind : { Peer::BadCheck, Peer::Silent, Peer::ShortBlock, Peer::NoLink }) {
+    enum class Peer { BadCheck, Silent, NoLink };
+    for (const Peer kind : { Peer::BadCheck, Peer::Silent, Peer::NoLink }) {
         SCOPED_TRACE(static_cast<int>(kind));
-        const u32 systemFree = Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP);
-        std::optional<test::FakeLinkPartner> partner;
+        std::optional<test::LinkSeam> partner;
         if (kind != Peer::NoLink) {
-            partner.emplace(1);
+            partner.emplace(1, 1);
+            StartLink(*partner);
         }
+        const u32 systemFree = Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP);
         const TrainerCardRecord card = PartnerCard(kind != Peer::BadCheck);
         if (partner) {
             partner->SetReply([&card, kind](u32 command, const std::vector<u8> &) {
                 const auto *bytes = reinterpret_cast<const u8 *>(&card);
-                const u32 size = kind == Peer::ShortBlock ? TRAINER_CARD_RECORD_SIZE - 1 : TRAINER_CARD_RECORD_SIZE;
                 std::vector<test::LinkBlock> blocks;
                 if (kind != Peer::Silent) {
-                    blocks.push_back({ command, Bytes(bytes, bytes + size) });
+                    blocks.push_back({ command, Bytes(bytes, bytes + TRAINER_CARD_RECORD_SIZE) });
                 }
                 return blocks;
             });
         }
         FieldTask_Start(&fieldSystem_, StartExchangeStep, nullptr);
         bool screen = false;
-        for (int i = 0; i < 10; ++i) {
+        // Long enough for a card to cross the frames.
+        for (int i = 0; i < 120 && FieldSystem_HasTask(&fieldSystem_); ++i) {
             Frame();
             screen = screen || processBlock_.childProcess != nullptr;
         }
@@ -268,12 +287,16 @@ TEST_F(TrainerCardExchangeTest, EndsShowingNothingWhenThePartnersCardIsBadOrNeve
             EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_)) << "ends as if the partner left";
         } else {
             EXPECT_TRUE(FieldSystem_HasTask(&fieldSystem_)) << "still waiting while the partner is there";
-            partner.reset();
-            Frame();
+            partner->Leave(partner->PartnerId());
+            for (int i = 0; i < 5 && FieldSystem_HasTask(&fieldSystem_); ++i) {
+                Frame();
+            }
             EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_)) << "the lost partner ends the wait";
         }
         EXPECT_FALSE(screen);
         EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree);
+        seam_ = nullptr;
+        partner.reset();
     }
 }
 

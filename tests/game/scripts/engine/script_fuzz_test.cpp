@@ -11,6 +11,8 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_session.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_system.h"
 #include "game/link/union_room.h"
 #include "game/menu_screens/shop.h"
 #include "game/scripts/engine/script_commands.h"
@@ -21,7 +23,7 @@
 #include "script_fixture.h"
 #include "support/archive_builder.h"
 #include "support/creature_data_tree.h"
-#include "support/fake_link_partner.h"
+#include "support/link_seam.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/tower_archive_builder.h"
@@ -336,7 +338,8 @@ public:
         }
     }
 
-    void Frame()
+    // linked: the running link's frames are the seam's, update included.
+    void Frame(bool linked)
     {
         if (!CommSession_IsRunning()) {
             return;
@@ -354,7 +357,9 @@ public:
         if (Below(8) == 0) {
             CommSession_Leave(Below(4));
         }
-        Comm_Update();
+        if (!linked) {
+            Comm_Update();
+        }
     }
 
     void End(FieldSystem *field)
@@ -443,9 +448,12 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     // odd shards talk to a partner sending garbage.
     test::WriteDefaultTowerArchives();
     TowerCommands_SetResetHandler(IgnoreReset);
-    std::unique_ptr<test::FakeLinkPartner> partner;
+    std::unique_ptr<test::LinkSeam> partner;
     if (shard % 2 == 1) {
-        partner = std::make_unique<test::FakeLinkPartner>(shard % 4 == 1 ? 0 : 1);
+        partner = std::make_unique<test::LinkSeam>(shard % 4 == 1 ? 0 : 1, 1);
+        partner->Start();
+        Comm_RequestRelayMode();
+        partner->Frames(3);
         partner->SendGarbage(shard);
     }
     StreamMaker maker(0x5C121u + shard);
@@ -469,8 +477,11 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
         ScriptManager_Start(&field_, scriptId, pick() % 2 == 0 ? &target : nullptr);
         int frames = 0;
         while (FieldSystem_HasTask(&field_) && frames < kFrameCap) {
-            peers.Frame();
+            peers.Frame(partner != nullptr);
             Frame();
+            if (partner) {
+                partner->Frame();
+            }
             ++frames;
         }
         // A child task a command started in the last frame (a partner

@@ -15,7 +15,6 @@
 #include "game/scripts/facilities/script_commands_facility.h"
 #include "game/scripts/tower/tower_fixture.h"
 #include "support/assert_counter.h"
-#include "support/fake_link_partner.h"
 #include "support/link_seam.h"
 #include "support/party_menu_data.h"
 #include "support/party_menu_keys.h"
@@ -62,6 +61,28 @@ protected:
         WriteMapScripts(b);
         ScriptManager_Start(&field_, 1, nullptr);
         return RunUntilDone(limit);
+    }
+
+    // A running two-player link in relay mode, the partner played by the
+    // seam: every command comes back through the frames, the own one too.
+    static void StartLink(test::LinkSeam &seam)
+    {
+        seam.Start();
+        Comm_RequestRelayMode();
+        seam.Frames(3);
+    }
+
+    // The task with a link frame after each field frame.
+    int RunLinked(test::LinkSeam &seam, const ScriptBuilder &b, int limit = 60)
+    {
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, 1, nullptr);
+        int frames = 0;
+        for (; FieldSystem_HasTask(&field_) && frames < limit; frames++) {
+            Frame();
+            seam.Frame();
+        }
+        return frames;
     }
 
     BattleTower *FieldTower() { return static_cast<BattleTower *>(field_.facilityCommandData); }
@@ -374,7 +395,8 @@ protected:
 
 TEST_F(TowerLinkTest, PartnerInfoGoesOutAndTheAnswerNamesClashingSpecies)
 {
-    test::FakeLinkPartner partner(0);
+    test::LinkSeam partner(0, 1);
+    StartLink(partner);
     partner.EchoWith(Block({ 1, 25, 30, 5 }));
     BattleTower *tower = New(0, TOWER_MODE_LINK_MULTI);
     field_.facilityCommandData = tower;
@@ -382,7 +404,7 @@ TEST_F(TowerLinkTest, PartnerInfoGoesOutAndTheAnswerNamesClashingSpecies)
     tower->species[0] = 30;
     tower->species[1] = 31;
     FacilityPlayer_SetCounter(Player(), 3, 4);
-    RunTask(Exchange(0, 0));
+    EXPECT_LT(RunLinked(partner, Exchange(0, 0)), 60);
     EXPECT_EQ(Var(0x4040), 1u);
     EXPECT_EQ(Var(0x4041), 1u) << "own first species is the partner's second";
     ASSERT_EQ(partner.Received().size(), 1u);
@@ -443,24 +465,40 @@ TEST_F(TowerLinkTest, TrainerIdsAreTakenByTheChildOnlyAndOnlyWhenTheyNameTrainer
     } cases[] = { { 1, 123, 123, "the child takes them" }, { 0, 123, 0xFFFF, "the parent keeps its own" },
         { 1, 5000, 0xFFFF, "an id naming no trainer keeps the child's" } };
     for (const auto &c : cases) {
-        test::FakeLinkPartner partner(c.ownId);
+        test::LinkSeam partner(c.ownId, 1);
+        StartLink(partner);
         std::vector<u8> ids(TOWER_LINK_BLOCK_SIZE);
         for (u32 i = 0; i < TOWER_TRAINERS; ++i) {
             const u16 id = static_cast<u16>(i == 0 ? c.firstId : 200 + i);
             ids[2 * i] = static_cast<u8>(id);
             ids[2 * i + 1] = static_cast<u8>(id >> 8);
         }
-        partner.EchoWith(ids);
+        // One block settles the wait: the partner's goes out with the game's,
+        // as both sides send theirs at once.
+        partner.SetPeersListen(false);
         BattleTower *tower = New(0, TOWER_MODE_LINK_MULTI);
         field_.facilityCommandData = tower;
-        RunTask(Exchange(1, 0));
+        WriteMapScripts(Exchange(1, 0));
+        ScriptManager_Start(&field_, 1, nullptr);
+        bool sent = false;
+        int frames = 0;
+        for (; FieldSystem_HasTask(&field_) && frames < 60; frames++) {
+            Frame();
+            if (!sent && CommCmd_IsKnown(63) != 0) {
+                sent = partner.PeerSend(partner.PartnerId(), 63, ids.data(), TOWER_LINK_BLOCK_SIZE) != 0;
+            }
+            partner.Frame();
+        }
+        EXPECT_LT(frames, 60) << c.what;
         field_.facilityCommandData = nullptr;
         EXPECT_EQ(tower->trainerIds[0], c.expected) << c.what;
         EXPECT_EQ(Var(0x4041), c.ownId != 0 ? 1u : 0u) << c.what;
     }
 }
 
-TEST_F(TowerLinkTest, RetireAnswersOneWhenEitherSideRetiresAndShortOrExtraBlocksNeitherHangNorCount)
+// A block's size comes from the table on the frames, so only extra blocks
+// can reach the wait.
+TEST_F(TowerLinkTest, RetireAnswersOneWhenEitherSideRetiresAndExtraBlocksNeitherHangNorCount)
 {
     const struct {
         u16 own;
@@ -468,14 +506,15 @@ TEST_F(TowerLinkTest, RetireAnswersOneWhenEitherSideRetiresAndShortOrExtraBlocks
         u16 expected;
     } cases[] = { { 0, 0, 0 }, { 1, 0, 1 }, { 0, 1, 1 }, { 2, 0, 0 } };
     for (const auto &c : cases) {
-        test::FakeLinkPartner partner(0);
+        test::LinkSeam partner(0, 1);
+        StartLink(partner);
         const std::vector<u8> block = Block({ c.theirs });
         partner.SetReply([block](u32 command, const std::vector<u8> &) {
-            return std::vector<test::LinkBlock> { { command, { 1, 2, 3 } }, { command, block }, { command, block } };
+            return std::vector<test::LinkBlock> { { command, block }, { command, block } };
         });
         BattleTower *tower = New(0, TOWER_MODE_LINK_MULTI);
         field_.facilityCommandData = tower;
-        EXPECT_LT(RunTask(Exchange(2, c.own)), 30) << "an extra block does not hang the wait";
+        EXPECT_LT(RunLinked(partner, Exchange(2, c.own)), 60) << "an extra block does not hang the wait";
         field_.facilityCommandData = nullptr;
         EXPECT_EQ(Var(0x4041), c.expected) << c.own << " " << c.theirs;
     }
@@ -490,13 +529,15 @@ TEST_F(TowerLinkTest, WithoutALinkNothingIsSentAndTheSharedPathSendsTheOwnBlock)
     RunNow(b);
     EXPECT_EQ(Var(0x4040), 0u);
     {
-        test::FakeLinkPartner partner(1);
+        test::LinkSeam partner(1, 1);
+        StartLink(partner);
         Comm_SetPartnerNeedsSharedData(true);
         partner.SetReply([this](u32, const std::vector<u8> &) {
             return std::vector<test::LinkBlock> { { 20, Block({ 0, 31, 99 }) } };
         });
         tower->species[0] = 99;
-        RunTask(Exchange(0, 0));
+        EXPECT_LT(RunLinked(partner, Exchange(0, 0)), 60);
+        Comm_SetPartnerNeedsSharedData(false);
         EXPECT_EQ(Var(0x4040), 1u);
         EXPECT_EQ(Var(0x4041), 1u) << "answered from the shared block";
         ASSERT_EQ(partner.Received().size(), 1u);
@@ -645,7 +686,7 @@ TEST_F(FacilityEntryTest, ResetsClearTheModesFlagStreaksAndCounters)
     Online_SetCurrentFriend(ONLINE_NO_FRIEND);
 }
 
-TEST_F(FacilityEntryTest, PartnerChecksAgainstAFakePartner)
+TEST_F(FacilityEntryTest, PartnerChecksAgainstAScriptedPartner)
 {
     const struct {
         ScriptOp opcode;
@@ -664,7 +705,10 @@ TEST_F(FacilityEntryTest, PartnerChecksAgainstAFakePartner)
         { ScriptOp::FacilityEPartnerCheck, 134, 25, 26, 25, 41, 1 },
     };
     for (const auto &c : cases) {
-        test::FakeLinkPartner partner(0);
+        test::LinkSeam partner(0, 1);
+        partner.Start();
+        Comm_RequestRelayMode();
+        partner.Frames(3);
         const bool two = c.command != 132;
         const u16 theirFirst = c.theirFirst;
         const u16 theirSecond = c.theirSecond;
@@ -674,7 +718,7 @@ TEST_F(FacilityEntryTest, PartnerChecksAgainstAFakePartner)
             reply[5] = static_cast<u8>(theirFirst >> 8);
             reply[6] = static_cast<u8>(theirSecond);
             reply[7] = static_cast<u8>(theirSecond >> 8);
-            return std::vector<test::LinkBlock> { { command, { 9 } }, { command, reply } };
+            return std::vector<test::LinkBlock> { { command, reply } };
         });
         ScriptBuilder b;
         b.Script().Op(c.opcode).Value(c.first);
@@ -683,7 +727,14 @@ TEST_F(FacilityEntryTest, PartnerChecksAgainstAFakePartner)
         }
         b.Var(kDest).Op(ScriptOp::End);
         Var(kDest) = 0x7777;
-        EXPECT_LT(RunTask(b), 30);
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, 1, nullptr);
+        int frames = 0;
+        for (; FieldSystem_HasTask(&field_) && frames < 60; frames++) {
+            Frame();
+            partner.Frame();
+        }
+        EXPECT_LT(frames, 60);
         EXPECT_EQ(Var(kDest), c.result) << c.command << " " << c.first << "/" << c.second;
         ASSERT_EQ(partner.Received().size(), 1u);
         const std::vector<u8> &sent = partner.Received()[0].data;

@@ -11,6 +11,8 @@
 #include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
 #include "game/field/process/field_map.h"
+#include "game/link/comm.h"
+#include "game/link/comm_system.h"
 #include "game/link/union_room.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
@@ -36,7 +38,7 @@
 #include "support/bag_keys.h"
 #include "support/creature_builder.h"
 #include "support/facility_records_data.h"
-#include "support/fake_link_partner.h"
+#include "support/link_seam.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
@@ -878,7 +880,10 @@ TEST_F(ScreenCommandsTest, TheSignatureCommandStoresTheDrawingInTheSave)
 
 TEST_F(ScreenCommandsTest, ThePartnerCardCommandShowsTheLinkPartnersCardUntilB)
 {
-    test::FakeLinkPartner partner(0);
+    test::LinkSeam partner(0, 1);
+    partner.Start();
+    Comm_RequestRelayMode();
+    partner.Frames(3);
     TrainerCardRecord card {};
     TrainerCard_Build(0, 0, 0, 3, &field_, &card);
     card.name[0] = 0x150;
@@ -896,7 +901,11 @@ TEST_F(ScreenCommandsTest, ThePartnerCardCommandShowsTheLinkPartnersCardUntilB)
     u8 shownStars = 0xEE;
     // B on every other frame closes the card once it takes input.
     for (u32 frame = 0; frame < 200 && FieldSystem_HasTask(&field_); ++frame) {
+        // The link's update first, as in the main loop; the send task runs
+        // on the frame's V-blank list.
+        Comm_Update();
         CancellingFrame(frame);
+        partner.Respond();
         const Process *child = processes_.childProcess;
         if (child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main && child->data != nullptr) {
             const auto *screen = static_cast<const TrainerCardScreen *>(child->data);
