@@ -178,6 +178,9 @@ struct BoxIcon {
     u16 palette;
     u16 kind;
     s32 baseX;
+    // What the marking filter reads.
+    u16 item;
+    u8 markings;
 };
 
 struct BoxSprites {
@@ -529,6 +532,12 @@ void BoxSprites_SetButtonLook(BoxDisplay *display, u32 look);
 u32 BoxTray_AddBoxIcons(BoxDisplay *display, u32 half, u32 box, s32 xOffset);
 void BoxTray_DeleteIcons(BoxDisplay *display, u32 half);
 const BoxIcon *BoxTray_GetIcon(const BoxDisplay *display, u32 half, u32 slot);
+// The filter mask dims an icon whose creature lacks the item (bit 0) or a
+// marking (bit k + 1) it asks for; mask 0 dims none.
+void BoxIcon_ApplyFilter(BoxIcon *icon, u32 mask);
+// Task 39: the shown box's and the party's icons re-read their items and
+// markings, then every icon (the hand's too) takes the view's mask.
+void BoxDisplay_RefreshFilter(BoxDisplay *display);
 // The info panel's type icons at (24, y) and (60, y), one when both types
 // are one; hiding removes them.
 void BoxSprites_ShowTypeIcons(BoxDisplay *display, u32 type1, u32 type2, s32 y);

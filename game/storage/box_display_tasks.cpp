@@ -195,6 +195,10 @@ void RunFirstCall(BoxDisplayTask *task)
     case BOX_TASK_UNSELECT_GROUP:
         BoxHand_TintGroup(display, 0);
         break;
+    case BOX_TASK_ITEM_MARK:
+    case BOX_TASK_REDRAW_ICONS:
+        BoxDisplay_RefreshFilter(display);
+        break;
     default:
         break;
     }

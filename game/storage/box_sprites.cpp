@@ -7,9 +7,11 @@
 #include "game/storage/box_display.h"
 
 #include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/box_storage.h"
+#include "game/data/storage/party.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/global_oam.h"
@@ -432,6 +434,20 @@ void BoxSprites_SetButtonLook(BoxDisplay *display, u32 look)
     }
 }
 
+namespace {
+
+constexpr s32 kObjModeNormal = 0;
+constexpr s32 kObjModeSemiTransparent = 1;
+
+void ReadFilterValues(BoxIcon *icon, const BoxCreatureRecord *creature)
+{
+    BoxCreatureRecord copy = *creature;
+    icon->item = static_cast<u16>(BoxCreature_GetValue(&copy, CREATURE_VALUE_HELD_ITEM, nullptr));
+    icon->markings = static_cast<u8>(BoxCreature_GetValue(&copy, CREATURE_VALUE_MARKINGS, nullptr));
+}
+
+} // namespace
+
 u32 BoxTray_AddBoxIcons(BoxDisplay *display, u32 half, u32 box, s32 xOffset)
 {
     BoxSprites *sprites = display->sprites;
@@ -472,9 +488,11 @@ u32 BoxTray_AddBoxIcons(BoxDisplay *display, u32 half, u32 box, s32 xOffset)
         const s32 x = xOffset + 112 + 24 * static_cast<s32>(column) + shift;
         const s32 y = 40 + 24 * static_cast<s32>(row);
         icon.baseX = x - xOffset;
+        ReadFilterValues(&icon, &creature);
         icon.sprite = Add(sprites, BANK_ICONS, &icon.image, x, y, 11 + 6 * row + (5 - column), 2, 0);
         if (icon.sprite != nullptr) {
             Sprite_SetExplicitPalette(icon.sprite, icon.palette + 2u);
+            BoxIcon_ApplyFilter(&icon, StorageBox_GetMarkingFilter(display->view));
             made++;
         }
     }
@@ -643,9 +661,53 @@ void BoxSprites_MakeIcon(BoxDisplay *display, BoxIcon *icon, const BoxCreatureRe
     icon->palette = static_cast<u16>(palette < CREATURE_ICON_PALETTE_COUNT ? palette : 0);
     icon->kind = static_cast<u16>(kind);
     icon->baseX = x;
+    ReadFilterValues(icon, &copy);
     icon->sprite = Add(sprites, BANK_ICONS, &icon->image, x, y, listPriority, oamPriority, 0);
     if (icon->sprite != nullptr) {
         Sprite_SetExplicitPalette(icon->sprite, icon->palette + 2u);
+        BoxIcon_ApplyFilter(icon, StorageBox_GetMarkingFilter(display->view));
+    }
+}
+
+void BoxIcon_ApplyFilter(BoxIcon *icon, u32 mask)
+{
+    if (icon == nullptr || icon->sprite == nullptr) {
+        return;
+    }
+    bool dim = (mask & 1u) != 0 && icon->item == 0;
+    for (u32 k = 0; k < 6 && !dim; k++) {
+        dim = (mask & 1u << (k + 1)) != 0 && (icon->markings & 1u << k) == 0;
+    }
+    Sprite_SetObjMode(icon->sprite, dim ? kObjModeSemiTransparent : kObjModeNormal);
+}
+
+void BoxDisplay_RefreshFilter(BoxDisplay *display)
+{
+    BoxSprites *sprites = display->sprites;
+    if (sprites == nullptr) {
+        return;
+    }
+    const u32 mask = StorageBox_GetMarkingFilter(display->view);
+    const BoxStorage *boxes = StorageBox_GetBoxStorage(display->view);
+    const u32 box = display->tray.box;
+    for (u32 slot = 0; slot < BOX_STORAGE_SLOT_COUNT && display->tray.half < 2; slot++) {
+        BoxIcon &icon = sprites->icons[display->tray.half][slot];
+        if (icon.sprite != nullptr && boxes != nullptr && box < BOX_STORAGE_BOX_COUNT) {
+            BoxCreatureRecord creature = boxes->creatures[box][slot];
+            ReadFilterValues(&icon, &creature);
+        }
+        BoxIcon_ApplyFilter(&icon, mask);
+    }
+    const Party *party = display->view->party;
+    for (u32 place = 0; place < PARTY_TRAY_PLACES; place++) {
+        BoxIcon &icon = display->party.icons[place];
+        if (icon.sprite != nullptr && party != nullptr && place < Party_GetCount(party)) {
+            ReadFilterValues(&icon, Creature_GetBoxForm(Party_GetCreature(party, place)));
+        }
+        BoxIcon_ApplyFilter(&icon, mask);
+    }
+    for (BoxIcon &icon : display->hand.icons) {
+        BoxIcon_ApplyFilter(&icon, mask);
     }
 }
 

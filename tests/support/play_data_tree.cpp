@@ -118,9 +118,10 @@ std::vector<u8> RouteScripts()
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
     b.Script().Op(ScriptOp::AddVar).Var(kPlaySetUpVar).Value(1).Op(ScriptOp::End);
-    // 4: the storage PC, in the move mode.
+    // 4: the storage PC, in the move mode, then the item mode over the same
+    // closed map.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::OpenStorageBox).U8(2);
-    b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayBoxVisitVar).Value(1);
+    b.Op(ScriptOp::OpenStorageBox).U8(3).Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayBoxVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 5: the tutor: the relearner for the party slot in kPlayTutorSlotVar,
     // its result kept, then a ready egg of the party hatched.

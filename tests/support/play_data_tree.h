@@ -66,7 +66,7 @@
 // - the start menu's save script, which saves and answers the menu;
 // - a storage PC at (kPlayStoragePcX, kPlayStoragePcZ), below the road
 //   past the trainer: its script closes the map, opens the storage box
-//   in the move mode, reopens the map and counts the visits
+//   in the move mode and then in the item mode, reopens the map and counts the visits
 //   (kPlayBoxVisitVar); the box's graphics and texts (storage_box_data.h);
 // - a tutor at (kPlayTutorX, kPlayTutorZ) facing down: its script closes the
 //   map, runs the move relearner for the party slot in kPlayTutorSlotVar

@@ -5,6 +5,7 @@
 // box dial's turns and its jump 21 frames after the finger lifts, and a
 // summary visit that comes back to the creature last shown with heap 10
 // whole again.
+#include "game/data/creature/box_creature.h"
 #include "game/system/memory/heap.h"
 #include "storage_box_child_fixture.h"
 #include "support/naming_typing.h"
@@ -288,6 +289,43 @@ TEST_F(StorageBoxHeaderTest, MarkingButtonsCountFromTheRotation)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(Box()->dialKind, u32 { STORAGE_DIAL_NONE });
     EXPECT_EQ(Box()->markingFilter, 1u << 6) << "the filter stays after the dial closes";
+    ASSERT_TRUE(Leave());
+}
+
+// The marking filter dims the icons of the creatures that lack a marking
+// it asks for; a cleared filter dims none.
+TEST_F(StorageBoxHeaderTest, TheMarkingFilterDimsTheIconsWithoutItsMarkings)
+{
+    OpenMap();
+    const u32 markings[] = { 1u << 4, (1u << 4) | (1u << 5), 0 };
+    for (u32 slot = 0; slot < 3; slot++) {
+        PutBox(0, slot, { .kind = static_cast<u16>(5 + slot) });
+        BoxCreature_SetValue(&boxes_->creatures[0][slot], CREATURE_VALUE_MARKINGS, &markings[slot]);
+    }
+    ASSERT_TRUE(StartBox());
+    const auto modes = [this] {
+        std::vector<s32> out;
+        for (u32 slot = 0; slot < 3; slot++) {
+            const BoxIcon *icon = BoxTray_GetIcon(Box()->display, Box()->display->tray.half, slot);
+            out.push_back(icon != nullptr && icon->sprite != nullptr ? icon->sprite->objMode : -1);
+        }
+        return out;
+    };
+    EXPECT_EQ(modes(), (std::vector<s32> { 0, 0, 0 }));
+    ASSERT_TRUE(OpenDial(250, 184, StorageBox_SubMarkingDial));
+    Drag(255, 192, 100, 140);
+    Drag(255, 192, 100, 110);
+    ASSERT_EQ(Box()->markingRotation, 3u);
+    // Filters 1 << 5, then 1 << 5 | 1 << 6, then cleared (see above).
+    const std::vector<s32> after[] = { { 0, 0, 1 }, { 1, 0, 1 }, { 0, 0, 0 } };
+    const u16 taps[][2] = { { 216, 84 }, { 240, 52 }, { 240, 16 } };
+    for (u32 i = 0; i < 3; i++) {
+        Tap(taps[i][0], taps[i][1]);
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(modes(), after[i]) << "filter " << Box()->markingFilter;
+    }
+    Key(SIM_BUTTON_B);
+    ASSERT_TRUE(Settle());
     ASSERT_TRUE(Leave());
 }
 

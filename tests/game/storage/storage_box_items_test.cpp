@@ -329,3 +329,34 @@ TEST_F(StorageBoxItemsTest, AnItemPastTheTableShowsNoIcon)
 }
 
 } // namespace
+
+namespace {
+
+s32 IconMode(const StorageBoxApp *app, u32 slot)
+{
+    const BoxIcon *icon = BoxTray_GetIcon(app->display, app->display->tray.half, slot);
+    return icon != nullptr && icon->sprite != nullptr ? icon->sprite->objMode : -1;
+}
+
+// The item mode dims the icons of creatures without an item, and an icon
+// follows its creature's item as it is taken and given.
+TEST_F(StorageBoxItemsTest, TheItemModeDimsTheCreaturesWithoutAnItem)
+{
+    mode_ = STORAGE_MODE_ITEMS;
+    OpenMap();
+    PutBox(0, 0, { .kind = 5, .item = 50 });
+    PutBox(0, 1, { .kind = 6 });
+    ASSERT_TRUE(StartBox());
+    EXPECT_EQ(IconMode(Box(), 0), 0);
+    EXPECT_EQ(IconMode(Box(), 1), 1);
+    ASSERT_TRUE(ItemCommand(BOX_CMD_TAKE_ITEM));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(IconMode(Box(), 0), 1) << "the item left the creature";
+    Step(SIM_BUTTON_RIGHT);
+    ASSERT_TRUE(ItemCommand(BOX_CMD_GIVE_ITEM));
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(IconMode(Box(), 1), 0) << "the item reached the creature";
+    ASSERT_TRUE(Leave());
+}
+
+} // namespace

@@ -350,6 +350,34 @@ std::function<bool()> BoxMenuAt(u32 cursor, u32 command)
     };
 }
 
+// The item the first party creature brings to the item-mode box.
+constexpr u16 kBoxItem = 50;
+
+// The item-mode box takes keys, showing that box with the cursor in that area.
+std::function<bool()> ItemBoxIdle(u32 box, u32 area)
+{
+    return [box, area] { return BoxIdle(box, area)() && Box()->mode == STORAGE_MODE_ITEMS; };
+}
+
+// The box's item menu takes keys with its cursor on that command.
+std::function<bool()> ItemMenuAt(u32 cursor, u32 command)
+{
+    return [cursor, command] {
+        const StorageBoxApp *app = Box();
+        return app != nullptr && app->subHandler == StorageBox_SubItemMenu && app->subStep == 2
+            && app->menu.cursor == cursor && app->menu.items[cursor] == command
+            && BoxDisplay_AreAllTasksDone(app->display) != 0;
+    };
+}
+
+// The held item of the party slot, and how many of kBoxItem the bag holds.
+void ReportBoxItem(const char *what)
+{
+    std::printf("%s: slot 0 holds %u, bag %u\n", what,
+        Creature_GetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, nullptr),
+        Bag_GetItemQuantity(SaveData_GetBag(Save()), kBoxItem, HEAP_ID_APPLICATION));
+}
+
 // The box selector takes keys on that box.
 std::function<bool()> BoxSelectorOn(u32 box)
 {
@@ -1370,10 +1398,61 @@ std::vector<TitleStage> MainRoad()
              ReportBox("box question");
              test::PressOnce({ SIM_BUTTON_DOWN });
          } },
-        { "box no", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 1); },
+        { "box no", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 1); }, [] {
+             // The first creature holds an item for the item mode that opens next.
+             const u32 item = kBoxItem;
+             Creature_SetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, &item);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        // The item mode over the same closed map, on the box last shown: the
+        // party button slides the tray in, A on the first creature opens the
+        // item menu, its second command puts the item in the bag (yes, then
+        // the message); B takes the tray out and B again leaves through the
+        // continue question.
+        { "item box opened", ItemBoxIdle(17, STORAGE_AREA_GRID), [] {
+             ReportBox("item box opened");
+             ReportBoxItem("item box before");
+             test::PressOnce({ SIM_BUTTON_UP });
+         } },
+        { "item box header", ItemBoxIdle(17, STORAGE_AREA_HEADER), Press({ SIM_BUTTON_UP }) },
+        { "item box party button", ItemBoxIdle(17, STORAGE_AREA_PARTY_BUTTON), Press({ SIM_BUTTON_A }) },
+        { "item box party tray", [] { return ItemBoxIdle(17, STORAGE_AREA_PARTY)() && Box()->partySlot == 0; },
             Press({ SIM_BUTTON_A }) },
+        { "item menu", ItemMenuAt(0, BOX_CMD_TAKE_ITEM), [] {
+             ReportBox("item menu");
+             test::PressOnce({ SIM_BUTTON_DOWN });
+         } },
+        { "item menu bag", ItemMenuAt(1, BOX_CMD_ITEM_TO_BAG), Press({ SIM_BUTTON_A }) },
+        { "item store question", [] { return BoxAsks(STORAGE_MSG_STORE_ITEM, 0); }, [] {
+             ReportBox("item store question");
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "item stored", [] {
+             const StorageBoxApp *app = Box();
+             return app != nullptr && StorageBox_GetMessageId(app) == STORAGE_MSG_ITEM_STORED
+                 && BoxDisplay_AreAllTasksDone(app->display) != 0;
+         },
+            [] {
+                ReportBoxItem("item stored");
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "item box left", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 0); }, [] {
+             ReportBox("item box left");
+             test::PressOnce({ SIM_BUTTON_DOWN });
+         },
+            4, [] {
+                static u32 frame;
+                const StorageBoxApp *app = Box();
+                // The first B slides the tray out, the second asks.
+                if (app != nullptr && app->mode == STORAGE_MODE_ITEMS && app->subHandler == nullptr && app->areaStep == 0
+                    && BoxDisplay_AreAllTasksDone(app->display) != 0 && ++frame % 8 == 0) {
+                    test::PressOnce({ SIM_BUTTON_B });
+                }
+            } },
+        { "item box no", [] { return BoxAsks(STORAGE_MSG_CONTINUE, 1); }, Press({ SIM_BUTTON_A }) },
         { "after the box", [] { return FieldOpen() && Var(test::kPlayBoxVisitVar) == 1; }, [] {
              Report("after the box");
+             ReportBoxItem("after the item box");
              std::printf("current box %u\n",
                  BoxStorage_GetCurrentBox(static_cast<BoxStorage *>(SaveData_GetBoxStorage(Save()))));
              // The wild encounters' rolls as they were without the visit.
@@ -1941,6 +2020,7 @@ std::vector<TitleStage> MainRoad()
             } },
         { "continued", FieldOpen, [] {
              Report("continued");
+             ReportBoxItem("item box continued");
              std::printf("experience continued %u\n", FirstExperience());
              test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
          } },
@@ -2093,6 +2173,17 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "box question", { "box 17", "message 12", "menu 1" });
     ExpectLine(out, "after the box", { "after the box: 412 50,6", route });
     EXPECT_NE(out.find("current box 17"), std::string::npos) << out;
+    // The item mode opened on box 17 after the move mode; the first
+    // creature's item went into the bag, and the save kept it there.
+    ExpectLine(out, "item box opened", { "box 17", "area 0" });
+    const std::string item = std::to_string(kBoxItem);
+    EXPECT_NE(out.find("item box before: slot 0 holds " + item + ", bag 0\n"), std::string::npos) << out;
+    ExpectLine(out, "item menu", { "message 25", "menu 1" });
+    ExpectLine(out, "item store question", { "message 26", "menu 1" });
+    EXPECT_NE(out.find("item stored: slot 0 holds 0, bag 1\n"), std::string::npos) << out;
+    ExpectLine(out, "item box left", { "box 17", "message 12" });
+    EXPECT_NE(out.find("after the item box: slot 0 holds 0, bag 1\n"), std::string::npos) << out;
+    ExpectLine(out, "item box continued", { ", bag 1" });
     // The gift grew to level 6 (at 140 on its curve) and evolved at the
     // battle's end: the scene ran on heap 73 with the battle's flags, and the
     // new kind is the saved and the continued party's.
