@@ -2,13 +2,13 @@
 // child process slot the test runs itself (processes after tasks, as the
 // field's frame does): start-and-read pairs with the stand-in screens'
 // chosen results, the blocks' kinds, the photos and the treat case.
-#include "game/creature_index/dress_up_apps.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
+#include "game/dress_up/photo_viewer.h"
 #include "game/field/process/field_map.h"
 #include "game/link/union_room.h"
 #include "game/menu_screens/bag_screen.h"
