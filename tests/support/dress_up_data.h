@@ -18,10 +18,11 @@
 // filled dark blue or an empty ring. Bank 385 entry n reads "STUDIO n" but for the ones the studio
 // shows (0 "DONE", 1 "KEEP THIS LOOK?", 2 "SAVE THE PHOTO?", 3 "THE STAGE
 // IS FULL", 47 "DRESS UP YOUR FRIEND", 48 "TOUCH AN ACCESSORY"); bank 386
-// entry n reads "ACC n", bank 388 "BACKDROP n". The photo viewer's frame
+// entry n reads "ACC n", bank 388 "BACKDROP n", bank 204 "CONTEST n". The photo viewer's frame
 // (screens 127, 128) is brown in palette 3, purple in 4, round the photo.
 // Header-only.
 #include "game/data/creature/creature_picture.h"
+#include "game/data/goods/dress_up_data.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
@@ -278,8 +279,13 @@ inline std::map<u32, std::vector<u8>> DressUpBanks()
     for (u32 n = 0; n < 18; ++n) {
         backdrops.push_back(GameText("BACKDROP " + std::to_string(n)));
     }
-    return { { 385, BuildMessageBank(studio, 0x3850) }, { 386, BuildMessageBank(accessories, 0x3860) },
-        { 388, BuildMessageBank(backdrops, 0x3880) } };
+    // The contests' rank and type names the photo viewer's caption puts.
+    std::vector<Codes> contests;
+    for (u32 n = 0; n < 52; ++n) {
+        contests.push_back(GameText("CONTEST " + std::to_string(n)));
+    }
+    return { { 204, BuildMessageBank(contests, 0x2040) }, { 385, BuildMessageBank(studio, 0x3850) },
+        { 386, BuildMessageBank(accessories, 0x3860) }, { 388, BuildMessageBank(backdrops, 0x3880) } };
 }
 
 // The alternate set's pictures of the species (front, both genders) and
@@ -302,6 +308,43 @@ inline void WriteDressUpCreaturePictures(const std::vector<u32> &species)
         { CREATURE_SHADOW_CHARACTER_MEMBER, CreaturePictureFile(ShadowStripPicture(), 0x5151, false) },
         { CREATURE_SHADOW_PALETTE_MEMBER, PaletteFile(kShadowColours) },
     });
+}
+
+// A taken photo: the creature's picture centred at (x, y) of the photo's
+// stage (origin (72, 56)), the owner "ABC", the clips in slot order.
+struct PhotoClipSpec {
+    u32 accessory;
+    s32 x;
+    s32 y;
+    s32 depth;
+};
+inline const u16 kPhotoOwner[] = { 0x12B, 0x12C, 0x12D, 0xFFFF };
+
+inline void MakeContestPhoto(ContestPhoto *photo, const CreatureRecord &creature, u32 rank,
+    const std::vector<PhotoClipSpec> &clips, u32 backdrop = 0, s32 x = 128, s32 y = 96)
+{
+    ContestPhoto_Clear(photo);
+    ContestPhoto_SetCreature(photo, &creature, x, y, -2);
+    ContestPhoto_SetOwner(photo, kPhotoOwner, 1);
+    for (u32 slot = 0; slot < clips.size(); ++slot) {
+        ContestPhoto_SetClip(photo, slot, clips[slot].accessory, clips[slot].x, clips[slot].y, clips[slot].depth);
+    }
+    ContestPhoto_SetBackdrop(photo, backdrop);
+    ContestPhoto_SetRank(photo, rank);
+    ContestPhoto_MarkTaken(photo);
+}
+
+inline void MakeStudioPhoto(DressUpPhoto *photo, const CreatureRecord &creature, const std::vector<PhotoClipSpec> &clips,
+    u32 backdrop = 5, s32 x = 128, s32 y = 96)
+{
+    DressUpPhoto_Clear(photo);
+    DressUpPhoto_SetCreature(photo, &creature, x, y, -2);
+    DressUpPhoto_SetOwner(photo, kPhotoOwner, 1);
+    for (u32 slot = 0; slot < clips.size(); ++slot) {
+        DressUpPhoto_SetClip(photo, slot, clips[slot].accessory, clips[slot].x, clips[slot].y, clips[slot].depth);
+    }
+    DressUpPhoto_SetBackdrop(photo, backdrop);
+    DressUpPhoto_MarkTaken(photo);
 }
 
 // Everything the studio reads beyond the scene's fonts and frames.
