@@ -240,7 +240,8 @@ bool ClipGraphics_InitStudio(ClipGraphics *graphics, u32 heapId, u32 workHeapId)
     return true;
 }
 
-bool ClipGraphics_InitDisplay(ClipGraphics *graphics, BgConfig *bg, const u8 *ids, u32 count, u32 heapId)
+bool ClipGraphics_InitDisplay(ClipGraphics *graphics, BgConfig *bg, const u8 *ids, u32 count, bool withPictures,
+    u32 heapId)
 {
     graphics->heapId = heapId;
     graphics->clipsVisible = 1;
@@ -250,7 +251,9 @@ bool ClipGraphics_InitDisplay(ClipGraphics *graphics, BgConfig *bg, const u8 *id
     graphics->archive = Archive_Exists(DRESS_UP_ARCHIVE) ? Archive_Open(DRESS_UP_ARCHIVE, heapId) : nullptr;
     const Sprite3DManagerTemplate quads { CLIP_QUAD_COUNT, CLIP_TEXTURE_SLOTS, CLIP_PALETTE_SLOTS, heapId };
     graphics->quads = Sprite3D_NewManager(&quads);
-    SetUpPictures(graphics, true);
+    if (withPictures) {
+        SetUpPictures(graphics, true);
+    }
     if (graphics->pictures != nullptr) {
         CreatureSprite_SetKeepMatrix(graphics->pictures, 1);
     }

@@ -111,8 +111,10 @@ void ClipGraphics_ReleaseScreens(ClipGraphics *graphics);
 bool ClipGraphics_InitStudio(ClipGraphics *graphics, u32 heapId, u32 workHeapId);
 // A display object's context: the textures of the given accessory ids
 // (ids of 100 and more skipped), palette row 0, pictures that keep the
-// caller's matrix; bg is only kept (null for a figure).
-bool ClipGraphics_InitDisplay(ClipGraphics *graphics, BgConfig *bg, const u8 *ids, u32 count, u32 heapId);
+// caller's matrix (none without a creature); bg is only kept (null for a
+// figure).
+bool ClipGraphics_InitDisplay(ClipGraphics *graphics, BgConfig *bg, const u8 *ids, u32 count, bool withPictures,
+    u32 heapId);
 // The photo viewer's context: the archive and the BG config with its layers.
 bool ClipGraphics_InitViewer(ClipGraphics *graphics, u32 heapId);
 void ClipGraphics_Free(ClipGraphics *graphics);

@@ -119,9 +119,14 @@ void MoveOrigin(DressUpDisplay *display, s32 x, s32 y)
     }
 }
 
+bool SpeciesShown(const PhotoCreature &stored)
+{
+    return stored.species >= 1 && stored.species <= kLastSpecies;
+}
+
 void SetUpCreature(DressUpDisplay *display, const PhotoCreature &stored)
 {
-    if (display->creature == nullptr || stored.species < 1 || stored.species > kLastSpecies) {
+    if (display->creature == nullptr || !SpeciesShown(stored)) {
         return;
     }
     PhotoCreature_MakeCreature(&stored, display->creature);
@@ -147,7 +152,7 @@ DressUpDisplay *Create(const DressUpDisplayTemplate *t, const PhotoContents &pho
     display->heapId = t->heapId;
     display->creature = Creature_New(t->heapId);
     ClipGraphics_InitDisplay(&display->graphics, withBackdrop ? t->bg : nullptr, photo.used, photo.clipCount,
-        t->heapId);
+        SpeciesShown(photo.creature), t->heapId);
     if (withBackdrop) {
         InitBackdropLayer(t->bg);
     }

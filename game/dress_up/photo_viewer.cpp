@@ -65,6 +65,7 @@ constexpr u32 kStudioEmblem = 5;
 constexpr u32 kEmblemLast = 4;
 constexpr u32 kNameLength = 12;
 constexpr u32 kCaptionLength = 256;
+constexpr u32 kLastSpecies = 493;
 
 enum State : u32 {
     STATE_START = 0,
@@ -185,7 +186,11 @@ void CaptionContestPhoto(PhotoViewer *viewer, StringTemplate *words)
         StringTemplate_SetStringWithAttributes(words, 3, name, ContestPhoto_GetOwnerGender(photo), 1, 2);
         String_Free(name);
     }
-    if (CreatureRecord *creature = Creature_New(kHeap)) {
+    PhotoCreature stored {};
+    ContestPhoto_GetCreature(photo, &stored);
+    // A damaged species names no creature rather than reading past the tables.
+    CreatureRecord *creature = stored.species >= 1 && stored.species <= kLastSpecies ? Creature_New(kHeap) : nullptr;
+    if (creature != nullptr) {
         ContestPhoto_MakeCreature(photo, creature);
         StringTemplate_SetNickname(words, 4, Creature_GetBoxForm(creature));
         Heap_Free(creature);

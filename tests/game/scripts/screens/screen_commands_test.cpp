@@ -160,6 +160,15 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
+        // A photo viewer is closed with A once it shows its photo.
+        if (const PhotoViewerState *viewer = PhotoViewer_GetRunning(); viewer != nullptr) {
+            test::ReleaseAllInput();
+            if (viewer->state == 3 && ++photoFrames_ % 2 == 0) {
+                test::HoldButtons({ SIM_BUTTON_A });
+            }
+            Input_Update();
+            ScreenWipe_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -241,6 +250,7 @@ protected:
         u8 row;
         u8 bottomEntry;
     };
+    int photoFrames_ = 0;
     std::vector<SimButton> recordsKeys_;
     size_t recordsKeyIndex_ = 0;
     std::vector<RecordsSeen> recordsSeen_;
