@@ -239,4 +239,67 @@ TEST(DressUpGoldenTest, TheStudioDressedByTouchShowsInTheWindowAndSavesItsPhoto)
     EXPECT_NE(out.find("map back 1 studio 0 viewer 0 result 0 1 photo 9029 mask 3 backdrop 5\n"), std::string::npos) << out;
 }
 
+// Command 168 on a contest photo from the builder: three accessories on
+// and beside the creature, backdrop 9, rank 2, in category 3.
+std::vector<u8> ContestViewerScript()
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::ViewContestPhoto).U16(3).Var(kViewerVar);
+    b.Op(ScriptOp::OpenMap).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+int RunContestViewer()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    test::SceneWindow scene;
+    test::WriteSceneData(ContestViewerScript(), test::SceneTexts(), {}, test::DressUpBanks());
+    test::WriteDressUpScene({ 25 });
+    WriteViewerLowerScreen();
+    test::FieldDataTree tree = test::HomeFieldDataTree();
+    test::PlaceMember(tree.scripts, 0, ContestViewerScript());
+    if (!scene.OpenWindowOn(tree)) {
+        return 90;
+    }
+    scene.RunUntilOpen(60);
+    Input_Init();
+    SaveData *save = scene.field->saveData;
+    const CreatureRecord creature = test::MakeCreature({ .species = 25 });
+    test::MakeContestPhoto(&SaveData_GetDressUpData(save)->contestPhotos[3], creature, 2,
+        { { 1, 112, 80, -1 }, { 3, 130, 100, -3 }, { 2, 76, 140, -12 } }, 9);
+    scene.TalkToPersonOne();
+    for (int i = 0; i < 300 && (PhotoViewer_GetRunning() == nullptr || PhotoViewer_GetRunning()->state != 3); ++i) {
+        scene.Frame();
+    }
+    const PhotoViewerState *viewer = PhotoViewer_GetRunning();
+    if (viewer == nullptr) {
+        return 91;
+    }
+    std::printf("contest viewer frame %u palette %u emblem %u rank %u type %u\n", viewer->frameMember,
+        viewer->framePalette, viewer->emblemAnimation, viewer->rankEntry, viewer->typeEntry);
+    int failures = scene.Compare(__FILE__, "photo_viewer_contest.png") != 0;
+    scene.Press(SIM_BUTTON_B);
+    for (int i = 0; i < 900 && (FieldSystem_HasTask(scene.field) || !FieldSystem_IsMapActive(scene.field)); ++i) {
+        scene.Frame();
+    }
+    std::printf("contest map back %d viewer %d result %u\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0,
+        PhotoViewer_GetRunning() != nullptr ? 1 : 0, *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), kViewerVar));
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(DressUpGoldenTest, AContestPhotoIsFramedWithItsContestCaption)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return RunContestViewer(); }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const std::string &out = child.output;
+    EXPECT_NE(out.find("contest viewer frame 127 palette 3 emblem 3 rank 44 type 48\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("contest map back 1 viewer 0 result 0\n"), std::string::npos) << out;
+}
+
 } // namespace
