@@ -2,6 +2,8 @@
 
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
+#include "fx/fx_trig.h"
+#include "g3/g3_commands.h"
 #include "g3/g3_engine.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/creature_sprite.h"
@@ -159,11 +161,12 @@ void LoadPaletteNumbers(ClipGraphics *graphics, u32 heapId)
     Heap_Free(table);
 }
 
-void SetUpPictures(ClipGraphics *graphics)
+// A display object's pictures take VRAM from managers its caller installed.
+void SetUpPictures(ClipGraphics *graphics, bool callerVram = false)
 {
     graphics->pictures = CreatureSprite_NewManager(graphics->heapId);
     graphics->picturesExist = graphics->pictures != nullptr ? 1 : 0;
-    if (graphics->pictures == nullptr || graphics->render3d == nullptr) {
+    if (graphics->pictures == nullptr || (graphics->render3d == nullptr && !callerVram)) {
         return;
     }
     graphics->textureKey = Gfd_AllocTexVram(kCreatureTextureBytes, 0, 0);
@@ -237,6 +240,48 @@ bool ClipGraphics_InitStudio(ClipGraphics *graphics, u32 heapId, u32 workHeapId)
     return true;
 }
 
+bool ClipGraphics_InitDisplay(ClipGraphics *graphics, BgConfig *bg, const u8 *ids, u32 count, bool withPictures,
+    u32 heapId)
+{
+    graphics->heapId = heapId;
+    graphics->clipsVisible = 1;
+    graphics->textureCount = CLIP_TEXTURE_SLOTS;
+    graphics->paletteCount = CLIP_PALETTE_SLOTS;
+    graphics->bg = bg;
+    graphics->archive = Archive_Exists(DRESS_UP_ARCHIVE) ? Archive_Open(DRESS_UP_ARCHIVE, heapId) : nullptr;
+    const Sprite3DManagerTemplate quads { CLIP_QUAD_COUNT, CLIP_TEXTURE_SLOTS, CLIP_PALETTE_SLOTS, heapId };
+    graphics->quads = Sprite3D_NewManager(&quads);
+    if (withPictures) {
+        SetUpPictures(graphics, true);
+    }
+    if (graphics->pictures != nullptr) {
+        CreatureSprite_SetKeepMatrix(graphics->pictures, 1);
+    }
+    if (graphics->archive == nullptr || graphics->quads == nullptr) {
+        Debug_AssertFailed();
+        return false;
+    }
+    LoadPaletteNumbers(graphics, heapId);
+    for (u32 i = 0; i < count; ++i) {
+        if (ids[i] < 100 && graphics->textures[ids[i]] == nullptr) {
+            LoadCharSlot(graphics, ids[i], DRESS_UP_MEMBER_ACCESSORY_FIRST + ids[i]);
+        }
+    }
+    LoadPaletteSlot(graphics, 0, DRESS_UP_MEMBER_ACCESSORY_PALETTE, 3);
+    return true;
+}
+
+bool ClipGraphics_InitViewer(ClipGraphics *graphics, u32 heapId)
+{
+    graphics->heapId = heapId;
+    graphics->archive = Archive_Exists(DRESS_UP_ARCHIVE) ? Archive_Open(DRESS_UP_ARCHIVE, heapId) : nullptr;
+    graphics->bg = Bg_NewConfig(heapId);
+    if (graphics->bg != nullptr) {
+        InitLayers(graphics->bg);
+    }
+    return graphics->archive != nullptr && graphics->bg != nullptr;
+}
+
 void ClipGraphics_Free(ClipGraphics *graphics)
 {
     if (graphics->quads != nullptr) {
@@ -294,6 +339,26 @@ void ClipGraphics_Draw(ClipGraphics *graphics)
         CreatureSprite_DrawAll(graphics->pictures);
     }
     Render3D_RequestSwapBuffers(0, 0);
+}
+
+void ClipGraphics_DrawTransformed(ClipGraphics *graphics, s32 pivotX, s32 pivotY, u16 angle, s32 scaleX, s32 scaleY,
+    s32 scaleZ)
+{
+    GX_Identity();
+    GX_PushMatrix();
+    Sprite2D_SetupView();
+    GX_Translate(pivotX * FX_ONE, pivotY * FX_ONE, 0);
+    GX_RotateZ(FX_SinAngle(angle), FX_CosAngle(angle));
+    GX_Scale(scaleX, scaleY, scaleZ);
+    GX_Translate(-pivotX * FX_ONE, -pivotY * FX_ONE, 0);
+    GX_PushMatrix();
+    if (graphics->clipsVisible != 0 && graphics->quads != nullptr) {
+        Sprite3D_DrawAll(graphics->quads);
+    }
+    if (graphics->picturesExist != 0) {
+        CreatureSprite_DrawAll(graphics->pictures);
+    }
+    GX_PopMatrix(2);
 }
 
 ClipObjectPool *ClipObjectPool_New(u32 count, u32 heapId)

@@ -109,8 +109,19 @@ void ClipGraphics_ReleaseScreens(ClipGraphics *graphics);
 // The studio's context on heapId (all textures); false when the archive
 // cannot be opened (the context is then empty but safe to draw and free).
 bool ClipGraphics_InitStudio(ClipGraphics *graphics, u32 heapId, u32 workHeapId);
+// A display object's context: the textures of the given accessory ids
+// (ids of 100 and more skipped), palette row 0, pictures that keep the
+// caller's matrix (none without a creature); bg is only kept (null for a
+// figure).
+bool ClipGraphics_InitDisplay(ClipGraphics *graphics, BgConfig *bg, const u8 *ids, u32 count, bool withPictures,
+    u32 heapId);
+// The photo viewer's context: the archive and the BG config with its layers.
+bool ClipGraphics_InitViewer(ClipGraphics *graphics, u32 heapId);
 void ClipGraphics_Free(ClipGraphics *graphics);
 void ClipGraphics_Draw(ClipGraphics *graphics);
+// Quads and pictures turned and scaled about the pivot, in the 2D view.
+void ClipGraphics_DrawTransformed(ClipGraphics *graphics, s32 pivotX, s32 pivotY, u16 angle, s32 scaleX, s32 scaleY,
+    s32 scaleZ);
 
 ClipObjectPool *ClipObjectPool_New(u32 count, u32 heapId);
 void ClipObjectPool_Free(ClipObjectPool *pool);

@@ -18,13 +18,16 @@
 // filled dark blue or an empty ring. Bank 385 entry n reads "STUDIO n" but for the ones the studio
 // shows (0 "DONE", 1 "KEEP THIS LOOK?", 2 "SAVE THE PHOTO?", 3 "THE STAGE
 // IS FULL", 47 "DRESS UP YOUR FRIEND", 48 "TOUCH AN ACCESSORY"); bank 386
-// entry n reads "ACC n", bank 388 "BACKDROP n".
+// entry n reads "ACC n", bank 388 "BACKDROP n", bank 204 "CONTEST n". The photo viewer's frame
+// (screens 127, 128) is brown in palette 3, purple in 4, round the photo.
 // Header-only.
 #include "game/data/creature/creature_picture.h"
+#include "game/data/goods/dress_up_data.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/creature_picture_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/creature_picture_fixture.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
@@ -230,6 +233,16 @@ inline std::vector<std::vector<u8>> DressUpArchiveMembers()
         members[base + 3] = PanelScreen(14, 16, [](u32, u32 y) { return y == 8 ? 2u : 1u; });
         members[206 + k] = TextureFile(32, SquareTexture(32, 4, 28, 1));
     }
+    // The viewer's frame: grey round the photo's 112 x 128 window at (72, 16) and over the caption.
+    members[125] = PanelTiles();
+    members[126] = PaletteLinesFile({ 0, Rgb15(24, 20, 8), Rgb15(14, 10, 4), Rgb15(6, 4, 2), 0, 0, 0, 0, 0, 0, 0, 0,
+                                        0, 0, 0, 0, 0, Rgb15(24, 8, 20), Rgb15(14, 4, 12), Rgb15(6, 2, 4) },
+        2);
+    for (u32 member : { 127u, 128u }) {
+        members[member] = PanelScreen(32, 24, [](u32 x, u32 y) {
+            return x >= 9 && x < 23 && y >= 2 && y < 18 ? 0u : (x == 0 || y == 0 || x == 31 ? 4u : 2u);
+        });
+    }
     members[224] = PanelTiles();
     members[225] = PaletteFile({ 0, Rgb15(18, 24, 31), Rgb15(8, 12, 24), Rgb15(4, 6, 16) });
     members[226] = PanelScreen(32, 24, [](u32, u32 y) { return y < 2 ? 2u : 1u; });
@@ -266,8 +279,13 @@ inline std::map<u32, std::vector<u8>> DressUpBanks()
     for (u32 n = 0; n < 18; ++n) {
         backdrops.push_back(GameText("BACKDROP " + std::to_string(n)));
     }
-    return { { 385, BuildMessageBank(studio, 0x3850) }, { 386, BuildMessageBank(accessories, 0x3860) },
-        { 388, BuildMessageBank(backdrops, 0x3880) } };
+    // The contests' rank and type names the photo viewer's caption puts.
+    std::vector<Codes> contests;
+    for (u32 n = 0; n < 52; ++n) {
+        contests.push_back(GameText("CONTEST " + std::to_string(n)));
+    }
+    return { { 204, BuildMessageBank(contests, 0x2040) }, { 385, BuildMessageBank(studio, 0x3850) },
+        { 386, BuildMessageBank(accessories, 0x3860) }, { 388, BuildMessageBank(backdrops, 0x3880) } };
 }
 
 // The alternate set's pictures of the species (front, both genders) and
@@ -292,6 +310,43 @@ inline void WriteDressUpCreaturePictures(const std::vector<u32> &species)
     });
 }
 
+// A taken photo: the creature's picture centred at (x, y) of the photo's
+// stage (origin (72, 56)), the owner "ABC", the clips in slot order.
+struct PhotoClipSpec {
+    u32 accessory;
+    s32 x;
+    s32 y;
+    s32 depth;
+};
+inline const u16 kPhotoOwner[] = { 0x12B, 0x12C, 0x12D, 0xFFFF };
+
+inline void MakeContestPhoto(ContestPhoto *photo, const CreatureRecord &creature, u32 rank,
+    const std::vector<PhotoClipSpec> &clips, u32 backdrop = 0, s32 x = 128, s32 y = 96)
+{
+    ContestPhoto_Clear(photo);
+    ContestPhoto_SetCreature(photo, &creature, x, y, -2);
+    ContestPhoto_SetOwner(photo, kPhotoOwner, 1);
+    for (u32 slot = 0; slot < clips.size(); ++slot) {
+        ContestPhoto_SetClip(photo, slot, clips[slot].accessory, clips[slot].x, clips[slot].y, clips[slot].depth);
+    }
+    ContestPhoto_SetBackdrop(photo, backdrop);
+    ContestPhoto_SetRank(photo, rank);
+    ContestPhoto_MarkTaken(photo);
+}
+
+inline void MakeStudioPhoto(DressUpPhoto *photo, const CreatureRecord &creature, const std::vector<PhotoClipSpec> &clips,
+    u32 backdrop = 5, s32 x = 128, s32 y = 96)
+{
+    DressUpPhoto_Clear(photo);
+    DressUpPhoto_SetCreature(photo, &creature, x, y, -2);
+    DressUpPhoto_SetOwner(photo, kPhotoOwner, 1);
+    for (u32 slot = 0; slot < clips.size(); ++slot) {
+        DressUpPhoto_SetClip(photo, slot, clips[slot].accessory, clips[slot].x, clips[slot].y, clips[slot].depth);
+    }
+    DressUpPhoto_SetBackdrop(photo, backdrop);
+    DressUpPhoto_MarkTaken(photo);
+}
+
 // Everything the studio reads beyond the scene's fonts and frames.
 inline void WriteDressUpScene(const std::vector<u32> &species)
 {
@@ -301,6 +356,9 @@ inline void WriteDressUpScene(const std::vector<u32> &species)
     WriteDataFile(Archive_GetPath(TEXT_SPRITE_ARCHIVE_ID), BuildArchive(TextSpriteShapeCellBanks()));
     WriteDressUpCreaturePictures(species);
     WriteTouchPanelArchive();
+    // A photo's creature is rebuilt from its species' records.
+    WriteCreatureKindArchives(SpeciesFields {});
+    WriteGameArchive(34, std::vector<Bytes>(kCreatureDataSpecies, EvolutionMember({})));
 }
 
 // Points of the studio's lower screen.

@@ -309,8 +309,9 @@ void GetClip(const Photo *photo, const PhotoLayout &layout, u32 slot, PhotoClip 
         return;
     }
     const u8 *p = Bytes(photo) + layout.clips + 4 * slot;
-    // A damaged id reads as accessory 0 so that no table is read past its end.
-    out->accessory = p[0] < ACCESSORY_COUNT ? p[0] : 0;
+    // Read as stored: a reader skips an id past the accessories rather than
+    // showing accessory 0 in its place.
+    out->accessory = p[0];
     out->x = p[1];
     out->y = p[2];
     out->depth = static_cast<s8>(p[3]);
@@ -322,8 +323,8 @@ u32 GetBackdrop(const Photo *photo, const PhotoLayout &layout)
     if (!MagicValid(photo->magic)) {
         return 0;
     }
-    const u32 backdrop = Bytes(photo)[layout.backdrop];
-    return backdrop < BACKDROP_COUNT ? backdrop : 0;
+    // As stored: a reader shows no backdrop for one past the last.
+    return Bytes(photo)[layout.backdrop];
 }
 
 } // namespace

@@ -63,7 +63,9 @@ u16 DressUpPhoto_GetTitleWord(const DressUpPhoto *photo);
 // getters then answer an empty photo, the setters write nothing but Clear,
 // which makes the record free again. A slot past the last, or a value out
 // of its byte's range, is a failed check; the slot is skipped and values
-// are clamped.
+// are clamped. Accessory ids and backdrops are read back as stored (a
+// damaged record may hold ids of 100 and more, backdrops of 18 and more):
+// readers check them against their tables.
 inline constexpr u32 DRESS_UP_PHOTO_CLIPS = 10;
 inline constexpr u32 CONTEST_PHOTO_CLIPS = 20;
 inline constexpr u8 DRESS_UP_PHOTO_STATE_TAKEN = 2;

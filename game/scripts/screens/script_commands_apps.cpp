@@ -3,12 +3,12 @@
 // records, the berry mixer, the dress-up studio and its photos, and the
 // flows handed to the run's task (trades, the game's end, link flows). A
 // photo number past the last is a missing photo.
-#include "game/creature_index/dress_up_apps.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/dress_up/photo_viewer.h"
 #include "game/field/menu/capsule_editor_flow.h"
 #include "game/field/menu/field_app_flows.h"
 #include "game/field/menu/field_apps.h"

@@ -4,10 +4,13 @@
 // backdrops. Goldens: the explanation after the wipe (case page 0, the
 // stage with the creature, message 47), one accessory dropped on the
 // creature and one beside it, backdrop 5 applied by its icon, and the first
-// question after done; yes, yes: the photo, the script's result, the map.
+// question after done; yes, yes: the photo, the script's result. Then the
+// script's command 167 shows photo 0 framed on the upper screen (golden)
+// until A, and the map returns.
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/storage/party.h"
 #include "game/dress_up/dress_up_studio.h"
+#include "game/dress_up/photo_viewer.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/scene3d/sprite3d.h"
 #include "game/system/numbers/random.h"
@@ -34,6 +37,17 @@ using test::ScriptBuilder;
 using test::ScriptOp;
 
 constexpr u16 kResultVar = 0x4000;
+constexpr u16 kViewerVar = 0x4001;
+constexpr u32 kLowerArchive = 12;
+
+// The viewer's lower screen: a grey panel with a dark border.
+void WriteViewerLowerScreen()
+{
+    test::WriteArchiveMembers(Archive_GetPath(kLowerArchive),
+        { { 10, test::PanelTiles() },
+            { 11, test::PanelScreen(32, 24, [](u32 x, u32 y) { return x == 0 || y == 0 || x == 31 || y == 23 ? 3u : 1u; }) },
+            { 12, test::PaletteFile({ 0, test::Rgb15(20, 20, 22), test::Rgb15(12, 12, 14), test::Rgb15(4, 4, 6) }) } });
+}
 
 std::vector<u8> StudioScript()
 {
@@ -41,6 +55,7 @@ std::vector<u8> StudioScript()
     test::HomeScripts(b);
     b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
     b.Op(ScriptOp::OpenDressUp).Value(0).Var(kResultVar).Value(1);
+    b.Op(ScriptOp::CloseMap).Op(ScriptOp::ViewDressUpPhoto).U16(0).Var(kViewerVar).Op(ScriptOp::OpenMap);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -50,6 +65,7 @@ struct StudioScene : test::SceneWindow {
     {
         test::WriteSceneData(StudioScript(), test::SceneTexts(), {}, test::DressUpBanks());
         test::WriteDressUpScene({ 25 });
+        WriteViewerLowerScreen();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, StudioScript());
         if (!OpenWindowOn(tree)) {
@@ -184,12 +200,22 @@ int RunStudio()
         scene.Frame();
     }
     scene.Tap(test::kDressUpYesX, test::kDressUpYesY);
-    for (int i = 0; i < 300 && (FieldSystem_HasTask(scene.field) || !FieldSystem_IsMapActive(scene.field)); ++i) {
+    for (int i = 0; i < 400 && (PhotoViewer_GetRunning() == nullptr || PhotoViewer_GetRunning()->state != 3); ++i) {
+        scene.Frame();
+    }
+    if (const PhotoViewerState *viewer = PhotoViewer_GetRunning()) {
+        std::printf("viewer state %u frame %u palette %u emblem %u\n", viewer->state, viewer->frameMember,
+            viewer->framePalette, viewer->emblemAnimation);
+        failures += scene.Compare(__FILE__, "photo_viewer_studio.png") != 0;
+    }
+    scene.Press(SIM_BUTTON_A);
+    for (int i = 0; i < 900 && (FieldSystem_HasTask(scene.field) || !FieldSystem_IsMapActive(scene.field)); ++i) {
         scene.Frame();
     }
     const DressUpPhoto *photo = &data->photos[0];
-    std::printf("map back %d studio %d result %u photo %u mask %x backdrop %u\n",
+    std::printf("map back %d studio %d viewer %d result %u %u photo %u mask %x backdrop %u\n",
         FieldSystem_IsMapActive(scene.field) ? 1 : 0, DressUpStudio_GetRunning() != nullptr ? 1 : 0,
+        PhotoViewer_GetRunning() != nullptr ? 1 : 0, *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), kViewerVar),
         *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), kResultVar), photo->magic,
         DressUpPhoto_GetClipMask(photo), DressUpPhoto_GetBackdrop(photo));
     std::printf("failures %d\n", failures);
@@ -209,7 +235,71 @@ TEST(DressUpGoldenTest, TheStudioDressedByTouchShowsInTheWindowAndSavesItsPhoto)
     EXPECT_NE(out.find("stage 2 worn 2 loose 1 markers 2 message 386/1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("backdrop 5 mode 1 message 388/5\n"), std::string::npos) << out;
     EXPECT_NE(out.find("question 1 mode 4\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("map back 1 studio 0 result 1 photo 9029 mask 3 backdrop 5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("viewer state 3 frame 128 palette 4 emblem 5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("map back 1 studio 0 viewer 0 result 0 1 photo 9029 mask 3 backdrop 5\n"), std::string::npos) << out;
+}
+
+// Command 168 on a contest photo from the builder: three accessories on
+// and beside the creature, backdrop 9, rank 2, in category 3.
+std::vector<u8> ContestViewerScript()
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::ViewContestPhoto).U16(3).Var(kViewerVar);
+    b.Op(ScriptOp::OpenMap).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+int RunContestViewer()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    test::SceneWindow scene;
+    test::WriteSceneData(ContestViewerScript(), test::SceneTexts(), {}, test::DressUpBanks());
+    test::WriteDressUpScene({ 25 });
+    WriteViewerLowerScreen();
+    test::FieldDataTree tree = test::HomeFieldDataTree();
+    test::PlaceMember(tree.scripts, 0, ContestViewerScript());
+    if (!scene.OpenWindowOn(tree)) {
+        return 90;
+    }
+    scene.RunUntilOpen(60);
+    Input_Init();
+    SaveData *save = scene.field->saveData;
+    const CreatureRecord creature = test::MakeCreature({ .species = 25 });
+    test::MakeContestPhoto(&SaveData_GetDressUpData(save)->contestPhotos[3], creature, 2,
+        { { 1, 112, 80, -1 }, { 3, 130, 100, -3 }, { 2, 76, 140, -12 } }, 9);
+    scene.TalkToPersonOne();
+    for (int i = 0; i < 300 && (PhotoViewer_GetRunning() == nullptr || PhotoViewer_GetRunning()->state != 3); ++i) {
+        scene.Frame();
+    }
+    const PhotoViewerState *viewer = PhotoViewer_GetRunning();
+    if (viewer == nullptr) {
+        return 91;
+    }
+    std::printf("contest viewer frame %u palette %u emblem %u rank %u type %u\n", viewer->frameMember,
+        viewer->framePalette, viewer->emblemAnimation, viewer->rankEntry, viewer->typeEntry);
+    int failures = scene.Compare(__FILE__, "photo_viewer_contest.png") != 0;
+    scene.Press(SIM_BUTTON_B);
+    for (int i = 0; i < 900 && (FieldSystem_HasTask(scene.field) || !FieldSystem_IsMapActive(scene.field)); ++i) {
+        scene.Frame();
+    }
+    std::printf("contest map back %d viewer %d result %u\n", FieldSystem_IsMapActive(scene.field) ? 1 : 0,
+        PhotoViewer_GetRunning() != nullptr ? 1 : 0, *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), kViewerVar));
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(DressUpGoldenTest, AContestPhotoIsFramedWithItsContestCaption)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return RunContestViewer(); }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const std::string &out = child.output;
+    EXPECT_NE(out.find("contest viewer frame 127 palette 3 emblem 3 rank 44 type 48\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("contest map back 1 viewer 0 result 0\n"), std::string::npos) << out;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // child process slot the test runs itself (processes after tasks, as the
 // field's frame does): start-and-read pairs with the stand-in screens'
 // chosen results, the blocks' kinds, the photos and the treat case.
-#include "game/creature_index/dress_up_apps.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
@@ -10,6 +9,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
+#include "game/dress_up/photo_viewer.h"
 #include "game/field/process/field_map.h"
 #include "game/link/comm.h"
 #include "game/link/comm_system.h"
@@ -171,6 +171,15 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
+        // A photo viewer is closed with A once it shows its photo.
+        if (const PhotoViewerState *viewer = PhotoViewer_GetRunning(); viewer != nullptr) {
+            test::ReleaseAllInput();
+            if (viewer->state == 3 && ++photoFrames_ % 2 == 0) {
+                test::HoldButtons({ SIM_BUTTON_A });
+            }
+            Input_Update();
+            ScreenWipe_Update();
+        }
         Frame();
         if (processes_.childProcess != nullptr && !hadChild_) {
             const std::string app = AppName(processes_.childProcess);
@@ -252,6 +261,7 @@ protected:
         u8 row;
         u8 bottomEntry;
     };
+    int photoFrames_ = 0;
     std::vector<SimButton> recordsKeys_;
     size_t recordsKeyIndex_ = 0;
     std::vector<RecordsSeen> recordsSeen_;
