@@ -108,7 +108,8 @@ s32 EggHatchApp_Init(Process *process, u32 *)
     app->textSpeed = options != nullptr ? static_cast<s32>(Options_GetTextFrameDelay(options)) : 1;
     app->frameStyle = options != nullptr ? static_cast<s32>(Options_GetFrame(options)) : 0;
     app->render3d = EggHatch_New3D(EGG_HATCH_HEAP);
-    app->pictures = CreatureSprite_NewManager(EGG_HATCH_HEAP);
+    // The manager draws the shadow strip with every picture: without it none.
+    app->pictures = Archive_Exists(CREATURE_SHADOW_ARCHIVE) ? CreatureSprite_NewManager(EGG_HATCH_HEAP) : nullptr;
     app->animData = Archive_Exists(CREATURE_ANIM_ARCHIVE) ? Archive_Open(CREATURE_ANIM_ARCHIVE, EGG_HATCH_HEAP)
                                                           : nullptr;
     app->bgConfig = Bg_NewConfig(EGG_HATCH_HEAP);
