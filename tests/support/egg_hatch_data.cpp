@@ -141,7 +141,7 @@ std::vector<u8> PanelCells()
     for (s16 x = 0; x < 256; x += 64) {
         oams.push_back(Oam(x, 0, 1, 3, 0));
     }
-    return Cells({ oams }, 128);
+    return Cells({ oams }, 63); // the largest radius: 252 pixels
 }
 
 // Diagonal bands of tiles 0 and 1 over the whole screen.
@@ -236,6 +236,12 @@ std::vector<std::vector<u8>> EggHatchGraphicsMembers()
 void WriteEggHatchGraphics(const std::vector<std::vector<u8>> &members)
 {
     WriteDataFile(Archive_GetPath(118), BuildArchive(members));
+}
+
+void WriteEggHatchScreenFiles(u16 burstFrames)
+{
+    WriteEggHatchGraphics(EggHatchGraphicsMembers());
+    WriteParticleArchive(119, { { 0, Bursts(burstFrames) }, { 1, Bursts(burstFrames) } });
 }
 
 void WriteEggHatchData(const EggHatchDataOptions &options)

@@ -24,6 +24,8 @@ struct EggHatchDataOptions {
 };
 
 void WriteEggHatchData(const EggHatchDataOptions &options = {});
+// Archives 118 and 119 alone, for a tree that has the rest.
+void WriteEggHatchScreenFiles(u16 burstFrames = 20);
 // Archive 118 as built above, its members replaced where given (an empty
 // vector empties one).
 std::vector<std::vector<u8>> EggHatchGraphicsMembers();

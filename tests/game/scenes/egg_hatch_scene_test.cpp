@@ -7,6 +7,7 @@
 #include "game/data/creature/creature.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/creature_sprite_anim.h"
+#include "game/graphics/particles/particle_manager.h"
 #include "game/graphics/particles/particle_system.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/screen_wipe.h"
@@ -52,6 +53,7 @@ protected:
     EggHatchTask task_ {};
     Process *process_ = nullptr;
     int frames_ = 0;
+    u32 particleRandom_ = 0;
 
     void SetUp() override
     {
@@ -63,6 +65,7 @@ protected:
         Font_Load(0, HEAP_ID_APPLICATION);
         Font_Load(1, HEAP_ID_APPLICATION);
         Options_Init(&options_);
+        particleRandom_ = ParticleRandom_GetState();
         Sound_ResetEffectLog();
         test::ReleaseAllInput();
         Input_Update();
@@ -78,6 +81,11 @@ protected:
             Process_Free(process_);
         }
         VBlank_SetCallback(nullptr, nullptr);
+        // The later tests of the program see the bursts' random numbers as
+        // if these had not run.
+        ParticleRandom_SetState(particleRandom_);
+        ScreenWipe_SetMainMasterBrightness(0);
+        ScreenWipe_SetSubMasterBrightness(0);
         EggHatchScene_SetStandInAnswer(0);
         Font_Unload(0);
         Font_Unload(1);
