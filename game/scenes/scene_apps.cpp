@@ -20,6 +20,5 @@ s32 CreditsRolled(Process *, u32 *)
 } // namespace
 
 const ProcessTemplate HallOfFameViewer_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
-const ProcessTemplate TvDemo_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate HallOfFameApp_ProcessTemplate { StepDone, HallOfFameEntered, StepDone, -1 };
 const ProcessTemplate CreditsApp_ProcessTemplate { StepDone, CreditsRolled, StepDone, -1 };
