@@ -44,14 +44,14 @@ std::vector<u8> Palette(std::initializer_list<u16> colours)
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
 }
 
-// The page's frame on rows 24-47 of the 64-row layer: the part the main
-// screen shows at the start is empty, the page arrives from below.
+// The page's frame on rows 1-22 of the 64-row layer, where the texts are:
+// on the main screen at the start, on the sub screen once slid.
 u16 FrameEntry(u32 x, u32 y)
 {
-    if (y < 26 || y > 45 || x < 2 || x > 29) {
+    if (y < 1 || y > 22 || x < 1 || x > 30) {
         return 0;
     }
-    return (y == 26 || y == 45 || x == 2 || x == 29) ? 1 : 2;
+    return (y == 1 || y == 22 || x == 1 || x == 30) ? 1 : 2;
 }
 
 } // namespace
