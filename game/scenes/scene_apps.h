@@ -1,9 +1,10 @@
 #pragma once
 // The hall-of-fame viewer and the television demo as scripts open them,
 // and the hall-of-fame entry and credits of the story's end.
-// None is built yet: each application ends at once.
+// The television demo is built (tv_demo.cpp); the others are not yet:
+// each ends at once.
 //
-// Sources: scene_apps.cpp.
+// Sources: scene_apps.cpp, tv_demo.cpp.
 #include "game/system/memory/process.h"
 
 // The argument is the loaded hall of fame, which stays the caller's.
