@@ -14,5 +14,4 @@ s32 CreditsRolled(Process *, u32 *)
 
 } // namespace
 
-const ProcessTemplate TvDemo_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate CreditsApp_ProcessTemplate { StepDone, CreditsRolled, StepDone, -1 };

@@ -1,10 +1,10 @@
 #pragma once
 // The scenes that scripts and the story's end open: the hall-of-fame
-// viewer (hall_of_fame_viewer.h), the television demo, the hall-of-fame
-// entry (hall_of_fame_demo.h) and the credits of the story's end. The
-// television demo and the credits are not built yet: each ends at once.
+// viewer (hall_of_fame_viewer.h), the television demo (tv_demo.cpp), the
+// hall-of-fame entry (hall_of_fame_demo.h) and the credits of the story's
+// end. The credits are not built yet: they end at once.
 //
-// Sources: scene_apps.cpp.
+// Sources: scene_apps.cpp, tv_demo.cpp.
 #include "game/scenes/hall_of_fame_demo.h"
 #include "game/scenes/hall_of_fame_viewer.h"
 #include "game/system/memory/process.h"

@@ -9,7 +9,6 @@ s32 StepDone(Process *, u32 *)
 
 } // namespace
 
-const ProcessTemplate Certificate_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate InfoScreen_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate StoryScene_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate TitleDemo_ProcessTemplate { StepDone, StepDone, StepDone, -1 };

@@ -1,10 +1,10 @@
 #pragma once
-// The applications scripts start around scenes and screens that are not
-// built yet: the certificates, the small information screen, the story
-// cutscene, the 3D demo scene, the scratch-card lottery and the facility
-// host. Each ends at once and leaves its block as it was given (the
-// lottery's results stay 0).
-// Sources: script_scene_apps.cpp.
+// The applications scripts start around scenes and screens. The
+// certificate is built (certificate.cpp); the small information screen,
+// the story cutscene, the 3D demo scene, the scratch-card lottery and the
+// facility host are not yet: each ends at once and leaves its block as it
+// was given (the lottery's results stay 0).
+// Sources: script_scene_apps.cpp, certificate.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

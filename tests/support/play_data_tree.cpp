@@ -37,6 +37,7 @@
 #include "support/menu_screen_archive.h"
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
+#include "support/egg_hatch_data.h"
 #include "support/move_particle_data.h"
 #include "support/move_relearner_data.h"
 #include "support/party_list_data.h"
@@ -688,6 +689,9 @@ void WritePlayDataTree()
     evolutions[kPlayGiftKind] = EvolutionMember({ { 4, 6, static_cast<u16>(kPlayEvolvedKind) } });
     WriteGameArchive(34, evolutions);
     WriteEvolutionSceneGraphics();
+    // The hatching screen's egg, panels and bursts (its archive 118 also
+    // gives the evolution scene its background).
+    WriteEggHatchScreenFiles();
     std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
     moves[0] = MoveRecord({});
     moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });

@@ -62,6 +62,7 @@
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
 #include "game/scenes/egg_hatch_scene.h"
+#include "game/scenes/egg_hatch_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -1815,7 +1816,16 @@ std::vector<TitleStage> MainRoad()
                  : nullptr;
              return app != nullptr && app->menu != nullptr;
          },
-            Press({ SIM_BUTTON_A }) },
+            [] {
+                // The hatching screen drawn from the tree: the creature shown,
+                // the egg and the panels hidden after the reveal.
+                const auto *app = static_cast<const EggHatchApp *>(Process_GetData(Field()->processBlock->childProcess));
+                std::printf("hatch screen picture %u egg %u panels %u bursts %u\n", app->picture != nullptr ? 1u : 0u,
+                    app->egg != nullptr ? 1u : 0u,
+                    app->upperPanel != nullptr && app->lowerPanel != nullptr ? 1u : 0u,
+                    app->effect != nullptr && app->effect->system != nullptr ? 1u : 0u);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
         { "egg's name", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("egg named\n"); }, 1,
             [] { TypeOnKeyboard(NAMING_KIND_NICKNAME, sNames.rival); } },
         { "after the tutor", [] { return FieldOpen() && Var(test::kPlayTutorVisitVar) == 1; }, [] {
@@ -2336,6 +2346,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         << out;
     EXPECT_NE(out.find("relearner drawn 1 sprites 13\n"), std::string::npos) << out;
     EXPECT_NE(out.find("egg named\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("hatch screen picture 1 egg 1 panels 1 bursts 1\n"), std::string::npos) << out;
     ExpectLine(out, "after the tutor", { route, "party 4 ", " " + hatchedKind + "/1 hp 12/12", "set-up 11" });
     // The clerk below the road sold one of item 4 and its seal shop two of
     // seal 1, both over the open map. The reopened map's golden shows the

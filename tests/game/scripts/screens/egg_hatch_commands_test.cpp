@@ -11,6 +11,10 @@
 #include "game/party_screens/naming_screen.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scenes/egg_hatch_scene.h"
+#include "game/scenes/certificate.h"
+#include "game/scenes/scene_apps.h"
+#include "game/scenes/tv_demo.h"
+#include "game/system/memory/heap.h"
 #include "game/system/input/input.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/trainer_info.h"
@@ -18,6 +22,7 @@
 #include "support/game_data_builder.h"
 #include "support/naming_typing.h"
 #include "support/pxi_channel.h"
+#include "support/scene_demo_data.h"
 #include "support/scene_field.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +185,54 @@ TEST_F(EggHatchCommandsTest, KindFourNinetyPlaysTheSecondSequence)
     EXPECT_EQ(EggHatchScene_LastSequence(), 2u);
     EXPECT_EQ(Value(CREATURE_VALUE_SPECIES), EGG_HATCH_SECOND_SEQUENCE_KIND);
     EXPECT_EQ(Value(CREATURE_VALUE_IS_EGG), 0u);
+}
+
+// The certificate (both variants) and the television clip from their
+// commands: each runs as the field's child until it ends, the script
+// waiting; only the certificate waits for a key.
+TEST_F(EggHatchCommandsTest, TheCertificateAndTheTvClipRunFromTheirCommands)
+{
+    struct Case {
+        const char *name;
+        ScriptOp op;
+        s32 (*main)(Process *, u32 *);
+        bool key;
+    };
+    const Case cases[] = {
+        { "certificate 0", ScriptOp::ShowCertificate, Certificate_Main, true },
+        { "certificate 1", ScriptOp::ShowCertificate1, Certificate_Main, true },
+        { "television", ScriptOp::PlayTvDemo, TvDemo_ProcessTemplate.main, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (opened_) {
+            SceneField::TearDown();
+            opened_ = false;
+        }
+        OpenWith(c.op);
+        test::WriteCertificateData(false);
+        test::WriteTvClipData();
+        ScriptManager_Start(fieldSystem_, 100, nullptr);
+        int ran = 0;
+        bool waited = false;
+        for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
+            const Process *child = fieldSystem_->processBlock->childProcess;
+            const bool running = child != nullptr && child->steps.main == c.main;
+            ran += running ? 1 : 0;
+            // A press once the page has stopped on the lower screen.
+            const bool press = running && child->subState == 4 && i % 2 == 0;
+            waited = waited || (running && child->subState == 4);
+            Frame(press ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        }
+        EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_)) << "the script ended";
+        EXPECT_EQ(Var(kAfter), 1);
+        EXPECT_GT(ran, c.key ? 60 : 240) << "the application ran its course";
+        if (c.key) {
+            EXPECT_TRUE(waited) << "the page waited for the press";
+        }
+        EXPECT_FALSE(Heap_Exists(CERTIFICATE_HEAP));
+        EXPECT_FALSE(Heap_Exists(TV_DEMO_HEAP));
+    }
 }
 
 TEST_F(EggHatchCommandsTest, NoEggReadyStartsNothing)

@@ -139,6 +139,10 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
+        // The television clip waits on its wipes.
+        if (processes_.childProcess != nullptr && processes_.childProcess->steps.main == TvDemo_ProcessTemplate.main) {
+            ScreenWipe_Update();
+        }
         // A town map the script opened is left with B once it takes keys.
         if (const TownMap *townMap = TownMap_GetRunning(); townMap != nullptr) {
             townMapFrames_++;
@@ -792,8 +796,9 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     // Every block went: the next start is not refused.
     b.Op(ScriptOp::OpenTownMap).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
     // The pad runs for real: its wipes and taps take some 50 frames; each
-    // town map waits for its B.
-    Run(b, 400);
+    // town map waits for its B; the television clip holds 240 frames
+    // between its wipes.
+    Run(b, 800);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
@@ -1014,8 +1019,9 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
             CancellingFrame(static_cast<u32>(frame));
         }
         // Capped runs end from outside once their screen is over (a party
-        // menu running for real once B has closed it, a pad once confirmed).
-        for (int frame = 0; frame < 80 && processes_.childProcess != nullptr; ++frame) {
+        // menu running for real once B has closed it, a pad once confirmed,
+        // a television clip after its 240 frames and wipes).
+        for (int frame = 0; frame < 300 && processes_.childProcess != nullptr; ++frame) {
             test::ReleaseAllInput();
             if (frame % 2 == 0) {
                 test::HoldButtons({ SIM_BUTTON_B });
