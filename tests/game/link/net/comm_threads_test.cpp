@@ -87,6 +87,9 @@ TEST(CommThreads, ParentsSeenOnTheRadioThreadAreFiledWholeAndNoneIsLost)
     CommWireless_Init(nullptr, 1);
     CommWireless_SetService(4, 0);
     std::atomic<bool> stop { false };
+    // Sightings so far: a loaded machine may not run the radio thread at all
+    // during the main loop's first frames.
+    std::atomic<u32> sightings { 0 };
     std::thread radio([&] {
         for (u32 n = 0; !stop.load(); n++) {
             WmNetworkDescription parent {};
@@ -98,6 +101,7 @@ TEST(CommThreads, ParentsSeenOnTheRadioThreadAreFiledWholeAndNoneIsLost)
             parent.bytes[WM_ND_USER_INFO + COMM_BEACON_SERVICE] = 4;
             parent.bytes[WM_ND_USER_INFO + COMM_BEACON_PARAMETER] = 0;
             CommWireless_OnParentSeen(&parent);
+            sightings.fetch_add(1);
             std::this_thread::yield();
         }
     });
@@ -113,6 +117,13 @@ TEST(CommThreads, ParentsSeenOnTheRadioThreadAreFiledWholeAndNoneIsLost)
                 ASSERT_EQ(p->bytes[WM_ND_USER_INFO + i], mac) << "slot " << slot;
             }
         }
+    }
+    // Then on until every parent was seen ten times more, so that each is
+    // filed however little the radio thread ran so far.
+    const u32 before = sightings.load();
+    while (sightings.load() < before + 10 * 12) {
+        CommWireless_AgeParents();
+        std::this_thread::yield();
     }
     stop = true;
     radio.join();
