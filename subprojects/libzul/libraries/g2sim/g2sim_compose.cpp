@@ -157,6 +157,15 @@ SlotEffect EffectOf(const Pass &p, int bg)
     return p.effect == 1 ? SLOT_BLEND : p.effect == 2 ? SLOT_BRIGHTEN : SLOT_DARKEN;
 }
 
+// OBJs (target 4) and the backdrop (target 5) take brightness only: an OBJ
+// blends by its own semi-transparent mode, the backdrop is never on top of
+// anything.
+SlotEffect BrightnessOf(const Pass &p, int target)
+{
+    SlotEffect effect = EffectOf(p, target);
+    return effect == SLOT_BLEND ? SLOT_PLAIN : effect;
+}
+
 Slot BgSlot(const Pass &p, const EngineRegisters &r, int bg, bool band)
 {
     bool windowOn = (r.dispcnt & DISPCNT_OBJ_WIN_ON) != 0;
@@ -214,8 +223,8 @@ Pass MakePass(int engine, const u32 *frame3d, const u32 *const layers[G2SIM_LAYE
     // OBJs lie under BGs of a smaller priority value, over the others.
     int nextObj = 3;
     auto addObj = [&](int priority) {
-        Slot slot { layers[G2SIM_LAYER_OBJ0 + priority], true, static_cast<u8>(priority), true, true, SLOT_PLAIN, !band,
-            kPresentAlpha, 0 };
+        Slot slot { layers[G2SIM_LAYER_OBJ0 + priority], true, static_cast<u8>(priority), true, true,
+            BrightnessOf(p, 4), !band, kPresentAlpha, 0 };
         if (band) {
             slot.alphaLow = 255 - priority;
             slot.alphaOr = 0xFF000000;
@@ -247,7 +256,8 @@ Pass MakePass(int engine, const u32 *frame3d, const u32 *const layers[G2SIM_LAYE
     for (int s = 0; s < p.count && !band; s++) {
         p.semiBlend = p.semiBlend || (p.slots[s].obj && p.slots[s].image != nullptr && (p.bldcnt & 0x3F00) != 0);
     }
-    p.effectOf[kBackdropSlot] = SLOT_PLAIN;
+    p.effectOf[kBackdropSlot] = BrightnessOf(p, 5);
+    p.anyEffect = p.anyEffect || p.effectOf[kBackdropSlot] != SLOT_PLAIN;
     p.effectOf[kDoneSlot] = SLOT_PLAIN;
     return p;
 }
@@ -273,6 +283,16 @@ u32 Brighten(u32 value, u32 factor)
 u32 Darken(u32 value, u32 factor)
 {
     return value - (value * factor >> 4);
+}
+
+Colour WithBrightness(const Pass &p, Colour colour, SlotEffect effect)
+{
+    if (effect == SLOT_BRIGHTEN || effect == SLOT_DARKEN) {
+        for (u32 &c : colour.c) {
+            c = effect == SLOT_BRIGHTEN ? Brighten(c, p.brightness) : Darken(c, p.brightness);
+        }
+    }
+    return colour;
 }
 
 // texel x a + under x b, at most 1.0; the 3D layer weighs by its own alpha.
@@ -337,7 +357,7 @@ u32 PaintPixel(const Pass &p, const LineRows &rows, int at)
                 && (top < kTopObj ? ((p.bldcnt >> (8 + top)) & 1) != 0
                                   : (p.bldcnt & (top == kTopObj ? 0x1000 : 0x2000)) != 0);
             Colour under = top < kTopObj ? FromTexel(rows.bg[top][at], false) : top == kTopObj ? colour : backdrop;
-            colour = blend ? Mix(p, texel, false, under) : FromTexel(texel | 0xFF000000u, true);
+            colour = blend ? Mix(p, texel, false, under) : WithBrightness(p, FromTexel(texel | 0xFF000000u, true), slot.effect);
             top = kTopObj;
             continue;
         }
@@ -360,10 +380,7 @@ u32 PaintPixel(const Pass &p, const LineRows &rows, int at)
             break;
         case SLOT_BRIGHTEN:
         case SLOT_DARKEN:
-            colour = FromTexel(texel, false);
-            for (u32 &c : colour.c) {
-                c = slot.effect == SLOT_BRIGHTEN ? Brighten(c, p.brightness) : Darken(c, p.brightness);
-            }
+            colour = WithBrightness(p, FromTexel(texel, false), slot.effect);
             top = n;
             break;
         default:
@@ -372,7 +389,7 @@ u32 PaintPixel(const Pass &p, const LineRows &rows, int at)
             break;
         }
     }
-    return Finish(p, top == kTopBackdrop ? backdrop : colour);
+    return Finish(p, top == kTopBackdrop ? WithBrightness(p, backdrop, p.effectOf[kBackdropSlot]) : colour);
 }
 
 // Pixels per pass of the layer selection: a cache line of each layer, as

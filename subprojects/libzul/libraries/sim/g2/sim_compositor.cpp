@@ -116,14 +116,28 @@ bool semiTransparent(vec4 texel)
     return (int(round(texel.a * 255.0)) & 4) == 0;
 }
 
+// Brighten or darken for OBJs (target 4) and the backdrop (target 5) when
+// they are first targets.
+vec4 brightened(vec4 texel, int target, float brightness)
+{
+    int effect = (bldcnt >> 6) & 3;
+    if (((bldcnt >> target) & 1) == 0 || effect < 2) {
+        return vec4(texel.rgb, 1.0);
+    }
+    if (effect == 2) {
+        return vec4(texel.rgb + (1.0 - texel.rgb) * brightness, 1.0);
+    }
+    return vec4(max(vec3(0.0), texel.rgb - texel.rgb * brightness), 1.0);
+}
+
 // An OBJ texel put over colour: a semi-transparent one blends over any
 // second target, whatever the first targets and the effect.
-vec4 objOver(vec4 texel, vec4 colour, int top, vec4 bg[4], float eva, float evb)
+vec4 objOver(vec4 texel, vec4 colour, int top, vec4 bg[4], float eva, float evb, float brightness)
 {
     bool second = top < TOP_OBJ ? ((bldcnt >> (8 + top)) & 1) != 0
                                 : (bldcnt & (top == TOP_OBJ ? 0x1000 : 0x2000)) != 0;
     if (!semiTransparent(texel) || !second) {
-        return vec4(texel.rgb, 1.0);
+        return brightened(texel, 4, brightness);
     }
     vec3 under = top < TOP_OBJ ? bg[top].rgb : top == TOP_OBJ ? colour.rgb : backdropColor.rgb;
     return vec4(min(vec3(1.0), texel.rgb * eva + under * evb), 1.0);
@@ -168,7 +182,7 @@ void main()
         int first = 3 - objDrawn;
         for (int j = first; j > p; j--) {
             if (present(obj[j])) {
-                colour = objOver(obj[j], colour, top, bg, eva, evb);
+                colour = objOver(obj[j], colour, top, bg, eva, evb, brightness);
                 top = TOP_OBJ;
             }
             objDrawn++;
@@ -213,12 +227,12 @@ void main()
     }
     for (int j = 3 - objDrawn; j >= 0; j--) {
         if (present(obj[j])) {
-            colour = objOver(obj[j], colour, top, bg, eva, evb);
+            colour = objOver(obj[j], colour, top, bg, eva, evb, brightness);
             top = TOP_OBJ;
         }
     }
     if (top == TOP_BACKDROP) {
-        colour = backdropColor;
+        colour = brightened(backdropColor, 5, brightness);
     }
     if (inMasterBrightMode == 1) {
         colour.rgb = colour.rgb + (1.0 - colour.rgb) * inMasterBrightFactor / 16.0;

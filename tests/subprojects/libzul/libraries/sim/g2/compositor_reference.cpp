@@ -96,6 +96,16 @@ void ReferenceComposite(int engine, const u32 *frame3d, int x, int line, u8 rgb[
     Texel colour = backdrop;
     int top = kBackdrop;
     int nextObj = 3; // OBJ layers 3 .. nextObj + 1 are drawn
+    // Brightness on OBJs (bit 4) and the backdrop (bit 5) as first targets.
+    auto brightened = [&](const Texel &t, int target) {
+        if (((bldcnt >> target) & 1) == 0 || effect < 2) {
+            return Texel { t.r, t.g, t.b, 1 };
+        }
+        if (effect == 2) {
+            return Texel { t.r + (1 - t.r) * brightness, t.g + (1 - t.g) * brightness, t.b + (1 - t.b) * brightness, 1 };
+        }
+        return Texel { t.r - t.r * brightness, t.g - t.g * brightness, t.b - t.b * brightness, 1 };
+    };
     // A semi-transparent OBJ pixel blends over any second target.
     auto putObj = [&](int j) {
         const Texel &o = obj[j];
@@ -104,7 +114,7 @@ void ReferenceComposite(int engine, const u32 *frame3d, int x, int line, u8 rgb[
         if (semi[j] && second) {
             colour = { Blend(o.r, eva, under.r, evb), Blend(o.g, eva, under.g, evb), Blend(o.b, eva, under.b, evb), 1 };
         } else {
-            colour = { o.r, o.g, o.b, 1 };
+            colour = brightened(o, 4);
         }
         top = kObj;
     };
@@ -166,7 +176,7 @@ void ReferenceComposite(int engine, const u32 *frame3d, int x, int line, u8 rgb[
         }
     }
     if (top == kBackdrop) {
-        colour = backdrop;
+        colour = brightened(backdrop, 5);
     }
     float factor = std::min(16, r.master_bright & 31);
     int mode = r.master_bright >> 14;

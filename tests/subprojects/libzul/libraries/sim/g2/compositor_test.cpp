@@ -381,6 +381,53 @@ TEST(G2SimCompositor, BrightenBy16TurnsFirstTargetBgsWhiteAndLeavesObjs)
     });
 }
 
+// Brightness reaches OBJs (bit 4) and the backdrop (bit 5) when they are
+// first targets; a semi-transparent OBJ over a second target blends instead.
+// Bit 4 and 5 under alpha blending change nothing. On the sub screen, where
+// a whole-screen dim left sprites at full brightness.
+TEST(G2SimCompositor, BrightnessReachesFirstTargetObjsAndTheBackdrop)
+{
+    RunInWindow([] {
+        constexpr int kSub = 1;
+        constexpr u16 kBg1 = Rgb15(8, 16, 2);      // 66, 132, 16
+        constexpr u16 kBackdrop = Rgb15(4, 12, 5); // 33, 99, 41
+        constexpr u16 kObj = Rgb15(12, 4, 31);     // 99, 33, 255
+        constexpr u16 kSemi = Rgb15(16, 2, 8);     // 132, 16, 66
+        test::SetBgColor(kSub, 0, kBackdrop);
+        FillTextBg(kSub, 1, kBg1, 1, [](u32 tx, u32) { return tx < 16; });
+        PutObj(kSub, 0, 200, 16, 0, 5, kObj);
+        PutObj(kSub, 1, 16, 16, 0, 6, kSemi, 1);
+        struct Case {
+            const char *what;
+            u16 bldcnt;
+            u16 bldalpha;
+            u16 bldy;
+            Rgb8 obj, semi, bg1, backdrop;
+        };
+        constexpr Rgb8 kBlack { 0, 0, 0 };
+        const Case cases[] = {
+            { "darken 16 on every target", 0xFF, 0, 16, kBlack, kBlack, kBlack, kBlack },
+            { "brighten 8 on OBJs and the backdrop, BG1 a second target", 1 << 4 | 1 << 5 | 2 << 6 | 1 << (8 + 1),
+                8 | 8 << 8, 8, { 177, 144, 255 }, { 99, 74, 41 }, Expand(kBg1), { 144, 177, 148 } },
+            { "darken 16 on BG1 only", 1 << 1 | 3 << 6, 0, 16, Expand(kObj), Expand(kSemi), kBlack, Expand(kBackdrop) },
+            { "alpha with OBJs and the backdrop first targets", 1 << 4 | 1 << 5 | 1 << 6, 16, 16, Expand(kObj),
+                Expand(kSemi), Expand(kBg1), Expand(kBackdrop) },
+        };
+        ChildChecks checks;
+        for (const Case &c : cases) {
+            DisplayRegisters.sub.blend = { c.bldcnt, c.bldalpha, c.bldy };
+            test::WindowFrame frame = test::ComposeFrame(SIM_LAYOUT_VERTICAL, false);
+            std::string what = c.what;
+            checks.Pixel(frame, kSub, 203, 19, c.obj, (what + ": OBJ over the backdrop").c_str());
+            checks.Pixel(frame, kSub, 19, 19, c.semi, (what + ": semi-transparent OBJ over BG1").c_str());
+            checks.Pixel(frame, kSub, 50, 150, c.bg1, (what + ": BG1").c_str());
+            checks.Pixel(frame, kSub, 200, 150, c.backdrop, (what + ": backdrop").c_str());
+            checks.Reference(frame);
+        }
+        return checks.Finish();
+    });
+}
+
 TEST(G2SimCompositor, MasterBrightnessDarkensToBlackAndBrightensHalfway)
 {
     RunInWindow([] {
