@@ -9,7 +9,7 @@
 // Tabs whose pages are not built are refused as the size tab refuses a
 // creature only seen: nothing changes, 1501 once a press.
 //
-// Sources: index_entry_pages.cpp, index_entry_text.cpp.
+// Sources: index_entry_pages.cpp, index_entry_text.cpp, index_entry_panel.cpp.
 #include "game/creature_index/index_modules.h"
 #include "game/creature_index/index_widgets.h"
 #include "zul/types.h"
