@@ -13,6 +13,8 @@
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/creature_sprite.h"
+#include "game/system/records/index_progress.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/sound/sound.h"
@@ -287,7 +289,9 @@ s32 StateNewEntry(CaptureTask *t)
     for (u32 side = 0; side < 2; side++) {
         BattlePlatform_SetVisible(BattleSystem_GetPlatform(s, side), 0);
     }
-    t->subScreen = NewEntryDisplay_New(s->bgConfig, s->paletteData, nullptr, BATTLE_HEAP, Caught(t), 0);
+    const NewEntryDisplayArgs args { s->bgConfig, s->paletteData, s->creatureSprites, BATTLE_HEAP, Caught(t),
+        s->indexProgress != nullptr && IndexProgress_IsNationalEnabled(s->indexProgress) == 1 ? 1u : 0u };
+    t->subScreen = NewEntryDisplay_New(&args);
     return t->subScreen != nullptr ? 13 : 17;
 }
 
@@ -303,19 +307,19 @@ s32 StateNewEntryWait(CaptureTask *t)
     if (touched) {
         Sound_PlayEffect(1500);
     }
-    NewEntryDisplay_SetAnimating(t->subScreen, 0);
+    NewEntryDisplay_SetPaletteCycle(t->subScreen, 0);
     return 14;
 }
 
 s32 StateSlidePicture(CaptureTask *t)
 {
-    NewEntryPicture *picture = NewEntryDisplay_GetPicture(t->subScreen);
+    CreatureSprite *picture = NewEntryDisplay_GetCreatureSprite(t->subScreen);
     if (picture == nullptr) {
         return 15;
     }
-    picture->x += 4;
-    if (picture->x > 127) {
-        picture->x = 128;
+    CreatureSprite_AddToAttribute(picture, CREATURE_SPRITE_X, 4);
+    if (CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X) > 127) {
+        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_X, 128);
         return 15;
     }
     return 14;
@@ -459,7 +463,7 @@ s32 Run(CaptureTask *t)
     case 13: return StateNewEntryWait(t);
     case 14: return StateSlidePicture(t);
     case 15:
-        NewEntryDisplay_Free(t->subScreen);
+        NewEntryDisplay_Delete(t->subScreen);
         t->subScreen = nullptr;
         return 17;
     case 16: FreeThrow(t); return 17;
@@ -522,7 +526,7 @@ void Release(BattleRunningTask *head)
         TextPrinter_Remove(t->printer);
     }
     FreeThrow(t);
-    NewEntryDisplay_Free(t->subScreen);
+    NewEntryDisplay_Delete(t->subScreen);
     if (t->naming != nullptr) {
         Process_Free(t->naming);
     }

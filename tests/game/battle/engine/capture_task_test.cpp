@@ -21,6 +21,12 @@
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/naming_typing.h"
+#include "support/new_entry_data.h"
+#include "support/creature_picture_fixture.h"
+#include "game/graphics/creature_sprite.h"
+#include "game/system/frame/vram_transfer.h"
+#include "game/sound/sound.h"
+#include "game/creature_index/new_entry_display.h"
 #include "support/pxi_channel.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/party_screens/naming_screen_internal.h"
@@ -30,6 +36,7 @@
 #include "game/system/text/string_template.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +67,7 @@ protected:
         c_->defender = kFoe;
         c_->msgItem = 4;
         ballsAtStart_ = BallThrow_GetUsage()->started;
+        WriteNewEntryArchive();
     }
     void TearDown() override
     {
@@ -100,6 +108,10 @@ protected:
     u8 nicknameReply_ = 255;
     NamingTyper typer_;
     u32 closingMessageSeen_ = 0;
+    // Called each frame before the tasks run, with the capture state; false
+    // keeps A up that frame.
+    std::function<bool(u32)> beforeFrame_;
+    std::function<void(u32)> afterFrame_;
 
     bool Run(u32 frames = 600)
     {
@@ -107,7 +119,9 @@ protected:
             return false;
         }
         for (u32 f = 0; f < frames && c_->runningTask != nullptr; f++) {
-            states_.push_back(BattleTask_GetCaptureState(c_));
+            const u32 state = BattleTask_GetCaptureState(c_);
+            states_.push_back(state);
+            const bool mayPressA = !beforeFrame_ || beforeFrame_(state);
             const NamingScreen *naming = NamingScreen_GetRunning();
             if (naming != nullptr) {
                 closingMessageSeen_ = naming->closingMessagePending != 0 ? naming->args->closingMessageId : 0;
@@ -115,6 +129,9 @@ protected:
             }
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update();
+            if (afterFrame_) {
+                afterFrame_(state);
+            }
             for (const SentCommand &s : Sent()) {
                 sent_.push_back(s);
                 if (s.command == 19) {
@@ -124,7 +141,7 @@ protected:
             // A new press every other frame passes each key wait; the
             // keyboard takes only the typer's touches.
             if (naming == nullptr) {
-                HoldButtons(f % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+                HoldButtons(f % 2 == 0 && mayPressA ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
             }
             Input_Update();
         }
@@ -651,6 +668,137 @@ TEST_F(CaptureTest, ABattleEndingMidThrowFreesTheTask)
     EXPECT_EQ(c_->runningTask, nullptr);
     EXPECT_EQ(BallThrow_GetUsage()->live, 0u);
 }
+
+} // namespace
+} // namespace test
+
+namespace test {
+namespace {
+
+// A first catch through the capture task: the new entry is ready only after
+// every fade of the battle's palette record (one of the test's own too) and
+// the cry; it cycles main BG palette 0 every 17 frames until A, then the
+// picture slides 48 -> 128 in 20 frames and stays in the battle's manager.
+constexpr u32 kHeldFramesForA = 80;
+
+struct NewEntryCase {
+    const char *name;
+    s8 extraFadeDelay;  // -1: none
+    bool national;
+    u32 firstReadyFrame;  // the earliest frame of the wait A can end
+    bool archive = true;  // without it the entry shows, with no palette cycle
+};
+
+class CaptureNewEntryTest : public CaptureTest, public testing::WithParamInterface<NewEntryCase> {};
+
+TEST_P(CaptureNewEntryTest, ReadyAfterEveryFadeAndTheCryThenThePictureSlidesToTheMiddle)
+{
+    const NewEntryCase &k = GetParam();
+    constexpr u32 kWait = 13;
+    constexpr u32 kSlide = 14;
+    constexpr u32 kHeldFrames = kHeldFramesForA;
+    system_.paletteData = PaletteData_New(BATTLE_HEAP);
+    for (u32 kind : { PALETTE_KIND_MAIN_BG, PALETTE_KIND_SUB_BG, PALETTE_KIND_MAIN_OBJ }) {
+        PaletteData_AllocBuffers(system_.paletteData, kind, 512, BATTLE_HEAP);
+    }
+    WriteCreaturePictureArchives();
+    if (!k.archive) {
+        std::remove(Archive_GetPath(NEW_ENTRY_ARCHIVE));
+    }
+    system_.creatureSprites = CreatureSprite_NewManager(BATTLE_HEAP);
+    if (k.national) {
+        IndexProgress_EnableNational(system_.indexProgress);
+    }
+    const bool ownQueue = !VramTransfer_Exists();
+    if (ownQueue) {
+        VramTransfer_Init(16, BATTLE_HEAP);
+    }
+    // Freed on every way out: the record's fade task outlives a failed assertion otherwise.
+    struct Cleanup {
+        BattleSystem &s;
+        BattleContext *c;
+        bool ownQueue;
+        ~Cleanup()
+        {
+            BattleScript_EndRunningTask(c);
+            if (ownQueue) {
+                VramTransfer_Free();
+            }
+            CreatureSprite_FreeManager(s.creatureSprites);
+            PaletteData_Free(s.paletteData);
+            s.creatureSprites = nullptr;
+            s.paletteData = nullptr;
+        }
+    } cleanup { system_, c_, ownQueue };
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    const u32 criesBefore = Sound_CountCryRequests();
+    u32 waitFrames = 0;
+    bool readyWhileFading = false;
+    u32 criesAtReady = 0;
+    u32 endOfWait = 0;
+    u32 lastFadingFrame = 0;
+    std::vector<u32> transferFrames;
+    std::vector<s32> slideX;
+    beforeFrame_ = [&](u32 state) {
+        if (state == kWait && waitFrames == 0 && k.extraFadeDelay >= 0) {
+            PaletteData_StartFade(system_.paletteData, 1u << PALETTE_KIND_SUB_BG, 0xFFFF, k.extraFadeDelay, 0, 16, 0);
+        }
+        return state != kWait || waitFrames >= kHeldFrames;
+    };
+    afterFrame_ = [&](u32 state) {
+        // The battle's frame draws its pictures, which steps their fades.
+        CreatureSprite_DrawAll(system_.creatureSprites);
+        const u32 now = BattleTask_GetCaptureState(c_);
+        if (state == kWait) {
+            waitFrames++;
+            if (PaletteData_GetFadingKinds(system_.paletteData) != 0) {
+                lastFadingFrame = waitFrames;
+            }
+            if (VramTransfer_GetUsedCount() > 0) {
+                transferFrames.push_back(waitFrames);
+            }
+            if (now == kSlide) {
+                readyWhileFading = PaletteData_GetFadingKinds(system_.paletteData) != 0;
+                criesAtReady = Sound_CountCryRequests() - criesBefore;
+                endOfWait = waitFrames;
+            }
+        }
+        if (state == kSlide) {
+            EXPECT_EQ(VramTransfer_GetUsedCount(), 0u) << "the cycle is off once A was pressed";
+            slideX.push_back(CreatureSprite_GetAttribute(&system_.creatureSprites->sprites[0], CREATURE_SPRITE_X));
+        }
+        VramTransfer_RunAll();
+    };
+    ASSERT_TRUE(Run(800));
+    EXPECT_FALSE(readyWhileFading);
+    EXPECT_GT(endOfWait, lastFadingFrame);
+    EXPECT_GE(endOfWait, k.firstReadyFrame);
+    EXPECT_EQ(criesAtReady, 1u) << "one plain cry";
+    if (k.archive) {
+        EXPECT_EQ(PaletteData_GetUnfadedBuffer(system_.paletteData, PALETTE_KIND_MAIN_BG)[0],
+            k.national ? kNewEntryNationalColour : kNewEntryRegionalColour) << "the cycle's first file";
+        ASSERT_GE(transferFrames.size(), 4u);
+        EXPECT_EQ(std::vector<u32>(transferFrames.begin(), transferFrames.begin() + 4),
+            (std::vector<u32> { 17, 34, 51, 68 })) << "each file 17 frames";
+    } else {
+        EXPECT_TRUE(transferFrames.empty());
+    }
+    ASSERT_EQ(slideX.size(), 20u);
+    EXPECT_EQ(slideX.front(), 52);
+    EXPECT_EQ(slideX.back(), 128);
+    CreatureSprite *picture = &system_.creatureSprites->sprites[0];
+    EXPECT_TRUE(CreatureSprite_IsActive(picture)) << "the picture stays in the battle's manager";
+    EXPECT_EQ(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X), 128);
+    EXPECT_EQ(system_.outcome, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaptureNewEntryTest,
+    testing::Values(NewEntryCase { "own_fade_only", -1, false, kHeldFramesForA },
+        NewEntryCase { "a_slower_battle_fade", 20, false, 160 }, NewEntryCase { "national", -1, true, kHeldFramesForA },
+        NewEntryCase { "no_archive", -1, false, kHeldFramesForA, false }),
+    [](const testing::TestParamInfo<NewEntryCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace test
