@@ -33,6 +33,11 @@ constexpr u32 kMarkerChars = 134;
 constexpr u32 kMarkerCells = 135;
 constexpr u32 kMarkerAnims = 136;
 constexpr u32 kMarkerPalettes = 137;
+constexpr u32 kSideFrames[2] = { 7, 8 };
+constexpr u32 kFrameLayer = 2;
+constexpr u32 kFrameSide = 6;
+constexpr u32 kFrameRight = 26;
+constexpr u32 kMapSize = 32;
 constexpr u32 kMoveNames = 647;
 constexpr u32 kSubText = 4;
 constexpr u32 kPageLayer[3] = { 5, 6, 7 };
@@ -353,6 +358,29 @@ void CreateSprites(BoxDisplay *display)
     panel.sprites[4] = AddSprite(display, 128, 176, kPageButtonIdle, 2);
 }
 
+// The top screen's outer columns from the live side's frame; the middle is
+// the tray's.
+void DrawFrame(BoxDisplay *display)
+{
+    ComparePanel &panel = display->compare;
+    const ScreenBlock *frame = panel.frames[StorageBox_GetCompareSlot(display->view) != 0 ? 1 : 0];
+    auto *map = static_cast<u16 *>(Bg_GetTilemapBuffer(display->bgConfig, kFrameLayer));
+    if (frame == nullptr || map == nullptr) {
+        return;
+    }
+    const u32 width = frame->width / 8u;
+    const u32 entries = frame->size / 2;
+    for (u32 row = 0; row < kMapSize; row++) {
+        for (u32 column = 0; column < kMapSize; column++) {
+            const u32 index = row * width + column;
+            if ((column < kFrameSide || column >= kFrameRight) && column < width && index < entries) {
+                map[row * kMapSize + column] = frame->entries[index];
+            }
+        }
+    }
+    Bg_CopyTilemapToVram(display->bgConfig, kFrameLayer);
+}
+
 } // namespace
 
 void ComparePanel_GetMarkerPoint(u32 condition, u32 value, s32 *x, s32 *y)
@@ -377,6 +405,13 @@ void ComparePanel_LoadScreen(BoxDisplay *display)
     if (panel.exists == 0 || config == nullptr) {
         return;
     }
+    for (u32 side = 0; side < 2; side++) {
+        if (Readable(kSideFrames[side])) {
+            panel.frameFiles[side] = Graphics_GetScreenData(kArchive, kSideFrames[side],
+                Compressed(kSideFrames[side]), &panel.frames[side], BOX_DISPLAY_HEAP);
+        }
+    }
+    DrawFrame(display);
     if (Readable(kPageTiles)) {
         Graphics_LoadBgTiles(kArchive, kPageTiles, config, kPageLayer[0], 0, 0, Compressed(kPageTiles),
             BOX_DISPLAY_HEAP);
@@ -427,7 +462,7 @@ void ComparePanel_Free(BoxDisplay *display)
             panel.added[index] = 0;
         }
     }
-    for (void *file : { panel.cellFile, panel.animFile }) {
+    for (void *file : { panel.cellFile, panel.animFile, panel.frameFiles[0], panel.frameFiles[1] }) {
         if (file != nullptr) {
             Heap_Free(file);
         }
@@ -467,6 +502,7 @@ void ComparePanel_SetActiveSideLook(BoxDisplay *display, u32 alternative)
     if (Sprite *active = panel.sprites[2 + side]; active != nullptr) {
         Sprite_SetAnimation(active, 0);
     }
+    DrawFrame(display);
     ComparePanel_ShowActiveSide(display);
 }
 

@@ -418,12 +418,16 @@ struct ComparePanel {
     AnimBank *anims;
     MessageLoader *moveNames;
     String *text;
+    // The top screen's side frames, one per live side.
+    void *frameFiles[2];
+    ScreenBlock *frames[2];
     // Where the condition markers were put (20.12, screen pixels).
     s32 markerX[2][5];
     s32 markerY[2][5];
 };
 
 struct BoxDisplayTask;
+struct ScreenBlock;
 
 struct BoxDisplayFreeEntry {
     void (*done)(void *argument);

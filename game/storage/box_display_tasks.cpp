@@ -2,6 +2,7 @@
 #include "game/storage/box_display.h"
 
 #include "game/graphics/screen_wipe.h"
+#include "gx/gx_display.h"
 #include "game/sound/sound.h"
 #include "game/graphics/display.h"
 #include "game/storage/storage_box_app.h"
@@ -11,6 +12,11 @@
 namespace {
 
 constexpr u32 kWipeFrameLimit = 120;
+// Second targets for the dimmed icons: every layer and the backdrop.
+constexpr u32 kDimBehind = DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3
+    | DISPLAY_LAYER_OBJ | 1u << 5;
+constexpr u32 kDimIconWeight = 6;
+constexpr u32 kDimBehindWeight = 10;
 constexpr s32 kSpanLeft = 70;
 constexpr s32 kSpanRight = 272;
 constexpr s32 kSpanTop = -24;
@@ -66,6 +72,10 @@ bool RunWipe(BoxDisplayTask *task, const TaskRow &row, bool in)
 {
     if (task->step == 0) {
         const u32 type = in ? SCREEN_WIPE_TYPE_BRIGHTNESS_IN : SCREEN_WIPE_TYPE_BRIGHTNESS_OUT;
+        if (in) {
+            // No first target: only the semi-transparent icons the filters dim are blended.
+            GX_SetBlendAlpha(&DisplayRegisters.main.blend, 0, kDimBehind, kDimIconWeight, kDimBehindWeight);
+        }
         ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, type, type, SCREEN_WIPE_BLACK, row.length, 1, BOX_DISPLAY_HEAP);
         task->step = 1;
         return false;

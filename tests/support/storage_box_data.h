@@ -411,6 +411,18 @@ inline void WriteStorageBoxArchive()
         }
     }
     members[0] = MenuScreenFile(frame);
+    // The compare mode's side frames: the live side's columns blue (line 0),
+    // the other side's grey (line 2).
+    for (u32 live = 0; live < 2; live++) {
+        std::vector<u16> sides(1024, 0);
+        for (u32 row = 0; row < 24; row++) {
+            for (u32 column = 0; column < 6; column++) {
+                sides[row * 32 + column] = live == 0 ? 0x0001 : 0x2001;
+                sides[row * 32 + 26 + column] = live == 1 ? 0x0001 : 0x2001;
+            }
+        }
+        members[7 + live] = MenuScreenFile(sides);
+    }
     members[1] = EncodeLz77(CharacterFile(158, 1, StorageBoxFrameTiles()), false);
     // Tile 1 of the text layer: the box list strip's white band.
     members[4] = EncodeLz77(CharacterFile(2, 1, StorageBoxSolidTiles({ 0, 15 })), false);

@@ -3,6 +3,7 @@
 // the touch button of the live slot; the page button cycles the pages
 // 0, 1, 2, 0 and shows pressed while held; the box menu offers only the
 // jump and cancel.
+#include "game/graphics/bg_config.h"
 #include "game/graphics/sprite.h"
 #include "storage_box_child_fixture.h"
 
@@ -120,6 +121,34 @@ TEST(ComparePanelChartTest, MarkersLieAlongTheirLines)
 // The panel follows the page: statistics windows on page 0, markers on
 // page 1 (none for an egg), move windows on page 2; page 2 to 0 removes
 // the move windows before the statistics ones come.
+// The top screen's outer columns come from the live side's frame: side 0's
+// at the start, side 1's once a creature is locked into side 0.
+TEST_F(StorageBoxCompareTest, TheTopFrameFollowsTheLiveSide)
+{
+    mode_ = STORAGE_MODE_COMPARE;
+    OpenMap();
+    PutBox(0, 0, { .kind = 5 });
+    ASSERT_TRUE(StartBox());
+    const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(Box()->display->bgConfig, 2));
+    ASSERT_NE(map, nullptr);
+    const auto expectFrame = [map](u16 left, u16 right, const char *when) {
+        for (u32 row : { 0u, 23u }) {
+            EXPECT_EQ(map[row * 32 + 0], left) << when << " row " << row;
+            EXPECT_EQ(map[row * 32 + 5], left) << when << " row " << row;
+            EXPECT_EQ(map[row * 32 + 26], right) << when << " row " << row;
+            EXPECT_EQ(map[row * 32 + 31], right) << when << " row " << row;
+            EXPECT_EQ(map[row * 32 + 6], 0) << when << " the middle stays the tray's";
+        }
+    };
+    expectFrame(0x0001, 0x2001, "side 0 live");
+    Step(SIM_BUTTON_DOWN);
+    ASSERT_TRUE(Choose(BOX_CMD_LOCK_COMPARE_0));
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(StorageBox_GetCompareSlot(Box()), 1u);
+    expectFrame(0x2001, 0x0001, "side 1 live");
+    ASSERT_TRUE(Leave());
+}
+
 TEST_F(StorageBoxCompareTest, ThePagesShowTheirWindowsAndMarkers)
 {
     mode_ = STORAGE_MODE_COMPARE;

@@ -7,6 +7,7 @@
 // whole again.
 #include "game/data/creature/box_creature.h"
 #include "game/system/memory/heap.h"
+#include "reg/reg_display.h"
 #include "storage_box_child_fixture.h"
 #include "support/naming_typing.h"
 
@@ -210,6 +211,39 @@ TEST_F(StorageBoxHeaderTest, RenamingRunsTheKeyboardInsideTheBox)
         EXPECT_EQ(boxes_->names[0][i], codes[i]);
     }
     String_Free(longName);
+    ASSERT_TRUE(Leave());
+}
+
+// The fade-ins set the main screen's blend so the filters' semi-transparent
+// icons show dimmed: no first target, every layer and the backdrop behind,
+// weights 6 and 10. A child may leave other values; the box's fade-in after
+// it puts them back.
+TEST_F(StorageBoxHeaderTest, TheFadeInsSetTheBlendThatDimsTheFilteredIcons)
+{
+    constexpr u16 kDimBlend = 0x3F << 8 | 1 << 6;
+    constexpr u16 kDimWeights = 6 | 10 << 8;
+    OpenMap();
+    DisplayRegisters.main.blend = {};
+    ASSERT_TRUE(StartBox());
+    EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, kDimBlend);
+    EXPECT_EQ(DisplayRegisters.main.blend.bldalpha, kDimWeights);
+    ASSERT_TRUE(OpenBoxMenu());
+    ASSERT_TRUE(PickInMenu(BOX_CMD_RENAME));
+    test::NamingTyper typer;
+    typer.Add(test::NamingTouches(test::GameChars("A")));
+    bool sawKeyboard = false;
+    for (int i = 0; i < 900 && !(typer.Done() && Box()->child == nullptr && Box()->display != nullptr); i++) {
+        typer.BeforeFrame();
+        if (Child() != nullptr && Box()->display == nullptr) {
+            sawKeyboard = true;
+            DisplayRegisters.main.blend = { 0x0102, 0x0808, 4 };
+        }
+        Frame();
+    }
+    ASSERT_TRUE(sawKeyboard);
+    ASSERT_TRUE(WaitBack());
+    EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, kDimBlend);
+    EXPECT_EQ(DisplayRegisters.main.blend.bldalpha, kDimWeights);
     ASSERT_TRUE(Leave());
 }
 
