@@ -3,6 +3,7 @@
 #include "reg/reg_system_work.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,27 @@ WmspSystem sSystem;
 std::atomic_ref<u16> BusyWord()
 {
     return std::atomic_ref<u16>(OS_GetSystemWork()->wmResultBusy);
+}
+
+// How long the game side may keep the result buffer before it counts as
+// lost: a result whose release never comes would otherwise hold every
+// radio thread of this console for good.
+constexpr auto kResultBufferPatience = std::chrono::seconds(2);
+
+// Waits, the system lock held, until the game side has let go of the
+// previous result, or until it has kept it past all patience.
+void WaitForResultBuffer()
+{
+    const auto start = std::chrono::steady_clock::now();
+    while ((BusyWord().load(std::memory_order_acquire) & 1) != 0) {
+        if (std::chrono::steady_clock::now() - start > kResultBufferPatience) {
+            std::printf("[WMSP REPORT] wmsp_system:%d\nResult buffer not released for 2 s: taken back\n", __LINE__);
+            std::fflush(stdout);
+            BusyWord().fetch_and(static_cast<u16>(~1u), std::memory_order_release);
+            return;
+        }
+        std::this_thread::yield();
+    }
 }
 
 // A null request ends the thread.
@@ -155,9 +177,7 @@ u8 *WMSP_TakeResultBuffer()
     }
     // Spins like the handheld's co-processor; the game side clears the bit
     // once it has dispatched the previous result.
-    while ((BusyWord().load(std::memory_order_acquire) & 1) != 0) {
-        std::this_thread::yield();
-    }
+    WaitForResultBuffer();
     BusyWord().fetch_or(1, std::memory_order_relaxed);
     // No result may carry what the previous one left in its fields.
     auto *result = static_cast<u8 *>(WmGetPointer(region, WM_CP_RESULT));
@@ -383,9 +403,7 @@ u32 *WMSP_TakeSendEntry()
 void WMSP_WaitResultBufferFree()
 {
     std::lock_guard guard(sSystem.lock);
-    while ((BusyWord().load(std::memory_order_acquire) & 1) != 0) {
-        std::this_thread::yield();
-    }
+    WaitForResultBuffer();
 }
 
 void WMSP_SendErrorResult(u16 apiId, u16 value1, u16 value2)

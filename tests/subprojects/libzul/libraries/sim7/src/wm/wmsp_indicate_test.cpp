@@ -6,6 +6,7 @@
 #include "sim/sim_pxi.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -50,6 +51,28 @@ size_t CountResults(u16 apiId, u16 stateCode)
         n += r.apiId == apiId && r.stateCode == stateCode;
     }
     return n;
+}
+
+// A result whose release never came (the busy bit left set) holds the
+// result buffer for 2 s at most: then the next result goes out, and the
+// radio goes on instead of stopping every thread of the console.
+TEST(WmspIndicate, AResultBufferNeverReleasedIsTakenBackAfterTwoSeconds)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(BringUp());
+        STEP(StartParentFromIdle());
+        test::ClearRadioResults();
+        std::atomic_ref<u16>(OS_GetSystemWork()->wmResultBusy).fetch_or(1);
+        const auto start = std::chrono::steady_clock::now();
+        test::FakeBeaconTick();
+        CHECK(test::WaitForRadio([] { return CountResults(WM_API_START_PARENT, WM_CODE_BEACON_SENT) == 1; }));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        CHECK(waited >= std::chrono::seconds(2) && waited < std::chrono::seconds(8));
+        // And the buffer works as before afterwards.
+        test::FakeBeaconTick();
+        CHECK(test::WaitForRadio([] { return CountResults(WM_API_START_PARENT, WM_CODE_BEACON_SENT) == 2; }));
+        return 0;
+    }, 60));
 }
 
 TEST(WmspIndicate, BeaconsJoinsLeavesAndDataAtAParent)
