@@ -7,6 +7,7 @@
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/timer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -54,6 +55,11 @@ struct CommSystem {
     std::atomic<u32> heard[COMM_LINK_IDS];
     u32 heardSeen[COMM_LINK_IDS];
     u32 silent[COMM_LINK_IDS];
+    // Since when (ms, 0: not) a hand-over has waited for its completion.
+    u64 ownSendWait;
+    u64 parentSendWait;
+    // Since when a flow count has stood above the limit, its partner silent.
+    u64 stalled[COMM_LINK_IDS];
     u8 standNo[4];
     u8 handshake;
     u8 handshakeValue;
@@ -140,23 +146,91 @@ void ResetBuffers()
     sRelayBuilt = 0;
 }
 
-void OnOwnFrameSent(u32 sent)
+// A hand-over waits in state 1 or 3 for its completion. Only a waiting
+// state moves on: a late completion, after the guard moved on for it, must
+// not push the state past idle, where nothing would send again.
+void CompleteSend(std::atomic<u32> &state)
 {
-    if (sent == 0) {
-        Debug_AssertFailed();
-    }
-    if (sent != 0) {
-        sOwnSendState.fetch_add(1, std::memory_order_acq_rel);
+    u32 current = state.load(std::memory_order_acquire);
+    while ((current == 1 || current == 3)
+        && !state.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel)) {
     }
 }
 
-void OnParentFrameSent(u32 sent)
+// A failed hand-over still ends the wait; flow control recovers the count.
+void OnOwnFrameSent(u32)
 {
-    if (sent == 0) {
-        Debug_AssertFailed();
+    CompleteSend(sOwnSendState);
+}
+
+void OnParentFrameSent(u32)
+{
+    CompleteSend(sParentSendState);
+}
+
+// Frames may run uncapped, so the guards below count real time.
+u64 NowMs()
+{
+    return Timer_TicksToMilliseconds(Timer_GetTicks()) + 1;
+}
+
+// True once a condition has held this long; `since` notes its start.
+bool HeldFor(bool holds, u64 &since, u64 milliseconds)
+{
+    if (!holds) {
+        since = 0;
+        return false;
     }
-    if (sent != 0) {
-        sParentSendState.fetch_add(1, std::memory_order_acq_rel);
+    const u64 now = NowMs();
+    if (since == 0) {
+        since = now;
+    }
+    if (now - since < milliseconds) {
+        return false;
+    }
+    since = 0;
+    return true;
+}
+
+// The radio may never report a hand-over (its result lost under load): after
+// this long the wait ends as if it had been reported.
+constexpr u64 kSendCompletionMs = 1000;
+
+void GuardSendCompletion(std::atomic<u32> &state, u64 &wait)
+{
+    const u32 current = state.load(std::memory_order_acquire);
+    if (HeldFor(current == 1 || current == 3, wait, kSendCompletionMs)) {
+        CompleteSend(state);
+    }
+}
+
+// Lost frames leave a count that no answer brings down; when both sides
+// stand at the limit, neither sends again. A partner silent this long while
+// the count stands above the limit lets one frame through.
+constexpr u64 kFlowStallMs = 1000;
+
+void RecoverFlowCount(std::atomic<s32> &count, u32 id)
+{
+    CommSystem &s = *sSystem;
+    constexpr s32 limit = static_cast<s32>(COMM_FRAMES_IN_FLIGHT_MAX);
+    const bool stalled = s.silent[id] != 0 && count.load(std::memory_order_acquire) > limit;
+    if (HeldFor(stalled, s.stalled[id], kFlowStallMs)) {
+        count.store(limit, std::memory_order_release);
+    }
+}
+
+void RecoverFlowStall()
+{
+    CommSystem &s = *sSystem;
+    if (s.standalone != 0) {
+        return;
+    }
+    if (OwnId() != 0) {
+        RecoverFlowCount(s.ownInFlight, 0);
+        return;
+    }
+    for (u32 id = 1; id < COMM_LINK_IDS; id++) {
+        RecoverFlowCount(s.inFlight[id], id);
     }
 }
 
@@ -617,7 +691,10 @@ void CommSys_UpdateExchange()
         sFrameReady = 1;
     }
     if (sSystem != nullptr) {
+        GuardSendCompletion(sOwnSendState, sSystem->ownSendWait);
+        GuardSendCompletion(sParentSendState, sSystem->parentSendWait);
         CheckSilence();
+        RecoverFlowStall();
         CommWireless_StepIfActive(sSystem->frames.seen.load(std::memory_order_acquire));
         if (sSystem != nullptr && OwnId() == 0) {
             ResetLostPlayers();

@@ -26,9 +26,22 @@ struct SeamRadio {
     WmNetworkDescription beacon {};
     // What the game handed over this frame, in order.
     std::vector<std::vector<u8>> sent;
+    // Hand-overs still to go unreported, answers still to lose.
+    u32 completionsLost = 0;
+    u32 answersLost = 0;
 };
 
+
 SeamRadio sRadio;
+// An answer lost on the air: the game never receives it.
+bool AnswerLost()
+{
+    if (sRadio.answersLost == 0) {
+        return false;
+    }
+    sRadio.answersLost--;
+    return true;
+}
 u32 sReceiver = 0;
 
 u32 SeamInit(void *, u32)
@@ -143,6 +156,10 @@ u32 SeamSend(const void *data, u32 size, u32, CommWirelessSentFn completion)
     }
     const auto *bytes = static_cast<const u8 *>(data);
     sRadio.sent.emplace_back(bytes, bytes + size);
+    if (sRadio.completionsLost != 0) {
+        sRadio.completionsLost--;
+        return 1;
+    }
     if (completion != nullptr) {
         completion(1);
     }
@@ -336,7 +353,9 @@ void LinkSeam::Answer()
                 }
                 CommSys_OnParentFrame(&peer.frames, frame.data(), static_cast<u32>(frame.size()));
                 CommSys_BuildOwnFrame(&peer.frames, peer.own);
-                sRadio.receive(id, peer.own, size);
+                if (!AnswerLost()) {
+                    sRadio.receive(id, peer.own, size);
+                }
             }
         }
         for (u32 id = 1; id < players_; id++) {
@@ -371,7 +390,9 @@ void LinkSeam::Answer()
                 CommSys_OnParentFrame(&peers_[id]->frames, parent.parent, COMM_PARENT_FRAME_SIZE);
             }
         }
-        sRadio.receive(0, parent.parent, COMM_PARENT_FRAME_SIZE);
+        if (!AnswerLost()) {
+            sRadio.receive(0, parent.parent, COMM_PARENT_FRAME_SIZE);
+        }
     }
     for (u32 id = 0; id < players_; id++) {
         if (id != ownId_) {
@@ -533,6 +554,16 @@ void LinkSeam::Join(u32 id)
             sRadio.joined(id);
         }
     }
+}
+
+void LinkSeam::LoseCompletions(u32 count)
+{
+    sRadio.completionsLost = count;
+}
+
+void LinkSeam::LoseAnswers(u32 count)
+{
+    sRadio.answersLost = count;
 }
 
 void LinkSeam::SetSilent(u32 id, bool silent)

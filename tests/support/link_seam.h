@@ -68,6 +68,10 @@ public:
     void Leave(u32 id);
     void Join(u32 id);
     void SetSilent(u32 id, bool silent);
+    // The radio under load: the next hand-overs go out but their
+    // completions never come; the next answers to the game are lost.
+    void LoseCompletions(u32 count);
+    void LoseAnswers(u32 count);
     // Played consoles that do not listen take their frames and drop the
     // commands unparsed: a handler whose context is the game's own record
     // then sees only the game's receipts.

@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -295,6 +297,73 @@ TEST_F(CommSystemTest, WithoutParentFramesAChildStopsAtFourFramesInFlight)
     EXPECT_EQ(seam_->SentFrames() - before, 4u);
     EXPECT_EQ(CommSys_GetOwnFramesInFlight(), 4u);
     seam_->SetSilent(0, false);
+}
+
+// Under load the radio may drop a hand-over's completion or a frame: the
+// send state would wait for ever, or both flow counts stand above the limit
+// and neither side sends again. The link must stall only for a while, then
+// carry a counter each way in order.
+TEST_F(CommSystemTest, ALostCompletionOrLostFramesStallTheLinkOnlyForAWhile)
+{
+    struct Case {
+        u32 ownId;
+        u32 lostCompletions;
+        u32 lostAnswers;
+    };
+    for (const Case &c : { Case { 0, 1, 0 }, Case { 1, 1, 0 }, Case { 0, 0, 4 }, Case { 1, 0, 4 } }) {
+        SCOPED_TRACE(testing::Message() << "own " << c.ownId << " completions " << c.lostCompletions << " answers "
+                                        << c.lostAnswers);
+        sHeard.clear();
+        Link(c.ownId, 1);
+        seam_->Frames(4);
+        seam_->LoseCompletions(c.lostCompletions);
+        seam_->LoseAnswers(c.lostAnswers);
+        seam_->Frames(3);
+        const u32 before = seam_->SentFrames();
+        seam_->Frames(20);
+        ASSERT_EQ(seam_->SentFrames(), before) << "the fault stops the link";
+        // The guards count real time: frames may run uncapped.
+        for (u32 frame = 0; frame < 150; frame++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            seam_->Frame();
+        }
+        EXPECT_GT(seam_->SentFrames(), before) << "but not for ever";
+
+        const u32 other = c.ownId == 0 ? 1 : 0;
+        u32 sentOwn = 0;
+        u32 sentPeer = 0;
+        for (u32 frame = 0; frame < 300; frame++) {
+            u8 bytes[4];
+            std::memcpy(bytes, &sentOwn, 4);
+            sentOwn += c.ownId == 0 ? Comm_SendServerCommand(24, bytes, 4) : Comm_SendCommand(24, bytes, 4);
+            std::memcpy(bytes, &sentPeer, 4);
+            sentPeer += other == 0 ? seam_->PeerBroadcast(24, bytes, 4) : seam_->PeerSend(other, 24, bytes, 4);
+            seam_->Frame();
+        }
+        seam_->Frames(8);
+        std::vector<u32> toGame;
+        std::vector<u32> toPeer;
+        for (const Heard &h : sHeard) {
+            if (h.command == 24 && h.sender != h.receiver) {
+                u32 value;
+                std::memcpy(&value, h.data.data(), 4);
+                (h.receiver == c.ownId ? toGame : toPeer).push_back(value);
+            }
+        }
+        ASSERT_GT(sentOwn, 250u);
+        ASSERT_GT(sentPeer, 250u);
+        ASSERT_EQ(toPeer.size(), sentOwn);
+        ASSERT_EQ(toGame.size(), sentPeer);
+        for (u32 i = 0; i < sentOwn; i++) {
+            ASSERT_EQ(toPeer[i], i);
+        }
+        for (u32 i = 0; i < sentPeer; i++) {
+            ASSERT_EQ(toGame[i], i);
+        }
+        EXPECT_LE(c.ownId == 0 ? CommSys_GetFramesInFlight(1) : CommSys_GetOwnFramesInFlight(),
+            COMM_FRAMES_IN_FLIGHT_MAX + 1);
+        seam_.reset();
+    }
 }
 
 TEST_F(CommSystemTest, SendRefusalsAndIdentityAnswers)
