@@ -23,6 +23,7 @@
 #include "support/geometry_fixture.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
+#include "support/host_clock.h"
 #include "support/scene_field.h"
 #include "support/trade_anim_data.h"
 
@@ -100,6 +101,9 @@ u32 ShownPairs(const TradeDepartureScene *s)
 TEST_F(InGameTradeGoldenTest, TheTradeFilmPlaysBetweenTheMapsFadeOutAndItsReturn)
 {
     test::ChildResult child = test::ForkRun([&] {
+        // The film's backgrounds follow the time of day: pinned at night.
+        test::HostClock clock { "UTC0" };
+        clock.SetUtc(2026, 12, 30, 2, 0, 0);
         test::ResetGeometry();
         test::OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
