@@ -51,7 +51,7 @@ std::vector<u8> Packet(u32 kind, size_t size)
     std::vector<u16> aids(count, 0);
     ENetAddress address {};
     enet_address_set_host(&address, "127.0.0.1");
-    address.port = SIM_NET_PORT;
+    address.port = SIM_Net_GetPort();
     for (int i = 0; i < count; i++) {
         hosts[i] = enet_host_create(nullptr, 1, 2, 0, 0);
         peers[i] = enet_host_connect(hosts[i], &address, 2, 0);

@@ -2,7 +2,8 @@
 // One console of a linked test: a process in its own working directory with
 // its own sim_config.ini (MAC address, nickname, server address), entering
 // its role through the start-up's argument handling. Run several side by
-// side with test::ForkRunSideBySide; they meet on UDP port 2009, so test
+// side with test::ForkRunSideBySide; they meet on one UDP port (2009, or
+// ZUL_NET_PORT for runs side by side with another suite), so test
 // programs using this hold the ctest resource lock "udp_port_2009".
 //
 // Header only: the programs that include it link zul_sim.

@@ -625,6 +625,17 @@ void SIM_Net_Poll()
     Service();
 }
 
+u16 SIM_Net_GetPort()
+{
+    const char *text = std::getenv("ZUL_NET_PORT");
+    if (text == nullptr || *text == '\0') {
+        return SIM_NET_PORT;
+    }
+    char *end = nullptr;
+    const long port = std::strtol(text, &end, 10);
+    return *end == '\0' && port >= 1024 && port <= 65535 ? static_cast<u16>(port) : SIM_NET_PORT;
+}
+
 bool SIM_Net_StartHost()
 {
     std::lock_guard guard(sNet.lock);
@@ -633,10 +644,10 @@ bool SIM_Net_StartHost()
     }
     ENetAddress address {};
     address.host = ENET_HOST_ANY;
-    address.port = SIM_NET_PORT;
+    address.port = SIM_Net_GetPort();
     ENetHost *host = enet_host_create(&address, SIM_NET_MAX_PLAYERS, kChannels, 0, 0);
     if (host == nullptr) {
-        std::printf("NET: Could not listen on port %d.\n", SIM_NET_PORT);
+        std::printf("NET: Could not listen on port %d.\n", address.port);
         return false;
     }
     KeepSocketPrivate(host);
@@ -649,7 +660,7 @@ bool SIM_Net_StartHost()
     std::memset(sNet.peers, 0, sizeof sNet.peers);
     sNet.table[0] = sNet.own;
     sNet.state = SIM_NET_STATE_HOST;
-    std::printf("NET: Hosting on port %d.\n", SIM_NET_PORT);
+    std::printf("NET: Hosting on port %d.\n", SIM_Net_GetPort());
     return true;
 }
 
@@ -669,7 +680,7 @@ bool SIM_Net_ConnectToHost(const char *addressText)
         InitOwnRecord();
     }
     ENetAddress address {};
-    address.port = SIM_NET_PORT;
+    address.port = SIM_Net_GetPort();
     ENetPeer *server = nullptr;
     if (enet_address_set_host(&address, addressText) == 0) {
         server = enet_host_connect(host, &address, kChannels, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // The network transport of the emulated wireless link: every running copy
-// of the program is one console; one hosts on UDP port 2009, the others
+// of the program is one console; one hosts on a UDP port (2009 unless the
+// ZUL_NET_PORT environment variable names another), the others
 // connect to it over ENet. Channel 0 carries the replicated player table,
 // channel 1 the emulated radio's joins and MP data frames.
 //
@@ -18,6 +19,10 @@ inline constexpr int SIM_NET_GAME_INFO_MAX = 112;
 inline constexpr int SIM_NET_NAME_SIZE = 10;
 inline constexpr int SIM_NET_MP_DATA_MAX = 512;
 inline constexpr u32 SIM_NET_TIMEOUT_MS = 5000;
+
+// The port hosts listen on and clients connect to: ZUL_NET_PORT when it
+// holds a number from 1024 to 65535, else SIM_NET_PORT.
+u16 SIM_Net_GetPort();
 
 enum SimNetState : u32 {
     SIM_NET_STATE_NONE = 0,

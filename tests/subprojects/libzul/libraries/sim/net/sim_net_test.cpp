@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ struct RawPeer {
     {
         ENetAddress address {};
         enet_address_set_host(&address, "127.0.0.1");
-        address.port = SIM_NET_PORT;
+        address.port = SIM_Net_GetPort();
         peer = enet_host_connect(host, &address, 2, 0);
         return Pump(3000, [&] { return peer != nullptr && peer->state == ENET_PEER_STATE_CONNECTED; });
     }
@@ -360,7 +361,7 @@ TEST(SimNetClientDispatch, TablesAndMPPacketsFromAHostileHost)
         SIM_Net_SetIndicationEntry(RecordIndication);
         ENetAddress bind {};
         bind.host = ENET_HOST_ANY;
-        bind.port = SIM_NET_PORT;
+        bind.port = SIM_Net_GetPort();
         enet_initialize();
         RawPeer fake(&bind);
         CHECK(fake.host != nullptr);
@@ -489,3 +490,30 @@ TEST(SimNetClientDispatch, TablesAndMPPacketsFromAHostileHost)
 }
 
 } // namespace
+
+TEST(SimNetPort, TheEnvironmentNamesAnotherPortAndBadValuesFallBack)
+{
+    const char *saved = std::getenv("ZUL_NET_PORT");
+    const std::string kept = saved != nullptr ? saved : "";
+    const struct {
+        const char *text;
+        u16 port;
+    } cases[] = {
+        { "", SIM_NET_PORT },
+        { "2109", 2109 },
+        { "65535", 65535 },
+        { "1023", SIM_NET_PORT },
+        { "65536", SIM_NET_PORT },
+        { "21x", SIM_NET_PORT },
+        { "-5", SIM_NET_PORT },
+    };
+    for (const auto &c : cases) {
+        setenv("ZUL_NET_PORT", c.text, 1);
+        EXPECT_EQ(SIM_Net_GetPort(), c.port) << c.text;
+    }
+    unsetenv("ZUL_NET_PORT");
+    EXPECT_EQ(SIM_Net_GetPort(), SIM_NET_PORT);
+    if (saved != nullptr) {
+        setenv("ZUL_NET_PORT", kept.c_str(), 1);
+    }
+}

@@ -43,7 +43,7 @@ struct Joiner {
     {
         ENetAddress address {};
         enet_address_set_host(&address, "127.0.0.1");
-        address.port = SIM_NET_PORT;
+        address.port = SIM_Net_GetPort();
         peer = enet_host_connect(host, &address, 2, 0);
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < end) {
