@@ -276,7 +276,7 @@ void BattleApp_FreeBackgroundLayers(BattleSystem *system)
     if (system->bgConfig == nullptr) {
         return;
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
     for (u32 layer = 1; layer <= kLayers; layer++) {
         Bg_FreeTilemapBuffer(system->bgConfig, layer);
     }
@@ -374,7 +374,7 @@ void BattleSystem_HideBackground(BattleSystem *system)
     if (system->windows != nullptr) {
         Window_Remove(&system->windows[0]);
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 0);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 0);
     if (system->bgConfig != nullptr) {
         for (u32 layer = 1; layer <= kLayers; layer++) {
             Bg_FreeTilemapBuffer(system->bgConfig, layer);

@@ -81,6 +81,15 @@ u32 Display_ToggleSubLayers(u32 mask, u32 on)
     return ToggleLayers(&sSubLayers, mask, on, Display_WriteSubLayerBits);
 }
 
+void Display_ShowSubLayers(u32 mask, u32 on)
+{
+    for (u32 layer = 0; layer < 5; ++layer) {
+        if ((mask & 1u << layer) != 0) {
+            Display_ToggleSubLayers(1u << layer, on);
+        }
+    }
+}
+
 void Display_SetMainLayers(u32 mask)
 {
     sMainLayers = mask;

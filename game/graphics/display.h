@@ -22,9 +22,11 @@ void Display_ResetSubLayers();
 // part; hiding a mask of which none is shown changes nothing and returns 0.
 // Otherwise the mask's layers flip and the new dispcnt is returned.
 u32 Display_ToggleMainLayers(u32 mask, u32 on);
-// Each layer of the mask shown (on = 1) or hidden, whatever the others are.
+// Each layer of the mask shown (on = 1) or hidden, whatever the others are:
+// what a caller of more than one layer means.
 void Display_ShowMainLayers(u32 mask, u32 on);
 u32 Display_ToggleSubLayers(u32 mask, u32 on);
+void Display_ShowSubLayers(u32 mask, u32 on);
 void Display_SetMainLayers(u32 mask);
 void Display_SetSubLayers(u32 mask);
 u32 Display_GetMainLayers();

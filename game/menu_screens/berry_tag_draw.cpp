@@ -386,7 +386,7 @@ void BerryTagDraw_Free(BerryTagScreen *screen)
         }
     }
     if (screen->config != nullptr) {
-        Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
+        Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
         for (u8 layer : { kFrameLayer, kBackLayer, kTextLayer }) {
             Bg_FreeTilemapBuffer(screen->config, layer);
         }

@@ -277,7 +277,7 @@ s32 Certificate_Main(Process *process, u32 *state)
         }
         PrintTexts(app);
         Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 1);
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 1);
+        Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 1);
         ScreenWipe_Start(0, 1, 1, 0, kWipeSteps, 1, kHeap);
         *state = 1;
         return 0;

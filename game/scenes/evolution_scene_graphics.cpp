@@ -253,7 +253,7 @@ void EvolutionScene_FreeLayers(BgConfig *config)
     if (config == nullptr) {
         return;
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 0);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 0);
     for (const LayerRow &row : kLayers) {
         Bg_FreeTilemapBuffer(config, row.layer);
     }

@@ -2,6 +2,7 @@
 // a white flash and opens; the creature comes out with its cry and the
 // closing message shows while the fanfare plays.
 #include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_kit.h"
 #include "game/scenes/trade_anim_models.h"
 #include "game/scenes/trade_anim_scenes.h"
 
@@ -43,13 +44,10 @@ namespace {
 
 constexpr u32 kHeap = TRADE_ANIM_SCENE_HEAP_ID;
 constexpr u32 kArchive = TRADE_SCENE_ARCHIVE;
-constexpr u32 kFontArchive = 14;
-constexpr u32 kFontPaletteMember = 7;
 constexpr u32 kMessageLayer = 1;
 constexpr u32 kMainBg2 = 2;
 constexpr u16 kFrameTile = 109;
 constexpr u8 kFramePalette = 2;
-constexpr u8 kTextPalette = 1;
 constexpr u8 kWindowFill = 15;
 constexpr u32 kFrontFace = 2;
 constexpr u32 kMotionFace = 1;
@@ -64,8 +62,6 @@ constexpr u32 kFanfare = 1156;
 constexpr s32 kRestY = 19 * kOne;
 constexpr s32 kFloorY = -11 * kOne;
 
-const VramBankTemplate kBanks = { GX_VRAM_B, GX_VRAM_G, GX_VRAM_C, GX_VRAM_H, GX_VRAM_F, 0, GX_VRAM_I, 0, GX_VRAM_A,
-    GX_VRAM_E };
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 using Step = s32 (*)(TradeArrivalScene *);
@@ -75,52 +71,12 @@ bool IsExchange(const TradeArrivalScene *s)
     return TradeAnim_GetMode(s->app) == TRADE_ANIM_MODE_EXCHANGE;
 }
 
-void Setup3D()
-{
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Render3D_SetBg0Priority(1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-}
-
 void InitLayers(TradeArrivalScene *s)
 {
     BgConfig *bg = s->bgConfig;
-    BgTemplate message {};
-    message.bufferSize = 0x800;
-    message.screenSize = BG_SCREEN_SIZE_32x32;
-    message.screenBase = 31;
-    message.charBase = 0;
-    message.priority = 0;
-    Bg_InitLayer(bg, kMessageLayer, &message, BG_TYPE_TEXT);
-    BgTemplate back {};
-    back.screenSize = BG_SCREEN_SIZE_32x32;
-    back.screenBase = 30;
-    back.charBase = 1;
-    back.priority = 2;
-    Bg_InitLayer(bg, kMainBg2, &back, BG_TYPE_TEXT);
+    TradeAnim_InitMessageLayers(bg, 0);
     s->layersMade = 1;
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
-    Bg_ClearTilesRange(kMessageLayer, 32, 0, kHeap);
-    Bg_ClearTilemap(bg, kMessageLayer);
-    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
-        WindowFrame_LoadMessageBoxGraphics(bg, kMessageLayer, kFrameTile, kFramePalette,
-            static_cast<u8>(TradeAnim_GetFrameStyle(s->app)), kHeap);
-    }
-    Window_Add(bg, &s->window, kMessageLayer, 2, 19, 27, 4, kTextPalette, 1);
-    if (Window_IsInUse(&s->window)) {
-        Window_FillColor(&s->window, kWindowFill);
-    }
-    if (Archive_Exists(kFontArchive)) {
-        Graphics_LoadPalette(kFontArchive, kFontPaletteMember, GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, 32,
-            kHeap);
-    }
+    TradeAnim_AddMessageWindow(s->app, bg, &s->window);
     Bg_CopyTilemapToVram(bg, kMessageLayer);
     if (Archive_Exists(kArchive)) {
         Graphics_LoadBgTiles(kArchive, 22, bg, kMainBg2, 0, 0, 1, kHeap);
@@ -131,7 +87,7 @@ void InitLayers(TradeArrivalScene *s)
 
 void Init3D(TradeArrivalScene *s)
 {
-    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, Setup3D);
+    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForMessages);
     if (s->render3d == nullptr) {
         return;
     }
@@ -191,7 +147,7 @@ void AddSprites(TradeArrivalScene *s)
 
 s32 SetUp(TradeArrivalScene *s)
 {
-    Display_SetVramBanks(&kBanks);
+    Display_SetVramBanks(&TRADE_ANIM_VRAM_BANKS);
     GX_SetDisplaySelect(0);
     Bg_SetGraphicsModes(&kModes);
     if (s->bgConfig != nullptr) {
@@ -497,13 +453,8 @@ void *TradeArrival_Init(TradeAnimApp *app)
 s32 TradeArrival_Main(void *scene, u32 *step)
 {
     auto *s = static_cast<TradeArrivalScene *>(scene);
-    if (*step >= sizeof kSteps / sizeof kSteps[0]) {
+    if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
-    }
-    if (kSteps[*step](s) != 0) {
-        ++*step;
-        s->subStep = 0;
-        s->frames = 0;
     }
     Draw(s);
     return 0;

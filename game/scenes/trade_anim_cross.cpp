@@ -2,6 +2,7 @@
 // lower screen to the upper one while the received one drops in from
 // above, both on 32 x 64 maps scrolled from the V-blank.
 #include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_kit.h"
 #include "game/scenes/trade_anim_scenes.h"
 
 #include "game/graphics/bg_config.h"
@@ -34,8 +35,6 @@ constexpr s32 kSlideFrames = 60;
 constexpr s32 kEndLine = 0xFFD0; // -48
 constexpr u32 kPassSound = 1705;
 
-const VramBankTemplate kBanks = { GX_VRAM_B, GX_VRAM_G, GX_VRAM_C, GX_VRAM_H, GX_VRAM_F, 0, GX_VRAM_I, 0, GX_VRAM_A,
-    GX_VRAM_E };
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 using Step = s32 (*)(TradeCrossScene *);
@@ -64,8 +63,8 @@ void InitLayers(TradeCrossScene *s)
     Bg_InitLayer(bg, kMainBg3, &back, BG_TYPE_TEXT);
     Bg_InitLayer(bg, kSubBg3, &back, BG_TYPE_TEXT);
     s->layersMade = 1;
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+    Display_ShowSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 1);
     for (u32 layer : { kMainBg1, kMainBg2, kSubBg1 }) {
         Bg_ClearTilesRange(layer, 32, kBlankTile * 32, kHeap);
     }
@@ -120,7 +119,7 @@ void SlideTask(SysTask *task, void *data)
 
 s32 SetUp(TradeCrossScene *s)
 {
-    Display_SetVramBanks(&kBanks);
+    Display_SetVramBanks(&TRADE_ANIM_VRAM_BANKS);
     GX_SetDisplaySelect(1);
     Bg_SetGraphicsModes(&kModes);
     if (s->bgConfig != nullptr) {
@@ -197,12 +196,8 @@ void *TradeCross_Init(TradeAnimApp *app)
 s32 TradeCross_Main(void *scene, u32 *step)
 {
     auto *s = static_cast<TradeCrossScene *>(scene);
-    if (*step >= sizeof kSteps / sizeof kSteps[0]) {
+    if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
-    }
-    if (kSteps[*step](s) != 0) {
-        ++*step;
-        s->subStep = 0;
     }
     return 0;
 }

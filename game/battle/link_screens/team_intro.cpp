@@ -141,8 +141,8 @@ void Init(TeamIntro *intro)
 {
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
+    Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
     GX_BlendNone();
     GX_SetVisibleWindows(0);
     ParticleSystem_ClearSlots();
@@ -242,7 +242,7 @@ bool Teardown(SysTask *task, TeamIntro *intro)
     }
     TeamIntro_FreeResults(intro);
     TeamIntro_FreePreview(intro);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
     if (intro->bgConfig != nullptr) {
         for (u32 layer : { 3u, 2u, 1u, 0u }) {
             if (intro->layersMade[layer]) {
@@ -514,7 +514,7 @@ void TeamIntro_SetBgModes(TeamIntro *intro, u32 uses3d, u32 shiftBanner)
         InitLayer(intro, kMessageLayer);
         Display_ToggleMainLayers(DISPLAY_LAYER_BG0, intro->recordingAllowed == 1 ? 1 : 0);
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
 }
 
 void TeamIntro_LoadVersusBg(TeamIntro *intro)

@@ -504,7 +504,7 @@ u32 SetupPreview(TeamIntro *intro)
             InitLayer(intro, 3, 29, 4);
             LoadPreviewBg(intro);
         }
-        Display_ToggleMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+        Display_ShowMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
         intro->counter = 1;
         return TEAM_INTRO_STEP_WAIT;
     }

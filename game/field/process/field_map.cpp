@@ -146,7 +146,7 @@ void SetUpBgLayers(BgConfig *config)
 
 void FreeBgLayers(BgConfig *config)
 {
-    Display_ToggleMainLayers(kMainLayers3, 0);
+    Display_ShowMainLayers(kMainLayers3, 0);
     for (u32 layer = 1; layer <= 3; ++layer) {
         Bg_FreeTilemapBuffer(config, layer);
     }

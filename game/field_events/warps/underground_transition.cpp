@@ -492,7 +492,7 @@ void StepLanding(Transition *t)
         if (u16 *palette = PaletteRam_GetSubBg()) {
             palette[0] = 0;
         }
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 0);
+        Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 0);
         StartEffect(t, 0, 2);
         t->effectCount = 1;
         StartWipe(SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_BLACK);

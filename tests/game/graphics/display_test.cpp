@@ -56,6 +56,31 @@ TEST_F(Display, HidingAPartlyShownMaskShowsTheRestOfIt)
     EXPECT_EQ(MainLayerBits(), DISPLAY_LAYER_BG1);
 }
 
+// What callers of several layers use: a partly shown mask ends wholly
+// shown or wholly hidden, the other layers untouched.
+TEST_F(Display, ShowingOrHidingAPartlyShownMaskSetsEachLayer)
+{
+    const u32 mask = DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3;
+    const struct {
+        u32 before;
+        u32 on;
+        u32 after;
+    } cases[] = {
+        { DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ, 1, mask | DISPLAY_LAYER_OBJ },
+        { DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ, 0, DISPLAY_LAYER_OBJ },
+        { DISPLAY_LAYER_BG2, 0, DISPLAY_LAYER_BG2 },
+        { mask, 1, mask },
+    };
+    for (const auto &c : cases) {
+        Display_SetMainLayers(c.before);
+        Display_ShowMainLayers(mask, c.on);
+        EXPECT_EQ(MainLayerBits(), c.after) << c.before << " " << c.on;
+        Display_SetSubLayers(c.before);
+        Display_ShowSubLayers(mask, c.on);
+        EXPECT_EQ((DisplayRegisters.sub.dispcnt >> 8) & 0x1F, c.after) << c.before << " " << c.on;
+    }
+}
+
 TEST_F(Display, ResettingTheMaskLeavesTheLayersOnScreen)
 {
     Display_SetMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_OBJ);
