@@ -1,4 +1,5 @@
 #include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_kit.h"
 #include "game/scenes/trade_anim_models.h"
 #include "game/scenes/trade_anim_scenes.h"
 
@@ -37,33 +38,12 @@ constexpr s32 kOne = 4096;
 constexpr u32 kMainVram = 1;
 constexpr u32 kSubVram = 2;
 constexpr u32 kStreakSound = 1712;
-constexpr u16 kEdgeColour = 0x1084;
-constexpr u16 kClearColour = 0x43FF;
 // Byte offsets of the four background variants' palettes in member 3.
 constexpr u32 kVariantPalettes[4] = { 32, 96, 160, 224 };
 
-const VramBankTemplate kBanks = { GX_VRAM_B, GX_VRAM_G, GX_VRAM_C, GX_VRAM_H, GX_VRAM_F, 0, GX_VRAM_I, 0, GX_VRAM_A,
-    GX_VRAM_E };
 const BgGraphicsModes kModes = { 1, 4, 4, 1 };
 
 using Step = s32 (*)(TradeDepartureScene *);
-
-void Setup3D()
-{
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(1);
-    const u16 edges[8] = { kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour,
-        kEdgeColour };
-    GX_SetEdgeColorTable(edges);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(kClearColour, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Render3D_SetBg0Priority(0);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-}
 
 void InitLayers(TradeDepartureScene *s)
 {
@@ -90,16 +70,10 @@ void InitLayers(TradeDepartureScene *s)
         Bg_InitLayer(s->bgConfig, layer, &cable, BG_TYPE_EXTENDED_AFFINE);
     }
     s->layersMade = 1;
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
     Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
     // The cable's lights start dark.
-    static const u16 kDark[48] = {};
-    GX_BeginLoadMainBgExtPalette();
-    GX_LoadMainBgExtPalette(kDark, TRADE_LIGHT_PALETTE_OFFSET, sizeof kDark);
-    GX_EndLoadMainBgExtPalette();
-    GX_BeginLoadSubBgExtPalette();
-    GX_LoadSubBgExtPalette(kDark, TRADE_LIGHT_PALETTE_OFFSET, sizeof kDark);
-    GX_EndLoadSubBgExtPalette();
+    TradeAnim_DarkenLights();
     Bg_SetOffset(s->bgConfig, kSubBg2, BG_OP_SET_Y, -256);
     Bg_ToggleLayer(kSubBg3, 0);
     Bg_SetOffset(s->bgConfig, kMainBg3, BG_OP_SET_Y, 0);
@@ -164,7 +138,7 @@ void AddStreaks(TradeDepartureScene *s)
 
 s32 SetUp(TradeDepartureScene *s)
 {
-    Display_SetVramBanks(&kBanks);
+    Display_SetVramBanks(&TRADE_ANIM_VRAM_BANKS);
     GX_SetDisplaySelect(0);
     Bg_SetGraphicsModes(&kModes);
     const bool readable = Archive_Exists(kArchive);
@@ -178,7 +152,7 @@ s32 SetUp(TradeDepartureScene *s)
     Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
     s->lights = TradeCableLights_Start(&s->lightsRunning, TRADE_LIGHT_UP);
     s->zoom = TradeBgZoom_Start(s->bgConfig, 1152, 4096, 1, 296, 0, &s->zoomDone);
-    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, Setup3D);
+    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForFlight);
     s->models = TradeModelSet_New(1, 0, 0, 0);
     if (readable) {
         s->ball = TradeModelSet_LoadModel(s->models, 0, kArchive, TRADE_SCENE_BALL_MEMBER, 0, -55 * kOne - kOne / 2,
@@ -324,13 +298,8 @@ void *TradeDepartureScene_Init(TradeAnimApp *app)
 s32 TradeDepartureScene_Main(void *scene, u32 *step)
 {
     auto *s = static_cast<TradeDepartureScene *>(scene);
-    if (*step >= sizeof kSteps / sizeof kSteps[0]) {
+    if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
-    }
-    if (kSteps[*step](s) != 0) {
-        ++*step;
-        s->subStep = 0;
-        s->frames = 0;
     }
     Draw3D(s);
     return 0;

@@ -1,4 +1,5 @@
 #include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_kit.h"
 #include "game/scenes/trade_anim_models.h"
 #include "game/scenes/trade_anim_scenes.h"
 
@@ -40,14 +41,11 @@ namespace {
 
 constexpr u32 kHeap = TRADE_ANIM_SCENE_HEAP_ID;
 constexpr u32 kArchive = TRADE_SCENE_ARCHIVE;
-constexpr u32 kFontArchive = 14;
-constexpr u32 kFontPaletteMember = 7;
 constexpr u32 kMessageLayer = 1;
 constexpr u32 kMainBg2 = 2;
 constexpr u32 kSubBg2 = 6;
 constexpr u16 kFrameTile = 109;
 constexpr u8 kFramePalette = 2;
-constexpr u8 kTextPalette = 1;
 constexpr u8 kWindowFill = 15;
 constexpr u32 kFrontFace = 2;
 constexpr u32 kMotionFace = 1;
@@ -62,8 +60,6 @@ constexpr u32 kFirstEntry = 0;
 constexpr u32 kCryEntry = 1;
 constexpr u32 kSendEntry = 4;
 
-const VramBankTemplate kBanks = { GX_VRAM_B, GX_VRAM_G, GX_VRAM_C, GX_VRAM_H, GX_VRAM_F, 0, GX_VRAM_I, 0, GX_VRAM_A,
-    GX_VRAM_E };
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 using Step = s32 (*)(TradeFarewellScene *);
@@ -73,58 +69,16 @@ bool IsExchange(const TradeFarewellScene *s)
     return TradeAnim_GetMode(s->app) == TRADE_ANIM_MODE_EXCHANGE;
 }
 
-void Setup3D()
-{
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(0);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Render3D_SetBg0Priority(1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-}
-
 void InitLayers(TradeFarewellScene *s)
 {
     BgConfig *bg = s->bgConfig;
-    BgTemplate message {};
-    message.bufferSize = 0x800;
-    message.screenSize = BG_SCREEN_SIZE_32x32;
-    message.screenBase = 31;
-    message.charBase = 0;
-    message.priority = 0;
-    Bg_InitLayer(bg, kMessageLayer, &message, BG_TYPE_TEXT);
-    BgTemplate back {};
-    back.screenSize = BG_SCREEN_SIZE_32x32;
-    back.screenBase = 30;
-    back.charBase = 1;
-    back.priority = 2;
-    Bg_InitLayer(bg, kMainBg2, &back, BG_TYPE_TEXT);
-    Bg_InitLayer(bg, kSubBg2, &back, BG_TYPE_TEXT);
+    TradeAnim_InitMessageLayers(bg, 1);
     s->layersMade = 1;
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 1);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
-    Bg_ClearTilesRange(kMessageLayer, 32, 0, kHeap);
-    Bg_ClearTilemap(bg, kMessageLayer);
 }
 
 void LoadMessageBox(TradeFarewellScene *s)
 {
-    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
-        WindowFrame_LoadMessageBoxGraphics(s->bgConfig, kMessageLayer, kFrameTile, kFramePalette,
-            static_cast<u8>(TradeAnim_GetFrameStyle(s->app)), kHeap);
-    }
-    Window_Add(s->bgConfig, &s->window, kMessageLayer, 2, 19, 27, 4, kTextPalette, 1);
-    if (Window_IsInUse(&s->window)) {
-        Window_FillColor(&s->window, kWindowFill);
-    }
-    if (Archive_Exists(kFontArchive)) {
-        Graphics_LoadPalette(kFontArchive, kFontPaletteMember, GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, 32,
-            kHeap);
-    }
+    TradeAnim_AddMessageWindow(s->app, s->bgConfig, &s->window);
 }
 
 void LoadBackground(TradeFarewellScene *s)
@@ -143,7 +97,7 @@ void LoadBackground(TradeFarewellScene *s)
 
 void Init3D(TradeFarewellScene *s)
 {
-    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, Setup3D);
+    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForMessages);
     if (s->render3d == nullptr) {
         return;
     }
@@ -203,7 +157,7 @@ void AddSprites(TradeFarewellScene *s)
 
 s32 SetUp(TradeFarewellScene *s)
 {
-    Display_SetVramBanks(&kBanks);
+    Display_SetVramBanks(&TRADE_ANIM_VRAM_BANKS);
     GX_SetDisplaySelect(0);
     Bg_SetGraphicsModes(&kModes);
     if (s->bgConfig != nullptr) {
@@ -414,13 +368,8 @@ void *TradeFarewellScene_Init(TradeAnimApp *app)
 s32 TradeFarewellScene_Main(void *scene, u32 *step)
 {
     auto *s = static_cast<TradeFarewellScene *>(scene);
-    if (*step >= sizeof kSteps / sizeof kSteps[0]) {
+    if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
-    }
-    if (kSteps[*step](s) != 0) {
-        ++*step;
-        s->subStep = 0;
-        s->frames = 0;
     }
     Draw3D(s);
     return 0;

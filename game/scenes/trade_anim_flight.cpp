@@ -3,6 +3,7 @@
 // received ball down. The ball orbits a base that moves along y and z;
 // once it leaves the view the screens swap and the camera turns with them.
 #include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_kit.h"
 #include "game/scenes/trade_anim_models.h"
 #include "game/scenes/trade_anim_scenes.h"
 
@@ -38,8 +39,6 @@ constexpr u32 kArchive = TRADE_SCENE_ARCHIVE;
 constexpr u32 kMainBg3 = 3;
 constexpr u32 kSubBg3 = 7;
 constexpr u32 kMainVram = 1;
-constexpr u16 kEdgeColour = 0x1084;
-constexpr u16 kClearColour = 0x43FF;
 constexpr u16 kCameraPitch = 6371;
 constexpr u16 kFovY = 2002;
 constexpr u16 kSwapPitch = 4432;
@@ -57,28 +56,9 @@ constexpr u32 kUpGoneSound = 1709;
 constexpr u32 kDownSound = 1707;
 constexpr u32 kSpriteAnimation = 3;
 
-const VramBankTemplate kBanks = { GX_VRAM_B, GX_VRAM_G, GX_VRAM_C, GX_VRAM_H, GX_VRAM_F, 0, GX_VRAM_I, 0, GX_VRAM_A,
-    GX_VRAM_E };
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
 using Step = s32 (*)(TradeFlightScene *);
-
-void Setup3D()
-{
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(1);
-    const u16 edges[8] = { kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour,
-        kEdgeColour };
-    GX_SetEdgeColorTable(edges);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(kClearColour, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Render3D_SetBg0Priority(0);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-}
 
 void InitLayers(TradeFlightScene *s)
 {
@@ -132,7 +112,7 @@ void AddSprite(TradeFlightScene *s)
 
 void SetUpScreens(TradeFlightScene *s)
 {
-    Display_SetVramBanks(&kBanks);
+    Display_SetVramBanks(&TRADE_ANIM_VRAM_BANKS);
     Bg_SetGraphicsModes(&kModes);
     GX_SetDisplaySelect(s->down != 0 ? 1 : 0);
     if (s->bgConfig != nullptr) {
@@ -144,7 +124,7 @@ void SetUpScreens(TradeFlightScene *s)
         WirelessIcon_Show();
         WirelessIcon_ReloadGraphics(1, TRADE_ANIM_HEAP_ID);
     }
-    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, Setup3D);
+    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForFlight);
     s->models = TradeModelSet_New(1, 0, 0, 0);
     if (Archive_Exists(kArchive)) {
         s->ball = TradeModelSet_LoadModel(s->models, 0, kArchive, TRADE_SCENE_BALL_MEMBER, 0, 0, 0, 0);
@@ -519,19 +499,6 @@ TradeFlightScene *NewScene(TradeAnimApp *app, s32 down)
     return s;
 }
 
-s32 RunSteps(TradeFlightScene *s, const Step *steps, u32 count, u32 *step)
-{
-    if (*step >= count) {
-        return 1;
-    }
-    if (steps[*step](s) != 0) {
-        ++*step;
-        s->subStep = 0;
-        s->frames = 0;
-    }
-    return 0;
-}
-
 void FreeScene(TradeFlightScene *s)
 {
     VBlank_SetCallback(nullptr, nullptr);
@@ -587,11 +554,11 @@ void *TradeFlightUp_Init(TradeAnimApp *app)
 s32 TradeFlightUp_Main(void *scene, u32 *step)
 {
     auto *s = static_cast<TradeFlightScene *>(scene);
-    const s32 done = RunSteps(s, kUpSteps, sizeof kUpSteps / sizeof kUpSteps[0], step);
-    if (done == 0) {
-        Draw3D(s);
+    if (!TradeScene_RunStep(s, kUpSteps, step)) {
+        return 1;
     }
-    return done;
+    Draw3D(s);
+    return 0;
 }
 
 void TradeFlightUp_Exit(void *scene)
@@ -613,7 +580,7 @@ void *TradeFlightDown_Init(TradeAnimApp *app)
 s32 TradeFlightDown_Main(void *scene, u32 *step)
 {
     auto *s = static_cast<TradeFlightScene *>(scene);
-    return RunSteps(s, kDownSteps, sizeof kDownSteps / sizeof kDownSteps[0], step);
+    return TradeScene_RunStep(s, kDownSteps, step) ? 0 : 1;
 }
 
 void TradeFlightDown_Exit(void *scene)

@@ -5,6 +5,8 @@
 #include "game/graphics/global_oam.h"
 #include "game/scenes/trade_anim.h"
 
+#include <cstddef>
+
 struct SpriteList;
 struct String;
 struct SysTask;
@@ -39,3 +41,22 @@ const TradeSceneTemplate *TradeAnim_GetSceneTable();
 s32 TradeAnim_StepScenes(TradeAnimApp *app, const TradeSceneTemplate *table, u32 *step);
 // The running scene's exit, if one runs; the exit step calls it.
 void TradeAnim_EndScene(TradeAnimApp *app, const TradeSceneTemplate *table);
+
+// One frame of a scene's steps: the current one runs and, once it answers
+// done, the next starts with the step's counters back at 0. False once past
+// the last step: the scene has ended.
+template <typename Scene, size_t N>
+bool TradeScene_RunStep(Scene *s, s32 (*const (&steps)[N])(Scene *), u32 *step)
+{
+    if (*step >= N) {
+        return false;
+    }
+    if (steps[*step](s) != 0) {
+        ++*step;
+        s->subStep = 0;
+        if constexpr (requires { s->frames; }) {
+            s->frames = 0;
+        }
+    }
+    return true;
+}

@@ -9,7 +9,10 @@
 // tiles and its frame into the tilemap; missing or short members leave the
 // tiles empty and the map untouched. Sprites join the driver's list.
 //
-// Sources: trade_anim_lights.cpp, trade_anim_zoom.cpp, trade_anim_pictures.cpp.
+// The stage every scene sets up the same way: the VRAM banks, the two 3D
+// looks, the message scenes' layers and box, the dark light palettes.
+//
+// Sources: trade_anim_lights.cpp, trade_anim_zoom.cpp, trade_anim_pictures.cpp, trade_anim_stage.cpp.
 // The model set: trade_anim_models.h.
 #include "zul/types.h"
 
@@ -22,6 +25,21 @@ struct Sprite;
 struct SpriteResourceHeader;
 struct SysTask;
 struct TradeAnimApp;
+struct VramBankTemplate;
+struct Window;
+
+extern const VramBankTemplate TRADE_ANIM_VRAM_BANKS;
+// The 3D set-ups Render3D_New runs: the message scenes' (no edges, black
+// clear, BG0 behind the box) and the flying scenes' (dark edges, sky clear).
+void TradeAnim_Setup3DForMessages();
+void TradeAnim_Setup3DForFlight();
+// Main BG1 the message layer (cleared), main BG2 the backdrop, and the sub
+// screen's BG2 the same backdrop when asked; all shown.
+void TradeAnim_InitMessageLayers(BgConfig *bg, u32 alsoSubBackdrop);
+// The framed message box at (2, 19), 27 x 4 tiles, with the text palette.
+void TradeAnim_AddMessageWindow(TradeAnimApp *app, BgConfig *bg, Window *window);
+// Both screens' light palettes (BG extended slot 3) black.
+void TradeAnim_DarkenLights();
 
 // which: 0 the sent creature, 1 the received one. From tile 0 of the
 // layer, 10 x 10 tiles (20 x 10 when wide); its palette into the slot of

@@ -2,6 +2,7 @@
 // floor scrolls down to meet it, light bands run through the floor's
 // colours, the ball fades and the floor zooms in under a wipe to black.
 #include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_kit.h"
 #include "game/scenes/trade_anim_models.h"
 #include "game/scenes/trade_anim_scenes.h"
 
@@ -33,8 +34,6 @@ constexpr u32 kMainBg3 = 3;
 constexpr u32 kSubBg2 = 6;
 constexpr u32 kSubBg3 = 7;
 constexpr s32 kOne = 4096;
-constexpr u16 kEdgeColour = 0x1084;
-constexpr u16 kClearColour = 0x43FF;
 constexpr u16 kSpin = 4096;
 constexpr s32 kRiseFrames = 16;
 constexpr s32 kRiseStart = 140 * kOne;
@@ -44,28 +43,9 @@ constexpr s32 kScrollStep = 39321;
 // Byte offsets of the four background kinds' palettes in member 3.
 constexpr u32 kKindPalettes[4] = { 32, 96, 160, 224 };
 
-const VramBankTemplate kBanks = { GX_VRAM_B, GX_VRAM_G, GX_VRAM_C, GX_VRAM_H, GX_VRAM_F, 0, GX_VRAM_I, 0, GX_VRAM_A,
-    GX_VRAM_E };
 const BgGraphicsModes kModes = { 1, 4, 4, 1 };
 
 using Step = s32 (*)(TradeLandingScene *);
-
-void Setup3D()
-{
-    GX_SetShading(0);
-    GX_SetAntiAlias(1);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetEdgeMarking(1);
-    const u16 edges[8] = { kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour, kEdgeColour,
-        kEdgeColour };
-    GX_SetEdgeColorTable(edges);
-    GX_SetFog(0, 0, 0, 0);
-    GX_SetClearColor(kClearColour, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
-    Render3D_SetBg0Priority(0);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
-}
 
 void InitLayers(TradeLandingScene *s)
 {
@@ -90,16 +70,10 @@ void InitLayers(TradeLandingScene *s)
         Bg_InitLayer(s->bgConfig, layer, &bands, BG_TYPE_EXTENDED_AFFINE);
     }
     s->layersMade = 1;
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
     Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
     // The light bands start dark.
-    static const u16 kDark[48] = {};
-    GX_BeginLoadMainBgExtPalette();
-    GX_LoadMainBgExtPalette(kDark, TRADE_LIGHT_PALETTE_OFFSET, sizeof kDark);
-    GX_EndLoadMainBgExtPalette();
-    GX_BeginLoadSubBgExtPalette();
-    GX_LoadSubBgExtPalette(kDark, TRADE_LIGHT_PALETTE_OFFSET, sizeof kDark);
-    GX_EndLoadSubBgExtPalette();
+    TradeAnim_DarkenLights();
     Bg_SetOffset(s->bgConfig, kMainBg2, BG_OP_SET_Y, -384);
     Bg_SetOffset(s->bgConfig, kSubBg2, BG_OP_SET_Y, -192);
     Bg_SetOffset(s->bgConfig, kMainBg3, BG_OP_SET_Y, 67);
@@ -166,7 +140,7 @@ void Wipe(u32 type, u16 colour)
 
 s32 SetUp(TradeLandingScene *s)
 {
-    Display_SetVramBanks(&kBanks);
+    Display_SetVramBanks(&TRADE_ANIM_VRAM_BANKS);
     GX_SetDisplaySelect(1);
     Bg_SetGraphicsModes(&kModes);
     const bool readable = Archive_Exists(kArchive);
@@ -178,7 +152,7 @@ s32 SetUp(TradeLandingScene *s)
     }
     Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
-    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, Setup3D);
+    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForFlight);
     s->models = TradeModelSet_New(1, 0, 0, 0);
     if (readable) {
         s->ball = TradeModelSet_LoadModel(s->models, 0, kArchive, TRADE_SCENE_BALL_MEMBER, 0, kRiseStart, 0, 1);
@@ -296,13 +270,8 @@ void *TradeLanding_Init(TradeAnimApp *app)
 s32 TradeLanding_Main(void *scene, u32 *step)
 {
     auto *s = static_cast<TradeLandingScene *>(scene);
-    if (*step >= sizeof kSteps / sizeof kSteps[0]) {
+    if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
-    }
-    if (kSteps[*step](s) != 0) {
-        ++*step;
-        s->subStep = 0;
-        s->frames = 0;
     }
     // The spin goes on through every step, wipes included.
     s->angles[1] = static_cast<u16>(s->angles[1] + kSpin);
