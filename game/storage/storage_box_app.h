@@ -375,6 +375,12 @@ u32 StorageBox_GetHeldItem(const StorageBoxApp *app);
 const BoxMenu *StorageBox_GetMenu(const StorageBoxApp *app);
 // What the menu builders read of the application.
 BoxMenuContext StorageBox_GetMenuContext(const StorageBoxApp *app);
+// One frame of the shown menu's keys, the cursor's move animated: the
+// chosen command, BOX_MENU_CANCELLED for B or a cancel entry, else
+// BOX_MENU_NOTHING.
+s32 StorageBox_ReadMenu(StorageBoxApp *app);
+// The same for a yes/no question: -1 while unanswered, 1 yes, 0 no or B.
+s32 StorageBox_ReadYesNo(StorageBoxApp *app);
 // 1 when the info panel now shows the creature under the cursor.
 u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app);
 // The info panel's record from a creature (held, boxed or a party one's

@@ -91,20 +91,6 @@ void Ask(StorageBoxApp *app, u32 message, u32 cursor)
     Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
 }
 
-// -1 while the player has not chosen, 1 for yes, 0 for no or B.
-s32 ReadYesNo(StorageBoxApp *app)
-{
-    const s32 choice = BoxMenu_HandleInput(&app->menu, Input_NewKeys());
-    if (choice == BOX_MENU_MOVED) {
-        Start(app, BOX_TASK_MENU_CURSOR);
-        return -1;
-    }
-    if (choice == BOX_MENU_NOTHING) {
-        return -1;
-    }
-    return choice == static_cast<s32>(BOX_CMD_YES) ? 1 : 0;
-}
-
 // The screen is built, then faded in by the given task.
 s32 BuildScreenThenFade(StorageBoxApp *app, u32 *step, u32 fade)
 {
@@ -198,7 +184,7 @@ s32 StorageBox_SubConfirmExit(StorageBoxApp *app, u32 *step)
         }
         break;
     case ASK_INPUT: {
-        const s32 answer = ReadYesNo(app);
+        const s32 answer = StorageBox_ReadYesNo(app);
         if (answer == 1) {
             StorageBox_SetAreaHandler(app, StorageBox_AreaExit);
             StorageBox_EndSubHandler(app);
@@ -247,7 +233,7 @@ s32 StorageBox_SubConfirmContinue(StorageBoxApp *app, u32 *step)
         }
         break;
     case ASK_INPUT: {
-        const s32 answer = ReadYesNo(app);
+        const s32 answer = StorageBox_ReadYesNo(app);
         if (answer == 1) {
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = ASK_CLOSE_AND_END;

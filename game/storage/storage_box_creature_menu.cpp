@@ -154,10 +154,8 @@ s32 StorageBox_SubCreatureMenu(StorageBoxApp *app, u32 *step)
         }
         break;
     case MENU_INPUT: {
-        const s32 choice = BoxMenu_HandleInput(&app->menu, Input_NewKeys());
-        if (choice == BOX_MENU_MOVED) {
-            Start(app, BOX_TASK_MENU_CURSOR);
-        } else if (choice == BOX_MENU_CANCELLED || (choice >= 0 && BoxMenu_IsCancelItem(static_cast<u32>(choice)))) {
+        const s32 choice = StorageBox_ReadMenu(app);
+        if (choice == BOX_MENU_CANCELLED) {
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = MENU_CLOSE;
         } else if (choice >= 0) {

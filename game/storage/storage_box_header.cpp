@@ -43,20 +43,6 @@ u32 PressedMainButton(const StorageBoxApp *app)
     return app->touchedButton < 0 ? 0xFFFF : static_cast<u32>(app->touchedButton);
 }
 
-// The menu's choice: the command, -1 for B or a cancel entry, -3 for none.
-s32 ReadMenu(StorageBoxApp *app)
-{
-    const s32 choice = BoxMenu_HandleInput(&app->menu, Input_NewKeys());
-    if (choice == BOX_MENU_MOVED) {
-        Start(app, BOX_TASK_MENU_CURSOR);
-        return BOX_MENU_NOTHING;
-    }
-    if (choice >= 0 && BoxMenu_IsCancelItem(static_cast<u32>(choice))) {
-        return BOX_MENU_CANCELLED;
-    }
-    return choice;
-}
-
 } // namespace
 
 void StorageBox_RegisterContestPagesCheck(u32 (*check)(SaveData *save)) { sContestPagesCheck = check; }
@@ -110,7 +96,7 @@ s32 StorageBox_SubBoxMenu(StorageBoxApp *app, u32 *step)
         }
         break;
     case BOX_MENU_INPUT: {
-        const s32 choice = ReadMenu(app);
+        const s32 choice = StorageBox_ReadMenu(app);
         if (choice == BOX_MENU_CANCELLED) {
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = BOX_MENU_CLOSE;
@@ -219,7 +205,7 @@ s32 StorageBox_SubWallpaper(StorageBoxApp *app, u32 *step)
         if (!Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
             break;
         }
-        const s32 choice = ReadMenu(app);
+        const s32 choice = StorageBox_ReadMenu(app);
         if (choice == BOX_MENU_CANCELLED) {
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = WALLPAPER_END;
@@ -240,7 +226,7 @@ s32 StorageBox_SubWallpaper(StorageBoxApp *app, u32 *step)
         if (!Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
             break;
         }
-        const s32 choice = ReadMenu(app);
+        const s32 choice = StorageBox_ReadMenu(app);
         if (choice == BOX_MENU_CANCELLED) {
             *step = WALLPAPER_CATEGORIES;
         } else if (choice >= 0) {

@@ -82,20 +82,6 @@ bool RunMessage(StorageBoxApp *app, u32 *step)
     return false;
 }
 
-// -1 while nothing is chosen, 1 yes, 0 no or B.
-s32 ReadYesNo(StorageBoxApp *app)
-{
-    const s32 choice = BoxMenu_HandleInput(&app->menu, Input_NewKeys());
-    if (choice == BOX_MENU_MOVED) {
-        Start(app, BOX_TASK_MENU_CURSOR);
-        return -1;
-    }
-    if (choice == BOX_MENU_NOTHING) {
-        return -1;
-    }
-    return choice == static_cast<s32>(BOX_CMD_YES) ? 1 : 0;
-}
-
 u32 InfoKind(const StorageBoxApp *app) { return app->info.kind; }
 
 // Item 112 stays with species 487.
@@ -365,10 +351,8 @@ s32 StorageBox_SubItemMenu(StorageBoxApp *app, u32 *step)
         }
         break;
     case ITEM_INPUT: {
-        const s32 choice = BoxMenu_HandleInput(&app->menu, Input_NewKeys());
-        if (choice == BOX_MENU_MOVED) {
-            Start(app, BOX_TASK_MENU_CURSOR);
-        } else if (choice == BOX_MENU_CANCELLED || (choice >= 0 && BoxMenu_IsCancelItem(static_cast<u32>(choice)))) {
+        const s32 choice = StorageBox_ReadMenu(app);
+        if (choice == BOX_MENU_CANCELLED) {
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = ITEM_CLOSE;
         } else if (choice >= 0) {
@@ -512,7 +496,7 @@ s32 StorageBox_SubTakeToBag(StorageBoxApp *app, u32 *step)
         }
         break;
     case TAKE_INPUT: {
-        const s32 answer = ReadYesNo(app);
+        const s32 answer = StorageBox_ReadYesNo(app);
         if (answer == 0) {
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = kClosingStep;
@@ -573,7 +557,7 @@ s32 StorageBox_SubStoreItem(StorageBoxApp *app, u32 *step)
         }
         break;
     case STORE_INPUT: {
-        const s32 answer = ReadYesNo(app);
+        const s32 answer = StorageBox_ReadYesNo(app);
         if (answer == 0) {
             Start(app, BOX_TASK_CLOSE_MESSAGE);
             *step = kClosingStep;

@@ -5,6 +5,8 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/storage/storage_box_app.h"
+#include "game/storage/box_display.h"
+#include "game/system/input/input.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/kinds/regional_index.h"
@@ -166,6 +168,32 @@ u32 StorageBox_GetMarkingFilter(const StorageBoxApp *app)
 
 u32 StorageBox_GetHeldItem(const StorageBoxApp *app) { return app->heldItem; }
 const BoxMenu *StorageBox_GetMenu(const StorageBoxApp *app) { return &app->menu; }
+
+s32 StorageBox_ReadMenu(StorageBoxApp *app)
+{
+    const s32 choice = BoxMenu_HandleInput(&app->menu, Input_NewKeys());
+    if (choice == BOX_MENU_MOVED) {
+        BoxDisplay_StartTask(app->display, BOX_TASK_MENU_CURSOR);
+        return BOX_MENU_NOTHING;
+    }
+    if (choice >= 0 && BoxMenu_IsCancelItem(static_cast<u32>(choice))) {
+        return BOX_MENU_CANCELLED;
+    }
+    return choice;
+}
+
+s32 StorageBox_ReadYesNo(StorageBoxApp *app)
+{
+    const s32 choice = BoxMenu_HandleInput(&app->menu, Input_NewKeys());
+    if (choice == BOX_MENU_MOVED) {
+        BoxDisplay_StartTask(app->display, BOX_TASK_MENU_CURSOR);
+        return -1;
+    }
+    if (choice == BOX_MENU_NOTHING) {
+        return -1;
+    }
+    return choice == static_cast<s32>(BOX_CMD_YES) ? 1 : 0;
+}
 
 BoxMenuContext StorageBox_GetMenuContext(const StorageBoxApp *app)
 {
