@@ -4,6 +4,7 @@
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "support/archive_builder.h"
+#include "support/building_builder.h"
 #include "support/g2d_file_builder.h"
 #include "support/text_screen.h"
 
@@ -117,6 +118,23 @@ void WriteTvClipData()
     palette.colors[7] = Rgb15(10, 6, 3);
     room[3] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
     WriteDataFile(Archive_GetPath(193), BuildArchive(room));
+}
+
+void WriteTitleDemoData()
+{
+    std::vector<std::vector<u8>> members(19);
+    members[16] = DoorBuildingModelFile();
+    std::vector<bool> blink(24);
+    for (size_t i = 0; i < blink.size(); ++i) {
+        blink[i] = i % 2 == 0;
+    }
+    members[18] = DoorVisibilityAnimFile(blink);
+    std::vector<bool> late(40, true);
+    for (size_t i = 0; i < 20; ++i) {
+        late[i] = false;
+    }
+    members[17] = DoorVisibilityAnimFile(late);
+    WriteDataFile(Archive_GetPath(48), BuildArchive(members));
 }
 
 } // namespace test

@@ -1,9 +1,11 @@
-// The certificate in its last state (the framed page on the lower screen)
-// and the television clip once its wipe-in has finished, in the real
-// window, compared with PNG goldens by both compositors.
+// The certificate in its last state (the framed page on the lower screen),
+// the television clip once its wipe-in has finished and the title demo at
+// frame 40 of its state 1, in the real window, compared with PNG goldens
+// by both compositors.
 #include "game/scenes/certificate.h"
 #include "game/scenes/scene_apps.h"
 #include "game/scenes/script_scene_apps.h"
+#include "game/scenes/title_demo.h"
 
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/screen_wipe.h"
@@ -43,7 +45,16 @@ void AppFrame()
     SysTask_RunList(SysTask_GetVBlankList());
 }
 
-int RunToGolden(const ProcessTemplate *app, void *args, u32 subState, const char *golden)
+// The title demo's frame of state 1, or 0 for any other application.
+u32 DemoSteps()
+{
+    if (sProcess->steps.main != TitleDemo_ProcessTemplate.main || Process_GetData(sProcess) == nullptr) {
+        return 0;
+    }
+    return static_cast<const TitleDemoApp *>(Process_GetData(sProcess))->steps;
+}
+
+int RunToGolden(const ProcessTemplate *app, void *args, u32 subState, u32 demoSteps, const char *golden)
 {
     test::ResetGeometry();
     test::OpenCaptureWindow();
@@ -55,10 +66,11 @@ int RunToGolden(const ProcessTemplate *app, void *args, u32 subState, const char
     test::WriteDemoFontArchive();
     test::WriteCertificateData();
     test::WriteTvClipData();
+    test::WriteTitleDemoData();
     Font_Load(0, HEAP_ID_APPLICATION);
     sProcess = Process_Create(app, args, HEAP_ID_APPLICATION);
     int frames = 0;
-    for (; frames < 2000 && sProcess->subState < subState; ++frames) {
+    for (; frames < 2000 && (sProcess->subState < subState || DemoSteps() < demoSteps); ++frames) {
         AppFrame();
     }
     std::printf("state %u frames %d\n", sProcess->subState, frames);
@@ -67,7 +79,7 @@ int RunToGolden(const ProcessTemplate *app, void *args, u32 subState, const char
     return result;
 }
 
-TEST(SceneDemosGoldenTest, TheCertificateOnTheLowerScreenAndTheTvClip)
+TEST(SceneDemosGoldenTest, TheCertificateOnTheLowerScreenTheTvClipAndTheTitleDemo)
 {
     test::TempDir dir;
     static CertificateArgs args { nullptr, 0 };
@@ -75,17 +87,20 @@ TEST(SceneDemosGoldenTest, TheCertificateOnTheLowerScreenAndTheTvClip)
         const ProcessTemplate *app;
         void *args;
         u32 subState;
+        u32 demoSteps;
         const char *golden;
+        const char *reached;
     };
     const Case cases[] = {
-        { &Certificate_ProcessTemplate, &args, 4, "certificate_lower_screen.png" },
-        { &TvDemo_ProcessTemplate, nullptr, 4, "tv_clip.png" },
+        { &Certificate_ProcessTemplate, &args, 4, 0, "certificate_lower_screen.png", "state 4" },
+        { &TvDemo_ProcessTemplate, nullptr, 4, 0, "tv_clip.png", "state 4" },
+        { &TitleDemo_ProcessTemplate, nullptr, 1, 40, "title_demo.png", "state 1" },
     };
     for (const Case &c : cases) {
-        test::ChildResult child = test::ForkRun([&] { return RunToGolden(c.app, c.args, c.subState, c.golden); }, 120);
+        test::ChildResult child = test::ForkRun([&] { return RunToGolden(c.app, c.args, c.subState, c.demoSteps, c.golden); }, 120);
         ASSERT_TRUE(child.exited) << child.output;
         EXPECT_EQ(child.exitCode, 0) << c.golden << "\n" << child.output;
-        EXPECT_NE(child.output.find("state 4"), std::string::npos) << c.golden << "\n" << child.output;
+        EXPECT_NE(child.output.find(c.reached), std::string::npos) << c.golden << "\n" << child.output;
     }
 }
 

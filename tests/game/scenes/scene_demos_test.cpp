@@ -1,13 +1,17 @@
-// The certificate and the television clip run headless frame by frame:
-// which input ends them (none for the clip), the slide, the clip's timing
-// and its black sub screen, damaged data.
+// The certificate, the television clip and the title demo run headless
+// frame by frame: which input ends them (none for the clip and the demo),
+// the slide, the clip's timing and its black sub screen, the demo's sound
+// and zoom, damaged data.
 #include "game/scenes/certificate.h"
 #include "game/scenes/scene_apps.h"
 #include "game/scenes/script_scene_apps.h"
+#include "game/scenes/title_demo.h"
 #include "game/scenes/tv_demo.h"
 
 #include "game/graphics/bg_config.h"
 #include "game/graphics/display.h"
+#include "game/graphics/scene3d/camera.h"
+#include "game/sound/sound.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -239,6 +244,67 @@ TEST_F(SceneDemosTest, TheTvClipIgnoresInputHoldsAndKeepsTheSubScreenBlack)
     test::WriteDataFile(Archive_GetPath(136), test::BuildArchive({}));
     test::WriteDataFile(Archive_GetPath(193), test::BuildArchive({ {}, {} }));
     EXPECT_EQ(Run(&TvDemo_ProcessTemplate, nullptr, [](u32) { return Input {}; }), firstFrames);
+}
+
+// The demo ignores every key and touch; its sound plays once, on the 16th
+// frame of state 1; its field of view shrinks by 60, 59, 59, 58 ... and by
+// 16 a frame from the 88th frame on; its heap is gone after it.
+TEST_F(SceneDemosTest, TheTitleDemoZoomsInPlaysItsSoundOnceAndIgnoresInput)
+{
+    test::WriteTitleDemoData();
+    const std::function<Input(u32)> inputs[] = {
+        [](u32) { return Input {}; },
+        [](u32) { return Input { { SIM_BUTTON_A, SIM_BUTTON_B, SIM_BUTTON_START }, true }; },
+    };
+    int firstFrames = -1;
+    for (const auto &input : inputs) {
+        Sound_ResetEffectLog();
+        std::vector<s32> steps;
+        s32 lastFov = -1;
+        int soundStep = -1;
+        bool drawn = false;
+        watch = [&](Process *p) {
+            auto *app = static_cast<TitleDemoApp *>(Process_GetData(p));
+            if (app == nullptr || app->camera == nullptr) {
+                return;
+            }
+            drawn = drawn || app->model.model != nullptr;
+            const s32 fov = Camera_GetFovY(app->camera);
+            if (lastFov >= 0) {
+                steps.push_back(lastFov - fov);
+            }
+            lastFov = fov;
+            if (soundStep < 0 && Sound_CountLoggedEffect(TITLE_DEMO_SOUND) > 0) {
+                soundStep = static_cast<int>(app->steps);
+            }
+        };
+        const int frames = Run(&TitleDemo_ProcessTemplate, nullptr, input);
+        watch = nullptr;
+        ASSERT_GT(frames, 0);
+        if (firstFrames < 0) {
+            firstFrames = frames;
+        }
+        EXPECT_EQ(frames, firstFrames) << "the same length whatever the input";
+        EXPECT_TRUE(drawn) << "the model loaded";
+        EXPECT_EQ(Sound_CountLoggedEffect(TITLE_DEMO_SOUND), 1u);
+        EXPECT_EQ(soundStep, 16) << "counted after the 16th frame of state 1";
+        ASSERT_GE(steps.size(), 100u);
+        // The first zoom may come before the watch's first reading.
+        const size_t skipped = steps.front() == 60 ? 0 : 1;
+        for (size_t k = skipped; k < 100; ++k) {
+            const s32 step = std::max<s32>(TITLE_DEMO_ZOOM_START - 128 * static_cast<s32>(k), TITLE_DEMO_ZOOM_FLOOR);
+            ASSERT_EQ(steps[k - skipped], step >> 8) << "frame " << k;
+        }
+        EXPECT_EQ((TITLE_DEMO_ZOOM_START - 128 * 87) >> 8, 16) << "16 a frame from the 88th";
+        // 16 in, 86 run, the wipe started, 20 out.
+        EXPECT_GE(frames, 16 + 86 + 20);
+        EXPECT_LE(frames, 16 + 86 + 20 + 6) << "the set-up, state 2 and the last wipe frames";
+        EXPECT_FALSE(Heap_Exists(TITLE_DEMO_HEAP));
+    }
+    // Without its archive the demo still runs its course.
+    test::WriteDataFile(Archive_GetPath(TITLE_DEMO_ARCHIVE), test::BuildArchive({}));
+    EXPECT_EQ(Run(&TitleDemo_ProcessTemplate, nullptr, [](u32) { return Input {}; }), firstFrames);
+    EXPECT_FALSE(Heap_Exists(TITLE_DEMO_HEAP));
 }
 
 } // namespace

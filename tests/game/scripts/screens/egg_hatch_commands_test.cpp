@@ -13,6 +13,7 @@
 #include "game/scenes/egg_hatch_scene.h"
 #include "game/scenes/certificate.h"
 #include "game/scenes/scene_apps.h"
+#include "game/scenes/title_demo.h"
 #include "game/scenes/tv_demo.h"
 #include "game/system/memory/heap.h"
 #include "game/system/input/input.h"
@@ -187,10 +188,10 @@ TEST_F(EggHatchCommandsTest, KindFourNinetyPlaysTheSecondSequence)
     EXPECT_EQ(Value(CREATURE_VALUE_IS_EGG), 0u);
 }
 
-// The certificate (both variants) and the television clip from their
-// commands: each runs as the field's child until it ends, the script
-// waiting; only the certificate waits for a key.
-TEST_F(EggHatchCommandsTest, TheCertificateAndTheTvClipRunFromTheirCommands)
+// The certificate (both variants), the television clip and the title demo
+// from their commands: each runs as the field's child until it ends, the
+// script waiting; only the certificate waits for a key.
+TEST_F(EggHatchCommandsTest, TheCertificateTheTvClipAndTheTitleDemoRunFromTheirCommands)
 {
     struct Case {
         const char *name;
@@ -202,6 +203,7 @@ TEST_F(EggHatchCommandsTest, TheCertificateAndTheTvClipRunFromTheirCommands)
         { "certificate 0", ScriptOp::ShowCertificate, Certificate_Main, true },
         { "certificate 1", ScriptOp::ShowCertificate1, Certificate_Main, true },
         { "television", ScriptOp::PlayTvDemo, TvDemo_ProcessTemplate.main, false },
+        { "title demo", ScriptOp::RunTitleDemoScene, TitleDemo_ProcessTemplate.main, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +214,7 @@ TEST_F(EggHatchCommandsTest, TheCertificateAndTheTvClipRunFromTheirCommands)
         OpenWith(c.op);
         test::WriteCertificateData(false);
         test::WriteTvClipData();
+        test::WriteTitleDemoData();
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         int ran = 0;
         bool waited = false;
@@ -226,12 +229,14 @@ TEST_F(EggHatchCommandsTest, TheCertificateAndTheTvClipRunFromTheirCommands)
         }
         EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_)) << "the script ended";
         EXPECT_EQ(Var(kAfter), 1);
-        EXPECT_GT(ran, c.key ? 60 : 240) << "the application ran its course";
+        EXPECT_GT(ran, c.key ? 60 : c.main == TitleDemo_ProcessTemplate.main ? 120 : 240)
+            << "the application ran its course";
         if (c.key) {
             EXPECT_TRUE(waited) << "the page waited for the press";
         }
         EXPECT_FALSE(Heap_Exists(CERTIFICATE_HEAP));
         EXPECT_FALSE(Heap_Exists(TV_DEMO_HEAP));
+        EXPECT_FALSE(Heap_Exists(TITLE_DEMO_HEAP));
     }
 }
 
