@@ -228,6 +228,11 @@ void MakeLabel(NewEntryDisplay *d, u32 nationalIndex, u32 heapId)
 {
     IndexDrawing *drawing = &d->drawing;
     IndexDrawing_InitLabel(drawing);
+    // No number or name for a species the tables do not hold: the plate alone.
+    if (d->species == 0) {
+        IndexDrawing_ShowLabel(drawing, 1);
+        return;
+    }
     const s32 mode = nationalIndex == 1 ? static_cast<s32>(INDEX_MODE_NATIONAL) : static_cast<s32>(INDEX_MODE_REGIONAL);
     IndexDrawing_ShowSpeciesLabelOf(drawing, static_cast<s32>(d->species), mode, true, heapId, 172 * FX_ONE,
         32 * FX_ONE);

@@ -685,6 +685,12 @@ u32 BattleTask_GetCaptureState(const BattleContext *context)
     return t != nullptr && t->release == Release ? static_cast<u32>(reinterpret_cast<const CaptureTask *>(t)->state) : kEndState;
 }
 
+NewEntryDisplay *BattleTask_GetCaptureNewEntry(const BattleContext *context)
+{
+    const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
+    return t != nullptr && t->release == Release ? reinterpret_cast<const CaptureTask *>(t)->subScreen : nullptr;
+}
+
 BallThrow *BattleTask_GetCaptureBall(const BattleContext *context)
 {
     const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
