@@ -13,6 +13,7 @@
 #include "game/creature_index/index_screen.h"
 #include "game/creature_index/index_text.h"
 #include "game/graphics/sprite_system.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_sprite.h"
 #include "game/field/menu/start_menu.h"
@@ -54,6 +55,8 @@ struct IndexScene : test::SceneWindow {
     // Banks left out, and banks cut to their first entry (damaged texts).
     std::vector<u32> droppedBanks;
     std::vector<u32> shortBanks;
+    // Banks written in place of the usual ones.
+    std::map<u32, std::vector<u8>> replacedBanks;
 
     bool Open()
     {
@@ -66,6 +69,9 @@ struct IndexScene : test::SceneWindow {
         }
         for (u32 bank : shortBanks) {
             banks[bank] = test::BuildMessageBank({ test::GameText("ONLY") }, static_cast<u16>(bank));
+        }
+        for (const auto &[bank, data] : replacedBanks) {
+            banks[bank] = data;
         }
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         test::WriteStartMenuIconArchive();
@@ -853,6 +859,97 @@ TEST(IndexGolden, DamagedEntryTextsStillShowTheEntryItsLanguageAndScroll)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("damaged texts opened 1 language 1 back 1 left 1\n"), std::string::npos)
         << child.output;
+}
+
+// The leftmost written pixel of the text window's rows [top, top + 16).
+s32 LeftmostPixel(const Window &w, u32 top)
+{
+    const auto *pixels = static_cast<const u8 *>(w.pixels);
+    if (pixels == nullptr) {
+        return -1;
+    }
+    for (u32 x = 0; x < w.width * 8u; x++) {
+        for (u32 y = top; y < top + 16; y++) {
+            const u32 tile = (y / 8) * w.width + x / 8;
+            const u8 byte = pixels[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+            if (((x % 2 != 0 ? byte >> 4 : byte) & 0xF) != 0) {
+                return static_cast<s32>(x);
+            }
+        }
+    }
+    return -1;
+}
+
+// The caught creature's description is one line wider than 240 pixels:
+// the text tab starts it at x 8; the next entry's (seen only, entry 0)
+// is centred on x 128.
+int RunWideDescription()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    const u32 caught = test::IndexRegionalSpecies(2);
+    std::vector<test::Codes> words(494, test::GameText("SHORT"));
+    words[caught] = test::GameText(std::string(40, 'W'));
+    scene.replacedBanks[706] = test::BuildMessageBank(words, 0x706);
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    SetBit(progress->caught, caught);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    Settle(scene);
+    IndexApp *app = IndexApp_GetRunning();
+    String *wide = IndexText_NewDescription(caught, INDEX_TEXT_OWN_LANGUAGE, 0, INDEX_HEAP_ID);
+    const u32 wideWidth = wide != nullptr ? Font_GetMaxLineWidth(0, wide, 0) : 0;
+    IndexText_Free(wide);
+    const s32 wideLeft = LeftmostPixel(app->drawing.textWindow, 136);
+    scene.Press(SIM_BUTTON_DOWN);
+    Settle(scene);
+    app = IndexApp_GetRunning();
+    String *narrow = IndexText_NewDescription(0, INDEX_TEXT_OWN_LANGUAGE, 0, INDEX_HEAP_ID);
+    const s32 narrowWidth = narrow != nullptr ? static_cast<s32>(Font_GetMaxLineWidth(0, narrow, 0)) : 0;
+    IndexText_Free(narrow);
+    const s32 narrowLeft = LeftmostPixel(app->drawing.textWindow, 136);
+    // The glyphs' own offset from where each line starts is the same.
+    std::printf("wide %d from the margin %d\n", wideWidth >= 240 ? 1 : 0,
+        wideLeft >= 0 && wideLeft - 8 == narrowLeft - (128 - narrowWidth / 2) ? 1 : 0);
+    std::printf("lefts %d %d widths %u %d\n", wideLeft, narrowLeft, wideWidth, narrowWidth);
+    scene.Press(SIM_BUTTON_B);
+    scene.WaitForList();
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, ADescriptionOf240PixelsOrMoreStartsAtTheMargin)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunWideDescription, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("wide 1 from the margin 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace
