@@ -882,7 +882,7 @@ s32 LeftmostPixel(const Window &w, u32 top)
 
 // The caught creature's description is one line wider than 240 pixels:
 // the text tab starts it at x 8; the next entry's (seen only, entry 0)
-// is centred on x 128.
+// is centred on x 128. Then B on the language page returns to the list.
 int RunWideDescription()
 {
     test::FieldOverlayScope overlays;
@@ -904,6 +904,8 @@ int RunWideDescription()
         SetBit(progress->seen, test::IndexRegionalSpecies(n));
     }
     SetBit(progress->caught, caught);
+    progress->languages[caught] = 1 << 1 | 1 << 2;
+    IndexProgress_SetFlagB(progress);
     for (int i = 0; i < 3; ++i) {
         scene.Frame();
     }
@@ -934,8 +936,19 @@ int RunWideDescription()
     std::printf("wide %d from the margin %d\n", wideWidth >= 240 ? 1 : 0,
         wideLeft >= 0 && wideLeft - 8 == narrowLeft - (128 - narrowWidth / 2) ? 1 : 0);
     std::printf("lefts %d %d widths %u %d\n", wideLeft, narrowLeft, wideWidth, narrowWidth);
+    // B from the language page: back to the list, the picture gliding home.
+    scene.Press(SIM_BUTTON_UP);
+    Settle(scene);
+    Hold(scene, 68, 176, 3);
+    Settle(scene);
+    app = IndexApp_GetRunning();
+    const bool language = app->runners[0]->logicData == app->logicModules[4].logicData;
     scene.Press(SIM_BUTTON_B);
-    scene.WaitForList();
+    const bool back = scene.WaitForList() != nullptr;
+    s32 x = 0;
+    s32 y = 0;
+    IndexDrawing_GetCreaturePosition(&app->drawing, 0, &x, &y);
+    std::printf("b from the language page %d back %d picture %d,%d\n", language ? 1 : 0, back ? 1 : 0, x, y);
     bool showAgain = false;
     scene.Leave(&showAgain);
     std::fflush(stdout);
@@ -943,13 +956,15 @@ int RunWideDescription()
     return 0;
 }
 
-TEST(IndexGolden, ADescriptionOf240PixelsOrMoreStartsAtTheMargin)
+TEST(IndexGolden, ADescriptionOf240PixelsOrMoreStartsAtTheMarginAndBLeavesTheLanguagePage)
 {
     test::TempDir dir;
     test::ChildResult child = test::ForkRun(RunWideDescription, 240);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("wide 1 from the margin 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("b from the language page 1 back 1 picture 56,80\n"), std::string::npos)
+        << child.output;
 }
 
 } // namespace
