@@ -967,4 +967,135 @@ TEST(IndexGolden, ADescriptionOf240PixelsOrMoreStartsAtTheMarginAndBLeavesTheLan
         << child.output;
 }
 
+// The text tab's and the language page's transitions by kind, each case
+// watched for 40 frames from its key or touch: the picture's positions in
+// turn, whether it was ever hidden, and whether the page's ramp dimmed it.
+// A scroll (kind 1) dims the picture and hides it before the next entry
+// comes; a language switch (kind 2) keeps it still and shown; the way
+// back to the list (kind 0) glides it home in 4 steps.
+int RunTransitions()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    progress->languages[caught] = 1 << 1 | 1 << 2;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    Settle(scene);
+    struct Case {
+        const char *name;
+        bool touch;
+        SimButton key;
+        u16 x, y;
+    };
+    const Case cases[] = {
+        { "text tab scrolled", false, SIM_BUTTON_DOWN, 0, 0 },
+        { "text tab scrolled back", false, SIM_BUTTON_UP, 0, 0 },
+        { "text tab to language", true, SIM_BUTTON_A, 68, 176 },
+        { "language page to text tab", true, SIM_BUTTON_A, 28, 176 },
+        { "text tab to language again", true, SIM_BUTTON_A, 68, 176 },
+        { "language page scrolled", false, SIM_BUTTON_DOWN, 0, 0 },
+        { "text tab scrolled back again", false, SIM_BUTTON_UP, 0, 0 },
+        { "text tab to language once more", true, SIM_BUTTON_A, 68, 176 },
+        { "language page to list", false, SIM_BUTTON_B, 0, 0 },
+        { "text tab to list", false, SIM_BUTTON_B, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        if (std::strcmp(c.name, "text tab to list") == 0) {
+            scene.WaitForList();
+            scene.Press(SIM_BUTTON_A);
+            WaitForEntry(scene);
+            Settle(scene);
+        }
+        std::string path;
+        s32 lastX = -1;
+        s32 lastY = -1;
+        bool hidden = false;
+        bool dimmed = false;
+        for (int frame = 0; frame < 40; ++frame) {
+            if (!c.touch) {
+                scene.Frame(frame == 0 ? std::vector<SimButton> { c.key } : std::vector<SimButton> {});
+            } else {
+                test::SetTouch(c.x, c.y, frame < 3 ? 1 : 0);
+                scene.Frame();
+            }
+            IndexApp *app = IndexApp_GetRunning();
+            CreatureSprite *picture = app != nullptr ? IndexDrawing_GetCreature(&app->drawing, 0) : nullptr;
+            if (picture == nullptr) {
+                continue;
+            }
+            hidden = hidden || CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_HIDDEN) != 0;
+            dimmed = dimmed || CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_FADE_FRACTION) != 0;
+            const s32 x = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X);
+            const s32 y = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y);
+            if (x != lastX || y != lastY) {
+                path += " " + std::to_string(x) + "," + std::to_string(y);
+                lastX = x;
+                lastY = y;
+            }
+        }
+        Settle(scene);
+        // Once a page has come the picture is at full brightness again.
+        IndexApp *app = IndexApp_GetRunning();
+        CreatureSprite *picture = app != nullptr ? IndexDrawing_GetCreature(&app->drawing, 0) : nullptr;
+        const s32 after = picture != nullptr ? CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_FADE_FRACTION) : 0;
+        std::printf("%s:%s hidden %d dimmed %d after %d\n", c.name, path.c_str(), hidden ? 1 : 0, dimmed ? 1 : 0,
+            after);
+    }
+    scene.WaitForList();
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, EachPageLeavesByItsKindAScrollDimsALanguageSwitchKeepsTheListGlides)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunTransitions, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        "text tab scrolled: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab scrolled back: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab to language: 48,72 hidden 0 dimmed 0 after 0\n",
+        "language page to text tab: 48,72 hidden 0 dimmed 0 after 0\n",
+        "text tab to language again: 48,72 hidden 0 dimmed 0 after 0\n",
+        "language page scrolled: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab scrolled back again: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab to language once more: 48,72 hidden 0 dimmed 0 after 0\n",
+        "language page to list: 48,72 50,74 52,76 54,78 56,80 hidden 0 dimmed 0 after 0\n",
+        "text tab to list: 48,72 50,74 52,76 54,78 56,80 hidden 0 dimmed 0 after 0\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
 } // namespace
