@@ -208,6 +208,9 @@ void IndexDrawing_FreeLabel(IndexDrawing *drawing);
 // Species label: plate at (x, y) in 20.12 on the main screen.
 void IndexDrawing_ShowSpeciesLabel(IndexDrawing *drawing, const IndexShared *shared, u32 heapId, s32 entry, s32 x,
     s32 y);
+// The same for a species given directly (the new entry has no list).
+void IndexDrawing_ShowSpeciesLabelOf(IndexDrawing *drawing, s32 species, s32 mode, bool caught, u32 heapId, s32 x,
+    s32 y);
 void IndexDrawing_MoveSpeciesLabel(IndexDrawing *drawing, s32 x, s32 y);
 void IndexDrawing_ShowLabel(IndexDrawing *drawing, u32 show);
 void IndexDrawing_SetLabelObjMode(IndexDrawing *drawing, s32 mode);
@@ -245,7 +248,17 @@ IndexTextSlot *IndexTextSprites_AddSized(const IndexTextSpriteTemplate *spriteTe
 void IndexTextSprites_Remove(IndexTextSprites *holder, IndexTextSlot *slot);
 void IndexTextSprites_RemoveAll(IndexTextSprites *holder);
 
+// The footprint's four resources from archive 70 under one id and its
+// sprite; loaded is 1 once resources were read (the caller unloads them).
+SpriteHandle *IndexDrawing_AddFootprint(IndexDrawing *drawing, u32 member, s32 id, s32 x, s32 y, s32 oamPriority,
+    u32 heapId, s32 *loaded);
+// The category centred in an 18 x 2-tile text sprite on the plate.
+IndexTextSlot *IndexDrawing_AddCategoryText(IndexDrawing *drawing, SpriteHandle *plate, const String *category,
+    s32 oamPriority, u32 heapId);
+
 u32 IndexFootprint_GetArchiveId();
+// The character member of a species in a form.
+u32 IndexFootprint_GetMemberOfForm(u32 species, u32 form);
 u32 IndexFootprint_GetCharMember(u32 species);
 u32 IndexFootprint_GetPaletteMember();
 u32 IndexFootprint_GetCellMember();

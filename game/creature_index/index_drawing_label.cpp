@@ -92,19 +92,28 @@ void IndexDrawing_FreeLabel(IndexDrawing *drawing)
 void IndexDrawing_ShowSpeciesLabel(IndexDrawing *drawing, const IndexShared *shared, u32 heapId, s32 entryIndex,
     s32 x, s32 y)
 {
-    IndexSpeciesLabel *label = &drawing->label;
     const IndexListEntry *entry = IndexShared_GetEntry(shared, entryIndex);
-    if (label->plate == nullptr || entry == nullptr) {
+    if (entry == nullptr) {
+        return;
+    }
+    IndexDrawing_ShowSpeciesLabelOf(drawing, entry->species, IndexShared_GetMode(shared),
+        entry->status == INDEX_STATUS_CAUGHT, heapId, x, y);
+}
+
+void IndexDrawing_ShowSpeciesLabelOf(IndexDrawing *drawing, s32 species, s32 mode, bool caught, u32 heapId, s32 x,
+    s32 y)
+{
+    IndexSpeciesLabel *label = &drawing->label;
+    if (label->plate == nullptr) {
         return;
     }
     SpriteHandle_SetPositionFx(label->plate, x, y);
     SpriteHandle_SetDrawFlag(label->plate, 1);
     if (label->caughtMark != nullptr) {
         SpriteHandle_SetPositionFx(label->caughtMark, x - kMarkOffset * FX_ONE, y);
-        SpriteHandle_SetDrawFlag(label->caughtMark, entry->status == INDEX_STATUS_CAUGHT ? 1 : 0);
+        SpriteHandle_SetDrawFlag(label->caughtMark, caught ? 1 : 0);
     }
-    const s32 mode = IndexShared_GetMode(shared);
-    if (label->text != nullptr && label->speciesShown == entry->species && label->modeShown == mode) {
+    if (label->text != nullptr && label->speciesShown == species && label->modeShown == mode) {
         TextSprite_SetDrawFlag(label->text->sprite, 1);
         TextSprite_FollowParent(label->text->sprite);
         return;
@@ -121,8 +130,8 @@ void IndexDrawing_ShowSpeciesLabel(IndexDrawing *drawing, const IndexShared *sha
     if (!IndexTextSprites_HasWindow(&window)) {
         return;
     }
-    IndexText_PrintNumberAndName(&window, IndexDrawing_GetLabelNumber(static_cast<u32>(entry->species), mode),
-        static_cast<u32>(entry->species), heapId);
+    IndexText_PrintNumberAndName(&window, IndexDrawing_GetLabelNumber(static_cast<u32>(species), mode),
+        static_cast<u32>(species), heapId);
     IndexTextSpriteTemplate t {};
     t.holder = drawing->textSprites;
     t.window = &window;
@@ -133,7 +142,7 @@ void IndexDrawing_ShowSpeciesLabel(IndexDrawing *drawing, const IndexShared *sha
     t.screen = SPRITE_SCREEN_MAIN;
     t.heapId = static_cast<s32>(heapId);
     label->text = IndexTextSprites_Add(&t);
-    label->speciesShown = entry->species;
+    label->speciesShown = species;
     label->modeShown = mode;
     IndexTextSprites_FreeWindow(&window);
 }
@@ -376,4 +385,79 @@ void IndexTextSprites_RemoveAll(IndexTextSprites *holder)
     for (s32 i = 0; i < holder->slotCount; i++) {
         IndexTextSprites_Remove(holder, &holder->slots[i]);
     }
+}
+
+u32 IndexFootprint_GetMemberOfForm(u32 species, u32 form)
+{
+    // The other form of 487 shares the footprint of species 11.
+    return species == 487 && form != 0 ? IndexFootprint_GetCharMember(11) : IndexFootprint_GetCharMember(species);
+}
+
+SpriteHandle *IndexDrawing_AddFootprint(IndexDrawing *drawing, u32 member, s32 id, s32 x, s32 y, s32 oamPriority,
+    u32 heapId, s32 *loaded)
+{
+    *loaded = 0;
+    if (drawing->spriteSystem == nullptr || drawing->sprites == nullptr || !Archive_Exists(INDEX_FOOTPRINT_ARCHIVE)) {
+        return nullptr;
+    }
+    // A member outside the archive loads nothing.
+    if (member >= Archive_GetMemberCountById(INDEX_FOOTPRINT_ARCHIVE)) {
+        return nullptr;
+    }
+    ArchiveHandle *archive = Archive_Open(INDEX_FOOTPRINT_ARCHIVE, heapId);
+    if (archive == nullptr) {
+        return nullptr;
+    }
+    auto packed = [archive](u32 m) {
+        u8 first = 0;
+        Archive_ReadMemberPart(archive, m, 0, 1, &first);
+        return first == 0x10 ? 1 : 0;
+    };
+    SpriteSystem *system = drawing->spriteSystem;
+    SpriteManager *sprites = drawing->sprites;
+    bool ok = SpriteSystem_LoadCharsFromOpenArchive(system, sprites, archive, member, packed(member),
+        SPRITE_SCREEN_MAIN, id);
+    ok = SpriteSystem_LoadPaletteFromOpenArchive(system, sprites, archive, IndexFootprint_GetPaletteMember(), 0, 1,
+             SPRITE_SCREEN_MAIN, id)
+            >= 0
+        && ok;
+    ok = SpriteSystem_LoadCellBankFromOpenArchive(system, sprites, archive, IndexFootprint_GetCellMember(),
+             packed(IndexFootprint_GetCellMember()), id)
+        && ok;
+    ok = SpriteSystem_LoadCellAnimBankFromOpenArchive(system, sprites, archive, IndexFootprint_GetAnimMember(),
+             packed(IndexFootprint_GetAnimMember()), id)
+        && ok;
+    Archive_Close(archive);
+    *loaded = 1;
+    return ok ? IndexDrawing_AddSprite(drawing, id, id, id, id, x, y, 0, 32, SPRITE_SCREEN_MAIN, oamPriority) : nullptr;
+}
+
+IndexTextSlot *IndexDrawing_AddCategoryText(IndexDrawing *drawing, SpriteHandle *plate, const String *category,
+    s32 oamPriority, u32 heapId)
+{
+    if (plate == nullptr || drawing->textSprites == nullptr || category == nullptr) {
+        return nullptr;
+    }
+    Window window;
+    IndexTextSprites_NewWindow(drawing->textSprites, &window, 18, 2);
+    if (!IndexTextSprites_HasWindow(&window)) {
+        return nullptr;
+    }
+    const s32 w = Font_GetStringWidth(kFont, category, 0);
+    const u32 x = w <= 135 ? static_cast<u32>((136 - w) / 2) : 0;
+    TextPrinter_AddWithColors(&window, kFont, category, x, 0, TEXT_PRINTER_INSTANT_NO_COPY, kColours, nullptr);
+    IndexTextSpriteTemplate t {};
+    t.holder = drawing->textSprites;
+    t.window = &window;
+    t.paletteProxy = SpriteSystem_GetPaletteProxy(drawing->sprites, INDEX_LABEL_RESOURCE_ID);
+    t.parent = plate;
+    t.x = -78;
+    t.y = -8;
+    t.oamPriority = oamPriority;
+    t.listPriority = 31;
+    t.screen = SPRITE_SCREEN_MAIN;
+    t.heapId = static_cast<s32>(heapId);
+    IndexTextSlot *slot = IndexTextSprites_Add(&t);
+    IndexTextSprites_FreeWindow(&window);
+    return slot;
 }

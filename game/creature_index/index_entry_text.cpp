@@ -56,14 +56,11 @@ constexpr s32 kLabelY = 32;
 constexpr u32 kHeightText = 9;
 constexpr u32 kWeightText = 10;
 constexpr u32 kTextColours = 2u << 16 | 1u << 8 | 0u;
-constexpr u32 kSpriteColours = 3u << 16 | 2u << 8 | 1u;
 constexpr u32 kBackdrop = 0x20;
 constexpr u32 kBg0 = DISPLAY_LAYER_BG0;
 constexpr u32 kBg1 = DISPLAY_LAYER_BG1;
 constexpr u32 kBg3 = DISPLAY_LAYER_BG3;
 constexpr u32 kAllBg = DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3;
-constexpr u32 k487 = 487;
-constexpr u32 kFootprint487 = 14;
 
 constexpr u8 kTypeIcons[18] = { 0, 6, 14, 10, 8, 5, 11, 7, 9, 7, 1, 3, 2, 4, 15, 13, 16, 12 };
 
@@ -144,73 +141,15 @@ void MakePlate(const Page &p, String *category)
     }
     p.view->plate = IndexDrawing_AddSprite(drawing, kIconCharsId, kIconPaletteId, kIconCellsId, kIconAnimsId, 192, 52,
         kCategoryPlateAnimation, 32, SPRITE_SCREEN_MAIN, 0);
-    if (p.view->plate == nullptr || drawing->textSprites == nullptr || category == nullptr) {
-        return;
-    }
-    Window window;
-    IndexTextSprites_NewWindow(drawing->textSprites, &window, 18, 2);
-    if (!IndexTextSprites_HasWindow(&window)) {
-        return;
-    }
-    const s32 w = Font_GetStringWidth(2, category, 0);
-    const u32 x = w <= 135 ? static_cast<u32>((136 - w) / 2) : 0;
-    TextPrinter_AddWithColors(&window, 2, category, x, 0, TEXT_PRINTER_INSTANT_NO_COPY, kSpriteColours, nullptr);
-    IndexTextSpriteTemplate t {};
-    t.holder = drawing->textSprites;
-    t.window = &window;
-    t.paletteProxy = SpriteSystem_GetPaletteProxy(drawing->sprites, INDEX_LABEL_RESOURCE_ID);
-    t.parent = p.view->plate;
-    t.x = -78;
-    t.y = -8;
-    t.oamPriority = 0;
-    t.listPriority = 31;
-    t.screen = SPRITE_SCREEN_MAIN;
-    t.heapId = static_cast<s32>(p.heapId);
-    p.view->plateLabel = IndexTextSprites_Add(&t);
-    IndexTextSprites_FreeWindow(&window);
+    p.view->plateLabel = IndexDrawing_AddCategoryText(drawing, p.view->plate, category, 0, p.heapId);
 }
 
 void MakeFootprintAndIcons(const Page &p, u32 species)
 {
     IndexDrawing *drawing = p.drawing;
     const u32 form = IndexShared_GetFirstForm(p.shared, species);
-    // The other form of 487 shares the footprint of species 11.
-    const u32 member = species == k487 && form != 0 ? kFootprint487 : IndexFootprint_GetCharMember(species);
-    if (drawing->spriteSystem != nullptr && drawing->sprites != nullptr) {
-        ArchiveHandle *archive = Archive_Exists(INDEX_FOOTPRINT_ARCHIVE)
-            ? Archive_Open(INDEX_FOOTPRINT_ARCHIVE, p.heapId)
-            : nullptr;
-        // A member outside the archive loads nothing.
-        if (archive != nullptr && member >= Archive_GetMemberCountById(INDEX_FOOTPRINT_ARCHIVE)) {
-            Archive_Close(archive);
-            archive = nullptr;
-        }
-        if (archive != nullptr) {
-            auto packed = [archive](u32 m) {
-                u8 first = 0;
-                Archive_ReadMemberPart(archive, m, 0, 1, &first);
-                return first == 0x10 ? 1 : 0;
-            };
-            bool ok = SpriteSystem_LoadCharsFromOpenArchive(drawing->spriteSystem, drawing->sprites, archive, member,
-                packed(member), SPRITE_SCREEN_MAIN, kFootprintId);
-            ok = SpriteSystem_LoadPaletteFromOpenArchive(drawing->spriteSystem, drawing->sprites, archive,
-                     IndexFootprint_GetPaletteMember(), 0, 1, SPRITE_SCREEN_MAIN, kFootprintId)
-                    >= 0
-                && ok;
-            ok = SpriteSystem_LoadCellBankFromOpenArchive(drawing->spriteSystem, drawing->sprites, archive,
-                     IndexFootprint_GetCellMember(), packed(IndexFootprint_GetCellMember()), kFootprintId)
-                && ok;
-            ok = SpriteSystem_LoadCellAnimBankFromOpenArchive(drawing->spriteSystem, drawing->sprites, archive,
-                     IndexFootprint_GetAnimMember(), packed(IndexFootprint_GetAnimMember()), kFootprintId)
-                && ok;
-            Archive_Close(archive);
-            p.view->footprintLoaded = 1;
-            if (ok) {
-                p.view->footprint = IndexDrawing_AddSprite(drawing, kFootprintId, kFootprintId, kFootprintId,
-                    kFootprintId, 120, 88, 0, 32, SPRITE_SCREEN_MAIN, 0);
-            }
-        }
-    }
+    p.view->footprint = IndexDrawing_AddFootprint(drawing, IndexFootprint_GetMemberOfForm(species, form),
+        kFootprintId, 120, 88, 0, p.heapId, &p.view->footprintLoaded);
     if (p.view->iconsLoaded == 0) {
         return;
     }

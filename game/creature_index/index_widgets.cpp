@@ -9,6 +9,7 @@
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -273,14 +274,15 @@ s32 IndexBrightnessFade_IsDone(const IndexBrightnessFade *fade)
     return fade->count > fade->steps ? 1 : 0;
 }
 
+// A ramp read once it is done gives its end, not a step past it.
 s32 IndexBrightnessFade_GetBrightness(const IndexBrightnessFade *fade)
 {
-    return Interpolate(fade->brightnessStart, fade->brightnessChange, fade->count, fade->steps);
+    return Interpolate(fade->brightnessStart, fade->brightnessChange, std::min(fade->count, fade->steps), fade->steps);
 }
 
 s32 IndexBrightnessFade_GetWeight(const IndexBrightnessFade *fade)
 {
-    return Interpolate(fade->weightStart, fade->weightChange, fade->count, fade->steps);
+    return Interpolate(fade->weightStart, fade->weightChange, std::min(fade->count, fade->steps), fade->steps);
 }
 
 s32 IndexBrightnessFade_Step(IndexBrightnessFade *fade)

@@ -377,6 +377,11 @@ void AddEntryPages(std::vector<std::vector<u8>> &m)
     for (u32 i = 4; i < 12; i++) {
         entryColours[16 + i] = extra[i];
     }
+    // Palette 12: the new entry's text window, white on shadow, the heading yellow.
+    entryColours[192 + 1] = Rgb15(8, 8, 10);
+    entryColours[192 + 2] = Rgb15(31, 31, 31);
+    entryColours[192 + 3] = Rgb15(31, 28, 8);
+    entryColours[192 + 4] = Rgb15(12, 8, 2);
     m[6] = BagPaletteFile(entryColours);
     m[33] = BagTiles4(16, [](u32 t) { return static_cast<u8>(t); });
     m[50] = SizedScreen(32, 3, Tile(11, 1));
@@ -637,7 +642,7 @@ std::vector<std::vector<u8>> IndexDataMembers(const IndexDataOptions &options)
     return m;
 }
 
-void WriteIndexArchives(const IndexDataOptions &options)
+void WriteIndexGraphicsArchives(const IndexDataOptions &options)
 {
     std::vector<std::vector<u8>> graphics(130, std::vector<u8>(4));
     AddMainScreen(graphics);
@@ -651,7 +656,18 @@ void WriteIndexArchives(const IndexDataOptions &options)
         }
     }
     WriteDataFile(Archive_GetPath(69), BuildArchive(graphics));
-    WriteDataFile(Archive_GetPath(70), BuildArchive(FootprintMembers()));
+    std::vector<std::vector<u8>> footprints = FootprintMembers();
+    for (u32 member : options.emptyFootprints) {
+        if (member < footprints.size()) {
+            footprints[member].clear();
+        }
+    }
+    WriteDataFile(Archive_GetPath(70), BuildArchive(footprints));
+}
+
+void WriteIndexArchives(const IndexDataOptions &options)
+{
+    WriteIndexGraphicsArchives(options);
     const std::vector<std::vector<u8>> data = IndexDataMembers(options);
     WriteDataFile(Archive_GetPath(75), BuildArchive(data));
     WriteDataFile(Archive_GetPath(194), BuildArchive(data));
@@ -719,7 +735,9 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
     }
     // The other languages: names 713-717, categories 719-723, descriptions 701-705.
     for (u32 slot = 0; slot < 5; slot++) {
-        const std::string tag = "L" + std::to_string(slot + 1);
+        // Appended, not "L" + string: the optimiser's overlap warning misfires on that form.
+        std::string tag = "L";
+        tag += std::to_string(slot + 1);
         banks[713 + slot] = bank(713 + slot, [tag](u32 s) { return tag + " NAME " + std::to_string(s); });
         banks[719 + slot] = bank(719 + slot, [tag](u32 s) { return tag + " SORT " + std::to_string(s); });
         banks[701 + slot] = bank(701 + slot, [tag](u32 s) { return tag + " WORDS ON " + std::to_string(s) + "."; });

@@ -28,6 +28,8 @@ inline constexpr u32 kIndexTextBank = 697;
 struct IndexDataOptions {
     // Members of archive 69 written empty (damaged data).
     std::vector<u32> emptyGraphics;
+    // Members of archive 70 written empty.
+    std::vector<u32> emptyFootprints;
     // Replacement species lists by member of the index data archives.
     std::map<u32, std::vector<u16>> lists;
 };
@@ -40,6 +42,8 @@ u16 IndexRegionalSpecies(u32 n);
 // Archives 69, 70, 75, 194, 35 and the regional numbering (145) into the
 // working directory.
 void WriteIndexArchives(const IndexDataOptions &options = {});
+// Only the graphics (69) and footprints (70), for a tree with its own data.
+void WriteIndexGraphicsArchives(const IndexDataOptions &options = {});
 // Banks 697 and 412, for a tree's message archive.
 std::map<u32, std::vector<u8>> IndexTextBanks();
 

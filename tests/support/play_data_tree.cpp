@@ -19,6 +19,7 @@
 #include "game/system/text/message_loader.h"
 #include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
+#include "support/index_screen_data.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
 #include "support/battle_bag_data.h"
@@ -377,6 +378,11 @@ void WritePlayMessages()
     ask.push_back(0xFFFF);
     banks[EGG_HATCH_TEXT_BANK] = BuildMessageBank({ GameText("IT HATCHED"), ask, GameText("YES"), GameText("NO") },
         0x3571);
+    // The index's texts for the new entry after the catch (kind names kept).
+    for (auto &[id, bank] : IndexTextBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteIndexGraphicsArchives();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

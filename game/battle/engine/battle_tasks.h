@@ -66,3 +66,5 @@ u32 BattleTask_GetExperienceState(const BattleContext *context);
 u32 BattleTask_GetCaptureState(const BattleContext *context);
 // The ball the running capture task holds; null without one.
 struct BallThrow *BattleTask_GetCaptureBall(const BattleContext *context);
+// The new entry the running capture task shows; null without one.
+struct NewEntryDisplay *BattleTask_GetCaptureNewEntry(const BattleContext *context);

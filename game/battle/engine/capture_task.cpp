@@ -1,6 +1,7 @@
 #include "game/battle/engine/battle_tasks.h"
 
 #include "game/battle/battle_messages.h"
+#include "game/battle/battle_screens.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
@@ -13,7 +14,10 @@
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/char_transfer.h"
 #include "game/graphics/creature_sprite.h"
+#include "game/graphics/palette_blink.h"
+#include "game/graphics/palette_data.h"
 #include "game/system/records/index_progress.h"
 #include "game/move_animation/ball_throw.h"
 #include "game/party_screens/naming_screen.h"
@@ -37,6 +41,7 @@ constexpr u32 kOutcomeCaught = 4;
 constexpr s32 kPan = 117;
 constexpr u32 kEndState = 33;
 constexpr u32 kNoBox = BOX_STORAGE_BOX_COUNT;
+constexpr u32 kMainKinds = 1u << PALETTE_KIND_MAIN_BG | 1u << PALETTE_KIND_MAIN_OBJ;
 
 // Capture phases of the ball.
 enum ThrowStep : u32 {
@@ -65,6 +70,8 @@ struct CaptureTask {
     s32 shakes;
     s32 wobblesLeft;
     NewEntryDisplay *subScreen;
+    // The battle's OBJ character manager, taken out while the new entry runs.
+    CharTransferManager *borrowed;
     Process *naming;
     NamingScreenArgs *namingArgs;
     u32 target;
@@ -282,17 +289,67 @@ s32 StateRecord(CaptureTask *t)
     return 16;
 }
 
+// The battle's OBJ character manager and layers back, faded in from black.
+void GiveBackScreen(CaptureTask *t)
+{
+    System *s = t->battleSystem;
+    if (t->borrowed != nullptr) {
+        CharTransfer_Attach(t->borrowed);
+        t->borrowed = nullptr;
+    }
+    if (s->bgConfig != nullptr) {
+        BattleSystem_RestoreBackground(s);
+    }
+    if (s->paletteData != nullptr) {
+        PaletteData_StartFade(s->paletteData, kMainKinds, 0xFFFF, 1, 16, 0, 0);
+    }
+}
+
+// The battle scene fades to black before the new entry takes the screen.
+s32 StateFadeOut(CaptureTask *t)
+{
+    System *s = t->battleSystem;
+    if (!PrinterIdle(t) || !Counted(t)) {
+        return 11;
+    }
+    if (s->hpBlink != nullptr) {
+        PaletteBlink_SetMode(s->hpBlink, PALETTE_BLINK_REQUEST_PAUSE);
+    }
+    if (s->paletteData != nullptr) {
+        PaletteData_StartFade(s->paletteData, kMainKinds, 0xFFFF, 1, 0, 16, 0);
+    }
+    if (s->creatureSprites != nullptr) {
+        CreatureSprite_StartFadeAll(s->creatureSprites, 0, 16, 0, 0);
+    }
+    return 12;
+}
+
 s32 StateNewEntry(CaptureTask *t)
 {
     System *s = t->battleSystem;
+    if (s->paletteData != nullptr && PaletteData_GetFadingKinds(s->paletteData) != 0) {
+        return 12;
+    }
     FreeThrow(t);
+    if (s->creatureSprites != nullptr) {
+        CreatureSprite_DeleteAll(s->creatureSprites);
+    }
+    if (s->bgConfig != nullptr) {
+        BattleSystem_HideBackground(s);
+    }
     for (u32 side = 0; side < 2; side++) {
         BattlePlatform_SetVisible(BattleSystem_GetPlatform(s, side), 0);
     }
+    // The display installs its own manager; the battle's comes back after it.
+    t->borrowed = CharTransfer_Exists() ? CharTransfer_Detach() : nullptr;
     const NewEntryDisplayArgs args { s->bgConfig, s->paletteData, s->creatureSprites, BATTLE_HEAP, Caught(t),
         s->indexProgress != nullptr && IndexProgress_IsNationalEnabled(s->indexProgress) == 1 ? 1u : 0u };
     t->subScreen = NewEntryDisplay_New(&args);
-    return t->subScreen != nullptr ? 13 : 17;
+    if (t->subScreen == nullptr) {
+        GiveBackScreen(t);
+        return 17;
+    }
+    return 13;
 }
 
 s32 StateNewEntryWait(CaptureTask *t)
@@ -306,6 +363,9 @@ s32 StateNewEntryWait(CaptureTask *t)
     }
     if (touched) {
         Sound_PlayEffect(1500);
+    }
+    if (t->battleSystem->paletteData != nullptr) {
+        PaletteData_StartFade(t->battleSystem->paletteData, kMainKinds, 0xFFFF, 1, 0, 16, 0);
     }
     NewEntryDisplay_SetPaletteCycle(t->subScreen, 0);
     return 14;
@@ -458,13 +518,14 @@ s32 Run(CaptureTask *t)
         Step(t, STEP_CAUGHT);
         return 10;
     case 10: return StateRecord(t);
-    case 11: return PrinterIdle(t) && Counted(t) ? 12 : 11;
+    case 11: return StateFadeOut(t);
     case 12: return StateNewEntry(t);
     case 13: return StateNewEntryWait(t);
     case 14: return StateSlidePicture(t);
     case 15:
         NewEntryDisplay_Delete(t->subScreen);
         t->subScreen = nullptr;
+        GiveBackScreen(t);
         return 17;
     case 16: FreeThrow(t); return 17;
     case 17: return 18;
@@ -527,6 +588,11 @@ void Release(BattleRunningTask *head)
     }
     FreeThrow(t);
     NewEntryDisplay_Delete(t->subScreen);
+    // Ended early: the battle's own OBJ character manager is installed again.
+    if (t->borrowed != nullptr) {
+        CharTransfer_Attach(t->borrowed);
+        t->borrowed = nullptr;
+    }
     if (t->naming != nullptr) {
         Process_Free(t->naming);
     }
@@ -617,6 +683,12 @@ u32 BattleTask_GetCaptureState(const BattleContext *context)
 {
     const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
     return t != nullptr && t->release == Release ? static_cast<u32>(reinterpret_cast<const CaptureTask *>(t)->state) : kEndState;
+}
+
+NewEntryDisplay *BattleTask_GetCaptureNewEntry(const BattleContext *context)
+{
+    const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
+    return t != nullptr && t->release == Release ? reinterpret_cast<const CaptureTask *>(t)->subScreen : nullptr;
 }
 
 BallThrow *BattleTask_GetCaptureBall(const BattleContext *context)

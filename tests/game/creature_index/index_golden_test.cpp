@@ -13,6 +13,7 @@
 #include "game/creature_index/index_screen.h"
 #include "game/creature_index/index_text.h"
 #include "game/graphics/sprite_system.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_sprite.h"
 #include "game/field/menu/start_menu.h"
@@ -54,6 +55,8 @@ struct IndexScene : test::SceneWindow {
     // Banks left out, and banks cut to their first entry (damaged texts).
     std::vector<u32> droppedBanks;
     std::vector<u32> shortBanks;
+    // Banks written in place of the usual ones.
+    std::map<u32, std::vector<u8>> replacedBanks;
 
     bool Open()
     {
@@ -66,6 +69,9 @@ struct IndexScene : test::SceneWindow {
         }
         for (u32 bank : shortBanks) {
             banks[bank] = test::BuildMessageBank({ test::GameText("ONLY") }, static_cast<u16>(bank));
+        }
+        for (const auto &[bank, data] : replacedBanks) {
+            banks[bank] = data;
         }
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         test::WriteStartMenuIconArchive();
@@ -853,6 +859,243 @@ TEST(IndexGolden, DamagedEntryTextsStillShowTheEntryItsLanguageAndScroll)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("damaged texts opened 1 language 1 back 1 left 1\n"), std::string::npos)
         << child.output;
+}
+
+// The leftmost written pixel of the text window's rows [top, top + 16).
+s32 LeftmostPixel(const Window &w, u32 top)
+{
+    const auto *pixels = static_cast<const u8 *>(w.pixels);
+    if (pixels == nullptr) {
+        return -1;
+    }
+    for (u32 x = 0; x < w.width * 8u; x++) {
+        for (u32 y = top; y < top + 16; y++) {
+            const u32 tile = (y / 8) * w.width + x / 8;
+            const u8 byte = pixels[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+            if (((x % 2 != 0 ? byte >> 4 : byte) & 0xF) != 0) {
+                return static_cast<s32>(x);
+            }
+        }
+    }
+    return -1;
+}
+
+// The caught creature's description is one line wider than 240 pixels:
+// the text tab starts it at x 8; the next entry's (seen only, entry 0)
+// is centred on x 128. Then B on the language page returns to the list.
+int RunWideDescription()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    const u32 caught = test::IndexRegionalSpecies(2);
+    std::vector<test::Codes> words(494, test::GameText("SHORT"));
+    words[caught] = test::GameText(std::string(40, 'W'));
+    scene.replacedBanks[706] = test::BuildMessageBank(words, 0x706);
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    SetBit(progress->caught, caught);
+    progress->languages[caught] = 1 << 1 | 1 << 2;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    Settle(scene);
+    IndexApp *app = IndexApp_GetRunning();
+    String *wide = IndexText_NewDescription(caught, INDEX_TEXT_OWN_LANGUAGE, 0, INDEX_HEAP_ID);
+    const u32 wideWidth = wide != nullptr ? Font_GetMaxLineWidth(0, wide, 0) : 0;
+    IndexText_Free(wide);
+    const s32 wideLeft = LeftmostPixel(app->drawing.textWindow, 136);
+    scene.Press(SIM_BUTTON_DOWN);
+    Settle(scene);
+    app = IndexApp_GetRunning();
+    String *narrow = IndexText_NewDescription(0, INDEX_TEXT_OWN_LANGUAGE, 0, INDEX_HEAP_ID);
+    const s32 narrowWidth = narrow != nullptr ? static_cast<s32>(Font_GetMaxLineWidth(0, narrow, 0)) : 0;
+    IndexText_Free(narrow);
+    const s32 narrowLeft = LeftmostPixel(app->drawing.textWindow, 136);
+    // The glyphs' own offset from where each line starts is the same.
+    std::printf("wide %d from the margin %d\n", wideWidth >= 240 ? 1 : 0,
+        wideLeft >= 0 && wideLeft - 8 == narrowLeft - (128 - narrowWidth / 2) ? 1 : 0);
+    std::printf("lefts %d %d widths %u %d\n", wideLeft, narrowLeft, wideWidth, narrowWidth);
+    // B from the language page: back to the list, the picture gliding home.
+    scene.Press(SIM_BUTTON_UP);
+    Settle(scene);
+    Hold(scene, 68, 176, 3);
+    Settle(scene);
+    app = IndexApp_GetRunning();
+    const bool language = app->runners[0]->logicData == app->logicModules[4].logicData;
+    scene.Press(SIM_BUTTON_B);
+    const bool back = scene.WaitForList() != nullptr;
+    s32 x = 0;
+    s32 y = 0;
+    IndexDrawing_GetCreaturePosition(&app->drawing, 0, &x, &y);
+    std::printf("b from the language page %d back %d picture %d,%d\n", language ? 1 : 0, back ? 1 : 0, x, y);
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, ADescriptionOf240PixelsOrMoreStartsAtTheMarginAndBLeavesTheLanguagePage)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunWideDescription, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("wide 1 from the margin 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("b from the language page 1 back 1 picture 56,80\n"), std::string::npos)
+        << child.output;
+}
+
+// The text tab's and the language page's transitions by kind, each case
+// watched for 40 frames from its key or touch: the picture's positions in
+// turn, whether it was ever hidden, and whether the page's ramp dimmed it.
+// A scroll (kind 1) dims the picture and hides it before the next entry
+// comes; a language switch (kind 2) keeps it still and shown; the way
+// back to the list (kind 0) glides it home in 4 steps.
+int RunTransitions()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    progress->languages[caught] = 1 << 1 | 1 << 2;
+    IndexProgress_SetFlagB(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    Settle(scene);
+    struct Case {
+        const char *name;
+        bool touch;
+        SimButton key;
+        u16 x, y;
+    };
+    const Case cases[] = {
+        { "text tab scrolled", false, SIM_BUTTON_DOWN, 0, 0 },
+        { "text tab scrolled back", false, SIM_BUTTON_UP, 0, 0 },
+        { "text tab to language", true, SIM_BUTTON_A, 68, 176 },
+        { "language page to text tab", true, SIM_BUTTON_A, 28, 176 },
+        { "text tab to language again", true, SIM_BUTTON_A, 68, 176 },
+        { "language page scrolled", false, SIM_BUTTON_DOWN, 0, 0 },
+        { "text tab scrolled back again", false, SIM_BUTTON_UP, 0, 0 },
+        { "text tab to language once more", true, SIM_BUTTON_A, 68, 176 },
+        { "language page to list", false, SIM_BUTTON_B, 0, 0 },
+        { "text tab to list", false, SIM_BUTTON_B, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        if (std::strcmp(c.name, "text tab to list") == 0) {
+            scene.WaitForList();
+            scene.Press(SIM_BUTTON_A);
+            WaitForEntry(scene);
+            Settle(scene);
+        }
+        std::string path;
+        s32 lastX = -1;
+        s32 lastY = -1;
+        bool hidden = false;
+        bool dimmed = false;
+        for (int frame = 0; frame < 40; ++frame) {
+            if (!c.touch) {
+                scene.Frame(frame == 0 ? std::vector<SimButton> { c.key } : std::vector<SimButton> {});
+            } else {
+                test::SetTouch(c.x, c.y, frame < 3 ? 1 : 0);
+                scene.Frame();
+            }
+            IndexApp *app = IndexApp_GetRunning();
+            CreatureSprite *picture = app != nullptr ? IndexDrawing_GetCreature(&app->drawing, 0) : nullptr;
+            if (picture == nullptr) {
+                continue;
+            }
+            hidden = hidden || CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_HIDDEN) != 0;
+            dimmed = dimmed || CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_FADE_FRACTION) != 0;
+            const s32 x = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X);
+            const s32 y = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y);
+            if (x != lastX || y != lastY) {
+                path += " " + std::to_string(x) + "," + std::to_string(y);
+                lastX = x;
+                lastY = y;
+            }
+        }
+        Settle(scene);
+        // Once a page has come the picture is at full brightness again.
+        IndexApp *app = IndexApp_GetRunning();
+        CreatureSprite *picture = app != nullptr ? IndexDrawing_GetCreature(&app->drawing, 0) : nullptr;
+        const s32 after = picture != nullptr ? CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_FADE_FRACTION) : 0;
+        std::printf("%s:%s hidden %d dimmed %d after %d\n", c.name, path.c_str(), hidden ? 1 : 0, dimmed ? 1 : 0,
+            after);
+    }
+    scene.WaitForList();
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, EachPageLeavesByItsKindAScrollDimsALanguageSwitchKeepsTheListGlides)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunTransitions, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        "text tab scrolled: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab scrolled back: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab to language: 48,72 hidden 0 dimmed 0 after 0\n",
+        "language page to text tab: 48,72 hidden 0 dimmed 0 after 0\n",
+        "text tab to language again: 48,72 hidden 0 dimmed 0 after 0\n",
+        "language page scrolled: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab scrolled back again: 48,72 hidden 1 dimmed 1 after 0\n",
+        "text tab to language once more: 48,72 hidden 0 dimmed 0 after 0\n",
+        "language page to list: 48,72 50,74 52,76 54,78 56,80 hidden 0 dimmed 0 after 0\n",
+        "text tab to list: 48,72 50,74 52,76 54,78 56,80 hidden 0 dimmed 0 after 0\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
+#include "game/creature_index/new_entry_display.h"
 #include "game/battle/bag/bag_internal.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
@@ -1549,6 +1550,20 @@ std::vector<TitleStage> MainRoad()
              return ball != nullptr && ball->captureState == 17 && ball->shakeNumber == 1 && ball->counter == 1;
          },
             [] { test::CompareScreenWithGolden(__FILE__, "catch_second_shake.png"); }, 1, CatchMeanwhile },
+        // A kind not caught before: its new entry in the index, ready after
+        // its fade and cry; A then ends it.
+        { "new entry", [] {
+             const BattleSystem *system = Battle();
+             const NewEntryDisplay *entry = system != nullptr ? BattleTask_GetCaptureNewEntry(system->ctx) : nullptr;
+             return entry != nullptr && (NewEntryDisplay_IsReady(entry) || BattleTask_GetCaptureState(system->ctx) == 14);
+         },
+            [] {
+                const NewEntryDisplay *entry = BattleTask_GetCaptureNewEntry(Battle()->ctx);
+                std::printf("new entry: kind %u label %d plate %d icon %d footprint %d\n", entry->species,
+                    entry->drawing.label.text != nullptr, entry->categoryPlate != nullptr,
+                    entry->typeIcons[0] != nullptr, entry->footprint != nullptr);
+            },
+            1, CatchMeanwhile },
         // Yes to the nickname question: the caught creature's own name
         // typed on the keyboard (the panels and the summary show the same).
         { "nickname", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("nicknamed\n"); }, 1, [] {
@@ -2281,6 +2296,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // nickname question.
     EXPECT_EQ(caughtLine, "battle messages " + std::to_string(test::kDemoOpeningMessage) + ", prompts 1, failed escapes 0");
     const std::string caught = std::to_string(caughtKind) + "/" + std::to_string(caughtLevel) + " hp ";
+    EXPECT_NE(out.find("new entry: kind " + std::to_string(caughtKind) + " label 1 plate 1 icon 1 footprint 1\n"),
+        std::string::npos) << out;
     EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
     ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 4" });
     EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;

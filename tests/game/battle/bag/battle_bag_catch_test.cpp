@@ -3,7 +3,8 @@
 // throws the ball through the capture task (the ball's flight, opening,
 // shakes and catch) and the creature joins the party or a box. With a full
 // party and every box full the bag refuses the ball (message 45) and
-// nothing is thrown.
+// nothing is thrown. A species not caught before is followed by its new
+// entry in the index (a golden), which A ends.
 #include "../engine/demo_battle_fixture.h"
 #include "../display/battle_window.h"
 #include "game/battle/bag/bag_internal.h"
@@ -22,8 +23,13 @@
 #include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
 #include "support/battle_script_builder.h"
+#include "game/creature_index/new_entry_display.h"
+#include "game/graphics/creature_sprite.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
+#include "support/golden_screenshot.h"
+#include "support/host_clock.h"
+#include "support/index_screen_data.h"
 #include "support/input_registers.h"
 #include "support/menu_screen_archive.h"
 #include "support/menu_sprite_data.h"
@@ -119,6 +125,9 @@ protected:
         process_ = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
     }
 
+    // While the new entry shows, A only when the test says.
+    bool holdEntry_ = false;
+
     // A key for one frame, no more than one each fourth frame.
     void Press(SimButton key)
     {
@@ -167,7 +176,9 @@ protected:
             }
             return;
         }
-        if (frames_ % 2 == 0) {
+        const bool onEntry = process_->subState == BATTLE_APP_RUN && system_->ctx != nullptr
+            && BattleTask_GetCaptureNewEntry(system_->ctx) != nullptr;
+        if (frames_ % 2 == 0 && !(onEntry && holdEntry_)) {
             test::HoldButtons({ SIM_BUTTON_A });
         }
     }
@@ -241,6 +252,83 @@ TEST_F(BattleBagCatchTest, ABallChosenByKeysIsThrownAndCatchesOrIsRefusedWithEve
         EXPECT_EQ(child.exitCode, 0) << child.output;
         EXPECT_NE(child.output.find(std::string(c.expect) + "\n"), std::string::npos) << child.output;
     }
+}
+
+// The ball catches a species the index has not recorded as caught: after
+// the battle's fade to black the new entry (heading, label with its
+// regional number, category plate, type icon, footprint, height, weight
+// and description) fades in, its cry plays, and once it is ready a golden
+// of both screens is taken; A then fades it out while the picture slides
+// to x 128, where it stays in the battle's manager.
+TEST_F(BattleBagCatchTest, ANewSpeciesCaughtShowsItsNewEntryUntilAAndThePictureSlidesToTheMiddle)
+{
+    test::WriteIndexArchives();
+    std::map<u32, std::vector<u8>> banks = test::BattleBagBanks();
+    for (auto &[id, bank] : test::IndexTextBanks()) {
+        banks[id] = bank;
+    }
+    test::WriteMenuCaptions(banks);
+    test::ChildResult child = test::ForkRun([&] {
+        test::HostClock clock;
+        clock.SetUtc(2026, 6, 1, 12, 0, 0);
+        test::OpenBattleWindow();
+        holdEntry_ = true;
+        Open(1, false);
+        int result = 0;
+        u32 readyAt = 0;
+        u32 entryFrames = 0;
+        u32 states = 0;
+        u32 lastState = 0;
+        s32 slideStart = -1;
+        u32 slideFrames = 0;
+        s32 slideEnd = -1;
+        bool kept = false;
+        while (frames_ < 4000 && Frame() == 0) {
+            if (process_->subState != BATTLE_APP_RUN || system_->ctx == nullptr) {
+                continue;
+            }
+            const u32 state = BattleTask_GetCaptureState(system_->ctx);
+            if (state != lastState) {
+                states++;
+                lastState = state;
+            }
+            if (state == 14) {
+                slideFrames++;
+            }
+            // The picture as the battle keeps it once the entry is gone.
+            if (slideFrames > 0 && state > 15 && slideEnd < 0) {
+                const CreatureSprite *picture = &system_->creatureSprites->sprites[0];
+                slideEnd = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X);
+                kept = CreatureSprite_IsActive(picture);
+            }
+            NewEntryDisplay *entry = BattleTask_GetCaptureNewEntry(system_->ctx);
+            if (entry == nullptr || state != 13) {
+                continue;
+            }
+            entryFrames++;
+            if (!NewEntryDisplay_IsReady(entry) || readyAt != 0) {
+                continue;
+            }
+            readyAt = entryFrames;
+            result = test::CompareEachCompositorWithGolden([&] { Frame(); }, test::GoldenPath(__FILE__,
+                "new_entry_after_catch.png"));
+            const CreatureSprite *picture = NewEntryDisplay_GetCreatureSprite(entry);
+            slideStart = picture != nullptr ? CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X) : -1;
+            std::printf("new entry ready after %u frames: footprint %d icons %d %d plate %d label %d\n", readyAt,
+                entry->footprint != nullptr, entry->typeIcons[0] != nullptr, entry->typeIcons[1] != nullptr,
+                entry->categoryPlate != nullptr, entry->drawing.label.text != nullptr);
+            holdEntry_ = false;
+        }
+        std::printf("slide from %d in %u frames to %d active %d party %u\n", slideStart, slideFrames, slideEnd,
+            kept, Party_GetCount(setup_->parties[0]));
+        std::fflush(stdout);
+        return result;
+    }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("footprint 1 icons 1 0 plate 1 label 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("slide from 48 in 20 frames to 128 active 1 party 2\n"), std::string::npos)
+        << child.output;
 }
 
 } // namespace

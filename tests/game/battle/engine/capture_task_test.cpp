@@ -23,6 +23,7 @@
 #include "support/naming_typing.h"
 #include "support/new_entry_data.h"
 #include "support/creature_picture_fixture.h"
+#include "game/graphics/char_transfer.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/sound/sound.h"
@@ -733,6 +734,14 @@ TEST_P(CaptureNewEntryTest, ReadyAfterEveryFadeAndTheCryThenThePictureSlidesToTh
     GiveParty(0, { 20 });
     GiveParty(1, { 20 });
     c_->msgItem = 1;
+    // The battle's own OBJ character manager, told apart by its mapping.
+    const bool ownChars = !CharTransfer_Exists();
+    if (ownChars) {
+        const CharTransferTemplate chars { 8, 0x4000, 0x4000, BATTLE_HEAP };
+        CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
+    }
+    const s32 battleUnit = CharTransfer_GetUnitSize(1);
+    s32 unitDuringEntry = 0;
     const u32 criesBefore = Sound_CountCryRequests();
     u32 waitFrames = 0;
     bool readyWhileFading = false;
@@ -741,7 +750,10 @@ TEST_P(CaptureNewEntryTest, ReadyAfterEveryFadeAndTheCryThenThePictureSlidesToTh
     u32 lastFadingFrame = 0;
     std::vector<u32> transferFrames;
     std::vector<s32> slideX;
+    bool fadingBefore = false;
+    bool fadeOutAtA = false;
     beforeFrame_ = [&](u32 state) {
+        fadingBefore = PaletteData_GetFadingKinds(system_.paletteData) != 0;
         if (state == kWait && waitFrames == 0 && k.extraFadeDelay >= 0) {
             PaletteData_StartFade(system_.paletteData, 1u << PALETTE_KIND_SUB_BG, 0xFFFF, k.extraFadeDelay, 0, 16, 0);
         }
@@ -753,17 +765,23 @@ TEST_P(CaptureNewEntryTest, ReadyAfterEveryFadeAndTheCryThenThePictureSlidesToTh
         const u32 now = BattleTask_GetCaptureState(c_);
         if (state == kWait) {
             waitFrames++;
-            if (PaletteData_GetFadingKinds(system_.paletteData) != 0) {
+            // A starts the fade to black: fades seen after it do not count.
+            if (now == kWait && PaletteData_GetFadingKinds(system_.paletteData) != 0) {
                 lastFadingFrame = waitFrames;
             }
             if (VramTransfer_GetUsedCount() > 0) {
                 transferFrames.push_back(waitFrames);
             }
             if (now == kSlide) {
-                readyWhileFading = PaletteData_GetFadingKinds(system_.paletteData) != 0;
+                readyWhileFading = fadingBefore;
+                fadeOutAtA = PaletteData_GetFadingKinds(system_.paletteData)
+                    == (1u << PALETTE_KIND_MAIN_BG | 1u << PALETTE_KIND_MAIN_OBJ);
                 criesAtReady = Sound_CountCryRequests() - criesBefore;
                 endOfWait = waitFrames;
             }
+        }
+        if (state == kWait) {
+            unitDuringEntry = CharTransfer_GetUnitSize(1);
         }
         if (state == kSlide) {
             EXPECT_EQ(VramTransfer_GetUsedCount(), 0u) << "the cycle is off once A was pressed";
@@ -772,6 +790,12 @@ TEST_P(CaptureNewEntryTest, ReadyAfterEveryFadeAndTheCryThenThePictureSlidesToTh
         VramTransfer_RunAll();
     };
     ASSERT_TRUE(Run(800));
+    EXPECT_TRUE(fadeOutAtA) << "A fades the entry to black";
+    EXPECT_NE(unitDuringEntry, battleUnit) << "the entry draws through a manager of its own";
+    EXPECT_EQ(CharTransfer_GetUnitSize(1), battleUnit) << "the battle's manager is back";
+    if (ownChars) {
+        CharTransfer_Free();
+    }
     EXPECT_FALSE(readyWhileFading);
     EXPECT_GT(endOfWait, lastFadingFrame);
     EXPECT_GE(endOfWait, k.firstReadyFrame);
