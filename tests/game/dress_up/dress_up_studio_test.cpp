@@ -501,7 +501,6 @@ TEST_F(DressUpStudioTest, APageChangeDropsTheNewPageFrom132PixelsUpAtItsRates)
 TEST_F(DressUpStudioTest, BackdropsSitNineAPageTheTenthAtTheFirstPlaceOfPageOne)
 {
     OpenStudio({ { { 1, 1 } }, { 17, 16, 15, 14, 13, 12, 11, 10, 9, 8 } });
-    DressUpStudio *studio = Studio();
     const Sprite3DPoint first = Where(CaseNode(DRESS_UP_NODE_BACKDROP, 0, 17));
     EXPECT_EQ(first.x, 16);
     EXPECT_EQ(first.y, 24);

@@ -268,15 +268,10 @@ TEST_F(EggHatchSceneTest, ShakeRowsEndAndReturnTheEgg)
         s16 y0 = 0;
         SpriteHandle_GetPosition(app->egg, &x0, &y0);
         int calls = 0;
-        int signal = -1;
         s32 result = 1;
         while (result != 0 && calls < 20) {
             ++calls;
-            const s32 before = app->shakeIndex;
             result = EggShake_Step(app, r.row);
-            if (result != 0 && before == 5) {
-                signal = calls;
-            }
         }
         EXPECT_EQ(calls, r.calls);
         EXPECT_EQ(app->shakeIndex, 0);

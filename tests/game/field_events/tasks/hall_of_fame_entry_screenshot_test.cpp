@@ -109,7 +109,7 @@ int RunEntry(const std::string &probe)
     int widened = -1;
     bool keptOn = true;
     const EngineRegisters &e = DisplayRegisters.main;
-    for (int i = 0; i < 3000 && InEntry(scene) || i < 10; ++i) {
+    for (int i = 0; (i < 3000 && InEntry(scene)) || i < 10; ++i) {
         const bool panelIn = e.win0h == (24 << 8 | 120) && e.win0v == (32 << 8 | 160);
         const bool wide = e.win0h == 255 && e.win0v == (24 << 8 | 168);
         if (panelIn && settled < 0) {
