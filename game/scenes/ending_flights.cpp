@@ -1,0 +1,463 @@
+// Scenes 0, 2 and 4: painted backgrounds, two processions of 3D models
+// passing the camera on the lower screen, and (scene 4) the falling stars.
+#include "fx/fx_mtx.h"
+#include "game/graphics/bg_config.h"
+#include "game/graphics/blend_fade.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/scene3d/camera.h"
+#include "game/graphics/scene3d/render3d_state.h"
+#include "game/scenes/ending_internal.h"
+#include "game/system/memory/heap.h"
+#include "global3d/global3d.h"
+#include "gx/gx_display.h"
+#include "model_file/model_file.h"
+#include "reg/reg_display.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr u32 kHeap = ENDING_HEAP;
+constexpr s32 kOne = 4096;
+constexpr u32 kMainBackLayer = 2;
+constexpr u32 kSubBackLayer = 7;
+// Material flags the flights' own models drop; the fourth model keeps them.
+constexpr u32 kClearedMaterialFlags = 64 | 128 | 512 | 1024;
+constexpr s32 kXStep = 116736;
+constexpr s32 kY0 = -217088;
+constexpr s32 kYStep = 178176;
+constexpr s32 kZ0 = 28672;
+constexpr s32 kZStep = 290816;
+
+constexpr EndingFlightGroup kFlightSets[3][2] = {
+    { { 14, 940, 415744, kXStep, kY0, kYStep, kZ0, kZStep }, { 14, 1560, 634880, kXStep, kY0, kYStep, kZ0, kZStep } },
+    { { 14, 440, 415744, kXStep, kY0, kYStep, kZ0, kZStep }, {} },
+    { { 16, 940, 415744, kXStep, kY0, kYStep, kZ0, kZStep }, { 14, 1560, 634880, kXStep, kY0, kYStep, kZ0, kZStep } },
+};
+
+constexpr u8 kModelChoice[28] = { 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1,
+    1 };
+
+struct LightVector {
+    s32 x;
+    s32 y;
+    s32 z;
+};
+
+struct SceneLights {
+    LightVector light0;
+    u16 colour0;
+    u16 diffuse;
+    u16 ambient;
+    u16 specular;
+    u16 emission;
+};
+
+struct StarStart {
+    s16 x;
+    s16 y;
+};
+constexpr StarStart kStarStarts[3] = { { 200, 0 }, { 144, 0 }, { 180, 0 } };
+constexpr u32 kStarFrames[3] = { 7200, 7380, 7440 };
+
+enum StarPhase : u8 {
+    kStarIdle,
+    kStarUpper,
+    kStarLower,
+    kStarEnded,
+};
+
+struct Star {
+    u8 phase;
+    u8 upperFrames;
+    u8 lowerFrames;
+    s32 x;  // 20.12 pixels, on the screen the star is on
+    s32 y;
+};
+
+struct FlightWork {
+    u32 state;
+    s32 background;
+    u32 modelCounter;
+    s32 weightA;
+    s32 weightB;
+    Star stars[3];
+};
+static_assert(sizeof(FlightWork) <= ENDING_WORK_SIZE);
+
+u32 ModelSlotFor(u32 counter)
+{
+    if (counter % 8 == 0) {
+        return 3;
+    }
+    return counter < 28 ? kModelChoice[counter] : 1;
+}
+
+void LoadBackground(EndingApp *app, u32 k)
+{
+    if (app->archive == nullptr || app->bg == nullptr) {
+        return;
+    }
+    ArchiveHandle *a = app->archive;
+    Graphics_LoadPaletteFromOpenArchive(a, 18 + k, GRAPHICS_PALETTE_MAIN_BG, 0, 0, kHeap);
+    Graphics_LoadPaletteFromOpenArchive(a, 21 + k, GRAPHICS_PALETTE_SUB_BG, 0, 0, kHeap);
+    Graphics_LoadBgTilesFromOpenArchive(a, 9 + k, app->bg, kMainBackLayer, 0, 0, 0, kHeap);
+    Graphics_LoadBgTilemapFromOpenArchive(a, 3 + k, app->bg, kMainBackLayer, 0, 0, 0, kHeap);
+    Graphics_LoadBgTilesFromOpenArchive(a, 12 + k, app->bg, kSubBackLayer, 0, 0, 0, kHeap);
+    Graphics_LoadBgTilemapFromOpenArchive(a, 6 + k, app->bg, kSubBackLayer, 0, 0, 0, kHeap);
+    if (k == 2) {
+        // The late colour sweep starts from row 0 of its eight rows.
+        Graphics_LoadPaletteFromOpenArchive(a, 17, GRAPHICS_PALETTE_MAIN_BG, 32, 32, kHeap);
+        Graphics_LoadPaletteFromOpenArchive(a, 17, GRAPHICS_PALETTE_SUB_BG, 32, 32, kHeap);
+    }
+}
+
+void ShowBackground(EndingApp *app, u32 k)
+{
+    LoadBackground(app, k);
+    if (app->bg != nullptr) {
+        for (u32 layer : { kMainBackLayer, kSubBackLayer }) {
+            Bg_SetOffset(app->bg, layer, BG_OP_SET_X, 0);
+            Bg_SetOffset(app->bg, layer, BG_OP_SET_Y, 0);
+            Bg_ScheduleTilemapCopy(app->bg, layer);
+        }
+    }
+    Bg_ToggleLayer(kMainBackLayer, 1);
+    Bg_ToggleLayer(kSubBackLayer, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ, 1);
+}
+
+void Background0(EndingApp *app)
+{
+    ShowBackground(app, 0);
+}
+
+void Background1(EndingApp *app)
+{
+    ShowBackground(app, 1);
+}
+
+void Background2(EndingApp *app)
+{
+    ShowBackground(app, 2);
+}
+
+void HideBackground(EndingApp *)
+{
+    Bg_ToggleLayer(kMainBackLayer, 0);
+    Bg_ToggleLayer(kSubBackLayer, 0);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ, 0);
+}
+
+void LoadFlightSet(EndingApp *app, u32 set)
+{
+    app->groups[0] = kFlightSets[set][0];
+    app->groups[1] = kFlightSets[set][1];
+}
+
+void PlaceFlights(EndingApp *app)
+{
+    for (u32 g = 0; g < app->flightGroups && g < 2; ++g) {
+        const EndingFlightGroup &group = app->groups[g];
+        const s32 count = group.count < 0 ? 0 : group.count > 16 ? 16 : group.count;
+        for (s32 j = 0; j < static_cast<s32>(ENDING_FLIGHT_OBJECTS); ++j) {
+            Model3DObject &o = app->flights[g][j];
+            o.scale = { kOne, kOne, kOne };
+            if (j < count) {
+                o.position = { group.x0 - j * group.xStep, group.y0 - j * group.yStep, group.z0 - j * group.zStep };
+                o.visible = 1;
+            } else {
+                o.position = { 0, -64 * kOne, -50 * kOne };
+                o.visible = 0;
+            }
+        }
+    }
+}
+
+// Attaches the slot's model, keeping the object's place.
+void AttachModel(Model3DObject *o, const Model3DResource *model)
+{
+    const FixedVec3 position = o->position;
+    const s32 visible = o->visible;
+    Model3D_InitObject(o, model);
+    o->position = position;
+    o->visible = visible;
+}
+
+s32 StepFlights(EndingApp *app, s32 slot)
+{
+    s32 wrapped = 0;
+    for (u32 g = 0; g < app->flightGroups && g < 2; ++g) {
+        const EndingFlightGroup &group = app->groups[g];
+        const s32 n = group.count < 0 ? 0 : group.count > 16 ? 16 : group.count;
+        if (n == 0 || group.period <= 0) {
+            continue;
+        }
+        const FixedVec3 v { group.xStep * n / group.period, group.yStep * n / group.period,
+            group.zStep * n / group.period };
+        for (s32 j = 0; j < n; ++j) {
+            Model3DObject &o = app->flights[g][j];
+            FixedVec3 p { o.position.x + v.x, o.position.y + v.y, o.position.z + v.z };
+            if (p.x >= group.x0) {
+                p = { p.x - n * group.xStep, p.y - n * group.yStep, p.z - n * group.zStep };
+                wrapped = 1;
+                if (slot >= 0 && g == 0) {
+                    AttachModel(&o, &app->models[slot]);
+                }
+            }
+            o.position = p;
+            o.visible = 1;
+        }
+    }
+    return wrapped;
+}
+
+struct ModelsOfSet {
+    s16 members[4];
+    u8 groupSlots[2];
+    u8 groups;
+};
+constexpr ModelsOfSet kModels[3] = {
+    { { 80, 81, -1, -1 }, { 0, 1 }, 2 },
+    { { 78, -1, -1, -1 }, { 0, 0 }, 1 },
+    { { 82, 83, 84, 79 }, { 0, 2 }, 2 },
+};
+
+void LoadModels(EndingApp *app, u32 set)
+{
+    const ModelsOfSet &m = kModels[set];
+    for (u32 slot = 0; slot < 4; ++slot) {
+        if (m.members[slot] < 0 || app->archive == nullptr) {
+            continue;
+        }
+        Model3D_LoadModel(&app->models[slot], app->archive, static_cast<u32>(m.members[slot]), kHeap);
+        if (slot < 3 && app->models[slot].model != nullptr) {
+            Model_SetMaterialFlags(app->models[slot].model, 0, kClearedMaterialFlags);
+        }
+    }
+    app->flightGroups = m.groups;
+    for (u32 g = 0; g < 2; ++g) {
+        for (Model3DObject &o : app->flights[g]) {
+            Model3D_InitObject(&o, &app->models[m.groupSlots[g]]);
+        }
+    }
+    LoadFlightSet(app, set);
+    PlaceFlights(app);
+    app->threeDActive = 1;
+}
+
+void Models0(EndingApp *app)
+{
+    LoadModels(app, 0);
+}
+
+void Models1(EndingApp *app)
+{
+    LoadModels(app, 1);
+}
+
+void Models2(EndingApp *app)
+{
+    LoadModels(app, 2);
+}
+
+void FreeModels(EndingApp *app)
+{
+    for (Model3DResource &model : app->models) {
+        Model3D_FreeModel(&model);
+    }
+    std::memset(static_cast<void *>(app->flights), 0, sizeof app->flights);
+    app->flightGroups = 0;
+    app->threeDActive = 0;
+}
+
+void MoveBackground(EndingApp *app, FlightWork *w, s32 step, u32 op)
+{
+    w->background += step;
+    if (app->bg != nullptr) {
+        for (u32 layer : { kMainBackLayer, kSubBackLayer }) {
+            Bg_SetOffset(app->bg, layer, op, w->background / kOne);
+        }
+    }
+}
+
+s32 StepFlightScene(EndingApp *app, FlightWork *w, u32 endAfter, bool atLeast)
+{
+    switch (w->state) {
+    case 0:
+        Ending_StartFade(24, true);
+        w->state = 1;
+        break;
+    case 1:
+        if (atLeast ? app->frameCounter >= endAfter : app->frameCounter > endAfter) {
+            Ending_StartFade(24, false);
+            w->state = 2;
+        }
+        break;
+    default:
+        if (Ending_FadeDone()) {
+            return 1;
+        }
+        break;
+    }
+    return 0;
+}
+
+s32 StepScene0(EndingApp *app, void *data)
+{
+    auto *w = static_cast<FlightWork *>(data);
+    if (StepFlightScene(app, w, 1830, true) != 0) {
+        return 1;
+    }
+    StepFlights(app, -1);
+    MoveBackground(app, w, -64, BG_OP_SET_X);
+    return 0;
+}
+
+s32 StepScene2(EndingApp *app, void *data)
+{
+    auto *w = static_cast<FlightWork *>(data);
+    if (StepFlightScene(app, w, 5999, false) != 0) {
+        return 1;
+    }
+    StepFlights(app, -1);
+    MoveBackground(app, w, 96, BG_OP_SET_Y);
+    return 0;
+}
+
+void SetBlend(EngineRegisters &e, s32 a, s32 b)
+{
+    GX_SetBlendAlpha(&e.blend, 0, 63, static_cast<u32>(a), static_cast<u32>(b));
+}
+
+void StartStar(FlightWork *w, u32 n)
+{
+    Star &s = w->stars[n];
+    s.phase = kStarUpper;
+    s.x = kStarStarts[n].x * kOne;
+    s.y = kStarStarts[n].y * kOne;
+    w->weightA = 0;
+    w->weightB = 31;
+    SetBlend(DisplayRegisters.sub, w->weightA, w->weightB);
+    SetBlend(DisplayRegisters.main, w->weightB, w->weightA);
+}
+
+void StepStar(FlightWork *w, Star &s)
+{
+    constexpr s32 kDx = -6 * kOne;
+    constexpr s32 kDy = 13 * kOne;
+    if (s.phase == kStarUpper) {
+        w->weightA = w->weightA + 3 > 31 ? 31 : w->weightA + 3;
+        w->weightB = w->weightB - 3 < 0 ? 0 : w->weightB - 3;
+        SetBlend(DisplayRegisters.sub, w->weightA, w->weightB);
+        s.x += kDx;
+        s.y += kDy;
+        ++s.upperFrames;
+        if (s.y > 224 * kOne) {
+            s.phase = kStarLower;
+            s.y = -32 * kOne;
+        }
+    } else if (s.phase == kStarLower) {
+        w->weightB = w->weightB + 3 > 31 ? 31 : w->weightB + 3;
+        w->weightA = w->weightA - 3 < 0 ? 0 : w->weightA - 3;
+        SetBlend(DisplayRegisters.main, w->weightA, w->weightB);
+        s.x += kDx;
+        s.y += kDy;
+        ++s.lowerFrames;
+        if (s.y > 224 * kOne) {
+            s.phase = kStarEnded;
+        }
+    }
+}
+
+void StepStars(EndingApp *app, FlightWork *w)
+{
+    for (u32 n = 0; n < 3; ++n) {
+        if (app->frameCounter == kStarFrames[n] && w->stars[n].phase == kStarIdle) {
+            StartStar(w, n);
+        }
+    }
+    for (Star &s : w->stars) {
+        StepStar(w, s);
+    }
+}
+
+s32 StepScene4(EndingApp *app, void *data)
+{
+    auto *w = static_cast<FlightWork *>(data);
+    if (w->state == 0) {
+        for (u32 i = 0; i < ENDING_FLIGHT_OBJECTS; ++i) {
+            AttachModel(&app->flights[0][i], &app->models[ModelSlotFor(i)]);
+        }
+        w->modelCounter = 16;
+        Ending_StartFade(24, true);
+        w->state = 1;
+    } else if (w->state == 1) {
+        if (Ending_FadeDone()) {
+            SetBlend(DisplayRegisters.main, 31, 0);
+            w->state = 2;
+        }
+    } else if (w->state == 2) {
+        if (app->frameCounter > 7979) {
+            Ending_StartFade(24, false);
+            w->state = 3;
+        }
+    } else if (Ending_FadeDone()) {
+        return 1;
+    }
+    if (StepFlights(app, static_cast<s32>(ModelSlotFor(w->modelCounter))) != 0) {
+        ++w->modelCounter;
+    }
+    StepStars(app, w);
+    return 0;
+}
+
+} // namespace
+
+const EndingScene kEndingFlightScenes[3] = {
+    { { Background0, Models0 }, { HideBackground, FreeModels }, StepScene0 },
+    { { Background1, Models1 }, { HideBackground, FreeModels }, StepScene2 },
+    { { Background2, Models2 }, { HideBackground, FreeModels }, StepScene4 },
+};
+
+void Ending_DrawFlights(EndingApp *app)
+{
+    static const SceneLights kLights[3] = {
+        { { 1897, -3600, -466 }, 0x199C, 0x3DEF, 0x318B, 0x4631, 0x1D08 },
+        { { -2043, -3548, 110 }, 0x52D6, 0x3DEF, 0x2D69, 0x4210, 0x39CE },
+        { { 1897, -3600, -466 }, 0x416B, 0x41CE, 0x294A, 0x41CE, 0x2D08 },
+    };
+    FixedMtx33 identity;
+    FX_Mtx33Identity(&identity);
+    const FixedVec3 unit { kOne, kOne, kOne };
+    const FixedVec3 zero {};
+    Global3D_SetBaseRotation(&identity);
+    Global3D_SetBaseScale(&unit);
+    Global3D_SetBaseTranslation(&zero);
+    Render3D_ResetGeometry();
+    Camera_SetActive(app->camera);
+    Camera_UpdateActive();
+    const SceneLights &l = kLights[(app->scene / 2) % 3];
+    Global3D_SetLightVector(0, l.light0.x, l.light0.y, l.light0.z);
+    Global3D_SetLightColor(0, l.colour0);
+    Global3D_SetLightVector(2, 0, 0, kOne);
+    Global3D_SetLightColor(2, 0);
+    Global3D_SetMaterialColorDiffAmb(l.diffuse, l.ambient, 0);
+    Global3D_SetMaterialColorSpecEmi(l.specular, l.emission, 0);
+    Global3D_SetLightVector(3, 0, -kOne, 0);
+    Global3D_SetLightColor(3, 0x739C);
+    for (auto &group : app->flights) {
+        for (Model3DObject &o : group) {
+            if (o.renderObj.model != nullptr) {
+                Model3D_DrawObject(&o);
+            }
+        }
+    }
+}
+
+u32 Ending_ModelSlotFor(u32 counter)
+{
+    return ModelSlotFor(counter);
+}

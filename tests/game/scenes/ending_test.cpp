@@ -1,0 +1,325 @@
+// The ending run headless frame by frame in the main loop's order: when
+// each scene ends by the frame counter, the skip of a repeat completion
+// and its limits, the pages of both genders, damaged data keeping the
+// timing, and heap 75 gone at the exit.
+#include "game/scenes/ending.h"
+
+#include "game/graphics/blend_fade.h"
+#include "game/graphics/render3d_swap.h"
+#include "game/graphics/screen_wipe.h"
+#include "game/scenes/ending_internal.h"
+#include "game/system/frame/system.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/text/font.h"
+#include "reg/reg_memory.h"
+#include "support/ending_data.h"
+#include "support/game_heaps.h"
+#include "support/geometry_fixture.h"
+#include "support/input_registers.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct EndingRun {
+    std::vector<u32> sceneEnds;  // the frame counter of the call that ended each scene
+    u32 lastCounter = 0;
+    int calls = 0;
+    int mainCalls = 0;  // the ending's main step calls
+    bool ended = false;
+    bool heapGone = false;
+};
+
+class EndingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetGeometry();
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        BlendFade_Init();
+        test::WriteDemoFontArchive();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+    }
+    void TearDown() override
+    {
+        Font_Unload(0);
+        test::ReleaseAllInput();
+    }
+
+    // keys(main call, status before it) gives the keys of each main call from
+    // 1; after(main call, status) sees the status after it.
+    EndingRun Play(EndingArgs args, const std::function<std::vector<SimButton>(int, const EndingStatus &)> &keys = {},
+        const std::function<void(int, const EndingStatus &)> &after = {}, int limit = 11000)
+    {
+        const u32 blocks = Heap_GetBlockCount(HEAP_ID_APPLICATION);
+        Process *process = Process_Create(&Ending_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+        EndingRun run;
+        u8 scene = 0;
+        int mainCalls = 0;
+        for (run.calls = 0; run.calls < limit && !run.ended;) {
+            const EndingStatus before = Ending_GetStatus(Process_GetData(process));
+            const bool inMain = process->state == PROCESS_STATE_MAIN;
+            ++run.calls;
+            mainCalls += inMain ? 1 : 0;
+            test::HoldButtons(keys && inMain ? keys(mainCalls, before) : std::vector<SimButton> {});
+            Input_Update();
+            run.ended = Process_Run(process) != 0;
+            SysTask_RunList(SysTask_GetMainList());
+            SysTask_RunList(SysTask_GetPrintList());
+            Render3D_ProcessSwapRequest();
+            BlendFade_Update();
+            ScreenWipe_Update();
+            VBlank_RunCallback();
+            SysTask_RunList(SysTask_GetVBlankList());
+            if (run.ended) {
+                break;
+            }
+            const EndingStatus status = Ending_GetStatus(Process_GetData(process));
+            if (status.scene != scene && process->state == PROCESS_STATE_MAIN) {
+                for (u32 s = scene; s < status.scene; ++s) {
+                    run.sceneEnds.push_back(status.frameCounter - 1);
+                }
+                scene = status.scene;
+            }
+            run.lastCounter = status.frameCounter;
+            if (after && inMain) {
+                after(mainCalls, status);
+            }
+        }
+        run.mainCalls = mainCalls;
+        Process_Free(process);
+        run.heapGone = Heap_GetBlockCount(HEAP_ID_APPLICATION) == blocks && !Heap_Exists(ENDING_HEAP);
+        return run;
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_F(EndingTest, EachSceneEndsOnItsFrameAndTheCounterStopsOnTheReturningCall)
+{
+    test::WriteEndingData();
+    std::vector<u32> fadeOutStarts;
+    u32 lastScene = 0;
+    u32 counterAtScene6Exit = 0;
+    const EndingRun run = Play({ 0, 0 }, {}, [&](int, const EndingStatus &s) {
+        if (s.scene != lastScene) {
+            lastScene = s.scene;
+        }
+        if (s.scene == 6) {
+            counterAtScene6Exit = s.frameCounter;
+        }
+    });
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.sceneEnds.size(), 7u);
+    // Scene 0: its 24-frame fade-out starts at 1830.
+    EXPECT_EQ(run.sceneEnds[0], 1830u + 24);
+    // Scene 1: seven pages, then above 4814.
+    EXPECT_EQ(run.sceneEnds[1], 4815u);
+    // Scene 2: the fade-out past 5999.
+    EXPECT_EQ(run.sceneEnds[2], 6000u + 24);
+    // Scene 3: three pages of 300 frames, fades of 32 and gaps of 31.
+    EXPECT_GT(run.sceneEnds[3], run.sceneEnds[2] + 3 * 300);
+    EXPECT_LT(run.sceneEnds[3], 7979u);
+    // Scene 4: the fade-out past 7979.
+    EXPECT_EQ(run.sceneEnds[4], 7980u + 24);
+    // Scene 5: 24 fade-in, three cross-fades (28 + 16 + 1 frames each), the fade-out.
+    EXPECT_GT(run.sceneEnds[5], run.sceneEnds[4] + 3 * 44 + 32);
+    EXPECT_LT(run.sceneEnds[5], run.sceneEnds[4] + 3 * 50 + 64);
+    // Scene 6: held past 10080, then a 45-frame wipe.
+    EXPECT_GE(run.lastCounter, 10081u + 45);
+    EXPECT_LE(run.lastCounter, 10081u + 48);
+    EXPECT_EQ(run.sceneEnds[6] + 1, run.lastCounter);
+    EXPECT_EQ(run.mainCalls, static_cast<int>(run.lastCounter) + 1) << "the returning call does not count";
+    EXPECT_TRUE(run.heapGone);
+    EXPECT_FALSE(Heap_Exists(ENDING_HEAP));
+}
+
+TEST_F(EndingTest, AFirstCompletionIgnoresStartAndARepeatSkipsFromTheFirstFrame)
+{
+    test::WriteEndingData();
+    // START every 40 frames up to the last screen, where it would close it.
+    auto startOften = [](int call, const EndingStatus &s) {
+        return call % 40 == 1 && s.scene <= 5 ? std::vector<SimButton> { SIM_BUTTON_START }
+                                              : std::vector<SimButton> {};
+    };
+    u8 maxSkip = 0;
+    const EndingRun first = Play({ 0, 0 }, startOften, [&](int, const EndingStatus &s) {
+        maxSkip = s.skipState > maxSkip ? s.skipState : maxSkip;
+    });
+    EXPECT_EQ(maxSkip, 0);
+    EXPECT_EQ(first.sceneEnds.size(), 7u);
+    EXPECT_GE(first.lastCounter, 10081u);
+
+    // A repeat: START on the first main call (before scene 0 is set up) or
+    // on the second (frame counter 1, scene 0 running).
+    for (int press : { 1, 2 }) {
+        SCOPED_TRACE(press);
+        std::vector<EndingStatus> seen;
+        const EndingRun repeat = Play({ 0, 1 },
+            [&](int call, const EndingStatus &) {
+                return call == press ? std::vector<SimButton> { SIM_BUTTON_START } : std::vector<SimButton> {};
+            },
+            [&](int, const EndingStatus &s) { seen.push_back(s); });
+        ASSERT_GT(seen.size(), 10u);
+        const EndingStatus &pressed = seen[static_cast<size_t>(press - 1)];
+        EXPECT_EQ(pressed.skipState, 1);
+        EXPECT_EQ(pressed.modelsLoaded, press == 1 ? 0 : 2) << "the next scene's set-up waits for the wipe";
+        size_t done = static_cast<size_t>(press - 1);
+        while (done < seen.size() && seen[done].skipState != 2) {
+            EXPECT_EQ(seen[done].scene, 0);
+            ++done;
+        }
+        ASSERT_LT(done, seen.size());
+        // Six wipe steps, seen done by the call after the last.
+        EXPECT_EQ(done - static_cast<size_t>(press - 1), 7u);
+        const EndingStatus &at = seen[done];
+        EXPECT_EQ(at.scene, 6);
+        EXPECT_EQ(at.modelsLoaded, 0) << "scene 0's exit hooks freed its models";
+        EXPECT_EQ(at.threeDActive, 0);
+        EXPECT_EQ(at.flightGroups, 0);
+        EXPECT_EQ(at.rollsAlive, 0);
+        EXPECT_EQ(at.twoD, 1);
+        EXPECT_EQ(at.sceneReady, 1) << "the last screen is set up on the same call";
+        EXPECT_TRUE(repeat.ended);
+        EXPECT_GE(repeat.lastCounter, 10081u) << "the last screen stays until frame 10080 without a key";
+        EXPECT_TRUE(repeat.heapGone);
+    }
+}
+
+TEST_F(EndingTest, StartInTheLastScreenEndsItOnlyAfterItsWipeInAndASkipInSceneFiveKeepsItsLayout)
+{
+    test::WriteEndingData();
+    // Skip at once, then START every frame: only the presses after the
+    // 30-frame wipe-in count, and they never start a second skip.
+    int sixFrom = -1;
+    const EndingRun run = Play({ 0, 1 },
+        [&](int call, const EndingStatus &s) {
+            if (call == 1) {
+                return std::vector<SimButton> { SIM_BUTTON_START };
+            }
+            return s.scene == 6 && call % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_START }
+                                                 : std::vector<SimButton> {};
+        },
+        [&](int call, const EndingStatus &s) {
+            if (s.scene == 6 && sixFrom < 0) {
+                sixFrom = call;
+            }
+            if (s.scene == 6) {
+                EXPECT_EQ(s.skipState, 2) << "no second skip in scene 6 at call " << call;
+            }
+        },
+        2000);
+    ASSERT_TRUE(run.ended);
+    // Wipe-in 30 frames, a press, then the 45-frame wipe-out.
+    EXPECT_GE(run.calls - sixFrom, 30 + 45);
+    EXPECT_LE(run.calls - sixFrom, 30 + 45 + 6);
+
+    // A skip in scene 5: the 2D layout made by scene 5 stays.
+    const void *bgOfScene5 = nullptr;
+    bool sameLayout = true;
+    bool skipped = false;
+    const EndingRun five = Play({ 0, 1 },
+        [](int, const EndingStatus &s) {
+            return s.scene == 5 && s.frameCounter == 8100 ? std::vector<SimButton> { SIM_BUTTON_START }
+                                                          : std::vector<SimButton> {};
+        },
+        [&](int, const EndingStatus &s) {
+            if (s.scene == 5 && s.twoD != 0 && bgOfScene5 == nullptr) {
+                bgOfScene5 = s.bgConfig;
+            }
+            if (s.scene == 6 && s.bgConfig != bgOfScene5) {
+                sameLayout = false;
+            }
+            skipped = skipped || s.skipState == 2;
+        },
+        12000);
+    ASSERT_TRUE(five.ended);
+    EXPECT_NE(bgOfScene5, nullptr);
+    EXPECT_TRUE(sameLayout);
+    EXPECT_TRUE(skipped);
+}
+
+// Colour 1 of the page picture in the main BG extended palette slot 3
+// (bank G holds slots 2 and 3).
+u16 PageColour()
+{
+    const u32 at = VRAM_BANK_OFFSETS[VRAM_BANK_G] + 0x2000 + 2;
+    return static_cast<u16>(BankImage[at] | BankImage[at + 1] << 8);
+}
+
+TEST_F(EndingTest, EachGenderShowsItsOwnPages)
+{
+    test::WriteEndingData();
+    for (u32 gender : { 0u, 1u }) {
+        SCOPED_TRACE(gender);
+        std::vector<u16> colours;
+        u8 page = 0;
+        Play({ gender, 0 }, {}, [&](int, const EndingStatus &s) {
+            if ((s.scene == 1 || s.scene == 3) && s.pageCounter != page) {
+                page = s.pageCounter;
+                colours.push_back(PageColour());
+            }
+        });
+        ASSERT_EQ(colours.size(), 10u);
+        for (u32 n = 0; n < 10; ++n) {
+            EXPECT_EQ(colours[n], test::EndingPageColour(0, gender, n)) << "page " << n;
+        }
+    }
+}
+
+TEST_F(EndingTest, DamagedDataLeavesPicturesAndLinesBlankAndKeepsTheTiming)
+{
+    test::WriteEndingData();
+    const EndingRun whole = Play({ 0, 0 });
+    struct Case {
+        const char *name;
+        test::EndingDataOptions options;
+    };
+    std::vector<Case> cases(4);
+    cases[0].name = "empty members";
+    for (u32 m = 0; m < ENDING_MEMBER_COUNT; m += 2) {
+        cases[0].options.emptyMembers.insert(m);
+    }
+    cases[1].name = "cut members";
+    for (u32 m = 1; m < ENDING_MEMBER_COUNT; m += 2) {
+        cases[1].options.cutMembers.insert(m);
+    }
+    cases[2].name = "short bank";
+    cases[2].options.bankEntries = 40;
+    cases[3].name = "models without materials";
+    cases[3].options.modelsWithoutMaterials = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteEndingData(c.options);
+        const EndingRun run = Play({ 0, 0 });
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.sceneEnds, whole.sceneEnds);
+        EXPECT_EQ(run.lastCounter, whole.lastCounter);
+        EXPECT_TRUE(run.heapGone);
+    }
+}
+
+TEST(EndingModelChoice, SceneFourTakesSlotThreeOnMultiplesOfEightThenTheTableThenSlotOne)
+{
+    struct Case {
+        u32 counter;
+        u32 slot;
+    };
+    const Case cases[] = { { 16, 3 }, { 17, 1 }, { 18, 0 }, { 24, 3 }, { 27, 1 }, { 28, 1 }, { 29, 1 }, { 32, 3 },
+        { 5, 1 }, { 6, 0 } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Ending_ModelSlotFor(c.counter), c.slot) << c.counter;
+    }
+}
+
+} // namespace
