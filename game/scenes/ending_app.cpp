@@ -8,19 +8,23 @@
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/sprite_system.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/scenes/ending_credit_roll.h"
 #include "game/scenes/ending_internal.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
+#include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/message_loader.h"
 #include "g3/g3_engine.h"
 #include "gx/gx_display.h"
+#include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
 
@@ -47,6 +51,10 @@ enum SubState : u32 {
     kSceneRun,
     kEnded,
 };
+
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_128K, G2D_MAPPING_1D_128K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 };
 
 const VramBankTemplate k3dBanks = { GX_VRAM_B, GX_VRAM_G, GX_VRAM_C, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_A,
     GX_VRAM_F };
@@ -195,6 +203,42 @@ void SetUpCamera(EndingApp *app)
     Camera_SetActive(app->camera);
 }
 
+void SetUpSprites(EndingApp *app)
+{
+    app->sprites = SpriteSystem_New(kHeap);
+    if (app->sprites == nullptr) {
+        return;
+    }
+    SpriteSystem_InitRendering(app->sprites, &kRendering, &kChars, 32);
+    app->spriteManager = SpriteSystem_NewManager(app->sprites);
+    if (app->spriteManager == nullptr) {
+        SpriteSystem_Free(app->sprites);
+        app->sprites = nullptr;
+        return;
+    }
+    SpriteSystem_InitSpriteList(app->sprites, app->spriteManager, 128);
+    SpriteSystem_InitResources(app->sprites, app->spriteManager, kCapacities);
+    SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(app->sprites), 0, ENDING_SUB_OFFSET * kOne);
+}
+
+void FreeSprites(EndingApp *app)
+{
+    for (SpriteHandle *&handle : app->handles) {
+        if (handle != nullptr) {
+            SpriteHandle_Delete(handle);
+            handle = nullptr;
+        }
+    }
+    if (app->sprites != nullptr) {
+        if (app->spriteManager != nullptr) {
+            SpriteSystem_FreeManager(app->sprites, app->spriteManager);
+        }
+        SpriteSystem_Free(app->sprites);
+    }
+    app->sprites = nullptr;
+    app->spriteManager = nullptr;
+}
+
 void RunHooks(EndingApp *app, const EndingHook *hooks)
 {
     for (u32 i = 0; i < 6; ++i) {
@@ -211,11 +255,17 @@ void DrawTask(SysTask *, void *data)
         Ending_DrawFlights(app);
         Render3D_RequestSwapBuffers(0, 0);
     }
+    if (app->spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(app->spriteManager);
+    }
+    SpriteSystem_UpdateCellTransfers();
 }
 
 void VBlank(void *data)
 {
     auto *app = static_cast<EndingApp *>(data);
+    VramTransfer_RunAll();
+    SpriteSystem_TransferOam();
     if (app->bg != nullptr) {
         Bg_RunScheduledUpdates(app->bg);
     }
@@ -249,6 +299,7 @@ s32 Init(Process *process, u32 *)
     app->args = static_cast<const EndingArgs *>(Process_GetArgs(process));
     app->render3d = Render3D_New(kHeap, 0, 1, 0, 1, Setup3d);
     app->bg = Bg_NewConfig(kHeap);
+    VramTransfer_Init(64, kHeap);
     if (app->bg != nullptr) {
         SetUp3dLayout(app);
     }
@@ -257,6 +308,7 @@ s32 Init(Process *process, u32 *)
         app->archive = Archive_Open(ENDING_ARCHIVE, kHeap);
     }
     SetUpCamera(app);
+    SetUpSprites(app);
     if (app->archive != nullptr) {
         Graphics_LoadPaletteFromOpenArchive(app->archive, kTextPaletteMember, GRAPHICS_PALETTE_MAIN_BG,
             kTextPalette * 32, 32, kHeap);
@@ -365,6 +417,7 @@ s32 Exit(Process *process, u32 *)
         if (app->texts != nullptr) {
             MessageLoader_Free(app->texts);
         }
+        FreeSprites(app);
         if (app->camera != nullptr) {
             Camera_ClearActive();
             Camera_Free(app->camera);
@@ -378,6 +431,7 @@ s32 Exit(Process *process, u32 *)
     }
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
+    VramTransfer_Free();
     Heap_Destroy(kHeap);
     return 1;
 }

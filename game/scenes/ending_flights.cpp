@@ -7,8 +7,11 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/sprite_system.h"
 #include "game/scenes/ending_internal.h"
 #include "game/system/memory/heap.h"
+#include "game/system/numbers/math_util.h"
+#include "fx/fx.h"
 #include "global3d/global3d.h"
 #include "gx/gx_display.h"
 #include "model_file/model_file.h"
@@ -77,6 +80,43 @@ struct Star {
     s32 y;
 };
 
+struct DriftPath {
+    s32 delay;
+    s32 x0;
+    s32 y0;
+    s32 dx;
+    s32 dy;
+    s32 angleStep;
+    s32 amplitude;
+    float scaleStep;
+    u16 period;
+};
+
+constexpr DriftPath kDrifts[3] = {
+    { 900, -64 * kOne, 80 * kOne, 1536, -128, 3584, 8 * kOne, 0.003f, 60 },
+    { 1350, -64 * kOne, 190 * kOne, 1920, -160, kOne, 12 * kOne, -0.004f, 50 },
+    { 1590, -64 * kOne, 120 * kOne, 1600, -144, 3072, 8 * kOne, -0.0045f, 60 },
+};
+
+struct DriftState {
+    s32 frames;
+    s32 x;
+    s32 y;
+    s32 angle;
+    u16 pulse;
+    u8 flipped;
+};
+
+// Scene 4's drifting sprite.
+struct Drifter {
+    s32 x;
+    s32 y;
+    s32 angle;
+    u16 rotation;
+    u16 turn;
+    u8 flipped;
+};
+
 struct FlightWork {
     u32 state;
     s32 background;
@@ -84,6 +124,8 @@ struct FlightWork {
     s32 weightA;
     s32 weightB;
     Star stars[3];
+    DriftState drifts[3];
+    Drifter drifter;
 };
 static_assert(sizeof(FlightWork) <= ENDING_WORK_SIZE);
 
@@ -149,6 +191,212 @@ void HideBackground(EndingApp *)
     Bg_ToggleLayer(kMainBackLayer, 0);
     Bg_ToggleLayer(kSubBackLayer, 0);
     Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_OBJ, 0);
+}
+
+constexpr s32 kLowerSpritesId = 10002;
+constexpr s32 kUpperSpriteIds[3] = { 10003, 10004, 10005 };
+constexpr u32 kSpriteChars = 0;
+constexpr u32 kSpriteCells = 1;
+constexpr u32 kSpriteAnims = 2;
+constexpr u32 kSpritePalette = 15;
+constexpr u8 kDoubleSizeAffine = 2;
+constexpr s32 kSemiTransparent = 1;
+
+void LoadSpriteSet(EndingApp *app, s32 id, s32 screen, s32 palettes)
+{
+    if (app->sprites == nullptr || app->archive == nullptr) {
+        return;
+    }
+    SpriteSystem_LoadCharsFromOpenArchive(app->sprites, app->spriteManager, app->archive, kSpriteChars, 0, screen, id);
+    SpriteSystem_LoadPaletteFromOpenArchive(app->sprites, app->spriteManager, app->archive, kSpritePalette, 0,
+        palettes, screen, id);
+    SpriteSystem_LoadCellBankFromOpenArchive(app->sprites, app->spriteManager, app->archive, kSpriteCells, 0, id);
+    SpriteSystem_LoadCellAnimBankFromOpenArchive(app->sprites, app->spriteManager, app->archive, kSpriteAnims, 0, id);
+}
+
+void UnloadSpriteSet(EndingApp *app, s32 id)
+{
+    if (app->spriteManager == nullptr) {
+        return;
+    }
+    SpriteSystem_UnloadChars(app->spriteManager, id);
+    SpriteSystem_UnloadPalette(app->spriteManager, id);
+    SpriteSystem_UnloadCellBank(app->spriteManager, id);
+    SpriteSystem_UnloadCellAnimBank(app->spriteManager, id);
+}
+
+void AddSprite(EndingApp *app, u32 slot, u16 animation, s32 priority, s32 palette, s32 screen, s32 id,
+    s32 bgPriority)
+{
+    if (app->sprites == nullptr || app->handles[slot] != nullptr) {
+        return;
+    }
+    SpriteHandleTemplate t {};
+    t.sequence = animation;
+    t.priority = priority;
+    t.palette = palette;
+    t.screen = screen;
+    for (u32 r = 0; r < 4; ++r) {
+        t.resourceIds[r] = id;
+    }
+    t.resourceIds[4] = SPRITE_RESOURCE_NONE;
+    t.resourceIds[5] = SPRITE_RESOURCE_NONE;
+    t.bgPriority = bgPriority;
+    SpriteHandle *handle = SpriteSystem_AddSprite(app->sprites, app->spriteManager, &t);
+    if (handle == nullptr) {
+        return;
+    }
+    // Without its resources (damaged members) the scene goes on without it.
+    if (handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return;
+    }
+    if (animation >= SpriteHandle_GetAnimationCount(handle)) {
+        SpriteHandle_SetAnimation(handle, 0);
+    }
+    SpriteHandle_SetAutoAnimate(handle, 1);
+    SpriteHandle_UpdateAnimation(handle, kOne);
+    app->handles[slot] = handle;
+}
+
+void DeleteSprites(EndingApp *app, u32 first, u32 last)
+{
+    for (u32 slot = first; slot <= last; ++slot) {
+        if (app->handles[slot] != nullptr) {
+            SpriteHandle_Delete(app->handles[slot]);
+            app->handles[slot] = nullptr;
+        }
+    }
+}
+
+// Screen positions in 20.12; the sub screen's relative to the sub surface.
+void PlaceSprite(EndingApp *app, u32 slot, s32 xFx, s32 yFx, bool sub)
+{
+    if (SpriteHandle *handle = app->handles[slot]) {
+        SpriteHandle_SetPositionFx(handle, xFx, yFx + (sub ? ENDING_SUB_OFFSET * kOne : 0));
+    }
+}
+
+void ShowSprite(EndingApp *app, u32 slot, bool shown)
+{
+    if (app->handles[slot] != nullptr) {
+        SpriteHandle_SetDrawFlag(app->handles[slot], shown ? 1 : 0);
+    }
+}
+
+void LoadUpperSprites0(EndingApp *app)
+{
+    LoadSpriteSet(app, kUpperSpriteIds[0], SPRITE_SCREEN_SUB, 10);
+}
+
+void LoadSpritesOfScene4(EndingApp *app)
+{
+    LoadSpriteSet(app, kLowerSpritesId, SPRITE_SCREEN_MAIN, 4);
+}
+
+void LoadUpperSprites4(EndingApp *app)
+{
+    LoadSpriteSet(app, kUpperSpriteIds[2], SPRITE_SCREEN_SUB, 10);
+}
+
+void UnloadUpperSprites0(EndingApp *app)
+{
+    UnloadSpriteSet(app, kUpperSpriteIds[0]);
+}
+
+void UnloadLowerSprites(EndingApp *app)
+{
+    UnloadSpriteSet(app, kLowerSpritesId);
+}
+
+void UnloadUpperSprites4(EndingApp *app)
+{
+    UnloadSpriteSet(app, kUpperSpriteIds[2]);
+}
+
+void AddDriftSprites(EndingApp *app)
+{
+    for (u32 slot = 2; slot <= 4; ++slot) {
+        AddSprite(app, slot, 0, 150, 1, SPRITE_SCREEN_SUB, kUpperSpriteIds[0], 2);
+        if (app->handles[slot] != nullptr) {
+            SpriteHandle_SetAffineMode(app->handles[slot], kDoubleSizeAffine);
+        }
+    }
+}
+
+void AddLowerStar(EndingApp *app)
+{
+    AddSprite(app, 3, 3, 200, 3, SPRITE_SCREEN_MAIN, kLowerSpritesId, 3);
+    ShowSprite(app, 3, false);
+}
+
+void AddUpperSpritesOfScene4(EndingApp *app)
+{
+    AddSprite(app, 2, 2, 150, 2, SPRITE_SCREEN_SUB, kUpperSpriteIds[2], 2);
+    AddSprite(app, 4, 3, 200, 3, SPRITE_SCREEN_SUB, kUpperSpriteIds[2], 3);
+    ShowSprite(app, 4, false);
+}
+
+void DeleteSceneSprites(EndingApp *app)
+{
+    DeleteSprites(app, 2, 4);
+}
+
+void DeleteLowerStar(EndingApp *app)
+{
+    DeleteSprites(app, 3, 3);
+}
+
+void DeleteUpperSpritesOfScene4(EndingApp *app)
+{
+    DeleteSprites(app, 2, 2);
+    DeleteSprites(app, 4, 4);
+}
+
+void StepDrift(EndingApp *app, DriftState &d, const DriftPath &path, u32 slot)
+{
+    if (d.frames < path.delay) {
+        ++d.frames;
+        return;
+    }
+    d.angle += path.angleStep;
+    if (d.angle >= 360 * kOne) {
+        d.angle -= 360 * kOne;
+    }
+    const s32 wobble = FX_Mul(path.amplitude, Math_SinDegreesFx(d.angle));
+    d.x += path.dx;
+    d.y += path.dy;
+    PlaceSprite(app, slot, d.x, d.y + wobble, true);
+    if (SpriteHandle *handle = app->handles[slot]) {
+        const float step = d.flipped != 0 ? -path.scaleStep : path.scaleStep;
+        SpriteHandle_AddAffineScale(handle, step, step);
+    }
+    if (++d.pulse >= path.period) {
+        d.pulse = 0;
+        d.flipped ^= 1;
+    }
+}
+
+void StepDrifter(EndingApp *app, Drifter &d)
+{
+    if (app->frameCounter < 7440 || d.x < -64 * kOne) {
+        return;
+    }
+    d.angle += 8 * kOne;
+    if (d.angle >= 360 * kOne) {
+        d.angle -= 360 * kOne;
+    }
+    d.x -= 3584;
+    d.y += 1536;
+    PlaceSprite(app, 2, d.x, d.y + FX_Mul(12 * kOne, Math_SinDegreesFx(d.angle)), true);
+    d.rotation = static_cast<u16>(d.rotation + (d.flipped != 0 ? -150 : 150));
+    if (app->handles[2] != nullptr) {
+        SpriteHandle_SetRotation(app->handles[2], d.rotation);
+    }
+    if (++d.turn >= 20) {
+        d.turn = 0;
+        d.flipped ^= 1;
+    }
 }
 
 void LoadFlightSet(EndingApp *app, u32 set)
@@ -308,8 +556,18 @@ s32 StepFlightScene(EndingApp *app, FlightWork *w, u32 endAfter, bool atLeast)
 s32 StepScene0(EndingApp *app, void *data)
 {
     auto *w = static_cast<FlightWork *>(data);
+    if (w->state == 0) {
+        for (u32 i = 0; i < 3; ++i) {
+            w->drifts[i].x = kDrifts[i].x0;
+            w->drifts[i].y = kDrifts[i].y0;
+            PlaceSprite(app, 2 + i, kDrifts[i].x0, kDrifts[i].y0, true);
+        }
+    }
     if (StepFlightScene(app, w, 1830, true) != 0) {
         return 1;
+    }
+    for (u32 i = 0; i < 3; ++i) {
+        StepDrift(app, w->drifts[i], kDrifts[i], 2 + i);
     }
     StepFlights(app, -1);
     MoveBackground(app, w, -64, BG_OP_SET_X);
@@ -332,19 +590,22 @@ void SetBlend(EngineRegisters &e, s32 a, s32 b)
     GX_SetBlendAlpha(&e.blend, 0, 63, static_cast<u32>(a), static_cast<u32>(b));
 }
 
-void StartStar(FlightWork *w, u32 n)
+void StartStar(EndingApp *app, FlightWork *w, u32 n)
 {
     Star &s = w->stars[n];
     s.phase = kStarUpper;
     s.x = kStarStarts[n].x * kOne;
     s.y = kStarStarts[n].y * kOne;
+    PlaceSprite(app, 4, s.x, s.y, true);
+    ShowSprite(app, 4, true);
+    ShowSprite(app, 3, false);
     w->weightA = 0;
     w->weightB = 31;
     SetBlend(DisplayRegisters.sub, w->weightA, w->weightB);
     SetBlend(DisplayRegisters.main, w->weightB, w->weightA);
 }
 
-void StepStar(FlightWork *w, Star &s)
+void StepStar(EndingApp *app, FlightWork *w, Star &s)
 {
     constexpr s32 kDx = -6 * kOne;
     constexpr s32 kDy = 13 * kOne;
@@ -355,9 +616,13 @@ void StepStar(FlightWork *w, Star &s)
         s.x += kDx;
         s.y += kDy;
         ++s.upperFrames;
+        PlaceSprite(app, 4, s.x, s.y, true);
         if (s.y > 224 * kOne) {
+            ShowSprite(app, 4, false);
             s.phase = kStarLower;
             s.y = -32 * kOne;
+            PlaceSprite(app, 3, s.x, s.y, false);
+            ShowSprite(app, 3, true);
         }
     } else if (s.phase == kStarLower) {
         w->weightB = w->weightB + 3 > 31 ? 31 : w->weightB + 3;
@@ -366,7 +631,9 @@ void StepStar(FlightWork *w, Star &s)
         s.x += kDx;
         s.y += kDy;
         ++s.lowerFrames;
+        PlaceSprite(app, 3, s.x, s.y, false);
         if (s.y > 224 * kOne) {
+            ShowSprite(app, 3, false);
             s.phase = kStarEnded;
         }
     }
@@ -376,11 +643,11 @@ void StepStars(EndingApp *app, FlightWork *w)
 {
     for (u32 n = 0; n < 3; ++n) {
         if (app->frameCounter == kStarFrames[n] && w->stars[n].phase == kStarIdle) {
-            StartStar(w, n);
+            StartStar(app, w, n);
         }
     }
     for (Star &s : w->stars) {
-        StepStar(w, s);
+        StepStar(app, w, s);
     }
 }
 
@@ -392,6 +659,16 @@ s32 StepScene4(EndingApp *app, void *data)
             AttachModel(&app->flights[0][i], &app->models[ModelSlotFor(i)]);
         }
         w->modelCounter = 16;
+        w->drifter = { 304 * kOne, -10 * kOne, 0, 0, 0, 0 };
+        PlaceSprite(app, 2, w->drifter.x, w->drifter.y, true);
+        if (app->handles[2] != nullptr) {
+            SpriteHandle_SetAffineMode(app->handles[2], kDoubleSizeAffine);
+        }
+        for (u32 slot : { 3u, 4u }) {
+            if (app->handles[slot] != nullptr) {
+                SpriteHandle_SetObjMode(app->handles[slot], kSemiTransparent);
+            }
+        }
         Ending_StartFade(24, true);
         w->state = 1;
     } else if (w->state == 1) {
@@ -410,6 +687,7 @@ s32 StepScene4(EndingApp *app, void *data)
     if (StepFlights(app, static_cast<s32>(ModelSlotFor(w->modelCounter))) != 0) {
         ++w->modelCounter;
     }
+    StepDrifter(app, w->drifter);
     StepStars(app, w);
     return 0;
 }
@@ -417,9 +695,13 @@ s32 StepScene4(EndingApp *app, void *data)
 } // namespace
 
 const EndingScene kEndingFlightScenes[3] = {
-    { { Background0, Models0 }, { HideBackground, FreeModels }, StepScene0 },
+    { { Background0, Models0, nullptr, LoadUpperSprites0, nullptr, AddDriftSprites },
+        { HideBackground, FreeModels, nullptr, UnloadUpperSprites0, nullptr, DeleteSceneSprites }, StepScene0 },
     { { Background1, Models1 }, { HideBackground, FreeModels }, StepScene2 },
-    { { Background2, Models2 }, { HideBackground, FreeModels }, StepScene4 },
+    { { Background2, Models2, LoadSpritesOfScene4, LoadUpperSprites4, AddLowerStar, AddUpperSpritesOfScene4 },
+        { HideBackground, FreeModels, UnloadLowerSprites, UnloadUpperSprites4, DeleteLowerStar,
+            DeleteUpperSpritesOfScene4 },
+        StepScene4 },
 };
 
 void Ending_DrawFlights(EndingApp *app)

@@ -11,6 +11,9 @@ struct MessageLoader;
 struct Render3DState;
 struct String;
 struct SysTask;
+struct SpriteSystem;
+struct SpriteManager;
+struct SpriteHandle;
 struct Window;
 
 inline constexpr u32 ENDING_FLIGHT_OBJECTS = 16;
@@ -40,6 +43,10 @@ struct EndingApp {
     Model3DResource models[4];
     Model3DObject flights[2][ENDING_FLIGHT_OBJECTS];
     EndingFlightGroup groups[2];
+    SpriteSystem *sprites;
+    SpriteManager *spriteManager;
+    // 0 and 1 the player figure, 2-4 the scene's sprites.
+    SpriteHandle *handles[5];
     alignas(8) u8 work[ENDING_WORK_SIZE];
     ArchiveHandle *archive;
     u32 frameCounter;
@@ -72,6 +79,9 @@ void Ending_StartFade(u32 frames, bool in);
 bool Ending_FadeDone();
 void Ending_ShowMainLayer(u32 layer, bool on);
 void Ending_ShowSubLayer(u32 layer, bool on);
+// The sub screen's sprites are placed relative to it at this plane height.
+inline constexpr s32 ENDING_SUB_OFFSET = 272;
+
 // Draws the 3D scene (flights with the scene's lights) while 3D is active.
 void Ending_DrawFlights(EndingApp *app);
 // The model slot scene 4 gives an object that wraps at a model count.

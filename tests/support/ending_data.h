@@ -4,10 +4,12 @@
 // picture pages, each one colour with a band, told apart by colour and by
 // gender variant, and the text palette: white letters, grey shadow, a navy
 // last-screen field) and bank 548 (the credit lines "CREDIT n", the last
-// message "THE END"). Members the ending reads for its sprites are empty.
+// message "THE END"), and the sprites: a diamond in four animations.
 // Options shorten the bank or empty or cut chosen members for the damaged
 // data cases. Header-only.
+#include "game/graphics/sprite.h"
 #include "game/scenes/ending.h"
+#include "g2d_resource/g2d_records.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/building_builder.h"
@@ -108,6 +110,71 @@ inline std::vector<u8> EndingBackgroundTilemap()
     return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
 }
 
+// The ending's sprites (members 0-2 and 15): four animations of one 16 x 16
+// picture (a filled diamond of colour 1) centred on the sprite, and ten
+// palettes: 1 pale blue, 2 orange, 3 yellow, the others grey.
+inline std::vector<u8> EndingSpriteChars()
+{
+    std::vector<u8> tiles(4 * 32, 0);
+    for (u32 y = 0; y < 16; ++y) {
+        for (u32 x = 0; x < 16; ++x) {
+            const int dx = static_cast<int>(x) * 2 - 15;
+            const int dy = static_cast<int>(y) * 2 - 15;
+            if ((dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) > 16) {
+                continue;
+            }
+            const u32 tile = (y / 8) * 2 + x / 8;
+            u8 &byte = tiles[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+            byte = static_cast<u8>(byte | (x % 2 == 0 ? 0x01 : 0x10));
+        }
+    }
+    CharacterDesc chars;
+    chars.width = 4;
+    chars.height = 1;
+    chars.mapping = G2D_MAPPING_1D_128K;
+    chars.pixels = tiles;
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+}
+
+inline std::vector<u8> EndingSpriteCells()
+{
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_128K;
+    CellDesc cell;
+    cell.attributes = 8;
+    // Square, size 1 (16 x 16), at (-8, -8), tile 0.
+    cell.oams.push_back({ static_cast<u16>(0xF8), static_cast<u16>(0x1F8 | 1 << 14), 0 });
+    cells.cells.push_back(cell);
+    return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+}
+
+inline std::vector<u8> EndingSpriteAnims()
+{
+    AnimBankDesc anims;
+    for (u32 n = 0; n < 4; ++n) {
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 8;
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+}
+
+inline std::vector<u8> EndingSpritePalettes()
+{
+    PaletteDesc palette;
+    palette.colors.assign(16 * 10, 0);
+    for (u32 line = 0; line < 10; ++line) {
+        palette.colors[line * 16 + 1] = Rgb15(20, 20, 20);
+    }
+    palette.colors[16 + 1] = Rgb15(20, 26, 31);
+    palette.colors[32 + 1] = Rgb15(31, 18, 4);
+    palette.colors[48 + 1] = Rgb15(31, 31, 8);
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
 struct EndingDataOptions {
     u32 bankEntries = kEndingCreditRows;
     std::set<u32> emptyMembers;
@@ -118,6 +185,10 @@ struct EndingDataOptions {
 inline std::vector<std::vector<u8>> EndingMembers(const EndingDataOptions &options = {})
 {
     std::vector<std::vector<u8>> m(ENDING_MEMBER_COUNT);
+    m[0] = EndingSpriteChars();
+    m[1] = EndingSpriteCells();
+    m[2] = EndingSpriteAnims();
+    m[15] = EndingSpritePalettes();
     for (u32 k = 0; k < 3; ++k) {
         m[3 + k] = EndingBackgroundTilemap();
         m[6 + k] = EndingBackgroundTilemap();
@@ -187,9 +258,11 @@ inline void AddEndingBank(std::map<u32, std::vector<u8>> &banks, u32 entries = k
     banks[ENDING_BANK] = BuildMessageBank(texts, 0x0548);
 }
 
+// With the sprite system's default animation file.
 inline void WriteEndingArchive(const EndingDataOptions &options = {})
 {
     WriteDataFile(Archive_GetPath(ENDING_ARCHIVE), BuildArchive(EndingMembers(options)));
+    WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, EndingSpriteAnims());
 }
 
 // The archive and a message archive of bank 548 alone.

@@ -14,6 +14,8 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
 #include "reg/reg_memory.h"
+#include "game/graphics/sprite.h"
+#include "game/graphics/sprite_system.h"
 #include "support/ending_data.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
@@ -84,7 +86,8 @@ protected:
             if (run.ended) {
                 break;
             }
-            const EndingStatus status = Ending_GetStatus(Process_GetData(process));
+            app_ = static_cast<const EndingApp *>(Process_GetData(process));
+            const EndingStatus status = Ending_GetStatus(app_);
             if (status.scene != scene && process->state == PROCESS_STATE_MAIN) {
                 for (u32 s = scene; s < status.scene; ++s) {
                     run.sceneEnds.push_back(status.frameCounter - 1);
@@ -103,6 +106,7 @@ protected:
     }
 
     test::TempDir dir_;
+    const EndingApp *app_ = nullptr;  // during the after callback
 };
 
 TEST_F(EndingTest, EachSceneEndsOnItsFrameAndTheCounterStopsOnTheReturningCall)
@@ -320,6 +324,175 @@ TEST(EndingModelChoice, SceneFourTakesSlotThreeOnMultiplesOfEightThenTheTableThe
     for (const Case &c : cases) {
         EXPECT_EQ(Ending_ModelSlotFor(c.counter), c.slot) << c.counter;
     }
+}
+
+s32 FxY(const SpriteHandle *handle)
+{
+    s32 x = 0;
+    s32 y = 0;
+    SpriteHandle_GetPositionFx(const_cast<SpriteHandle *>(handle), &x, &y);
+    return y;
+}
+
+s32 FxX(const SpriteHandle *handle)
+{
+    s32 x = 0;
+    s32 y = 0;
+    SpriteHandle_GetPositionFx(const_cast<SpriteHandle *>(handle), &x, &y);
+    return x;
+}
+
+bool Drawn(const SpriteHandle *handle)
+{
+    return handle != nullptr && Sprite_GetDrawFlag(handle->sprite) != 0;
+}
+
+TEST_F(EndingTest, SceneZerosDriftSpritesWaitTheirDelaysOffTheLeftEdge)
+{
+    test::WriteEndingData();
+    constexpr s32 kStartX = -64 * 4096;
+    int firstMove[3] = { -1, -1, -1 };
+    Play({ 0, 0 }, {}, [&](int call, const EndingStatus &s) {
+        if (s.scene != 0 || call < 2) {
+            return;
+        }
+        for (u32 i = 0; i < 3; ++i) {
+            const SpriteHandle *h = app_->handles[2 + i];
+            ASSERT_NE(h, nullptr);
+            if (firstMove[i] < 0 && FxX(h) != kStartX) {
+                firstMove[i] = call;
+            }
+        }
+    });
+    // Main call 1 sets the scene up; its steps start at call 2.
+    EXPECT_EQ(firstMove[0] - 2, 900);
+    EXPECT_EQ(firstMove[1] - 2, 1350);
+    EXPECT_EQ(firstMove[2] - 2, 1590);
+}
+
+TEST_F(EndingTest, EachStarFallsEighteenFramesOnTheUpperScreenAndTwentyOnTheLowerAndNoneOverlap)
+{
+    test::WriteEndingData();
+    constexpr s32 kPx = 4096;
+    constexpr s32 kSub = ENDING_SUB_OFFSET * kPx;
+    struct Fall {
+        u32 startFrame = 0;
+        std::vector<s32> upperY;  // screen pixels while shown
+        std::vector<s32> lowerY;
+        std::vector<s32> x;
+    };
+    std::vector<Fall> falls;
+    bool bothShown = false;
+    bool upperBefore = false;
+    Play({ 0, 0 }, {}, [&](int, const EndingStatus &s) {
+        if (s.scene != 4 || s.sceneReady == 0) {
+            return;
+        }
+        const SpriteHandle *upper = app_->handles[4];
+        const SpriteHandle *lower = app_->handles[3];
+        ASSERT_NE(upper, nullptr);
+        ASSERT_NE(lower, nullptr);
+        const bool u = Drawn(upper);
+        const bool l = Drawn(lower);
+        bothShown = bothShown || (u && l);
+        if (u && !upperBefore) {
+            falls.push_back({});
+            falls.back().startFrame = s.frameCounter - 1;
+        }
+        upperBefore = u;
+        if (u) {
+            falls.back().upperY.push_back((FxY(upper) - kSub) / kPx);
+            falls.back().x.push_back(FxX(upper) / kPx);
+        }
+        if (l && !falls.empty()) {
+            falls.back().lowerY.push_back(FxY(lower) / kPx);
+            falls.back().x.push_back(FxX(lower) / kPx);
+        }
+    });
+    ASSERT_EQ(falls.size(), 3u);
+    const u32 starts[3] = { 7200, 7380, 7440 };
+    const s32 startX[3] = { 200, 144, 180 };
+    EXPECT_FALSE(bothShown);
+    for (u32 n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const Fall &f = falls[n];
+        EXPECT_EQ(f.startFrame, starts[n]);
+        // Moved on its start frame; its 18th move takes it past 224.
+        ASSERT_EQ(f.upperY.size(), 17u);
+        for (u32 k = 0; k < f.upperY.size(); ++k) {
+            EXPECT_EQ(f.upperY[k], 13 * static_cast<s32>(k + 1));
+        }
+        // Shown at -32 on the lower screen, then 20 moves, the last past 224.
+        ASSERT_EQ(f.lowerY.size(), 20u);
+        for (u32 k = 0; k < f.lowerY.size(); ++k) {
+            EXPECT_EQ(f.lowerY[k], -32 + 13 * static_cast<s32>(k));
+        }
+        EXPECT_EQ(f.x.front(), startX[n] - 6);
+        EXPECT_EQ(f.x.back(), startX[n] - 6 * 37);
+    }
+}
+
+TEST_F(EndingTest, SceneFourWrapsTakeTheSlotOfAModelCounterStartingAtSixteen)
+{
+    test::WriteEndingData();
+    // A frame in which any object of either procession wraps moves the
+    // counter on; the wrapping objects of group 0 take its slot.
+    std::vector<std::pair<u32, u32>> wraps;  // counter, slot taken
+    std::vector<u32> firstSlots;
+    // The processions' start places: the front objects wrap on the first step.
+    s32 lastX[2][16];
+    for (u32 i = 0; i < 16; ++i) {
+        lastX[0][i] = 415744 - static_cast<s32>(i) * 116736;
+        lastX[1][i] = 634880 - static_cast<s32>(i) * 116736;
+    }
+    u32 counter = 16;
+    int callsInScene = 0;
+    Play({ 0, 0 }, {}, [&](int, const EndingStatus &s) {
+        // The first call sets the scene up, the second attaches the models.
+        if (s.scene != 4 || s.sceneReady == 0 || ++callsInScene < 2) {
+            return;
+        }
+        auto slotOf = [&](const Model3DObject &o) {
+            for (u32 slot = 0; slot < 4; ++slot) {
+                if (o.renderObj.model == app_->models[slot].model) {
+                    return slot;
+                }
+            }
+            return 99u;
+        };
+        bool wrapped = false;
+        for (u32 g = 0; g < 2; ++g) {
+            for (u32 i = 0; i < 16; ++i) {
+                const Model3DObject &o = app_->flights[g][i];
+                if (callsInScene == 2 && g == 0) {
+                    firstSlots.push_back(slotOf(o));
+                }
+                if (o.position.x < lastX[g][i]) {
+                    wrapped = true;
+                    if (g == 0) {
+                        wraps.push_back({ counter, slotOf(o) });
+                    }
+                }
+                lastX[g][i] = o.position.x;
+            }
+        }
+        counter += wrapped ? 1 : 0;
+    });
+    ASSERT_EQ(firstSlots.size(), 16u);
+    for (u32 i = 0; i < 16; ++i) {
+        EXPECT_EQ(firstSlots[i], Ending_ModelSlotFor(i)) << "object " << i;
+    }
+    EXPECT_EQ(firstSlots[0], 3u);
+    EXPECT_EQ(firstSlots[5], 1u);
+    ASSERT_GE(wraps.size(), 10u);
+    bool pastTable = false;
+    for (const auto &[at, slot] : wraps) {
+        EXPECT_EQ(slot, Ending_ModelSlotFor(at)) << "model counter " << at;
+        pastTable = pastTable || at >= 28;
+    }
+    EXPECT_EQ(wraps.front().first, 16u) << "the first wrapping object takes slot 3";
+    EXPECT_EQ(wraps.front().second, 3u);
+    EXPECT_TRUE(pastTable);
 }
 
 } // namespace
