@@ -13,7 +13,9 @@
 #include "game/system/numbers/math_util.h"
 #include "fx/fx.h"
 #include "global3d/global3d.h"
+#include "g2d_resource/resource_file.h"
 #include "gx/gx_display.h"
+#include "gx/gx_load.h"
 #include "model_file/model_file.h"
 #include "reg/reg_display.h"
 
@@ -117,7 +119,54 @@ struct Drifter {
     u8 flipped;
 };
 
+struct DancerPath {
+    s32 delay;
+    s32 arcX;
+    s32 arcY;
+    s32 speed;
+    s32 startAngle;
+    s32 brakingAngle;
+    s32 endAngle;
+    s32 deceleration;
+    s32 minSpeed;
+    s32 wobbleX;
+    s32 wobbleY;
+    s32 wobbleSpeedX;
+    s32 wobbleSpeedY;
+    s32 exitX;
+    s32 exitY;
+    s32 exitSpeed;
+    s32 centreX;
+    s32 centreY;
+    s32 rise;
+    s32 rotation;
+    u16 flipPeriod;
+};
+
+constexpr s32 Fx(double v)
+{
+    return static_cast<s32>(v * 4096);
+}
+
+constexpr DancerPath kDancers[2] = {
+    { 90, Fx(160), Fx(32), Fx(2.4375), 0, Fx(70), Fx(90), Fx(0.125), Fx(1.5), Fx(-24), Fx(7), Fx(1.6875), Fx(7.5),
+        Fx(160), Fx(60), Fx(3.0), Fx(74), Fx(112), Fx(0.03125), 80, 30 },
+    { 100, Fx(-160), Fx(-48), Fx(2.25), 0, Fx(80), Fx(90), Fx(0.015625), Fx(1.5), Fx(24), Fx(6), Fx(1.8125), Fx(7.0),
+        Fx(-160), Fx(-52), Fx(2.5), Fx(190), Fx(106), Fx(0.03125), 70, 35 },
+};
+
+// The colour rows of scenes 2 and 4 and the step through them.
+struct ColourRows {
+    u16 rows[8][16];
+    s32 accumulator;
+    s32 source;
+    s32 direction;
+    s32 frames;
+    u8 stepping;
+};
+
 struct FlightWork {
+    ColourRows colours;  // first: the background hook fills its rows
     u32 state;
     s32 background;
     u32 modelCounter;
@@ -126,6 +175,7 @@ struct FlightWork {
     Star stars[3];
     DriftState drifts[3];
     Drifter drifter;
+    EndingDancer dancers[2];
 };
 static_assert(sizeof(FlightWork) <= ENDING_WORK_SIZE);
 
@@ -149,10 +199,22 @@ void LoadBackground(EndingApp *app, u32 k)
     Graphics_LoadBgTilemapFromOpenArchive(a, 3 + k, app->bg, kMainBackLayer, 0, 0, 0, kHeap);
     Graphics_LoadBgTilesFromOpenArchive(a, 12 + k, app->bg, kSubBackLayer, 0, 0, 0, kHeap);
     Graphics_LoadBgTilemapFromOpenArchive(a, 6 + k, app->bg, kSubBackLayer, 0, 0, 0, kHeap);
+    auto *colours = reinterpret_cast<ColourRows *>(app->work);
+    if (k == 1 || k == 2) {
+        // Scene 2 cycles four rows, scene 4 sweeps through eight.
+        const u32 size = k == 1 ? 128 : 256;
+        u32 fileSize = 0;
+        if (void *file = Graphics_LoadMemberFromOpenArchiveWithSize(a, k == 1 ? 16 : 17, 0, kHeap, 1, &fileSize)) {
+            PaletteBlock *palette = nullptr;
+            if (ResourceFile_GetPaletteData(file, fileSize, &palette)) {
+                std::memcpy(colours->rows, palette->colors, palette->size < size ? palette->size : size);
+            }
+            Heap_Free(file);
+        }
+    }
     if (k == 2) {
-        // The late colour sweep starts from row 0 of its eight rows.
-        Graphics_LoadPaletteFromOpenArchive(a, 17, GRAPHICS_PALETTE_MAIN_BG, 32, 32, kHeap);
-        Graphics_LoadPaletteFromOpenArchive(a, 17, GRAPHICS_PALETTE_SUB_BG, 32, 32, kHeap);
+        GX_LoadMainBgPalette(colours->rows[0], 32, 32);
+        GX_LoadSubBgPalette(colours->rows[0], 32, 32);
     }
 }
 
@@ -399,6 +461,172 @@ void StepDrifter(EndingApp *app, Drifter &d)
     }
 }
 
+u16 BlendColour(u16 from, u16 to, s32 fraction)
+{
+    u16 out = 0;
+    for (u32 shift : { 0u, 5u, 10u }) {
+        const s32 a = from >> shift & 31;
+        const s32 b = to >> shift & 31;
+        out = static_cast<u16>(out | ((a + (b - a) * fraction / 16) & 31) << shift);
+    }
+    return out;
+}
+
+void BlendRows(const ColourRows &c, s32 source, s32 target, s32 fraction, u16 *out)
+{
+    for (u32 i = 0; i < 16; ++i) {
+        out[i] = BlendColour(c.rows[source][i], c.rows[target][i], fraction);
+    }
+}
+
+// Scene 2: colours 32-47 of the upper background move up and down four rows.
+void StepColourCycle(ColourRows &c)
+{
+    if (c.direction == 0) {
+        c.direction = 1;
+    }
+    auto next = [&](s32 row, s32 &direction) {
+        if (row + direction < 0 || row + direction > 3) {
+            direction = -direction;
+        }
+        return row + direction;
+    };
+    c.accumulator += 512;
+    s32 fraction = c.accumulator >> 8;
+    s32 direction = c.direction;
+    const s32 target = next(c.source, direction);
+    if (c.accumulator >= 4096) {
+        fraction = 16;
+    }
+    u16 out[16];
+    BlendRows(c, c.source, target, fraction, out);
+    GX_LoadSubBgPalette(out, 64, sizeof out);
+    if (fraction == 16) {
+        c.accumulator = 0;
+        c.source = target;
+        c.direction = direction;
+    }
+}
+
+// Scene 4 from 7620: colours 16-31 of both backgrounds step through eight rows.
+void StepColourSweep(EndingApp *app, ColourRows &c)
+{
+    if (app->frameCounter < 7620 || c.source > 7) {
+        return;
+    }
+    if (c.stepping == 0) {
+        if (c.frames != 0) {
+            c.stepping = 1;
+        }
+    } else {
+        c.accumulator += 1024;
+        const s32 fraction = c.accumulator >> 8;
+        u16 out[16];
+        BlendRows(c, c.source, c.source + 1 > 7 ? 7 : c.source + 1, fraction, out);
+        GX_LoadMainBgPalette(out, 32, sizeof out);
+        GX_LoadSubBgPalette(out, 32, sizeof out);
+        if (fraction >= 16) {
+            c.accumulator = 0;
+            ++c.source;
+            c.stepping = 0;
+        }
+    }
+    ++c.frames;
+}
+
+void LoadUpperSprites2(EndingApp *app)
+{
+    LoadSpriteSet(app, kUpperSpriteIds[1], SPRITE_SCREEN_SUB, 10);
+}
+
+void UnloadUpperSprites2(EndingApp *app)
+{
+    UnloadSpriteSet(app, kUpperSpriteIds[1]);
+}
+
+void AddDancers(EndingApp *app)
+{
+    for (u32 slot = 2; slot <= 3; ++slot) {
+        AddSprite(app, slot, 1, 150, 0, SPRITE_SCREEN_SUB, kUpperSpriteIds[1], 2);
+    }
+}
+
+void DeleteDancers(EndingApp *app)
+{
+    DeleteSprites(app, 2, 3);
+}
+
+s32 Wrap360(s32 angle)
+{
+    return angle >= 360 * kOne ? angle - 360 * kOne : angle;
+}
+
+void PlaceDancer(EndingApp *app, const EndingDancer &d, u32 n)
+{
+    PlaceSprite(app, 2 + n, d.baseX + d.offsetX, d.baseY + d.offsetY, true);
+}
+
+void StepDancerPhase(EndingApp *app, EndingDancer &d, const DancerPath &path)
+{
+    switch (d.phase) {
+    case 0:
+        d.phase = 1;
+        break;
+    case 1:
+        if (d.angle > path.brakingAngle) {
+            d.speed = d.speed - path.deceleration < path.minSpeed ? path.minSpeed : d.speed - path.deceleration;
+        }
+        d.angle += d.speed;
+        if (d.angle >= path.endAngle) {
+            d.angle = path.endAngle;
+            d.phase = 2;
+        }
+        d.offsetX = FX_Mul(path.arcX, Math_SinDegreesFx(d.angle));
+        d.offsetY = FX_Mul(path.arcY, Math_CosDegreesFx(d.angle));
+        break;
+    case 2:
+        d.baseX += d.offsetX;
+        d.baseY += d.offsetY;
+        d.offsetX = 0;
+        d.offsetY = 0;
+        d.wobbleSpeedX = path.wobbleSpeedX;
+        d.wobbleSpeedY = path.wobbleSpeedY;
+        d.phase = 3;
+        break;
+    case 3:
+        d.wobbleAngleX = Wrap360(d.wobbleAngleX + d.wobbleSpeedX);
+        d.wobbleAngleY = Wrap360(d.wobbleAngleY + d.wobbleSpeedY);
+        d.offsetX = FX_Mul(path.wobbleX, Math_SinDegreesFx(d.wobbleAngleX));
+        d.offsetY = FX_Mul(path.wobbleY, Math_SinDegreesFx(d.wobbleAngleY));
+        if (app->frameCounter >= 5970) {
+            d.wobbleSpeedX -= path.wobbleSpeedX / 20;
+            d.wobbleSpeedY -= path.wobbleSpeedY / 20;
+            if (d.wobbleSpeedX <= path.wobbleSpeedX / 20) {
+                d.phase = 4;
+            }
+        }
+        break;
+    case 4:
+        d.baseX = d.baseX + d.offsetX - path.exitX;
+        d.baseY += d.offsetY;
+        d.angle = 0;
+        d.speed = path.exitSpeed;
+        d.phase = 5;
+        break;
+    case 5:
+        d.angle += d.speed;
+        if (d.angle >= 180 * kOne) {
+            d.angle = 180 * kOne;
+            d.phase = 6;
+        }
+        d.offsetX = FX_Mul(path.exitX, Math_CosDegreesFx(d.angle));
+        d.offsetY = FX_Mul(path.exitY, Math_SinDegreesFx(d.angle));
+        break;
+    default:
+        break;
+    }
+}
+
 void LoadFlightSet(EndingApp *app, u32 set)
 {
     app->groups[0] = kFlightSets[set][0];
@@ -577,11 +805,24 @@ s32 StepScene0(EndingApp *app, void *data)
 s32 StepScene2(EndingApp *app, void *data)
 {
     auto *w = static_cast<FlightWork *>(data);
+    if (w->state == 0) {
+        for (u32 n = 0; n < 2; ++n) {
+            Ending_StartDancer(&w->dancers[n], n);
+            PlaceDancer(app, w->dancers[n], n);
+            if (app->handles[2 + n] != nullptr) {
+                SpriteHandle_SetAffineMode(app->handles[2 + n], kDoubleSizeAffine);
+            }
+        }
+    }
     if (StepFlightScene(app, w, 5999, false) != 0) {
         return 1;
     }
+    for (u32 n = 0; n < 2; ++n) {
+        Ending_StepDancer(app, &w->dancers[n], n);
+    }
     StepFlights(app, -1);
     MoveBackground(app, w, 96, BG_OP_SET_Y);
+    StepColourCycle(w->colours);
     return 0;
 }
 
@@ -689,6 +930,7 @@ s32 StepScene4(EndingApp *app, void *data)
     }
     StepDrifter(app, w->drifter);
     StepStars(app, w);
+    StepColourSweep(app, w->colours);
     return 0;
 }
 
@@ -697,7 +939,8 @@ s32 StepScene4(EndingApp *app, void *data)
 const EndingScene kEndingFlightScenes[3] = {
     { { Background0, Models0, nullptr, LoadUpperSprites0, nullptr, AddDriftSprites },
         { HideBackground, FreeModels, nullptr, UnloadUpperSprites0, nullptr, DeleteSceneSprites }, StepScene0 },
-    { { Background1, Models1 }, { HideBackground, FreeModels }, StepScene2 },
+    { { Background1, Models1, nullptr, LoadUpperSprites2, nullptr, AddDancers },
+        { HideBackground, FreeModels, nullptr, UnloadUpperSprites2, nullptr, DeleteDancers }, StepScene2 },
     { { Background2, Models2, LoadSpritesOfScene4, LoadUpperSprites4, AddLowerStar, AddUpperSpritesOfScene4 },
         { HideBackground, FreeModels, UnloadLowerSprites, UnloadUpperSprites4, DeleteLowerStar,
             DeleteUpperSpritesOfScene4 },
@@ -742,4 +985,37 @@ void Ending_DrawFlights(EndingApp *app)
 u32 Ending_ModelSlotFor(u32 counter)
 {
     return ModelSlotFor(counter);
+}
+
+void Ending_StartDancer(EndingDancer *d, u32 n)
+{
+    const DancerPath &path = kDancers[n & 1];
+    *d = {};
+    d->baseX = path.centreX - path.arcX;
+    d->baseY = path.centreY;
+    d->angle = path.startAngle;
+    d->speed = path.speed;
+    d->offsetX = FX_Mul(path.arcX, Math_SinDegreesFx(d->angle));
+    d->offsetY = FX_Mul(path.arcY, Math_CosDegreesFx(d->angle));
+    d->countdown = path.delay;
+}
+
+void Ending_StepDancer(EndingApp *app, EndingDancer *d, u32 n)
+{
+    const DancerPath &path = kDancers[n & 1];
+    if (d->countdown > 0) {
+        --d->countdown;
+        return;
+    }
+    StepDancerPhase(app, *d, path);
+    d->rotation = static_cast<u16>(d->rotation + (d->flipped != 0 ? -path.rotation : path.rotation));
+    if (app->handles[2 + (n & 1)] != nullptr) {
+        SpriteHandle_SetRotation(app->handles[2 + (n & 1)], d->rotation);
+    }
+    if (++d->flipCount >= path.flipPeriod) {
+        d->flipCount = 0;
+        d->flipped ^= 1;
+    }
+    d->baseY -= path.rise;
+    PlaceDancer(app, *d, n & 1);
 }

@@ -17,7 +17,7 @@ struct SpriteHandle;
 struct Window;
 
 inline constexpr u32 ENDING_FLIGHT_OBJECTS = 16;
-inline constexpr u32 ENDING_WORK_SIZE = 512;
+inline constexpr u32 ENDING_WORK_SIZE = 1024;
 // Everything but the credit text layer.
 inline constexpr u32 ENDING_FADE_PLANES = 61;
 
@@ -84,5 +84,28 @@ inline constexpr s32 ENDING_SUB_OFFSET = 272;
 
 // Draws the 3D scene (flights with the scene's lights) while 3D is active.
 void Ending_DrawFlights(EndingApp *app);
+// One of scene 2's two upper-screen dancers: an arc in, a hover, a
+// half-circle out (phases 0-6); positions and angles in 20.12.
+struct EndingDancer {
+    s32 phase;
+    s32 countdown;
+    s32 baseX;
+    s32 baseY;
+    s32 offsetX;
+    s32 offsetY;
+    s32 angle;
+    s32 speed;
+    s32 wobbleAngleX;
+    s32 wobbleAngleY;
+    s32 wobbleSpeedX;
+    s32 wobbleSpeedY;
+    u16 rotation;
+    u16 flipCount;
+    u8 flipped;
+};
+void Ending_StartDancer(EndingDancer *dancer, u32 n);
+// One frame of dancer n; its sprite (handle 2 + n) follows when it exists.
+void Ending_StepDancer(EndingApp *app, EndingDancer *dancer, u32 n);
+
 // The model slot scene 4 gives an object that wraps at a model count.
 u32 Ending_ModelSlotFor(u32 counter);

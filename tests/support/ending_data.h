@@ -200,7 +200,7 @@ inline std::vector<std::vector<u8>> EndingMembers(const EndingDataOptions &optio
     {
         std::vector<u16> rows(16 * 8, 0);
         for (u32 r = 0; r < 8; ++r) {
-            rows[r * 16 + 1] = Rgb15(2 + r, 2 + r, 10 + r);
+            rows[r * 16 + 1] = Rgb15(2 + 3 * r, 2 + 3 * r, 10 + 2 * r);
         }
         PaletteDesc sweep;
         sweep.colors = rows;

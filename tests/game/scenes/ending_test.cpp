@@ -14,6 +14,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
 #include "reg/reg_memory.h"
+#include "support/display_scene.h"
 #include "game/graphics/sprite.h"
 #include "game/graphics/sprite_system.h"
 #include "support/ending_data.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -493,6 +496,99 @@ TEST_F(EndingTest, SceneFourWrapsTakeTheSlotOfAModelCounterStartingAtSixteen)
     EXPECT_EQ(wraps.front().first, 16u) << "the first wrapping object takes slot 3";
     EXPECT_EQ(wraps.front().second, 3u);
     EXPECT_TRUE(pastTable);
+}
+
+TEST(EndingDancer, AfterItsDelayItArcsInHoversSlowsFromFrame5970AndEndsItsExitAtAngle180)
+{
+    struct Case {
+        u32 dancer;
+        u32 startFrame;  // the ending's frame counter when the dancer starts
+        s32 delay;
+        s32 wobbleSpeed;
+    };
+    // The second start has the hover begin after 5970: it slows at once.
+    const Case cases[] = { { 0, 5000, 90, 6912 }, { 1, 5000, 100, 7424 }, { 0, 5960, 90, 6912 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dancer << " from " << c.startFrame);
+        auto app = std::make_unique<EndingApp>();
+        app->frameCounter = c.startFrame;
+        EndingDancer d {};
+        Ending_StartDancer(&d, c.dancer);
+        const s32 startY = d.baseY;
+        int steps = 0;
+        int hoverAt = -1;
+        int firstSlowAt = -1;
+        int exitAt = -1;
+        while (d.phase != 6 && steps < 3000) {
+            const s32 phase = d.phase;
+            Ending_StepDancer(app.get(), &d, c.dancer);
+            ++steps;
+            if (steps <= c.delay) {
+                EXPECT_EQ(d.phase, 0) << "waiting its delay";
+                EXPECT_EQ(d.baseY, startY);
+            }
+            if (phase == 2 && d.phase == 3) {
+                hoverAt = steps;
+            }
+            if (firstSlowAt < 0 && d.phase >= 3 && d.wobbleSpeedX < c.wobbleSpeed && d.wobbleSpeedX != 0) {
+                firstSlowAt = static_cast<int>(app->frameCounter);
+                EXPECT_EQ(d.wobbleSpeedX, c.wobbleSpeed - c.wobbleSpeed / 20);
+            }
+            if (phase == 4 && d.phase == 5) {
+                exitAt = steps;
+            }
+            ++app->frameCounter;
+        }
+        ASSERT_EQ(d.phase, 6);
+        EXPECT_EQ(d.angle, 180 * 4096) << "the exit half-circle ends at 180";
+        ASSERT_GT(hoverAt, c.delay);
+        const u32 hoverFrame = c.startFrame + static_cast<u32>(hoverAt);
+        // Slowing starts at 5970, or on the first hover frame when that is later.
+        EXPECT_EQ(firstSlowAt, static_cast<int>(hoverFrame > 5970 ? hoverFrame : 5970));
+        EXPECT_GT(exitAt, hoverAt);
+    }
+}
+
+u16 PaletteColour(u32 offset)
+{
+    return static_cast<u16>(PaletteImage[offset] | PaletteImage[offset + 1] << 8);
+}
+
+TEST_F(EndingTest, SceneTwoCyclesItsUpperColoursAndSceneFourSweepsBothFromFrame7620)
+{
+    test::WriteEndingData();
+    auto row = [](s32 r) {
+        return test::Rgb15(static_cast<u32>(2 + 3 * r), static_cast<u32>(2 + 3 * r), static_cast<u32>(10 + 2 * r));
+    };
+    std::vector<u16> cycle;               // sub BG colour 33 after each step call of scene 2
+    std::map<u32, std::pair<u16, u16>> sweep;  // frame -> main and sub BG colour 17
+    int callsInScene2 = 0;
+    Play({ 0, 0 }, {}, [&](int, const EndingStatus &s) {
+        if (s.scene == 2 && s.sceneReady != 0 && ++callsInScene2 >= 2) {
+            cycle.push_back(PaletteColour(SUB_BG_PALETTE_OFFSET + 33 * 2));
+        }
+        if (s.scene == 4) {
+            sweep[s.frameCounter - 1] = { PaletteColour(MAIN_BG_PALETTE_OFFSET + 17 * 2),
+                PaletteColour(SUB_BG_PALETTE_OFFSET + 17 * 2) };
+        }
+    });
+    // Eight frames a step: rows 1, 2, 3, then back down and up again.
+    const s32 rows[] = { 1, 2, 3, 2, 1, 0, 1, 2 };
+    ASSERT_GT(cycle.size(), 8u * 8);
+    for (u32 k = 0; k < 8; ++k) {
+        EXPECT_EQ(cycle[8 * k + 7], row(rows[k])) << "step " << k;
+    }
+    EXPECT_NE(cycle[3], row(0));
+    EXPECT_NE(cycle[3], row(1)) << "half-way between the rows";
+    ASSERT_TRUE(sweep.count(7619));
+    EXPECT_EQ(sweep[7619].first, row(0));
+    for (u32 k = 1; k <= 7; ++k) {
+        const u32 frame = 7620 + 5 * k;
+        ASSERT_TRUE(sweep.count(frame));
+        EXPECT_EQ(sweep[frame].first, row(static_cast<s32>(k))) << frame;
+        EXPECT_EQ(sweep[frame].second, row(static_cast<s32>(k))) << frame;
+    }
+    EXPECT_EQ(sweep[7700].first, row(7)) << "the sweep stops on row 7";
 }
 
 } // namespace
