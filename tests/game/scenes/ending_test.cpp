@@ -134,17 +134,15 @@ TEST_F(EndingTest, EachSceneEndsOnItsFrameAndTheCounterStopsOnTheReturningCall)
     EXPECT_EQ(run.sceneEnds[1], 4815u);
     // Scene 2: the fade-out past 5999.
     EXPECT_EQ(run.sceneEnds[2], 6000u + 24);
-    // Scene 3: three pages of 300 frames, fades of 32 and gaps of 31.
-    EXPECT_GT(run.sceneEnds[3], run.sceneEnds[2] + 3 * 300);
-    EXPECT_LT(run.sceneEnds[3], 7979u);
+    // Scene 3: pages 7-9, each held until 300 frames after the previous
+    // page began to fade out, then the last fade-out.
+    EXPECT_EQ(run.sceneEnds[3], 6962u);
     // Scene 4: the fade-out past 7979.
     EXPECT_EQ(run.sceneEnds[4], 7980u + 24);
-    // Scene 5: 24 fade-in, three cross-fades (28 + 16 + 1 frames each), the fade-out.
-    EXPECT_GT(run.sceneEnds[5], run.sceneEnds[4] + 3 * 44 + 32);
-    EXPECT_LT(run.sceneEnds[5], run.sceneEnds[4] + 3 * 50 + 64);
-    // Scene 6: held past 10080, then a 45-frame wipe.
-    EXPECT_GE(run.lastCounter, 10081u + 45);
-    EXPECT_LE(run.lastCounter, 10081u + 48);
+    // Scene 5: three cross-fades of 28 + 1 + 16 frames, 28 more, the fade-out.
+    EXPECT_EQ(run.sceneEnds[5], 8202u);
+    // Scene 6: held past 10080, then the 45-frame wipe.
+    EXPECT_EQ(run.sceneEnds[6], 10081u + 45 + 1);
     EXPECT_EQ(run.sceneEnds[6] + 1, run.lastCounter);
     EXPECT_EQ(run.mainCalls, static_cast<int>(run.lastCounter) + 1) << "the returning call does not count";
     EXPECT_TRUE(run.heapGone);
