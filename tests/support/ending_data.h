@@ -17,6 +17,7 @@
 #include "g2d_resource/resource_file.h"
 #include "support/g2d_file_builder.h"
 #include "support/message_bank_builder.h"
+#include "support/model_file_builder.h"
 
 #include <map>
 #include <set>
@@ -175,6 +176,15 @@ inline std::vector<u8> EndingSpritePalettes()
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
 }
 
+// A model of one node and no materials or shapes.
+inline std::vector<u8> MaterialFreeModelFile()
+{
+    ModelSpec model;
+    model.name = "block";
+    model.nodes = { { "block" } };
+    return BuildModelFile({ model }, nullptr).bytes;
+}
+
 struct EndingDataOptions {
     u32 bankEntries = kEndingCreditRows;
     std::set<u32> emptyMembers;
@@ -222,7 +232,7 @@ inline std::vector<std::vector<u8>> EndingMembers(const EndingDataOptions &optio
         }
     }
     for (u32 model = 78; model <= 84; ++model) {
-        m[model] = options.modelsWithoutMaterials ? UndrawnBlockModelFile() : PlainBlockModelFile();
+        m[model] = options.modelsWithoutMaterials ? MaterialFreeModelFile() : PlainBlockModelFile();
     }
     {
         std::vector<u16> text(16, 0);
