@@ -11,7 +11,6 @@
 #include "game/data/records/hall_of_fame.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_sprite.h"
-#include "game/field_events/tasks/game_completion.h"
 #include "game/graphics/bg_config.h"
 #include "game/graphics/creature_picture_load.h"
 #include "game/graphics/creature_sprite.h"

@@ -6,14 +6,17 @@
 // then the player's trainer rises with name, id and play time, the
 // creatures line up, confetti falls under six swinging beams, and A or B
 // (read only then) closes it with a wipe and a fade of the music. The
-// argument block (game_completion.h's HallOfFameAppArgs) is only read:
+// argument block (HallOfFameAppArgs below) is only read:
 // its trainer info, party and play time. Nothing in the save changes.
 //
 // Effects run as tasks that hold effect slots; a slot is free again the
 // frame after its effect's last run, when the end-of-frame list frees it.
 //
 // Sources: hall_of_fame_demo.cpp.
+#include "game/scenes/ending.h"
 #include "game/system/memory/process.h"
+
+#include <cstddef>
 #include "zul/types.h"
 
 struct CreatureRecord;
@@ -25,6 +28,18 @@ inline constexpr u32 HALL_OF_FAME_MOTION_ARCHIVE = 147;
 inline constexpr u32 HALL_OF_FAME_TRAINER_ARCHIVE = 60;
 inline constexpr u32 HALL_OF_FAME_MUSIC_SCENE = 8;
 inline constexpr u32 HALL_OF_FAME_MUSIC = 1171;
+
+// What the hall-of-fame application gets; the ending gets the block from
+// the gender on. The pointers are into the save.
+struct HallOfFameAppArgs {
+    void *trainerInfo;
+    void *party;
+    void *playTime;
+    EndingArgs ending;  // gender, completed before
+    void *indexProgress;
+};
+static_assert(offsetof(HallOfFameAppArgs, ending) == 3 * sizeof(void *)
+    && offsetof(HallOfFameAppArgs, indexProgress) == 3 * sizeof(void *) + sizeof(EndingArgs));
 
 extern const ProcessTemplate HallOfFameApp_ProcessTemplate;
 

@@ -1,14 +1,13 @@
 #pragma once
 // The scenes that scripts and the story's end open: the hall-of-fame
 // viewer (hall_of_fame_viewer.h), the television demo (tv_demo.cpp), the
-// hall-of-fame entry (hall_of_fame_demo.h) and the credits of the story's
-// end. The credits are not built yet: they end at once.
+// hall-of-fame entry (hall_of_fame_demo.h) and the ending of the story
+// (ending.h).
 //
 // Sources: scene_apps.cpp, tv_demo.cpp.
+#include "game/scenes/ending.h"
 #include "game/scenes/hall_of_fame_demo.h"
 #include "game/scenes/hall_of_fame_viewer.h"
 #include "game/system/memory/process.h"
 
 extern const ProcessTemplate TvDemo_ProcessTemplate;
-// The ending credits after the story; the argument block stays the caller's.
-extern const ProcessTemplate CreditsApp_ProcessTemplate;

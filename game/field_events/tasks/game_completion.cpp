@@ -17,6 +17,7 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
+#include "game/scenes/ending.h"
 #include "game/scenes/scene_apps.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
@@ -265,7 +266,7 @@ s32 CompletionTask(FieldTask *task)
             return 0;
         }
         FreeMessageScreen(env);
-        FieldSystem_StartCreditsApp(fieldSystem, &env->args.gender);
+        FieldSystem_StartEnding(fieldSystem, &env->args.ending);
         env->state = kReset;
         return 0;
     default:
@@ -290,9 +291,9 @@ void FieldSystem_StartHallOfFameApp(FieldSystem *fieldSystem, HallOfFameAppArgs 
     FieldSystem_StartChildProcess(fieldSystem, &HallOfFameApp_ProcessTemplate, args);
 }
 
-void FieldSystem_StartCreditsApp(FieldSystem *fieldSystem, u32 *genderOn)
+void FieldSystem_StartEnding(FieldSystem *fieldSystem, EndingArgs *args)
 {
-    FieldSystem_StartChildProcess(fieldSystem, &CreditsApp_ProcessTemplate, genderOn);
+    FieldSystem_StartChildProcess(fieldSystem, &Ending_ProcessTemplate, args);
 }
 
 void FieldSystem_AddHallOfFameEntry(FieldSystem *fieldSystem, u32 alreadyCompleted)
@@ -334,8 +335,8 @@ bool FieldTask_StartGameCompletion(FieldTask *task)
     env->args.trainerInfo = trainer;
     env->args.party = SaveData_GetParty(save);
     env->args.playTime = SaveData_GetPlayTime(save);
-    env->args.gender = TrainerInfo_GetGender(trainer);
-    env->args.alreadyCompleted = env->alreadyCompleted;
+    env->args.ending.gender = TrainerInfo_GetGender(trainer);
+    env->args.ending.clearedBefore = env->alreadyCompleted;
     env->args.indexProgress = SaveData_GetIndexProgress(save);
     if (env->alreadyCompleted == 0) {
         FieldSystem_StoreFirstClearTime(fieldSystem);

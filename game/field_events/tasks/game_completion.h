@@ -3,10 +3,12 @@
 // saved with the party added to the stored hall-of-fame record, the
 // credits roll and the program resets. The next continue starts at home.
 // Sources: game_completion.cpp.
+#include "game/scenes/hall_of_fame_demo.h"
 #include "zul/types.h"
 
 struct FieldSystem;
 struct FieldTask;
+struct EndingArgs;
 
 inline constexpr u32 GAME_COMPLETION_BANK = 213;
 inline constexpr u32 GAME_COMPLETION_SAVING = 15;
@@ -14,16 +16,6 @@ inline constexpr u32 GAME_COMPLETION_SAVED = 16;
 inline constexpr u32 GAME_COMPLETION_NOT_SAVED = 18;
 inline constexpr u32 GAME_RECORD_GAMES_COMPLETED = 73;
 
-// What the hall-of-fame application gets; the credits get the block from
-// the gender on. The pointers are into the save.
-struct HallOfFameAppArgs {
-    void *trainerInfo;
-    void *party;
-    void *playTime;
-    u32 gender;
-    u32 alreadyCompleted;
-    void *indexProgress;
-};
 
 // Marks the game completed and calls the completion task as the task's
 // child; false when the task or its save is missing.
@@ -32,4 +24,5 @@ bool FieldTask_StartGameCompletion(FieldTask *task);
 // or a record without a valid copy starts it afresh.
 void FieldSystem_AddHallOfFameEntry(FieldSystem *fieldSystem, u32 alreadyCompleted);
 void FieldSystem_StartHallOfFameApp(FieldSystem *fieldSystem, HallOfFameAppArgs *args);
-void FieldSystem_StartCreditsApp(FieldSystem *fieldSystem, u32 *genderOn);
+// The ending gets the block from the gender on as its EndingArgs.
+void FieldSystem_StartEnding(FieldSystem *fieldSystem, EndingArgs *args);

@@ -12,6 +12,8 @@
 #include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/game_completion.h"
+#include "game/graphics/blend_fade.h"
+#include "game/scenes/ending.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_state.h"
@@ -21,6 +23,7 @@
 #include "game/system/text/font.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
+#include "support/ending_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/scene_field.h"
@@ -56,7 +59,9 @@ std::map<u32, std::vector<u8>> CompletionBanks()
     texts[GAME_COMPLETION_SAVING] = test::GameText("SAVING");
     texts[GAME_COMPLETION_SAVED] = test::GameText("SAVED");
     texts[GAME_COMPLETION_NOT_SAVED] = test::GameText("NOT SAVED");
-    return { { GAME_COMPLETION_BANK, test::BuildMessageBank(texts, 0x0213) } };
+    std::map<u32, std::vector<u8>> banks { { GAME_COMPLETION_BANK, test::BuildMessageBank(texts, 0x0213) } };
+    test::AddEndingBank(banks);
+    return banks;
 }
 
 void AddParty(SaveData *save)
@@ -89,7 +94,7 @@ void StoreOneRecord(SaveData *save)
 
 // Completes the game in a child with the setup applied; true when the
 // child reached the reset.
-bool CompleteInChild(const std::function<void(SaveData *)> &setup)
+bool CompleteInChild(const std::function<void(SaveData *)> &setup, std::string *output = nullptr)
 {
     const std::string probe = std::filesystem::absolute("reset-probe").string();
     std::filesystem::remove(probe);
@@ -99,7 +104,24 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
         // The hall-of-fame entry's effects run in the V-blank and its close
         // waits on the music's fade; the music's step alone, since a forked
         // child has no sound driver thread.
-        field.afterFrame = [] {
+        // The ending's fades step as the main loop steps them; its scenes
+        // are told on the output as they start.
+        int endingScene = -1;
+        field.afterFrame = [&field, &endingScene] {
+            Process *child = field.field != nullptr && field.field->processBlock != nullptr
+                ? field.field->processBlock->childProcess
+                : nullptr;
+            if (child != nullptr && child->steps.main == Ending_ProcessTemplate.main && child->data != nullptr) {
+                const auto *args = static_cast<const EndingArgs *>(child->args);
+                const EndingStatus status = Ending_GetStatus(child->data);
+                if (status.scene != endingScene) {
+                    endingScene = status.scene;
+                    std::printf("ending scene %d at %u (gender %u, cleared before %u)\n", endingScene,
+                        status.frameCounter, args->gender, args->clearedBefore);
+                    std::fflush(stdout);
+                }
+            }
+            BlendFade_Update();
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetIrqList());
@@ -116,6 +138,7 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
         Font_Load(1, HEAP_ID_APPLICATION);
         // The entry reads the party's levels and genders.
         test::WriteCreatureKindArchives({});
+        test::WriteEndingArchive();
         field.RunUntilOpen(60);
         AddParty(field.save);
         setup(field.save);
@@ -126,8 +149,9 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
             field.Frame();
         }
         field.Frame({ SIM_BUTTON_A });
-        // A every other frame: the entry takes it once it waits for it.
-        for (int i = 0; i < 3000; ++i) {
+        // A every other frame: the entry takes it once it waits for it, and
+        // the ending's last screen once its wipe-in is over.
+        for (int i = 0; i < 14000; ++i) {
             field.Frame(i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
         }
         std::printf("no reset\n");
@@ -136,6 +160,9 @@ bool CompleteInChild(const std::function<void(SaveData *)> &setup)
     }, 120);
     const bool reset = child.exited && child.exitCode == 0 && std::filesystem::exists(probe);
     EXPECT_TRUE(reset) << child.output;
+    if (output != nullptr) {
+        *output = child.output;
+    }
     std::filesystem::remove(probe);
     return reset;
 }
@@ -171,7 +198,13 @@ void ExpectLocation(const Location *location, const Location &expected)
 TEST(GameCompletion, AFirstCompletionMarksTheGameSavesAFreshRecordAndContinuesAtHome)
 {
     test::TempDir dir;
-    ASSERT_TRUE(CompleteInChild([](SaveData *save) { StoreOneRecord(save); }));
+    std::string output;
+    ASSERT_TRUE(CompleteInChild([](SaveData *save) { StoreOneRecord(save); }, &output));
+    // After the hall of fame the ending plays every scene, then the reset.
+    for (const char *line : { "ending scene 0 at 0 (gender 0, cleared before 0)\n",
+             "ending scene 1 at 1855 (gender 0, cleared before 0)\n", "ending scene 6 at " }) {
+        EXPECT_NE(output.find(line), std::string::npos) << line << output;
+    }
     SaveData *save = test::StartSaveContainer();
     ASSERT_EQ(SaveData_Exists(save), 1u);
     VarsFlags *flags = SaveData_GetVarsFlags(save);
@@ -238,12 +271,14 @@ TEST(GameCompletion, ASecondCompletionAppendsAndADamagedRecordStartsAfresh)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
+        std::string output;
         ASSERT_TRUE(CompleteInChild([&](SaveData *save) {
             VarsFlags_SetFlag(SaveData_GetVarsFlags(save), SYSFLAG_GAME_CLEARED);
             if (c.stored) {
                 StoreOneRecord(save);
             }
-        }));
+        }, &output));
+        EXPECT_NE(output.find("(gender 0, cleared before 1)"), std::string::npos) << output;
         SaveData *save = test::StartSaveContainer();
         EXPECT_EQ(SaveData_Exists(save), 1u);
         const Stored stored = StoredRecords(save);

@@ -4,11 +4,15 @@
 // on the right; the trainer's panel opened across the screen with the
 // player's lines; the line-up under the falling confetti. A pressed while
 // the creatures step in changes nothing; A at the end closes it, and the
-// save and the credits follow up to the reset.
+// save and the ending follow up to the reset. The game was completed
+// before, so START skips the ending to its last screen, which A closes.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
+#include "game/field_effects/progress/system_flags.h"
+#include "game/scenes/ending.h"
 #include "game/scenes/hall_of_fame_demo.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_state.h"
 #include "game/system/records/trainer_info.h"
@@ -18,6 +22,7 @@
 #include "support/creature_data_tree.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/ending_data.h"
 #include "support/hall_of_fame_data.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
@@ -69,6 +74,12 @@ void AddParty(SaveData *save)
     }
 }
 
+bool InEnding(const test::SceneWindow &scene)
+{
+    const Process *child = scene.field->processBlock->childProcess;
+    return child != nullptr && child->steps.main == Ending_ProcessTemplate.main;
+}
+
 bool InEntry(const test::SceneWindow &scene)
 {
     const Process *child = scene.field->processBlock->childProcess;
@@ -84,6 +95,7 @@ int RunEntry(const std::string &probe)
     banks[213] = test::BuildMessageBank(completion, 0x0213);
     banks[HALL_OF_FAME_DEMO_BANK] = test::EntryTextBank();
     banks[412] = test::BuildMessageBank(std::vector<test::Codes>(500, test::GameText("KIND")), 0x4121);
+    test::AddEndingBank(banks);
     test::WriteSceneData(CompletionScene(), { "x" }, {}, banks);
     test::FieldDataTree tree = test::HomeFieldDataTree();
     test::PlaceMember(tree.scripts, 0, CompletionScene());
@@ -100,8 +112,10 @@ int RunEntry(const std::string &probe)
     test::WriteCreatureKindArchives({});
     test::WriteBattleCreaturePictures({ 7, 16 });
     test::WriteFameEntryData(20);
+    test::WriteEndingArchive();
     scene.RunUntilOpen(60);
     AddParty(scene.save);
+    VarsFlags_SetFlag(SaveData_GetVarsFlags(scene.save), SYSFLAG_GAME_CLEARED);
     setenv(test::kArgvProbeVariable, probe.c_str(), 1);
     scene.TalkToPersonOne();
     int failures = 0;
@@ -141,8 +155,17 @@ int RunEntry(const std::string &probe)
     std::printf("settled %d widened %d kept on %d closed %d failures %d\n", settled >= 0 ? 1 : 0,
         widened >= 0 ? 1 : 0, keptOn ? 1 : 0, InEntry(scene) ? 0 : 1, failures);
     std::fflush(stdout);
-    for (int i = 0; i < 600; ++i) {
-        scene.Frame();
+    // START once the ending runs, then A for its last screen.
+    bool skipped = false;
+    for (int i = 0; i < 1500; ++i) {
+        if (InEnding(scene) && !skipped) {
+            skipped = true;
+            std::printf("ending started\n");
+            std::fflush(stdout);
+            scene.Frame({ SIM_BUTTON_START });
+            continue;
+        }
+        scene.Frame(skipped && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
     }
     std::printf("no reset\n");
     std::fflush(stdout);
@@ -156,7 +179,8 @@ TEST(HallOfFameEntryScreenshot, CommandOneSevenSixPresentsThePartyThenSavesAndRe
     test::ChildResult child = test::ForkRun([&] { return RunEntry(probe); }, 240);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_TRUE(std::filesystem::exists(probe)) << "the credits and the reset followed";
+    EXPECT_TRUE(std::filesystem::exists(probe)) << "the ending and the reset followed";
+    EXPECT_NE(child.output.find("ending started"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("settled 1 widened 1 kept on 1 closed 1 failures 0"), std::string::npos)
         << child.output;
 }
