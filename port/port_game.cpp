@@ -312,9 +312,11 @@ const TownMapFieldAccess kTownMapFieldAccess = { TownMapLoadGrid, MapMatrix_Free
 const JournalFieldAccess kJournalFieldAccess = { LoadPlaceNameChecked };
 
 // The contest flow's field task and its dressing child.
+// A field system without processes (a bare script run) cannot run the dressing.
 bool ContestCallTask(FieldTask *task, s32 (*step)(FieldTask *), void *env)
 {
-    return FieldTask_Call(task, step, env) != nullptr;
+    return task->fieldSystem != nullptr && task->fieldSystem->processBlock != nullptr
+        && FieldTask_Call(task, step, env) != nullptr;
 }
 
 void ContestCloseMap(FieldTask *task)

@@ -488,18 +488,17 @@ bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest)
     if (task == nullptr || contest == nullptr) {
         return false;
     }
-    if (sFieldCalls == nullptr) {
-        PlaceEntries(contest);
-        return true;
-    }
-    auto *flow = static_cast<ContestFlow *>(Heap_AllocFromTail(CONTEST_PARENT_HEAP, sizeof(ContestFlow)));
-    if (flow == nullptr) {
-        return false;
-    }
-    *flow = ContestFlow { contest };
-    if (!sFieldCalls->call(task, RunFlow, flow)) {
+    auto *flow = sFieldCalls != nullptr
+        ? static_cast<ContestFlow *>(Heap_AllocFromTail(CONTEST_PARENT_HEAP, sizeof(ContestFlow)))
+        : nullptr;
+    if (flow != nullptr) {
+        *flow = ContestFlow { contest };
+        if (sFieldCalls->call(task, RunFlow, flow)) {
+            return true;
+        }
         Heap_Free(flow);
-        return false;
     }
+    // No field task to run the dressing in: the entries are placed at once.
+    PlaceEntries(contest);
     return true;
 }

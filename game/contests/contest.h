@@ -118,7 +118,8 @@ void Contest_SetWordWinnerNickname(const Contest *contest, StringTemplate *words
 // The contest flow as the task's child (false without a task); the
 // caller yields until it ends. It closes the map, runs the timed dressing
 // (modes 0-4) as the field's child, places the entries and opens the map.
-// Without the field's calls (below) it only places the entries.
+// Without the field's calls (below), or when they cannot start the task,
+// it only places the entries, at once.
 bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest);
 
 // The player's photo cleared and the dressing's arguments made on heap

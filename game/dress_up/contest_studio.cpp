@@ -33,6 +33,7 @@ constexpr u32 kGameRate = 30;
 constexpr u32 kThemeCount = 12;
 constexpr u32 kTitleTheme = 7;
 constexpr u32 kMessageLayer = 3;
+constexpr u32 kLeftLayer = 1;
 constexpr u16 kFrameTile = 116;
 constexpr u8 kFramePalette = 8;
 constexpr u8 kTextPalette = 7;
@@ -70,15 +71,14 @@ enum State : u32 {
     STATE_WAIT_WIPE_OUT = 20,
 };
 
+// The introduction's template and string live beside the studio record,
+// its printer in the record's printer.
 struct Intro {
     StringTemplate *words;
     String *printing;
-    u8 printer;
 };
 
-// The introduction's printing lives beside the studio record: the studio
-// has no field for it.
-Intro sIntro { nullptr, nullptr, static_cast<u8>(kPrinterNone) };
+Intro sIntro { nullptr, nullptr };
 
 DressUpStudio *StudioOf(Process *process)
 {
@@ -174,30 +174,30 @@ void PrintIntro(DressUpStudio *studio, u32 entry)
         Window_FillColor(window, 15);
         WindowFrame_DrawMessageBox(window, 1, kFrameTile, kFramePalette);
         const u32 speed = Linked(studio) ? 1 : studio->top.textDelay;
-        sIntro.printer = TextPrinter_AddWithColors(window, 1, sIntro.printing, 0, 0, speed, kTextColours, nullptr);
+        studio->printer = TextPrinter_AddWithColors(window, 1, sIntro.printing, 0, 0, speed, kTextColours, nullptr);
     }
     String_Free(source);
 }
 
 // true once the printer has finished; its string is freed then.
-bool IntroPrinted()
+bool IntroPrinted(DressUpStudio *studio)
 {
-    if (sIntro.printing != nullptr && TextPrinter_IsActive(sIntro.printer) != 0) {
+    if (sIntro.printing != nullptr && TextPrinter_IsActive(studio->printer) != 0) {
         return false;
     }
     if (sIntro.printing != nullptr) {
         String_Free(sIntro.printing);
         sIntro.printing = nullptr;
     }
-    sIntro.printer = static_cast<u8>(kPrinterNone);
+    studio->printer = static_cast<u8>(kPrinterNone);
     return true;
 }
 
 void FreeIntro(DressUpStudio *studio)
 {
     if (sIntro.printing != nullptr) {
-        if (TextPrinter_IsActive(sIntro.printer) != 0) {
-            TextPrinter_Remove(sIntro.printer);
+        if (TextPrinter_IsActive(studio->printer) != 0) {
+            TextPrinter_Remove(studio->printer);
         }
         String_Free(sIntro.printing);
         sIntro.printing = nullptr;
@@ -218,6 +218,10 @@ void ShowDressingLayout(DressUpStudio *studio)
         Bg_ClearTilemap(studio->graphics.bg, kMessageLayer);
     }
     DressUpStudio_ShowDressingLayout(studio);
+    if (studio->graphics.bg != nullptr) {
+        // Nothing slid here: the left panel keeps its first place.
+        Bg_ScheduleSetOffset(studio->graphics.bg, kLeftLayer, BG_OP_SET_Y, 0);
+    }
     ScreenWipe_SetMainMasterBrightness(-16);
     DressUpSprites_SetVisible(studio->sprites, true);
     for (u32 layer = 0; layer < 4; ++layer) {
@@ -300,7 +304,7 @@ u32 RunState(DressUpStudio *studio, u32 state)
     case STATE_INTRO_LIMIT_WAIT:
     case STATE_INTRO_THEME_WAIT:
     case STATE_INTRO_START_WAIT:
-        return IntroPrinted() ? state + 1 : state;
+        return IntroPrinted(studio) ? state + 1 : state;
     case STATE_SYNC:
         if (Linked(studio)) {
             CommTiming_StartSync(kSyncPoint);
