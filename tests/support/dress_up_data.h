@@ -258,6 +258,14 @@ inline std::vector<std::vector<u8>> DressUpArchiveMembers()
         normal.insert(normal.end(), warning.begin(), warning.end());
         members[230] = PaletteLinesFile(normal, 2);
     }
+    // The viewer's emblem: 32 x 32, animation a solid in colour 1 + a, in six palettes.
+    const auto emblemBanks = DressUpSpriteBanks(6, 2, 16, 0, 0);
+    members[231] = emblemBanks[1];
+    members[232] = emblemBanks[0];
+    members[233] = DressUpSpriteTiles(6, 16, false);
+    members[234] = PaletteLinesFile({ 0, Rgb15(31, 26, 4), Rgb15(24, 24, 26), Rgb15(26, 14, 6), Rgb15(12, 20, 31),
+                                        Rgb15(31, 12, 24), Rgb15(10, 28, 12) },
+        6);
     members[224] = PanelTiles();
     members[225] = PaletteFile({ 0, Rgb15(18, 24, 31), Rgb15(8, 12, 24), Rgb15(4, 6, 16) });
     members[226] = PanelScreen(32, 24, [](u32, u32 y) { return y < 2 ? 2u : 1u; });
