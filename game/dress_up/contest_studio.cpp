@@ -23,6 +23,7 @@
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
+#include "gx/gx_window_regs.h"
 
 namespace {
 
@@ -396,6 +397,8 @@ s32 ContestDressUp_Main(Process *process, u32 *state)
     if (*state == STATE_WAIT_WIPE_OUT && ScreenWipe_IsDone()) {
         *state = STATE_FADE_MUSIC;
         studio->mode = DRESS_UP_MODE_FINISHED;
+        // None of the studio's window masks may reach the screen that comes next.
+        GX_SetVisibleWindows(0);
         // The photo keeps the stage where the confirm screen shows it.
         DressUpStage_Move(&studio->stage, -64, 40);
         ClipGraphics_Draw(&studio->graphics);

@@ -10,8 +10,10 @@
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
 #include "game/graphics/blend_fade.h"
+#include "game/graphics/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/game_port.h"
+#include "gx/gx_window_regs.h"
 #include "port/port_game.h"
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
@@ -35,6 +37,7 @@ enum : u32 {
     STATE_DRESSING = 13,
     STATE_DONE = 14,
     STATE_TIME_UP = 15,
+    STATE_WAIT_WIPE_OUT = 20,
 };
 
 class ContestStudioTest : public test::SceneField {
@@ -268,6 +271,23 @@ TEST_F(ContestStudioTest, DoneUnlinkedEndsTheClockAtOnceAndStopsTheDressing)
     RunToEnd();
     FinishScript();
     EXPECT_NE(*VarsFlags_GetVarAddress(vars_, kPlaceVar), 0xFFFF) << "the flow placed the entries after the studio";
+}
+
+// The wipe's end finishes the studio with every main window off, whatever
+// the screens before left on.
+TEST_F(ContestStudioTest, TheEndOfTheWipeTurnsTheMainWindowsOff)
+{
+    OpenContest(0);
+    PressDone();
+    // The wipe has ended but the studio has not seen it yet.
+    ASSERT_TRUE(RunUntil([this] { return Studio()->mainState == STATE_WAIT_WIPE_OUT && ScreenWipe_IsDone(); }, 600));
+    GX_SetVisibleWindows(7);
+    ASSERT_TRUE(RunUntil([this] { return Studio() == nullptr || Studio()->mode == DRESS_UP_MODE_FINISHED; }, 600));
+    EXPECT_EQ(GX_GetVisibleWindows(), 0u);
+    if (Studio() != nullptr) {
+        RunToEnd();
+    }
+    FinishScript();
 }
 
 TEST_F(ContestStudioTest, ThePhotoKeepsOnlyWhatTouchesTheCreatureOrAChainOfIt)
