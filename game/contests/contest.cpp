@@ -1,5 +1,6 @@
 #include "game/contests/contest.h"
 
+#include "game/contests/contest_link.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/goods/accessory_case.h"
@@ -236,6 +237,8 @@ void Contest_Free(Contest *contest)
             SysTask_Remove(task);
         }
     }
+    // A frame received later must not reach the freed record.
+    ContestLink_RemoveCommands(&contest->dressUpLink);
     // Everything else is on heap 20 and goes with it.
     Heap_Destroy(HEAP_ID_CONTEST);
 }
@@ -356,6 +359,7 @@ u32 Contest_StartLink(Contest *contest)
     contest->dressUpLink.linked = 1;
     contest->dressUpLink.players = contest->linkedPlayers;
     contest->theme = static_cast<u8>(Random_Next() % kThemeCount);
+    ContestLink_InstallCommands(&contest->dressUpLink);
     contest->linkExchange = SysTask_Add(SysTask_GetMainList(), EndTaskAtOnce, &contest->linkExchange, 0);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "game/link/comm_command.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -87,6 +88,50 @@ void ContestLink_OnDone(u32 netId, u32 size, const void *data, void *context)
         return;
     }
     link->doneFlags[netId] = static_cast<const u8 *>(data)[4];
+}
+
+namespace {
+
+// Rows 22-37; only the dressing's two are served yet, the others (the
+// contest's exchange and rounds) take their blocks at the sizes they carry
+// and drop them.
+const CommCmdEntry kCommands[] = {
+    { nullptr, CommCmd_SizeZero, nullptr },
+    { nullptr, CommCmd_SizeZero, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_Size<10>, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { ContestLink_OnTime, CommCmd_Size<CONTEST_DRESS_UP_BLOCK>, nullptr },
+    { ContestLink_OnDone, CommCmd_Size<CONTEST_DRESS_UP_BLOCK>, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+};
+
+static_assert(COMM_FIRST_TABLE_ID + 12 == CONTEST_CMD_DRESS_UP_TIME);
+static_assert(std::size(kCommands) == CONTEST_LINK_COMMANDS);
+
+} // namespace
+
+void ContestLink_InstallCommands(ContestDressUpLink *link)
+{
+    if (link != nullptr) {
+        CommCmd_SetTable(kCommands, CONTEST_LINK_COMMANDS, link);
+    }
+}
+
+void ContestLink_RemoveCommands(ContestDressUpLink *link)
+{
+    // Only while the table is still ours: a later feature's stays.
+    if (link != nullptr && CommCmd_GetContext() == link) {
+        CommCmd_SetTable(nullptr, 0, nullptr);
+    }
 }
 
 const ContestStudioCalls ContestLink_StudioCalls { ContestLink_ReportTime, ContestLink_ReportDone, SetTextMode,

@@ -23,5 +23,13 @@ u32 ContestLink_ReportDone(ContestDressUpLink *link, u32 done);
 void ContestLink_OnTime(u32 netId, u32 size, const void *data, void *context);
 void ContestLink_OnDone(u32 netId, u32 size, const void *data, void *context);
 
+// The contest's command table (commands 22-37) with the dressing's link
+// record as context: 34 and 35 reach the handlers above; the rows of the
+// exchange and the rounds, not built yet, drop their blocks. Removing
+// leaves a table another feature installed since.
+inline constexpr u32 CONTEST_LINK_COMMANDS = 16;
+void ContestLink_InstallCommands(ContestDressUpLink *link);
+void ContestLink_RemoveCommands(ContestDressUpLink *link);
+
 // What the port registers for the contest studio.
 extern const ContestStudioCalls ContestLink_StudioCalls;

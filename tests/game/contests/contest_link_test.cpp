@@ -3,6 +3,16 @@
 // have sent.
 #include "game/contests/contest_link.h"
 
+#include "game/contests/contest.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_system.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
+#include "support/creature_builder.h"
+#include "support/game_heaps.h"
+#include "support/link_seam.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -95,6 +105,110 @@ TEST(ContestLinkTest, DoneFlagsAreSetBySenderAndIdsPastFourAreIgnored)
     EXPECT_EQ(link.doneFlags[3], 0) << "the done word's low byte";
     ContestLink_OnDone(0, 4, undone.data(), &link);
     EXPECT_EQ(link.doneFlags[0], 1) << "a short block is dropped";
+}
+
+// A linked contest over the radio: the game is child 1 of four, the link
+// relays every command to every player, and the played consoles leave the
+// game's record alone.
+class ContestCommandsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetGameHeaps();
+        // The contest's heap is carved from the field's.
+        ASSERT_EQ(Heap_Create(HEAP_ID_APPLICATION, CONTEST_PARENT_HEAP, 0x20000), 1u);
+        SysTask_InitSystemLists();
+        Comm_ClearCommandError();
+        seam_ = std::make_unique<test::LinkSeam>(1, 4);
+        seam_->Start();
+        seam_->SetPeersListen(false);
+        Comm_RequestRelayMode();
+        seam_->Frames(3);
+    }
+
+    void TearDown() override
+    {
+        seam_.reset();
+        CommCmd_SetTable(nullptr, 0, nullptr);
+    }
+
+    // As the hall's commands make it: created, then linked.
+    Contest *LinkedContest()
+    {
+        creature_ = test::MakeCreature({ .species = 25 });
+        const ContestSetup setup { 0, 0, 0, 0, 0, 0, &creature_, &player_, nullptr, nullptr,
+            reinterpret_cast<SaveData *>(&saveStandIn_), nullptr };
+        Contest *contest = Contest_New(&setup);
+        if (contest != nullptr && Contest_StartLink(contest) != 1) {
+            Contest_Free(contest);
+            return nullptr;
+        }
+        return contest;
+    }
+
+    void Send(u32 from, u32 command, u32 seconds, u32 done)
+    {
+        const std::vector<u8> block = Block(seconds, done);
+        ASSERT_EQ(seam_->PeerSend(from, command, block.data(), static_cast<u32>(block.size())), 1u) << "from " << from << ", command " << command;
+        seam_->Frames(6);
+    }
+
+    std::unique_ptr<test::LinkSeam> seam_;
+    CreatureRecord creature_ {};
+    TrainerInfo player_ {};
+    u8 saveStandIn_ = 0; // only its presence is checked
+};
+
+TEST_F(ContestCommandsTest, ReceivedFramesReachTheDressingThroughTheContestsTable)
+{
+    ASSERT_GE(seam_->Players(), 3u);
+    Contest *contest = LinkedContest();
+    ASSERT_NE(contest, nullptr);
+    ContestDressUpLink *link = &contest->dressUpLink;
+    EXPECT_EQ(CommCmd_GetSize(CONTEST_CMD_DRESS_UP_TIME), CONTEST_DRESS_UP_BLOCK);
+    EXPECT_EQ(CommCmd_GetSize(CONTEST_CMD_DRESS_UP_DONE), CONTEST_DRESS_UP_BLOCK);
+    EXPECT_EQ(CommCmd_IsKnown(37), 1u);
+    EXPECT_EQ(CommCmd_IsKnown(38), 0u);
+    link->seconds = 60;
+
+    Send(0, CONTEST_CMD_DRESS_UP_TIME, 30, 0);
+    EXPECT_EQ(link->seconds, 30u) << "the host's time";
+    Send(2, CONTEST_CMD_DRESS_UP_TIME, 5, 0);
+    EXPECT_EQ(link->seconds, 30u) << "a guest's time is ignored";
+    Send(0, CONTEST_CMD_DRESS_UP_TIME, 99, 1);
+    EXPECT_EQ(link->seconds, 60u) << "held to the clock";
+    EXPECT_EQ(link->doneEcho, 1u);
+    Send(2, CONTEST_CMD_DRESS_UP_DONE, 0, 1);
+    EXPECT_EQ(link->doneFlags[2], 1) << "done by the sender's id";
+    EXPECT_EQ(link->doneFlags[0], 0);
+    // The game's own done comes back to it as every player's does.
+    ASSERT_EQ(ContestLink_ReportDone(link, 1), 1u);
+    seam_->Frames(6);
+    EXPECT_EQ(link->doneFlags[1], 1);
+    EXPECT_EQ(Comm_HasError(), 0u);
+
+    // The host's time still on its way when the contest is freed: its
+    // commands are unknown, and the late frame reaches no record (the
+    // command error instead).
+    const std::vector<u8> late = Block(20, 0);
+    ASSERT_EQ(seam_->PeerSend(0, CONTEST_CMD_DRESS_UP_TIME, late.data(), 8), 1u);
+    Contest_Free(contest);
+    EXPECT_EQ(CommCmd_IsKnown(CONTEST_CMD_DRESS_UP_TIME), 0u);
+    seam_->Frames(6);
+    EXPECT_EQ(Comm_HasError(), 1u);
+}
+
+// Another feature's table installed since stays when the contest ends.
+TEST_F(ContestCommandsTest, FreeingTheContestLeavesALaterTable)
+{
+    Contest *contest = LinkedContest();
+    ASSERT_NE(contest, nullptr);
+    static const CommCmdEntry kOther[] = { { nullptr, CommCmd_SizeZero, nullptr } };
+    int other = 0;
+    CommCmd_SetTable(kOther, 1, &other);
+    Contest_Free(contest);
+    EXPECT_EQ(CommCmd_GetContext(), &other);
+    EXPECT_EQ(CommCmd_IsKnown(22), 1u);
 }
 
 } // namespace
