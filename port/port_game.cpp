@@ -4,6 +4,7 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/contests/contest.h"
 #include "game/contests/contest_effect.h"
+#include "game/contests/contest_link.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/map/map_header.h"
@@ -310,6 +311,31 @@ void LoadPlaceNameChecked(u32 mapId, u32 heapId, String *string)
 const TownMapFieldAccess kTownMapFieldAccess = { TownMapLoadGrid, MapMatrix_FreeWorldMapIds, LoadPlaceNameChecked };
 const JournalFieldAccess kJournalFieldAccess = { LoadPlaceNameChecked };
 
+// The contest flow's field task and its dressing child.
+// A field system without processes (a bare script run) cannot run the dressing.
+bool ContestCallTask(FieldTask *task, s32 (*step)(FieldTask *), void *env)
+{
+    return task->fieldSystem != nullptr && task->fieldSystem->processBlock != nullptr
+        && FieldTask_Call(task, step, env) != nullptr;
+}
+
+void ContestCloseMap(FieldTask *task)
+{
+    if (FieldSystem_IsMapProcessRunning(task->fieldSystem)) {
+        FieldTask_CloseMap(task);
+    }
+}
+
+void ContestOpenMap(FieldTask *task)
+{
+    if (!FieldSystem_IsAnyProcessRunning(task->fieldSystem)) {
+        FieldTask_OpenMap(task);
+    }
+}
+
+const ContestFieldCalls kContestFieldCalls
+    = { ContestCallTask, FieldTask_GetEnv, FieldTask_GetState, ContestCloseMap, ContestOpenMap, FieldTask_RunChildProcess };
+
 bool PhraseInputGameCleared(SaveData *save)
 {
     return SystemFlags_IsGameCleared(SaveData_GetVarsFlags(save));
@@ -326,6 +352,8 @@ void Port_OpenDoors()
     MoveRelearner_RegisterContestText(ContestEffect_GetDescriptionId);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
+    Contest_RegisterFieldCalls(&kContestFieldCalls);
+    ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     BagApp_SetFieldHooks(&kBagFieldHooks);
     Shop_RegisterFieldAccess(&kShopFieldAccess);

@@ -1,5 +1,6 @@
 #include "game/contests/contest.h"
 
+#include "game/contests/contest_link.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/goods/accessory_case.h"
@@ -118,6 +119,75 @@ void PlaceEntries(Contest *contest)
     }
 }
 
+// The flow's field task: the rounds are not built yet, so the entries are
+// placed by condition once the dressing has ended.
+struct ContestFlow {
+    Contest *contest;
+};
+
+const ContestFieldCalls *sFieldCalls = nullptr;
+
+enum FlowStep : u32 {
+    FLOW_CLOSE_MAP,
+    FLOW_WAIT_LINK,
+    FLOW_SYNC,
+    FLOW_WAIT_SYNC,
+    FLOW_DRESS_UP,
+    FLOW_DRESS_UP_END,
+    FLOW_PLACE,
+    FLOW_OPEN_MAP,
+    FLOW_END,
+};
+
+constexpr u32 kFlowSyncPoint = 0;
+constexpr u32 kLastDressUpMode = 4;
+
+s32 RunFlow(FieldTask *task)
+{
+    auto *flow = static_cast<ContestFlow *>(sFieldCalls->getEnv(task));
+    u32 *step = sFieldCalls->getState(task);
+    Contest *contest = flow->contest;
+    switch (*step) {
+    case FLOW_CLOSE_MAP:
+        sFieldCalls->closeMap(task);
+        break;
+    case FLOW_WAIT_LINK:
+        if (contest->linked && contest->linkExchange != nullptr) {
+            return 0;
+        }
+        break;
+    case FLOW_SYNC:
+        if (contest->linked) {
+            Contest_StartSync(contest, kFlowSyncPoint);
+        }
+        break;
+    case FLOW_WAIT_SYNC:
+        if (contest->linked && Contest_IsSyncReached(contest, kFlowSyncPoint) == 0) {
+            return 0;
+        }
+        break;
+    case FLOW_DRESS_UP:
+        if (contest->setup.mode <= kLastDressUpMode && Contest_MakeDressUpArgs(contest) != nullptr) {
+            sFieldCalls->runChild(task, &ContestDressUp_ProcessTemplate, contest->dressUpArgs);
+        }
+        break;
+    case FLOW_DRESS_UP_END:
+        Contest_FreeDressUpArgs(contest);
+        break;
+    case FLOW_PLACE:
+        PlaceEntries(contest);
+        break;
+    case FLOW_OPEN_MAP:
+        sFieldCalls->openMap(task);
+        break;
+    default:
+        Heap_Free(flow);
+        return 1;
+    }
+    ++*step;
+    return 0;
+}
+
 } // namespace
 
 Contest *Contest_New(const ContestSetup *setup)
@@ -167,6 +237,8 @@ void Contest_Free(Contest *contest)
             SysTask_Remove(task);
         }
     }
+    // A frame received later must not reach the freed record.
+    ContestLink_RemoveCommands(&contest->dressUpLink);
     // Everything else is on heap 20 and goes with it.
     Heap_Destroy(HEAP_ID_CONTEST);
 }
@@ -283,7 +355,11 @@ u32 Contest_StartLink(Contest *contest)
     }
     contest->linked = 1;
     contest->linkedPlayers = 1;
+    // The exchange that names the host and the players is not built: this machine is both.
+    contest->dressUpLink.linked = 1;
+    contest->dressUpLink.players = contest->linkedPlayers;
     contest->theme = static_cast<u8>(Random_Next() % kThemeCount);
+    ContestLink_InstallCommands(&contest->dressUpLink);
     contest->linkExchange = SysTask_Add(SysTask_GetMainList(), EndTaskAtOnce, &contest->linkExchange, 0);
     return 1;
 }
@@ -383,13 +459,50 @@ void Contest_SetWordWinnerNickname(const Contest *contest, StringTemplate *words
     }
 }
 
+ContestDressUpArgs *Contest_MakeDressUpArgs(Contest *contest)
+{
+    ContestPhoto_Clear(&contest->photo);
+    auto *args = static_cast<ContestDressUpArgs *>(Heap_AllocFromHead(HEAP_ID_CONTEST, sizeof(ContestDressUpArgs)));
+    if (args == nullptr) {
+        return nullptr;
+    }
+    const ContestSetup &setup = contest->setup;
+    *args = ContestDressUpArgs { setup.creature, &contest->photo, contest->theme,
+        contest->linked ? CONTEST_STUDIO_LINKED_RANK : setup.rank, setup.mode, setup.category,
+        DressUpData_GetAccessoryCase(setup.dressUpData), &contest->dressUpLink, setup.options, setup.player };
+    contest->dressUpArgs = args;
+    return args;
+}
+
+void Contest_FreeDressUpArgs(Contest *contest)
+{
+    if (contest->dressUpArgs != nullptr) {
+        Heap_Free(contest->dressUpArgs);
+        contest->dressUpArgs = nullptr;
+    }
+}
+
+void Contest_RegisterFieldCalls(const ContestFieldCalls *calls)
+{
+    sFieldCalls = calls;
+}
+
 bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest)
 {
-    // Both flows (modes 0-2 and 3-8) place the entries alike, in no frames,
-    // until the rounds arrive: nothing is pushed.
     if (task == nullptr || contest == nullptr) {
         return false;
     }
+    auto *flow = sFieldCalls != nullptr
+        ? static_cast<ContestFlow *>(Heap_AllocFromTail(CONTEST_PARENT_HEAP, sizeof(ContestFlow)))
+        : nullptr;
+    if (flow != nullptr) {
+        *flow = ContestFlow { contest };
+        if (sFieldCalls->call(task, RunFlow, flow)) {
+            return true;
+        }
+        Heap_Free(flow);
+    }
+    // No field task to run the dressing in: the entries are placed at once.
     PlaceEntries(contest);
     return true;
 }

@@ -13,11 +13,14 @@
 // the calls port/ registers (Contest_RegisterRecordCalls); without them the
 // flag and the TV topic are left out.
 // Sources: contest.cpp, contest_outcome.cpp.
+#include "game/data/goods/dress_up_data.h"
+#include "game/dress_up/contest_studio.h"
 #include "zul/types.h"
 
 struct CreatureRecord;
 struct FieldTask;
 struct Options;
+struct ProcessTemplate;
 struct SaveData;
 struct String;
 struct StringTemplate;
@@ -67,6 +70,9 @@ struct Contest {
     u16 slotWords[CONTEST_ENTRY_COUNT];
     SysTask *presentation;
     SysTask *linkExchange;
+    ContestDressUpLink dressUpLink;
+    ContestPhoto photo; // the player's, from the timed dressing
+    ContestDressUpArgs *dressUpArgs; // while the dressing runs
 };
 
 // Null when the setup is out of range (rank, category, mode, no creature or
@@ -110,8 +116,28 @@ void Contest_SetWordWinnerName(const Contest *contest, StringTemplate *words, u3
 void Contest_SetWordWinnerNickname(const Contest *contest, StringTemplate *words, u32 slot);
 
 // The contest flow as the task's child (false without a task); the
-// caller yields until it ends.
+// caller yields until it ends. It closes the map, runs the timed dressing
+// (modes 0-4) as the field's child, places the entries and opens the map.
+// Without the field's calls (below), or when they cannot start the task,
+// it only places the entries, at once.
 bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest);
+
+// The player's photo cleared and the dressing's arguments made on heap
+// 20 (null without room); Free frees them.
+ContestDressUpArgs *Contest_MakeDressUpArgs(Contest *contest);
+void Contest_FreeDressUpArgs(Contest *contest);
+
+// What the flow asks of the overworld's field tasks.
+struct ContestFieldCalls {
+    bool (*call)(FieldTask *task, s32 (*step)(FieldTask *task), void *env);
+    void *(*getEnv)(FieldTask *task);
+    u32 *(*getState)(FieldTask *task);
+    void (*closeMap)(FieldTask *task); // when open
+    void (*openMap)(FieldTask *task);  // when closed
+    void (*runChild)(FieldTask *task, const ProcessTemplate *processTemplate, void *args);
+};
+// Null: none.
+void Contest_RegisterFieldCalls(const ContestFieldCalls *calls);
 
 // Writes the outcome into the save (modes 3-8 write nothing).
 void Contest_RecordOutcome(Contest *contest, SaveData *save, u32 placeNameId, void *journalPage);

@@ -41,10 +41,12 @@ constexpr u8 kLabelWidthTiles = 9;
 constexpr u8 kLabelHeightTiles = 5;
 constexpr u32 kLabelColours = 1u << 16 | 2u << 8 | 3u;
 constexpr u32 kDoneEntry = 0;
+constexpr s32 kDigitId = 3000;
+constexpr u8 kAffineDouble = 3;
 
 const SpriteRenderingTemplate kRendering { { 0, 124, 0, 31, 0, 124, 0, 31 } };
 const SpriteCharTemplate kChars { 8, 0x8000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
-constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 8, 5, 48, 48, 0, 0 };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 9, 6, 49, 49, 0, 0 };
 
 bool HasMember(u32 member)
 {
@@ -66,6 +68,9 @@ struct DressUpSprites {
     TextSprite *label; // "done" over button 4
     CharTransferRange labelChars;
     bool labelCharsTaken;
+    SpriteHandle *digits[2]; // the contest clock's tens and units
+    u32 digitPalette;
+    bool hidden;
 };
 
 namespace {
@@ -155,6 +160,31 @@ void MakeLabel(DressUpSprites *view, BgConfig *bg)
     String_Free(text);
 }
 
+// The clock's digits follow the timer: animation, place, the pulse's
+// doubled-size scale, the warning palette once.
+void UpdateDigits(DressUpSprites *view, const ContestTimer &timer, u8 shown)
+{
+    for (u32 i = 0; i < 2; ++i) {
+        SpriteHandle *digit = view->digits[i];
+        if (digit == nullptr) {
+            continue;
+        }
+        SpriteHandle_SetDrawFlag(digit, shown);
+        SpriteHandle_SetAnimationIfChanged(digit, timer.digits[i]);
+        SpriteHandle_SetPosition(digit, static_cast<s16>(timer.x[i]),
+            static_cast<s16>(kSubScreenY - kListSubOffset + timer.y[i]));
+        if (timer.pulseActive != 0) {
+            const float scale = static_cast<float>(timer.scale) / 4096.0f;
+            SpriteHandle_SetAffineMode(digit, kAffineDouble);
+            SpriteHandle_SetAffineScale(digit, scale, scale);
+        }
+        if (timer.warning != view->digitPalette) {
+            Sprite_SetExplicitPaletteFromBase(digit->sprite, timer.warning);
+        }
+    }
+    view->digitPalette = timer.warning;
+}
+
 } // namespace
 
 DressUpSprites *DressUpSprites_New(const DressUpStudio *studio)
@@ -209,7 +239,25 @@ DressUpSprites *DressUpSprites_New(const DressUpStudio *studio)
             }
         }
     }
+    if ((studio->top.flags & DRESS_UP_TOP_TIMER) != 0 && HasMember(DRESS_UP_MEMBER_DIGIT_PALETTE)
+        && Load(view, DRESS_UP_MEMBER_DIGIT_CHARS, DRESS_UP_MEMBER_DIGIT_CELLS, DRESS_UP_MEMBER_DIGIT_ANIM,
+            SPRITE_SCREEN_SUB, kDigitId)) {
+        SpriteSystem_LoadPalette(view->system, view->manager, DRESS_UP_ARCHIVE, DRESS_UP_MEMBER_DIGIT_PALETTE, 0, 2,
+            SPRITE_SCREEN_SUB, kDigitId);
+        for (u32 i = 0; i < 2; ++i) {
+            const ContestTimer &timer = studio->top.timer;
+            view->digits[i] = Add(view, kDigitId, kDigitId, SPRITE_SCREEN_SUB, static_cast<s16>(timer.x[i]),
+                static_cast<s16>(kSubScreenY - kListSubOffset + timer.y[i]), 0);
+        }
+    }
     return view;
+}
+
+void DressUpSprites_SetVisible(DressUpSprites *view, bool visible)
+{
+    if (view != nullptr) {
+        view->hidden = !visible;
+    }
 }
 
 void DressUpSprites_Update(DressUpSprites *view, const DressUpStudio *studio)
@@ -228,11 +276,22 @@ void DressUpSprites_Update(DressUpSprites *view, const DressUpStudio *studio)
         const u32 done = DRESS_UP_BUTTON_DONE;
         TextSprite_SetPosition(view->label, buttons.x[done], buttons.y[done] + buttons.labelOffsetY);
     }
+    const u8 shown = view->hidden ? 0 : 1;
+    for (SpriteHandle *handle : view->buttons) {
+        if (handle != nullptr) {
+            SpriteHandle_SetDrawFlag(handle, shown);
+        }
+    }
+    if (view->label != nullptr) {
+        TextSprite_SetDrawFlag(view->label, shown);
+    }
     for (u32 i = 0; i < DRESS_UP_MARKER_COUNT; ++i) {
         if (view->markers[i] != nullptr) {
             SpriteHandle_SetAnimationIfChanged(view->markers[i], studio->top.markerFilled[i] != 0 ? 0 : 1);
+            SpriteHandle_SetDrawFlag(view->markers[i], shown != 0 && i < studio->top.limit ? 1 : 0);
         }
     }
+    UpdateDigits(view, studio->top.timer, shown);
     SpriteSystem_UpdateSprites(view->manager);
 }
 
@@ -250,6 +309,11 @@ void DressUpSprites_Free(DressUpSprites *view)
         return;
     }
     for (SpriteHandle *&handle : view->buttons) {
+        if (handle != nullptr) {
+            SpriteHandle_Delete(handle);
+        }
+    }
+    for (SpriteHandle *&handle : view->digits) {
         if (handle != nullptr) {
             SpriteHandle_Delete(handle);
         }

@@ -33,6 +33,8 @@ constexpr u32 kTouchSamples = 4;
 constexpr u32 kTutorialFirst = 47;
 constexpr u32 kTutorialSecond = 48;
 constexpr u32 kPrinterNone = 0xFF;
+constexpr s32 kStudioCreatureY = 56;
+constexpr s32 kContestCreatureY = 101;
 
 DressUpStudio *sRunning = nullptr;
 
@@ -68,11 +70,16 @@ void VBlank(SysTask *, void *data)
     DressUpSprites_Transfer(studio->sprites);
 }
 
-void SetUpStage(DressUpStudio *studio)
+void SetUpStage(DressUpStudio *studio, const DressUpStudioSetup &setup)
 {
     const DressUpGraphicsRefs refs { &studio->graphics, studio->clips };
-    DressUpStage_Init(&studio->stage, refs, studio->nodes, DRESS_UP_STUDIO_LIMIT);
-    DressUpStage_SetCreature(&studio->stage, studio->args->creature, DRESS_UP_GRAPHICS_HEAP, false);
+    DressUpStage_Init(&studio->stage, refs, studio->nodes, setup.limit);
+    DressUpStage_SetCreature(&studio->stage, studio->args->creature, DRESS_UP_GRAPHICS_HEAP, setup.contest);
+    if (setup.contest) {
+        // The contestant stands on the stage's floor: its visible lower edge at y 141.
+        const s32 dy = kContestCreatureY + studio->stage.creature.insetBottom - kStudioCreatureY;
+        DressUpStage_MoveWorn(&studio->stage, 0, dy);
+    }
     DressUpStage_AssignDepths(&studio->stage);
     DressUpStage_SetBackdrop(&studio->stage, 0, DRESS_UP_GRAPHICS_HEAP);
 }
@@ -88,49 +95,12 @@ void SetUpCase(DressUpStudio *studio)
 s32 DressUpStudio_Init(Process *process, u32 *)
 {
     auto *args = static_cast<DressUpArgs *>(Process_GetArgs(process));
-    if (args == nullptr || args->accessoryCase == nullptr) {
-        Debug_AssertFailed();
-        return 1;
+    const DressUpStudioSetup setup { DRESS_UP_STUDIO_LIMIT, false,
+        DRESS_UP_TOP_PANEL | DRESS_UP_TOP_MESSAGE | DRESS_UP_TOP_MARKERS, nullptr, 0, 0 };
+    if (DressUpStudio *studio = DressUpStudio_New(process, args, setup)) {
+        Sound_SetSceneAndPlayBgm(kMusicScene, 0, 0);
+        sRunning = studio;
     }
-    Heap_Create(kParentHeap, DRESS_UP_HEAP, kHeapSize);
-    Heap_Create(kParentHeap, DRESS_UP_GRAPHICS_HEAP, kGraphicsHeapSize);
-    auto *studio = static_cast<DressUpStudio *>(Process_AllocData(process, sizeof(DressUpStudio), DRESS_UP_HEAP));
-    if (studio == nullptr) {
-        Heap_Destroy(DRESS_UP_GRAPHICS_HEAP);
-        Heap_Destroy(DRESS_UP_HEAP);
-        return 1;
-    }
-    std::memset(studio, 0, sizeof *studio);
-    studio->args = args;
-    studio->options = args->options;
-    studio->printer = kPrinterNone;
-    studio->vblankTask = SysTask_CreateOnVBlankList(VBlank, studio, 0);
-    TouchScreen_ResetSampling();
-    TouchScreen_StartSampling(kTouchSamples);
-    DressUpInventory_Fill(&studio->inventory, args->accessoryCase);
-    ClipGraphics_SetUpScreens(&studio->graphics, DRESS_UP_GRAPHICS_HEAP);
-    ClipGraphics_InitStudio(&studio->graphics, DRESS_UP_GRAPHICS_HEAP, DRESS_UP_HEAP);
-    studio->nodes = DressUpNodePool_New(kNodeCount, DRESS_UP_HEAP);
-    studio->clips = ClipObjectPool_New(kClipCount, DRESS_UP_HEAP);
-    SetUpStage(studio);
-    SetUpCase(studio);
-    DressUpStudio_DrawLeftPanel(studio, 0);
-    StudioButtons_Create(&studio->buttons, studio);
-    DressUpTop_Create(&studio->top, studio->graphics.bg, DRESS_UP_TOP_PANEL | DRESS_UP_TOP_MESSAGE | DRESS_UP_TOP_MARKERS,
-        DRESS_UP_STUDIO_LIMIT, args->options, DRESS_UP_HEAP);
-    studio->sprites = DressUpSprites_New(studio);
-    DressUpController_Create(&studio->controller, &studio->stage, &studio->dressUpCase, &studio->graphics,
-        &studio->top, 1, DRESS_UP_HEAP);
-    studio->question = TouchSubWindow_New(DRESS_UP_HEAP);
-    studio->messageWindow = Window_NewArray(DRESS_UP_HEAP, 1);
-    studio->mode = DRESS_UP_MODE_ACCESSORIES;
-    if (studio->graphics.bg != nullptr) {
-        for (u32 layer = 1; layer < 6; ++layer) {
-            Bg_CopyTilemapToVram(studio->graphics.bg, layer);
-        }
-    }
-    Sound_SetSceneAndPlayBgm(kMusicScene, 0, 0);
-    sRunning = studio;
     return 1;
 }
 
@@ -177,6 +147,7 @@ u32 RunState(DressUpStudio *studio, u32 state)
         }
         DressUpController_Update(&studio->controller);
         DressUpTop_ShowMarkers(&studio->top, static_cast<u32>(studio->stage.count));
+        DressUpTop_Update(&studio->top);
         StudioButtons_Update(&studio->buttons);
         return state;
     case STATE_TO_CONFIRM:
@@ -270,6 +241,72 @@ s32 DressUpStudio_Exit(Process *process, u32 *)
     if (args->result != nullptr) {
         *args->result = studio->save == 1 ? 1 : 0;
     }
+    if (sRunning == studio) {
+        sRunning = nullptr;
+    }
+    DressUpStudio_Delete(process, studio);
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate DressUpStudio_ProcessTemplate { DressUpStudio_Init, DressUpStudio_Main, DressUpStudio_Exit, 0 };
+
+DressUpStudio *DressUpStudio_New(Process *process, DressUpArgs *args, const DressUpStudioSetup &setup)
+{
+    if (args == nullptr || args->accessoryCase == nullptr) {
+        Debug_AssertFailed();
+        return nullptr;
+    }
+    Heap_Create(kParentHeap, DRESS_UP_HEAP, kHeapSize);
+    Heap_Create(kParentHeap, DRESS_UP_GRAPHICS_HEAP, kGraphicsHeapSize);
+    auto *studio = static_cast<DressUpStudio *>(Process_AllocData(process, sizeof(DressUpStudio), DRESS_UP_HEAP));
+    if (studio == nullptr) {
+        Heap_Destroy(DRESS_UP_GRAPHICS_HEAP);
+        Heap_Destroy(DRESS_UP_HEAP);
+        return nullptr;
+    }
+    std::memset(studio, 0, sizeof *studio);
+    studio->studioArgs = *args;
+    studio->args = &studio->studioArgs;
+    studio->options = args->options;
+    studio->printer = kPrinterNone;
+    studio->vblankTask = SysTask_CreateOnVBlankList(VBlank, studio, 0);
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(kTouchSamples);
+    DressUpInventory_Fill(&studio->inventory, args->accessoryCase);
+    ClipGraphics_SetUpScreens(&studio->graphics, DRESS_UP_GRAPHICS_HEAP);
+    ClipGraphics_InitStudio(&studio->graphics, DRESS_UP_GRAPHICS_HEAP, DRESS_UP_HEAP);
+    studio->nodes = DressUpNodePool_New(kNodeCount, DRESS_UP_HEAP);
+    studio->clips = ClipObjectPool_New(kClipCount, DRESS_UP_HEAP);
+    SetUpStage(studio, setup);
+    SetUpCase(studio);
+    DressUpStudio_DrawLeftPanel(studio, 0);
+    StudioButtons_Create(&studio->buttons, studio);
+    DressUpTop_Create(&studio->top, studio->graphics.bg, setup.topFlags, static_cast<u32>(setup.limit), args->options,
+        DRESS_UP_HEAP);
+    if ((setup.topFlags & DRESS_UP_TOP_TIMER) != 0) {
+        DressUpTop_AddTimer(&studio->top, setup.link, setup.framesPerSecond);
+    }
+    if ((setup.topFlags & DRESS_UP_TOP_TITLE) != 0) {
+        DressUpTop_AddTitle(&studio->top, DRESS_UP_STUDIO_BANK, setup.titleEntry);
+    }
+    studio->sprites = DressUpSprites_New(studio);
+    DressUpController_Create(&studio->controller, &studio->stage, &studio->dressUpCase, &studio->graphics,
+        &studio->top, setup.contest ? 0 : 1, DRESS_UP_HEAP);
+    studio->question = TouchSubWindow_New(DRESS_UP_HEAP);
+    studio->messageWindow = Window_NewArray(DRESS_UP_HEAP, 1);
+    studio->mode = DRESS_UP_MODE_ACCESSORIES;
+    if (studio->graphics.bg != nullptr) {
+        for (u32 layer = 1; layer < 6; ++layer) {
+            Bg_CopyTilemapToVram(studio->graphics.bg, layer);
+        }
+    }
+    return studio;
+}
+
+void DressUpStudio_Delete(Process *process, DressUpStudio *studio)
+{
     DressUpStudio_StopTransition(studio);
     DressUpStudio_RemoveQuestion(studio);
     if (studio->question != nullptr) {
@@ -295,18 +332,10 @@ s32 DressUpStudio_Exit(Process *process, u32 *)
         SysTask_Remove(studio->vblankTask);
     }
     TouchScreen_StopSampling();
-    if (sRunning == studio) {
-        sRunning = nullptr;
-    }
     Process_FreeData(process);
     Heap_Destroy(DRESS_UP_GRAPHICS_HEAP);
     Heap_Destroy(DRESS_UP_HEAP);
-    return 1;
 }
-
-} // namespace
-
-const ProcessTemplate DressUpStudio_ProcessTemplate { DressUpStudio_Init, DressUpStudio_Main, DressUpStudio_Exit, 0 };
 
 DressUpStudio *DressUpStudio_GetRunning()
 {

@@ -106,7 +106,32 @@ struct DressUpStudio {
     struct SysTask *transition;
     u32 mainState; // the main step's state, as the step left it
     struct DressUpSprites *sprites; // null without the sprites' members
+    // The contest studio's.
+    s32 limit;
+    u32 rank;
+    u32 contestMode;
+    u32 category;
+    u32 theme;
+    struct ContestDressUpLink *link;
+    struct ContestDressUpArgs *contestArgs;
+    DressUpArgs studioArgs; // a copy of the arguments; args points here
 };
+
+// How the studio and the contest studio differ in their making.
+struct DressUpStudioSetup {
+    s32 limit;
+    bool contest; // the contest's insets, the creature on the floor and fixed
+    u32 topFlags;
+    struct ContestDressUpLink *link; // with the timer
+    u32 framesPerSecond;
+    u32 titleEntry; // with the title
+};
+
+// The record on heap 13 with everything made (heaps 13 and 14 created),
+// keeping a copy of the arguments;
+// null, nothing left, without arguments or room. Delete frees it all.
+DressUpStudio *DressUpStudio_New(Process *process, DressUpArgs *args, const DressUpStudioSetup &setup);
+void DressUpStudio_Delete(Process *process, DressUpStudio *studio);
 
 extern const ProcessTemplate DressUpStudio_ProcessTemplate;
 // The running studio, for tests and the debug view; null when none runs.
@@ -119,11 +144,12 @@ void StudioButtons_Update(StudioButtons *buttons);
 void StudioButtons_Move(StudioButtons *buttons, s32 dx, s32 dy);
 void StudioButtons_ShowDressingFrames(StudioButtons *buttons);
 
-// dress_up_sprites.cpp: the buttons' and markers' sprites.
+// dress_up_sprites.cpp: the buttons', markers' and clock's sprites.
 struct DressUpSprites *DressUpSprites_New(const DressUpStudio *studio);
 void DressUpSprites_Update(struct DressUpSprites *sprites, const DressUpStudio *studio);
 void DressUpSprites_Transfer(struct DressUpSprites *sprites);
 void DressUpSprites_Free(struct DressUpSprites *sprites);
+void DressUpSprites_SetVisible(struct DressUpSprites *sprites, bool visible);
 
 // dress_up_transitions.cpp
 void DressUpStudio_StartConfirm(DressUpStudio *studio);
@@ -135,3 +161,6 @@ u32 DressUpStudio_ProcessQuestion(DressUpStudio *studio);
 void DressUpStudio_RemoveQuestion(DressUpStudio *studio);
 void DressUpStudio_DrawLeftPanel(DressUpStudio *studio, u32 variant);
 void DressUpStudio_StopTransition(DressUpStudio *studio);
+// Priorities 1, 0, 2, 3, the case's layer at its dressing scroll, the bar
+// in variant 0, the buttons' dressing frames, left panel variant 0.
+void DressUpStudio_ShowDressingLayout(DressUpStudio *studio);

@@ -87,9 +87,11 @@ void DressUpTop_Create(DressUpTopScreen *top, BgConfig *bg, u32 flags, u32 limit
 void DressUpTop_Free(DressUpTopScreen *top)
 {
     StopPrinting(top);
-    if (top->message != nullptr) {
-        Window_Remove(top->message);
-        Heap_Free(top->message);
+    for (Window *window : { top->message, top->timer.label, top->title }) {
+        if (window != nullptr) {
+            Window_Remove(window);
+            Heap_Free(window);
+        }
     }
     if ((top->flags & DRESS_UP_TOP_PANEL) != 0) {
         BgPanel_Remove(&top->panel);

@@ -150,7 +150,9 @@ void RunConfirm(SysTask *task, void *data)
     ++t->step;
 }
 
-void RestoreDressingLayout(DressUpStudio *studio)
+} // namespace
+
+void DressUpStudio_ShowDressingLayout(DressUpStudio *studio)
 {
     DressUpStudio_RemoveQuestion(studio);
     SetPriorities({ 1, 0, 2, 3 });
@@ -172,6 +174,8 @@ void RestoreDressingLayout(DressUpStudio *studio)
     }
 }
 
+namespace {
+
 void RunBack(SysTask *task, void *data)
 {
     auto *t = static_cast<Transition *>(data);
@@ -186,7 +190,7 @@ void RunBack(SysTask *task, void *data)
         }
         break;
     case 2:
-        RestoreDressingLayout(studio);
+        DressUpStudio_ShowDressingLayout(studio);
         t->counter = 0;
         break;
     case 3:

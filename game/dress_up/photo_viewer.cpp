@@ -63,6 +63,9 @@ constexpr u32 kTypeFirst = 46;
 constexpr u32 kTypeLinked = 51;
 constexpr u32 kStudioEmblem = 5;
 constexpr u32 kEmblemLast = 4;
+constexpr s16 kEmblemX = 0;
+constexpr s16 kStudioEmblemX = 48;
+constexpr s16 kEmblemY = 144;
 constexpr u32 kNameLength = 12;
 constexpr u32 kCaptionLength = 256;
 constexpr u32 kLastSpecies = 493;
@@ -84,6 +87,7 @@ struct PhotoViewer {
     ClipGraphics graphics;
     Window *text;
     SysTask *vblankTask;
+    PhotoViewerEmblem *emblem;
     PhotoViewerState shown;
 };
 
@@ -101,6 +105,7 @@ void VBlank(SysTask *, void *data)
     if (viewer->graphics.bg != nullptr) {
         Bg_RunScheduledUpdates(viewer->graphics.bg);
     }
+    PhotoViewerEmblem_Transfer(viewer->emblem);
 }
 
 void DrawFrame(PhotoViewer *viewer)
@@ -265,6 +270,10 @@ s32 PhotoViewer_Init(Process *process, u32 *)
         for (u32 layer = 1; layer < 6; ++layer) {
             Bg_CopyTilemapToVram(viewer->graphics.bg, layer);
         }
+        // A studio photo's emblem stands beside its caption's owner line.
+        const s16 emblemX = viewer->kind == PHOTO_VIEWER_CONTEST ? kEmblemX : kStudioEmblemX;
+        viewer->emblem = PhotoViewerEmblem_New(viewer->shown.emblemAnimation, emblemX, kEmblemY, kGraphicsHeap);
+        viewer->shown.emblemShown = viewer->emblem != nullptr ? 1 : 0;
     }
     sRunning = viewer;
     return 1;
@@ -305,6 +314,7 @@ s32 PhotoViewer_Main(Process *process, u32 *state)
     if (*state == STATE_WAIT_WIPE_OUT) {
         return ScreenWipe_IsDone() ? 1 : 0;
     }
+    PhotoViewerEmblem_Update(viewer->emblem);
     *state = RunState(*state);
     viewer->shown.state = *state;
     return 0;
@@ -318,6 +328,8 @@ s32 PhotoViewer_Exit(Process *process, u32 *)
     }
     sRunning = nullptr;
     DressUpDisplay_Delete(viewer->shown.display);
+    PhotoViewerEmblem_Free(viewer->emblem);
+    viewer->emblem = nullptr;
     if (viewer->text != nullptr) {
         if (viewer->text->config != nullptr) {
             Window_ClearAndCopyToVram(viewer->text);

@@ -32,9 +32,18 @@ struct PhotoViewerState {
     u32 frameMember;
     u32 framePalette;
     u32 emblemAnimation;
+    u32 emblemShown; // 1 when the emblem sprite was made
     u32 rankEntry; // bank 204 entries of a contest caption, else 0
     u32 typeEntry;
     struct DressUpDisplay *display;
 };
 // Null when no viewer runs.
 const PhotoViewerState *PhotoViewer_GetRunning();
+
+// photo_viewer_emblem.cpp: the emblem sprite at (x, y) of the main engine;
+// null without its four members of archive 25.
+struct PhotoViewerEmblem;
+PhotoViewerEmblem *PhotoViewerEmblem_New(u32 animation, s16 x, s16 y, u32 heapId);
+void PhotoViewerEmblem_Update(PhotoViewerEmblem *emblem);
+void PhotoViewerEmblem_Transfer(PhotoViewerEmblem *emblem);
+void PhotoViewerEmblem_Free(PhotoViewerEmblem *emblem);

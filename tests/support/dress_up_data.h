@@ -243,6 +243,29 @@ inline std::vector<std::vector<u8>> DressUpArchiveMembers()
             return x >= 9 && x < 23 && y >= 2 && y < 18 ? 0u : (x == 0 || y == 0 || x == 31 ? 4u : 2u);
         });
     }
+    // The contest clock's digits: 16 x 16, digit d solid in colour 1 + d; palette 1 is the warning's.
+    const auto digitBanks = DressUpSpriteBanks(10, 1, 4, -8, -8);
+    members[227] = digitBanks[1];
+    members[228] = digitBanks[0];
+    members[229] = DressUpSpriteTiles(10, 4, false);
+    {
+        std::vector<u16> normal(16, 0);
+        std::vector<u16> warning(16, 0);
+        for (u32 d = 0; d < 10; ++d) {
+            normal[1 + d] = Rgb15(31 - 2 * d, 31 - 2 * d, 31);
+            warning[1 + d] = Rgb15(31, 8 + 2 * d, 4);
+        }
+        normal.insert(normal.end(), warning.begin(), warning.end());
+        members[230] = PaletteLinesFile(normal, 2);
+    }
+    // The viewer's emblem: 32 x 32, animation a solid in colour 1 + a, in six palettes.
+    const auto emblemBanks = DressUpSpriteBanks(6, 2, 16, 0, 0);
+    members[231] = emblemBanks[1];
+    members[232] = emblemBanks[0];
+    members[233] = DressUpSpriteTiles(6, 16, false);
+    members[234] = PaletteLinesFile({ 0, Rgb15(31, 26, 4), Rgb15(24, 24, 26), Rgb15(26, 14, 6), Rgb15(12, 20, 31),
+                                        Rgb15(31, 12, 24), Rgb15(10, 28, 12) },
+        6);
     members[224] = PanelTiles();
     members[225] = PaletteFile({ 0, Rgb15(18, 24, 31), Rgb15(8, 12, 24), Rgb15(4, 6, 16) });
     members[226] = PanelScreen(32, 24, [](u32, u32 y) { return y < 2 ? 2u : 1u; });
@@ -271,6 +294,26 @@ inline std::map<u32, std::vector<u8>> DressUpBanks()
     studio[3] = GameText("THE STAGE IS FULL");
     studio[47] = GameText("DRESS UP YOUR FRIEND");
     studio[48] = GameText("TOUCH AN ACCESSORY");
+    // The contest studio's: the clock's label, the title, the introduction.
+    studio[4] = GameText("TIME");
+    studio[5] = GameText("SEC");
+    studio[6] = GameText("THEME");
+    for (u32 theme = 0; theme < 12; ++theme) {
+        studio[7 + theme] = GameText("THEME " + std::to_string(theme));
+        studio[29 + theme] = GameText("DRESS FOR THEME " + std::to_string(theme));
+    }
+    for (u32 entry : { 26u, 28u }) {
+        Codes limit = GameChars(entry == 26 ? "UP TO " : "PRACTICE UP TO ");
+        const Codes slot = Placeholder(0);
+        limit.insert(limit.end(), slot.begin(), slot.end());
+        const Codes rest = GameChars(" ACCESSORIES");
+        limit.insert(limit.end(), rest.begin(), rest.end());
+        limit.push_back(0xFFFF);
+        studio[entry] = limit;
+    }
+    studio[41] = GameText("PRACTICE BEGINS");
+    studio[42] = GameText("THE CLOCK STARTS");
+    studio[46] = GameText("WAITING FOR THE OTHERS");
     std::vector<Codes> accessories;
     for (u32 n = 0; n < 100; ++n) {
         accessories.push_back(GameText("ACC " + std::to_string(n)));

@@ -30,6 +30,7 @@
 #include "support/battle_script_builder.h"
 #include "support/battler_copy_data.h"
 #include "support/creature_data_tree.h"
+#include "support/dress_up_data.h"
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
 #include "support/facility_records_data.h"
@@ -145,6 +146,14 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::LoadInGameTrade).U8(0).Op(ScriptOp::RunInGameTrade).Value(kPlayTradeSlot);
     b.Op(ScriptOp::FreeInGameTrade);
     b.Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 7: kept for the story scene's object.
+    b.Script().Op(ScriptOp::End);
+    // 8: the contest host: an unlinked rank-0 contest for the party's first
+    // creature, its timed studio over the closed map, the place kept.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0).Op(ScriptOp::RunContest);
+    b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlayContestPlaceVar);
+    b.Op(ScriptOp::AddVar).Var(kPlayContestVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -342,6 +351,12 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     WriteBattleBagGraphics();
+    // The contest studio's texts: its own, the accessories' and the backdrops' names.
+    for (auto &[id, bank] : DressUpBanks()) {
+        if (id == 385 || id == 386 || id == 388) {
+            banks.emplace(id, bank);
+        }
+    }
     // The balls' icons: red over white.
     std::map<u32, std::pair<u16, u16>> icons;
     for (u32 ball = 1; ball <= kPlayLastBall; ball++) {
@@ -636,7 +651,9 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord storagePc { 3, 11, 0, 4, 0, static_cast<u16>(kPlayStoragePcX), static_cast<u16>(kPlayStoragePcZ) };
     ObjectRecord tutor { 4, 11, 0, 5, 1, static_cast<u16>(kPlayTutorX), static_cast<u16>(kPlayTutorZ) };
     ObjectRecord clerk { 5, 11, 0, 6, 0, static_cast<u16>(kPlayClerkX), static_cast<u16>(kPlayClerkZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk };
+    ObjectRecord contestHost { 6, 11, 0, 8, 1, static_cast<u16>(kPlayContestHostX),
+        static_cast<u16>(kPlayContestHostZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -758,6 +775,15 @@ void WritePlayDataTree()
     WriteAnimScripts(MOVE_ANIM_MOVE_ARCHIVE, { { kNoMoveMove, FixtureMoveAnimScript() },
         { kGiftMoves[0], FixtureMoveAnimScript() }, { kGiftMoves[1], FixtureMoveAnimScript() } });
     WriteDataFile(SOUND_ARCHIVE_PATH, BuildSoundArchive(PlaySoundArchive()));
+    // The contest studio: its archive 25, the lower screen's frames and the
+    // alternate pictures of every kind the party may hold.
+    WriteDressUpArchive();
+    WriteTouchPanelArchive();
+    std::vector<u32> dressed { kPlayGiftKind, kPlaySecondGiftKind, kPlayEvolvedKind, kPlayTradeKind };
+    for (u32 i = 0; i < 12; i++) {
+        dressed.push_back(kPlayGrassFirstKind + i);
+    }
+    WriteDressUpCreaturePictures(dressed);
 }
 
 } // namespace test

@@ -82,7 +82,12 @@
 //   word, template and label texts of phrase_word_data.h), then
 //   trades the party's creature in kPlayTradeSlot for one of kind
 //   kPlayTradeKind (the trade film over the closed map; archive 93, banks
-//   350 and 370) and counts the visits (kPlayClerkVisitVar).
+//   350 and 370) and counts the visits (kPlayClerkVisitVar);
+// - a contest host at (kPlayContestHostX, kPlayContestHostZ) facing down:
+//   its script (8) creates an unlinked rank-0 contest for the party's first
+//   creature and runs it (the timed studio over the closed map; archive 25,
+//   banks 385, 386 and 388, the alternate pictures), keeps the place in
+//   kPlayContestPlaceVar and counts the visits (kPlayContestVisitVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -152,6 +157,10 @@ inline constexpr u16 kPlayClerkVisitVar = 0x4068;
 inline constexpr u16 kPlayPhraseEnteredVar = 0x4069;
 inline constexpr u16 kPlayPhraseWord1Var = 0x406A;
 inline constexpr u16 kPlayPhraseWord2Var = 0x406B;
+inline constexpr s32 kPlayContestHostX = 44;
+inline constexpr s32 kPlayContestHostZ = 5;
+inline constexpr u16 kPlayContestPlaceVar = 0x4098;
+inline constexpr u16 kPlayContestVisitVar = 0x4099;
 // The clerk's trade: the party slot given and the kind received.
 inline constexpr u16 kPlayTradeSlot = 3;
 inline constexpr u32 kPlayTradeKind = 30;

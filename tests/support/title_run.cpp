@@ -265,6 +265,28 @@ void TouchOnce(u16 x, u16 y, int frames)
     sScript.releaseAt = sScript.frame + frames;
 }
 
+void TouchMoveTo(u16 x, u16 y)
+{
+    if (!sScript.options.window) {
+        sScript.touchX = x;
+        sScript.touchY = y;
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(SIM_GetWindow(), &w, &h);
+    const SimOptions *o = SIM_GetOptions();
+    const SimRect lower = SIM_ComputeLowerScreen(SIM_ComputePicture(w, h, o->screenLayout), o->screenLayout,
+        o->swapScreens != 0);
+    SDL_Event e {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(SIM_GetWindow());
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = lower.left + x * (lower.right - lower.left) / 256;
+    e.motion.y = lower.top + y * (lower.bottom - lower.top) / 192;
+    SDL_PushEvent(&e);
+}
+
 void CompareScreenWithGolden(const std::string &testSource, const std::string &name)
 {
     int result = CompareEachCompositorWithGolden(SIM_RunHostFrame, GoldenPath(testSource, name));

@@ -61,6 +61,9 @@ void HoldFor(const std::vector<SimButton> &buttons, int frames);
 // its release after the frames. Without a window the pen is written into
 // the touch panel for those frames instead.
 void TouchOnce(u16 x, u16 y, int frames = 1);
+// While a tap's pen is down: the pen moved to (x, y), as the mouse's motion
+// gives it (a drag).
+void TouchMoveTo(u16 x, u16 y);
 // Prints "golden NAME: RESULT".
 void CompareScreenWithGolden(const std::string &testSource, const std::string &name);
 

@@ -204,8 +204,8 @@ int RunStudio()
         scene.Frame();
     }
     if (const PhotoViewerState *viewer = PhotoViewer_GetRunning()) {
-        std::printf("viewer state %u frame %u palette %u emblem %u\n", viewer->state, viewer->frameMember,
-            viewer->framePalette, viewer->emblemAnimation);
+        std::printf("viewer state %u frame %u palette %u emblem %u shown %u\n", viewer->state, viewer->frameMember,
+            viewer->framePalette, viewer->emblemAnimation, viewer->emblemShown);
         failures += scene.Compare(__FILE__, "photo_viewer_studio.png") != 0;
     }
     scene.Press(SIM_BUTTON_A);
@@ -235,7 +235,7 @@ TEST(DressUpGoldenTest, TheStudioDressedByTouchShowsInTheWindowAndSavesItsPhoto)
     EXPECT_NE(out.find("stage 2 worn 2 loose 1 markers 2 message 386/1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("backdrop 5 mode 1 message 388/5\n"), std::string::npos) << out;
     EXPECT_NE(out.find("question 1 mode 4\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("viewer state 3 frame 128 palette 4 emblem 5\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("viewer state 3 frame 128 palette 4 emblem 5 shown 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map back 1 studio 0 viewer 0 result 0 1 photo 9029 mask 3 backdrop 5\n"), std::string::npos) << out;
 }
 
@@ -277,8 +277,8 @@ int RunContestViewer()
     if (viewer == nullptr) {
         return 91;
     }
-    std::printf("contest viewer frame %u palette %u emblem %u rank %u type %u\n", viewer->frameMember,
-        viewer->framePalette, viewer->emblemAnimation, viewer->rankEntry, viewer->typeEntry);
+    std::printf("contest viewer frame %u palette %u emblem %u shown %u rank %u type %u\n", viewer->frameMember,
+        viewer->framePalette, viewer->emblemAnimation, viewer->emblemShown, viewer->rankEntry, viewer->typeEntry);
     int failures = scene.Compare(__FILE__, "photo_viewer_contest.png") != 0;
     scene.Press(SIM_BUTTON_B);
     for (int i = 0; i < 900 && (FieldSystem_HasTask(scene.field) || !FieldSystem_IsMapActive(scene.field)); ++i) {
@@ -298,7 +298,7 @@ TEST(DressUpGoldenTest, AContestPhotoIsFramedWithItsContestCaption)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     const std::string &out = child.output;
-    EXPECT_NE(out.find("contest viewer frame 127 palette 3 emblem 3 rank 44 type 48\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("contest viewer frame 127 palette 3 emblem 3 shown 1 rank 44 type 48\n"), std::string::npos) << out;
     EXPECT_NE(out.find("contest map back 1 viewer 0 result 0\n"), std::string::npos) << out;
 }
 

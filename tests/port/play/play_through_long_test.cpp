@@ -21,6 +21,7 @@
 #include "support/treat_case_data.h"
 #include "support/treat_feeding_keys.h"
 #include "support/display_log.h"
+#include "support/dress_up_data.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
@@ -31,10 +32,13 @@
 #include "game/data/facilities/facility_player.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/data/goods/ball_capsules.h"
+#include "game/data/goods/dress_up_data.h"
 #include "game/data/items/bag.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/dress_up/contest_studio.h"
+#include "game/dress_up/dress_up_studio.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/objects/map_object.h"
@@ -83,6 +87,8 @@
 #include "game/title/new_game.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
+#include "port/port_config.h"
+#include "reg/reg_input.h"
 #include "support/bag_choice.h"
 #include "support/bag_keys.h"
 #include "support/battle_demo_data.h"
@@ -888,6 +894,36 @@ std::function<bool()> RelearnerIn(u32 state)
 // The clerk's phrase input, driven by keys, and its slots as last shown.
 test::PhraseKeys sPhraseKeys;
 std::array<u16, 2> sPhraseSlots { 0xFFFF, 0xFFFF };
+
+// The contest host's studio: the case's accessory and its photo.
+constexpr s32 kContestAccessory = 1;
+// The creature's centre on the studio's lower screen.
+constexpr u16 kContestCreatureX = 192;
+constexpr u16 kContestCreatureY = 101;
+const ContestPhoto *sContestPhoto;
+
+DressUpStudio *ContestDressing()
+{
+    DressUpStudio *studio = ContestDressUp_GetRunning();
+    return studio != nullptr && studio->mainState == 13 && ScreenWipe_IsDone() ? studio : nullptr;
+}
+
+// Where the case shows the accessory, inside its picture.
+bool ContestAccessoryAt(DressUpStudio *studio, u16 *x, u16 *y)
+{
+    DressUpNode *head = &studio->dressUpCase.pages[DRESS_UP_NODE_ACCESSORY].pages[0];
+    for (DressUpNode *node = head->next; node != head; node = node->next) {
+        if (DressUpNode_GetClip(node)->id == kContestAccessory) {
+            s32 left = 0;
+            s32 top = 0;
+            DressUpNode_GetPosition(node, &left, &top);
+            *x = static_cast<u16>(left + 8);
+            *y = static_cast<u16>(top + 8);
+            return true;
+        }
+    }
+    return false;
+}
 
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
@@ -1991,7 +2027,8 @@ std::vector<TitleStage> MainRoad()
              std::printf("treat case visit: %s case %u, first kind %u, friendship +%u\n", seen.c_str(),
                  TreatCase_CountTreats(treats), treats->treats[0].kind, friendship - sFedFriendship);
              Report("treats fed");
-             test::PressOnce({ SIM_BUTTON_X });
+             // The contest host has an accessory to offer.
+             AccessoryCase_Add(&SaveData_GetDressUpData(Save())->accessoryCase, kContestAccessory, 1);
          },
             4, [] {
                 const Process *flow = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
@@ -1999,6 +2036,53 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce(keys);
                 }
             } },
+        // Back west along the road to the contest host (the grass's
+        // encounters switched off on the way, as the port's option does),
+        // Up faces it and A runs its script: an unlinked rank-0 contest
+        // whose timed studio opens over the closed map. The accessory is
+        // dragged from the case onto the creature and done is touched; the
+        // contest photo keeps it, and the map comes back.
+        { "at the contest host", [] { return StandingAt(test::kPlayContestHostX)() && Menu() == nullptr; }, [] {
+             PortConfig_Get()->disableRandomEncounters = 0;
+             Report("at the contest host");
+             test::PressOnce({ SIM_BUTTON_UP });
+         },
+            2, [] {
+                PortConfig_Get()->disableRandomEncounters = 1;
+                WalkTo(test::kPlayContestHostX)();
+            } },
+        { "facing the contest host", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            Press({ SIM_BUTTON_A }) },
+        { "contest dressing", [] { return ContestDressing() != nullptr; }, [] {
+             DressUpStudio *studio = ContestDressing();
+             u16 x = 0;
+             u16 y = 0;
+             std::printf("contest studio limit %d map %d\n", studio->limit,
+                 FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+             sContestPhoto = studio->contestArgs->photo;
+             if (ContestAccessoryAt(studio, &x, &y)) {
+                 test::TouchOnce(x, y, 4);
+             }
+         } },
+        { "contest accessory dragged", [] { return true; }, [] {
+             test::TouchMoveTo(kContestCreatureX, kContestCreatureY);
+         },
+            1 },
+        { "contest accessory on", [] {
+             const DressUpStudio *studio = ContestDressing();
+             return studio != nullptr && studio->stage.count == 1 && TouchImage[2] == 0;
+         },
+            [] { test::TouchOnce(test::kDressUpDoneX, test::kDressUpDoneY, 1); } },
+        { "contest studio ended", [] { return ContestDressUp_GetRunning() == nullptr; }, [] {
+             std::printf("contest studio photo magic %u mask %x rank %u\n", sContestPhoto->magic,
+                 ContestPhoto_GetClipMask(sContestPhoto), ContestPhoto_GetRank(sContestPhoto));
+         },
+            1 },
+        { "after the contest", [] { return FieldOpen() && Var(test::kPlayContestVisitVar) == 1; }, [] {
+             Report("after the contest");
+             std::printf("contest place %u\n", Var(test::kPlayContestPlaceVar));
+             test::PressOnce({ SIM_BUTTON_X });
+         } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2316,8 +2400,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The tutor's relearner and the egg's hatch each closed and reopened
     // the map: two more set-ups. The hatched egg is the party's fourth.
     // The capsule editor's visit reopens the map once more, and so do the
-    // facility records, the phrase input and the clerk's trade after them.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 16" });
+    // facility records, the phrase input and the clerk's trade after them,
+    // and the contest's studio last.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 17" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2329,7 +2414,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 17" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 18" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2402,7 +2487,23 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos)
         << out;
     ExpectLine(out, "treats fed", { route, "party 4 ", "set-up 16" });
-    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
+    const auto partyOf = [](const std::string &line) {
+        const size_t party = line.find(", party");
+        return line.substr(party, line.find(", entered") - party);
+    };
+    EXPECT_EQ(partyOf(Line(out, "treats fed")), partyOf(Line(out, "after the contest"))) << out;
+    // The contest host: its studio over the closed map with the rank's limit
+    // of 5; the accessory dragged onto the creature is the photo's one clip
+    // (mask 1); the flow placed the entries and reopened the map (one more
+    // set-up), where the player is saved.
+    EXPECT_NE(out.find("contest studio limit 5 map 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("contest studio photo magic 9029 mask 1 rank 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the contest",
+        { "after the contest: 412 " + std::to_string(test::kPlayContestHostX) + ",6", route, "party 4 ", "set-up 17" });
+    u32 contestPlace = 0xFFFF;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
+    EXPECT_LT(contestPlace, 4u) << out;
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the contest"))) << out;
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",

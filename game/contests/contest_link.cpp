@@ -1,0 +1,138 @@
+#include "game/contests/contest_link.h"
+
+#include "game/contests/contest.h"
+#include "game/link/comm_command.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+u32 ReadWord(const u8 *bytes)
+{
+    return static_cast<u32>(bytes[0]) | static_cast<u32>(bytes[1]) << 8 | static_cast<u32>(bytes[2]) << 16
+        | static_cast<u32>(bytes[3]) << 24;
+}
+
+void WriteWord(u8 *bytes, u32 value)
+{
+    for (u32 i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<u8>(value >> (8 * i));
+    }
+}
+
+u32 Send(const ContestDressUpLink *link, u32 command)
+{
+    u8 block[CONTEST_DRESS_UP_BLOCK];
+    WriteWord(block, link->sendSeconds);
+    WriteWord(block + 4, link->sendDone);
+    return Comm_SendCommand(command, block, sizeof block) != 0 ? 1 : 0;
+}
+
+void SetTextMode(u32 linked)
+{
+    // Only the contest's linked flag matters to the text mode.
+    Contest contest {};
+    contest.linked = static_cast<u8>(linked);
+    Contest_SetTextMode(&contest);
+}
+
+} // namespace
+
+u32 ContestLink_ReportTime(ContestDressUpLink *link, u32 seconds)
+{
+    if (link == nullptr) {
+        return 0;
+    }
+    if (link->linked != 1) {
+        link->seconds = seconds;
+        return 1;
+    }
+    if (link->ownId != link->hostId) {
+        return 0;
+    }
+    link->sendSeconds = seconds;
+    return Send(link, CONTEST_CMD_DRESS_UP_TIME);
+}
+
+u32 ContestLink_ReportDone(ContestDressUpLink *link, u32 done)
+{
+    if (link == nullptr) {
+        return 0;
+    }
+    if (link->linked != 1) {
+        link->doneFlags[0] = static_cast<u8>(done);
+        return 1;
+    }
+    link->sendDone = done;
+    return Send(link, CONTEST_CMD_DRESS_UP_DONE);
+}
+
+void ContestLink_OnTime(u32 netId, u32 size, const void *data, void *context)
+{
+    auto *link = static_cast<ContestDressUpLink *>(context);
+    if (link == nullptr || data == nullptr || size < CONTEST_DRESS_UP_BLOCK || netId != link->hostId) {
+        return;
+    }
+    const auto *bytes = static_cast<const u8 *>(data);
+    // A tens digit past 6 would pick a sprite cell past the digits; a negative count would swell the pulse.
+    const s32 seconds = static_cast<s32>(ReadWord(bytes));
+    link->seconds = static_cast<u32>(std::clamp<s32>(seconds, 0, CONTEST_STUDIO_SECONDS));
+    link->doneEcho = ReadWord(bytes + 4);
+}
+
+void ContestLink_OnDone(u32 netId, u32 size, const void *data, void *context)
+{
+    auto *link = static_cast<ContestDressUpLink *>(context);
+    if (link == nullptr || data == nullptr || size < CONTEST_DRESS_UP_BLOCK || netId >= CONTEST_STUDIO_PLAYERS) {
+        return;
+    }
+    link->doneFlags[netId] = static_cast<const u8 *>(data)[4];
+}
+
+namespace {
+
+// Rows 22-37; only the dressing's two are served yet, the others (the
+// contest's exchange and rounds) take their blocks at the sizes they carry
+// and drop them.
+const CommCmdEntry kCommands[] = {
+    { nullptr, CommCmd_SizeZero, nullptr },
+    { nullptr, CommCmd_SizeZero, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_Size<10>, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { ContestLink_OnTime, CommCmd_Size<CONTEST_DRESS_UP_BLOCK>, nullptr },
+    { ContestLink_OnDone, CommCmd_Size<CONTEST_DRESS_UP_BLOCK>, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+};
+
+static_assert(COMM_FIRST_TABLE_ID + 12 == CONTEST_CMD_DRESS_UP_TIME);
+static_assert(std::size(kCommands) == CONTEST_LINK_COMMANDS);
+
+} // namespace
+
+void ContestLink_InstallCommands(ContestDressUpLink *link)
+{
+    if (link != nullptr) {
+        CommCmd_SetTable(kCommands, CONTEST_LINK_COMMANDS, link);
+    }
+}
+
+void ContestLink_RemoveCommands(ContestDressUpLink *link)
+{
+    // Only while the table is still ours: a later feature's stays.
+    if (link != nullptr && CommCmd_GetContext() == link) {
+        CommCmd_SetTable(nullptr, 0, nullptr);
+    }
+}
+
+const ContestStudioCalls ContestLink_StudioCalls { ContestLink_ReportTime, ContestLink_ReportDone, SetTextMode,
+    Contest_ResetTextMode };

@@ -1,0 +1,214 @@
+// The contest's side of the timed dressing: time and done reports, and
+// the received time and done blocks, including blocks no contestant could
+// have sent.
+#include "game/contests/contest_link.h"
+
+#include "game/contests/contest.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_system.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
+#include "support/creature_builder.h"
+#include "support/game_heaps.h"
+#include "support/link_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<u8> Block(u32 seconds, u32 done)
+{
+    std::vector<u8> block(8);
+    for (u32 i = 0; i < 4; ++i) {
+        block[i] = static_cast<u8>(seconds >> (8 * i));
+        block[4 + i] = static_cast<u8>(done >> (8 * i));
+    }
+    return block;
+}
+
+TEST(ContestLinkTest, UnlinkedReportsAreKeptAtOnce)
+{
+    ContestDressUpLink link {};
+    EXPECT_EQ(ContestLink_ReportTime(&link, 42), 1u);
+    EXPECT_EQ(link.seconds, 42u);
+    EXPECT_EQ(ContestLink_ReportDone(&link, 1), 1u);
+    EXPECT_EQ(link.doneFlags[0], 1);
+    EXPECT_EQ(ContestLink_ReportTime(nullptr, 1), 0u);
+    EXPECT_EQ(ContestLink_ReportDone(nullptr, 1), 0u);
+}
+
+TEST(ContestLinkTest, LinkedOnlyTheHostReportsTime)
+{
+    ContestDressUpLink link {};
+    link.linked = 1;
+    link.players = 2;
+    link.hostId = 0;
+    link.ownId = 1;
+    link.seconds = 60;
+    EXPECT_EQ(ContestLink_ReportTime(&link, 30), 0u) << "a guest sends nothing";
+    EXPECT_EQ(link.sendSeconds, 0u);
+    EXPECT_EQ(link.seconds, 60u) << "and changes nothing it shows";
+    link.ownId = 0;
+    ContestLink_ReportTime(&link, 30);
+    EXPECT_EQ(link.sendSeconds, 30u) << "the host's block carries its seconds";
+    EXPECT_EQ(link.seconds, 60u) << "shown only when its own message comes back";
+    ContestLink_ReportDone(&link, 1);
+    EXPECT_EQ(link.sendDone, 1u);
+}
+
+TEST(ContestLinkTest, ReceivedTimeIsTheHostsAndHeldToTheClock)
+{
+    struct Case {
+        u32 sender;
+        u32 seconds;
+        u32 shown;
+    };
+    for (const Case &c : std::vector<Case> { { 0, 30, 30 }, { 0, 0, 0 }, { 0, 60, 60 }, { 0, 61, 60 },
+             { 0, 99, 60 }, { 0, 0xFFFFFFFB, 0 }, { 0, 0x80000000, 0 }, { 1, 30, 60 }, { 7, 30, 60 },
+             { 255, 30, 60 } }) {
+        ContestDressUpLink link {};
+        link.linked = 1;
+        link.seconds = 60;
+        const std::vector<u8> block = Block(c.seconds, 5);
+        ContestLink_OnTime(c.sender, 8, block.data(), &link);
+        EXPECT_EQ(link.seconds, c.shown) << c.sender << " sent " << c.seconds;
+        EXPECT_EQ(link.doneEcho, c.sender == 0 ? 5u : 0u);
+    }
+    ContestDressUpLink link {};
+    link.seconds = 60;
+    const std::vector<u8> block = Block(10, 0);
+    ContestLink_OnTime(0, 7, block.data(), &link);
+    ContestLink_OnTime(0, 8, nullptr, &link);
+    ContestLink_OnTime(0, 8, block.data(), nullptr);
+    EXPECT_EQ(link.seconds, 60u) << "a short block is dropped";
+}
+
+TEST(ContestLinkTest, DoneFlagsAreSetBySenderAndIdsPastFourAreIgnored)
+{
+    ContestDressUpLink link {};
+    link.hostId = 9; // the host byte stays as it is
+    for (u32 sender : { 0u, 3u, 4u, 7u, 255u, 0x10000u }) {
+        const std::vector<u8> block = Block(0, 0x0101);
+        ContestLink_OnDone(sender, 8, block.data(), &link);
+    }
+    EXPECT_EQ(link.doneFlags[0], 1);
+    EXPECT_EQ(link.doneFlags[1], 0);
+    EXPECT_EQ(link.doneFlags[2], 0);
+    EXPECT_EQ(link.doneFlags[3], 1);
+    EXPECT_EQ(link.hostId, 9) << "nothing written past the flags";
+    EXPECT_EQ(link.ownId, 0);
+    const std::vector<u8> undone = Block(0, 0x0100);
+    ContestLink_OnDone(3, 8, undone.data(), &link);
+    EXPECT_EQ(link.doneFlags[3], 0) << "the done word's low byte";
+    ContestLink_OnDone(0, 4, undone.data(), &link);
+    EXPECT_EQ(link.doneFlags[0], 1) << "a short block is dropped";
+}
+
+// A linked contest over the radio: the game is child 1 of four, the link
+// relays every command to every player, and the played consoles leave the
+// game's record alone.
+class ContestCommandsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetGameHeaps();
+        // The contest's heap is carved from the field's.
+        ASSERT_EQ(Heap_Create(HEAP_ID_APPLICATION, CONTEST_PARENT_HEAP, 0x20000), 1u);
+        SysTask_InitSystemLists();
+        Comm_ClearCommandError();
+        seam_ = std::make_unique<test::LinkSeam>(1, 4);
+        seam_->Start();
+        seam_->SetPeersListen(false);
+        Comm_RequestRelayMode();
+        seam_->Frames(3);
+    }
+
+    void TearDown() override
+    {
+        seam_.reset();
+        CommCmd_SetTable(nullptr, 0, nullptr);
+    }
+
+    // As the hall's commands make it: created, then linked.
+    Contest *LinkedContest()
+    {
+        creature_ = test::MakeCreature({ .species = 25 });
+        const ContestSetup setup { 0, 0, 0, 0, 0, 0, &creature_, &player_, nullptr, nullptr,
+            reinterpret_cast<SaveData *>(&saveStandIn_), nullptr };
+        Contest *contest = Contest_New(&setup);
+        if (contest != nullptr && Contest_StartLink(contest) != 1) {
+            Contest_Free(contest);
+            return nullptr;
+        }
+        return contest;
+    }
+
+    void Send(u32 from, u32 command, u32 seconds, u32 done)
+    {
+        const std::vector<u8> block = Block(seconds, done);
+        ASSERT_EQ(seam_->PeerSend(from, command, block.data(), static_cast<u32>(block.size())), 1u) << "from " << from << ", command " << command;
+        seam_->Frames(6);
+    }
+
+    std::unique_ptr<test::LinkSeam> seam_;
+    CreatureRecord creature_ {};
+    TrainerInfo player_ {};
+    u8 saveStandIn_ = 0; // only its presence is checked
+};
+
+TEST_F(ContestCommandsTest, ReceivedFramesReachTheDressingThroughTheContestsTable)
+{
+    ASSERT_GE(seam_->Players(), 3u);
+    Contest *contest = LinkedContest();
+    ASSERT_NE(contest, nullptr);
+    ContestDressUpLink *link = &contest->dressUpLink;
+    EXPECT_EQ(CommCmd_GetSize(CONTEST_CMD_DRESS_UP_TIME), CONTEST_DRESS_UP_BLOCK);
+    EXPECT_EQ(CommCmd_GetSize(CONTEST_CMD_DRESS_UP_DONE), CONTEST_DRESS_UP_BLOCK);
+    EXPECT_EQ(CommCmd_IsKnown(37), 1u);
+    EXPECT_EQ(CommCmd_IsKnown(38), 0u);
+    link->seconds = 60;
+
+    Send(0, CONTEST_CMD_DRESS_UP_TIME, 30, 0);
+    EXPECT_EQ(link->seconds, 30u) << "the host's time";
+    Send(2, CONTEST_CMD_DRESS_UP_TIME, 5, 0);
+    EXPECT_EQ(link->seconds, 30u) << "a guest's time is ignored";
+    Send(0, CONTEST_CMD_DRESS_UP_TIME, 99, 1);
+    EXPECT_EQ(link->seconds, 60u) << "held to the clock";
+    EXPECT_EQ(link->doneEcho, 1u);
+    Send(2, CONTEST_CMD_DRESS_UP_DONE, 0, 1);
+    EXPECT_EQ(link->doneFlags[2], 1) << "done by the sender's id";
+    EXPECT_EQ(link->doneFlags[0], 0);
+    // The game's own done comes back to it as every player's does.
+    ASSERT_EQ(ContestLink_ReportDone(link, 1), 1u);
+    seam_->Frames(6);
+    EXPECT_EQ(link->doneFlags[1], 1);
+    EXPECT_EQ(Comm_HasError(), 0u);
+
+    // The host's time still on its way when the contest is freed: its
+    // commands are unknown, and the late frame reaches no record (the
+    // command error instead).
+    const std::vector<u8> late = Block(20, 0);
+    ASSERT_EQ(seam_->PeerSend(0, CONTEST_CMD_DRESS_UP_TIME, late.data(), 8), 1u);
+    Contest_Free(contest);
+    EXPECT_EQ(CommCmd_IsKnown(CONTEST_CMD_DRESS_UP_TIME), 0u);
+    seam_->Frames(6);
+    EXPECT_EQ(Comm_HasError(), 1u);
+}
+
+// Another feature's table installed since stays when the contest ends.
+TEST_F(ContestCommandsTest, FreeingTheContestLeavesALaterTable)
+{
+    Contest *contest = LinkedContest();
+    ASSERT_NE(contest, nullptr);
+    static const CommCmdEntry kOther[] = { { nullptr, CommCmd_SizeZero, nullptr } };
+    int other = 0;
+    CommCmd_SetTable(kOther, 1, &other);
+    Contest_Free(contest);
+    EXPECT_EQ(CommCmd_GetContext(), &other);
+    EXPECT_EQ(CommCmd_IsKnown(22), 1u);
+}
+
+} // namespace
