@@ -8,6 +8,7 @@
 #include "support/battle_screen_data.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
+#include "support/index_area_data.h"
 #include "support/index_data_builder.h"
 #include "support/message_bank_builder.h"
 
@@ -377,6 +378,11 @@ void AddEntryPages(std::vector<std::vector<u8>> &m)
     for (u32 i = 4; i < 12; i++) {
         entryColours[16 + i] = extra[i];
     }
+    // The area map's grid art (palette 8): fill and rim by time, the others.
+    entryColours[128 + 1] = Rgb15(31, 18, 4);
+    entryColours[128 + 2] = Rgb15(14, 6, 2);
+    entryColours[128 + 3] = Rgb15(6, 24, 22);
+    entryColours[128 + 4] = Rgb15(2, 10, 10);
     m[6] = BagPaletteFile(entryColours);
     m[33] = BagTiles4(16, [](u32 t) { return static_cast<u8>(t); });
     m[50] = SizedScreen(32, 3, Tile(11, 1));
@@ -645,6 +651,7 @@ void WriteIndexArchives(const IndexDataOptions &options)
     AddTouchScreen(graphics);
     AddEntryPages(graphics);
     AddSearchScreens(graphics);
+    AddAreaGraphics(graphics);
     for (u32 member : options.emptyGraphics) {
         if (member < graphics.size()) {
             graphics[member].clear();
@@ -656,6 +663,8 @@ void WriteIndexArchives(const IndexDataOptions &options)
     WriteDataFile(Archive_GetPath(75), BuildArchive(data));
     WriteDataFile(Archive_GetPath(194), BuildArchive(data));
     WriteTextSpriteCellArchive();
+    // No areas for any species unless a test writes its own.
+    WriteAreaArchive({});
     std::vector<u16> regional;
     for (u32 n = 1; n <= REGIONAL_INDEX_COUNT; n++) {
         regional.push_back(IndexRegionalSpecies(n));
