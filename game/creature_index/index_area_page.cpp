@@ -10,6 +10,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprite_system.h"
+#include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/text_sprite.h"
@@ -292,6 +293,14 @@ CharacterData *UsableArt(void *file, CharacterData *data)
     return bytes > 0 && data->size >= bytes ? data : nullptr;
 }
 
+// Whether a member is compressed is read from its first byte.
+int Compressed(ArchiveHandle *archive, u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPart(archive, member, 0, 1, &first);
+    return first == 0x10 ? 1 : 0;
+}
+
 void LoadArt(const Page &p)
 {
     IndexAreaView *view = p.view;
@@ -300,11 +309,13 @@ void LoadArt(const Page &p)
         return;
     }
     if (IndexDrawing_HasMember(p.drawing, kArtA)) {
-        view->artFileA = Graphics_GetCharDataFromOpenArchive(archive, kArtA, 1, &view->artA, p.heapId);
+        view->artFileA = Graphics_GetCharDataFromOpenArchive(archive, kArtA, Compressed(archive, kArtA), &view->artA,
+            p.heapId);
         view->artA = UsableArt(view->artFileA, view->artA);
     }
     if (IndexDrawing_HasMember(p.drawing, kArtB)) {
-        view->artFileB = Graphics_GetCharDataFromOpenArchive(archive, kArtB, 1, &view->artB, p.heapId);
+        view->artFileB = Graphics_GetCharDataFromOpenArchive(archive, kArtB, Compressed(archive, kArtB), &view->artB,
+            p.heapId);
         view->artB = UsableArt(view->artFileB, view->artB);
     }
 }
@@ -330,7 +341,8 @@ IndexTextSlot *AddText(const Page &p, u32 entry, u32 width, SpriteHandle *parent
     t.parent = parent;
     t.x = centredOnParent ? -(w / 2) : (72 - w) / 2 + 8;
     t.y = y;
-    t.listPriority = 31;
+    // Above the plate it sits on.
+    t.listPriority = 0;
     t.screen = SPRITE_SCREEN_MAIN;
     t.heapId = static_cast<s32>(p.heapId);
     IndexTextSlot *slot = IndexTextSprites_Add(&t);

@@ -677,7 +677,8 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
     std::vector<Codes> texts(128, GameText(""));
     const std::pair<u32, const char *> entries[] = { { 0, "SEEN" }, { 1, "CAUGHT" }, { 5, "NUMBERS" },
         { 7, "SEARCH" }, { 9, "HT" }, { 10, "WT" }, { 22, "OWN" }, { 23, "SECOND" }, { 24, "FOURTH" },
-        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 99, "-----" },
+        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" },
+        { 35, "NOT FOUND THEN" }, { 36, "MORNING" }, { 37, "DAY" }, { 38, "NIGHT" }, { 34, "PREVIOUS" }, { 99, "-----" },
         { 100, "---" }, { 102, "TEXT" }, { 103, "AREA" }, { 104, "CRY" }, { 105, "SIZE" }, { 106, "FORMS" },
         { 107, "CLOSE" }, { 108, "BACK" }, { 109, "FOUND" }, { 110, "NEW ENTRY" }, { 125, "FIRST" } };
     for (const auto &[entry, text] : entries) {
