@@ -46,6 +46,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -79,6 +80,10 @@ test::AreaArchive AreaData()
 }
 
 struct AreaScene : test::SceneWindow {
+    test::AreaArchive areas = AreaData();
+    // In place of the usual three seen and one caught.
+    std::function<void(IndexProgress *)> progressSetup;
+
     bool Open()
     {
         std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
@@ -88,7 +93,7 @@ struct AreaScene : test::SceneWindow {
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         test::WriteStartMenuIconArchive();
         test::WriteIndexArchives();
-        test::WriteAreaArchive(AreaData());
+        test::WriteAreaArchive(areas);
         test::SpeciesFields fields;
         test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
         std::vector<u32> kinds;
@@ -197,10 +202,14 @@ struct AreaScene : test::SceneWindow {
         *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
         IndexProgress *progress = SaveData_GetIndexProgress(save);
         IndexProgress_SetObtained(progress);
-        for (u32 n : { 1u, 2u, 5u }) {
-            SetBit(progress->seen, test::IndexRegionalSpecies(n));
+        if (progressSetup) {
+            progressSetup(progress);
+        } else {
+            for (u32 n : { 1u, 2u, 5u }) {
+                SetBit(progress->seen, test::IndexRegionalSpecies(n));
+            }
+            SetBit(progress->caught, test::IndexRegionalSpecies(2));
         }
-        SetBit(progress->caught, test::IndexRegionalSpecies(2));
         SystemVars_SetUnlock(vars, 1);
         *VarsFlags_GetVarAddress(vars, 0x4038) = static_cast<u16>(SystemVars_GetUnlockValue(2) + 1);
         for (int i = 0; i < 3; ++i) {
@@ -423,6 +432,20 @@ int RunDemonstration()
     auto *barWork = static_cast<IndexTabBarWork *>(app->runners[3]->logicContext.work);
     std::printf("without focus time %d cursor %d\n", Time(app), barWork->grid.column);
 
+    // To night, to the text tab and back: the time is the time of day again.
+    test::SetTouch(128, 96, 1);
+    scene.Frame();
+    test::SetTouch(224, 128, 1);
+    scene.Frame();
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+    const s32 before = Time(app);
+    scene.Hold(28, 24, 3);
+    const bool text = scene.WaitForPage(2);
+    scene.Hold(68, 24, 3);
+    const bool area = scene.WaitForPage(6);
+    std::printf("away at time %d text %d back %d time %d\n", before, text ? 1 : 0, area ? 1 : 0, Time(app));
+
     // B: the picture goes home in four steps.
     scene.Press(SIM_BUTTON_B);
     std::string glide;
@@ -489,6 +512,7 @@ TEST(IndexAreaGolden, TheAreaTabShowsAreasAndMarkersInTurnAndTheKnobChoosesTheTi
         "left at morning time 0 knob 32 128 frame 32 128 sounds 0 0\n",
         "right time 1 knob 128 96\n",
         "without focus time 1 cursor 2\n",
+        "away at time 2 text 1 back 1 time 1\n",
         "glide 44,110 48,100 52,90 56,80\n",
         "failures 0\n",
     };
@@ -573,6 +597,119 @@ TEST(IndexAreaGolden, TheTabStartsOnTheTimeOfDayTheIndexOpenedAt)
         if (c.hour == 2) {
             EXPECT_NE(child.output.find("at day time 1 plate 0 areas 1\n"), std::string::npos) << child.output;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Species 349 (national numbering) with hostile area data: its day markers
+// run past the 44 sprites and hold ids 0 and past the table, its shapes
+// leave the grid or claim more than their 32 cells; at morning its two
+// markers of list C use the animations of the second row.
+test::AreaArchive HostileData()
+{
+    test::AreaArchive a;
+    a.markers.assign(60, test::AreaMarkerRecord { 1, 1, 0 });
+    a.markers[3] = { 10, 6, 1 };
+    a.markers[7] = { 2, 2, 0 };
+    a.shapes.assign(12, test::AreaShapeRecord { 0, 0, 0, 0, {} });
+    a.shapes[1] = test::AreaRectangle(25, 25, 10, 10);
+    a.shapes[2] = test::AreaRectangle(0, 0, 8, 8);
+    a.shapes[11] = test::AreaRectangle(29, 29, 1, 1);
+    std::vector<u32> day = { 3, 0, 9999 };
+    for (u32 id = 4; id <= 50; id++) {
+        if (id != 7) {
+            day.push_back(id);
+        }
+    }
+    a.lists[{ 1, 349 }] = day;
+    a.lists[{ 6, 349 }] = { 1, 2, 0, 500 };
+    a.lists[{ 4, 349 }] = { 7, 3 };
+    a.lists[{ 9, 349 }] = { 11, 77 };
+    return a;
+}
+
+int RunHostile()
+{
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 10, 12, 0, 0);
+    test::FieldOverlayScope overlays;
+    AreaScene scene;
+    scene.areas = HostileData();
+    scene.progressSetup = [](IndexProgress *progress) {
+        SetBit(progress->seen, 349);
+        SetBit(progress->seen, test::IndexRegionalSpecies(2));
+        IndexProgress_EnableNational(progress);
+    };
+    if (!scene.Open()) {
+        return 90;
+    }
+    if (!scene.ToEntry(0)) {
+        return 91;
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    std::printf("species %d\n", IndexShared_GetCurrentSpecies(&app->shared));
+    scene.Hold(68, 24, 3);
+    if (!scene.WaitForPage(6)) {
+        return 92;
+    }
+    IndexAreaView *view = View(app);
+    s16 x = 0, y = 0;
+    SpriteHandle_GetPosition(view->markers[0], &x, &y);
+    s32 cells = 0;
+    for (u8 v : view->gridA) {
+        cells += v == 1;
+    }
+    std::printf("day in use %d from a %d from c %d first %d %d animation %u grid a cells %d areas %d %d\n",
+        view->markersInUse, view->countMarkersA, view->countMarkersC, x, y, SpriteHandle_GetAnimation(view->markers[0]),
+        cells, view->countAreasA, view->countAreasB);
+    for (int i = 0; i < 70; ++i) {
+        scene.Frame();
+    }
+    // The knob to morning.
+    test::SetTouch(128, 96, 1);
+    scene.Frame();
+    test::SetTouch(30, 100, 1);
+    scene.Frame();
+    test::SetTouch(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    view = View(app);
+    std::string markers;
+    for (s32 i = 0; i < view->markersInUse; i++) {
+        SpriteHandle_GetPosition(view->markers[i], &x, &y);
+        markers += " " + std::to_string(x) + "," + std::to_string(y) + "/"
+            + std::to_string(SpriteHandle_GetAnimation(view->markers[i]));
+    }
+    std::printf("morning time %d markers%s\n", Time(app), markers.c_str());
+    scene.Leave();
+    std::printf("left\n");
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexAreaGolden, HostileAreaDataIsClippedAndSpecies349MarksHigher)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunHostile, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        "species 349\n",
+        // 44 sprites taken by list A, none left for list C; marker 3 at
+        // (92 + 50, 14 + 30) with the second-row animation of list A. Grid
+        // A: 17 cells of the shape leaving the grid (its stored cells
+        // inside it) and the 32 stored of the 64 claimed.
+        "day in use 44 from a 44 from c 0 first 142 44 animation 4 grid a cells 49 areas 2 1\n",
+        "morning time 0 markers 102,24/3 142,44/5\n",
+        "left\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
     }
 }
 
