@@ -25,6 +25,7 @@
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/records/index_progress.h"
+#include "game/system/files/archive.h"
 #include "game/system/text/text_sprite.h"
 #include "reg/reg_display.h"
 #include "reg/reg_memory.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -711,6 +713,50 @@ TEST(IndexAreaGolden, HostileAreaDataIsClippedAndSpecies349MarksHigher)
     for (const char *line : expected) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Archive 188 missing: the tab opens with the plate and nothing else, and
+// closes again.
+int RunWithoutAreaArchive()
+{
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 10, 12, 0, 0);
+    test::FieldOverlayScope overlays;
+    AreaScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    std::remove(Archive_GetPath(INDEX_AREA_ARCHIVE));
+    if (!scene.ToEntry(1)) {
+        return 91;
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    scene.Hold(68, 24, 3);
+    const bool opened = scene.WaitForPage(6);
+    IndexAreaView *view = opened ? View(app) : nullptr;
+    std::printf("without archive opened %d plate %d markers %d tables %d %d\n", opened ? 1 : 0,
+        view != nullptr && PlateShown(view) ? 1 : 0, view != nullptr ? view->markersInUse : -1,
+        view != nullptr && view->markerTable != nullptr ? 1 : 0, view != nullptr && view->shapeTable != nullptr ? 1 : 0);
+    scene.Leave();
+    std::printf("left\n");
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexAreaGolden, WithoutTheAreaArchiveTheTabShowsThePlate)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunWithoutAreaArchive, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("without archive opened 1 plate 1 markers 0 tables 0 0\n"), std::string::npos)
+        << child.output;
+    EXPECT_NE(child.output.find("left\n"), std::string::npos) << child.output;
 }
 
 } // namespace
