@@ -7,6 +7,7 @@
 #include "game/creature_index/index_text.h"
 #include "fx/fx.h"
 #include "game/graphics/bg_config.h"
+#include "game/graphics/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprite_system.h"
@@ -606,7 +607,11 @@ s32 DisplayExit(void *display, IndexDisplayContext *context, void *logic, IndexL
         if (view->plateLoaded != 0) {
             IndexDrawing_UnloadSpriteSet(p.drawing, kPlateCharsId, kPlatePaletteId, kPlateCellsId, kPlateAnimsId);
         }
+        // Between tabs the next page shows the picture anew, undarkened.
         if (p.transition->listReturn != 1) {
+            if (CreatureSprite *picture = IndexDrawing_GetCreature(p.drawing, 0)) {
+                CreatureSprite_StopFade(picture);
+            }
             IndexDrawing_ShowCreatureSlot(p.drawing, 0, 0);
         }
         context->subState = 3;
@@ -614,7 +619,6 @@ s32 DisplayExit(void *display, IndexDisplayContext *context, void *logic, IndexL
     }
     default:
         Display_ToggleMainLayers(DISPLAY_LAYER_BG1, 1);
-        DisplayRegisters.main.blend.bldcnt = 0;
         if (view->markerTable != nullptr) {
             Heap_Free(view->markerTable);
         }
