@@ -5,6 +5,7 @@
 
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_area.h"
+#include "game/creature_index/index_cry.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_text.h"
 #include "game/data/kinds/index_data.h"
@@ -648,6 +649,7 @@ s32 IndexTabController_SwitchTab(IndexTabControllerState *state, s32 newTab, s32
         result = Post(state, INDEX_TAB_TO_AREA) ? 1 : 0;
         break;
     case 2:
+        IndexCryPage_SetSlideBack(state->cryPage, 0);
         result = Post(state, INDEX_TAB_TO_CRY) ? 1 : 0;
         break;
     case 3:
@@ -706,6 +708,9 @@ void IndexTabController_BackToList(IndexTabControllerState *state)
         IndexAreaPage_SetReturnPosition(state->areaPage, 56, 80);
         slide = 1;
     } else if (state->currentTab == 2) {
+        IndexCryPage_SetSlideBack(state->cryPage, 1);
+        IndexCryPage_SetSlideFrames(state->cryPage, 4);
+        IndexCryPage_SetReturnPosition(state->cryPage, 56, 80);
         slide = 1;
     }
     if (state->list != nullptr) {
