@@ -597,6 +597,24 @@ int RunControls()
     scene.WaitForQuiet();
     scene.Frame();
     std::printf("repeat off %d playing %d\n", work->repeat, work->playing);
+    // To the area tab with the filter on, and back: the picture stays put.
+    TurnDial(scene, 0.0, 0.0);
+    TurnDial(scene, 0.0, 1.0);
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+    const bool filtered = Sound_IsCaptureFilterRunning();
+    scene.Hold(68, 24, 3);
+    const bool area = scene.WaitForPage(6);
+    const u32 musicAway = MusicTicks();
+    scene.Frame();
+    std::printf("to area %d filter before %d after %d music %d\n", area ? 1 : 0, filtered ? 1 : 0,
+        Sound_IsCaptureFilterRunning() ? 1 : 0, MusicTicks() > musicAway ? 1 : 0);
+    scene.Hold(108, 24, 3);
+    const bool cry = scene.WaitForPage(7);
+    s32 x = 0, y = 0;
+    IndexDrawing_GetCreaturePosition(&app->drawing, 0, &x, &y);
+    std::printf("back to cry %d picture %d %d dial %d\n", cry ? 1 : 0, x, y,
+        Controls(app) != nullptr ? Controls(app)->dialPosition : -1);
     scene.Leave();
     std::printf("left\n");
     std::fflush(stdout);
@@ -623,6 +641,9 @@ TEST(IndexCryGolden, TheButtonsTheKeyTheSwitchAndThePadFollowTheirRules)
         "repeat play stops 0\n",
         "repeated after 10 playing 1\n",
         "repeat off 0 playing 0\n",
+        "to area 1 filter before 1 after 0 music 1\n",
+        // A new visit starts with the dial at 0.
+        "back to cry 1 picture 48 64 dial 0\n",
         "left\n",
     };
     for (const char *line : expected) {
