@@ -600,8 +600,10 @@ int RunControls()
     // To the area tab with the filter on, and back: the picture stays put.
     TurnDial(scene, 0.0, 0.0);
     TurnDial(scene, 0.0, 1.0);
+    const s32 turned = work->dialPosition;
     test::SetTouch(0, 0, 0);
     scene.Frame();
+    std::printf("dial at %d released %d\n", turned, work->dialPosition);
     const bool filtered = Sound_IsCaptureFilterRunning();
     scene.Hold(68, 24, 3);
     const bool area = scene.WaitForPage(6);
@@ -641,6 +643,8 @@ TEST(IndexCryGolden, TheButtonsTheKeyTheSwitchAndThePadFollowTheirRules)
         "repeat play stops 0\n",
         "repeated after 10 playing 1\n",
         "repeat off 0 playing 0\n",
+        // Released between notches: down to the notch below.
+        "dial at 9 released 8\n",
         "to area 1 filter before 1 after 0 music 1\n",
         // A new visit starts with the dial at 0.
         "back to cry 1 picture 48 64 dial 0\n",
