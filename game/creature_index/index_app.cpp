@@ -1,5 +1,7 @@
 #include "game/creature_index/index_app.h"
 
+#include "game/creature_index/index_area.h"
+#include "game/creature_index/index_cry.h"
 #include "game/creature_index/index_entry_pages.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_search.h"
@@ -30,18 +32,19 @@ namespace {
 // every switch naming them is left out of the tables.
 const IndexModuleConstructor kLogicConstructors[INDEX_LOGIC_MODULE_COUNT] = {
     IndexListPage_New, IndexSearchPage_New, IndexInfoPage_New, nullptr, IndexLanguagePage_New, IndexTabController_New,
-    nullptr, nullptr, nullptr, nullptr,
+    IndexAreaPage_New, IndexCryPage_New, nullptr, nullptr,
 };
 const IndexModuleDestructor kLogicDestructors[INDEX_LOGIC_MODULE_COUNT] = {
     IndexListPage_Delete, IndexSearchPage_Delete, IndexInfoPage_Delete, nullptr, IndexLanguagePage_Delete,
-    IndexTabController_Delete, nullptr, nullptr, nullptr, nullptr,
+    IndexTabController_Delete, IndexAreaPage_Delete, IndexCryPage_Delete, nullptr, nullptr,
 };
 const IndexModuleConstructor kDisplayConstructors[INDEX_DISPLAY_MODULE_COUNT] = {
-    IndexListDial_New, IndexSearchPanel_New, IndexInfoPanel_New, IndexTabBar_New, nullptr, nullptr, nullptr, nullptr,
+    IndexListDial_New, IndexSearchPanel_New, IndexInfoPanel_New, IndexTabBar_New, IndexAreaPanel_New,
+    IndexCryControls_New, nullptr, nullptr,
 };
 const IndexModuleDestructor kDisplayDestructors[INDEX_DISPLAY_MODULE_COUNT] = {
-    IndexListDial_Delete, IndexSearchPanel_Delete, IndexInfoPanel_Delete, IndexTabBar_Delete, nullptr, nullptr, nullptr,
-    nullptr,
+    IndexListDial_Delete, IndexSearchPanel_Delete, IndexInfoPanel_Delete, IndexTabBar_Delete, IndexAreaPanel_Delete,
+    IndexCryControls_Delete, nullptr, nullptr,
 };
 
 // The dispatchers run in this order, each only while the others are idle.

@@ -4,6 +4,8 @@
 #include "game/creature_index/index_entry_pages.h"
 
 #include "game/creature_index/index_app.h"
+#include "game/creature_index/index_area.h"
+#include "game/creature_index/index_cry.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_text.h"
 #include "game/data/kinds/index_data.h"
@@ -643,9 +645,11 @@ s32 IndexTabController_SwitchTab(IndexTabControllerState *state, s32 newTab, s32
         result = Post(state, INDEX_TAB_TO_TEXT) ? 1 : 0;
         break;
     case 1:
+        IndexAreaPage_SetListReturn(state->areaPage, 0);
         result = Post(state, INDEX_TAB_TO_AREA) ? 1 : 0;
         break;
     case 2:
+        IndexCryPage_SetSlideBack(state->cryPage, 0);
         result = Post(state, INDEX_TAB_TO_CRY) ? 1 : 0;
         break;
     case 3:
@@ -669,6 +673,8 @@ s32 IndexTabController_SwitchTab(IndexTabControllerState *state, s32 newTab, s32
             state->text->transition = INDEX_TRANSITION_TAB;
         }
         IndexLanguagePage_SetTransition(state->languagePage, INDEX_TRANSITION_TAB);
+    } else if (oldTab == 1) {
+        IndexAreaPage_SetListReturn(state->areaPage, 0);
     } else if (oldTab < 0 || oldTab > 4) {
         Debug_AssertFailed();
     }
@@ -696,7 +702,15 @@ void IndexTabController_BackToList(IndexTabControllerState *state)
         }
         IndexLanguagePage_SetReturnPosition(state->languagePage, 56, 80);
         slide = 1;
-    } else if (state->currentTab == 1 || state->currentTab == 2) {
+    } else if (state->currentTab == 1) {
+        IndexAreaPage_SetListReturn(state->areaPage, 1);
+        IndexAreaPage_SetReturnSteps(state->areaPage, 4);
+        IndexAreaPage_SetReturnPosition(state->areaPage, 56, 80);
+        slide = 1;
+    } else if (state->currentTab == 2) {
+        IndexCryPage_SetSlideBack(state->cryPage, 1);
+        IndexCryPage_SetSlideFrames(state->cryPage, 4);
+        IndexCryPage_SetReturnPosition(state->cryPage, 56, 80);
         slide = 1;
     }
     if (state->list != nullptr) {

@@ -128,6 +128,7 @@ void Sound_Init(const Options *options, const void *voiceRecording)
         sSound.handleSequences[h] = SOUND_NO_SEQUENCE;
     }
     sSound.ownVoice = voiceRecording;
+    Sound_ForgetCryWave();
     SndArc_Open(SOUND_ARCHIVE_PATH);
     Sound_ApplySoundMode(options != nullptr ? Options_GetSoundMode(options) : 0);
 }

@@ -239,7 +239,8 @@ s32 Sound_PlayCryForAnimation(const void *voiceRecord, u32 kind, u32 species, u3
 
 // Cry waves, drawn by the creature index: the first wave of the archive in
 // the first slot of the bank of the species' cry (species 0 and 496 on as
-// species 1), kept until the next load. Null when any of it is missing;
+// species 1), kept until the next load of another species (a load of the
+// species kept returns the kept record). Null when any of it is missing;
 // every accessor takes null.
 struct SoundCryWave {
     const u8 *samples; // the wave block's samples, 12 bytes into it

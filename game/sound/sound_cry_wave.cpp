@@ -15,6 +15,7 @@ constexpr u32 BAND_LIMITS[SOUND_CRY_WAVE_BANDS] = { 2, 3, 4, 5, 6, 7, 8, 9, 10 }
 constexpr u8 CENTRE = 128;
 
 SoundCryWave sWave;
+u32 sWaveSpecies;
 
 u32 WaveSpecies(u32 species)
 {
@@ -45,7 +46,13 @@ void AddBand(u8 *buffer, u32 bandCount, u32 length, u32 *band)
 
 const SoundCryWave *Sound_LoadCryWave(u32 species)
 {
+    // Two readers of one species share the kept record: a second load must
+    // not take it away from the first.
+    if (sWave.samples != nullptr && sWaveSpecies == WaveSpecies(species)) {
+        return &sWave;
+    }
     sWave = {};
+    sWaveSpecies = WaveSpecies(species);
     SndArcSequenceInfo info;
     u32 sequence = Sound_GetCrySequence(WaveSpecies(species), 0);
     if (!SndArc_GetSequenceInfo(sequence, &info)) {
@@ -111,6 +118,12 @@ void Sound_GetCryWaveBands(const SoundCryWave *wave, u8 *buffer, u32 bandCount, 
             break;
         }
     }
+}
+
+void Sound_ForgetCryWave()
+{
+    sWave = {};
+    sWaveSpecies = 0;
 }
 
 u32 Sound_GetWaveLength(const SoundCryWave *wave)

@@ -69,6 +69,8 @@ bool Sound_IsVoiceChatOn();
 void Sound_UpdateMusic();
 void Sound_UpdateCries();
 void Sound_ResetMusic();
+// Forgets the kept cry wave (its archive is being replaced).
+void Sound_ForgetCryWave();
 // The recorded cry's wave channel (sound_voice.cpp): whether it (or its
 // delay) runs, and its stop, which gives the channel back.
 bool Sound_IsRecordedCryPlaying();

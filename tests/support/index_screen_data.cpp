@@ -8,6 +8,8 @@
 #include "support/battle_screen_data.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
+#include "support/index_area_data.h"
+#include "support/index_cry_data.h"
 #include "support/index_data_builder.h"
 #include "support/message_bank_builder.h"
 
@@ -382,6 +384,14 @@ void AddEntryPages(std::vector<std::vector<u8>> &m)
     entryColours[192 + 2] = Rgb15(31, 31, 31);
     entryColours[192 + 3] = Rgb15(31, 28, 8);
     entryColours[192 + 4] = Rgb15(12, 8, 2);
+    // The area map's grid art (palette 8): fill and rim by time, the others.
+    entryColours[128 + 1] = Rgb15(31, 18, 4);
+    entryColours[128 + 2] = Rgb15(14, 6, 2);
+    entryColours[128 + 3] = Rgb15(6, 24, 22);
+    entryColours[128 + 4] = Rgb15(2, 10, 10);
+    // The cry trace (main palette 9) and the cry pad at rest (sub palette 7).
+    entryColours[144 + 6] = Rgb15(8, 31, 12);
+    entryColours[112 + 5] = IndexCryPadColour(false);
     m[6] = BagPaletteFile(entryColours);
     m[33] = BagTiles4(16, [](u32 t) { return static_cast<u8>(t); });
     m[50] = SizedScreen(32, 3, Tile(11, 1));
@@ -650,6 +660,8 @@ void WriteIndexGraphicsArchives(const IndexDataOptions &options)
     AddTouchScreen(graphics);
     AddEntryPages(graphics);
     AddSearchScreens(graphics);
+    AddAreaGraphics(graphics);
+    AddCryGraphics(graphics);
     for (u32 member : options.emptyGraphics) {
         if (member < graphics.size()) {
             graphics[member].clear();
@@ -672,6 +684,9 @@ void WriteIndexArchives(const IndexDataOptions &options)
     WriteDataFile(Archive_GetPath(75), BuildArchive(data));
     WriteDataFile(Archive_GetPath(194), BuildArchive(data));
     WriteTextSpriteCellArchive();
+    // No areas for any species unless a test writes its own.
+    WriteAreaArchive({});
+    WriteIndexSoundArchive();
     std::vector<u16> regional;
     for (u32 n = 1; n <= REGIONAL_INDEX_COUNT; n++) {
         regional.push_back(IndexRegionalSpecies(n));
@@ -684,7 +699,8 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
     std::vector<Codes> texts(128, GameText(""));
     const std::pair<u32, const char *> entries[] = { { 0, "SEEN" }, { 1, "CAUGHT" }, { 5, "NUMBERS" },
         { 7, "SEARCH" }, { 9, "HT" }, { 10, "WT" }, { 22, "OWN" }, { 23, "SECOND" }, { 24, "FOURTH" },
-        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 99, "-----" },
+        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" },
+        { 35, "NOT FOUND THEN" }, { 36, "MORNING" }, { 37, "DAY" }, { 38, "NIGHT" }, { 41, "CHORUS" }, { 42, "PAN" }, { 34, "PREVIOUS" }, { 99, "-----" },
         { 100, "---" }, { 102, "TEXT" }, { 103, "AREA" }, { 104, "CRY" }, { 105, "SIZE" }, { 106, "FORMS" },
         { 107, "CLOSE" }, { 108, "BACK" }, { 109, "FOUND" }, { 110, "NEW ENTRY" }, { 125, "FIRST" } };
     for (const auto &[entry, text] : entries) {

@@ -1,7 +1,8 @@
 #pragma once
 // The creature index's data for a test: the graphics archive (69) with
 // plain pictures a look at the screen tells apart, the footprint archive
-// (70), both variants of the index data archive (75 and 194: heights,
+// (70), the sound archive with a cry for every species (index_cry_data.h),
+// both variants of the index data archive (75 and 194: heights,
 // weights, size tables, the national list 1-493, the regional list in the
 // order of the regional numbers, sorts, name groups, types and shapes),
 // the index's texts (bank 697) and species names (bank 412), and the text

@@ -680,8 +680,6 @@ int RunTabCases()
     report("size held");
     Hold(scene, 148, 24, 2);
     report("size pressed again");
-    Hold(scene, 68, 24, 4);
-    report("area held");
     // Keys: the cursor passes over the locked forms tab.
     std::string columns;
     scene.Press(SIM_BUTTON_A); // back to key mode on the text tab: the tab shown, nothing
@@ -774,9 +772,8 @@ TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
         // Refused tabs sound once a press, however long held.
         "size held: action 1 row 0 tab 0 entry 1",
         "size pressed again: action 1 row 0 tab 0 entry 1",
-        "area held: action 1 row 0 tab 0 entry 1",
-        // The refused area touch left the cursor on the area tab.
-        "right 2 3 5 5\n",
+        // The refused size touch left the cursor on the size tab.
+        "right 5 5 5 5\n",
         "left 3\n",
         "a twice on size: action 2 row 0 tab 0 entry 1",
         // A scroll cries; the silent ends and the tab touches do not.

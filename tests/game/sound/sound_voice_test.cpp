@@ -235,6 +235,28 @@ TEST_F(SoundVoiceTest, CryWavesLoadBySpeciesAndNullIsTakenEverywhere)
     EXPECT_EQ(Sound_GetWaveSamples(own)[0], 0x11);
 }
 
+TEST_F(SoundVoiceTest, TheKeptSpeciesLoadsOnceUntilAnotherOrANewArchive)
+{
+    const SoundCryWave *first = Sound_LoadCryWave(1);
+    ASSERT_NE(first, nullptr);
+    const SoundCryWave kept = *first;
+    // Species 0 cries as species 1: the same record, untouched.
+    EXPECT_EQ(Sound_LoadCryWave(0), first);
+    EXPECT_EQ(first->samples, kept.samples);
+    EXPECT_EQ(first->sampleCount, kept.sampleCount);
+    EXPECT_EQ(Sound_LoadCryWave(441)->samples[0], 0x11);
+    EXPECT_EQ(Sound_LoadCryWave(1)->samples[0], kPositive);
+    // A missing wave is not kept: the next load looks again.
+    EXPECT_EQ(Sound_LoadCryWave(25), nullptr);
+    EXPECT_EQ(Sound_LoadCryWave(25), nullptr);
+    // A new archive: its own wave, not the one kept from the last.
+    layer.reset();
+    Open(std::vector<u8>(kWaveSamples, kNegative));
+    const SoundCryWave *fresh = Sound_LoadCryWave(1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->samples[0], kNegative);
+}
+
 TEST_F(SoundVoiceTest, TheCryWavePositionFollowsTheTicksAtItsPitch)
 {
     const SoundCryWave *wave = Sound_LoadCryWave(1);
