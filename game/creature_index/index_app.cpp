@@ -3,6 +3,7 @@
 #include "game/creature_index/index_entry_pages.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_search.h"
+#include "game/creature_index/index_size_pages.h"
 #include "game/creature_index/index_screen.h"
 #include "game/data/kinds/index_data.h"
 #include "game/graphics/blend_fade.h"
@@ -30,18 +31,19 @@ namespace {
 // every switch naming them is left out of the tables.
 const IndexModuleConstructor kLogicConstructors[INDEX_LOGIC_MODULE_COUNT] = {
     IndexListPage_New, IndexSearchPage_New, IndexInfoPage_New, nullptr, IndexLanguagePage_New, IndexTabController_New,
-    nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, IndexHeightPage_New, IndexWeightPage_New,
 };
 const IndexModuleDestructor kLogicDestructors[INDEX_LOGIC_MODULE_COUNT] = {
     IndexListPage_Delete, IndexSearchPage_Delete, IndexInfoPage_Delete, nullptr, IndexLanguagePage_Delete,
-    IndexTabController_Delete, nullptr, nullptr, nullptr, nullptr,
+    IndexTabController_Delete, nullptr, nullptr, IndexHeightPage_Delete, IndexWeightPage_Delete,
 };
 const IndexModuleConstructor kDisplayConstructors[INDEX_DISPLAY_MODULE_COUNT] = {
-    IndexListDial_New, IndexSearchPanel_New, IndexInfoPanel_New, IndexTabBar_New, nullptr, nullptr, nullptr, nullptr,
+    IndexListDial_New, IndexSearchPanel_New, IndexInfoPanel_New, IndexTabBar_New, nullptr, nullptr, IndexSizeSwitch_New,
+    nullptr,
 };
 const IndexModuleDestructor kDisplayDestructors[INDEX_DISPLAY_MODULE_COUNT] = {
-    IndexListDial_Delete, IndexSearchPanel_Delete, IndexInfoPanel_Delete, IndexTabBar_Delete, nullptr, nullptr, nullptr,
-    nullptr,
+    IndexListDial_Delete, IndexSearchPanel_Delete, IndexInfoPanel_Delete, IndexTabBar_Delete, nullptr, nullptr,
+    IndexSizeSwitch_Delete, nullptr,
 };
 
 // The dispatchers run in this order, each only while the others are idle.
