@@ -1,6 +1,7 @@
 #include "game/creature_index/index_app.h"
 
 #include "game/creature_index/index_entry_pages.h"
+#include "game/creature_index/index_forms_page.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_search.h"
 #include "game/creature_index/index_size_pages.h"
@@ -30,20 +31,20 @@ namespace {
 // Modules not built yet have no constructor: their records stay empty and
 // every switch naming them is left out of the tables.
 const IndexModuleConstructor kLogicConstructors[INDEX_LOGIC_MODULE_COUNT] = {
-    IndexListPage_New, IndexSearchPage_New, IndexInfoPage_New, nullptr, IndexLanguagePage_New, IndexTabController_New,
-    nullptr, nullptr, IndexHeightPage_New, IndexWeightPage_New,
+    IndexListPage_New, IndexSearchPage_New, IndexInfoPage_New, IndexFormsPage_New, IndexLanguagePage_New,
+    IndexTabController_New, nullptr, nullptr, IndexHeightPage_New, IndexWeightPage_New,
 };
 const IndexModuleDestructor kLogicDestructors[INDEX_LOGIC_MODULE_COUNT] = {
-    IndexListPage_Delete, IndexSearchPage_Delete, IndexInfoPage_Delete, nullptr, IndexLanguagePage_Delete,
+    IndexListPage_Delete, IndexSearchPage_Delete, IndexInfoPage_Delete, IndexFormsPage_Delete, IndexLanguagePage_Delete,
     IndexTabController_Delete, nullptr, nullptr, IndexHeightPage_Delete, IndexWeightPage_Delete,
 };
 const IndexModuleConstructor kDisplayConstructors[INDEX_DISPLAY_MODULE_COUNT] = {
     IndexListDial_New, IndexSearchPanel_New, IndexInfoPanel_New, IndexTabBar_New, nullptr, nullptr, IndexSizeSwitch_New,
-    nullptr,
+    IndexFormsButton_New,
 };
 const IndexModuleDestructor kDisplayDestructors[INDEX_DISPLAY_MODULE_COUNT] = {
     IndexListDial_Delete, IndexSearchPanel_Delete, IndexInfoPanel_Delete, IndexTabBar_Delete, nullptr, nullptr,
-    IndexSizeSwitch_Delete, nullptr,
+    IndexSizeSwitch_Delete, IndexFormsButton_Delete,
 };
 
 // The dispatchers run in this order, each only while the others are idle.

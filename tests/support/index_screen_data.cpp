@@ -554,6 +554,35 @@ void AddSizeTab(std::vector<std::vector<u8>> &m)
     m[36] = CharacterFile(16, 2, beam);
 }
 
+// The forms tab: grey stands 64 x 16 (a darker one for the back picture),
+// a red arrow 16 x 16; the touch screen's wide bed in palette 4.
+void AddFormsTab(std::vector<std::vector<u8>> &m)
+{
+    m[22] = PaletteLinesFile(ObjColours(), 1);
+    auto stand = [](u8 colour) {
+        return PieceTiles(64, 16, [colour](u32 x, u32 y) {
+            const int dx = 2 * static_cast<int>(x) - 63;
+            const int dy = 4 * static_cast<int>(y) - 30;
+            return static_cast<u8>(dx * dx + dy * dy <= 62 * 62 ? colour : 0);
+        });
+    };
+    m[122] = ObjTiles({ stand(2), PieceTiles(16, 16, [](u32 x, u32 y) {
+        const u32 half = y < 8 ? y : 15 - y;
+        return static_cast<u8>(x <= half * 2 ? 5 : 0);
+    }), stand(7) });
+    auto banks = CellsAndAnims({ { BagOam(-32, -8, 1, 2, 0) }, { BagOam(-8, -8, 0, 1, 16) },
+                                   { BagOam(-32, -8, 1, 2, 20) } },
+        { 9, 3, 9 }, 1);
+    m[123] = banks[0];
+    m[121] = banks[1];
+    m[58] = FullScreenFile(Screen([](u32 x, u32 y) {
+        if (y >= 13 && y < 23 && x >= 1 && x < 31) {
+            return Tile(2, 4);
+        }
+        return y >= 6 ? Tile(3, 1) : Tile(0, 0);
+    }));
+}
+
 std::vector<std::vector<u8>> FootprintMembers()
 {
     // Every species' footprint: a 16 x 16 white paw print on palette 0.
@@ -710,6 +739,7 @@ void WriteIndexArchives(const IndexDataOptions &options)
     AddEntryPages(graphics);
     AddSearchScreens(graphics);
     AddSizeTab(graphics);
+    AddFormsTab(graphics);
     for (u32 member : options.emptyGraphics) {
         if (member < graphics.size()) {
             graphics[member].clear();
@@ -750,7 +780,11 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
     std::vector<Codes> texts(128, GameText(""));
     const std::pair<u32, const char *> entries[] = { { 0, "SEEN" }, { 1, "CAUGHT" }, { 5, "NUMBERS" },
         { 7, "SEARCH" }, { 9, "HT" }, { 10, "WT" }, { 22, "OWN" }, { 23, "SECOND" }, { 24, "FOURTH" },
-        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 43, "HOW TALL" }, { 44, "HOW HEAVY" }, { 45, "HEIGHT" }, { 46, "WEIGHT" },
+        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 13, "MALE" }, { 14, "FEMALE" }, { 15, "PLAIN" }, { 16, "STRIPED" },
+        { 17, "FIRST CLOAK" }, { 18, "SECOND CLOAK" }, { 19, "THIRD CLOAK" }, { 20, "ONE OF MANY" },
+        { 21, "NO GENDER" }, { 101, "NEXT FORM" }, { 111, "PLAIN" }, { 112, "STRONG" }, { 113, "GUARD" },
+        { 114, "QUICK" }, { 115, "LAND" }, { 116, "SKY" }, { 117, "FIRST" }, { 118, "OTHER" }, { 119, "A" },
+        { 120, "B" }, { 121, "C" }, { 122, "D" }, { 123, "E" }, { 124, "F" }, { 43, "HOW TALL" }, { 44, "HOW HEAVY" }, { 45, "HEIGHT" }, { 46, "WEIGHT" },
         { 95, "1.6 M" }, { 96, "1.5 M" }, { 97, "38.0 KG" }, { 98, "34.0 KG" }, { 99, "-----" },
         { 100, "---" }, { 102, "TEXT" }, { 103, "AREA" }, { 104, "CRY" }, { 105, "SIZE" }, { 106, "FORMS" },
         { 107, "CLOSE" }, { 108, "BACK" }, { 109, "FOUND" }, { 110, "NEW ENTRY" }, { 125, "FIRST" } };

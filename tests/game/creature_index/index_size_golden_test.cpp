@@ -7,27 +7,19 @@
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_screen.h"
 #include "game/creature_index/index_size_pages.h"
-#include "game/field/menu/start_menu.h"
-#include "game/graphics/blend_fade.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/scene3d/sprite3d.h"
-#include "game/graphics/screen_wipe.h"
 #include "game/graphics/sprite_system.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/index_progress.h"
-#include "support/battle_graphics_data.h"
 #include "support/field_overlay.h"
+#include "support/index_entry_scene.h"
 #include "support/fork_run.h"
-#include "support/game_data_builder.h"
-#include "support/index_screen_data.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
-#include "support/scene_field.h"
-#include "support/scene_window.h"
-#include "support/start_menu_data.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -49,20 +41,12 @@ void SetBit(u8 *bits, u32 species)
     bits[(species - 1) / 8] = static_cast<u8>(bits[(species - 1) / 8] | 1 << ((species - 1) % 8));
 }
 
-struct SizeScene : test::SceneWindow {
-    bool Open()
+struct SizeScene : test::IndexEntryScene {
+    SizeScene()
     {
-        std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
-        for (auto &[bank, data] : test::IndexTextBanks()) {
-            banks[bank] = data;
-        }
-        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
-        test::WriteStartMenuIconArchive();
-        test::IndexDataOptions options;
-        std::vector<u32> kinds;
         for (u32 n = 1; n <= kCaught; n++) {
             const u32 s = test::IndexRegionalSpecies(n);
-            kinds.push_back(s);
+            pictures.push_back(s);
             options.weights[s] = kWeights[n - 1];
         }
         // Regional 2: the creature at half size 16 pixels lower, the trainer
@@ -77,81 +61,9 @@ struct SizeScene : test::SceneWindow {
         options.sizeTables[6][seventh] = 0;
         options.sizeTables[9][seventh] = 0x8000;
         options.sizeTables[10][seventh] = 0x7FFF;
-        test::WriteIndexArchives(options);
-        test::SpeciesFields fields;
-        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
-        test::WriteBattleCreaturePictures(kinds);
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, test::PersonScene());
-        test::AddStartMenuScripts(tree);
-        if (!OpenWindowOn(tree)) {
-            return false;
-        }
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            BlendFade_Update();
-            VBlank_RunCallback();
-        };
-        return true;
     }
 
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
-
-    bool Settled()
-    {
-        IndexApp *app = IndexApp_GetRunning();
-        if (app == nullptr || !ScreenWipe_IsDone()) {
-            return false;
-        }
-        for (IndexModuleRunner *runner : app->runners) {
-            if (!IndexModuleRunner_IsRunning(runner) && !IndexModuleRunner_IsIdle(runner)) {
-                return false;
-            }
-        }
-        for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
-            if (IndexRequestDispatcher_IsBusy(dispatcher)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool Settle()
-    {
-        for (int i = 0; i < 120; ++i) {
-            Frame();
-            if (Settled()) {
-                Frame();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void Hold(u16 x, u16 y, int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            test::SetTouch(x, y, 1);
-            Frame();
-        }
-        test::SetTouch(0, 0, 0);
-        Frame();
-    }
-
-    bool OpenIndex()
-    {
-        field->startMenuCursor = START_MENU_INDEX;
-        Press(SIM_BUTTON_X);
-        for (int i = 0; i < 20; ++i) {
-            Frame();
-        }
-        Press(SIM_BUTTON_A);
-        return Settle();
-    }
 };
 
 IndexApp *App()
@@ -161,8 +73,7 @@ IndexApp *App()
 
 bool OnLogic(u32 module)
 {
-    IndexApp *app = App();
-    return app != nullptr && app->runners[0]->logicData == app->logicModules[module].logicData;
+    return test::IndexEntryScene::OnLogic(module);
 }
 
 IndexWeightView *WeightView()
@@ -261,17 +172,7 @@ int RunSizeTab()
     for (int i = 0; i < 3; ++i) {
         scene.Frame();
     }
-    if (!scene.OpenIndex()) {
-        return 91;
-    }
-    for (int i = 0; i < 20; ++i) {
-        scene.Frame();
-    }
-    scene.Press(SIM_BUTTON_A);
-    for (int i = 0; i < 120 && !(OnLogic(2) && IndexTabController_GetTabFade(&App()->logicModules[5]) == 1); ++i) {
-        scene.Frame();
-    }
-    if (!scene.Settle() || !OnLogic(2)) {
+    if (!scene.OpenFirstEntry()) {
         return 92;
     }
     int failures = 0;
