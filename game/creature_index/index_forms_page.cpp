@@ -323,6 +323,11 @@ void StepSlides(const Page &p)
                 static_cast<s16>(slide->y + kStandDrop));
         }
     }
+    for (IndexTextSlot *label : { view->shownLabel, view->nextLabel }) {
+        if (label != nullptr) {
+            TextSprite_FollowParent(label->sprite);
+        }
+    }
     if (done) {
         p.status->slideFinished = 1;
         view->state = 2;

@@ -6,6 +6,7 @@
 // in use runs; Hold() touches for frames, then releases.
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_entry_pages.h"
+#include "game/data/creature/creature_picture.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/screen_wipe.h"
@@ -27,6 +28,9 @@ struct IndexEntryScene : SceneWindow {
     IndexDataOptions options;
     std::vector<u32> pictures;
     std::map<u32, SpeciesFields> species;
+    // Pictures of forms above 0 (species, form), beside the shadow strip
+    // in the forms archive.
+    std::vector<std::pair<u32, u32>> formPictures;
 
     bool Open()
     {
@@ -45,6 +49,24 @@ struct IndexEntryScene : SceneWindow {
         }
         WriteGameArchive(2, records);
         WriteBattleCreaturePictures(pictures);
+        if (!formPictures.empty()) {
+            std::map<u32, Bytes> forms = {
+                { 251, CreaturePictureFile(ShadowStripPicture(), 0x5151, false) },
+                { 252, PaletteFile(kShadowColours) },
+            };
+            std::map<u32, Bytes> heights;
+            for (const auto &[kind, form] : formPictures) {
+                for (u32 face : { 0u, 2u }) {
+                    CreaturePictureSpec spec {};
+                    CreatureSprite_MakeTemplateInSet(&spec, kind, 0, face, 0, form, 0, CREATURE_PICTURE_SET_STANDARD);
+                    forms[spec.characterMember] = CreaturePictureFile(BodyPicture(1), 0x2222, false);
+                    forms[spec.paletteMember] = PaletteFile(CreaturePalette(true));
+                    heights[spec.characterMember] = { 0 };
+                }
+            }
+            WriteArchiveMembers(Archive_GetPath(CREATURE_PICTURE_ARCHIVE_FORMS), forms);
+            WriteArchiveMembers(Archive_GetPath(CREATURE_HEIGHT_ARCHIVE_FORMS), heights);
+        }
         FieldDataTree tree = HomeFieldDataTree();
         PlaceMember(tree.scripts, 0, PersonScene());
         AddStartMenuScripts(tree);
