@@ -47,7 +47,8 @@ u16 IndexRegionalSpecies(u32 n);
 // a sky over a teal ground (height) or a grey floor (weight), an orange
 // trainer figure 32 x 64 (pink for a female one), grey pans and stand,
 // orange or pink trainer icons, a white beam texture; the switch's beds in
-// palettes 4 and 5 under two large buttons.
+// palettes 4 and 5 under two large buttons. The forms tab: grey stands, a
+// red arrow at the right, a wide bed in palette 4 under its button.
 void WriteIndexArchives(const IndexDataOptions &options = {});
 // Banks 697 and 412, for a tree's message archive.
 std::map<u32, std::vector<u8>> IndexTextBanks();

@@ -145,6 +145,10 @@ std::string RecordMotion(SizeScene &scene)
             shakes += x == baseX + 2 && view->launch.phase == 1 ? 1 : 0;
         }
     }
+    // The rise lasts until the frame the icon is back on its pan.
+    if (riseFrames > 0) {
+        riseFrames++;
+    }
     char line[160];
     std::snprintf(line, sizeof(line), "row %u turns%s end %d rise %d over %d shakes %d",
         view->row != nullptr ? IndexBalance_RowIndex(view->row) : 99, turns.c_str(), last, top, riseFrames,
@@ -315,15 +319,15 @@ TEST(IndexSizeGolden, TheSizeTabComparesHeightAndWeighsOnTheBeamAsItsTableSays)
         "diff 11: row 2 turns -546 546 -546 546 end -546 rise 0 over 0 shakes 0\n",
         "keys: unfocused stays 1 a to height 1 a to weight 1 sounds 2\n",
         "diff 10: row 1 turns -546 546 -546 546 end -728 rise 0 over 0 shakes 0\n",
-        "diff 1500: row 13 turns end -2730 rise 2 over 3 shakes 1\n",
+        "diff 1500: row 13 turns end -2730 rise 2 over 4 shakes 1\n",
         "top of the throw 128\n",
         "left mid-throw: tasks -1\n",
         "back: angle 0\n",
         "diff 1000: row 12 turns end -2730 rise 0 over 0 shakes 1\n",
         // Offsets past the screen's coordinate range are held at its edge.
         "hostile height: picture y 32767 scale 256 trainer scale 1.00\n",
-        "diff 4000: row 16 turns end -2730 rise 128 over 31 shakes 1\n",
-        "past 65535: row 16 turns end -2730 rise 128 over 31 shakes 1\n",
+        "diff 4000: row 16 turns end -2730 rise 128 over 32 shakes 1\n",
+        "past 65535: row 16 turns end -2730 rise 128 over 32 shakes 1\n",
         "heavier: row 11 end -2730\n",
     };
     for (const char *line : expected) {
