@@ -212,6 +212,7 @@ int RunFormsTab()
     Describe("423 one form");
     scene.Press(SIM_BUTTON_B);
     scene.Settle();
+    std::printf("b to the list %d\n", test::IndexEntryScene::OnLogic(0) ? 1 : 0);
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     scene.CloseWindowScene();
@@ -238,6 +239,7 @@ TEST(IndexFormsGolden, TheFormsTabSlidesToTheNextAppearanceSeenWhenItsButtonAsks
         "focus 1\n",
         "short a: moved 1\n",
         "423 one form: kind 5 count 1 arrow 0 label 15 advance 0\n",
+        "b to the list 1\n",
     };
     for (const char *line : expected) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;

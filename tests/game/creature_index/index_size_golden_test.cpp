@@ -294,8 +294,10 @@ int RunSizeTab()
         }
         std::printf("%s: %s\n", names[k], RecordMotion(scene).c_str());
     }
+    // B from the weight view: the list again, no picture glide from this tab.
     scene.Press(SIM_BUTTON_B);
     scene.Settle();
+    std::printf("b to the list %d\n", OnLogic(0) ? 1 : 0);
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     scene.CloseWindowScene();
@@ -329,6 +331,7 @@ TEST(IndexSizeGolden, TheSizeTabComparesHeightAndWeighsOnTheBeamAsItsTableSays)
         "diff 4000: row 16 turns end -2730 rise 128 over 32 shakes 1\n",
         "past 65535: row 16 turns end -2730 rise 128 over 32 shakes 1\n",
         "heavier: row 11 end -2730\n",
+        "b to the list 1\n",
     };
     for (const char *line : expected) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
