@@ -780,12 +780,7 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
     std::vector<Codes> texts(128, GameText(""));
     const std::pair<u32, const char *> entries[] = { { 0, "SEEN" }, { 1, "CAUGHT" }, { 5, "NUMBERS" },
         { 7, "SEARCH" }, { 9, "HT" }, { 10, "WT" }, { 22, "OWN" }, { 23, "SECOND" }, { 24, "FOURTH" },
-        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 13, "MALE" }, { 14, "FEMALE" }, { 15, "PLAIN" }, { 16, "STRIPED" },
-        { 17, "FIRST CLOAK" }, { 18, "SECOND CLOAK" }, { 19, "THIRD CLOAK" }, { 20, "ONE OF MANY" },
-        { 21, "NO GENDER" }, { 101, "NEXT FORM" }, { 111, "PLAIN" }, { 112, "STRONG" }, { 113, "GUARD" },
-        { 114, "QUICK" }, { 115, "LAND" }, { 116, "SKY" }, { 117, "FIRST" }, { 118, "OTHER" }, { 119, "A" },
-        { 120, "B" }, { 121, "C" }, { 122, "D" }, { 123, "E" }, { 124, "F" }, { 43, "HOW TALL" }, { 44, "HOW HEAVY" }, { 45, "HEIGHT" }, { 46, "WEIGHT" },
-        { 95, "1.6 M" }, { 96, "1.5 M" }, { 97, "38.0 KG" }, { 98, "34.0 KG" }, { 99, "-----" },
+        { 25, "THIRD" }, { 26, "FIFTH" }, { 29, "OPEN" }, { 33, "NEXT" }, { 34, "PREVIOUS" }, { 99, "-----" },
         { 100, "---" }, { 102, "TEXT" }, { 103, "AREA" }, { 104, "CRY" }, { 105, "SIZE" }, { 106, "FORMS" },
         { 107, "CLOSE" }, { 108, "BACK" }, { 109, "FOUND" }, { 110, "NEW ENTRY" }, { 125, "FIRST" } };
     for (const auto &[entry, text] : entries) {
@@ -801,6 +796,17 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
         { 86, "SHORT" }, { 87, "PICK A NAME GROUP" }, { 88, "PICK ONE OR TWO TYPES" }, { 89, "PICK A SHAPE" },
         { 90, "PICK AN ORDER" }, { 93, "NOTHING FOUND" }, { 94, "SEARCHING" }, { 126, "ANY" }, { 127, "NONE" } };
     for (const auto &[entry, text] : search) {
+        texts[entry] = GameText(text);
+    }
+    // The size tab's titles, buttons and the trainer's measures; the forms
+    // tab's labels and its button.
+    const std::pair<u32, const char *> tabs[] = { { 43, "HOW TALL" }, { 44, "HOW HEAVY" }, { 45, "HEIGHT" },
+        { 46, "WEIGHT" }, { 95, "1.6 M" }, { 96, "1.5 M" }, { 97, "38.0 KG" }, { 98, "34.0 KG" }, { 13, "MALE" },
+        { 14, "FEMALE" }, { 15, "PLAIN" }, { 16, "STRIPED" }, { 17, "FIRST CLOAK" }, { 18, "SECOND CLOAK" },
+        { 19, "THIRD CLOAK" }, { 20, "ONE OF MANY" }, { 21, "NO GENDER" }, { 101, "NEXT FORM" }, { 111, "PLAIN" },
+        { 112, "STRONG" }, { 113, "GUARD" }, { 114, "QUICK" }, { 115, "LAND" }, { 116, "SKY" }, { 117, "FIRST" },
+        { 118, "OTHER" }, { 119, "A" }, { 120, "B" }, { 121, "C" }, { 122, "D" }, { 123, "E" }, { 124, "F" } };
+    for (const auto &[entry, text] : tabs) {
         texts[entry] = GameText(text);
     }
     std::vector<Codes> names;

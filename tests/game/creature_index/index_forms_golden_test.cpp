@@ -65,7 +65,9 @@ IndexFormsState *FormsState()
 // Until the slide a step started has ended.
 void WaitForSlide(FormsScene &scene)
 {
-    for (int i = 0; i < 60 && FormsView() != nullptr && (FormsView()->state != 0 || FormsState()->current != FormsView()->shown); ++i) {
+    for (int i = 0; i < 60 && FormsView() != nullptr
+         && (FormsView()->state != 0 || FormsState()->current != FormsView()->shown);
+         ++i) {
         scene.Frame();
     }
 }
