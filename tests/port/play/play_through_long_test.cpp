@@ -2104,7 +2104,18 @@ std::vector<TitleStage> MainRoad()
              return app != nullptr && app->shared.searchResultShown != 0;
          },
             [] {
-                sIndexVisit.search = IndexShared_GetEntryCount(&IndexOn(0)->shared);
+                const IndexShared *shared = &IndexOn(0)->shared;
+                sIndexVisit.search = IndexShared_GetEntryCount(shared);
+                std::vector<s32> found;
+                for (s32 i = 0; i < sIndexVisit.search; i++) {
+                    found.push_back(IndexShared_GetEntry(shared, i)->species);
+                }
+                std::sort(found.begin(), found.end());
+                std::string kinds;
+                for (s32 species : found) {
+                    kinds += " " + std::to_string(species);
+                }
+                std::printf("index found:%s\n", kinds.c_str());
                 test::PressOnce({ SIM_BUTTON_B });
             } },
         { "index dropped", [] {
@@ -2537,6 +2548,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::sort(caughtKinds.begin(), caughtKinds.end());
         caughtKinds.erase(std::unique(caughtKinds.begin(), caughtKinds.end()), caughtKinds.end());
         const auto group = std::count_if(seen.begin(), seen.end(), [](u32 s) { return s % 9 == 3; });
+        std::string found = "index found:";
+        for (u32 s : seen) {
+            found += s % 9 == 3 ? " " + std::to_string(s) : "";
+        }
+        EXPECT_NE(out.find(found + "\n"), std::string::npos) << found << "\n" << out;
         ASSERT_LT(group, static_cast<std::ptrdiff_t>(seen.size()));
         const std::string index = "index seen " + std::to_string(seen.size()) + " caught "
             + std::to_string(caughtKinds.size()) + " entry " + std::to_string(test::kPlayGiftKind) + " cries 1 size 1 search "
