@@ -3,8 +3,10 @@
 #include "game/creature_index/index_area.h"
 #include "game/creature_index/index_cry.h"
 #include "game/creature_index/index_entry_pages.h"
+#include "game/creature_index/index_forms_page.h"
 #include "game/creature_index/index_list_page.h"
 #include "game/creature_index/index_search.h"
+#include "game/creature_index/index_size_pages.h"
 #include "game/creature_index/index_screen.h"
 #include "game/data/kinds/index_data.h"
 #include "game/graphics/blend_fade.h"
@@ -31,20 +33,20 @@ namespace {
 // Modules not built yet have no constructor: their records stay empty and
 // every switch naming them is left out of the tables.
 const IndexModuleConstructor kLogicConstructors[INDEX_LOGIC_MODULE_COUNT] = {
-    IndexListPage_New, IndexSearchPage_New, IndexInfoPage_New, nullptr, IndexLanguagePage_New, IndexTabController_New,
-    IndexAreaPage_New, IndexCryPage_New, nullptr, nullptr,
+    IndexListPage_New, IndexSearchPage_New, IndexInfoPage_New, IndexFormsPage_New, IndexLanguagePage_New,
+    IndexTabController_New, IndexAreaPage_New, IndexCryPage_New, IndexHeightPage_New, IndexWeightPage_New,
 };
 const IndexModuleDestructor kLogicDestructors[INDEX_LOGIC_MODULE_COUNT] = {
-    IndexListPage_Delete, IndexSearchPage_Delete, IndexInfoPage_Delete, nullptr, IndexLanguagePage_Delete,
-    IndexTabController_Delete, IndexAreaPage_Delete, IndexCryPage_Delete, nullptr, nullptr,
+    IndexListPage_Delete, IndexSearchPage_Delete, IndexInfoPage_Delete, IndexFormsPage_Delete, IndexLanguagePage_Delete,
+    IndexTabController_Delete, IndexAreaPage_Delete, IndexCryPage_Delete, IndexHeightPage_Delete, IndexWeightPage_Delete,
 };
 const IndexModuleConstructor kDisplayConstructors[INDEX_DISPLAY_MODULE_COUNT] = {
     IndexListDial_New, IndexSearchPanel_New, IndexInfoPanel_New, IndexTabBar_New, IndexAreaPanel_New,
-    IndexCryControls_New, nullptr, nullptr,
+    IndexCryControls_New, IndexSizeSwitch_New, IndexFormsButton_New,
 };
 const IndexModuleDestructor kDisplayDestructors[INDEX_DISPLAY_MODULE_COUNT] = {
     IndexListDial_Delete, IndexSearchPanel_Delete, IndexInfoPanel_Delete, IndexTabBar_Delete, IndexAreaPanel_Delete,
-    IndexCryControls_Delete, nullptr, nullptr,
+    IndexCryControls_Delete, IndexSizeSwitch_Delete, IndexFormsButton_Delete,
 };
 
 // The dispatchers run in this order, each only while the others are idle.

@@ -515,6 +515,89 @@ void AddEntryPages(std::vector<std::vector<u8>> &m)
     m[98] = smallBanks[1];
 }
 
+void AddSizeTab(std::vector<std::vector<u8>> &m)
+{
+    // Height: sky (blue) above, green ground from row 18; weight: the same
+    // sky over a sand floor. Tiles of member 33 draw their own number.
+    m[74] = FullScreenFile(Screen([](u32, u32 y) { return y >= 18 ? Tile(9, 1) : Tile(11, 1); }));
+    m[73] = FullScreenFile(Screen([](u32, u32 y) { return y >= 17 ? Tile(7, 1) : Tile(11, 1); }));
+    m[61] = FullScreenFile(Screen([](u32 x, u32 y) {
+        if (y >= 6 && y < 22 && x >= 1 && x < 31) {
+            return Tile(2, x < 16 ? 4 : 5);
+        }
+        return y >= 6 ? Tile(3, 1) : Tile(0, 0);
+    }));
+    // The balance and the figure: pan 32 x 8, stand 16 x 32, an unused
+    // cell, trainer icons 32 x 32 (blue, pink), figures 32 x 64 (blue, pink).
+    m[14] = PaletteLinesFile(ObjColours(), 5);
+    auto disc = [](u8 colour) {
+        return PieceTiles(32, 32, [colour](u32 x, u32 y) {
+            const int dx = 2 * static_cast<int>(x) - 31;
+            const int dy = 2 * static_cast<int>(y) - 31;
+            const int d = dx * dx + dy * dy;
+            return static_cast<u8>(d <= 24 * 24 ? colour : d <= 30 * 30 ? 3 : 0);
+        });
+    };
+    auto figure = [](u8 colour) {
+        return PieceTiles(32, 64, [colour](u32 x, u32 y) {
+            const int dx = 2 * static_cast<int>(x) - 31;
+            const int dy = 2 * static_cast<int>(y) - 15;
+            if (y < 16) {
+                return static_cast<u8>(dx * dx + dy * dy <= 14 * 14 ? 4 : 0);
+            }
+            return static_cast<u8>(x >= 6 && x < 26 ? colour : 0);
+        });
+    };
+    m[93] = ObjTiles({ PieceTiles(32, 8, [](u32 x, u32 y) { return Framed(x, y, 32, 8, 3, 7); }),
+        PieceTiles(16, 32, [](u32 x, u32 y) { return static_cast<u8>(x >= 4 && x < 12 ? 2 : y >= 28 ? 3 : 0); }),
+        PieceTiles(8, 8, [](u32, u32) { return u8 { 0 }; }), disc(8), disc(12), figure(8), figure(12) });
+    auto balance = CellsAndAnims({ { BagOam(-16, -4, 1, 1, 0) }, { BagOam(-8, -16, 2, 2, 4) },
+                                     { BagOam(-4, -4, 0, 0, 12) }, { BagOam(-16, -16, 0, 2, 13) },
+                                     { BagOam(-16, -16, 0, 2, 29) }, { BagOam(-16, -64, 2, 3, 45) },
+                                     { BagOam(-16, -64, 2, 3, 77) } },
+        { 4, 4, 2, 6, 6, 17, 17 }, 1);
+    m[91] = balance[0];
+    m[92] = balance[1];
+    // The beam: a linear 128 x 16 texture, a white bar across its middle.
+    std::vector<u8> beam(128 * 16 / 2, 0);
+    for (u32 y = 6; y < 10; y++) {
+        for (u32 x = 0; x < 128; x++) {
+            const u32 nibble = y * 128 + x;
+            beam[nibble / 2] |= static_cast<u8>((nibble & 1) != 0 ? 2 << 4 : 2);
+        }
+    }
+    m[36] = CharacterFile(16, 2, beam);
+}
+
+// The forms tab: grey stands 64 x 16 (a darker one for the back picture),
+// a red arrow 16 x 16; the touch screen's wide bed in palette 4.
+void AddFormsTab(std::vector<std::vector<u8>> &m)
+{
+    m[22] = PaletteLinesFile(ObjColours(), 1);
+    auto stand = [](u8 colour) {
+        return PieceTiles(64, 16, [colour](u32 x, u32 y) {
+            const int dx = 2 * static_cast<int>(x) - 63;
+            const int dy = 4 * static_cast<int>(y) - 30;
+            return static_cast<u8>(dx * dx + dy * dy <= 62 * 62 ? colour : 0);
+        });
+    };
+    m[122] = ObjTiles({ stand(2), PieceTiles(16, 16, [](u32 x, u32 y) {
+        const u32 half = y < 8 ? y : 15 - y;
+        return static_cast<u8>(x <= half * 2 ? 5 : 0);
+    }), stand(7) });
+    auto banks = CellsAndAnims({ { BagOam(-32, -8, 1, 2, 0) }, { BagOam(-8, -8, 0, 1, 16) },
+                                   { BagOam(-32, -8, 1, 2, 20) } },
+        { 9, 3, 9 }, 1);
+    m[123] = banks[0];
+    m[121] = banks[1];
+    m[58] = FullScreenFile(Screen([](u32 x, u32 y) {
+        if (y >= 13 && y < 23 && x >= 1 && x < 31) {
+            return Tile(2, 4);
+        }
+        return y >= 6 ? Tile(3, 1) : Tile(0, 0);
+    }));
+}
+
 std::vector<std::vector<u8>> FootprintMembers()
 {
     // Every species' footprint: a 16 x 16 white paw print on palette 0.
@@ -615,9 +698,19 @@ std::vector<std::vector<u8>> IndexDataMembers(const IndexDataOptions &options)
     std::vector<std::vector<u8>> m(58);
     // The size tables as the index data tables' own builder writes them.
     m[0] = IndexSizeTable({}, 10);
-    m[1] = IndexSizeTable({}, 100);
+    m[1] = IndexSizeTable(options.weights, 100);
+    // Offsets (7-10) 0, scales (3-6) 256: figures at full size on the base line.
     for (u32 table = 2; table <= 10; table++) {
-        m[table] = IndexHalfTable(static_cast<u16>(table));
+        std::vector<u16> values(496, table >= 7 ? 0 : 256);
+        const auto it = options.sizeTables.find(table);
+        if (it != options.sizeTables.end()) {
+            for (const auto &[species, value] : it->second) {
+                if (species < values.size()) {
+                    values[species] = value;
+                }
+            }
+        }
+        m[table] = U16s(values);
     }
     m[11] = U16s(SpeciesWhere([](u32) { return true; }));
     std::vector<u16> regional;
@@ -662,6 +755,8 @@ void WriteIndexGraphicsArchives(const IndexDataOptions &options)
     AddSearchScreens(graphics);
     AddAreaGraphics(graphics);
     AddCryGraphics(graphics);
+    AddSizeTab(graphics);
+    AddFormsTab(graphics);
     for (u32 member : options.emptyGraphics) {
         if (member < graphics.size()) {
             graphics[member].clear();
@@ -687,6 +782,23 @@ void WriteIndexArchives(const IndexDataOptions &options)
     // No areas for any species unless a test writes its own.
     WriteAreaArchive({});
     WriteIndexSoundArchive();
+    // The weight view's icons: every species a violet disc in palette 0.
+    std::vector<std::vector<u8>> icons(560, std::vector<u8>(4));
+    icons[0] = PaletteLinesFile(ObjColours(), 3);
+    auto iconBanks = CellsAndAnims({ { BagOam(-16, -16, 0, 2, 0) } }, { 6 }, 1);
+    icons[1] = iconBanks[1];
+    icons[2] = iconBanks[0];
+    icons[3] = iconBanks[1];
+    icons[4] = iconBanks[0];
+    const std::vector<u8> disc = ObjTiles({ PieceTiles(32, 32, [](u32 x, u32 y) {
+        const int dx = 2 * static_cast<int>(x) - 31;
+        const int dy = 2 * static_cast<int>(y) - 31;
+        return static_cast<u8>(dx * dx + dy * dy <= 26 * 26 ? 10 : 0);
+    }) });
+    for (u32 member = 7; member < icons.size(); member++) {
+        icons[member] = disc;
+    }
+    WriteDataFile(Archive_GetPath(19), BuildArchive(icons));
     std::vector<u16> regional;
     for (u32 n = 1; n <= REGIONAL_INDEX_COUNT; n++) {
         regional.push_back(IndexRegionalSpecies(n));
@@ -716,6 +828,17 @@ std::map<u32, std::vector<u8>> IndexTextBanks()
         { 86, "SHORT" }, { 87, "PICK A NAME GROUP" }, { 88, "PICK ONE OR TWO TYPES" }, { 89, "PICK A SHAPE" },
         { 90, "PICK AN ORDER" }, { 93, "NOTHING FOUND" }, { 94, "SEARCHING" }, { 126, "ANY" }, { 127, "NONE" } };
     for (const auto &[entry, text] : search) {
+        texts[entry] = GameText(text);
+    }
+    // The size tab's titles, buttons and the trainer's measures; the forms
+    // tab's labels and its button.
+    const std::pair<u32, const char *> tabs[] = { { 43, "HOW TALL" }, { 44, "HOW HEAVY" }, { 45, "HEIGHT" },
+        { 46, "WEIGHT" }, { 95, "1.6 M" }, { 96, "1.5 M" }, { 97, "38.0 KG" }, { 98, "34.0 KG" }, { 13, "MALE" },
+        { 14, "FEMALE" }, { 15, "PLAIN" }, { 16, "STRIPED" }, { 17, "FIRST CLOAK" }, { 18, "SECOND CLOAK" },
+        { 19, "THIRD CLOAK" }, { 20, "ONE OF MANY" }, { 21, "NO GENDER" }, { 101, "NEXT FORM" }, { 111, "PLAIN" },
+        { 112, "STRONG" }, { 113, "GUARD" }, { 114, "QUICK" }, { 115, "LAND" }, { 116, "SKY" }, { 117, "FIRST" },
+        { 118, "OTHER" }, { 119, "A" }, { 120, "B" }, { 121, "C" }, { 122, "D" }, { 123, "E" }, { 124, "F" } };
+    for (const auto &[entry, text] : tabs) {
         texts[entry] = GameText(text);
     }
     std::vector<Codes> names;

@@ -33,6 +33,11 @@ struct IndexDataOptions {
     std::vector<u32> emptyFootprints;
     // Replacement species lists by member of the index data archives.
     std::map<u32, std::vector<u16>> lists;
+    // Weights by species (the rest weigh 100), and the size comparison's
+    // tables (members 2-10) by member and species; the rest read 256 for
+    // a scale and 0 for an offset.
+    std::map<u32, u32> weights;
+    std::map<u32, std::map<u32, u16>> sizeTables;
 };
 
 // The members of the index data archive: tables, then the lists.
@@ -40,8 +45,13 @@ std::vector<std::vector<u8>> IndexDataMembers(const IndexDataOptions &options = 
 // The species with regional number n, 1-210: 387 on, wrapping past 493
 // (0 for other numbers).
 u16 IndexRegionalSpecies(u32 n);
-// Archives 69, 70, 75, 194, 35 and the regional numbering (145) into the
-// working directory.
+// Archives 69, 70, 75, 194, 35, the icons (19, every species a disc) and
+// the regional numbering (145) into the working directory. The size tab:
+// a sky over a teal ground (height) or a grey floor (weight), an orange
+// trainer figure 32 x 64 (pink for a female one), grey pans and stand,
+// orange or pink trainer icons, a white beam texture; the switch's beds in
+// palettes 4 and 5 under two large buttons. The forms tab: grey stands, a
+// red arrow at the right, a wide bed in palette 4 under its button.
 void WriteIndexArchives(const IndexDataOptions &options = {});
 // Only the graphics (69) and footprints (70), for a tree with its own data.
 void WriteIndexGraphicsArchives(const IndexDataOptions &options = {});

@@ -34,6 +34,7 @@
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
 #include "support/facility_records_data.h"
+#include "support/index_screen_data.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
 #include "support/menu_screen_archive.h"
@@ -315,6 +316,23 @@ void WritePlayFontArchive()
         BuildArchive({ font, font, font, font, NumberFontFile(), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
 }
 
+// The creature index on the road (the start menu's entry): its screens,
+// tables, footprints and texts. The archives go first, so those the play
+// writes later of its own keep its contents: the icons (19), the text
+// sprites' cells (35) and the regional numbering (145). The texts join the
+// message archive with the play's kind names kept.
+void WritePlayIndexArchives()
+{
+    WriteIndexArchives();
+}
+
+void AddPlayIndexBanks(std::map<u32, std::vector<u8>> &banks)
+{
+    for (auto &[id, bank] : IndexTextBanks()) {
+        banks.emplace(id, bank);
+    }
+}
+
 void WritePlayMessages()
 {
     std::map<u32, std::vector<u8>> banks = TitleMessageBanks();
@@ -393,11 +411,8 @@ void WritePlayMessages()
     ask.push_back(0xFFFF);
     banks[EGG_HATCH_TEXT_BANK] = BuildMessageBank({ GameText("IT HATCHED"), ask, GameText("YES"), GameText("NO") },
         0x3571);
-    // The index's texts for the new entry after the catch (kind names kept).
-    for (auto &[id, bank] : IndexTextBanks()) {
-        banks.emplace(id, bank);
-    }
-    WriteIndexGraphicsArchives();
+    // The index's texts, for the index and the new entry after the catch.
+    AddPlayIndexBanks(banks);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -668,6 +683,7 @@ FieldDataTree PlayFieldDataTree()
 void WritePlayDataTree()
 {
     WriteTitleDataTree();
+    WritePlayIndexArchives();
     // Before the battle's sprites, whose default animations stay.
     WriteStorageBoxArchive();
     WritePlayFontArchive();

@@ -64,6 +64,9 @@
 //   and 6: the route's battles are fought on terrain 2);
 // - grass from x = 52 to 62, encounter rate 100, kinds 10-21;
 // - the start menu's save script, which saves and answers the menu;
+// - the creature index the start menu opens: its screens, tables (the
+//   name groups by the kind's number's remainder by 9), footprints and
+//   texts (index_screen_data.h), with the route's kind names;
 // - a storage PC at (kPlayStoragePcX, kPlayStoragePcZ), below the road
 //   past the trainer: its script closes the map, opens the storage box
 //   in the move mode and then in the item mode, reopens the map and counts the visits

@@ -676,10 +676,13 @@ int RunTabCases()
     report("text tab again");
     Hold(scene, 28, 176, 3);
     report("own language again");
+    // The size tab opens for a caught creature; the text tab takes it back.
     Hold(scene, 148, 24, 5);
+    Settle(scene);
     report("size held");
-    Hold(scene, 148, 24, 2);
-    report("size pressed again");
+    Hold(scene, 28, 24, 2);
+    Settle(scene);
+    report("text from size");
     // Keys: the cursor passes over the locked forms tab.
     std::string columns;
     scene.Press(SIM_BUTTON_A); // back to key mode on the text tab: the tab shown, nothing
@@ -692,14 +695,25 @@ int RunTabCases()
     std::printf("left %d\n", work()->grid.column);
     Sound_ResetEffectLog();
     scene.Press(SIM_BUTTON_A);
+    Settle(scene);
     scene.Press(SIM_BUTTON_A);
     report("a twice on size");
+    for (int i = 0; i < 3; ++i) {
+        scene.Press(SIM_BUTTON_LEFT);
+    }
+    scene.Press(SIM_BUTTON_A);
+    Settle(scene);
+    Sound_ResetEffectLog();
     // The panel: Up to the first entry, then Up again at the start.
     scene.Press(SIM_BUTTON_UP);
     Settle(scene);
     report("up");
     std::printf("first entry mask %u\n", panel() != nullptr ? panel()->languageMask : 99);
     drawn("seen only");
+    Hold(scene, 148, 24, 3);
+    report("size on seen only");
+    Hold(scene, 148, 24, 2);
+    report("size again on seen only");
     scene.Press(SIM_BUTTON_UP);
     Settle(scene);
     report("up at the start");
@@ -769,19 +783,23 @@ TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
         "mask 3\n",
         "text tab again: action 0 row 0 tab 0 entry 1 cries 1\n",
         "own language again: action 0 row 0 tab 0 entry 1 cries 1\n",
-        // Refused tabs sound once a press, however long held.
-        "size held: action 1 row 0 tab 0 entry 1",
-        "size pressed again: action 1 row 0 tab 0 entry 1",
-        // The refused size touch left the cursor on the size tab.
-        "right 5 5 5 5\n",
+        "size held: action 0 row 1 tab 3 entry 1",
+        "text from size: action 0 row 1 tab 0 entry 1",
+        // Every tab opens for a caught creature: the cursor is back on the text tab.
+        "right 1 2 3 5\n",
         "left 3\n",
-        "a twice on size: action 2 row 0 tab 0 entry 1",
+        // A opens the size tab; the second A, on the tab shown, does nothing.
+        "a twice on size: action 0 row 1 tab 3 entry 1",
         // A scroll cries; the silent ends and the tab touches do not.
         "up: action 0 row 1 tab 0 entry 0 cries 2\n",
         "first entry mask 0\n",
         // Seen only: no footprint and no icons; equal types: one icon.
         "caught footprint 1 icons 1 0 plate 1\n",
         "seen only footprint 0 icons 0 0 plate 1\n",
+        // A creature only seen keeps the size tab refused, sounding once a
+        // press however long held.
+        "size on seen only: action 1 row 0 tab 0 entry 0",
+        "size again on seen only: action 1 row 0 tab 0 entry 0",
         "up at the start: action 0 row 0 tab 0 entry 0 cries 2\n",
         "down at the end: action 0 row 0 tab 0 entry 2 cries 4\n",
         "held previous 1 0 gap over 3 1\n",

@@ -6,10 +6,15 @@
 // winners' experience grows), a wild encounter in the grass that the player runs from (the
 // first attempt fails), a second one caught with a ball chosen by keys in
 // the battle bag, a tutor's relearner and a party egg hatched and named,
-// saving from the start menu, a soft reset and Continue at the saved place
+// the creature index from the start menu (its list, an entry's text and
+// size tabs, a search by name group), saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/creature_index/new_entry_display.h"
+#include "game/creature_index/index_app.h"
+#include "game/creature_index/index_modules.h"
+#include "game/creature_index/index_search.h"
+#include "game/creature_index/index_shared.h"
 #include "game/battle/bag/bag_internal.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
@@ -49,6 +54,7 @@
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/blend_fade.h"
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/particles/particle_system.h"
@@ -80,6 +86,7 @@
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
@@ -424,6 +431,39 @@ u32 sFedFriendship = 0;
 std::vector<u8> sEndedSteps;
 // The potion chosen in the real bag, then its use command.
 test::BagKeys sPotionKeys { test::kPlayPotion, BAG_COMMAND_USE };
+
+// The creature index settled on a logic module: no request being switched,
+// both runners running, the fades done (the list also past its opening).
+IndexApp *IndexOn(u32 module)
+{
+    IndexApp *app = IndexApp_GetRunning();
+    if (app == nullptr || !ScreenWipe_IsDone() || !BlendFade_IsDone(BLEND_FADE_MAIN) || !BlendFade_IsDone(BLEND_FADE_SUB)) {
+        return nullptr;
+    }
+    for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
+        if (IndexRequestDispatcher_IsBusy(dispatcher)) {
+            return nullptr;
+        }
+    }
+    if (!IndexModuleRunner_IsRunning(app->runners[0]) || !IndexModuleRunner_IsRunning(app->runners[1])
+        || app->runners[0]->logicData != app->logicModules[module].logicData
+        || (module == 0 && app->runners[0]->logicContext.subState == 0)) {
+        return nullptr;
+    }
+    return app;
+}
+
+// What the index showed on the road: the list's counts, the entry opened
+// (its cries), the size tab's view and the search's rows.
+struct IndexVisit {
+    s32 seen = -1;
+    s32 caught = -1;
+    s32 entry = -1;
+    u32 cries = 0;
+    s32 size = 0;
+    s32 search = -1;
+};
+IndexVisit sIndexVisit;
 
 // What a step found, as one line the test reads back.
 void Report(const std::string &what)
@@ -2083,6 +2123,110 @@ std::vector<TitleStage> MainRoad()
              std::printf("contest place %u\n", Var(test::kPlayContestPlaceVar));
              test::PressOnce({ SIM_BUTTON_X });
          } },
+        // The creature index from the start menu (obtained here, the menu
+        // opened again to list it): the list with the counts of what the
+        // road has seen and caught, A on a caught kind opens its text tab
+        // with its cry, the size tab by touch, B back to the list; then the
+        // search by the name group of the fourth button narrows the list, B
+        // drops the result and B closes the index back to the menu.
+        { "index obtained", [] {
+             const StartMenu *menu = Menu();
+             return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone();
+         },
+            [] {
+                IndexProgress_SetObtained(SaveData_GetIndexProgress(Save()));
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
+        { "index menu", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
+        { "index entry", [] { return MenuOn(START_MENU_INDEX); }, Press({ SIM_BUTTON_A }), 4, [] {
+             static u32 frame;
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_INDEX && Field() != nullptr && ++frame % 4 == 0) {
+                 test::PressOnce({ SIM_BUTTON_UP });
+             }
+         } },
+        { "index list", [] {
+             const IndexApp *app = IndexOn(0);
+             return app != nullptr && IndexShared_GetCurrentStatus(&app->shared) == INDEX_STATUS_CAUGHT;
+         },
+            [] {
+                IndexApp *app = IndexOn(0);
+                sIndexVisit.seen = IndexShared_GetShownCount(&app->shared);
+                sIndexVisit.caught = IndexShared_GetCaughtCount(&app->shared);
+                std::string kinds;
+                for (s32 i = 0; i < IndexShared_GetEntryCount(&app->shared); i++) {
+                    const IndexListEntry *entry = IndexShared_GetEntry(&app->shared, i);
+                    kinds += " " + std::to_string(entry->species) + (entry->status == INDEX_STATUS_CAUGHT ? "c" : "s");
+                }
+                std::printf("index list:%s\n", kinds.c_str());
+                sIndexVisit.entry = IndexShared_GetCurrentSpecies(&app->shared);
+                sIndexVisit.cries = Sound_CountCryRequests();
+                test::CompareScreenWithGolden(__FILE__, "index_list.png");
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            4, [] {
+                // Down to the first caught kind, one row every eighth frame.
+                static u32 frame;
+                if (IndexOn(0) != nullptr && ++frame % 8 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        { "index text tab", [] { return IndexOn(2) != nullptr; }, [] {
+             IndexApp *app = IndexOn(2);
+             sIndexVisit.cries = Sound_CountCryRequests() - sIndexVisit.cries;
+             if (IndexShared_GetCurrentSpecies(&app->shared) != sIndexVisit.entry) {
+                 sIndexVisit.entry = -1;
+             }
+             test::TouchOnce(148, 24, 2);
+         } },
+        { "index size tab", [] { return IndexOn(8) != nullptr; }, [] {
+             sIndexVisit.size = 1;
+             test::CompareScreenWithGolden(__FILE__, "index_size.png");
+             test::PressOnce({ SIM_BUTTON_B });
+         } },
+        { "index back", [] { return IndexOn(0) != nullptr; }, Press({ SIM_BUTTON_X }) },
+        { "index search", [] { return IndexOn(1) != nullptr; }, [] { test::TouchOnce(224, 80, 3); } },
+        // The name page: its fourth button, then the search button.
+        { "index name group", [] {
+             const IndexApp *app = IndexOn(1);
+             return app != nullptr && static_cast<const IndexSearchState *>(app->logicModules[1].logicData)->row == INDEX_SEARCH_ROW_NAME;
+         },
+            [] { test::TouchOnce(128, 48, 3); }, 24 },
+        { "index group picked", [] {
+             const IndexApp *app = IndexOn(1);
+             return app != nullptr && static_cast<const IndexSearchState *>(app->logicModules[1].logicData)->nameGroup == 4;
+         },
+            [] { test::TouchOnce(212, 176, 3); } },
+        { "index found", [] {
+             const IndexApp *app = IndexOn(0);
+             return app != nullptr && app->shared.searchResultShown != 0;
+         },
+            [] {
+                const IndexShared *shared = &IndexOn(0)->shared;
+                sIndexVisit.search = IndexShared_GetEntryCount(shared);
+                std::vector<s32> found;
+                for (s32 i = 0; i < sIndexVisit.search; i++) {
+                    found.push_back(IndexShared_GetEntry(shared, i)->species);
+                }
+                std::sort(found.begin(), found.end());
+                std::string kinds;
+                for (s32 species : found) {
+                    kinds += " " + std::to_string(species);
+                }
+                std::printf("index found:%s\n", kinds.c_str());
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
+        { "index dropped", [] {
+             const IndexApp *app = IndexOn(0);
+             return app != nullptr && app->shared.searchResultShown == 0;
+         },
+            Press({ SIM_BUTTON_B }) },
+        { "index closed", [] { return MenuOn(START_MENU_INDEX) && IndexApp_GetRunning() == nullptr; }, [] {
+             std::printf("index seen %d caught %d entry %d cries %u size %d search %d\n", sIndexVisit.seen,
+                 sIndexVisit.caught, sIndexVisit.entry, sIndexVisit.cries, sIndexVisit.size, sIndexVisit.search);
+             Report("index closed");
+         } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2401,8 +2545,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // the map: two more set-ups. The hatched egg is the party's fourth.
     // The capsule editor's visit reopens the map once more, and so do the
     // facility records, the phrase input and the clerk's trade after them,
-    // and the contest's studio last.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 17" });
+    // the contest's studio and the creature index last.
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 18" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2414,7 +2558,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 18" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 19" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2504,6 +2648,40 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
     EXPECT_LT(contestPlace, 4u) << out;
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the contest"))) << out;
+    // The creature index from the start menu: its list counts what the road
+    // has seen (the gifts, the evolved gift, the trainer's kind, both wild
+    // kinds) and caught (the gifts, the evolved one, the traded kind, the
+    // caught wild one); A on the first caught row (the first gift, first in
+    // the regional order) opens its text tab with one cry, the size tab
+    // shows, and the search by the fourth name group (the tree groups kinds
+    // by their number's remainder by 9) keeps the kinds seen of that group.
+    {
+        const std::vector<u32> seenKinds { test::kPlayGiftKind, test::kPlaySecondGiftKind, test::kPlayEvolvedKind,
+            test::kPlayTrainerKind, kind, caughtKind };
+        std::vector<u32> seen = seenKinds;
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        std::vector<u32> caughtKinds { test::kPlayGiftKind, test::kPlaySecondGiftKind, test::kPlayEvolvedKind,
+            test::kPlayTradeKind, caughtKind };
+        std::sort(caughtKinds.begin(), caughtKinds.end());
+        caughtKinds.erase(std::unique(caughtKinds.begin(), caughtKinds.end()), caughtKinds.end());
+        const auto group = std::count_if(seen.begin(), seen.end(), [](u32 s) { return s % 9 == 3; });
+        std::string found = "index found:";
+        for (u32 s : seen) {
+            found += s % 9 == 3 ? " " + std::to_string(s) : "";
+        }
+        EXPECT_NE(out.find(found + "\n"), std::string::npos) << found << "\n" << out;
+        ASSERT_LT(group, static_cast<std::ptrdiff_t>(seen.size()));
+        const std::string index = "index seen " + std::to_string(seen.size()) + " caught "
+            + std::to_string(caughtKinds.size()) + " entry " + std::to_string(test::kPlayGiftKind) + " cries 1 size 1 search "
+            + std::to_string(group) + "\n";
+        EXPECT_NE(out.find(index), std::string::npos) << index << out;
+        // The index closed the map and opened it again: one more set-up.
+        ExpectLine(out, "index closed", { route, "party 4 ", "set-up 18" });
+        for (const char *golden : { "index_list.png", "index_size.png" }) {
+            EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
+        }
+    }
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",
