@@ -1,7 +1,9 @@
 #include "game/link/comm_system.h"
 
+#include "game/link/comm_info.h"
 #include "game/link/comm_keys.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
 #include "game/system/frame/clock.h"
@@ -584,6 +586,7 @@ u32 CommSys_Init(u32 isNew, u32 ringBase)
             sSystem = system;
         }
         CommSys_SetCurrentFrames(&sSystem->frames);
+        CommTiming_Init(COMM_HEAP_ID);
     } else if (sSystem == nullptr) {
         return 0;
     }
@@ -608,6 +611,8 @@ void CommSys_End()
         return;
     }
     sFrameReady = 0;
+    CommInfo_Delete();
+    CommTiming_Delete();
     if (sSystem->sendTask != nullptr) {
         SysTask_Remove(sSystem->sendTask);
     }
@@ -838,7 +843,11 @@ u32 Comm_IsSendQueued(u32 command)
 
 u32 Comm_IsBroadcastQueued(u32 command)
 {
-    return sSystem != nullptr ? CommQueue_Holds(&sSystem->frames.broadcast, command) : 0;
+    // In relay mode broadcasts wait in the send queue.
+    if (sSystem == nullptr) {
+        return 0;
+    }
+    return CommQueue_Holds(IsRelay() ? &sSystem->frames.send : &sSystem->frames.broadcast, command);
 }
 
 u32 Comm_IsSendQueueEmpty()

@@ -1,0 +1,240 @@
+// Two processes meet through the link-room reception the scripts open: the
+// host starts the link state machine as parent, the guest as the child of
+// the first parent it finds; both decide once both player infos arrived,
+// then end in order, or the host sees its partner go.
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/link/link_room.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "port/port_game.h"
+#include "sim/sim_net.h"
+#include "sim/sim_options.h"
+#include "support/fork_run.h"
+#include "support/game_heaps.h"
+#include "support/net_console.h"
+#include "support/temp_dir.h"
+
+#include <chrono>
+#include <csignal>
+#include <unistd.h>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define CHECK(cond)                                                              \
+    do {                                                                         \
+        if (!(cond)) {                                                           \
+            std::printf("failed at line %d: %s (state %u)\n", __LINE__, #cond,   \
+                static_cast<unsigned>(CommState_GetState()));                    \
+            std::fflush(stdout);                                                 \
+            return 1;                                                            \
+        }                                                                        \
+    } while (0)
+
+constexpr u32 kService = 0;
+
+void Frame()
+{
+    Main_WaitFrame();
+    SysTask_RunList(SysTask_GetVBlankList());
+}
+
+bool FramesUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
+void StartConsole(const std::string &dir, const char *name, int index, const char *role)
+{
+    char mac[16];
+    std::snprintf(mac, sizeof mac, "98e2550001%02x", index);
+    test::NetConsole console { name, mac, role };
+    console.coprocessor = true;
+    test::StartNetConsole(dir, console);
+    SIM_Net_SetDumpFrames(false);
+    SIM_GetOptions()->capFrameRate = 1;
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    Port_InstallGame();
+}
+
+// Opens the reception as the scripts do and polls it each frame until it
+// decides; the decision is returned.
+u32 Receive(bool host)
+{
+    if (host) {
+        LinkReception_StartHost(nullptr, kService, 0, 0);
+    } else {
+        LinkReception_StartGuest(nullptr, kService, 0, 0);
+    }
+    u32 result = 0;
+    FramesUntil(
+        [&] {
+            result = host ? LinkReception_PollHost() : LinkReception_PollGuest();
+            return result != 0;
+        },
+        60000);
+    return result;
+}
+
+int WaitMark(const std::string &mark, int milliseconds = 60000)
+{
+    CHECK(FramesUntil([&] { return test::PathExists(mark); }, milliseconds));
+    return 0;
+}
+
+void ExpectAllExited(const std::vector<test::ChildResult> &results)
+{
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+}
+
+TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap15)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        test::Touch(at("host_up"));
+        CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+        CHECK(CommState_GetState() == CommStateId::ParentRunning);
+        CHECK(Comm_GetCurrentNetId() == 0);
+        CHECK(CommInfo_GetState(0) == COMM_INFO_FINAL);
+        CHECK(CommInfo_GetState(1) != COMM_INFO_EMPTY);
+        test::Touch(at("host_linked"));
+        CHECK(WaitMark(at("guest_linked")) == 0);
+        CommState_End();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }, 20000));
+        CHECK(!Heap_Exists(COMM_HEAP_ID));
+        CHECK(CommSys_Exists() == 0 && CommWireless_Exists() == 0);
+        test::Touch(at("host_ended"));
+        CHECK(WaitMark(at("guest_ended")) == 0);
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("guest"), "Ann", 1, "--net-client");
+        CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+        CHECK(CommState_GetState() == CommStateId::ChildRunning);
+        CHECK(Comm_GetCurrentNetId() == 1);
+        CHECK(CommInfo_GetState(1) == COMM_INFO_FINAL);
+        CHECK(CommInfo_GetState(0) != COMM_INFO_EMPTY);
+        test::Touch(at("guest_linked"));
+        CHECK(WaitMark(at("host_linked")) == 0);
+        CommState_End();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }, 20000));
+        CHECK(!Heap_Exists(COMM_HEAP_ID));
+        test::Touch(at("guest_ended"));
+        CHECK(WaitMark(at("host_ended")) == 0);
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    ExpectAllExited(test::ForkRunSideBySide(bodies, 200));
+}
+
+// With error checking armed the host records a link error once its killed
+// or stopped partner is gone; unarmed it records nothing. The abort then
+// parks the link until it is safe to reset.
+TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
+{
+    struct Case {
+        const char *name;
+        bool armed;
+        int signal;
+    };
+    const Case cases[] = {
+        { "killed, armed", true, SIGKILL },
+        { "stopped, armed", true, SIGSTOP },
+        { "killed, unarmed", false, SIGKILL },
+    };
+    for (const Case &c : cases) {
+        test::TempDir root;
+        const std::string base = root.path();
+        auto at = [&](const char *name) { return base + "/" + name; };
+        std::vector<std::function<int()>> bodies;
+        bodies.push_back([&]() -> int {
+            StartConsole(at("host"), "Host", 0, "--net-host");
+            test::Touch(at("host_up"));
+            CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+            CommState_SetErrorCheck(c.armed ? 1 : 0, c.armed ? 1 : 0);
+            Frame();
+            CHECK(CommState_GetErrorKind() == 0);
+            test::Touch(at("armed"));
+            CHECK(WaitMark(at("going")) == 0);
+            const auto start = std::chrono::steady_clock::now();
+            const bool recorded = FramesUntil([] { return CommState_GetErrorKind() != 0; }, 8000);
+            const auto ms
+                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%s: kind %u after %lld ms\n", c.name, CommState_GetErrorKind(), static_cast<long long>(ms));
+            test::Touch(at("seen"));
+            // A stopped partner never goes on by itself.
+            if (c.signal == SIGSTOP) {
+                FILE *f = std::fopen(at("guest_pid").c_str(), "r");
+                int pid = 0;
+                if (f != nullptr && std::fscanf(f, "%d", &pid) == 1 && pid > 0) {
+                    kill(pid, SIGKILL);
+                }
+                if (f != nullptr) {
+                    std::fclose(f);
+                }
+            }
+            if (!c.armed) {
+                CHECK(!recorded);
+                SIM_Net_Shutdown();
+                return 0;
+            }
+            CHECK(recorded && CommState_GetErrorKind() == 1);
+            CHECK(CommState_Abort() == 0);
+            CHECK(FramesUntil([] { return CommState_IsSafeToReset() == 1; }, 10000));
+            SIM_Net_Shutdown();
+            return 0;
+        });
+        bodies.push_back([&]() -> int {
+            if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            StartConsole(at("guest"), "Ann", 1, "--net-client");
+            CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+            CHECK(WaitMark(at("armed")) == 0);
+            Frame();
+            FILE *f = std::fopen(at("guest_pid").c_str(), "w");
+            if (f != nullptr) {
+                std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+                std::fclose(f);
+            }
+            test::Touch(at("going"));
+            std::fflush(stdout);
+            // Stopped: the host ends it once it has seen the loss.
+            raise(c.signal);
+            return 0;
+        });
+        std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+        EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << c.name << "\n" << results[0].output;
+        std::printf("%s", results[0].output.c_str());
+    }
+}
+
+} // namespace
