@@ -68,22 +68,29 @@ bool ShowsIcon(u32 service)
         && service != COMM_SERVICE_GIFT_SEARCH;
 }
 
+// This program's link core, wireless layer and infos are larger than the
+// services' sizes allow for: heap 15 holds them all at least.
+constexpr u32 kLinkHeapLeast = 0x14000;
+
 u32 HeapSizeOf(u32 service)
 {
-    switch (service) {
-    case COMM_SERVICE_UNDERGROUND:
-        return COMM_HEAP_UNDERGROUND;
-    case COMM_SERVICE_SCANNER:
-        return COMM_HEAP_SCANNER;
-    default:
-        return COMM_HEAP_LOCAL;
+    u32 size = COMM_HEAP_LOCAL;
+    if (service == COMM_SERVICE_UNDERGROUND) {
+        size = COMM_HEAP_UNDERGROUND;
+    } else if (service == COMM_SERVICE_SCANNER) {
+        size = COMM_HEAP_SCANNER;
     }
+    return size < kLinkHeapLeast ? kLinkHeapLeast : size;
 }
 
 // Heap 15 at the end of the application heap; the system heap when the
-// application heap has no room.
+// application heap has no room. An empty heap left by an earlier link is
+// made again at this service's size.
 bool MakeHeap(u32 service)
 {
+    if (Heap_Exists(COMM_HEAP_ID) && Heap_GetBlockCount(COMM_HEAP_ID) == 0) {
+        Heap_Destroy(COMM_HEAP_ID);
+    }
     if (Heap_Exists(COMM_HEAP_ID)) {
         return true;
     }

@@ -26,7 +26,9 @@ constexpr u32 kSendIdle = 4;
 constexpr u32 kBroadcastFrameSize = COMM_PARENT_FRAME_SIZE;
 // The heap the link lives in (its context, the manager and the layer), made
 // when no link service made it first.
-constexpr u32 kHeapSize = 0xE000;
+// Room for the link core at its largest ring base, the wireless layer and
+// the infos.
+constexpr u32 kHeapSize = 0x14000;
 constexpr u32 kFlowRingSize = (COMM_FRAMES_IN_FLIGHT_MAX + 2) * COMM_PARENT_COMMAND_BYTES / 2 + 1;
 
 enum TransferMode : u8 {
