@@ -11,6 +11,7 @@
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/text/string.h"
 #include "port/port_game.h"
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
@@ -235,6 +236,94 @@ TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
         EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << c.name << "\n" << results[0].output;
         std::printf("%s", results[0].output.c_str());
     }
+}
+
+// Three players of service 12: each sends its info, the parent relays the
+// list; everybody holds its own slot final, the others arrived, and the
+// list end.
+TEST(CommStateNet, ThreePlayersEachSeeTheirOwnInfoFinalAndTheOthersArrived)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const std::string &name) { return base + "/" + name; };
+    constexpr u32 kThree = 12;
+    // Every console: its infos settled, then it waits for the others.
+    auto settle = [&](const std::string &name) -> int {
+        // A relayed record without a name counts for nothing.
+        static TrainerInfo profile {};
+        profile.name[0] = static_cast<u16>('A' + name[1] - '0');
+        profile.name[1] = CHAR_END;
+        CommInfo_SetOwnProfile(&profile);
+        const bool settled = FramesUntil(
+            [] {
+                if (CommInfo_GetState(Comm_GetCurrentNetId()) != COMM_INFO_FINAL) {
+                    static u32 frames;
+                    if (frames++ % 30 == 0) {
+                        CommInfo_SendOwnInfo();
+                    }
+                }
+                if (Comm_GetCurrentNetId() == 0) {
+                    CommInfo_RelayAll();
+                }
+                u32 known = 0;
+                for (u32 id = 0; id < 3; id++) {
+                    known += CommInfo_GetState(id) != COMM_INFO_EMPTY ? 1 : 0;
+                }
+                return known == 3 && Comm_GetConnectedCount() == 3
+                    && (Comm_GetCurrentNetId() == 0 || CommInfo_IsListReceived() != 0);
+            },
+            60000);
+        if (!settled) {
+            std::printf("id %u connected %u mode %u list %u states %u %u %u\n", Comm_GetCurrentNetId(),
+                Comm_GetConnectedCount(), Comm_GetTransferMode(), CommInfo_IsListReceived(), CommInfo_GetState(0),
+                CommInfo_GetState(1), CommInfo_GetState(2));
+        }
+        CHECK(settled);
+        const u32 own = Comm_GetCurrentNetId();
+        for (u32 id = 0; id < 3; id++) {
+            CHECK(CommInfo_GetState(id) == (id == own ? COMM_INFO_FINAL : COMM_INFO_ARRIVED));
+        }
+        CHECK(CommInfo_GetState(3) == COMM_INFO_EMPTY);
+        test::Touch(at(name + "_settled"));
+        for (const char *other : { "p0", "p1", "p2" }) {
+            CHECK(WaitMark(at(std::string(other) + "_settled")) == 0);
+        }
+        SIM_Net_Shutdown();
+        return 0;
+    };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        CommState_StartParent(nullptr, kThree, 0, nullptr);
+        CHECK(FramesUntil([] { return CommState_IsLinkRunning() == 1; }, 20000));
+        test::Touch(at("host_up"));
+        CHECK(FramesUntil([] { return Comm_GetConnectedCount() == 3; }, 60000));
+        return settle("p0");
+    });
+    for (int guest = 1; guest <= 2; guest++) {
+        bodies.push_back([&, guest]() -> int {
+            if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            // One guest at a time joins.
+            if (guest == 2 && !test::WaitUntil([&] { return test::PathExists(at("g1_joined")); }, 60000)) {
+                return 2;
+            }
+            StartConsole(at(guest == 1 ? "g1" : "g2"), guest == 1 ? "Ann" : "Bob", guest, "--net-client");
+            CommState_StartChild(nullptr, kThree, 0, nullptr);
+            CHECK(FramesUntil(
+                [] {
+                    if (CommState_GetState() == CommStateId::ChildScan && CommWireless_CountFoundParents() != 0) {
+                        CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+                    }
+                    return CommState_IsLinkRunning() == 1;
+                },
+                60000));
+            test::Touch(at(guest == 1 ? "g1_joined" : "g2_joined"));
+            return settle(guest == 1 ? "p1" : "p2");
+        });
+    }
+    ExpectAllExited(test::ForkRunSideBySide(bodies, 300));
 }
 
 } // namespace
