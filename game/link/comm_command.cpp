@@ -438,6 +438,10 @@ const void *CommTiming_GetSharedData(u32 netId)
 
 void CommTiming_ReceiveSharedData(u32 netId, const void *block)
 {
+    if (CommTiming_Exists() != 0) {
+        CommTiming_OnSharedData(netId, COMM_SHARED_BLOCK_SIZE, block, nullptr);
+        return;
+    }
     if (netId < kLinkIds && block != nullptr) {
         std::memcpy(sShared[netId], block, COMM_SHARED_BLOCK_SIZE);
         sSharedPresent[netId] = true;
