@@ -18,7 +18,10 @@
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/net_console.h"
+#include "support/error_screen_tree.h"
+#include "support/input_registers.h"
 #include "support/temp_dir.h"
+#include "os/os_irq.h"
 
 #include <chrono>
 #include <csignal>
@@ -324,6 +327,73 @@ TEST(CommStateNet, ThreePlayersEachSeeTheirOwnInfoFinalAndTheOthersArrived)
         });
     }
     ExpectAllExited(test::ForkRunSideBySide(bodies, 300));
+}
+
+int sScreenFrames;
+
+// A held before the screen's 30 frames are up, let go, then pressed again.
+void PressAOnTheErrorScreen()
+{
+    sScreenFrames++;
+    std::printf("frame %d\n", sScreenFrames);
+    std::fflush(stdout);
+    if (sScreenFrames == 5) {
+        test::HoldButtons({ SIM_BUTTON_A });
+    }
+    if (sScreenFrames == 8) {
+        test::ReleaseAllInput();
+    }
+    if (sScreenFrames == 40) {
+        test::HoldButtons({ SIM_BUTTON_A });
+    }
+    OS_RunHostFrameIrqs();
+}
+
+// The main loop's own check shows the link error screen for the recorded
+// kind, aborts the link, takes A only after 30 frames and resets the game
+// (the re-run writes its arguments and exits).
+TEST(CommStateNet, AKilledPartnerBringsTheHostToTheLinkErrorScreenAndAReset)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::string probe = at("argv.txt");
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        test::WriteErrorScreenTree();
+        test::Touch(at("host_up"));
+        CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+        CommState_SetErrorCheck(1, 1);
+        Frame();
+        test::Touch(at("armed"));
+        CHECK(FramesUntil([] { return CommState_GetErrorKind() != 0; }, 10000));
+        std::printf("kind %u\n", CommState_GetErrorKind());
+        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
+        OS_SetHostFrameHook(PressAOnTheErrorScreen);
+        Main_CheckLinkError();
+        return 5;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("guest"), "Ann", 1, "--net-client");
+        CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+        CHECK(WaitMark(at("armed")) == 0);
+        std::fflush(stdout);
+        raise(SIGKILL);
+        return 0;
+    });
+    std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+    EXPECT_TRUE(results[0].exited) << results[0].output;
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("kind 1"), std::string::npos) << results[0].output;
+    // A at frame 5 was too early: the screen was still up at frame 39; the
+    // press at frame 40 led to the reset once the link was down.
+    EXPECT_NE(results[0].output.find("frame 39\n"), std::string::npos) << results[0].output;
+    EXPECT_NE(results[0].output.find("frame 40\n"), std::string::npos) << results[0].output;
+    EXPECT_TRUE(test::PathExists(probe)) << "the reset ran the program again";
 }
 
 } // namespace
