@@ -73,14 +73,14 @@
 namespace {
 
 const MainLinkHooks kLink = {
-    Comm_CheckOnlineSettings, Comm_Update, Comm_IsLinkDown, CommState_GetErrorKind, CommState_BeginExit,
+    Comm_CheckOnlineSettings, Comm_Update, Comm_IsLinkDown, CommState_GetErrorKind, CommState_Abort,
     CommState_IsOnlineService,
 };
 
 // An assertion or a failed allocation during a link shows the fatal
 // screen, which ends the link before its reset.
 const FatalErrorHooks kFatal = { Comm_IsLinkActive, nullptr };
-const ErrorScreenLinkExit kLinkExit = { CommState_BeginExit, Comm_Update, Comm_IsLinkDown };
+const ErrorScreenLinkExit kLinkExit = { CommState_Abort, Comm_Update, Comm_IsLinkDown };
 
 const MainFirstProcesses kFirst = {
     &OpeningMovie_ProcessTemplate,

@@ -20,6 +20,7 @@
 #include "game/link/comm_field.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/link_room_stand_ins.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/sound/sound.h"

@@ -2,19 +2,24 @@
 
 #include "game/system/records/system_data.h"
 #include "game/link/comm_session.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 
 s32 Comm_Update()
 {
+    CommState_Update();
     CommSession_Update();
     CommSys_UpdateExchange();
+    CommTiming_Update();
+    CommState_CheckError();
     return 1;
 }
 
 bool Comm_IsLinkDown()
 {
-    return !CommSession_IsRunning() && CommSys_Exists() == 0 && CommWireless_Exists() == 0;
+    return CommState_IsSafeToReset() != 0;
 }
 
 bool Comm_IsLinkActive()

@@ -1,6 +1,8 @@
 #include "game/link/comm_command.h"
 
+#include "game/link/comm_info.h"
 #include "game/link/comm_session.h"
+#include "game/link/comm_timing.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_keys.h"
 #include "game/link/comm_system.h"
@@ -29,7 +31,7 @@ bool sSharedPresent[kLinkIds] = {};
 constexpr u32 kNoSync = 0xFFFFFFFF;
 u32 sOwnSync = kNoSync;
 u32 sPartnerSync[kLinkIds] = { kNoSync, kNoSync, kNoSync, kNoSync };
-CommPlayerInfo sPeerInfo[kLinkIds];
+CommSessionInfo sPeerInfo[kLinkIds];
 bool sPeerInfoPresent[kLinkIds] = {};
 
 // The last point every player reached; it holds while the others move
@@ -72,11 +74,11 @@ const CommCmdEntry kBuiltIn[COMM_BUILT_IN_IDS] = {
     { nullptr, CommCmd_SizeZero },
     { nullptr, CommCmd_SizeZero },
     { Comm_OnEndRequest, CommCmd_SizeZero },
-    { nullptr, CommCmd_Size<104> }, // 3: own player info
-    { nullptr, CommCmd_Size<104> }, // 4: relayed player info
-    { nullptr, CommCmd_SizeZero }, // 5: end of the relayed list
-    { nullptr, CommCmd_Size<6> }, // 6: join request
-    { nullptr, CommCmd_Size<6> }, // 7: join answer
+    { CommInfo_OnOwnInfo, CommCmd_Size<104> }, // 3: own player info
+    { CommInfo_OnRelayedInfo, CommCmd_Size<104> }, // 4: relayed player info
+    { CommInfo_OnListEnd, CommCmd_SizeZero }, // 5: end of the relayed list
+    { CommState_OnJoinRequest, CommCmd_Size<6> }, // 6: join request
+    { CommState_OnJoinAnswer, CommCmd_Size<6> }, // 7: join answer
     { nullptr, CommCmd_SizeZero },
     { nullptr, CommCmd_SizeZero },
     { CommSys_OnModeRequest, CommCmd_SizeOne },
@@ -85,10 +87,10 @@ const CommCmdEntry kBuiltIn[COMM_BUILT_IN_IDS] = {
     { OnTableReady, CommCmd_SizeZero },
     { OnTableDrop, CommCmd_SizeZero },
     { OnTableDropped, CommCmd_SizeZero },
-    { nullptr, CommCmd_SizeOne }, // 16: sync number
-    { nullptr, CommCmd_SizeOne }, // 17: sync reached by all
-    { nullptr, CommCmd_SizeTwo }, // 18: relayed sync number
-    { nullptr, CommCmd_SizeTwo }, // 19: status pair
+    { CommTiming_OnSyncNo, CommCmd_SizeOne }, // 16: sync number
+    { CommTiming_OnSyncReached, CommCmd_SizeOne }, // 17: sync reached by all
+    { CommTiming_OnPlayerSyncNo, CommCmd_SizeTwo }, // 18: relayed sync number
+    { CommTiming_OnStatus, CommCmd_SizeTwo }, // 19: status pair
     { OnSharedData, CommCmd_Size<COMM_SHARED_BLOCK_SIZE> }, // 20: shared block
     { nullptr, CommCmd_SizeZero }, // 21: leave the online match
 };
@@ -148,8 +150,12 @@ void OnTableDropped(u32 netId, u32, const void *, void *)
     }
 }
 
-void OnSharedData(u32 netId, u32 size, const void *data, void *)
+void OnSharedData(u32 netId, u32 size, const void *data, void *context)
 {
+    if (CommTiming_Exists() != 0) {
+        CommTiming_OnSharedData(netId, size, data, context);
+        return;
+    }
     if (size == COMM_SHARED_BLOCK_SIZE) {
         CommTiming_ReceiveSharedData(netId, data);
     }
@@ -264,7 +270,7 @@ u32 Comm_HasError()
         return 0;
     }
     if (sCommandError.load(std::memory_order_acquire) != 0) {
-        CommState_SetErrorCheck(1);
+        CommState_SetErrorCheck(1, CommState_IsErrorCheckArmed());
         return 1;
     }
     return CommSys_HasError();
@@ -328,8 +334,8 @@ void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
         return;
     }
     if (command == COMM_CMD_PLAYER_INFO && !CommSession_IsRunning()) {
-        if (IsPeerPlayer(netId) && data != nullptr && size == sizeof(CommPlayerInfo)) {
-            std::memcpy(&sPeerInfo[netId], data, sizeof(CommPlayerInfo));
+        if (IsPeerPlayer(netId) && data != nullptr && size == sizeof(CommSessionInfo)) {
+            std::memcpy(&sPeerInfo[netId], data, sizeof(CommSessionInfo));
             sPeerInfoPresent[netId] = true;
         }
         return;
@@ -390,7 +396,7 @@ u32 CommPeer_GetPlayerCount()
     return sPeerAttached ? sPeerPlayers : 0;
 }
 
-const CommPlayerInfo *CommPeer_GetPlayerInfo(u32 netId)
+const CommSessionInfo *CommPeer_GetPlayerInfo(u32 netId)
 {
     return IsPeerPlayer(netId) && sPeerInfoPresent[netId] ? &sPeerInfo[netId] : nullptr;
 }
@@ -410,9 +416,9 @@ u32 CommTiming_SendSharedData(u32 ownNetId, const void *block)
     if ((!sPeerAttached && CommSys_Exists() == 0) || ownNetId >= kLinkIds || block == nullptr) {
         return 0;
     }
-    if (CommSys_Exists() != 0) {
+    if (CommTiming_Exists() != 0) {
         // The own copy comes back through the frames in relay mode.
-        return CommSys_SendCommand(20, block, COMM_SHARED_BLOCK_SIZE, true);
+        return CommTiming_BlockSendShared(ownNetId, block);
     }
     std::memcpy(sShared[ownNetId], block, COMM_SHARED_BLOCK_SIZE);
     sSharedPresent[ownNetId] = true;
@@ -424,11 +430,18 @@ u32 CommTiming_SendSharedData(u32 ownNetId, const void *block)
 
 const void *CommTiming_GetSharedData(u32 netId)
 {
+    if (CommTiming_Exists() != 0) {
+        return CommTiming_BlockGetShared(netId);
+    }
     return netId < kLinkIds && sSharedPresent[netId] ? sShared[netId] : nullptr;
 }
 
 void CommTiming_ReceiveSharedData(u32 netId, const void *block)
 {
+    if (CommTiming_Exists() != 0) {
+        CommTiming_OnSharedData(netId, COMM_SHARED_BLOCK_SIZE, block, nullptr);
+        return;
+    }
     if (netId < kLinkIds && block != nullptr) {
         std::memcpy(sShared[netId], block, COMM_SHARED_BLOCK_SIZE);
         sSharedPresent[netId] = true;
@@ -437,6 +450,7 @@ void CommTiming_ReceiveSharedData(u32 netId, const void *block)
 
 void CommTiming_ClearSharedData()
 {
+    CommTiming_BlockClearShared();
     std::memset(sShared, 0, sizeof sShared);
     std::memset(sSharedPresent, 0, sizeof sSharedPresent);
 }

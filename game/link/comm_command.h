@@ -99,7 +99,7 @@ struct CommPeer {
     void (*receive)(void *peer, u32 command, const void *data, u32 size);
     void *peer;
 };
-struct CommPlayerInfo;
+struct CommSessionInfo;
 // Attaches a peer (null detaches) with the own link id; the peer plays
 // every other id of the players (2-4; anything else reads as 2). Commands
 // come from ids below the player count only.
@@ -109,7 +109,7 @@ bool Comm_IsPeerAttached();
 u32 CommPeer_GetPlayerCount();
 // A peer player's info as it sent it (command 16, the session's size),
 // null before it came.
-const CommPlayerInfo *CommPeer_GetPlayerInfo(u32 netId);
+const CommSessionInfo *CommPeer_GetPlayerInfo(u32 netId);
 
 // Free bytes of the link system's send data ring (all of it without one).
 inline constexpr u32 COMM_SEND_RING_SIZE = 264;

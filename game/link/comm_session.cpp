@@ -19,7 +19,7 @@ constexpr u32 kNoSyncPoint = 0xFFFFFFFF;
 struct Player {
     bool connected;
     bool hasInfo;
-    CommPlayerInfo info;
+    CommSessionInfo info;
     u32 syncPoint;
     u32 activity;
     u32 entryState;
@@ -59,7 +59,7 @@ using Handler = void (*)(Player *sender, const u8 *data);
 
 void OnPlayerInfo(Player *sender, const u8 *data)
 {
-    std::memcpy(&sender->info, data, sizeof(CommPlayerInfo));
+    std::memcpy(&sender->info, data, sizeof(CommSessionInfo));
     sender->hasInfo = true;
 }
 
@@ -100,7 +100,7 @@ struct CommandRow {
 };
 
 constexpr CommandRow kCommands[] = {
-    { COMM_CMD_PLAYER_INFO, sizeof(CommPlayerInfo), OnPlayerInfo },
+    { COMM_CMD_PLAYER_INFO, sizeof(CommSessionInfo), OnPlayerInfo },
     { COMM_CMD_SYNC, 2, OnSync },
     { COMM_CMD_BEACON, 1, OnBeacon },
     { COMM_CMD_ENTRY_STATE, 1, OnEntryState },
@@ -166,7 +166,7 @@ void CommSession_Leave(u32 netId)
     }
 }
 
-void CommSession_SetOwnInfo(const CommPlayerInfo *info)
+void CommSession_SetOwnInfo(const CommSessionInfo *info)
 {
     if (sSession.running && info != nullptr) {
         Player &own = sSession.players[sSession.ownNetId];
@@ -248,17 +248,7 @@ u32 CommSession_GetOwnNetId()
     return sSession.ownNetId;
 }
 
-u32 CommState_Exists()
-{
-    return sSession.running ? 1 : 0;
-}
-
-bool CommState_IsConnected()
-{
-    return sSession.running && !sSession.shuttingDown && Comm_GetConnectedCount() >= 2;
-}
-
-void CommState_EnterShutdown()
+void CommSession_BeginShutdown()
 {
     if (!sSession.running) {
         return;
@@ -268,50 +258,48 @@ void CommState_EnterShutdown()
     sSession.shuttingDown = true;
 }
 
-void CommState_RequestActivityState()
+bool CommSession_IsShuttingDown()
+{
+    return sSession.shuttingDown;
+}
+
+void CommSession_SetRequestedService(u32 service)
 {
     if (sSession.running) {
-        sSession.requestedState = COMM_REQUESTED_ACTIVITY;
+        sSession.requestedState = service;
     }
 }
 
-void CommState_RequestShutdown()
-{
-    if (sSession.running) {
-        sSession.requestedState = COMM_REQUESTED_SHUTDOWN;
-    }
-}
-
-u32 CommState_GetRequestedState()
+u32 CommSession_GetRequestedService()
 {
     return sSession.requestedState;
 }
 
-void CommState_ReturnToIdle()
+void CommSession_ReturnToIdle()
 {
     if (sSession.running) {
         sSession.returningToIdle = true;
     }
 }
 
-bool CommState_IsReturningToIdle()
+bool CommSession_IsReturningToIdle()
 {
     return sSession.returningToIdle;
 }
 
-u32 CommState_IsErrorCheckOn()
+u32 CommSession_IsErrorCheckOn()
 {
     return sSession.errorCheck;
 }
 
-void CommState_SetErrorCheck(u32 on)
+void CommSession_SetErrorCheck(u32 on)
 {
     if (sSession.running) {
         sSession.errorCheck = on != 0 ? 1 : 0;
     }
 }
 
-void CommTiming_StartSync(u32 point)
+void CommSession_StartSync(u32 point)
 {
     if (!sSession.running) {
         CommPeer_StartSync(point);
@@ -322,7 +310,7 @@ void CommTiming_StartSync(u32 point)
     Comm_SendCommand(COMM_CMD_SYNC, bytes, sizeof bytes);
 }
 
-u32 CommTiming_IsSyncReached(u32 point)
+u32 CommSession_IsSyncReached(u32 point)
 {
     if (!sSession.running) {
         return CommPeer_IsSyncReached(point);
@@ -336,7 +324,7 @@ u32 CommTiming_IsSyncReached(u32 point)
     return 1;
 }
 
-const CommPlayerInfo *CommInfo_GetPlayerInfo(u32 netId)
+const CommSessionInfo *CommSession_GetPlayerInfo(u32 netId)
 {
     if (!sSession.running) {
         return CommPeer_GetPlayerInfo(netId);
@@ -345,9 +333,9 @@ const CommPlayerInfo *CommInfo_GetPlayerInfo(u32 netId)
     return player != nullptr && player->hasInfo ? &player->info : nullptr;
 }
 
-const TrainerInfo *CommInfo_GetPlayerProfile(u32 netId)
+const TrainerInfo *CommSession_GetPlayerProfile(u32 netId)
 {
-    const CommPlayerInfo *info = CommInfo_GetPlayerInfo(netId);
+    const CommSessionInfo *info = CommSession_GetPlayerInfo(netId);
     return info != nullptr ? &info->trainer : nullptr;
 }
 
@@ -461,12 +449,12 @@ u32 CommSession_GetEntryState(u32 netId)
     return player != nullptr ? player->entryState : 0;
 }
 
-void CommState_SetAuxFlag(u32 flag)
+void CommSession_SetAuxFlag(u32 flag)
 {
     sAuxFlag = flag;
 }
 
-u32 CommState_GetAuxFlag()
+u32 CommSession_GetAuxFlag()
 {
     return sAuxFlag;
 }

@@ -33,15 +33,15 @@ enum CommCommand : u8 {
 };
 
 // The player info each player sends once connected (36 bytes).
-struct CommPlayerInfo {
+struct CommSessionInfo {
     TrainerInfo trainer;
     u8 country;
     u8 region;
     u8 reserved[2];
 };
-static_assert(sizeof(CommPlayerInfo) == 36);
-static_assert(offsetof(CommPlayerInfo, country) == 32);
-static_assert(offsetof(CommPlayerInfo, region) == 33);
+static_assert(sizeof(CommSessionInfo) == 36);
+static_assert(offsetof(CommSessionInfo, country) == 32);
+static_assert(offsetof(CommSessionInfo, region) == 33);
 
 struct CommSentMessage {
     u8 command;
@@ -58,7 +58,7 @@ bool CommSession_IsRunning();
 void CommSession_Join(u32 netId);
 void CommSession_Leave(u32 netId);
 // The own player's info, as this side sends it.
-void CommSession_SetOwnInfo(const CommPlayerInfo *info);
+void CommSession_SetOwnInfo(const CommSessionInfo *info);
 // 1 when handled, 0 when dropped.
 u32 CommSession_Receive(u32 sender, u32 command, const void *data, u32 size);
 // The messages dropped since the session started.
@@ -78,6 +78,28 @@ u32 CommSession_GetEntryState(u32 netId);
 // message noted; 0 without a session.
 u32 CommSession_Send(u32 command, const void *data, u32 size);
 u32 CommSession_GetOwnNetId();
+
+// The infos the session's players sent (comm_info.h asks).
+const CommSessionInfo *CommSession_GetPlayerInfo(u32 netId);
+const TrainerInfo *CommSession_GetPlayerProfile(u32 netId);
+
+// The session's (or, without one, the attached peer's) sync points; the
+// timing block (comm_timing.h) answers for a running link system.
+void CommSession_StartSync(u32 point);
+u32 CommSession_IsSyncReached(u32 point);
+
+// The session's words the state machine (comm_state.h) answers with while
+// no context of its own exists.
+void CommSession_BeginShutdown();
+bool CommSession_IsShuttingDown();
+void CommSession_SetRequestedService(u32 service);
+u32 CommSession_GetRequestedService();
+void CommSession_ReturnToIdle();
+bool CommSession_IsReturningToIdle();
+u32 CommSession_IsErrorCheckOn();
+void CommSession_SetErrorCheck(u32 on);
+void CommSession_SetAuxFlag(u32 flag);
+u32 CommSession_GetAuxFlag();
 
 // What this side sent, oldest first; tests read it in place of the peers.
 u32 CommSession_GetSentCount();

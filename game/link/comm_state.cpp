@@ -1,24 +1,1060 @@
 #include "game/link/comm_state.h"
 
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_field.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_keys.h"
 #include "game/link/comm_session.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/sound/sound.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/frame/error_screen.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "game/system/save/save_guard.h"
 
-u32 CommState_GetErrorKind()
+#include "wm/wm.h"
+
+#include <cstring>
+
+
+namespace {
+
+struct CommStateContext {
+    void *workBlock;
+    u8 partySelection[6];
+    LinkRandom random;
+    CommStateId state;
+    SaveData *save;
+    TrainerInfo *trainerInfo;
+    const void *profile;
+    s32 timer;
+    u16 retries;
+    u8 connectionLimit;
+    u8 recordedPlayers;
+    u8 joinAnswer;
+    u8 targetParent;
+    u8 serviceType;
+    u8 serviceParam;
+    u8 firstStart;
+    u8 errorCheck;
+    u8 errorCheckAuto;
+    u8 errorKind;
+    u8 entryClosed;
+    u8 forcedError;
+};
+
+CommStateContext *sContext;
+// The driver of the emulated radio is up as soon as it is asked for.
+bool sDriverStarted;
+
+struct ServiceRow {
+    u8 online;
+    u8 mixable;
+};
+
+bool IsOnline(u32 service)
 {
-    return 0;
+    return (service >= 19 && service <= 25) || service == 29 || (service >= 33 && service <= 36);
 }
 
-s32 CommState_BeginExit()
+bool ShowsIcon(u32 service)
 {
-    // The fatal screen waits for the link to go down: a running session
-    // leaves at the link's next frame.
-    if (!CommSession_IsRunning()) {
-        return 1;
+    return service != COMM_SERVICE_IDLE && service != COMM_SERVICE_GIFT_EXCHANGE
+        && service != COMM_SERVICE_GIFT_SEARCH;
+}
+
+// This program's link core, wireless layer and infos are larger than the
+// services' sizes allow for: heap 15 holds them all at least.
+constexpr u32 kLinkHeapLeast = 0x14000;
+
+u32 HeapSizeOf(u32 service)
+{
+    u32 size = COMM_HEAP_LOCAL;
+    if (service == COMM_SERVICE_UNDERGROUND) {
+        size = COMM_HEAP_UNDERGROUND;
+    } else if (service == COMM_SERVICE_SCANNER) {
+        size = COMM_HEAP_SCANNER;
     }
-    CommState_EnterShutdown();
-    return 0;
+    return size < kLinkHeapLeast ? kLinkHeapLeast : size;
+}
+
+// Heap 15 at the end of the application heap; the system heap when the
+// application heap has no room. An empty heap left by an earlier link is
+// made again at this service's size.
+bool MakeHeap(u32 service)
+{
+    if (Heap_Exists(COMM_HEAP_ID) && Heap_GetBlockCount(COMM_HEAP_ID) == 0) {
+        Heap_Destroy(COMM_HEAP_ID);
+    }
+    if (Heap_Exists(COMM_HEAP_ID)) {
+        return true;
+    }
+    if (Heap_CreateAtEnd(HEAP_ID_APPLICATION, COMM_HEAP_ID, HeapSizeOf(service)) != 0) {
+        return true;
+    }
+    return CommSys_EnsureHeap() != 0;
+}
+
+void Set(CommStateId state, s32 timer)
+{
+    sContext->state = state;
+    sContext->timer = timer;
+}
+
+void CountDown()
+{
+    if (sContext->timer > 0) {
+        sContext->timer--;
+    }
+}
+
+u32 OwnId()
+{
+    return Comm_GetCurrentNetId();
+}
+
+bool OwnConnected()
+{
+    return Comm_IsPlayerConnected(OwnId()) != 0;
+}
+
+void OpenWireless(u32 mode)
+{
+    CommWireless_Init(sContext->trainerInfo, mode);
+    CommWireless_SetService(sContext->serviceType, sContext->serviceParam);
+}
+
+bool InitParent(u32 isNew, u32 newGroup, u32 size, u32 entry)
+{
+    return CommSys_InitParent(isNew, newGroup, size, entry) != 0;
+}
+
+bool InitChild(u32 isNew, u32 forget, u32 size)
+{
+    return CommSys_InitChild(isNew, forget, size) != 0;
+}
+
+bool SlotConnects(u32 slot)
+{
+    return CommWireless_GetParentMembers(slot) != 0 && CommWireless_ConnectToParent(slot) != 0;
+}
+
+bool ErrorNow()
+{
+    return Comm_HasError() != 0;
+}
+
+void StepEndWait()
+{
+    CountDown();
+    if (CommWireless_PollReset() == 0 || sContext->timer > 0) {
+        return;
+    }
+    CommSys_End();
+    Set(CommStateId::Teardown, 0);
+}
+
+void StepTeardown()
+{
+    // The manager frees itself once the radio is off.
+    if (!Comm_IsLinkActive()) {
+        CommState_Destroy();
+    }
+}
+
+void StepParentStart(bool withProfile)
+{
+    if (!sDriverStarted) {
+        return;
+    }
+    OpenWireless(1);
+    CommInfo_Init(sContext->save, withProfile ? sContext->profile : nullptr);
+    if (!InitParent(1, 1, 512, 1)) {
+        return;
+    }
+    Comm_RequestRelayMode();
+    Set(CommStateId::ParentWaitSelf, 0);
+}
+
+void StepChildStart(bool withProfile)
+{
+    if (!sDriverStarted) {
+        return;
+    }
+    OpenWireless(1);
+    CommInfo_Init(sContext->save, withProfile ? sContext->profile : nullptr);
+    if (!InitChild(1, 1, 512)) {
+        return;
+    }
+    Comm_RequestRelayMode();
+    Set(CommStateId::ChildScan, 0);
+}
+
+void StepChildRetryWait(CommStateId next)
+{
+    CountDown();
+    if (sContext->timer > 0 || CommWireless_IsIdleOrAbsent() == 0) {
+        return;
+    }
+    if (!InitChild(0, 1, 512)) {
+        return;
+    }
+    Comm_RequestRelayMode();
+    Set(next, 10);
+}
+
+void StepIdleParentStart()
+{
+    if (CommWireless_IsIdleOrAbsent() == 0 || !InitParent(0, sContext->firstStart, 512, 1)) {
+        return;
+    }
+    Comm_RequestRelayMode();
+    sContext->firstStart = 0;
+    Set(CommStateId::IdleParentWait, 10'000);
+}
+
+void StepIdleChildRescan()
+{
+    if (CommWireless_IsIdleOrAbsent() == 0 || !InitChild(0, 0, 512)) {
+        return;
+    }
+    Comm_RequestRelayMode();
+    Set(CommStateId::IdleChildScan, static_cast<s32>(LinkRandom_Next(&sContext->random, 32)));
+}
+
+void StepIdleParentWait()
+{
+    if (Comm_GetChildBitmap() != 0) {
+        sContext->firstStart = 1;
+        WirelessIcon_Show();
+        Set(CommStateId::IdleParentLinked, 0);
+        return;
+    }
+    if (sContext->timer > 0) {
+        CountDown();
+        return;
+    }
+    if (CommWireless_PollReset() != 0) {
+        Set(CommStateId::IdleChildRescan, 0);
+    }
+}
+
+void StepIdleParentLinked()
+{
+    if (Comm_GetChildBitmap() != 0 && OwnId() == 0) {
+        CommInfo_RelayAll();
+    }
+    if (Comm_GetChildBitmap() == 0 && CommState_IsErrorCheckArmed() == 0) {
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::IdleChildRescan, 0);
+        }
+        return;
+    }
+    if (ErrorNow() && CommState_IsErrorCheckArmed() == 0) {
+        Set(CommStateId::JoinFailed, 0);
+    }
+}
+
+void StepJoinStart()
+{
+    if (CommWireless_IsIdleOrAbsent() == 0 || !InitChild(0, 0, 512)) {
+        return;
+    }
+    Comm_RequestRelayMode();
+    Set(CommStateId::JoinConnect, 100);
+}
+
+void StepJoinConnect()
+{
+    if (SlotConnects(sContext->targetParent)) {
+        Set(CommStateId::JoinWaitLink, 100);
+    } else if (ErrorNow() || sContext->timer == 0) {
+        Set(CommStateId::JoinFailed, 0);
+    } else {
+        CountDown();
+    }
+}
+
+void StepJoinWaitLink()
+{
+    if (!ErrorNow()) {
+        if (OwnConnected() && OwnId() != 0) {
+            sContext->joinAnswer = COMM_JOIN_NONE;
+            Set(CommStateId::JoinHandshake, COMM_HANDSHAKE_FRAMES);
+            return;
+        }
+        if (sContext->timer > 0) {
+            CountDown();
+            return;
+        }
+    }
+    Set(CommStateId::JoinFailed, 0);
+}
+
+void StepJoinHandshake()
+{
+    if (ErrorNow()) {
+        Set(CommStateId::JoinFailed, 0);
+        return;
+    }
+    if (sContext->joinAnswer == COMM_JOIN_FULL) {
+        Set(CommStateId::JoinRefused, 0);
+        return;
+    }
+    if (sContext->joinAnswer == COMM_JOIN_ACCEPTED) {
+        CommInfo_SendOwnInfo();
+        Set(CommStateId::Joined, 0);
+        return;
+    }
+    if (sContext->timer > static_cast<s32>(COMM_HANDSHAKE_SEND_UNTIL)) {
+        Comm_SendFixedSizeCommand(COMM_CMD_JOIN_REQUEST, kCommJoinWord);
+    }
+    if (sContext->timer > 0) {
+        CountDown();
+        return;
+    }
+    Set(CommStateId::JoinFailed, 0);
+}
+
+void StepJoinFailed()
+{
+    sContext->joinAnswer = COMM_JOIN_NONE;
+    if (CommWireless_PollReset() == 0) {
+        return;
+    }
+    if (sContext->retries == 0) {
+        Set(CommStateId::JoinRefused, 0);
+        return;
+    }
+    sContext->retries--;
+    Set(CommStateId::JoinStart, 0);
+}
+
+void StepLeaveParent()
+{
+    if (Comm_GetConnectedCount() <= 1 || sContext->timer <= 0) {
+        Comm_ResetTransferRelay();
+        Set(CommStateId::IdleToParent, 0);
+        return;
+    }
+    CountDown();
+}
+
+void Step()
+{
+    switch (sContext->state) {
+    case CommStateId::None:
+    case CommStateId::Parked:
+    case CommStateId::JoinRefused:
+        break;
+    case CommStateId::EndWait:
+        StepEndWait();
+        break;
+    case CommStateId::Teardown:
+        StepTeardown();
+        break;
+    case CommStateId::ParentStart:
+        StepParentStart(true);
+        break;
+    case CommStateId::ParentStartBare:
+        StepParentStart(false);
+        break;
+    case CommStateId::ParentWaitSelf:
+        if (OwnConnected()) {
+            Set(CommStateId::ParentRunning, 0);
+        }
+        break;
+    case CommStateId::ParentRunning:
+    case CommStateId::ChildRunning:
+        if (!Comm_IsLinkActive()) {
+            Set(CommStateId::Teardown, 0);
+        }
+        break;
+    case CommStateId::ChildStart:
+        StepChildStart(true);
+        break;
+    case CommStateId::ChildStartBare:
+        StepChildStart(false);
+        break;
+    case CommStateId::ChildScan:
+        CommWireless_AgeParents();
+        break;
+    case CommStateId::ChildConnect:
+        CommWireless_AgeParents();
+        if (SlotConnects(sContext->targetParent)) {
+            Set(CommStateId::ChildWaitConnected, 10);
+        }
+        break;
+    case CommStateId::ChildWaitConnected:
+        if (ErrorNow()) {
+            Set(CommStateId::ChildRetry, 0);
+        } else if (OwnConnected() && OwnId() != 0) {
+            Set(CommStateId::ChildRunning, 0);
+        }
+        break;
+    case CommStateId::ChildRetry:
+        CommWireless_PollReset();
+        Set(CommStateId::ChildRetryWait, 2);
+        break;
+    case CommStateId::ChildRetryWait:
+        StepChildRetryWait(CommStateId::ChildConnect);
+        break;
+    case CommStateId::ChildRescan:
+        CommWireless_PollReset();
+        Set(CommStateId::ChildRescanWait, 2);
+        break;
+    case CommStateId::ChildRescanWait:
+        StepChildRetryWait(CommStateId::ChildScan);
+        break;
+    case CommStateId::IdleStart:
+        if (!sDriverStarted) {
+            break;
+        }
+        OpenWireless(1);
+        CommInfo_Init(sContext->save, nullptr);
+        if (InitChild(1, 1, 512)) {
+            Comm_RequestRelayMode();
+            Set(CommStateId::IdleChildScan, 64);
+        }
+        break;
+    case CommStateId::IdleChildScan:
+        CommWireless_AgeParents();
+        if (sContext->timer > 0) {
+            CountDown();
+        } else if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::IdleParentStart, 0);
+        }
+        break;
+    case CommStateId::IdleToParent:
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::IdleParentStart, 0);
+        }
+        break;
+    case CommStateId::IdleParentStart:
+        StepIdleParentStart();
+        break;
+    case CommStateId::IdleParentWait:
+        StepIdleParentWait();
+        break;
+    case CommStateId::IdleChildRescan:
+        StepIdleChildRescan();
+        break;
+    case CommStateId::IdleParentLinked:
+        StepIdleParentLinked();
+        break;
+    case CommStateId::HostRestart:
+        if (CommWireless_IsIdleOrAbsent() != 0 && InitParent(0, sContext->firstStart, 512, 0)) {
+            Comm_RequestRelayMode();
+            Set(CommStateId::Parked, 0);
+        }
+        break;
+    case CommStateId::JoinRestart:
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::JoinStart, 0);
+        }
+        break;
+    case CommStateId::JoinStart:
+        StepJoinStart();
+        break;
+    case CommStateId::JoinConnect:
+        StepJoinConnect();
+        break;
+    case CommStateId::JoinWaitLink:
+        StepJoinWaitLink();
+        break;
+    case CommStateId::JoinHandshake:
+        StepJoinHandshake();
+        break;
+    case CommStateId::Joined:
+        if (ErrorNow()) {
+            Set(CommStateId::JoinFailed, 0);
+        }
+        break;
+    case CommStateId::JoinFailed:
+        StepJoinFailed();
+        break;
+    case CommStateId::LeaveParent:
+        StepLeaveParent();
+        break;
+    case CommStateId::LeaveChild:
+        if (CommWireless_PollReset() != 0) {
+            Comm_ResetTransfer();
+            Set(CommStateId::IdleToParent, 0);
+        }
+        break;
+    case CommStateId::StopLink:
+        if (CommWireless_PollReset() != 0) {
+            Comm_ResetTransfer();
+            Set(CommStateId::StopLinkPark, 0);
+        }
+        break;
+    case CommStateId::StopLinkPark:
+        if (CommWireless_IsIdleOrAbsent() != 0) {
+            Comm_SetStandalone(1);
+            Comm_EnableKeySend();
+            CommWireless_Restart(1);
+            Set(CommStateId::Parked, 0);
+        }
+        break;
+    }
+}
+
+// The plain starters' common part.
+bool StartPlain(SaveData *save, u32 service)
+{
+    if (Comm_IsLinkActive() || service > COMM_SERVICE_TYPE_MAX) {
+        return false;
+    }
+    if (!MakeHeap(service)) {
+        return false;
+    }
+    CommState_Create(save, service);
+    return sContext != nullptr;
+}
+
+void StartJoin(u32 slot)
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    sContext->targetParent = static_cast<u8>(slot);
+    sContext->retries = COMM_JOIN_RETRIES;
+    WirelessIcon_Show();
+    Set(CommStateId::JoinRestart, 0);
+}
+
+bool SameWord(const u8 *data, const u8 *word, u32 from)
+{
+    return std::memcmp(data + from, word + from, COMM_JOIN_WORD_SIZE - from) == 0;
+}
+
+} // namespace
+
+void CommState_Create(SaveData *save, u32 serviceType)
+{
+    if (sContext != nullptr) {
+        return;
+    }
+    if (serviceType > COMM_SERVICE_TYPE_MAX) {
+        Debug_AssertFailed();
+        return;
+    }
+    if (!MakeHeap(serviceType)) {
+        return;
+    }
+    sDriverStarted = true;
+    auto *context = static_cast<CommStateContext *>(Heap_AllocFromHead(COMM_HEAP_ID, sizeof(CommStateContext)));
+    if (context == nullptr) {
+        return;
+    }
+    std::memset(context, 0, sizeof *context);
+    sContext = context;
+    sContext->timer = 50;
+    sContext->firstStart = 1;
+    sContext->save = save;
+    sContext->trainerInfo = save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
+    sContext->connectionLimit = 2;
+    sContext->serviceType = static_cast<u8>(serviceType);
+    Comm_SetRandomSeedFromClock(&sContext->random);
+    CommCmd_SetTable(nullptr, 0, nullptr);
+    if (ShowsIcon(serviceType)) {
+        WirelessIcon_Show();
+    }
+}
+
+void CommState_Destroy()
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    CommCmd_ClearTable();
+    CommInfo_Delete();
+    if (sContext->workBlock != nullptr) {
+        Heap_Free(sContext->workBlock);
+    }
+    WirelessIcon_Destroy();
+    sDriverStarted = false;
+    Heap_Free(sContext);
+    sContext = nullptr;
+    // The heap goes only once nothing of the link lives on it.
+    if (CommSys_Exists() == 0 && CommWireless_Exists() == 0 && Heap_Exists(COMM_HEAP_ID)) {
+        Heap_Destroy(COMM_HEAP_ID);
+    }
+}
+
+void CommState_End()
+{
+    if (sContext != nullptr) {
+        Set(CommStateId::EndWait, COMM_END_WAIT_FRAMES);
+    } else {
+        CommSession_BeginShutdown();
+    }
+}
+
+void CommState_SetState(CommStateId state, s32 timer)
+{
+    if (sContext != nullptr) {
+        Set(state, timer);
+    }
+}
+
+CommStateId CommState_GetState()
+{
+    return sContext != nullptr ? sContext->state : CommStateId::None;
+}
+
+s32 CommState_GetTimer()
+{
+    return sContext != nullptr ? sContext->timer : 0;
+}
+
+void CommState_Update()
+{
+    if (sContext != nullptr) {
+        Step();
+    }
+    if (sContext != nullptr && IsOnline(sContext->serviceType)) {
+        // No online library: link level 0.
+        WirelessIcon_SetStrength(3);
+    } else if (CommWireless_Exists() != 0) {
+        const u32 level = WM_GetLinkLevel();
+        WirelessIcon_SetStrength(level <= 3 ? 3 - level : 0);
+    }
+}
+
+u32 CommState_Exists()
+{
+    return sContext != nullptr || CommSession_IsRunning() ? 1 : 0;
+}
+
+void CommState_StartParent(SaveData *save, u32 service, u32 parameter, const void *profile)
+{
+    if (!StartPlain(save, service)) {
+        return;
+    }
+    sContext->serviceParam = static_cast<u8>(parameter);
+    sContext->profile = profile;
+    Set(CommStateId::ParentStart, 0);
+}
+
+void CommState_StartChild(SaveData *save, u32 service, u32 parameter, const void *profile)
+{
+    if (!StartPlain(save, service)) {
+        return;
+    }
+    sContext->serviceParam = static_cast<u8>(parameter);
+    sContext->profile = profile;
+    Set(CommStateId::ChildStart, 0);
+}
+
+void CommState_StartParentBare(SaveData *save, u32 service)
+{
+    if (StartPlain(save, service)) {
+        Set(CommStateId::ParentStartBare, 0);
+    }
+}
+
+void CommState_StartChildBare(SaveData *save, u32 service)
+{
+    if (StartPlain(save, service)) {
+        Set(CommStateId::ChildStartBare, 0);
+    }
+}
+
+void CommState_StartUnionRoom(SaveData *save)
+{
+    if (sContext != nullptr) {
+        return;
+    }
+    if (!MakeHeap(COMM_SERVICE_IDLE)) {
+        ErrorScreen_Fatal();
+        return;
+    }
+    CommState_Create(save, COMM_SERVICE_IDLE);
+    if (sContext != nullptr) {
+        sContext->serviceParam = 0;
+        Set(CommStateId::IdleStart, 0);
+    }
+}
+
+void CommState_ConnectToParent(u32 slot)
+{
+    if (sContext != nullptr && slot < COMM_FOUND_PARENTS) {
+        sContext->targetParent = static_cast<u8>(slot);
+        Set(CommStateId::ChildConnect, 0);
+    }
+}
+
+void CommState_RestartScan()
+{
+    if (sContext != nullptr) {
+        Comm_ResetTransfer();
+        CommWireless_ForgetParents();
+        Set(CommStateId::ChildRescan, 0);
+    }
+}
+
+void CommState_JoinParent(u32 slot)
+{
+    StartJoin(slot);
+}
+
+void CommState_JoinParent7(u32 slot)
+{
+    StartJoin(slot);
+    CommState_SetService7();
+}
+
+void CommState_JoinParent26(u32 slot)
+{
+    StartJoin(slot);
+    CommState_SetService26();
+}
+
+void CommState_SetService7()
+{
+    if (sContext != nullptr) {
+        sContext->serviceType = 7;
+    }
+}
+
+void CommState_SetService26()
+{
+    if (sContext != nullptr) {
+        sContext->serviceType = 26;
+    }
+}
+
+void CommState_SetActivityService()
+{
+    if (sContext != nullptr) {
+        sContext->serviceType = COMM_SERVICE_ACTIVITY;
+    } else {
+        CommSession_SetRequestedService(COMM_SERVICE_ACTIVITY);
+    }
+}
+
+void CommState_SetIdleService()
+{
+    if (sContext != nullptr) {
+        sContext->serviceType = COMM_SERVICE_IDLE;
+    } else {
+        CommSession_SetRequestedService(COMM_SERVICE_IDLE);
+    }
+}
+
+u32 CommState_GetRequestedService()
+{
+    if (sContext == nullptr) {
+        return CommSession_GetRequestedService();
+    }
+    const u32 service = sContext->serviceType;
+    return service == COMM_SERVICE_ACTIVITY || service == COMM_SERVICE_IDLE ? service : 0;
+}
+
+void CommState_CloseEntry()
+{
+    if (sContext != nullptr) {
+        sContext->entryClosed = 1;
+    }
+}
+
+void CommState_CloseAndHost()
+{
+    if (sContext != nullptr) {
+        CommState_CloseEntry();
+        Set(CommStateId::HostRestart, 0);
+    }
+}
+
+void CommState_ReturnToIdleCycle()
+{
+    if (sContext == nullptr) {
+        CommSession_ReturnToIdle();
+        return;
+    }
+    if (!(sContext->errorCheck == 1 && sContext->errorCheckAuto == 1 && sContext->serviceType != COMM_SERVICE_IDLE)) {
+        CommState_SetErrorCheck(0, 0);
+    }
+    WirelessIcon_Destroy();
+    sContext->serviceType = COMM_SERVICE_IDLE;
+    sContext->entryClosed = 0;
+    if (OwnId() != 0) {
+        Set(CommStateId::LeaveChild, static_cast<s32>(COMM_LEAVE_CHILD_FRAMES));
+    } else {
+        Set(CommStateId::LeaveParent, static_cast<s32>(COMM_LEAVE_PARENT_FRAMES));
+    }
+}
+
+void CommState_SetEntry(u32) {}
+
+u32 CommState_GetServiceType()
+{
+    return sContext != nullptr ? sContext->serviceType : 1;
 }
 
 s32 CommState_IsOnlineService()
 {
+    return IsOnline(CommState_GetServiceType()) ? 1 : 0;
+}
+
+u32 CommState_GetServiceParam()
+{
+    return sContext != nullptr ? sContext->serviceParam : 0;
+}
+
+void CommState_SetServiceParam(u32 value)
+{
+    if (sContext != nullptr) {
+        sContext->connectionLimit = static_cast<u8>(value);
+    }
+}
+
+void CommState_SetPartySelection(const u8 *selection)
+{
+    if (sContext != nullptr && selection != nullptr) {
+        std::memcpy(sContext->partySelection, selection, sizeof sContext->partySelection);
+    }
+}
+
+void CommState_GetPartySelection(u8 *selection)
+{
+    if (selection == nullptr) {
+        return;
+    }
+    if (sContext != nullptr) {
+        std::memcpy(selection, sContext->partySelection, sizeof sContext->partySelection);
+    } else {
+        std::memset(selection, 0, 6);
+    }
+}
+
+u32 CommState_IsRealLinkActive()
+{
+    if (sContext != nullptr && sContext->serviceType == COMM_SERVICE_SCANNER) {
+        return 0;
+    }
+    return Comm_IsLinkActive() ? 1 : 0;
+}
+
+u32 CommState_IsSafeToReset()
+{
+    if (CommSession_IsRunning()) {
+        return 0;
+    }
+    return CommWireless_IsEnded() != 0 || sContext == nullptr || CommWireless_Exists() == 0 ? 1 : 0;
+}
+
+void *CommState_GetWorkBlock()
+{
+    return sContext != nullptr ? sContext->workBlock : nullptr;
+}
+
+u32 CommState_IsLinkRunning()
+{
+    if (sContext == nullptr) {
+        return 0;
+    }
+    return sContext->state == CommStateId::ParentRunning || sContext->state == CommStateId::ChildRunning ? 1 : 0;
+}
+
+s32 CommState_GetJoinResult()
+{
+    if (sContext == nullptr || sContext->state == CommStateId::JoinRefused) {
+        return -1;
+    }
+    return sContext->state == CommStateId::Joined ? 1 : 0;
+}
+
+u32 CommState_GetJoinAnswer()
+{
+    return sContext != nullptr ? sContext->joinAnswer : 0;
+}
+
+u32 CommState_HasJoinedChildren()
+{
+    return sContext != nullptr && sContext->state == CommStateId::IdleParentLinked ? 1 : 0;
+}
+
+u32 CommState_IsNotRejoining()
+{
+    return sContext == nullptr || sContext->state != CommStateId::IdleToParent ? 1 : 0;
+}
+
+u32 CommState_IsScanning()
+{
     return 0;
+}
+
+const void *CommState_GetProfileBlock()
+{
+    return sContext != nullptr ? sContext->profile : nullptr;
+}
+
+SaveData *CommState_GetSaveData()
+{
+    return sContext != nullptr ? sContext->save : nullptr;
+}
+
+bool CommState_IsConnected()
+{
+    if (sContext == nullptr) {
+        return CommSession_IsRunning() && !CommSession_IsShuttingDown() && Comm_GetConnectedCount() >= 2;
+    }
+    const CommStateId state = sContext->state;
+    return state != CommStateId::EndWait && state != CommStateId::Teardown && Comm_GetConnectedCount() >= 2;
+}
+
+void CommState_SetErrorCheck(u32 on, u32 autoCheck)
+{
+    if (sContext != nullptr) {
+        sContext->errorCheck = on != 0 ? 1 : 0;
+        sContext->errorCheckAuto = autoCheck != 0 ? 1 : 0;
+        const u32 count = Comm_GetConnectedCount();
+        sContext->recordedPlayers = on != 0 ? static_cast<u8>(count > 255 ? 255 : count) : 0;
+    } else {
+        CommSession_SetErrorCheck(on);
+    }
+    CommWireless_SetFailWhenAlone(on);
+    CommWireless_ArmErrorCheck(on);
+}
+
+u32 CommState_IsErrorCheckOn()
+{
+    return sContext != nullptr ? sContext->errorCheck : CommSession_IsErrorCheckOn();
+}
+
+u32 CommState_IsErrorCheckArmed()
+{
+    if (sContext == nullptr) {
+        return 0;
+    }
+    return sContext->forcedError != 0 ? 1 : sContext->errorCheckAuto;
+}
+
+u32 CommState_SetAuxFlag(u32 kind)
+{
+    if (sContext == nullptr) {
+        CommSession_SetAuxFlag(kind);
+        return 0;
+    }
+    sContext->forcedError = static_cast<u8>(kind);
+    // Kind 0 only clears what an earlier link left.
+    if (kind != 0) {
+        Comm_StopUpdate();
+    }
+    return 1;
+}
+
+u32 CommState_GetAuxFlag()
+{
+    return sContext != nullptr ? sContext->forcedError : CommSession_GetAuxFlag();
+}
+
+u32 CommState_IsError()
+{
+    // The online states are not built; local services raise none here.
+    return 0;
+}
+
+void CommState_SetErrorKind(u32 kind)
+{
+    if (sContext != nullptr) {
+        sContext->errorKind = static_cast<u8>(kind);
+    }
+}
+
+u32 CommState_GetErrorKind()
+{
+    if (sContext == nullptr || SaveGuard_IsActive()) {
+        return 0;
+    }
+    return sContext->errorKind;
+}
+
+void CommState_CheckError()
+{
+    if (sContext == nullptr || CommState_IsErrorCheckArmed() == 0) {
+        return;
+    }
+    if (!(Comm_HasError() != 0 || CommState_IsError() != 0 || sContext->forcedError != 0)) {
+        return;
+    }
+    if (SaveGuard_IsActive() || sContext->errorKind != 0) {
+        return;
+    }
+    Sound_StopAll();
+    if (sContext->save != nullptr) {
+        SaveData_CancelIncrementalSave(sContext->save);
+    }
+    Input_SetTouchAutoSampling(1);
+    const u32 service = sContext->serviceType;
+    if (sContext->forcedError == 3) {
+        sContext->errorKind = 3;
+    } else if (service == COMM_SERVICE_GIFT_EXCHANGE || service == 25 || service == 36) {
+        sContext->errorKind = 2;
+    } else {
+        sContext->errorKind = 1;
+    }
+}
+
+s32 CommState_Abort()
+{
+    Comm_StopUpdate();
+    if (sContext == nullptr) {
+        // The older session ends at its next frame.
+        if (!CommSession_IsRunning()) {
+            return 1;
+        }
+        CommSession_BeginShutdown();
+        return 0;
+    }
+    if (IsOnline(sContext->serviceType)) {
+        return 1;
+    }
+    Set(CommStateId::StopLink, 0);
+    return 0;
+}
+
+void CommState_Nop() {}
+
+void CommState_OnJoinRequest(u32 netId, u32 size, const void *data, void *)
+{
+    if (sContext == nullptr || OwnId() != 0 || data == nullptr || size != COMM_JOIN_WORD_SIZE
+        || netId >= COMM_MAX_PLAYERS) {
+        return;
+    }
+    const auto *bytes = static_cast<const u8 *>(data);
+    u8 answer[COMM_JOIN_WORD_SIZE];
+    const bool accepted = SameWord(bytes, kCommJoinWord, 0) && sContext->entryClosed == 0;
+    std::memcpy(answer, accepted ? kCommJoinAccepted : kCommJoinFull, sizeof answer);
+    answer[0] = static_cast<u8>(netId);
+    Comm_SendServerFixedSizeCommand(COMM_CMD_JOIN_ANSWER, answer);
+}
+
+void CommState_OnJoinAnswer(u32 netId, u32 size, const void *data, void *)
+{
+    // Only the parent answers joins.
+    if (sContext == nullptr || netId != 0 || data == nullptr || size != COMM_JOIN_WORD_SIZE) {
+        return;
+    }
+    const auto *bytes = static_cast<const u8 *>(data);
+    if (bytes[0] != OwnId()) {
+        return;
+    }
+    if (SameWord(bytes, kCommJoinAccepted, 1)) {
+        sContext->joinAnswer = COMM_JOIN_ACCEPTED;
+    } else if (SameWord(bytes, kCommJoinFull, 1)) {
+        sContext->joinAnswer = COMM_JOIN_FULL;
+    }
+}
+
+LinkRandom *CommState_GetRandom()
+{
+    return sContext != nullptr ? &sContext->random : nullptr;
 }

@@ -1,39 +1,185 @@
 #pragma once
-// The link state machine's view for the main loop and the scripts. It
-// exists while a link session runs; it is in its connected state while at
-// least two players are connected and no end is under way.
+// The link state machine: a feature names a link service and calls a
+// starter; from then on one context (heap 15) steps once a frame from
+// Comm_Update, brings the radio up, makes the player parent or child,
+// joins, watches for lost players and takes everything down in order.
+// Features only poll the queries and call the transitions their flow
+// needs. The main loop reads the error kind each frame and, for any kind,
+// shows the link error screen, aborts and resets after IsSafeToReset.
 //
-// Sources: comm_state.cpp, comm_session.cpp, link_service_stand_ins.cpp.
+// While no context exists but the older session (comm_session.h) runs, the
+// queries and transitions answer for the session.
+//
+// Main thread only.
+//
+// Sources: comm_state.cpp.
+#include "game/link/comm_frame.h"
 #include "zul/types.h"
 
-inline constexpr u32 COMM_REQUESTED_ACTIVITY = 18;
-inline constexpr u32 COMM_REQUESTED_SHUTDOWN = 9;
+struct SaveData;
+struct TrainerInfo;
 
-// 0 none, 1-3 the kind of link error.
-u32 CommState_GetErrorKind();
-// 1 when there is nothing to end; a running session is told to end (0).
-s32 CommState_BeginExit();
-s32 CommState_IsOnlineService();
+inline constexpr u32 COMM_SERVICE_TYPE_MAX = 36;
+inline constexpr u32 COMM_SERVICE_IDLE = 9;
+inline constexpr u32 COMM_SERVICE_UNDERGROUND = 10;
+inline constexpr u32 COMM_SERVICE_DIRECT = 13;
+inline constexpr u32 COMM_SERVICE_SCANNER = 14;
+inline constexpr u32 COMM_SERVICE_GIFT_EXCHANGE = 15;
+inline constexpr u32 COMM_SERVICE_GIFT_SEARCH = 17;
+inline constexpr u32 COMM_SERVICE_ACTIVITY = 18;
+
+inline constexpr u32 COMM_CMD_JOIN_REQUEST = 6;
+inline constexpr u32 COMM_CMD_JOIN_ANSWER = 7;
+inline constexpr u32 COMM_JOIN_WORD_SIZE = 6;
+// The join request every copy of this program sends.
+inline constexpr u8 kCommJoinWord[COMM_JOIN_WORD_SIZE] = { ' ', 'J', 'O', 'I', 'N', 0 };
+inline constexpr u8 kCommJoinAccepted[COMM_JOIN_WORD_SIZE] = { ' ', 'G', 'A', 'M', 'E', 0 };
+inline constexpr u8 kCommJoinFull[COMM_JOIN_WORD_SIZE] = { ' ', 'F', 'U', 'L', 'L', 0 };
+
+inline constexpr u32 COMM_END_WAIT_FRAMES = 5;
+inline constexpr u32 COMM_JOIN_RETRIES = 3;
+inline constexpr u32 COMM_HANDSHAKE_FRAMES = 120;
+inline constexpr u32 COMM_HANDSHAKE_SEND_UNTIL = 110;
+inline constexpr u32 COMM_LEAVE_PARENT_FRAMES = 15;
+inline constexpr u32 COMM_LEAVE_CHILD_FRAMES = 5;
+
+// Heap 15's size for each kind of starter.
+inline constexpr u32 COMM_HEAP_LOCAL = 57'600;
+inline constexpr u32 COMM_HEAP_UNDERGROUND = 122'880;
+inline constexpr u32 COMM_HEAP_SCANNER = 28'672;
+
+enum CommJoinAnswer : u8 {
+    COMM_JOIN_NONE = 0,
+    COMM_JOIN_ACCEPTED = 1,
+    COMM_JOIN_FULL = 2,
+};
+
+// The states, for the queries and the tests that follow a flow.
+enum class CommStateId : u8 {
+    None,
+    EndWait,
+    Teardown,
+    Parked,
+    ParentStart,
+    ParentStartBare,
+    ParentWaitSelf,
+    ParentRunning,
+    ChildStart,
+    ChildStartBare,
+    ChildScan,
+    ChildConnect,
+    ChildWaitConnected,
+    ChildRetry,
+    ChildRetryWait,
+    ChildRescan,
+    ChildRescanWait,
+    ChildRunning,
+    IdleStart,
+    IdleChildScan,
+    IdleToParent,
+    IdleParentStart,
+    IdleParentWait,
+    IdleChildRescan,
+    IdleParentLinked,
+    HostRestart,
+    JoinRestart,
+    JoinStart,
+    JoinConnect,
+    JoinWaitLink,
+    JoinHandshake,
+    Joined,
+    JoinRefused,
+    JoinFailed,
+    LeaveParent,
+    LeaveChild,
+    StopLink,
+    StopLinkPark,
+};
+
+// Life cycle.
+void CommState_Create(SaveData *save, u32 serviceType);
+void CommState_Destroy();
+// The orderly end: at least 5 frames and the radio back to idle, then the
+// link core ends, then the context and heap 15 go once the link is down.
+void CommState_End();
+void CommState_SetState(CommStateId state, s32 timer);
+CommStateId CommState_GetState();
+s32 CommState_GetTimer();
+void CommState_Update();
 u32 CommState_Exists();
+
+// Starters; each makes heap 15 first. The plain ones do nothing while the
+// link is active.
+void CommState_StartParent(SaveData *save, u32 service, u32 parameter, const void *profile);
+void CommState_StartChild(SaveData *save, u32 service, u32 parameter, const void *profile);
+void CommState_StartParentBare(SaveData *save, u32 service);
+void CommState_StartChildBare(SaveData *save, u32 service);
+// Keeps a context that exists; halts on the fatal screen without heap 15.
+void CommState_StartUnionRoom(SaveData *save);
+
+// Transitions.
+void CommState_ConnectToParent(u32 slot);
+void CommState_RestartScan();
+void CommState_JoinParent(u32 slot);
+void CommState_JoinParent7(u32 slot);
+void CommState_JoinParent26(u32 slot);
+void CommState_SetService7();
+void CommState_SetService26();
+void CommState_SetActivityService();
+void CommState_SetIdleService();
+void CommState_CloseEntry();
+void CommState_CloseAndHost();
+void CommState_ReturnToIdleCycle();
+void CommState_SetEntry(u32 flag);
+
+// Queries (sound without a context).
+u32 CommState_GetServiceType();
+s32 CommState_IsOnlineService();
+u32 CommState_GetServiceParam();
+void CommState_SetServiceParam(u32 value);
+void CommState_SetPartySelection(const u8 *selection);
+void CommState_GetPartySelection(u8 *selection);
+u32 CommState_IsRealLinkActive();
+u32 CommState_IsSafeToReset();
+void *CommState_GetWorkBlock();
+u32 CommState_IsLinkRunning();
+s32 CommState_GetJoinResult();
+u32 CommState_GetJoinAnswer();
+u32 CommState_HasJoinedChildren();
+u32 CommState_IsNotRejoining();
+u32 CommState_IsScanning();
+const void *CommState_GetProfileBlock();
+SaveData *CommState_GetSaveData();
+// Two or more players connected and no end under way.
 bool CommState_IsConnected();
-// The orderly end: error check off, icon gone; the players leave at the
-// link's next frame.
-void CommState_EnterShutdown();
-void CommState_RequestActivityState();
-void CommState_RequestShutdown();
-// 0, 18 or 9.
-u32 CommState_GetRequestedState();
-void CommState_ReturnToIdle();
-bool CommState_IsReturningToIdle();
+// The service the union room's scripts asked for last (0, 18 or 9).
+u32 CommState_GetRequestedService();
+
+// Error checking.
+void CommState_SetErrorCheck(u32 on, u32 autoCheck);
 u32 CommState_IsErrorCheckOn();
-void CommState_SetErrorCheck(u32 on);
-// The link's auxiliary error flag: 1 is a time-out the activity noticed
-// (a hand-shake waiting too long); the link's error handling reads it.
-void CommState_SetAuxFlag(u32 flag);
+u32 CommState_IsErrorCheckArmed();
+// Raises error kind 1 or 3 and stops the exchange for good; 0 without a
+// context.
+u32 CommState_SetAuxFlag(u32 kind);
 u32 CommState_GetAuxFlag();
+u32 CommState_IsError();
+void CommState_SetErrorKind(u32 kind);
+// 0 while a save guard is active or without a context.
+u32 CommState_GetErrorKind();
+void CommState_CheckError();
+// Before a reset: 1 when nothing is left to end, else 0 with the link on
+// its way down.
+s32 CommState_Abort();
+void CommState_Nop();
+
+// The join handshake's handlers (built-in commands 6 and 7).
+void CommState_OnJoinRequest(u32 netId, u32 size, const void *data, void *context);
+void CommState_OnJoinAnswer(u32 netId, u32 size, const void *data, void *context);
+
+// The context's generator (the local flows' random waits).
+LinkRandom *CommState_GetRandom();
+
 // 1 while the wireless connection manager exists or a session runs
 // (comm_wireless.h).
 u32 CommWireless_IsActive();
-// The running link service's type, 1 while none runs (the starters name
-// it: link_service_stand_ins.h).
-u32 CommState_GetServiceType();

@@ -1,7 +1,9 @@
 #include "game/link/comm_system.h"
 
+#include "game/link/comm_info.h"
 #include "game/link/comm_keys.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
 #include "game/system/frame/clock.h"
@@ -24,7 +26,9 @@ constexpr u32 kSendIdle = 4;
 constexpr u32 kBroadcastFrameSize = COMM_PARENT_FRAME_SIZE;
 // The heap the link lives in (its context, the manager and the layer), made
 // when no link service made it first.
-constexpr u32 kHeapSize = 0xE000;
+// Room for the link core at its largest ring base, the wireless layer and
+// the infos.
+constexpr u32 kHeapSize = 0x14000;
 constexpr u32 kFlowRingSize = (COMM_FRAMES_IN_FLIGHT_MAX + 2) * COMM_PARENT_COMMAND_BYTES / 2 + 1;
 
 enum TransferMode : u8 {
@@ -584,6 +588,7 @@ u32 CommSys_Init(u32 isNew, u32 ringBase)
             sSystem = system;
         }
         CommSys_SetCurrentFrames(&sSystem->frames);
+        CommTiming_Init(COMM_HEAP_ID);
     } else if (sSystem == nullptr) {
         return 0;
     }
@@ -608,6 +613,8 @@ void CommSys_End()
         return;
     }
     sFrameReady = 0;
+    CommInfo_Delete();
+    CommTiming_Delete();
     if (sSystem->sendTask != nullptr) {
         SysTask_Remove(sSystem->sendTask);
     }
@@ -838,7 +845,11 @@ u32 Comm_IsSendQueued(u32 command)
 
 u32 Comm_IsBroadcastQueued(u32 command)
 {
-    return sSystem != nullptr ? CommQueue_Holds(&sSystem->frames.broadcast, command) : 0;
+    // In relay mode broadcasts wait in the send queue.
+    if (sSystem == nullptr) {
+        return 0;
+    }
+    return CommQueue_Holds(IsRelay() ? &sSystem->frames.send : &sSystem->frames.broadcast, command);
 }
 
 u32 Comm_IsSendQueueEmpty()

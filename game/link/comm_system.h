@@ -66,6 +66,7 @@ u32 Comm_SendCommandEmpty(u32 command);
 u32 Comm_QueueBroadcastByRef(u32 command, const void *data, u32 size);
 u32 Comm_QueueByRef(u32 command, const void *data, u32 size);
 u32 Comm_IsSendQueued(u32 command);
+// The queue a broadcast went to (the send queue in relay mode) holds it.
 u32 Comm_IsBroadcastQueued(u32 command);
 u32 Comm_IsSendQueueEmpty();
 u32 Comm_IsBroadcastQueueEmpty();

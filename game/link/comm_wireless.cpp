@@ -1,5 +1,6 @@
 #include "game/link/comm_wireless.h"
 
+#include "game/link/comm_info.h"
 #include "game/link/comm_session.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless_layer.h"
@@ -268,6 +269,24 @@ u32 CommWireless_PollReset()
     }
 }
 
+u32 CommWireless_Restart(u32 endOnly)
+{
+    if (sContext == nullptr) {
+        return 0;
+    }
+    if (endOnly == 0) {
+        CommWireless_ResetFlags();
+        RestartLayer(1);
+        return 1;
+    }
+    // Ends the library and keeps the manager, so the reset can tell it ended.
+    if (sContext->endState == END_RUNNING) {
+        sContext->endState = END_KEEP;
+        CommWireless_GetLayerOps()->resetToIdle();
+    }
+    return 1;
+}
+
 u32 CommWireless_RequestEnd()
 {
     if (sContext == nullptr || sContext->endState != END_RUNNING) {
@@ -320,6 +339,8 @@ void CommWireless_StepIfActive(u32 seenBitmap)
     }
     const CommWirelessLayerOps *layer = CommWireless_GetLayerOps();
     UpdateBeaconCount();
+    // A lost player's info goes with it; the bitmap below reports the loss.
+    CommInfo_DropLostPlayers();
     if (layer->getOwnAid() == 0 && CommWireless_GetChildBitmap() == 0 && (sContext->flags & FLAG_FAIL_WHEN_ALONE) != 0) {
         Fail();
     }

@@ -44,6 +44,8 @@ u32 CommWireless_PrepareChild(u32 ignored, u32 forgetParents);
 void CommWireless_ResetFlags();
 u32 CommWireless_PollReset();
 u32 CommWireless_RequestEnd();
+// 0: the library starts again; 1: it ends and the manager stays, ended.
+u32 CommWireless_Restart(u32 endOnly);
 u32 CommWireless_IsEnded();
 u32 CommWireless_IsIdleOrAbsent();
 // Frees the manager at once, whatever the layer does (tests, shutdown).

@@ -43,15 +43,14 @@ u32 LinkPartner_GetGameVersion()
 
 u32 LinkPartner_SetPlaceWords(StringTemplate *stringTemplate)
 {
-    const CommPlayerInfo *partner = CommInfo_GetPlayerInfo(LinkPartner_GetNetId());
-    const u32 country = partner != nullptr ? CheckedCountry(partner->country) : 0;
+    const u32 partner = LinkPartner_GetNetId();
+    const u32 country = CheckedCountry(CommInfo_GetCountry(partner));
     if (country == 0) {
         return kPlacesSame;
     }
-    const u32 region = CheckedRegion(country, partner->region);
-    const CommPlayerInfo *own = CommInfo_GetPlayerInfo(Comm_GetCurrentNetId());
-    const u32 ownCountry = own != nullptr ? own->country : 0;
-    const u32 ownRegion = own != nullptr ? own->region : 0;
+    const u32 region = CheckedRegion(country, CommInfo_GetRegion(partner));
+    const u32 ownCountry = CommInfo_GetCountry(Comm_GetCurrentNetId());
+    const u32 ownRegion = CommInfo_GetRegion(Comm_GetCurrentNetId());
     StringTemplate_SetCountryName(stringTemplate, 3, country);
     if (region != 0) {
         StringTemplate_SetRegionName(stringTemplate, 4, country, region);

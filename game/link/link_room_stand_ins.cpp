@@ -4,4 +4,3 @@ void LinkRoom_New(FieldSystem *) {}
 
 void LinkRoom_Free(FieldSystem *) {}
 
-void Comm_RecordMetPlayers(GlobeData *) {}

@@ -3,6 +3,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_session.h"
 #include "game/link/comm_state.h"
 #include "game/system/text/string_template.h"
 

@@ -26,9 +26,9 @@ TEST(PortGame, TheFatalScreenAsksTheLinkLayerWhetherALinkExists)
 TEST(PortGame, TheFatalScreensLinkExitEndsARunningSessionAtTheNextLinkFrame)
 {
     CommSession_End();
-    EXPECT_EQ(CommState_BeginExit(), 1) << "nothing to end";
+    EXPECT_EQ(CommState_Abort(), 1) << "nothing to end";
     CommSession_Start(0);
-    EXPECT_EQ(CommState_BeginExit(), 0);
+    EXPECT_EQ(CommState_Abort(), 0);
     EXPECT_FALSE(Comm_IsLinkDown()) << "it ends with the link's frame";
     Comm_Update();
     EXPECT_TRUE(Comm_IsLinkDown());

@@ -48,7 +48,7 @@ void LinkBattlePartner::SendProfiles(u8 gameVersion)
 {
     for (u32 id : link_.PlayedNetIds()) {
         const std::vector<u8> trainer = players_ > 2 ? TrainerInfoBlockOf(id) : TrainerInfoBlock();
-        CommPlayerInfo info {};
+        CommSessionInfo info {};
         std::memcpy(&info.trainer, trainer.data(), sizeof info.trainer);
         info.trainer.gameVersion = gameVersion;
         Comm_ReceiveCommand(id, COMM_CMD_PLAYER_INFO, &info, sizeof info);

@@ -5,7 +5,7 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/link/link_service_stand_ins.h"
+#include "game/link/comm_state.h"
 #include "game/system/memory/sys_task.h"
 
 #include <cstring>
@@ -19,6 +19,8 @@ struct SeamRadio {
     u32 ownAid = 0;
     u32 connected = 1;
     u32 service = 0;
+    u32 joinAid = 0;
+    u32 players = 1;
     bool parent = false;
     CommWirelessReceiveFn receive = nullptr;
     CommWirelessAidFn joined = nullptr;
@@ -123,7 +125,10 @@ u32 SeamStartScan(CommWirelessFoundFn found, const u16 *, u32)
 
 u32 SeamConnect(u32, const WmNetworkDescription *)
 {
+    // The game joins as the id it plays, beside every played console.
     sRadio.state = COMM_WL_CONNECTED;
+    sRadio.ownAid = sRadio.joinAid;
+    sRadio.connected = (1u << sRadio.players) - 1;
     return 1;
 }
 
@@ -209,6 +214,8 @@ LinkSeam::LinkSeam(u32 ownId, u32 service) : ownId_(ownId)
     CommTiming_ClearSharedData();
     players_ = Comm_GetMaxPlayers(service);
     sRadio = SeamRadio {};
+    sRadio.joinAid = ownId;
+    sRadio.players = players_;
     CommWireless_SetLayerOps(&kSeam);
     for (u32 id = 0; id < players_; id++) {
         peers_.push_back(std::make_unique<Peer>());
@@ -442,7 +449,8 @@ void LinkSeam::TakeCommands(CommRing *ring)
         }
         const u32 command = takingCommand_;
         takingCommand_ = 0;
-        if (command < 16) {
+        const bool service = (command >= 3 && command <= 7) || (command >= 16 && command <= 21);
+        if (command < 16 && !(takeServices_ && service)) {
             continue;
         }
         received_.push_back({ command, taking_ });

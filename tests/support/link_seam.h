@@ -93,6 +93,9 @@ public:
     // feature commands, any length; the link's own ids are the hostile
     // frame tests'), then the answer a waiting side needs, full of noise.
     void SendGarbage(u32 seed);
+    // The partner also takes the link services' built-in commands (player
+    // infos, joins, sync points: 3-7 and 16-21) the game sends.
+    void SetTakeServices(bool take) { takeServices_ = take; }
     // The commands the game sent the partner, in order.
     const std::vector<LinkBlock> &Received() const { return received_; }
     u32 PartnerId() const { return ownId_ == 0 ? 1 : 0; }
@@ -114,6 +117,7 @@ private:
     u32 mode_ = 0;
     u32 sentFrames_ = 0;
     bool listen_ = true;
+    bool takeServices_ = false;
     std::vector<std::unique_ptr<Peer>> peers_;
     Reply reply_;
     std::mt19937 noise_;

@@ -11,6 +11,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_session.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/window/small_ui.h"
 #include "gx/gx_window_regs.h"

@@ -11,3 +11,10 @@ u8 GlobeData_GetOwnRegion(const GlobeData *)
 }
 
 void GlobeData_AgeMarks(SaveData *) {}
+
+u32 GlobeData_GetMark(const GlobeData *, u32, u32)
+{
+    return 0;
+}
+
+void GlobeData_SetMark(GlobeData *, u32, u32, u32) {}

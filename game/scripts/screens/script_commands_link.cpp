@@ -14,6 +14,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_session.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/link/link_room.h"
@@ -90,6 +91,7 @@ s32 OpenReception(ScriptContext *context, bool host)
         context->fieldSystem->plazaResult = 0;
     }
     context->registers[0] = varId;
+    LinkReception_SetSaveData(ScriptContext_GetSaveData(context));
     if (host) {
         LinkReception_StartHost(context->fieldSystem, kind, a, b);
         ScriptContext_WaitFor(context, WaitReceptionHost);
@@ -229,10 +231,10 @@ s32 ScriptCmd_SetLinkActivity(ScriptContext *context)
     case 9:
     case 10:
     case 12:
-        CommState_RequestActivityState();
+        CommState_SetActivityService();
         break;
     case 11:
-        CommState_RequestShutdown();
+        CommState_SetIdleService();
         break;
     default:
         break;
@@ -247,15 +249,15 @@ s32 ScriptCmd_ClearLinkActivity(ScriptContext *)
 {
     FieldComm_SetBeaconActivity(4);
     if (CommState_Exists() != 0) {
-        CommState_ReturnToIdle();
+        CommState_ReturnToIdleCycle();
     }
     return 0;
 }
 
 s32 ScriptCmd_EndLinkSession(ScriptContext *)
 {
-    CommState_RequestShutdown();
-    CommState_EnterShutdown();
+    CommState_SetIdleService();
+    CommState_End();
     FieldComm_SetBeaconActivity(0);
     return 0;
 }
@@ -279,7 +281,11 @@ s32 ScriptCmd_RegisterLinkCommands(ScriptContext *context)
 s32 ScriptCmd_ShutDownLink(ScriptContext *context)
 {
     UnionPlayers_ResetDisplay(context->fieldSystem != nullptr ? context->fieldSystem->unionRoomPlayers : nullptr);
-    CommState_EnterShutdown();
+    if (CommState_GetState() != CommStateId::None) {
+        CommState_ReturnToIdleCycle();
+    } else {
+        CommState_End();
+    }
     ScriptContext_WaitFor(context, WaitFewerThanTwo);
     return 1;
 }

@@ -28,6 +28,10 @@ protected:
         // commands, the own ones too, come back through the frames.
         partner_ = std::make_unique<test::LinkSeam>(0, 1);
         partner_->Start();
+        // These cases follow the battle's own handling of bad blocks past
+        // a raised link error: without the link state machine's context a
+        // raised error does not stop the link's exchange.
+        CommState_Destroy();
         Comm_RequestRelayMode();
         partner_->Frames(3);
         partner_->SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });

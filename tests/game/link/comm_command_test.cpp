@@ -118,7 +118,7 @@ TEST_F(CommPeerTest, CommandsComeOnlyFromThePlayersIds)
 TEST_F(CommPeerTest, APeerPlayersProfileIsKeptWhenItHasTheInfosSize)
 {
     Attach(0, 4);
-    CommPlayerInfo info {};
+    CommSessionInfo info {};
     info.trainer.gameVersion = 0;
     info.trainer.id = 0x1234;
     Comm_ReceiveCommand(2, COMM_CMD_PLAYER_INFO, &info, sizeof info - 1);

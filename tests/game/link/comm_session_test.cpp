@@ -30,7 +30,8 @@ TEST_F(CommSessionTest, WithoutASessionTheLinkIsDownAndNothingIsSent)
     EXPECT_EQ(Comm_GetCurrentNetId(), 0u);
     EXPECT_EQ(Comm_SendCommand(COMM_CMD_UNION_ANSWER, "x", 1), 0u);
     EXPECT_EQ(CommState_Exists(), 0u);
-    EXPECT_EQ(CommTiming_IsSyncReached(0), 0u);
+    // Without a link nobody holds a sync point back.
+    EXPECT_EQ(CommTiming_IsSyncReached(0), 1u);
     EXPECT_EQ(Sync(1, 3), 0u);
     EXPECT_EQ(CommSession_GetRefusedCount(), 0u) << "nothing to count against";
     CommSession_Start(COMM_MAX_PLAYERS);
@@ -43,7 +44,7 @@ TEST_F(CommSessionTest, PeersGarbageIsDroppedBeforeAnyHandler)
     CommSession_Join(1);
     CommSession_Join(0); // the own id cannot join twice
     EXPECT_EQ(Comm_GetConnectedCount(), 2u);
-    CommPlayerInfo info {};
+    CommSessionInfo info {};
     info.country = 12;
     const u8 bytes[80] = { 9, 9, 9 };
     EXPECT_EQ(CommSession_Receive(1, COMM_CMD_PLAYER_INFO, &info, sizeof info - 1), 0u) << "short";
@@ -62,8 +63,8 @@ TEST_F(CommSessionTest, PeersGarbageIsDroppedBeforeAnyHandler)
     EXPECT_EQ(CommSession_Receive(1, COMM_CMD_BEACON, &tooHigh, 1), 1u);
     EXPECT_EQ(FieldComm_GetPlayerActivity(1), 0u) << "an activity above 13 counts as none";
     EXPECT_EQ(CommSession_Receive(1, COMM_CMD_PLAYER_INFO, &info, sizeof info), 1u);
-    ASSERT_NE(CommInfo_GetPlayerInfo(1), nullptr);
-    EXPECT_EQ(CommInfo_GetPlayerInfo(1)->country, 12u);
+    ASSERT_NE(CommSession_GetPlayerInfo(1), nullptr);
+    EXPECT_EQ(CommSession_GetPlayerInfo(1)->country, 12u);
 
     // A player who leaves takes what it sent along.
     CommSession_Leave(1);
@@ -92,9 +93,9 @@ TEST_F(CommSessionTest, TheOrderlyEndTakesTheLinkDownAtItsNextFrame)
     CommSession_Start(0);
     CommSession_Join(1);
     WirelessIcon_Show();
-    CommState_SetErrorCheck(1);
+    CommState_SetErrorCheck(1, 1);
     EXPECT_TRUE(CommState_IsConnected());
-    CommState_EnterShutdown();
+    CommState_End();
     EXPECT_FALSE(CommState_IsConnected());
     EXPECT_FALSE(WirelessIcon_IsShown());
     EXPECT_EQ(CommState_IsErrorCheckOn(), 0u);

@@ -3,7 +3,7 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/link/link_service_stand_ins.h"
+#include "game/link/comm_state.h"
 #include "game/system/memory/heap.h"
 #include "support/game_heaps.h"
 

@@ -19,7 +19,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/link/link_service_stand_ins.h"
+#include "game/link/comm_state.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/records/trainer_info.h"

@@ -10,7 +10,7 @@
 #include "game/battle/battle_system.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
-#include "game/link/link_service_stand_ins.h"
+#include "game/link/comm_state.h"
 #include "game/system/records/trainer_info.h"
 
 #include <algorithm>

@@ -325,7 +325,7 @@ public:
                 CommSession_Join(peer);
             }
             if (Below(2) == 0) {
-                u8 info[sizeof(CommPlayerInfo)];
+                u8 info[sizeof(CommSessionInfo)];
                 Fill(info, sizeof info);
                 CommSession_Receive(peer, COMM_CMD_PLAYER_INFO, info, sizeof info);
             }
@@ -350,7 +350,7 @@ public:
             u8 bytes[80];
             Fill(bytes, sizeof bytes);
             const u32 command = Below(4) == 0 ? Below(256) : kCommands[Below(sizeof kCommands)];
-            const u32 size = Below(3) == 0 ? Below(sizeof bytes) : command == COMM_CMD_PLAYER_INFO ? sizeof(CommPlayerInfo)
+            const u32 size = Below(3) == 0 ? Below(sizeof bytes) : command == COMM_CMD_PLAYER_INFO ? sizeof(CommSessionInfo)
                 : command == COMM_CMD_SHARED_DATA ? COMM_SHARED_BLOCK_SIZE : command == COMM_CMD_SYNC ? 2 : 1;
             CommSession_Receive(Below(10), command, Below(16) == 0 ? nullptr : bytes, size);
         }

@@ -81,9 +81,9 @@ protected:
         }
     }
 
-    static CommPlayerInfo Info(u8 country, u8 region, u32 version = TRAINER_GAME_VERSION, u32 gender = 0)
+    static CommSessionInfo Info(u8 country, u8 region, u32 version = TRAINER_GAME_VERSION, u32 gender = 0)
     {
-        CommPlayerInfo info {};
+        CommSessionInfo info {};
         TrainerInfo_Init(&info.trainer);
         const test::Codes name = test::GameText("Peer");
         TrainerInfo_SetNameChars(&info.trainer, name.data());
@@ -94,7 +94,7 @@ protected:
         return info;
     }
 
-    static void Send(u32 peer, CommPlayerInfo info)
+    static void Send(u32 peer, CommSessionInfo info)
     {
         ASSERT_EQ(CommSession_Receive(peer, COMM_CMD_PLAYER_INFO, &info, sizeof info), 1u);
     }
@@ -261,7 +261,7 @@ TEST_F(LinkCommandsTest, ReplyWaitEndsWithThePartnersReplyOrSevenWhenTheLinkEnds
         { "partner replies 3", 0, [] { SendByte(1, COMM_CMD_UNION_ANSWER, 3); }, 3 },
         { "partner disconnects", 0, [] { CommSession_Leave(1); }, UNION_ROOM_LINK_ENDED },
         { "room busy", 1, [] {}, UNION_ROOM_LINK_ENDED },
-        { "the link ends", 0, [] { CommState_EnterShutdown(); }, UNION_ROOM_LINK_ENDED },
+        { "the link ends", 0, [] { CommState_End(); }, UNION_ROOM_LINK_ENDED },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -397,17 +397,17 @@ TEST_F(LinkCommandsTest, ActivitySetsTheRequestedStateAndTheBeaconOfLinkIdZero)
     };
     const Case cases[] = {
         { 8, 0, 0, true },
-        { 5, 0, COMM_REQUESTED_ACTIVITY, true },
-        { 12, 0, COMM_REQUESTED_ACTIVITY, true },
-        { 11, 0, COMM_REQUESTED_SHUTDOWN, true },
-        { 6, 1, COMM_REQUESTED_ACTIVITY, false },
+        { 5, 0, COMM_SERVICE_ACTIVITY, true },
+        { 12, 0, COMM_SERVICE_ACTIVITY, true },
+        { 11, 0, COMM_SERVICE_IDLE, true },
+        { 6, 1, COMM_SERVICE_ACTIVITY, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.activity);
         Link(c.ownId, { c.ownId ^ 1 });
         Run([&](ScriptBuilder &b) { b.Op(ScriptOp::SetLinkActivity).U16(c.activity); });
         EndRun();
-        EXPECT_EQ(CommState_GetRequestedState(), c.requested);
+        EXPECT_EQ(CommState_GetRequestedService(), c.requested);
         EXPECT_EQ(FieldComm_GetBeaconActivity(), c.beacon ? c.activity : 0u);
         EXPECT_EQ(SentCommand(COMM_CMD_BEACON, static_cast<u8>(c.activity)), c.beacon);
     }
@@ -415,7 +415,7 @@ TEST_F(LinkCommandsTest, ActivitySetsTheRequestedStateAndTheBeaconOfLinkIdZero)
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::ClearLinkActivity); });
     EndRun();
     EXPECT_EQ(FieldComm_GetBeaconActivity(), 4u);
-    EXPECT_TRUE(CommState_IsReturningToIdle());
+    EXPECT_TRUE(CommSession_IsReturningToIdle());
 
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::EndLinkSession); });
     EndRun();
@@ -430,8 +430,8 @@ TEST_F(LinkCommandsTest, PartnerPlaceWordsCompareBothPlacesAndCheckThePeersNumbe
     struct Case {
         const char *what;
         bool partnerInfo;
-        CommPlayerInfo own;
-        CommPlayerInfo partner;
+        CommSessionInfo own;
+        CommSessionInfo partner;
         u16 kind;
         bool country;
         bool region;

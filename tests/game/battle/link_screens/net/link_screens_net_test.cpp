@@ -6,7 +6,7 @@
 // printed and checked here.
 #include "../link_screen_fixture.h"
 
-#include "game/link/link_service_stand_ins.h"
+#include "game/link/comm_state.h"
 #include "game/system/numbers/random.h"
 #include "support/fork_run.h"
 #include "support/net_link_peer.h"

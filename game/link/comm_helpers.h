@@ -1,0 +1,57 @@
+#pragma once
+// Services linked features share: a save two linked players commit
+// together, and the marks of the met players' places on the globe.
+//
+// Sources: comm_helpers.cpp.
+#include "zul/types.h"
+
+struct GlobeData;
+struct SaveData;
+
+inline constexpr u32 COMM_LINKED_SAVE_SYNC_START = 111;
+inline constexpr u32 COMM_LINKED_SAVE_SYNC_FOOTER = 112;
+
+enum CommLinkedSaveState : u32 {
+    COMM_LINKED_SAVE_START = 0,
+    COMM_LINKED_SAVE_WAIT_START = 1,
+    COMM_LINKED_SAVE_WRITING = 2,
+    COMM_LINKED_SAVE_WAIT_FOOTER = 3,
+    COMM_LINKED_SAVE_FOOTER = 4,
+    COMM_LINKED_SAVE_WRITTEN = 5,
+    COMM_LINKED_SAVE_DONE = 6,
+    // The save failed: link error kind 1 is raised and the step stays.
+    COMM_LINKED_SAVE_FAILED = 7,
+};
+
+void CommLinkedSave_Init(u32 *state);
+// One step of a two-player save: both write everything but the final
+// footer, meet, then write it. 1 when done, else 0 (call again next frame).
+// A failing write raises link error kind 1, so both see the error screen
+// and the previous save stays valid.
+u32 SaveData_LinkedSaveStep(SaveData *save, u32 saveMode, u32 *state);
+// Marks the places of the other linked players as met once player 0's
+// info has arrived.
+void Comm_RecordMetPlayers(GlobeData *globe);
+
+// Friend roster lookups of linked players. The online library's profile
+// numbers are not known yet (every key reads profile 0), so a key matches
+// only bytewise.
+enum CommFriendMatch : u32 {
+    COMM_FRIEND_SAME_KEY = 0,
+    COMM_FRIEND_SAME_PROFILE = 1,
+    COMM_FRIEND_NOT_FOUND = 2,
+    COMM_FRIEND_EMPTY_KEY = 3,
+};
+enum CommFriendStoreKind : u32 {
+    COMM_FRIEND_STORE_NEW = 0,
+    COMM_FRIEND_STORE_NEW_KEY = 1,
+    COMM_FRIEND_STORE_REFRESH = 2,
+};
+// Slot set for 0 and 1; for 2 the first empty slot, or -1 when full.
+u32 Comm_FindFriendKey(SaveData *save, const u8 *key, s32 *slot);
+// The slot whose key equals the player's friend key, or 32.
+u32 Comm_FindPlayerInRoster(SaveData *save, u32 netId);
+void Comm_StoreFriendEntry(SaveData *save, u32 netId, u32 slot, u32 heapId, u32 kind);
+// Refreshes every other linked player's entry; 1 when one of them is not
+// in the roster. results gets each player's lookup answer.
+u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId);

@@ -1,0 +1,209 @@
+// The two-player save between the game and a console played by the test
+// seam, and the failed write that ends in the link error screen.
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/data/link/friend_roster.h"
+#include "game/link/comm_helpers.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/string.h"
+#include "support/link_seam.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class LinkedSaveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        save_ = test::StartSaveContainer();
+        ASSERT_NE(save_, nullptr);
+        ASSERT_EQ(SaveData_Save(save_), SAVE_RESULT_SUCCESS);
+        SysTask_InitSystemLists();
+        Comm_ClearCommandError();
+        seam_ = std::make_unique<test::LinkSeam>(0, 1);
+        seam_->SetTakeServices(true);
+        seam_->SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+        seam_->Start();
+        Comm_RequestRelayMode();
+        for (u32 i = 0; i < 30 && Comm_IsRelayMode() == 0; i++) {
+            seam_->Frame();
+        }
+        ASSERT_EQ(Comm_IsRelayMode(), 1u);
+        CommLinkedSave_Init(&state_);
+    }
+
+    void TearDown() override
+    {
+        SaveData_CancelIncrementalSave(save_);
+        seam_.reset();
+        CommState_Destroy();
+    }
+
+    // Steps and frames until the state is reached or the limit.
+    u32 StepUntil(u32 state, u32 limit = 200)
+    {
+        u32 done = 0;
+        for (u32 i = 0; i < limit && state_ != state; i++) {
+            done = SaveData_LinkedSaveStep(save_, SAVE_PAGE_MODE_ALL, &state_);
+            seam_->Frame();
+        }
+        return done;
+    }
+
+    void PartnerReaches(u8 point) { ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_SYNC_NO, &point, 1), 1u); }
+
+    test::TempDir dir_;
+    SaveData *save_ = nullptr;
+    std::unique_ptr<test::LinkSeam> seam_;
+    u32 state_ = 0;
+};
+
+TEST_F(LinkedSaveTest, TheFinalFooterWaitsUntilBothWroteEverythingElse)
+{
+    const u32 before = save_->pageCounters[0];
+    StepUntil(COMM_LINKED_SAVE_WAIT_START);
+    StepUntil(COMM_LINKED_SAVE_WRITING, 30);
+    EXPECT_EQ(state_, COMM_LINKED_SAVE_WAIT_START) << "the partner has not reached 111";
+    PartnerReaches(COMM_LINKED_SAVE_SYNC_START);
+    StepUntil(COMM_LINKED_SAVE_WAIT_FOOTER);
+    ASSERT_EQ(state_, COMM_LINKED_SAVE_WAIT_FOOTER);
+    StepUntil(COMM_LINKED_SAVE_FOOTER, 30);
+    EXPECT_EQ(state_, COMM_LINKED_SAVE_WAIT_FOOTER) << "the partner has not reached 112";
+    PartnerReaches(COMM_LINKED_SAVE_SYNC_FOOTER);
+    u32 done = 0;
+    for (u32 i = 0; i < 100 && done == 0; i++) {
+        done = SaveData_LinkedSaveStep(save_, SAVE_PAGE_MODE_ALL, &state_);
+        seam_->Frame();
+    }
+    EXPECT_EQ(done, 1u);
+    EXPECT_EQ(save_->pageCounters[0], before + 1);
+    EXPECT_EQ(CommState_GetErrorKind(), 0u);
+}
+
+// The link error check cancels a running save when the partner goes; the
+// next write fails, which raises link error kind 1 instead of waiting on.
+TEST_F(LinkedSaveTest, AFailedWriteRaisesTheLinkErrorAndKeepsThePreviousSave)
+{
+    const u32 before = save_->pageCounters[0];
+    StepUntil(COMM_LINKED_SAVE_WAIT_START);
+    PartnerReaches(COMM_LINKED_SAVE_SYNC_START);
+    StepUntil(COMM_LINKED_SAVE_WRITING);
+    ASSERT_EQ(state_, COMM_LINKED_SAVE_WRITING);
+    SaveData_CancelIncrementalSave(save_);
+    CommState_SetErrorCheck(1, 1);
+    StepUntil(COMM_LINKED_SAVE_FAILED, 5);
+    EXPECT_EQ(state_, COMM_LINKED_SAVE_FAILED);
+    EXPECT_EQ(CommState_GetAuxFlag(), 1u);
+    seam_->Frame();
+    EXPECT_EQ(CommState_GetErrorKind(), 1u);
+    for (u32 i = 0; i < 10; i++) {
+        EXPECT_EQ(SaveData_LinkedSaveStep(save_, SAVE_PAGE_MODE_ALL, &state_), 0u);
+    }
+    EXPECT_EQ(save_->pageCounters[0], before) << "no footer written";
+}
+
+} // namespace
+
+namespace {
+
+class FriendRosterLinkTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        save_ = test::StartSaveContainer();
+        ASSERT_NE(save_, nullptr);
+        roster_ = SaveData_GetFriendRoster(save_);
+        ASSERT_NE(roster_, nullptr);
+        std::memset(roster_->keys, 0, sizeof roster_->keys);
+        SysTask_InitSystemLists();
+        Comm_ClearCommandError();
+        seam_ = std::make_unique<test::LinkSeam>(0, 1);
+        seam_->Start();
+        Comm_RequestRelayMode();
+        seam_->Frames(3);
+        CommInfo_Init(save_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        seam_.reset();
+        CommState_Destroy();
+    }
+
+    // The partner's info as it arrives: key, name, gender, group name.
+    void PartnerInfo(u8 keyByte, u16 groupChar)
+    {
+        CommPlayerInfo info {};
+        info.trainer.name[0] = 'R';
+        info.trainer.name[1] = CHAR_END;
+        info.trainer.id = 4242;
+        info.trainer.gender = 1;
+        info.trainer.appearance = 5;
+        std::memset(info.friendKey, keyByte, sizeof info.friendKey);
+        info.groupName[0] = groupChar;
+        ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE), 1u);
+        seam_->Frames(4);
+        ASSERT_NE(CommInfo_GetFriendKey(1), nullptr);
+    }
+
+    test::TempDir dir_;
+    SaveData *save_ = nullptr;
+    FriendRoster *roster_ = nullptr;
+    std::unique_ptr<test::LinkSeam> seam_;
+};
+
+TEST_F(FriendRosterLinkTest, ANewPartnerIsStoredThenRefreshedUnderItsKey)
+{
+    PartnerInfo(0x5A, 'G');
+    u32 results[8] = {};
+    EXPECT_EQ(Comm_UpdateFriendRoster(save_, results, 0), 1u) << "someone new";
+    EXPECT_EQ(results[1], COMM_FRIEND_NOT_FOUND);
+    EXPECT_EQ(Comm_FindPlayerInRoster(save_, 1), FRIEND_ROSTER_SIZE);
+    s32 slot = -2;
+    ASSERT_EQ(Comm_FindFriendKey(save_, CommInfo_GetFriendKey(1), &slot), COMM_FRIEND_NOT_FOUND);
+    ASSERT_EQ(slot, 0) << "the first empty slot";
+    Comm_StoreFriendEntry(save_, 1, static_cast<u32>(slot), 0, COMM_FRIEND_STORE_NEW);
+    EXPECT_EQ(Comm_FindPlayerInRoster(save_, 1), 0u);
+    const FriendRecord &record = roster_->records[0];
+    EXPECT_EQ(record.name[0], 'R');
+    EXPECT_EQ(record.trainerId, 4242u);
+    EXPECT_EQ(record.gender, 1u);
+    EXPECT_EQ(record.appearance, 5u);
+    EXPECT_EQ(record.groupName[0], 'G');
+    // The same player again with a new group name: refreshed, nobody new.
+    PartnerInfo(0x5A, 'H');
+    EXPECT_EQ(Comm_UpdateFriendRoster(save_, results, 0), 0u);
+    EXPECT_EQ(results[1], COMM_FRIEND_SAME_KEY);
+    EXPECT_EQ(roster_->records[0].groupName[0], 'H');
+}
+
+TEST_F(FriendRosterLinkTest, AFullRosterHasNoSlotAndAnEmptyKeyNoMatch)
+{
+    for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+        std::memset(roster_->keys[i].bytes, static_cast<int>(i + 1), sizeof(FriendKey));
+    }
+    const u8 other[12] = { 0x77 };
+    s32 slot = 5;
+    EXPECT_EQ(Comm_FindFriendKey(save_, other, &slot), COMM_FRIEND_NOT_FOUND);
+    EXPECT_EQ(slot, -1);
+    const u8 empty[12] = {};
+    EXPECT_EQ(Comm_FindFriendKey(save_, empty, &slot), COMM_FRIEND_EMPTY_KEY);
+    u8 known[12];
+    std::memset(known, 32, sizeof known);
+    EXPECT_EQ(Comm_FindFriendKey(save_, known, &slot), COMM_FRIEND_SAME_KEY);
+    EXPECT_EQ(slot, 31);
+}
+
+} // namespace

@@ -1,0 +1,479 @@
+// The link state machine over consoles played by the test seam: the
+// plain parent and child, the union room's join handshake, the orderly
+// end, error checking and the answers without a context.
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_field.h"
+#include "game/link/comm_session.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/save/save_guard.h"
+#include "support/game_heaps.h"
+#include "support/link_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<u8> Word(const u8 *word)
+{
+    return std::vector<u8>(word, word + COMM_JOIN_WORD_SIZE);
+}
+
+std::vector<u8> Answer(const u8 *word, u8 id)
+{
+    std::vector<u8> answer = Word(word);
+    answer[0] = id;
+    return answer;
+}
+
+class CommStateTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        Comm_ClearCommandError();
+        SaveGuard_Reset();
+    }
+
+    void TearDown() override
+    {
+        seam_.reset();
+        CommState_Destroy();
+    }
+
+    // A seam of the service; the machine starts from no context.
+    test::LinkSeam &Seam(u32 ownId, u32 service)
+    {
+        seam_ = std::make_unique<test::LinkSeam>(ownId, service);
+        CommState_Destroy();
+        return *seam_;
+    }
+
+    // Frames until the state is reached; false after the limit.
+    bool RunUntil(CommStateId state, u32 limit = 400)
+    {
+        for (u32 i = 0; i < limit; i++) {
+            if (CommState_GetState() == state) {
+                return true;
+            }
+            seam_->Frame();
+        }
+        return CommState_GetState() == state;
+    }
+
+    // The parent of a plain link with the played child joined.
+    void LinkedParent(u32 service = 1)
+    {
+        Seam(0, service);
+        CommState_StartParent(nullptr, service, 0, nullptr);
+        ASSERT_TRUE(RunUntil(CommStateId::ParentRunning));
+        seam_->Join(1);
+        seam_->Frames(4);
+        ASSERT_EQ(Comm_GetConnectedCount(), 2u);
+    }
+
+    // A child of the union room that is linked to the played parent and
+    // waits for the answer to its join.
+    void JoiningChild(test::LinkSeam::Reply reply)
+    {
+        test::LinkSeam &seam = Seam(1, COMM_SERVICE_IDLE);
+        seam.SetTakeServices(true);
+        seam.SetReply(std::move(reply));
+        CommState_StartUnionRoom(nullptr);
+        for (u32 i = 0; i < 20 && CommWireless_CountFoundParents() == 0; i++) {
+            seam.Frame();
+        }
+        ASSERT_GT(CommWireless_CountFoundParents(), 0u);
+        CommState_JoinParent(CommWireless_GetFoundParentSlot(0));
+    }
+
+    u32 JoinRequestsSent() const
+    {
+        u32 n = 0;
+        for (const test::LinkBlock &block : seam_->Received()) {
+            n += block.command == COMM_CMD_JOIN_REQUEST ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::unique_ptr<test::LinkSeam> seam_;
+};
+
+TEST_F(CommStateTest, WithoutAContextEveryQueryAnswersSoundly)
+{
+    EXPECT_EQ(CommState_Exists(), 0u);
+    EXPECT_EQ(CommState_GetServiceType(), 1u);
+    EXPECT_EQ(CommState_IsOnlineService(), 0);
+    EXPECT_EQ(CommState_GetServiceParam(), 0u);
+    EXPECT_EQ(CommState_IsLinkRunning(), 0u);
+    EXPECT_EQ(CommState_IsScanning(), 0u);
+    EXPECT_EQ(CommState_HasJoinedChildren(), 0u);
+    EXPECT_EQ(CommState_IsNotRejoining(), 1u);
+    EXPECT_EQ(CommState_GetJoinResult(), -1);
+    EXPECT_EQ(CommState_GetErrorKind(), 0u);
+    EXPECT_EQ(CommState_IsErrorCheckArmed(), 0u);
+    EXPECT_EQ(CommState_SetAuxFlag(1), 0u);
+    EXPECT_EQ(CommState_IsSafeToReset(), 1u);
+    EXPECT_EQ(CommState_Abort(), 1);
+    u8 selection[6] = { 9, 9, 9, 9, 9, 9 };
+    CommState_GetPartySelection(selection);
+    EXPECT_EQ(std::vector<u8>(selection, selection + 6), std::vector<u8>(6, 0));
+    CommState_End();
+    CommState_CheckError();
+    EXPECT_EQ(CommState_Exists(), 0u);
+}
+
+TEST_F(CommStateTest, TheServiceIsTheFirstNamedUntilDestroyedAndSomeShowNoIcon)
+{
+    struct Step {
+        bool destroy;
+        u32 named; // 0: none this step
+        u32 expected;
+    };
+    const Step steps[] = {
+        { true, 0, 1 },
+        { false, 2, 2 },
+        { false, 4, 2 },
+        { true, 0, 1 },
+        { false, COMM_SERVICE_TYPE_MAX + 1, 1 },
+        { false, COMM_SERVICE_TYPE_MAX, COMM_SERVICE_TYPE_MAX },
+        { true, 4, 4 },
+    };
+    for (const Step &step : steps) {
+        if (step.destroy) {
+            CommState_Destroy();
+        }
+        if (step.named != 0) {
+            CommState_Create(nullptr, step.named);
+        }
+        EXPECT_EQ(CommState_GetServiceType(), step.expected) << step.named;
+    }
+    CommState_Destroy();
+    EXPECT_FALSE(Heap_Exists(COMM_HEAP_ID)) << "heap 15 goes with the context";
+    for (u32 service = 0; service <= COMM_SERVICE_TYPE_MAX; service++) {
+        CommState_Create(nullptr, service);
+        const bool quiet = service == 9 || service == 15 || service == 17;
+        EXPECT_EQ(WirelessIcon_IsShown(), !quiet) << service;
+        EXPECT_EQ(CommState_IsOnlineService() != 0, (service >= 19 && service <= 25) || service == 29 || service >= 33)
+            << service;
+        CommState_Destroy();
+        EXPECT_FALSE(WirelessIcon_IsShown());
+    }
+}
+
+TEST_F(CommStateTest, TheUnionRoomStarterKeepsTheFirstContext)
+{
+    CommState_StartUnionRoom(nullptr);
+    ASSERT_EQ(CommState_GetState(), CommStateId::IdleStart);
+    CommState_SetActivityService();
+    CommState_StartUnionRoom(nullptr);
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_ACTIVITY);
+    EXPECT_EQ(CommState_GetState(), CommStateId::IdleStart);
+    EXPECT_FALSE(WirelessIcon_IsShown());
+}
+
+TEST_F(CommStateTest, TheLinkRandomDrawsLieBelowTheirBound)
+{
+    CommState_Create(nullptr, 1);
+    LinkRandom *random = CommState_GetRandom();
+    ASSERT_NE(random, nullptr);
+    u32 low = 99;
+    u32 high = 0;
+    for (u32 i = 0; i < 2000; i++) {
+        const u32 value = LinkRandom_Next(random, 20) + 20;
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+    }
+    EXPECT_EQ(low, 20u);
+    EXPECT_EQ(high, 39u);
+}
+
+TEST_F(CommStateTest, APlainParentRunsThenEndsInOrderAndFreesHeap15)
+{
+    LinkedParent();
+    EXPECT_EQ(CommState_IsLinkRunning(), 1u);
+    EXPECT_TRUE(CommState_IsConnected());
+    EXPECT_TRUE(WirelessIcon_IsShown());
+    CommState_End();
+    EXPECT_FALSE(CommState_IsConnected());
+    // At least five frames go by before the link core ends.
+    for (u32 frame = 0; frame < COMM_END_WAIT_FRAMES - 1; frame++) {
+        seam_->Frame();
+        EXPECT_EQ(CommState_GetState(), CommStateId::EndWait) << frame;
+        EXPECT_EQ(CommSys_Exists(), 1u) << frame;
+    }
+    ASSERT_TRUE(RunUntil(CommStateId::None, 40));
+    EXPECT_EQ(CommState_Exists(), 0u);
+    EXPECT_EQ(CommSys_Exists(), 0u);
+    EXPECT_EQ(CommWireless_Exists(), 0u);
+    EXPECT_FALSE(Heap_Exists(COMM_HEAP_ID));
+    EXPECT_FALSE(WirelessIcon_IsShown());
+    EXPECT_EQ(CommState_IsSafeToReset(), 1u);
+}
+
+TEST_F(CommStateTest, APlainChildRunsOnceTheFeatureChoseAParent)
+{
+    test::LinkSeam &seam = Seam(1, 1);
+    CommState_StartChild(nullptr, 1, 0, nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::ChildScan));
+    for (u32 i = 0; i < 20 && CommWireless_CountFoundParents() == 0; i++) {
+        seam.Frame();
+    }
+    ASSERT_GT(CommWireless_CountFoundParents(), 0u);
+    seam.Frames(10);
+    EXPECT_EQ(CommState_GetState(), CommStateId::ChildScan) << "the feature picks the parent";
+    CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+    ASSERT_TRUE(RunUntil(CommStateId::ChildRunning));
+    EXPECT_EQ(Comm_GetCurrentNetId(), 1u);
+    EXPECT_EQ(Comm_GetConnectedCount(), 2u);
+    // A second starter while the link runs changes nothing.
+    CommState_StartParent(nullptr, 3, 0, nullptr);
+    EXPECT_EQ(CommState_GetServiceType(), 1u);
+    EXPECT_EQ(CommState_GetState(), CommStateId::ChildRunning);
+}
+
+TEST_F(CommStateTest, AJoinAnsweredGameJoinsAndFullIsRefusedAtOnce)
+{
+    struct Case {
+        const char *name;
+        std::vector<test::LinkBlock> answer;
+        s32 result;
+        u32 requests; // join requests the game sent
+    };
+    const Case cases[] = {
+        { "accepted", { { COMM_CMD_JOIN_ANSWER, Answer(kCommJoinAccepted, 1), 0 } }, 1, 1 },
+        { "full", { { COMM_CMD_JOIN_ANSWER, Answer(kCommJoinFull, 1), 0 } }, -1, 1 },
+    };
+    for (const Case &c : cases) {
+        JoiningChild([&c](u32 command, const std::vector<u8> &data) {
+            return command == COMM_CMD_JOIN_REQUEST && data == Word(kCommJoinWord) ? c.answer
+                                                                                   : std::vector<test::LinkBlock> {};
+        });
+        for (u32 i = 0; i < 600 && CommState_GetJoinResult() == 0; i++) {
+            seam_->Frame();
+        }
+        EXPECT_EQ(CommState_GetJoinResult(), c.result) << c.name;
+        EXPECT_GE(JoinRequestsSent(), c.requests) << c.name;
+        seam_.reset();
+        CommState_Destroy();
+    }
+}
+
+TEST_F(CommStateTest, AnswersForAnotherChildOrFromAChildChangeNothing)
+{
+    struct Case {
+        const char *name;
+        test::LinkBlock answer;
+    };
+    const Case cases[] = {
+        { "another child's id", { COMM_CMD_JOIN_ANSWER, Answer(kCommJoinAccepted, 2), 0 } },
+        { "from a child", { COMM_CMD_JOIN_ANSWER, Answer(kCommJoinAccepted, 1), 2 } },
+        { "a word of neither kind", { COMM_CMD_JOIN_ANSWER, Answer(kCommJoinWord, 1), 0 } },
+    };
+    for (const Case &c : cases) {
+        JoiningChild([&c](u32 command, const std::vector<u8> &) {
+            return command == COMM_CMD_JOIN_REQUEST ? std::vector<test::LinkBlock> { c.answer }
+                                                    : std::vector<test::LinkBlock> {};
+        });
+        ASSERT_TRUE(RunUntil(CommStateId::JoinHandshake)) << c.name;
+        seam_->Frames(60);
+        EXPECT_EQ(CommState_GetJoinAnswer(), 0u) << c.name;
+        EXPECT_EQ(CommState_GetJoinResult(), 0) << c.name;
+        seam_.reset();
+        CommState_Destroy();
+    }
+}
+
+TEST_F(CommStateTest, AnUnansweredJoinIsTriedFourTimesThenRefused)
+{
+    JoiningChild([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+    ASSERT_TRUE(RunUntil(CommStateId::JoinHandshake));
+    // The request goes out on the first ten frames of each handshake.
+    u32 handshakes = 0;
+    u32 frames = 0;
+    CommStateId last = CommState_GetState();
+    for (; frames < 2000 && CommState_GetJoinResult() == 0; frames++) {
+        seam_->Frame();
+        const CommStateId now = CommState_GetState();
+        if (now == CommStateId::JoinFailed && last != CommStateId::JoinFailed) {
+            handshakes++;
+        }
+        last = now;
+    }
+    EXPECT_EQ(CommState_GetJoinResult(), -1);
+    EXPECT_EQ(handshakes, 4u);
+    EXPECT_GE(frames, 4u * COMM_HANDSHAKE_FRAMES);
+    EXPECT_LE(JoinRequestsSent(), 4u * (COMM_HANDSHAKE_FRAMES - COMM_HANDSHAKE_SEND_UNTIL));
+    EXPECT_GE(JoinRequestsSent(), 4u);
+}
+
+// The parent answers every request from the requester's id; any byte off,
+// or a closed entry, is " FULL".
+TEST_F(CommStateTest, TheParentAnswersJoinRequestsWithTheRequestersId)
+{
+    struct Case {
+        const char *name;
+        std::vector<u8> request;
+        bool closed;
+        const u8 *answer;
+    };
+    std::vector<u8> noZero = Word(kCommJoinWord);
+    noZero[5] = '!';
+    std::vector<u8> lower = Word(kCommJoinWord);
+    lower[1] = 'j';
+    const Case cases[] = {
+        { "the join word", Word(kCommJoinWord), false, kCommJoinAccepted },
+        { "entry closed", Word(kCommJoinWord), true, kCommJoinFull },
+        { "the zero byte differs", noZero, false, kCommJoinFull },
+        { "a letter differs", lower, false, kCommJoinFull },
+    };
+    for (const Case &c : cases) {
+        test::LinkSeam &seam = Seam(0, COMM_SERVICE_IDLE);
+        seam.SetTakeServices(true);
+        seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+        CommState_StartUnionRoom(nullptr);
+        ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 200)) << c.name;
+        seam.Join(1);
+        ASSERT_TRUE(RunUntil(CommStateId::IdleParentLinked, 20)) << c.name;
+        EXPECT_EQ(CommState_HasJoinedChildren(), 1u);
+        if (c.closed) {
+            CommState_CloseEntry();
+        }
+        seam.Frames(4);
+        ASSERT_EQ(seam.PeerSend(1, COMM_CMD_JOIN_REQUEST, c.request.data(), COMM_JOIN_WORD_SIZE), 1u) << c.name;
+        seam.Frames(8);
+        std::vector<std::vector<u8>> answers;
+        for (const test::LinkBlock &block : seam.Received()) {
+            if (block.command == COMM_CMD_JOIN_ANSWER) {
+                answers.push_back(block.data);
+            }
+        }
+        ASSERT_EQ(answers.size(), 1u) << c.name;
+        EXPECT_EQ(answers[0], Answer(c.answer, 1)) << c.name;
+        seam_.reset();
+        CommState_Destroy();
+    }
+}
+
+TEST_F(CommStateTest, RandomJoinRequestsOnlyEverGetAnAnswer)
+{
+    test::LinkSeam &seam = Seam(0, COMM_SERVICE_IDLE);
+    seam.SetTakeServices(true);
+    seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+    CommState_StartUnionRoom(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 200));
+    seam.Join(1);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentLinked, 20));
+    std::mt19937 random(152);
+    u32 sent = 0;
+    for (u32 i = 0; i < 200; i++) {
+        u8 request[COMM_JOIN_WORD_SIZE];
+        for (u8 &byte : request) {
+            byte = static_cast<u8>(random());
+        }
+        sent += seam.PeerSend(1, COMM_CMD_JOIN_REQUEST, request, sizeof request);
+        seam.Frame();
+    }
+    seam.Frames(20);
+    u32 answers = 0;
+    for (const test::LinkBlock &block : seam.Received()) {
+        ASSERT_EQ(block.command, COMM_CMD_JOIN_ANSWER);
+        EXPECT_EQ(block.data, Answer(kCommJoinFull, 1));
+        answers++;
+    }
+    EXPECT_EQ(answers, sent);
+    EXPECT_EQ(CommState_GetState(), CommStateId::IdleParentLinked);
+}
+
+TEST_F(CommStateTest, ALostPlayerIsAnErrorOnlyWhileTheCheckIsArmed)
+{
+    struct Case {
+        const char *name;
+        u32 service;
+        u32 on;
+        u32 autoCheck;
+        u32 forced;
+        u32 kind;
+    };
+    const Case cases[] = {
+        { "armed", 1, 1, 1, 0, 1 },
+        { "armed, gift exchange", 15, 1, 1, 0, 2 },
+        { "check on, auto off", 1, 1, 0, 0, 0 },
+        { "unarmed", 1, 0, 0, 0, 0 },
+        { "forced kind 3, unarmed", 15, 0, 0, 3, 3 },
+        { "forced kind 1", 1, 0, 0, 1, 1 },
+    };
+    for (const Case &c : cases) {
+        LinkedParent(c.service);
+        CommState_SetErrorCheck(c.on, c.autoCheck);
+        seam_->Frames(3);
+        EXPECT_EQ(CommState_GetErrorKind(), 0u) << c.name;
+        if (c.forced != 0) {
+            EXPECT_EQ(CommState_SetAuxFlag(c.forced), 1u);
+        } else {
+            seam_->Leave(1);
+        }
+        seam_->Frames(5);
+        EXPECT_EQ(CommState_GetErrorKind(), c.kind) << c.name;
+        seam_.reset();
+        CommState_Destroy();
+        Comm_ClearCommandError();
+    }
+}
+
+TEST_F(CommStateTest, AnErrorDuringASaveWaitsForItAndTheFirstKindStays)
+{
+    LinkedParent(1);
+    CommState_SetErrorCheck(1, 1);
+    seam_->Frames(2);
+    SaveGuard_Begin(HEAP_ID_APPLICATION);
+    seam_->Leave(1);
+    seam_->Frames(5);
+    EXPECT_EQ(CommState_GetErrorKind(), 0u);
+    SaveGuard_End();
+    seam_->Frame();
+    EXPECT_EQ(CommState_GetErrorKind(), 1u);
+    CommState_SetAuxFlag(3);
+    seam_->Frames(2);
+    EXPECT_EQ(CommState_GetErrorKind(), 1u) << "a recorded kind stays";
+    // The reset path: the abort parks the link and the radio ends.
+    EXPECT_EQ(CommState_Abort(), 0);
+    for (u32 i = 0; i < 40 && CommState_IsSafeToReset() == 0; i++) {
+        seam_->Frame();
+    }
+    EXPECT_EQ(CommState_IsSafeToReset(), 1u);
+    EXPECT_EQ(CommState_GetState(), CommStateId::Parked);
+}
+
+TEST_F(CommStateTest, TheParentsReturnToIdleGivesItsChildrenFifteenFrames)
+{
+    Seam(0, COMM_SERVICE_IDLE);
+    CommState_StartUnionRoom(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 200));
+    seam_->Join(1);
+    seam_->Join(2);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentLinked, 20));
+    CommState_SetActivityService();
+    EXPECT_EQ(CommState_GetRequestedService(), COMM_SERVICE_ACTIVITY);
+    CommState_ReturnToIdleCycle();
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_IDLE);
+    u32 frames = 0;
+    while (CommState_GetState() == CommStateId::LeaveParent && frames < 100) {
+        seam_->Frame();
+        frames++;
+    }
+    EXPECT_EQ(frames, COMM_LEAVE_PARENT_FRAMES + 1);
+    EXPECT_EQ(CommState_IsNotRejoining(), CommState_GetState() == CommStateId::IdleToParent ? 0u : 1u);
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+// Two processes meet through the link-room reception the scripts open: the
+// host starts the link state machine as parent, the guest as the child of
+// the first parent it finds; both decide once both player infos arrived,
+// then end in order, or the host sees its partner go.
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/link/link_room.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/text/string.h"
+#include "port/port_game.h"
+#include "sim/sim_net.h"
+#include "sim/sim_options.h"
+#include "support/fork_run.h"
+#include "support/game_heaps.h"
+#include "support/net_console.h"
+#include "support/error_screen_tree.h"
+#include "support/input_registers.h"
+#include "support/temp_dir.h"
+#include "os/os_irq.h"
+
+#include <chrono>
+#include <csignal>
+#include <unistd.h>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define CHECK(cond)                                                              \
+    do {                                                                         \
+        if (!(cond)) {                                                           \
+            std::printf("failed at line %d: %s (state %u)\n", __LINE__, #cond,   \
+                static_cast<unsigned>(CommState_GetState()));                    \
+            std::fflush(stdout);                                                 \
+            return 1;                                                            \
+        }                                                                        \
+    } while (0)
+
+constexpr u32 kService = 0;
+
+void Frame()
+{
+    Main_WaitFrame();
+    SysTask_RunList(SysTask_GetVBlankList());
+}
+
+bool FramesUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
+void StartConsole(const std::string &dir, const char *name, int index, const char *role)
+{
+    char mac[16];
+    std::snprintf(mac, sizeof mac, "98e2550001%02x", index);
+    test::NetConsole console { name, mac, role };
+    console.coprocessor = true;
+    test::StartNetConsole(dir, console);
+    SIM_Net_SetDumpFrames(false);
+    SIM_GetOptions()->capFrameRate = 1;
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    Port_InstallGame();
+}
+
+// Opens the reception as the scripts do and polls it each frame until it
+// decides; the decision is returned.
+u32 Receive(bool host)
+{
+    if (host) {
+        LinkReception_StartHost(nullptr, kService, 0, 0);
+    } else {
+        LinkReception_StartGuest(nullptr, kService, 0, 0);
+    }
+    u32 result = 0;
+    FramesUntil(
+        [&] {
+            result = host ? LinkReception_PollHost() : LinkReception_PollGuest();
+            return result != 0;
+        },
+        60000);
+    return result;
+}
+
+int WaitMark(const std::string &mark, int milliseconds = 60000)
+{
+    CHECK(FramesUntil([&] { return test::PathExists(mark); }, milliseconds));
+    return 0;
+}
+
+void ExpectAllExited(const std::vector<test::ChildResult> &results)
+{
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+}
+
+TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap15)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        test::Touch(at("host_up"));
+        CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+        CHECK(CommState_GetState() == CommStateId::ParentRunning);
+        CHECK(Comm_GetCurrentNetId() == 0);
+        CHECK(CommInfo_GetState(0) == COMM_INFO_FINAL);
+        CHECK(CommInfo_GetState(1) != COMM_INFO_EMPTY);
+        test::Touch(at("host_linked"));
+        CHECK(WaitMark(at("guest_linked")) == 0);
+        CommState_End();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }, 20000));
+        CHECK(!Heap_Exists(COMM_HEAP_ID));
+        CHECK(CommSys_Exists() == 0 && CommWireless_Exists() == 0);
+        test::Touch(at("host_ended"));
+        CHECK(WaitMark(at("guest_ended")) == 0);
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("guest"), "Ann", 1, "--net-client");
+        CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+        CHECK(CommState_GetState() == CommStateId::ChildRunning);
+        CHECK(Comm_GetCurrentNetId() == 1);
+        CHECK(CommInfo_GetState(1) == COMM_INFO_FINAL);
+        CHECK(CommInfo_GetState(0) != COMM_INFO_EMPTY);
+        test::Touch(at("guest_linked"));
+        CHECK(WaitMark(at("host_linked")) == 0);
+        CommState_End();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }, 20000));
+        CHECK(!Heap_Exists(COMM_HEAP_ID));
+        test::Touch(at("guest_ended"));
+        CHECK(WaitMark(at("host_ended")) == 0);
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    ExpectAllExited(test::ForkRunSideBySide(bodies, 200));
+}
+
+// With error checking armed the host records a link error once its killed
+// or stopped partner is gone; unarmed it records nothing. The abort then
+// parks the link until it is safe to reset.
+TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
+{
+    struct Case {
+        const char *name;
+        bool armed;
+        int signal;
+    };
+    const Case cases[] = {
+        { "killed, armed", true, SIGKILL },
+        { "stopped, armed", true, SIGSTOP },
+        { "killed, unarmed", false, SIGKILL },
+    };
+    for (const Case &c : cases) {
+        test::TempDir root;
+        const std::string base = root.path();
+        auto at = [&](const char *name) { return base + "/" + name; };
+        std::vector<std::function<int()>> bodies;
+        bodies.push_back([&]() -> int {
+            StartConsole(at("host"), "Host", 0, "--net-host");
+            test::Touch(at("host_up"));
+            CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+            CommState_SetErrorCheck(c.armed ? 1 : 0, c.armed ? 1 : 0);
+            Frame();
+            CHECK(CommState_GetErrorKind() == 0);
+            test::Touch(at("armed"));
+            CHECK(WaitMark(at("going")) == 0);
+            const auto start = std::chrono::steady_clock::now();
+            const bool recorded = FramesUntil([] { return CommState_GetErrorKind() != 0; }, 8000);
+            const auto ms
+                = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%s: kind %u after %lld ms\n", c.name, CommState_GetErrorKind(), static_cast<long long>(ms));
+            test::Touch(at("seen"));
+            // A stopped partner never goes on by itself.
+            if (c.signal == SIGSTOP) {
+                FILE *f = std::fopen(at("guest_pid").c_str(), "r");
+                int pid = 0;
+                if (f != nullptr && std::fscanf(f, "%d", &pid) == 1 && pid > 0) {
+                    kill(pid, SIGKILL);
+                }
+                if (f != nullptr) {
+                    std::fclose(f);
+                }
+            }
+            if (!c.armed) {
+                CHECK(!recorded);
+                SIM_Net_Shutdown();
+                return 0;
+            }
+            CHECK(recorded && CommState_GetErrorKind() == 1);
+            CHECK(CommState_Abort() == 0);
+            CHECK(FramesUntil([] { return CommState_IsSafeToReset() == 1; }, 10000));
+            SIM_Net_Shutdown();
+            return 0;
+        });
+        bodies.push_back([&]() -> int {
+            if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            StartConsole(at("guest"), "Ann", 1, "--net-client");
+            CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+            CHECK(WaitMark(at("armed")) == 0);
+            Frame();
+            FILE *f = std::fopen(at("guest_pid").c_str(), "w");
+            if (f != nullptr) {
+                std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+                std::fclose(f);
+            }
+            test::Touch(at("going"));
+            std::fflush(stdout);
+            // Stopped: the host ends it once it has seen the loss.
+            raise(c.signal);
+            return 0;
+        });
+        std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+        EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << c.name << "\n" << results[0].output;
+        std::printf("%s", results[0].output.c_str());
+    }
+}
+
+// Three players of service 12: each sends its info, the parent relays the
+// list; everybody holds its own slot final, the others arrived, and the
+// list end.
+TEST(CommStateNet, ThreePlayersEachSeeTheirOwnInfoFinalAndTheOthersArrived)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const std::string &name) { return base + "/" + name; };
+    constexpr u32 kThree = 12;
+    // Every console: its infos settled, then it waits for the others.
+    auto settle = [&](const std::string &name) -> int {
+        // A relayed record without a name counts for nothing.
+        static TrainerInfo profile {};
+        profile.name[0] = static_cast<u16>('A' + name[1] - '0');
+        profile.name[1] = CHAR_END;
+        CommInfo_SetOwnProfile(&profile);
+        const bool settled = FramesUntil(
+            [] {
+                if (CommInfo_GetState(Comm_GetCurrentNetId()) != COMM_INFO_FINAL) {
+                    static u32 frames;
+                    if (frames++ % 30 == 0) {
+                        CommInfo_SendOwnInfo();
+                    }
+                }
+                if (Comm_GetCurrentNetId() == 0) {
+                    CommInfo_RelayAll();
+                }
+                u32 known = 0;
+                for (u32 id = 0; id < 3; id++) {
+                    known += CommInfo_GetState(id) != COMM_INFO_EMPTY ? 1 : 0;
+                }
+                return known == 3 && Comm_GetConnectedCount() == 3
+                    && (Comm_GetCurrentNetId() == 0 || CommInfo_IsListReceived() != 0);
+            },
+            60000);
+        if (!settled) {
+            std::printf("id %u connected %u mode %u list %u states %u %u %u\n", Comm_GetCurrentNetId(),
+                Comm_GetConnectedCount(), Comm_GetTransferMode(), CommInfo_IsListReceived(), CommInfo_GetState(0),
+                CommInfo_GetState(1), CommInfo_GetState(2));
+        }
+        CHECK(settled);
+        const u32 own = Comm_GetCurrentNetId();
+        for (u32 id = 0; id < 3; id++) {
+            CHECK(CommInfo_GetState(id) == (id == own ? COMM_INFO_FINAL : COMM_INFO_ARRIVED));
+        }
+        CHECK(CommInfo_GetState(3) == COMM_INFO_EMPTY);
+        test::Touch(at(name + "_settled"));
+        for (const char *other : { "p0", "p1", "p2" }) {
+            CHECK(WaitMark(at(std::string(other) + "_settled")) == 0);
+        }
+        SIM_Net_Shutdown();
+        return 0;
+    };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        CommState_StartParent(nullptr, kThree, 0, nullptr);
+        CHECK(FramesUntil([] { return CommState_IsLinkRunning() == 1; }, 20000));
+        test::Touch(at("host_up"));
+        CHECK(FramesUntil([] { return Comm_GetConnectedCount() == 3; }, 60000));
+        return settle("p0");
+    });
+    for (int guest = 1; guest <= 2; guest++) {
+        bodies.push_back([&, guest]() -> int {
+            if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            // One guest at a time joins.
+            if (guest == 2 && !test::WaitUntil([&] { return test::PathExists(at("g1_joined")); }, 60000)) {
+                return 2;
+            }
+            StartConsole(at(guest == 1 ? "g1" : "g2"), guest == 1 ? "Ann" : "Bob", guest, "--net-client");
+            CommState_StartChild(nullptr, kThree, 0, nullptr);
+            CHECK(FramesUntil(
+                [] {
+                    if (CommState_GetState() == CommStateId::ChildScan && CommWireless_CountFoundParents() != 0) {
+                        CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+                    }
+                    return CommState_IsLinkRunning() == 1;
+                },
+                60000));
+            test::Touch(at(guest == 1 ? "g1_joined" : "g2_joined"));
+            return settle(guest == 1 ? "p1" : "p2");
+        });
+    }
+    ExpectAllExited(test::ForkRunSideBySide(bodies, 300));
+}
+
+int sScreenFrames;
+
+// A held before the screen's 30 frames are up, let go, then pressed again.
+void PressAOnTheErrorScreen()
+{
+    sScreenFrames++;
+    std::printf("frame %d\n", sScreenFrames);
+    std::fflush(stdout);
+    if (sScreenFrames == 5) {
+        test::HoldButtons({ SIM_BUTTON_A });
+    }
+    if (sScreenFrames == 8) {
+        test::ReleaseAllInput();
+    }
+    if (sScreenFrames == 40) {
+        test::HoldButtons({ SIM_BUTTON_A });
+    }
+    OS_RunHostFrameIrqs();
+}
+
+// The main loop's own check shows the link error screen for the recorded
+// kind, aborts the link, takes A only after 30 frames and resets the game
+// (the re-run writes its arguments and exits).
+TEST(CommStateNet, AKilledPartnerBringsTheHostToTheLinkErrorScreenAndAReset)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::string probe = at("argv.txt");
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        test::WriteErrorScreenTree();
+        test::Touch(at("host_up"));
+        CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+        CommState_SetErrorCheck(1, 1);
+        Frame();
+        test::Touch(at("armed"));
+        CHECK(FramesUntil([] { return CommState_GetErrorKind() != 0; }, 10000));
+        std::printf("kind %u\n", CommState_GetErrorKind());
+        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
+        OS_SetHostFrameHook(PressAOnTheErrorScreen);
+        Main_CheckLinkError();
+        return 5;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("guest"), "Ann", 1, "--net-client");
+        CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+        CHECK(WaitMark(at("armed")) == 0);
+        std::fflush(stdout);
+        raise(SIGKILL);
+        return 0;
+    });
+    std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+    EXPECT_TRUE(results[0].exited) << results[0].output;
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("kind 1"), std::string::npos) << results[0].output;
+    // A at frame 5 was too early: the screen was still up at frame 39; the
+    // press at frame 40 led to the reset once the link was down.
+    EXPECT_NE(results[0].output.find("frame 39\n"), std::string::npos) << results[0].output;
+    EXPECT_NE(results[0].output.find("frame 40\n"), std::string::npos) << results[0].output;
+    EXPECT_TRUE(test::PathExists(probe)) << "the reset ran the program again";
+}
+
+} // namespace
