@@ -199,7 +199,7 @@ u32 CommInfo_IsListReceived()
 
 u32 CommInfo_GetState(u32 netId)
 {
-    return sInfo != nullptr && netId < COMM_INFO_SLOTS ? sInfo->states[netId] : COMM_INFO_EMPTY;
+    return sInfo != nullptr && netId < COMM_INFO_SLOTS ? static_cast<u32>(sInfo->states[netId]) : static_cast<u32>(COMM_INFO_EMPTY);
 }
 
 u32 CommInfo_IsArrived(u32 netId)

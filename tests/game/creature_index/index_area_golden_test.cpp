@@ -256,11 +256,6 @@ IndexAreaKnob *Knob(IndexApp *app)
     return static_cast<IndexAreaKnob *>(app->runners[1]->logicContext.work);
 }
 
-IndexAreaPanelView *PanelView(IndexApp *app)
-{
-    return static_cast<IndexAreaPanelView *>(app->runners[1]->displayContext.work);
-}
-
 s32 Time(IndexApp *app)
 {
     return IndexAreaPage_GetTime(&app->logicModules[6]);
