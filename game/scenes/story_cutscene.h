@@ -47,14 +47,15 @@ struct StoryCutsceneBlurHooks {
 // Null removes them.
 void StoryCutscene_RegisterMotionBlur(const StoryCutsceneBlurHooks *hooks);
 
-// For tests and tools: the sounds the cutscene asked for since it began
-// (the first 160), with the application's frame number (0 = the frame of
-// its first main step).
+// For tests and tools: the sounds and messages the cutscene asked for
+// since it began (the first 160), with the application's frame number (0 =
+// the frame of its first main step).
 enum StoryCutsceneSoundKind : u8 {
     CUTSCENE_SOUND_EFFECT,
     CUTSCENE_SOUND_CRY,
     CUTSCENE_SOUND_PITCH,
     CUTSCENE_SOUND_MUSIC,
+    CUTSCENE_SOUND_MESSAGE, // id: the entry printed
 };
 
 struct StoryCutsceneSound {

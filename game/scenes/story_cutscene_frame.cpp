@@ -416,6 +416,7 @@ void CutsceneMotionBlur_Stop(void **handle, u32 displayMode, u32 bgMode, u32 bg0
 
 u8 CutsceneFrame_PrintMessage(CutsceneFrame *frame, const StoryCutsceneArgs *args, u32 message)
 {
+    Log(CUTSCENE_SOUND_MESSAGE, message, 0, 0, 0);
     frame->printer = CUTSCENE_NO_PRINTER;
     if (!Window_IsInUse(&frame->window)) {
         return frame->printer;
