@@ -76,8 +76,8 @@ s32 StepToward(Point target, s32 stop, Point start, s32 speed, s32 *dx, s32 *dy)
     const s32 y = (target.y - start.y) * CUTSCENE_ONE;
     const s32 d = FX_Sqrt(static_cast<s32>((static_cast<s64>(x) * x + static_cast<s64>(y) * y) >> 12));
     if (d >= speed * CUTSCENE_ONE && d >= stop * CUTSCENE_ONE && d != 0) {
-        *dx = static_cast<s32>(static_cast<s64>(x) * speed / d);
-        *dy = static_cast<s32>(static_cast<s64>(y) * speed / d);
+        *dx = static_cast<s32>(static_cast<s64>(x) * speed * CUTSCENE_ONE / d);
+        *dy = static_cast<s32>(static_cast<s64>(y) * speed * CUTSCENE_ONE / d);
         return 1;
     }
     return 0;

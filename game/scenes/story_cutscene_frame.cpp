@@ -94,6 +94,16 @@ void Log(StoryCutsceneSoundKind kind, u32 id, s32 pan, s32 value, s32 variant)
     }
 }
 
+// One layer at a time: a toggle of a partly shown mask flips all of it.
+void ShowLayers(u32 (*toggle)(u32, u32), u32 mask, u32 on)
+{
+    for (u32 layer = 0; layer < 5; ++layer) {
+        if ((mask & 1u << layer) != 0) {
+            toggle(1u << layer, on);
+        }
+    }
+}
+
 void SetupBg(CutsceneFrame *frame)
 {
     Bg_SetGraphicsModes(&kModes);
@@ -115,10 +125,10 @@ void SetupBg(CutsceneFrame *frame)
             Bg_ClearTilesRange(row.layer, 32, 0, kHeap);
         }
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
-    Display_ToggleMainLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 1);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
+    ShowLayers(Display_ToggleMainLayers, DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 1);
+    ShowLayers(Display_ToggleMainLayers, DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 0);
+    ShowLayers(Display_ToggleSubLayers, DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 1);
+    ShowLayers(Display_ToggleSubLayers, DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 0);
 }
 
 void SetupSprites(CutsceneFrame *frame)
@@ -176,8 +186,8 @@ void CutsceneFrame_Setup(CutsceneFrame *frame)
 
 void CutsceneFrame_Free(CutsceneFrame *frame)
 {
-    Display_ToggleMainLayers(0x0F, 0);
-    Display_ToggleSubLayers(0x0F, 0);
+    ShowLayers(Display_ToggleMainLayers, 0x0F, 0);
+    ShowLayers(Display_ToggleSubLayers, 0x0F, 0);
     if (frame->bgConfig != nullptr) {
         for (u32 layer = 0; layer < 8; ++layer) {
             Bg_FreeTilemapBuffer(frame->bgConfig, layer);
@@ -603,7 +613,7 @@ void CutsceneFrame_LoadPalette(CutsceneFrame *frame, u32 member, u32 kind, u32 b
 
 void CutsceneFrame_LoadLightSprites(CutsceneFrame *frame)
 {
-    if (frame->spriteManager == nullptr) {
+    if (frame->spriteManager == nullptr || frame->lightSpritesLoaded != 0) {
         return;
     }
     for (u32 member : { 47u, 48u, 49u, 50u }) {
@@ -618,17 +628,7 @@ void CutsceneFrame_LoadLightSprites(CutsceneFrame *frame)
     SpriteSystem_LoadCellBankFromOpenArchive(system, manager, frame->archive, 48, 0, kLightSet);
     SpriteSystem_LoadCellAnimBankFromOpenArchive(system, manager, frame->archive, 47, 0, kLightSet);
     SpriteSystem_LoadCharsFromOpenArchive(system, manager, frame->archive, 49, 0, SPRITE_SCREEN_SUB, kLightSet);
-}
-
-void CutsceneFrame_UnloadLightSprites(CutsceneFrame *frame)
-{
-    if (frame->spriteManager == nullptr) {
-        return;
-    }
-    SpriteSystem_UnloadChars(frame->spriteManager, kLightSet);
-    SpriteSystem_UnloadPalette(frame->spriteManager, kLightSet);
-    SpriteSystem_UnloadCellBank(frame->spriteManager, kLightSet);
-    SpriteSystem_UnloadCellAnimBank(frame->spriteManager, kLightSet);
+    frame->lightSpritesLoaded = 1;
 }
 
 SpriteHandle *CutsceneFrame_AddLightSprite(CutsceneFrame *frame, s16 x, s16 y, u32 bgPriority, u32 paletteOffset,

@@ -65,6 +65,9 @@ struct CutsceneFrame {
     u8 pulseDirection;
     u8 pulseLevel;
     u8 pulseWait;
+    // The light sprites' resources, loaded by the second scene and kept
+    // for the third (the same members and id).
+    u8 lightSpritesLoaded;
 };
 
 struct StoryCutsceneApp_Data;
@@ -116,7 +119,6 @@ void CutsceneFrame_LoadPalette(CutsceneFrame *frame, u32 member, u32 kind, u32 b
 void CutsceneFrame_LoadLightSprites(CutsceneFrame *frame);
 SpriteHandle *CutsceneFrame_AddLightSprite(CutsceneFrame *frame, s16 x, s16 y, u32 bgPriority, u32 paletteOffset,
     bool affine);
-void CutsceneFrame_UnloadLightSprites(CutsceneFrame *frame);
 
 // Scene objects (story_cutscene_objects.cpp).
 struct WalkStep {

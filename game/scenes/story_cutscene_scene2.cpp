@@ -239,7 +239,6 @@ s32 CutsceneScene2_Exit(void *state)
             LightSprite_Remove(&scene->circling[i]);
             LightSprite_Remove(&scene->followers[i]);
         }
-        CutsceneFrame_UnloadLightSprites(frame);
         scene->exitStep = 1;
         return 1;
     case 1:

@@ -453,7 +453,6 @@ s32 CutsceneScene3_Exit(void *state)
         for (LightSprite &light : scene->lights) {
             LightSprite_Remove(&light);
         }
-        CutsceneFrame_UnloadLightSprites(frame);
         SceneWave_Stop(&scene->wave);
         scene->exitStep = 1;
         return 1;

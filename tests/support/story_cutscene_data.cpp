@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace test {
 
@@ -130,8 +131,8 @@ std::vector<u8> SolidChars(std::initializer_list<u8> colours)
     return CharacterFile(static_cast<u16>(colours.size()), 1, pixels);
 }
 
-// Tiles 0 and 1 in bands of the given width; palette 0 or 1 by row half.
-std::vector<u8> Bands(u32 width, bool horizontal)
+// Tiles first and first + 1 in bands of the given width.
+std::vector<u8> Bands(u32 width, bool horizontal, u16 first = 0)
 {
     ScreenDesc screen;
     screen.width = 256;
@@ -139,7 +140,21 @@ std::vector<u8> Bands(u32 width, bool horizontal)
     for (u32 y = 0; y < 32; ++y) {
         for (u32 x = 0; x < 32; ++x) {
             const u32 along = horizontal ? y : x + y;
-            screen.entries.push_back(static_cast<u16>(along / width % 2));
+            screen.entries.push_back(static_cast<u16>(first + along / width % 2));
+        }
+    }
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+// Empty tile 0 with a bar of tile 2 on every eighth row.
+std::vector<u8> Bars()
+{
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    for (u32 y = 0; y < 32; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            screen.entries.push_back(static_cast<u16>(y % 8 == 4 ? 2 : 0));
         }
     }
     return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
@@ -147,8 +162,10 @@ std::vector<u8> Bands(u32 width, bool horizontal)
 
 std::vector<u8> Palette(std::vector<u16> colours, u32 count)
 {
-    colours.resize(count, 0);
-    return PaletteFile(colours);
+    PaletteDesc desc;
+    desc.colors = std::move(colours);
+    desc.colors.resize(count, 0);
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
 }
 
 std::vector<u8> LightChars()
@@ -241,10 +258,10 @@ std::vector<std::vector<u8>> StoryCutsceneMembers(const StoryCutsceneDataOptions
     m[18] = SolidChars({ 1, 2 });
     m[19] = Palette({ 0, Rgb15(26, 16, 8), Rgb15(30, 22, 12) }, 32);
     m[20] = Bands(3, false);
-    m[70] = SolidChars({ 1, 2 });
+    m[70] = SolidChars({ 0, 1, 2 });
     m[71] = Palette({ 0, Rgb15(4, 6, 18), Rgb15(8, 10, 24) }, 32);
-    m[72] = Bands(4, true);
-    m[73] = Bands(2, false);
+    m[72] = Bands(4, true, 1);
+    m[73] = Bars();
     m[47] = LightAnims();
     m[48] = LightCells();
     m[49] = LightChars();

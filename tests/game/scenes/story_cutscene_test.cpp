@@ -17,6 +17,7 @@
 #include "game/system/records/game_options.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/font.h"
+#include "reg/reg_display.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/story_cutscene_data.h"
@@ -56,6 +57,8 @@ struct Playback {
     // The state and counter after the frame each log entry came in.
     std::vector<FrameRecord> logAt;
     std::vector<u8> playerModel[2];  // the first and third scenes' player file
+    int lightSprites[2] = {};        // the second and third scenes' light sprites made
+    u32 subLayers[2] = {};           // the sub screen's visible planes then
 };
 
 class StoryCutsceneTest : public testing::Test {
@@ -184,6 +187,23 @@ protected:
             run.records.push_back(r);
             if (app->state != nullptr && app->scene == 0 && run.playerModel[0].empty()) {
                 run.playerModel[0] = PlayerFile(static_cast<const CutsceneScene1 *>(app->state)->objects[S1_PLAYER]);
+            }
+            if (app->state != nullptr && app->scene >= 1 && run.lightSprites[app->scene - 1] == 0) {
+                int made = 0;
+                if (app->scene == 1) {
+                    for (const LightSprite &l : static_cast<const CutsceneScene2 *>(app->state)->followers) {
+                        made += l.sprite != nullptr ? 1 : 0;
+                    }
+                    for (const LightSprite &l : static_cast<const CutsceneScene2 *>(app->state)->circling) {
+                        made += l.sprite != nullptr ? 1 : 0;
+                    }
+                } else {
+                    for (const LightSprite &l : static_cast<const CutsceneScene3 *>(app->state)->lights) {
+                        made += l.sprite != nullptr ? 1 : 0;
+                    }
+                }
+                run.lightSprites[app->scene - 1] = made;
+                run.subLayers[app->scene - 1] = DisplayRegisters.sub.dispcnt >> 8 & 0x1F;
             }
             if (app->state != nullptr && app->scene == 2 && run.playerModel[1].empty()) {
                 run.playerModel[1] = PlayerFile(static_cast<const CutsceneScene3 *>(app->state)->objects[S3_PLAYER]);
@@ -403,6 +423,11 @@ TEST_F(StoryCutsceneTest, TheThirdSceneTellsItsMessagesDarkensAndEndsInBlack)
         { kCry, 487, 0, 17, 0 }, { kCry, 487, 0, 19, 238 } };
     EXPECT_EQ(cries, expectedCries);
     EXPECT_EQ(FramesIn(run, 2, 22), 60) << "60 black frames, the last returning";
+    EXPECT_EQ(run.lightSprites[0], 6);
+    EXPECT_EQ(run.lightSprites[1], 3);
+    // BG0, BG1 and the sprites; the second scene's exit hid BG0.
+    EXPECT_EQ(run.subLayers[0], 0x13u);
+    EXPECT_EQ(run.subLayers[1], 0x12u);
     EXPECT_EQ(System_GetTopScreen(), 0);
     EXPECT_FALSE(Heap_Exists(STORY_CUTSCENE_HEAP));
 }
