@@ -82,7 +82,11 @@
 //   word, template and label texts of phrase_word_data.h), then
 //   trades the party's creature in kPlayTradeSlot for one of kind
 //   kPlayTradeKind (the trade film over the closed map; archive 93, banks
-//   350 and 370) and counts the visits (kPlayClerkVisitVar).
+//   350 and 370) and counts the visits (kPlayClerkVisitVar);
+// - a person at (kPlayCutsceneX, kPlayCutsceneZ) below the road, facing up:
+//   its script plays the story cutscene (command 763; archive 172 and bank
+//   234 of story_cutscene_data.h, short animations) and counts the talks
+//   (kPlayCutsceneVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -152,6 +156,10 @@ inline constexpr u16 kPlayClerkVisitVar = 0x4068;
 inline constexpr u16 kPlayPhraseEnteredVar = 0x4069;
 inline constexpr u16 kPlayPhraseWord1Var = 0x406A;
 inline constexpr u16 kPlayPhraseWord2Var = 0x406B;
+// The story cutscene's person.
+inline constexpr s32 kPlayCutsceneX = 36;
+inline constexpr s32 kPlayCutsceneZ = 7;
+inline constexpr u16 kPlayCutsceneVar = 0x40A0;
 // The clerk's trade: the party slot given and the kind received.
 inline constexpr u16 kPlayTradeSlot = 3;
 inline constexpr u32 kPlayTradeKind = 30;

@@ -307,9 +307,14 @@ std::vector<std::vector<u8>> StoryCutsceneSubMembers()
     return sub;
 }
 
-void WriteStoryCutsceneArchives(const StoryCutsceneDataOptions &options)
+void WriteStoryCutsceneGraphics(const StoryCutsceneDataOptions &options)
 {
     WriteDataFile(Archive_GetPath(172), BuildArchive(StoryCutsceneMembers(options)));
+}
+
+void WriteStoryCutsceneArchives(const StoryCutsceneDataOptions &options)
+{
+    WriteStoryCutsceneGraphics(options);
     std::vector<std::vector<u8>> sub = StoryCutsceneSubMembers();
     if (options.editSub) {
         for (u32 member = 0; member < sub.size(); ++member) {

@@ -40,5 +40,7 @@ std::vector<std::vector<u8>> StoryCutsceneSubMembers();
 void WriteStoryCutsceneData(const StoryCutsceneDataOptions &options = {});
 // Archive 172 (and 12) alone, for a tree that has the rest.
 void WriteStoryCutsceneArchives(const StoryCutsceneDataOptions &options = {});
+// Archive 172 alone.
+void WriteStoryCutsceneGraphics(const StoryCutsceneDataOptions &options = {});
 
 } // namespace test

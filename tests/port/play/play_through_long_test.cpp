@@ -61,9 +61,12 @@
 #include "game/party_screens/move_relearner_internal.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
+#include "game/field_events/encounters/wild_encounter.h"
 #include "game/scenes/egg_hatch_scene.h"
 #include "game/scenes/egg_hatch_screen.h"
 #include "game/scenes/evolution_scene.h"
+#include "game/scenes/story_cutscene_internal.h"
+#include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -1976,7 +1979,10 @@ std::vector<TitleStage> MainRoad()
              std::printf("treat case visit: %s case %u, first kind %u, friendship +%u\n", seen.c_str(),
                  TreatCase_CountTreats(treats), treats->treats[0].kind, friendship - sFedFriendship);
              Report("treats fed");
-             test::PressOnce({ SIM_BUTTON_X });
+             // Back along the road to the cutscene's person with no walking
+             // encounters: the grass lies between.
+             static const s32 noEncounters = 1;
+             WildEncounter_SetDisableSwitch(&noEncounters);
          },
             4, [] {
                 const Process *flow = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
@@ -1984,6 +1990,35 @@ std::vector<TitleStage> MainRoad()
                     test::PressOnce(keys);
                 }
             } },
+        // The person below the road at x 36: Down faces it and A runs its
+        // script, the story cutscene over the closed map; the map returns.
+        { "at the cutscene person", StandingAt(test::kPlayCutsceneX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayCutsceneX) },
+        { "facing the cutscene person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "cutscene", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             return child != nullptr && child->steps.main == StoryCutsceneApp.main
+                 && Process_GetData(const_cast<Process *>(child)) != nullptr
+                 && static_cast<const StoryCutsceneApp_Data *>(Process_GetData(const_cast<Process *>(child)))->scene
+                 == 2;
+         },
+            [] {
+                std::printf("cutscene third scene, top screen %u, map %d\n", System_GetTopScreen(),
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+            },
+            1 },
+        { "after the cutscene", [] { return FieldOpen() && Var(test::kPlayCutsceneVar) == 1; }, [] {
+             u32 messages = 0;
+             const StoryCutsceneSoundLog *log = StoryCutscene_GetSoundLog();
+             for (u32 i = 0; i < log->count; ++i) {
+                 messages += log->sounds[i].kind == CUTSCENE_SOUND_MESSAGE ? 1 : 0;
+             }
+             std::printf("cutscene over: messages %u, top screen %u, heap %d\n", messages, System_GetTopScreen(),
+                 Heap_Exists(STORY_CUTSCENE_HEAP) ? 1 : 0);
+             Report("after the cutscene");
+             test::PressOnce({ SIM_BUTTON_X });
+         } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2104,8 +2139,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 9000;
-    options.timeoutSeconds = 400;
+    options.maxFrames = 12000;
+    options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
     const std::string &out = child.output;
@@ -2300,7 +2335,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // the map: two more set-ups. The hatched egg is the party's fourth.
     // The capsule editor's visit reopens the map once more, and so do the
     // facility records, the phrase input and the clerk's trade after them.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 16" });
+    // The story cutscene closed and reopened the map once more: its three
+    // scenes' messages (four in the first, six in the third: the short
+    // animations cut message 26 off), the top screen back at 0, heap 111 gone.
+    EXPECT_NE(out.find("cutscene third scene, top screen 1, map 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("cutscene over: messages 10, top screen 0, heap 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the cutscene", { "after the cutscene: 412 36,6", route, "set-up 17" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 17" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2312,7 +2353,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 17" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 18" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2385,7 +2426,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos)
         << out;
     ExpectLine(out, "treats fed", { route, "party 4 ", "set-up 16" });
-    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the clerk"))) << out;
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the cutscene"))) << out;
+    // The cutscene left the party as the clerk did.
+    const auto partyOf = [&](const char *what) {
+        const std::string line = PlaceAndParty(Line(out, what));
+        return line.substr(line.find(", party"));
+    };
+    EXPECT_EQ(partyOf("after the cutscene"), partyOf("after the clerk")) << out;
 
     for (const char *golden :
         { "border.png", "message.png", "trainer_battle.png", "wild_battle.png", "party_panels.png", "reopened_map.png",
