@@ -432,6 +432,36 @@ TEST_F(StoryCutsceneTest, TheThirdSceneTellsItsMessagesDarkensAndEndsInBlack)
     EXPECT_FALSE(Heap_Exists(STORY_CUTSCENE_HEAP));
 }
 
+struct BlurCalls {
+    std::vector<std::vector<s32>> starts;
+    std::vector<std::vector<u32>> stops;
+    int handle = 0;
+};
+BlurCalls sBlur;
+
+TEST_F(StoryCutsceneTest, TheFirstSceneRunsTheMotionBlurFromItsShakeToItsExit)
+{
+    sBlur = {};
+    const StoryCutsceneBlurHooks hooks {
+        [](const MotionBlurParams *p) -> void * {
+            sBlur.starts.push_back({ p->displayMode, p->bgMode, p->bg0Is3d, p->size, p->source, p->sourceA,
+                p->sourceB, p->destination, p->weightA, p->weightB, p->heapId });
+            return &sBlur.handle;
+        },
+        [](void **handle, u32 displayMode, u32 bgMode, u32 bg0Is3d) {
+            sBlur.stops.push_back({ *handle == &sBlur.handle ? 1u : 0u, displayMode, bgMode, bg0Is3d });
+            *handle = nullptr;
+        },
+    };
+    StoryCutscene_RegisterMotionBlur(&hooks);
+    Write();
+    const Playback run = Play();
+    StoryCutscene_RegisterMotionBlur(nullptr);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(sBlur.starts, (std::vector<std::vector<s32>> { { 10, 0, 1, 3, 2, 0, 0, 2, 4, 12, 111 } }));
+    EXPECT_EQ(sBlur.stops, (std::vector<std::vector<u32>> { { 1, 1, 0, 1 } })) << "the handle back, mode 1, BG0 3D";
+}
+
 TEST_F(StoryCutsceneTest, TheSecondCryOfTheLastObjectNeedsItsLongAnimation)
 {
     struct Case {
