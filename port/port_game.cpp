@@ -17,6 +17,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_effects/progress/field_moves.h"
 #include "game/field_effects/progress/system_flags.h"
+#include "game/field_effects/transitions/display_capture.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/encounters/wild_encounter.h"
@@ -31,6 +32,7 @@
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
 #include "game/phrase_input/phrase_input_args.h"
+#include "game/scenes/story_cutscene.h"
 #include "game/field/map/map_header.h"
 #include "game/field/map/map_matrix.h"
 #include "game/system/files/archive.h"
@@ -341,6 +343,25 @@ bool PhraseInputGameCleared(SaveData *save)
     return SystemFlags_IsGameCleared(SaveData_GetVarsFlags(save));
 }
 
+// The story cutscene's motion blur is the overworld's display capture loop.
+void *StartStoryCutsceneBlur(const MotionBlurParams *p)
+{
+    const DisplayCaptureConfig config { static_cast<u32>(p->displayMode), static_cast<u32>(p->bgMode),
+        static_cast<u32>(p->bg0Is3d), static_cast<u32>(p->size), static_cast<u32>(p->source),
+        static_cast<u32>(p->sourceA), static_cast<u32>(p->sourceB), static_cast<u32>(p->destination),
+        static_cast<u32>(p->weightA), static_cast<u32>(p->weightB), static_cast<u32>(p->heapId) };
+    return DisplayCapture_Start(&config);
+}
+
+void StopStoryCutsceneBlur(void **handle, u32 displayMode, u32 bgMode, u32 bg0Is3d)
+{
+    auto *capture = static_cast<DisplayCapture *>(*handle);
+    DisplayCapture_End(&capture, displayMode, bgMode, bg0Is3d);
+    *handle = nullptr;
+}
+
+const StoryCutsceneBlurHooks kStoryCutsceneBlur = { StartStoryCutsceneBlur, StopStoryCutsceneBlur };
+
 } // namespace
 
 void Port_OpenDoors()
@@ -360,6 +381,7 @@ void Port_OpenDoors()
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
     JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);
     PhraseInputArgs_RegisterGameClearedCheck(PhraseInputGameCleared);
+    StoryCutscene_RegisterMotionBlur(&kStoryCutsceneBlur);
 }
 
 void Port_InstallGame()

@@ -1,9 +1,10 @@
 #pragma once
 // The applications scripts start around scenes and screens. The
-// certificate is built (certificate.cpp); the small information screen,
-// the story cutscene, the 3D demo scene, the scratch-card lottery and the
-// facility host are not yet: each ends at once and leaves its block as it
-// was given (the lottery's results stay 0).
+// certificate is built (certificate.cpp), the story cutscene too
+// (story_cutscene.h); the small information screen, the 3D demo scene,
+// the scratch-card lottery and the facility host are not yet: each ends
+// at once and leaves its block as it was given (the lottery's results
+// stay 0).
 // Sources: script_scene_apps.cpp, certificate.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -38,7 +39,8 @@ struct FacilityHostArgs {
     u32 kind;
 };
 
-// The story cutscene's argument record, made by its launch task.
+// The story cutscene's argument record, made by its launch task; the
+// cutscene only reads it.
 struct StoryCutsceneArgs {
     u32 gender;
     Options *options;
@@ -48,7 +50,6 @@ static_assert(sizeof(StoryCutsceneArgs) == 24);
 
 extern const ProcessTemplate Certificate_ProcessTemplate;
 extern const ProcessTemplate InfoScreen_ProcessTemplate;
-extern const ProcessTemplate StoryScene_ProcessTemplate;
 extern const ProcessTemplate TitleDemo_ProcessTemplate;
 extern const ProcessTemplate ScratchCards_ProcessTemplate;
 extern const ProcessTemplate FacilityHost_ProcessTemplate;

@@ -50,6 +50,7 @@
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
 #include "support/storage_box_data.h"
+#include "support/story_cutscene_data.h"
 #include "support/title_data_tree.h"
 #include "support/town_map_data.h"
 #include "support/trade_anim_data.h"
@@ -147,8 +148,10 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::LoadInGameTrade).U8(0).Op(ScriptOp::RunInGameTrade).Value(kPlayTradeSlot);
     b.Op(ScriptOp::FreeInGameTrade);
     b.Op(ScriptOp::AddVar).Var(kPlayClerkVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    // 7: kept for the story scene's object.
-    b.Script().Op(ScriptOp::End);
+    // 7: the story cutscene's person: the cutscene over the closed map,
+    // then the talk counted.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::RunStoryScene);
+    b.Op(ScriptOp::AddVar).Var(kPlayCutsceneVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 8: the contest host: an unlinked rank-0 contest for the party's first
     // creature, its timed studio over the closed map, the place kept.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
@@ -347,6 +350,7 @@ void WritePlayMessages()
         0x1234);
     banks[TRADE_ANIM_MESSAGE_BANK] = BuildMessageBank(TradeSceneMessages(), 0x3500);
     banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
+    banks[234] = BuildMessageBank(StoryCutsceneMessages(), 0x2341);
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
     }
@@ -666,9 +670,10 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord storagePc { 3, 11, 0, 4, 0, static_cast<u16>(kPlayStoragePcX), static_cast<u16>(kPlayStoragePcZ) };
     ObjectRecord tutor { 4, 11, 0, 5, 1, static_cast<u16>(kPlayTutorX), static_cast<u16>(kPlayTutorZ) };
     ObjectRecord clerk { 5, 11, 0, 6, 0, static_cast<u16>(kPlayClerkX), static_cast<u16>(kPlayClerkZ) };
+    ObjectRecord cutscene { 7, 11, 0, 7, 0, static_cast<u16>(kPlayCutsceneX), static_cast<u16>(kPlayCutsceneZ) };
     ObjectRecord contestHost { 6, 11, 0, 8, 1, static_cast<u16>(kPlayContestHostX),
         static_cast<u16>(kPlayContestHostZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -731,6 +736,8 @@ void WritePlayDataTree()
     // The hatching screen's egg, panels and bursts (its archive 118 also
     // gives the evolution scene its background).
     WriteEggHatchScreenFiles();
+    // The story cutscene's models with short animations: the road stays short.
+    WriteStoryCutsceneGraphics({ .frames = [](u32) { return 8; } });
     std::vector<Bytes> moves(470, MoveRecord({ .pp = 10 }));
     moves[0] = MoveRecord({});
     moves[kNoMoveMove] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .accuracy = 100, .pp = 10 });

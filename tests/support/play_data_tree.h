@@ -86,6 +86,10 @@
 //   trades the party's creature in kPlayTradeSlot for one of kind
 //   kPlayTradeKind (the trade film over the closed map; archive 93, banks
 //   350 and 370) and counts the visits (kPlayClerkVisitVar);
+// - a person at (kPlayCutsceneX, kPlayCutsceneZ) below the road, facing up:
+//   its script plays the story cutscene (command 763; archive 172 and bank
+//   234 of story_cutscene_data.h, short animations) and counts the talks
+//   (kPlayCutsceneVar).
 // - a contest host at (kPlayContestHostX, kPlayContestHostZ) facing down:
 //   its script (8) creates an unlinked rank-0 contest for the party's first
 //   creature and runs it (the timed studio over the closed map; archive 25,
@@ -160,6 +164,10 @@ inline constexpr u16 kPlayClerkVisitVar = 0x4068;
 inline constexpr u16 kPlayPhraseEnteredVar = 0x4069;
 inline constexpr u16 kPlayPhraseWord1Var = 0x406A;
 inline constexpr u16 kPlayPhraseWord2Var = 0x406B;
+// The story cutscene's person.
+inline constexpr s32 kPlayCutsceneX = 36;
+inline constexpr s32 kPlayCutsceneZ = 7;
+inline constexpr u16 kPlayCutsceneVar = 0x40A0;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

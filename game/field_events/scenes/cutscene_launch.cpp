@@ -4,6 +4,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scenes/script_scene_apps.h"
+#include "game/scenes/story_cutscene.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/trainer_info.h"
@@ -48,7 +49,7 @@ s32 CutsceneLaunchTask_Run(FieldTask *task)
         [[fallthrough]];
     case 1:
         if (ScreenWipe_IsDone()) {
-            FieldSystem_StartChildProcess(fieldSystem, &StoryScene_ProcessTemplate, launch->args);
+            FieldSystem_StartChildProcess(fieldSystem, &StoryCutsceneApp, launch->args);
             launch->state = 2;
         }
         break;

@@ -72,9 +72,12 @@
 #include "game/party_screens/move_relearner_internal.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen_internal.h"
+#include "game/field_events/encounters/wild_encounter.h"
 #include "game/scenes/egg_hatch_scene.h"
 #include "game/scenes/egg_hatch_screen.h"
 #include "game/scenes/evolution_scene.h"
+#include "game/scenes/story_cutscene_internal.h"
+#include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -2121,6 +2124,34 @@ std::vector<TitleStage> MainRoad()
         { "after the contest", [] { return FieldOpen() && Var(test::kPlayContestVisitVar) == 1; }, [] {
              Report("after the contest");
              std::printf("contest place %u\n", Var(test::kPlayContestPlaceVar));
+         } },
+        // The person below the road at x 36: Down faces it and A runs its
+        // script, the story cutscene over the closed map; the map returns.
+        { "at the cutscene person", StandingAt(test::kPlayCutsceneX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayCutsceneX) },
+        { "facing the cutscene person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "cutscene", [] {
+             const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+             return child != nullptr && child->steps.main == StoryCutsceneApp.main
+                 && Process_GetData(const_cast<Process *>(child)) != nullptr
+                 && static_cast<const StoryCutsceneApp_Data *>(Process_GetData(const_cast<Process *>(child)))->scene
+                 == 2;
+         },
+            [] {
+                std::printf("cutscene third scene, top screen %u, map %d\n", System_GetTopScreen(),
+                    FieldSystem_IsMapProcessRunning(Field()) ? 1 : 0);
+            },
+            1 },
+        { "after the cutscene", [] { return FieldOpen() && Var(test::kPlayCutsceneVar) == 1; }, [] {
+             u32 messages = 0;
+             const StoryCutsceneSoundLog *log = StoryCutscene_GetSoundLog();
+             for (u32 i = 0; i < log->count; ++i) {
+                 messages += log->sounds[i].kind == CUTSCENE_SOUND_MESSAGE ? 1 : 0;
+             }
+             std::printf("cutscene over: messages %u, top screen %u, heap %d\n", messages, System_GetTopScreen(),
+                 Heap_Exists(STORY_CUTSCENE_HEAP) ? 1 : 0);
+             Report("after the cutscene");
              test::PressOnce({ SIM_BUTTON_X });
          } },
         // The creature index from the start menu (obtained here, the menu
@@ -2347,8 +2378,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 9000;
-    options.timeoutSeconds = 400;
+    options.maxFrames = 12000;
+    options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
     const std::string &out = child.output;
@@ -2545,8 +2576,14 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // the map: two more set-ups. The hatched egg is the party's fourth.
     // The capsule editor's visit reopens the map once more, and so do the
     // facility records, the phrase input and the clerk's trade after them,
-    // the contest's studio and the creature index last.
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 18" });
+    // the contest's studio, the story cutscene and the creature index last.
+    // The cutscene's three scenes' messages (four in the first, six in the
+    // third: the short animations cut message 26 off), the top screen back
+    // at 0, heap 111 gone.
+    EXPECT_NE(out.find("cutscene third scene, top screen 1, map 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("cutscene over: messages 10, top screen 0, heap 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the cutscene", { "after the cutscene: 412 36,6", route, "set-up 18" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 19" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2558,7 +2595,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 19" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 20" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2647,7 +2684,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     u32 contestPlace = 0xFFFF;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
     EXPECT_LT(contestPlace, 4u) << out;
-    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the contest"))) << out;
+    EXPECT_EQ(partyOf(Line(out, "after the cutscene")), partyOf(Line(out, "after the contest"))) << out;
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the cutscene"))) << out;
     // The creature index from the start menu: its list counts what the road
     // has seen (the gifts, the evolved gift, the trainer's kind, both wild
     // kinds) and caught (the gifts, the evolved one, the traded kind, the
@@ -2677,7 +2715,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
             + std::to_string(group) + "\n";
         EXPECT_NE(out.find(index), std::string::npos) << index << out;
         // The index closed the map and opened it again: one more set-up.
-        ExpectLine(out, "index closed", { route, "party 4 ", "set-up 18" });
+        ExpectLine(out, "index closed", { route, "party 4 ", "set-up 19" });
         for (const char *golden : { "index_list.png", "index_size.png" }) {
             EXPECT_NE(out.find(std::string("golden ") + golden + ": 0\n"), std::string::npos) << golden << "\n" << out;
         }

@@ -2,7 +2,8 @@
 // command 763 on the home field: the map closes, the hatching scene plays
 // (its nickname answer from the scene's seam), the keyboard names the
 // creature or is skipped, and the map reopens; the launch task walks its
-// six states in order around the cutscene.
+// six states in order around the cutscene, which plays its three scenes as
+// the field's child and gives the top screen back.
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/records/game_records.h"
@@ -13,7 +14,9 @@
 #include "game/scenes/egg_hatch_scene.h"
 #include "game/scenes/certificate.h"
 #include "game/scenes/scene_apps.h"
+#include "game/scenes/story_cutscene.h"
 #include "game/scenes/title_demo.h"
+#include "game/system/frame/top_screen.h"
 #include "game/scenes/tv_demo.h"
 #include "game/system/memory/heap.h"
 #include "game/system/input/input.h"
@@ -25,9 +28,11 @@
 #include "support/pxi_channel.h"
 #include "support/scene_demo_data.h"
 #include "support/scene_field.h"
+#include "support/story_cutscene_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -99,11 +104,11 @@ protected:
 
     // Runs script 100 to its end; inspect sees each frame.
     template <typename Inspect>
-    void RunFlow(Inspect inspect)
+    void RunFlow(Inspect inspect, int frames = 600)
     {
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         mapClosed_ = false;
-        for (int i = 0; i < 600 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        for (int i = 0; i < frames && FieldSystem_HasTask(fieldSystem_); ++i) {
             typer_.BeforeFrame();
             Frame();
             mapClosed_ = mapClosed_ || !FieldSystem_IsMapProcessRunning(fieldSystem_);
@@ -256,31 +261,56 @@ TEST_F(EggHatchCommandsTest, NoEggReadyStartsNothing)
 
 TEST_F(EggHatchCommandsTest, CutsceneLaunchWalksItsStatesInOrder)
 {
+    test::WriteStoryCutsceneArchives();
     OpenWith(ScriptOp::RunStoryScene);
+    System_SetTopScreen(0);
     std::vector<u32> states;
     bool sawCutscene = false;
+    bool cutsceneWasChild = false;
+    u8 topScreenInCutscene = 0;
     StoryCutsceneArgs seen {};
-    RunFlow([&] {
-        FieldTask *task = fieldSystem_->task;
-        for (; task != nullptr; task = task->parent) {
-            if (task->function == CutsceneLaunchTask_Run) {
-                auto *launch = static_cast<CutsceneLaunchTask *>(task->env);
-                if (states.empty() || states.back() != launch->state) {
-                    states.push_back(launch->state);
-                }
-                if (launch->state == 2 && !sawCutscene) {
-                    sawCutscene = true;
-                    seen = *launch->args;
+    RunFlow(
+        [&] {
+            FieldTask *task = fieldSystem_->task;
+            for (; task != nullptr; task = task->parent) {
+                if (task->function == CutsceneLaunchTask_Run) {
+                    auto *launch = static_cast<CutsceneLaunchTask *>(task->env);
+                    if (states.empty() || states.back() != launch->state) {
+                        states.push_back(launch->state);
+                    }
+                    if (launch->state == 2 && !sawCutscene) {
+                        sawCutscene = true;
+                        seen = *launch->args;
+                    }
+                    const Process *child = fieldSystem_->processBlock->childProcess;
+                    if (launch->state == 2 && child != nullptr
+                        && child->steps.init == StoryCutsceneApp.init) {
+                        cutsceneWasChild = true;
+                        topScreenInCutscene = std::max(topScreenInCutscene, System_GetTopScreen());
+                    }
                 }
             }
-        }
-    });
+        },
+        4000);
     EXPECT_EQ(states, (std::vector<u32> { 0, 1, 2, 3, 4, 5 }));
     ASSERT_TRUE(sawCutscene);
     TrainerInfo *info = SaveData_GetTrainerInfo(save_);
     EXPECT_EQ(seen.gender, TrainerInfo_GetGender(info));
     EXPECT_EQ(seen.trainerInfo, info);
     EXPECT_EQ(seen.options, SaveData_GetOptions(save_));
+    // The cutscene ran as the field's child (the map closed: RunFlow), through
+    // all three scenes (the second and third drive the lower screen).
+    EXPECT_TRUE(cutsceneWasChild);
+    EXPECT_EQ(topScreenInCutscene, 1);
+    const StoryCutsceneSoundLog *log = StoryCutscene_GetSoundLog();
+    ASSERT_GT(log->count, 0u);
+    bool lastMessage = false;
+    for (u32 i = 0; i < log->count; ++i) {
+        lastMessage = lastMessage || (log->sounds[i].kind == CUTSCENE_SOUND_MESSAGE && log->sounds[i].id == 26);
+    }
+    EXPECT_TRUE(lastMessage) << "the third scene's last message";
+    EXPECT_EQ(System_GetTopScreen(), 0);
+    EXPECT_FALSE(Heap_Exists(STORY_CUTSCENE_HEAP));
 }
 
 } // namespace
