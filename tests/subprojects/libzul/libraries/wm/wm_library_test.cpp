@@ -211,6 +211,34 @@ TEST(WmLibrary, ParentChecksDisconnectsDataSizesAndBufferSizes)
     }));
 }
 
+// A sender that may rebuild its data must know whether the co-processor has
+// read it: a port send stays pending until its request has run.
+TEST(WmLibrary, AHandedOverSendStaysPendingUntilTheCoprocessorHasReadIt)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(StartMPParent());
+        static u8 data[16] = { 1, 2, 3 };
+        static u8 other[16];
+        CHECK(WM_IsSendPending(data) == 0);
+        CHECK(WM_IsSendPending(nullptr) == 0);
+        test::FakeRadio &radio = test::StartFakeRadio();
+        {
+            // The transport is busy: the co-processor waits inside the send.
+            std::unique_lock hold(radio.lock);
+            CHECK(WM_SetMPDataToPort(test::RecordRadioResult, nullptr, data, 16, 0xFFFF, 14, 1) == WM_RESULT_OPERATING);
+            CHECK(WM_IsSendPending(data) == 1);
+            CHECK(WM_IsSendPending(other) == 0);
+        }
+        CHECK(test::WaitForRadioResult(WM_API_SET_MP_DATA, WM_CODE_PORT_SEND));
+        CHECK(WM_IsSendPending(data) == 0);
+        // A later request in the same buffer is not taken for the send.
+        CHECK(WM_SetMPDataToPort(test::RecordRadioResult, nullptr, other, 16, 0xFFFF, 14, 1) == WM_RESULT_OPERATING);
+        CHECK(test::WaitForRadioResult(WM_API_SET_MP_DATA, WM_CODE_PORT_SEND));
+        CHECK(WM_IsSendPending(data) == 0 && WM_IsSendPending(other) == 0);
+        return 0;
+    }));
+}
+
 TEST(WmLibrary, DerivedValuesStayInTheirRanges)
 {
     ExpectClean(test::ForkRun([] {
