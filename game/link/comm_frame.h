@@ -126,6 +126,10 @@ u32 CommSys_BuildRelayFrame(CommFrames *frames, u8 *frame);
 void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length);
 void CommSys_OnChildFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length);
 void CommSys_OnPeerFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length);
+// Whether the rings a frame's receipt writes into have room for it now (a
+// frame that receipt drops always fits).
+bool CommSys_ParentFrameFits(const CommFrames *frames, const u8 *data, u32 length);
+bool CommSys_ChildFrameFits(const CommFrames *frames, u32 netId, const u8 *data, u32 length);
 
 void CommSys_ParseRing(CommRing *ring, u32 netId, u8 *scratch, u32 scratchSize, CommRecvState *state);
 void CommSys_ParseBroadcast(CommFrames *frames);
