@@ -3,6 +3,7 @@
 #include "wm_fixture.h"
 
 #include "reg/reg_system_work.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -229,12 +230,15 @@ TEST(WmLibrary, AHandedOverSendStaysPendingUntilTheCoprocessorHasReadIt)
             CHECK(WM_IsSendPending(data) == 1);
             CHECK(WM_IsSendPending(other) == 0);
         }
+        // The request counts as run once its handler returned, just after
+        // its result went out.
         CHECK(test::WaitForRadioResult(WM_API_SET_MP_DATA, WM_CODE_PORT_SEND));
-        CHECK(WM_IsSendPending(data) == 0);
+        CHECK(test::WaitUntil([] { return WM_IsSendPending(data) == 0; }, 5000));
         // A later request in the same buffer is not taken for the send.
         CHECK(WM_SetMPDataToPort(test::RecordRadioResult, nullptr, other, 16, 0xFFFF, 14, 1) == WM_RESULT_OPERATING);
+        CHECK(WM_IsSendPending(data) == 0);
         CHECK(test::WaitForRadioResult(WM_API_SET_MP_DATA, WM_CODE_PORT_SEND));
-        CHECK(WM_IsSendPending(data) == 0 && WM_IsSendPending(other) == 0);
+        CHECK(test::WaitUntil([] { return WM_IsSendPending(other) == 0; }, 5000));
         return 0;
     }));
 }
