@@ -127,6 +127,15 @@ void CommSys_ResetPlayer(CommFrames *frames, u32 netId)
     ClearState(&frames->recv[netId]);
 }
 
+void CommSys_BuildEmptyOwnFrame(CommFrames *frames, u8 *frame)
+{
+    u8 header = 0;
+    if (frames->mode == COMM_MODE_PARENT) {
+        CommSys_EncodeKeyHeader(frames, &header);
+    }
+    frame[0] = static_cast<u8>(header | 2);
+}
+
 u32 CommSys_BuildOwnFrame(CommFrames *frames, u8 *frame)
 {
     u8 header = frames->ownSplit != 0 ? 1 : 0;

@@ -117,6 +117,8 @@ void CommSys_ResetBuffers(CommFrames *frames);
 void CommSys_ResetPlayer(CommFrames *frames, u32 netId);
 
 // 0 when the frame carries nothing (its header is exactly 2), else 1.
+// An own frame that carries no commands (keys only), the queue left as is.
+void CommSys_BuildEmptyOwnFrame(CommFrames *frames, u8 *frame);
 u32 CommSys_BuildOwnFrame(CommFrames *frames, u8 *frame);
 void CommSys_BuildBroadcastFrame(CommFrames *frames, u8 *frame);
 // Relay mode, on the parent: one slot per player from its child ring (14

@@ -291,8 +291,16 @@ void PrepareOwnFrame()
     }
     if (sOwnSendState.load(std::memory_order_acquire) == kSendIdle
         && s.ownInFlight.load(std::memory_order_acquire) <= static_cast<s32>(COMM_FRAMES_IN_FLIGHT_MAX)) {
-        CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex]);
-        CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex ^ 1]);
+        // After a reset (the start, a mode change) a child's commands wait
+        // until the parent's first frame of the layout came: a parent that
+        // has not changed yet throws away what arrives in the new one.
+        if (OwnId() != 0 && s.standalone == 0 && s.frames.waitingClean.load(std::memory_order_acquire) != 0) {
+            CommSys_BuildEmptyOwnFrame(&s.frames, s.ownFrames[s.ownIndex]);
+            CommSys_BuildEmptyOwnFrame(&s.frames, s.ownFrames[s.ownIndex ^ 1]);
+        } else {
+            CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex]);
+            CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex ^ 1]);
+        }
         sOwnSendState.store(0, std::memory_order_release);
     }
     SendOwnFrame();

@@ -421,6 +421,29 @@ TEST_F(CommSystemTest, AFrameTheRadioHasNotReadYetIsNeverRebuilt)
     }
 }
 
+// After a reset (a mode change) the parent may still be in the old layout
+// and throw away what arrives in the new one: a child's commands wait until
+// the parent's first frame since the reset has come.
+TEST_F(CommSystemTest, AfterAResetAChildsCommandsWaitForTheParentsFirstFrame)
+{
+    Link(1, 1);
+    seam_->Frames(4);
+    sHeard.clear();
+    Comm_ResetTransfer();
+    seam_->LoseAnswers(2);
+    const u8 data[4] = { 9, 8, 7, 6 };
+    ASSERT_EQ(Comm_SendCommand(22, data, 4), 1u);
+    const u32 before = seam_->SentFrames();
+    seam_->Frames(1);
+    EXPECT_GT(seam_->SentFrames(), before) << "frames still go";
+    EXPECT_TRUE(ReceiversOf(22, 1).empty()) << "but carry no commands yet";
+    seam_->Frames(6);
+    const auto heard = std::count_if(sHeard.begin(), sHeard.end(),
+        [](const Heard &h) { return h.command == 22 && h.sender == 1 && h.receiver == 0; });
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(Comm_HasError(), 0u);
+}
+
 TEST_F(CommSystemTest, SendRefusalsAndIdentityAnswers)
 {
     Link(1);
