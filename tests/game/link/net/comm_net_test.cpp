@@ -92,6 +92,11 @@ bool FramesUntil(const std::function<bool()> &done, int milliseconds)
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
+            // What the link stood at, for the failure's report.
+            std::printf("link: id %u mode %u error %u own in flight %d partner in flight %d queue empty %u\n",
+                Comm_GetCurrentNetId(), Comm_GetTransferMode(), Comm_HasError(),
+                static_cast<s32>(CommSys_GetOwnFramesInFlight()), static_cast<s32>(CommSys_GetFramesInFlight(1)),
+                Comm_IsSendQueueEmpty());
             return false;
         }
         Frame();
@@ -211,11 +216,7 @@ void ExpectLinked(const std::vector<test::ChildResult> &results)
     }
 }
 
-// Off in the suite until a known fault is mended: on a loaded machine the
-// counter exchange sometimes stops for good, each console holding frames in
-// flight that the other never receives. Run it alone with
-// --gtest_also_run_disabled_tests.
-TEST(CommNet, DISABLED_TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
+TEST(CommNet, TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -317,15 +318,15 @@ TEST(CommNet, AKilledChildIsDroppedAndAnArmedParentFails)
         auto since = [&] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         };
-        // The link fails first: the child's frames stop (300 frames of
-        // silence); then the transport's time-out takes it off the radio.
+        // The link fails (the child's frames stop, or the child is lost)
+        // and the transport takes the child off the radio within 5 s.
         CHECK(FramesUntil([] { return Comm_HasError() == 1; }, 10000));
         const long long failed = since();
         CHECK(FramesUntil([] { return Comm_GetChildBitmap() == 0; }, 10000));
         const long long dropped = since();
         std::printf("failure flag after %lld ms, child dropped after %lld ms\n", failed, dropped);
         CHECK(failed <= 5500);
-        CHECK(dropped <= static_cast<long long>(SIM_NET_TIMEOUT_MS) + 2000);
+        CHECK(dropped <= 5000);
         Frame();
         CHECK(CommSys_GetFramesInFlight(1) == 0);
         CHECK(Comm_IsPlayerConnected(1) == 0);
