@@ -4,7 +4,6 @@
 #include "sim/sim_options.h"
 
 #include <enet/enet.h>
-#include <enet/time.h>
 
 #include <atomic>
 #include <chrono>
@@ -541,34 +540,10 @@ void OnClientEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
     }
 }
 
-// ENet looks at its time-out only when a resend falls due, and resends back
-// off, so it may drop a silent peer more than a second late. A peer that has
-// left a reliable packet unacknowledged past the limit is lost at once.
-void DropSilentPeers(u32 state, std::vector<PendingIndication> *out)
-{
-    const enet_uint32 now = enet_time_get();
-    for (ENetPeer *peer : sNet.peers) {
-        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED || peer->earliestTimeout == 0
-            || ENET_TIME_LESS(now, peer->earliestTimeout) || now - peer->earliestTimeout < SIM_NET_PEER_LOST_MS) {
-            continue;
-        }
-        ENetEvent event {};
-        event.type = ENET_EVENT_TYPE_DISCONNECT;
-        event.peer = peer;
-        if (state == SIM_NET_STATE_HOST) {
-            OnHostEvent(event, out);
-        } else {
-            OnClientEvent(event, out);
-        }
-        enet_peer_reset(peer);
-    }
-}
-
 void Service()
 {
     std::vector<PendingIndication> pending;
     for (;;) {
-        bool idle = false;
         {
             std::lock_guard guard(sNet.lock);
             u32 state = sNet.state;
@@ -577,10 +552,10 @@ void Service()
             }
             ENetEvent event;
             if (enet_host_service(sNet.host, &event, 0) <= 0) {
-                DropSilentPeers(state, &pending);
                 enet_host_flush(sNet.host);
-                idle = true;
-            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                return;
+            }
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 if (!Dispatch(event.packet, event.channelID, PeerSlot(event.peer), &pending)) {
                     enet_packet_destroy(event.packet);
                 }
@@ -589,15 +564,10 @@ void Service()
             } else {
                 OnClientEvent(event, &pending);
             }
-            if (!idle) {
-                enet_host_flush(sNet.host);
-            }
+            enet_host_flush(sNet.host);
         }
         // Without the lock: the entry may wait for the game.
         Deliver(&pending);
-        if (idle) {
-            return;
-        }
     }
 }
 

@@ -19,8 +19,6 @@ inline constexpr int SIM_NET_GAME_INFO_MAX = 112;
 inline constexpr int SIM_NET_NAME_SIZE = 10;
 inline constexpr int SIM_NET_MP_DATA_MAX = 512;
 inline constexpr u32 SIM_NET_TIMEOUT_MS = 5000;
-// A peer that leaves a reliable packet unacknowledged this long is lost.
-inline constexpr u32 SIM_NET_PEER_LOST_MS = 4500;
 
 // The port hosts listen on and clients connect to: ZUL_NET_PORT when it
 // holds a number from 1024 to 65535, else SIM_NET_PORT.
