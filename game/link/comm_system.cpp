@@ -719,7 +719,13 @@ void CommSys_UpdateExchange()
             sParentSendState, sSystem->parentSendWait, sSystem->parentFrames[sSystem->parentIndex ^ 1]);
         CheckSilence();
         RecoverFlowStall();
-        CommWireless_StepIfActive(sSystem->frames.seen.load(std::memory_order_acquire));
+        u32 seen = sSystem->frames.seen.load(std::memory_order_acquire);
+        // A parent left without children sends no frames, so the bitmap its
+        // own frames carry would keep a lost child: the radio's counts too.
+        if (OwnId() == 0 && sSystem->standalone == 0) {
+            seen &= CommWireless_GetConnectedBitmap() | 1u;
+        }
+        CommWireless_StepIfActive(seen);
         if (sSystem != nullptr && OwnId() == 0) {
             ResetLostPlayers();
         }

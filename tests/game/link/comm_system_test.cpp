@@ -273,6 +273,20 @@ TEST_F(CommSystemTest, ALostPlayerIsResetAndFailsTheArmedLink)
     EXPECT_TRUE(ReceiversOf(22, 2).empty());
 }
 
+// A parent whose only child is lost sends no frames any more, so the bitmap
+// its own frames carry keeps the child: the armed link must fail all the same.
+TEST_F(CommSystemTest, AnArmedParentFailsWhenItsOnlyChildIsLost)
+{
+    Link(0, 1);
+    CommWireless_ArmErrorCheck(1);
+    seam_->Frames(2);
+    ASSERT_EQ(Comm_HasError(), 0u);
+    seam_->Leave(1);
+    seam_->Frames(3);
+    EXPECT_EQ(Comm_GetChildBitmap(), 0u);
+    EXPECT_EQ(Comm_HasError(), 1u);
+}
+
 TEST_F(CommSystemTest, APartnerSilentForFiveSecondsFailsOnlyAnArmedLink)
 {
     for (bool armed : { false, true }) {

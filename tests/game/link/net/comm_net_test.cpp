@@ -93,8 +93,10 @@ bool FramesUntil(const std::function<bool()> &done, int milliseconds)
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
             // What the link stood at, for the failure's report.
-            std::printf("link: id %u mode %u error %u own in flight %d partner in flight %d queue empty %u\n",
-                Comm_GetCurrentNetId(), Comm_GetTransferMode(), Comm_HasError(),
+            std::printf("link: id %u mode %u error %u radio %u armed %u own in flight %d partner in flight %d queue "
+                        "empty %u\n",
+                Comm_GetCurrentNetId(), Comm_GetTransferMode(), Comm_HasError(), CommWireless_GetConnectedBitmap(),
+                CommWireless_IsErrorCheckArmed(),
                 static_cast<s32>(CommSys_GetOwnFramesInFlight()), static_cast<s32>(CommSys_GetFramesInFlight(1)),
                 Comm_IsSendQueueEmpty());
             return false;
@@ -318,15 +320,15 @@ TEST(CommNet, AKilledChildIsDroppedAndAnArmedParentFails)
         auto since = [&] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         };
-        // The link fails (the child's frames stop, or the child is lost)
-        // and the transport takes the child off the radio within 5 s.
+        // The link fails first: the child's frames stop (300 frames of
+        // silence); then the transport's time-out takes it off the radio.
         CHECK(FramesUntil([] { return Comm_HasError() == 1; }, 10000));
         const long long failed = since();
         CHECK(FramesUntil([] { return Comm_GetChildBitmap() == 0; }, 10000));
         const long long dropped = since();
         std::printf("failure flag after %lld ms, child dropped after %lld ms\n", failed, dropped);
         CHECK(failed <= 5500);
-        CHECK(dropped <= 5000);
+        CHECK(dropped <= static_cast<long long>(SIM_NET_TIMEOUT_MS) + 2000);
         Frame();
         CHECK(CommSys_GetFramesInFlight(1) == 0);
         CHECK(Comm_IsPlayerConnected(1) == 0);
