@@ -238,6 +238,9 @@ TEST(CommNet, TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
         CHECK(FramesUntil([] { return Comm_SendServerCommand(CMD_TAGGED, nullptr, 0) == 1; }, 1000));
         CHECK(WaitMark(at("child_tagged")) == 0);
         CHECK(FramesUntil([] { return sHeard.tagged[1] == 1; }, 5000));
+        if (sHeard.tagged[0] != 2) {
+            std::printf("own tagged commands heard: %u\n", sHeard.tagged[0]);
+        }
         CHECK(sHeard.tagged[0] == 2);
         test::Touch(at("parent_tagged"));
 
