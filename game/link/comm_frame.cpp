@@ -127,6 +127,15 @@ void CommSys_ResetPlayer(CommFrames *frames, u32 netId)
     ClearState(&frames->recv[netId]);
 }
 
+void CommSys_BuildEmptyOwnFrame(CommFrames *frames, u8 *frame)
+{
+    u8 header = 0;
+    if (frames->mode == COMM_MODE_PARENT) {
+        CommSys_EncodeKeyHeader(frames, &header);
+    }
+    frame[0] = static_cast<u8>(header | 2);
+}
+
 u32 CommSys_BuildOwnFrame(CommFrames *frames, u8 *frame)
 {
     u8 header = frames->ownSplit != 0 ? 1 : 0;
@@ -268,6 +277,40 @@ void CommSys_OnPeerFrame(CommFrames *frames, u32 netId, const u8 *data, u32 leng
     }
     Store(&frames->playerRings[netId], data + 1, Layout(frames->ownFrameSize) - 1u);
     frames->firstFrame[netId].store(0, std::memory_order_release);
+}
+
+bool CommSys_ParentFrameFits(const CommFrames *frames, const u8 *data, u32 length)
+{
+    if (data == nullptr || length < COMM_PARENT_FRAME_SIZE) {
+        return true;
+    }
+    if (Layout(frames->mode) == COMM_MODE_PARENT) {
+        const u32 count = data[4];
+        return count == 0 || count > COMM_PARENT_COMMAND_BYTES || CommRing_HasRoom(&frames->broadcastRing, count);
+    }
+    const u32 slot = Layout(frames->ownFrameSize);
+    for (u32 id = 0; id < Layout(frames->players) && (id + 1) * slot <= COMM_PARENT_FRAME_SIZE; id++) {
+        const u8 header = data[id * slot];
+        if (header == COMM_SLOT_NOT_CONNECTED || header == COMM_SLOT_NOTHING_NEW || (header & 2) != 0) {
+            continue;
+        }
+        if (!CommRing_HasRoom(&frames->playerRings[id], slot - 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommSys_ChildFrameFits(const CommFrames *frames, u32 netId, const u8 *data, u32 length)
+{
+    if (data == nullptr || netId >= COMM_LINK_IDS || netId >= Layout(frames->players)
+        || length < Layout(frames->ownFrameSize) || (data[0] & 2) != 0) {
+        return true;
+    }
+    if (Layout(frames->mode) == COMM_MODE_RELAY) {
+        return CommRing_HasRoom(&frames->childRings[netId], Layout(frames->ownFrameSize));
+    }
+    return CommRing_HasRoom(&frames->playerRings[netId], COMM_OWN_FRAME_SIZE - 1);
 }
 
 void CommSys_ParseRing(CommRing *ring, u32 netId, u8 *scratch, u32 scratchSize, CommRecvState *state)

@@ -117,6 +117,8 @@ void CommSys_ResetBuffers(CommFrames *frames);
 void CommSys_ResetPlayer(CommFrames *frames, u32 netId);
 
 // 0 when the frame carries nothing (its header is exactly 2), else 1.
+// An own frame that carries no commands (keys only), the queue left as is.
+void CommSys_BuildEmptyOwnFrame(CommFrames *frames, u8 *frame);
 u32 CommSys_BuildOwnFrame(CommFrames *frames, u8 *frame);
 void CommSys_BuildBroadcastFrame(CommFrames *frames, u8 *frame);
 // Relay mode, on the parent: one slot per player from its child ring (14
@@ -126,6 +128,10 @@ u32 CommSys_BuildRelayFrame(CommFrames *frames, u8 *frame);
 void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length);
 void CommSys_OnChildFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length);
 void CommSys_OnPeerFrame(CommFrames *frames, u32 netId, const u8 *data, u32 length);
+// Whether the rings a frame's receipt writes into have room for it now (a
+// frame that receipt drops always fits).
+bool CommSys_ParentFrameFits(const CommFrames *frames, const u8 *data, u32 length);
+bool CommSys_ChildFrameFits(const CommFrames *frames, u32 netId, const u8 *data, u32 length);
 
 void CommSys_ParseRing(CommRing *ring, u32 netId, u8 *scratch, u32 scratchSize, CommRecvState *state);
 void CommSys_ParseBroadcast(CommFrames *frames);

@@ -29,6 +29,15 @@ void CommRing_Init(CommRing *ring, u8 *buffer, u16 capacity)
     ring->write.store(0, std::memory_order_release);
 }
 
+bool CommRing_HasRoom(const CommRing *ring, u32 length)
+{
+    const u32 capacity = ring->capacity;
+    const u32 read = ring->read.load(std::memory_order_acquire);
+    const u32 write = ring->write.load(std::memory_order_relaxed);
+    const u32 room = write < read ? read - write : capacity + read - write;
+    return capacity != 0 && length < room;
+}
+
 u32 CommRing_Write(CommRing *ring, const void *source, u32 length)
 {
     const u32 capacity = ring->capacity;

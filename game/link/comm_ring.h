@@ -21,6 +21,8 @@ struct CommRing {
 void CommRing_Init(CommRing *ring, u8 *buffer, u16 capacity);
 // 1 written; 0 when length is not below the room (the command error).
 u32 CommRing_Write(CommRing *ring, const void *source, u32 length);
+// Whether a write of this length would be taken now.
+bool CommRing_HasRoom(const CommRing *ring, u32 length);
 void CommRing_Commit(CommRing *ring);
 u32 CommRing_GetReadable(const CommRing *ring);
 // Capacity minus the readable bytes.

@@ -16,9 +16,11 @@
 
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -84,6 +86,11 @@ std::atomic<u32> sOwnSendState { kSendIdle };
 std::atomic<u32> sParentSendState { kSendIdle };
 u8 sFrameReady = 0;
 u8 sRelayBuilt = 0;
+// The thread that runs the updates (and parses); receipt on it never waits.
+std::atomic<std::thread::id> sUpdateThread {};
+// Whether the updates parse what arrives: not while stopped or while a mode
+// change is pending.
+std::atomic<bool> sParsing { false };
 
 // Most and fewest children of services 0-36.
 constexpr u8 kMaxChildren[COMM_SERVICE_MAX + 1] = { 1, 1, 1, 1, 3, 3, 3, 4, 3, 4, 7, 3, 7, 4, 1, 4, 1, 1, 4, 1,
@@ -197,13 +204,15 @@ bool HeldFor(bool holds, u64 &since, u64 milliseconds)
 }
 
 // The radio may never report a hand-over (its result lost under load): after
-// this long the wait ends as if it had been reported.
+// this long the wait ends as if it had been reported, but only once the
+// radio has read the frame. A frame it has not read yet is still being sent;
+// rebuilding it then would put other bytes on the air and lose its own.
 constexpr u64 kSendCompletionMs = 1000;
 
-void GuardSendCompletion(std::atomic<u32> &state, u64 &wait)
+void GuardSendCompletion(std::atomic<u32> &state, u64 &wait, const u8 *frame)
 {
     const u32 current = state.load(std::memory_order_acquire);
-    if (HeldFor(current == 1 || current == 3, wait, kSendCompletionMs)) {
+    if (HeldFor(current == 1 || current == 3, wait, kSendCompletionMs) && CommWireless_IsSendPending(frame) == 0) {
         CompleteSend(state);
     }
 }
@@ -286,8 +295,16 @@ void PrepareOwnFrame()
     }
     if (sOwnSendState.load(std::memory_order_acquire) == kSendIdle
         && s.ownInFlight.load(std::memory_order_acquire) <= static_cast<s32>(COMM_FRAMES_IN_FLIGHT_MAX)) {
-        CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex]);
-        CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex ^ 1]);
+        // After a reset (the start, a mode change) a child's commands wait
+        // until the parent's first frame of the layout came: a parent that
+        // has not changed yet throws away what arrives in the new one.
+        if (OwnId() != 0 && s.standalone == 0 && s.frames.waitingClean.load(std::memory_order_acquire) != 0) {
+            CommSys_BuildEmptyOwnFrame(&s.frames, s.ownFrames[s.ownIndex]);
+            CommSys_BuildEmptyOwnFrame(&s.frames, s.ownFrames[s.ownIndex ^ 1]);
+        } else {
+            CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex]);
+            CommSys_BuildOwnFrame(&s.frames, s.ownFrames[s.ownIndex ^ 1]);
+        }
         sOwnSendState.store(0, std::memory_order_release);
     }
     SendOwnFrame();
@@ -620,6 +637,7 @@ void CommSys_End()
     }
     CommSys_SetCurrentFrames(nullptr);
     CommSystem *system = sSystem;
+    sParsing.store(false, std::memory_order_release);
     {
         std::lock_guard<std::mutex> hold(sReceiptLock);
         sSystem = nullptr;
@@ -667,6 +685,8 @@ void Comm_StopUpdate()
     if (sSystem != nullptr) {
         sSystem->stopped = 1;
     }
+    // Nothing is parsed now: receipt must not wait for it.
+    sParsing.store(false, std::memory_order_release);
 }
 
 void CommSys_UpdateExchange()
@@ -686,6 +706,8 @@ void CommSys_UpdateExchange()
         // While a mode change is pending, received bytes may be of either
         // layout; the change throws them away unparsed.
         const bool parse = !IsModePending();
+        sUpdateThread.store(std::this_thread::get_id(), std::memory_order_release);
+        sParsing.store(parse, std::memory_order_release);
         if (!IsRelay() && parse) {
             CommSys_ParseBroadcast(&s.frames);
         }
@@ -698,11 +720,19 @@ void CommSys_UpdateExchange()
         sFrameReady = 1;
     }
     if (sSystem != nullptr) {
-        GuardSendCompletion(sOwnSendState, sSystem->ownSendWait);
-        GuardSendCompletion(sParentSendState, sSystem->parentSendWait);
+        // The frame waiting for its completion is the one before the index.
+        GuardSendCompletion(sOwnSendState, sSystem->ownSendWait, sSystem->ownFrames[sSystem->ownIndex ^ 1]);
+        GuardSendCompletion(
+            sParentSendState, sSystem->parentSendWait, sSystem->parentFrames[sSystem->parentIndex ^ 1]);
         CheckSilence();
         RecoverFlowStall();
-        CommWireless_StepIfActive(sSystem->frames.seen.load(std::memory_order_acquire));
+        u32 seen = sSystem->frames.seen.load(std::memory_order_acquire);
+        // A parent left without children sends no frames, so the bitmap its
+        // own frames carry would keep a lost child: the radio's counts too.
+        if (OwnId() == 0 && sSystem->standalone == 0) {
+            seen &= CommWireless_GetConnectedBitmap() | 1u;
+        }
+        CommWireless_StepIfActive(seen);
         if (sSystem != nullptr && OwnId() == 0) {
             ResetLostPlayers();
         }
@@ -726,9 +756,38 @@ void CommSys_VBlankSend()
     sFrameReady = 0;
 }
 
+namespace {
+
+// Flow control counts a frame when it arrives, not when it is parsed, and
+// both sides may run ahead of each other: up to eleven full parent frames
+// may reach a child between two of its parses, more than its broadcast ring
+// holds. Receipt on the radio's thread therefore waits for the update to
+// parse (which the radio's own back-pressure carries to the sender) instead
+// of overflowing the ring; past this long it stores, and a full ring raises
+// the command error as before. It stays well below the co-processor's
+// patience with a result it handed over.
+constexpr auto kRoomPatience = std::chrono::milliseconds(1000);
+
+template <typename Fits> void WaitForRoom(std::unique_lock<std::mutex> &hold, Fits fits)
+{
+    if (sUpdateThread.load(std::memory_order_acquire) == std::this_thread::get_id()) {
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + kRoomPatience;
+    while (sSystem != nullptr && sParsing.load(std::memory_order_acquire) && Comm_HasError() == 0
+        && !fits(sSystem->frames) && std::chrono::steady_clock::now() < end) {
+        hold.unlock();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        hold.lock();
+    }
+}
+
+} // namespace
+
 void CommSys_OnParentFrameReceived(u32 aid, const u8 *data, u32 length)
 {
-    std::lock_guard<std::mutex> hold(sReceiptLock);
+    std::unique_lock<std::mutex> hold(sReceiptLock);
+    WaitForRoom(hold, [&](const CommFrames &frames) { return CommSys_ParentFrameFits(&frames, data, length); });
     CommSystem *s = sSystem;
     if (s == nullptr || aid >= COMM_LINK_IDS) {
         return;
@@ -747,6 +806,9 @@ void CommSys_OnChildFrameReceived(u32 aid, const u8 *data, u32 length)
     // The parent's own frames come on the main thread, inside its update.
     if (aid != 0) {
         hold.lock();
+        WaitForRoom(hold, [&](const CommFrames &frames) {
+            return aid >= COMM_LINK_IDS || CommSys_ChildFrameFits(&frames, aid, data, length);
+        });
     }
     CommSystem *s = sSystem;
     // Ids come from AIDs 0-15 and index arrays of eight.

@@ -745,6 +745,11 @@ u32 RadioSendData(const void *data, u32 size, u32 port, CommWirelessSentFn compl
         : 0;
 }
 
+u32 RadioIsSendPending(const void *data)
+{
+    return WM_IsSendPending(data) != 0 ? 1 : 0;
+}
+
 const CommWirelessLayerOps kRadio = {
     RadioInit,
     RadioGetState,
@@ -768,6 +773,7 @@ const CommWirelessLayerOps kRadio = {
     RadioEnd,
     RadioUpdateGameInfo,
     RadioSendData,
+    RadioIsSendPending,
 };
 
 } // namespace
@@ -820,6 +826,12 @@ u32 CommWireless_CountConnected()
 u32 CommWireless_SendData(const void *data, u32 size, u32 port, CommWirelessSentFn completion)
 {
     return CommWireless_GetLayerOps()->sendData(data, size, port, completion);
+}
+
+u32 CommWireless_IsSendPending(const void *data)
+{
+    const CommWirelessLayerOps *ops = CommWireless_GetLayerOps();
+    return ops->isSendPending != nullptr ? ops->isSendPending(data) : 0;
 }
 
 u32 CommWireless_PickChannel(u16 bestChannels, u32 *randomState)

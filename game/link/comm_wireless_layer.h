@@ -72,6 +72,9 @@ struct CommWirelessLayerOps {
     u32 (*end)();
     u32 (*updateGameInfo)(const void *info, u32 length, u32 groupId, u32 temporaryGroupId);
     u32 (*sendData)(const void *data, u32 size, u32 port, CommWirelessSentFn completion);
+    // 1 while handed-over data has not yet been read by the radio (null:
+    // the layer reads it at once).
+    u32 (*isSendPending)(const void *data);
 };
 
 // The radio-backed layer, installed unless a program installs another
@@ -87,6 +90,7 @@ u32 CommWireless_GetOwnAid();
 u32 CommWireless_GetConnectedBitmap();
 u32 CommWireless_CountConnected();
 u32 CommWireless_SendData(const void *data, u32 size, u32 port, CommWirelessSentFn completion);
+u32 CommWireless_IsSendPending(const void *data);
 
 // The radio layer's pure parts, shared with tests: a pick among the best
 // channels (bit n - 1 = channel n), the layer's random step, the identity

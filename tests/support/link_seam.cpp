@@ -31,6 +31,12 @@ struct SeamRadio {
     // Hand-overs still to go unreported, answers still to lose.
     u32 completionsLost = 0;
     u32 answersLost = 0;
+    // A hand-over the radio has not read yet: its bytes are taken, and its
+    // completion reported, only when it is let go.
+    bool holdNext = false;
+    const u8 *held = nullptr;
+    u32 heldSize = 0;
+    CommWirelessSentFn heldCompletion = nullptr;
 };
 
 
@@ -160,6 +166,13 @@ u32 SeamSend(const void *data, u32 size, u32, CommWirelessSentFn completion)
         return 0;
     }
     const auto *bytes = static_cast<const u8 *>(data);
+    if (sRadio.holdNext) {
+        sRadio.holdNext = false;
+        sRadio.held = bytes;
+        sRadio.heldSize = size;
+        sRadio.heldCompletion = completion;
+        return 1;
+    }
     sRadio.sent.emplace_back(bytes, bytes + size);
     if (sRadio.completionsLost != 0) {
         sRadio.completionsLost--;
@@ -169,6 +182,11 @@ u32 SeamSend(const void *data, u32 size, u32, CommWirelessSentFn completion)
         completion(1);
     }
     return 1;
+}
+
+u32 SeamIsSendPending(const void *data)
+{
+    return sRadio.held != nullptr && sRadio.held == data ? 1 : 0;
 }
 
 const CommWirelessLayerOps kSeam = {
@@ -194,6 +212,7 @@ const CommWirelessLayerOps kSeam = {
     SeamEnd,
     SeamUpdateGameInfo,
     SeamSend,
+    SeamIsSendPending,
 };
 
 } // namespace
@@ -561,6 +580,24 @@ void LinkSeam::Join(u32 id)
         if (sRadio.joined != nullptr && ownId_ == 0) {
             sRadio.joined(id);
         }
+    }
+}
+
+void LinkSeam::HoldNextSend()
+{
+    sRadio.holdNext = true;
+}
+
+void LinkSeam::ReleaseHeldSend()
+{
+    if (sRadio.held == nullptr) {
+        return;
+    }
+    sRadio.sent.emplace_back(sRadio.held, sRadio.held + sRadio.heldSize);
+    sRadio.held = nullptr;
+    if (CommWirelessSentFn completion = sRadio.heldCompletion) {
+        sRadio.heldCompletion = nullptr;
+        completion(1);
     }
 }
 

@@ -72,6 +72,10 @@ public:
     // completions never come; the next answers to the game are lost.
     void LoseCompletions(u32 count);
     void LoseAnswers(u32 count);
+    // A radio slow to read: the next hand-over stays unread (its bytes
+    // taken and its completion reported only when let go).
+    void HoldNextSend();
+    void ReleaseHeldSend();
     // Played consoles that do not listen take their frames and drop the
     // commands unparsed: a handler whose context is the game's own record
     // then sees only the game's receipts.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -272,6 +273,20 @@ TEST_F(CommSystemTest, ALostPlayerIsResetAndFailsTheArmedLink)
     EXPECT_TRUE(ReceiversOf(22, 2).empty());
 }
 
+// A parent whose only child is lost sends no frames any more, so the bitmap
+// its own frames carry keeps the child: the armed link must fail all the same.
+TEST_F(CommSystemTest, AnArmedParentFailsWhenItsOnlyChildIsLost)
+{
+    Link(0, 1);
+    CommWireless_ArmErrorCheck(1);
+    seam_->Frames(2);
+    ASSERT_EQ(Comm_HasError(), 0u);
+    seam_->Leave(1);
+    seam_->Frames(3);
+    EXPECT_EQ(Comm_GetChildBitmap(), 0u);
+    EXPECT_EQ(Comm_HasError(), 1u);
+}
+
 TEST_F(CommSystemTest, APartnerSilentForFiveSecondsFailsOnlyAnArmedLink)
 {
     for (bool armed : { false, true }) {
@@ -364,6 +379,83 @@ TEST_F(CommSystemTest, ALostCompletionOrLostFramesStallTheLinkOnlyForAWhile)
             COMM_FRAMES_IN_FLIGHT_MAX + 1);
         seam_.reset();
     }
+}
+
+// A radio that is merely slow to read a handed-over frame has not lost its
+// completion: the wait must not end while the frame is unread, or its
+// buffer is rebuilt and the radio later sends other bytes in its place.
+TEST_F(CommSystemTest, AFrameTheRadioHasNotReadYetIsNeverRebuilt)
+{
+    for (u32 ownId : { 0u, 1u }) {
+        SCOPED_TRACE(ownId);
+        sHeard.clear();
+        Link(ownId, 1);
+        const u32 other = ownId == 0 ? 1 : 0;
+        u32 sentOwn = 0;
+        u32 sentPeer = 0;
+        auto exchange = [&] {
+            u8 bytes[4];
+            std::memcpy(bytes, &sentOwn, 4);
+            sentOwn += ownId == 0 ? Comm_SendServerCommand(24, bytes, 4) : Comm_SendCommand(24, bytes, 4);
+            std::memcpy(bytes, &sentPeer, 4);
+            sentPeer += other == 0 ? seam_->PeerBroadcast(24, bytes, 4) : seam_->PeerSend(other, 24, bytes, 4);
+            seam_->Frame();
+        };
+        for (u32 frame = 0; frame < 20; frame++) {
+            exchange();
+        }
+        seam_->HoldNextSend();
+        // Longer than the wait for a lost completion, in real time.
+        for (u32 frame = 0; frame < 150; frame++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            exchange();
+        }
+        seam_->ReleaseHeldSend();
+        for (u32 frame = 0; frame < 100; frame++) {
+            exchange();
+        }
+        seam_->Frames(8);
+        std::vector<u32> toGame;
+        std::vector<u32> toPeer;
+        for (const Heard &h : sHeard) {
+            if (h.command == 24 && h.sender != h.receiver) {
+                u32 value;
+                std::memcpy(&value, h.data.data(), 4);
+                (h.receiver == ownId ? toGame : toPeer).push_back(value);
+            }
+        }
+        ASSERT_GT(sentOwn, 100u);
+        ASSERT_EQ(toPeer.size(), sentOwn);
+        for (u32 i = 0; i < toPeer.size(); i++) {
+            ASSERT_EQ(toPeer[i], i);
+        }
+        ASSERT_EQ(toGame.size(), sentPeer);
+        EXPECT_EQ(Comm_HasError(), 0u);
+        seam_.reset();
+    }
+}
+
+// After a reset (a mode change) the parent may still be in the old layout
+// and throw away what arrives in the new one: a child's commands wait until
+// the parent's first frame since the reset has come.
+TEST_F(CommSystemTest, AfterAResetAChildsCommandsWaitForTheParentsFirstFrame)
+{
+    Link(1, 1);
+    seam_->Frames(4);
+    sHeard.clear();
+    Comm_ResetTransfer();
+    seam_->LoseAnswers(2);
+    const u8 data[4] = { 9, 8, 7, 6 };
+    ASSERT_EQ(Comm_SendCommand(22, data, 4), 1u);
+    const u32 before = seam_->SentFrames();
+    seam_->Frames(1);
+    EXPECT_GT(seam_->SentFrames(), before) << "frames still go";
+    EXPECT_TRUE(ReceiversOf(22, 1).empty()) << "but carry no commands yet";
+    seam_->Frames(6);
+    const auto heard = std::count_if(sHeard.begin(), sHeard.end(),
+        [](const Heard &h) { return h.command == 22 && h.sender == 1 && h.receiver == 0; });
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(Comm_HasError(), 0u);
 }
 
 TEST_F(CommSystemTest, SendRefusalsAndIdentityAnswers)
@@ -470,6 +562,78 @@ TEST_F(CommSystemTest, HostileFramesAreDroppedOrStopParsingWithTheCommandError)
             EXPECT_TRUE(ReceiversOf(22, c.ownId == 0 ? 1 : 0).count(c.ownId) == 0);
         } else {
             EXPECT_TRUE(ReceiversOf(22, c.aid).empty());
+        }
+        seam_.reset();
+        Comm_ClearCommandError();
+    }
+}
+
+// Flow control counts frames as they arrive, so a child whose updates lag
+// (a loaded machine) can be sent up to eleven full parent frames between two
+// parses, more than its broadcast ring holds. The radio's thread must wait
+// for the parse instead of overflowing the ring; where nothing parses (a
+// stopped update) it must not be held.
+TEST_F(CommSystemTest, FramesArrivingFasterThanTheChildParsesWaitForRoomInsteadOfOverflowing)
+{
+    constexpr u32 kFrames = 12;
+    constexpr u32 kPerFrame = COMM_PARENT_COMMAND_BYTES / 5;
+    for (const bool stopped : { false, true }) {
+        SCOPED_TRACE(stopped ? "stopped update" : "lagging update");
+        Link(1, 1);
+        sHeard.clear();
+        std::vector<std::vector<u8>> frames;
+        for (u32 f = 0; f < kFrames; f++) {
+            std::vector<u8> commands;
+            for (u32 i = 0; i < kPerFrame; i++) {
+                const u32 value = f * kPerFrame + i;
+                commands.push_back(24);
+                for (u32 b = 0; b < 4; b++) {
+                    commands.push_back(static_cast<u8>(value >> (8 * b)));
+                }
+            }
+            frames.push_back(ParentFrame(static_cast<u8>(commands.size()), commands));
+        }
+        if (stopped) {
+            Comm_StopUpdate();
+        }
+        std::atomic<u32> delivered { 0 };
+        const auto start = std::chrono::steady_clock::now();
+        std::thread radio([&] {
+            for (const std::vector<u8> &frame : frames) {
+                seam_->Deliver(0, frame.data(), static_cast<u32>(frame.size()));
+                delivered++;
+            }
+        });
+        // The update lags behind the radio.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const u32 beforeParse = delivered.load();
+        if (stopped) {
+            radio.join();
+            const auto held = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(held, std::chrono::milliseconds(900)) << "nothing parses: the radio is not held";
+            EXPECT_EQ(Comm_HasError(), 1u) << "the full ring still raises the command error";
+        } else {
+            EXPECT_LT(beforeParse, kFrames) << "the radio waits while the ring is full";
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (delivered.load() < kFrames && std::chrono::steady_clock::now() < end) {
+                Comm_Update();
+                SysTask_RunList(SysTask_GetVBlankList());
+            }
+            radio.join();
+            Comm_Update();
+            std::vector<u32> values;
+            for (const Heard &h : sHeard) {
+                if (h.command == 24 && h.sender == 0) {
+                    u32 value;
+                    std::memcpy(&value, h.data.data(), 4);
+                    values.push_back(value);
+                }
+            }
+            EXPECT_EQ(Comm_HasError(), 0u);
+            ASSERT_EQ(values.size(), kFrames * kPerFrame);
+            for (u32 i = 0; i < values.size(); i++) {
+                ASSERT_EQ(values[i], i);
+            }
         }
         seam_.reset();
         Comm_ClearCommandError();

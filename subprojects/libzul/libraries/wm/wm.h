@@ -78,6 +78,9 @@ u16 WM_StartMPFull(WmCallback callback, u16 *receiveBuffer, u32 receiveSize, u16
     u16 value, u16 value2, u8 byte12, u8 byte13, u16 flag, u8 byte14);
 u16 WM_SetMPDataToPort(WmCallback callback, void *argument, const void *data, u16 size, u16 destinationBitmap,
     u16 port, u16 priority);
+// 1 while a port-send request for this data has not yet been run by the
+// co-processor, which reads the data only then.
+s32 WM_IsSendPending(const void *data);
 u16 WM_EndMP(WmCallback callback);
 u16 WM_SetGameInfo(WmCallback callback, const void *userInfo, u16 length, u32 groupId, u16 instanceId,
     u8 attribute);

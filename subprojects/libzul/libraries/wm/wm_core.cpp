@@ -42,6 +42,9 @@ struct WmLibrary {
     OsMessageQueue freeQueue {};
     alignas(4) u8 gameInfo[WM_GAME_INFO_MAX] {};
     WmPortEvent portEvent {};
+    // The data a port-send request in each buffer carries (null for other
+    // requests), so that its sender can tell whether it is still unread.
+    std::atomic<const void *> sendData[kRequestCount] {};
 };
 
 WmLibrary sLibrary;
@@ -373,8 +376,26 @@ u16 WMi_SendRequest(u16 apiId, int count, const u64 *words)
     for (int i = 0; i < n; i++) {
         WmSet64(buffer, static_cast<u32>(8 + 8 * i), words[i]);
     }
+    const auto slot = static_cast<size_t>(buffer - sLibrary.requests[0]) / WM_REQUEST_SIZE;
+    if (slot < kRequestCount) {
+        const void *data = apiId == WM_API_SET_MP_DATA && n >= 1 ? reinterpret_cast<const void *>(words[0]) : nullptr;
+        sLibrary.sendData[slot].store(data, std::memory_order_release);
+    }
     WmSetApiId(buffer, apiId);
     return Post(buffer);
+}
+
+s32 WM_IsSendPending(const void *data)
+{
+    if (data == nullptr) {
+        return 0;
+    }
+    for (int i = 0; i < kRequestCount; i++) {
+        if (sLibrary.sendData[i].load(std::memory_order_acquire) == data && !WmIsProcessed(sLibrary.requests[i])) {
+            return 1;
+        }
+    }
+    return 0;
 }
 
 u16 WMi_SendRequestRecord(const void *record, u32 length)
@@ -388,6 +409,10 @@ u16 WMi_SendRequestRecord(const void *record, u32 length)
     }
     std::memset(buffer + 2, 0, WM_REQUEST_SIZE - 2);
     std::memcpy(buffer + 2, static_cast<const u8 *>(record) + 2, length - 2);
+    const auto slot = static_cast<size_t>(buffer - sLibrary.requests[0]) / WM_REQUEST_SIZE;
+    if (slot < kRequestCount) {
+        sLibrary.sendData[slot].store(nullptr, std::memory_order_release);
+    }
     WmSetApiId(buffer, WmGet16(record, 0));
     return Post(buffer);
 }

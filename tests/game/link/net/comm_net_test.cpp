@@ -92,6 +92,13 @@ bool FramesUntil(const std::function<bool()> &done, int milliseconds)
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) {
+            // What the link stood at, for the failure's report.
+            std::printf("link: id %u mode %u error %u radio %u armed %u own in flight %d partner in flight %d queue "
+                        "empty %u\n",
+                Comm_GetCurrentNetId(), Comm_GetTransferMode(), Comm_HasError(), CommWireless_GetConnectedBitmap(),
+                CommWireless_IsErrorCheckArmed(),
+                static_cast<s32>(CommSys_GetOwnFramesInFlight()), static_cast<s32>(CommSys_GetFramesInFlight(1)),
+                Comm_IsSendQueueEmpty());
             return false;
         }
         Frame();
@@ -211,11 +218,7 @@ void ExpectLinked(const std::vector<test::ChildResult> &results)
     }
 }
 
-// Off in the suite until a known fault is mended: on a loaded machine the
-// counter exchange sometimes stops for good, each console holding frames in
-// flight that the other never receives. Run it alone with
-// --gtest_also_run_disabled_tests.
-TEST(CommNet, DISABLED_TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
+TEST(CommNet, TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -235,6 +238,9 @@ TEST(CommNet, DISABLED_TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
         CHECK(FramesUntil([] { return Comm_SendServerCommand(CMD_TAGGED, nullptr, 0) == 1; }, 1000));
         CHECK(WaitMark(at("child_tagged")) == 0);
         CHECK(FramesUntil([] { return sHeard.tagged[1] == 1; }, 5000));
+        if (sHeard.tagged[0] != 2) {
+            std::printf("own tagged commands heard: %u\n", sHeard.tagged[0]);
+        }
         CHECK(sHeard.tagged[0] == 2);
         test::Touch(at("parent_tagged"));
 

@@ -3,6 +3,7 @@
 #include "wm_fixture.h"
 
 #include "reg/reg_system_work.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,37 @@ TEST(WmLibrary, ParentChecksDisconnectsDataSizesAndBufferSizes)
         std::lock_guard guard(radio.lock);
         CHECK(radio.sends.size() == 1 && radio.sends[0].data.size() == 512 && radio.sends[0].data[511] == 0x5A);
         CHECK(radio.sends[0].port == 14 && radio.sends[0].destination == 0xFFFF);
+        return 0;
+    }));
+}
+
+// A sender that may rebuild its data must know whether the co-processor has
+// read it: a port send stays pending until its request has run.
+TEST(WmLibrary, AHandedOverSendStaysPendingUntilTheCoprocessorHasReadIt)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(StartMPParent());
+        static u8 data[16] = { 1, 2, 3 };
+        static u8 other[16];
+        CHECK(WM_IsSendPending(data) == 0);
+        CHECK(WM_IsSendPending(nullptr) == 0);
+        test::FakeRadio &radio = test::StartFakeRadio();
+        {
+            // The transport is busy: the co-processor waits inside the send.
+            std::unique_lock hold(radio.lock);
+            CHECK(WM_SetMPDataToPort(test::RecordRadioResult, nullptr, data, 16, 0xFFFF, 14, 1) == WM_RESULT_OPERATING);
+            CHECK(WM_IsSendPending(data) == 1);
+            CHECK(WM_IsSendPending(other) == 0);
+        }
+        // The request counts as run once its handler returned, just after
+        // its result went out.
+        CHECK(test::WaitForRadioResult(WM_API_SET_MP_DATA, WM_CODE_PORT_SEND));
+        CHECK(test::WaitUntil([] { return WM_IsSendPending(data) == 0; }, 5000));
+        // A later request in the same buffer is not taken for the send.
+        CHECK(WM_SetMPDataToPort(test::RecordRadioResult, nullptr, other, 16, 0xFFFF, 14, 1) == WM_RESULT_OPERATING);
+        CHECK(WM_IsSendPending(data) == 0);
+        CHECK(test::WaitForRadioResult(WM_API_SET_MP_DATA, WM_CODE_PORT_SEND));
+        CHECK(test::WaitUntil([] { return WM_IsSendPending(other) == 0; }, 5000));
         return 0;
     }));
 }
