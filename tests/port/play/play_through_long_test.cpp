@@ -6,8 +6,10 @@
 // winners' experience grows), a wild encounter in the grass that the player runs from (the
 // first attempt fails), a second one caught with a ball chosen by keys in
 // the battle bag, a tutor's relearner and a party egg hatched and named,
-// the creature index from the start menu (its list, an entry's text and
-// size tabs, a search by name group), saving from the start menu, a soft reset and Continue at the saved place
+// the clerk's shops, records, phrase question and trade, the treat case, a
+// contest's timed dressing, the story cutscene, the creature index from the
+// start menu (its list, an entry's text and size tabs, a search by name
+// group), saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/creature_index/new_entry_display.h"
