@@ -707,7 +707,7 @@ TEST_F(EndingTest, AFigureTooShortForTheOverlayGetsOnlyTheTilesInsideIt)
                 (k < 2 ? inside : past).insert(MainObjImage[base + ENDING_FIGURE_OVERLAY_OFFSETS[0][k] + b]);
             }
         }
-    }, 1900);
+    });
     EXPECT_TRUE(inside.count(test::EndingOverlayPixel(0, 0)) == 1 && inside.count(test::EndingOverlayPixel(0, 1)) == 1);
     EXPECT_EQ(past.count(test::EndingOverlayPixel(0, 0)) + past.count(test::EndingOverlayPixel(0, 1)), 0u);
 }
