@@ -10,6 +10,7 @@
 #include "game/scenes/ending_internal.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
@@ -22,6 +23,7 @@
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/input_registers.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 
@@ -710,6 +712,58 @@ TEST_F(EndingTest, AFigureTooShortForTheOverlayGetsOnlyTheTilesInsideIt)
     });
     EXPECT_TRUE(inside.count(test::EndingOverlayPixel(0, 0)) == 1 && inside.count(test::EndingOverlayPixel(0, 1)) == 1);
     EXPECT_EQ(past.count(test::EndingOverlayPixel(0, 0)) + past.count(test::EndingOverlayPixel(0, 1)), 0u);
+}
+
+// The last byte of each engine's character and tilemap memory.
+std::vector<u8> VramTails()
+{
+    return { MainBgImage[sizeof MainBgImage - 1], MainObjImage[sizeof MainObjImage - 1],
+        SubBgImage[sizeof SubBgImage - 1], SubObjImage[sizeof SubObjImage - 1] };
+}
+
+void MarkVramTails()
+{
+    MainBgImage[sizeof MainBgImage - 1] = 0x5A;
+    MainObjImage[sizeof MainObjImage - 1] = 0x5A;
+    SubBgImage[sizeof SubBgImage - 1] = 0x5A;
+    SubObjImage[sizeof SubObjImage - 1] = 0x5A;
+}
+
+TEST_F(EndingTest, BothLayoutsStartFromClearedMemoryAndTheEndingSamplesTouchWithKeyRepeat)
+{
+    test::WriteEndingData();
+    test::StartPxiChannel();  // the touch panel answers
+    TouchScreen_ResetSampling();
+    MarkVramTails();
+    std::vector<u8> afterInit;
+    std::vector<u8> after2D;
+    bool marked = false;
+    u32 rate = 0;
+    u32 delay = 0;
+    s32 sampling = 0;
+    const EndingRun run = Play({ 0, 0 }, {}, [&](int call, const EndingStatus &s) {
+        if (call == 1) {
+            afterInit = VramTails();
+            rate = Input_GetState()->repeatRate;
+            delay = Input_GetState()->repeatDelay;
+            sampling = TouchScreen_Update(nullptr, 0, 0);
+        }
+        if (s.scene == 4 && !marked) {
+            marked = true;
+            MarkVramTails();
+        }
+        if (s.twoD != 0 && after2D.empty()) {
+            after2D = VramTails();
+        }
+    });
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(afterInit, std::vector<u8>(4, 0));
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(after2D, std::vector<u8>(4, 0));
+    EXPECT_EQ(rate, 4u);
+    EXPECT_EQ(delay, 8u);
+    EXPECT_EQ(sampling, 1) << "sampling on";
+    EXPECT_EQ(TouchScreen_Update(nullptr, 0, 0), 3) << "stopped at the exit";
 }
 
 } // namespace
