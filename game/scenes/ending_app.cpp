@@ -19,6 +19,7 @@
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/message_loader.h"
@@ -27,6 +28,7 @@
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
+#include "reg/reg_memory.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -38,6 +40,7 @@ constexpr s32 kOne = 4096;
 constexpr u32 kRollLayers[2] = { 1, 5 };
 constexpr s32 kRollStarts[2] = { -240, -448 };
 constexpr u32 kTextPalette = 15;
+constexpr u32 kTouchSamples = 4;
 constexpr u32 kTextPaletteMember = 85;
 constexpr u32 kDrawPriority = 60000;
 // Inside window 0: BG0, BG2, BG3 and OBJ; outside: every plane; effects on.
@@ -131,9 +134,19 @@ void Setup3d()
     Render3D_SetViewport(0, 0, 255, 191);
 }
 
+// Both layouts start from empty character and tilemap memory.
+void ClearVramImages()
+{
+    std::memset(MainBgImage, 0, sizeof MainBgImage);
+    std::memset(MainObjImage, 0, sizeof MainObjImage);
+    std::memset(SubBgImage, 0, sizeof SubBgImage);
+    std::memset(SubObjImage, 0, sizeof SubObjImage);
+}
+
 void SetUp3dLayout(EndingApp *app)
 {
     Display_SetVramBanks(&k3dBanks);
+    ClearVramImages();
     Bg_SetGraphicsModes(&k3dModes);
     InitLayers(app->bg, k3dLayers, sizeof k3dLayers / sizeof k3dLayers[0]);
     for (u32 layer : { 1u, 5u, 6u, 7u }) {
@@ -300,9 +313,12 @@ s32 Init(Process *process, u32 *)
     app->render3d = Render3D_New(kHeap, 0, 1, 0, 1, Setup3d);
     app->bg = Bg_NewConfig(kHeap);
     VramTransfer_Init(64, kHeap);
+    Input_SetKeyRepeat(4, 8);
     if (app->bg != nullptr) {
         SetUp3dLayout(app);
     }
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(kTouchSamples);
     app->texts = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, ENDING_BANK, kHeap);
     if (Archive_Exists(ENDING_ARCHIVE)) {
         app->archive = Archive_Open(ENDING_ARCHIVE, kHeap);
@@ -432,6 +448,7 @@ s32 Exit(Process *process, u32 *)
     VBlank_SetCallback(nullptr, nullptr);
     HBlank_ClearCallback();
     VramTransfer_Free();
+    TouchScreen_StopSampling();
     Heap_Destroy(kHeap);
     return 1;
 }
@@ -447,6 +464,7 @@ void Ending_SwitchTo2D(EndingApp *app)
     Free3dMode(app);
     app->bg = Bg_NewConfig(kHeap);
     Display_SetVramBanks(&k2dBanks);
+    ClearVramImages();
     Bg_SetGraphicsModes(&k2dModes);
     if (app->bg != nullptr) {
         InitLayers(app->bg, k2dLayers, sizeof k2dLayers / sizeof k2dLayers[0]);

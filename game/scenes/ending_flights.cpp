@@ -11,6 +11,11 @@
 #include "game/scenes/ending_internal.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/math_util.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/numbers/random.h"
+#include "game/graphics/sprite.h"
+#include "image_proxy/image_proxy.h"
+#include "reg/reg_memory.h"
 #include "fx/fx.h"
 #include "global3d/global3d.h"
 #include "g2d_resource/resource_file.h"
@@ -288,7 +293,7 @@ void UnloadSpriteSet(EndingApp *app, s32 id)
 }
 
 void AddSprite(EndingApp *app, u32 slot, u16 animation, s32 priority, s32 palette, s32 screen, s32 id,
-    s32 bgPriority)
+    s32 bgPriority, s32 vramTransfer = 0)
 {
     if (app->sprites == nullptr || app->handles[slot] != nullptr) {
         return;
@@ -304,6 +309,7 @@ void AddSprite(EndingApp *app, u32 slot, u16 animation, s32 priority, s32 palett
     t.resourceIds[4] = SPRITE_RESOURCE_NONE;
     t.resourceIds[5] = SPRITE_RESOURCE_NONE;
     t.bgPriority = bgPriority;
+    t.vramTransfer = vramTransfer;
     SpriteHandle *handle = SpriteSystem_AddSprite(app->sprites, app->spriteManager, &t);
     if (handle == nullptr) {
         return;
@@ -346,6 +352,136 @@ void ShowSprite(EndingApp *app, u32 slot, bool shown)
     }
 }
 
+
+// The player's figure: id 10001 on the lower screen, one set per gender.
+struct FigureMembers {
+    u32 overlay;
+    u32 chars;
+    u32 cells;
+    u32 anims;
+    u32 palette;
+};
+constexpr FigureMembers kFigureMembers[2] = { { 27, 28, 29, 30, 31 }, { 32, 33, 34, 35, 36 } };
+constexpr u32 kOverlayTileBytes = 32;
+
+u32 FigureSet(const EndingApp *app)
+{
+    return app->args != nullptr && app->args->gender != 0 ? 1 : 0;
+}
+
+u16 BlendColour(u16 from, u16 to, s32 fraction);
+
+// Scene 0 and 4 tint the figure 4/16 toward their sky; 0 keeps it.
+void LoadPlayerResources(EndingApp *app, u16 tint)
+{
+    if (app->sprites == nullptr || app->archive == nullptr) {
+        return;
+    }
+    const FigureMembers &m = kFigureMembers[FigureSet(app)];
+    SpriteSystem_LoadCharsFromOpenArchive(app->sprites, app->spriteManager, app->archive, m.chars, 0,
+        SPRITE_SCREEN_MAIN, ENDING_FIGURE_ID);
+    const s8 index = SpriteSystem_LoadPaletteFromOpenArchive(app->sprites, app->spriteManager, app->archive,
+        m.palette, 0, 1, SPRITE_SCREEN_MAIN, ENDING_FIGURE_ID);
+    SpriteSystem_LoadCellBankFromOpenArchive(app->sprites, app->spriteManager, app->archive, m.cells, 0,
+        ENDING_FIGURE_ID);
+    SpriteSystem_LoadCellAnimBankFromOpenArchive(app->sprites, app->spriteManager, app->archive, m.anims, 0,
+        ENDING_FIGURE_ID);
+    if (tint == 0 || index < 0 || index > 15) {
+        return;
+    }
+    const u32 offset = static_cast<u32>(index) * 32;
+    u16 colours[16];
+    std::memcpy(colours, PaletteImage + MAIN_OBJ_PALETTE_OFFSET + offset, sizeof colours);
+    for (u16 &c : colours) {
+        c = BlendColour(c, tint, 4);
+    }
+    GX_LoadMainObjPalette(colours, offset, sizeof colours);
+}
+
+void LoadPlayerResources0(EndingApp *app)
+{
+    LoadPlayerResources(app, 0x199C);
+}
+
+void LoadPlayerResources2(EndingApp *app)
+{
+    LoadPlayerResources(app, 0);
+}
+
+void UnloadPlayerResources(EndingApp *app)
+{
+    UnloadSpriteSet(app, ENDING_FIGURE_ID);
+}
+
+// The first 256 bytes of the overlay member's pixels; a short or unreadable
+// member leaves the rest blank.
+void FillOverlay(EndingApp *app, u8 *buffer)
+{
+    std::memset(buffer, 0, ENDING_FIGURE_OVERLAY_SIZE);
+    u32 size = 0;
+    void *file = app->archive != nullptr
+        ? Graphics_LoadMemberFromOpenArchiveWithSize(app->archive, kFigureMembers[FigureSet(app)].overlay, 0, kHeap, 1,
+              &size)
+        : nullptr;
+    if (file == nullptr) {
+        return;
+    }
+    CharacterData *chars = nullptr;
+    if (ResourceFile_GetCharacterData(file, size, &chars) && chars->data != nullptr) {
+        std::memcpy(buffer, chars->data, chars->size < ENDING_FIGURE_OVERLAY_SIZE ? chars->size : ENDING_FIGURE_OVERLAY_SIZE);
+    }
+    Heap_Free(file);
+}
+
+void AddPlayerSprites(EndingApp *app)
+{
+    for (u32 slot : { 0u, 1u }) {
+        AddSprite(app, slot, slot == 0 ? 0 : 2, slot == 0 ? 51 : 60, 0, SPRITE_SCREEN_MAIN, ENDING_FIGURE_ID, 1, 1);
+        PlaceSprite(app, slot, 192 * kOne, 160 * kOne, false);
+    }
+    app->figure.state = 0;
+    app->figure.countdown = 0;
+    app->figure.count = 0;
+    app->figure.phase = 0;
+    if (app->figure.overlay != nullptr) {
+        Debug_AssertFailed();
+        return;
+    }
+    app->figure.overlay = static_cast<u8 *>(Heap_AllocFromHead(kHeap, ENDING_FIGURE_OVERLAY_SIZE));
+    if (app->figure.overlay != nullptr) {
+        FillOverlay(app, app->figure.overlay);
+    }
+}
+
+void DeletePlayerSprites(EndingApp *app)
+{
+    DeleteSprites(app, 0, 1);
+    if (app->figure.overlay != nullptr) {
+        Heap_Free(app->figure.overlay);
+        app->figure.overlay = nullptr;
+    }
+}
+
+// Image `phase` of the overlay over four tiles of the figure in OBJ memory;
+// skipped where the tiles would lie past the figure's own characters.
+void CopyOverlay(EndingApp *app, SpriteHandle *handle, u32 phase)
+{
+    const ImageProxy *proxy = Sprite_GetImageProxy(handle->sprite);
+    const CharacterData *chars = handle->header != nullptr ? handle->header->charData : nullptr;
+    if (proxy == nullptr || chars == nullptr || !ImageProxy_HasVramLocation(proxy, VRAM_KIND_MAIN_OBJ)) {
+        return;
+    }
+    const u32 base = ImageProxy_GetVramLocation(proxy, VRAM_KIND_MAIN_OBJ);
+    const u32 *offsets = ENDING_FIGURE_OVERLAY_OFFSETS[FigureSet(app)];
+    for (u32 k = 0; k < 4; ++k) {
+        if (offsets[k] + kOverlayTileBytes > chars->size) {
+            continue;
+        }
+        GX_LoadMainObjChar(app->figure.overlay + (phase & 1) * 128 + k * kOverlayTileBytes, base + offsets[k],
+            kOverlayTileBytes);
+    }
+}
+
 void LoadUpperSprites0(EndingApp *app)
 {
     LoadSpriteSet(app, kUpperSpriteIds[0], SPRITE_SCREEN_SUB, 10);
@@ -353,6 +489,7 @@ void LoadUpperSprites0(EndingApp *app)
 
 void LoadSpritesOfScene4(EndingApp *app)
 {
+    LoadPlayerResources(app, 0x416B);
     LoadSpriteSet(app, kLowerSpritesId, SPRITE_SCREEN_MAIN, 4);
 }
 
@@ -368,6 +505,7 @@ void UnloadUpperSprites0(EndingApp *app)
 
 void UnloadLowerSprites(EndingApp *app)
 {
+    UnloadPlayerResources(app);
     UnloadSpriteSet(app, kLowerSpritesId);
 }
 
@@ -388,6 +526,7 @@ void AddDriftSprites(EndingApp *app)
 
 void AddLowerStar(EndingApp *app)
 {
+    AddPlayerSprites(app);
     AddSprite(app, 3, 3, 200, 3, SPRITE_SCREEN_MAIN, kLowerSpritesId, 3);
     ShowSprite(app, 3, false);
 }
@@ -406,6 +545,7 @@ void DeleteSceneSprites(EndingApp *app)
 
 void DeleteLowerStar(EndingApp *app)
 {
+    DeletePlayerSprites(app);
     DeleteSprites(app, 3, 3);
 }
 
@@ -794,6 +934,7 @@ s32 StepScene0(EndingApp *app, void *data)
     if (StepFlightScene(app, w, 1830, true) != 0) {
         return 1;
     }
+    Ending_UpdatePlayerFigure(app);
     for (u32 i = 0; i < 3; ++i) {
         StepDrift(app, w->drifts[i], kDrifts[i], 2 + i);
     }
@@ -817,6 +958,7 @@ s32 StepScene2(EndingApp *app, void *data)
     if (StepFlightScene(app, w, 5999, false) != 0) {
         return 1;
     }
+    Ending_UpdatePlayerFigure(app);
     for (u32 n = 0; n < 2; ++n) {
         Ending_StepDancer(app, &w->dancers[n], n);
     }
@@ -928,6 +1070,7 @@ s32 StepScene4(EndingApp *app, void *data)
     if (StepFlights(app, static_cast<s32>(ModelSlotFor(w->modelCounter))) != 0) {
         ++w->modelCounter;
     }
+    Ending_UpdatePlayerFigure(app);
     StepDrifter(app, w->drifter);
     StepStars(app, w);
     StepColourSweep(app, w->colours);
@@ -937,10 +1080,13 @@ s32 StepScene4(EndingApp *app, void *data)
 } // namespace
 
 const EndingScene kEndingFlightScenes[3] = {
-    { { Background0, Models0, nullptr, LoadUpperSprites0, nullptr, AddDriftSprites },
-        { HideBackground, FreeModels, nullptr, UnloadUpperSprites0, nullptr, DeleteSceneSprites }, StepScene0 },
-    { { Background1, Models1, nullptr, LoadUpperSprites2, nullptr, AddDancers },
-        { HideBackground, FreeModels, nullptr, UnloadUpperSprites2, nullptr, DeleteDancers }, StepScene2 },
+    { { Background0, Models0, LoadPlayerResources0, LoadUpperSprites0, AddPlayerSprites, AddDriftSprites },
+        { HideBackground, FreeModels, UnloadPlayerResources, UnloadUpperSprites0, DeletePlayerSprites,
+            DeleteSceneSprites },
+        StepScene0 },
+    { { Background1, Models1, LoadPlayerResources2, LoadUpperSprites2, AddPlayerSprites, AddDancers },
+        { HideBackground, FreeModels, UnloadPlayerResources, UnloadUpperSprites2, DeletePlayerSprites, DeleteDancers },
+        StepScene2 },
     { { Background2, Models2, LoadSpritesOfScene4, LoadUpperSprites4, AddLowerStar, AddUpperSpritesOfScene4 },
         { HideBackground, FreeModels, UnloadLowerSprites, UnloadUpperSprites4, DeleteLowerStar,
             DeleteUpperSpritesOfScene4 },
@@ -979,6 +1125,48 @@ void Ending_DrawFlights(EndingApp *app)
                 Model3D_DrawObject(&o);
             }
         }
+    }
+}
+
+void Ending_UpdatePlayerFigure(EndingApp *app)
+{
+    EndingFigure &f = app->figure;
+    SpriteHandle *handle = app->handles[0];
+    if (f.overlay == nullptr || handle == nullptr) {
+        return;
+    }
+    if (f.state == -1) {
+        if (f.countdown > 0) {
+            --f.countdown;
+        } else {
+            CopyOverlay(app, handle, f.phase);
+            if (f.phase == 1) {
+                f.countdown = 1;
+            } else if (f.count % 3 == 0) {
+                if ((Random_Next() & 1) == 0) {
+                    f.countdown = 40;
+                } else {
+                    f.countdown = Random_Next() % 10;
+                    ++f.count;
+                }
+            } else {
+                f.countdown = 40;
+                ++f.count;
+            }
+            f.phase ^= 1;
+        }
+    }
+    if (SpriteHandle_IsAnimating(handle)) {
+        return;
+    }
+    if (f.state == -1) {
+        f.state = 0;
+        SpriteHandle_SetAnimation(handle, 0);
+    } else if (++f.state >= 17 && Random_Next() % 5 == 0) {
+        f.state = -1;
+        SpriteHandle_SetAnimation(handle, SpriteHandle_GetAnimationCount(handle) > 1 ? 1 : 0);
+    } else {
+        SpriteHandle_SetAnimation(handle, 0);
     }
 }
 

@@ -32,6 +32,16 @@ struct EndingFlightGroup {
     s32 zStep;
 };
 
+// The player's figure in the lower corner of the flights: its overlay
+// buffer (two images of four tiles) and the four words of its blink.
+struct EndingFigure {
+    u8 *overlay;
+    s32 state;      // -1 while the blink animation plays
+    s32 countdown;
+    u32 count;
+    u32 phase;
+};
+
 struct EndingApp {
     const EndingArgs *args;
     BgConfig *bg;
@@ -47,6 +57,7 @@ struct EndingApp {
     SpriteManager *spriteManager;
     // 0 and 1 the player figure, 2-4 the scene's sprites.
     SpriteHandle *handles[5];
+    EndingFigure figure;
     alignas(8) u8 work[ENDING_WORK_SIZE];
     ArchiveHandle *archive;
     u32 frameCounter;
@@ -106,6 +117,14 @@ struct EndingDancer {
 void Ending_StartDancer(EndingDancer *dancer, u32 n);
 // One frame of dancer n; its sprite (handle 2 + n) follows when it exists.
 void Ending_StepDancer(EndingApp *app, EndingDancer *dancer, u32 n);
+
+inline constexpr s32 ENDING_FIGURE_ID = 10001;
+inline constexpr u32 ENDING_FIGURE_OVERLAY_SIZE = 256;
+// Where the overlay's four tiles go from the figure's character base, by
+// graphics set (0 the first gender's).
+inline constexpr u32 ENDING_FIGURE_OVERLAY_OFFSETS[2][4] = { { 928, 960, 1184, 1216 }, { 2208, 2240, 2464, 2496 } };
+// One frame of the figure's animation and blink (sprite 0).
+void Ending_UpdatePlayerFigure(EndingApp *app);
 
 // The model slot scene 4 gives an object that wraps at a model count.
 u32 Ending_ModelSlotFor(u32 counter);

@@ -176,6 +176,84 @@ inline std::vector<u8> EndingSpritePalettes()
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
 }
 
+// The player's figure, members 27-31 (set 0) and 32-36 (set 1): 128 tiles
+// of colour 1 (set 0) or 2 (set 1) with one 64 x 64 cell on tiles 0-63
+// (set 0) or 64-127 (set 1); the overlay's two images of colours 3 and 4
+// (set 0) or 5 and 6 (set 1). Set 0 has three animations and one cell, set
+// 1 four and two, so a read-out tells the sets apart; 0 and 1 end.
+inline constexpr u16 kEndingFigureColours[2] = { Rgb15(30, 6, 6), Rgb15(6, 28, 8) };
+
+inline u8 EndingFigurePixel(u32 set)
+{
+    return set == 0 ? 0x11 : 0x22;
+}
+
+inline u8 EndingOverlayPixel(u32 set, u32 image)
+{
+    return static_cast<u8>((3 + set * 2 + image) * 0x11);
+}
+
+inline std::vector<u8> EndingFigureChars(u32 set, u32 tiles = 128)
+{
+    CharacterDesc chars;
+    chars.width = 16;
+    chars.height = static_cast<u16>(tiles / 16);
+    chars.mapping = G2D_MAPPING_1D_128K;
+    chars.pixels.assign(tiles * 32, EndingFigurePixel(set));
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+}
+
+inline std::vector<u8> EndingOverlayChars(u32 set)
+{
+    CharacterDesc chars;
+    chars.width = 8;
+    chars.height = 1;
+    chars.pixels.assign(128, EndingOverlayPixel(set, 0));
+    chars.pixels.resize(256, EndingOverlayPixel(set, 1));
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+}
+
+inline std::vector<u8> EndingFigureCells(u32 set)
+{
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_128K;
+    CellDesc cell;
+    cell.attributes = 8;
+    // Square, size 3 (64 x 64), at (-32, -32); tile numbers in units of 4 tiles.
+    cell.oams.push_back({ static_cast<u16>(0xE0), static_cast<u16>(0x1E0 | 3 << 14), static_cast<u16>(set * 16) });
+    cells.cells.push_back(cell);
+    if (set == 1) {
+        cells.cells.push_back(cell);
+    }
+    return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+}
+
+inline std::vector<u8> EndingFigureAnims(u32 set)
+{
+    AnimBankDesc anims;
+    for (u32 n = 0; n < 3 + set; ++n) {
+        AnimSequenceDesc sequence;
+        sequence.playMode = n < 2 ? ANIM_PLAY_FORWARD : ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = n == 1 ? 24 : 4;
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+}
+
+inline std::vector<u8> EndingFigurePalette(u32 set)
+{
+    PaletteDesc palette;
+    palette.colors.assign(16, 0);
+    palette.colors[1 + set] = kEndingFigureColours[set];
+    palette.colors[3] = Rgb15(31, 31, 31);
+    palette.colors[4] = Rgb15(0, 0, 0);
+    palette.colors[5] = Rgb15(31, 31, 0);
+    palette.colors[6] = Rgb15(0, 0, 31);
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
 // A model of one node and no materials or shapes.
 inline std::vector<u8> MaterialFreeModelFile()
 {
@@ -190,6 +268,7 @@ struct EndingDataOptions {
     std::set<u32> emptyMembers;
     std::set<u32> cutMembers;   // the first 12 bytes only
     bool modelsWithoutMaterials = false;
+    u32 figureTiles = 128;  // of both figure sets' characters
 };
 
 inline std::vector<std::vector<u8>> EndingMembers(const EndingDataOptions &options = {})
@@ -199,6 +278,14 @@ inline std::vector<std::vector<u8>> EndingMembers(const EndingDataOptions &optio
     m[1] = EndingSpriteCells();
     m[2] = EndingSpriteAnims();
     m[15] = EndingSpritePalettes();
+    for (u32 set = 0; set < 2; ++set) {
+        const u32 first = 27 + set * 5;
+        m[first] = EndingOverlayChars(set);
+        m[first + 1] = EndingFigureChars(set, options.figureTiles);
+        m[first + 2] = EndingFigureCells(set);
+        m[first + 3] = EndingFigureAnims(set);
+        m[first + 4] = EndingFigurePalette(set);
+    }
     for (u32 k = 0; k < 3; ++k) {
         m[3 + k] = EndingBackgroundTilemap();
         m[6 + k] = EndingBackgroundTilemap();

@@ -1,6 +1,7 @@
 // The ending in the real window, compared with PNG goldens by both
 // compositors: call 100 (credit row 0 rising through the lower screen over
-// the first flight), page 0 of scene 1 under both rolls, frame 7210 (the
+// the first flight, the player's figure in the corner; also for the other
+// gender), page 0 of scene 1 under both rolls, frame 7210 (the
 // first star falling through the upper screen) and the last screen after
 // a repeat completion's skip (the last message centred on the lower
 // screen). Frames before the picture run without the host frame, the
@@ -8,12 +9,14 @@
 #include "game/scenes/ending.h"
 
 #include "game/graphics/blend_fade.h"
+#include "game/graphics/global_oam.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/numbers/random.h"
 #include "game/system/text/font.h"
 #include "sim/sim_host.h"
 #include "support/ending_data.h"
@@ -67,6 +70,8 @@ int RunToGolden(EndingArgs args, const std::function<bool(const EndingStatus &)>
     test::OpenCaptureWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
     test::ResetGameHeaps();
+    // The figure's blinks draw on the random numbers.
+    Random_SetSeed(0x1234);
     SysTask_InitSystemLists();
     test::ResetTextSystems();
     BlendFade_Init();
@@ -77,6 +82,10 @@ int RunToGolden(EndingArgs args, const std::function<bool(const EndingStatus &)>
     static EndingArgs sArgs;
     sArgs = args;
     sProcess = Process_Create(&Ending_ProcessTemplate, &sArgs, HEAP_ID_APPLICATION);
+    // Hidden as the game's start-up leaves them: the entries the sprite
+    // system keeps back would otherwise show the figure's tile 0 at the corner.
+    GlobalOam_HideAllMain(HEAP_ID_APPLICATION);
+    GlobalOam_HideAllSub(HEAP_ID_APPLICATION);
     WindowFrame();  // init
     if (startFirst) {
         test::HoldButtons({ SIM_BUTTON_START });
@@ -106,6 +115,9 @@ TEST(EndingGoldenTest, CreditsOverTheFlightsThePagesTheFirstStarAndTheLastScreen
     const Case cases[] = {
         // The capture frame is the 100th call of the main step.
         { "ending_call_100.png", { 0, 0 }, false, [](const EndingStatus &s) { return s.frameCounter == 99; } },
+        // The other gender's figure in the lower right corner.
+        { "ending_call_100_second_set.png", { 1, 0 }, false,
+            [](const EndingStatus &s) { return s.frameCounter == 99; } },
         { "ending_scene1_page0.png", { 0, 0 }, false,
             [](const EndingStatus &s) { return s.scene == 1 && s.frameCounter == 1920; } },
         { "ending_first_star.png", { 0, 0 }, false, [](const EndingStatus &s) { return s.frameCounter == 7209; } },

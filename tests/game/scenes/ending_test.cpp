@@ -10,6 +10,7 @@
 #include "game/scenes/ending_internal.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
@@ -17,10 +18,12 @@
 #include "support/display_scene.h"
 #include "game/graphics/sprite.h"
 #include "game/graphics/sprite_system.h"
+#include "image_proxy/image_proxy.h"
 #include "support/ending_data.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/input_registers.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 
@@ -28,6 +31,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <functional>
 #include <vector>
@@ -587,6 +591,179 @@ TEST_F(EndingTest, SceneTwoCyclesItsUpperColoursAndSceneFourSweepsBothFromFrame7
         EXPECT_EQ(sweep[frame].second, row(static_cast<s32>(k))) << frame;
     }
     EXPECT_EQ(sweep[7700].first, row(7)) << "the sweep stops on row 7";
+}
+
+// Each channel 4/16 of the way toward the scene's colour.
+u16 QuarterToward(u16 from, u16 to)
+{
+    u16 out = 0;
+    for (u32 shift : { 0u, 5u, 10u }) {
+        const int a = from >> shift & 31;
+        const int b = to >> shift & 31;
+        out = static_cast<u16>(out | ((a + (b - a) / 4) & 31) << shift);
+    }
+    return out;
+}
+
+TEST_F(EndingTest, ThePlayerFigureUsesItsGendersMembersTintAndBlinkOffsetsInEveryFlight)
+{
+    test::WriteEndingData();
+    constexpr u16 kTints[3] = { 0x199C, 0, 0x416B };
+    for (u32 gender : { 0u, 1u }) {
+        SCOPED_TRACE(gender);
+        struct Seen {
+            bool set = false;
+            u16 colour = 0;
+            u32 animations = 0;
+            u32 cells = 0;
+            u8 pixel = 0;
+            u8 overlay[2] = {};
+            s16 x[2] = {};
+            s16 y[2] = {};
+            u16 secondAnimation = 0;
+            std::set<u8> copied;  // what the blink left on the set's four tiles
+            bool otherTilesTouched = false;
+        };
+        Seen seen[3];
+        bool leftAfterExit = false;
+        Play({ gender, 0 }, {}, [&](int, const EndingStatus &s) {
+            if (s.scene % 2 != 0 || s.scene > 4) {
+                leftAfterExit = leftAfterExit || app_->handles[0] != nullptr || app_->handles[1] != nullptr
+                    || app_->figure.overlay != nullptr;
+                return;
+            }
+            SpriteHandle *figure = app_->handles[0];
+            if (figure == nullptr || app_->handles[1] == nullptr) {
+                return;
+            }
+            Seen &v = seen[s.scene / 2];
+            if (!v.set) {
+                v.set = true;
+                const s32 index = SpriteSystem_GetPaletteIndex(app_->spriteManager, ENDING_FIGURE_ID,
+                    SPRITE_SCREEN_MAIN);
+                v.colour = PaletteColour(MAIN_OBJ_PALETTE_OFFSET + static_cast<u32>(index) * 32 + (1 + gender) * 2);
+                v.animations = SpriteHandle_GetAnimationCount(figure);
+                v.cells = figure->header->cellBank->cellCount;
+                v.pixel = static_cast<const u8 *>(figure->header->charData->data)[0];
+                v.overlay[0] = app_->figure.overlay[0];
+                v.overlay[1] = app_->figure.overlay[128];
+                for (u32 n = 0; n < 2; ++n) {
+                    SpriteHandle_GetPosition(app_->handles[n], &v.x[n], &v.y[n]);
+                }
+                v.secondAnimation = SpriteHandle_GetAnimation(app_->handles[1]);
+            }
+            const u32 base = ImageProxy_GetVramLocation(Sprite_GetImageProxy(figure->sprite), VRAM_KIND_MAIN_OBJ);
+            for (u32 k = 0; k < 4; ++k) {
+                for (u32 b = 0; b < 32; ++b) {
+                    const u8 own = MainObjImage[base + ENDING_FIGURE_OVERLAY_OFFSETS[gender][k] + b];
+                    if (own != test::EndingFigurePixel(gender)) {
+                        v.copied.insert(own);
+                    }
+                    const u8 other = MainObjImage[base + ENDING_FIGURE_OVERLAY_OFFSETS[1 - gender][k] + b];
+                    v.otherTilesTouched = v.otherTilesTouched || other != test::EndingFigurePixel(gender);
+                }
+            }
+        });
+        for (u32 f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f * 2);
+            const Seen &v = seen[f];
+            ASSERT_TRUE(v.set);
+            const u16 colour = test::kEndingFigureColours[gender];
+            EXPECT_EQ(v.colour, kTints[f] == 0 ? colour : QuarterToward(colour, kTints[f])) << "palette 31 / 36";
+            EXPECT_EQ(v.animations, 3 + gender) << "animations 30 / 35";
+            EXPECT_EQ(v.cells, 1 + gender) << "cells 29 / 34";
+            EXPECT_EQ(v.pixel, test::EndingFigurePixel(gender)) << "characters 28 / 33";
+            EXPECT_EQ(v.overlay[0], test::EndingOverlayPixel(gender, 0)) << "overlay 27 / 32";
+            EXPECT_EQ(v.overlay[1], test::EndingOverlayPixel(gender, 1));
+            for (u32 n = 0; n < 2; ++n) {
+                EXPECT_EQ(v.x[n], 192);
+                EXPECT_EQ(v.y[n], 160);
+            }
+            EXPECT_EQ(v.secondAnimation, 2);
+            // Both images land on the gender's four tiles and nowhere else.
+            EXPECT_EQ(v.copied, (std::set<u8> { test::EndingOverlayPixel(gender, 0),
+                                    test::EndingOverlayPixel(gender, 1) }));
+            EXPECT_FALSE(v.otherTilesTouched);
+        }
+        EXPECT_FALSE(leftAfterExit);
+    }
+}
+
+// Characters too short for the overlay's last two tiles: only the first
+// two are written, the memory after the figure's own stays as it was.
+TEST_F(EndingTest, AFigureTooShortForTheOverlayGetsOnlyTheTilesInsideIt)
+{
+    test::EndingDataOptions options;
+    options.figureTiles = 32;  // 1024 bytes: offsets 928 and 960 inside
+    test::WriteEndingData(options);
+    std::set<u8> inside;
+    std::set<u8> past;
+    Play({ 0, 0 }, {}, [&](int, const EndingStatus &s) {
+        SpriteHandle *figure = app_->handles[0];
+        if (s.scene != 0 || figure == nullptr) {
+            return;
+        }
+        const u32 base = ImageProxy_GetVramLocation(Sprite_GetImageProxy(figure->sprite), VRAM_KIND_MAIN_OBJ);
+        for (u32 k = 0; k < 4; ++k) {
+            for (u32 b = 0; b < 32; ++b) {
+                (k < 2 ? inside : past).insert(MainObjImage[base + ENDING_FIGURE_OVERLAY_OFFSETS[0][k] + b]);
+            }
+        }
+    });
+    EXPECT_TRUE(inside.count(test::EndingOverlayPixel(0, 0)) == 1 && inside.count(test::EndingOverlayPixel(0, 1)) == 1);
+    EXPECT_EQ(past.count(test::EndingOverlayPixel(0, 0)) + past.count(test::EndingOverlayPixel(0, 1)), 0u);
+}
+
+// The last byte of each engine's character and tilemap memory.
+std::vector<u8> VramTails()
+{
+    return { MainBgImage[sizeof MainBgImage - 1], MainObjImage[sizeof MainObjImage - 1],
+        SubBgImage[sizeof SubBgImage - 1], SubObjImage[sizeof SubObjImage - 1] };
+}
+
+void MarkVramTails()
+{
+    MainBgImage[sizeof MainBgImage - 1] = 0x5A;
+    MainObjImage[sizeof MainObjImage - 1] = 0x5A;
+    SubBgImage[sizeof SubBgImage - 1] = 0x5A;
+    SubObjImage[sizeof SubObjImage - 1] = 0x5A;
+}
+
+TEST_F(EndingTest, BothLayoutsStartFromClearedMemoryAndTheEndingSamplesTouchWithKeyRepeat)
+{
+    test::WriteEndingData();
+    test::StartPxiChannel();  // the touch panel answers
+    TouchScreen_ResetSampling();
+    MarkVramTails();
+    std::vector<u8> afterInit;
+    std::vector<u8> after2D;
+    bool marked = false;
+    u32 rate = 0;
+    u32 delay = 0;
+    s32 sampling = 0;
+    const EndingRun run = Play({ 0, 0 }, {}, [&](int call, const EndingStatus &s) {
+        if (call == 1) {
+            afterInit = VramTails();
+            rate = Input_GetState()->repeatRate;
+            delay = Input_GetState()->repeatDelay;
+            sampling = TouchScreen_Update(nullptr, 0, 0);
+        }
+        if (s.scene == 4 && !marked) {
+            marked = true;
+            MarkVramTails();
+        }
+        if (s.twoD != 0 && after2D.empty()) {
+            after2D = VramTails();
+        }
+    });
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(afterInit, std::vector<u8>(4, 0));
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(after2D, std::vector<u8>(4, 0));
+    EXPECT_EQ(rate, 4u);
+    EXPECT_EQ(delay, 8u);
+    EXPECT_EQ(sampling, 1) << "sampling on";
+    EXPECT_EQ(TouchScreen_Update(nullptr, 0, 0), 3) << "stopped at the exit";
 }
 
 } // namespace
