@@ -11,7 +11,7 @@
 //
 // Sources: story_cutscene_frame.cpp (the application and frame),
 // story_cutscene_objects.cpp, story_cutscene_effects.cpp,
-// story_cutscene_scene1.cpp, _scene2.cpp, _scene3.cpp.
+// story_cutscene_scene1.cpp, story_cutscene_scene2.cpp, story_cutscene_scene3.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
