@@ -8,6 +8,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/window.h"
 #include "game/link/comm.h"
 #include "game/link/comm_helpers.h"
@@ -303,6 +304,9 @@ u32 Step(FriendRegistration *flow)
         WindowFrame_LoadMessageBoxGraphics(flow->fieldSystem->bgConfig, kLayer, kMessageFrameTile,
             kMessageFramePalette, static_cast<u8>(Options_GetFrame(FlowOptions(flow))), kHeap);
         WindowFrame_LoadGraphics(flow->fieldSystem->bgConfig, kLayer, kFrameTile, kFramePalette, 0, kHeap);
+        // The texts need the font colours, which a map without a message
+        // shown yet does not have.
+        FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
         return kNextPlayer;
     case kNextPlayer:
         if (!TakeNextPlayer(flow)) {

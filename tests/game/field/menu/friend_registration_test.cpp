@@ -20,7 +20,11 @@
 #include "game/system/text/string.h"
 #include "support/link_seam.h"
 #include "support/message_bank_builder.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
 #include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -54,40 +58,61 @@ test::Codes WithName(const std::string &before)
     return codes;
 }
 
+std::map<u32, std::vector<u8>> RegistrationBanks()
+{
+    std::vector<test::Codes> texts(61, test::GameText("x"));
+    texts[11] = test::GameText("CANCEL");
+    texts[57] = WithName("ADD ");
+    texts[58] = test::GameText("FULL");
+    texts[59] = WithName("GIVE UP ");
+    texts[60] = WithName("DELETE ");
+    return { { FRIEND_REGISTRATION_BANK, test::BuildMessageBank(texts, 0x0675) } };
+}
+
+// The game as parent of a link whose partner R (key 0x5A) has sent its
+// info. True when the info arrived.
+bool LinkWithPartner(SaveData *save, std::unique_ptr<test::LinkSeam> &seam)
+{
+    Comm_ClearCommandError();
+    seam = std::make_unique<test::LinkSeam>(0, 1);
+    seam->Start();
+    Comm_RequestRelayMode();
+    seam->Frames(3);
+    CommInfo_Init(save, nullptr);
+    CommPlayerInfo info {};
+    info.trainer.name[0] = 'R';
+    info.trainer.name[1] = CHAR_END;
+    info.trainer.id = 4242;
+    info.trainer.gender = 1;
+    std::memset(info.friendKey, kPartnerKey, sizeof info.friendKey);
+    if (seam->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE) != 1) {
+        return false;
+    }
+    seam->Frames(4);
+    return CommInfo_GetFriendKey(1) != nullptr && Comm_GetConnectedCount() == 2;
+}
+
+// Friends in the first count entries, each key and name its own.
+void Befriend(FriendRoster *roster, u32 count)
+{
+    for (u32 i = 0; i < count; i++) {
+        std::memset(roster->keys[i].bytes, static_cast<int>(i + 1), sizeof(FriendKey));
+        roster->records[i].name[0] = static_cast<u16>('A' + i);
+        roster->records[i].name[1] = CHAR_END;
+        roster->records[i].trainerId = 1000 + i;
+    }
+}
+
 class FriendRegistrationTest : public test::SceneField {
 protected:
-    std::map<u32, std::vector<u8>> ExtraBanks() override
-    {
-        std::vector<test::Codes> texts(61, test::GameText("x"));
-        texts[11] = test::GameText("CANCEL");
-        texts[57] = WithName("ADD ");
-        texts[58] = test::GameText("FULL");
-        texts[59] = WithName("GIVE UP ");
-        texts[60] = WithName("DELETE ");
-        return { { FRIEND_REGISTRATION_BANK, test::BuildMessageBank(texts, 0x0675) } };
-    }
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return RegistrationBanks(); }
 
     void SetUp() override
     {
         Open(RegistrationScene(), { "x" });
         roster_ = SaveData_GetFriendRoster(save_);
         ASSERT_NE(roster_, nullptr);
-        Comm_ClearCommandError();
-        seam_ = std::make_unique<test::LinkSeam>(0, 1);
-        seam_->Start();
-        Comm_RequestRelayMode();
-        seam_->Frames(3);
-        CommInfo_Init(save_, nullptr);
-        CommPlayerInfo info {};
-        info.trainer.name[0] = 'R';
-        info.trainer.name[1] = CHAR_END;
-        info.trainer.id = 4242;
-        info.trainer.gender = 1;
-        std::memset(info.friendKey, kPartnerKey, sizeof info.friendKey);
-        ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE), 1u);
-        seam_->Frames(4);
-        ASSERT_NE(CommInfo_GetFriendKey(1), nullptr);
-        ASSERT_EQ(Comm_GetConnectedCount(), 2u);
+        ASSERT_TRUE(LinkWithPartner(save_, seam_));
         MapObject *player = Player();
         MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
         for (int i = 0; i < 3; ++i) {
@@ -104,16 +129,7 @@ protected:
 
     void GiveBook() { ASSERT_EQ(Bag_TryAddItem(SaveData_GetBag(save_), FRIEND_REGISTRATION_ITEM, 1, 0), 1u); }
 
-    // Friends in the first count entries, each key and name its own.
-    void Befriend(u32 count)
-    {
-        for (u32 i = 0; i < count; i++) {
-            std::memset(roster_->keys[i].bytes, static_cast<int>(i + 1), sizeof(FriendKey));
-            roster_->records[i].name[0] = static_cast<u16>('A' + i);
-            roster_->records[i].name[1] = CHAR_END;
-            roster_->records[i].trainerId = 1000 + i;
-        }
-    }
+    void Befriend(u32 count) { ::Befriend(roster_, count); }
 
     // Frames, noting each new message the flow shows.
     void Wait(int frames = 40)
@@ -304,6 +320,60 @@ TEST_F(FriendRegistrationTest, NoToTheDeletionAsksToGiveUp)
     EXPECT_EQ(shown_, std::vector<s32>({ 57, 58, 60, 59 }));
     EXPECT_EQ(PartnerEntry(), -1);
     EXPECT_EQ(roster_->keys[1].bytes[0], 2u);
+}
+
+// The full roster's friend list beside message 58, in the real window.
+TEST(FriendRegistrationWindow, TheFriendListOfAFullRoster)
+{
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        test::SceneWindow scene;
+        test::WriteSceneData(RegistrationScene(), { "x" }, {}, RegistrationBanks());
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, RegistrationScene());
+        if (!scene.OpenWindowOn(tree)) {
+            return 90;
+        }
+        scene.RunUntilOpen(60);
+        Befriend(SaveData_GetFriendRoster(scene.save), FRIEND_ROSTER_SIZE);
+        Bag_TryAddItem(SaveData_GetBag(scene.save), FRIEND_REGISTRATION_ITEM, 1, 0);
+        std::unique_ptr<test::LinkSeam> seam;
+        if (!LinkWithPartner(scene.save, seam)) {
+            return 91;
+        }
+        // Each answer once its question is open, not after a frame count.
+        auto waitFor = [&scene](s32 state) {
+            for (int i = 0; i < 300 && FriendRegistration_GetState() != state; ++i) {
+                scene.Frame();
+            }
+            return FriendRegistration_GetState() == state;
+        };
+        scene.TalkToPersonOne();
+        int failures = 0;
+        failures += !waitFor(3);
+        scene.Press(SIM_BUTTON_A);
+        failures += !waitFor(5);
+        scene.Press(SIM_BUTTON_A);
+        failures += !waitFor(9);
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare(__FILE__, "friend_registration_list.png") != 0;
+        scene.Press(SIM_BUTTON_B);
+        failures += !waitFor(7);
+        scene.Press(SIM_BUTTON_A);
+        for (int i = 0; i < 60 && FriendRegistration_GetState() >= 0; ++i) {
+            scene.Frame();
+        }
+        failures += FriendRegistration_GetState() != -1;
+        seam.reset();
+        CommState_Destroy();
+        scene.CloseWindowScene();
+        return failures;
+    }, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 } // namespace
