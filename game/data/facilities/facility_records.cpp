@@ -105,3 +105,14 @@ u32 FacilityData_SetRecordToMax(FacilityData *data, u32 id, u32 friendSlot, u32 
     }
     return FacilityData_GetRecord(data, id, friendSlot);
 }
+
+void FacilityData_RemoveFriend(FacilityData *data, u32 friendSlot)
+{
+    if (data == nullptr || friendSlot >= FACILITY_FRIENDS) {
+        return;
+    }
+    constexpr u32 kFriendBytes = FACILITY_FRIEND_RECORDS * 2;
+    u8 *at = WordAt(data, friendSlot, 0);
+    std::memmove(at, at + kFriendBytes, (FACILITY_FRIENDS - 1 - friendSlot) * kFriendBytes);
+    std::memset(WordAt(data, FACILITY_FRIENDS - 1, 0), 0, kFriendBytes);
+}

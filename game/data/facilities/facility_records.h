@@ -25,3 +25,6 @@ u32 FacilityData_GetRecord(const FacilityData *data, u32 id, u32 friendSlot);
 void FacilityData_SetRecord(FacilityData *data, u32 id, u32 friendSlot, u32 value);
 // Raises the record to value when lower; the record afterwards.
 u32 FacilityData_SetRecordToMax(FacilityData *data, u32 id, u32 friendSlot, u32 value);
+// The friend's values and flags go; later friends move down one place and
+// slot 31 is cleared. A slot of 32 or more changes nothing.
+void FacilityData_RemoveFriend(FacilityData *data, u32 friendSlot);

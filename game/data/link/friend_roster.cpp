@@ -11,6 +11,14 @@ namespace {
 
 constexpr u32 kSaveBlockFriendRoster = 29;
 
+void ClearRecord(FriendRecord &record)
+{
+    record = {};
+    std::fill(std::begin(record.groupName), std::end(record.groupName), u16 { 0xFFFF });
+    std::fill(std::begin(record.name), std::end(record.name), u16 { 0xFFFF });
+    record.gender = FRIEND_GENDER_UNKNOWN;
+}
+
 } // namespace
 
 u32 FriendRoster_GetSize()
@@ -23,9 +31,7 @@ void FriendRoster_Init(void *block)
     auto *roster = static_cast<FriendRoster *>(block);
     std::memset(roster, 0, sizeof *roster);
     for (FriendRecord &record : roster->records) {
-        std::fill(std::begin(record.groupName), std::end(record.groupName), u16 { 0xFFFF });
-        std::fill(std::begin(record.name), std::end(record.name), u16 { 0xFFFF });
-        record.gender = FRIEND_GENDER_UNKNOWN;
+        ClearRecord(record);
     }
 }
 
@@ -37,4 +43,34 @@ FriendRoster *SaveData_GetFriendRoster(SaveData *save)
 void *FriendRoster_GetUserData(FriendRoster *roster)
 {
     return roster->userData;
+}
+
+bool FriendRoster_IsFriendValid(const FriendRoster *roster, u32 entry)
+{
+    if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
+        return false;
+    }
+    const FriendKey &key = roster->keys[entry];
+    return std::any_of(std::begin(key.bytes), std::end(key.bytes), [](u8 b) { return b != 0; });
+}
+
+u32 FriendRoster_CountFriends(const FriendRoster *roster)
+{
+    u32 count = 0;
+    for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+        count += FriendRoster_IsFriendValid(roster, i) ? 1 : 0;
+    }
+    return count;
+}
+
+void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry)
+{
+    if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
+        return;
+    }
+    const u32 last = FRIEND_ROSTER_SIZE - 1;
+    std::memmove(&roster->keys[entry], &roster->keys[entry + 1], (last - entry) * sizeof(FriendKey));
+    std::memmove(&roster->records[entry], &roster->records[entry + 1], (last - entry) * sizeof(FriendRecord));
+    roster->keys[last] = {};
+    ClearRecord(roster->records[last]);
 }

@@ -49,3 +49,10 @@ static_assert(offsetof(FriendRoster, records) == 448);
 
 FriendRoster *SaveData_GetFriendRoster(SaveData *save);
 void *FriendRoster_GetUserData(FriendRoster *roster);
+// An entry holds a valid friend when its key is not all zero. Entries of
+// 32 or more are never valid.
+bool FriendRoster_IsFriendValid(const FriendRoster *roster, u32 entry);
+u32 FriendRoster_CountFriends(const FriendRoster *roster);
+// Later entries move down one place and entry 31 becomes empty; an entry
+// of 32 or more changes nothing.
+void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry);

@@ -1,5 +1,7 @@
 #include "game/field/menu/field_app_flows.h"
 
+#include "game/field/menu/friend_registration.h"
+
 #include "game/dress_up/dress_up_studio.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/coins.h"
@@ -366,7 +368,7 @@ bool FieldTask_CallInGameTrade(FieldTask *task)
 
 bool FieldTask_CallFriendRegistration(FieldTask *task)
 {
-    return CallStandIn(task);
+    return CanStart(task) && FieldSystem_StartFriendRegistration(task->fieldSystem);
 }
 
 bool FieldTask_CallLinkClub(FieldTask *task, u16 *result)

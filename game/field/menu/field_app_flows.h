@@ -5,7 +5,7 @@
 // caller reopens it. A flow that cannot start (no task, no room) starts
 // nothing and gives false, and its result words keep their values.
 //
-// The in-game trade, the game's completion, the friend registration, the
+// The in-game trade, the game's completion, the
 // link club, the partner's trainer card and the ball-capsule editor are not
 // built yet: each ends in its first frame having done nothing (the link
 // club's result 0, nothing chosen).
@@ -42,6 +42,7 @@ bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result);
 bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine);
 
 bool FieldTask_CallInGameTrade(FieldTask *task);
+// The friend registration of the linked players (friend_registration.h).
 bool FieldTask_CallFriendRegistration(FieldTask *task);
 // The result (when given) is written before the flow runs.
 bool FieldTask_CallLinkClub(FieldTask *task, u16 *result);

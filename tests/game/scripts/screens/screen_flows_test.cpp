@@ -338,12 +338,12 @@ TEST_F(ScreenFlowsTest, TheDressUpStudioWithoutASavedPhotoGivesZero)
 TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
 {
     OpenWith([](ScriptBuilder &b) {
-        b.Op(ScriptOp::InGameTrade).Op(ScriptOp::RegisterLinkFriends);
+        b.Op(ScriptOp::InGameTrade);
         b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
         b.Op(ScriptOp::ShowPartnerTrainerCard);
     });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
-    // Five flows that end in their first frame: each command yields, the
+    // Four flows that end in their first frame: each command yields, the
     // next runs in the frame its flow ends.
     for (int frames = 0; frames < 8; ++frames) {
         Frame();

@@ -1,0 +1,93 @@
+// The friend roster's validity, count and removal at each end, and the
+// facility records that move with a removed friend.
+#include "game/data/blocks/save_blocks.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/link/friend_roster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class FriendRosterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FriendRoster_Init(roster_.get());
+        for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+            std::memset(roster_->keys[i].bytes, static_cast<int>(i + 1), sizeof(FriendKey));
+            roster_->records[i].trainerId = 100 + i;
+        }
+    }
+
+    std::unique_ptr<FriendRoster> roster_ = std::make_unique<FriendRoster>();
+};
+
+TEST_F(FriendRosterTest, AKeyWithAnyByteSetIsAValidFriend)
+{
+    EXPECT_EQ(FriendRoster_CountFriends(roster_.get()), FRIEND_ROSTER_SIZE);
+    std::memset(roster_->keys[4].bytes, 0, sizeof(FriendKey));
+    roster_->keys[9] = {};
+    roster_->keys[9].bytes[11] = 1;
+    EXPECT_FALSE(FriendRoster_IsFriendValid(roster_.get(), 4));
+    EXPECT_TRUE(FriendRoster_IsFriendValid(roster_.get(), 9)) << "the last byte alone";
+    EXPECT_FALSE(FriendRoster_IsFriendValid(roster_.get(), FRIEND_ROSTER_SIZE));
+    EXPECT_FALSE(FriendRoster_IsFriendValid(nullptr, 0));
+    EXPECT_EQ(FriendRoster_CountFriends(roster_.get()), FRIEND_ROSTER_SIZE - 1);
+    EXPECT_EQ(FriendRoster_CountFriends(nullptr), 0u);
+}
+
+TEST_F(FriendRosterTest, RemovingMovesLaterFriendsDownAndEmptiesTheLast)
+{
+    struct Case {
+        u32 entry;
+    };
+    for (const Case c : { Case { 0 }, Case { 13 }, Case { 31 } }) {
+        SCOPED_TRACE(c.entry);
+        SetUp();
+        FriendRoster_RemoveFriend(roster_.get(), c.entry);
+        for (u32 i = 0; i + 1 < FRIEND_ROSTER_SIZE; i++) {
+            const u32 from = i < c.entry ? i : i + 1;
+            EXPECT_EQ(roster_->keys[i].bytes[0], from + 1) << i;
+            EXPECT_EQ(roster_->records[i].trainerId, 100 + from) << i;
+        }
+        EXPECT_FALSE(FriendRoster_IsFriendValid(roster_.get(), 31));
+        EXPECT_EQ(roster_->records[31].name[0], 0xFFFF);
+        EXPECT_EQ(roster_->records[31].gender, FRIEND_GENDER_UNKNOWN);
+        EXPECT_EQ(roster_->records[31].trainerId, 0u);
+    }
+    // Out of range: nothing moves.
+    SetUp();
+    FriendRoster_RemoveFriend(roster_.get(), FRIEND_ROSTER_SIZE);
+    FriendRoster_RemoveFriend(nullptr, 0);
+    EXPECT_EQ(FriendRoster_CountFriends(roster_.get()), FRIEND_ROSTER_SIZE);
+    EXPECT_EQ(roster_->keys[31].bytes[0], 32u);
+}
+
+TEST(FacilityFriendRemoval, ValuesAndFlagsMoveDownWithTheirFriend)
+{
+    auto data = std::make_unique<FacilityData>();
+    std::memset(data.get(), 0, sizeof(FacilityData));
+    FacilityData_SetRecord(data.get(), 3, FACILITY_OWN_SLOT, 77);
+    for (u32 f = 0; f < FACILITY_FRIENDS; f++) {
+        FacilityData_SetRecord(data.get(), FACILITY_FIRST_FRIEND_RECORD + 5, f, 500 + f);
+        FacilityData_SetRecord(data.get(), FACILITY_FIRST_FRIEND_FLAG + 2, f, f % 3 == 0 ? 1 : 0);
+    }
+    FacilityData_RemoveFriend(data.get(), 7);
+    for (u32 f = 0; f + 1 < FACILITY_FRIENDS; f++) {
+        const u32 from = f < 7 ? f : f + 1;
+        EXPECT_EQ(FacilityData_GetRecord(data.get(), FACILITY_FIRST_FRIEND_RECORD + 5, f), 500 + from) << f;
+        EXPECT_EQ(FacilityData_GetRecord(data.get(), FACILITY_FIRST_FRIEND_FLAG + 2, f), from % 3 == 0 ? 1u : 0u) << f;
+    }
+    EXPECT_EQ(FacilityData_GetRecord(data.get(), FACILITY_FIRST_FRIEND_RECORD + 5, 31), 0u);
+    EXPECT_EQ(FacilityData_GetRecord(data.get(), FACILITY_FIRST_FRIEND_FLAG + 2, 31), 0u);
+    EXPECT_EQ(FacilityData_GetRecord(data.get(), 3, FACILITY_OWN_SLOT), 77u) << "the player's own stay";
+    FacilityData_RemoveFriend(data.get(), FACILITY_FRIENDS); // nothing
+    FacilityData_RemoveFriend(nullptr, 0);
+    EXPECT_EQ(FacilityData_GetRecord(data.get(), FACILITY_FIRST_FRIEND_RECORD + 5, 30), 531u);
+}
+
+} // namespace
