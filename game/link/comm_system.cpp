@@ -707,7 +707,9 @@ void CommSys_UpdateExchange()
         // layout; the change throws them away unparsed.
         const bool parse = !IsModePending();
         sUpdateThread.store(std::this_thread::get_id(), std::memory_order_release);
-        sParsing.store(parse, std::memory_order_release);
+        // Read here, on the update's thread: a link in error parses no more,
+        // so receipt has nothing to wait for.
+        sParsing.store(parse && Comm_HasError() == 0, std::memory_order_release);
         if (!IsRelay() && parse) {
             CommSys_ParseBroadcast(&s.frames);
         }
@@ -774,8 +776,8 @@ template <typename Fits> void WaitForRoom(std::unique_lock<std::mutex> &hold, Fi
         return;
     }
     const auto end = std::chrono::steady_clock::now() + kRoomPatience;
-    while (sSystem != nullptr && sParsing.load(std::memory_order_acquire) && Comm_HasError() == 0
-        && !fits(sSystem->frames) && std::chrono::steady_clock::now() < end) {
+    while (sSystem != nullptr && sParsing.load(std::memory_order_acquire) && !fits(sSystem->frames)
+        && std::chrono::steady_clock::now() < end) {
         hold.unlock();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         hold.lock();

@@ -2,6 +2,7 @@
 
 #include "mi/mi_dma.h"
 #include "os/os_message.h"
+#include "os/os_system.h"
 #include "pxi/pxi_fifo.h"
 #include "reg/reg_system_work.h"
 #include "sim/sim_pxi.h"
@@ -540,9 +541,9 @@ u16 WM_SetPortCallback(u16 port, WmCallback callback, void *argument)
         event.result = WM_RESULT_SUCCESS;
         event.state = WM_CODE_PORT_INIT;
         event.port = port;
-        if (u8 *status = WMi_GetStatusRecord()) {
-            std::memcpy(event.mac, status + WM_ST_OWN_MAC, 6);
-        }
+        // The system's own address: the status record's copy is written by
+        // the co-processor, possibly while its initialisation is still under way.
+        OS_GetMacAddress(event.mac);
         event.marker = 0xFFFF;
         event.argument = argument;
         event.ownAid = WmLoad16(work, LIB_OWN_AID);
