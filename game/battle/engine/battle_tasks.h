@@ -68,3 +68,5 @@ u32 BattleTask_GetCaptureState(const BattleContext *context);
 struct BallThrow *BattleTask_GetCaptureBall(const BattleContext *context);
 // The new entry the running capture task shows; null without one.
 struct NewEntryDisplay *BattleTask_GetCaptureNewEntry(const BattleContext *context);
+// The front picture shown after catching a species already caught (test read-out).
+struct CreatureSprite *BattleTask_GetCaptureKnownPicture(const BattleContext *context);

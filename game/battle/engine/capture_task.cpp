@@ -11,6 +11,7 @@
 #include "game/battle/engine/damage_calc.h"
 #include "game/creature_index/new_entry_display.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_picture.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
@@ -70,6 +71,8 @@ struct CaptureTask {
     s32 shakes;
     s32 wobblesLeft;
     NewEntryDisplay *subScreen;
+    // The front picture shown after catching a species already caught.
+    CreatureSprite *knownPicture;
     // The battle's OBJ character manager, taken out while the new entry runs.
     CharTransferManager *borrowed;
     Process *naming;
@@ -270,6 +273,21 @@ bool HasRoom(CaptureTask *t)
     return s->boxStorage != nullptr && BoxStorage_FindBoxWithSpace(static_cast<BoxStorage *>(s->boxStorage)) < kNoBox;
 }
 
+// The battle scene and its pictures fade to black.
+void DimScene(CaptureTask *t)
+{
+    System *s = t->battleSystem;
+    if (s->hpBlink != nullptr) {
+        PaletteBlink_SetMode(s->hpBlink, PALETTE_BLINK_REQUEST_PAUSE);
+    }
+    if (s->paletteData != nullptr) {
+        PaletteData_StartFade(s->paletteData, kMainKinds, 0xFFFF, 1, 0, 16, 0);
+    }
+    if (s->creatureSprites != nullptr) {
+        CreatureSprite_StartFadeAll(s->creatureSprites, 0, 16, 0, 0);
+    }
+}
+
 s32 StateRecord(CaptureTask *t)
 {
     if (!StepDone(t) || !Counted(t)) {
@@ -286,6 +304,7 @@ s32 StateRecord(CaptureTask *t)
         t->frames = 30;
         return 11;
     }
+    DimScene(t);
     return 16;
 }
 
@@ -312,15 +331,7 @@ s32 StateFadeOut(CaptureTask *t)
     if (!PrinterIdle(t) || !Counted(t)) {
         return 11;
     }
-    if (s->hpBlink != nullptr) {
-        PaletteBlink_SetMode(s->hpBlink, PALETTE_BLINK_REQUEST_PAUSE);
-    }
-    if (s->paletteData != nullptr) {
-        PaletteData_StartFade(s->paletteData, kMainKinds, 0xFFFF, 1, 0, 16, 0);
-    }
-    if (s->creatureSprites != nullptr) {
-        CreatureSprite_StartFadeAll(s->creatureSprites, 0, 16, 0, 0);
-    }
+    DimScene(t);
     return 12;
 }
 
@@ -383,6 +394,53 @@ s32 StateSlidePicture(CaptureTask *t)
         return 15;
     }
     return 14;
+}
+
+// A species already caught: the scene is rebuilt in the dark around the
+// caught creature's front picture alone, then fades in.
+s32 StateKnownSpecies(CaptureTask *t)
+{
+    System *s = t->battleSystem;
+    if (s->paletteData != nullptr && PaletteData_GetFadingKinds(s->paletteData) != 0) {
+        return 16;
+    }
+    FreeThrow(t);
+    if (s->bgConfig != nullptr) {
+        BattleSystem_HideBackground(s);
+        BattleSystem_RestoreBackground(s);
+    }
+    if (s->creatureSprites != nullptr) {
+        CreatureSprite_DeleteAll(s->creatureSprites);
+        CreatureRecord *creature = Caught(t);
+        if (creature != nullptr) {
+            CreaturePictureSpec spec {};
+            Creature_MakeSpriteTemplate(&spec, creature, 2);
+            t->knownPicture = CreatureSprite_Add(s->creatureSprites, &spec, 128, 72, 0, 0, nullptr, nullptr);
+            if (t->knownPicture != nullptr) {
+                CreatureSprite_StartFade(t->knownPicture, 16, 0, 0, 0);
+            }
+        }
+    }
+    if (s->paletteData != nullptr) {
+        PaletteData_StartFade(s->paletteData, kMainKinds, 0xFFFF, 1, 16, 0, 0);
+    }
+    return 17;
+}
+
+// The screen is back: the HP blink runs again and every palette is sent.
+s32 StateScreenBack(CaptureTask *t)
+{
+    System *s = t->battleSystem;
+    if (s->paletteData != nullptr && PaletteData_GetFadingKinds(s->paletteData) != 0) {
+        return 17;
+    }
+    if (s->hpBlink != nullptr) {
+        PaletteBlink_SetMode(s->hpBlink, PALETTE_BLINK_REQUEST_RESTART);
+    }
+    if (s->paletteData != nullptr) {
+        PaletteData_SetTransferAll(s->paletteData, 1);
+    }
+    return 18;
 }
 
 s32 StateNicknameAnswer(CaptureTask *t)
@@ -527,8 +585,8 @@ s32 Run(CaptureTask *t)
         t->subScreen = nullptr;
         GiveBackScreen(t);
         return 17;
-    case 16: FreeThrow(t); return 17;
-    case 17: return 18;
+    case 16: return StateKnownSpecies(t);
+    case 17: return StateScreenBack(t);
     case 18: BattleChannel_SendPromptOf(s, 0, 5, 868, 0, static_cast<s32>(c->partySlot[t->target] * 256 + t->target)); return 19;
     case 19: return StateNicknameAnswer(t);
     case 20: return StateStartNaming(t);
@@ -689,6 +747,12 @@ NewEntryDisplay *BattleTask_GetCaptureNewEntry(const BattleContext *context)
 {
     const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
     return t != nullptr && t->release == Release ? reinterpret_cast<const CaptureTask *>(t)->subScreen : nullptr;
+}
+
+CreatureSprite *BattleTask_GetCaptureKnownPicture(const BattleContext *context)
+{
+    const auto *t = static_cast<const BattleRunningTask *>(context->runningTask);
+    return t != nullptr && t->release == Release ? reinterpret_cast<const CaptureTask *>(t)->knownPicture : nullptr;
 }
 
 BallThrow *BattleTask_GetCaptureBall(const BattleContext *context)

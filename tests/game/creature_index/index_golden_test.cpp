@@ -57,6 +57,7 @@ struct IndexScene : test::SceneWindow {
     std::vector<u32> shortBanks;
     // Banks written in place of the usual ones.
     std::map<u32, std::vector<u8>> replacedBanks;
+    bool soundStep = false;
 
     bool Open()
     {
@@ -90,7 +91,7 @@ struct IndexScene : test::SceneWindow {
             return false;
         }
         // As the main loop: the blend fades step after the V-blank wait.
-        afterFrame = [] {
+        afterFrame = [this] {
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetPrintList());
             Render3D_ProcessSwapRequest();
@@ -98,6 +99,10 @@ struct IndexScene : test::SceneWindow {
             SIM_EndVBlank();
             BlendFade_Update();
             VBlank_RunCallback();
+            // The cry tab waits for the music's fade, which the sound step counts.
+            if (soundStep) {
+                Sound_Update();
+            }
         };
         return true;
     }
@@ -805,6 +810,175 @@ TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
         "held previous 1 0 gap over 3 1\n",
         "back held first 0 second 1\n",
         "b in mode 0 back 1\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
+// B leaves every tab for the list, after a touch of the tab (touch mode):
+// the picture glides home from the area and cry tabs, not from the size
+// and forms tabs. The text tab leaves and is entered again by the tab kind.
+// On a creature only seen, the refused size tab is silent while the cry
+// tab shows and sounds once from the text tab.
+int RunBackFromEveryTab()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    scene.soundStep = true;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::StartPxiChannelInChild();
+    Input_Init();
+    scene.RunUntilOpen(60);
+    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
+    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
+    IndexProgress_SetObtained(progress);
+    for (u32 n : { 1u, 2u, 5u }) {
+        SetBit(progress->seen, test::IndexRegionalSpecies(n));
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    SetBit(progress->caught, caught);
+    IndexProgress_SetFlagA(progress);
+    for (int i = 0; i < 3; ++i) {
+        scene.Frame();
+    }
+    if (!scene.OpenIndex()) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    auto picturePath = [&](std::string *path, bool *hidden, bool *dimmed) {
+        IndexApp *app = IndexApp_GetRunning();
+        CreatureSprite *picture = app != nullptr ? IndexDrawing_GetCreature(&app->drawing, 0) : nullptr;
+        if (picture == nullptr) {
+            return;
+        }
+        *hidden = *hidden || CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_HIDDEN) != 0;
+        *dimmed = *dimmed || CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_FADE_FRACTION) != 0;
+        const std::string at = std::to_string(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X)) + ","
+            + std::to_string(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y));
+        if (path->empty() || path->substr(path->rfind(' ') + 1) != at) {
+            *path += " " + at;
+        }
+    };
+    struct Case {
+        const char *name;
+        s32 tab;
+        u16 x;
+    };
+    const Case cases[] = {
+        { "cry", 2, 108 },
+        { "area", 1, 68 },
+        { "size", 3, 148 },
+        { "forms", 4, 188 },
+    };
+    for (const Case &c : cases) {
+        scene.Press(SIM_BUTTON_A);
+        if (!WaitForEntry(scene)) {
+            return 93;
+        }
+        IndexApp *app = IndexApp_GetRunning();
+        auto *bar = static_cast<IndexTabBarState *>(app->displayModules[3].logicData);
+        Hold(scene, c.x, 24, 3);
+        Settle(scene);
+        for (int i = 0; i < 60; ++i) {
+            scene.Frame();
+        }
+        const s32 shown = bar->controller->currentTab;
+        const s32 mode = IndexShared_GetInputMode(&app->shared);
+        std::string path;
+        bool hidden = false;
+        bool dimmed = false;
+        scene.Frame({ SIM_BUTTON_B });
+        for (int frame = 0; frame < 30; ++frame) {
+            picturePath(&path, &hidden, &dimmed);
+            scene.Frame();
+        }
+        const bool back = scene.WaitForList() != nullptr;
+        std::printf("b from %s: shown %d mode %d back %d path%s\n", c.name, shown == c.tab ? 1 : 0, mode,
+            back ? 1 : 0, path.c_str());
+    }
+    // The text tab to the area tab and back: each leaves by the tab kind.
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    const struct {
+        const char *name;
+        u16 x;
+    } hops[] = { { "text to area", 68 }, { "area to text", 28 } };
+    for (const auto &hop : hops) {
+        IndexApp *app = IndexApp_GetRunning();
+        auto *controller =
+            static_cast<IndexTabControllerState *>(IndexApp_GetLogicModule(app, 5)->logicData);
+        std::string path;
+        bool hidden = false;
+        bool dimmed = false;
+        for (int frame = 0; frame < 40; ++frame) {
+            test::SetTouch(hop.x, 24, frame < 3 ? 1 : 0);
+            scene.Frame();
+            picturePath(&path, &hidden, &dimmed);
+        }
+        Settle(scene);
+        std::printf("%s: kind %d tab %d hidden %d dimmed %d\n", hop.name,
+            controller->text != nullptr ? controller->text->transition : -1, controller->currentTab, hidden ? 1 : 0,
+            dimmed ? 1 : 0);
+    }
+    scene.Press(SIM_BUTTON_B);
+    scene.WaitForList();
+    // A creature only seen: the cry tab opens; the size tab, refused, is
+    // silent there, and sounds from the text tab.
+    scene.Press(SIM_BUTTON_UP);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    WaitForEntry(scene);
+    IndexApp *app = IndexApp_GetRunning();
+    auto *bar = static_cast<IndexTabBarState *>(app->displayModules[3].logicData);
+    Hold(scene, 108, 24, 3);
+    Settle(scene);
+    Sound_ResetEffectLog();
+    Hold(scene, 148, 24, 3);
+    std::printf("size on seen only from cry: action %u tab %d\n", Sound_CountLoggedEffect(INDEX_SOUND_ACTION),
+        bar->controller->currentTab);
+    Hold(scene, 28, 24, 3);
+    Settle(scene);
+    Sound_ResetEffectLog();
+    Hold(scene, 148, 24, 3);
+    std::printf("size on seen only from text: action %u tab %d\n", Sound_CountLoggedEffect(INDEX_SOUND_ACTION),
+        bar->controller->currentTab);
+    scene.Press(SIM_BUTTON_B);
+    scene.WaitForList();
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, BLeavesEveryTabForTheListAndTheRefusedSizeTabIsSilentOnTheCryTab)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunBackFromEveryTab, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        // Touch mode (0) on every tab; the area and cry tabs glide the
+        // picture home in four steps, the size and forms tabs put it there.
+        "b from cry: shown 1 mode 0 back 1 path 48,64 50,68 52,72 54,76 56,80\n",
+        "b from area: shown 1 mode 0 back 1 path 40,120 44,110 48,100 52,90 56,80\n",
+        "b from size: shown 1 mode 0 back 1 path 88,88 56,80\n",
+        "b from forms: shown 1 mode 0 back 1 path 76,88 56,80\n",
+        // The text tab leaves for and comes from another tab by kind 1.
+        "text to area: kind 1 tab 1 hidden 1 dimmed 1\n",
+        "area to text: kind 1 tab 0 hidden 1 dimmed 1\n",
+        "size on seen only from cry: action 0 tab 2\n",
+        "size on seen only from text: action 1 tab 0\n",
     };
     for (const char *line : expected) {
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;

@@ -390,6 +390,67 @@ TEST_F(CaptureTest, ACaughtKindSkipsTheNewEntry)
     EXPECT_EQ(system_.outcome, 4);
 }
 
+// A species already caught: the scene fades out, comes back around the
+// caught creature's front picture at (128, 72) fading in with it, and the
+// prompt waits until that fade is over.
+TEST_F(CaptureTest, ACaughtKindFadesBackInAroundItsFrontPictureBeforeThePrompt)
+{
+    system_.paletteData = PaletteData_New(BATTLE_HEAP);
+    for (u32 kind : { PALETTE_KIND_MAIN_BG, PALETTE_KIND_MAIN_OBJ }) {
+        PaletteData_AllocBuffers(system_.paletteData, kind, 512, BATTLE_HEAP);
+    }
+    WriteCreaturePictureArchives();
+    system_.creatureSprites = CreatureSprite_NewManager(BATTLE_HEAP);
+    struct Cleanup {
+        BattleSystem &s;
+        BattleContext *c;
+        ~Cleanup()
+        {
+            BattleScript_EndRunningTask(c);
+            CreatureSprite_FreeManager(s.creatureSprites);
+            PaletteData_Free(s.paletteData);
+            s.creatureSprites = nullptr;
+            s.paletteData = nullptr;
+        }
+    } cleanup { system_, c_ };
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    IndexProgress_MarkCaught(system_.indexProgress, BattleSystem_GetPartyCreature(&system_, 1, 0));
+    bool darkAtRebuild = false;
+    bool fadingInAfter = false;
+    s32 x = -1, y = -1;
+    bool pictureFading = false;
+    bool promptWhileFading = false;
+    beforeFrame_ = [&](u32 state) {
+        const bool fading = PaletteData_GetFadingKinds(system_.paletteData) != 0;
+        if (state == 16 && !fading) {
+            darkAtRebuild = true;
+        }
+        if (state == 17 && x < 0) {
+            fadingInAfter = fading;
+            if (CreatureSprite *picture = BattleTask_GetCaptureKnownPicture(c_)) {
+                x = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X);
+                y = CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_Y);
+                pictureFading = CreatureSprite_IsFading(picture);
+            }
+        }
+        if (state == 18 && fading) {
+            promptWhileFading = true;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(Visited(12));
+    EXPECT_TRUE(darkAtRebuild) << "the scene waits in the dark before it is rebuilt";
+    EXPECT_TRUE(fadingInAfter) << "the battle's palettes fade back in";
+    EXPECT_EQ(x, 128);
+    EXPECT_EQ(y, 72);
+    EXPECT_TRUE(pictureFading) << "the picture fades in with the scene";
+    EXPECT_FALSE(promptWhileFading) << "the prompt waits for the fade";
+    EXPECT_EQ(system_.outcome, 4);
+}
+
 TEST_F(CaptureTest, AFullPartySendsTheCreatureToTheNextBoxWithRoom)
 {
     GiveParty(0, { 20, 20, 20, 20, 20, 20 });
