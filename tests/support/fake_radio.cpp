@@ -1,5 +1,6 @@
 #include "support/fake_radio.h"
 
+#include "sim/sim_boot.h"
 #include "sim/sim_pxi.h"
 #include "sim/sim_thread.h"
 
@@ -138,10 +139,11 @@ FakeRadio &StartFakeRadio()
         host.setRequestHandler = PXI_SetSecondaryCallback;
         host.startThread = StartThread;
         host.getTick = GetTick;
-        host.getOwnMac = [](u8 *out) {
-            const u8 mac[6] = { 0x98, 0xE2, 0x55, 0, 0, 0xAA };
-            std::memcpy(out, mac, 6);
-        };
+        // The system's address, as the program's co-processor gives it:
+        // the library reads the same one from the system.
+        const u8 mac[6] = { 0x98, 0xE2, 0x55, 0, 0, 0xAA };
+        std::memcpy(SIM_GetOptions()->macAddr, mac, 6);
+        host.getOwnMac = [](u8 *out) { std::memcpy(out, SIM_GetOptions()->macAddr, 6); };
         host.setIndicationEntry = [](WmspIndicationEntry entry) { sIndicationEntry = entry; };
         host.setBeaconEntry = [](WmspBeaconEntry entry) { sBeaconEntry = entry; };
         host.setParentInfo = SetParentInfo;
