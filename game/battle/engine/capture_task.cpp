@@ -327,7 +327,6 @@ void GiveBackScreen(CaptureTask *t)
 // The battle scene fades to black before the new entry takes the screen.
 s32 StateFadeOut(CaptureTask *t)
 {
-    System *s = t->battleSystem;
     if (!PrinterIdle(t) || !Counted(t)) {
         return 11;
     }
