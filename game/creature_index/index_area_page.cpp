@@ -662,26 +662,15 @@ void IndexAreaPage_ListKinds(s32 time, bool national, u32 kinds[4])
 
 void IndexAreaPage_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = static_cast<IndexAreaState *>(Heap_AllocFromHead(heapId, sizeof(IndexAreaState)));
-    auto *transition = static_cast<IndexAreaTransition *>(Heap_AllocFromHead(heapId, sizeof(IndexAreaTransition)));
-    if (state == nullptr || transition == nullptr) {
-        Debug_AssertFailed();
-        if (state != nullptr) {
-            Heap_Free(state);
-        }
-        if (transition != nullptr) {
-            Heap_Free(transition);
-        }
+    if (!IndexModule_AllocData(module, heapId, sizeof(IndexAreaState), sizeof(IndexAreaTransition))) {
         return;
     }
-    std::memset(state, 0, sizeof(IndexAreaState));
-    std::memset(transition, 0, sizeof(IndexAreaTransition));
+    auto *state = static_cast<IndexAreaState *>(module->logicData);
+    auto *transition = static_cast<IndexAreaTransition *>(module->displayData);
     state->shared = IndexApp_GetShared(app);
     state->controller = IndexApp_GetLogicModule(app, 5);
     transition->drawing = IndexApp_GetDrawing(app);
     transition->steps = 1;
-    module->logicData = state;
-    module->displayData = transition;
     module->logicInit = LogicInit;
     module->logicMain = LogicMain;
     module->logicExit = LogicExit;
@@ -692,17 +681,7 @@ void IndexAreaPage_New(IndexModule *module, IndexApp *app, u32 heapId)
 
 void IndexAreaPage_Delete(IndexModule *module)
 {
-    if (module == nullptr) {
-        return;
-    }
-    if (module->logicData != nullptr) {
-        Heap_Free(module->logicData);
-        module->logicData = nullptr;
-    }
-    if (module->displayData != nullptr) {
-        Heap_Free(module->displayData);
-        module->displayData = nullptr;
-    }
+    IndexModule_FreeData(module);
 }
 
 s32 IndexAreaPage_GetTime(const IndexModule *module)

@@ -456,27 +456,16 @@ void IndexCryPage_StepColumn(IndexCryColumn *column, s32 level)
 
 void IndexCryPage_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = static_cast<IndexCryState *>(Heap_AllocFromHead(heapId, sizeof(IndexCryState)));
-    auto *exit = static_cast<IndexCryExit *>(Heap_AllocFromHead(heapId, sizeof(IndexCryExit)));
-    if (state == nullptr || exit == nullptr) {
-        Debug_AssertFailed();
-        if (state != nullptr) {
-            Heap_Free(state);
-        }
-        if (exit != nullptr) {
-            Heap_Free(exit);
-        }
+    if (!IndexModule_AllocData(module, heapId, sizeof(IndexCryState), sizeof(IndexCryExit))) {
         return;
     }
-    std::memset(state, 0, sizeof(IndexCryState));
-    std::memset(exit, 0, sizeof(IndexCryExit));
+    auto *state = static_cast<IndexCryState *>(module->logicData);
+    auto *exit = static_cast<IndexCryExit *>(module->displayData);
     state->shared = IndexApp_GetShared(app);
     state->tabController = IndexApp_GetLogicModule(app, 5);
     state->controls = IndexApp_GetDisplayModule(app, 5);
     exit->drawing = IndexApp_GetDrawing(app);
     exit->slideFrames = 1;
-    module->logicData = state;
-    module->displayData = exit;
     module->logicInit = LogicInit;
     module->logicMain = LogicMain;
     module->logicExit = LogicExit;
@@ -487,17 +476,7 @@ void IndexCryPage_New(IndexModule *module, IndexApp *app, u32 heapId)
 
 void IndexCryPage_Delete(IndexModule *module)
 {
-    if (module == nullptr) {
-        return;
-    }
-    if (module->logicData != nullptr) {
-        Heap_Free(module->logicData);
-        module->logicData = nullptr;
-    }
-    if (module->displayData != nullptr) {
-        Heap_Free(module->displayData);
-        module->displayData = nullptr;
-    }
+    IndexModule_FreeData(module);
 }
 
 void IndexCryPage_SetReturnPosition(IndexModule *module, s32 x, s32 y)

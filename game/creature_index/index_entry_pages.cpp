@@ -69,18 +69,6 @@ const IndexRequestRow kControllerRows[] = {
     { INDEX_TAB_TO_LIST, IndexRequest_InitToList },
 };
 
-template <typename T>
-T *NewCleared(u32 heapId)
-{
-    auto *record = static_cast<T *>(Heap_AllocFromHead(heapId, sizeof(T)));
-    if (record == nullptr) {
-        Debug_AssertFailed();
-        return nullptr;
-    }
-    std::memset(record, 0, sizeof(T));
-    return record;
-}
-
 void FreeLogic(IndexModule *module)
 {
     if (module == nullptr) {
@@ -201,7 +189,7 @@ s32 ControllerDisplayInit(void *display, IndexDisplayContext *context, void *log
     auto *view = static_cast<ControllerView *>(context->work);
     switch (context->subState) {
     case 0:
-        view = NewCleared<ControllerView>(static_cast<u32>(context->heapId));
+        view = IndexModule_New<ControllerView>(static_cast<u32>(context->heapId));
         if (view == nullptr) {
             return 1;
         }
@@ -354,7 +342,7 @@ void TabCallback(u32 button, u32 event, void *data)
 s32 TabBarLogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexTabBarState *>(data);
-    auto *work = NewCleared<IndexTabBarWork>(static_cast<u32>(context->heapId));
+    auto *work = IndexModule_New<IndexTabBarWork>(static_cast<u32>(context->heapId));
     if (work == nullptr) {
         return 1;
     }
@@ -466,7 +454,7 @@ s32 TabBarDisplayInit(void *display, IndexDisplayContext *context, void *logic, 
     const u32 heapId = static_cast<u32>(context->heapId);
     switch (context->subState) {
     case 0:
-        view = NewCleared<TabBarView>(heapId);
+        view = IndexModule_New<TabBarView>(heapId);
         if (view == nullptr) {
             return 1;
         }
@@ -593,7 +581,7 @@ s32 TabBarDisplayExit(void *display, IndexDisplayContext *context, void *, Index
 
 void IndexTabController_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = NewCleared<IndexTabControllerState>(heapId);
+    auto *state = IndexModule_New<IndexTabControllerState>(heapId);
     if (state == nullptr) {
         return;
     }
@@ -722,7 +710,7 @@ void IndexTabController_BackToList(IndexTabControllerState *state)
 
 void IndexTabBar_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = NewCleared<IndexTabBarState>(heapId);
+    auto *state = IndexModule_New<IndexTabBarState>(heapId);
     if (state == nullptr) {
         return;
     }

@@ -547,26 +547,15 @@ u32 IndexFormsPage_GetLabel(const IndexShared *shared, u32 species, s32 kind, u3
 
 void IndexFormsPage_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = static_cast<IndexFormsState *>(Heap_AllocFromHead(heapId, sizeof(IndexFormsState)));
-    auto *status = static_cast<IndexFormsStatus *>(Heap_AllocFromHead(heapId, sizeof(IndexFormsStatus)));
-    if (state == nullptr || status == nullptr) {
-        Debug_AssertFailed();
-        if (state != nullptr) {
-            Heap_Free(state);
-        }
-        if (status != nullptr) {
-            Heap_Free(status);
-        }
+    if (!IndexModule_AllocData(module, heapId, sizeof(IndexFormsState), sizeof(IndexFormsStatus))) {
         return;
     }
-    std::memset(state, 0, sizeof(IndexFormsState));
-    std::memset(status, 0, sizeof(IndexFormsStatus));
+    auto *state = static_cast<IndexFormsState *>(module->logicData);
+    auto *status = static_cast<IndexFormsStatus *>(module->displayData);
     state->requestWord = IndexApp_GetRequestWord(app, 0);
     state->shared = IndexApp_GetShared(app);
     state->tabController = IndexApp_GetLogicModule(app, 5);
     status->drawing = IndexApp_GetDrawing(app);
-    module->logicData = state;
-    module->displayData = status;
     module->logicInit = FormsLogicInit;
     module->logicMain = FormsLogicMain;
     module->logicExit = FormsLogicExit;

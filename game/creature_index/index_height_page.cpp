@@ -66,18 +66,6 @@ const IndexRequestRow kSwitchRows[] = {
     { INDEX_SIZE_TO_WEIGHT, IndexRequest_InitToWeight },
 };
 
-template <typename T>
-T *NewCleared(u32 heapId)
-{
-    auto *record = static_cast<T *>(Heap_AllocFromHead(heapId, sizeof(T)));
-    if (record == nullptr) {
-        Debug_AssertFailed();
-        return nullptr;
-    }
-    std::memset(record, 0, sizeof(T));
-    return record;
-}
-
 void FreeText(String *text)
 {
     if (text != nullptr) {
@@ -287,7 +275,7 @@ s32 HeightDisplayInit(void *display, IndexDisplayContext *context, void *logic, 
     auto *view = static_cast<IndexHeightView *>(context->work);
     switch (context->subState) {
     case 0:
-        view = NewCleared<IndexHeightView>(static_cast<u32>(context->heapId));
+        view = IndexModule_New<IndexHeightView>(static_cast<u32>(context->heapId));
         if (view == nullptr) {
             return 1;
         }
@@ -390,7 +378,7 @@ void UpdateButtons(IndexSizeSwitchState *state, IndexSizeSwitchWork *work)
 s32 SwitchLogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexSizeSwitchState *>(data);
-    auto *work = NewCleared<IndexSizeSwitchWork>(static_cast<u32>(context->heapId));
+    auto *work = IndexModule_New<IndexSizeSwitchWork>(static_cast<u32>(context->heapId));
     if (work == nullptr) {
         return 1;
     }
@@ -525,7 +513,7 @@ s32 SwitchDisplayInit(void *display, IndexDisplayContext *context, void *logic, 
     auto *view = static_cast<SwitchView *>(context->work);
     switch (context->subState) {
     case 0:
-        view = NewCleared<SwitchView>(static_cast<u32>(context->heapId));
+        view = IndexModule_New<SwitchView>(static_cast<u32>(context->heapId));
         if (view == nullptr) {
             return 1;
         }
@@ -645,7 +633,7 @@ void FreeLogicData(IndexModule *module)
 
 void IndexHeightPage_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = NewCleared<IndexHeightState>(heapId);
+    auto *state = IndexModule_New<IndexHeightState>(heapId);
     if (state == nullptr) {
         return;
     }
@@ -669,7 +657,7 @@ void IndexHeightPage_Delete(IndexModule *module)
 
 void IndexSizeSwitch_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = NewCleared<IndexSizeSwitchState>(heapId);
+    auto *state = IndexModule_New<IndexSizeSwitchState>(heapId);
     if (state == nullptr) {
         return;
     }

@@ -556,3 +556,47 @@ bool IndexRequest_InitToLanguages(IndexRequestEntry *entry, u32 mask, IndexApp *
 {
     return InitRestart(entry, mask, app, heapId, 4);
 }
+
+void *IndexModule_AllocCleared(u32 heapId, u32 size)
+{
+    void *record = Heap_AllocFromHead(heapId, size);
+    if (record == nullptr) {
+        Debug_AssertFailed();
+        return nullptr;
+    }
+    std::memset(record, 0, size);
+    return record;
+}
+
+bool IndexModule_AllocData(IndexModule *module, u32 heapId, u32 logicSize, u32 displaySize)
+{
+    void *logic = IndexModule_AllocCleared(heapId, logicSize);
+    void *display = IndexModule_AllocCleared(heapId, displaySize);
+    if (logic == nullptr || display == nullptr) {
+        if (logic != nullptr) {
+            Heap_Free(logic);
+        }
+        if (display != nullptr) {
+            Heap_Free(display);
+        }
+        return false;
+    }
+    module->logicData = logic;
+    module->displayData = display;
+    return true;
+}
+
+void IndexModule_FreeData(IndexModule *module)
+{
+    if (module == nullptr) {
+        return;
+    }
+    if (module->logicData != nullptr) {
+        Heap_Free(module->logicData);
+        module->logicData = nullptr;
+    }
+    if (module->displayData != nullptr) {
+        Heap_Free(module->displayData);
+        module->displayData = nullptr;
+    }
+}

@@ -117,6 +117,19 @@ void IndexModule_Start(const IndexModule *module, IndexRequestDispatcher *dispat
 // True when the module's table has an entry taking this mask.
 bool IndexModule_HasRequest(const IndexModule *module, u32 mask);
 
+// A zeroed record from the head of the heap; null (and the failed check
+// reported) when it has no room.
+void *IndexModule_AllocCleared(u32 heapId, u32 size);
+template <typename T> T *IndexModule_New(u32 heapId)
+{
+    return static_cast<T *>(IndexModule_AllocCleared(heapId, sizeof(T)));
+}
+// The module's logic and display records, both zeroed or neither: false,
+// with nothing kept, when the heap has no room for both.
+bool IndexModule_AllocData(IndexModule *module, u32 heapId, u32 logicSize, u32 displaySize);
+// Frees the module's logic and display records (either may be null).
+void IndexModule_FreeData(IndexModule *module);
+
 // Entry builders: each fills the entry (mask, step, a parameter block on
 // the heap). False, with the entry left empty, when a module the switch
 // names is not built or the heap has no room: the caller leaves it out of

@@ -64,18 +64,6 @@ constexpr IndexBalanceRow kRows[] = {
 };
 constexpr u32 kRowCount = sizeof(kRows) / sizeof(kRows[0]);
 
-template <typename T>
-T *NewCleared(u32 heapId)
-{
-    auto *record = static_cast<T *>(Heap_AllocFromHead(heapId, sizeof(T)));
-    if (record == nullptr) {
-        Debug_AssertFailed();
-        return nullptr;
-    }
-    std::memset(record, 0, sizeof(T));
-    return record;
-}
-
 void Place(SpriteHandle *sprite, s32 x, s32 y)
 {
     if (sprite != nullptr) {
@@ -504,7 +492,7 @@ void StepMotion(IndexWeightBeam *beam, IndexWeightView *view)
 s32 WeightLogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexWeightState *>(data);
-    auto *work = NewCleared<IndexWeightResult>(static_cast<u32>(context->heapId));
+    auto *work = IndexModule_New<IndexWeightResult>(static_cast<u32>(context->heapId));
     if (work == nullptr) {
         return 1;
     }
@@ -539,7 +527,7 @@ s32 WeightDisplayInit(void *display, IndexDisplayContext *context, void *logic, 
     auto *view = static_cast<IndexWeightView *>(context->work);
     switch (context->subState) {
     case 0:
-        view = NewCleared<IndexWeightView>(static_cast<u32>(context->heapId));
+        view = IndexModule_New<IndexWeightView>(static_cast<u32>(context->heapId));
         if (view == nullptr) {
             return 1;
         }
@@ -642,11 +630,11 @@ void MakeBeam(IndexWeightBeam *beam, u32 heapId)
 
 void IndexWeightPage_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = NewCleared<IndexWeightState>(heapId);
+    auto *state = IndexModule_New<IndexWeightState>(heapId);
     if (state == nullptr) {
         return;
     }
-    auto *beam = NewCleared<IndexWeightBeam>(heapId);
+    auto *beam = IndexModule_New<IndexWeightBeam>(heapId);
     if (beam == nullptr) {
         Heap_Free(state);
         return;
