@@ -91,6 +91,8 @@ std::atomic<std::thread::id> sUpdateThread {};
 // Whether the updates parse what arrives: not while stopped or while a mode
 // change is pending.
 std::atomic<bool> sParsing { false };
+// When the update last ran, for receipt's waits.
+std::atomic<std::chrono::steady_clock::rep> sLastUpdate { 0 };
 
 // Most and fewest children of services 0-36.
 constexpr u8 kMaxChildren[COMM_SERVICE_MAX + 1] = { 1, 1, 1, 1, 3, 3, 3, 4, 3, 4, 7, 3, 7, 4, 1, 4, 1, 1, 4, 1,
@@ -710,6 +712,7 @@ void CommSys_UpdateExchange()
         // Read here, on the update's thread: a link in error parses no more,
         // so receipt has nothing to wait for.
         sParsing.store(parse && Comm_HasError() == 0, std::memory_order_release);
+        sLastUpdate.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
         if (!IsRelay() && parse) {
             CommSys_ParseBroadcast(&s.frames);
         }
@@ -769,6 +772,15 @@ namespace {
 // the command error as before. It stays well below the co-processor's
 // patience with a result it handed over.
 constexpr auto kRoomPatience = std::chrono::milliseconds(1000);
+// Nor does it wait for an update that has stopped coming (a loading screen,
+// a caller that no longer runs the link): a frame is 16 ms.
+constexpr auto kUpdateSilence = std::chrono::milliseconds(250);
+
+bool UpdateIsRecent(std::chrono::steady_clock::time_point now)
+{
+    const std::chrono::steady_clock::duration last(sLastUpdate.load(std::memory_order_acquire));
+    return now - std::chrono::steady_clock::time_point(last) < kUpdateSilence;
+}
 
 template <typename Fits> void WaitForRoom(std::unique_lock<std::mutex> &hold, Fits fits)
 {
@@ -777,7 +789,7 @@ template <typename Fits> void WaitForRoom(std::unique_lock<std::mutex> &hold, Fi
     }
     const auto end = std::chrono::steady_clock::now() + kRoomPatience;
     while (sSystem != nullptr && sParsing.load(std::memory_order_acquire) && !fits(sSystem->frames)
-        && std::chrono::steady_clock::now() < end) {
+        && std::chrono::steady_clock::now() < end && UpdateIsRecent(std::chrono::steady_clock::now())) {
         hold.unlock();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         hold.lock();

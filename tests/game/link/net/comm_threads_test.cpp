@@ -74,6 +74,8 @@ TEST(CommThreads, FramesWrittenOnTheRadioThreadAreParsedWholeOnTheMainThread)
         updates.fetch_add(1);
     }
     done = true;
+    // The main loop parses no more: the radio's last frames must not wait.
+    Comm_StopUpdate();
     radio.join();
     EXPECT_EQ(Comm_HasError(), 0u);
     EXPECT_EQ(sNext, kCount);
