@@ -323,15 +323,16 @@ TEST(CommNet, AKilledChildIsDroppedAndAnArmedParentFails)
         auto since = [&] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         };
-        // The link fails first: the child's frames stop (300 frames of
-        // silence); then the transport's time-out takes it off the radio.
+        // The transport hears nothing more and takes the child off the
+        // radio; the armed parent fails on the lost bit (or on 300 frames
+        // of silence, whichever comes first).
         CHECK(FramesUntil([] { return Comm_HasError() == 1; }, 10000));
         const long long failed = since();
         CHECK(FramesUntil([] { return Comm_GetChildBitmap() == 0; }, 10000));
         const long long dropped = since();
         std::printf("failure flag after %lld ms, child dropped after %lld ms\n", failed, dropped);
-        CHECK(failed <= 5500);
-        CHECK(dropped <= static_cast<long long>(SIM_NET_TIMEOUT_MS) + 2000);
+        CHECK(failed <= 5000);
+        CHECK(dropped <= 5000);
         Frame();
         CHECK(CommSys_GetFramesInFlight(1) == 0);
         CHECK(Comm_IsPlayerConnected(1) == 0);
