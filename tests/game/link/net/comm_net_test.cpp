@@ -238,10 +238,17 @@ TEST(CommNet, TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
         CHECK(FramesUntil([] { return Comm_SendServerCommand(CMD_TAGGED, nullptr, 0) == 1; }, 1000));
         CHECK(WaitMark(at("child_tagged")) == 0);
         CHECK(FramesUntil([] { return sHeard.tagged[1] == 1; }, 5000));
-        if (sHeard.tagged[0] != 2) {
+        // The parent parses its own frames at its next update: the child
+        // may hear the broadcast, and answer, before that. So both own
+        // commands are waited for, then a few more frames show no more come.
+        if (!FramesUntil([] { return sHeard.tagged[0] >= 2; }, 5000)) {
             std::printf("own tagged commands heard: %u\n", sHeard.tagged[0]);
+            return 1;
         }
-        CHECK(sHeard.tagged[0] == 2);
+        for (int frame = 0; frame < 30; frame++) {
+            Frame();
+        }
+        CHECK(sHeard.tagged[0] == 2 && sHeard.tagged[1] == 1);
         test::Touch(at("parent_tagged"));
 
         // The child asks for relay mode; the order and confirmation follow.
