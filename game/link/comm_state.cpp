@@ -335,6 +335,56 @@ void StepJoinFailed()
     Set(CommStateId::JoinStart, 0);
 }
 
+// A failed direct attempt: again from the reset while tries are left.
+void DirectAttemptFailed()
+{
+    if (sContext->retries > 0) {
+        sContext->retries--;
+    }
+    Set(sContext->retries != 0 ? CommStateId::DirectRestart : CommStateId::JoinRefused, 0);
+}
+
+void StepDirectStart()
+{
+    if (CommWireless_IsIdleOrAbsent() == 0) {
+        return;
+    }
+    sContext->serviceType = COMM_SERVICE_DIRECT;
+    if (!InitChild(0, 0, 512)) {
+        return;
+    }
+    Comm_RequestParentMode();
+    Set(CommStateId::DirectConnect, static_cast<s32>(COMM_DIRECT_CONNECT_FRAMES));
+}
+
+void StepDirectConnect()
+{
+    if (SlotConnects(sContext->targetParent)) {
+        Set(CommStateId::DirectWaitLink, static_cast<s32>(COMM_DIRECT_CONNECT_FRAMES));
+    } else if (ErrorNow() || sContext->timer <= 0) {
+        DirectAttemptFailed();
+    } else {
+        CountDown();
+    }
+}
+
+void StepDirectWaitLink()
+{
+    if (sContext->timer > static_cast<s32>(COMM_DIRECT_SETTLE_UNTIL)) {
+        CountDown();
+        return;
+    }
+    if (ErrorNow()) {
+        DirectAttemptFailed();
+    } else if (OwnConnected() && OwnId() != 0) {
+        Set(CommStateId::Joined, 0);
+    } else if (sContext->timer <= 0) {
+        DirectAttemptFailed();
+    } else {
+        CountDown();
+    }
+}
+
 void StepLeaveParent()
 {
     if (Comm_GetConnectedCount() <= 1 || sContext->timer <= 0) {
@@ -492,6 +542,20 @@ void Step()
             Comm_ResetTransfer();
             Set(CommStateId::StopLinkPark, 0);
         }
+        break;
+    case CommStateId::DirectRestart:
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::DirectStart, 0);
+        }
+        break;
+    case CommStateId::DirectStart:
+        StepDirectStart();
+        break;
+    case CommStateId::DirectConnect:
+        StepDirectConnect();
+        break;
+    case CommStateId::DirectWaitLink:
+        StepDirectWaitLink();
         break;
     case CommStateId::StopLinkPark:
         if (CommWireless_IsIdleOrAbsent() != 0) {
@@ -714,6 +778,26 @@ void CommState_JoinParent26(u32 slot)
 {
     StartJoin(slot);
     CommState_SetService26();
+}
+
+void CommState_JoinDirect(u32 slot)
+{
+    if (sContext == nullptr || slot >= COMM_FOUND_PARENTS) {
+        return;
+    }
+    sContext->targetParent = static_cast<u8>(slot);
+    sContext->retries = COMM_DIRECT_TRIES;
+    Set(CommStateId::DirectRestart, 0);
+}
+
+u32 CommState_SendDirectJoin()
+{
+    if (sContext == nullptr) {
+        return 0;
+    }
+    sContext->serviceType = COMM_SERVICE_DIRECT;
+    const u8 request = 0;
+    return Comm_SendFixedSizeCommand(COMM_CMD_MODE_REQUEST, &request);
 }
 
 void CommState_SetService7()

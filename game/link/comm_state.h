@@ -38,6 +38,10 @@ inline constexpr u8 kCommJoinFull[COMM_JOIN_WORD_SIZE] = { ' ', 'F', 'U', 'L', '
 
 inline constexpr u32 COMM_END_WAIT_FRAMES = 5;
 inline constexpr u32 COMM_JOIN_RETRIES = 3;
+inline constexpr u32 COMM_DIRECT_TRIES = 3;
+inline constexpr u32 COMM_DIRECT_CONNECT_FRAMES = 100;
+// The first frames of the direct join's wait only count down.
+inline constexpr u32 COMM_DIRECT_SETTLE_UNTIL = 90;
 inline constexpr u32 COMM_HANDSHAKE_FRAMES = 120;
 inline constexpr u32 COMM_HANDSHAKE_SEND_UNTIL = 110;
 inline constexpr u32 COMM_LEAVE_PARENT_FRAMES = 15;
@@ -94,6 +98,10 @@ enum class CommStateId : u8 {
     LeaveChild,
     StopLink,
     StopLinkPark,
+    DirectRestart,
+    DirectStart,
+    DirectConnect,
+    DirectWaitLink,
 };
 
 // Life cycle.
@@ -123,6 +131,12 @@ void CommState_RestartScan();
 void CommState_JoinParent(u32 slot);
 void CommState_JoinParent7(u32 slot);
 void CommState_JoinParent26(u32 slot);
+// Joins the found parent in the given slot without the handshake (service
+// 13), tried three times; the join result answers as for the handshake.
+void CommState_JoinDirect(u32 slot);
+// Service 13 and a request for the parent transfer mode (command 10, one
+// zero byte); the send's result.
+u32 CommState_SendDirectJoin();
 void CommState_SetService7();
 void CommState_SetService26();
 void CommState_SetActivityService();

@@ -477,3 +477,73 @@ TEST_F(CommStateTest, TheParentsReturnToIdleGivesItsChildrenFifteenFrames)
 }
 
 } // namespace
+
+// The direct join: no handshake, service 13, three tries in all, each
+// waiting its settling frames before it looks at the link.
+TEST_F(CommStateTest, ADirectJoinTakesThreeTriesAndNoHandshake)
+{
+    struct Case {
+        const char *name;
+        u32 refused; // attempts the parent turns away
+        s32 result;
+        u32 attempts;
+    };
+    const Case cases[] = {
+        { "first try", 0, 1, 1 },
+        { "third try", 2, 1, 3 },
+        { "three refusals", 3, -1, 3 },
+    };
+    for (const Case &c : cases) {
+        test::LinkSeam &seam = Seam(1, COMM_SERVICE_IDLE);
+        seam.SetTakeServices(true);
+        seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+        CommState_StartUnionRoom(nullptr);
+        for (u32 i = 0; i < 20 && CommWireless_CountFoundParents() == 0; i++) {
+            seam.Frame();
+        }
+        ASSERT_GT(CommWireless_CountFoundParents(), 0u) << c.name;
+        seam.SetRefuseConnects(c.refused != 0);
+        CommState_JoinDirect(CommWireless_GetFoundParentSlot(0));
+        EXPECT_EQ(CommState_GetState(), CommStateId::DirectRestart) << c.name;
+        u32 attempts = 0;
+        u32 waited = 0; // frames in the last wait for the link
+        CommStateId last = CommState_GetState();
+        for (u32 frame = 0; frame < 1000 && CommState_GetJoinResult() == 0; frame++) {
+            seam.Frame();
+            const CommStateId now = CommState_GetState();
+            attempts += now == CommStateId::DirectConnect && last != CommStateId::DirectConnect ? 1 : 0;
+            seam.SetRefuseConnects(attempts < c.refused || (attempts == c.refused && now == CommStateId::DirectConnect));
+            if (now == CommStateId::DirectWaitLink) {
+                waited = last == CommStateId::DirectWaitLink ? waited + 1 : 1;
+            }
+            last = now;
+        }
+        EXPECT_EQ(CommState_GetJoinResult(), c.result) << c.name;
+        EXPECT_EQ(attempts, c.attempts) << c.name;
+        EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_DIRECT) << c.name;
+        if (c.result == 1) {
+            EXPECT_EQ(Comm_GetCurrentNetId(), 1u) << c.name;
+            EXPECT_GE(waited, COMM_DIRECT_CONNECT_FRAMES - COMM_DIRECT_SETTLE_UNTIL) << c.name;
+        }
+        for (const test::LinkBlock &block : seam.Received()) {
+            EXPECT_NE(block.command, COMM_CMD_JOIN_REQUEST) << c.name;
+        }
+        seam_.reset();
+        CommState_Destroy();
+    }
+}
+
+TEST_F(CommStateTest, TheDirectJoinNeedsAContextAndAFoundParentSlot)
+{
+    CommState_JoinDirect(0);
+    EXPECT_EQ(CommState_GetState(), CommStateId::None);
+    EXPECT_EQ(CommState_SendDirectJoin(), 0u);
+    EXPECT_EQ(CommState_GetServiceType(), 1u);
+
+    LinkedParent(COMM_SERVICE_IDLE);
+    CommState_JoinDirect(COMM_FOUND_PARENTS);
+    EXPECT_EQ(CommState_GetState(), CommStateId::ParentRunning) << "slot out of range";
+    // The parent asks its child over to the direct service.
+    EXPECT_EQ(CommState_SendDirectJoin(), 1u);
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_DIRECT);
+}
