@@ -611,7 +611,7 @@ void CommState_Create(SaveData *save, u32 serviceType)
     if (!MakeHeap(serviceType)) {
         return;
     }
-    sDriverStarted = true;
+    CommWireless_StartDriver();
     auto *context = static_cast<CommStateContext *>(Heap_AllocFromHead(COMM_HEAP_ID, sizeof(CommStateContext)));
     if (context == nullptr) {
         return;
@@ -642,7 +642,7 @@ void CommState_Destroy()
         Heap_Free(sContext->workBlock);
     }
     WirelessIcon_Destroy();
-    sDriverStarted = false;
+    CommWireless_StopDriver();
     Heap_Free(sContext);
     sContext = nullptr;
     // The heap goes only once nothing of the link lives on it.
@@ -1136,6 +1136,26 @@ void CommState_OnJoinAnswer(u32 netId, u32 size, const void *data, void *)
     } else if (SameWord(bytes, kCommJoinFull, 1)) {
         sContext->joinAnswer = COMM_JOIN_FULL;
     }
+}
+
+void CommWireless_StartDriver()
+{
+    sDriverStarted = true;
+}
+
+void CommWireless_StopDriver()
+{
+    sDriverStarted = false;
+}
+
+u32 CommWireless_IsDriverStarted()
+{
+    return sDriverStarted ? 1 : 0;
+}
+
+u32 CommWireless_IsDriverStartedOrStarting()
+{
+    return sDriverStarted || CommSession_IsRunning() ? 1 : 0;
 }
 
 LinkRandom *CommState_GetRandom()

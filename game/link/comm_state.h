@@ -197,3 +197,11 @@ LinkRandom *CommState_GetRandom();
 // 1 while the wireless connection manager exists or a session runs
 // (comm_wireless.h).
 u32 CommWireless_IsActive();
+// The radio's driver: asked to start by the machine's creation, stopped by
+// its destruction; the emulated radio is up at once.
+void CommWireless_StartDriver();
+void CommWireless_StopDriver();
+u32 CommWireless_IsDriverStarted();
+// 1 once the driver was asked to start and until it stopped, or while the
+// older session runs.
+u32 CommWireless_IsDriverStartedOrStarting();

@@ -13,6 +13,8 @@
 #include "game/system/save/save_guard.h"
 #include "support/game_heaps.h"
 #include "support/link_seam.h"
+#include "support/temp_dir.h"
+#include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,7 @@ protected:
         SysTask_InitSystemLists();
         Comm_ClearCommandError();
         SaveGuard_Reset();
+        test::WriteWirelessIconData();
     }
 
     void TearDown() override
@@ -106,6 +109,7 @@ protected:
         return n;
     }
 
+    test::TempDir dir_;
     std::unique_ptr<test::LinkSeam> seam_;
 };
 
