@@ -21,6 +21,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "support/online_user_record_data.h"
 #include "support/wireless_icon_data.h"
 #include "support/input_registers.h"
 
@@ -515,7 +516,7 @@ TEST_F(LinkCommandsTest, OnlineClubWithoutAProfileWritesZeroAndStartsNothing)
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckOnlineProfile).Var(kResult); });
     EndRun();
     EXPECT_EQ(Var(kResult), 0);
-    SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+    test::SetOnlineProfile(save_, 77);
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckOnlineProfile).Var(kResult); });
     EndRun();
     EXPECT_EQ(Var(kResult), 1);
@@ -752,6 +753,7 @@ protected:
         LinkCommandsTest::SetUp();
         field_.processBlock = &processes_;
         SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+        test::SetOnlineProfile(save_, 77);
     }
 
     // The task chain, then the child process, as the field's frame runs them.
