@@ -51,6 +51,20 @@ inline constexpr u32 COMM_LEAVE_CHILD_FRAMES = 5;
 inline constexpr u32 COMM_HEAP_LOCAL = 57'600;
 inline constexpr u32 COMM_HEAP_UNDERGROUND = 122'880;
 inline constexpr u32 COMM_HEAP_SCANNER = 28'672;
+inline constexpr u32 COMM_HEAP_GIFT_SEARCH = 57'344;
+
+// The underground's phases: a first child phase, a parent phase of 20 to
+// 39 frames and later child phases of 16 to 47; after a restart link id n
+// scans 64 x n frames first.
+inline constexpr u32 COMM_UG_FIRST_SCAN = 64;
+inline constexpr u32 COMM_UG_PARENT_PHASE = 20;
+inline constexpr u32 COMM_UG_RESCAN_PHASE = 16;
+inline constexpr u32 COMM_UG_DATA_SIZE = 500;
+
+// Bits of the gift search's found kinds.
+inline constexpr u32 COMM_GIFT_GROUP_EXCHANGE = 0x400318;
+inline constexpr u32 COMM_GIFT_GROUP_B = 0x400131;
+inline constexpr u32 COMM_GIFT_GROUP_C = 0x400286;
 
 enum CommJoinAnswer : u8 {
     COMM_JOIN_NONE = 0,
@@ -102,6 +116,25 @@ enum class CommStateId : u8 {
     DirectStart,
     DirectConnect,
     DirectWaitLink,
+    ScanStart,
+    GiftSearchStart,
+    GiftSearchInit,
+    Scanning,
+    UgStart,
+    UgChildRestart,
+    UgChildRescan,
+    UgChildScan,
+    UgConnect,
+    UgWaitConnected,
+    UgToParent,
+    UgToChild,
+    UgParentStart,
+    UgParentWait,
+    UgParentLinked0,
+    UgChildLinked,
+    UgParentLinked,
+    UgRestart,
+    UgResume,
 };
 
 // Life cycle.
@@ -124,8 +157,22 @@ void CommState_StartParentBare(SaveData *save, u32 service);
 void CommState_StartChildBare(SaveData *save, u32 service);
 // Keeps a context that exists; halts on the fatal screen without heap 15.
 void CommState_StartUnionRoom(SaveData *save);
+// Underground roaming (service 10): keeps and returns a context that
+// exists.
+void *CommState_StartUnderground(SaveData *save);
+// A watch applet's scanner (service 14) and the gift search (17): they
+// only look for parents.
+void CommState_StartScanner(SaveData *save);
+void CommState_StartGiftSearch(SaveData *save);
 
 // Transitions.
+void CommState_SetUndergroundQuiet();
+void CommState_RestartUnderground();
+void CommState_SetUndergroundHold(u32 flag);
+void CommState_UndergroundToParent();
+void CommState_StopUnderground();
+void CommState_ResumeUnderground();
+void CommState_EndUnderground();
 void CommState_ConnectToParent(u32 slot);
 void CommState_RestartScan();
 void CommState_JoinParent(u32 slot);
@@ -162,6 +209,11 @@ u32 CommState_GetJoinAnswer();
 u32 CommState_HasJoinedChildren();
 u32 CommState_IsNotRejoining();
 u32 CommState_IsScanning();
+u32 CommState_IsUndergroundConnected();
+// Bits of the kinds of parents the gift search saw (0 without a context).
+u32 CommState_GetFoundKinds();
+// The gift search's beacon hook (the radio's thread).
+void CommState_OnParentFound(u32 groupId, u32 serviceType);
 const void *CommState_GetProfileBlock();
 SaveData *CommState_GetSaveData();
 // Two or more players connected and no end under way.

@@ -33,6 +33,8 @@ struct SeamRadio {
     u32 answersLost = 0;
     // The parent turns connects away.
     bool refuseConnects = false;
+    // No parent's beacon is heard.
+    bool beaconsHidden = false;
     // A hand-over the radio has not read yet: its bytes are taken, and its
     // completion reported, only when it is let go.
     bool holdNext = false;
@@ -293,7 +295,7 @@ void LinkSeam::Start()
 
 void LinkSeam::Frame()
 {
-    if (sRadio.state == COMM_WL_SCANNING && sRadio.found != nullptr) {
+    if (sRadio.state == COMM_WL_SCANNING && sRadio.found != nullptr && !sRadio.beaconsHidden) {
         sRadio.found(&sRadio.beacon);
     }
     sReceiver = ownId_;
@@ -586,6 +588,11 @@ void LinkSeam::Join(u32 id)
             sRadio.joined(id);
         }
     }
+}
+
+void LinkSeam::SetBeaconsHidden(bool hidden)
+{
+    sRadio.beaconsHidden = hidden;
 }
 
 void LinkSeam::SetRefuseConnects(bool refuse)

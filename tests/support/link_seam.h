@@ -74,6 +74,8 @@ public:
     void LoseAnswers(u32 count);
     // The parent turns the game's connects away while set.
     void SetRefuseConnects(bool refuse);
+    // A scan hears no parent while set.
+    void SetBeaconsHidden(bool hidden);
     // A radio slow to read: the next hand-over stays unread (its bytes
     // taken and its completion reported only when let go).
     void HoldNextSend();
