@@ -8,9 +8,11 @@
 #include "game/link/comm_session.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
+#include "game/online/online_error.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/error_screen.h"
+#include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -49,6 +51,7 @@ struct CommStateContext {
     u8 forcedError;
     u8 quietStart;
     u8 undergroundHold;
+    s32 onlineError[3];
 };
 
 CommStateContext *sContext;
@@ -77,8 +80,19 @@ bool ShowsIcon(u32 service)
 // services' sizes allow for: heap 15 holds them all at least.
 constexpr u32 kLinkHeapLeast = 0x14000;
 
+bool IsHolding(u32 service)
+{
+    return service == 24 || service == 25 || service == 36;
+}
+
+// The holding services keep only the context: a small heap of its own.
+constexpr u32 kHoldHeap = 4096;
+
 u32 HeapSizeOf(u32 service)
 {
+    if (IsHolding(service)) {
+        return kHoldHeap;
+    }
     u32 size = COMM_HEAP_LOCAL;
     if (service == COMM_SERVICE_UNDERGROUND) {
         size = COMM_HEAP_UNDERGROUND;
@@ -1012,6 +1026,46 @@ void CommState_StartGiftSearch(SaveData *save)
     }
 }
 
+namespace {
+
+void Hold(SaveData *save, u32 service)
+{
+    if (!StartPlain(save, service)) {
+        return;
+    }
+    CommState_SetErrorCheck(0, 1);
+    System_InhibitSoftReset(COMM_SOFT_RESET_ONLINE);
+    // No state: the client makes its own connection.
+    Set(CommStateId::None, 0);
+}
+
+} // namespace
+
+void CommState_HoldForWeb(SaveData *save)
+{
+    Hold(save, 24);
+}
+
+void CommState_HoldForDownload(SaveData *save)
+{
+    Hold(save, 25);
+}
+
+void CommState_HoldForMail(SaveData *save)
+{
+    Hold(save, 36);
+}
+
+void CommState_ReleaseHold()
+{
+    if (sContext == nullptr || !IsHolding(sContext->serviceType)) {
+        return;
+    }
+    System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
+    CommState_SetErrorCheck(0, 0);
+    CommState_Destroy();
+}
+
 void CommState_SetUndergroundQuiet()
 {
     if (sContext != nullptr) {
@@ -1388,6 +1442,47 @@ u32 CommState_IsError()
     return 0;
 }
 
+u32 CommState_CheckOnlineLibError()
+{
+    if (sContext == nullptr) {
+        return 0;
+    }
+    const u32 service = sContext->serviceType;
+    if (service == 24 || service == 36) {
+        if (HLX_GetLastError(nullptr, nullptr) != 0) {
+            HLX_ClearError();
+            return 1;
+        }
+        return 0;
+    }
+    if (service == 25) {
+        u32 type = 0;
+        HLX_GetLastError(nullptr, &type);
+        return type == 7 ? 1 : 0;
+    }
+    return 0;
+}
+
+void CommState_SetOnlineError(s32 code, s32 handlingType, s32 errorClass)
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    sContext->onlineError[0] = code == 25 || code == 26 ? code : -code;
+    sContext->onlineError[1] = handlingType;
+    sContext->onlineError[2] = errorClass;
+}
+
+void CommState_GetOnlineErrorRecord(s32 *record)
+{
+    if (record == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < 3; i++) {
+        record[i] = sContext != nullptr ? sContext->onlineError[i] : 0;
+    }
+}
+
 void CommState_SetErrorKind(u32 kind)
 {
     if (sContext != nullptr) {
@@ -1408,7 +1503,8 @@ void CommState_CheckError()
     if (sContext == nullptr || CommState_IsErrorCheckArmed() == 0) {
         return;
     }
-    if (!(Comm_HasError() != 0 || CommState_IsError() != 0 || sContext->forcedError != 0)) {
+    if (!(Comm_HasError() != 0 || CommState_IsError() != 0 || CommState_CheckOnlineLibError() != 0
+            || sContext->forcedError != 0)) {
         return;
     }
     if (SaveGuard_IsActive() || sContext->errorKind != 0) {

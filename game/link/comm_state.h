@@ -164,6 +164,16 @@ void *CommState_StartUnderground(SaveData *save);
 // only look for parents.
 void CommState_StartScanner(SaveData *save);
 void CommState_StartGiftSearch(SaveData *save);
+// The online holding services (web client 24, gift download 25, mail
+// settings 36): a context and nothing else, error checking left to the
+// check of the online library, the soft reset held off; the release
+// undoes it all.
+void CommState_HoldForWeb(SaveData *save);
+void CommState_HoldForDownload(SaveData *save);
+void CommState_HoldForMail(SaveData *save);
+void CommState_ReleaseHold();
+// The soft-reset bit the online services hold.
+inline constexpr u8 COMM_SOFT_RESET_ONLINE = 1;
 
 // Transitions.
 void CommState_SetUndergroundQuiet();
@@ -230,6 +240,14 @@ u32 CommState_IsErrorCheckArmed();
 u32 CommState_SetAuxFlag(u32 kind);
 u32 CommState_GetAuxFlag();
 u32 CommState_IsError();
+// Services 24 and 36: any error of the online library (taken); 25: one
+// whose handling type is 7. Other services: 0.
+u32 CommState_CheckOnlineLibError();
+// The online layer's last failure: the code is kept negated unless it is
+// 25 or 26.
+void CommState_SetOnlineError(s32 code, s32 handlingType, s32 errorClass);
+// {code, handling type, class}; zeros without a context.
+void CommState_GetOnlineErrorRecord(s32 *record);
 void CommState_SetErrorKind(u32 kind);
 // 0 while a save guard is active or without a context.
 u32 CommState_GetErrorKind();

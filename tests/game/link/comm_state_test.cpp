@@ -8,6 +8,8 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
+#include "game/online/online_error.h"
+#include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_guard.h"
@@ -697,4 +699,86 @@ TEST_F(CommStateTest, TheScannerAndTheGiftSearchOnlyLook)
     CommState_Destroy();
     EXPECT_EQ(CommState_GetFoundKinds(), 0u);
     EXPECT_EQ(CommState_IsScanning(), 0u);
+}
+
+TEST_F(CommStateTest, TheOnlineHoldsKeepAContextAndHoldOffTheSoftReset)
+{
+    struct Case {
+        void (*hold)(SaveData *);
+        u32 service;
+    };
+    const Case cases[] = { { CommState_HoldForWeb, 24 }, { CommState_HoldForDownload, 25 }, { CommState_HoldForMail, 36 } };
+    for (const Case &c : cases) {
+        System_AllowSoftReset(0xFF);
+        c.hold(nullptr);
+        ASSERT_EQ(CommState_Exists(), 1u) << c.service;
+        EXPECT_EQ(CommState_GetServiceType(), c.service);
+        EXPECT_EQ(CommState_IsOnlineService(), 1);
+        EXPECT_EQ(CommState_GetState(), CommStateId::None) << "no state of its own";
+        EXPECT_EQ(CommState_IsErrorCheckArmed(), 1u);
+        EXPECT_EQ(CommState_IsErrorCheckOn(), 0u);
+        EXPECT_EQ(System_GetSoftResetInhibitMask() & COMM_SOFT_RESET_ONLINE, COMM_SOFT_RESET_ONLINE);
+        EXPECT_TRUE(WirelessIcon_IsShown());
+        EXPECT_EQ(WirelessIcon_GetLook(), 1u) << "the online look";
+        Comm_Update();
+        EXPECT_EQ(CommState_GetErrorKind(), 0u);
+        CommState_ReleaseHold();
+        EXPECT_EQ(CommState_Exists(), 0u);
+        EXPECT_FALSE(Heap_Exists(COMM_HEAP_ID));
+        EXPECT_EQ(System_GetSoftResetInhibitMask() & COMM_SOFT_RESET_ONLINE, 0);
+    }
+    // The release is for holds only.
+    CommState_StartScanner(nullptr);
+    CommState_ReleaseHold();
+    EXPECT_EQ(CommState_Exists(), 1u);
+}
+
+// The online library's errors reach the link error screen's kind: any error
+// for the web client and mail settings, which take it (a fatal one stays);
+// only one that ends online play for the gift download. Mail settings and
+// the download show the second kind of screen.
+TEST_F(CommStateTest, TheOnlineLibrarysErrorsBecomeLinkErrorsByService)
+{
+    struct Case {
+        void (*hold)(SaveData *);
+        u32 errorClass;
+        u32 kind;
+        u32 left; // the class still held afterwards
+    };
+    const Case cases[] = {
+        { CommState_HoldForWeb, 0, 0, 0 },
+        { CommState_HoldForWeb, 6, 1, 0 },
+        { CommState_HoldForMail, 16, 2, 0 },
+        { CommState_HoldForDownload, 6, 0, 6 },
+        { CommState_HoldForDownload, 1, 2, 1 },
+        { CommState_HoldForDownload, 9, 2, 9 },
+        { CommState_HoldForWeb, 9, 1, 9 },
+    };
+    for (const Case &c : cases) {
+        CommState_Destroy();
+        HLXi_ResetForTests();
+        c.hold(nullptr);
+        HLXi_SetError(c.errorClass, -20000);
+        Comm_Update();
+        EXPECT_EQ(CommState_GetErrorKind(), c.kind) << c.errorClass;
+        EXPECT_EQ(HLX_GetLastError(nullptr, nullptr), c.left) << c.errorClass;
+        CommState_ReleaseHold();
+    }
+    HLXi_ResetForTests();
+}
+
+TEST_F(CommStateTest, TheOnlineErrorRecordKeepsCodesNegatedBut25And26)
+{
+    s32 record[3] = { 1, 1, 1 };
+    CommState_GetOnlineErrorRecord(record);
+    EXPECT_EQ(record[0], 0);
+    CommState_HoldForWeb(nullptr);
+    for (s32 code : { 20101, 25, 26, -7 }) {
+        CommState_SetOnlineError(code, 3, 6);
+        CommState_GetOnlineErrorRecord(record);
+        EXPECT_EQ(record[0], code == 25 || code == 26 ? code : -code) << code;
+        EXPECT_EQ(record[1], 3);
+        EXPECT_EQ(record[2], 6);
+    }
+    CommState_ReleaseHold();
 }
