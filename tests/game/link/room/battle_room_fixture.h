@@ -1,0 +1,355 @@
+#pragma once
+// The battle room's table and talk on a running field at home, linked as
+// child 1 to a scripted parent and partner (link id 0) over the seam. The
+// partner decides the sync points the game starts: it announces a point
+// reached a delay in frames after the game's number came (or never, or at
+// once when it was already there), answers the team and pick commands with the
+// blocks the test gives it, and the party menu, summary and trainer card
+// run as stand-in screens that hand back what the test scripts.
+#include "game/link/room/battle_table.h"
+#include "game/link/room/battle_table_room.h"
+#include "game/link/room/talk.h"
+
+#include "game/data/storage/party.h"
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
+#include "game/menu_screens/trainer_card.h"
+#include "game/party_screens/party_menu.h"
+#include "game/party_screens/summary_screen.h"
+#include "game/system/text/message_loader.h"
+#include "support/creature_builder.h"
+#include "support/link_seam.h"
+#include "support/message_bank_builder.h"
+#include "support/scene_field.h"
+#include "support/script_builder.h"
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kPartnerTrainerId = 4242;
+inline constexpr int kNever = -1;
+
+// The species of the game's party and of the partner's offer.
+inline const std::vector<u32> kOwnSpecies = { 1, 4, 7, 10 };
+inline const std::vector<u32> kPartnerSpecies = { 25, 26, 27 };
+
+inline std::map<u32, std::vector<u8>> BattleRoomBanks()
+{
+    std::vector<Codes> texts(25);
+    for (u32 i = 0; i < texts.size(); i++) {
+        texts[i] = GameText("T" + std::to_string(i));
+    }
+    auto withSlot = [](const std::string &before, u16 slot) {
+        Codes codes = GameChars(before);
+        const Codes name = Placeholder(slot);
+        codes.insert(codes.end(), name.begin(), name.end());
+        codes.push_back(CHAR_END);
+        return codes;
+    };
+    for (u32 stars = 0; stars <= 5; stars++) {
+        texts[2 + stars] = withSlot("HI " + std::to_string(stars) + " STARS ", 0);
+    }
+    texts[14] = withSlot("WAITING FOR ", 0);
+    texts[18] = withSlot("PICKED ", 1);
+    std::vector<Codes> species(30, GameText("?"));
+    for (u32 s = 0; s < species.size(); s++) {
+        species[s] = GameText("SP" + std::to_string(s));
+    }
+    return { { BATTLE_ROOM_TABLE_MESSAGE_BANK, BuildMessageBank(texts, 0x0B0B) },
+        { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(species, 0x0412) } };
+}
+
+inline std::vector<u8> TeamBlock(const std::vector<u32> &species, u32 offered)
+{
+    std::vector<u8> block(BattleRoomTable_GetTeamSize(), 0);
+    for (u32 i = 0; i < species.size() && i < 3; i++) {
+        const CreatureRecord record = MakeCreature({ species[i] });
+        std::memcpy(block.data() + i * sizeof(CreatureRecord), &record, sizeof record);
+    }
+    std::memcpy(block.data() + 3 * sizeof(CreatureRecord), &offered, 4);
+    return block;
+}
+
+inline u32 SpeciesOf(const CreatureRecord *record)
+{
+    return record != nullptr ? Creature_GetValue(record, CREATURE_VALUE_SPECIES, nullptr) : 0;
+}
+
+struct TableOutcome {
+    u32 calls = 0;
+    u32 ok = 0;
+    std::vector<u32> party; // the species of the party handed over
+};
+
+class BattleRoomFixture : public SceneField {
+protected:
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return BattleRoomBanks(); }
+
+    void Link(u32 service)
+    {
+        std::vector<u8> scene;
+        {
+            ScriptBuilder b;
+            HomeScripts(b);
+            b.Op(ScriptOp::End);
+            scene = b.Build();
+        }
+        Open(scene, { "x" });
+        Party *party = SaveData_GetParty(save_);
+        Party_Init(party);
+        for (u32 species : kOwnSpecies) {
+            const CreatureRecord record = MakeCreature({ species });
+            Party_AddCreature(party, &record);
+        }
+        Comm_ClearCommandError();
+        seam_ = std::make_unique<LinkSeam>(1, service);
+        seam_->SetTakeServices(true);
+        seam_->SetReply([this](u32 command, const std::vector<u8> &data) { return Answer(command, data); });
+        seam_->Start();
+        seam_->Frames(3);
+        CommInfo_Init(save_, nullptr);
+        CommPlayerInfo info {};
+        info.trainer.name[0] = 'R';
+        info.trainer.name[1] = CHAR_END;
+        info.trainer.id = kPartnerTrainerId;
+        ASSERT_EQ(seam_->PeerBroadcast(COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE), 1u);
+        for (int i = 0; i < 60 && CommInfo_GetPlayerProfile(0) == nullptr; i++) {
+            seam_->Frame();
+        }
+        ASSERT_NE(CommInfo_GetPlayerProfile(0), nullptr);
+        ASSERT_EQ(Comm_GetCurrentNetId(), 1u);
+        ASSERT_EQ(CommState_GetServiceType(), service);
+        BattleRoomTable_SetCommandTable(fieldSystem_);
+        services_ = { FaceTable, Resume, RestartInput, GetX, GetZ, GetFrontX, GetFrontZ, GetCard };
+        sRoom = this;
+        BattleRoom_RegisterServices(&services_);
+        // The stand-in screens take over a child before its first frame.
+        FieldSystem_SetTaskRunner(RunTasks);
+    }
+
+    void TearDown() override
+    {
+        BattleRoom_RegisterServices(nullptr);
+        FieldTask_RegisterRunner();
+        sRoom = nullptr;
+        seam_.reset();
+        CommState_Destroy();
+        SceneField::TearDown();
+    }
+
+    // One frame of the main loop with the link's update first, then the
+    // partner's answers and the stand-in screens.
+    void Step(const std::vector<SimButton> &buttons = {})
+    {
+        Comm_Update();
+        Frame(buttons);
+        seam_->Respond();
+        ++frame_;
+        PartnerSyncs();
+        const s32 state = BattleRoomTable_GetState();
+        if (state >= 0 && (states_.empty() || states_.back() != state)) {
+            states_.push_back(state);
+        }
+    }
+
+    // Frames until the table ends (or the limit); false at the limit.
+    bool RunTable(int limit = 900)
+    {
+        for (int i = 0; i < limit; i++) {
+            if (BattleRoomTable_GetState() < 0 && !FieldSystem_HasTask(fieldSystem_)) {
+                return true;
+            }
+            Step();
+        }
+        return false;
+    }
+    // Frames until the table's state is reached.
+    bool RunTo(s32 state, int limit = 600)
+    {
+        for (int i = 0; i < limit && BattleRoomTable_GetState() != state; i++) {
+            Step();
+        }
+        return BattleRoomTable_GetState() == state;
+    }
+    bool Visited(s32 state) const
+    {
+        return std::find(states_.begin(), states_.end(), state) != states_.end();
+    }
+
+    bool StartTable()
+    {
+        sOutcome = {};
+        return BattleRoomTable_Start(fieldSystem_, OnDone, nullptr);
+    }
+
+    static void OnDone(u32 ok, const Party *party)
+    {
+        sOutcome.calls++;
+        sOutcome.ok = ok;
+        sOutcome.party.clear();
+        for (u32 i = 0; party != nullptr && i < Party_GetCount(party); i++) {
+            sOutcome.party.push_back(SpeciesOf(Party_GetCreature(party, i)));
+        }
+    }
+
+    // The partner announces sync point p delay frames after the game's
+    // number p came (kNever: it never does).
+    void PartnerReaches(u32 point, int delay) { partnerDelay_[point] = delay; }
+
+    // What the partner answers to the game's 106 and 107.
+    std::optional<std::vector<u8>> partnerTeam_;
+    std::optional<u8> partnerPick_;
+
+    // The stand-in party menu's answer: the selection, then the slot byte
+    // (6 confirm, 7 cancel, else the slot to show in the summary); one per
+    // opening, the last repeated.
+    struct MenuAnswer {
+        std::vector<u8> selection;
+        u8 slot;
+    };
+    std::vector<MenuAnswer> menuAnswers_;
+    u32 menuOpenings_ = 0;
+    PartyMenuArgs seenMenu_ {};
+    SummaryScreenArgs seenSummary_ {};
+    u32 summaryOpenings_ = 0;
+    u8 summaryLast_ = 0;
+    TrainerCardRecord seenCard_ {};
+    u32 cardOpenings_ = 0;
+
+    // The fake room.
+    u32 faceCount_ = 0;
+    u32 resumeCount_ = 0;
+    u32 restartCount_ = 0;
+    u32 tiles_[8][2] {};
+    u32 front_[2] { 0xFFFF, 0xFFFF };
+    std::map<u32, TrainerCardRecord> cards_;
+
+    std::unique_ptr<LinkSeam> seam_;
+    std::vector<s32> states_;
+    u32 frame_ = 0;
+    static inline TableOutcome sOutcome;
+
+private:
+    std::vector<LinkBlock> Answer(u32 command, const std::vector<u8> &data)
+    {
+        if (command == COMM_CMD_SYNC_NO && data.size() == 1) {
+            gameSyncFrame_[data[0]] = frame_;
+            partnerSent_.erase(data[0]);
+        }
+        if (command == BATTLE_ROOM_TABLE_COMMAND_TEAM && partnerTeam_) {
+            return { { BATTLE_ROOM_TABLE_COMMAND_TEAM, *partnerTeam_ } };
+        }
+        if (command == BATTLE_ROOM_TABLE_COMMAND_PICK && partnerPick_) {
+            return { { BATTLE_ROOM_TABLE_COMMAND_PICK, { *partnerPick_ } } };
+        }
+        return {};
+    }
+
+    void PartnerSyncs()
+    {
+        for (const auto &[point, at] : gameSyncFrame_) {
+            auto delay = partnerDelay_.find(point);
+            if (delay == partnerDelay_.end() || delay->second == kNever || partnerSent_.count(point) != 0) {
+                continue;
+            }
+            if (frame_ >= at + static_cast<u32>(delay->second)) {
+                const u8 p = static_cast<u8>(point);
+                if (seam_->PeerBroadcast(COMM_CMD_SYNC_REACHED, &p, 1) == 1) {
+                    partnerSent_.insert(point);
+                }
+            }
+        }
+    }
+
+    void StandInScreens()
+    {
+        Process *child = fieldSystem_->processBlock->childProcess;
+        if (child == nullptr || child->state > PROCESS_STATE_INIT) {
+            return;
+        }
+        if (child->steps.init == PartyMenu_ProcessTemplate.init) {
+            seenMenu_ = *static_cast<PartyMenuArgs *>(child->args);
+            child->steps = kMenuStandIn;
+        } else if (child->steps.init == SummaryScreen_ProcessTemplate.init) {
+            seenSummary_ = *static_cast<SummaryScreenArgs *>(child->args);
+            child->steps = kSummaryStandIn;
+        } else if (child->steps.init == TrainerCard_ProcessTemplate.init) {
+            std::memcpy(&seenCard_, child->args, sizeof seenCard_);
+            child->steps = kCardStandIn;
+        }
+    }
+
+    static s32 RunTasks(FieldSystem *fieldSystem)
+    {
+        const s32 result = FieldSystem_RunTasks(fieldSystem);
+        if (sRoom != nullptr) {
+            sRoom->StandInScreens();
+        }
+        return result;
+    }
+    static s32 Done(Process *, u32 *) { return 1; }
+    static s32 MenuMain(Process *process, u32 *)
+    {
+        auto *args = static_cast<PartyMenuArgs *>(process->args);
+        BattleRoomFixture *room = sRoom;
+        const u32 n = room->menuOpenings_ < room->menuAnswers_.size() ? room->menuOpenings_
+                                                                       : static_cast<u32>(room->menuAnswers_.size() - 1);
+        room->menuOpenings_++;
+        const MenuAnswer &answer = room->menuAnswers_.at(n);
+        std::memset(args->selection, 0, sizeof args->selection);
+        for (u32 i = 0; i < answer.selection.size() && i < sizeof args->selection; i++) {
+            args->selection[i] = answer.selection[i];
+        }
+        args->slot = answer.slot;
+        return 1;
+    }
+    static s32 SummaryMain(Process *process, u32 *)
+    {
+        sRoom->summaryOpenings_++;
+        static_cast<SummaryScreenArgs *>(process->args)->index = sRoom->summaryLast_;
+        return 1;
+    }
+    static s32 CardMain(Process *, u32 *)
+    {
+        sRoom->cardOpenings_++;
+        return 1;
+    }
+    static constexpr ProcessTemplate kMenuStandIn = { Done, MenuMain, Done, -1 };
+    static constexpr ProcessTemplate kSummaryStandIn = { Done, SummaryMain, Done, -1 };
+    static constexpr ProcessTemplate kCardStandIn = { Done, CardMain, Done, -1 };
+
+    static void FaceTable() { sRoom->faceCount_++; }
+    static void Resume() { sRoom->resumeCount_++; }
+    static void RestartInput() { sRoom->restartCount_++; }
+    static u32 GetX(u32 id) { return id < 8 ? sRoom->tiles_[id][0] : 0xFFFF; }
+    static u32 GetZ(u32 id) { return id < 8 ? sRoom->tiles_[id][1] : 0xFFFF; }
+    static u32 GetFrontX(u32 id) { return id == 1 ? sRoom->front_[0] : 0xFFFF; }
+    static u32 GetFrontZ(u32 id) { return id == 1 ? sRoom->front_[1] : 0xFFFF; }
+    static const void *GetCard(u32 id)
+    {
+        auto card = sRoom->cards_.find(id);
+        return card != sRoom->cards_.end() ? &card->second : nullptr;
+    }
+
+    BattleRoomServices services_ {};
+    std::map<u32, u32> gameSyncFrame_;
+    std::map<u32, int> partnerDelay_;
+    std::set<u32> partnerSent_;
+    static inline BattleRoomFixture *sRoom = nullptr;
+};
+
+} // namespace test
+
