@@ -142,6 +142,8 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_EQ(BattleRoomTable_GetState(), -1) << "every test runs its table to the end";
+        EXPECT_EQ(TalkToPlayer_GetState(), -1);
         BattleRoom_RegisterServices(nullptr);
         FieldTask_RegisterRunner();
         sRoom = nullptr;
@@ -165,17 +167,33 @@ protected:
         }
     }
 
-    // Frames until the table ends (or the limit); false at the limit.
-    bool RunTable(int limit = 900)
+    // Frames until the table ends (or the limit); false at the limit. In
+    // the list and choice states the next scripted key is pressed for a
+    // frame, then released for one.
+    bool RunTable(int limit = 1500)
     {
+        bool released = true;
         for (int i = 0; i < limit; i++) {
-            if (BattleRoomTable_GetState() < 0 && !FieldSystem_HasTask(fieldSystem_)) {
+            const s32 state = BattleRoomTable_GetState();
+            if (state < 0 && !FieldSystem_HasTask(fieldSystem_)) {
                 return true;
             }
-            Step();
+            if ((state == 32 || state == 38) && released && !menuKeys_.empty()) {
+                Step({ menuKeys_.front() });
+                menuKeys_.erase(menuKeys_.begin());
+                released = false;
+            } else {
+                Step();
+                released = true;
+            }
+            if (BattleRoomTable_GetState() != state) {
+                enteredAt_[BattleRoomTable_GetState()] = frame_;
+            }
         }
         return false;
     }
+    std::vector<SimButton> menuKeys_;
+    std::map<s32, u32> enteredAt_;
     // Frames until the table's state is reached.
     bool RunTo(s32 state, int limit = 600)
     {
