@@ -28,6 +28,8 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_field.h"
+#include "game/link/room/talk.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
@@ -372,6 +374,7 @@ void Port_OpenDoors()
     MoveRelearner_RegisterAppeal(ContestEffect_GetAppeal);
     MoveRelearner_RegisterContestText(ContestEffect_GetDescriptionId);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+    CommField_RegisterTalk(TalkToPlayer_TryStart);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Contest_RegisterFieldCalls(&kContestFieldCalls);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);

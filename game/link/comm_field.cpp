@@ -38,9 +38,20 @@ bool CommField_IsLinkRoomWalking(FieldSystem *)
     return true;
 }
 
-bool CommField_TalkToPlayerAhead(FieldSystem *)
+namespace {
+
+bool (*sTalk)(FieldSystem *fieldSystem);
+
+} // namespace
+
+void CommField_RegisterTalk(bool (*talk)(FieldSystem *fieldSystem))
 {
-    return false;
+    sTalk = talk;
+}
+
+bool CommField_TalkToPlayerAhead(FieldSystem *fieldSystem)
+{
+    return sTalk != nullptr && sTalk(fieldSystem);
 }
 
 void CommField_NoticeMenu()

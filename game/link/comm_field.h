@@ -20,8 +20,11 @@ bool CommField_IsAnyChildConnected();
 bool CommField_HasProfileFrom(u32 linkId);
 void CommField_SetLocalBusy();
 bool CommField_IsLinkRoomWalking(FieldSystem *fieldSystem);
-// Talking to the link player standing ahead; true when one stands there.
+// Talking to the link player standing ahead; true when a talk started.
+// The battle room's talk (game/link/room) lives above the field: port/
+// registers it at start-up; without it nobody is talked to.
 bool CommField_TalkToPlayerAhead(FieldSystem *fieldSystem);
+void CommField_RegisterTalk(bool (*talk)(FieldSystem *fieldSystem));
 void CommField_NoticeMenu();
 
 // The field beacon: the own activity (0 none, 1-13) sent to the others;

@@ -3,6 +3,7 @@
 #include "battle_room_fixture.h"
 
 #include "game/field/process/field_system.h"
+#include "port/port_game.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,24 @@ TEST_F(TalkTest, NoTalkStartsWithoutAPartnerAheadItsCardOrWhileATaskRuns)
             ASSERT_TRUE(RunTable());
         }
     }
+}
+
+// The room's own input: A while walking in the link room, with no person
+// ahead, talks to the linked player there (the talk the port registers).
+TEST_F(TalkTest, TheLinkRoomsInputTalksToThePlayerAheadOnA)
+{
+    Port_OpenDoors();
+    cards_[0] = Card(2);
+    MapObject *player = Player();
+    MapObject_SetTilePositionAndDirection(player, 8, player->y, 8, 1);
+    fieldSystem_->locationMode = LOCATION_MODE_LINK_ROOM;
+    Step({ SIM_BUTTON_A });
+    Step();
+    fieldSystem_->locationMode = LOCATION_MODE_NORMAL;
+    ASSERT_NE(TalkToPlayer_GetState(), -1) << "the talk started from the field's input";
+    ASSERT_TRUE(RunTalk());
+    EXPECT_EQ(TalkToPlayer_GetGreeting(), 4);
+    EXPECT_EQ(cardOpenings_, 1u);
 }
 
 } // namespace
