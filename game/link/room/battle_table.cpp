@@ -9,6 +9,7 @@
 #include "game/field/process/map_tasks.h"
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -76,6 +77,8 @@ void ShowText(BattleRoomTable *table, const String *text)
 {
     Window *window = &table->messageWindow;
     if (!Window_IsInUse(window)) {
+        // The font's colours: a map that showed no message yet lacks them.
+        FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
         FieldMessage_AddWindow(table->fieldSystem->bgConfig, window, FIELD_MESSAGE_LAYER_MAIN);
         FieldMessage_DrawFrame(window, OptionsOf(table));
     } else {

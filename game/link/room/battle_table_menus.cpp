@@ -45,6 +45,7 @@ void OpenWindow(BattleRoomTable *table, Window *window, const MenuLayout &layout
     BgConfig *bg = table->fieldSystem != nullptr ? table->fieldSystem->bgConfig : nullptr;
     Window_Add(bg, window, kLayer, layout.left, layout.top, layout.width, layout.height, kPalette, layout.baseTile);
     if (Window_IsInUse(window)) {
+        WindowFrame_LoadGraphics(bg, kLayer, kFrameTile, kFramePalette, 0, BATTLE_ROOM_TABLE_HEAP);
         WindowFrame_DrawStandard(window, 1, kFrameTile, kFramePalette);
         Window_FillColor(window, kFill);
     }

@@ -5,6 +5,7 @@
 #include "game/field/process/map_tasks.h"
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/link/comm.h"
@@ -102,6 +103,8 @@ void Greet(Talk *talk)
     }
     FieldSystem *fieldSystem = talk->fieldSystem;
     const Options *options = fieldSystem->saveData != nullptr ? SaveData_GetOptions(fieldSystem->saveData) : nullptr;
+    // The font's colours: a map that showed no message yet lacks them.
+    FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
     FieldMessage_AddWindow(fieldSystem->bgConfig, &talk->window, FIELD_MESSAGE_LAYER_MAIN);
     talk->printing = Window_IsInUse(&talk->window);
     if (talk->printing) {

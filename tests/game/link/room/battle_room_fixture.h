@@ -23,7 +23,7 @@
 #include "game/system/text/message_loader.h"
 #include "support/creature_builder.h"
 #include "support/link_seam.h"
-#include "support/message_bank_builder.h"
+#include "support/battle_room_data.h"
 #include "support/scene_field.h"
 #include "support/script_builder.h"
 
@@ -38,55 +38,6 @@
 #include <vector>
 
 namespace test {
-
-inline constexpr u32 kPartnerTrainerId = 4242;
-inline constexpr int kNever = -1;
-
-// The species of the game's party and of the partner's offer.
-inline const std::vector<u32> kOwnSpecies = { 1, 4, 7, 10 };
-inline const std::vector<u32> kPartnerSpecies = { 25, 26, 27 };
-
-inline std::map<u32, std::vector<u8>> BattleRoomBanks()
-{
-    std::vector<Codes> texts(25);
-    for (u32 i = 0; i < texts.size(); i++) {
-        texts[i] = GameText("T" + std::to_string(i));
-    }
-    auto withSlot = [](const std::string &before, u16 slot) {
-        Codes codes = GameChars(before);
-        const Codes name = Placeholder(slot);
-        codes.insert(codes.end(), name.begin(), name.end());
-        codes.push_back(CHAR_END);
-        return codes;
-    };
-    for (u32 stars = 0; stars <= 5; stars++) {
-        texts[2 + stars] = withSlot("HI " + std::to_string(stars) + " STARS ", 0);
-    }
-    texts[14] = withSlot("WAITING FOR ", 0);
-    texts[18] = withSlot("PICKED ", 1);
-    std::vector<Codes> species(30, GameText("?"));
-    for (u32 s = 0; s < species.size(); s++) {
-        species[s] = GameText("SP" + std::to_string(s));
-    }
-    return { { BATTLE_ROOM_TABLE_MESSAGE_BANK, BuildMessageBank(texts, 0x0B0B) },
-        { MESSAGE_BANK_SPECIES_NAMES, BuildMessageBank(species, 0x0412) } };
-}
-
-inline std::vector<u8> TeamBlock(const std::vector<u32> &species, u32 offered)
-{
-    std::vector<u8> block(BattleRoomTable_GetTeamSize(), 0);
-    for (u32 i = 0; i < species.size() && i < 3; i++) {
-        const CreatureRecord record = MakeCreature({ species[i] });
-        std::memcpy(block.data() + i * sizeof(CreatureRecord), &record, sizeof record);
-    }
-    std::memcpy(block.data() + 3 * sizeof(CreatureRecord), &offered, 4);
-    return block;
-}
-
-inline u32 SpeciesOf(const CreatureRecord *record)
-{
-    return record != nullptr ? Creature_GetValue(record, CREATURE_VALUE_SPECIES, nullptr) : 0;
-}
 
 struct TableOutcome {
     u32 calls = 0;
