@@ -29,7 +29,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_field.h"
-#include "game/link/room/talk.h"
+#include "game/field_events/link/talk.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"

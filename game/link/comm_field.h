@@ -21,7 +21,7 @@ bool CommField_HasProfileFrom(u32 linkId);
 void CommField_SetLocalBusy();
 bool CommField_IsLinkRoomWalking(FieldSystem *fieldSystem);
 // Talking to the link player standing ahead; true when a talk started.
-// The battle room's talk (game/link/room) lives above the field: port/
+// The battle room's talk (game/field_events/link) lives above: port/
 // registers it at start-up; without it nobody is talked to.
 bool CommField_TalkToPlayerAhead(FieldSystem *fieldSystem);
 void CommField_RegisterTalk(bool (*talk)(FieldSystem *fieldSystem));

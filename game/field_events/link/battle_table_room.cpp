@@ -1,4 +1,4 @@
-#include "game/link/room/battle_table_room.h"
+#include "game/field_events/link/battle_table_room.h"
 
 namespace {
 

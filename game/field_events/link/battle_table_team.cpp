@@ -1,4 +1,4 @@
-#include "game/link/room/battle_table_internal.h"
+#include "game/field_events/link/battle_table_internal.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/party.h"

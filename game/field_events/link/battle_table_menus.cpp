@@ -1,4 +1,4 @@
-#include "game/link/room/battle_table_internal.h"
+#include "game/field_events/link/battle_table_internal.h"
 
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
