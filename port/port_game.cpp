@@ -19,6 +19,7 @@
 #include "game/field_effects/progress/system_flags.h"
 #include "game/field_effects/transitions/display_capture.h"
 #include "game/field_effects/tv/tv_topics.h"
+#include "game/field_events/link/link_room_field.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/encounters/wild_encounter.h"
 #include "game/field_events/tasks/field_flow.h"
@@ -28,6 +29,7 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/room/link_room_access.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
@@ -376,6 +378,7 @@ void Port_OpenDoors()
     Contest_RegisterFieldCalls(&kContestFieldCalls);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+    LinkRoom_RegisterFieldAccess(&LinkRoomField_Access);
     BagApp_SetFieldHooks(&kBagFieldHooks);
     Shop_RegisterFieldAccess(&kShopFieldAccess);
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
