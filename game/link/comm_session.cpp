@@ -48,7 +48,6 @@ u32 sIconStrength;
 u32 sIconLook;
 u32 sAuxFlag;
 u32 sHandshake;
-u32 sCommandTableInstalls;
 
 Player *PlayerOf(u32 netId)
 {
@@ -358,16 +357,6 @@ u32 FieldComm_GetPlayerActivity(u32 netId)
 {
     const Player *player = PlayerOf(netId);
     return player != nullptr ? player->activity : 0;
-}
-
-void LinkCommands_RegisterOverworld(FieldSystem *)
-{
-    ++sCommandTableInstalls;
-}
-
-u32 LinkCommands_GetRegisterCount()
-{
-    return sCommandTableInstalls;
 }
 
 void WirelessIcon_Show()

@@ -1,15 +1,11 @@
 #include "game/field_events/link/battle_table_room.h"
 
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+
 namespace {
 
-constexpr u32 kNoTile = 0xFFFF;
-
 const BattleRoomServices *sServices;
-
-u32 Tile(u32 (*get)(u32), u32 netId)
-{
-    return get != nullptr ? get(netId) : kNoTile;
-}
 
 } // namespace
 
@@ -20,46 +16,69 @@ void BattleRoom_RegisterServices(const BattleRoomServices *services)
 
 void BattleRoom_FaceTable()
 {
-    if (sServices != nullptr && sServices->faceTable != nullptr) {
+    if (sServices == nullptr) {
+        CommPlayer_FaceTable();
+    } else if (sServices->faceTable != nullptr) {
         sServices->faceTable();
     }
 }
 
 void BattleRoom_Resume()
 {
-    if (sServices != nullptr && sServices->resume != nullptr) {
+    if (sServices == nullptr) {
+        CommPlayer_Resume();
+    } else if (sServices->resume != nullptr) {
         sServices->resume();
     }
 }
 
 void BattleRoom_RestartInput()
 {
-    if (sServices != nullptr && sServices->restartInput != nullptr) {
+    if (sServices == nullptr) {
+        CommPlayer_RestartInput();
+    } else if (sServices->restartInput != nullptr) {
         sServices->restartInput();
     }
 }
 
+namespace {
+
+constexpr u32 kNoTile = 0xFFFF;
+
+u32 Tile(u32 (*get)(u32), u16 (*room)(u32), u32 netId)
+{
+    if (sServices == nullptr) {
+        return room(netId);
+    }
+    return get != nullptr ? get(netId) : kNoTile;
+}
+
+} // namespace
+
 u32 BattleRoom_GetX(u32 netId)
 {
-    return sServices != nullptr ? Tile(sServices->getX, netId) : kNoTile;
+    return Tile(sServices != nullptr ? sServices->getX : nullptr, CommPlayer_GetX, netId);
 }
 
 u32 BattleRoom_GetZ(u32 netId)
 {
-    return sServices != nullptr ? Tile(sServices->getZ, netId) : kNoTile;
+    return Tile(sServices != nullptr ? sServices->getZ : nullptr, CommPlayer_GetZ, netId);
 }
 
 u32 BattleRoom_GetFrontX(u32 netId)
 {
-    return sServices != nullptr ? Tile(sServices->getFrontX, netId) : kNoTile;
+    return Tile(sServices != nullptr ? sServices->getFrontX : nullptr, CommPlayer_GetFrontX, netId);
 }
 
 u32 BattleRoom_GetFrontZ(u32 netId)
 {
-    return sServices != nullptr ? Tile(sServices->getFrontZ, netId) : kNoTile;
+    return Tile(sServices != nullptr ? sServices->getFrontZ : nullptr, CommPlayer_GetFrontZ, netId);
 }
 
 const void *BattleRoom_GetCard(u32 netId)
 {
-    return sServices != nullptr && sServices->getCard != nullptr ? sServices->getCard(netId) : nullptr;
+    if (sServices == nullptr) {
+        return FieldComm_GetCard(netId);
+    }
+    return sServices->getCard != nullptr ? sServices->getCard(netId) : nullptr;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the table and the talk task ask of the link room's players on the
 // map (the room's figures, their tiles and the card blocks of the players
-// in the room). The room registers its calls when it starts; without them
-// nobody stands anywhere (tiles 0xFFFF), no card has come and the figure
-// calls do nothing.
+// in the room): the link room's own calls (game/link/room), unless a test
+// registers others; a registered record's null entries do nothing, give
+// tile 0xFFFF or no card.
 //
 // Sources: battle_table_room.cpp.
 #include "zul/types.h"

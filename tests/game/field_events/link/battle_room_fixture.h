@@ -83,6 +83,11 @@ protected:
         ASSERT_NE(CommInfo_GetPlayerProfile(0), nullptr);
         ASSERT_EQ(Comm_GetCurrentNetId(), 1u);
         ASSERT_EQ(CommState_GetServiceType(), service);
+        // The link's own heap, as a running link service holds it.
+        if (!Heap_Exists(COMM_HEAP_ID)) {
+            ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, COMM_HEAP_ID, 0x10000), 0);
+            ownsLinkHeap_ = true;
+        }
         BattleRoomTable_SetCommandTable(fieldSystem_);
         services_ = { FaceTable, Resume, RestartInput, GetX, GetZ, GetFrontX, GetFrontZ, GetCard };
         sRoom = this;
@@ -100,6 +105,10 @@ protected:
         sRoom = nullptr;
         seam_.reset();
         CommState_Destroy();
+        if (ownsLinkHeap_) {
+            Heap_Destroy(COMM_HEAP_ID);
+            ownsLinkHeap_ = false;
+        }
         SceneField::TearDown();
     }
 
@@ -314,6 +323,7 @@ private:
     }
 
     BattleRoomServices services_ {};
+    bool ownsLinkHeap_ = false;
     std::map<u32, u32> gameSyncFrame_;
     std::map<u32, int> partnerDelay_;
     std::set<u32> partnerSent_;

@@ -3,7 +3,9 @@
 #include "battle_room_fixture.h"
 
 #include "game/field/process/field_system.h"
+#include "game/link/room/field_comm.h"
 #include "game/system/records/entry_rules.h"
+#include "port/port_game.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,54 @@ TEST_F(BattleTableTest, CancellingThePartyMenuGivesTheCallbackNotAgreed)
     EXPECT_EQ(sOutcome.calls, 1u);
     EXPECT_EQ(sOutcome.ok, 0u);
     EXPECT_GE(resumeCount_, 1u) << "the figures come back with the map";
+}
+
+// The room's seated state starts the table (registered by the port) with
+// the room's completion: agreed goes on to the battle's start, not agreed
+// back to roaming.
+TEST_F(BattleTableTest, TheSeatedStateStartsTheTableAndItsAnswerDecidesTheRoomsNextState)
+{
+    Link(kPlainService);
+    Port_OpenDoors();
+    struct Case {
+        int partnerDelay;
+        bool battle;
+    };
+    const Case cases[] = { { 0, true }, { kNever, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.battle);
+        states_.clear();
+        ASSERT_NE(FieldComm_Init(fieldSystem_), nullptr);
+        BattleRoomTable_SetCommandTable(fieldSystem_);
+        PartnerReaches(BATTLE_ROOM_SYNC_BATTLE, c.partnerDelay);
+        FieldComm_SetState(FieldCommState::RoomSeated, 0);
+        for (int i = 0; i < 10 && BattleRoomTable_GetState() < 0; i++) {
+            Step();
+        }
+        ASSERT_GE(BattleRoomTable_GetState(), 0) << "the seated state started the table";
+        EXPECT_EQ(FieldComm_GetState(), FieldCommState::RoomAtTable);
+        if (c.partnerDelay == kNever) {
+            RunTo(3);
+            Step({ SIM_BUTTON_B });
+        }
+        ASSERT_TRUE(RunTable());
+        if (c.battle) {
+            // On to the battle's start: sync 3, relay mode, the battle.
+            EXPECT_GE(static_cast<int>(FieldComm_GetState()), static_cast<int>(FieldCommState::StartBattle));
+            EXPECT_EQ(FieldComm_IsRoaming(), 0u);
+        } else {
+            EXPECT_EQ(FieldComm_IsRoaming(), 1u) << "back to walking in the room";
+        }
+        FieldComm_Delete();
+        for (int i = 0; i < 3; i++) {
+            Step();
+        }
+        PartnerReaches(200, 0);
+        CommTiming_StartSync(200);
+        for (int i = 0; i < 8; i++) {
+            Step();
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "battle_room_fixture.h"
 
 #include "game/field/process/field_system.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
 #include "port/port_game.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +113,7 @@ TEST_F(TalkTest, NoTalkStartsWithoutAPartnerAheadItsCardOrWhileATaskRuns)
     }
 }
 
-// The room's own input: A while walking in the link room, with no person
+// The room's own input: A while roaming in the link room, with no person
 // ahead, talks to the linked player there (the talk the port registers).
 TEST_F(TalkTest, TheLinkRoomsInputTalksToThePlayerAheadOnA)
 {
@@ -119,6 +121,14 @@ TEST_F(TalkTest, TheLinkRoomsInputTalksToThePlayerAheadOnA)
     cards_[0] = Card(2);
     MapObject *player = Player();
     MapObject_SetTilePositionAndDirection(player, 8, player->y, 8, 1);
+    ASSERT_NE(FieldComm_Init(fieldSystem_), nullptr);
+    // The room's figures, as the room makes them once it opens.
+    void *players = Heap_AllocFromHead(COMM_HEAP_ID, CommPlayer_GetSize());
+    ASSERT_NE(players, nullptr);
+    ASSERT_EQ(CommPlayer_Init(players, fieldSystem_, 0), 1u);
+    ASSERT_EQ(CommPlayer_IsReady(), 1u);
+    FieldComm_SetState(FieldCommState::RoomWaitSeated, 0);
+    ASSERT_EQ(FieldComm_IsRoaming(), 1u);
     fieldSystem_->locationMode = LOCATION_MODE_LINK_ROOM;
     Step({ SIM_BUTTON_A });
     Step();
@@ -127,6 +137,8 @@ TEST_F(TalkTest, TheLinkRoomsInputTalksToThePlayerAheadOnA)
     ASSERT_TRUE(RunTalk());
     EXPECT_EQ(TalkToPlayer_GetGreeting(), 4);
     EXPECT_EQ(cardOpenings_, 1u);
+    CommPlayer_Delete(1);
+    FieldComm_Delete();
 }
 
 } // namespace
