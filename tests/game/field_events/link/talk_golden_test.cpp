@@ -17,6 +17,7 @@
 #include "support/scene_window.h"
 #include "support/start_menu_data.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 #include "support/trainer_card_data.h"
 
 #include <gtest/gtest.h>
