@@ -682,7 +682,9 @@ BattleRoomTable *BattleRoomTable_GetRunning()
 
 bool BattleRoomTable_Start(FieldSystem *fieldSystem, BattleRoomTableDone done, void *)
 {
-    if (fieldSystem == nullptr || FieldSystem_HasTask(fieldSystem) || sTable != nullptr) {
+    // The table is the field's task: with no task running, no table runs,
+    // whatever an earlier field that ended under it left behind.
+    if (fieldSystem == nullptr || FieldSystem_HasTask(fieldSystem)) {
         return false;
     }
     void *block = Heap_AllocFromTail(kHeap, sizeof(BattleRoomTable));

@@ -200,7 +200,8 @@ s32 FindPartner()
 
 bool TalkToPlayer_TryStart(FieldSystem *fieldSystem)
 {
-    if (fieldSystem == nullptr || FieldSystem_HasTask(fieldSystem) || sTalk != nullptr) {
+    // As the table: no field task, no talk running.
+    if (fieldSystem == nullptr || FieldSystem_HasTask(fieldSystem)) {
         return false;
     }
     const s32 partner = FindPartner();

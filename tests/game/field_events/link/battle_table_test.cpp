@@ -67,6 +67,22 @@ TEST_F(BattleTableTest, BackingOutLetsTheBattleStartOnlyWhenThePartnerArrivesWit
     }
 }
 
+// A field that ended under its table (a reset after a link error) leaves
+// no task: the next table starts all the same.
+TEST_F(BattleTableTest, ATableLostWithItsFieldDoesNotBlockTheNext)
+{
+    Link(kPlainService);
+    ASSERT_TRUE(StartTable());
+    ASSERT_TRUE(RunTo(2));
+    fieldSystem_->task = nullptr;
+    ASSERT_TRUE(StartTable());
+    EXPECT_EQ(BattleRoomTable_GetState(), 0);
+    PartnerReaches(BATTLE_ROOM_SYNC_BATTLE, 0);
+    ASSERT_TRUE(RunTable());
+    EXPECT_EQ(sOutcome.calls, 1u);
+    EXPECT_EQ(sOutcome.ok, 1u);
+}
+
 TEST_F(BattleTableTest, NoTableStartsWhileAnotherFieldTaskRuns)
 {
     Link(kPlainService);
