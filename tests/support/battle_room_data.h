@@ -4,7 +4,7 @@
 // their slots), species names "SP<n>" for kinds 0-29, and the 712-byte
 // team block of command 106. Header-only.
 #include "game/data/creature/creature.h"
-#include "game/field_events/link/battle_table.h"
+#include "game/link_rooms/battle_table.h"
 #include "game/system/text/message_loader.h"
 #include "support/creature_builder.h"
 #include "support/message_bank_builder.h"

@@ -1,8 +1,8 @@
 // The swap at the battle room's table in the real window: the list of the
 // partner's three creatures with the cursor on the second, then the choice
 // window for the picked one.
-#include "game/field_events/link/battle_table.h"
-#include "game/field_events/link/battle_table_room.h"
+#include "game/link_rooms/battle_table.h"
+#include "game/link_rooms/battle_table_room.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"

@@ -1,4 +1,4 @@
-#include "game/field_events/link/battle_table_internal.h"
+#include "game/link_rooms/battle_table_internal.h"
 
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"

@@ -1,4 +1,4 @@
-#include "game/field_events/link/battle_table_internal.h"
+#include "game/link_rooms/battle_table_internal.h"
 
 #include "game/data/storage/party.h"
 #include "game/field/menu/field_apps.h"
@@ -16,7 +16,7 @@
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
-#include "game/field_events/link/battle_table_room.h"
+#include "game/link_rooms/battle_table_room.h"
 #include "game/party_screens/summary_screen.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

@@ -1,4 +1,4 @@
-#include "game/field_events/link/battle_table_room.h"
+#include "game/link_rooms/battle_table_room.h"
 
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"

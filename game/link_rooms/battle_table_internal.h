@@ -1,7 +1,7 @@
 #pragma once
 // The table's work, shared by its sources (battle_table.h).
 #include "game/graphics/window.h"
-#include "game/field_events/link/battle_table.h"
+#include "game/link_rooms/battle_table.h"
 #include "game/party_screens/party_menu.h"
 #include "game/data/creature/creature.h"
 

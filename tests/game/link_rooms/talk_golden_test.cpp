@@ -5,8 +5,8 @@
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
-#include "game/field_events/link/battle_table_room.h"
-#include "game/field_events/link/talk.h"
+#include "game/link_rooms/battle_table_room.h"
+#include "game/link_rooms/talk.h"
 #include "game/menu_screens/trainer_card.h"
 #include "support/battle_room_data.h"
 #include "support/field_overlay.h"
@@ -120,7 +120,9 @@ int RunDemonstration()
     sCard.stars = 3;
     sCard.trainerId = 4242;
     const test::Codes name = test::GameChars("RIVAL");
-    std::copy(name.begin(), name.end(), sCard.name);
+    for (size_t i = 0; i < name.size(); ++i) {
+        sCard.name[i] = name[i];
+    }
     sCard.name[name.size()] = CHAR_END;
     BattleRoom_RegisterServices(&kRoom);
     const bool started = TalkToPlayer_TryStart(scene.field);

@@ -1,4 +1,4 @@
-#include "game/field_events/link/talk.h"
+#include "game/link_rooms/talk.h"
 
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
@@ -11,7 +11,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
-#include "game/field_events/link/battle_table_room.h"
+#include "game/link_rooms/battle_table_room.h"
 #include "game/menu_screens/trainer_card.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

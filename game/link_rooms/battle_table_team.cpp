@@ -1,4 +1,4 @@
-#include "game/field_events/link/battle_table_internal.h"
+#include "game/link_rooms/battle_table_internal.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/party.h"

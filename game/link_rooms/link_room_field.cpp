@@ -1,4 +1,4 @@
-#include "game/field_events/link/link_room_field.h"
+#include "game/link_rooms/link_room_field.h"
 
 #include "game/field/map/map_events.h"
 #include "game/field/map/map_matrix.h"

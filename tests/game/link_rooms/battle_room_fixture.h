@@ -6,9 +6,9 @@
 // once when it was already there), answers the team and pick commands with the
 // blocks the test gives it, and the party menu, summary and trainer card
 // run as stand-in screens that hand back what the test scripts.
-#include "game/field_events/link/battle_table.h"
-#include "game/field_events/link/battle_table_room.h"
-#include "game/field_events/link/talk.h"
+#include "game/link_rooms/battle_table.h"
+#include "game/link_rooms/battle_table_room.h"
+#include "game/link_rooms/talk.h"
 
 #include "game/data/storage/party.h"
 #include "game/link/comm.h"
