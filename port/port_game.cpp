@@ -28,6 +28,12 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/room/link_room_access.h"
+#include "game/link/room/field_comm.h"
+#include "game/link/room/field_comm_table.h"
+#include "game/link_rooms/battle_table.h"
+#include "game/link_rooms/link_room_field.h"
+#include "game/link_rooms/talk.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
@@ -362,6 +368,17 @@ void StopStoryCutsceneBlur(void **handle, u32 displayMode, u32 bgMode, u32 bg0Is
 
 const StoryCutsceneBlurHooks kStoryCutsceneBlur = { StartStoryCutsceneBlur, StopStoryCutsceneBlur };
 
+// The battle room's table and talk are overworld tasks the link room starts.
+u32 StartBattleRoomTable(FieldSystem *fieldSystem, void (*done)(u32 ok, const Party *party))
+{
+    return BattleRoomTable_Start(fieldSystem, done, nullptr) ? 1 : 0;
+}
+
+u32 StartTalkToPlayer(FieldSystem *fieldSystem)
+{
+    return TalkToPlayer_TryStart(fieldSystem) ? 1 : 0;
+}
+
 } // namespace
 
 void Port_OpenDoors()
@@ -372,10 +389,15 @@ void Port_OpenDoors()
     MoveRelearner_RegisterAppeal(ContestEffect_GetAppeal);
     MoveRelearner_RegisterContestText(ContestEffect_GetDescriptionId);
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+    FieldComm_RegisterTableStart(StartBattleRoomTable);
+    FieldComm_RegisterTalkStart(StartTalkToPlayer);
+    FieldComm_SetHandler(BATTLE_ROOM_TABLE_COMMAND_TEAM, BattleRoomTable_OnTeam, BattleRoomTable_GetTeamBuffer);
+    FieldComm_SetHandler(BATTLE_ROOM_TABLE_COMMAND_PICK, BattleRoomTable_OnPick, nullptr);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Contest_RegisterFieldCalls(&kContestFieldCalls);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+    LinkRoom_RegisterFieldAccess(&LinkRoomField_Access);
     BagApp_SetFieldHooks(&kBagFieldHooks);
     Shop_RegisterFieldAccess(&kShopFieldAccess);
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);

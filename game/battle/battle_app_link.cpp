@@ -13,6 +13,7 @@
 #include "game/graphics/window.h"
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
+#include "game/link/comm_results.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/system/files/archive.h"
@@ -566,6 +567,8 @@ u32 BattleApp_StartResultScreen(BattleSetup *setup)
     if (record != 0 && view.gameRecords != nullptr) {
         GameRecords_Increment(view.gameRecords, record);
     }
+    // The partner's roster entry keeps the score when the partner is a friend.
+    CommInfo_RecordBattleResult(view.saveData, outcome == 1 ? COMM_BATTLE_WON : outcome == 2 ? COMM_BATTLE_LOST : 0);
     args->battleSetup = setup;
     const u32 own = view.ownNetId;
     if ((view.battleType & BATTLE_BIT_FOUR_PLAYERS) != 0) {

@@ -15,6 +15,7 @@
 #include "game/data/trainers/trainer_data.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -57,6 +58,13 @@ u32 SlotOf(const BattleLinkWork *work, u32 netId)
     return (work->battleType & BATTLE_BIT_FIXED_LINK) != 0 ? 2 * netId : netId;
 }
 
+// With the two linked players in slots 0 and 2 only link ids 0 and 1 have
+// a slot: twice any other id lies past the four.
+bool HasSlot(const BattleLinkWork *work, u32 netId)
+{
+    return SlotOf(work, netId) < BATTLE_COMM_PLAYERS;
+}
+
 void Drop(BattleLinkWork *work, u32 command, u32 netId, const char *why)
 {
     work->dropped++;
@@ -70,15 +78,33 @@ void Refuse(BattleLinkWork *work, u32 command, u32 netId, const char *why)
     CommState_SetAuxFlag(1);
 }
 
-// Once per player and count; false (dropped) for anyone else.
+// Once per player and count; false (dropped) for anyone else: a link id
+// past the four slots, or one the running link does not have.
 bool TakeSender(BattleLinkWork *work, u32 command, u32 netId)
 {
     if (netId >= BATTLE_COMM_PLAYERS) {
         Drop(work, command, netId, "no such player");
         return false;
     }
+    if (CommSys_Exists() != 0 && Comm_IsPlayerConnected(netId) == 0) {
+        Drop(work, command, netId, "not in the battle");
+        return false;
+    }
     if ((work->countedMask & (1u << netId)) != 0) {
         Drop(work, command, netId, "a second block");
+        return false;
+    }
+    return true;
+}
+
+// A block stored by the slot rule (commands 25-28).
+bool TakeSlotted(BattleLinkWork *work, u32 command, u32 netId)
+{
+    if (!TakeSender(work, command, netId)) {
+        return false;
+    }
+    if (!HasSlot(work, netId)) {
+        Drop(work, command, netId, "no slot for this player");
         return false;
     }
     return true;
@@ -138,7 +164,7 @@ void ReceiveTrainerInfo(u32 netId, u32, const void *data, void *context)
 {
     BattleLinkWork *work = WorkOf(context);
     BattleSetupView view;
-    if (!TakeSender(work, BATTLE_COMM_TRAINER_INFO, netId) || !ReadView(work, &view)) {
+    if (!TakeSlotted(work, BATTLE_COMM_TRAINER_INFO, netId) || !ReadView(work, &view)) {
         return;
     }
     const u32 slot = SlotOf(work, netId);
@@ -199,7 +225,7 @@ void StoreParty(BattleLinkWork *work, u32 command, u32 netId, u32 slot, const vo
 void ReceiveTrainerRecord(u32 netId, u32, const void *data, void *context)
 {
     BattleLinkWork *work = WorkOf(context);
-    if (TakeSender(work, BATTLE_COMM_TRAINER_RECORD, netId)) {
+    if (TakeSlotted(work, BATTLE_COMM_TRAINER_RECORD, netId)) {
         StoreTrainerRecord(work, BATTLE_COMM_TRAINER_RECORD, netId, SlotOf(work, netId), data);
     }
 }
@@ -207,7 +233,7 @@ void ReceiveTrainerRecord(u32 netId, u32, const void *data, void *context)
 void ReceiveParty(u32 netId, u32, const void *data, void *context)
 {
     BattleLinkWork *work = WorkOf(context);
-    if (TakeSender(work, BATTLE_COMM_PARTY, netId)) {
+    if (TakeSlotted(work, BATTLE_COMM_PARTY, netId)) {
         StoreParty(work, BATTLE_COMM_PARTY, netId, SlotOf(work, netId), data);
     }
 }
@@ -216,7 +242,7 @@ void ReceiveVoice(u32 netId, u32, const void *data, void *context)
 {
     BattleLinkWork *work = WorkOf(context);
     BattleSetupView view;
-    if (!TakeSender(work, BATTLE_COMM_VOICE, netId) || !ReadView(work, &view)) {
+    if (!TakeSlotted(work, BATTLE_COMM_VOICE, netId) || !ReadView(work, &view)) {
         return;
     }
     const u32 slot = SlotOf(work, netId);
@@ -488,7 +514,8 @@ namespace {
 constexpr u8 kStop = 255;
 constexpr u32 kMaxKind = 2;
 constexpr u32 kMaxBattler = 3;
-constexpr u32 kMaxPayload = 256;
+// The record's length is a byte's worth: a longer one is no record.
+constexpr u32 kMaxPayload = 255;
 
 struct RingTask {
     BattleSystem *system;
@@ -521,7 +548,7 @@ void ReceiveMessage(u32 netId, u32 size, const void *data, void *context)
     }
     const u32 payload = block[2] | (block[3] << 8);
     if (payload > kMaxPayload) {
-        DropMessage(netId, size, "a payload over 256 bytes");
+        DropMessage(netId, size, "a payload over 255 bytes");
         return;
     }
     if (size < BATTLE_RING_HEADER_SIZE + payload) {
@@ -627,10 +654,18 @@ void BattleComm_Finish(BattleSystem *system)
     }
 }
 
+// A message that cannot go out leaves the displays out of step for good:
+// the link's error handling ends the battle instead.
 void BattleComm_QueueMessage(BattleSystem *system, u32 kind, u32 battler, const void *data, u32 size)
 {
+    if (size > kMaxPayload) {
+        DropMessage(Comm_GetCurrentNetId(), size, "longer than a record carries");
+        CommState_SetAuxFlag(1);
+        return;
+    }
     if (!BattleRing_Append(&system->queue0, static_cast<u8>(kind), static_cast<u8>(battler), data, static_cast<u16>(size))) {
         DropMessage(Comm_GetCurrentNetId(), size, "the send ring is full");
+        CommState_SetAuxFlag(1);
     }
 }
 

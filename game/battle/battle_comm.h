@@ -8,8 +8,10 @@
 // player's block came.
 //
 // Received blocks are checked before use (the own ones come back as they
-// went out): a sender above link id 3, a
-// slot outside the setup or a second block of a player already counted is
+// went out): a sender above link id 3 or not in the running link, with bit
+// 0x80 a sender above 1 of the slot rule's blocks (twice its id lies past
+// the four slots), a slot outside the setup, the partner blocks from
+// anyone but the parent, or a second block of a player already counted is
 // dropped; a party (capacity 6, at most 6 creatures, each decoding), a
 // trainer info or record (name ended, class inside the tables) that fails
 // raises the link error flag and is not used. Every drop is logged and
@@ -21,10 +23,11 @@
 // frame to the link as command 23, every machine appends what command 23
 // brings to ring 1, and the receive task delivers one message of ring 1 a
 // frame. A command 23 block shorter than its header or than the size its
-// header gives, a payload over 256 bytes, a kind above 2 or a battler
+// header gives, a payload over 255 bytes, a kind above 2 or a battler
 // above 3 is dropped; one that would reach undelivered messages is dropped
-// and raises the link error flag. A message the send ring has no room for
-// is dropped and logged. Command 22 (the battle's end, sent by the engine
+// and raises the link error flag (kind 1). A message the send ring has no
+// room for, or longer than 255 bytes, is dropped and raises it too: the
+// displays could no longer stay in step. Command 22 (the battle's end, sent by the engine
 // host) stops both tasks and ends the battle on every machine.
 //
 // Sources: battle_comm.cpp.

@@ -1,19 +1,5 @@
 #include "game/link/comm_field.h"
 
-bool CommField_IsReadyForInput()
-{
-    return true;
-}
-
-void CommField_RunMovementStep(FieldSystem *, bool)
-{
-}
-
-bool CommField_IsBusy()
-{
-    return false;
-}
-
 u32 CommField_CountConnected()
 {
     return 0;
@@ -31,16 +17,6 @@ bool CommField_HasProfileFrom(u32)
 
 void CommField_SetLocalBusy()
 {
-}
-
-bool CommField_IsLinkRoomWalking(FieldSystem *)
-{
-    return true;
-}
-
-bool CommField_TalkToPlayerAhead(FieldSystem *)
-{
-    return false;
 }
 
 void CommField_NoticeMenu()

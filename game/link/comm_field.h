@@ -1,28 +1,20 @@
 #pragma once
-// What the field's input asks of the link in the link modes (underground,
-// union room, link room). No link runs yet, so the answers are those of a
-// link with nobody connected: the field may take input, nobody is busy,
-// no profile has come, and the link rooms' own movement step does nothing.
+// What the field's input asks of the link in the union room. No union link
+// runs yet, so the answers are those of a link with nobody connected:
+// nobody is busy and no profile has come. The link room and the
+// underground ask the linked players (room/comm_player.h) instead.
 //
-// Sources: comm_field.cpp, comm_session.cpp (the beacon and the command
-// table); the strength icon is wireless_icon.h's.
+// Sources: comm_field.cpp, comm_session.cpp (the beacon); the strength
+// icon is wireless_icon.h's.
 #include "game/link/wireless_icon.h"
 #include "zul/types.h"
 
 struct FieldSystem;
 
-bool CommField_IsReadyForInput();
-// The link rooms' movement step, every frame with the handled flag.
-void CommField_RunMovementStep(FieldSystem *fieldSystem, bool handled);
-// The link layer or the own player is busy.
-bool CommField_IsBusy();
 u32 CommField_CountConnected();
 bool CommField_IsAnyChildConnected();
 bool CommField_HasProfileFrom(u32 linkId);
 void CommField_SetLocalBusy();
-bool CommField_IsLinkRoomWalking(FieldSystem *fieldSystem);
-// Talking to the link player standing ahead; true when one stands there.
-bool CommField_TalkToPlayerAhead(FieldSystem *fieldSystem);
 void CommField_NoticeMenu();
 
 // The field beacon: the own activity (0 none, 1-13) sent to the others;
@@ -32,7 +24,3 @@ void FieldComm_SetBeaconActivity(u32 activity);
 u32 FieldComm_GetBeaconActivity();
 // A player's beacon activity as last received (0 none).
 u32 FieldComm_GetPlayerActivity(u32 netId);
-// The overworld's link command table; the stand-in counts installs.
-void LinkCommands_RegisterOverworld(FieldSystem *fieldSystem);
-u32 LinkCommands_GetRegisterCount();
-

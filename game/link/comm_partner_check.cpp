@@ -11,10 +11,19 @@ u16 Le16(const u8 *at)
     return static_cast<u16>(at[0] | at[1] << 8);
 }
 
-void ReceiveC(u32 netId, u32, const void *data, void *context)
+void *sRecord = nullptr;
+
+} // namespace
+
+void FieldComm_SetPartnerCheckRecord(void *record)
 {
-    auto *record = static_cast<FacilityPartnerCheckC *>(context);
-    if (record == nullptr) {
+    sRecord = record;
+}
+
+void FieldComm_OnPartnerCheckC(u32 netId, u32 size, const void *data, void *)
+{
+    auto *record = static_cast<FacilityPartnerCheckC *>(sRecord);
+    if (record == nullptr || data == nullptr || size != sizeof(FacilityPartnerCheckC)) {
         return;
     }
     record->count++;
@@ -23,10 +32,10 @@ void ReceiveC(u32 netId, u32, const void *data, void *context)
     }
 }
 
-void ReceiveDE(u32 netId, u32, const void *data, void *context)
+void FieldComm_OnPartnerCheckDE(u32 netId, u32 size, const void *data, void *)
 {
-    auto *record = static_cast<FacilityPartnerCheckDE *>(context);
-    if (record == nullptr) {
+    auto *record = static_cast<FacilityPartnerCheckDE *>(sRecord);
+    if (record == nullptr || data == nullptr || size != sizeof(FacilityPartnerCheckDE)) {
         return;
     }
     record->count++;
@@ -35,19 +44,6 @@ void ReceiveDE(u32 netId, u32, const void *data, void *context)
         record->partner[0] = Le16(bytes);
         record->partner[1] = Le16(bytes + 2);
     }
-}
-
-CommCmdEntry sTable[FIELD_COMM_COMMANDS];
-
-} // namespace
-
-void FieldComm_SetCommandTable(void *context)
-{
-    std::memset(sTable, 0, sizeof sTable);
-    sTable[COMM_CMD_PARTNER_CHECK_C - FIELD_COMM_FIRST_COMMAND] = { ReceiveC, CommCmd_Size<sizeof(FacilityPartnerCheckC)> };
-    sTable[COMM_CMD_PARTNER_CHECK_D - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, CommCmd_Size<sizeof(FacilityPartnerCheckDE)> };
-    sTable[COMM_CMD_PARTNER_CHECK_E - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, CommCmd_Size<sizeof(FacilityPartnerCheckDE)> };
-    CommCmd_SetTable(sTable, FIELD_COMM_COMMANDS, context);
 }
 
 u32 FieldComm_SendPartnerCheck(u32 command, const void *record, u32 size)

@@ -1,12 +1,14 @@
 #pragma once
-// The field's link command table and the facility receptions' partner
-// check records it carries (commands 132 for facility C, 133 for D, 134
-// for E). A record is sent whole but with its result pointer zeroed, so
-// no host address goes out; the receive handler raises the count for
-// every copy, the own one included, and takes the sender's own values
-// only from another link id.
+// The facility receptions' partner check records the field's link command
+// set carries (commands 132 for facility C, 133 for D, 134 for E; the set
+// is in room/field_comm_table.h). A record is sent whole but with its
+// result pointer zeroed, so no host address goes out; the receive handler
+// raises the count of the registered record for every copy of the right
+// size, the own one included, and takes the sender's own values only from
+// another link id.
 //
 // Sources: comm_partner_check.cpp.
+#include "game/link/room/field_comm_table.h"
 #include "zul/types.h"
 
 #include <cstddef>
@@ -14,8 +16,6 @@
 inline constexpr u32 COMM_CMD_PARTNER_CHECK_C = 132;
 inline constexpr u32 COMM_CMD_PARTNER_CHECK_D = 133;
 inline constexpr u32 COMM_CMD_PARTNER_CHECK_E = 134;
-inline constexpr u32 FIELD_COMM_FIRST_COMMAND = 22;
-inline constexpr u32 FIELD_COMM_COMMANDS = 113;
 
 struct FacilityPartnerCheckC {
     u8 state;
@@ -38,6 +38,9 @@ struct FacilityPartnerCheckDE {
 };
 static_assert(sizeof(FacilityPartnerCheckDE) == 24 && offsetof(FacilityPartnerCheckDE, result) == 16);
 
-void FieldComm_SetCommandTable(void *context);
+// The record the handlers fill (null: none; received checks are dropped).
+void FieldComm_SetPartnerCheckRecord(void *record);
+void FieldComm_OnPartnerCheckC(u32 netId, u32 size, const void *data, void *context);
+void FieldComm_OnPartnerCheckDE(u32 netId, u32 size, const void *data, void *context);
 // Sends the record as its wire copy (pointer zeroed); 1 when queued.
 u32 FieldComm_SendPartnerCheck(u32 command, const void *record, u32 size);

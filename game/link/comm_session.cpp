@@ -45,7 +45,6 @@ struct Session {
 Session sSession;
 u32 sAuxFlag;
 u32 sHandshake;
-u32 sCommandTableInstalls;
 
 Player *PlayerOf(u32 netId)
 {
@@ -355,16 +354,6 @@ u32 FieldComm_GetPlayerActivity(u32 netId)
 {
     const Player *player = PlayerOf(netId);
     return player != nullptr ? player->activity : 0;
-}
-
-void LinkCommands_RegisterOverworld(FieldSystem *)
-{
-    ++sCommandTableInstalls;
-}
-
-u32 LinkCommands_GetRegisterCount()
-{
-    return sCommandTableInstalls;
 }
 
 // The union room's words the partner's messages fill.

@@ -1,4 +1,5 @@
 #include "game/link/comm_state.h"
+#include "game/link/room/field_comm.h"
 
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -885,6 +886,8 @@ void CommState_Destroy()
     if (sContext == nullptr) {
         return;
     }
+    // The link room's records live on heap 15 too.
+    LinkRoom_OnLinkEnd();
     CommCmd_ClearTable();
     CommWireless_SetBeaconCallback(nullptr);
     CommInfo_Delete();

@@ -635,6 +635,14 @@ void LinkSeam::SetSilent(u32 id, bool silent)
     }
 }
 
+void LinkSeam::PeerHoldKey(u32 peer, u16 key, u32 tag)
+{
+    if (peer < players_) {
+        peers_[peer]->frames.keyWord = static_cast<u16>(0x8000 | key);
+        peers_[peer]->frames.keyTag = static_cast<u8>(tag & 7);
+    }
+}
+
 u16 LinkSeam::PeerTakeKey(u32 peer, u32 from)
 {
     return peer < players_ ? CommSys_TakePlayerKey(&peers_[peer]->frames, from) : 0;

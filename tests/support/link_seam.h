@@ -87,6 +87,9 @@ public:
     // The direction key a played console last received from a link id
     // (a key bit), taken.
     u16 PeerTakeKey(u32 peer, u32 from);
+    // A played console holds a direction key (a key bit, 0 none) with its
+    // gait tag in every frame it sends from now on.
+    void PeerHoldKey(u32 peer, u16 key, u32 tag = 2);
 
     // The partner (the lowest played id) as a scripted console: it takes
     // each feature command the game sends (id 16 up; the link's own

@@ -33,6 +33,8 @@
 #include "game/field_events/facilities/migration_park.h"
 #include "game/field_events/tasks/party_helpers.h"
 #include "game/link/comm_field.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/debug_assert.h"
@@ -601,16 +603,17 @@ void FieldSystem_HandleInput(FieldSystem *fieldSystem)
         MovePlayer(fieldSystem, input);
         return;
     case LOCATION_MODE_LINK_ROOM:
-        if (handled && (!CommField_IsReadyForInput() || FieldEvents_CheckLinkRoom(&input, fieldSystem))) {
+        if (handled && (CommPlayer_IsReady() == 0 || FieldEvents_CheckLinkRoom(&input, fieldSystem))) {
             handled = false;
         }
-        CommField_RunMovementStep(fieldSystem, handled);
+        CommPlayer_FieldUpdate(fieldSystem, handled ? 1 : 0);
         return;
     case LOCATION_MODE_UNDERGROUND:
-        if (handled && CommField_IsReadyForInput()) {
+        // Alone (no linked players yet) the underground takes input.
+        if (handled && (CommPlayer_GetMan() == nullptr || CommPlayer_IsReady() != 0)) {
             FieldEvents_CheckUnderground(&input, fieldSystem);
         }
-        CommField_RunMovementStep(fieldSystem, handled);
+        CommPlayer_FieldUpdate(fieldSystem, handled ? 1 : 0);
         return;
     case LOCATION_MODE_UNION_ROOM:
         if (!handled || FieldEvents_CheckUnionRoom(&input, fieldSystem)) {
@@ -781,7 +784,7 @@ int FieldEvents_CheckLinkRoom(FieldInput *input, FieldSystem *fieldSystem)
         StartScript(fieldSystem, SCRIPT_LINK_ROOM_EXIT, nullptr);
         return 1;
     }
-    if (CommField_IsBusy() || !CommField_IsLinkRoomWalking(fieldSystem)) {
+    if (FieldComm_IsRoaming() == 0) {
         return 0;
     }
     if (input->bits & FIELD_INPUT_CHECK) {
@@ -791,7 +794,7 @@ int FieldEvents_CheckLinkRoom(FieldInput *input, FieldSystem *fieldSystem)
             StartScript(fieldSystem, static_cast<u16>(object->scriptId), object);
             return 1;
         }
-        CommField_TalkToPlayerAhead(fieldSystem);
+        FieldComm_TalkToPlayerAhead(fieldSystem);
         return 1;
     }
     if (input->bits & FIELD_INPUT_MENU) {

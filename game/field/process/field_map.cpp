@@ -48,6 +48,7 @@
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
+#include "game/link/room/comm_player.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
@@ -229,6 +230,7 @@ void InitWorld(FieldSystem *fieldSystem)
     FieldMap_PlaceBaseGoods(fieldSystem);
     // Made by the entry flow; a map opened without one makes it here.
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
+    CommPlayer_RestoreAvatars();
     PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
     // Before the objects' drawing: placing a drawn object adds its effects.
     FieldSystem_CreateFieldEffects(fieldSystem);

@@ -354,7 +354,8 @@ u32 CheckResult(const PartnerCheck &check)
 
 s32 PartnerCheck_Send(PartnerCheck &check)
 {
-    FieldComm_SetCommandTable(&check.record);
+    FieldComm_SetPartnerCheckRecord(&check.record);
+    FieldComm_SetCommandTable(nullptr);
     if (FieldComm_SendPartnerCheck(kRows[check.facility].command, &check.record, CheckSize(check.facility)) == 1) {
         check.state = 1;
     }

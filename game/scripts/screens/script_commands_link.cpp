@@ -17,7 +17,10 @@
 #include "game/link/comm_session.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
-#include "game/link/link_room.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+#include "game/link/room/field_comm_table.h"
+#include "game/link/room/link_reception.h"
 #include "game/link/union_room.h"
 #include "game/online/online_club.h"
 #include "game/scripts/engine/script_app_args.h"
@@ -58,9 +61,9 @@ u16 *RegisterVar(ScriptContext *context)
         static_cast<u16>(context->registers[0]));
 }
 
-s32 WaitReception(ScriptContext *context, u32 (*poll)())
+s32 WaitReception(ScriptContext *context)
 {
-    const u32 result = poll();
+    const u32 result = LinkReception_GetResult();
     if (result == 0) {
         return 0;
     }
@@ -68,17 +71,7 @@ s32 WaitReception(ScriptContext *context, u32 (*poll)())
     return 1;
 }
 
-s32 WaitReceptionHost(ScriptContext *context)
-{
-    return WaitReception(context, LinkReception_PollHost);
-}
-
-s32 WaitReceptionGuest(ScriptContext *context)
-{
-    return WaitReception(context, LinkReception_PollGuest);
-}
-
-s32 OpenReception(ScriptContext *context, bool host)
+s32 OpenReception(ScriptContext *context, bool parent)
 {
     const u16 kind = ScriptContext_ReadValue(context);
     const u16 a = ScriptContext_ReadValue(context);
@@ -91,14 +84,12 @@ s32 OpenReception(ScriptContext *context, bool host)
         context->fieldSystem->plazaResult = 0;
     }
     context->registers[0] = varId;
-    LinkReception_SetSaveData(ScriptContext_GetSaveData(context));
-    if (host) {
-        LinkReception_StartHost(context->fieldSystem, kind, a, b);
-        ScriptContext_WaitFor(context, WaitReceptionHost);
+    if (parent) {
+        LinkReception_StartParent(context->fieldSystem, kind, a, b);
     } else {
-        LinkReception_StartGuest(context->fieldSystem, kind, a, b);
-        ScriptContext_WaitFor(context, WaitReceptionGuest);
+        LinkReception_StartChild(context->fieldSystem, kind, a, b);
     }
+    ScriptContext_WaitFor(context, WaitReception);
     return 1;
 }
 
@@ -274,7 +265,7 @@ s32 ScriptCmd_SetVisitorWords(ScriptContext *context)
 
 s32 ScriptCmd_RegisterLinkCommands(ScriptContext *context)
 {
-    LinkCommands_RegisterOverworld(context->fieldSystem);
+    FieldComm_SetCommandTable(context->fieldSystem);
     return 0;
 }
 
@@ -372,23 +363,39 @@ s32 ScriptCmd_WaitUnionRoomChoice(ScriptContext *context)
     return 1;
 }
 
+namespace {
+
+// Without the room's flow (a link of another feature) the link ends at
+// once, in order.
+void EndLinkNow()
+{
+    CommState_SetErrorCheck(0, 0);
+    CommState_End();
+}
+
+} // namespace
+
 s32 ScriptCmd_LeaveLinkRoom(ScriptContext *context)
 {
-    LinkRoom_Leave();
+    if (FieldComm_EndLink() == nullptr) {
+        EndLinkNow();
+    }
     ScriptContext_WaitFor(context, WaitLinkGone);
     return 1;
 }
 
 s32 ScriptCmd_LeaveLinkRoomSynced(ScriptContext *context)
 {
-    LinkRoom_LeaveSynced();
+    if (FieldComm_LeaveRoom() == nullptr) {
+        EndLinkNow();
+    }
     ScriptContext_WaitFor(context, WaitLinkGone);
     return 1;
 }
 
-s32 ScriptCmd_StartLinkRoom(ScriptContext *)
+s32 ScriptCmd_StartLinkRoom(ScriptContext *context)
 {
-    LinkRoom_Start();
+    FieldComm_EnterBattleRoom(context->fieldSystem);
     return 0;
 }
 
@@ -398,12 +405,13 @@ s32 ScriptCmd_SetLinkRoomDirection(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    if (PlayerAvatar* avatar
+    if (CommPlayer_GetMan() != nullptr) {
+        CommPlayer_SetOwnDirection(direction);
+    } else if (PlayerAvatar *avatar
         = context->fieldSystem != nullptr ? FieldSystem_GetPlayerAvatar(context->fieldSystem) : nullptr;
         avatar != nullptr && direction < 4) {
         PlayerAvatar_SetDirection(avatar, direction);
     }
-    LinkRoom_SetPlayerDirection(direction);
     return 0;
 }
 

@@ -1,14 +1,15 @@
 // Two processes meet through the link-room reception the scripts open: the
 // host starts the link state machine as parent, the guest as the child of
-// the first parent it finds; both decide once both player infos arrived,
-// then end in order, or the host sees its partner go.
+// the first parent it finds; the host lets the guest in and both meet at
+// the start sync, then end in order, or the host sees its partner go.
 #include "game/link/comm.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
-#include "game/link/link_room.h"
+#include "game/link/room/field_comm.h"
+#include "game/link/room/link_reception.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
@@ -54,6 +55,7 @@ void Frame()
 {
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
+    SysTask_RunList(SysTask_GetMainList());
 }
 
 bool FramesUntil(const std::function<bool()> &done, int milliseconds)
@@ -87,14 +89,14 @@ void StartConsole(const std::string &dir, const char *name, int index, const cha
 u32 Receive(bool host)
 {
     if (host) {
-        LinkReception_StartHost(nullptr, kService, 0, 0);
+        LinkReception_StartParent(nullptr, kService, 0, 0);
     } else {
-        LinkReception_StartGuest(nullptr, kService, 0, 0);
+        LinkReception_StartChild(nullptr, kService, 0, 0);
     }
     u32 result = 0;
     FramesUntil(
         [&] {
-            result = host ? LinkReception_PollHost() : LinkReception_PollGuest();
+            result = LinkReception_GetResult();
             return result != 0;
         },
         60000);
@@ -124,15 +126,15 @@ TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap
     bodies.push_back([&]() -> int {
         StartConsole(at("host"), "Host", 0, "--net-host");
         test::Touch(at("host_up"));
-        CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+        CHECK(Receive(true) == LINK_RECEPTION_LINKED);
         CHECK(CommState_GetState() == CommStateId::ParentRunning);
         CHECK(Comm_GetCurrentNetId() == 0);
         CHECK(CommInfo_GetState(0) == COMM_INFO_FINAL);
         CHECK(CommInfo_GetState(1) != COMM_INFO_EMPTY);
         test::Touch(at("host_linked"));
         CHECK(WaitMark(at("guest_linked")) == 0);
-        CommState_End();
-        CHECK(FramesUntil([] { return CommState_Exists() == 0; }, 20000));
+        CHECK(FieldComm_EndLink() != nullptr);
+        CHECK(FramesUntil([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
         CHECK(!Heap_Exists(COMM_HEAP_ID));
         CHECK(CommSys_Exists() == 0 && CommWireless_Exists() == 0);
         test::Touch(at("host_ended"));
@@ -145,15 +147,15 @@ TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap
             return 2;
         }
         StartConsole(at("guest"), "Ann", 1, "--net-client");
-        CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+        CHECK(Receive(false) == LINK_RECEPTION_LINKED);
         CHECK(CommState_GetState() == CommStateId::ChildRunning);
         CHECK(Comm_GetCurrentNetId() == 1);
         CHECK(CommInfo_GetState(1) == COMM_INFO_FINAL);
         CHECK(CommInfo_GetState(0) != COMM_INFO_EMPTY);
         test::Touch(at("guest_linked"));
         CHECK(WaitMark(at("host_linked")) == 0);
-        CommState_End();
-        CHECK(FramesUntil([] { return CommState_Exists() == 0; }, 20000));
+        CHECK(FieldComm_EndLink() != nullptr);
+        CHECK(FramesUntil([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
         CHECK(!Heap_Exists(COMM_HEAP_ID));
         test::Touch(at("guest_ended"));
         CHECK(WaitMark(at("host_ended")) == 0);
@@ -186,7 +188,7 @@ TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
         bodies.push_back([&]() -> int {
             StartConsole(at("host"), "Host", 0, "--net-host");
             test::Touch(at("host_up"));
-            CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+            CHECK(Receive(true) == LINK_RECEPTION_LINKED);
             CommState_SetErrorCheck(c.armed ? 1 : 0, c.armed ? 1 : 0);
             Frame();
             CHECK(CommState_GetErrorKind() == 0);
@@ -225,7 +227,7 @@ TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
                 return 2;
             }
             StartConsole(at("guest"), "Ann", 1, "--net-client");
-            CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+            CHECK(Receive(false) == LINK_RECEPTION_LINKED);
             CHECK(WaitMark(at("armed")) == 0);
             Frame();
             FILE *f = std::fopen(at("guest_pid").c_str(), "w");
@@ -367,7 +369,7 @@ TEST(CommStateNet, AKilledPartnerBringsTheHostToTheLinkErrorScreenAndAReset)
         StartConsole(at("host"), "Host", 0, "--net-host");
         test::WriteErrorScreenTree();
         test::Touch(at("host_up"));
-        CHECK(Receive(true) == LINK_RECEPTION_INFOS);
+        CHECK(Receive(true) == LINK_RECEPTION_LINKED);
         CommState_SetErrorCheck(1, 1);
         Frame();
         test::Touch(at("armed"));
@@ -383,7 +385,7 @@ TEST(CommStateNet, AKilledPartnerBringsTheHostToTheLinkErrorScreenAndAReset)
             return 2;
         }
         StartConsole(at("guest"), "Ann", 1, "--net-client");
-        CHECK(Receive(false) == LINK_RECEPTION_INFOS);
+        CHECK(Receive(false) == LINK_RECEPTION_LINKED);
         CHECK(WaitMark(at("armed")) == 0);
         std::fflush(stdout);
         raise(SIGKILL);

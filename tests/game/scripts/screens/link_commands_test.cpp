@@ -9,7 +9,11 @@
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_session.h"
-#include "game/link/link_room.h"
+#include "game/link/comm_state.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+#include "game/link/room/field_comm_table.h"
+#include "game/link/room/link_reception.h"
 #include "game/link/union_room.h"
 #include "game/online/online_club.h"
 #include "game/plaza_lobby/plaza_lobby.h"
@@ -626,63 +630,54 @@ TEST_F(LinkCommandsTest, GreetingEntryStateAndOwnIdFollowThePartner)
     EXPECT_EQ(Var(0x4006), 1);
 }
 
-TEST_F(LinkCommandsTest, ReceptionDecidesByWhetherAnotherPlayerIsThere)
+// A link of another feature already runs: the reception starts nothing
+// and reports the failure at its first poll.
+TEST_F(LinkCommandsTest, AReceptionOverARunningLinkFailsAtOnce)
 {
     struct Case {
         ScriptOp op;
-        std::vector<u32> peers;
         u16 kind;
-        u16 result;
         u32 plaza;
     };
     const Case cases[] = {
-        { ScriptOp::LinkReceptionHost, { 1 }, 1, LINK_RECEPTION_LINKED, 9 },
-        { ScriptOp::LinkReceptionGuest, {}, 3, LINK_RECEPTION_NOBODY, 0 },
-        { ScriptOp::LinkReceptionHost, { 1 }, 4, LINK_RECEPTION_LINKED, 0 },
+        { ScriptOp::LinkReceptionHost, 1, 9 },
+        { ScriptOp::LinkReceptionGuest, 3, 0 },
+        { ScriptOp::LinkReceptionHost, 4, 0 },
     };
     for (const Case &c : cases) {
-        Link(0, c.peers);
+        Link(0, { 1 });
         field_.plazaResult = 9;
         Var(kResult) = 0;
         Start([&](ScriptBuilder &b) { b.Op(c.op).Value(c.kind).Value(1).Value(2).Var(kResult); });
         Frame();
         Settle();
         EXPECT_TRUE(GoneOn());
-        EXPECT_EQ(Var(kResult), c.result);
+        EXPECT_EQ(Var(kResult), LINK_RECEPTION_CANCELLED);
         EXPECT_EQ(field_.plazaResult, c.plaza) << "kinds 3 and 4 clear the plaza result";
-        EXPECT_EQ(LinkReception_Get()->kind, c.kind);
+        EXPECT_EQ(LinkReception_Get(), nullptr) << "the result freed it";
+        EXPECT_EQ(FieldComm_GetMan(), nullptr);
         EndRun();
     }
 }
 
-TEST_F(LinkCommandsTest, LinkRoomStartsAtSyncPointAndLeavingWaitsForTheLinkToGo)
+TEST_F(LinkCommandsTest, TheRoomCommandsWithoutTheRoomsLinkEndAtOnce)
 {
     for (const ScriptOp leave : { ScriptOp::LeaveLinkRoom, ScriptOp::LeaveLinkRoomSynced }) {
         Link(0, { 1 });
         Run([](ScriptBuilder &b) { b.Op(ScriptOp::StartLinkRoom).Op(ScriptOp::SetLinkRoomDirection).U16(2); });
         EndRun();
-        EXPECT_TRUE(LinkRoom_IsRunning());
-        EXPECT_EQ(LinkRoom_GetPlayerCount(), 2u);
-        EXPECT_EQ(LinkRoom_GetOwnDirection(), 2u);
-        EXPECT_EQ(CommState_IsErrorCheckOn(), 1u);
-        EXPECT_TRUE(SentCommand(COMM_CMD_SYNC, LINK_ROOM_START_SYNC));
+        EXPECT_EQ(CommState_IsErrorCheckOn(), 1u) << "337 arms the error check";
+        EXPECT_EQ(FieldComm_GetMan(), nullptr) << "no link state machine: no room flow";
         Start([&](ScriptBuilder &b) { b.Op(leave); });
         Frame();
         Frame();
-        EXPECT_FALSE(GoneOn());
-        EXPECT_EQ(leave == ScriptOp::LeaveLinkRoomSynced, SentCommand(COMM_CMD_SYNC, LINK_ROOM_LEAVE_SYNC));
+        EXPECT_FALSE(GoneOn()) << "waits for the link to go";
         LinkFrame();
         Settle();
         EXPECT_TRUE(GoneOn());
-        EXPECT_FALSE(LinkRoom_IsRunning());
+        EXPECT_FALSE(CommSession_IsRunning()) << "the link ended";
         EndRun();
     }
-    // No link at all: nothing to wait for.
-    Start([](ScriptBuilder &b) { b.Op(ScriptOp::LeaveLinkRoom); });
-    Frame();
-    Settle();
-    EXPECT_TRUE(GoneOn());
-    EndRun();
 }
 
 TEST_F(LinkCommandsTest, AppearanceChoicesRepeatEveryFourAndTheChosenLookIsStored)
@@ -711,7 +706,6 @@ TEST_F(LinkCommandsTest, FriendsIconsKeysAndTheCommandTable)
     FriendRoster *roster = SaveData_GetFriendRoster(save_);
     roster->keys[3].bytes[5] = 1;
     roster->keys[31].bytes[0] = 7;
-    const u32 installs = LinkCommands_GetRegisterCount();
     // A link asked for the radio's driver; the icon's files are there.
     CommWireless_StartDriver();
     test::WriteWirelessIconData();
@@ -728,7 +722,8 @@ TEST_F(LinkCommandsTest, FriendsIconsKeysAndTheCommandTable)
     EndRun();
     EXPECT_EQ(Var(0x4000), 2);
     EXPECT_TRUE(WirelessIcon_IsShown());
-    EXPECT_EQ(LinkCommands_GetRegisterCount(), installs + 1);
+    EXPECT_EQ(CommCmd_GetContext(), &field_) << "the field set with the field system";
+    EXPECT_EQ(CommCmd_GetSize(COMM_CMD_ROOM_CARD), FIELD_COMM_CARD_SIZE);
     EXPECT_EQ(Var(0x4006), 1);
     test::ReleaseAllInput();
     Input_Update();

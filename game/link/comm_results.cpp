@@ -1,0 +1,66 @@
+#include "game/link/comm_results.h"
+
+#include "game/data/link/friend_roster.h"
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_helpers.h"
+#include "game/link/comm_info.h"
+#include "game/system/frame/clock.h"
+
+namespace {
+
+u16 AddCapped(u16 count, u32 amount)
+{
+    const u32 sum = u32 { count } + amount;
+    return static_cast<u16>(sum < COMM_RESULT_CAP ? sum : COMM_RESULT_CAP);
+}
+
+// The roster entry of a linked friend, or the roster's size.
+u32 FriendEntry(SaveData *save, u32 netId)
+{
+    const u8 *key = CommInfo_GetFriendKey(netId);
+    s32 slot = -1;
+    if (key == nullptr) {
+        return FRIEND_ROSTER_SIZE;
+    }
+    const u32 match = Comm_FindFriendKey(save, key, &slot);
+    if ((match != COMM_FRIEND_SAME_KEY && match != COMM_FRIEND_SAME_PROFILE) || slot < 0
+        || slot >= static_cast<s32>(FRIEND_ROSTER_SIZE)) {
+        return FRIEND_ROSTER_SIZE;
+    }
+    return static_cast<u32>(slot);
+}
+
+} // namespace
+
+void CommInfo_RecordBattleResult(SaveData *save, s32 result)
+{
+    FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
+    if (roster == nullptr || (result != COMM_BATTLE_WON && result != COMM_BATTLE_LOST)) {
+        return;
+    }
+    const u32 own = Comm_GetCurrentNetId();
+    const u32 ownSide = Comm_GetStandNo(own) & 1;
+    const u32 count = Comm_GetConnectedCount();
+    for (u32 id = 0; id < count && id < COMM_LINK_IDS; id++) {
+        if (id == own || Comm_IsPlayerConnected(id) == 0 || CommInfo_GetState(id) == COMM_INFO_EMPTY
+            || (Comm_GetStandNo(id) & 1) == ownSide) {
+            continue;
+        }
+        const u32 entry = FriendEntry(save, id);
+        if (entry >= FRIEND_ROSTER_SIZE) {
+            continue;
+        }
+        FriendRecord &record = roster->records[entry];
+        if (result == COMM_BATTLE_WON) {
+            record.battlesWon = AddCapped(record.battlesWon, 1);
+        } else {
+            record.battlesLost = AddCapped(record.battlesLost, 1);
+        }
+        RtcDate today {};
+        Clock_GetDate(&today);
+        record.year = static_cast<u16>(2000 + today.year);
+        record.month = static_cast<u8>(today.month);
+        record.day = static_cast<u8>(today.day);
+    }
+}
