@@ -3,24 +3,29 @@
 #include "game/field/menu/friend_registration.h"
 
 #include "game/dress_up/dress_up_studio.h"
+#include "game/data/blocks/block_access.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/coins.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/field_apps.h"
+#include "game/field/menu/move_screen_launch.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/link/comm_state.h"
 #include "game/link/union_room.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
+#include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/phrase_input/phrase_input.h"
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
+#include "game/system/records/index_progress.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/records/player_data.h"
 #include "game/system/records/trainer_info.h"
@@ -28,6 +33,7 @@
 #include "game/system/text/phrase.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -264,6 +270,94 @@ bool CallStandIn(FieldTask *task)
     return CanStart(task) && FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
 }
 
+// The link trade: the trade screen runs again after each completed trade
+// and the flow ends once it reports none.
+struct LinkTradeFlow {
+    TradeScreenArgs args;
+};
+
+enum LinkTradeState : u32 {
+    LINK_TRADE_CLOSE_MAP,
+    LINK_TRADE_SCREEN,
+    LINK_TRADE_SCREEN_ENDED,
+};
+
+constexpr u32 kLinkTradeHeap = 32;
+constexpr u32 kLinkContactsBlock = 9;
+
+void FreeLinkTrade(LinkTradeFlow *work)
+{
+    for (void *block : { static_cast<void *>(work->args.partnerInfo), static_cast<void *>(work->args.sentCreature),
+             static_cast<void *>(work->args.receivedCreature) }) {
+        if (block != nullptr) {
+            Heap_Free(block);
+        }
+    }
+    Heap_Free(work);
+}
+
+s32 RunLinkTradeFlow(FieldTask *task)
+{
+    auto *work = static_cast<LinkTradeFlow *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    switch (*state) {
+    case LINK_TRADE_CLOSE_MAP:
+        // Under an online service the child start ends the map anyway.
+        if (CommState_IsOnlineService() == 0) {
+            CloseMapIfOpen(task);
+        }
+        *state = LINK_TRADE_SCREEN;
+        return 0;
+    case LINK_TRADE_SCREEN:
+        work->args.traded = 0;
+        FieldTask_RunChildProcess(task, &TradeScreen_ProcessTemplate, &work->args);
+        *state = LINK_TRADE_SCREEN_ENDED;
+        return 0;
+    default:
+        if (work->args.traded == 0) {
+            // The map stays closed: the script reopens it.
+            FreeLinkTrade(work);
+            return 1;
+        }
+        work->args.tradeCount++;
+        *state = LINK_TRADE_SCREEN;
+        return 0;
+    }
+}
+
+LinkTradeFlow *NewLinkTrade(FieldSystem *fieldSystem)
+{
+    auto *work = static_cast<LinkTradeFlow *>(Heap_AllocFromHead(kLinkTradeHeap, sizeof(LinkTradeFlow)));
+    if (work == nullptr) {
+        return nullptr;
+    }
+    std::memset(work, 0, sizeof *work);
+    SaveData *save = fieldSystem->saveData;
+    TradeScreenArgs &args = work->args;
+    args.fieldSystem = fieldSystem;
+    args.trainerInfo = SaveData_GetTrainerInfo(save);
+    args.party = SaveData_GetParty(save);
+    args.contacts = static_cast<u8 *>(SaveData_GetBlock(save, kLinkContactsBlock));
+    args.save = save;
+    args.globe = SaveData_GetGlobeData(save);
+    args.options = SaveData_GetOptions(save);
+    args.journal = SaveData_GetJournal(save);
+    args.records = SaveData_GetGameRecords(save);
+    args.index = SaveData_GetIndexProgress(save);
+    args.nationalIndex = SaveData_IsNationalIndexOn(save) != 0 ? 1 : 0;
+    args.contestPages = SummaryScreen_AreContestPagesUnlocked(save);
+    args.partnerInfo = static_cast<TrainerInfo *>(Heap_AllocFromHead(kLinkTradeHeap, sizeof(TrainerInfo)));
+    args.sentCreature = Creature_New(kLinkTradeHeap);
+    args.receivedCreature = Creature_New(kLinkTradeHeap);
+    if (args.partnerInfo == nullptr || args.sentCreature == nullptr || args.receivedCreature == nullptr
+        || args.contacts == nullptr) {
+        FreeLinkTrade(work);
+        return nullptr;
+    }
+    std::memset(args.partnerInfo, 0, sizeof(TrainerInfo));
+    return work;
+}
+
 } // namespace
 
 bool FieldTask_CallPartyMenuWithSummary(FieldTask *task, PartyMenuArgs *args)
@@ -363,7 +457,18 @@ bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine)
 
 bool FieldTask_CallInGameTrade(FieldTask *task)
 {
-    return CallStandIn(task);
+    if (!CanStart(task)) {
+        return false;
+    }
+    LinkTradeFlow *work = NewLinkTrade(task->fieldSystem);
+    if (work == nullptr) {
+        return false;
+    }
+    if (FieldTask_Call(task, RunLinkTradeFlow, work) == nullptr) {
+        FreeLinkTrade(work);
+        return false;
+    }
+    return true;
 }
 
 bool FieldTask_CallFriendRegistration(FieldTask *task)
