@@ -77,8 +77,11 @@ u32 UpToFive(u32 value)
     return value < DRAWING_BOARD_PLAYERS ? value : DRAWING_BOARD_PLAYERS;
 }
 
-void SetLimit(u32 limit)
+void SetLimit(DrawingBoardApp *app, u32 limit)
 {
+    if (app != nullptr) {
+        app->connectionLimit = limit;
+    }
     CommState_SetServiceParam(limit);
 }
 
@@ -162,7 +165,7 @@ void PressQuit(DrawingBoardApp *app)
             Sound_PlayEffect(DRAWING_SE_REFUSED);
             return;
         }
-        SetLimit(Connected());
+        SetLimit(app, Connected());
         app->memberLock = DRAWING_LOCK_LOCKED;
     } else if (app->received.slots[0].lock == DRAWING_LOCK_LOCKED) {
         Sound_PlayEffect(DRAWING_SE_REFUSED);
@@ -222,7 +225,7 @@ u32 Resume(DrawingBoardApp *app)
 {
     DrawingScreen_SetDarkened(app, false);
     if (IsParent()) {
-        SetLimit(UpToFive(Connected() + 1));
+        SetLimit(app, UpToFive(Connected() + 1));
     }
     Next(app, DRAWING_STATE_DRAWING);
     app->joinerPending = 0;
@@ -289,7 +292,7 @@ u32 QuitYesNo(DrawingBoardApp *app)
             CloseYesNo(app);
             DrawingScreen_CopyCanvas(app);
             if (IsParent()) {
-                SetLimit(Connected() + 1);
+                SetLimit(app, Connected() + 1);
                 app->memberLock = DRAWING_LOCK_OPEN;
             }
             break;
@@ -392,7 +395,7 @@ u32 EndAllYesNo(DrawingBoardApp *app)
         QuitNormal(app);
         DrawingScreen_ClearMessage(app, false);
         CloseYesNo(app);
-        SetLimit(Connected() + 1);
+        SetLimit(app, Connected() + 1);
         app->memberLock = DRAWING_LOCK_OPEN;
     }
     Draw(app);
@@ -458,7 +461,7 @@ u32 MemberLeft(DrawingBoardApp *app)
     Next(app, DRAWING_STATE_MEMBER_LEFT_WAIT);
     Sound_PlayEffect(DRAWING_SE_NOTICE);
     if (IsParent()) {
-        SetLimit(UpToFive(Connected()));
+        SetLimit(app, UpToFive(Connected()));
     }
     app->rememberedConnected = Connected();
     Draw(app);
@@ -492,7 +495,7 @@ u32 WaitDisconnect(DrawingBoardApp *app)
         Next(app, DRAWING_STATE_DRAWING);
         if (IsParent()) {
             app->memberLock = DRAWING_LOCK_OPEN;
-            SetLimit(UpToFive(Connected() + 1));
+            SetLimit(app, UpToFive(Connected() + 1));
         }
     }
     Draw(app);
@@ -513,7 +516,7 @@ u32 Supervise(DrawingBoardApp *app)
             app->waitDisconnect = 1;
         }
         Next(app, DRAWING_STATE_ALONE);
-        SetLimit(1);
+        SetLimit(app, 1);
         if (app->yesNoShown != 0) {
             CloseYesNo(app);
             DrawingScreen_SetButton(app, DRAWING_BUTTON_QUIT, DRAWING_QUIT_NORMAL);
@@ -524,7 +527,7 @@ u32 Supervise(DrawingBoardApp *app)
     if (members >= 2 && members <= 4) {
         SetBeacon(kBeaconDrawing);
         if (fewer) {
-            SetLimit(UpToFive(Connected() + (app->memberLock == DRAWING_LOCK_LOCKED ? 0 : 1)));
+            SetLimit(app, UpToFive(Connected() + (app->memberLock == DRAWING_LOCK_LOCKED ? 0 : 1)));
         }
     } else if (members == DRAWING_BOARD_PLAYERS) {
         SetBeacon(kBeaconFull);
@@ -533,7 +536,7 @@ u32 Supervise(DrawingBoardApp *app)
         app->expectedMembers = Connected();
         app->rememberedBitmap = bitmap;
         if (app->joinerPending != 0 && (bitmap & app->joinerBit) == 0) {
-            SetLimit(UpToFive(Connected() + 1));
+            SetLimit(app, UpToFive(Connected() + 1));
             app->memberLock = DRAWING_LOCK_OPEN;
             app->joinerPending = 0;
         }
@@ -621,7 +624,7 @@ s32 BoardInit(Process *process, u32 *step)
     DrawingComm_SetTable(app);
     CommState_SetErrorCheck(0, 1);
     if (IsParent()) {
-        SetLimit(kParentLimit);
+        SetLimit(app, kParentLimit);
     }
     WirelessIcon_Show();
     if (IsParent()) {
@@ -716,7 +719,7 @@ s32 BoardExit(Process *process, u32 *step)
         *step = 1;
         return 0;
     case 1:
-        SetLimit(1);
+        SetLimit(app, 1);
         CommState_ReturnToIdleCycle();
         if (app != nullptr && app->args != nullptr) {
             UnionRoomVisitors_ClearEntries(app->args->visitors);
@@ -733,7 +736,7 @@ s32 BoardExit(Process *process, u32 *step)
         *step = 3;
         return 0;
     default:
-        SetLimit(kIdleLimit);
+        SetLimit(app, kIdleLimit);
         VBlank_SetCallback(nullptr, nullptr);
         Process_FreeData(process);
         if (Heap_Exists(DRAWING_BOARD_HEAP)) {

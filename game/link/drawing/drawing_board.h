@@ -123,6 +123,7 @@ enum DrawingBoardEvent : u32 {
     DRAWING_EVENT_MEMBER_LEAVES = 21,
 };
 
+inline constexpr u32 DRAWING_BLOCKS_QUEUED = 8;
 inline constexpr u32 DRAWING_LOCK_OPEN = 1;
 inline constexpr u32 DRAWING_LOCK_LOCKED = 2;
 inline constexpr u32 DRAWING_END_SYNC = 200;
@@ -153,6 +154,7 @@ struct DrawingBoardScreen {
     String *quitLabel;
     String *message; // read by the printer while it runs
     u8 printer;
+    u8 lastMessage; // the entry last put in the box (0xFF none), drawn or not
     u8 ownsTransfers;
     u8 fontPalette;
     SpriteSystem *spriteSystem;
@@ -186,7 +188,11 @@ struct DrawingBoardApp {
     u8 colour;
     u8 brush;
     DrawingStroke ownStroke;
-    DrawingStrokeBlock received;
+    DrawingStrokeBlock received; // the latest block: cursors and the parent's lock
+    // Every block in the order it came, drawn at the next frame's draw.
+    DrawingStrokeBlock arrived[DRAWING_BLOCKS_QUEUED];
+    u32 arrivedCount;
+    u32 blocksDrawn;
     DrawingLastPoint last[DRAWING_SLOTS];
     u32 chunkCounter;
     u8 canvas[DRAWING_CANVAS_BYTES];
@@ -208,6 +214,7 @@ struct DrawingBoardApp {
     u8 joinerPending;
     u32 joinerBit;
     u8 quitPressed; // the quit button's question runs
+    u32 connectionLimit; // as last handed to the link
     // Sends the queue refused, tried again each frame (the transfer would
     // stall otherwise).
     u8 chunkUnsent;

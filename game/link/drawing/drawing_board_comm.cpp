@@ -84,6 +84,14 @@ void OnBlock(u32 netId, u32, const void *data, void *context)
         return;
     }
     std::memcpy(&app->received, data, sizeof(DrawingStrokeBlock));
+    // A full queue draws its oldest now: no block may be skipped.
+    if (app->arrivedCount == DRAWING_BLOCKS_QUEUED) {
+        DrawingCanvas_DrawBlock(app->canvas, &app->arrived[0], app->last);
+        app->blocksDrawn++;
+        std::memmove(&app->arrived[0], &app->arrived[1], sizeof(app->arrived[0]) * (DRAWING_BLOCKS_QUEUED - 1));
+        app->arrivedCount--;
+    }
+    std::memcpy(&app->arrived[app->arrivedCount++], data, sizeof(DrawingStrokeBlock));
 }
 
 void OnJoined(u32 netId, u32, const void *data, void *context)
@@ -136,6 +144,7 @@ void AnswerNotice(DrawingBoardApp *app, u32 netId, const DrawingMemberNotice &no
         answer.accepted = steady ? 1 : 0;
         if (steady) {
             app->pendingLeave |= 1u << netId;
+            app->connectionLimit = connected;
             CommState_SetServiceParam(connected);
         }
     }
@@ -304,7 +313,19 @@ void DrawingBoard_SendStroke(DrawingBoardApp *app)
 
 void DrawingBoard_DrawStrokes(DrawingBoardApp *app, u32 copy)
 {
-    if (DrawingCanvas_DrawBlock(app->canvas, &app->received, app->last) && copy != 0) {
+    // Every block is drawn in the order it came, however many arrived in a
+    // frame: the pen lifts only where a block says so, so every console
+    // draws the same lines whatever its frame timing.
+    bool drawn = false;
+    for (u32 i = 0; i < app->arrivedCount && i < DRAWING_BLOCKS_QUEUED; i++) {
+        drawn = DrawingCanvas_DrawBlock(app->canvas, &app->arrived[i], app->last) || drawn;
+        app->blocksDrawn++;
+    }
+    app->arrivedCount = 0;
+    for (DrawingStroke &stroke : app->received.slots) {
+        DrawingStroke_SetCount(&stroke, 0);
+    }
+    if (drawn && copy != 0) {
         DrawingScreen_CopyCanvas(app);
     }
 }

@@ -314,6 +314,7 @@ void DrawingScreen_Setup(DrawingBoardApp *app)
 {
     DrawingBoardScreen &screen = app->screen;
     screen.printer = DRAWING_BOARD_NO_PRINTER;
+    screen.lastMessage = 0xFF;
     if (!Archive_Exists(kArchive)) {
         return;
     }
@@ -387,6 +388,7 @@ void DrawingScreen_StopPrinter(DrawingBoardApp *app)
 void DrawingScreen_Print(DrawingBoardApp *app, u32 entry, bool instant)
 {
     DrawingBoardScreen &screen = app->screen;
+    screen.lastMessage = static_cast<u8>(entry);
     if (screen.bgConfig == nullptr || screen.message == nullptr) {
         return;
     }
@@ -412,6 +414,7 @@ void DrawingScreen_ClearMessage(DrawingBoardApp *app, bool now)
 {
     DrawingBoardScreen &screen = app->screen;
     DrawingScreen_StopPrinter(app);
+    screen.lastMessage = 0xFF;
     if (screen.bgConfig == nullptr) {
         return;
     }
