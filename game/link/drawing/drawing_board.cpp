@@ -507,6 +507,21 @@ constexpr StateHandler kStates[DRAWING_STATES] = { Idle, Joined, WaitPicture, Re
     QuitYesNo, LeaveAsked, LeaveAccepted, LeaveRefused, Leaving, WaitNotice, FadeDelay, EndAllPrint, EndAllYesNo,
     Ended, EndedWait, EndSync, Idle, Alone, AloneWait, MemberLeft, MemberLeftWait, WaitDisconnect };
 
+// A child whose parent is gone would wait for ever: no strokes, no answer
+// to a leave, no end. It ends as a parent alone does.
+u32 WatchParent(DrawingBoardApp *app)
+{
+    if (Comm_IsPlayerConnected(0) != 0 || app->state > DRAWING_STATE_END_ALL_YES_NO) {
+        return DRAWING_PHASE_SESSION;
+    }
+    Next(app, DRAWING_STATE_ALONE);
+    if (app->yesNoShown != 0) {
+        CloseYesNo(app);
+        DrawingScreen_SetButton(app, DRAWING_BUTTON_QUIT, DRAWING_QUIT_NORMAL);
+    }
+    return DRAWING_PHASE_ENDING;
+}
+
 u32 Supervise(DrawingBoardApp *app)
 {
     const u32 members = DrawingBoard_CountMembers();
@@ -639,11 +654,9 @@ u32 RunSession(DrawingBoardApp *app)
 {
     u32 phase = kStates[app->state](app);
     DrawingScreen_DrawNames(app);
-    if (IsParent()) {
-        const u32 supervised = Supervise(app);
-        if (phase == DRAWING_PHASE_SESSION) {
-            phase = supervised;
-        }
+    const u32 supervised = IsParent() ? Supervise(app) : WatchParent(app);
+    if (phase == DRAWING_PHASE_SESSION) {
+        phase = supervised;
     }
     Glow(app);
     return phase;
@@ -670,7 +683,9 @@ s32 BoardMain(Process *process, u32 *step)
         if (ScreenWipe_IsDone()) {
             if (IsParent()) {
                 *step = DRAWING_PHASE_SESSION;
-            } else if (DrawingBoard_CountMembers() > 1 && Comm_SendCommand(DRAWING_CMD_ANNOUNCE, nullptr, 0) != 0) {
+            } else if (Comm_IsPlayerConnected(0) == 0
+                || (DrawingBoard_CountMembers() > 1 && Comm_SendCommand(DRAWING_CMD_ANNOUNCE, nullptr, 0) != 0)) {
+                // Without its parent it goes on only to end.
                 *step = DRAWING_PHASE_SESSION;
             }
         }

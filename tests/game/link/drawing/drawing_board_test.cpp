@@ -384,6 +384,23 @@ TEST(DrawingBoardTest, AChildSeesTheParentsEndAndItsName)
     ASSERT_TRUE(run.Until([&] { return run.Ended(); }, 100));
 }
 
+TEST(DrawingBoardTest, AChildWhoseParentVanishesEndsAsIfAlone)
+{
+    for (const bool asking : { false, true }) {
+        DrawingBoardRun run(1);
+        OpenChild(run, 0);
+        if (asking) {
+            run.Tap(kQuitX, kQuitY);
+            ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_QUIT_YES_NO); }, 10));
+        }
+        run.Seam().Leave(0);
+        ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_ALONE_WAIT); }, 10)) << asking;
+        EXPECT_EQ(run.App()->screen.lastMessage, DRAWING_MSG_ALONE);
+        EXPECT_EQ(run.App()->yesNoShown, 0);
+        ASSERT_TRUE(run.Until([&] { return run.Ended(); }, 120)) << asking;
+    }
+}
+
 TEST(DrawingBoardTest, AJoinerClosesTheQuitQuestionAndQuitIsRefusedWhileMembersChange)
 {
     DrawingBoardRun run(0);
@@ -506,6 +523,37 @@ TEST(DrawingBoardTest, HostileMembersReachNeitherTheStatesNorOutsideTheBuffers)
         }
     }
     EXPECT_GT(painted, 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DrawingBoardTest, WithoutALinkTheBoardEndsAsIfAlone)
+{
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    test::StartPxiChannel();
+    Input_Init();
+    TouchScreen_ResetSampling();
+    ScreenWipe_Abort();
+    DrawingBoardArgs args {};
+    Process *process = Process_Create(&DrawingBoard_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    bool ended = false;
+    u32 lastState = 0;
+    for (int frame = 0; frame < 300 && !ended; frame++) {
+        Input_Update();
+        ended = Process_Run(process) != 0;
+        if (!ended && Process_GetData(process) != nullptr) {
+            lastState = static_cast<DrawingBoardApp *>(Process_GetData(process))->state;
+        }
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        VBlank_RunCallback();
+    }
+    EXPECT_TRUE(ended) << "state " << lastState;
+    Process_Free(process);
+    TouchScreen_StopSampling();
 }
 
 } // namespace

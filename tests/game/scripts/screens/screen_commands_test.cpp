@@ -5,6 +5,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
+#include "game/link/link_apps.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
@@ -139,8 +140,11 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
-        // The television clip waits on its wipes.
-        if (processes_.childProcess != nullptr && processes_.childProcess->steps.main == TvDemo_ProcessTemplate.main) {
+        // The television clip waits on its wipes, and so does the drawing
+        // board, which without a link ends as if alone.
+        if (processes_.childProcess != nullptr
+            && (processes_.childProcess->steps.main == TvDemo_ProcessTemplate.main
+                || processes_.childProcess->steps.main == DrawingBoard_ProcessTemplate.main)) {
             ScreenWipe_Update();
         }
         // A town map the script opened is left with B once it takes keys.
@@ -797,8 +801,9 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     b.Op(ScriptOp::OpenTownMap).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
     // The pad runs for real: its wipes and taps take some 50 frames; each
     // town map waits for its B; the television clip holds 240 frames
-    // between its wipes.
-    Run(b, 800);
+    // between its wipes; the drawing board, alone without a link, shows
+    // its notice for 60 frames between its wipes.
+    Run(b, 1000);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
