@@ -6,6 +6,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
+#include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
@@ -468,10 +469,12 @@ u32 MemberLeft(DrawingBoardApp *app)
     return app->phase;
 }
 
-// The leaver is gone once the connected count moved.
+// The leaver is gone once the connected count moved, or once it is not
+// connected at all (one that vanished before its notice came).
 void NoteLeaverGone(DrawingBoardApp *app)
 {
-    if (app->rememberedConnected != 0 && app->rememberedConnected != Connected()) {
+    if (app->rememberedConnected != 0
+        && (app->rememberedConnected != Connected() || Comm_IsPlayerConnected(app->leaverId) == 0)) {
         app->rememberedConnected = 0;
     }
 }
@@ -522,8 +525,43 @@ u32 WatchParent(DrawingBoardApp *app)
     return DRAWING_PHASE_ENDING;
 }
 
+u32 MemberBits()
+{
+    u32 bits = 0;
+    for (u32 id = 0; id < DRAWING_BOARD_PLAYERS; id++) {
+        bits |= CommInfo_GetPlayerProfile(id) != nullptr ? 1u << id : 0;
+    }
+    return bits;
+}
+
+// A child that vanished without its leaving notice (switched off, out of
+// range) is announced for it, so that everybody shows who went.
+void AnnounceVanished(DrawingBoardApp *app)
+{
+    const u32 bits = MemberBits();
+    // A player new in a slot may go unannounced no more.
+    app->goneNoticed &= ~(bits & ~app->memberBits);
+    // Alone, nobody is left to tell: the parent's own alone notice follows.
+    const bool others = (bits & ~1u) != 0;
+    const u32 vanished = others ? app->memberBits & ~bits & ~app->goneNoticed & ~1u : 0;
+    u32 announced = 0;
+    for (u32 id = 1; id < DRAWING_BOARD_PLAYERS; id++) {
+        if ((vanished & 1u << id) == 0) {
+            continue;
+        }
+        const DrawingMemberNotice notice { static_cast<u8>(id), static_cast<u8>(Connected()), 1, 0 };
+        if (Comm_SendServerCommand(DRAWING_CMD_NOTICE, &notice, sizeof(notice)) != 0) {
+            app->goneNoticed |= 1u << id;
+            announced |= 1u << id;
+        }
+    }
+    // One not yet announced stays a member here until its notice went.
+    app->memberBits = bits | (vanished & ~announced);
+}
+
 u32 Supervise(DrawingBoardApp *app)
 {
+    AnnounceVanished(app);
     const u32 members = DrawingBoard_CountMembers();
     const u32 bitmap = DrawingBoard_GetConnectedBitmap();
     if (members <= 1 && app->state <= DRAWING_STATE_END_ALL_YES_NO) {
@@ -792,13 +830,15 @@ void DrawingBoard_OnLinkEvent(DrawingBoardApp *app, u32 event, u32 netId)
         Next(app, event);
         break;
     case DRAWING_EVENT_MEMBER_LEAVES:
-        if (app->ownLeave != 0 || netId >= DRAWING_BOARD_PLAYERS) {
+        // An ending board (alone, ended for all) goes on ending.
+        if (app->ownLeave != 0 || netId >= DRAWING_BOARD_PLAYERS || app->phase >= DRAWING_PHASE_ENDING) {
             return;
         }
         DrawingScreen_SetSlotName(app, netId);
         if (netId == OwnId()) {
             return;
         }
+        app->leaverId = netId;
         if (IsParent()) {
             app->pendingLeave &= ~(1u << netId);
         }

@@ -124,6 +124,7 @@ enum DrawingBoardEvent : u32 {
 };
 
 inline constexpr u32 DRAWING_BLOCKS_QUEUED = 8;
+inline constexpr u32 DRAWING_NAME_CHARS = 8;
 inline constexpr u32 DRAWING_LOCK_OPEN = 1;
 inline constexpr u32 DRAWING_LOCK_LOCKED = 2;
 inline constexpr u32 DRAWING_END_SYNC = 200;
@@ -214,6 +215,12 @@ struct DrawingBoardApp {
     u8 joinerPending;
     u32 joinerBit;
     u8 quitPressed; // the quit button's question runs
+    // The members' names as last known: a vanished player's name is still
+    // shown in the notice of its going.
+    u16 names[DRAWING_BOARD_PLAYERS][DRAWING_NAME_CHARS + 1];
+    u32 memberBits;   // link ids 0-4 with player info, as last supervised
+    u32 goneNoticed;  // parent: ids whose going was announced
+    u32 leaverId;
     u32 connectionLimit; // as last handed to the link
     // Sends the queue refused, tried again each frame (the transfer would
     // stall otherwise).

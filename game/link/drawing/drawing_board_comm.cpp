@@ -147,6 +147,8 @@ void AnswerNotice(DrawingBoardApp *app, u32 netId, const DrawingMemberNotice &no
             app->connectionLimit = connected;
             CommState_SetServiceParam(connected);
         }
+    } else if (notice.kind == 1) {
+        app->goneNoticed |= 1u << netId;
     }
     Comm_SendServerCommand(DRAWING_CMD_NOTICE, &answer, sizeof(answer));
 }

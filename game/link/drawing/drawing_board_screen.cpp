@@ -495,6 +495,14 @@ void DrawingScreen_DrawNames(DrawingBoardApp *app)
     bool changed = false;
     for (u32 n = 0; n < DRAWING_BOARD_PLAYERS; n++) {
         app->profiles[n][0] = CommInfo_GetPlayerProfile(n);
+        if (app->profiles[n][0] != nullptr) {
+            const u16 *chars = TrainerInfo_GetNameChars(app->profiles[n][0]);
+            u32 i = 0;
+            for (; i < DRAWING_NAME_CHARS && chars[i] != CHAR_END; i++) {
+                app->names[n][i] = chars[i];
+            }
+            app->names[n][i] = CHAR_END;
+        }
         changed = changed || app->profiles[n][0] != app->profiles[n][1];
         app->profiles[n][1] = app->profiles[n][0];
     }
@@ -521,9 +529,19 @@ void DrawingScreen_DrawNames(DrawingBoardApp *app)
 
 void DrawingScreen_SetSlotName(DrawingBoardApp *app, u32 netId)
 {
-    const TrainerInfo *profile = netId < DRAWING_BOARD_PLAYERS ? CommInfo_GetPlayerProfile(netId) : nullptr;
-    if (app->screen.stringTemplate != nullptr && profile != nullptr) {
+    if (app->screen.stringTemplate == nullptr || netId >= DRAWING_BOARD_PLAYERS) {
+        return;
+    }
+    if (const TrainerInfo *profile = CommInfo_GetPlayerProfile(netId); profile != nullptr) {
         StringTemplate_SetPlayerName(app->screen.stringTemplate, 0, profile);
+        return;
+    }
+    // A player already gone: the name it had.
+    String *name = String_New(DRAWING_NAME_CHARS + 1, kHeap);
+    if (name != nullptr) {
+        String_CopyCharsN(name, app->names[netId], DRAWING_NAME_CHARS + 1);
+        StringTemplate_SetSlot(app->screen.stringTemplate, 0, name, nullptr);
+        String_Free(name);
     }
 }
 

@@ -324,6 +324,24 @@ TEST(DrawingBoardTest, TheOthersSeeALeaverGoAndDrawAgain)
     EXPECT_EQ(run.Sent(DRAWING_CMD_NOTICE).back(), Notice(1, 2, 0, 0));
 }
 
+TEST(DrawingBoardTest, AVanishedChildIsAnnouncedAndTheOthersDrawOn)
+{
+    DrawingBoardRun run(0);
+    OpenParent(run, 1);
+    JoinChild(run, 2);
+    run.Seam().Leave(2);
+    ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_WAIT_DISCONNECT); }, 20));
+    const std::vector<std::vector<u8>> notices = run.Sent(DRAWING_CMD_NOTICE);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], Notice(2, 2, 1, 0));
+    EXPECT_EQ(run.App()->screen.lastMessage, DRAWING_MSG_LEFT);
+    EXPECT_EQ(run.App()->names[2][0], 'B') << "the name it had";
+    ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_DRAWING); }, 70));
+    run.Frames(5);
+    EXPECT_EQ(run.Sent(DRAWING_CMD_NOTICE).size(), 1u) << "announced once";
+    EXPECT_EQ(run.App()->connectionLimit, 3u);
+}
+
 TEST(DrawingBoardTest, TheParentAloneShowsEntryFiveAndTheExitWaitsForTheLastChild)
 {
     DrawingBoardRun run(0);
