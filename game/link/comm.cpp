@@ -1,11 +1,23 @@
 #include "game/link/comm.h"
 
-#include "game/system/records/system_data.h"
+#include "game/data/link/friend_roster.h"
+#include "game/online/online_user_record.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/overlay.h"
 #include "game/link/comm_session.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
+
+#include <cstdint>
+
+namespace {
+
+// The online library's code, which the settings check needs loaded.
+constexpr s32 kOnlineLibOverlay = 0;
+
+} // namespace
 
 s32 Comm_Update()
 {
@@ -32,10 +44,41 @@ bool Comm_IsVoiceTransferOn()
     return false;
 }
 
+void Overlay_LoadOnlineLib()
+{
+    Overlay_Load(kOnlineLibOverlay, OVERLAY_LOAD_ASYNC);
+}
+
+void Overlay_UnloadOnlineLib()
+{
+    Overlay_Unload(kOnlineLibOverlay);
+}
+
+void Overlay_LoadOnlineLibSecond()
+{
+    Overlay_Load(kOnlineLibOverlay, OVERLAY_LOAD_ASYNC);
+}
+
+void Overlay_UnloadOnlineLibSecond()
+{
+    Overlay_Unload(kOnlineLibOverlay);
+}
+
 s32 Comm_CheckOnlineSettings(u32 heapId)
 {
-    // No online library yet, so no stored settings to find broken.
-    return 0;
+    Overlay_LoadOnlineLib();
+    Overlay_LoadOnlineLibSecond();
+    // The library wants its work area on a 32-byte boundary.
+    void *area = Heap_AllocFromHead(heapId, HLX_INIT_WORK_SIZE);
+    s32 result = 0;
+    if (area != nullptr) {
+        const auto at = (reinterpret_cast<uintptr_t>(area) + 31) & ~static_cast<uintptr_t>(31);
+        result = HLX_Init(reinterpret_cast<void *>(at));
+        Heap_Free(area);
+    }
+    Overlay_UnloadOnlineLibSecond();
+    Overlay_UnloadOnlineLib();
+    return result;
 }
 
 bool Comm_IsLinkActiveForSave()
@@ -45,6 +88,7 @@ bool Comm_IsLinkActiveForSave()
 
 u32 Comm_IsOnlineProfileValid(SaveData *save)
 {
-    const SystemData *system = save != nullptr ? SaveData_GetSystemData(save) : nullptr;
-    return system != nullptr && SystemData_GetFirstProfileId(system) != 0 ? 1 : 0;
+    FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
+    const void *record = roster != nullptr ? FriendRoster_GetUserData(roster) : nullptr;
+    return HLX_CheckHasProfile(record) != 0 && HLX_CheckProfile(record) != 0 ? 1 : 0;
 }

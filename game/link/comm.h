@@ -17,8 +17,15 @@ bool Comm_IsLinkDown();
 bool Comm_IsLinkActive();
 // Whether the online voice transfer runs; never, without a link.
 bool Comm_IsVoiceTransferOn();
-// 0-3: the check of the stored online settings; 3 means they were lost.
+// 0-3: the start-up check of the stored online settings, with the online
+// library's code loaded and its work area taken from the heap and freed
+// again; 2 and 3 mean they were damaged.
 s32 Comm_CheckOnlineSettings(u32 heapId);
+// The online library's code overlay, in and out.
+void Overlay_LoadOnlineLib();
+void Overlay_UnloadOnlineLib();
+void Overlay_LoadOnlineLibSecond();
+void Overlay_UnloadOnlineLibSecond();
 // Whether a link system keeps the field from preparing a save.
 bool Comm_IsLinkActiveForSave();
 // Connected players, the own one included: the link system's, else the
@@ -31,5 +38,6 @@ u32 Comm_GetStandNo(u32 netId);
 // A battle's start-up exchange runs (1) or is over (0).
 void CommBattle_SetHandshake(u32 running);
 u32 CommBattle_IsHandshakeRunning();
-// The save's system data names a first online profile.
+// The own online user record (the friend roster's first 64 bytes) holds a
+// confirmed profile and is sound.
 u32 Comm_IsOnlineProfileValid(SaveData *save);

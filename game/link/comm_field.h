@@ -4,8 +4,9 @@
 // link with nobody connected: the field may take input, nobody is busy,
 // no profile has come, and the link rooms' own movement step does nothing.
 //
-// Sources: comm_field.cpp, comm_session.cpp (the beacon, the command
-// table and the wireless icon).
+// Sources: comm_field.cpp, comm_session.cpp (the beacon and the command
+// table); the strength icon is wireless_icon.h's.
+#include "game/link/wireless_icon.h"
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -34,18 +35,4 @@ u32 FieldComm_GetPlayerActivity(u32 netId);
 // The overworld's link command table; the stand-in counts installs.
 void LinkCommands_RegisterOverworld(FieldSystem *fieldSystem);
 u32 LinkCommands_GetRegisterCount();
-void WirelessIcon_Show();
-// Screens opening during a link show the icon; without one nothing changes.
-void CommIcon_ShowIfConnected();
-void WirelessIcon_Destroy();
-bool WirelessIcon_IsShown();
-// The icon's look (1 the online look) and strength 0-3 (higher values are
-// taken as 3). No icon is drawn yet: the link's own display (subsystem 20)
-// replaces these; they keep what was asked so that screens can be checked.
-void WirelessIcon_ReloadGraphics(u32 onlineLook, u32 heapId);
-void WirelessIcon_SetStrength(u32 level);
-u32 WirelessIcon_GetStrength();
-u32 WirelessIcon_GetLook();
-// A new block of the heap's tail holding the icon's 16 colours (32
-// bytes); the caller frees it. Null when the heap has no room.
-void *WirelessIcon_LoadPalette(u32 heapId);
+

@@ -43,9 +43,6 @@ struct Session {
 };
 
 Session sSession;
-bool sIconShown;
-u32 sIconStrength;
-u32 sIconLook;
 u32 sAuxFlag;
 u32 sHandshake;
 u32 sCommandTableInstalls;
@@ -139,7 +136,7 @@ void CommSession_Start(u32 ownNetId)
 void CommSession_End()
 {
     sSession = {};
-    sIconShown = false;
+    WirelessIcon_Destroy();
 }
 
 bool CommSession_IsRunning()
@@ -254,7 +251,7 @@ void CommSession_BeginShutdown()
         return;
     }
     sSession.errorCheck = 0;
-    sIconShown = false;
+    WirelessIcon_Destroy();
     sSession.shuttingDown = true;
 }
 
@@ -368,60 +365,6 @@ void LinkCommands_RegisterOverworld(FieldSystem *)
 u32 LinkCommands_GetRegisterCount()
 {
     return sCommandTableInstalls;
-}
-
-void WirelessIcon_Show()
-{
-    sIconShown = true;
-}
-
-void CommIcon_ShowIfConnected()
-{
-    if (CommState_IsConnected()) {
-        WirelessIcon_Show();
-    }
-}
-
-void WirelessIcon_Destroy()
-{
-    sIconShown = false;
-}
-
-bool WirelessIcon_IsShown()
-{
-    return sIconShown;
-}
-
-void WirelessIcon_ReloadGraphics(u32 onlineLook, u32)
-{
-    sIconLook = onlineLook != 0 ? 1 : 0;
-}
-
-void WirelessIcon_SetStrength(u32 level)
-{
-    sIconStrength = level > 3 ? 3 : level;
-}
-
-u32 WirelessIcon_GetStrength()
-{
-    return sIconStrength;
-}
-
-u32 WirelessIcon_GetLook()
-{
-    return sIconLook;
-}
-
-void *WirelessIcon_LoadPalette(u32 heapId)
-{
-    // Greens from dark to light: the bars of the strength.
-    auto *colours = static_cast<u16 *>(Heap_AllocFromTail(heapId, 32));
-    if (colours != nullptr) {
-        for (u16 i = 0; i < 16; ++i) {
-            colours[i] = static_cast<u16>(i == 0 ? 0 : (i * 2) << 5 | 4);
-        }
-    }
-    return colours;
 }
 
 // The union room's words the partner's messages fill.

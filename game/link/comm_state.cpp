@@ -19,6 +19,7 @@
 
 #include "wm/wm.h"
 
+#include <atomic>
 #include <cstring>
 
 
@@ -46,11 +47,15 @@ struct CommStateContext {
     u8 errorKind;
     u8 entryClosed;
     u8 forcedError;
+    u8 quietStart;
+    u8 undergroundHold;
 };
 
 CommStateContext *sContext;
 // The driver of the emulated radio is up as soon as it is asked for.
 bool sDriverStarted;
+// The gift search's found kinds: set on the radio's thread.
+std::atomic<u8> sFoundKinds;
 
 struct ServiceRow {
     u8 online;
@@ -79,6 +84,8 @@ u32 HeapSizeOf(u32 service)
         size = COMM_HEAP_UNDERGROUND;
     } else if (service == COMM_SERVICE_SCANNER) {
         size = COMM_HEAP_SCANNER;
+    } else if (service == COMM_SERVICE_GIFT_SEARCH) {
+        size = COMM_HEAP_GIFT_SEARCH;
     }
     return size < kLinkHeapLeast ? kLinkHeapLeast : size;
 }
@@ -335,6 +342,214 @@ void StepJoinFailed()
     Set(CommStateId::JoinStart, 0);
 }
 
+// A failed direct attempt: again from the reset while tries are left.
+void DirectAttemptFailed()
+{
+    if (sContext->retries > 0) {
+        sContext->retries--;
+    }
+    Set(sContext->retries != 0 ? CommStateId::DirectRestart : CommStateId::JoinRefused, 0);
+}
+
+void StepDirectStart()
+{
+    if (CommWireless_IsIdleOrAbsent() == 0) {
+        return;
+    }
+    sContext->serviceType = COMM_SERVICE_DIRECT;
+    if (!InitChild(0, 0, 512)) {
+        return;
+    }
+    Comm_RequestParentMode();
+    Set(CommStateId::DirectConnect, static_cast<s32>(COMM_DIRECT_CONNECT_FRAMES));
+}
+
+void StepDirectConnect()
+{
+    if (SlotConnects(sContext->targetParent)) {
+        Set(CommStateId::DirectWaitLink, static_cast<s32>(COMM_DIRECT_CONNECT_FRAMES));
+    } else if (ErrorNow() || sContext->timer <= 0) {
+        DirectAttemptFailed();
+    } else {
+        CountDown();
+    }
+}
+
+void StepDirectWaitLink()
+{
+    if (sContext->timer > static_cast<s32>(COMM_DIRECT_SETTLE_UNTIL)) {
+        CountDown();
+        return;
+    }
+    if (ErrorNow()) {
+        DirectAttemptFailed();
+    } else if (OwnConnected() && OwnId() != 0) {
+        Set(CommStateId::Joined, 0);
+    } else if (sContext->timer <= 0) {
+        DirectAttemptFailed();
+    } else {
+        CountDown();
+    }
+}
+
+// The highest found slot whose parent is a player met before, with 2-7
+// members; -1 when none.
+s32 FindKnownGroupParent()
+{
+    for (s32 slot = COMM_FOUND_PARENTS - 1; slot >= 0; slot--) {
+        const WmNetworkDescription *parent = CommWireless_GetParentDescription(static_cast<u32>(slot));
+        const u32 members = CommWireless_GetParentMembers(static_cast<u32>(slot));
+        if (parent != nullptr && members >= 2 && members <= 7 && CommWireless_IsKnownPlayer(parent->bytes + WM_ND_MAC) != 0) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void StepScanStart(bool gift)
+{
+    if (!sDriverStarted) {
+        return;
+    }
+    OpenWireless(gift ? 0 : 1);
+    CommInfo_Init(sContext->save, nullptr);
+    if (gift) {
+        CommWireless_SetBeaconCallback(CommState_OnParentFound);
+        Set(CommStateId::GiftSearchInit, 0);
+        return;
+    }
+    if (InitChild(1, 1, 32)) {
+        Comm_RequestRelayMode();
+        Set(CommStateId::Scanning, 0);
+    }
+}
+
+void StepUgStart()
+{
+    if (sContext->timer > 0) {
+        CountDown();
+        return;
+    }
+    if (!sDriverStarted) {
+        return;
+    }
+    OpenWireless(1);
+    CommInfo_Init(sContext->save, nullptr);
+    Comm_SetStandalone(1);
+    Comm_EnableKeySend();
+    if (!InitChild(1, 1, COMM_UG_DATA_SIZE)) {
+        return;
+    }
+    if (sContext->quietStart != 0) {
+        Set(CommStateId::Parked, 0);
+    } else {
+        Set(CommStateId::UgChildScan, static_cast<s32>(COMM_UG_FIRST_SCAN));
+    }
+}
+
+void StepUgChildRestart()
+{
+    if (CommWireless_IsIdleOrAbsent() == 0) {
+        return;
+    }
+    Comm_SetStandalone(1);
+    Comm_EnableKeySend();
+    if (!InitChild(0, 1, COMM_UG_DATA_SIZE)) {
+        return;
+    }
+    // Link id n waits its turn; the parent (0) a random while.
+    u32 scan = LinkRandom_Next(&sContext->random, COMM_UG_FIRST_SCAN);
+    if (sContext->retries != 0) {
+        scan = COMM_UG_FIRST_SCAN * sContext->retries;
+        sContext->retries = 0;
+    }
+    Set(CommStateId::UgChildScan, static_cast<s32>(scan));
+}
+
+void StepUgChildScan()
+{
+    CommWireless_AgeParents();
+    if (sContext->undergroundHold != 0) {
+        return;
+    }
+    s32 slot = FindKnownGroupParent();
+    if (slot < 0) {
+        if (sContext->timer > 0) {
+            CountDown();
+            return;
+        }
+        slot = CommWireless_FindBestParent();
+    }
+    if (slot < 0 || slot >= static_cast<s32>(COMM_FOUND_PARENTS)) {
+        Set(CommStateId::UgToParent, 0);
+        return;
+    }
+    sContext->targetParent = static_cast<u8>(slot);
+    Set(CommStateId::UgConnect, 32);
+}
+
+void StepUgConnect()
+{
+    CommWireless_AgeParents();
+    if (SlotConnects(sContext->targetParent)) {
+        Set(CommStateId::UgWaitConnected, 100);
+    } else if (ErrorNow() || sContext->timer <= 0) {
+        Set(CommStateId::UgToParent, 0);
+    } else {
+        CountDown();
+    }
+}
+
+void StepUgWaitConnected()
+{
+    if (OwnConnected() && OwnId() != 0) {
+        Comm_ResetTransfer();
+        Comm_SetStandalone(0);
+        Comm_EnableKeySend();
+        Set(CommStateId::UgChildLinked, 0);
+    } else if (ErrorNow() || sContext->timer <= 0) {
+        Set(CommStateId::UgToParent, 0);
+    } else {
+        CountDown();
+    }
+}
+
+void StepUgParentStart()
+{
+    if (CommWireless_IsIdleOrAbsent() == 0) {
+        return;
+    }
+    Comm_SetStandalone(1);
+    if (!InitParent(0, sContext->firstStart, COMM_UG_DATA_SIZE, 1)) {
+        return;
+    }
+    const u32 phase = COMM_UG_PARENT_PHASE + LinkRandom_Next(&sContext->random, COMM_UG_PARENT_PHASE);
+    sContext->firstStart = 0;
+    Set(CommStateId::UgParentWait, static_cast<s32>(phase));
+}
+
+void StepUgParentWait()
+{
+    if (Comm_GetChildBitmap() != 0) {
+        sContext->firstStart = 1;
+        Set(CommStateId::UgParentLinked0, 0);
+    } else if (sContext->timer > 0) {
+        CountDown();
+    } else if (CommWireless_PollReset() != 0) {
+        Set(CommStateId::UgToChild, 0);
+    }
+}
+
+void StepUgResume()
+{
+    if (!sDriverStarted) {
+        return;
+    }
+    CommWireless_Restart(0);
+    Comm_ResetTransfer();
+    Set(CommStateId::UgChildRestart, 0);
+}
+
 void StepLeaveParent()
 {
     if (Comm_GetConnectedCount() <= 1 || sContext->timer <= 0) {
@@ -493,6 +708,89 @@ void Step()
             Set(CommStateId::StopLinkPark, 0);
         }
         break;
+    case CommStateId::DirectRestart:
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::DirectStart, 0);
+        }
+        break;
+    case CommStateId::DirectStart:
+        StepDirectStart();
+        break;
+    case CommStateId::DirectConnect:
+        StepDirectConnect();
+        break;
+    case CommStateId::DirectWaitLink:
+        StepDirectWaitLink();
+        break;
+    case CommStateId::ScanStart:
+        StepScanStart(false);
+        break;
+    case CommStateId::GiftSearchStart:
+        StepScanStart(true);
+        break;
+    case CommStateId::GiftSearchInit:
+        if (InitChild(1, 1, 32)) {
+            Comm_RequestRelayMode();
+            Set(CommStateId::Scanning, 0);
+        }
+        break;
+    case CommStateId::Scanning:
+        CommWireless_AgeParents();
+        break;
+    case CommStateId::UgStart:
+        StepUgStart();
+        break;
+    case CommStateId::UgChildRestart:
+        StepUgChildRestart();
+        break;
+    case CommStateId::UgChildRescan:
+        if (CommWireless_IsIdleOrAbsent() != 0 && InitChild(0, 0, COMM_UG_DATA_SIZE)) {
+            Set(CommStateId::UgChildScan,
+                static_cast<s32>(COMM_UG_RESCAN_PHASE + LinkRandom_Next(&sContext->random, 2 * COMM_UG_RESCAN_PHASE)));
+        }
+        break;
+    case CommStateId::UgChildScan:
+        StepUgChildScan();
+        break;
+    case CommStateId::UgConnect:
+        StepUgConnect();
+        break;
+    case CommStateId::UgWaitConnected:
+        StepUgWaitConnected();
+        break;
+    case CommStateId::UgToParent:
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::UgParentStart, 0);
+        }
+        break;
+    case CommStateId::UgToChild:
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::UgChildRescan, 0);
+        }
+        break;
+    case CommStateId::UgParentStart:
+        StepUgParentStart();
+        break;
+    case CommStateId::UgParentWait:
+        StepUgParentWait();
+        break;
+    case CommStateId::UgParentLinked0:
+        Comm_SetStandalone(0);
+        CommWireless_SetFailWhenAlone(1);
+        Comm_EnableKeySend();
+        Set(CommStateId::UgParentLinked, 0);
+        break;
+    case CommStateId::UgChildLinked:
+    case CommStateId::UgParentLinked:
+        break;
+    case CommStateId::UgRestart:
+        if (CommWireless_PollReset() != 0) {
+            Set(CommStateId::UgChildRestart, 0);
+        }
+        break;
+    case CommStateId::UgResume:
+        StepUgResume();
+        break;
     case CommStateId::StopLinkPark:
         if (CommWireless_IsIdleOrAbsent() != 0) {
             Comm_SetStandalone(1);
@@ -547,7 +845,7 @@ void CommState_Create(SaveData *save, u32 serviceType)
     if (!MakeHeap(serviceType)) {
         return;
     }
-    sDriverStarted = true;
+    CommWireless_StartDriver();
     auto *context = static_cast<CommStateContext *>(Heap_AllocFromHead(COMM_HEAP_ID, sizeof(CommStateContext)));
     if (context == nullptr) {
         return;
@@ -561,6 +859,7 @@ void CommState_Create(SaveData *save, u32 serviceType)
     sContext->connectionLimit = 2;
     sContext->serviceType = static_cast<u8>(serviceType);
     Comm_SetRandomSeedFromClock(&sContext->random);
+    sFoundKinds.store(0);
     CommCmd_SetTable(nullptr, 0, nullptr);
     if (ShowsIcon(serviceType)) {
         WirelessIcon_Show();
@@ -573,12 +872,13 @@ void CommState_Destroy()
         return;
     }
     CommCmd_ClearTable();
+    CommWireless_SetBeaconCallback(nullptr);
     CommInfo_Delete();
     if (sContext->workBlock != nullptr) {
         Heap_Free(sContext->workBlock);
     }
     WirelessIcon_Destroy();
-    sDriverStarted = false;
+    CommWireless_StopDriver();
     Heap_Free(sContext);
     sContext = nullptr;
     // The heap goes only once nothing of the link lives on it.
@@ -682,6 +982,86 @@ void CommState_StartUnionRoom(SaveData *save)
     }
 }
 
+void *CommState_StartUnderground(SaveData *save)
+{
+    if (sContext != nullptr) {
+        return sContext;
+    }
+    if (!MakeHeap(COMM_SERVICE_UNDERGROUND)) {
+        return nullptr;
+    }
+    CommState_Create(save, COMM_SERVICE_UNDERGROUND);
+    if (sContext != nullptr) {
+        sContext->serviceParam = 0;
+        Set(CommStateId::UgStart, 50);
+    }
+    return sContext;
+}
+
+void CommState_StartScanner(SaveData *save)
+{
+    if (StartPlain(save, COMM_SERVICE_SCANNER)) {
+        Set(CommStateId::ScanStart, 0);
+    }
+}
+
+void CommState_StartGiftSearch(SaveData *save)
+{
+    if (StartPlain(save, COMM_SERVICE_GIFT_SEARCH)) {
+        Set(CommStateId::GiftSearchStart, 0);
+    }
+}
+
+void CommState_SetUndergroundQuiet()
+{
+    if (sContext != nullptr) {
+        sContext->quietStart = 1;
+    }
+}
+
+void CommState_RestartUnderground()
+{
+    if (sContext != nullptr) {
+        Comm_ResetTransfer();
+        const u32 id = OwnId();
+        sContext->retries = static_cast<u16>(id < COMM_MAX_PLAYERS ? id : 0);
+        Set(CommStateId::UgRestart, 0);
+    }
+}
+
+void CommState_SetUndergroundHold(u32 flag)
+{
+    if (sContext != nullptr) {
+        sContext->undergroundHold = flag != 0 ? 1 : 0;
+    }
+}
+
+void CommState_UndergroundToParent()
+{
+    CommState_SetState(CommStateId::UgToParent, 0);
+}
+
+void CommState_StopUnderground()
+{
+    CommState_SetState(CommStateId::StopLink, 0);
+}
+
+void CommState_ResumeUnderground()
+{
+    if (sContext != nullptr) {
+        CommWireless_StartDriver();
+        Set(CommStateId::UgResume, 0);
+    }
+}
+
+void CommState_EndUnderground()
+{
+    if (sContext != nullptr) {
+        Comm_StopUpdate();
+        Set(CommStateId::EndWait, static_cast<s32>(COMM_END_WAIT_FRAMES));
+    }
+}
+
 void CommState_ConnectToParent(u32 slot)
 {
     if (sContext != nullptr && slot < COMM_FOUND_PARENTS) {
@@ -714,6 +1094,26 @@ void CommState_JoinParent26(u32 slot)
 {
     StartJoin(slot);
     CommState_SetService26();
+}
+
+void CommState_JoinDirect(u32 slot)
+{
+    if (sContext == nullptr || slot >= COMM_FOUND_PARENTS) {
+        return;
+    }
+    sContext->targetParent = static_cast<u8>(slot);
+    sContext->retries = COMM_DIRECT_TRIES;
+    Set(CommStateId::DirectRestart, 0);
+}
+
+u32 CommState_SendDirectJoin()
+{
+    if (sContext == nullptr) {
+        return 0;
+    }
+    sContext->serviceType = COMM_SERVICE_DIRECT;
+    const u8 request = 0;
+    return Comm_SendFixedSizeCommand(COMM_CMD_MODE_REQUEST, &request);
 }
 
 void CommState_SetService7()
@@ -888,7 +1288,33 @@ u32 CommState_IsNotRejoining()
 
 u32 CommState_IsScanning()
 {
-    return 0;
+    return sContext != nullptr && sContext->state == CommStateId::Scanning ? 1 : 0;
+}
+
+u32 CommState_IsUndergroundConnected()
+{
+    if (sContext == nullptr) {
+        return 0;
+    }
+    return sContext->state == CommStateId::UgChildLinked || sContext->state == CommStateId::UgParentLinked ? 1 : 0;
+}
+
+u32 CommState_GetFoundKinds()
+{
+    return sContext != nullptr ? sFoundKinds.load() : 0;
+}
+
+void CommState_OnParentFound(u32 groupId, u32 serviceType)
+{
+    u8 bit = 0;
+    if ((groupId == COMM_GROUP_ID && serviceType == COMM_SERVICE_GIFT_EXCHANGE) || groupId == COMM_GIFT_GROUP_EXCHANGE) {
+        bit = 1;
+    } else if (groupId == COMM_GIFT_GROUP_B) {
+        bit = 2;
+    } else if (groupId == COMM_GIFT_GROUP_C) {
+        bit = 4;
+    }
+    sFoundKinds.fetch_or(bit);
 }
 
 const void *CommState_GetProfileBlock()
@@ -1052,6 +1478,26 @@ void CommState_OnJoinAnswer(u32 netId, u32 size, const void *data, void *)
     } else if (SameWord(bytes, kCommJoinFull, 1)) {
         sContext->joinAnswer = COMM_JOIN_FULL;
     }
+}
+
+void CommWireless_StartDriver()
+{
+    sDriverStarted = true;
+}
+
+void CommWireless_StopDriver()
+{
+    sDriverStarted = false;
+}
+
+u32 CommWireless_IsDriverStarted()
+{
+    return sDriverStarted ? 1 : 0;
+}
+
+u32 CommWireless_IsDriverStartedOrStarting()
+{
+    return sDriverStarted || CommSession_IsRunning() ? 1 : 0;
 }
 
 LinkRandom *CommState_GetRandom()

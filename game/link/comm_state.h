@@ -38,6 +38,10 @@ inline constexpr u8 kCommJoinFull[COMM_JOIN_WORD_SIZE] = { ' ', 'F', 'U', 'L', '
 
 inline constexpr u32 COMM_END_WAIT_FRAMES = 5;
 inline constexpr u32 COMM_JOIN_RETRIES = 3;
+inline constexpr u32 COMM_DIRECT_TRIES = 3;
+inline constexpr u32 COMM_DIRECT_CONNECT_FRAMES = 100;
+// The first frames of the direct join's wait only count down.
+inline constexpr u32 COMM_DIRECT_SETTLE_UNTIL = 90;
 inline constexpr u32 COMM_HANDSHAKE_FRAMES = 120;
 inline constexpr u32 COMM_HANDSHAKE_SEND_UNTIL = 110;
 inline constexpr u32 COMM_LEAVE_PARENT_FRAMES = 15;
@@ -47,6 +51,20 @@ inline constexpr u32 COMM_LEAVE_CHILD_FRAMES = 5;
 inline constexpr u32 COMM_HEAP_LOCAL = 57'600;
 inline constexpr u32 COMM_HEAP_UNDERGROUND = 122'880;
 inline constexpr u32 COMM_HEAP_SCANNER = 28'672;
+inline constexpr u32 COMM_HEAP_GIFT_SEARCH = 57'344;
+
+// The underground's phases: a first child phase, a parent phase of 20 to
+// 39 frames and later child phases of 16 to 47; after a restart link id n
+// scans 64 x n frames first.
+inline constexpr u32 COMM_UG_FIRST_SCAN = 64;
+inline constexpr u32 COMM_UG_PARENT_PHASE = 20;
+inline constexpr u32 COMM_UG_RESCAN_PHASE = 16;
+inline constexpr u32 COMM_UG_DATA_SIZE = 500;
+
+// Bits of the gift search's found kinds.
+inline constexpr u32 COMM_GIFT_GROUP_EXCHANGE = 0x400318;
+inline constexpr u32 COMM_GIFT_GROUP_B = 0x400131;
+inline constexpr u32 COMM_GIFT_GROUP_C = 0x400286;
 
 enum CommJoinAnswer : u8 {
     COMM_JOIN_NONE = 0,
@@ -94,6 +112,29 @@ enum class CommStateId : u8 {
     LeaveChild,
     StopLink,
     StopLinkPark,
+    DirectRestart,
+    DirectStart,
+    DirectConnect,
+    DirectWaitLink,
+    ScanStart,
+    GiftSearchStart,
+    GiftSearchInit,
+    Scanning,
+    UgStart,
+    UgChildRestart,
+    UgChildRescan,
+    UgChildScan,
+    UgConnect,
+    UgWaitConnected,
+    UgToParent,
+    UgToChild,
+    UgParentStart,
+    UgParentWait,
+    UgParentLinked0,
+    UgChildLinked,
+    UgParentLinked,
+    UgRestart,
+    UgResume,
 };
 
 // Life cycle.
@@ -116,13 +157,33 @@ void CommState_StartParentBare(SaveData *save, u32 service);
 void CommState_StartChildBare(SaveData *save, u32 service);
 // Keeps a context that exists; halts on the fatal screen without heap 15.
 void CommState_StartUnionRoom(SaveData *save);
+// Underground roaming (service 10): keeps and returns a context that
+// exists.
+void *CommState_StartUnderground(SaveData *save);
+// A watch applet's scanner (service 14) and the gift search (17): they
+// only look for parents.
+void CommState_StartScanner(SaveData *save);
+void CommState_StartGiftSearch(SaveData *save);
 
 // Transitions.
+void CommState_SetUndergroundQuiet();
+void CommState_RestartUnderground();
+void CommState_SetUndergroundHold(u32 flag);
+void CommState_UndergroundToParent();
+void CommState_StopUnderground();
+void CommState_ResumeUnderground();
+void CommState_EndUnderground();
 void CommState_ConnectToParent(u32 slot);
 void CommState_RestartScan();
 void CommState_JoinParent(u32 slot);
 void CommState_JoinParent7(u32 slot);
 void CommState_JoinParent26(u32 slot);
+// Joins the found parent in the given slot without the handshake (service
+// 13), tried three times; the join result answers as for the handshake.
+void CommState_JoinDirect(u32 slot);
+// Service 13 and a request for the parent transfer mode (command 10, one
+// zero byte); the send's result.
+u32 CommState_SendDirectJoin();
 void CommState_SetService7();
 void CommState_SetService26();
 void CommState_SetActivityService();
@@ -148,6 +209,11 @@ u32 CommState_GetJoinAnswer();
 u32 CommState_HasJoinedChildren();
 u32 CommState_IsNotRejoining();
 u32 CommState_IsScanning();
+u32 CommState_IsUndergroundConnected();
+// Bits of the kinds of parents the gift search saw (0 without a context).
+u32 CommState_GetFoundKinds();
+// The gift search's beacon hook (the radio's thread).
+void CommState_OnParentFound(u32 groupId, u32 serviceType);
 const void *CommState_GetProfileBlock();
 SaveData *CommState_GetSaveData();
 // Two or more players connected and no end under way.
@@ -183,3 +249,11 @@ LinkRandom *CommState_GetRandom();
 // 1 while the wireless connection manager exists or a session runs
 // (comm_wireless.h).
 u32 CommWireless_IsActive();
+// The radio's driver: asked to start by the machine's creation, stopped by
+// its destruction; the emulated radio is up at once.
+void CommWireless_StartDriver();
+void CommWireless_StopDriver();
+u32 CommWireless_IsDriverStarted();
+// 1 once the driver was asked to start and until it stopped, or while the
+// older session runs.
+u32 CommWireless_IsDriverStartedOrStarting();

@@ -10,6 +10,7 @@
 
 #include "wm/wm.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -82,6 +83,9 @@ u8 GameInfoByte(const WmNetworkDescription &parent, u32 offset)
 {
     return offset < GameInfoLength(parent) ? GameInfoOf(parent)[offset] : 0;
 }
+
+// Called on the radio's thread for every beacon a scan sees.
+std::atomic<CommWirelessBeaconHook> sBeaconHook { nullptr };
 
 bool SameMac(const WmNetworkDescription &a, const WmNetworkDescription &b)
 {
@@ -221,7 +225,15 @@ u32 CommWireless_PrepareChild(u32, u32 forgetParents)
         return 0;
     }
     const u16 any[3] = { 0xFFFF, 0xFFFF, 0xFFFF };
-    return layer->startScan([](const WmNetworkDescription *parent) { CommWireless_OnParentSeen(parent); }, any, 0);
+    return layer->startScan(
+        [](const WmNetworkDescription *parent) {
+            // The gift search notes every beacon's group and service.
+            if (const CommWirelessBeaconHook hook = sBeaconHook.load(); hook != nullptr && parent != nullptr) {
+                hook(WmGet32(parent->bytes, WM_ND_GROUP_ID), GameInfoByte(*parent, COMM_BEACON_SERVICE));
+            }
+            CommWireless_OnParentSeen(parent);
+        },
+        any, 0);
 }
 
 void CommWireless_ResetFlags()
@@ -686,6 +698,11 @@ u32 CommWireless_OnParentSeen(const WmNetworkDescription *parent)
     }
     sFound.parents[sFound.count++] = *parent;
     return 1;
+}
+
+void CommWireless_SetBeaconCallback(CommWirelessBeaconHook hook)
+{
+    sBeaconHook.store(hook);
 }
 
 u32 CommWireless_GetChildBitmap()

@@ -99,6 +99,11 @@ u32 CommWireless_IsKnownPlayer(const u8 *mac);
 // group); 1 when the parent was queued for filing.
 u32 CommWireless_OnParentSeen(const WmNetworkDescription *parent);
 
+// A hook that sees the group id and service byte of every beacon a scan
+// finds, on the radio's thread; null removes it.
+using CommWirelessBeaconHook = void (*)(u32 groupId, u32 serviceType);
+void CommWireless_SetBeaconCallback(CommWirelessBeaconHook hook);
+
 u32 CommWireless_GetChildBitmap();
 u32 CommWireless_IsPlayerOnAir(u32 netId);
 u32 CommWireless_CountOnAir();

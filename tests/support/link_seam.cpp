@@ -31,6 +31,10 @@ struct SeamRadio {
     // Hand-overs still to go unreported, answers still to lose.
     u32 completionsLost = 0;
     u32 answersLost = 0;
+    // The parent turns connects away.
+    bool refuseConnects = false;
+    // No parent's beacon is heard.
+    bool beaconsHidden = false;
     // A hand-over the radio has not read yet: its bytes are taken, and its
     // completion reported, only when it is let go.
     bool holdNext = false;
@@ -131,6 +135,9 @@ u32 SeamStartScan(CommWirelessFoundFn found, const u16 *, u32)
 
 u32 SeamConnect(u32, const WmNetworkDescription *)
 {
+    if (sRadio.refuseConnects) {
+        return 0;
+    }
     // The game joins as the id it plays, beside every played console.
     sRadio.state = COMM_WL_CONNECTED;
     sRadio.ownAid = sRadio.joinAid;
@@ -288,7 +295,7 @@ void LinkSeam::Start()
 
 void LinkSeam::Frame()
 {
-    if (sRadio.state == COMM_WL_SCANNING && sRadio.found != nullptr) {
+    if (sRadio.state == COMM_WL_SCANNING && sRadio.found != nullptr && !sRadio.beaconsHidden) {
         sRadio.found(&sRadio.beacon);
     }
     sReceiver = ownId_;
@@ -587,6 +594,16 @@ void LinkSeam::Join(u32 id)
             sRadio.joined(id);
         }
     }
+}
+
+void LinkSeam::SetBeaconsHidden(bool hidden)
+{
+    sRadio.beaconsHidden = hidden;
+}
+
+void LinkSeam::SetRefuseConnects(bool refuse)
+{
+    sRadio.refuseConnects = refuse;
 }
 
 void LinkSeam::HoldNextSend()

@@ -73,6 +73,10 @@ public:
     // completions never come; the next answers to the game are lost.
     void LoseCompletions(u32 count);
     void LoseAnswers(u32 count);
+    // The parent turns the game's connects away while set.
+    void SetRefuseConnects(bool refuse);
+    // A scan hears no parent while set.
+    void SetBeaconsHidden(bool hidden);
     // A radio slow to read: the next hand-over stays unread (its bytes
     // taken and its completion reported only when let go).
     void HoldNextSend();

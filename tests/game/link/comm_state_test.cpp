@@ -13,9 +13,12 @@
 #include "game/system/save/save_guard.h"
 #include "support/game_heaps.h"
 #include "support/link_seam.h"
+#include "support/temp_dir.h"
+#include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -43,6 +46,7 @@ protected:
         SysTask_InitSystemLists();
         Comm_ClearCommandError();
         SaveGuard_Reset();
+        test::WriteWirelessIconData();
     }
 
     void TearDown() override
@@ -106,6 +110,7 @@ protected:
         return n;
     }
 
+    test::TempDir dir_;
     std::unique_ptr<test::LinkSeam> seam_;
 };
 
@@ -477,3 +482,219 @@ TEST_F(CommStateTest, TheParentsReturnToIdleGivesItsChildrenFifteenFrames)
 }
 
 } // namespace
+
+// The direct join: no handshake, service 13, three tries in all, each
+// waiting its settling frames before it looks at the link.
+TEST_F(CommStateTest, ADirectJoinTakesThreeTriesAndNoHandshake)
+{
+    struct Case {
+        const char *name;
+        u32 refused; // attempts the parent turns away
+        s32 result;
+        u32 attempts;
+    };
+    const Case cases[] = {
+        { "first try", 0, 1, 1 },
+        { "third try", 2, 1, 3 },
+        { "three refusals", 3, -1, 3 },
+    };
+    for (const Case &c : cases) {
+        test::LinkSeam &seam = Seam(1, COMM_SERVICE_IDLE);
+        seam.SetTakeServices(true);
+        seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+        CommState_StartUnionRoom(nullptr);
+        for (u32 i = 0; i < 20 && CommWireless_CountFoundParents() == 0; i++) {
+            seam.Frame();
+        }
+        ASSERT_GT(CommWireless_CountFoundParents(), 0u) << c.name;
+        seam.SetRefuseConnects(c.refused != 0);
+        CommState_JoinDirect(CommWireless_GetFoundParentSlot(0));
+        EXPECT_EQ(CommState_GetState(), CommStateId::DirectRestart) << c.name;
+        u32 attempts = 0;
+        u32 waited = 0; // frames in the last wait for the link
+        CommStateId last = CommState_GetState();
+        for (u32 frame = 0; frame < 1000 && CommState_GetJoinResult() == 0; frame++) {
+            seam.Frame();
+            const CommStateId now = CommState_GetState();
+            attempts += now == CommStateId::DirectConnect && last != CommStateId::DirectConnect ? 1 : 0;
+            seam.SetRefuseConnects(attempts < c.refused || (attempts == c.refused && now == CommStateId::DirectConnect));
+            if (now == CommStateId::DirectWaitLink) {
+                waited = last == CommStateId::DirectWaitLink ? waited + 1 : 1;
+            }
+            last = now;
+        }
+        EXPECT_EQ(CommState_GetJoinResult(), c.result) << c.name;
+        EXPECT_EQ(attempts, c.attempts) << c.name;
+        EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_DIRECT) << c.name;
+        if (c.result == 1) {
+            EXPECT_EQ(Comm_GetCurrentNetId(), 1u) << c.name;
+            EXPECT_GE(waited, COMM_DIRECT_CONNECT_FRAMES - COMM_DIRECT_SETTLE_UNTIL) << c.name;
+        }
+        for (const test::LinkBlock &block : seam.Received()) {
+            EXPECT_NE(block.command, COMM_CMD_JOIN_REQUEST) << c.name;
+        }
+        seam_.reset();
+        CommState_Destroy();
+    }
+}
+
+TEST_F(CommStateTest, TheDirectJoinNeedsAContextAndAFoundParentSlot)
+{
+    CommState_JoinDirect(0);
+    EXPECT_EQ(CommState_GetState(), CommStateId::None);
+    EXPECT_EQ(CommState_SendDirectJoin(), 0u);
+    EXPECT_EQ(CommState_GetServiceType(), 1u);
+
+    LinkedParent(COMM_SERVICE_IDLE);
+    CommState_JoinDirect(COMM_FOUND_PARENTS);
+    EXPECT_EQ(CommState_GetState(), CommStateId::ParentRunning) << "slot out of range";
+    // The parent asks its child over to the direct service.
+    EXPECT_EQ(CommState_SendDirectJoin(), 1u);
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_DIRECT);
+}
+
+// Nobody to meet: the roaming player alternates a first child phase of 64
+// frames, parent phases of 20-39 and child phases of 16-47, and a child
+// that connects during a parent phase links it.
+TEST_F(CommStateTest, TheUndergroundAlternatesItsPhasesUntilAChildJoins)
+{
+    test::LinkSeam &seam = Seam(0, COMM_SERVICE_UNDERGROUND);
+    seam.SetBeaconsHidden(true);
+    void *context = CommState_StartUnderground(nullptr);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(CommState_StartUnderground(nullptr), context) << "a second start keeps the first";
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_UNDERGROUND);
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 80));
+    EXPECT_EQ(CommState_GetTimer(), static_cast<s32>(COMM_UG_FIRST_SCAN));
+    std::vector<s32> parentPhases;
+    std::vector<s32> childPhases;
+    u32 firstParent = 0;
+    CommStateId last = CommState_GetState();
+    for (u32 frame = 1; frame < 3000 && (parentPhases.size() < 12 || childPhases.size() < 12); frame++) {
+        seam.Frame();
+        const CommStateId now = CommState_GetState();
+        if (now != last && now == CommStateId::UgParentWait) {
+            parentPhases.push_back(CommState_GetTimer());
+            firstParent = firstParent == 0 ? frame : firstParent;
+        }
+        if (now != last && now == CommStateId::UgChildScan && last == CommStateId::UgChildRescan) {
+            childPhases.push_back(CommState_GetTimer());
+        }
+        last = now;
+        ASSERT_EQ(Comm_HasError(), 0u) << "standalone while nobody is linked";
+    }
+    EXPECT_GE(firstParent, COMM_UG_FIRST_SCAN);
+    ASSERT_GE(parentPhases.size(), 12u);
+    ASSERT_GE(childPhases.size(), 12u);
+    for (s32 phase : parentPhases) {
+        EXPECT_GE(phase, 20);
+        EXPECT_LE(phase, 39);
+    }
+    for (s32 phase : childPhases) {
+        EXPECT_GE(phase, 16);
+        EXPECT_LE(phase, 47);
+    }
+    EXPECT_NE(*std::min_element(parentPhases.begin(), parentPhases.end()),
+        *std::max_element(parentPhases.begin(), parentPhases.end()))
+        << "the phases are drawn";
+    EXPECT_EQ(CommState_IsUndergroundConnected(), 0u);
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentWait, 200));
+    seam.Join(1);
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentLinked, 5));
+    EXPECT_EQ(CommState_IsUndergroundConnected(), 1u);
+}
+
+// A parent heard: after the first child phase the player joins it; after a
+// restart link id n first scans 64 x n frames.
+TEST_F(CommStateTest, AnUndergroundChildJoinsTheParentItHearsAndARestartStaggers)
+{
+    struct Case {
+        u32 ownId;
+        s32 restartScan;
+    };
+    for (const Case &c : { Case { 1, 64 }, Case { 3, 192 } }) {
+        Seam(c.ownId, COMM_SERVICE_UNDERGROUND);
+        CommState_StartUnderground(nullptr);
+        ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 80)) << c.ownId;
+        u32 frames = 0;
+        for (; frames < 400 && CommState_GetState() != CommStateId::UgChildLinked; frames++) {
+            seam_->Frame();
+        }
+        ASSERT_EQ(CommState_GetState(), CommStateId::UgChildLinked) << c.ownId;
+        EXPECT_GE(frames, COMM_UG_FIRST_SCAN) << "no parent met before: the whole child phase first";
+        EXPECT_EQ(CommState_IsUndergroundConnected(), 1u);
+        EXPECT_EQ(Comm_GetCurrentNetId(), c.ownId);
+        CommState_RestartUnderground();
+        ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 40)) << c.ownId;
+        EXPECT_EQ(CommState_GetTimer(), c.restartScan) << c.ownId;
+        CommState_EndUnderground();
+        ASSERT_TRUE(RunUntil(CommStateId::None, 200)) << "the end frees the context";
+        seam_.reset();
+    }
+}
+
+TEST_F(CommStateTest, AQuietUndergroundStartParksAndStopAndResumeRoamAgain)
+{
+    test::LinkSeam &seam = Seam(1, COMM_SERVICE_UNDERGROUND);
+    seam.SetBeaconsHidden(true);
+    CommState_StartUnderground(nullptr);
+    CommState_SetUndergroundQuiet();
+    ASSERT_TRUE(RunUntil(CommStateId::Parked, 80));
+    seam.Frames(100);
+    EXPECT_EQ(CommState_GetState(), CommStateId::Parked);
+    CommState_ResumeUnderground();
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 20));
+    CommState_SetUndergroundHold(1);
+    seam.SetBeaconsHidden(false);
+    seam.Frames(300);
+    EXPECT_EQ(CommState_GetState(), CommStateId::UgChildScan) << "held: no parent is picked";
+    CommState_SetUndergroundHold(0);
+    ASSERT_TRUE(RunUntil(CommStateId::UgConnect, 100)) << "let go, it picks the parent it hears";
+    CommState_StopUnderground();
+    ASSERT_TRUE(RunUntil(CommStateId::Parked, 40));
+}
+
+TEST_F(CommStateTest, TheScannerAndTheGiftSearchOnlyLook)
+{
+    test::LinkSeam &seam = Seam(1, COMM_SERVICE_GIFT_EXCHANGE);
+    CommState_StartScanner(nullptr);
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_SCANNER);
+    ASSERT_TRUE(RunUntil(CommStateId::Scanning, 10));
+    EXPECT_EQ(CommState_IsScanning(), 1u);
+    EXPECT_EQ(CommState_IsRealLinkActive(), 0u) << "a scanner is no link";
+    seam.Frames(20);
+    EXPECT_EQ(CommState_GetState(), CommStateId::Scanning);
+    CommState_Destroy();
+    seam_.reset();
+
+    // The gift search sees the exchange's parents of this program.
+    Seam(1, COMM_SERVICE_GIFT_EXCHANGE);
+    CommState_StartGiftSearch(nullptr);
+    EXPECT_FALSE(WirelessIcon_IsShown());
+    ASSERT_TRUE(RunUntil(CommStateId::Scanning, 10));
+    seam_->Frames(3);
+    EXPECT_EQ(CommState_GetFoundKinds(), 1u);
+
+    struct Case {
+        u32 group;
+        u32 service;
+        u32 bits;
+    };
+    const Case cases[] = {
+        { COMM_GROUP_ID, COMM_SERVICE_GIFT_EXCHANGE, 1 },
+        { COMM_GROUP_ID, 1, 0 },
+        { COMM_GIFT_GROUP_EXCHANGE, 3, 1 },
+        { COMM_GIFT_GROUP_B, 0, 2 },
+        { COMM_GIFT_GROUP_C, 99, 4 },
+        { 0x400287, 15, 0 },
+    };
+    for (const Case &c : cases) {
+        Seam(1, COMM_SERVICE_GIFT_EXCHANGE);
+        CommState_StartGiftSearch(nullptr);
+        CommState_OnParentFound(c.group, c.service);
+        EXPECT_EQ(CommState_GetFoundKinds(), c.bits) << std::hex << c.group;
+    }
+    CommState_Destroy();
+    EXPECT_EQ(CommState_GetFoundKinds(), 0u);
+    EXPECT_EQ(CommState_IsScanning(), 0u);
+}

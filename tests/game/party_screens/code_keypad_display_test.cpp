@@ -5,6 +5,8 @@
 // icon; and a keypad whose data is partly missing still types.
 #include "code_keypad_fixture.h"
 
+#include "game/link/comm_state.h"
+
 #include "game/graphics/char_transfer.h"
 #include "game/graphics/display.h"
 #include "game/graphics/pltt_transfer.h"
@@ -216,9 +218,11 @@ TEST_F(CodeKeypadDisplayTest, TheLayersBlendsAndPromptAreSetForBothScreens)
 
 TEST_F(CodeKeypadDisplayTest, OnlineTheIconShowsFullStrengthWhileNoLinkIsMade)
 {
+    // The online connection asked for the radio's driver.
+    CommWireless_StartDriver();
     OpenOnline(16, { 4, 4, 4, 4 }, 4);
     EXPECT_TRUE(WirelessIcon_IsShown());
-    EXPECT_EQ(WirelessIcon_GetLook(), 1u);
+    EXPECT_EQ(WirelessIcon_GetLook(), 0u) << "the look of the running service; no online one runs here";
     EXPECT_EQ(WirelessIcon_GetStrength(), 3u) << "3 - link level 0";
     EXPECT_EQ(test::CountWindowLetters(static_cast<const u8 *>(Writable()->prompt.pixels), 27, 0), 12u) << "\"Online code?\"";
     const u16 *sub = PaletteData_GetUnfadedBuffer(Writable()->paletteData, PALETTE_KIND_SUB_OBJ);
@@ -228,6 +232,7 @@ TEST_F(CodeKeypadDisplayTest, OnlineTheIconShowsFullStrengthWhileNoLinkIsMade)
     EXPECT_FALSE(WirelessIcon_IsShown());
     // What the display made is gone with it.
     EXPECT_FALSE(Font_IsLoaded(2));
+    CommWireless_StopDriver();
     EXPECT_FALSE(CharTransfer_Exists());
     EXPECT_FALSE(PlttTransfer_Exists());
     EXPECT_FALSE(VramTransfer_Exists());

@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
+#include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,7 @@ protected:
         WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
         WriteTextSpriteCellArchive();
         WriteCodeKeypadGraphics();
+        WriteWirelessIconData();
         Font_InitManager();
         Font_Load(0, HEAP_ID_APPLICATION);
         Font_Load(1, HEAP_ID_APPLICATION);

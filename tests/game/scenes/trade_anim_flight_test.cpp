@@ -5,9 +5,14 @@
 #include "trade_anim_scene_fixture.h"
 
 #include "game/link/comm_field.h"
+#include "game/link/comm_state.h"
+#include "reg/reg_memory.h"
+#include "reg/reg_oam.h"
+#include "support/wireless_icon_data.h"
 #include "reg/reg_display.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -279,13 +284,29 @@ TEST_F(TradeFlightTest, AFlightThatCannotStartCountsAsFinished)
 TEST_F(TradeFlightTest, TheFallingBallsSceneShowsTheStrengthIcon)
 {
     WirelessIcon_Destroy();
+    // The trade's link asked for the radio's driver.
+    CommWireless_StartDriver();
+    test::WriteWirelessIconData();
     args_.mode = TRADE_ANIM_MODE_RECEIVE;
     Start();
     Play(3000, [&] { return Flight(4) != nullptr && Flight(4)->subStep >= 1; });
     ASSERT_NE(Flight(4), nullptr);
     EXPECT_TRUE(WirelessIcon_IsShown());
-    EXPECT_EQ(WirelessIcon_GetLook(), 1u);
+    EXPECT_EQ(WirelessIcon_GetLook(), 0u) << "a local link's look";
+    // Reloaded for the top screen: palette line 14 of the sub engine holds
+    // its colours, and the engine that shows the top screen draws it.
+    u16 colour = 0;
+    std::memcpy(&colour, PaletteImage + SUB_OBJ_PALETTE_OFFSET + 14 * 32 + 2 * 2, 2);
+    EXPECT_EQ(colour, test::kIconGreen);
+    Play(2, [] { return false; });
+    const bool mainOnTop = (DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0;
+    OamEntry entry;
+    std::memcpy(&entry, mainOnTop ? MainOamImage : SubOamImage, sizeof entry);
+    EXPECT_FALSE(Oam_IsHidden(entry.attr0));
+    EXPECT_EQ(entry.attr1 & OAM_ATTR1_X_MASK, WIRELESS_ICON_X);
+    EXPECT_EQ(entry.attr2 >> OAM_ATTR2_PALETTE_SHIFT, WIRELESS_ICON_PALETTE);
     End();
+    CommWireless_StopDriver();
 }
 
 // Heap 58 nearly full from scene 3 on: scenes whose state cannot be made

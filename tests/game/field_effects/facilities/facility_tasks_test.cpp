@@ -16,6 +16,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
+#include "support/online_user_record_data.h"
 #include "support/creature_builder.h"
 #include "support/link_seam.h"
 #include "support/game_data_builder.h"
@@ -209,6 +210,7 @@ TEST_F(FacilityTasksTest, OnlineRoomOpensOnlyWithAProfileAndWritesItsResult)
     } cases[] = { { 0, 5, false, FACILITY_ONLINE_NO_PROFILE }, { 77, 5, true, 5 }, { 77, 0, true, 0 } };
     for (const auto &c : cases) {
         SystemData_SetFirstProfileId(system, c.profile);
+        test::SetOnlineProfile(save_, static_cast<s32>(c.profile));
         const u32 heapFree = Heap_GetFreeSize(FACILITY_TASK_HEAP);
         Var(kVar) = 0x7777;
         bool opened = false;

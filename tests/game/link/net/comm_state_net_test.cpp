@@ -3,14 +3,17 @@
 // the first parent it finds; both decide once both player infos arrived,
 // then end in order, or the host sees its partner go.
 #include "game/link/comm.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/link_room.h"
+#include "game/system/frame/clock.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "port/port_game.h"
 #include "sim/sim_net.h"
@@ -20,6 +23,7 @@
 #include "support/net_console.h"
 #include "support/error_screen_tree.h"
 #include "support/input_registers.h"
+#include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "os/os_irq.h"
 
@@ -397,3 +401,115 @@ TEST(CommStateNet, AKilledPartnerBringsTheHostToTheLinkErrorScreenAndAReset)
 }
 
 } // namespace
+
+namespace {
+
+constexpr u8 kOldSave = 1;
+constexpr u8 kNewSave = 2;
+
+// The own save written once (the old one), then changed in memory (the
+// new one) for the linked save.
+SaveData *SaveWithOldAndNew()
+{
+    Clock_Init();
+    SaveData *save = SaveData_Init();
+    if (save == nullptr) {
+        return nullptr;
+    }
+    test::FillSaveImage(save, kOldSave);
+    if (SaveData_Save(save) != SAVE_RESULT_SUCCESS) {
+        return nullptr;
+    }
+    test::FillSaveImage(save, kNewSave);
+    return save;
+}
+
+// "save.bin" loaded afresh: sound, the main page holding the tag; the
+// boxes' page, unchanged, is not written again.
+bool SaveFileHolds(u8 tag)
+{
+    SaveData *save = test::StartSaveContainer();
+    const bool holds = save != nullptr && SaveData_GetLoadFlags(save) == 0 && test::SavePageHolds(save, 0, tag)
+        && test::SavePageHolds(save, 1, kOldSave);
+    if (!holds) {
+        std::printf("load flags %u, page 0 %d, page 1 %d\n", save != nullptr ? SaveData_GetLoadFlags(save) : 99,
+            save != nullptr && test::SavePageHolds(save, 0, tag), save != nullptr && test::SavePageHolds(save, 1, kOldSave));
+    }
+    return holds;
+}
+
+} // namespace
+
+// Both players save together: each writes its new save and both footers go
+// down only after both wrote everything else; a partner killed between the
+// two sync points leaves the survivor's old save sound and the link error.
+TEST(CommStateNet, TwoPlayersSaveTogetherAndALostPartnerLeavesTheOldSave)
+{
+    struct Case {
+        const char *name;
+        bool killGuest;
+    };
+    for (const Case &c : { Case { "both save", false }, Case { "the guest goes", true } }) {
+        test::TempDir root;
+        const std::string base = root.path();
+        auto at = [&](const char *name) { return base + "/" + name; };
+        auto body = [&](bool host) -> int {
+            StartConsole(at(host ? "host" : "guest"), host ? "Host" : "Ann", host ? 0 : 1,
+                host ? "--net-host" : "--net-client");
+            SaveData *save = SaveWithOldAndNew();
+            CHECK(save != nullptr);
+            if (host) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(Receive(host) == LINK_RECEPTION_INFOS);
+            CommState_SetErrorCheck(1, 1);
+            u32 state = 0;
+            CommLinkedSave_Init(&state);
+            u32 done = 0;
+            const bool ended = FramesUntil(
+                [&] {
+                    done = SaveData_LinkedSaveStep(save, SAVE_PAGE_MODE_ALL, &state);
+                    if (!host && c.killGuest && state == COMM_LINKED_SAVE_WRITING) {
+                        // Gone after sync 111, before its own 112.
+                        std::fflush(stdout);
+                        raise(SIGKILL);
+                    }
+                    return done != 0 || CommState_GetErrorKind() != 0;
+                },
+                30000);
+            CHECK(ended);
+            std::printf("%s: done %u, state %u, kind %u\n", host ? "host" : "guest", done, state, CommState_GetErrorKind());
+            if (c.killGuest) {
+                CHECK(done == 0 && CommState_GetErrorKind() == 1);
+                CHECK(CommState_Abort() == 0);
+                CHECK(FramesUntil([] { return CommState_IsSafeToReset() == 1; }, 10000));
+                SIM_Net_Shutdown();
+                CHECK(SaveFileHolds(kOldSave));
+                return 0;
+            }
+            CHECK(done == 1 && CommState_GetErrorKind() == 0);
+            test::Touch(at(host ? "host_saved" : "guest_saved"));
+            CHECK(WaitMark(at(host ? "guest_saved" : "host_saved")) == 0);
+            CommState_End();
+            CHECK(FramesUntil([] { return CommState_Exists() == 0; }, 20000));
+            SIM_Net_Shutdown();
+            CHECK(SaveFileHolds(kNewSave));
+            return 0;
+        };
+        std::vector<std::function<int()>> bodies;
+        bodies.push_back([&] { return body(true); });
+        bodies.push_back([&]() -> int {
+            if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            return body(false);
+        });
+        std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+        EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << c.name << "\n" << results[0].output;
+        if (!c.killGuest) {
+            EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << c.name << "\n" << results[1].output;
+        } else {
+            EXPECT_EQ(results[1].signal, SIGKILL) << c.name << "\n" << results[1].output;
+        }
+    }
+}

@@ -2,13 +2,13 @@
 // whose peers the test plays: peers that join with or without a player
 // info, send sync points, answers and garbage, and leave. Each command is
 // checked by what it writes, what it sends and when its wait ends.
+#include "game/link/comm_state.h"
 #include "game/data/link/friend_roster.h"
 #include "game/field/objects/map_object.h"
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_session.h"
-#include "game/link/comm_state.h"
 #include "game/link/link_room.h"
 #include "game/link/union_room.h"
 #include "game/online/online_club.h"
@@ -21,6 +21,8 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "support/online_user_record_data.h"
+#include "support/wireless_icon_data.h"
 #include "support/input_registers.h"
 
 #include <gtest/gtest.h>
@@ -514,7 +516,7 @@ TEST_F(LinkCommandsTest, OnlineClubWithoutAProfileWritesZeroAndStartsNothing)
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckOnlineProfile).Var(kResult); });
     EndRun();
     EXPECT_EQ(Var(kResult), 0);
-    SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+    test::SetOnlineProfile(save_, 77);
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::CheckOnlineProfile).Var(kResult); });
     EndRun();
     EXPECT_EQ(Var(kResult), 1);
@@ -710,6 +712,9 @@ TEST_F(LinkCommandsTest, FriendsIconsKeysAndTheCommandTable)
     roster->keys[3].bytes[5] = 1;
     roster->keys[31].bytes[0] = 7;
     const u32 installs = LinkCommands_GetRegisterCount();
+    // A link asked for the radio's driver; the icon's files are there.
+    CommWireless_StartDriver();
+    test::WriteWirelessIconData();
     test::HoldButtons({ SIM_BUTTON_A });
     Input_Update();
     Run([](ScriptBuilder &b) {
@@ -734,6 +739,7 @@ TEST_F(LinkCommandsTest, FriendsIconsKeysAndTheCommandTable)
     EndRun();
     EXPECT_FALSE(WirelessIcon_IsShown());
     EXPECT_EQ(Var(0x4006), 0);
+    CommWireless_StopDriver();
 }
 
 } // namespace
@@ -747,6 +753,7 @@ protected:
         LinkCommandsTest::SetUp();
         field_.processBlock = &processes_;
         SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+        test::SetOnlineProfile(save_, 77);
     }
 
     // The task chain, then the child process, as the field's frame runs them.

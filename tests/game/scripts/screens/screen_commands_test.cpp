@@ -36,6 +36,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
+#include "support/online_user_record_data.h"
 #include "support/bag_keys.h"
 #include "support/creature_builder.h"
 #include "support/facility_records_data.h"
@@ -507,6 +508,7 @@ TEST_F(ScreenCommandsTest, AReadBackWithNoBlockOrAnotherKindsWritesNothing)
 TEST_F(ScreenCommandsTest, TheResultWordComesOnlyFromAKindThatHasOne)
 {
     SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 77);
+    test::SetOnlineProfile(save_, 77);
     TradeExchange_SetStandInResult(9);
     GiveParty({ 1, 2, 3 });
     ScriptBuilder b;
@@ -987,6 +989,7 @@ TEST_F(ScreenCommandsTest, RandomScreenCommandSequencesEndAndGiveHeap11Back)
     std::mt19937 random(0x56B);
     auto below = [&random](u32 n) { return static_cast<u32>(random() % n); };
     SystemData_SetFirstProfileId(SaveData_GetSystemData(save_), 1);
+    test::SetOnlineProfile(save_, 1);
     DressUpData_GetPhoto(SaveData_GetDressUpData(save_), 2)->magic = DRESS_UP_PHOTO_TAKEN;
     const u32 startBlocks = Heap_GetBlockCount(HEAP_ID_FIELD);
     const u32 startTaskBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_TASKS);

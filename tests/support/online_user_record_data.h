@@ -1,0 +1,48 @@
+#pragma once
+// The own online user record at the start of the friend roster, sealed as
+// the online client seals it (standard CRC-32 of bytes 0-59 at 60): with a
+// confirmed login id and the given profile id (0: none yet).
+#include "game/data/link/friend_roster.h"
+#include "zul/types.h"
+
+#include <cstring>
+
+namespace test {
+
+inline u32 Crc32(const u8 *bytes, u32 size)
+{
+    u32 crc = 0xFFFFFFFF;
+    for (u32 i = 0; i < size; i++) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; bit++) {
+            crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+inline void PutWord(u8 *bytes, u32 at, u32 value)
+{
+    for (u32 i = 0; i < 4; i++) {
+        bytes[at + i] = static_cast<u8>(value >> (8 * i));
+    }
+}
+
+inline void SealUserRecord(u8 *record)
+{
+    PutWord(record, 60, Crc32(record, 60));
+}
+
+inline void SetOnlineProfile(SaveData *save, s32 profileId, u32 loginKind = 1)
+{
+    auto *record = static_cast<u8 *>(FriendRoster_GetUserData(SaveData_GetFriendRoster(save)));
+    std::memset(record, 0, 64);
+    PutWord(record, 0, 64);
+    PutWord(record, 16, loginKind << 11);
+    PutWord(record, 20, 0x1234);
+    PutWord(record, 28, static_cast<u32>(profileId));
+    PutWord(record, 36, 0x4A515841);
+    SealUserRecord(record);
+}
+
+} // namespace test
