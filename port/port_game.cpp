@@ -28,6 +28,9 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/union/union_room.h"
+#include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/field_events/battles/trainer_appearance.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
@@ -185,6 +188,33 @@ void BagSetEncounterRateMode(SaveData *save, u32 mode)
         SpecialEncounters_SetRateMode(SaveData_GetSpecialEncounters(save), mode);
     }
 }
+
+// The union room's needs of the overworld: whether a field task runs, the
+// own trainer card, and the class an appearance shows.
+bool UnionRoomFieldTaskRuns(FieldSystem *fieldSystem)
+{
+    return FieldSystem_HasTask(fieldSystem);
+}
+
+void UnionRoomBuildOwnCard(FieldSystem *fieldSystem, void *card)
+{
+    const TrainerInfo *info = SaveData_GetTrainerInfo(fieldSystem->saveData);
+    const u32 appearance = TrainerAppearance_Get(TrainerInfo_GetGender(info), TrainerInfo_GetAppearance(info), 0);
+    auto *record = static_cast<TrainerCardRecord *>(card);
+    TrainerCard_Build(0, 0, 0, static_cast<u8>(appearance), fieldSystem, record);
+    // Nothing of this machine goes out: no live time, no address.
+    record->flags &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
+    record->liveTime = 0;
+    record->check = TrainerCard_ComputeCheck(record);
+}
+
+u32 UnionRoomTrainerClass(u32 gender, u32 appearance)
+{
+    return TrainerAppearance_Get(gender, appearance, TRAINER_APPEARANCE_NAME_CLASS);
+}
+
+const UnionRoomFieldHooks kUnionRoomFieldHooks = { UnionRoomFieldTaskRuns, UnionRoomBuildOwnCard, nullptr, nullptr,
+    UnionRoomTrainerClass };
 
 const BagFieldHooks kBagFieldHooks = { BagCheckItem, BagIsFacingEmptyPatch, BagGetStepCounter, BagSetStepCounter,
     BagSetEncounterRateMode };
@@ -377,6 +407,7 @@ void Port_OpenDoors()
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     BagApp_SetFieldHooks(&kBagFieldHooks);
+    UnionRoom_SetFieldHooks(&kUnionRoomFieldHooks);
     Shop_RegisterFieldAccess(&kShopFieldAccess);
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
     JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);
