@@ -196,24 +196,12 @@ bool UnionRoomFieldTaskRuns(FieldSystem *fieldSystem)
     return FieldSystem_HasTask(fieldSystem);
 }
 
-void UnionRoomBuildOwnCard(FieldSystem *fieldSystem, void *card)
-{
-    const TrainerInfo *info = SaveData_GetTrainerInfo(fieldSystem->saveData);
-    const u32 appearance = TrainerAppearance_Get(TrainerInfo_GetGender(info), TrainerInfo_GetAppearance(info), 0);
-    auto *record = static_cast<TrainerCardRecord *>(card);
-    TrainerCard_Build(0, 0, 0, static_cast<u8>(appearance), fieldSystem, record);
-    // Nothing of this machine goes out: no live time, no address.
-    record->flags &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
-    record->liveTime = 0;
-    record->check = TrainerCard_ComputeCheck(record);
-}
-
 u32 UnionRoomTrainerClass(u32 gender, u32 appearance)
 {
     return TrainerAppearance_Get(gender, appearance, TRAINER_APPEARANCE_NAME_CLASS);
 }
 
-const UnionRoomFieldHooks kUnionRoomFieldHooks = { UnionRoomFieldTaskRuns, UnionRoomBuildOwnCard, nullptr, nullptr,
+const UnionRoomFieldHooks kUnionRoomFieldHooks = { UnionRoomFieldTaskRuns, TrainerCard_BuildForLink, nullptr, nullptr,
     UnionRoomTrainerClass };
 
 const BagFieldHooks kBagFieldHooks = { BagCheckItem, BagIsFacingEmptyPatch, BagGetStepCounter, BagSetStepCounter,
