@@ -31,6 +31,8 @@
 #include "game/link/union/union_room.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "game/field_events/battles/trainer_appearance.h"
+#include "game/field_events/screens/union_room_figures.h"
+#include "game/link/union/union_room_visitors.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
@@ -396,6 +398,7 @@ void Port_OpenDoors()
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     BagApp_SetFieldHooks(&kBagFieldHooks);
     UnionRoom_SetFieldHooks(&kUnionRoomFieldHooks);
+    UnionRoomVisitors_SetMapOps(UnionRoomFigures_GetMapOps());
     Shop_RegisterFieldAccess(&kShopFieldAccess);
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
     JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);

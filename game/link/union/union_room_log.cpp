@@ -113,12 +113,13 @@ UnionPanel *UnionPanel_New(FieldSystem *fieldSystem, UnionRoomVisitors *visitors
 
 u32 UnionPanel_Delete(UnionPanel *panel)
 {
-    if (panel == nullptr || panel->step != UNION_PANEL_RUNNING) {
+    if (panel == nullptr || panel->step == UNION_PANEL_DELETED) {
         return 0;
     }
+    const u32 running = panel->step == UNION_PANEL_RUNNING ? 1 : 0;
     panel->step = UNION_PANEL_DELETED;
     SysTask_RemoveWithData(panel->task);
-    return 1;
+    return running;
 }
 
 void UnionPanel_Append(UnionPanel *panel, const u16 *name, u32 gender, u32 trainerId, const Sentence *sentence)

@@ -77,7 +77,8 @@ struct UnionPanel {
 // without one or heap room.
 UnionPanel *UnionPanel_New(FieldSystem *fieldSystem, UnionRoomVisitors *visitors, UnionRoom *room,
     const TrainerInfo *ownTrainer);
-// Only a running panel is deleted; 0 when it was not.
+// 1 for a running panel; one still setting up is freed as well (a map
+// left within its first frames would lose it otherwise) and gives 0.
 u32 UnionPanel_Delete(UnionPanel *panel);
 // One frame: the log update, then the scrollbar; skipped while the
 // visitors display has gone.

@@ -3,6 +3,8 @@
 // the talk services, the parent's and the child's talk, and commands
 // 98-105 from senders inside and beyond the pair.
 #include "game/link/union/union_room.h"
+#include "game/link/union/union_room_log.h"
+#include "game/link/union/union_room_visitors.h"
 
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -17,12 +19,15 @@
 #include "support/game_heaps.h"
 #include "support/link_seam.h"
 
+#include "sim7/src/wm/wmsp_shared.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -484,6 +489,104 @@ TEST_F(UnionRoomTest, TheEndEndsTheLinkAndTheContextFreesItself)
     EXPECT_TRUE(RunUntil([] { return UnionRoom_GetCurrent() == nullptr; }, 400));
     EXPECT_FALSE(Heap_Exists(HEAP_ID_UNION_ROOM));
     EXPECT_EQ(CommState_Exists(), 0u);
+}
+
+// A fuzz peer's beacons (through the radio's scan filter) and commands
+// 98-105 from any sender, any size: the room, its figures and its log
+// stay inside their tables (the sanitizers watch the reads).
+TEST_F(UnionRoomTest, AFuzzPeersBeaconsAndCommandsStayInsideTheTables)
+{
+    UnionRoom *room = RoomWithChild();
+    ASSERT_NE(room, nullptr);
+    UnionRoomVisitors *visitors = UnionRoomVisitors_New(room);
+    ASSERT_NE(visitors, nullptr);
+    UnionPanel *panel = UnionPanel_New(kField, visitors, room, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(UnionRoom_PrepareCards(room), nullptr);
+    std::mt19937 random(155);
+    std::vector<u8> data(UNION_ROOM_CARD_SIZE + 8);
+    for (u32 round = 0; round < 400; round++) {
+        WmNetworkDescription parent {};
+        for (u8 &byte : parent.bytes) {
+            byte = static_cast<u8>(random());
+        }
+        parent.bytes[WM_ND_USER_INFO + COMM_BEACON_SERVICE] = static_cast<u8>(CommWireless_GetServiceType());
+        parent.bytes[WM_ND_USER_INFO + COMM_BEACON_PARAMETER] = static_cast<u8>(CommState_GetServiceParam());
+        parent.bytes[WM_ND_MAC + 5] = static_cast<u8>(round % 24);
+        if (random() % 2 == 0) {
+            // Now and then a beacon that passes the phrase checks.
+            const Sentence greeting { static_cast<u16>(random() % 6), static_cast<u16>(random() % 21),
+                { PHRASE_WORD_NONE, PHRASE_WORD_NONE } };
+            std::memcpy(parent.bytes + WM_ND_USER_INFO + COMM_BEACON_GREETING, &greeting, sizeof greeting);
+        }
+        CommWireless_OnParentSeen(&parent);
+        for (u32 n = random() % 3; n > 0; n--) {
+            const u32 command = UNION_CMD_GROUP + random() % 8;
+            const u32 sender = random() % 8;
+            for (u8 &byte : data) {
+                byte = static_cast<u8>(random());
+            }
+            const u32 size = CommCmd_GetSize(command);
+            void *buffer = CommCmd_GetBuffer(command, sender, size);
+            if (buffer != nullptr) {
+                std::memcpy(buffer, data.data(), size);
+            }
+            CommCmd_Dispatch(sender, command, size, buffer != nullptr ? buffer : data.data());
+        }
+        // A link that fails (a dropped child while its check is armed) is
+        // the link's own path; a command outside the tables never comes.
+        ASSERT_TRUE(Comm_HasError() == 0 || CommWireless_HasFailed() != 0) << "round " << round;
+        Frame();
+        UnionRoomVisitors_Step(visitors);
+        UnionPanel_Step(panel, false);
+        for (u32 slot = 0; slot < UNION_ROOM_BEACONS; slot++) {
+            if (const UnionBeacon *beacon = UnionRoom_GetBeacon(room, slot)) {
+                ASSERT_TRUE(Sentence_IsSet(&beacon->greeting) == 0 || Sentence_IsValid(&beacon->greeting) != 0);
+                const u16 *end = beacon->name + UNION_ROOM_NAME_LENGTH + 1;
+                ASSERT_NE(std::find(beacon->name, end, 0xFFFF), end);
+            }
+            (void)UnionRoom_GetTalkType(room, slot + 1);
+            (void)UnionRoom_GetVisitorGreeting(room, slot);
+        }
+        for (u32 localId = 0; localId <= 52; localId++) {
+            (void)UnionRoom_GetVisitorGreeting(room, localId);
+            (void)UnionRoom_GetTalkMessage(room, localId, random() % 30, nullptr);
+        }
+        ASSERT_LE(panel->log->count, UNION_LOG_ENTRIES);
+        ASSERT_LE(static_cast<u32>(room->state), static_cast<u32>(UnionRoomStateId::Free));
+    }
+    UnionPanel_Delete(panel);
+    UnionRoomVisitors_Free(visitors);
+}
+
+TEST_F(UnionRoomTest, APartnerLostDuringATalkEndsByTheErrorCheck)
+{
+    struct Case {
+        const char *name;
+        bool errorCheck;
+    };
+    for (const Case &c : { Case { "checked: the error path", true }, Case { "unchecked: back to scanning", false } }) {
+        UnionRoom *room = RoomWithChild();
+        ASSERT_NE(room, nullptr) << c.name;
+        ChildSendsInfo(0x99, 2, 0);
+        ASSERT_TRUE(RunUntil([room] { return room->state == UnionRoomStateId::ParentLinked; }, 60)) << c.name;
+        if (!c.errorCheck) {
+            CommState_SetErrorCheck(0, 0);
+        }
+        seam_->Leave(1);
+        const auto failed = [] { return Comm_HasError() != 0 || CommState_IsError() != 0; };
+        RunUntil([room, &failed] { return room->state != UnionRoomStateId::ParentLinked || failed(); }, 120);
+        if (c.errorCheck) {
+            EXPECT_TRUE(failed()) << c.name;
+        } else {
+            EXPECT_FALSE(failed()) << c.name;
+            EXPECT_TRUE(RunUntil([room] { return room->state == UnionRoomStateId::Idle; }, 200)) << c.name;
+            EXPECT_EQ(UnionRoom_GetOwnActivity(), 0u) << c.name;
+        }
+        UnionRoom_Free(room);
+        seam_.reset();
+        CommState_Destroy();
+    }
 }
 
 } // namespace
