@@ -1,5 +1,7 @@
 #include "game/link/comm_partner_check.h"
 
+#include "game/link/union/union_room.h"
+
 #include "game/link/comm_command.h"
 
 #include <cstring>
@@ -47,6 +49,8 @@ void FieldComm_SetCommandTable(void *context)
     sTable[COMM_CMD_PARTNER_CHECK_C - FIELD_COMM_FIRST_COMMAND] = { ReceiveC, CommCmd_Size<sizeof(FacilityPartnerCheckC)> };
     sTable[COMM_CMD_PARTNER_CHECK_D - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, CommCmd_Size<sizeof(FacilityPartnerCheckDE)> };
     sTable[COMM_CMD_PARTNER_CHECK_E - FIELD_COMM_FIRST_COMMAND] = { ReceiveDE, CommCmd_Size<sizeof(FacilityPartnerCheckDE)> };
+    // The union room's invitation and cards (98-105).
+    UnionRoom_FillCommandRows(sTable, FIELD_COMM_COMMANDS);
     CommCmd_SetTable(sTable, FIELD_COMM_COMMANDS, context);
 }
 

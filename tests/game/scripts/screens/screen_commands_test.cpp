@@ -14,7 +14,8 @@
 #include "game/field/process/field_map.h"
 #include "game/link/comm.h"
 #include "game/link/comm_system.h"
-#include "game/link/union_room.h"
+#include "game/link/comm_session.h"
+#include "game/link/union/union_room.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/town_map.h"
@@ -625,8 +626,11 @@ TEST_F(ScreenCommandsTest, ARunAtOnceStartsNoApplication)
 
 TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
 {
-    UnionRoomState room {};
+    UnionRoom room {};
     field_.unionRoomState = &room;
+    // The choice goes to the partner as command 101.
+    CommSession_Start(0);
+    CommSession_Join(1);
     AddPartyOfFour();
     summaryKeys_.SetKeys({ SIM_BUTTON_UP });
     // Mode 2, the level byte 0 and the built creatures at level 0: slot 3
@@ -658,7 +662,12 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
     EXPECT_EQ(menuEntrySlots, (std::vector<u8> { 0, 2 })) << "the menu comes back on the summary's last creature";
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Var(kFirst), 255);
-    EXPECT_EQ(UnionRoom_GetPartyChoice(&room), 2u) << "the room hears of the cancel";
+    bool told = false;
+    for (u32 i = 0; i < CommSession_GetSentCount(); ++i) {
+        told = told || (CommSession_GetSent(i).command == UNION_CMD_CHOICE && CommSession_GetSent(i).firstByte == 2);
+    }
+    EXPECT_TRUE(told) << "the partner hears of the cancel";
+    CommSession_End();
 }
 
 TEST_F(ScreenCommandsTest, TheTreatCaseStateFollowsBerriesAndTreats)
