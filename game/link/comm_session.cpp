@@ -325,25 +325,6 @@ u32 LinkCommands_GetRegisterCount()
     return sCommandTableInstalls;
 }
 
-// The union room's words the partner's messages fill.
-u32 CommSession_TakeUnionAnswer()
-{
-    const u32 answer = sSession.unionAnswer;
-    sSession.unionAnswer = 0;
-    return answer;
-}
-
-u32 CommSession_PeekUnionChoice()
-{
-    return sSession.unionChoice;
-}
-
-void CommSession_ClearUnionWords()
-{
-    sSession.unionAnswer = 0;
-    sSession.unionChoice = 0;
-}
-
 u32 CommSession_GetEntryState(u32 netId)
 {
     const Player *player = PlayerOf(netId);
