@@ -823,6 +823,15 @@ void DrawingBoard_OnLinkEvent(DrawingBoardApp *app, u32 event, u32 netId)
     case DRAWING_EVENT_PICTURE_SENT:
         DrawingScreen_ClearMessage(app, true);
         Next(app, DRAWING_STATE_RESUME);
+        // The joiner has the picture but not the pens' last points: every
+        // line starts anew on every console, and strokes from before the
+        // picture are not sent again.
+        for (DrawingLastPoint &last : app->last) {
+            last.count = 0;
+        }
+        for (DrawingStroke &stroke : app->relay.slots) {
+            DrawingStroke_SetCount(&stroke, 0);
+        }
         break;
     case DRAWING_EVENT_LEAVE_ACCEPTED:
     case DRAWING_EVENT_LEAVE_REFUSED:

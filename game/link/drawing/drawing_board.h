@@ -196,6 +196,7 @@ struct DrawingBoardApp {
     u32 blocksDrawn;
     DrawingLastPoint last[DRAWING_SLOTS];
     u32 chunkCounter;
+    u32 chunksStored; // chunks of a picture taken, for the record
     u8 canvas[DRAWING_CANVAS_BYTES];
     u8 pictureIn[DRAWING_CANVAS_BYTES];
     DrawingPictureChunk sendChunk;

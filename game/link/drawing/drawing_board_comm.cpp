@@ -64,6 +64,7 @@ void OnChunk(u32 netId, u32, const void *, void *context)
     if (netId != 0 || !DrawingChunk_Store(app->pictureIn, &app->chunkIn[netId])) {
         return;
     }
+    app->chunksStored++;
     std::memcpy(app->canvas, app->pictureIn, DRAWING_CANVAS_BYTES);
     DrawingScreen_CopyCanvas(app);
 }
