@@ -84,10 +84,9 @@ public:
                 seam_->Frame();
             }
         }
-        TrainerInfo own {};
-        own.name[0] = kLetters[ownId];
-        own.name[1] = CHAR_END;
-        CommInfo_SetOwnProfile(&own);
+        own_.name[0] = kLetters[ownId];
+        own_.name[1] = CHAR_END;
+        CommInfo_SetOwnProfile(&own_);
         if (ownId == 0) {
             CommInfo_SendOwnInfo();
         }
@@ -230,6 +229,7 @@ public:
     UnionRoomVisitors visitors_ {};
 
 private:
+    TrainerInfo own_ {}; // the link keeps a pointer to it
     u32 ownId_;
     std::unique_ptr<LinkSeam> seam_;
     DrawingBoardArgs args_ {};

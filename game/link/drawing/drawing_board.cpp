@@ -474,7 +474,8 @@ u32 MemberLeft(DrawingBoardApp *app)
 void NoteLeaverGone(DrawingBoardApp *app)
 {
     if (app->rememberedConnected != 0
-        && (app->rememberedConnected != Connected() || Comm_IsPlayerConnected(app->leaverId) == 0)) {
+        && (app->rememberedConnected != Connected() || Comm_IsPlayerConnected(app->leaverId) == 0
+            || app->leaverGone != 0)) {
         app->rememberedConnected = 0;
     }
 }
@@ -549,7 +550,7 @@ void AnnounceVanished(DrawingBoardApp *app)
         if ((vanished & 1u << id) == 0) {
             continue;
         }
-        const DrawingMemberNotice notice { static_cast<u8>(id), static_cast<u8>(Connected()), 1, 0 };
+        const DrawingMemberNotice notice { static_cast<u8>(id), static_cast<u8>(Connected()), 1, 1 };
         if (Comm_SendServerCommand(DRAWING_CMD_NOTICE, &notice, sizeof(notice)) != 0) {
             app->goneNoticed |= 1u << id;
             announced |= 1u << id;

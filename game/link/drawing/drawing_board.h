@@ -222,6 +222,9 @@ struct DrawingBoardApp {
     u32 memberBits;   // link ids 0-4 with player info, as last supervised
     u32 goneNoticed;  // parent: ids whose going was announced
     u32 leaverId;
+    // The parent's notice said the leaver is off the link already: a child
+    // whose view of the link still shows it need not wait for it.
+    u8 leaverGone;
     u32 connectionLimit; // as last handed to the link
     // Sends the queue refused, tried again each frame (the transfer would
     // stall otherwise).

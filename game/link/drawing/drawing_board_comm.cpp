@@ -149,6 +149,8 @@ void AnswerNotice(DrawingBoardApp *app, u32 netId, const DrawingMemberNotice &no
             CommState_SetServiceParam(connected);
         }
     } else if (notice.kind == 1) {
+        // Accepted 1 on a leaving notice means the parent saw it gone already.
+        answer.accepted = 0;
         app->goneNoticed |= 1u << netId;
     }
     Comm_SendServerCommand(DRAWING_CMD_NOTICE, &answer, sizeof(answer));
@@ -180,6 +182,7 @@ void OnNotice(u32 netId, u32, const void *data, void *context)
             DrawingBoard_OnLinkEvent(app, DRAWING_EVENT_LEAVE_REFUSED, notice.netId);
         }
     } else if (notice.kind == 1) {
+        app->leaverGone = notice.accepted != 0 ? 1 : 0;
         DrawingBoard_OnLinkEvent(app, DRAWING_EVENT_MEMBER_LEAVES, notice.netId);
     }
 }

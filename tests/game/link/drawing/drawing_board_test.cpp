@@ -333,7 +333,7 @@ TEST(DrawingBoardTest, AVanishedChildIsAnnouncedAndTheOthersDrawOn)
     ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_WAIT_DISCONNECT); }, 20));
     const std::vector<std::vector<u8>> notices = run.Sent(DRAWING_CMD_NOTICE);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], Notice(2, 2, 1, 0));
+    EXPECT_EQ(notices[0], Notice(2, 2, 1, 1)) << "accepted 1: gone already";
     EXPECT_EQ(run.App()->screen.lastMessage, DRAWING_MSG_LEFT);
     EXPECT_EQ(run.App()->names[2][0], 'B') << "the name it had";
     ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_DRAWING); }, 70));
