@@ -100,6 +100,9 @@ protected:
         Comm_ClearCommandError();
         SaveGuard_Reset();
         UnionRoom_SetFieldHooks(nullptr);
+        // A start-up an earlier test ran installed the overworld's map ops;
+        // this room's field is no overworld.
+        UnionRoomVisitors_SetMapOps(nullptr);
     }
 
     void TearDown() override
