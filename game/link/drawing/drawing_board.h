@@ -238,7 +238,6 @@ struct DrawingBoardApp {
 // Installs the drawing set with the board as context, or none (the union
 // room before a direct join: every handler then does nothing).
 void DrawingComm_SetTable(DrawingBoardApp *app);
-const struct CommCmdEntry *DrawingComm_GetTable();
 
 // Events 1, 3, 8, 9, 15, 21; others are ignored.
 void DrawingBoard_OnLinkEvent(DrawingBoardApp *app, u32 event, u32 netId);

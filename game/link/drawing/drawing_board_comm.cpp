@@ -265,11 +265,6 @@ void DrawingComm_SetTable(DrawingBoardApp *app)
     CommCmd_SetTable(kTable.entries, DRAWING_COMM_ENTRIES, app);
 }
 
-const CommCmdEntry *DrawingComm_GetTable()
-{
-    return kTable.entries;
-}
-
 u32 DrawingBoard_CountMembers()
 {
     u32 members = 0;
