@@ -342,6 +342,24 @@ TEST(DrawingBoardTest, AVanishedChildIsAnnouncedAndTheOthersDrawOn)
     EXPECT_EQ(run.App()->connectionLimit, 3u);
 }
 
+TEST(DrawingBoardTest, FivePlayersShowActivityEightAndTheConnectionLimitStopsAtFive)
+{
+    DrawingBoardRun run(0);
+    OpenParent(run, 1);
+    for (u32 id = 2; id < DRAWING_BOARD_PLAYERS; id++) {
+        JoinChild(run, id);
+        EXPECT_EQ(FieldComm_GetBeaconActivity(), id + 1 == DRAWING_BOARD_PLAYERS ? 8u : 1u) << id;
+        EXPECT_LE(run.App()->connectionLimit, DRAWING_BOARD_PLAYERS) << id;
+    }
+    EXPECT_EQ(DrawingBoard_CountMembers(), DRAWING_BOARD_PLAYERS);
+    EXPECT_EQ(run.App()->connectionLimit, DRAWING_BOARD_PLAYERS);
+    // One goes: back to activity 1.
+    run.Seam().Leave(4);
+    ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_WAIT_DISCONNECT); }, 20));
+    EXPECT_EQ(FieldComm_GetBeaconActivity(), 1u);
+    ASSERT_TRUE(run.Until([&] { return run.InState(DRAWING_STATE_DRAWING); }, 80));
+}
+
 TEST(DrawingBoardTest, TheParentAloneShowsEntryFiveAndTheExitWaitsForTheLastChild)
 {
     DrawingBoardRun run(0);
