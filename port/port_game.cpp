@@ -28,9 +28,14 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
-#include "game/link/room/link_room_access.h"
+#include "game/field_effects/facilities/trainer_card_record.h"
+#include "game/field_events/battles/trainer_appearance.h"
+#include "game/field_events/screens/union_room_figures.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"
+#include "game/link/room/link_room_access.h"
+#include "game/link/union/union_room.h"
+#include "game/link/union/union_room_visitors.h"
 #include "game/link_rooms/battle_table.h"
 #include "game/link_rooms/link_room_field.h"
 #include "game/link_rooms/talk.h"
@@ -191,6 +196,21 @@ void BagSetEncounterRateMode(SaveData *save, u32 mode)
         SpecialEncounters_SetRateMode(SaveData_GetSpecialEncounters(save), mode);
     }
 }
+
+// The union room's needs of the overworld: whether a field task runs, the
+// own trainer card, and the class an appearance shows.
+bool UnionRoomFieldTaskRuns(FieldSystem *fieldSystem)
+{
+    return FieldSystem_HasTask(fieldSystem);
+}
+
+u32 UnionRoomTrainerClass(u32 gender, u32 appearance)
+{
+    return TrainerAppearance_Get(gender, appearance, TRAINER_APPEARANCE_NAME_CLASS);
+}
+
+const UnionRoomFieldHooks kUnionRoomFieldHooks = { UnionRoomFieldTaskRuns, TrainerCard_BuildForLink, nullptr, nullptr,
+    UnionRoomTrainerClass };
 
 const BagFieldHooks kBagFieldHooks = { BagCheckItem, BagIsFacingEmptyPatch, BagGetStepCounter, BagSetStepCounter,
     BagSetEncounterRateMode };
@@ -399,6 +419,8 @@ void Port_OpenDoors()
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     LinkRoom_RegisterFieldAccess(&LinkRoomField_Access);
     BagApp_SetFieldHooks(&kBagFieldHooks);
+    UnionRoom_SetFieldHooks(&kUnionRoomFieldHooks);
+    UnionRoomVisitors_SetMapOps(UnionRoomFigures_GetMapOps());
     Shop_RegisterFieldAccess(&kShopFieldAccess);
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
     JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);

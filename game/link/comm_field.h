@@ -17,10 +17,7 @@ bool CommField_HasProfileFrom(u32 linkId);
 void CommField_SetLocalBusy();
 void CommField_NoticeMenu();
 
-// The field beacon: the own activity (0 none, 1-13) sent to the others;
-// values above 13 are refused.
-inline constexpr u32 FIELD_BEACON_ACTIVITY_MAX = 13;
+// The own beacon's group-activity record with the code (0-13; codes
+// 1-3 and 5-13 list the parent's members) (union/union_room_beacon.cpp).
 void FieldComm_SetBeaconActivity(u32 activity);
 u32 FieldComm_GetBeaconActivity();
-// A player's beacon activity as last received (0 none).
-u32 FieldComm_GetPlayerActivity(u32 netId);

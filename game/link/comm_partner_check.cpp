@@ -1,5 +1,7 @@
 #include "game/link/comm_partner_check.h"
 
+#include "game/link/union/union_room.h"
+
 #include "game/link/comm_command.h"
 
 #include <cstring>

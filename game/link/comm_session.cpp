@@ -21,7 +21,6 @@ struct Player {
     bool hasInfo;
     CommSessionInfo info;
     u32 syncPoint;
-    u32 activity;
     u32 entryState;
 };
 
@@ -32,10 +31,7 @@ struct Session {
     u32 errorCheck;
     u32 ownNetId;
     u32 requestedState;
-    u32 ownActivity;
     u32 refused;
-    u32 unionAnswer; // the partner's last answer (command 99)
-    u32 unionChoice; // the partner's last offer (command 101)
     u32 sharedSender;
     Player players[COMM_MAX_PLAYERS];
     CommSentMessage sent[COMM_SENT_LOG_SIZE];
@@ -64,11 +60,6 @@ void OnSync(Player *sender, const u8 *data)
     sender->syncPoint = static_cast<u32>(data[0] | data[1] << 8);
 }
 
-void OnBeacon(Player *sender, const u8 *data)
-{
-    sender->activity = data[0] <= FIELD_BEACON_ACTIVITY_MAX ? data[0] : 0;
-}
-
 void OnEntryState(Player *sender, const u8 *data)
 {
     sender->entryState = data[0];
@@ -77,16 +68,6 @@ void OnEntryState(Player *sender, const u8 *data)
 void OnSharedData(Player *, const u8 *data)
 {
     CommTiming_ReceiveSharedData(sSession.sharedSender, data);
-}
-
-void OnUnionAnswer(Player *, const u8 *data)
-{
-    sSession.unionAnswer = data[0];
-}
-
-void OnUnionChoice(Player *, const u8 *data)
-{
-    sSession.unionChoice = data[0];
 }
 
 struct CommandRow {
@@ -98,11 +79,8 @@ struct CommandRow {
 constexpr CommandRow kCommands[] = {
     { COMM_CMD_PLAYER_INFO, sizeof(CommSessionInfo), OnPlayerInfo },
     { COMM_CMD_SYNC, 2, OnSync },
-    { COMM_CMD_BEACON, 1, OnBeacon },
     { COMM_CMD_ENTRY_STATE, 1, OnEntryState },
     { COMM_CMD_SHARED_DATA, COMM_SHARED_BLOCK_SIZE, OnSharedData },
-    { COMM_CMD_UNION_ANSWER, 1, OnUnionAnswer },
-    { COMM_CMD_UNION_CHOICE, 1, OnUnionChoice },
 };
 
 void Log(u32 command, const void *data, u32 size)
@@ -333,46 +311,6 @@ const TrainerInfo *CommSession_GetPlayerProfile(u32 netId)
 {
     const CommSessionInfo *info = CommSession_GetPlayerInfo(netId);
     return info != nullptr ? &info->trainer : nullptr;
-}
-
-void FieldComm_SetBeaconActivity(u32 activity)
-{
-    if (activity > FIELD_BEACON_ACTIVITY_MAX) {
-        return;
-    }
-    sSession.ownActivity = activity;
-    const u8 byte = static_cast<u8>(activity);
-    Comm_SendCommand(COMM_CMD_BEACON, &byte, 1);
-}
-
-u32 FieldComm_GetBeaconActivity()
-{
-    return sSession.ownActivity;
-}
-
-u32 FieldComm_GetPlayerActivity(u32 netId)
-{
-    const Player *player = PlayerOf(netId);
-    return player != nullptr ? player->activity : 0;
-}
-
-// The union room's words the partner's messages fill.
-u32 CommSession_TakeUnionAnswer()
-{
-    const u32 answer = sSession.unionAnswer;
-    sSession.unionAnswer = 0;
-    return answer;
-}
-
-u32 CommSession_PeekUnionChoice()
-{
-    return sSession.unionChoice;
-}
-
-void CommSession_ClearUnionWords()
-{
-    sSession.unionAnswer = 0;
-    sSession.unionChoice = 0;
 }
 
 u32 CommSession_GetEntryState(u32 netId)

@@ -23,13 +23,8 @@ inline constexpr u32 COMM_SENT_LOG_SIZE = 16;
 enum CommCommand : u8 {
     COMM_CMD_PLAYER_INFO = 16,
     COMM_CMD_SYNC = 17,
-    COMM_CMD_BEACON = 18,
     COMM_CMD_ENTRY_STATE = 19,
     COMM_CMD_SHARED_DATA = 20,
-    COMM_CMD_UNION_ANSWER = 99,
-    COMM_CMD_UNION_CHOICE = 101,
-    COMM_CMD_UNION_REQUEST = 103,
-    COMM_CMD_UNION_CANCEL = 104,
 };
 
 // The player info each player sends once connected (36 bytes).
@@ -67,10 +62,6 @@ u32 CommSession_GetRefusedCount();
 // and then ends the session.
 void CommSession_Update();
 
-// The partner's union-room words as received; the answer is taken once.
-u32 CommSession_TakeUnionAnswer();
-u32 CommSession_PeekUnionChoice();
-void CommSession_ClearUnionWords();
 // A player's union-room entry state as last received (0 none).
 u32 CommSession_GetEntryState(u32 netId);
 

@@ -9,5 +9,4 @@ s32 StepDone(Process *, u32 *)
 
 } // namespace
 
-const ProcessTemplate DrawingBoard_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate RecordMixing_ProcessTemplate { StepDone, StepDone, StepDone, -1 };

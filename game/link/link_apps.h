@@ -1,16 +1,18 @@
 #pragma once
-// The link corners scripts open from the union room: the drawing board and
-// record mixing. Neither is built yet: each application ends at once and
-// exchanges nothing.
+// The link corners scripts open from the union room: the drawing board
+// (drawing/drawing_board.h) and record mixing. Record mixing is not built
+// yet: it ends at once and exchanges nothing.
 //
-// Sources: link_apps.cpp.
+// Sources: link_apps.cpp, drawing/drawing_board.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
 struct SaveData;
+struct UnionRoomVisitors;
 
+// The script's block: it frees it once the board has ended.
 struct DrawingBoardArgs {
-    void *unionRoomState;
+    UnionRoomVisitors *visitors;
     void *journalPage;
     void *options;
 };

@@ -551,6 +551,12 @@ u32 LinkSeam::PeerBroadcast(u32 command, const void *data, u32 size)
     return CommQueue_Add(f.mode == COMM_MODE_RELAY ? &f.send : &f.broadcast, command, data, size, true);
 }
 
+u32 LinkSeam::PeerBroadcastByRef(u32 command, const void *data, u32 size)
+{
+    CommFrames &f = peers_[0]->frames;
+    return CommQueue_Add(f.mode == COMM_MODE_RELAY ? &f.send : &f.broadcast, command, data, size, false);
+}
+
 bool LinkSeam::PeerSent(u32 id) const
 {
     return id >= players_ || CommQueue_IsEmpty(&peers_[id]->frames.send) != 0;

@@ -58,6 +58,7 @@ public:
     // By reference, for blocks longer than a queue's data ring; the data
     // stays put until it went out.
     u32 PeerSendByRef(u32 id, u32 command, const void *data, u32 size);
+    u32 PeerBroadcastByRef(u32 command, const void *data, u32 size);
     // 1 when everything a played console queued went out.
     bool PeerSent(u32 id) const;
     // A frame as if from an AID, straight into the game's receipt.

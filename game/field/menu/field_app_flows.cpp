@@ -15,7 +15,7 @@
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm_state.h"
-#include "game/link/union_room.h"
+#include "game/link/union/union_room.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
@@ -118,8 +118,7 @@ s32 RunPartyLoop(FieldTask *task)
             work->summary = SummaryScreenArgs_New(FIELD_APP_HEAP, task->fieldSystem->saveData, SUMMARY_MODE_VIEW);
         }
         if (work->summary == nullptr) {
-            UnionRoom_SetPartyChoice(task->fieldSystem->unionRoomState,
-                work->menu->slot == PARTY_MENU_SLOT_CONFIRM ? kUnionRoomConfirmed : kUnionRoomCancelled);
+            UnionRoom_SendChoice(work->menu->slot == PARTY_MENU_SLOT_CONFIRM ? kUnionRoomConfirmed : kUnionRoomCancelled);
             break;
         }
         work->summary->index = work->menu->slot;

@@ -1,12 +1,13 @@
-// Swapping trainer cards with the link partner: the own card goes out as
-// command 105, each side's copy lands in its receive record, and the
-// partner's card is shown once it came and passed its check.
+// Swapping trainer cards with the union room's partner: the own card goes
+// out as command 105 of the field set, the partner's lands in the room's
+// receive block, and it is shown once it came and passed its check.
 #include "game/field_effects/facilities/trainer_card_record.h"
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm.h"
+#include "game/link/union/union_room.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -25,93 +26,29 @@ enum ExchangeState : u32 {
     STATE_WAIT_SCREEN = 11,
 };
 
-// The link room's exchange records: the own card and one receive record
-// per link id.
-struct CardExchange {
-    TrainerCardRecord *own;
-    TrainerCardRecord *received[kLinkIds];
-    u32 partnerId;
-};
-
-CardExchange sExchange;
-
 struct ExchangeWork {
     u32 state;
+    UnionRoom *room;
     TrainerCardRecord *partner;
 };
 
-void ReceiveCard(u32 netId, u32 size, const void *data, void *)
+void FreeExchange(UnionRoom *room)
 {
-    if (netId >= kLinkIds || size < TRAINER_CARD_RECORD_SIZE || sExchange.received[netId] == nullptr) {
-        return;
-    }
-    TrainerCardRecord *record = sExchange.received[netId];
-    // The link gathers the card straight into its record.
-    if (data != record) {
-        std::memcpy(record, data, TRAINER_CARD_RECORD_SIZE);
-    }
-    record->received = 1;
-}
-
-// A card is far longer than a frame or a ring: it is gathered where it goes.
-void *CardBuffer(u32 netId, void *, u32 size)
-{
-    return netId < kLinkIds && size == TRAINER_CARD_RECORD_SIZE ? sExchange.received[netId] : nullptr;
-}
-
-// The own card as it goes out. It is sent by reference, so it lives as long
-// as the program: an exchange that ends early leaves nothing the queue
-// still points at.
-TrainerCardRecord sWire;
-
-// Tables start at id 22; the card's id sits at the end of its own.
-constexpr u32 kCardTableCount = TRAINER_CARD_EXCHANGE_COMMAND - COMM_FIRST_TABLE_ID + 1;
-CommCmdEntry sCardCommands[kCardTableCount];
-
-void FreeExchange()
-{
-    CommCmd_SetTable(nullptr, 0, nullptr);
-    TrainerCard_Free(sExchange.own);
-    for (TrainerCardRecord *record : sExchange.received) {
-        TrainerCard_Free(record);
-    }
-    sExchange = {};
-}
-
-bool SetUpExchange(FieldSystem *fieldSystem)
-{
-    FreeExchange();
-    sExchange.own = TrainerCard_New(TRAINER_CARD_EXCHANGE_HEAP);
-    for (TrainerCardRecord *&record : sExchange.received) {
-        record = TrainerCard_New(TRAINER_CARD_EXCHANGE_HEAP);
-    }
-    if (sExchange.own == nullptr || sExchange.received[0] == nullptr || sExchange.received[1] == nullptr) {
-        FreeExchange();
-        return false;
-    }
-    const TrainerInfo *info = SaveData_GetTrainerInfo(fieldSystem->saveData);
-    const u32 appearance = TrainerAppearance_Get(TrainerInfo_GetGender(info), TrainerInfo_GetAppearance(info), 0);
-    TrainerCard_Build(0, 0, 0, static_cast<u8>(appearance), fieldSystem, sExchange.own);
-    sExchange.partnerId = (Comm_GetCurrentNetId() ^ 1) % kLinkIds;
-    sCardCommands[kCardTableCount - 1] = { ReceiveCard, CommCmd_Size<TRAINER_CARD_RECORD_SIZE>, CardBuffer };
-    CommCmd_SetTable(sCardCommands, kCardTableCount, nullptr);
-    return true;
+    UnionRoom_FreeCards(room);
 }
 
 s32 EndExchange(ExchangeWork *work)
 {
-    FreeExchange();
+    FreeExchange(work->room);
     Heap_Free(work);
     return 1;
 }
 
 s32 StepSend(ExchangeWork *work)
 {
-    // Sent by value with nothing of this machine in it.
-    sExchange.own->flags &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
-    sExchange.own->liveTime = 0;
-    sWire = *sExchange.own;
-    if (Comm_SendCommandByRef(TRAINER_CARD_EXCHANGE_COMMAND, &sWire, TRAINER_CARD_RECORD_SIZE) == 0) {
+    // Goes through the field set's 105 by reference; the card was built
+    // without live time or address.
+    if (UnionRoom_SendCard(work->room) == 0) {
         // A full queue takes it in a later frame; without a partner nothing will.
         return Comm_GetConnectedCount() < kLinkIds ? EndExchange(work) : 0;
     }
@@ -176,6 +113,21 @@ s32 ExchangeTask_Run(FieldTask *task)
 
 } // namespace
 
+void TrainerCard_BuildForLink(FieldSystem *fieldSystem, void *card)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr || card == nullptr) {
+        return;
+    }
+    const TrainerInfo *info = SaveData_GetTrainerInfo(fieldSystem->saveData);
+    const u32 appearance = TrainerAppearance_Get(TrainerInfo_GetGender(info), TrainerInfo_GetAppearance(info), 0);
+    auto *record = static_cast<TrainerCardRecord *>(card);
+    TrainerCard_Build(0, 0, 0, static_cast<u8>(appearance), fieldSystem, record);
+    // Nothing of this machine goes out: no live time, no address.
+    record->flags &= static_cast<u8>(~TRAINER_CARD_FLAG_LIVE_TIME);
+    record->liveTime = 0;
+    record->check = TrainerCard_ComputeCheck(record);
+}
+
 u32 TrainerCard_IsCheckValid(const TrainerCardRecord *record)
 {
     return record != nullptr && record->check == TrainerCard_ComputeCheck(record) ? 1 : 0;
@@ -191,13 +143,15 @@ bool TrainerCard_StartExchange(FieldSystem *fieldSystem)
     if (work == nullptr) {
         return false;
     }
-    if (!SetUpExchange(fieldSystem)) {
+    auto *room = static_cast<UnionRoom *>(fieldSystem->unionRoomState);
+    auto *partner = reinterpret_cast<TrainerCardRecord *>(UnionRoom_PrepareCards(room));
+    if (partner == nullptr) {
         Heap_Free(work);
         return false;
     }
-    *work = { STATE_SEND, sExchange.received[sExchange.partnerId] };
+    *work = { STATE_SEND, room, partner };
     if (FieldTask_Call(fieldSystem->task, ExchangeTask_Run, work) == nullptr) {
-        FreeExchange();
+        FreeExchange(room);
         Heap_Free(work);
         return false;
     }

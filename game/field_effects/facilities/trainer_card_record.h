@@ -2,11 +2,12 @@
 // The trainer card record (its layout is the card screen's,
 // game/menu_screens/trainer_card.h) built from the save, and its check.
 //
-// The exchange sends the own card (link command 105) and shows the
-// partner's. A received card is trusted only after its check value matches;
+// The exchange runs in the union room: the room's cards (its command 105
+// of the field set) carry the own card and gather the partner's, which is
+// shown. A received card is trusted only after its check value matches;
 // its own-card and live-time flags and the address are cleared before the
-// screen sees it. A bad card or a partner lost while waiting ends the
-// exchange showing nothing.
+// screen sees it. A bad card, a partner lost while waiting or no room
+// ends the exchange showing nothing.
 //
 // Sources: trainer_card_record.cpp, trainer_card_exchange.cpp.
 #include "game/menu_screens/trainer_card.h"
@@ -39,5 +40,8 @@ inline constexpr u32 TRAINER_CARD_EXCHANGE_WORK_HEAP = 11;
 // 1 when a received card's check value matches its bytes.
 u32 TrainerCard_IsCheckValid(const TrainerCardRecord *record);
 // The exchange as a child of the field system's running task; false,
-// starting nothing, without a running task or heap room.
+// starting nothing, without a running task, a union room or heap room.
 bool TrainerCard_StartExchange(FieldSystem *fieldSystem);
+// The own card as the union room sends it (registered as its card
+// builder): built from the save, without live time, its check set.
+void TrainerCard_BuildForLink(FieldSystem *fieldSystem, void *card);

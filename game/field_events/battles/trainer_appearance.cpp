@@ -35,6 +35,16 @@ u32 TrainerAppearance_FindIndex(u32 gender, u32 appearance)
     return 0;
 }
 
+u32 TrainerAppearance_Check(u32 appearance)
+{
+    for (const AppearanceRow &row : kRows) {
+        if (row.appearance == appearance) {
+            return appearance;
+        }
+    }
+    return kRows[0].appearance;
+}
+
 u32 TrainerAppearance_Get(u32 gender, u32 appearance, u32 kind)
 {
     const u32 row = TrainerAppearance_FindIndex(gender, appearance);

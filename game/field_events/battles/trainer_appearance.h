@@ -23,6 +23,9 @@ u32 TrainerAppearance_FindIndex(u32 gender, u32 appearance);
 // kind 0 the row index, 1 the class for battle, 2 the class whose name
 // lies in bank 619; any other kind gives 0.
 u32 TrainerAppearance_Get(u32 gender, u32 appearance, u32 kind);
+// The appearance when it is one of the sixteen, else row 0's (an
+// appearance a peer sent may be anything).
+u32 TrainerAppearance_Check(u32 appearance);
 // The appearance id of choice 0-3 offered to a trainer id (its low three
 // bits pick the four); a choice above 3 or a gender above 1 gives row 0's.
 u32 TrainerAppearance_GetChoice(u32 trainerId, u32 gender, u32 choice);

@@ -15,9 +15,9 @@
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/tasks/terrain_ops.h"
+#include "game/field_events/warps/map_change.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/link/link_room_stand_ins.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/system/frame/debug_assert.h"
@@ -167,7 +167,7 @@ s32 AfterResetTask(FieldTask *task)
         FieldSystem_JournalSpecialArrival(fieldSystem);
         break;
     case 2:
-        LinkRoom_New(fieldSystem);
+        FieldSystem_OpenUnionRoom(fieldSystem);
         FieldTask_OpenMap(task);
         break;
     case 3:

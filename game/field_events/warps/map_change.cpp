@@ -17,7 +17,8 @@
 #include "game/field_events/warps/flight_arrival.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/field_events/warps/spin_warp.h"
-#include "game/link/link_room_stand_ins.h"
+#include "game/link/union/union_room.h"
+#include "game/link/union/union_room_visitors.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -550,7 +551,7 @@ void FieldTask_EnterLinkRoom(FieldTask *task)
     Location special;
     Location_FromPlayer(&special, fieldSystem);
     FieldSaveState_SetSpecialLocation(StateOf(fieldSystem), &special);
-    LinkRoom_New(fieldSystem);
+    FieldSystem_OpenUnionRoom(fieldSystem);
     fieldSystem->locationMode = LOCATION_MODE_UNION_ROOM;
     Location_Set(&env->location, LINK_ROOM_MAP, -1, kLinkRoomX, kLinkRoomZ, kFacingUp);
     CallWith(task, EnterLinkRoomTask, env);
@@ -596,15 +597,36 @@ void FieldSystem_StartSpinningWarp(FieldSystem *fieldSystem, s32 mapId, s32 warp
     StartWith(fieldSystem, SpinningWarpTask, env);
 }
 
+void FieldSystem_OpenUnionRoom(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->unionRoomState != nullptr) {
+        return;
+    }
+    UnionRoom *room = UnionRoom_New(fieldSystem, fieldSystem->saveData);
+    fieldSystem->unionRoomState = room;
+    fieldSystem->unionRoomPlayers = UnionRoomVisitors_New(room);
+}
+
+void FieldSystem_CloseUnionRoom(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr) {
+        return;
+    }
+    // The context ends the link and frees itself; the field forgets it now.
+    UnionRoom_End(static_cast<UnionRoom *>(fieldSystem->unionRoomState));
+    UnionRoomVisitors_Free(static_cast<UnionRoomVisitors *>(fieldSystem->unionRoomPlayers));
+    fieldSystem->unionRoomState = nullptr;
+    fieldSystem->unionRoomPlayers = nullptr;
+}
+
 void FieldSystem_LeaveLinkRoom(FieldSystem *fieldSystem)
 {
-    LinkRoom_Free(fieldSystem);
+    FieldSystem_CloseUnionRoom(fieldSystem);
     fieldSystem->locationMode = LOCATION_MODE_NORMAL;
     auto *env = NewEnv<SpinEnv>();
     if (env != nullptr) {
         env->location = *FieldSaveState_GetSpecialLocation(StateOf(fieldSystem));
     }
-    fieldSystem->unionRoomState = nullptr;
     StartWith(fieldSystem, LeaveLinkRoomTask, env);
 }
 

@@ -43,6 +43,10 @@ void FieldSystem_StartFlyWarp(FieldSystem *fieldSystem, s32 mapId, s32 warpId, s
 inline constexpr auto FieldSystem_StartWarpTask = FieldSystem_StartFlyWarp;
 void FieldSystem_StartSpinningWarp(FieldSystem *fieldSystem, s32 mapId, s32 warpId);
 void FieldSystem_LeaveLinkRoom(FieldSystem *fieldSystem);
+// The union room's context and visitors display, made at the room's entry
+// (kept when one exists) and ended at its exit.
+void FieldSystem_OpenUnionRoom(FieldSystem *fieldSystem);
+void FieldSystem_CloseUnionRoom(FieldSystem *fieldSystem);
 // Enters the underground from location mode 0 (after asking), leaves it
 // from mode 1; any other mode, or a player block outside the underground's
 // reach, is reported and starts nothing.

@@ -3,6 +3,7 @@
 #include "game/link/comm_partner_check.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
+#include "game/link/union/union_room.h"
 
 #include <array>
 #include <utility>
@@ -84,6 +85,8 @@ void Build()
         entry.handler = own.handler;
         entry.buffer = own.buffer;
     }
+    // The union room's invitation and cards (98-105).
+    UnionRoom_FillCommandRows(sTable, FIELD_COMM_COMMANDS);
     sBuilt = true;
 }
 

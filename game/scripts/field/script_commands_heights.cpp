@@ -9,7 +9,6 @@
 #include "game/field/process/field_system.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm_helpers.h"
-#include "game/link/link_room_stand_ins.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/system/frame/debug_assert.h"
 

@@ -4,7 +4,7 @@
 // menu does nothing and does not wait.
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/field_menu.h"
-#include "game/link/union_room.h"
+#include "game/link/union/union_room.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -70,7 +70,7 @@ s32 WaitForResultOrLink(ScriptContext *context)
 {
     u16 *result = Result(context);
     if (result != nullptr && *result == FIELD_MENU_RESULT_PENDING && context->fieldSystem != nullptr
-        && UnionRoom_MenusMustClose(context->fieldSystem->unionRoomState)) {
+        && UnionRoom_MenusMustClose(static_cast<const UnionRoom *>(context->fieldSystem->unionRoomState))) {
         *result = kLinkClosedResult;
         FieldMenu_Close(OpenMenu(context));
         return 1;

@@ -183,8 +183,9 @@ s32 ScriptCmd_OpenDrawingBoard(ScriptContext *context)
     auto *args = NewCleared<DrawingBoardArgs>();
     if (args != nullptr) {
         FieldSystem *fieldSystem = context->fieldSystem;
-        *args = DrawingBoardArgs { fieldSystem->unionRoomState, fieldSystem->journalPage,
-            SaveData_GetOptions(fieldSystem->saveData) };
+        // The visitors display, whose entries the board clears at its end.
+        *args = DrawingBoardArgs { static_cast<UnionRoomVisitors *>(fieldSystem->unionRoomPlayers),
+            fieldSystem->journalPage, SaveData_GetOptions(fieldSystem->saveData) };
     }
     return StartHeldAndFree(context, SCRIPT_APP_DRAWING_BOARD, &DrawingBoard_ProcessTemplate, args);
 }

@@ -21,7 +21,8 @@
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/link_reception.h"
-#include "game/link/union_room.h"
+#include "game/link/union/union_room.h"
+#include "game/link/union/union_room_visitors.h"
 #include "game/online/online_club.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
@@ -43,9 +44,15 @@ template <typename T> T *Field(ScriptContext *context, u32 id)
     return static_cast<T *>(ScriptManager_GetFieldAddress(ScriptContext_GetManager(context), id));
 }
 
-void *Room(ScriptContext *context)
+UnionRoom *Room(ScriptContext *context)
 {
-    return context->fieldSystem != nullptr ? context->fieldSystem->unionRoomState : nullptr;
+    return context->fieldSystem != nullptr ? static_cast<UnionRoom *>(context->fieldSystem->unionRoomState) : nullptr;
+}
+
+UnionRoomVisitors *Visitors(ScriptContext *context)
+{
+    return context->fieldSystem != nullptr ? static_cast<UnionRoomVisitors *>(context->fieldSystem->unionRoomPlayers)
+                                           : nullptr;
 }
 
 // The local id of the object talked to; 0 (nobody) without one.
@@ -105,7 +112,7 @@ s32 WaitFewerThanTwo(ScriptContext *)
 
 s32 WaitUnionAnswer(ScriptContext *context)
 {
-    const u32 answer = UnionRoom_GetReply(Room(context));
+    const u32 answer = UnionRoom_GetAnswer(Room(context));
     if (answer == 0) {
         return 0;
     }
@@ -115,23 +122,23 @@ s32 WaitUnionAnswer(ScriptContext *context)
 
 s32 WaitUnionReply(ScriptContext *context)
 {
-    void *room = Room(context);
-    const u32 code = UnionRoom_GetReply(room);
+    UnionRoom *room = Room(context);
+    const u32 code = UnionRoom_GetAnswer(room);
     u16 *var = RegisterVar(context);
     ScriptVar_Store(var, code);
     if (code == 0) {
         return 0;
     }
-    UnionRoom_ClearReply(room);
+    UnionRoom_ClearRequest(room);
     return 1;
 }
 
 s32 WaitUnionChoice(ScriptContext *context)
 {
-    void *room = Room(context);
-    u32 code = UnionRoom_GetChoice(room);
+    UnionRoom *room = Room(context);
+    u32 code = UnionRoom_GetRequest(room);
     if ((Input_NewKeys() & INPUT_KEY_B) != 0) {
-        code = UnionRoom_Cancel(room, UNION_ROOM_CANCELLED);
+        code = UnionRoom_CancelRequest(room, UNION_ROOM_CANCELLED);
     }
     if (code == 0) {
         return 0;
@@ -204,7 +211,7 @@ s32 ScriptCmd_GetUnionRoomGreeting(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, UnionRoom_GetGreeting(Room(context), ScriptContext_GetStringTemplate(context)));
+        ScriptVar_Store(result, UnionRoom_GetGreetingMessage(Room(context), ScriptContext_GetStringTemplate(context)));
     }
     return 0;
 }
@@ -257,8 +264,9 @@ s32 ScriptCmd_SetVisitorWords(ScriptContext *context)
 {
     const u16 kind = ScriptContext_ReadU16(context);
     if (!ScriptContext_HasEnded(context)) {
-        UnionRoom_SetVisitorWords(ScriptContext_GetStringTemplate(context), kind, TargetLocalId(context),
-            ScriptContext_GetSaveBlock(context, SaveData_GetTrainerInfo), nullptr);
+        UnionRoom_SetTalkNames(ScriptContext_GetStringTemplate(context), kind, TargetLocalId(context),
+            ScriptContext_GetSaveBlock(context, SaveData_GetTrainerInfo),
+            ScriptContext_GetSaveBlock(context, SaveData_GetPhraseUnlocks));
     }
     return 0;
 }
@@ -271,7 +279,7 @@ s32 ScriptCmd_RegisterLinkCommands(ScriptContext *context)
 
 s32 ScriptCmd_ShutDownLink(ScriptContext *context)
 {
-    UnionPlayers_ResetDisplay(context->fieldSystem != nullptr ? context->fieldSystem->unionRoomPlayers : nullptr);
+    UnionRoomVisitors_RemoveAll(Visitors(context));
     if (CommState_GetState() != CommStateId::None) {
         CommState_ReturnToIdleCycle();
     } else {
@@ -287,7 +295,7 @@ s32 ScriptCmd_GetVisitorMessage(ScriptContext *context)
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
         ScriptVar_Store(result,
-            UnionRoom_GetVisitorMessage(
+            UnionRoom_GetTalkMessage(
                 Room(context), TargetLocalId(context), topic, ScriptContext_GetStringTemplate(context)));
     }
     return 0;
@@ -297,7 +305,7 @@ s32 ScriptCmd_GetVisitorActivity(ScriptContext *context)
 {
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, UnionRoom_GetVisitorActivity(Room(context), TargetLocalId(context)));
+        ScriptVar_Store(result, UnionRoom_GetTalkType(Room(context), TargetLocalId(context)));
     }
     return 0;
 }
@@ -307,7 +315,7 @@ s32 ScriptCmd_GetVisitorActivityFor(ScriptContext *context)
     const u16 kind = ScriptContext_ReadValue(context);
     u16 *result = ScriptContext_ReadVarPointer(context);
     if (!ScriptContext_HasEnded(context)) {
-        ScriptVar_Store(result, UnionRoom_GetVisitorActivityFor(Room(context), TargetLocalId(context), kind));
+        ScriptVar_Store(result, UnionRoom_RequestTalk(Room(context), TargetLocalId(context), kind));
     }
     return 0;
 }
@@ -326,7 +334,7 @@ s32 ScriptCmd_WaitUnionRoomAnswer(ScriptContext *context)
 s32 ScriptCmd_RefreshUnionRoomPlayers(ScriptContext *context)
 {
     if (context->fieldSystem != nullptr) {
-        UnionRoom_UpdatePlayerObjects(context->fieldSystem->mapObjectManager, context->fieldSystem->unionRoomPlayers);
+        UnionRoomVisitors_Restore(context->fieldSystem->mapObjectManager, Visitors(context));
     }
     return 0;
 }
@@ -336,7 +344,7 @@ s32 ScriptCmd_SendUnionRoomAnswer(ScriptContext *context)
     const u16 kind = ScriptContext_ReadValue(context);
     const u16 v = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        UnionRoom_SendAnswer(Room(context), kind, v);
+        UnionRoom_SendRequest(Room(context), kind, v);
     }
     return 0;
 }
@@ -425,7 +433,7 @@ s32 ScriptCmd_EnterUnionRoom(ScriptContext *context)
     if (task == nullptr) {
         return 0;
     }
-    context->fieldSystem->unionRoomState = UnionRoom_New();
+    // The room's context comes with the map entry.
     FieldTask_EnterLinkRoom(task);
     return 1;
 }
@@ -527,7 +535,7 @@ s32 ScriptCmd_GetUnionRoomEntryState(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    const u32 state = UnionRoom_GetEntryState(Room(context));
+    const u32 state = UnionRoom_GetChoiceResult(Room(context));
     ScriptVar_Store(result, state);
     if (state != 0) {
         ScriptAppArgs_Free(ScriptContext_GetManager(context));
@@ -542,7 +550,7 @@ s32 ScriptCmd_IsPartnerOtherVersion(ScriptContext *context)
         return 0;
     }
     const TrainerInfo *partner = CommInfo_GetPlayerProfile(LinkPartner_GetNetId());
-    ScriptVar_Store(result, partner != nullptr && LinkPartner_GetGameVersion() != TRAINER_GAME_VERSION ? 1 : 0);
+    ScriptVar_Store(result, partner != nullptr && UnionRoom_GetPartnerVersion() != TRAINER_GAME_VERSION ? 1 : 0);
     return 0;
 }
 

@@ -28,7 +28,7 @@ TEST_F(CommSessionTest, WithoutASessionTheLinkIsDownAndNothingIsSent)
     EXPECT_TRUE(Comm_IsLinkDown());
     EXPECT_EQ(Comm_GetConnectedCount(), 0u);
     EXPECT_EQ(Comm_GetCurrentNetId(), 0u);
-    EXPECT_EQ(Comm_SendCommand(COMM_CMD_UNION_ANSWER, "x", 1), 0u);
+    EXPECT_EQ(Comm_SendCommand(COMM_CMD_ENTRY_STATE, "x", 1), 0u);
     EXPECT_EQ(CommState_Exists(), 0u);
     // Without a link nobody holds a sync point back.
     EXPECT_EQ(CommTiming_IsSyncReached(0), 1u);
@@ -53,15 +53,12 @@ TEST_F(CommSessionTest, PeersGarbageIsDroppedBeforeAnyHandler)
     EXPECT_EQ(CommSession_Receive(99, COMM_CMD_SYNC, bytes, 2), 0u) << "no such id";
     EXPECT_EQ(CommSession_Receive(1, 250, bytes, 1), 0u) << "unknown command";
     EXPECT_EQ(CommSession_Receive(1, COMM_CMD_SYNC, nullptr, 2), 0u) << "no data";
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_UNION_ANSWER, bytes, 80), 0u) << "long";
+    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_ENTRY_STATE, bytes, 80), 0u) << "long";
     EXPECT_EQ(CommSession_GetRefusedCount(), 7u);
     EXPECT_EQ(CommInfo_GetPlayerProfile(1), nullptr);
 
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_BEACON, bytes, 1), 1u);
-    EXPECT_EQ(FieldComm_GetPlayerActivity(1), 9u);
-    const u8 tooHigh = 200;
-    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_BEACON, &tooHigh, 1), 1u);
-    EXPECT_EQ(FieldComm_GetPlayerActivity(1), 0u) << "an activity above 13 counts as none";
+    EXPECT_EQ(CommSession_Receive(1, COMM_CMD_ENTRY_STATE, bytes, 1), 1u);
+    EXPECT_EQ(CommSession_GetEntryState(1), 9u);
     EXPECT_EQ(CommSession_Receive(1, COMM_CMD_PLAYER_INFO, &info, sizeof info), 1u);
     ASSERT_NE(CommSession_GetPlayerInfo(1), nullptr);
     EXPECT_EQ(CommSession_GetPlayerInfo(1)->country, 12u);
@@ -110,7 +107,7 @@ TEST_F(CommSessionTest, TheSentLogKeepsTheNewest)
     CommSession_Start(0);
     for (u32 n = 0; n < COMM_SENT_LOG_SIZE + 3; ++n) {
         const u8 byte = static_cast<u8>(n);
-        EXPECT_EQ(Comm_SendCommand(COMM_CMD_UNION_ANSWER, &byte, 1), 1u);
+        EXPECT_EQ(Comm_SendCommand(COMM_CMD_ENTRY_STATE, &byte, 1), 1u);
     }
     ASSERT_EQ(CommSession_GetSentCount(), COMM_SENT_LOG_SIZE);
     EXPECT_EQ(CommSession_GetSent(0).firstByte, 3u);

@@ -11,7 +11,7 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
-#include "game/link/link_room.h"
+#include "game/link/room/link_reception.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string.h"
 #include "support/link_seam.h"

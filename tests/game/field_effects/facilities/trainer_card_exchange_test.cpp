@@ -1,6 +1,9 @@
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "game/link/comm.h"
+#include "game/link/comm_partner_check.h"
+#include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
+#include "game/link/union/union_room.h"
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
@@ -46,6 +49,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MaplessFieldFixture::SetUp());
+        // The room's card builder, as the game registers it.
+        static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, nullptr, nullptr, nullptr };
+        UnionRoom_SetFieldHooks(&hooks);
         const u16 name[8] = { 0x130, 0x131, 0xFFFF, 0, 0, 0, 0, 0 };
         TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save_), name);
     }
@@ -121,17 +127,38 @@ protected:
         }
     }
 
-    // A running two-player link in relay mode whose frames the test runs.
+    // A running two-player link in relay mode whose frames the test runs,
+    // in the union room.
     void StartLink(test::LinkSeam &seam)
     {
         seam.Start();
         Comm_RequestRelayMode();
         seam.Frames(3);
         seam_ = &seam;
+        OpenRoom();
+    }
+
+    // The room's context with the field set; its talk machine is not
+    // needed for the cards, so the link stays the seam's plain one.
+    void OpenRoom()
+    {
+        CloseRoom();
+        UnionRoom *room = UnionRoom_New(&fieldSystem_, save_);
+        ASSERT_NE(room, nullptr);
+        CommState_Destroy();
+        FieldComm_SetCommandTable(&fieldSystem_);
+        fieldSystem_.unionRoomState = room;
+    }
+
+    void CloseRoom()
+    {
+        UnionRoom_Free(static_cast<UnionRoom *>(fieldSystem_.unionRoomState));
+        fieldSystem_.unionRoomState = nullptr;
     }
 
     void TearDown() override
     {
+        CloseRoom();
         seam_ = nullptr;
         MaplessFieldFixture::TearDown();
     }
@@ -181,6 +208,10 @@ TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithou
     EXPECT_EQ(processBlock_.childProcess, nullptr);
     EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree) << "the three records are freed";
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), fieldFree);
+    // The card went through the field set, which stays in place.
+    EXPECT_EQ(CommCmd_IsKnown(UNION_CMD_REQUEST), 1u);
+    EXPECT_EQ(CommCmd_IsKnown(COMM_CMD_PARTNER_CHECK_C), 1u);
+    EXPECT_EQ(Comm_HasError(), 0u);
 }
 
 // Over the running link: each card, far longer than a frame, is split
@@ -195,6 +226,7 @@ TEST_F(TrainerCardExchangeTest, CardsCrossTheLinkInPiecesAndThePartnersIsShown)
         Comm_RequestRelayMode();
         seam.Frames(3);
         seam_ = &seam;
+        OpenRoom();
         const TrainerCardRecord card = PartnerCard(true);
         peerCard_ = &card;
         peerId_ = 1 - ownId;
@@ -211,6 +243,7 @@ TEST_F(TrainerCardExchangeTest, CardsCrossTheLinkInPiecesAndThePartnersIsShown)
         expected[1646] = 1;
         EXPECT_EQ(Image(*shown), expected);
         EXPECT_EQ(Comm_HasError(), 0u);
+        CloseRoom();
     }
 }
 
@@ -296,6 +329,7 @@ TEST_F(TrainerCardExchangeTest, EndsShowingNothingWhenThePartnersCardIsBadOrNeve
         EXPECT_FALSE(screen);
         EXPECT_EQ(Heap_GetFreeSize(TRAINER_CARD_EXCHANGE_HEAP), systemFree);
         seam_ = nullptr;
+        CloseRoom();
         partner.reset();
     }
 }

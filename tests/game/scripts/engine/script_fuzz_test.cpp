@@ -13,7 +13,7 @@
 #include "game/link/comm_session.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_system.h"
-#include "game/link/union_room.h"
+#include "game/link/union/union_room.h"
 #include "game/menu_screens/shop.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
@@ -313,7 +313,7 @@ class FuzzPeers {
 public:
     explicit FuzzPeers(u32 seed) : random_(seed) {}
 
-    void Start(FieldSystem *field, UnionRoomState *room)
+    void Start(FieldSystem *field, UnionRoom *room)
     {
         field->unionRoomState = nullptr;
         if (Below(3) != 0) {
@@ -332,8 +332,10 @@ public:
         }
         if (Below(2) == 0) {
             *room = {};
-            room->busy = Below(4) == 0 ? 1 : 0;
-            room->selection = Below(4) == 0 ? 1 + Below(6) : 0;
+            room->cancelled = Below(4) == 0 ? 1 : 0;
+            room->activity = Below(4) == 0 ? static_cast<s32>(1 + Below(6)) : 0;
+            room->greeting.kind = static_cast<u16>(Below(7));
+            room->beacons[Below(10)].present = Below(2);
             field->unionRoomState = room;
         }
     }
@@ -344,8 +346,8 @@ public:
         if (!CommSession_IsRunning()) {
             return;
         }
-        constexpr u8 kCommands[] = { COMM_CMD_PLAYER_INFO, COMM_CMD_SYNC, COMM_CMD_BEACON, COMM_CMD_ENTRY_STATE,
-            COMM_CMD_SHARED_DATA, COMM_CMD_UNION_ANSWER, COMM_CMD_UNION_CHOICE };
+        constexpr u8 kCommands[] = { COMM_CMD_PLAYER_INFO, COMM_CMD_SYNC, COMM_CMD_ENTRY_STATE, COMM_CMD_SHARED_DATA,
+            UNION_CMD_REQUEST, UNION_CMD_CHOICE, UNION_CMD_ANSWER };
         for (u32 n = Below(4); n > 0; --n) {
             u8 bytes[80];
             Fill(bytes, sizeof bytes);
@@ -460,7 +462,7 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     std::mt19937 pick(shard);
     MapObject target {};
     FuzzPeers peers(0x11A6u + shard);
-    UnionRoomState room {};
+    UnionRoom room {};
     // The menus' heap, so that menus are made, filled and given up.
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x20000), 0);
     const u32 startMenuBlocks = Heap_GetBlockCount(HEAP_ID_FIELD_MAP);

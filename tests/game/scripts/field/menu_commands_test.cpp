@@ -3,7 +3,7 @@
 // and the window show what happened.
 #include "game/field_events/screens/field_menu.h"
 #include "game/graphics/window.h"
-#include "game/link/union_room.h"
+#include "game/link/union/union_room.h"
 #include "game/scripts/engine/script_commands.h"
 #include "support/assert_counter.h"
 #include "support/scene_field.h"
@@ -314,7 +314,7 @@ TEST_F(MenuCommandsTest, TheUnionRoomClosingItsMenusGives8)
     b.Op(ScriptOp::AddChoiceItem).U8(41).U8(0).Op(ScriptOp::AddChoiceItem).U8(42).U8(1);
     b.Op(ScriptOp::ShowChoiceMenuLinkAware).Op(ScriptOp::SetVar).Var(kDone).U16(1).Op(ScriptOp::End);
     Open(b.Build(), ItemTexts());
-    UnionRoomState room {};
+    UnionRoom room {};
     fieldSystem_->unionRoomState = &room;
     ASSERT_TRUE(StartUntilShown());
     EXPECT_EQ(Var(kResult), FIELD_MENU_RESULT_PENDING);

@@ -14,7 +14,7 @@
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/link_reception.h"
-#include "game/link/union_room.h"
+#include "game/link/union/union_room.h"
 #include "game/online/online_club.h"
 #include "game/plaza_lobby/plaza_lobby.h"
 #include "game/scripts/engine/script_commands.h"
@@ -190,7 +190,7 @@ protected:
         return false;
     }
 
-    UnionRoomState room_ {};
+    UnionRoom room_ {};
 };
 
 TEST_F(LinkCommandsTest, SyncGoesOnAtOnceAloneAndWaitsForEveryPeerOtherwise)
@@ -255,142 +255,84 @@ TEST_F(LinkCommandsTest, ShutDownEndsAtOnceWithThePartnerGoneAndOtherwiseAtTheLi
     EndRun();
 }
 
-TEST_F(LinkCommandsTest, ReplyWaitEndsWithThePartnersReplyOrSevenWhenTheLinkEnds)
+TEST_F(LinkCommandsTest, AnswerWaitsEndWithSevenOutsideALinkedTalkAndClearTheRequest)
 {
-    struct Case {
-        const char *what;
-        u32 busy;
-        std::function<void()> partner;
-        u16 code;
-    };
-    const Case cases[] = {
-        { "partner replies 3", 0, [] { SendByte(1, COMM_CMD_UNION_ANSWER, 3); }, 3 },
-        { "partner disconnects", 0, [] { CommSession_Leave(1); }, UNION_ROOM_LINK_ENDED },
-        { "room busy", 1, [] {}, UNION_ROOM_LINK_ENDED },
-        { "the link ends", 0, [] { CommState_End(); }, UNION_ROOM_LINK_ENDED },
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
+    // Without a link state (here the session's link) no talk is linked:
+    // the answer is 7 at once, also when the asking child had cancelled.
+    for (const u32 cancelled : { 0u, 1u }) {
+        SCOPED_TRACE(cancelled);
         Link(0, { 1 });
         room_ = {};
-        room_.busy = c.busy;
-        room_.selection = 4;
+        room_.cancelled = static_cast<s32>(cancelled);
+        room_.activity = 4;
+        room_.answer = 3;
         field_.unionRoomState = &room_;
         Var(kResult) = 0xBEEF;
         Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomReply).Var(kResult); });
-        if (c.busy == 0) {
-            Frame();
-            Frame();
-            EXPECT_FALSE(GoneOn());
-            EXPECT_EQ(Var(kResult), 0) << "0 while waiting";
-        } else {
-            Frame();
-        }
-        c.partner();
-        Settle();
+        Frame();
+    Settle();
         EXPECT_TRUE(GoneOn());
-        EXPECT_EQ(Var(kResult), c.code);
-        EXPECT_EQ(room_.selection, 0u);
-        EXPECT_EQ(room_.reply, 0u);
-        EXPECT_EQ(room_.busy, 0u);
+        EXPECT_EQ(Var(kResult), UNION_ROOM_DECLINED);
+        EXPECT_EQ(room_.activity, 0) << "the request is cleared";
+        EXPECT_EQ(room_.answer, 0);
+        EXPECT_EQ(room_.cancelled, 0);
         EndRun();
         CommSession_End();
     }
 }
 
-TEST_F(LinkCommandsTest, ChoiceWaitKeepsWaitingOnBWithASelectionPendingAndCancelsWithoutOne)
+TEST_F(LinkCommandsTest, RequestWaitGivesSevenOutsideATalkAndBCancelsWithCommand104)
 {
     Link(0, { 1 });
     field_.unionRoomState = &room_;
-
-    // A selection pending: a new B press gives code 0, so the wait goes on.
     room_ = {};
-    room_.selection = 5;
     CommSession_ClearSent();
     Var(kResult) = 0xBEEF;
-    test::HoldButtons({ SIM_BUTTON_B });
-    Input_Update();
     Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
     Frame();
-    EXPECT_FALSE(GoneOn());
-    EXPECT_FALSE(SentAny(COMM_CMD_UNION_CANCEL));
-    Input_Update(); // still held: no new press
     Settle();
     EXPECT_TRUE(GoneOn());
-    EXPECT_EQ(Var(kResult), 5);
+    EXPECT_EQ(Var(kResult), UNION_ROOM_DECLINED) << "no child linked to this parent";
+    EXPECT_FALSE(SentAny(UNION_CMD_CANCEL));
     EndRun();
-    test::ReleaseAllInput();
-    Input_Update();
 
-    // No selection: B sends 104 and writes 8.
-    room_ = {};
-    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
-    Frame();
-    Frame();
-    EXPECT_FALSE(GoneOn());
+    // B while no request came: command 104 goes out and the script gets 8.
     test::HoldButtons({ SIM_BUTTON_B });
     Input_Update();
+    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
+    Frame();
     Settle();
     EXPECT_TRUE(GoneOn());
     EXPECT_EQ(Var(kResult), UNION_ROOM_CANCELLED);
-    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_CANCEL, UNION_ROOM_CANCELLED));
+    EXPECT_TRUE(SentAny(UNION_CMD_CANCEL));
     EndRun();
     test::ReleaseAllInput();
     Input_Update();
-
-    // The partner's offer arrives over the link.
-    room_ = {};
-    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
-    Frame();
-    SendByte(1, COMM_CMD_UNION_CHOICE, 3);
-    Settle();
-    EXPECT_TRUE(GoneOn());
-    EXPECT_EQ(Var(kResult), 3);
-    EndRun();
-
-    // The partner leaves: 7.
-    room_ = {};
-    CommSession_ClearUnionWords();
-    Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomChoice).Var(kResult); });
-    Frame();
-    EXPECT_FALSE(GoneOn());
-    CommSession_Leave(1);
-    Settle();
-    EXPECT_TRUE(GoneOn());
-    EXPECT_EQ(Var(kResult), UNION_ROOM_LINK_ENDED);
-    EndRun();
 }
 
-TEST_F(LinkCommandsTest, SendAnswerSendsNothingWhileBusy)
+TEST_F(LinkCommandsTest, SendRequestSendsNothingOnceCancelledAndTheParentAnswersItsRequest)
 {
     Link(0, { 1 });
     room_ = {};
-    room_.busy = 1;
+    room_.cancelled = 1;
     field_.unionRoomState = &room_;
     CommSession_ClearSent();
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::SendUnionRoomAnswer).Value(0).Value(3); });
     EndRun();
-    EXPECT_EQ(CommSession_GetSentCount(), 0u);
-    EXPECT_EQ(room_.answer, 0u);
-
-    room_.busy = 0;
+    EXPECT_FALSE(SentAny(UNION_CMD_REQUEST));
+    EXPECT_EQ(room_.ownRequest, 0);
+    room_.cancelled = 0;
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::SendUnionRoomAnswer).Value(0).Value(3); });
     EndRun();
-    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_ANSWER, 3));
-    EXPECT_EQ(room_.answer, 3u);
-
-    room_.selection = 2;
-    CommSession_ClearSent();
+    EXPECT_TRUE(SentCommand(UNION_CMD_REQUEST, 3));
+    EXPECT_EQ(room_.ownRequest, 3);
+    room_.activity = 2;
     Run([](ScriptBuilder &b) {
         b.Op(ScriptOp::SendUnionRoomAnswer).Value(1).Value(0);
         b.Op(ScriptOp::SendUnionRoomAnswer).Value(1).Value(9);
-        b.Op(ScriptOp::SendUnionRoomAnswer).Value(2).Value(9);
     });
     EndRun();
-    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_REQUEST, 2)) << "the pending selection";
-    EXPECT_TRUE(SentCommand(COMM_CMD_UNION_REQUEST, UNION_ROOM_LINK_ENDED)) << "7 for a non-zero value";
-    EXPECT_EQ(CommSession_GetSentCount(), 2u) << "kind 2 sends nothing";
-    EXPECT_EQ(room_.lastRequest, 9u);
+    EXPECT_EQ(room_.answerGiven, 1) << "the last one declined";
 }
 
 TEST_F(LinkCommandsTest, ActivitySetsTheRequestedStateAndTheBeaconOfLinkIdZero)
@@ -411,11 +353,11 @@ TEST_F(LinkCommandsTest, ActivitySetsTheRequestedStateAndTheBeaconOfLinkIdZero)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.activity);
         Link(c.ownId, { c.ownId ^ 1 });
+        FieldComm_SetBeaconActivity(0);
         Run([&](ScriptBuilder &b) { b.Op(ScriptOp::SetLinkActivity).U16(c.activity); });
         EndRun();
         EXPECT_EQ(CommState_GetRequestedService(), c.requested);
         EXPECT_EQ(FieldComm_GetBeaconActivity(), c.beacon ? c.activity : 0u);
-        EXPECT_EQ(SentCommand(COMM_CMD_BEACON, static_cast<u8>(c.activity)), c.beacon);
     }
 
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::ClearLinkActivity); });
@@ -544,58 +486,55 @@ TEST_F(LinkCommandsTest, PlazaLobbyWithoutAProfileStartsNothingAndTheRestTimeCou
     }
 }
 
-TEST_F(LinkCommandsTest, VisitorQuestionsNameTheLinkPlayerOfTheObjectTalkedTo)
+TEST_F(LinkCommandsTest, VisitorQuestionsReadTheBeaconOfTheObjectTalkedTo)
 {
-    Link(0, { 1, 2 });
-    Send(1, Info(1, 0));
-    SendByte(1, COMM_CMD_BEACON, 3);
-    SendByte(2, COMM_CMD_BEACON, 2); // no profile from 2
+    Link(0, { 1 });
     room_ = {};
+    // Slot 1 (local id 2) shows code 3 (a group), slot 2 code 0 (free to talk).
+    room_.beacons[1].present = 1;
+    room_.beacons[1].activity.code = 3;
+    room_.beacons[2].present = 1;
+    room_.beacons[2].trainer.gender = 1;
     field_.unionRoomState = &room_;
     MapObject visitor {};
     struct Case {
         u32 localId;
-        u16 activity;
-        u16 activityFor3;
-        u16 activityFor1;
-        u16 message;
+        u16 talkType;
+        u16 requestFor4;
+        u16 requestFor1;
+        u16 message3;
     };
     const Case cases[] = {
-        { 2, 3, 3, 5, UNION_ROOM_VISITOR_MESSAGE_BASE + 26 },
-        { 3, 5, 5, 5, 0 },
+        { 2, 4, 1, 5, 43 },
+        { 3, 1, 5, 1, 103 },
+        { 4, 5, 5, 5, 0 },
         { 0, 5, 5, 5, 0 },
-        { 9, 5, 5, 5, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.localId);
         visitor.localId = c.localId;
-        std::vector<u16> got(5, 0xBEEF);
+        room_.request = 0;
         Run(
             [](ScriptBuilder &b) {
                 b.Op(ScriptOp::GetVisitorActivity).Var(0x4000);
-                b.Op(ScriptOp::GetVisitorActivityFor).Value(3).Var(0x4002);
+                b.Op(ScriptOp::GetVisitorActivityFor).Value(4).Var(0x4002);
                 b.Op(ScriptOp::GetVisitorActivityFor).Value(1).Var(0x4003);
-                b.Op(ScriptOp::GetVisitorMessage).U16(26).Var(0x4004);
-                b.Op(ScriptOp::GetVisitorMessage).U16(27).Var(0x4005);
-                b.Op(ScriptOp::SetVisitorWords).U16(0);
+                b.Op(ScriptOp::GetVisitorMessage).U16(3).Var(0x4004);
             },
             &visitor);
-        EXPECT_EQ(Var(0x4000), c.activity);
-        EXPECT_EQ(Var(0x4002), c.activityFor3);
-        EXPECT_EQ(Var(0x4003), c.activityFor1);
-        EXPECT_EQ(Var(0x4004), c.message);
-        EXPECT_EQ(Var(0x4005), 0) << "topics stop at 26";
-        if (c.message != 0) {
-            EXPECT_EQ(Word(0), test::GameChars("Peer"));
-        }
+        EXPECT_EQ(Var(0x4000), c.talkType);
+        EXPECT_EQ(Var(0x4002), c.requestFor4);
+        EXPECT_EQ(Var(0x4003), c.requestFor1);
+        EXPECT_EQ(Var(0x4004), c.message3);
         EndRun();
     }
 }
 
-TEST_F(LinkCommandsTest, GreetingEntryStateAndOwnIdFollowThePartner)
+TEST_F(LinkCommandsTest, GreetingChoiceResultAndOwnIdFollowTheRoom)
 {
     Link(1, { 0 });
     room_ = {};
+    room_.greeting.kind = SENTENCE_KIND_NONE;
     field_.unionRoomState = &room_;
     Run([](ScriptBuilder &b) {
         b.Op(ScriptOp::GetUnionRoomGreeting).Var(0x4000);
@@ -608,26 +547,23 @@ TEST_F(LinkCommandsTest, GreetingEntryStateAndOwnIdFollowThePartner)
     Frame();
     EXPECT_TRUE(GoneOn());
     EndRun();
-    EXPECT_EQ(Var(0x4000), UNION_ROOM_GREETING_NEW) << "no partner profile";
+    EXPECT_EQ(Var(0x4000), UNION_ROOM_GREETING_UNSET) << "no greeting yet";
     EXPECT_EQ(Var(0x4006), 0);
     EXPECT_EQ(Var(0x4002), 1);
 
-    Send(0, Info(1, 0, TRAINER_GAME_VERSION, 1));
-    SendByte(0, COMM_CMD_ENTRY_STATE, 2);
+    room_.beacons[0].present = 1;
+    room_.choiceResults[0] = 2; // the partner (link id 0) cancelled
     Run([](ScriptBuilder &b) {
         b.Op(ScriptOp::GetUnionRoomGreeting).Var(0x4000);
-        b.Op(ScriptOp::GetUnionRoomGreeting).Var(0x4003);
         b.Op(ScriptOp::GetUnionRoomEntryState).Var(0x4006);
     });
-    EXPECT_EQ(Word(0), test::GameChars("Peer"));
     EndRun();
-    EXPECT_EQ(Var(0x4000), UNION_ROOM_GREETING_FIRST + 1) << "a girl's first greeting";
-    EXPECT_EQ(Var(0x4003), UNION_ROOM_GREETING_TABLE);
-    EXPECT_EQ(Var(0x4006), 2) << "the partner's entry state";
-    room_.entryState[0] = 2;
+    EXPECT_EQ(Var(0x4000), UNION_ROOM_GREETING_SEEN) << "a beacon shows";
+    EXPECT_EQ(Var(0x4006), 2) << "the partner's choice";
+    room_.choiceResults[1] = 2;
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::GetUnionRoomEntryState).Var(0x4006); });
     EndRun();
-    EXPECT_EQ(Var(0x4006), 1);
+    EXPECT_EQ(Var(0x4006), 1) << "the own choice first";
 }
 
 // A link of another feature already runs: the reception starts nothing

@@ -5,6 +5,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
+#include "game/link/link_apps.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
@@ -13,7 +14,8 @@
 #include "game/field/process/field_map.h"
 #include "game/link/comm.h"
 #include "game/link/comm_system.h"
-#include "game/link/union_room.h"
+#include "game/link/comm_session.h"
+#include "game/link/union/union_room.h"
 #include "game/menu_screens/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/town_map.h"
@@ -140,8 +142,11 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
-        // The television clip waits on its wipes.
-        if (processes_.childProcess != nullptr && processes_.childProcess->steps.main == TvDemo_ProcessTemplate.main) {
+        // The television clip waits on its wipes, and so does the drawing
+        // board, which without a link ends as if alone.
+        if (processes_.childProcess != nullptr
+            && (processes_.childProcess->steps.main == TvDemo_ProcessTemplate.main
+                || processes_.childProcess->steps.main == DrawingBoard_ProcessTemplate.main)) {
             ScreenWipe_Update();
         }
         // A town map the script opened is left with B once it takes keys.
@@ -621,8 +626,11 @@ TEST_F(ScreenCommandsTest, ARunAtOnceStartsNoApplication)
 
 TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
 {
-    UnionRoomState room {};
+    UnionRoom room {};
     field_.unionRoomState = &room;
+    // The choice goes to the partner as command 101.
+    CommSession_Start(0);
+    CommSession_Join(1);
     AddPartyOfFour();
     summaryKeys_.SetKeys({ SIM_BUTTON_UP });
     // Mode 2, the level byte 0 and the built creatures at level 0: slot 3
@@ -654,7 +662,12 @@ TEST_F(ScreenCommandsTest, TheMenuWithSummariesLoopsUntilConfirmOrCancel)
     EXPECT_EQ(menuEntrySlots, (std::vector<u8> { 0, 2 })) << "the menu comes back on the summary's last creature";
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Var(kFirst), 255);
-    EXPECT_EQ(UnionRoom_GetPartyChoice(&room), 2u) << "the room hears of the cancel";
+    bool told = false;
+    for (u32 i = 0; i < CommSession_GetSentCount(); ++i) {
+        told = told || (CommSession_GetSent(i).command == UNION_CMD_CHOICE && CommSession_GetSent(i).firstByte == 2);
+    }
+    EXPECT_TRUE(told) << "the partner hears of the cancel";
+    CommSession_End();
 }
 
 TEST_F(ScreenCommandsTest, TheTreatCaseStateFollowsBerriesAndTreats)
@@ -799,8 +812,9 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     b.Op(ScriptOp::OpenTownMap).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
     // The pad runs for real: its wipes and taps take some 50 frames; each
     // town map waits for its B; the television clip holds 240 frames
-    // between its wipes.
-    Run(b, 800);
+    // between its wipes; the drawing board, alone without a link, shows
+    // its notice for 60 frames between its wipes.
+    Run(b, 1000);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
