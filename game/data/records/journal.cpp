@@ -4,6 +4,7 @@
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -100,6 +101,18 @@ JournalEntry *NewLinkEntry(u32 kind, const u16 *nameA, const u16 *nameB, u32 gen
     return entry;
 }
 
+// Characters up to the end code; the rest of the room stays 0xFFFF.
+void WriteTradeName(JournalEntry *entry, u32 at, const u16 *name, u32 length)
+{
+    bool ended = name == nullptr;
+    for (u32 i = 0; i < length; i++) {
+        const u16 code = ended ? 0xFFFF : name[i];
+        ended = ended || code == 0xFFFF;
+        entry->interaction[at + 2 * i] = static_cast<u8>(code);
+        entry->interaction[at + 2 * i + 1] = static_cast<u8>(code >> 8);
+    }
+}
+
 } // namespace
 
 JournalEntry *JournalEntry_NewLinkBattle(u32 kind, const u16 *name, u32 gender, u32 result, u32 heapId)
@@ -115,6 +128,19 @@ JournalEntry *JournalEntry_NewLinkMultiBattle(const u16 *nameA, const u16 *nameB
     u32 result, u32 heapId)
 {
     return NewLinkEntry(JOURNAL_LINK_BATTLE_MULTI, nameA, nameB, (genderA & 1) | (genderB & 1) << 1, result, heapId);
+}
+
+JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
+    u32 creatureGender, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = JOURNAL_INTERACTION_TRADE;
+        entry->interaction[1] = static_cast<u8>((partnerGender & 1) | (std::min(creatureGender, 2u) << 6));
+        WriteTradeName(entry, 2, partnerName, JOURNAL_LINK_NAME_LENGTH);
+        WriteTradeName(entry, 2 + 2 * JOURNAL_LINK_NAME_LENGTH, nickname, JOURNAL_TRADE_NICKNAME_LENGTH);
+    }
+    return entry;
 }
 
 JournalPage *Journal_GetPage(Journal *journal, u32 index)

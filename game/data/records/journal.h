@@ -76,6 +76,17 @@ JournalEntry *JournalEntry_NewLinkBattle(u32 kind, const u16 *name, u32 gender, 
 JournalEntry *JournalEntry_NewLinkMultiBattle(const u16 *nameA, const u16 *nameB, u32 genderA, u32 genderB,
     u32 result, u32 heapId);
 
+// A trade's interaction record (type 7), as the journal screen reads it:
+// byte 0 the type, byte 1 bit 0 the partner's gender and bits 6-7 the
+// creature's (0-2), bytes 2-17 the partner's name (8 characters), bytes
+// 18-41 the creature's nickname (12). A name is copied up to its end code
+// and the rest filled with 0xFFFF; one without an end code is cut at its
+// room; a null name stores none.
+inline constexpr u8 JOURNAL_INTERACTION_TRADE = 7;
+inline constexpr u32 JOURNAL_TRADE_NICKNAME_LENGTH = 12;
+JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
+    u32 creatureGender, u32 heapId);
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);
 // The page's date; the century is the clock's (2000-2099).
