@@ -321,14 +321,16 @@ bool FillLinkTrade(FieldSystem *fieldSystem, LinkTrade *work)
     args.save = save;
     args.globe = SaveData_GetGlobeData(save);
     args.options = SaveData_GetOptions(save);
-    args.journal = fieldSystem->journalPage;
+    args.journal = SaveData_GetJournal(save);
     args.records = SaveData_GetGameRecords(save);
     args.index = SaveData_GetIndexProgress(save);
     args.nationalIndex = static_cast<s32>(IndexProgress_IsNationalEnabled(SaveData_GetIndexProgress(save)));
+    args.contestPages = SummaryScreen_AreContestPagesUnlocked(save);
     args.partnerInfo = NewTaskBuffer<TrainerInfo>();
-    args.sentCreature = NewTaskBuffer<CreatureRecord>();
-    args.receivedCreature = NewTaskBuffer<CreatureRecord>();
-    return args.partnerInfo != nullptr && args.sentCreature != nullptr && args.receivedCreature != nullptr;
+    args.sentCreature = Creature_New(HEAP_ID_FIELD_TASK);
+    args.receivedCreature = Creature_New(HEAP_ID_FIELD_TASK);
+    return args.partnerInfo != nullptr && args.sentCreature != nullptr && args.receivedCreature != nullptr
+        && args.contacts != nullptr;
 }
 
 // The film's background: day (morning too), evening, night (late night

@@ -199,6 +199,7 @@ struct TradeScreenArgs {
     s32 traded;              // out: 1 after a completed trade
     s32 tradedSlot;          // out: own slot of the creature given away
     s32 nationalIndex;
+    u32 contestPages;        // the summary's contest pages are open
     s32 tradeCount;          // trades completed earlier in this link-up
     TrainerInfo *partnerInfo;        // out, 32 bytes
     CreatureRecord *sentCreature;    // out, 236 bytes
@@ -297,6 +298,8 @@ struct TradeScreen {
     u32 refusalEntry;
     u32 delay;                // the parent's command 31
     u32 saveStep;             // the linked save's state word
+    u32 sendParty;            // a receipt asked for the own party
+    u32 sendPartiesIn;        // a receipt asked for command 27
 
     u32 cursor;               // 0-12
     u32 partnerCursor;        // 6-12
@@ -312,6 +315,7 @@ struct TradeScreen {
 
     SpriteSet sprites;
     bool spritesUp;
+    bool transfersUp;
     TradeScreenSprites sprite;
 
     Window windows[TRADE_SCREEN_WINDOWS];
@@ -343,6 +347,8 @@ struct TradeScreen {
 
     TradeFriendWork friends;
 
+    s32 traded;                  // written into the arguments at exit
+    s32 lastMessage;             // the entry printed last, -1 none
     s32 lastCommand;
     s32 lastValue;
     u32 timeoutOn;

@@ -109,7 +109,7 @@ u32 TradeScreen_CommitTrade(Party *own, Party *partner, u32 ownSlot, u32 partner
     SaveData_RecordObtainedCreature(args->save, &take);
     Party_ReplaceCreature(own, ownSlot, &take);
     Party_ReplaceCreature(partner, partnerSlot, &give);
-    TradeScreen_AddTradeJournalEntry(static_cast<JournalPage *>(args->journal), &take);
+    TradeScreen_AddTradeJournalEntry(Journal_GetTodayPage(static_cast<Journal *>(args->journal), 1), &take);
     GameRecords_Increment(static_cast<GameRecords *>(args->records), TRADE_RECORD_TRADES);
     return 1;
 }
@@ -128,12 +128,16 @@ void TradeScreen_AddTradeJournalEntry(JournalPage *journal, const CreatureRecord
     Journal_AddEntry(journal, entry, JOURNAL_ENTRY_INTERACTION);
 }
 
+// Both agreed: the exchange, then the screen leaves so that the film can
+// play. A commit that could not be written ends the screen without a trade.
 u32 TradeScreen_RunCommit(TradeScreen *screen)
 {
     TradeScreenArgs *args = screen->args;
     Comm_RecordFriendTrade(args->save, 1);
-    const u32 ownSlot = screen->cursor;
-    const u32 partnerSlot = screen->partnerCursor - TRADE_SCREEN_SIDE_SLOTS;
-    args->traded = static_cast<s32>(TradeScreen_CommitTrade(screen->own, screen->partnerParty, ownSlot, partnerSlot, args));
+    // The offered slots as the exchange moved them; the cursors may have
+    // moved since.
+    const u32 ownSlot = screen->paths[0].slot;
+    const u32 partnerSlot = screen->paths[1].slot - TRADE_SCREEN_SIDE_SLOTS;
+    screen->traded = static_cast<s32>(TradeScreen_CommitTrade(screen->own, screen->partnerParty, ownSlot, partnerSlot, args));
     return TRADE_BROWSE_LEAVE;
 }
