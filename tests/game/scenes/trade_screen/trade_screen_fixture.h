@@ -10,6 +10,7 @@
 #include "game/link/comm_state.h"
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/engine/script_manager.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/save/save_data.h"
 #include "support/scene_field.h"
@@ -75,6 +76,8 @@ protected:
     {
         Comm_Update();
         SceneField::Frame(buttons);
+        // The main loop's sound step: delayed cries fire and end.
+        Sound_Update();
         BlendFade_Update();
         // The screen's V-blank work (the map's is the map tests' own).
         if (Screen() != nullptr) {

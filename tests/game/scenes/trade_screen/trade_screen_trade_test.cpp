@@ -1,0 +1,259 @@
+// A linked trade that completes, through script command 174 with the
+// scripted second screen: both offer and agree, the exchange is written,
+// the film plays in exchange mode, a creature holding its trade item
+// evolves, the screen opens again and saves both games together, then both
+// quit and the partner is registered as a friend. Also the partner that
+// leaves during the film, and the friend registration's cases.
+#include "game/data/blocks/block_access.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/items/bag.h"
+#include "game/data/link/friend_roster.h"
+#include "game/data/creature/creature_evolution.h"
+#include "game/data/records/game_records.h"
+#include "game/link/comm_helpers.h"
+#include "game/link/comm_timing.h"
+#include "game/scenes/evolution_scene.h"
+#include "game/scenes/trade_anim.h"
+#include "game/scenes/trade_screen/trade_screen_commit.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/system/frame/clock.h"
+#include "support/evolution_scene_data.h"
+#include "support/host_clock.h"
+#include "support/save_fixture.h"
+#include "support/trade_anim_data.h"
+#include "support/trade_partner.h"
+#include "trade_screen_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using test::TradeScreenField;
+
+constexpr u16 kSaved = 0x4001;
+constexpr u32 kTradeItem = test::kSceneItem;
+constexpr u32 kEvolvingKind = 4;
+constexpr u32 kEvolvedKind = 5;
+constexpr u32 kFriendBook = 437;
+constexpr u8 kPartnerKey = 0x5A;
+
+std::vector<u8> TradeAndSaveScript()
+{
+    test::ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(test::ScriptOp::LockAll).Op(test::ScriptOp::InGameTrade).Op(test::ScriptOp::OpenMap);
+    b.Op(test::ScriptOp::SaveGame).Var(kSaved);
+    b.Op(test::ScriptOp::SetVar).Var(test::kAfterTrade).U16(1).Op(test::ScriptOp::ReleaseAll).Op(test::ScriptOp::End);
+    return b.Build();
+}
+
+test::Codes WithName(const std::string &before)
+{
+    test::Codes codes = test::GameChars(before);
+    const test::Codes name = test::Placeholder(0);
+    codes.insert(codes.end(), name.begin(), name.end());
+    codes.push_back(0xFFFF);
+    return codes;
+}
+
+template <typename Record>
+bool FileHolds(const std::vector<u8> &file, const Record &record)
+{
+    const auto *bytes = reinterpret_cast<const u8 *>(&record);
+    return std::search(file.begin(), file.end(), bytes, bytes + sizeof record) != file.end();
+}
+
+class LinkTradeTest : public TradeScreenField {
+protected:
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        std::map<u32, std::vector<u8>> banks = test::TradeScreenBanks();
+        banks[TRADE_ANIM_MESSAGE_BANK] = test::BuildMessageBank(test::TradeSceneMessages(), 0x3500);
+        banks[EVOLUTION_SCENE_MESSAGE_BANK] = test::BuildMessageBank(test::EvolutionSceneMessages(), 0x1111);
+        std::vector<test::Codes> friends(61, test::GameText("F"));
+        friends[11] = test::GameText("CANCEL");
+        friends[57] = WithName("ADD ");
+        friends[58] = test::GameText("FULL");
+        friends[59] = WithName("GIVE UP ");
+        friends[60] = WithName("DELETE ");
+        banks[675] = test::BuildMessageBank(friends, 0x0675);
+        return banks;
+    }
+
+    void WriteExtraData() override
+    {
+        test::WriteTradeScreenData();
+        test::WriteTradeSpriteDefaults();
+        test::WriteTradeSceneArchives({ 1, 4, 5, 25, 133 });
+        test::WriteEvolutionSceneGraphics();
+        std::vector<test::Bytes> evolutions(test::kCreatureDataSpecies, test::EvolutionMember({}));
+        evolutions[kEvolvingKind] = test::EvolutionMember(
+            { { EVOLUTION_METHOD_TRADE_ITEM, static_cast<u16>(kTradeItem), static_cast<u16>(kEvolvedKind) } });
+        test::WriteGameArchive(34, evolutions);
+    }
+
+    void SetUp() override
+    {
+        clock_.SetUtc(2010, 5, 17, 12, 0, 0);
+        Open(TradeAndSaveScript(), { "x" });
+        ASSERT_TRUE(opened_);
+        Clock_Init();
+        partner_ = std::make_unique<test::TradePartner>();
+        ASSERT_TRUE(partner_->Link(save_, test::GameText("PAL"), 4242));
+        test::FillParty(SaveData_GetParty(save_), { test::TradeCreature(25), test::TradeCreature(133, 30, 0x2040) });
+        CreatureRecord evolving = test::TradeCreature(kEvolvingKind, 14, 0x4004);
+        const u32 item = kTradeItem;
+        Creature_SetValue(&evolving, CREATURE_VALUE_HELD_ITEM, &item);
+        test::FillParty(&partner_->party, { test::TradeCreature(1, 12, 0x3003), evolving });
+        roster_ = SaveData_GetFriendRoster(save_);
+    }
+
+    // Both offer (own slot 0, the partner's slot 1) and both agree.
+    bool OfferAndAgree()
+    {
+        partner_->moves.push_back({ 1, TRADE_DECISION_OFFER });
+        partner_->moves.push_back({ std::nullopt, TRADE_DECISION_AGREE });
+        if (!StartAndBrowse()) {
+            ADD_FAILURE() << "no browse";
+            return false;
+        }
+        if (!Offer()) {
+            ADD_FAILURE() << "no offer " << (Screen() ? Screen()->dialogState : 99);
+            return false;
+        }
+        const bool ok = PressIn(TRADE_DIALOG_TRADE_ANSWER, SIM_BUTTON_A);
+        if (!ok) {
+            ADD_FAILURE() << "no answer " << (Screen() ? Screen()->dialogState : 99) << " msg " << LastMessage();
+        }
+        return ok;
+    }
+
+    // The question of that message open, then the key.
+    bool Answer(u32 state, s32 message, SimButton key)
+    {
+        if (!RunUntil([this, state] { return InDialog(state); }, 120)) {
+            return false;
+        }
+        EXPECT_EQ(LastMessage(), message);
+        return PressIn(state, key);
+    }
+
+    bool FilmRunning()
+    {
+        const Process *child = fieldSystem_->processBlock != nullptr ? fieldSystem_->processBlock->childProcess
+                                                                    : nullptr;
+        return child != nullptr && child->steps.main == TradeAnim_ProcessTemplate.main;
+    }
+
+    // The film to its end and the evolution through, A held now and then
+    // for the scene's messages; true once the screen is back.
+    bool ThroughFilmAndEvolution(bool *filmSeen)
+    {
+        for (int i = 0; i < 20000; ++i) {
+            *filmSeen = *filmSeen || FilmRunning();
+            if (Screen() != nullptr) {
+                return true;
+            }
+            // The evolution scene's messages wait for a key.
+            Frame(i % 20 == 0 && !FilmRunning() ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        }
+        return false;
+    }
+
+    void Befriend(u32 count)
+    {
+        for (u32 i = 0; i < count; i++) {
+            std::memset(roster_->keys[i].bytes, static_cast<int>(i + 1), sizeof(FriendKey));
+            roster_->records[i].name[0] = static_cast<u16>(0x100 + i);
+            roster_->records[i].name[1] = 0xFFFF;
+            roster_->records[i].trainerId = 1000 + i;
+        }
+    }
+
+    bool PartnerAt(u32 entry) const
+    {
+        return roster_->keys[entry].bytes[0] == kPartnerKey && roster_->records[entry].trainerId == 4242;
+    }
+
+    test::HostClock clock_ { "UTC0" };
+    FriendRoster *roster_ = nullptr;
+};
+
+TEST_F(LinkTradeTest, ATradeCompletesEvolvesSavesBothAndRegistersThePartner)
+{
+    Befriend(FRIEND_ROSTER_SIZE);
+    FacilityData *facility = SaveData_GetFacilityData(save_);
+    FacilityData_SetRecord(facility, FACILITY_FIRST_FRIEND_RECORD, 1, 77);
+    ASSERT_EQ(Bag_TryAddItem(SaveData_GetBag(save_), kFriendBook, 1, 0), 1u);
+    GameRecords *records = SaveData_GetGameRecords(save_);
+    const u32 tradesBefore = GameRecords_Get(records, TRADE_RECORD_TRADES);
+
+    ASSERT_TRUE(OfferAndAgree());
+    // The screen leaves with the exchange written.
+    ASSERT_TRUE(RunUntil([this] { return Screen() == nullptr; }, 300));
+    Party *party = SaveData_GetParty(save_);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr), kEvolvingKind);
+    EXPECT_EQ(GameRecords_Get(records, TRADE_RECORD_TRADES), tradesBefore + 1);
+    // The partner's screen now holds what it got, for the next run.
+    test::FillParty(&partner_->party, { test::TradeCreature(1, 12, 0x3003), test::TradeCreature(25) });
+    const std::vector<u8> before = test::ReadSaveFile();
+
+    bool filmSeen = false;
+    ASSERT_TRUE(ThroughFilmAndEvolution(&filmSeen));
+    EXPECT_TRUE(filmSeen);
+    // The evolved creature stands in the traded slot, its item used up.
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr), kEvolvedKind);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_HELD_ITEM, nullptr), 0u);
+    TradeScreen *screen = Screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->args->tradeCount, 1);
+    EXPECT_EQ(test::ReadSaveFile(), before) << "nothing saved before the next run's linked save";
+    ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1200));
+    const std::vector<u8> linked = test::ReadSaveFile();
+    EXPECT_NE(linked, before);
+    EXPECT_TRUE(FileHolds(linked, *party)) << "the linked save holds the new party";
+    EXPECT_EQ(Screen()->slots[0].species, kEvolvedKind);
+
+    // Both quit; the roster is full and the friend book in the bag.
+    partner_->moves.push_back({ 12, TRADE_DECISION_QUIT });
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(PressIn(TRADE_DIALOG_QUIT_ANSWER, SIM_BUTTON_A));
+    ASSERT_TRUE(Answer(TRADE_DIALOG_REGISTER_QUESTION, 57, SIM_BUTTON_A));
+    ASSERT_TRUE(Answer(TRADE_DIALOG_FULL_QUESTION, 58, SIM_BUTTON_A));
+    ASSERT_TRUE(PressIn(TRADE_DIALOG_DELETE_CHOICE, SIM_BUTTON_DOWN));
+    Press(SIM_BUTTON_A); // friend 1
+    ASSERT_TRUE(Answer(TRADE_DIALOG_DELETE_QUESTION, 60, SIM_BUTTON_A));
+    ASSERT_TRUE(RunUntil([this] { return Var(test::kAfterTrade) == 1; }, 600));
+    EXPECT_TRUE(PartnerAt(31));
+    EXPECT_EQ(roster_->keys[0].bytes[0], 1u);
+    EXPECT_EQ(roster_->keys[1].bytes[0], 3u) << "later friends moved down";
+    EXPECT_EQ(FacilityData_GetRecord(facility, FACILITY_FIRST_FRIEND_RECORD, 1), 0u) << "with their records";
+    const auto syncs = partner_->Sent(COMM_CMD_SYNC_NO);
+    EXPECT_TRUE(std::any_of(syncs.begin(), syncs.end(), [](const auto &b) { return !b.empty() && b[0] == 19; }));
+    EXPECT_EQ(Var(kSaved), 1u);
+    const std::vector<u8> saved = test::ReadSaveFile();
+    EXPECT_TRUE(FileHolds(saved, *party));
+    EXPECT_TRUE(FileHolds(saved, *roster_)) << "the saved roster holds the partner in entry 31";
+}
+
+TEST_F(LinkTradeTest, APartnerLeavingDuringTheFilmLeavesTheSaveAsItWas)
+{
+    const std::vector<u8> before = test::ReadSaveFile();
+    ASSERT_TRUE(OfferAndAgree());
+    ASSERT_TRUE(RunUntil([this] { return FilmRunning(); }, 600));
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    CommState_SetErrorCheck(1, 1);
+    partner_->Seam().Leave(1);
+    for (int i = 0; i < 2000 && CommState_GetErrorKind() == 0; ++i) {
+        Frame();
+    }
+    EXPECT_NE(CommState_GetErrorKind(), 0u) << "the link error takes over";
+    EXPECT_EQ(test::ReadSaveFile(), before);
+}
+
+} // namespace
