@@ -26,7 +26,10 @@
 #include "trade_screen_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -97,10 +100,13 @@ protected:
     void SetUp() override
     {
         clock_.SetUtc(2010, 5, 17, 12, 0, 0);
+        // A case run again starts from a new game, not the last one's save.
+        std::remove("save.bin");
         Open(TradeAndSaveScript(), { "x" });
         ASSERT_TRUE(opened_);
         Clock_Init();
         partner_ = std::make_unique<test::TradePartner>();
+        partner_->friendKeyByte = partnerKey_;
         ASSERT_TRUE(partner_->Link(save_, test::GameText("PAL"), 4242));
         test::FillParty(SaveData_GetParty(save_), { test::TradeCreature(25), test::TradeCreature(133, 30, 0x2040) });
         CreatureRecord evolving = test::TradeCreature(kEvolvingKind, 14, 0x4004);
@@ -179,6 +185,7 @@ protected:
 
     test::HostClock clock_ { "UTC0" };
     FriendRoster *roster_ = nullptr;
+    u8 partnerKey_ = kPartnerKey;
 };
 
 TEST_F(LinkTradeTest, ATradeCompletesEvolvesSavesBothAndRegistersThePartner)
@@ -254,6 +261,195 @@ TEST_F(LinkTradeTest, APartnerLeavingDuringTheFilmLeavesTheSaveAsItWas)
     }
     EXPECT_NE(CommState_GetErrorKind(), 0u) << "the link error takes over";
     EXPECT_EQ(test::ReadSaveFile(), before);
+}
+
+// Both quit at once, without a trade; true once the flow reached the state.
+class LinkTradeLeaveTest : public LinkTradeTest {
+protected:
+    bool QuitBoth()
+    {
+        partner_->moves.push_back({ 12, TRADE_DECISION_QUIT });
+        if (!StartAndBrowse()) {
+            return false;
+        }
+        Press(SIM_BUTTON_B);
+        Press(SIM_BUTTON_A);
+        return PressIn(TRADE_DIALOG_QUIT_ANSWER, SIM_BUTTON_A);
+    }
+    bool Ended() { return RunUntil([this] { return Var(test::kAfterTrade) == 1; }, 600); }
+    s32 PartnerEntry() const
+    {
+        for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+            if (roster_->keys[i].bytes[0] == kPartnerKey) {
+                return static_cast<s32>(i);
+            }
+        }
+        return -1;
+    }
+};
+
+TEST_F(LinkTradeLeaveTest, WithoutTheFriendBookANewPartnerGoesQuietlyIntoTheFirstFreeEntry)
+{
+    struct Case {
+        const char *what;
+        u32 friends;
+        s32 entry;
+    };
+    for (const Case c : { Case { "an empty roster", 0, 0 }, Case { "five friends", 5, 5 },
+             Case { "a full roster keeps nobody", FRIEND_ROSTER_SIZE, -1 } }) {
+        SCOPED_TRACE(c.what);
+        if (c.friends != 0) {
+            TearDown();
+            SetUp();
+        }
+        Befriend(c.friends);
+        ASSERT_TRUE(QuitBoth());
+        for (u32 state : { TRADE_DIALOG_REGISTER_QUESTION, TRADE_DIALOG_FULL_QUESTION }) {
+            EXPECT_FALSE(RunUntil([this, state] { return InDialog(state); }, 60)) << "nothing asked";
+        }
+        ASSERT_TRUE(Ended());
+        EXPECT_EQ(PartnerEntry(), c.entry);
+        if (c.entry >= 0) {
+            EXPECT_TRUE(PartnerAt(static_cast<u32>(c.entry)));
+            EXPECT_EQ(roster_->records[c.entry].name[0], test::GameText("PAL")[0]);
+            EXPECT_EQ(roster_->records[c.entry].gender, 1u);
+        }
+        EXPECT_EQ(Screen(), nullptr);
+    }
+}
+
+TEST_F(LinkTradeLeaveTest, WithTheFriendBookEachAnswerLeadsOn)
+{
+    struct Case {
+        const char *what;
+        u32 friends;
+        std::vector<std::pair<u32, SimButton>> answers; // state, key
+        std::vector<s32> messages;                       // shown in the questions, in order
+        s32 entry;
+        u8 firstKey;  // entry 0's key afterwards
+    };
+    const Case cases[] = {
+        { "yes with room", 3, { { TRADE_DIALOG_REGISTER_QUESTION, SIM_BUTTON_A } }, { 57 }, 3, 1 },
+        { "no", 3, { { TRADE_DIALOG_REGISTER_QUESTION, SIM_BUTTON_B } }, { 57 }, -1, 1 },
+        { "full, delete friend 0: the partner lands in 31", FRIEND_ROSTER_SIZE,
+            { { TRADE_DIALOG_REGISTER_QUESTION, SIM_BUTTON_A }, { TRADE_DIALOG_FULL_QUESTION, SIM_BUTTON_A },
+                { TRADE_DIALOG_DELETE_CHOICE, SIM_BUTTON_A }, { TRADE_DIALOG_DELETE_QUESTION, SIM_BUTTON_A } },
+            { 57, 58, 58, 60 }, 31, 2 },
+        { "full, no: give up", FRIEND_ROSTER_SIZE,
+            { { TRADE_DIALOG_REGISTER_QUESTION, SIM_BUTTON_A }, { TRADE_DIALOG_FULL_QUESTION, SIM_BUTTON_B },
+                { TRADE_DIALOG_GIVE_UP_QUESTION, SIM_BUTTON_A } },
+            { 57, 58, 59 }, -1, 1 },
+        { "the list cancelled, give up's no returns to the full question", FRIEND_ROSTER_SIZE,
+            { { TRADE_DIALOG_REGISTER_QUESTION, SIM_BUTTON_A }, { TRADE_DIALOG_FULL_QUESTION, SIM_BUTTON_A },
+                { TRADE_DIALOG_DELETE_CHOICE, SIM_BUTTON_B }, { TRADE_DIALOG_GIVE_UP_QUESTION, SIM_BUTTON_B },
+                { TRADE_DIALOG_FULL_QUESTION, SIM_BUTTON_B }, { TRADE_DIALOG_GIVE_UP_QUESTION, SIM_BUTTON_A } },
+            { 57, 58, 58, 59, 58, 59 }, -1, 1 },
+        { "no to the deletion asks to give up", FRIEND_ROSTER_SIZE,
+            { { TRADE_DIALOG_REGISTER_QUESTION, SIM_BUTTON_A }, { TRADE_DIALOG_FULL_QUESTION, SIM_BUTTON_A },
+                { TRADE_DIALOG_DELETE_CHOICE, SIM_BUTTON_A }, { TRADE_DIALOG_DELETE_QUESTION, SIM_BUTTON_B },
+                { TRADE_DIALOG_GIVE_UP_QUESTION, SIM_BUTTON_A } },
+            { 57, 58, 58, 60, 59 }, -1, 1 },
+    };
+    bool first = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        Befriend(c.friends);
+        ASSERT_EQ(Bag_TryAddItem(SaveData_GetBag(save_), kFriendBook, 1, 0), 1u);
+        ASSERT_TRUE(QuitBoth());
+        std::vector<s32> shown;
+        for (const auto &[state, key] : c.answers) {
+            ASSERT_TRUE(RunUntil([this, state] { return InDialog(state); }, 120)) << state;
+            shown.push_back(LastMessage());
+            ASSERT_TRUE(PressIn(state, key));
+        }
+        EXPECT_EQ(shown, c.messages);
+        ASSERT_TRUE(Ended());
+        EXPECT_EQ(PartnerEntry(), c.entry);
+        EXPECT_EQ(roster_->keys[0].bytes[0], c.firstKey);
+        EXPECT_EQ(FriendRoster_CountFriends(roster_), std::min<u32>(c.friends + (c.entry >= 0 ? 1 : 0), 32));
+    }
+}
+
+TEST_F(LinkTradeLeaveTest, HostileNamesAndMissingInfoTakeTheirDefinedPaths)
+{
+    // Stored names without end codes list cut at 8; the partner's name in
+    // its info has none either.
+    Befriend(FRIEND_ROSTER_SIZE);
+    for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+        std::fill(std::begin(roster_->records[i].name), std::end(roster_->records[i].name), u16 { 0x123 });
+    }
+    ASSERT_EQ(Bag_TryAddItem(SaveData_GetBag(save_), kFriendBook, 1, 0), 1u);
+    ASSERT_TRUE(QuitBoth());
+    ASSERT_TRUE(PressIn(TRADE_DIALOG_REGISTER_QUESTION, SIM_BUTTON_A));
+    ASSERT_TRUE(PressIn(TRADE_DIALOG_FULL_QUESTION, SIM_BUTTON_A));
+    ASSERT_TRUE(RunUntil([this] { return InDialog(TRADE_DIALOG_DELETE_CHOICE); }, 60));
+    // The partner's info goes while it is asked about: its name reads
+    // empty and nobody is stored.
+    partner_->Seam().Leave(1);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunUntil([this] { return InDialog(TRADE_DIALOG_DELETE_QUESTION); }, 60));
+    EXPECT_EQ(LastMessage(), 60);
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+    }
+    Press(SIM_BUTTON_A);
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(PartnerEntry(), -1);
+    EXPECT_EQ(FriendRoster_CountFriends(roster_), FRIEND_ROSTER_SIZE - 1) << "the deletion was answered yes";
+}
+
+TEST_F(LinkTradeLeaveTest, AKnownOrKeylessPartnerIsNobodyNew)
+{
+    struct Case {
+        const char *what;
+        u8 key;
+    };
+    bool first = true;
+    for (const Case c : { Case { "known by its key", kPartnerKey }, Case { "no key at all", 0 } }) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            TearDown();
+            partnerKey_ = c.key;
+            SetUp();
+        }
+        first = false;
+        std::memset(roster_->keys[4].bytes, kPartnerKey, sizeof(FriendKey));
+        ASSERT_EQ(Bag_TryAddItem(SaveData_GetBag(save_), kFriendBook, 1, 0), 1u);
+        ASSERT_TRUE(QuitBoth());
+        EXPECT_FALSE(RunUntil([this] { return InDialog(TRADE_DIALOG_REGISTER_QUESTION); }, 60));
+        ASSERT_TRUE(Ended());
+        EXPECT_EQ(PartnerEntry(), 4) << "the known entry only";
+        EXPECT_EQ(FriendRoster_CountFriends(roster_), 1u);
+    }
+}
+
+TEST_F(LinkTradeLeaveTest, APartnerThatNeverMeetsAtSync19KeepsTheScreenUntilTheLinkErrors)
+{
+    std::memset(roster_->keys[4].bytes, kPartnerKey, sizeof(FriendKey));
+    ASSERT_EQ(Bag_TryAddItem(SaveData_GetBag(save_), kFriendBook, 1, 0), 1u);
+    partner_->unreachedSyncs.insert(TRADE_SYNC_LEAVE);
+    ASSERT_TRUE(QuitBoth());
+    ASSERT_TRUE(RunUntil([this] { return InDialog(TRADE_DIALOG_FINAL_WAIT); }, 60));
+    EXPECT_EQ(LastMessage(), 28);
+    for (int i = 0; i < 300; ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(InDialog(TRADE_DIALOG_FINAL_WAIT)) << "no leaving alone";
+    EXPECT_EQ(Var(test::kAfterTrade), 0u);
+    // The link lost while waiting: the error takes over.
+    CommState_SetErrorCheck(1, 1);
+    partner_->Seam().Leave(1);
+    for (int i = 0; i < 300 && CommState_GetErrorKind() == 0; ++i) {
+        Frame();
+    }
+    EXPECT_NE(CommState_GetErrorKind(), 0u);
 }
 
 } // namespace
