@@ -18,6 +18,7 @@
 #include "game/scenes/trade_screen/trade_screen_commit.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/clock.h"
+#include "game/system/memory/heap.h"
 #include "support/evolution_scene_data.h"
 #include "support/host_clock.h"
 #include "support/save_fixture.h"
@@ -244,6 +245,31 @@ TEST_F(LinkTradeTest, ATradeCompletesEvolvesSavesBothAndRegistersThePartner)
     const std::vector<u8> saved = test::ReadSaveFile();
     EXPECT_TRUE(FileHolds(saved, *party));
     EXPECT_TRUE(FileHolds(saved, *roster_)) << "the saved roster holds the partner in entry 31";
+}
+
+TEST_F(LinkTradeTest, ACreatureThatDoesNotEvolveGoesStraightBackAndEachTradeCounts)
+{
+    GameRecords *records = SaveData_GetGameRecords(save_);
+    const u32 tradesBefore = GameRecords_Get(records, TRADE_RECORD_TRADES);
+    // The partner offers its slot 0, which evolves by no trade.
+    partner_->moves.push_back({ 0, TRADE_DECISION_OFFER });
+    partner_->moves.push_back({ std::nullopt, TRADE_DECISION_AGREE });
+    ASSERT_TRUE(StartAndBrowse());
+    ASSERT_TRUE(Offer());
+    ASSERT_TRUE(PressIn(TRADE_DIALOG_TRADE_ANSWER, SIM_BUTTON_A));
+    ASSERT_TRUE(RunUntil([this] { return FilmRunning(); }, 600));
+    bool evolutionHeap = false;
+    ASSERT_TRUE(RunUntil(
+        [this, &evolutionHeap] {
+            evolutionHeap = evolutionHeap || (!FilmRunning() && Screen() == nullptr && Heap_Exists(26));
+            return Screen() != nullptr;
+        },
+        6000));
+    EXPECT_FALSE(evolutionHeap) << "no evolution scene between the film and the screen";
+    EXPECT_EQ(Screen()->args->tradeCount, 1);
+    Party *party = SaveData_GetParty(save_);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 0), CREATURE_VALUE_SPECIES, nullptr), 1u);
+    EXPECT_EQ(GameRecords_Get(records, TRADE_RECORD_TRADES), tradesBefore + 1);
 }
 
 TEST_F(LinkTradeTest, APartnerLeavingDuringTheFilmLeavesTheSaveAsItWas)
