@@ -189,9 +189,9 @@ u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId)
             Comm_StoreFriendEntry(save, id, static_cast<u32>(slot), heapId, COMM_FRIEND_STORE_NEW_KEY);
         } else if (match == COMM_FRIEND_NOT_FOUND) {
             someoneNew = 1;
-        } else if (match == COMM_FRIEND_EMPTY_KEY) {
-            Debug_AssertFailed();
         }
+        // A key of zeros comes from the air, not from a fault here: it
+        // names nobody to refresh or register.
     }
     return someoneNew;
 }

@@ -11,6 +11,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "support/assert_counter.h"
 #include "support/link_seam.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -233,6 +234,17 @@ TEST_F(FriendRosterLinkTest, ATradeCountsOnlyForAPartnerWhoIsAFriend)
     roster_->records[3].trades = 5;
     Comm_RecordFriendTrade(save_, 1);
     EXPECT_EQ(roster_->records[3].trades, 5u);
+}
+
+TEST_F(FriendRosterLinkTest, APartnerWithAnEmptyKeyIsNobodyAndNoFault)
+{
+    test::AssertCounter asserts;
+    PartnerInfo(0, 'G');
+    u32 results[8] = {};
+    EXPECT_EQ(Comm_UpdateFriendRoster(save_, results, 0), 0u);
+    EXPECT_EQ(results[1], COMM_FRIEND_EMPTY_KEY);
+    EXPECT_EQ(FriendRoster_CountFriends(roster_), 0u);
+    EXPECT_EQ(asserts.count(), 0);
 }
 
 } // namespace
