@@ -261,6 +261,7 @@ struct TradeScreenSprites {
 struct TradeExchangePath {
     s32 startX, startY;
     s32 stepX, stepY;
+    s32 endX, endY;
     u32 slot;
 };
 

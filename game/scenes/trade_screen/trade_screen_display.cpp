@@ -857,8 +857,10 @@ void TradeScreen_StartExchange(TradeScreen *screen)
         path.slot = slot;
         path.startX = (kSlotX[slot] + 16) * kOne;
         path.startY = (kSlotY[slot] - 6) * kOne;
-        path.stepX = (endX[side] * kOne - path.startX) / 20;
-        path.stepY = (48 * kOne - path.startY) / 20;
+        path.endX = endX[side] * kOne;
+        path.endY = 48 * kOne;
+        path.stepX = (path.endX - path.startX) / 20;
+        path.stepY = (path.endY - path.startY) / 20;
     }
     screen->exchangeFrame = 0;
 }
@@ -868,8 +870,10 @@ void TradeScreen_StepExchange(TradeScreen *screen, u32 frame)
     TradeScreenSprites &s = screen->sprite;
     const s32 n = static_cast<s32>(frame < 20 ? frame : 20);
     for (const TradeExchangePath &path : screen->paths) {
-        const s32 x = path.startX + n * path.stepX;
-        const s32 y = path.startY + n * path.stepY;
+        // The steps are truncated: from frame 20 on the icon stands on its
+        // end point itself.
+        const s32 x = n < 20 ? path.startX + n * path.stepX : path.endX;
+        const s32 y = n < 20 ? path.startY + n * path.stepY : path.endY;
         PlaceFixed(s.icons[path.slot], x, y);
         PlaceFixed(s.itemMarks[path.slot], x + 20 * kOne, y + 22 * kOne);
         PlaceFixed(s.capsuleMarks[path.slot], x + 28 * kOne, y + 22 * kOne);

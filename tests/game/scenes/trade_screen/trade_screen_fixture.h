@@ -10,6 +10,7 @@
 #include "game/link/comm_state.h"
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/engine/script_manager.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/save/save_data.h"
@@ -154,6 +155,29 @@ protected:
         Press(SIM_BUTTON_DOWN);
         Press(SIM_BUTTON_A);
         return true;
+    }
+
+    // Both quit from browsing: the flow ends and the map is back.
+    bool QuitBoth()
+    {
+        partner_->moves.push_back({ 12, TRADE_DECISION_QUIT });
+        Press(SIM_BUTTON_B);
+        Press(SIM_BUTTON_A);
+        if (!PressIn(TRADE_DIALOG_QUIT_ANSWER, SIM_BUTTON_A)) {
+            return false;
+        }
+        const bool ended = RunUntil([this] { return !FieldSystem_HasTask(fieldSystem_); }, 600);
+        *VarsFlags_GetVarAddress(vars_, kAfterTrade) = 0;
+        return ended;
+    }
+    // A new link with a new partner, for the next run.
+    void Relink()
+    {
+        partner_.reset();
+        CommState_Destroy();
+        partner_ = std::make_unique<TradePartner>();
+        ASSERT_TRUE(partner_->Link(save_, GameText("PAL"), 4242));
+        FillParty(&partner_->party, { TradeCreature(1, 12, 0x3003), TradeCreature(4, 14, 0x4004) });
     }
 
     std::unique_ptr<TradePartner> partner_;
