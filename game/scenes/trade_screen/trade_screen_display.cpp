@@ -278,11 +278,12 @@ void LoadBackgrounds(TradeScreen *screen)
         }
     }
     if (Archive_Exists(kFontArchive)) {
-        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 13 * 32, kHeap);
-        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 8 * 32, kHeap);
-        Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 3 * 32, kHeap);
-        Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, 8 * 32, kHeap);
-        Font_LoadPaletteB(GRAPHICS_PALETTE_SUB_BG, 3 * 32, kHeap);
+        // Font palette 7 is the B palette, 6 the A palette.
+        Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 13 * 32, kHeap);
+        Font_LoadPaletteB(GRAPHICS_PALETTE_MAIN_BG, 2 * 32, kHeap);
+        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, 3 * 32, kHeap);
+        Font_LoadPaletteB(GRAPHICS_PALETTE_SUB_BG, 2 * 32, kHeap);
+        Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, 3 * 32, kHeap);
     }
     if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
         const u32 style = Options_GetFrame(screen->args->options);
@@ -353,7 +354,8 @@ Sprite *AddSprite(TradeScreen *screen, u32 screenKind, s32 x, s32 y, u32 animati
 {
     SpriteSetTemplate t {};
     t.x = static_cast<s16>(x);
-    t.y = static_cast<s16>(screenKind == kSubScreen ? y + kSubOffset : y);
+    // The set places sub-screen sprites 192 lower itself.
+    t.y = static_cast<s16>(y);
     t.animation = static_cast<u16>(animation);
     t.priority = priority;
     t.vramType = screenKind;
@@ -412,6 +414,8 @@ void CreateSprites(TradeScreen *screen)
     }
     screen->spritesUp = true;
     SpriteSet *set = &screen->sprites;
+    // The sub screen's sprites stand 192 pixels below the main screen's.
+    SpriteRenderer_SetSubSurfacePosition(&set->renderer, 0, kSubOffset * kOne);
     LoadCharsAtStart(set, 7, kMainScreen, 0);
     SpriteSet_LoadPalette(set, kArchive, 0, 0, 9, kMainScreen, 0);
     SpriteSet_LoadCellBank(set, kArchive, 8, 0, 0);

@@ -7,6 +7,7 @@
 #include "game/system/memory/heap.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "support/creature_builder.h"
+#include "support/summary_keys.h"
 #include "trade_screen_fixture.h"
 
 namespace {
@@ -241,6 +242,50 @@ TEST_F(TradeScreenDecisionsTest, BothQuittingMeetAtSyncPoint19AndTheMapComesBack
     EXPECT_TRUE(synced);
     EXPECT_EQ(Sent(TRADE_CMD_DECISION).back(), std::vector<u8>({ TRADE_DECISION_QUIT }));
     EXPECT_FALSE(Heap_Exists(TRADE_SCREEN_HEAP)) << "the screen's heap is gone";
+}
+
+// The summary screen runs inside the trade screen; on return the cursor
+// stands on the creature the summary showed last, on the side it opened.
+TEST_F(TradeScreenDecisionsTest, TheSummaryOfEitherPartyReturnsOnTheSlotItEndedOn)
+{
+    struct Case {
+        const char *name;
+        std::vector<SimButton> toSlot;  // from own slot 0
+        u32 menuAnswer;                 // the dialog state of the slot's menu
+        std::vector<SimButton> inSummary;
+        u32 cursor;
+    };
+    const Case cases[] = {
+        { "own party, one down", {}, TRADE_DIALOG_OWN_ANSWER, { SIM_BUTTON_DOWN }, 1 },
+        { "partner's party, one down", { SIM_BUTTON_RIGHT, SIM_BUTTON_RIGHT }, TRADE_DIALOG_PARTNER_ANSWER,
+            { SIM_BUTTON_DOWN }, 7 },
+        { "partner's party, as it opened", { SIM_BUTTON_RIGHT, SIM_BUTTON_RIGHT, SIM_BUTTON_RIGHT },
+            TRADE_DIALOG_PARTNER_ANSWER, {}, 7 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StartAndBrowse());
+        for (SimButton key : c.toSlot) {
+            Press(key);
+        }
+        Press(SIM_BUTTON_A);
+        ASSERT_TRUE(RunUntil([this, &c] { return InDialog(c.menuAnswer); }, 30));
+        Press(SIM_BUTTON_A);  // the summary
+        ASSERT_TRUE(RunUntil([this] { return Screen()->mainState == TRADE_MAIN_SUMMARY_RUN; }, 60));
+        EXPECT_FALSE(Screen()->drawing) << "the screen's graphics are down";
+        test::SummaryKeys keys(c.inSummary);
+        for (int i = 0; i < 600 && Screen()->mainState == TRADE_MAIN_SUMMARY_RUN; ++i) {
+            keys.Frame(Screen()->summary);
+            FrameHeldInput();
+        }
+        test::ReleaseAllInput();
+        ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 120));
+        EXPECT_EQ(Screen()->cursor, c.cursor);
+        EXPECT_TRUE(Screen()->drawing);
+        EXPECT_EQ(LastMessage(), 15);
+        ASSERT_TRUE(QuitBoth());
+        Relink();
+    }
 }
 
 } // namespace

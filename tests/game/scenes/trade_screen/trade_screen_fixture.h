@@ -58,6 +58,14 @@ protected:
 
     void SetUp() override
     {
+        if (OpenInSetUp()) {
+            OpenTradeField();
+        }
+    }
+    // Window tests open the field in their child process instead.
+    virtual bool OpenInSetUp() { return true; }
+    void OpenTradeField()
+    {
         Open(LinkTradeScript(), { "x" });
         ASSERT_TRUE(opened_);
         partner_ = std::make_unique<TradePartner>();
@@ -69,7 +77,9 @@ protected:
     void TearDown() override
     {
         partner_.reset();
-        CommState_Destroy();
+        if (opened_) {
+            CommState_Destroy();
+        }
         SceneField::TearDown();
     }
 
@@ -81,6 +91,22 @@ protected:
         Sound_Update();
         BlendFade_Update();
         // The screen's V-blank work (the map's is the map tests' own).
+        if (Screen() != nullptr) {
+            VBlank_RunCallback();
+        }
+        partner_->Seam().Respond();
+    }
+    // A frame with the keys as the caller holds them.
+    void FrameHeldInput()
+    {
+        Comm_Update();
+        Process_Run(process_);
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetPrintList());
+        SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetVBlankList());
+        BlendFade_Update();
         if (Screen() != nullptr) {
             VBlank_RunCallback();
         }
