@@ -19,7 +19,16 @@
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
+#include "game/link/comm_field.h"
+#include "game/scenes/trade_anim_internal.h"
+#include "game/scenes/trade_anim_scenes.h"
+#include "game/sound/sound.h"
+#include "sim/g3/sim_renderer.h"
 #include "support/evolution_scene_data.h"
+#include "support/fork_run.h"
+#include "support/game_frame.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
 #include "support/host_clock.h"
 #include "support/save_fixture.h"
 #include "support/trade_anim_data.h"
@@ -74,7 +83,14 @@ protected:
     std::map<u32, std::vector<u8>> ExtraBanks() override
     {
         std::map<u32, std::vector<u8>> banks = test::TradeScreenBanks();
-        banks[TRADE_ANIM_MESSAGE_BANK] = test::BuildMessageBank(test::TradeSceneMessages(), 0x3500);
+        // The farewell's first message names the creature leaving and the partner.
+        std::vector<test::Codes> film = test::TradeSceneMessages();
+        film[0] = test::GameChars("M0 GO ");
+        for (const test::Codes &part : { test::Placeholder(0), test::GameChars(" TO "), test::Placeholder(2) }) {
+            film[0].insert(film[0].end(), part.begin(), part.end());
+        }
+        film[0].push_back(0xFFFF);
+        banks[TRADE_ANIM_MESSAGE_BANK] = test::BuildMessageBank(film, 0x3500);
         banks[EVOLUTION_SCENE_MESSAGE_BANK] = test::BuildMessageBank(test::EvolutionSceneMessages(), 0x1111);
         std::vector<test::Codes> friends(61, test::GameText("F"));
         friends[11] = test::GameText("CANCEL");
@@ -99,6 +115,14 @@ protected:
     }
 
     void SetUp() override
+    {
+        if (OpenAtSetUp()) {
+            OpenLinkTrade();
+        }
+    }
+    // Window tests open the field in their child process instead.
+    virtual bool OpenAtSetUp() { return true; }
+    void OpenLinkTrade()
     {
         clock_.SetUtc(2010, 5, 17, 12, 0, 0);
         // A case run again starts from a new game, not the last one's save.
@@ -476,6 +500,142 @@ TEST_F(LinkTradeLeaveTest, APartnerThatNeverMeetsAtSync19KeepsTheScreenUntilTheL
         Frame();
     }
     EXPECT_NE(CommState_GetErrorKind(), 0u);
+}
+
+// The same trade in the real window, each moment a state of the game:
+// the farewell's message (the own creature leaving, the partner named),
+// the screen back after the evolution and the linked save, the friend
+// question and the delete list of a full roster.
+class LinkTradeGoldenTest : public LinkTradeTest {
+protected:
+    bool OpenAtSetUp() override { return false; }
+
+    void WindowFrame(const std::vector<SimButton> &buttons = {})
+    {
+        test::HoldButtons(buttons);
+        test::RunGameFrameWith([this] {
+            Comm_Update();
+            Process_Run(process_);
+            return 0;
+        });
+        Sound_Update();
+        partner_->Seam().Respond();
+    }
+    void WindowPress(SimButton button)
+    {
+        WindowFrame({ button });
+        WindowFrame();
+    }
+    bool WindowUntil(const std::function<bool()> &condition, int limit = 900)
+    {
+        for (int i = 0; i < limit && !condition(); ++i) {
+            WindowFrame();
+        }
+        return condition();
+    }
+    int Capture(const std::function<bool()> &condition, const char *golden)
+    {
+        const bool reached = WindowUntil(condition, 9000);
+        std::printf("%s %s\n", golden, reached ? "reached" : "never reached");
+        if (!reached) {
+            return 30;
+        }
+        return test::CompareEachCompositorWithGolden([this] { WindowFrame(); }, __FILE__, golden);
+    }
+    TradeAnimApp *Film()
+    {
+        const Process *child = fieldSystem_->processBlock != nullptr ? fieldSystem_->processBlock->childProcess
+                                                                    : nullptr;
+        return child != nullptr && child->steps.main == TradeAnim_ProcessTemplate.main
+            ? static_cast<TradeAnimApp *>(child->data)
+            : nullptr;
+    }
+    bool InBrowse() { return Browsing() && Screen()->cursorAngle == 180; }
+};
+
+TEST_F(LinkTradeGoldenTest, TheFilmTheScreenAfterTheSaveAndTheFriendRegistration)
+{
+    const test::ChildResult child = test::ForkRun([this] {
+        test::ResetGeometry();
+        test::OpenCaptureWindow();
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        OpenLinkTrade();
+        if (!opened_ || partner_ == nullptr) {
+            return 20;
+        }
+        Befriend(FRIEND_ROSTER_SIZE);
+        Bag_TryAddItem(SaveData_GetBag(save_), kFriendBook, 1, 0);
+        partner_->moves = { test::TradeMove { 1, TRADE_DECISION_OFFER },
+            test::TradeMove { std::nullopt, TRADE_DECISION_AGREE } };
+        StartTrade();
+        if (!WindowUntil([this] { return Browsing(); })) {
+            return 21;
+        }
+        WindowPress(SIM_BUTTON_A);
+        if (!WindowUntil([this] { return InDialog(TRADE_DIALOG_OWN_ANSWER); }, 60)) {
+            return 22;
+        }
+        WindowPress(SIM_BUTTON_DOWN);
+        WindowPress(SIM_BUTTON_A);
+        if (!WindowUntil([this] { return InDialog(TRADE_DIALOG_TRADE_ANSWER) && Screen()->yesNo != nullptr; }, 300)) {
+            return 23;
+        }
+        WindowPress(SIM_BUTTON_A);
+        int result = Capture(
+            [this] {
+                const TradeAnimApp *app = Film();
+                const auto *scene = app != nullptr && app->sceneIndex == 0
+                    ? static_cast<const TradeFarewellScene *>(app->scene)
+                    : nullptr;
+                return scene != nullptr && scene->subStep == 2 && scene->frames == 20;
+            },
+            "link_trade_farewell.png");
+        // The film on, the evolution through (its messages wait for A),
+        // noting the strength icon while the ball comes back.
+        bool iconInJourneyBack = false;
+        for (int i = 0; i < 12000 && Screen() == nullptr; ++i) {
+            const TradeAnimApp *app = Film();
+            iconInJourneyBack = iconInJourneyBack || (app != nullptr && app->sceneIndex == 4 && WirelessIcon_IsShown());
+            WindowFrame(app == nullptr && i % 20 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+        }
+        std::printf("icon in the journey back %d\n", iconInJourneyBack ? 1 : 0);
+        result = std::max(result,
+            Capture([this] { return InBrowse() && Screen()->slots[0].species == kEvolvedKind; },
+                "link_trade_browse_after_save.png"));
+        partner_->moves.push_back({ 12, TRADE_DECISION_QUIT });
+        WindowPress(SIM_BUTTON_B);
+        WindowPress(SIM_BUTTON_A);
+        if (!WindowUntil([this] { return InDialog(TRADE_DIALOG_QUIT_ANSWER) && Screen()->yesNo != nullptr; }, 120)) {
+            return 24;
+        }
+        WindowPress(SIM_BUTTON_A);
+        result = std::max(result, Capture([this] {
+            return InDialog(TRADE_DIALOG_REGISTER_QUESTION) && Screen()->yesNo != nullptr;
+        }, "link_trade_friend_question.png"));
+        WindowPress(SIM_BUTTON_A);
+        if (!WindowUntil([this] { return InDialog(TRADE_DIALOG_FULL_QUESTION) && Screen()->yesNo != nullptr; }, 120)) {
+            return 25;
+        }
+        WindowPress(SIM_BUTTON_A);
+        result = std::max(result, Capture([this] {
+            return InDialog(TRADE_DIALOG_DELETE_CHOICE) && Screen()->friends.listMenu != nullptr;
+        }, "link_trade_delete_list.png"));
+        WindowPress(SIM_BUTTON_A);
+        if (!WindowUntil([this] { return InDialog(TRADE_DIALOG_DELETE_QUESTION) && Screen()->yesNo != nullptr; }, 120)) {
+            return 26;
+        }
+        WindowPress(SIM_BUTTON_A);
+        WindowUntil([this] { return !FieldSystem_HasTask(fieldSystem_); }, 900);
+        std::printf("map back %d, after %u, partner at 31 %d\n", FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
+            Var(test::kAfterTrade), PartnerAt(31) ? 1 : 0);
+        std::fflush(stdout);
+        return result;
+    }, 280);
+    std::printf("%s", child.output.c_str());
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("icon in the journey back 1"), std::string::npos);
+    EXPECT_NE(child.output.find("map back 1, after 1, partner at 31 1"), std::string::npos);
 }
 
 } // namespace
