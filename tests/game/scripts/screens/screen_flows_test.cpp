@@ -337,13 +337,14 @@ TEST_F(ScreenFlowsTest, TheDressUpStudioWithoutASavedPhotoGivesZero)
 
 TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
 {
+    // The linked trade (command 174) is no stand-in any more: its tests
+    // are the trade screen's.
     OpenWith([](ScriptBuilder &b) {
-        b.Op(ScriptOp::InGameTrade);
         b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
         b.Op(ScriptOp::ShowPartnerTrainerCard);
     });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
-    // Four flows that end in their first frame: each command yields, the
+    // Three flows that end in their first frame: each command yields, the
     // next runs in the frame its flow ends.
     for (int frames = 0; frames < 8; ++frames) {
         Frame();
