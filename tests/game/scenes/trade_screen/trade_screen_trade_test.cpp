@@ -78,6 +78,25 @@ bool FileHolds(const std::vector<u8> &file, const Record &record)
     return std::search(file.begin(), file.end(), bytes, bytes + sizeof record) != file.end();
 }
 
+// save.bin loaded afresh in a child process: its first creature's kind and
+// whether roster entry 31 holds the partner, as "kind/partner".
+std::string ReloadedSave()
+{
+    const test::ChildResult child = test::ForkRun([] {
+        SaveData *save = test::StartSaveContainer();
+        if (save == nullptr) {
+            return 99;
+        }
+        const FriendRoster *roster = SaveData_GetFriendRoster(save);
+        const u32 kind = Creature_GetValue(Party_GetCreature(SaveData_GetParty(save), 0), CREATURE_VALUE_SPECIES, nullptr);
+        std::printf("reloaded %u/%d\n", kind, roster->keys[31].bytes[0] == kPartnerKey ? 1 : 0);
+        std::fflush(stdout);
+        return 0;
+    });
+    const size_t at = child.output.find("reloaded ");
+    return at == std::string::npos ? child.output : child.output.substr(at + 9, child.output.find('\n', at) - at - 9);
+}
+
 class LinkTradeTest : public TradeScreenField {
 protected:
     std::map<u32, std::vector<u8>> ExtraBanks() override
@@ -269,6 +288,7 @@ TEST_F(LinkTradeTest, ATradeCompletesEvolvesSavesBothAndRegistersThePartner)
     const std::vector<u8> saved = test::ReadSaveFile();
     EXPECT_TRUE(FileHolds(saved, *party));
     EXPECT_TRUE(FileHolds(saved, *roster_)) << "the saved roster holds the partner in entry 31";
+    EXPECT_EQ(ReloadedSave(), "5/1");
 }
 
 TEST_F(LinkTradeTest, ACreatureThatDoesNotEvolveGoesStraightBackAndEachTradeCounts)
@@ -298,7 +318,10 @@ TEST_F(LinkTradeTest, ACreatureThatDoesNotEvolveGoesStraightBackAndEachTradeCoun
 
 TEST_F(LinkTradeTest, APartnerLeavingDuringTheFilmLeavesTheSaveAsItWas)
 {
+    // The game saved with its own party before the link.
+    ASSERT_EQ(SaveData_Save(save_), SAVE_RESULT_SUCCESS);
     const std::vector<u8> before = test::ReadSaveFile();
+    ASSERT_FALSE(before.empty());
     ASSERT_TRUE(OfferAndAgree());
     ASSERT_TRUE(RunUntil([this] { return FilmRunning(); }, 600));
     for (int i = 0; i < 30; ++i) {
@@ -311,6 +334,7 @@ TEST_F(LinkTradeTest, APartnerLeavingDuringTheFilmLeavesTheSaveAsItWas)
     }
     EXPECT_NE(CommState_GetErrorKind(), 0u) << "the link error takes over";
     EXPECT_EQ(test::ReadSaveFile(), before);
+    EXPECT_EQ(ReloadedSave(), "25/0") << "the own creature, as before the trade";
 }
 
 // Both quit at once, without a trade; true once the flow reached the state.
