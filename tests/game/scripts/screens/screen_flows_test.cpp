@@ -337,8 +337,8 @@ TEST_F(ScreenFlowsTest, TheDressUpStudioWithoutASavedPhotoGivesZero)
 
 TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
 {
-    // The linked trade (command 174) is no stand-in any more: its tests
-    // are the trade screen's.
+    // The link trade (command 174) runs the trade screen now: its tests are
+    // the trade screen's.
     OpenWith([](ScriptBuilder &b) {
         b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
         b.Op(ScriptOp::ShowPartnerTrainerCard);
