@@ -39,6 +39,7 @@
 #include "game/system/text/phrase.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
