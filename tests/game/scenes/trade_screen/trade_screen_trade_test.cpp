@@ -282,8 +282,12 @@ TEST_F(LinkTradeTest, ATradeCompletesEvolvesSavesBothAndRegistersThePartner)
     EXPECT_EQ(roster_->keys[0].bytes[0], 1u);
     EXPECT_EQ(roster_->keys[1].bytes[0], 3u) << "later friends moved down";
     EXPECT_EQ(FacilityData_GetRecord(facility, FACILITY_FIRST_FRIEND_RECORD, 1), 0u) << "with their records";
+    // The second run's linked save met at 111 and 112; leaving at 19.
     const auto syncs = partner_->Sent(COMM_CMD_SYNC_NO);
-    EXPECT_TRUE(std::any_of(syncs.begin(), syncs.end(), [](const auto &b) { return !b.empty() && b[0] == 19; }));
+    for (u32 point : { COMM_LINKED_SAVE_SYNC_START, COMM_LINKED_SAVE_SYNC_FOOTER, TRADE_SYNC_LEAVE }) {
+        EXPECT_TRUE(std::any_of(syncs.begin(), syncs.end(), [point](const auto &b) { return !b.empty() && b[0] == point; }))
+            << point;
+    }
     EXPECT_EQ(Var(kSaved), 1u);
     const std::vector<u8> saved = test::ReadSaveFile();
     EXPECT_TRUE(FileHolds(saved, *party));
