@@ -95,12 +95,11 @@ JournalEntry *NewLinkEntry(u32 kind, const u16 *nameA, const u16 *nameB, u32 gen
 {
     JournalEntry *entry = JournalEntry_New(heapId);
     if (entry != nullptr) {
-        // As the journal screen reads it: the outcome in flag bits 2-5,
-        // the names right after the two bytes.
         entry->interaction[0] = static_cast<u8>(kind);
-        entry->interaction[1] = static_cast<u8>((genders & 3) | (result & 0xF) << 2);
-        WriteName(entry, 2, nameA, JOURNAL_LINK_NAME_LENGTH);
-        WriteName(entry, 2 + 2 * JOURNAL_LINK_NAME_LENGTH, nameB, JOURNAL_LINK_NAME_LENGTH);
+        entry->interaction[1] = static_cast<u8>(genders & 3);
+        entry->interaction[2] = static_cast<u8>(result);
+        WriteName(entry, 4, nameA, JOURNAL_LINK_NAME_LENGTH);
+        WriteName(entry, 20, nameB, JOURNAL_LINK_NAME_LENGTH);
     }
     return entry;
 }

@@ -233,35 +233,38 @@ TEST_F(JournalTest, ATradeRecordKeepsBothNamesWithinTheirRoom)
     }
 }
 
-TEST_F(JournalTest, ALinkBattleRecordPutsItsResultAndNamesWhereTheScreenReadsThem)
+TEST_F(JournalTest, ALinkBattleRecordNeverReadsPastANamesEnd)
 {
     const u16 nameA[] = { 'A', 'n', 0xFFFF };
     const u16 nameB[] = { 'B', 0xFFFF };
     struct Case {
         const char *what;
         JournalEntry *entry;
-        u8 flags;
+        u8 genders;
+        u8 result;
         u16 second;
     };
     const Case cases[] = {
         { "a lost single battle", JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_SINGLE, nameA, 1, 1, HEAP_ID_APPLICATION),
-            0x01 | 1 << 2, 0 },
+            1, 1, 0xFFFF },
         { "a drawn link-room battle",
-            JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_LINK_ROOM, nameA, 0, 2, HEAP_ID_APPLICATION), 2 << 2, 0 },
-        { "a won multi battle", JournalEntry_NewLinkMultiBattle(nameA, nameB, 0, 1, 0, HEAP_ID_APPLICATION), 0x02,
+            JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_LINK_ROOM, nameA, 0, 2, HEAP_ID_APPLICATION), 0, 2, 0xFFFF },
+        { "a won multi battle", JournalEntry_NewLinkMultiBattle(nameA, nameB, 0, 1, 0, HEAP_ID_APPLICATION), 2, 0,
             'B' },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(c.entry, nullptr);
         const u8 *record = c.entry->interaction;
-        EXPECT_EQ(record[1], c.flags);
-        EXPECT_EQ(StoredChar(record, 2), 'A');
-        EXPECT_EQ(StoredChar(record, 4), 'n');
-        EXPECT_EQ(StoredChar(record, 6), 0xFFFF);
-        if (c.second != 0) {
-            EXPECT_EQ(StoredChar(record, 18), c.second);
+        EXPECT_EQ(record[1], c.genders);
+        EXPECT_EQ(record[2], c.result);
+        EXPECT_EQ(StoredChar(record, 4), 'A');
+        EXPECT_EQ(StoredChar(record, 6), 'n');
+        for (u32 i = 2; i < 8; i++) {
+            EXPECT_EQ(StoredChar(record, 4 + 2 * i), 0xFFFF) << "past the end code: " << i;
         }
+        EXPECT_EQ(StoredChar(record, 20), c.second);
+        EXPECT_EQ(StoredChar(record, 22), 0xFFFF);
         Heap_Free(c.entry);
     }
 }
