@@ -320,6 +320,30 @@ TEST_F(LinkTradeTest, ACreatureThatDoesNotEvolveGoesStraightBackAndEachTradeCoun
     EXPECT_EQ(GameRecords_Get(records, TRADE_RECORD_TRADES), tradesBefore + 1);
 }
 
+TEST_F(LinkTradeTest, APartnerThatNeverMeetsForTheLinkedSaveLeavesThePreviousSave)
+{
+    for (const u32 point : { COMM_LINKED_SAVE_SYNC_START, COMM_LINKED_SAVE_SYNC_FOOTER }) {
+        SCOPED_TRACE(point);
+        if (point != COMM_LINKED_SAVE_SYNC_START) {
+            TearDown();
+            SetUp();
+        }
+        ASSERT_EQ(SaveData_Save(save_), SAVE_RESULT_SUCCESS);
+        CommState_SetErrorCheck(1, 1);
+        partner_->unreachedSyncs.insert(point);
+        ASSERT_TRUE(OfferAndAgree());
+        bool filmSeen = false;
+        ASSERT_TRUE(ThroughFilmAndEvolution(&filmSeen));
+        // The second run waits at the meeting point until its time runs out.
+        for (int i = 0; i < 4000 && CommState_GetErrorKind() == 0; ++i) {
+            Frame();
+        }
+        EXPECT_NE(CommState_GetErrorKind(), 0u) << "the link error takes over";
+        EXPECT_FALSE(Browsing());
+        EXPECT_EQ(ReloadedSave(), "25/0") << "the save before the trade stays the valid one";
+    }
+}
+
 TEST_F(LinkTradeTest, APartnerLeavingDuringTheFilmLeavesTheSaveAsItWas)
 {
     // The game saved with its own party before the link.
