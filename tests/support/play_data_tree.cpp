@@ -54,6 +54,7 @@
 #include "support/title_data_tree.h"
 #include "support/town_map_data.h"
 #include "support/trade_anim_data.h"
+#include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
 
 #include <algorithm>
@@ -158,6 +159,11 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0).Op(ScriptOp::RunContest);
     b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlayContestPlaceVar);
     b.Op(ScriptOp::AddVar).Var(kPlayContestVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 9: the link trade's person: the trade screen over the closed map
+    // (the map stays closed after it), then the map again.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::InGameTrade);
+    b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayLinkTradeVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -351,6 +357,7 @@ void WritePlayMessages()
     banks[TRADE_ANIM_MESSAGE_BANK] = BuildMessageBank(TradeSceneMessages(), 0x3500);
     banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
     banks[234] = BuildMessageBank(StoryCutsceneMessages(), 0x2341);
+    banks[kTradeScreenBank] = BuildMessageBank(TradeScreenMessages(), 0x0354);
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
     }
@@ -673,7 +680,8 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord cutscene { 7, 11, 0, 7, 0, static_cast<u16>(kPlayCutsceneX), static_cast<u16>(kPlayCutsceneZ) };
     ObjectRecord contestHost { 6, 11, 0, 8, 1, static_cast<u16>(kPlayContestHostX),
         static_cast<u16>(kPlayContestHostZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene };
+    ObjectRecord linkTrade { 8, 11, 0, 9, 0, static_cast<u16>(kPlayLinkTradeX), static_cast<u16>(kPlayLinkTradeZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -787,6 +795,7 @@ void WritePlayDataTree()
     // level 3 for whatever the player gives; the film's scenes (archive 93).
     WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { PlayTradeRecord() });
     WriteArchiveMembers(Archive_GetPath(93), TradeSceneMembers());
+    WriteGameArchive(54, TradeScreenGraphicsMembers());
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells.

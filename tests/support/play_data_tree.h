@@ -95,6 +95,10 @@
 //   creature and runs it (the timed studio over the closed map; archive 25,
 //   banks 385, 386 and 388, the alternate pictures), keeps the place in
 //   kPlayContestPlaceVar and counts the visits (kPlayContestVisitVar).
+// - a person at (kPlayLinkTradeX, kPlayLinkTradeZ) below the road, facing
+//   up: its script (9) runs the link trade (command 174; archive 54 and
+//   bank 354 of trade_screen_data.h), reopens the map and counts the talks
+//   (kPlayLinkTradeVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -168,6 +172,11 @@ inline constexpr u16 kPlayPhraseWord2Var = 0x406B;
 inline constexpr s32 kPlayCutsceneX = 36;
 inline constexpr s32 kPlayCutsceneZ = 7;
 inline constexpr u16 kPlayCutsceneVar = 0x40A0;
+// The link trade's person below the road, facing up: its script (9) runs
+// command 174 and reopens the map, counting the visits.
+inline constexpr s32 kPlayLinkTradeX = 42;
+inline constexpr s32 kPlayLinkTradeZ = 7;
+inline constexpr u16 kPlayLinkTradeVar = 0x40B0;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

@@ -42,7 +42,12 @@ TradePartner::TradePartner()
     Party_Init(&party);
 }
 
-TradePartner::~TradePartner() = default;
+TradePartner::~TradePartner()
+{
+    // The players' infos live on the link's heap, which the seam ends.
+    CommInfo_Delete();
+    seam_.reset();
+}
 
 bool TradePartner::Link(SaveData *save, const std::vector<u16> &name, u32 trainerId)
 {

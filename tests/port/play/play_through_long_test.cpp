@@ -35,6 +35,7 @@
 #include "game/battle/party_list/party_list_internal.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_init.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
 #include "game/data/facilities/facility_records.h"
@@ -79,6 +80,7 @@
 #include "game/scenes/egg_hatch_screen.h"
 #include "game/scenes/evolution_scene.h"
 #include "game/scenes/story_cutscene_internal.h"
+#include "game/scenes/trade_screen/trade_screen.h"
 #include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -114,6 +116,7 @@
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
+#include "support/trade_partner.h"
 
 #include <gtest/gtest.h>
 
@@ -592,6 +595,18 @@ void WatchBattles()
 // inter-processor threads, the title run's child does not: unread, the
 // touch panel's request of each frame and the sound commands fill the ring,
 // and from then on no touch lands (the nickname's keyboard came too late).
+// The link trade's scripted partner, while the road's trade runs: its
+// consoles answer after each frame's link update.
+std::unique_ptr<test::TradePartner> sTradePartner;
+
+const TradeScreen *TradeScreenOn()
+{
+    const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+    return child != nullptr && child->steps.main == TradeScreen_ProcessTemplate.main
+        ? static_cast<const TradeScreen *>(child->data)
+        : nullptr;
+}
+
 void EveryFrame()
 {
     static bool channel;
@@ -600,6 +615,9 @@ void EveryFrame()
         test::StartPxiChannelInChild();
     }
     WatchBattles();
+    if (sTradePartner != nullptr) {
+        sTradePartner->Seam().Respond();
+    }
 }
 
 std::string ObjectPlace(u16 localId)
@@ -2260,6 +2278,57 @@ std::vector<TitleStage> MainRoad()
                  sIndexVisit.caught, sIndexVisit.entry, sIndexVisit.cries, sIndexVisit.size, sIndexVisit.search);
              Report("index closed");
          } },
+        // The link trade's person below the road at x 42: linked to a
+        // scripted partner over the seam, Down and A run command 174; both
+        // quit at once (sync point 19, entry 28), the map comes back and the
+        // start menu opens again for the save.
+        { "trade walk", [] { return MenuOn(START_MENU_INDEX); }, Press({ SIM_BUTTON_B }) },
+        { "at the trade person", StandingAt(test::kPlayLinkTradeX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayLinkTradeX) },
+        { "facing the trade person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            [] {
+                sTradePartner = std::make_unique<test::TradePartner>();
+                CreatureRecord offered;
+                Creature_Init(&offered, test::kPlayGiftKind, 12, 5, 1, 0x3003, 1, 0x5555);
+                Party_AddCreature(&sTradePartner->party, &offered);
+                sTradePartner->moves = { { 12, std::nullopt }, { 12, TRADE_DECISION_QUIT } };
+                const bool linked = sTradePartner->Link(Save(), test::GameText("PAL"), 4242);
+                std::printf("trade link %d\n", linked ? 1 : 0);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "trade browsing", [] {
+             const TradeScreen *screen = TradeScreenOn();
+             return screen != nullptr && screen->mainState == TRADE_MAIN_BROWSE
+                 && screen->dialogState == TRADE_DIALOG_BROWSE && screen->partnerCursor == 12;
+         },
+            [] {
+                const TradeScreen *screen = TradeScreenOn();
+                std::printf("trade partner party %u, first %u\n", Party_GetCount(screen->partnerParty),
+                    screen->slots[6].species);
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
+        { "trade quit button", [] {
+             const TradeScreen *screen = TradeScreenOn();
+             return screen != nullptr && screen->cursor == TRADE_SCREEN_QUIT_SLOT
+                 && screen->dialogState == TRADE_DIALOG_BROWSE;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "trade quit question", [] {
+             const TradeScreen *screen = TradeScreenOn();
+             return screen != nullptr && screen->dialogState == TRADE_DIALOG_QUIT_ANSWER && screen->yesNo != nullptr;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "trade leaving", [] {
+             const TradeScreen *screen = TradeScreenOn();
+             return screen != nullptr && screen->dialogState == TRADE_DIALOG_FINAL_WAIT;
+         },
+            [] { std::printf("trade last message %d\n", TradeScreenOn()->lastMessage); }, 1 },
+        { "after the trade", [] { return FieldOpen() && Var(test::kPlayLinkTradeVar) == 1; }, [] {
+             std::printf("trade heap %d\n", Heap_Exists(TRADE_SCREEN_HEAP) ? 1 : 0);
+             Report("after the trade");
+             sTradePartner.reset();
+             test::PressOnce({ SIM_BUTTON_X });
+         } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2380,7 +2449,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 12000;
+    options.maxFrames = 13000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
@@ -2585,7 +2654,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("cutscene third scene, top screen 1, map 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("cutscene over: messages 10, top screen 0, heap 0\n"), std::string::npos) << out;
     ExpectLine(out, "after the cutscene", { "after the cutscene: 412 36,6", route, "set-up 18" });
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 19" });
+    // The link trade closed the map and the script opened it again.
+    ExpectLine(out, "after the trade", { "after the trade: 412 " + std::to_string(test::kPlayLinkTradeX) + ",6", route,
+        "party 4 ", "set-up 20" });
+    EXPECT_NE(out.find("trade link 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("trade partner party 1, first " + std::to_string(test::kPlayGiftKind) + "\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("trade last message 28\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("trade heap 0\n"), std::string::npos) << out;
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 20" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2597,7 +2674,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 20" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 21" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2687,7 +2764,13 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
     EXPECT_LT(contestPlace, 4u) << out;
     EXPECT_EQ(partyOf(Line(out, "after the cutscene")), partyOf(Line(out, "after the contest"))) << out;
-    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the cutscene"))) << out;
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the trade"))) << out;
+    const auto partyIn = [](const std::string &line) {
+        const size_t party = line.find(", party");
+        return party == std::string::npos ? line : line.substr(party, line.find(", entered") - party);
+    };
+    EXPECT_EQ(partyIn(Line(out, "after the trade")), partyIn(Line(out, "after the cutscene")))
+        << "no creature changed hands" << out;
     // The creature index from the start menu: its list counts what the road
     // has seen (the gifts, the evolved gift, the trainer's kind, both wild
     // kinds) and caught (the gifts, the evolved one, the traded kind, the
