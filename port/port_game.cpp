@@ -44,6 +44,7 @@
 #include "game/party_screens/party_menu.h"
 #include "game/phrase_input/phrase_input_args.h"
 #include "game/scenes/story_cutscene.h"
+#include "game/scenes/trade_screen/trade_screen_commit.h"
 #include "game/field/map/map_header.h"
 #include "game/field/map/map_matrix.h"
 #include "game/system/files/archive.h"
@@ -399,6 +400,19 @@ u32 StartTalkToPlayer(FieldSystem *fieldSystem)
     return TalkToPlayer_TryStart(fieldSystem) ? 1 : 0;
 }
 
+// The linked trade's special mark is one of the overworld's saved variables.
+u32 TradeSpecialMark(SaveData *save)
+{
+    return SystemVars_GetSpecialTradeMark(SaveData_GetVarsFlags(save));
+}
+
+void SetTradeSpecialMark(SaveData *save, u32 mark)
+{
+    SystemVars_SetSpecialTradeMark(SaveData_GetVarsFlags(save), mark);
+}
+
+const TradeMarkAccess kTradeMarkAccess = { TradeSpecialMark, SetTradeSpecialMark };
+
 } // namespace
 
 void Port_OpenDoors()
@@ -426,6 +440,7 @@ void Port_OpenDoors()
     JournalScreen_RegisterFieldAccess(&kJournalFieldAccess);
     PhraseInputArgs_RegisterGameClearedCheck(PhraseInputGameCleared);
     StoryCutscene_RegisterMotionBlur(&kStoryCutsceneBlur);
+    TradeScreen_RegisterSpecialMark(&kTradeMarkAccess);
 }
 
 void Port_InstallGame()

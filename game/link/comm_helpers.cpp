@@ -10,7 +10,9 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -23,6 +25,9 @@ bool KeyEmpty(const u8 *key)
     }
     return true;
 }
+
+// Kept per link id between counting and storing.
+u16 sTradeCounts[COMM_INFO_SLOTS];
 
 } // namespace
 
@@ -184,9 +189,28 @@ u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId)
             Comm_StoreFriendEntry(save, id, static_cast<u32>(slot), heapId, COMM_FRIEND_STORE_NEW_KEY);
         } else if (match == COMM_FRIEND_NOT_FOUND) {
             someoneNew = 1;
-        } else if (match == COMM_FRIEND_EMPTY_KEY) {
-            Debug_AssertFailed();
         }
+        // A key of zeros comes from the air, not from a fault here: it
+        // names nobody to refresh or register.
     }
     return someoneNew;
+}
+
+void CommInfo_RecordTrade(SaveData *save, u32 amount)
+{
+    const u32 own = Comm_GetCurrentNetId();
+    const u32 count = Comm_GetConnectedCount();
+    for (u32 id = 0; id < count && id < COMM_INFO_SLOTS; id++) {
+        if (id != own && Comm_IsPlayerConnected(id) != 0 && CommInfo_GetState(id) != COMM_INFO_EMPTY) {
+            sTradeCounts[id] = static_cast<u16>(std::min<u32>(sTradeCounts[id] + amount, 0xFFFF));
+        }
+    }
+    FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
+    for (u32 id = 0; id < count && id < COMM_INFO_SLOTS; id++) {
+        const u32 slot = sTradeCounts[id] != 0 ? Comm_FindPlayerInRoster(save, id) : FRIEND_ROSTER_SIZE;
+        if (roster != nullptr && slot < FRIEND_ROSTER_SIZE) {
+            FriendRoster_AddResults(roster, slot, 0, 0, sTradeCounts[id]);
+        }
+    }
+    std::fill(std::begin(sTradeCounts), std::end(sTradeCounts), u16 { 0 });
 }

@@ -55,3 +55,12 @@ void Comm_StoreFriendEntry(SaveData *save, u32 netId, u32 slot, u32 heapId, u32 
 // Refreshes every other linked player's entry; 1 when one of them is not
 // in the roster. results gets each player's lookup answer.
 u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId);
+// Writes a linked player into a roster entry: kind 0 a new friend (key,
+// name, gender, trainer id), 1 a known player's new key, 2 a refresh.
+inline constexpr auto Comm_AddFriendToRoster = Comm_StoreFriendEntry;
+
+// The trades of this link-up, counted for every other connected player
+// whose info arrived, then added into the roster records of those who are
+// friends (exact key); the counts are cleared either way.
+void CommInfo_RecordTrade(SaveData *save, u32 amount);
+inline constexpr auto Comm_RecordFriendTrade = CommInfo_RecordTrade;

@@ -62,7 +62,7 @@ bool TradePartner::Link(SaveData *save, const std::vector<u16> &name, u32 traine
     }
     info.trainer.id = trainerId;
     info.trainer.gender = 1;
-    std::memset(info.friendKey, 0x5A, sizeof info.friendKey);
+    std::memset(info.friendKey, friendKeyByte, sizeof info.friendKey);
     if (seam_->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE) != 1) {
         return false;
     }
@@ -115,7 +115,9 @@ std::vector<LinkBlock> TradePartner::Answer(u32 command, const std::vector<u8> &
     switch (command) {
     case COMM_CMD_SYNC_NO:
         // The other screen reaches every point the game starts.
-        blocks.push_back({ COMM_CMD_SYNC_NO, data });
+        if (data.empty() || unreachedSyncs.count(data[0]) == 0) {
+            blocks.push_back({ COMM_CMD_SYNC_NO, data });
+        }
         break;
     case COMM_CMD_SYNC_REACHED:
         // The child's party goes out once both passed sync point 81.

@@ -10,6 +10,7 @@
 #include "support/link_seam.h"
 
 #include <deque>
+#include <set>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     bool answerParty = true;
     // Stops answering anything (a partner that hangs).
     bool silent = false;
+    // Sync points the partner never reaches.
+    std::set<u32> unreachedSyncs;
+    // Every byte of the friend key its info carries (0: no key).
+    u8 friendKeyByte = 0x5A;
 
     LinkSeam &Seam() { return *seam_; }
     // The game's blocks of one command, in order.

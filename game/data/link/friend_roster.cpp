@@ -1,6 +1,7 @@
 #include "game/data/link/friend_roster.h"
 
 #include "game/data/blocks/save_blocks.h"
+#include "game/system/frame/clock.h"
 #include "game/system/save/save_data.h"
 
 #include <algorithm>
@@ -17,6 +18,11 @@ void ClearRecord(FriendRecord &record)
     std::fill(std::begin(record.groupName), std::end(record.groupName), u16 { 0xFFFF });
     std::fill(std::begin(record.name), std::end(record.name), u16 { 0xFFFF });
     record.gender = FRIEND_GENDER_UNKNOWN;
+}
+
+u16 AddCapped(u16 count, u32 amount)
+{
+    return static_cast<u16>(std::min<u32>(count + std::min(amount, FRIEND_RESULT_MAX), FRIEND_RESULT_MAX));
 }
 
 } // namespace
@@ -73,4 +79,20 @@ void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry)
     std::memmove(&roster->records[entry], &roster->records[entry + 1], (last - entry) * sizeof(FriendRecord));
     roster->keys[last] = {};
     ClearRecord(roster->records[last]);
+}
+
+void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 losses, u32 trades)
+{
+    if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
+        return;
+    }
+    FriendRecord &record = roster->records[entry];
+    record.battlesWon = AddCapped(record.battlesWon, wins);
+    record.battlesLost = AddCapped(record.battlesLost, losses);
+    record.trades = AddCapped(record.trades, trades);
+    RtcDate today {};
+    Clock_GetDate(&today);
+    record.year = static_cast<u16>(2000 + today.year);
+    record.month = static_cast<u8>(today.month);
+    record.day = static_cast<u8>(today.day);
 }

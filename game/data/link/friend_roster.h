@@ -56,3 +56,7 @@ u32 FriendRoster_CountFriends(const FriendRoster *roster);
 // Later entries move down one place and entry 31 becomes empty; an entry
 // of 32 or more changes nothing.
 void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry);
+// Adds a link's results to a friend record, each count capped at 9,999,
+// and dates it today; an entry of 32 or more changes nothing.
+inline constexpr u32 FRIEND_RESULT_MAX = 9'999;
+void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 losses, u32 trades);

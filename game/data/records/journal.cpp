@@ -4,6 +4,7 @@
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -78,10 +79,13 @@ JournalEntry *JournalEntry_NewTrainerBattle(u32 trainerId, u32 mapId, u32 heapId
 
 namespace {
 
-void WriteLinkName(JournalEntry *entry, u32 at, const u16 *name)
+// Characters up to the end code; the rest of the room stays 0xFFFF.
+void WriteName(JournalEntry *entry, u32 at, const u16 *name, u32 length)
 {
-    for (u32 i = 0; i < JOURNAL_LINK_NAME_LENGTH; i++) {
-        const u16 code = name != nullptr ? name[i] : 0xFFFF;
+    bool ended = name == nullptr;
+    for (u32 i = 0; i < length; i++) {
+        const u16 code = ended ? 0xFFFF : name[i];
+        ended = ended || code == 0xFFFF;
         entry->interaction[at + 2 * i] = static_cast<u8>(code);
         entry->interaction[at + 2 * i + 1] = static_cast<u8>(code >> 8);
     }
@@ -94,8 +98,8 @@ JournalEntry *NewLinkEntry(u32 kind, const u16 *nameA, const u16 *nameB, u32 gen
         entry->interaction[0] = static_cast<u8>(kind);
         entry->interaction[1] = static_cast<u8>(genders & 3);
         entry->interaction[2] = static_cast<u8>(result);
-        WriteLinkName(entry, 4, nameA);
-        WriteLinkName(entry, 20, nameB);
+        WriteName(entry, 4, nameA, JOURNAL_LINK_NAME_LENGTH);
+        WriteName(entry, 20, nameB, JOURNAL_LINK_NAME_LENGTH);
     }
     return entry;
 }
@@ -115,6 +119,19 @@ JournalEntry *JournalEntry_NewLinkMultiBattle(const u16 *nameA, const u16 *nameB
     u32 result, u32 heapId)
 {
     return NewLinkEntry(JOURNAL_LINK_BATTLE_MULTI, nameA, nameB, (genderA & 1) | (genderB & 1) << 1, result, heapId);
+}
+
+JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
+    u32 creatureGender, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = JOURNAL_INTERACTION_TRADE;
+        entry->interaction[1] = static_cast<u8>((partnerGender & 1) | (std::min(creatureGender, 2u) << 6));
+        WriteName(entry, 2, partnerName, JOURNAL_LINK_NAME_LENGTH);
+        WriteName(entry, 2 + 2 * JOURNAL_LINK_NAME_LENGTH, nickname, JOURNAL_TRADE_NICKNAME_LENGTH);
+    }
+    return entry;
 }
 
 JournalPage *Journal_GetPage(Journal *journal, u32 index)

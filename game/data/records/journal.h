@@ -60,8 +60,8 @@ JournalEntry *JournalEntry_NewTrainerBattle(u32 trainerId, u32 mapId, u32 heapId
 // A link battle's interaction record: byte 0 the kind, byte 1 the gender
 // bits (bit 0 the first opponent, bit 1 the second), byte 2 the result
 // (0 win, 1 lose, 2 draw), bytes 4-19 and 20-35 the opponents' names (8
-// characters each, as given: a name without its terminator is kept cut
-// at 8). Kinds 1, 2, 4 (by the link service) and 11 (the link room) have
+// characters each, up to the end code and 0xFFFF after it; a name without
+// its terminator is kept cut at 8). Kinds 1, 2, 4 (by the link service) and 11 (the link room) have
 // one opponent, kind 3 (two a side) two.
 inline constexpr u32 JOURNAL_LINK_NAME_LENGTH = 8;
 enum JournalLinkBattleKind : u8 {
@@ -75,6 +75,17 @@ enum JournalLinkBattleKind : u8 {
 JournalEntry *JournalEntry_NewLinkBattle(u32 kind, const u16 *name, u32 gender, u32 result, u32 heapId);
 JournalEntry *JournalEntry_NewLinkMultiBattle(const u16 *nameA, const u16 *nameB, u32 genderA, u32 genderB,
     u32 result, u32 heapId);
+
+// A trade's interaction record (type 7), as the journal screen reads it:
+// byte 0 the type, byte 1 bit 0 the partner's gender and bits 6-7 the
+// creature's (0-2), bytes 2-17 the partner's name (8 characters), bytes
+// 18-41 the creature's nickname (12). A name is copied up to its end code
+// and the rest filled with 0xFFFF; one without an end code is cut at its
+// room; a null name stores none.
+inline constexpr u8 JOURNAL_INTERACTION_TRADE = 7;
+inline constexpr u32 JOURNAL_TRADE_NICKNAME_LENGTH = 12;
+JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
+    u32 creatureGender, u32 heapId);
 
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);

@@ -2,12 +2,16 @@
 
 #include "game/field/menu/friend_registration.h"
 
-#include "game/dress_up/dress_up_studio.h"
 #include "game/data/blocks/block_access.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_evolution.h"
 #include "game/data/goods/dress_up_data.h"
+#include "game/data/items/bag.h"
 #include "game/data/items/coins.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
+#include "game/data/world/watch_save_data.h"
+#include "game/dress_up/dress_up_studio.h"
 #include "game/field/menu/field_apps.h"
 #include "game/field/menu/move_screen_launch.h"
 #include "game/field/process/field_system.h"
@@ -19,9 +23,11 @@
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
+#include "game/phrase_input/phrase_input.h"
+#include "game/scenes/evolution_scene.h"
+#include "game/scenes/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/vars/vars_flags.h"
-#include "game/phrase_input/phrase_input.h"
 #include "game/system/frame/clock.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
@@ -259,6 +265,183 @@ s32 RunSlotMachineVisit(FieldTask *task)
     return 1;
 }
 
+// The linked trade: the trade screen, and after each completed exchange
+// the film, a trade evolution and the count, then the screen again, which
+// saves both games together before anything else.
+struct LinkTrade {
+    TradeScreenArgs args;
+    TradeAnimArgs film;
+    EvolutionScene *evolution;
+};
+
+enum LinkTradeState : u32 {
+    LINK_TRADE_CLOSE_MAP,
+    LINK_TRADE_SCREEN,
+    LINK_TRADE_SCREEN_ENDED,
+    LINK_TRADE_FILM_ENDED,
+    LINK_TRADE_EVOLUTION,
+};
+
+constexpr u32 kLinkTradeEvolutionHeap = 26;
+constexpr u32 kLinkTradeEvolutionHeapSize = 0x30000;
+constexpr u32 kLinkTradeContactsBlock = 9;
+constexpr u32 kLinkTradeScore = 16;
+constexpr u32 kLinkTradeOnlineRecord = 113;
+constexpr u32 kLinkTradeOnlineVariant = 3;
+
+void FreeLinkTrade(LinkTrade *work)
+{
+    for (void *buffer : { static_cast<void *>(work->args.partnerInfo), static_cast<void *>(work->args.sentCreature),
+             static_cast<void *>(work->args.receivedCreature) }) {
+        if (buffer != nullptr) {
+            Heap_Free(buffer);
+        }
+    }
+    Heap_Free(work);
+}
+
+template <typename Record>
+Record *NewTaskBuffer(u32 size = sizeof(Record))
+{
+    auto *buffer = static_cast<Record *>(Heap_AllocFromHead(HEAP_ID_FIELD_TASK, size));
+    if (buffer != nullptr) {
+        std::memset(buffer, 0, size);
+    }
+    return buffer;
+}
+
+bool FillLinkTrade(FieldSystem *fieldSystem, LinkTrade *work)
+{
+    SaveData *save = fieldSystem->saveData;
+    TradeScreenArgs &args = work->args;
+    args.fieldSystem = fieldSystem;
+    args.trainerInfo = SaveData_GetTrainerInfo(save);
+    args.party = SaveData_GetParty(save);
+    args.contacts = static_cast<u8 *>(SaveData_GetBlock(save, kLinkTradeContactsBlock));
+    args.save = save;
+    args.globe = SaveData_GetGlobeData(save);
+    args.options = SaveData_GetOptions(save);
+    args.journal = SaveData_GetJournal(save);
+    args.records = SaveData_GetGameRecords(save);
+    args.index = SaveData_GetIndexProgress(save);
+    args.nationalIndex = static_cast<s32>(IndexProgress_IsNationalEnabled(SaveData_GetIndexProgress(save)));
+    args.contestPages = SummaryScreen_AreContestPagesUnlocked(save);
+    args.partnerInfo = NewTaskBuffer<TrainerInfo>();
+    args.sentCreature = Creature_New(HEAP_ID_FIELD_TASK);
+    args.receivedCreature = Creature_New(HEAP_ID_FIELD_TASK);
+    return args.partnerInfo != nullptr && args.sentCreature != nullptr && args.receivedCreature != nullptr
+        && args.contacts != nullptr;
+}
+
+// The film's background: day (morning too), evening, night (late night
+// too); the online service has its own.
+u32 LinkTradeFilmVariant()
+{
+    if (CommState_IsOnlineService() != 0) {
+        return kLinkTradeOnlineVariant;
+    }
+    const u32 period = Clock_GetTimeOfDay();
+    if (period <= TIME_OF_DAY_DAY) {
+        return 0;
+    }
+    return period == TIME_OF_DAY_EVENING ? 1 : 2;
+}
+
+void StartLinkTradeFilm(FieldTask *task, LinkTrade *work)
+{
+    TradeScreenArgs &args = work->args;
+    work->film.sentCreature = Creature_GetBoxForm(args.sentCreature);
+    work->film.receivedCreature = Creature_GetBoxForm(args.receivedCreature);
+    work->film.partner = args.partnerInfo;
+    work->film.timeOfDay = LinkTradeFilmVariant();
+    work->film.mode = TRADE_ANIM_MODE_EXCHANGE;
+    work->film.options = args.options;
+    FieldTask_RunChildProcess(task, &TradeAnim_ProcessTemplate, &work->film);
+}
+
+// True when a scene runs; false (nothing to wait for) when the creature
+// does not evolve by this trade or the scene cannot be made.
+bool StartLinkTradeEvolution(LinkTrade *work)
+{
+    TradeScreenArgs &args = work->args;
+    CreatureRecord *received = args.receivedCreature;
+    const u32 item = Creature_GetValue(received, CREATURE_VALUE_HELD_ITEM, nullptr);
+    u32 method = 0;
+    const u32 kind = Creature_GetEvolution(args.party, received, EVOLUTION_CLASS_TRADE, item, &method);
+    if (kind == 0 || !Heap_Create(HEAP_ID_APPLICATION, kLinkTradeEvolutionHeap, kLinkTradeEvolutionHeapSize)) {
+        return false;
+    }
+    SaveData *save = args.save;
+    work->evolution = EvolutionScene_New(nullptr, received, kind, args.options,
+        SummaryScreen_AreContestPagesUnlocked(save), SaveData_GetIndexProgress(save), SaveData_GetBag(save),
+        SaveData_GetGameRecords(save), SaveData_GetWatchSaveData(save), static_cast<s32>(method),
+        EVOLUTION_SCENE_FLAGS_TRADE, kLinkTradeEvolutionHeap);
+    if (work->evolution == nullptr) {
+        Heap_Destroy(kLinkTradeEvolutionHeap);
+        return false;
+    }
+    return true;
+}
+
+void CountLinkTrade(LinkTrade *work)
+{
+    TradeScreenArgs &args = work->args;
+    auto *records = static_cast<GameRecords *>(args.records);
+    args.tradeCount++;
+    GameRecords_AddScore(records, kLinkTradeScore);
+    if (CommState_IsOnlineService() != 0) {
+        GameRecords_Increment(records, kLinkTradeOnlineRecord);
+    }
+}
+
+s32 RunLinkTrade(FieldTask *task)
+{
+    auto *work = static_cast<LinkTrade *>(FieldTask_GetEnv(task));
+    u32 *state = FieldTask_GetState(task);
+    TradeScreenArgs &args = work->args;
+    switch (*state) {
+    case LINK_TRADE_CLOSE_MAP:
+        // The online service's trade starts from a screen, not the map.
+        if (CommState_IsOnlineService() == 0) {
+            CloseMapIfOpen(task);
+        }
+        *state = LINK_TRADE_SCREEN;
+        return 0;
+    case LINK_TRADE_SCREEN:
+        args.traded = 0;
+        FieldTask_RunChildProcess(task, &TradeScreen_ProcessTemplate, &args);
+        *state = LINK_TRADE_SCREEN_ENDED;
+        return 0;
+    case LINK_TRADE_SCREEN_ENDED:
+        if (args.traded == 0) {
+            FreeLinkTrade(work);
+            return 1;
+        }
+        StartLinkTradeFilm(task, work);
+        *state = LINK_TRADE_FILM_ENDED;
+        return 0;
+    case LINK_TRADE_FILM_ENDED:
+        *state = StartLinkTradeEvolution(work) ? LINK_TRADE_EVOLUTION : LINK_TRADE_SCREEN;
+        if (*state == LINK_TRADE_SCREEN) {
+            CountLinkTrade(work);
+        }
+        return 0;
+    default:
+        if (!EvolutionScene_IsDone(work->evolution)) {
+            return 0;
+        }
+        EvolutionScene_Free(work->evolution);
+        work->evolution = nullptr;
+        Heap_Destroy(kLinkTradeEvolutionHeap);
+        if (args.tradedSlot >= 0 && static_cast<u32>(args.tradedSlot) < Party_GetCount(args.party)) {
+            Creature_Copy(args.receivedCreature, Party_GetCreature(args.party, static_cast<u32>(args.tradedSlot)));
+        }
+        CountLinkTrade(work);
+        *state = LINK_TRADE_SCREEN;
+        return 0;
+    }
+}
+
 s32 EndAtOnce(FieldTask *)
 {
     return 1;
@@ -267,94 +450,6 @@ s32 EndAtOnce(FieldTask *)
 bool CallStandIn(FieldTask *task)
 {
     return CanStart(task) && FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
-}
-
-// The link trade: the trade screen runs again after each completed trade
-// and the flow ends once it reports none.
-struct LinkTradeFlow {
-    TradeScreenArgs args;
-};
-
-enum LinkTradeState : u32 {
-    LINK_TRADE_CLOSE_MAP,
-    LINK_TRADE_SCREEN,
-    LINK_TRADE_SCREEN_ENDED,
-};
-
-constexpr u32 kLinkTradeHeap = 32;
-constexpr u32 kLinkContactsBlock = 9;
-
-void FreeLinkTrade(LinkTradeFlow *work)
-{
-    for (void *block : { static_cast<void *>(work->args.partnerInfo), static_cast<void *>(work->args.sentCreature),
-             static_cast<void *>(work->args.receivedCreature) }) {
-        if (block != nullptr) {
-            Heap_Free(block);
-        }
-    }
-    Heap_Free(work);
-}
-
-s32 RunLinkTradeFlow(FieldTask *task)
-{
-    auto *work = static_cast<LinkTradeFlow *>(FieldTask_GetEnv(task));
-    u32 *state = FieldTask_GetState(task);
-    switch (*state) {
-    case LINK_TRADE_CLOSE_MAP:
-        // Under an online service the child start ends the map anyway.
-        if (CommState_IsOnlineService() == 0) {
-            CloseMapIfOpen(task);
-        }
-        *state = LINK_TRADE_SCREEN;
-        return 0;
-    case LINK_TRADE_SCREEN:
-        work->args.traded = 0;
-        FieldTask_RunChildProcess(task, &TradeScreen_ProcessTemplate, &work->args);
-        *state = LINK_TRADE_SCREEN_ENDED;
-        return 0;
-    default:
-        if (work->args.traded == 0) {
-            // The map stays closed: the script reopens it.
-            FreeLinkTrade(work);
-            return 1;
-        }
-        work->args.tradeCount++;
-        *state = LINK_TRADE_SCREEN;
-        return 0;
-    }
-}
-
-LinkTradeFlow *NewLinkTrade(FieldSystem *fieldSystem)
-{
-    auto *work = static_cast<LinkTradeFlow *>(Heap_AllocFromHead(kLinkTradeHeap, sizeof(LinkTradeFlow)));
-    if (work == nullptr) {
-        return nullptr;
-    }
-    std::memset(work, 0, sizeof *work);
-    SaveData *save = fieldSystem->saveData;
-    TradeScreenArgs &args = work->args;
-    args.fieldSystem = fieldSystem;
-    args.trainerInfo = SaveData_GetTrainerInfo(save);
-    args.party = SaveData_GetParty(save);
-    args.contacts = static_cast<u8 *>(SaveData_GetBlock(save, kLinkContactsBlock));
-    args.save = save;
-    args.globe = SaveData_GetGlobeData(save);
-    args.options = SaveData_GetOptions(save);
-    args.journal = SaveData_GetJournal(save);
-    args.records = SaveData_GetGameRecords(save);
-    args.index = SaveData_GetIndexProgress(save);
-    args.nationalIndex = SaveData_IsNationalIndexOn(save) != 0 ? 1 : 0;
-    args.contestPages = SummaryScreen_AreContestPagesUnlocked(save);
-    args.partnerInfo = static_cast<TrainerInfo *>(Heap_AllocFromHead(kLinkTradeHeap, sizeof(TrainerInfo)));
-    args.sentCreature = Creature_New(kLinkTradeHeap);
-    args.receivedCreature = Creature_New(kLinkTradeHeap);
-    if (args.partnerInfo == nullptr || args.sentCreature == nullptr || args.receivedCreature == nullptr
-        || args.contacts == nullptr) {
-        FreeLinkTrade(work);
-        return nullptr;
-    }
-    std::memset(args.partnerInfo, 0, sizeof(TrainerInfo));
-    return work;
 }
 
 } // namespace
@@ -459,11 +554,12 @@ bool FieldTask_CallInGameTrade(FieldTask *task)
     if (!CanStart(task)) {
         return false;
     }
-    LinkTradeFlow *work = NewLinkTrade(task->fieldSystem);
+    auto *work = static_cast<LinkTrade *>(Heap_AllocFromHead(HEAP_ID_FIELD_TASK, sizeof(LinkTrade)));
     if (work == nullptr) {
         return false;
     }
-    if (FieldTask_Call(task, RunLinkTradeFlow, work) == nullptr) {
+    std::memset(work, 0, sizeof *work);
+    if (!FillLinkTrade(task->fieldSystem, work) || FieldTask_Call(task, RunLinkTrade, work) == nullptr) {
         FreeLinkTrade(work);
         return false;
     }

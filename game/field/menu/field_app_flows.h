@@ -5,8 +5,7 @@
 // caller reopens it. A flow that cannot start (no task, no room) starts
 // nothing and gives false, and its result words keep their values.
 //
-// The in-game trade, the game's completion, the
-// link club, the partner's trainer card and the ball-capsule editor are not
+// The game's completion, the link club, the partner's trainer card and the ball-capsule editor are not
 // built yet: each ends in its first frame having done nothing (the link
 // club's result 0, nothing chosen).
 //
@@ -41,6 +40,12 @@ bool FieldTask_CallDressUp(FieldTask *task, u32 slot, u32 mode, u16 *result);
 // starting nothing, for a machine of 12 or more.
 bool FieldTask_CallSlotMachine(FieldTask *task, u32 machine);
 
+// The linked trade (script command 174): the trade screen; after each
+// completed exchange the trade film in exchange mode, a trade evolution
+// (its scene on heap 26), the count and score event 16, then the screen
+// again, which first saves both games together. Ends when a screen ends
+// without a trade; the map stays closed. False, starting nothing, without
+// room for the record and its three buffers (heap 32).
 bool FieldTask_CallInGameTrade(FieldTask *task);
 // The friend registration of the linked players (friend_registration.h).
 bool FieldTask_CallFriendRegistration(FieldTask *task);

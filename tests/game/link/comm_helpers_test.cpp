@@ -11,6 +11,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "support/assert_counter.h"
 #include "support/link_seam.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -204,6 +205,46 @@ TEST_F(FriendRosterLinkTest, AFullRosterHasNoSlotAndAnEmptyKeyNoMatch)
     std::memset(known, 32, sizeof known);
     EXPECT_EQ(Comm_FindFriendKey(save_, known, &slot), COMM_FRIEND_SAME_KEY);
     EXPECT_EQ(slot, 31);
+}
+
+TEST_F(FriendRosterLinkTest, ATradeCountsOnlyForAPartnerWhoIsAFriend)
+{
+    PartnerInfo(0x5A, 'G');
+    // Not a friend yet: the count goes nowhere and is not kept for later.
+    Comm_RecordFriendTrade(save_, 1);
+    for (const FriendRecord &record : roster_->records) {
+        EXPECT_EQ(record.trades, 0u);
+    }
+    u8 other[12];
+    std::memset(other, 0x11, sizeof other);
+    std::memcpy(roster_->keys[0].bytes, other, sizeof other);
+    Comm_AddFriendToRoster(save_, 1, 3, 0, COMM_FRIEND_STORE_NEW);
+    ASSERT_EQ(Comm_FindPlayerInRoster(save_, 1), 3u);
+    roster_->records[3].trades = 9'998;
+    Comm_RecordFriendTrade(save_, 1);
+    EXPECT_EQ(roster_->records[3].trades, 9'999u);
+    EXPECT_NE(roster_->records[3].day, 0u) << "dated";
+    Comm_RecordFriendTrade(save_, 1);
+    EXPECT_EQ(roster_->records[3].trades, 9'999u) << "capped";
+    EXPECT_EQ(roster_->records[0].trades, 0u) << "another friend";
+    Comm_RecordFriendTrade(nullptr, 1); // counts, stores nowhere
+    // The partner gone: nothing counted, nothing written.
+    seam_->Leave(1);
+    seam_->Frames(4);
+    roster_->records[3].trades = 5;
+    Comm_RecordFriendTrade(save_, 1);
+    EXPECT_EQ(roster_->records[3].trades, 5u);
+}
+
+TEST_F(FriendRosterLinkTest, APartnerWithAnEmptyKeyIsNobodyAndNoFault)
+{
+    test::AssertCounter asserts;
+    PartnerInfo(0, 'G');
+    u32 results[8] = {};
+    EXPECT_EQ(Comm_UpdateFriendRoster(save_, results, 0), 0u);
+    EXPECT_EQ(results[1], COMM_FRIEND_EMPTY_KEY);
+    EXPECT_EQ(FriendRoster_CountFriends(roster_), 0u);
+    EXPECT_EQ(asserts.count(), 0);
 }
 
 } // namespace

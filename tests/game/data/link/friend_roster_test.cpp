@@ -4,6 +4,8 @@
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/data/link/friend_roster.h"
+#include "game/system/frame/clock.h"
+#include "support/host_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,37 @@ TEST_F(FriendRosterTest, RemovingMovesLaterFriendsDownAndEmptiesTheLast)
     FriendRoster_RemoveFriend(nullptr, 0);
     EXPECT_EQ(FriendRoster_CountFriends(roster_.get()), FRIEND_ROSTER_SIZE);
     EXPECT_EQ(roster_->keys[31].bytes[0], 32u);
+}
+
+TEST_F(FriendRosterTest, ResultsAddUpToTheirCapAndDateTheRecord)
+{
+    test::HostClock clock { "UTC0" };
+    clock.SetUtc(2011, 7, 23, 9, 0, 0);
+    Clock_Init();
+    struct Case {
+        u16 before;
+        u32 added;
+        u16 after;
+    };
+    for (const Case c : { Case { 0, 1, 1 }, Case { 9'998, 1, 9'999 }, Case { 9'999, 1, 9'999 },
+             Case { 5, 0xFFFF'FFFF, 9'999 }, Case { 0xFFFF, 0, 9'999 } }) {
+        SCOPED_TRACE(c.before);
+        FriendRecord &record = roster_->records[4];
+        record.battlesWon = c.before;
+        record.battlesLost = 3;
+        record.trades = c.before;
+        FriendRoster_AddResults(roster_.get(), 4, c.added, 0, c.added);
+        EXPECT_EQ(record.battlesWon, c.after);
+        EXPECT_EQ(record.battlesLost, 3u);
+        EXPECT_EQ(record.trades, c.after);
+        EXPECT_EQ(record.year, 2011u);
+        EXPECT_EQ(record.month, 7u);
+        EXPECT_EQ(record.day, 23u);
+    }
+    const FriendRoster before = *roster_;
+    FriendRoster_AddResults(roster_.get(), FRIEND_ROSTER_SIZE, 1, 1, 1);
+    FriendRoster_AddResults(nullptr, 0, 1, 1, 1);
+    EXPECT_EQ(std::memcmp(&before, roster_.get(), sizeof before), 0);
 }
 
 TEST(FacilityFriendRemoval, ValuesAndFlagsMoveDownWithTheirFriend)

@@ -178,3 +178,93 @@ TEST_F(JournalTest, ADamagedNewestPageReadsWithoutLeavingItsBounds)
 }
 
 } // namespace
+
+namespace {
+
+u16 StoredChar(const u8 *record, u32 at)
+{
+    return static_cast<u16>(record[at] | record[at + 1] << 8);
+}
+
+} // namespace
+
+TEST_F(JournalTest, ATradeRecordKeepsBothNamesWithinTheirRoom)
+{
+    const u16 ended[] = { 0x11, 0x12, 0xFFFF, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99, 0x99 };
+    const u16 unended[] = { 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E };
+    struct Case {
+        const char *what;
+        const u16 *name;
+        const u16 *nickname;
+        u32 partnerGender;
+        u32 creatureGender;
+        u8 flags;
+        u32 nameChars;     // characters kept before the 0xFFFF fill
+        u32 nicknameChars;
+    };
+    const Case cases[] = {
+        { "both end early", ended, ended, 1, 0, 0x01, 2, 2 },
+        { "no end codes: cut at 8 and 12", unended, unended, 0, 1, 0x40, 8, 12 },
+        { "no names, genderless", nullptr, nullptr, 3, 2, 0x81, 0, 0 },
+        { "a gender past the known ones counts as none", ended, unended, 0, 7, 0x80, 2, 12 },
+    };
+    JournalPage *page = Journal_GetTodayPage(&journal, 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+        JournalEntry *entry
+            = JournalEntry_NewTrade(c.name, c.partnerGender, c.nickname, c.creatureGender, HEAP_ID_APPLICATION);
+        ASSERT_NE(entry, nullptr);
+        const u8 *record = entry->interaction;
+        EXPECT_EQ(record[0], JOURNAL_INTERACTION_TRADE);
+        EXPECT_EQ(record[1], c.flags);
+        for (u32 i = 0; i < 8; i++) {
+            EXPECT_EQ(StoredChar(record, 2 + 2 * i), i < c.nameChars ? c.name[i] : 0xFFFF) << i;
+        }
+        for (u32 i = 0; i < 12; i++) {
+            EXPECT_EQ(StoredChar(record, 18 + 2 * i), i < c.nicknameChars ? c.nickname[i] : 0xFFFF) << i;
+        }
+        u8 copy[JOURNAL_INTERACTION_SIZE];
+        std::memcpy(copy, record, sizeof copy);
+        Journal_AddEntry(page, entry, JOURNAL_ENTRY_INTERACTION);
+        const u32 newest = page->interactions[1][0] != 0 ? 1 : 0;
+        EXPECT_EQ(std::memcmp(page->interactions[newest], copy, sizeof copy), 0);
+        EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), freeBefore);
+    }
+}
+
+TEST_F(JournalTest, ALinkBattleRecordNeverReadsPastANamesEnd)
+{
+    const u16 nameA[] = { 'A', 'n', 0xFFFF };
+    const u16 nameB[] = { 'B', 0xFFFF };
+    struct Case {
+        const char *what;
+        JournalEntry *entry;
+        u8 genders;
+        u8 result;
+        u16 second;
+    };
+    const Case cases[] = {
+        { "a lost single battle", JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_SINGLE, nameA, 1, 1, HEAP_ID_APPLICATION),
+            1, 1, 0xFFFF },
+        { "a drawn link-room battle",
+            JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_LINK_ROOM, nameA, 0, 2, HEAP_ID_APPLICATION), 0, 2, 0xFFFF },
+        { "a won multi battle", JournalEntry_NewLinkMultiBattle(nameA, nameB, 0, 1, 0, HEAP_ID_APPLICATION), 2, 0,
+            'B' },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.entry, nullptr);
+        const u8 *record = c.entry->interaction;
+        EXPECT_EQ(record[1], c.genders);
+        EXPECT_EQ(record[2], c.result);
+        EXPECT_EQ(StoredChar(record, 4), 'A');
+        EXPECT_EQ(StoredChar(record, 6), 'n');
+        for (u32 i = 2; i < 8; i++) {
+            EXPECT_EQ(StoredChar(record, 4 + 2 * i), 0xFFFF) << "past the end code: " << i;
+        }
+        EXPECT_EQ(StoredChar(record, 20), c.second);
+        EXPECT_EQ(StoredChar(record, 22), 0xFFFF);
+        Heap_Free(c.entry);
+    }
+}

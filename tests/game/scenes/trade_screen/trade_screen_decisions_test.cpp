@@ -165,13 +165,10 @@ TEST_F(TradeScreenDecisionsTest, BothOfferingShowsTheExchangeThenAgreeingRunsThe
     EXPECT_EQ(screen->paths[1].slot, 6u);
     EXPECT_EQ(LastMessage(), 21);
     ASSERT_TRUE(Yes(TRADE_DIALOG_TRADE_ANSWER));
-    // Until the exchange is written into the parties, the commit refuses.
-    ASSERT_TRUE(RefusedWith(24));
+    // Both agreed: the exchange is written and the screen leaves for the film.
+    ASSERT_TRUE(RunUntil([this] { return Screen() == nullptr; }, 120));
     EXPECT_EQ(Sent(TRADE_CMD_DECISION).back(), std::vector<u8>({ TRADE_DECISION_AGREE }));
-    EXPECT_EQ(Creature_GetValue(Party_GetCreature(SaveData_GetParty(save_), 0), CREATURE_VALUE_SPECIES, nullptr), 25u);
-    Press(SIM_BUTTON_A);
-    ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 30));
-    EXPECT_EQ(screen->traded, 0);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(SaveData_GetParty(save_), 0), CREATURE_VALUE_SPECIES, nullptr), 1u);
 }
 
 TEST_F(TradeScreenDecisionsTest, TheRefusalRules)

@@ -11,6 +11,7 @@
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/save/save_data.h"
 #include "support/scene_field.h"
@@ -86,6 +87,8 @@ protected:
     {
         Comm_Update();
         SceneField::Frame(buttons);
+        // The main loop's sound step: delayed cries fire and end.
+        Sound_Update();
         BlendFade_Update();
         // The screen's V-blank work (the map's is the map tests' own).
         if (Screen() != nullptr) {
