@@ -133,9 +133,9 @@ void ExpectAllExited(const std::vector<test::ChildResult> &results)
     }
 }
 
-// Off until the link's switch from relay to parent mode holds between two
-// processes: the child reads a command error right after it (both reach
-// the cards and sync 97; the child's parse stops, the parent waits at 98).
+// Off until the link holds between two processes past the cards: both
+// reach sync 97, then the child's wireless layer reports a failure and
+// stops parsing (it holds 5, the parent waits at 98).
 TEST(LinkRoomNet, DISABLED_TwoConsolesWalkTogetherTakeTheirSeatsAndEndInOrder)
 {
     test::TempDir root;
