@@ -279,19 +279,32 @@ void ReceiveLinkRecord(u32 netId, u32, const void *data, void *context)
     Count(work, netId);
 }
 
+// The sender's gathering room; none (the block dropped unread) for an id
+// past the players or a size past the largest block.
+void *ReceiveBuffer(u32 netId, void *context, u32 size)
+{
+    BattleLinkWork *work = WorkOf(context);
+    if (work == nullptr || netId >= BATTLE_COMM_PLAYERS || size > BATTLE_COMM_BLOCK_SIZE) {
+        return nullptr;
+    }
+    return work->received[netId];
+}
+
 const CommCmdEntry kCommands[BATTLE_COMM_COUNT] = {
     { nullptr, nullptr }, // 22: the display messages' end, with the battle's link tasks
     { nullptr, nullptr }, // 23: a display message, with the battle's link tasks
     { ReceiveValue, CommCmd_Size<4> },
-    { ReceiveTrainerInfo, CommCmd_Size<sizeof(TrainerInfo)> },
-    { ReceiveTrainerRecord, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE> },
-    { ReceiveParty, CommCmd_Size<sizeof(Party)> },
-    { ReceiveVoice, CommCmd_Size<BATTLE_COMM_VOICE_SIZE> },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_1, StoreTrainerRecord, 1>, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE> },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_3, StoreTrainerRecord, 3>, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE> },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_1, StoreParty, 1>, CommCmd_Size<sizeof(Party)> },
-    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_3, StoreParty, 3>, CommCmd_Size<sizeof(Party)> },
-    { ReceiveLinkRecord, CommCmd_Size<BATTLE_COMM_LINK_RECORD_SIZE> },
+    { ReceiveTrainerInfo, CommCmd_Size<sizeof(TrainerInfo)>, ReceiveBuffer },
+    { ReceiveTrainerRecord, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE>, ReceiveBuffer },
+    { ReceiveParty, CommCmd_Size<sizeof(Party)>, ReceiveBuffer },
+    { ReceiveVoice, CommCmd_Size<BATTLE_COMM_VOICE_SIZE>, ReceiveBuffer },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_1, StoreTrainerRecord, 1>, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE>,
+        ReceiveBuffer },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_RECORD_3, StoreTrainerRecord, 3>, CommCmd_Size<BATTLE_TRAINER_RECORD_SIZE>,
+        ReceiveBuffer },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_1, StoreParty, 1>, CommCmd_Size<sizeof(Party)>, ReceiveBuffer },
+    { ReceiveFromParent<BATTLE_COMM_PARTNER_PARTY_3, StoreParty, 3>, CommCmd_Size<sizeof(Party)>, ReceiveBuffer },
+    { ReceiveLinkRecord, CommCmd_Size<BATTLE_COMM_LINK_RECORD_SIZE>, ReceiveBuffer },
 };
 
 bool RingFree()

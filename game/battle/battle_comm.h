@@ -81,6 +81,10 @@ struct BattleLinkWork {
     u8 countedMask; // senders counted since the count was last reset
     u8 *linkRecords; // four received link records, from the link record's preparing
     u32 dropped;
+    // Where each sender's start-up block is gathered: on the link's frames
+    // a block arrives over many of them, and most are bigger than the
+    // link's own scratch.
+    u8 received[BATTLE_COMM_PLAYERS][BATTLE_COMM_BLOCK_SIZE];
 };
 
 // Registers the command set with the work as context (the work's setup,

@@ -732,10 +732,12 @@ void CommSys_UpdateExchange()
         CheckSilence();
         RecoverFlowStall();
         u32 seen = sSystem->frames.seen.load(std::memory_order_acquire);
-        // A parent left without children sends no frames, so the bitmap its
-        // own frames carry would keep a lost child: the radio's counts too.
+        // A parent's own frames carry the radio's bitmap of when they were
+        // built, and a parent waiting on flow control builds none: a child
+        // joined just before the check was armed, or lost after, would be
+        // missed. The radio's bitmap is the parent's own, current one.
         if (OwnId() == 0 && sSystem->standalone == 0) {
-            seen &= CommWireless_GetConnectedBitmap() | 1u;
+            seen = CommWireless_GetConnectedBitmap() | 1u;
         }
         CommWireless_StepIfActive(seen);
         if (sSystem != nullptr && OwnId() == 0) {

@@ -468,7 +468,7 @@ void LinkSeam::TakeCommands(CommRing *ring)
         }
         const u32 command = takingCommand_;
         takingCommand_ = 0;
-        const bool service = (command >= 3 && command <= 7) || (command >= 16 && command <= 21);
+        const bool service = (command >= 3 && command <= 7) || (command >= COMM_CMD_TABLE_READY && command <= 21);
         if (command < 16 && !(takeServices_ && service)) {
             continue;
         }

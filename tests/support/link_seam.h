@@ -101,7 +101,8 @@ public:
     // frame tests'), then the answer a waiting side needs, full of noise.
     void SendGarbage(u32 seed);
     // The partner also takes the link services' built-in commands (player
-    // infos, joins, sync points: 3-7 and 16-21) the game sends.
+    // infos, joins, the table handshake, sync points: 3-7 and 13-21) the
+    // game sends.
     void SetTakeServices(bool take) { takeServices_ = take; }
     // The commands the game sent the partner, in order.
     const std::vector<LinkBlock> &Received() const { return received_; }

@@ -8,7 +8,9 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
 #include "game/system/records/trainer_info.h"
+#include "game/link/comm_system.h"
 #include "support/link_battle_partner.h"
+#include "support/link_seam.h"
 
 #include <cstring>
 #include <functional>
@@ -111,6 +113,45 @@ TEST_F(BattleCommTest, APartyWithAnEggIsTaken)
     EXPECT_EQ(CommState_GetAuxFlag(), 0u);
     EXPECT_EQ(Party_GetCount(setup_->parties[1]), 2u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[1], 1), CREATURE_VALUE_EGG_FLAG, nullptr), 1u);
+}
+
+// On the link's frames a start-up block comes in pieces over many frames,
+// most bigger than the link's own scratch: each sender's is gathered in
+// the work and reaches its handler whole, and the link stays up.
+TEST_F(BattleCommTest, StartUpBlocksArriveWholeOverTheLinksFrames)
+{
+    test::LinkSeam seam(0, 1);
+    seam.Start();
+    Comm_RequestRelayMode();
+    for (int frame = 0; frame < 30 && Comm_GetTransferMode() != 1; frame++) {
+        seam.Frame();
+    }
+    ASSERT_EQ(Comm_GetTransferMode(), 1u);
+    // The partner's commands reach the game's handlers only.
+    seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+    Install(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+    const std::vector<u8> party = test::LinkBattlePartner::PartyBlock(25);
+    const std::vector<u8> record = test::LinkBattlePartner::TrainerRecordBlock();
+    const std::vector<u8> voice(BATTLE_COMM_VOICE_SIZE, 0x11);
+    const struct {
+        u32 command;
+        const std::vector<u8> *block;
+    } blocks[] = { { BATTLE_COMM_PARTY, &party }, { BATTLE_COMM_TRAINER_RECORD, &record }, { BATTLE_COMM_VOICE, &voice } };
+    for (const auto &b : blocks) {
+        SCOPED_TRACE(b.command);
+        BattleComm_ResetReceived(&work_, 0);
+        ASSERT_EQ(seam.PeerSendByRef(1, b.command, b.block->data(), static_cast<u32>(b.block->size())), 1u);
+        for (int frame = 0; frame < 400 && !seam.PeerSent(1); frame++) {
+            seam.Frame();
+        }
+        seam.Frames(4);
+        EXPECT_EQ(Comm_HasError(), 0u);
+        EXPECT_EQ(work_.receivedCount, 1) << "the partner's block came";
+        EXPECT_EQ(work_.dropped, 0u);
+    }
+    EXPECT_EQ(std::memcmp(setup_->parties[1], party.data(), party.size()), 0) << "the party whole, in its slot";
+    EXPECT_EQ(setup_->trainers[1].data.trainerClass, 5u);
+    CommCmd_SetTable(nullptr, 0, nullptr);
 }
 
 // A peer's block that fails its check is not used and raises the link's

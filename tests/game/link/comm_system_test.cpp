@@ -287,6 +287,29 @@ TEST_F(CommSystemTest, AnArmedParentFailsWhenItsOnlyChildIsLost)
     EXPECT_EQ(Comm_HasError(), 1u);
 }
 
+// A parent held back by flow control builds no frames, so the bitmap its
+// own frames carry lags the radio's: a child that joined meanwhile must
+// still count as recorded when the check is armed, and as lost after.
+TEST_F(CommSystemTest, AnArmedParentFailsWhenAChildJoinedWhileItsFramesWaitedIsLost)
+{
+    Link(0);
+    seam_->Leave(3);
+    seam_->Frames(3);
+    ASSERT_EQ(CommSys_GetSeenBitmap(), 0b0111u);
+    // The radio reports no more hand-overs: the parent's send waits.
+    seam_->LoseCompletions(1000);
+    seam_->Frames(2);
+    seam_->Join(3);
+    seam_->Frames(2);
+    ASSERT_EQ(CommSys_GetSeenBitmap(), 0b0111u) << "no frame built since the join";
+    CommWireless_ArmErrorCheck(1);
+    seam_->Frames(2);
+    ASSERT_EQ(Comm_HasError(), 0u);
+    seam_->Leave(3);
+    seam_->Frames(2);
+    EXPECT_EQ(Comm_HasError(), 1u) << "the child recorded on the radio is gone";
+}
+
 TEST_F(CommSystemTest, APartnerSilentForFiveSecondsFailsOnlyAnArmedLink)
 {
     for (bool armed : { false, true }) {

@@ -2,6 +2,10 @@
 // 22, the command error for ids outside them, and the table-drop handshake.
 #include "game/link/comm_command.h"
 #include "game/link/comm_session.h"
+#include "game/link/comm_system.h"
+#include "game/system/memory/sys_task.h"
+#include "support/game_heaps.h"
+#include "support/link_seam.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +34,31 @@ const CommCmdEntry kThree[] = {
     { Record<2>, CommCmd_SizeVariable },
 };
 
+// A service of three players.
+constexpr u32 kThreePlayers = 29;
+
+std::vector<u32> Commands(const test::LinkSeam &seam)
+{
+    std::vector<u32> commands;
+    for (const test::LinkBlock &block : seam.Received()) {
+        commands.push_back(block.command);
+    }
+    return commands;
+}
+
 class CommTableTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The link of the handshake's cases lives on the game's heaps.
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
         CommSession_End();
         sCalls.clear();
         Comm_ClearCommandError();
     }
     void TearDown() override
     {
-        Comm_AttachPeer(nullptr, 0);
         CommCmd_ClearTable();
         Comm_ClearCommandError();
     }
@@ -120,25 +138,25 @@ TEST_F(CommTableTest, AMissingHandlerSwallowsAndAMissingSizeIsZeroAndBuffersGetT
     EXPECT_EQ(Comm_HasError(), 0u);
 }
 
-std::vector<u32> sPeerSent;
-void Note(void *, u32 command, const void *, u32) { sPeerSent.push_back(command); }
-
-// Three connected players: the parent drops the tables only when all of
-// them are ready, and every player's table is empty afterwards.
+// Three connected players (the game the parent), the game's commands
+// noted by the first child: the parent drops the tables only when all of
+// them are ready, and its own table is empty afterwards.
 TEST_F(CommTableTest, TheParentDropsTheTablesOnceEveryConnectedPlayerIsReady)
 {
-    sPeerSent.clear();
-    const CommPeer peer { Note, nullptr };
-    Comm_AttachPeer(&peer, 0, 3);
+    test::LinkSeam seam(0, kThreePlayers);
+    seam.Start();
+    seam.SetTakeServices(true);
+    seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
     CommCmd_SetTable(kThree, 3, &context_);
-    Comm_ReceiveCommand(1, COMM_CMD_TABLE_READY, nullptr, 0);
-    Comm_ReceiveCommand(2, COMM_CMD_TABLE_READY, nullptr, 0);
-    EXPECT_TRUE(sPeerSent.empty()) << "the parent itself is not ready";
-    EXPECT_EQ(CommCmd_GetSize(22), 1u);
-    Comm_ReceiveCommand(0, COMM_CMD_TABLE_READY, nullptr, 0);
-    // The stand-in exchange hands the own copy over before the peer's.
-    std::sort(sPeerSent.begin(), sPeerSent.end());
-    EXPECT_EQ(sPeerSent, (std::vector<u32> { COMM_CMD_TABLE_DROP, COMM_CMD_TABLE_DROPPED }));
+    ASSERT_EQ(seam.PeerSend(1, COMM_CMD_TABLE_READY, nullptr, 0), 1u);
+    ASSERT_EQ(seam.PeerSend(2, COMM_CMD_TABLE_READY, nullptr, 0), 1u);
+    seam.Frames(6);
+    EXPECT_EQ(Commands(seam), std::vector<u32> {}) << "the parent itself is not ready";
+    EXPECT_EQ(CommCmd_IsKnown(22), 1u);
+    ASSERT_EQ(Comm_SendCommandEmpty(COMM_CMD_TABLE_READY), 1u);
+    seam.Frames(6);
+    EXPECT_EQ(Commands(seam), std::vector<u32> { COMM_CMD_TABLE_DROP }) << "broadcast to the children";
+    EXPECT_EQ(CommCmd_IsKnown(22), 0u) << "the parent dropped its own table too";
     EXPECT_EQ(Comm_HasError(), 0u);
     CommCmd_Dispatch(1, 22, 1, "x");
     EXPECT_EQ(Comm_HasError(), 1u) << "the next user command finds no table";
@@ -146,21 +164,25 @@ TEST_F(CommTableTest, TheParentDropsTheTablesOnceEveryConnectedPlayerIsReady)
     // A new table works again and starts with nobody ready.
     Comm_ClearCommandError();
     CommCmd_SetTable(kThree, 3, &context_);
-    sPeerSent.clear();
-    Comm_ReceiveCommand(0, COMM_CMD_TABLE_READY, nullptr, 0);
-    EXPECT_TRUE(sPeerSent.empty());
+    ASSERT_EQ(Comm_SendCommandEmpty(COMM_CMD_TABLE_READY), 1u);
+    seam.Frames(6);
+    EXPECT_EQ(Commands(seam), std::vector<u32> { COMM_CMD_TABLE_DROP });
+    EXPECT_EQ(CommCmd_IsKnown(22), 1u);
 }
 
 // Only the parent counts readiness.
 TEST_F(CommTableTest, AChildIgnoresReadiness)
 {
-    sPeerSent.clear();
-    const CommPeer peer { Note, nullptr };
-    Comm_AttachPeer(&peer, 1, 2);
+    test::LinkSeam seam(1, 1);
+    seam.Start();
+    seam.SetTakeServices(true);
+    seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
     CommCmd_SetTable(kThree, 3, &context_);
-    Comm_ReceiveCommand(0, COMM_CMD_TABLE_READY, nullptr, 0);
-    Comm_ReceiveCommand(1, COMM_CMD_TABLE_READY, nullptr, 0);
-    EXPECT_TRUE(sPeerSent.empty());
+    ASSERT_EQ(seam.PeerBroadcast(COMM_CMD_TABLE_READY, nullptr, 0), 1u);
+    ASSERT_EQ(Comm_SendCommandEmpty(COMM_CMD_TABLE_READY), 1u);
+    seam.Frames(6);
+    EXPECT_EQ(Commands(seam), std::vector<u32> { COMM_CMD_TABLE_READY }) << "its own readiness, and no drop";
+    EXPECT_EQ(CommCmd_IsKnown(22), 1u);
 }
 
 } // namespace

@@ -137,6 +137,7 @@ void KeepSocketPrivate(ENetHost *host)
 void SetPeerTimeout(ENetPeer *peer)
 {
     enet_peer_timeout(peer, 0, SIM_NET_TIMEOUT_MS, SIM_NET_TIMEOUT_MS);
+    enet_peer_ping_interval(peer, SIM_NET_PING_MS);
 }
 
 // Whatever a peer sent, a stored record stays inside its own bounds.
@@ -540,9 +541,40 @@ void OnClientEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
     }
 }
 
+// Peers silent past SIM_NET_SILENCE_DROP_MS are dropped as ENet would drop
+// them, by the same disconnect handling. Called with the lock held.
+void DropSilentPeers(u32 state, std::vector<PendingIndication> *out)
+{
+    const enet_uint32 now = enet_time_get();
+    for (int slot = 0; slot < SIM_NET_MAX_PLAYERS; slot++) {
+        ENetPeer *peer = sNet.peers[slot];
+        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED || peer->lastReceiveTime == 0
+            || static_cast<enet_uint32>(now - peer->lastReceiveTime) < SIM_NET_SILENCE_DROP_MS) {
+            continue;
+        }
+        ENetEvent lost {};
+        lost.type = ENET_EVENT_TYPE_DISCONNECT;
+        lost.peer = peer;
+        if (state == SIM_NET_STATE_HOST) {
+            OnHostEvent(lost, out);
+        } else {
+            OnClientEvent(lost, out);
+        }
+        enet_peer_reset(peer);
+    }
+}
+
 void Service()
 {
     std::vector<PendingIndication> pending;
+    {
+        std::lock_guard guard(sNet.lock);
+        const u32 state = sNet.state;
+        if (sNet.host != nullptr && (state == SIM_NET_STATE_HOST || state == SIM_NET_STATE_CLIENT)) {
+            DropSilentPeers(state, &pending);
+        }
+    }
+    Deliver(&pending);
     for (;;) {
         {
             std::lock_guard guard(sNet.lock);

@@ -19,6 +19,12 @@ inline constexpr int SIM_NET_GAME_INFO_MAX = 112;
 inline constexpr int SIM_NET_NAME_SIZE = 10;
 inline constexpr int SIM_NET_MP_DATA_MAX = 512;
 inline constexpr u32 SIM_NET_TIMEOUT_MS = 5000;
+// A peer heard nothing from (not even an acknowledgement of the pings sent
+// each SIM_NET_PING_MS) for this long is gone: the game's link must notice
+// a lost console within 5 s, and ENet's own time-out only fires at its next
+// resend, which backs off past that.
+inline constexpr u32 SIM_NET_SILENCE_DROP_MS = 4500;
+inline constexpr u32 SIM_NET_PING_MS = 250;
 
 // The port hosts listen on and clients connect to: ZUL_NET_PORT when it
 // holds a number from 1024 to 65535, else SIM_NET_PORT.

@@ -3,9 +3,8 @@
 #include "game/battle/battle_context.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/link/comm.h"
-#include "game/link/comm_session.h"
 #include "support/assert_counter.h"
-#include "support/fake_link_partner.h"
+#include "support/link_seam.h"
 
 namespace {
 
@@ -201,7 +200,10 @@ TEST_F(BattleChannelTest, AMessageForNoBattlerOrOfNoKindIsDroppedAndLogged)
 
 TEST_F(BattleChannelTest, OnTheLinkPathACommandIsRecordedForEveryConnectedPlayerAndQueuedToGoOut)
 {
-    test::FakeLinkPartner partner;
+    // A running two-player link with the game as the parent.
+    test::LinkSeam link(0, 1);
+    link.Start();
+    ASSERT_EQ(Comm_GetConnectedCount(), 2u);
     system_->battleType |= BATTLE_BIT_LINK;
     u8 stop = 0;
     BattleSystem_SetLinkSendFlag0(system_, &stop);
@@ -227,10 +229,12 @@ TEST_F(BattleChannelTest, OnTheLinkPathACommandIsRecordedForEveryConnectedPlayer
 
 TEST_F(BattleChannelTest, ASessionOfSixPlayersRecordsACommandForTheRegistrysFourRowsOnly)
 {
-    CommSession_Start(0);
-    for (u32 id = 1; id < 6; id++) {
-        CommSession_Join(id);
-    }
+    // A link of eight players, two of whom left.
+    test::LinkSeam link(0, 10);
+    link.Start();
+    link.Leave(6);
+    link.Leave(7);
+    link.Frames(2);
     ASSERT_EQ(Comm_GetConnectedCount(), 6u);
     system_->battleType |= BATTLE_BIT_LINK;
     u8 stop = 0;
@@ -242,7 +246,6 @@ TEST_F(BattleChannelTest, ASessionOfSixPlayersRecordsACommandForTheRegistrysFour
     }
     EXPECT_EQ(asserts.count(), 0) << "no row asked for past the fourth";
     BattleSystem_SetLinkSendFlag0(system_, nullptr);
-    CommSession_End();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// A demonstration link battle of one creature a side, run twice: as the
-// engine host (link id 0) with a partner that acknowledges as link id 1
-// and answers its battler, then as the other machine (link id 1) fed the
-// host's stream of display messages one a frame. The second machine runs
+// A demonstration link battle of one creature a side over a running link
+// in relay mode, run twice: as the engine host (link id 0) with a partner
+// that acknowledges as link id 1 and answers its battler, then as the
+// other machine (link id 1) fed the host's stream of display messages
+// over the frames, in order. The second machine runs
 // no engine step, only its displays, and shows the same commands. As a
 // link battle's end does, the won and lost sub-scripts send the result
 // (command 65) before the fade, so both machines end with one result,
@@ -11,11 +12,15 @@
 #include "game/battle/battle_comm.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
+#include "game/link/comm.h"
 #include "game/link/comm_command.h"
+#include "game/link/comm_system.h"
 #include "game/system/memory/sys_task.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_script_builder.h"
-#include "support/fake_link_partner.h"
+#include "support/link_seam.h"
+
+#include <memory>
 
 namespace {
 
@@ -59,6 +64,29 @@ protected:
         ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, BATTLE_HEAP, BATTLE_APP_HEAP_SIZE), 0);
     }
 
+    void TearDown() override
+    {
+        link_.reset();
+        DisplaySystemFixture::TearDown();
+    }
+
+    // A two-player link with this machine as the given id, in relay mode:
+    // every machine's display commands, its own too, come back through
+    // the frames.
+    test::LinkSeam &Link(u32 ownNetId)
+    {
+        link_.reset();
+        link_ = std::make_unique<test::LinkSeam>(ownNetId, 1);
+        link_->Start();
+        Comm_RequestRelayMode();
+        for (int frame = 0; frame < 30 && Comm_GetTransferMode() != 1; frame++) {
+            link_->Frame();
+        }
+        EXPECT_EQ(Comm_GetTransferMode(), 1u);
+        link_->Frames(2);
+        return *link_;
+    }
+
     void Start(u32 ownNetId)
     {
         setup_ = test::NewBattleDemoSetup(GetParam().host, GetParam().partner, 65);
@@ -73,10 +101,13 @@ protected:
         BattleController_ResetStepTrace();
     }
 
+    // The battle's frame, then the link's: its update, the V-blank send
+    // and the other machine's answer.
     void Frame()
     {
         BattleApp_RunFrame(system_);
         SysTask_RunList(SysTask_GetMainList());
+        link_->Frame();
     }
 
     std::vector<std::pair<u32, u32>> Commands() const
@@ -95,6 +126,8 @@ protected:
         Heap_Free(system_);
         system_ = nullptr;
     }
+
+    std::unique_ptr<test::LinkSeam> link_;
 };
 
 TEST_P(LinkBattleTwoMachinesTest, TheOtherMachineFedTheHostsStreamRunsOnlyDisplaysAndShowsTheSameBattle)
@@ -102,7 +135,7 @@ TEST_P(LinkBattleTwoMachinesTest, TheOtherMachineFedTheHostsStreamRunsOnlyDispla
     // The host, with a partner machine that acknowledges every display
     // command as link id 1 and answers battler 1's requests.
     Stream stream;
-    test::FakeLinkPartner partner(0);
+    test::LinkSeam &partner = Link(0);
     u32 partnerAcks = 0;
     partner.SetReply([&](u32 command, const std::vector<u8> &data) {
         std::vector<test::LinkBlock> answer;
@@ -141,18 +174,36 @@ TEST_P(LinkBattleTwoMachinesTest, TheOtherMachineFedTheHostsStreamRunsOnlyDispla
     BattleSetup_Free(setup_);
     setup_ = nullptr;
 
-    // The other machine: the host's stream, one block a frame, from link id 0.
-    test::FakeLinkPartner host(1);
+    // The other machine: the host's stream from link id 0, each block
+    // queued as soon as the host's send queue takes it.
+    test::LinkSeam &host = Link(1);
+    std::vector<u32> answered;
+    host.SetReply([&](u32 command, const std::vector<u8> &) {
+        answered.push_back(command);
+        return std::vector<test::LinkBlock> {};
+    });
     Start(1);
     ASSERT_FALSE(BattleSystem_IsHost(system_));
-    for (size_t n = 0; n < stream.size() + 200 && system_->battleOver == 0; n++) {
-        if (n < stream.size()) {
-            Comm_ReceiveCommand(0, BATTLE_COMM_DISPLAY, stream[n].data(), static_cast<u32>(stream[n].size()));
+    size_t fed = 0;
+    for (int frame = 0; frame < 20'000 && (fed < stream.size() || !host.PeerSent(0)); frame++) {
+        if (fed < stream.size()
+            && host.PeerSendByRef(0, BATTLE_COMM_DISPLAY, stream[fed].data(), static_cast<u32>(stream[fed].size())) == 1) {
+            fed++;
         }
         Frame();
     }
+    ASSERT_EQ(fed, stream.size());
+    ASSERT_TRUE(host.PeerSent(0));
+    for (int frame = 0; frame < 200 && system_->battleOver == 0; frame++) {
+        Frame();
+    }
+    EXPECT_EQ(system_->battleOver, 0) << "only the host's end command ends the battle here";
+    EXPECT_NE(std::count(answered.begin(), answered.end(), BATTLE_COMM_DISPLAY), 0) << "this machine acknowledged";
     // The end command is the host's to send; it comes as the last block.
-    Comm_ReceiveCommand(0, BATTLE_COMM_END, nullptr, 0);
+    ASSERT_EQ(host.PeerSend(0, BATTLE_COMM_END, nullptr, 0), 1u);
+    for (int frame = 0; frame < 20 && system_->battleOver == 0; frame++) {
+        Frame();
+    }
     EXPECT_EQ(system_->battleOver, 1);
     EXPECT_EQ(BattleController_GetStepTrace()->count, 0u) << "no engine here";
     EXPECT_EQ(Commands(), hostCommands) << "the same commands for the same battlers, in order";

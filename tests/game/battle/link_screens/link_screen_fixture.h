@@ -20,6 +20,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/link/comm_state.h"
+#include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/records/trainer_info.h"
@@ -53,6 +54,8 @@ protected:
     u16 wipeColourAtClose_[3] = { 0xFFFF, 0xFFFF, 0xFFFF };
     std::function<void(const TeamIntroView &)> onFrame_;
     bool startsInChild_ = false;
+    // Frames wait as the main loop's do (the link's update inside).
+    bool realFrameWait_ = false;
     // The field the battle starts from: no map, so the battle application
     // runs inside the field's task.
     FieldSystem field_ {};
@@ -220,7 +223,12 @@ protected:
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
-        VBlank_RunCallback();
+        if (realFrameWait_) {
+            // The main loop's frame wait: the link's update, then V-blank.
+            Main_WaitFrame();
+        } else {
+            VBlank_RunCallback();
+        }
         SysTask_RunList(SysTask_GetVBlankList());
         Watch();
         return done;

@@ -238,10 +238,17 @@ TEST(CommNet, TwoProcessesExchangeCommandsInBothModesAndEndOnRequest)
         CHECK(FramesUntil([] { return Comm_SendServerCommand(CMD_TAGGED, nullptr, 0) == 1; }, 1000));
         CHECK(WaitMark(at("child_tagged")) == 0);
         CHECK(FramesUntil([] { return sHeard.tagged[1] == 1; }, 5000));
-        if (sHeard.tagged[0] != 2) {
+        // The parent parses its own frames at its next update: the child
+        // may hear the broadcast, and answer, before that. So both own
+        // commands are waited for, then a few more frames show no more come.
+        if (!FramesUntil([] { return sHeard.tagged[0] >= 2; }, 5000)) {
             std::printf("own tagged commands heard: %u\n", sHeard.tagged[0]);
+            return 1;
         }
-        CHECK(sHeard.tagged[0] == 2);
+        for (int frame = 0; frame < 30; frame++) {
+            Frame();
+        }
+        CHECK(sHeard.tagged[0] == 2 && sHeard.tagged[1] == 1);
         test::Touch(at("parent_tagged"));
 
         // The child asks for relay mode; the order and confirmation follow.
@@ -323,15 +330,16 @@ TEST(CommNet, AKilledChildIsDroppedAndAnArmedParentFails)
         auto since = [&] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         };
-        // The link fails first: the child's frames stop (300 frames of
-        // silence); then the transport's time-out takes it off the radio.
+        // The transport hears nothing more and takes the child off the
+        // radio; the armed parent fails on the lost bit (or on 300 frames
+        // of silence, whichever comes first).
         CHECK(FramesUntil([] { return Comm_HasError() == 1; }, 10000));
         const long long failed = since();
         CHECK(FramesUntil([] { return Comm_GetChildBitmap() == 0; }, 10000));
         const long long dropped = since();
         std::printf("failure flag after %lld ms, child dropped after %lld ms\n", failed, dropped);
-        CHECK(failed <= 5500);
-        CHECK(dropped <= static_cast<long long>(SIM_NET_TIMEOUT_MS) + 2000);
+        CHECK(failed <= 5000);
+        CHECK(dropped <= 5000);
         Frame();
         CHECK(CommSys_GetFramesInFlight(1) == 0);
         CHECK(Comm_IsPlayerConnected(1) == 0);

@@ -1,24 +1,51 @@
 // Link battles between real processes: two (and four) copies of the game,
-// each in its own process on its own saved game, meet over ENet and each
-// starts the battle from the field's link battle start. Each runs its own
-// versus screen (and team preview), the battle and its results screen, and
-// the machines meet at the screens' sync points; what each showed is
-// printed and checked here.
+// each in its own process on its own saved game, start as the program does
+// (its radio and ENet transport), link through the link state machine,
+// exchange their player infos and go to relay mode, and each starts the
+// battle from the field's link battle start. Each runs its own versus
+// screen (and team preview), the battle and its results screen, and the
+// machines meet at the screens' sync points over the link's frames; what
+// each showed is printed and checked here.
 #include "../link_screen_fixture.h"
 
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
+#include "game/battle/battle_app.h"
+#include "game/link/comm_wireless.h"
+#include "game/link/comm_wireless_layer.h"
+#include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
+#include "port/port_game.h"
+#include "sim/sim_net.h"
+#include "sim/sim_options.h"
 #include "support/fork_run.h"
-#include "support/net_link_peer.h"
+#include "support/net_console.h"
+#include "support/temp_dir.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const char *const kNames[4] = { "LUCA", "NOAH", "MAYA", "TOBI" };
+// Services of two and of four players.
+constexpr u32 kTwoPlayers = 1;
+constexpr u32 kFourPlayers = 4;
+
+// Every machine has left its mark (prefix and id).
+bool AllMarked(const std::string &base, const char *prefix, u32 players)
+{
+    for (u32 id = 0; id < players; id++) {
+        if (!test::PathExists(base + "/" + prefix + std::to_string(id))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class LinkScreensNetTest : public test::LinkScreenFixture {
 protected:
@@ -28,19 +55,81 @@ protected:
         test::LinkScreenFixture::SetUp();
     }
 
-    // One machine: its saved game, the meeting, the battle from the field.
-    int RunMachine(u32 id, u32 players, u16 port, u32 outcome)
+    // Frames as the main loop runs them (the link's update in the frame
+    // wait) until done() or the time is up.
+    bool FramesUntil(const std::function<bool()> &done, int milliseconds)
     {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            Main_WaitFrame();
+            SysTask_RunList(SysTask_GetVBlankList());
+        }
+        return true;
+    }
+
+    // The link as the state machine makes it: the host a parent, the
+    // others children of the first parent found; each sends its info once
+    // running, the host relays the list, and all wait for every player's.
+    bool Meet(u32 id, u32 players, u32 service)
+    {
+        if (id == 0) {
+            CommState_StartParent(save_, service, 0, nullptr);
+        } else {
+            CommState_StartChild(save_, service, 0, nullptr);
+        }
+        u32 polls = 0;
+        return FramesUntil(
+            [&] {
+                if (CommState_GetState() == CommStateId::ChildScan && CommWireless_CountFoundParents() != 0) {
+                    CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+                    return false;
+                }
+                if (CommState_IsLinkRunning() == 0 || Comm_GetConnectedCount() < players) {
+                    return false;
+                }
+                const u32 own = Comm_GetCurrentNetId();
+                if (CommInfo_GetState(own) != COMM_INFO_FINAL && polls++ % 60 == 0) {
+                    CommInfo_SendOwnInfo();
+                }
+                if (own == 0) {
+                    CommInfo_RelayAll();
+                }
+                for (u32 netId = 0; netId < players; netId++) {
+                    if (CommInfo_GetState(netId) == COMM_INFO_EMPTY) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            60000);
+    }
+
+    // One machine: its console, its saved game, the link, the battle from
+    // the field, then frames until every machine is done.
+    int RunMachine(u32 id, u32 players, const std::string &base, u32 outcome)
+    {
+        auto mark = [&](const std::string &name) { return base + "/" + name; };
+        if (id != 0 && !test::WaitUntil([&] { return test::PathExists(mark("host_up")); }, 60000)) {
+            return 2;
+        }
         // A directory of its own: its saved game, and the battle's data
         // with the outcome its own script ends the battle with.
-        const std::string dir = "machine" + std::to_string(id);
-        if (mkdir(dir.c_str(), 0700) != 0 || chdir(dir.c_str()) != 0) {
-            return 4;
-        }
+        char mac[16];
+        std::snprintf(mac, sizeof mac, "98e2550002%02x", id);
+        test::NetConsole console { kNames[id], mac, id == 0 ? "--net-host" : "--net-client" };
+        console.coprocessor = true;
+        test::StartNetConsole(mark("machine" + std::to_string(id)), console);
+        SIM_Net_SetDumpFrames(false);
+        // Frames at the game's pace while meeting: found parents live 300.
+        SIM_GetOptions()->capFrameRate = 1;
         test::WriteCreatureDataTree({});
         test::WriteTrainerMessageTables({});
         test::WriteLinkScreenData();
         StartGame();
+        Port_InstallGame();
         Random_SetSeed(id + 1);
         LinkSetup(outcome);
         TrainerInfo *player = SaveData_GetTrainerInfo(save_);
@@ -49,24 +138,53 @@ protected:
         std::copy(name.begin(), name.end(), player->name);
         if (players == 4) {
             battleType_ = BATTLE_TYPE_TRAINER | BATTLE_TYPE_DOUBLE | BATTLE_TYPE_LINK | BATTLE_TYPE_PARTNER;
-            CommState_Create(save_, 4);
         }
-        test::NetLinkPeer link(id, players, port);
-        if (!link.Meet()) {
-            std::printf("machine %u: nobody met\n", id);
+        if (id == 0) {
+            test::Touch(mark("host_up"));
+        }
+        if (!Meet(id, players, players == 4 ? kFourPlayers : kTwoPlayers)) {
+            std::printf("machine %u: nobody met (state %u, %u connected)\n", id,
+                static_cast<unsigned>(CommState_GetState()), Comm_GetConnectedCount());
             return 3;
         }
-        StartFromField();
-        int frames = 0;
-        bool done = false;
-        for (; frames < 30000 && !done; frames++) {
-            link.Poll();
-            done = Frame();
-            // The others' frames run in their own processes.
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // Every machine's battle commands, its own too, go through the
+        // frames to all: relay mode, which the host orders.
+        if (id == 0) {
+            Comm_RequestRelayMode();
         }
-        link.Linger(300);
+        if (!FramesUntil([] { return Comm_GetTransferMode() == 1; }, 20000)) {
+            std::printf("machine %u: no relay mode\n", id);
+            return 5;
+        }
+        // Frames sent before a machine changed layout are thrown away: the
+        // battle starts once every machine is in relay mode.
+        test::Touch(mark("relay" + std::to_string(id)));
+        if (!FramesUntil([&] { return AllMarked(base, "relay", players); }, 20000)) {
+            return 6;
+        }
+        realFrameWait_ = true;
+        StartFromField();
+        // Uncapped frames spin while they wait for the others: the limit
+        // is of time.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        bool done = false;
+        while (!done && std::chrono::steady_clock::now() < end) {
+            done = Frame();
+        }
         Report(id);
+        if (!done) {
+            const BattleAppTrace *trace = BattleApp_GetTrace();
+            std::printf("machine %u stuck: app state %u, sync numbers %u %u, mode %u, error %u, %u connected\n", id,
+                trace->count != 0 ? trace->states[trace->count - 1] : 0xFFu, CommTiming_GetPlayerSyncNo(0),
+                CommTiming_GetPlayerSyncNo(1), Comm_GetTransferMode(), Comm_HasError(), Comm_GetConnectedCount());
+            std::printf("link: own in flight %d, partner %d, queue empty %u, ring free %u, seen %x, radio %x\n",
+                static_cast<s32>(CommSys_GetOwnFramesInFlight()), static_cast<s32>(CommSys_GetFramesInFlight(1)),
+                Comm_IsSendQueueEmpty(), Comm_GetSendRingFree(), CommSys_GetSeenBitmap(), CommWireless_GetConnectedBitmap());
+        }
+        test::Touch(mark("done" + std::to_string(id)));
+        // The others may still wait for this machine's last frames.
+        FramesUntil([&] { return AllMarked(base, "done", players); }, 60000);
+        SIM_GetOptions()->capFrameRate = 1;
         return done ? 0 : 1;
     }
 
@@ -93,13 +211,14 @@ protected:
     // and 2. The others run only their displays.
     std::vector<test::ChildResult> RunMachines(u32 players)
     {
-        const u16 port = test::FreeUdpPort();
+        test::TempDir root;
+        const std::string base = root.path();
         std::vector<std::function<int()>> bodies;
         for (u32 id = 0; id < players; id++) {
             const u32 outcome = 1;
-            bodies.push_back([this, id, players, port, outcome] { return RunMachine(id, players, port, outcome); });
+            bodies.push_back([this, id, players, base, outcome] { return RunMachine(id, players, base, outcome); });
         }
-        return test::ForkRunSideBySide(bodies, 120);
+        return test::ForkRunSideBySide(bodies, 300);
     }
 };
 
