@@ -46,8 +46,10 @@ namespace {
         }                                                                                                              \
     } while (0)
 
+// The game's frame order: the keys are read before the link's update.
 void LinkFrame()
 {
+    Input_Update();
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
 }
@@ -133,10 +135,7 @@ void ExpectAllExited(const std::vector<test::ChildResult> &results)
     }
 }
 
-// Off until the link holds between two processes past the cards: both
-// reach sync 97, then the child's wireless layer reports a failure and
-// stops parsing (it holds 5, the parent waits at 98).
-TEST(LinkRoomNet, DISABLED_TwoConsolesWalkTogetherTakeTheirSeatsAndEndInOrder)
+TEST(LinkRoomNet, TwoConsolesWalkTogetherTakeTheirSeatsAndEndInOrder)
 {
     test::TempDir root;
     const std::string base = root.path();
