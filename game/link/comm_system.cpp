@@ -416,7 +416,11 @@ void ApplyTransferMode()
     // A confirmation still queued would be thrown away with the old buffers.
     if (state == kSendIdle && IsModePending() && CommQueue_Holds(&s.frames.send, COMM_CMD_MODE_CONFIRM) == 0) {
         s.transferMode = s.transferMode == MODE_TO_PARENT ? MODE_PARENT : MODE_RELAY;
+        // The players stay: until the first frame in the new layout, an
+        // empty seen bitmap would read as everybody lost to an armed check.
+        const u16 seen = s.frames.seen.load(std::memory_order_acquire);
         ResetBuffers();
+        s.frames.seen.store(seen, std::memory_order_release);
     }
     ModeHandshakeStep();
 }

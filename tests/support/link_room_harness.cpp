@@ -186,6 +186,18 @@ LinkRoomHarness::LinkRoomHarness(u32 ownId, u32 service, u16 x, u16 z, u8 direct
     seam_->Frames(4);
 }
 
+LinkRoomHarness::LinkRoomHarness(std::function<void()> linkFrame, u16 x, u16 z, u8 direction)
+    : linkFrame_(std::move(linkFrame))
+{
+    sCurrent = this;
+    if (!Heap_Exists(4)) {
+        Heap_Create(HEAP_ID_APPLICATION, 4, 0x8000);
+    }
+    own_ = { x, z, direction, 255 };
+    quiet_ = true;
+    LinkRoom_RegisterFieldAccess(&kAccess);
+}
+
 LinkRoomHarness::~LinkRoomHarness()
 {
     // A wipe left running would outlive the test's heaps.
@@ -204,6 +216,13 @@ LinkRoomHarness *LinkRoomHarness::Current()
 
 void LinkRoomHarness::Frame()
 {
+    if (seam_ == nullptr) {
+        linkFrame_();
+        ScreenWipe_Update();
+        CommPlayer_FieldUpdate(nullptr, inputAllowed_ ? 1 : 0);
+        SysTask_RunList(SysTask_GetMainList());
+        return;
+    }
     // The partner's own players report its tile as they start.
     if (CommPlayer_GetMan() == nullptr) {
         partnerReported_ = false;
@@ -246,6 +265,9 @@ RoomFigure *LinkRoomHarness::FigureOf(u32 id)
 std::vector<std::vector<u8>> LinkRoomHarness::Sent(u32 command) const
 {
     std::vector<std::vector<u8>> sent;
+    if (seam_ == nullptr) {
+        return sent;
+    }
     for (const LinkBlock &block : seam_->Received()) {
         if (block.command == command) {
             sent.push_back(block.data);

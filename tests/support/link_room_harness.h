@@ -13,6 +13,7 @@
 #include "support/link_seam.h"
 #include "zul/types.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -33,6 +34,9 @@ class LinkRoomHarness {
 public:
     // ownId 0: the game is the parent. The own figure stands at (x, z).
     explicit LinkRoomHarness(u32 ownId, u32 service = 0, u16 x = 7, u16 z = 10, u8 direction = 0);
+    // Over a link that already runs (another process at the other end):
+    // linkFrame is the game's own frame of the link; no seam, no partner.
+    LinkRoomHarness(std::function<void()> linkFrame, u16 x, u16 z, u8 direction);
     ~LinkRoomHarness();
     LinkRoomHarness(const LinkRoomHarness &) = delete;
     LinkRoomHarness &operator=(const LinkRoomHarness &) = delete;
@@ -85,6 +89,7 @@ private:
     std::vector<LinkBlock> Reply(u32 command, const std::vector<u8> &data);
 
     std::unique_ptr<LinkSeam> seam_;
+    std::function<void()> linkFrame_;
     RoomFigure own_;
     std::vector<std::unique_ptr<RoomFigure>> figures_;
     std::set<std::pair<u16, u16>> blocked_;

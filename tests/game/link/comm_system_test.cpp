@@ -310,6 +310,35 @@ TEST_F(CommSystemTest, AnArmedParentFailsWhenAChildJoinedWhileItsFramesWaitedIsL
     EXPECT_EQ(Comm_HasError(), 1u) << "the child recorded on the radio is gone";
 }
 
+// A switch of transfer mode empties the buffers but keeps the players: an
+// armed child must not count everybody lost in the updates before the
+// first frame in the new layout arrives.
+TEST_F(CommSystemTest, AnArmedChildKeepsItsPlayersAcrossEachModeSwitch)
+{
+    Link(1);
+    CommWireless_ArmErrorCheck(1);
+    seam_->Frames(2);
+    ASSERT_EQ(Comm_HasError(), 0u);
+    for (u8 mode : { 1, 0 }) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        ASSERT_EQ(seam_->PeerBroadcast(COMM_CMD_MODE_ORDER, &mode, 1), 1u);
+        bool everybody = true;
+        for (u32 i = 0; i < 10; i++) {
+            seam_->Frame();
+            everybody = everybody && Comm_GetConnectedCount() == 4;
+        }
+        EXPECT_EQ(Comm_GetTransferMode(), mode);
+        EXPECT_TRUE(everybody) << "the parent and the other children stay connected throughout";
+        EXPECT_EQ(CommWireless_HasFailed(), 0u);
+        EXPECT_EQ(Comm_HasError(), 0u);
+    }
+    // A loss after the switches still fails the armed link: the parent's
+    // frames name who is left.
+    seam_->Leave(2);
+    seam_->Frames(3);
+    EXPECT_EQ(Comm_HasError(), 1u);
+}
+
 TEST_F(CommSystemTest, APartnerSilentForFiveSecondsFailsOnlyAnArmedLink)
 {
     for (bool armed : { false, true }) {
