@@ -30,7 +30,7 @@
 #include "game/link/comm_state.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "game/field_events/battles/trainer_appearance.h"
-#include "game/field_events/screens/union_room_figures.h"
+#include "game/link_rooms/union_room_figures.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/link_room_access.h"

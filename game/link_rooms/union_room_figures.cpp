@@ -1,4 +1,4 @@
-#include "game/field_events/screens/union_room_figures.h"
+#include "game/link_rooms/union_room_figures.h"
 
 #include "game/field/objects/map_object.h"
 #include "game/field/objects/movement_action.h"
