@@ -3,7 +3,8 @@
 // parent (the seam plays its children) or child 1 (the seam plays the
 // parent and the others). The played consoles only note what the game
 // sends (Sent); the test speaks for them with PeerSend and PeerBroadcast.
-// The pen is fed to the touch panel as the frame's four samples.
+// The pen is fed to the touch panel as the frame's four samples. A test of
+// the real window sets hostFrame, which runs where the V-blank wait is.
 // Header-only.
 #include "game/graphics/screen_wipe.h"
 #include "game/link/comm_command.h"
@@ -30,6 +31,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -175,6 +177,9 @@ public:
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
+        if (hostFrame) {
+            hostFrame();
+        }
         VBlank_RunCallback();
         seam_->Frame();
     }
@@ -227,6 +232,7 @@ public:
     }
 
     UnionRoomVisitors visitors_ {};
+    std::function<void()> hostFrame;
 
 private:
     TrainerInfo own_ {}; // the link keeps a pointer to it

@@ -221,6 +221,9 @@ SpriteHandle *AddSprite(DrawingBoardScreen &screen, s16 x, s16 y, u32 animation,
         return nullptr;
     }
     if (handle != nullptr) {
+        // The template moves a sub-screen sprite by the sprite system's own
+        // screen offset; the members screen lies 256 pixels down here.
+        SpriteHandle_SetPositionFx(handle, x * FX_ONE, y * FX_ONE);
         SpriteHandle_SetAutoAnimate(handle, 1);
         if (animation < SpriteHandle_GetAnimationCount(handle)) {
             SpriteHandle_SetAnimation(handle, animation);
