@@ -5,7 +5,7 @@
 // test may change. Settle() waits until no switch runs and every runner
 // in use runs; Hold() touches for frames, then releases.
 #include "game/creature_index/index_app.h"
-#include "game/creature_index/index_entry_pages.h"
+#include "game/creature_index/entry/index_entry_pages.h"
 #include "game/data/creature/creature_picture.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/blend_fade.h"

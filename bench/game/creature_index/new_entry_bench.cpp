@@ -3,7 +3,7 @@
 // data and pictures, the letter font): each call of NewEntryDisplay_New is
 // timed on its own, the display then deleted untimed. p50 and the worst
 // call are reported, and how many host frames (16.6 ms) the worst blocks.
-#include "game/creature_index/new_entry_display.h"
+#include "game/creature_index/entry/new_entry_display.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/graphics/bg_config.h"

@@ -9,7 +9,7 @@
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/damage_calc.h"
-#include "game/creature_index/new_entry_display.h"
+#include "game/creature_index/entry/new_entry_display.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_picture.h"
 #include "game/data/kinds/base_stats.h"

@@ -8,8 +8,8 @@
 // resume mode is still undecided); Select switches to regional and back
 // (golden); B leaves, the map comes back and the start menu shows again.
 #include "game/creature_index/index_app.h"
-#include "game/creature_index/index_entry_pages.h"
-#include "game/creature_index/index_list_page.h"
+#include "game/creature_index/entry/index_entry_pages.h"
+#include "game/creature_index/list/index_list_page.h"
 #include "game/creature_index/index_screen.h"
 #include "game/creature_index/index_text.h"
 #include "game/graphics/sprite_system.h"

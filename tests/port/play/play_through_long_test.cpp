@@ -12,10 +12,10 @@
 // group), saving from the start menu, a soft reset and Continue at the saved place
 // with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
-#include "game/creature_index/new_entry_display.h"
+#include "game/creature_index/entry/new_entry_display.h"
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_modules.h"
-#include "game/creature_index/index_search.h"
+#include "game/creature_index/search/index_search.h"
 #include "game/creature_index/index_shared.h"
 #include "game/battle/bag/bag_internal.h"
 #include "game/battle/battle_app.h"

@@ -23,7 +23,7 @@
 #include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
 #include "support/battle_script_builder.h"
-#include "game/creature_index/new_entry_display.h"
+#include "game/creature_index/entry/new_entry_display.h"
 #include "game/graphics/creature_sprite.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"

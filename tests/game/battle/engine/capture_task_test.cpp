@@ -27,7 +27,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/sound/sound.h"
-#include "game/creature_index/new_entry_display.h"
+#include "game/creature_index/entry/new_entry_display.h"
 #include "support/pxi_channel.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/party_screens/naming_screen_internal.h"
