@@ -32,7 +32,7 @@
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
 #include "game/phrase_input/phrase_input_args.h"
-#include "game/scenes/story_cutscene.h"
+#include "game/scenes/story_cutscene/story_cutscene.h"
 #include "game/field/map/map_header.h"
 #include "game/field/map/map_matrix.h"
 #include "game/system/files/archive.h"

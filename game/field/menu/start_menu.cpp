@@ -31,7 +31,7 @@
 #include "game/menu_screens/bag_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"
-#include "game/scenes/evolution_scene.h"
+#include "game/scenes/evolution/evolution_scene.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"

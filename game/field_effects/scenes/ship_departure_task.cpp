@@ -11,7 +11,7 @@
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/scenes/ship_scenes.h"
+#include "game/scenes/demos/ship_scenes.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -4,7 +4,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/scenes/script_scene_apps.h"
-#include "game/scenes/story_cutscene.h"
+#include "game/scenes/story_cutscene/story_cutscene.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/trainer_info.h"

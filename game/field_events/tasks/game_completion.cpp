@@ -17,7 +17,7 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
-#include "game/scenes/ending.h"
+#include "game/scenes/ending/ending.h"
 #include "game/scenes/scene_apps.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"

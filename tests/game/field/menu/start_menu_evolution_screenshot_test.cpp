@@ -10,7 +10,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/party_screens/party_menu.h"
-#include "game/scenes/evolution_scene.h"
+#include "game/scenes/evolution/evolution_scene.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
 #include "game/system/records/index_progress.h"

@@ -26,7 +26,7 @@
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen.h"
-#include "game/scenes/evolution_scene.h"
+#include "game/scenes/evolution/evolution_scene.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/menu/choice_menu.h"

@@ -13,7 +13,7 @@
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/game_completion.h"
 #include "game/graphics/blend_fade.h"
-#include "game/scenes/ending.h"
+#include "game/scenes/ending/ending.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_state.h"
