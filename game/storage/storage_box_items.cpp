@@ -8,7 +8,7 @@
 #include "game/data/items/item.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
-#include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/bag/bag_screen.h"
 #include "game/sound/sound.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box_app.h"

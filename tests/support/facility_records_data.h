@@ -9,7 +9,7 @@
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/data/facilities/facility_data.h"
-#include "game/menu_screens/facility_records.h"
+#include "game/menu_screens/facility_records/facility_records.h"
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/sprite.h"

@@ -10,7 +10,7 @@
 #include "game/field/menu/field_apps.h"
 #include "game/field/menu/sentence_input.h"
 #include "game/field/process/field_system.h"
-#include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/bag/bag_screen.h"
 #include "game/party_screens/naming_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"

@@ -20,7 +20,7 @@
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/particles/particle_manager.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/bag/bag_screen.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/party_menu_internal.h"
 #include "game/party_screens/summary_screen.h"

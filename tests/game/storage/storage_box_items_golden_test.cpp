@@ -8,7 +8,7 @@
 #include "game/data/storage/box_storage.h"
 #include "game/field/process/field_system.h"
 #include "game/graphics/sprite.h"
-#include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/bag/bag_screen.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"

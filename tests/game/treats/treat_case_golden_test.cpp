@@ -14,7 +14,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/menu_screens/bag_app.h"
+#include "game/menu_screens/bag/bag_app.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/party_menu.h"
 #include "game/party_screens/summary_screen.h"

@@ -8,7 +8,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/menu_screens/bag_app.h"
+#include "game/menu_screens/bag/bag_app.h"
 #include "game/party_screens/party_menu.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/scripts/vars/vars_flags.h"

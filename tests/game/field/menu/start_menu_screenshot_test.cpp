@@ -4,9 +4,9 @@
 // for real) and the menu fades back in, and B closes it.
 #include "game/creature_index/index_app.h"
 #include "game/field/menu/start_menu.h"
-#include "game/menu_screens/options_screen.h"
-#include "game/menu_screens/trainer_card.h"
-#include "game/menu_screens/bag_app.h"
+#include "game/menu_screens/options/options_screen.h"
+#include "game/menu_screens/trainer_card/trainer_card.h"
+#include "game/menu_screens/bag/bag_app.h"
 #include "game/party_screens/party_menu.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/blend_fade.h"

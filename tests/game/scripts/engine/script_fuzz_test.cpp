@@ -14,7 +14,7 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_system.h"
 #include "game/link/union_room.h"
-#include "game/menu_screens/shop.h"
+#include "game/menu_screens/shop/shop.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/facilities/script_commands_facility.h"
