@@ -10,7 +10,7 @@
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/sprite_system.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/particles/move_anim_particles.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/vram_transfer.h"

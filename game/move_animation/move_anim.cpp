@@ -5,7 +5,7 @@
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_support.h"
-#include "game/move_animation/picture_change.h"
+#include "game/move_animation/effects/picture_change.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

@@ -5,7 +5,7 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
-#include "game/move_animation/picture_change.h"
+#include "game/move_animation/effects/picture_change.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

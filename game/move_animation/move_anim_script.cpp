@@ -2,8 +2,8 @@
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim_internal.h"
-#include "game/move_animation/move_anim_particles.h"
-#include "game/move_animation/sprite_effects.h"
+#include "game/move_animation/particles/move_anim_particles.h"
+#include "game/move_animation/effects/sprite_effects.h"
 #include "game/system/input/input.h"
 #include "gx/gx_window_regs.h"
 

@@ -11,7 +11,7 @@
 #include "game/field/battles/trainer_sight.h"
 #include "game/field/menu/start_menu.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/particles/move_anim_particles.h"
 #include "game/scenes/egg_hatch/egg_hatch_scene.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"

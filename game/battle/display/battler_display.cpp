@@ -7,8 +7,8 @@
 #include "game/system/numbers/math_util.h"
 #include "fx/fx.h"
 #include "game/graphics/sprite.h"
-#include "game/move_animation/ball_throw.h"
-#include "game/move_animation/battler_sprite_copies.h"
+#include "game/move_animation/ball/ball_throw.h"
+#include "game/move_animation/effects/battler_sprite_copies.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 

@@ -9,7 +9,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_session.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"

@@ -9,7 +9,7 @@
 #include "game/graphics/sprite_system.h"
 #include "game/graphics/window.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/particles/move_anim_particles.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/text/font.h"

@@ -15,7 +15,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
 #include "game/graphics/creature_sprite.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/text_sprite.h"

@@ -12,7 +12,7 @@
 #include "game/data/seal_table.h"
 #include "game/data/storage/party.h"
 #include "game/data/world/tv_data.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/graphics/sprite.h"
 #include "game/party_screens/party_menu.h"

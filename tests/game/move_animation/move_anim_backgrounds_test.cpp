@@ -7,7 +7,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/palette_data.h"
 #include "game/system/files/archive.h"
-#include "game/move_animation/anim_movers.h"
+#include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "reg/reg_display.h"
 #include "support/creature_picture_fixture.h"

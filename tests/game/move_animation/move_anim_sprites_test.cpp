@@ -7,7 +7,7 @@
 
 #include "game/data/creature/creature_picture.h"
 #include "game/graphics/sprite_resource.h"
-#include "game/move_animation/anim_movers.h"
+#include "game/move_animation/effects/anim_movers.h"
 
 #include <array>
 

@@ -62,7 +62,7 @@
 #include "game/graphics/particles/particle_system.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "game/move_animation/move_anim.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/facility_records/facility_records.h"

@@ -16,7 +16,7 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/palette_data.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "game/system/records/index_progress.h"
 #include "support/ball_sprite_data.h"
 #include "support/battle_bag_data.h"

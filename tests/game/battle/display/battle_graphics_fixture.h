@@ -11,7 +11,7 @@
 #include "game/graphics/sprite_system.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/system/frame/sprite_system_setup.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_sprite_setup.h"
 

@@ -16,7 +16,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/palette_color.h"
 #include "game/graphics/palette_data.h"
-#include "game/move_animation/copy_effects.h"
+#include "game/move_animation/effects/copy_effects.h"
 #include "game/move_animation/move_anim.h"
 #include "game/system/files/archive.h"
 #include "reg/reg_display.h"

@@ -12,7 +12,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_effects.h"
+#include "game/move_animation/effects/move_effects.h"
 #include "reg/reg_display.h"
 #include "support/anim_script_builder.h"
 #include "support/battle_graphics_data.h"

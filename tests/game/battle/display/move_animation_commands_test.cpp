@@ -7,7 +7,7 @@
 #include "game/battle/display/display_command.h"
 #include "game/battle/presentation_log.h"
 #include "game/graphics/sprite_system.h"
-#include "game/move_animation/battler_sprite_copies.h"
+#include "game/move_animation/effects/battler_sprite_copies.h"
 #include "support/anim_script_builder.h"
 
 #include <array>

@@ -17,7 +17,7 @@
 #include "game/graphics/palette_data.h"
 #include "game/graphics/particles/particle_system.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/particles/move_anim_particles.h"
 #include "game/system/text/font.h"
 #include "support/anim_script_builder.h"
 #include "support/battle_graphics_data.h"

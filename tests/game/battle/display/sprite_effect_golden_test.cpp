@@ -9,7 +9,7 @@
 #include "game/battle/display/battler_display.h"
 #include "game/graphics/palette_data.h"
 #include "game/graphics/sprite.h"
-#include "game/move_animation/anim_movers.h"
+#include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/system/numbers/random.h"
 #include "support/anim_script_builder.h"

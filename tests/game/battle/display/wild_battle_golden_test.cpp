@@ -14,7 +14,7 @@
 #include "game/graphics/creature_sprite.h"
 #include "game/graphics/palette_data.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_effects.h"
+#include "game/move_animation/effects/move_anim_effects.h"
 #include "support/anim_script_builder.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"

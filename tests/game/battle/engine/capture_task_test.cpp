@@ -13,7 +13,7 @@
 #include "support/battle_graphics_data.h"
 #include "game/data/storage/box_storage.h"
 #include "game/battle/display/battler_display.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/input/input.h"

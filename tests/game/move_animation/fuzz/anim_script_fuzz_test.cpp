@@ -8,7 +8,7 @@
 
 #include "game/graphics/bg_config.h"
 #include "game/graphics/palette_data.h"
-#include "game/move_animation/picture_change.h"
+#include "game/move_animation/effects/picture_change.h"
 #include "game/system/numbers/random.h"
 
 #include <random>
