@@ -27,7 +27,7 @@
 // storage_box_compare.cpp, storage_box_child.cpp.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/box_storage.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/storage/box_menu.h"
 #include "game/system/input/touch_hit.h"
 #include "game/storage/storage_box.h"

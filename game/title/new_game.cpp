@@ -7,7 +7,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/party_screens/naming_screen.h"
+#include "game/party_screens/naming/naming_screen.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"

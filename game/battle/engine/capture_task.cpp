@@ -21,7 +21,7 @@
 #include "game/graphics/palette_data.h"
 #include "game/system/records/index_progress.h"
 #include "game/move_animation/ball/ball_throw.h"
-#include "game/party_screens/naming_screen.h"
+#include "game/party_screens/naming/naming_screen.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

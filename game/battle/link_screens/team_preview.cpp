@@ -15,7 +15,7 @@
 #include "game/graphics/sprite_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/status_icon.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

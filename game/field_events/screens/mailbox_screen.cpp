@@ -18,7 +18,7 @@
 #include "game/graphics/window.h"
 #include "game/mail/mail_args.h"
 #include "game/mail/mail_host.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"

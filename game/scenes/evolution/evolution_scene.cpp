@@ -26,7 +26,7 @@
 #include "game/graphics/screen_wipe.h"
 #include "game/graphics/window.h"
 #include "game/link/comm_field.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"

@@ -9,7 +9,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/party_screens/naming_screen_internal.h"
+#include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"

@@ -30,7 +30,7 @@
 #include "game/creature_index/entry/new_entry_display.h"
 #include "support/pxi_channel.h"
 #include "game/graphics/screen_wipe.h"
-#include "game/party_screens/naming_screen_internal.h"
+#include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"

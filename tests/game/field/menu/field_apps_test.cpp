@@ -11,7 +11,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/menu_screens/bag/bag_screen.h"
-#include "game/party_screens/naming_screen.h"
+#include "game/party_screens/naming/naming_screen.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"

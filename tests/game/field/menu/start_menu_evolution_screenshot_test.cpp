@@ -9,7 +9,7 @@
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/screen_wipe.h"
 #include "game/menu_screens/bag/bag_app.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"

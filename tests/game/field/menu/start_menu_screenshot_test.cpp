@@ -7,7 +7,7 @@
 #include "game/menu_screens/options/options_screen.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/menu_screens/bag/bag_app.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/graphics/render3d_swap.h"
 #include "game/graphics/blend_fade.h"
 #include "game/graphics/screen_wipe.h"

@@ -9,7 +9,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/field_events/scenes/egg_hatch_flow.h"
-#include "game/party_screens/naming_screen.h"
+#include "game/party_screens/naming/naming_screen.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scenes/egg_hatch/egg_hatch_scene.h"
 #include "game/scenes/demos/certificate.h"
