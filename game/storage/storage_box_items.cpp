@@ -243,6 +243,8 @@ enum ItemMenuStep : u32 {
     ITEM_END,
 };
 
+constexpr StorageBoxMenuSteps kItemMenuSteps {ITEM_WAIT, ITEM_INPUT, ITEM_RUN, ITEM_CLOSE};
+
 namespace {
 
 void RunItemCommand(StorageBoxApp *app, u32 command, u32 *step)
@@ -335,32 +337,13 @@ s32 StorageBox_SubItemMenu(StorageBoxApp *app, u32 *step)
             Refuse(app, STORAGE_MSG_EGG_ITEM, step);
             break;
         }
-        if (app->quick != 0) {
-            app->pendingCommand = static_cast<u8>(BoxMenu_GetFirstItem(&app->menu));
-            *step = ITEM_RUN;
-            break;
-        }
-        Sound_PlayEffect(kSelectSound);
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = ITEM_WAIT;
+        StorageBox_ShowCommandMenu(app, kItemMenuSteps, step, kSelectSound);
         break;
     }
     case ITEM_WAIT:
-        if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
-            *step = ITEM_INPUT;
-        }
+    case ITEM_INPUT:
+        StorageBox_StepCommandMenu(app, kItemMenuSteps, step);
         break;
-    case ITEM_INPUT: {
-        const s32 choice = StorageBox_ReadMenu(app);
-        if (choice == BOX_MENU_CANCELLED) {
-            Start(app, BOX_TASK_CLOSE_MESSAGE);
-            *step = ITEM_CLOSE;
-        } else if (choice >= 0) {
-            app->pendingCommand = static_cast<u8>(choice);
-            *step = ITEM_RUN;
-        }
-        break;
-    }
     case ITEM_RUN:
         RunItemCommand(app, app->pendingCommand, step);
         break;
