@@ -62,6 +62,21 @@ void Refuse(StorageBoxApp *app, u32 message, u32 *step)
     ShowMessage(app, message, step);
 }
 
+// The yes/no question about moving an item to the bag; mail is refused.
+void AskToBag(StorageBoxApp *app, u32 item, u32 message, u32 waitStep, u32 *step)
+{
+    if (Item_IsMail(item)) {
+        Start(app, BOX_TASK_CLOSE_MENU);
+        Refuse(app, STORAGE_MSG_ITEM_IS_MAIL, step);
+        return;
+    }
+    SetItemWord(app, item);
+    BoxMenu_SetYesNo(&app->menu, 0);
+    StorageBox_SetMessage(app, message);
+    Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
+    *step = waitStep;
+}
+
 // True while the message steps run; the sub-state ends after them.
 bool RunMessage(StorageBoxApp *app, u32 *step)
 {
@@ -462,16 +477,7 @@ s32 StorageBox_SubTakeToBag(StorageBoxApp *app, u32 *step)
     const u32 item = StorageBox_GetSelectedItem(app);
     switch (*step) {
     case TAKE_START:
-        if (Item_IsMail(item)) {
-            Start(app, BOX_TASK_CLOSE_MENU);
-            Refuse(app, STORAGE_MSG_ITEM_IS_MAIL, step);
-            break;
-        }
-        SetItemWord(app, item);
-        BoxMenu_SetYesNo(&app->menu, 0);
-        StorageBox_SetMessage(app, STORAGE_MSG_TAKE_TO_BAG);
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = TAKE_WAIT;
+        AskToBag(app, item, STORAGE_MSG_TAKE_TO_BAG, TAKE_WAIT, step);
         break;
     case TAKE_WAIT:
         if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
@@ -523,16 +529,7 @@ s32 StorageBox_SubStoreItem(StorageBoxApp *app, u32 *step)
     const u32 item = StorageBox_GetActiveItem(app);
     switch (*step) {
     case STORE_START:
-        if (Item_IsMail(item)) {
-            Start(app, BOX_TASK_CLOSE_MENU);
-            Refuse(app, STORAGE_MSG_ITEM_IS_MAIL, step);
-            break;
-        }
-        SetItemWord(app, item);
-        BoxMenu_SetYesNo(&app->menu, 0);
-        StorageBox_SetMessage(app, STORAGE_MSG_STORE_ITEM);
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = STORE_WAIT;
+        AskToBag(app, item, STORAGE_MSG_STORE_ITEM, STORE_WAIT, step);
         break;
     case STORE_WAIT:
         if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
