@@ -93,12 +93,10 @@ bool AnyDispatcherBusy(const IndexApp *app, u32 except)
 
 IndexApp *IndexApp_New(u32 heapId, const IndexStartRecord *start, u32 *resume)
 {
-    auto *app = static_cast<IndexApp *>(Heap_AllocFromHead(heapId, sizeof(IndexApp)));
+    auto *app = IndexModule_New<IndexApp>(heapId);
     if (app == nullptr) {
-        Debug_AssertFailed();
         return nullptr;
     }
-    std::memset(app, 0, sizeof(IndexApp));
     app->heapId = static_cast<s32>(heapId);
     app->resume = resume;
     for (u32 i = 0; i < INDEX_RUNNER_COUNT; i++) {

@@ -100,13 +100,10 @@ void FreeLists(IndexAreaLists *lists)
 s32 LogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexAreaState *>(data);
-    auto *lists = static_cast<IndexAreaLists *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-        sizeof(IndexAreaLists)));
+    auto *lists = IndexModule_New<IndexAreaLists>(static_cast<u32>(context->heapId));
     if (lists == nullptr) {
-        Debug_AssertFailed();
         return 1;
     }
-    std::memset(lists, 0, sizeof(IndexAreaLists));
     context->work = lists;
     state->time = IndexAreaPage_TimeOfDay(state->shared->timeOfDay);
     lists->hiddenCount = IndexAreaPage_HiddenAreas(state->shared->areaUnlocks, lists->hidden);
@@ -464,12 +461,10 @@ s32 DisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexL
     }
     switch (context->subState) {
     case 0: {
-        auto *view = static_cast<IndexAreaView *>(Heap_AllocFromHead(p.heapId, sizeof(IndexAreaView)));
+        auto *view = IndexModule_New<IndexAreaView>(p.heapId);
         if (view == nullptr) {
-            Debug_AssertFailed();
             return 1;
         }
-        std::memset(view, 0, sizeof(IndexAreaView));
         context->work = view;
         view->shownTime = p.state->time;
         view->markerTable = IndexArea_LoadMarkers(p.heapId, &view->markerCount);

@@ -72,13 +72,10 @@ void KnobTouched(u32, u32 event, void *data)
 s32 LogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexAreaPanelState *>(data);
-    auto *knob = static_cast<IndexAreaKnob *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-        sizeof(IndexAreaKnob)));
+    auto *knob = IndexModule_New<IndexAreaKnob>(static_cast<u32>(context->heapId));
     if (knob == nullptr) {
-        Debug_AssertFailed();
         return 1;
     }
-    std::memset(knob, 0, sizeof(IndexAreaKnob));
     context->work = knob;
     IndexAreaPanel_RestPosition(IndexAreaPage_GetTime(state->areaPage), &knob->x, &knob->y);
     PlaceShape(knob);
@@ -271,12 +268,10 @@ s32 DisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexL
     }
     switch (context->subState) {
     case 0:
-        view = static_cast<IndexAreaPanelView *>(Heap_AllocFromHead(heapId, sizeof(IndexAreaPanelView)));
+        view = IndexModule_New<IndexAreaPanelView>(heapId);
         if (view == nullptr) {
-            Debug_AssertFailed();
             return 1;
         }
-        std::memset(view, 0, sizeof(IndexAreaPanelView));
         view->paletteFileTime = -1;
         // Opening always runs a change from morning to the time.
         view->toTime = time;

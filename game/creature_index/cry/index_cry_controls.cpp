@@ -325,12 +325,10 @@ s32 LogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexCryControlsState *>(data);
     const u32 heapId = static_cast<u32>(context->heapId);
-    auto *work = static_cast<IndexCryControlsWork *>(Heap_AllocFromHead(heapId, sizeof(IndexCryControlsWork)));
+    auto *work = IndexModule_New<IndexCryControlsWork>(heapId);
     if (work == nullptr) {
-        Debug_AssertFailed();
         return 1;
     }
-    std::memset(work, 0, sizeof(IndexCryControlsWork));
     context->work = work;
     work->controlShapes[kSwitch] = Rect(53, 81, 22, 106);
     work->controlShapes[kDial] = Circle(kDialX, kDialY, 32);
@@ -383,18 +381,7 @@ s32 LogicMain(IndexLogicContext *context, void *data)
 
 s32 LogicExit(IndexLogicContext *context, void *)
 {
-    auto *work = static_cast<IndexCryControlsWork *>(context->work);
-    if (work != nullptr) {
-        if (work->controlButtons != nullptr) {
-            TouchButtons_Free(work->controlButtons);
-        }
-        if (work->keyButtons != nullptr) {
-            TouchButtons_Free(work->keyButtons);
-        }
-        Heap_Free(work);
-        context->work = nullptr;
-    }
-    return 1;
+    return IndexModule_ExitWithButtons(context, &IndexCryControlsWork::controlButtons, &IndexCryControlsWork::keyButtons);
 }
 
 // ---- display ----
@@ -663,12 +650,10 @@ s32 DisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexL
     }
     switch (context->subState) {
     case 0: {
-        auto *view = static_cast<IndexCryControlsView *>(Heap_AllocFromHead(p.heapId, sizeof(IndexCryControlsView)));
+        auto *view = IndexModule_New<IndexCryControlsView>(p.heapId);
         if (view == nullptr) {
-            Debug_AssertFailed();
             return 1;
         }
-        std::memset(view, 0, sizeof(IndexCryControlsView));
         view->playLook = { 3, 2, 3, 0, 5, 2 };
         view->repeatLook = { 6, 5, 6, 0, 5, 2 };
         context->work = view;
@@ -800,12 +785,10 @@ s32 IndexCryControls_GetPitch(const IndexModule *module)
 
 void IndexCryControls_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = static_cast<IndexCryControlsState *>(Heap_AllocFromHead(heapId, sizeof(IndexCryControlsState)));
+    auto *state = IndexModule_New<IndexCryControlsState>(heapId);
     if (state == nullptr) {
-        Debug_AssertFailed();
         return;
     }
-    std::memset(state, 0, sizeof(IndexCryControlsState));
     state->shared = IndexApp_GetShared(app);
     state->tabBar = IndexApp_GetDisplayModule(app, 3);
     module->logicData = state;

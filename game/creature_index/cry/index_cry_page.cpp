@@ -55,13 +55,10 @@ void UpdateTrace(IndexCryTrace *trace, const IndexCryState *state)
 s32 LogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexCryState *>(data);
-    auto *trace = static_cast<IndexCryTrace *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-        sizeof(IndexCryTrace)));
+    auto *trace = IndexModule_New<IndexCryTrace>(static_cast<u32>(context->heapId));
     if (trace == nullptr) {
-        Debug_AssertFailed();
         return 1;
     }
-    std::memset(trace, 0, sizeof(IndexCryTrace));
     context->work = trace;
     const s32 species = IndexShared_GetCurrentSpecies(state->shared);
     trace->wave = Sound_LoadCryWave(species > 0 ? static_cast<u32>(species) : 0);
@@ -325,12 +322,10 @@ s32 DisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexL
     }
     switch (context->subState) {
     case 0: {
-        auto *view = static_cast<IndexCryView *>(Heap_AllocFromHead(p.heapId, sizeof(IndexCryView)));
+        auto *view = IndexModule_New<IndexCryView>(p.heapId);
         if (view == nullptr) {
-            Debug_AssertFailed();
             return 1;
         }
-        std::memset(view, 0, sizeof(IndexCryView));
         context->work = view;
         context->subState = 1;
         return 0;

@@ -435,15 +435,7 @@ s32 TabBarLogicMain(IndexLogicContext *context, void *data)
 
 s32 TabBarLogicExit(IndexLogicContext *context, void *)
 {
-    auto *work = static_cast<IndexTabBarWork *>(context->work);
-    if (work != nullptr) {
-        if (work->buttons != nullptr) {
-            TouchButtons_Free(work->buttons);
-        }
-        Heap_Free(work);
-        context->work = nullptr;
-    }
-    return 1;
+    return IndexModule_ExitWithButtons(context, &IndexTabBarWork::buttons);
 }
 
 s32 TabBarDisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexLogicContext *logicContext)

@@ -138,13 +138,10 @@ void PanelCallback(u32 button, u32 event, void *data)
 s32 PanelLogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexInfoPanelState *>(data);
-    auto *work = static_cast<IndexInfoPanelWork *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-        sizeof(IndexInfoPanelWork)));
+    auto *work = IndexModule_New<IndexInfoPanelWork>(static_cast<u32>(context->heapId));
     if (work == nullptr) {
-        Debug_AssertFailed();
         return 1;
     }
-    std::memset(work, 0, sizeof(IndexInfoPanelWork));
     context->work = work;
     for (u32 i = 0; i < INDEX_PANEL_BUTTONS; i++) {
         work->buttonStates[i] = INDEX_BUTTON_NO_EVENT;
@@ -196,15 +193,7 @@ s32 PanelLogicMain(IndexLogicContext *context, void *data)
 
 s32 PanelLogicExit(IndexLogicContext *context, void *)
 {
-    auto *work = static_cast<IndexInfoPanelWork *>(context->work);
-    if (work != nullptr) {
-        if (work->buttons != nullptr) {
-            TouchButtons_Free(work->buttons);
-        }
-        Heap_Free(work);
-        context->work = nullptr;
-    }
-    return 1;
+    return IndexModule_ExitWithButtons(context, &IndexInfoPanelWork::buttons);
 }
 
 void SetPanelObjMode(PanelView *view, s32 mode)
@@ -309,12 +298,10 @@ s32 PanelDisplayInit(void *display, IndexDisplayContext *context, void *logic, I
     const u32 heapId = static_cast<u32>(context->heapId);
     switch (context->subState) {
     case 0:
-        view = static_cast<PanelView *>(Heap_AllocFromHead(heapId, sizeof(PanelView)));
+        view = IndexModule_New<PanelView>(heapId);
         if (view == nullptr) {
-            Debug_AssertFailed();
             return 1;
         }
-        std::memset(view, 0, sizeof(PanelView));
         context->work = view;
         context->subState = 1;
         return 0;
@@ -498,12 +485,10 @@ u32 IndexInfoPanel_LanguageMask(const IndexShared *shared)
 
 void IndexInfoPanel_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = static_cast<IndexInfoPanelState *>(Heap_AllocFromHead(heapId, sizeof(IndexInfoPanelState)));
+    auto *state = IndexModule_New<IndexInfoPanelState>(heapId);
     if (state == nullptr) {
-        Debug_AssertFailed();
         return;
     }
-    std::memset(state, 0, sizeof(IndexInfoPanelState));
     state->requestWord = IndexApp_GetRequestWord(app, 1);
     state->shared = IndexApp_GetShared(app);
     state->text = static_cast<IndexInfoState *>(IndexApp_GetLogicModule(app, 2)->logicData);

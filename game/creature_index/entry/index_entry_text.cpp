@@ -386,13 +386,10 @@ struct PageSteps {
         auto *state = static_cast<State *>(logic);
         switch (context->subState) {
         case 0: {
-            auto *view = static_cast<IndexInfoView *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-                sizeof(IndexInfoView)));
+            auto *view = IndexModule_New<IndexInfoView>(static_cast<u32>(context->heapId));
             if (view == nullptr) {
-                Debug_AssertFailed();
                 return 1;
             }
-            std::memset(view, 0, sizeof(IndexInfoView));
             context->work = view;
             context->subState = 1;
             return 0;
@@ -509,12 +506,10 @@ s32 LanguageLogicMain(IndexLogicContext *context, void *)
 template <typename State>
 State *NewState(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = static_cast<State *>(Heap_AllocFromHead(heapId, sizeof(State)));
+    auto *state = IndexModule_New<State>(heapId);
     if (state == nullptr) {
-        Debug_AssertFailed();
         return nullptr;
     }
-    std::memset(state, 0, sizeof(State));
     state->requestWord = IndexApp_GetRequestWord(app, 0);
     state->shared = IndexApp_GetShared(app);
     state->controller = IndexApp_GetLogicModule(app, 5);

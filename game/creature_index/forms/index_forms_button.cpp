@@ -61,13 +61,10 @@ void ButtonCallback(u32 button, u32 event, void *data)
 s32 ButtonLogicInit(IndexLogicContext *context, void *data)
 {
     auto *state = static_cast<IndexFormsButtonState *>(data);
-    auto *work = static_cast<IndexFormsButtonWork *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-        sizeof(IndexFormsButtonWork)));
+    auto *work = IndexModule_New<IndexFormsButtonWork>(static_cast<u32>(context->heapId));
     if (work == nullptr) {
-        Debug_AssertFailed();
         return 1;
     }
-    std::memset(work, 0, sizeof(IndexFormsButtonWork));
     context->work = work;
     work->buttonState = INDEX_BUTTON_NO_EVENT;
     IndexTouchRect_Init(&work->shape, 104, 184, 8, 248);
@@ -110,15 +107,7 @@ s32 ButtonLogicMain(IndexLogicContext *context, void *data)
 
 s32 ButtonLogicExit(IndexLogicContext *context, void *)
 {
-    auto *work = static_cast<IndexFormsButtonWork *>(context->work);
-    if (work != nullptr) {
-        if (work->button != nullptr) {
-            TouchButtons_Free(work->button);
-        }
-        Heap_Free(work);
-        context->work = nullptr;
-    }
-    return 1;
+    return IndexModule_ExitWithButtons(context, &IndexFormsButtonWork::button);
 }
 
 void SetButtonObjMode(ButtonView *view, s32 mode)
@@ -197,12 +186,10 @@ s32 ButtonDisplayInit(void *display, IndexDisplayContext *context, void *logic, 
     auto *view = static_cast<ButtonView *>(context->work);
     switch (context->subState) {
     case 0:
-        view = static_cast<ButtonView *>(Heap_AllocFromHead(static_cast<u32>(context->heapId), sizeof(ButtonView)));
+        view = IndexModule_New<ButtonView>(static_cast<u32>(context->heapId));
         if (view == nullptr) {
-            Debug_AssertFailed();
             return 1;
         }
-        std::memset(view, 0, sizeof(ButtonView));
         context->work = view;
         context->subState = 1;
         return 0;
@@ -300,12 +287,10 @@ s32 ButtonDisplayExit(void *display, IndexDisplayContext *context, void *logic, 
 
 void IndexFormsButton_New(IndexModule *module, IndexApp *app, u32 heapId)
 {
-    auto *state = static_cast<IndexFormsButtonState *>(Heap_AllocFromHead(heapId, sizeof(IndexFormsButtonState)));
+    auto *state = IndexModule_New<IndexFormsButtonState>(heapId);
     if (state == nullptr) {
-        Debug_AssertFailed();
         return;
     }
-    std::memset(state, 0, sizeof(IndexFormsButtonState));
     state->requestWord = IndexApp_GetRequestWord(app, 1);
     state->shared = IndexApp_GetShared(app);
     state->tabBar = IndexApp_GetDisplayModule(app, 3);

@@ -372,13 +372,10 @@ s32 FormsDisplayInit(void *display, IndexDisplayContext *context, void *logic, I
     auto *status = static_cast<IndexFormsStatus *>(display);
     switch (context->subState) {
     case 0: {
-        auto *view = static_cast<IndexFormsView *>(Heap_AllocFromHead(static_cast<u32>(context->heapId),
-            sizeof(IndexFormsView)));
+        auto *view = IndexModule_New<IndexFormsView>(static_cast<u32>(context->heapId));
         if (view == nullptr) {
-            Debug_AssertFailed();
             return 1;
         }
-        std::memset(view, 0, sizeof(IndexFormsView));
         context->work = view;
         status->busy = 0;
         status->slideFinished = 0;

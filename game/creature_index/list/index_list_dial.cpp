@@ -243,15 +243,7 @@ s32 LogicMain(IndexLogicContext *context, void *data)
 
 s32 LogicExit(IndexLogicContext *context, void *)
 {
-    auto *work = static_cast<IndexDialWork *>(context->work);
-    if (work != nullptr) {
-        if (work->buttons != nullptr) {
-            TouchButtons_Free(work->buttons);
-        }
-        Heap_Free(work);
-        context->work = nullptr;
-    }
-    return 1;
+    return IndexModule_ExitWithButtons(context, &IndexDialWork::buttons);
 }
 
 struct Parts {

@@ -620,12 +620,8 @@ s32 LogicExit(IndexLogicContext *context, void *data)
         command->done = nullptr;
     }
     if (work != nullptr) {
-        if (work->mainButtons != nullptr) {
-            TouchButtons_Free(work->mainButtons);
-        }
-        if (work->pageButtons != nullptr) {
-            TouchButtons_Free(work->pageButtons);
-        }
+        IndexModule_FreeButtons(work->mainButtons);
+        IndexModule_FreeButtons(work->pageButtons);
         if (work->cursor != nullptr) {
             IndexCursorGrid_Free(work->cursor);
         }

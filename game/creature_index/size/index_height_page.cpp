@@ -422,15 +422,7 @@ s32 SwitchLogicMain(IndexLogicContext *context, void *data)
 
 s32 SwitchLogicExit(IndexLogicContext *context, void *)
 {
-    auto *work = static_cast<IndexSizeSwitchWork *>(context->work);
-    if (work != nullptr) {
-        if (work->buttons != nullptr) {
-            TouchButtons_Free(work->buttons);
-        }
-        Heap_Free(work);
-        context->work = nullptr;
-    }
-    return 1;
+    return IndexModule_ExitWithButtons(context, &IndexSizeSwitchWork::buttons);
 }
 
 void SetSwitchObjMode(SwitchView *view, s32 mode)
