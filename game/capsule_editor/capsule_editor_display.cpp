@@ -2,10 +2,10 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/seal_table.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/ball/ball_seal.h"
 #include "game/move_animation/ball/ball_throw.h"
 #include "game/system/files/archive.h"

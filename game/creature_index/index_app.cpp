@@ -9,11 +9,11 @@
 #include "game/creature_index/size/index_size_pages.h"
 #include "game/creature_index/index_screen.h"
 #include "game/data/kinds/index_data.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -24,7 +24,7 @@
 #include "game/system/records/index_progress.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "game/move_animation/move_anim.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_support.h"
 #include "game/move_animation/effects/picture_change.h"

@@ -1,9 +1,9 @@
 #include "game/move_animation/move_anim_backgrounds.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/effects/picture_change.h"
 #include "game/system/files/archive.h"

@@ -1,4 +1,4 @@
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim_internal.h"

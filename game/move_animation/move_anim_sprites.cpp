@@ -3,9 +3,9 @@
 // operands are checked here, where they enter; a graphics member missing
 // from its archive loads nothing and is logged, so the sprite made from
 // it later is refused by the sprite system instead of drawing garbage.
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"

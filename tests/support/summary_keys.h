@@ -5,7 +5,7 @@
 // frame each (a frame released between presses), then B to leave. Call Frame before each of
 // the caller's frames; it also advances the screen's fades for fixtures
 // whose frame has no wipe step.
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/party_screens/summary/summary_screen_internal.h"
 #include "game/system/input/input.h"

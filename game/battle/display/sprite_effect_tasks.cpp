@@ -4,7 +4,7 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/move_animation_commands.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/effects/battler_sprite_copies.h"
 #include "game/move_animation/effects/move_anim_effects.h"
 #include "game/system/frame/debug_assert.h"

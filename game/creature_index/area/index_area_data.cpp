@@ -1,8 +1,8 @@
 // The area data of the index's map: lists, tables, the grid and markers.
 #include "game/creature_index/area/index_area_data.h"
 
-#include "game/graphics/sprite_system.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -6,10 +6,10 @@
 
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_text.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"

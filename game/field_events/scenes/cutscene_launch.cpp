@@ -2,7 +2,7 @@
 #include "game/field/process/map_tasks.h"
 #include "game/field_events/scenes/egg_hatch_flow.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scenes/story_cutscene/story_cutscene.h"
 #include "game/system/memory/heap.h"

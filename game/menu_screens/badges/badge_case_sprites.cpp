@@ -3,7 +3,7 @@
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"

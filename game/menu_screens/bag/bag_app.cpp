@@ -4,10 +4,10 @@
 #include "game/data/items/item_data.h"
 #include "game/data/items/item_message.h"
 #include "game/system/files/archive.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
@@ -28,7 +28,7 @@
 #include "game/system/window/small_ui.h"
 #include "game/system/window/window_frame.h"
 #include "fx/fx_types.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -13,7 +13,7 @@
 //
 // Sources: bag_app.cpp, bag_actions.cpp, bag_display.cpp, bag_move.cpp.
 #include "game/data/items/bag.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/menu_screens/bag/bag_dial.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "zul/types.h"

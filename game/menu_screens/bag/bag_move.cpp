@@ -3,7 +3,7 @@
 // it above the row under the cursor, B puts it back.
 #include "game/menu_screens/bag/bag_app.h"
 
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_hit.h"

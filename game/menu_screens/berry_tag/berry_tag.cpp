@@ -5,7 +5,7 @@
 #include "game/menu_screens/berry_tag/berry_tag_draw.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/touch_sampling.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 

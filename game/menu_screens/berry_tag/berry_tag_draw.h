@@ -8,7 +8,7 @@
 // archive; the viewer's logic runs the same.
 //
 // Sources: berry_tag_draw.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
 #include "zul/types.h"
 

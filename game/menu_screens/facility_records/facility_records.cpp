@@ -2,9 +2,9 @@
 
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party/country_table.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"

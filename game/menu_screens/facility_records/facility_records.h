@@ -13,7 +13,7 @@
 // 1-10 prints 1. A mode above 1 shows mode 0, a kind above 2 kind 0.
 //
 // Sources: facility_records.cpp, facility_records_draw.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/process.h"
 #include "game/system/text/phrase.h"
 #include "zul/types.h"

@@ -3,7 +3,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
 #include "game/data/trainers/trainer_data.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"

@@ -19,7 +19,7 @@
 //
 // Sources: journal_screen.cpp (the application), journal_page_text.cpp
 // (composing a page), journal_draw.cpp (the screen).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

@@ -1,6 +1,6 @@
 #include "game/menu_screens/options/options_screen.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_field.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"

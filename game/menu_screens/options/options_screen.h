@@ -10,7 +10,7 @@
 //
 // Sources: options_screen.cpp (the rows and states), options_screen_draw.cpp
 // (layers, bar, windows, labels, values, help, the question and its yes/no).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

@@ -3,7 +3,7 @@
 #include "game/data/items/item.h"
 #include "game/data/items/item_data.h"
 #include "game/data/seal_table.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/camera.h"

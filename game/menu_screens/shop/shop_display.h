@@ -12,8 +12,8 @@
 // the shop's resource lists in a sprite set of the shop's own.
 //
 // Sources: shop_display.cpp, shop_sprites.cpp.
-#include "game/graphics/sprite_set.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct BagScreenArgs;

@@ -3,7 +3,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/records/signature_block.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

@@ -16,7 +16,7 @@
 // Sources: signature_pad.cpp (the screen), signature_pad_drawing.cpp (the
 // strokes, the scratch sound and the packing), signature_pad_screen.cpp
 // (layers, windows, texts, the yes/no panel, the done button).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/menu_screens/badges/badge_case.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"

@@ -1,6 +1,6 @@
 #include "game/menu_screens/town_map/town_map.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/town_map/town_map_args.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"

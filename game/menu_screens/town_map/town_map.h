@@ -26,7 +26,7 @@
 //
 // Sources: town_map.cpp (the application), town_map_draw.cpp (the
 // screens), town_map_sprites.cpp (the sprites), town_map_data.h (tables).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/menu_screens/town_map/town_map_data.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"

@@ -1,5 +1,5 @@
 #include "fs/fs_file.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/menu_screens/town_map/town_map_args.h"
 #include "game/system/frame/sprite_system_setup.h"

@@ -1,9 +1,9 @@
 #include "game/menu_screens/trainer_card/trainer_card.h"
 
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_field.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"

@@ -19,7 +19,7 @@
 // record shows, the signature's unpacking, the lid and flip steps),
 // trainer_card_draw.cpp (layers, palettes, picture, windows and texts,
 // the signature on the back, the lid's and flip's affine registers).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/menu_screens/badges/badge_case.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"

@@ -1,7 +1,7 @@
 #include "game/move_animation/ball/ball_throw.h"
 
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/ball/ball_throw_internal.h"
 #include "game/move_animation/effects/battler_sprite_copies.h"

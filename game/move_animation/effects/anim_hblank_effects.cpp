@@ -1,4 +1,4 @@
-#include "game/graphics/scanline.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -1,4 +1,4 @@
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_support.h"

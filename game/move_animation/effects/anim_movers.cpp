@@ -2,9 +2,9 @@
 
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/pltt_transfer.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_support.h"
 #include "game/system/frame/debug_assert.h"

@@ -1,7 +1,7 @@
 #include "game/move_animation/effects/battler_motion_effects.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim_support.h"
 

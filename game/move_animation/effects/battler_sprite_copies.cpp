@@ -1,8 +1,8 @@
 #include "game/move_animation/effects/battler_sprite_copies.h"
 
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"

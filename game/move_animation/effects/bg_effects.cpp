@@ -4,11 +4,11 @@
 // sinking into a line (64, 67), a shake of layer 2's or 3's scroll (68)
 // and the scanline wave on the battle background (76). A target without a
 // creature sprite starts nothing.
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/scanline.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim.h"

@@ -1,6 +1,6 @@
 #include "game/data/creature/creature_picture.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/effects/battler_motion_effects.h"
 #include "game/move_animation/effects/copy_effects.h"
 #include "game/move_animation/move_anim_support.h"

@@ -17,7 +17,7 @@
 // 59, 70), scanline_window_effects.cpp (12, 20, 37, 41, 79),
 // quake_copy_effects.cpp (7, 21, 22, 24, 26, 28, 39, 49),
 // scroll_overlay_effects.cpp (80-83 and sprite effects 1, 3, 17).
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "zul/types.h"

@@ -15,7 +15,7 @@
 // 76: the scanline wave on the battle background),
 // window_mosaic_effects.cpp (effects 55 and 56: OBJ-window scenes; 69: a
 // mosaic sprite; 75: a sprite dropping in jolts behind window 0).
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "zul/types.h"
 
 struct MoveAnimSystem;

@@ -1,6 +1,6 @@
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/effects/sprite_effects.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "game/move_animation/effects/picture_change.h"
 
 #include "game/data/creature/creature_picture.h"
-#include "game/graphics/creature_picture_load.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_picture_load.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/system/files/archive.h"
 

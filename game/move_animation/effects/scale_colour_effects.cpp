@@ -1,5 +1,5 @@
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/effects/battler_motion_effects.h"
 #include "game/move_animation/move_anim_support.h"

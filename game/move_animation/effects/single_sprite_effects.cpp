@@ -1,6 +1,6 @@
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/effects/sprite_effects.h"
 
 namespace {

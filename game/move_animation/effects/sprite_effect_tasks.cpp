@@ -1,5 +1,5 @@
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/effects/sprite_effects.h"
 #include "game/system/numbers/random.h"

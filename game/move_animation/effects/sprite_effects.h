@@ -14,7 +14,7 @@
 // clean-up and the sprites' register),
 // multi_sprite_effects.cpp (2, 12, 14, 15, 16, 24, 29, 30, 32),
 // single_sprite_effects.cpp (4-9, 11, 13, 18, 31).
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_support.h"

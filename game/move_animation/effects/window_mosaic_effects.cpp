@@ -3,8 +3,8 @@
 // window (55), an OBJ-window frame for one frame (56), a sprite whose
 // mosaic grows or shrinks (69) and a sprite that drops in jolts behind
 // window 0 (75). An own sprite that does not exist starts nothing.
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_backgrounds.h"

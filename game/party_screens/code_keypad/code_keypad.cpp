@@ -7,7 +7,7 @@
 #include "game/party_screens/code_keypad/code_keypad_internal.h"
 
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_field.h"
 #include "game/online/online_link_level.h"
 #include "game/sound/sound.h"

@@ -7,9 +7,9 @@
 // window, blends and the wireless icon). Every sprite may be missing when
 // archive 159 is: the logic keeps each sprite's place, animation and
 // shown state itself, and the display copies them to the sprites.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/party_screens/code_keypad/code_keypad.h"
-#include "game/graphics/char_transfer.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/system/input/touch_hit.h"
 #include "zul/types.h"
 

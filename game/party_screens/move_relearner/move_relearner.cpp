@@ -1,7 +1,7 @@
 #include "game/party_screens/move_relearner/move_relearner.h"
 
 #include "game/data/creature/creature_moves.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/move_relearner/move_relearner_internal.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The move relearner's work record, shared by its sources and read by tests.
 #include "game/party_screens/move_relearner/move_relearner.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/party_screens/summary/summary_screen.h"
 
 struct ChoiceMenu;

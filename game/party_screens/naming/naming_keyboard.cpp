@@ -6,10 +6,10 @@
 #include "game/party_screens/naming/naming_screen_internal.h"
 
 #include "game/data/creature/creature_icon.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/palette_blink.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/palette/palette_blink.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"

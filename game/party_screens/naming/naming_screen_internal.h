@@ -5,8 +5,8 @@
 // text field, sprites). Every sprite may be missing when the screen's
 // graphics are: the keyboard keeps the cursor's shown state and animation
 // itself, so input works the same without them.
-#include "game/graphics/sprite_set.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/graphics/bg/window.h"
 #include "game/party_screens/naming/naming_screen.h"
 #include "zul/types.h"
 

@@ -4,7 +4,7 @@
 #include "game/party_screens/party_menu/party_menu_internal.h"
 
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"

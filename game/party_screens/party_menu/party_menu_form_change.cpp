@@ -12,7 +12,7 @@
 #include "game/graphics/particles/particle_manager.h"
 #include "game/graphics/particles/particle_system.h"
 #include "game/graphics/particles/particle_file.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/sound/sound.h"

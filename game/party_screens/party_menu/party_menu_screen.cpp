@@ -4,12 +4,12 @@
 // missing or cannot be read is logged and left out; the menu runs on.
 #include "game/party_screens/party_menu/party_menu_internal.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/render3d_display.h"
+#include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/memory/heap.h"

@@ -10,7 +10,7 @@
 #include "fs/fs_file.h"
 #include "game/data/creature/creature_icon.h"
 #include "game/data/items/item.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"

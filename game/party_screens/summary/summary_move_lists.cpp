@@ -10,7 +10,7 @@
 #include "game/data/items/item.h"
 #include "game/data/kinds/move_data.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/input/input.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"

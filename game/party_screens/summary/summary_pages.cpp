@@ -11,7 +11,7 @@
 #include "game/data/kinds/growth_table.h"
 #include "game/data/kinds/move_data.h"
 #include "game/data/kinds/regional_index.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/party_screens/summary/ribbon_table.h"

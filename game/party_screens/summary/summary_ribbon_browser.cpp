@@ -4,7 +4,7 @@
 // description and position of the ribbon under it.
 #include "game/party_screens/summary/summary_screen_internal.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/party_screens/summary/ribbon_table.h"
 #include "game/system/input/input.h"
 #include "game/system/text/message_loader.h"

@@ -3,8 +3,8 @@
 // pages, the sprites, the chart and picture, the tabs) and read by its
 // tests. Not for other modules: they use summary_screen.h.
 #include "game/party_screens/summary/summary_screen.h"
-#include "game/graphics/window.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/bg/window.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/system/memory/heap.h"
 #include "zul/types.h"
 

@@ -10,7 +10,7 @@
 #include "game/data/creature/creature_icon.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/kinds/move_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/party_screens/summary/ribbon_table.h"
 #include "game/party_screens/status_icon.h"
 #include "game/system/files/archive.h"

@@ -4,7 +4,7 @@
 // short press animation.
 #include "game/party_screens/summary/summary_screen_internal.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/input/touch_hit.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/data/goods/treat_case.h"
 #include "game/data/goods/treat_rules.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"

@@ -6,7 +6,7 @@
 // tests.
 //
 // Sources: certificate.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

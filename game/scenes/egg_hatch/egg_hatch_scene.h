@@ -9,7 +9,7 @@
 // default), so a hatch always completes.
 //
 // Sources: egg_hatch_scene.cpp, egg_hatch_screen.cpp, egg_hatch_sequences.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

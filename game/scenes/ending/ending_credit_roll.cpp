@@ -1,7 +1,7 @@
 #include "game/scenes/ending/ending_credit_roll.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/scenes/ending/ending.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

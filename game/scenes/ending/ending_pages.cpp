@@ -1,11 +1,11 @@
 // Scenes 1, 3 and 5 (picture pages on the lower screen) and scene 6 (the
 // last screen).
-#include "game/graphics/bg_config.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/window.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/bg/window.h"
 #include "game/scenes/ending/ending_internal.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

@@ -3,9 +3,9 @@
 // motion blur goes through the registered capture hooks
 // (story_cutscene_frame.cpp).
 #include "fx/fx.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/scanline.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/scanline/scanline.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/math_util.h"

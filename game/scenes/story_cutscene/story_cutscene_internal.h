@@ -5,7 +5,7 @@
 #include "fx/fx_types.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/model3d.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/scenes/story_cutscene/story_cutscene.h"
 #include "heap/allocator.h"
 #include "zul/types.h"

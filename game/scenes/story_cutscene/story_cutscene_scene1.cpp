@@ -4,8 +4,8 @@
 // white flashes swap the objects for two growers, two more messages, and
 // a fade to black.
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 #include "game/sound/sound.h"

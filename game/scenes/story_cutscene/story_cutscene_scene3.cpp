@@ -3,9 +3,9 @@
 // walks and turns, the screens darken, a chain of animated objects plays
 // with music, pitched effects and cries, and the scene ends in black.
 #include "game/graphics/display.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 #include "game/sound/sound.h"

@@ -2,10 +2,10 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/kinds/base_stats.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/link/comm_field.h"
 #include "game/scenes/trade_film/trade_anim_internal.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"

@@ -5,10 +5,10 @@
 #include "game/scenes/trade_film/trade_anim_kit.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

@@ -6,8 +6,8 @@
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 
 #include "fx/fx.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/math_util.h"

@@ -2,7 +2,7 @@
 // The trade film's data block and its scene stepping, shared by the
 // driver, its scenes and their tests. Source: trade_anim.cpp.
 #include "game/data/creature/box_creature.h"
-#include "game/graphics/global_oam.h"
+#include "game/graphics/sprites/global_oam.h"
 #include "game/scenes/trade_film/trade_anim.h"
 
 #include <cstddef>

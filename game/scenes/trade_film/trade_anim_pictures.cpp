@@ -3,11 +3,11 @@
 
 #include "g2d_resource/g2d_records.h"
 #include "game/data/creature/creature_picture.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_picture_load.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_picture_load.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 

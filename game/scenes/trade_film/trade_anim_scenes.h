@@ -16,8 +16,8 @@
 // trade_anim_departure_tasks.cpp, trade_anim_flight.cpp,
 // trade_anim_cross.cpp, trade_anim_landing.cpp, trade_anim_arrival.cpp.
 #include "fx/fx_types.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/window.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/bg/window.h"
 #include "game/scenes/trade_film/trade_anim_farewell.h"
 #include "game/scenes/trade_film/trade_anim_kit.h"
 #include "image_proxy/image_proxy.h"

@@ -2,7 +2,7 @@
 #include "game/scenes/trade_film/trade_anim_kit.h"
 
 #include "fx/fx_types.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 

@@ -14,7 +14,7 @@
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/ball/ball_throw.h"
 #include "game/system/input/input.h"
 #include "game/system/save/save_data.h"

@@ -14,7 +14,7 @@
 #include "game/data/world/tv_data.h"
 #include "game/move_animation/ball/ball_throw.h"
 #include "game/field_effects/tv/tv_topics.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/system/input/input.h"

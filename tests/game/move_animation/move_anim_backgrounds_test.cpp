@@ -3,9 +3,9 @@
 #include "support/creature_picture_builder.h"
 #include "support/g2d_file_builder.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/system/files/archive.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim_backgrounds.h"

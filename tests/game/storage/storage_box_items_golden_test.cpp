@@ -7,7 +7,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/storage/box_storage.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"

@@ -8,7 +8,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"

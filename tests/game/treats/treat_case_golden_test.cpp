@@ -13,7 +13,7 @@
 #include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/party_menu/party_menu.h"

@@ -5,7 +5,7 @@
 // untimed between presses. p50 and p99 are the counters.
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

@@ -7,11 +7,11 @@
 // 19-ware list; each iteration opens the shop, slides, times the set-up
 // frame and leaves untimed. p50 and p99 are the counters.
 #include "game/data/items/item_data.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/char_transfer.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/display.h"
-#include "game/graphics/global_oam.h"
-#include "game/graphics/pltt_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/menu_screens/shop/shop.h"
 #include "game/system/input/input.h"

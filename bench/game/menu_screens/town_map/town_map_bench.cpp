@@ -3,7 +3,7 @@
 // and picture loaded and its frame, name and texts drawn inside it, on a
 // synthetic world grid, block file and archives 17, 36 and 38. p50, p99
 // and the worst frame are the counters.
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/menu_screens/town_map/town_map_args.h"
 #include "game/system/files/archive.h"

@@ -2,8 +2,8 @@
 // badge 0 back and forth: input, the rub, the polish and its look, the
 // sprite list and the V-blank's OAM transfer, on synthetic archive 51 and
 // bank 616. p50 and p99 are the counters.
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

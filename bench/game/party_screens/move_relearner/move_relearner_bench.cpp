@@ -5,7 +5,7 @@
 // page change, each with the V-blank's work; p50 and p99 per frame.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/move_relearner/move_relearner_internal.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -14,7 +14,7 @@
 #include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "fs/fs_file.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
 #include "support/creature_builder.h"

@@ -2,9 +2,9 @@
 // frame's main step, draw task (the 32 flight objects of scene 4 drawn
 // while its 3D is on), text printers and V-blank work. Counters: p50 and
 // p99 of every frame, and of scene 4's frames alone.
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scenes/ending/ending.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

@@ -3,11 +3,11 @@
 #include "display_command_fixture.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/data/records/game_records.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/move_animation/ball/ball_throw.h"
 #include "game/system/records/trainer_info.h"
 #include "game/data/trainers/trainer_sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "reg/reg_display.h"
 #include "support/trainer_picture_builder.h"
 

@@ -8,7 +8,7 @@
 #include "game/creature_index/forms/index_forms_page.h"
 #include "game/creature_index/index_shared.h"
 #include "game/data/kinds/base_stats.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"

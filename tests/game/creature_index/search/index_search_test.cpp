@@ -7,7 +7,7 @@
 #include "game/creature_index/list/index_list_page.h"
 #include "game/creature_index/search/index_search.h"
 #include "game/data/kinds/index_data.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

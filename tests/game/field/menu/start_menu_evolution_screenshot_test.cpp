@@ -7,7 +7,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/scenes/evolution/evolution_scene.h"

@@ -16,7 +16,7 @@
 #include "game/scenes/trade_film/trade_anim_internal.h"
 #include "game/scenes/trade_film/trade_anim_models.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_data_tree.h"
 #include "support/fork_run.h"

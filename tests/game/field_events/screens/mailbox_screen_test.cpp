@@ -9,7 +9,7 @@
 #include "game/field/map/building_animation.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/mailbox_screen.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"

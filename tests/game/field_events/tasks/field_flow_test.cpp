@@ -13,7 +13,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/field_events/warps/map_entry.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/journal/journal_screen.h"
 #include "game/system/input/input.h"
 #include "game/scripts/vars/vars_flags.h"

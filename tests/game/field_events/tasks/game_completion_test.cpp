@@ -12,7 +12,7 @@
 #include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/game_completion.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/scenes/ending/ending.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"

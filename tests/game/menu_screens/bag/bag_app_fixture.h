@@ -7,7 +7,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/item_data.h"
 #include "game/data/world/encounter_block.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

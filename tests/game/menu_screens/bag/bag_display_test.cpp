@@ -7,9 +7,9 @@
 
 #include "game/data/items/item.h"
 #include "game/data/kinds/move_data.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "reg/reg_display.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/menu/list_menu.h"
 #include "support/bag_archive.h"
 #include "support/battle_bag_data.h"

@@ -8,7 +8,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
 #include "game/scripts/vars/vars_flags.h"

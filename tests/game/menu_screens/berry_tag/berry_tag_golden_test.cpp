@@ -7,7 +7,7 @@
 #include "game/data/items/bag.h"
 #include "game/field/menu/field_apps.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
 #include "support/berry_tag_data.h"
 #include "support/field_overlay.h"

@@ -9,7 +9,7 @@
 #include "game/data/facilities/facility_player.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/facility_records/facility_records.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/save/save_data.h"

@@ -5,8 +5,8 @@
 
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

@@ -3,7 +3,7 @@
 // chosen frame's name, a value beyond its row shown as the first, the bar
 // following the cursor, the message box's palette taking the new frame
 // style at the V-blank, and the keep question in the message box.
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/menu_screens/options/options_screen.h"
 #include "game/system/records/game_options.h"

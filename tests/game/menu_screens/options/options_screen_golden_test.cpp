@@ -5,7 +5,7 @@
 // both and the map comes back. Again with a change and No:
 // the record is as before. Both compositors against the golden.
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/options/options_screen.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"

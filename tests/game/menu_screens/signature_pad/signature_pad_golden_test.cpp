@@ -8,7 +8,7 @@
 // against each golden.
 #include "game/data/records/signature_block.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/signature_pad/signature_pad.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/scripts/vars/vars_flags.h"

@@ -17,7 +17,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/records/journal.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/journal/journal_screen.h"

@@ -5,8 +5,8 @@
 // and the information view with its conditions and hostile sign kinds.
 #include "game/menu_screens/town_map/town_map.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/town_map/town_map_args.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

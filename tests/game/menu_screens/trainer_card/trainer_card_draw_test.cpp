@@ -2,9 +2,9 @@
 // card and version colours, the picture and windows in the face's map, the
 // labels shown or hidden, the signature's tiles on the back, the flip's and
 // lid's scales in the affine registers and the lid button's frames.
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/system/text/font.h"
 #include "tests/game/menu_screens/menu_app_runner.h"

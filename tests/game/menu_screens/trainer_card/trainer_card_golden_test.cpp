@@ -5,7 +5,7 @@
 // look), a rub raises badge 0 a level and B saves it in block 19. Both
 // compositors against each golden.
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/data/records/signature_block.h"
 #include "game/scripts/vars/vars_flags.h"

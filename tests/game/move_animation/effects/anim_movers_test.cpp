@@ -1,6 +1,6 @@
 #include "game/move_animation/effects/anim_movers.h"
 
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/game_heaps.h"

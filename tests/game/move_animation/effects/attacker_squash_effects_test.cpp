@@ -1,6 +1,6 @@
 #include "tests/game/move_animation/effects/motion_effect_fixture.h"
 
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tests/game/move_animation/effects/motion_effect_fixture.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/move_animation/effects/anim_movers.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "support/creature_picture_fixture.h"
 
 #include "game/data/creature/creature_picture.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/move_animation/effects/move_effects.h"
 #include "reg/reg_display.h"
 

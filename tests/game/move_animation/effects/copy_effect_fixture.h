@@ -13,9 +13,9 @@
 #include "support/display_hardware.h"
 #include "support/trainer_picture_builder.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/move_animation/effects/copy_effects.h"
 #include "reg/reg_display.h"
 

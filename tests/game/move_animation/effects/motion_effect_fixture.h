@@ -8,7 +8,7 @@
 
 #include "support/creature_picture_fixture.h"
 
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/move_anim_support.h"
 
 #include <array>

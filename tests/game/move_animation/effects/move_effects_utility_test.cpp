@@ -2,7 +2,7 @@
 
 #include "support/creature_picture_fixture.h"
 
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/effects/move_effects.h"
 
 namespace {

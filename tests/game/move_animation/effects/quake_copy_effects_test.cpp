@@ -1,6 +1,6 @@
 #include "tests/game/move_animation/effects/copy_effect_fixture.h"
 
-#include "game/graphics/palette_color.h"
+#include "game/graphics/palette/palette_color.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "tests/game/move_animation/effects/motion_effect_fixture.h"
 #include "tests/game/move_animation/effects/sprite_effect_fixture.h"
 
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/effects/anim_movers.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tests/game/move_animation/effects/sprite_effect_fixture.h"
 
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/move_animation/effects/anim_movers.h"
 #include "game/system/numbers/random.h"
 

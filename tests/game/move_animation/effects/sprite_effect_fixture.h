@@ -13,9 +13,9 @@
 #include "support/display_hardware.h"
 #include "support/trainer_picture_builder.h"
 
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "reg/reg_display.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "support/display_hardware.h"
 #include "support/trainer_picture_builder.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/effects/move_effects.h"
 #include "game/system/numbers/random.h"
 #include "reg/reg_display.h"

@@ -5,12 +5,12 @@
 // icon; and a keypad whose data is partly missing still types.
 #include "tests/game/party_screens/code_keypad/code_keypad_fixture.h"
 
-#include "game/graphics/char_transfer.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/display.h"
-#include "game/graphics/pltt_transfer.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/frame/vram_transfer.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm_field.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/text/text_sprite.h"

@@ -6,7 +6,7 @@
 #include "game/party_screens/code_keypad/code_keypad.h"
 #include "game/party_screens/code_keypad/code_keypad_internal.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

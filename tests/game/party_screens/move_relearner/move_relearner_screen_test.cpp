@@ -8,8 +8,8 @@
 
 #include "game/contests/contest_effect.h"
 #include "game/graphics/display.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/font.h"
 #include "game/system/window/small_ui.h"

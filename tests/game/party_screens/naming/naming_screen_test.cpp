@@ -9,8 +9,8 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/storage/box_storage.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"

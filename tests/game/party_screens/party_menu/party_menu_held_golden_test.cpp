@@ -13,7 +13,7 @@
 #include "game/data/items/mail.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/scripts/vars/vars_flags.h"

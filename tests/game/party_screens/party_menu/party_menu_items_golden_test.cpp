@@ -19,7 +19,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
 #include "game/graphics/particles/particle_manager.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"

@@ -15,7 +15,7 @@
 #include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/particles/particle_system.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/clock.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

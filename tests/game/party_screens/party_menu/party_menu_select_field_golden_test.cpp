@@ -14,7 +14,7 @@
 #include "game/data/items/item_data.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/scripts/tower/battle_tower.h"

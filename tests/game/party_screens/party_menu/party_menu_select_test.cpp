@@ -14,7 +14,7 @@
 #include "game/data/items/mail.h"
 #include "game/data/kinds/index_data.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

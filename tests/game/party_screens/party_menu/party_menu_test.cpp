@@ -15,7 +15,7 @@
 #include "game/data/items/item_data.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -31,7 +31,7 @@
 #include "support/temp_dir.h"
 #include "support/archive_builder.h"
 #include "support/sprite_list_builder.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 
 #include <gtest/gtest.h>
 

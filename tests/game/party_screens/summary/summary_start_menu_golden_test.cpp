@@ -9,7 +9,7 @@
 #include "game/data/kinds/regional_index.h"
 #include "game/data/storage/party.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/party_screens/summary/ribbon_table.h"

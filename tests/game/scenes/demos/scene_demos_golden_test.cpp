@@ -7,8 +7,8 @@
 #include "game/scenes/script_scene_apps.h"
 #include "game/scenes/demos/title_demo.h"
 
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

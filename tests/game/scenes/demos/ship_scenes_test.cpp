@@ -5,8 +5,8 @@
 // or empty data.
 #include "game/scenes/demos/ship_scenes.h"
 
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "global3d/global3d.h"

@@ -4,7 +4,7 @@
 // ending the roll unprinted, a short bank and an early delete.
 #include "game/scenes/ending/ending_credit_roll.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/scenes/ending/ending.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -8,10 +8,10 @@
 // captured one whole.
 #include "game/scenes/ending/ending.h"
 
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/global_oam.h"
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

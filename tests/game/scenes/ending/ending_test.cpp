@@ -4,9 +4,9 @@
 // timing, and heap 75 gone at the exit.
 #include "game/scenes/ending/ending.h"
 
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scenes/ending/ending_internal.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
@@ -16,8 +16,8 @@
 #include "game/system/text/font.h"
 #include "reg/reg_memory.h"
 #include "support/display_scene.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "image_proxy/image_proxy.h"
 #include "support/ending_data.h"
 #include "support/game_heaps.h"

@@ -7,7 +7,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/field_events/tasks/game_completion.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scenes/hall_of_fame/hall_of_fame_lights.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"

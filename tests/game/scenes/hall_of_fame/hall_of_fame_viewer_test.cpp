@@ -6,7 +6,7 @@
 #include "game/scenes/hall_of_fame/hall_of_fame_viewer.h"
 
 #include "game/data/records/hall_of_fame.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -14,7 +14,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "support/archive_builder.h"
 #include "support/battler_copy_data.h"
 #include "support/creature_data_tree.h"

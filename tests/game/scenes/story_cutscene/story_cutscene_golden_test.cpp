@@ -6,10 +6,10 @@
 // compose captures or per-line offsets, so no trail or wave shows.
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/top_screen.h"

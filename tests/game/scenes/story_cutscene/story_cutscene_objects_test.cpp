@@ -4,9 +4,9 @@
 // light sprites' scale and jitter, the palette pulses and the wave.
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 
-#include "game/graphics/palette_data.h"
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/scanline.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -6,8 +6,8 @@
 // damaged data that still reaches the end.
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"

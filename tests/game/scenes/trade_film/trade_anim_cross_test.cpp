@@ -3,7 +3,7 @@
 // task cannot be made jumping to its end.
 #include "trade_anim_scene_fixture.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 
 namespace {
 

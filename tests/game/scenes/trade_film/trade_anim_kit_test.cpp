@@ -3,7 +3,7 @@
 // the affine registers, and how each ends.
 #include "game/scenes/trade_film/trade_anim_kit.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"

@@ -4,7 +4,7 @@
 // zoom that cannot start still letting the film end.
 #include "trade_anim_scene_fixture.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -15,7 +15,7 @@
 #include "game/field/encounters/grass_radar.h"
 #include "game/field_events/battles/battle_setup_fill.h"
 #include "game/field_events/battles/battle_start.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"

@@ -8,7 +8,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field/process/field_map.h"
 #include "game/field_events/tv/tv_programmes.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_session.h"
 #include "game/link/comm_command.h"

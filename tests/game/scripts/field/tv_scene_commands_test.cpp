@@ -12,7 +12,7 @@
 #include "game/field_events/tv/tv_programmes.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "game/scripts/engine/script_app_args.h"

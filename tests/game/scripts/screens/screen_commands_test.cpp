@@ -30,7 +30,7 @@
 #include "game/data/records/signature_block.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"

@@ -8,7 +8,7 @@
 #include "game/dress_up/dress_up_studio.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/field/menu/sentence_input.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/coins.h"
