@@ -9,7 +9,7 @@
 // (Xvfb with Mesa's software renderer). Times are reported, never judged.
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"

@@ -4,7 +4,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/trainers/trainer_data.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/records/trainer_info.h"

@@ -6,7 +6,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/records/game_options.h"

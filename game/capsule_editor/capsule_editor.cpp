@@ -2,7 +2,7 @@
 #include "game/capsule_editor/capsule_editor_internal.h"
 
 #include "game/data/creature/box_creature.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -1,7 +1,7 @@
 #include "game/capsule_editor/capsule_editor_internal.h"
 
 #include "game/data/creature/box_creature.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_hit.h"
 

@@ -7,7 +7,7 @@
 #include "game/capsule_editor/capsule_editor.h"
 #include "game/data/creature/creature.h"
 #include "game/data/goods/ball_capsules.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/input/touch_buttons.h"
 #include "zul/types.h"
 

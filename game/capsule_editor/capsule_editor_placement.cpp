@@ -2,7 +2,7 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/records/game_records.h"
-#include "game/move_animation/ball_seal.h"
+#include "game/move_animation/ball/ball_seal.h"
 #include "game/system/input/touch_hit.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/goods/accessory_case.h"
 #include "game/link/comm.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"

@@ -1,19 +1,19 @@
 #include "game/creature_index/index_app.h"
 
-#include "game/creature_index/index_area.h"
-#include "game/creature_index/index_cry.h"
-#include "game/creature_index/index_entry_pages.h"
-#include "game/creature_index/index_forms_page.h"
-#include "game/creature_index/index_list_page.h"
-#include "game/creature_index/index_search.h"
-#include "game/creature_index/index_size_pages.h"
+#include "game/creature_index/area/index_area.h"
+#include "game/creature_index/cry/index_cry.h"
+#include "game/creature_index/entry/index_entry_pages.h"
+#include "game/creature_index/forms/index_forms_page.h"
+#include "game/creature_index/list/index_list_page.h"
+#include "game/creature_index/search/index_search.h"
+#include "game/creature_index/size/index_size_pages.h"
 #include "game/creature_index/index_screen.h"
 #include "game/data/kinds/index_data.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -24,7 +24,7 @@
 #include "game/system/records/index_progress.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 
 #include <cstring>
 
@@ -93,12 +93,10 @@ bool AnyDispatcherBusy(const IndexApp *app, u32 except)
 
 IndexApp *IndexApp_New(u32 heapId, const IndexStartRecord *start, u32 *resume)
 {
-    auto *app = static_cast<IndexApp *>(Heap_AllocFromHead(heapId, sizeof(IndexApp)));
+    auto *app = IndexModule_New<IndexApp>(heapId);
     if (app == nullptr) {
-        Debug_AssertFailed();
         return nullptr;
     }
-    std::memset(app, 0, sizeof(IndexApp));
     app->heapId = static_cast<s32>(heapId);
     app->resume = resume;
     for (u32 i = 0; i < INDEX_RUNNER_COUNT; i++) {

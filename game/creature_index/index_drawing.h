@@ -15,8 +15,8 @@
 //
 // Sources: index_drawing.cpp, index_drawing_label.cpp.
 #include "game/creature_index/index_widgets.h"
-#include "game/graphics/char_transfer.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;

@@ -4,7 +4,7 @@
 #include "game/creature_index/index_shared.h"
 #include "game/creature_index/index_text.h"
 #include "game/data/kinds/regional_index.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

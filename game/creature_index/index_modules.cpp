@@ -2,6 +2,7 @@
 
 #include "game/creature_index/index_app.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/input/touch_buttons.h"
 #include "game/system/memory/heap.h"
 
 #include <cstring>
@@ -598,5 +599,20 @@ void IndexModule_FreeData(IndexModule *module)
     if (module->displayData != nullptr) {
         Heap_Free(module->displayData);
         module->displayData = nullptr;
+    }
+}
+
+void IndexModule_FreeButtons(TouchButtons *buttons)
+{
+    if (buttons != nullptr) {
+        TouchButtons_Free(buttons);
+    }
+}
+
+void IndexModule_FreeWork(IndexLogicContext *context)
+{
+    if (context->work != nullptr) {
+        Heap_Free(context->work);
+        context->work = nullptr;
     }
 }

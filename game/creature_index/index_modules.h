@@ -130,6 +130,23 @@ bool IndexModule_AllocData(IndexModule *module, u32 heapId, u32 logicSize, u32 d
 // Frees the module's logic and display records (either may be null).
 void IndexModule_FreeData(IndexModule *module);
 
+struct TouchButtons;
+// Frees a set of touch buttons; null is nothing to free.
+void IndexModule_FreeButtons(TouchButtons *buttons);
+// Frees a logic module's record (if any) and forgets it.
+void IndexModule_FreeWork(IndexLogicContext *context);
+// A logic module's exit for a record holding touch buttons: the buttons
+// go first, then the record. Always done (1).
+template <typename Work, typename... Buttons>
+s32 IndexModule_ExitWithButtons(IndexLogicContext *context, Buttons Work::*...buttons)
+{
+    if (auto *work = static_cast<Work *>(context->work)) {
+        (IndexModule_FreeButtons(work->*buttons), ...);
+    }
+    IndexModule_FreeWork(context);
+    return 1;
+}
+
 // Entry builders: each fills the entry (mask, step, a parameter block on
 // the heap). False, with the entry left empty, when a module the switch
 // names is not built or the heap has no room: the caller leaves it out of

@@ -1,8 +1,8 @@
 #include "game/creature_index/index_widgets.h"
 
 #include "fx/fx.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/text_sprite.h"

@@ -1,7 +1,7 @@
 #include "game/dress_up/clip_graphics.h"
 
 #include "g2d_resource/g2d_records.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

@@ -1,7 +1,7 @@
 #include "game/dress_up/dress_up_top_screen.h"
 
 #include "fx/fx.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

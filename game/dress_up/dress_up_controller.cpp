@@ -1,6 +1,6 @@
 #include "game/dress_up/dress_up_controller.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"

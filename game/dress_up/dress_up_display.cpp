@@ -2,8 +2,8 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/goods/dress_up_data.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/graphics/scene3d/sprite3d.h"
 #include "game/system/memory/heap.h"

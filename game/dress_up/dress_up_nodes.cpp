@@ -1,6 +1,6 @@
 #include "game/dress_up/dress_up_stage.h"
 
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/scene3d/sprite3d.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

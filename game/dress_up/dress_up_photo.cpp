@@ -2,7 +2,7 @@
 
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/dress_up_stage.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
 

@@ -1,9 +1,9 @@
 #include "game/dress_up/dress_up_studio.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -1,7 +1,7 @@
 #include "game/graphics/graphics_load.h"
 
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The table's work, shared by its sources (battle_table.h).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/link_rooms/battle_table.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/data/creature/creature.h"
 
 struct MenuCursor;

@@ -2,7 +2,7 @@
 
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/menu/menu_cursor.h"

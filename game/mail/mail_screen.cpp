@@ -2,8 +2,8 @@
 
 #include "game/data/items/mail.h"
 #include "game/graphics/display.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/mail/mail_args.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"

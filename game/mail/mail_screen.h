@@ -11,7 +11,7 @@
 // Sources: mail_screen.cpp (the sequence, handlers and blink),
 // mail_screen_draw.cpp (layers, graphics, windows and texts),
 // mail_screen_icons.cpp (the icon sprites).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

@@ -1,9 +1,9 @@
 #include "game/mail/mail_screen.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/link/comm_field.h"
 #include "game/mail/mail_args.h"
 #include "game/system/files/archive.h"

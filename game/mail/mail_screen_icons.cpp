@@ -6,7 +6,7 @@
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/data/creature/creature_icon.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/mail/mail_args.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"

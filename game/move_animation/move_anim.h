@@ -16,7 +16,7 @@
 // move_anim_effect_tasks.cpp (opcodes 45 and 78, the effect tables),
 // move_anim_sprites.cpp (the sprite opcodes 56-61, 73-77, 79-83),
 // move_anim_backgrounds.cpp (blend and background-change opcodes).
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "zul/types.h"
 
 struct BgConfig;

@@ -9,7 +9,7 @@
 // what it showed.
 //
 // Sources: move_anim_backgrounds.cpp.
-#include "game/move_animation/anim_movers.h"
+#include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "zul/types.h"
 

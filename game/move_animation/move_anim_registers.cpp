@@ -1,4 +1,4 @@
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/move_anim_support.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"

@@ -1,9 +1,9 @@
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/move_animation/move_anim_internal.h"
-#include "game/move_animation/move_anim_particles.h"
-#include "game/move_animation/sprite_effects.h"
+#include "game/move_animation/particles/move_anim_particles.h"
+#include "game/move_animation/effects/sprite_effects.h"
 #include "game/system/input/input.h"
 #include "gx/gx_window_regs.h"
 

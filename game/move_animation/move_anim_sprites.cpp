@@ -3,15 +3,15 @@
 // operands are checked here, where they enter; a graphics member missing
 // from its archive loads nothing and is logged, so the sprite made from
 // it later is refused by the sprite system instead of drawing garbage.
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_resource.h"
-#include "game/move_animation/anim_movers.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_resource.h"
+#include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_internal.h"
 #include "game/move_animation/move_anim_backgrounds.h"
-#include "game/move_animation/picture_change.h"
-#include "game/move_animation/sprite_effects.h"
+#include "game/move_animation/effects/picture_change.h"
+#include "game/move_animation/effects/sprite_effects.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/memory/heap.h"

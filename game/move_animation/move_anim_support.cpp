@@ -1,6 +1,6 @@
 #include "game/move_animation/move_anim_support.h"
 
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 

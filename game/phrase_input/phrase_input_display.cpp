@@ -2,10 +2,10 @@
 
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/phrase_input/phrase_input.h"
 #include "game/phrase_input/phrase_input_screens.h"
 #include "game/system/files/archive.h"

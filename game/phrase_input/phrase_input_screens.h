@@ -12,7 +12,7 @@
 // Sources: phrase_top_window.cpp (top window, button bar),
 // phrase_word_panel.cpp (word panel, word list), phrase_touch_panel.cpp,
 // phrase_tweens.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct BgConfig;

@@ -3,7 +3,7 @@
 // removes the task once no frames are left.
 #include "game/phrase_input/phrase_input_screens.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/memory/sys_task.h"
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"

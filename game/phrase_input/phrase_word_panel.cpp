@@ -4,8 +4,8 @@
 // layer scrolls over, so a scroll draws only the rows coming into view.
 #include "game/phrase_input/phrase_input_screens.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/phrase_input/phrase_input.h"

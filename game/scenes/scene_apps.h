@@ -5,9 +5,9 @@
 // (ending.h).
 //
 // Sources: scene_apps.cpp, tv_demo.cpp.
-#include "game/scenes/ending.h"
-#include "game/scenes/hall_of_fame_demo.h"
-#include "game/scenes/hall_of_fame_viewer.h"
+#include "game/scenes/ending/ending.h"
+#include "game/scenes/hall_of_fame/hall_of_fame_demo.h"
+#include "game/scenes/hall_of_fame/hall_of_fame_viewer.h"
 #include "game/system/memory/process.h"
 
 extern const ProcessTemplate TvDemo_ProcessTemplate;

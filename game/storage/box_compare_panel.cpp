@@ -6,11 +6,11 @@
 // has the panel.
 #include "game/storage/box_display.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/bg/window.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

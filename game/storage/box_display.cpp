@@ -1,6 +1,6 @@
 #include "game/storage/box_display.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

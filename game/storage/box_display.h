@@ -23,8 +23,8 @@
 // box_message_windows.cpp, box_sprites.cpp, box_info_panel.cpp,
 // box_picture.cpp, box_party_tray.cpp, box_hand_icons.cpp, box_list_panel.cpp,
 // box_item_icons.cpp, box_dial.cpp, box_compare_panel.cpp.
-#include "game/graphics/global_oam.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/bg/window.h"
 #include "image_proxy/image_proxy.h"
 #include "image_proxy/palette_proxy.h"
 #include "zul/types.h"

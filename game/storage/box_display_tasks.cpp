@@ -1,7 +1,7 @@
 // The 52 display tasks, the tray's box scroll and the hand's motion.
 #include "game/storage/box_display.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "gx/gx_display.h"
 #include "game/sound/sound.h"
 #include "game/graphics/display.h"

@@ -5,7 +5,7 @@
 
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/storage/storage_box_app.h"
 
 namespace {

@@ -7,8 +7,8 @@
 // the compare mode.
 #include "game/storage/box_display.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -7,7 +7,7 @@
 
 #include "game/data/items/item_data.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

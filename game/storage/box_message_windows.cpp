@@ -2,9 +2,9 @@
 // that grows upwards above it on the right, both on main BG1.
 #include "game/storage/box_display.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/storage/box_menu.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/files/archive.h"

@@ -6,9 +6,9 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/storage/storage_box_app.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

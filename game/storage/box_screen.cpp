@@ -3,7 +3,7 @@
 // A member that is missing or short is logged and left out.
 #include "game/storage/box_display.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/storage/storage_box_app.h"

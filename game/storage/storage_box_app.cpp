@@ -11,7 +11,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string_template.h"
-#include "game/party_screens/naming_screen.h"
+#include "game/party_screens/naming/naming_screen.h"
 #include "sim/sim_assert.h"
 
 #include <cstring>

@@ -27,7 +27,7 @@
 // storage_box_compare.cpp, storage_box_child.cpp.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/box_storage.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/storage/box_menu.h"
 #include "game/system/input/touch_hit.h"
 #include "game/storage/storage_box.h"
@@ -381,6 +381,21 @@ BoxMenuContext StorageBox_GetMenuContext(const StorageBoxApp *app);
 s32 StorageBox_ReadMenu(StorageBoxApp *app);
 // The same for a yes/no question: -1 while unanswered, 1 yes, 0 no or B.
 s32 StorageBox_ReadYesNo(StorageBoxApp *app);
+// The steps a command menu passes between being shown and running its
+// command (a command menu's own step numbers).
+struct StorageBoxMenuSteps {
+    u32 wait;
+    u32 input;
+    u32 run;
+    u32 close;
+};
+// Shows the command menu built into the application's menu, with the
+// sound when given; in quick mode its first command is taken at once.
+void StorageBox_ShowCommandMenu(StorageBoxApp *app, const StorageBoxMenuSteps &steps, u32 *step, u32 sound);
+// The wait and input steps of a shown command menu: false when *step is
+// neither. A command goes to the run step (pendingCommand), B or a cancel
+// entry closes the message and goes to the close step.
+bool StorageBox_StepCommandMenu(StorageBoxApp *app, const StorageBoxMenuSteps &steps, u32 *step);
 // 1 when the info panel now shows the creature under the cursor.
 u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app);
 // The info panel's record from a creature (held, boxed or a party one's

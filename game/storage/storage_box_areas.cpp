@@ -47,6 +47,32 @@ bool Held(u32 keys)
     return (Input_HeldKeys() & keys) != 0;
 }
 
+// Once the cursor has moved, the area it landed in takes over.
+void FollowCursor(StorageBoxApp *app)
+{
+    if (Done(app, BOX_TASK_MOVE_CURSOR)) {
+        StorageBox_SetAreaHandler(app, StorageBox_GetAreaHandler(app));
+    }
+}
+
+// The cursor follows the party tray; an empty hand shows what it now points at.
+void MoveCursorWithTray(StorageBoxApp *app)
+{
+    Start(app, BOX_TASK_MOVE_CURSOR);
+    if (app->handState == STORAGE_HAND_EMPTY) {
+        Start(app, BOX_TASK_REFRESH_INFO);
+    }
+}
+
+// A shown message read with A or B closes; the area's input resumes.
+void CloseReadMessage(StorageBoxApp *app, u32 *step)
+{
+    if (Done(app, BOX_TASK_SHOW_MESSAGE) && Pressed(INPUT_KEY_A | INPUT_KEY_B)) {
+        Start(app, BOX_TASK_CLOSE_MESSAGE);
+        *step = 0;
+    }
+}
+
 // The item mode's menu replaces the creature menu.
 void OpenCreatureMenu(StorageBoxApp *app)
 {
@@ -70,10 +96,7 @@ bool TryMove(StorageBoxApp *app)
         return false;
     }
     StorageBox_UpdateCursorTarget(app);
-    Start(app, BOX_TASK_MOVE_CURSOR);
-    if (app->handState == STORAGE_HAND_EMPTY) {
-        Start(app, BOX_TASK_REFRESH_INFO);
-    }
+    MoveCursorWithTray(app);
     return true;
 }
 
@@ -272,9 +295,7 @@ s32 StorageBox_AreaExit(StorageBoxApp *app, u32 *step)
 s32 StorageBox_AreaGrid(StorageBoxApp *app, u32 *step)
 {
     if (*step == 1) {
-        if (Done(app, BOX_TASK_MOVE_CURSOR)) {
-            StorageBox_SetAreaHandler(app, StorageBox_GetAreaHandler(app));
-        }
+        FollowCursor(app);
         return 0;
     }
     if (*step == 2) {
@@ -350,23 +371,15 @@ s32 StorageBox_AreaParty(StorageBoxApp *app, u32 *step)
     case 3:
         if (Done(app, BOX_TASK_PARTY_OUT)) {
             StorageBox_LeaveParty(app);
-            Start(app, BOX_TASK_MOVE_CURSOR);
-            if (app->handState == STORAGE_HAND_EMPTY) {
-                Start(app, BOX_TASK_REFRESH_INFO);
-            }
+            MoveCursorWithTray(app);
             *step = 4;
         }
         break;
     case 5:
-        if (Done(app, BOX_TASK_SHOW_MESSAGE) && Pressed(INPUT_KEY_A | INPUT_KEY_B)) {
-            Start(app, BOX_TASK_CLOSE_MESSAGE);
-            *step = 0;
-        }
+        CloseReadMessage(app, step);
         break;
     default:
-        if (Done(app, BOX_TASK_MOVE_CURSOR)) {
-            StorageBox_SetAreaHandler(app, StorageBox_GetAreaHandler(app));
-        }
+        FollowCursor(app);
         break;
     }
     return 0;
@@ -375,9 +388,7 @@ s32 StorageBox_AreaParty(StorageBoxApp *app, u32 *step)
 s32 StorageBox_AreaHeader(StorageBoxApp *app, u32 *step)
 {
     if (*step == 1) {
-        if (Done(app, BOX_TASK_MOVE_CURSOR)) {
-            StorageBox_SetAreaHandler(app, StorageBox_GetAreaHandler(app));
-        }
+        FollowCursor(app);
         return 0;
     }
     if (Held(INPUT_KEY_L | INPUT_KEY_LEFT)) {
@@ -429,23 +440,15 @@ s32 StorageBox_AreaPartyButton(StorageBoxApp *app, u32 *step)
     case 2:
         if (Done(app, BOX_TASK_PARTY_IN)) {
             StorageBox_EnterParty(app);
-            Start(app, BOX_TASK_MOVE_CURSOR);
-            if (app->handState == STORAGE_HAND_EMPTY) {
-                Start(app, BOX_TASK_REFRESH_INFO);
-            }
+            MoveCursorWithTray(app);
             *step = 4;
         }
         break;
     case 5:
-        if (Done(app, BOX_TASK_SHOW_MESSAGE) && Pressed(INPUT_KEY_A | INPUT_KEY_B)) {
-            Start(app, BOX_TASK_CLOSE_MESSAGE);
-            *step = 0;
-        }
+        CloseReadMessage(app, step);
         break;
     default:
-        if (Done(app, BOX_TASK_MOVE_CURSOR)) {
-            StorageBox_SetAreaHandler(app, StorageBox_GetAreaHandler(app));
-        }
+        FollowCursor(app);
         break;
     }
     return 0;
@@ -454,9 +457,7 @@ s32 StorageBox_AreaPartyButton(StorageBoxApp *app, u32 *step)
 s32 StorageBox_AreaCloseButton(StorageBoxApp *app, u32 *step)
 {
     if (*step == 2) {
-        if (Done(app, BOX_TASK_MOVE_CURSOR)) {
-            StorageBox_SetAreaHandler(app, StorageBox_GetAreaHandler(app));
-        }
+        FollowCursor(app);
         return 0;
     }
     if (Pressed(INPUT_KEY_A)) {

@@ -121,6 +121,8 @@ enum MenuStep : u32 {
     MENU_CLOSE,
 };
 
+constexpr StorageBoxMenuSteps kMenuSteps {MENU_WAIT, MENU_INPUT, MENU_RUN, MENU_CLOSE};
+
 } // namespace
 
 s32 StorageBox_SubCloseMenu(StorageBoxApp *app, u32 *)
@@ -138,32 +140,13 @@ s32 StorageBox_SubCreatureMenu(StorageBoxApp *app, u32 *step)
         StorageBox_SetMessage(app, STORAGE_MSG_CREATURE_MENU);
         const BoxMenuContext context = StorageBox_GetMenuContext(app);
         BoxMenu_SetCreatureCommands(&app->menu, &context);
-        if (app->quick != 0) {
-            app->pendingCommand = static_cast<u8>(BoxMenu_GetFirstItem(&app->menu));
-            *step = MENU_RUN;
-            break;
-        }
-        Sound_PlayEffect(kSelectSound);
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = MENU_WAIT;
+        StorageBox_ShowCommandMenu(app, kMenuSteps, step, kSelectSound);
         break;
     }
     case MENU_WAIT:
-        if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
-            *step = MENU_INPUT;
-        }
+    case MENU_INPUT:
+        StorageBox_StepCommandMenu(app, kMenuSteps, step);
         break;
-    case MENU_INPUT: {
-        const s32 choice = StorageBox_ReadMenu(app);
-        if (choice == BOX_MENU_CANCELLED) {
-            Start(app, BOX_TASK_CLOSE_MESSAGE);
-            *step = MENU_CLOSE;
-        } else if (choice >= 0) {
-            app->pendingCommand = static_cast<u8>(choice);
-            *step = MENU_RUN;
-        }
-        break;
-    }
     case MENU_RUN:
         RunCommand(app, app->pendingCommand);
         break;

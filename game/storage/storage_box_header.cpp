@@ -3,8 +3,8 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
-#include "game/party_screens/naming_screen.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/party_screens/naming/naming_screen.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/sound/sound.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box_app.h"
@@ -73,6 +73,8 @@ enum BoxMenuStep : u32 {
     BOX_MENU_TO_WALLPAPER,
 };
 
+constexpr StorageBoxMenuSteps kBoxMenuSteps {BOX_MENU_WAIT, BOX_MENU_INPUT, BOX_MENU_RUN, BOX_MENU_CLOSE};
+
 s32 StorageBox_SubBoxMenu(StorageBoxApp *app, u32 *step)
 {
     switch (*step) {
@@ -80,32 +82,15 @@ s32 StorageBox_SubBoxMenu(StorageBoxApp *app, u32 *step)
         StorageBox_SetMessage(app, STORAGE_MSG_BOX_MENU);
         const BoxMenuContext context = StorageBox_GetMenuContext(app);
         BoxMenu_SetBoxCommands(&app->menu, &context);
+        // This menu sounds even when quick mode skips it.
         Sound_PlayEffect(kSelectSound);
-        if (app->quick != 0) {
-            app->pendingCommand = static_cast<u8>(BoxMenu_GetFirstItem(&app->menu));
-            *step = BOX_MENU_RUN;
-            break;
-        }
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = BOX_MENU_WAIT;
+        StorageBox_ShowCommandMenu(app, kBoxMenuSteps, step, 0);
         break;
     }
     case BOX_MENU_WAIT:
-        if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
-            *step = BOX_MENU_INPUT;
-        }
+    case BOX_MENU_INPUT:
+        StorageBox_StepCommandMenu(app, kBoxMenuSteps, step);
         break;
-    case BOX_MENU_INPUT: {
-        const s32 choice = StorageBox_ReadMenu(app);
-        if (choice == BOX_MENU_CANCELLED) {
-            Start(app, BOX_TASK_CLOSE_MESSAGE);
-            *step = BOX_MENU_CLOSE;
-        } else if (choice >= 0) {
-            app->pendingCommand = static_cast<u8>(choice);
-            *step = BOX_MENU_RUN;
-        }
-        break;
-    }
     case BOX_MENU_RUN:
         switch (app->pendingCommand) {
         case BOX_CMD_JUMP:

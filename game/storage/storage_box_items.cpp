@@ -8,7 +8,7 @@
 #include "game/data/items/item.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
-#include "game/menu_screens/bag_screen.h"
+#include "game/menu_screens/bag/bag_screen.h"
 #include "game/sound/sound.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box_app.h"
@@ -60,6 +60,21 @@ void Refuse(StorageBoxApp *app, u32 message, u32 *step)
 {
     Sound_PlayEffect(kRefuseSound);
     ShowMessage(app, message, step);
+}
+
+// The yes/no question about moving an item to the bag; mail is refused.
+void AskToBag(StorageBoxApp *app, u32 item, u32 message, u32 waitStep, u32 *step)
+{
+    if (Item_IsMail(item)) {
+        Start(app, BOX_TASK_CLOSE_MENU);
+        Refuse(app, STORAGE_MSG_ITEM_IS_MAIL, step);
+        return;
+    }
+    SetItemWord(app, item);
+    BoxMenu_SetYesNo(&app->menu, 0);
+    StorageBox_SetMessage(app, message);
+    Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
+    *step = waitStep;
 }
 
 // True while the message steps run; the sub-state ends after them.
@@ -243,6 +258,8 @@ enum ItemMenuStep : u32 {
     ITEM_END,
 };
 
+constexpr StorageBoxMenuSteps kItemMenuSteps {ITEM_WAIT, ITEM_INPUT, ITEM_RUN, ITEM_CLOSE};
+
 namespace {
 
 void RunItemCommand(StorageBoxApp *app, u32 command, u32 *step)
@@ -335,32 +352,13 @@ s32 StorageBox_SubItemMenu(StorageBoxApp *app, u32 *step)
             Refuse(app, STORAGE_MSG_EGG_ITEM, step);
             break;
         }
-        if (app->quick != 0) {
-            app->pendingCommand = static_cast<u8>(BoxMenu_GetFirstItem(&app->menu));
-            *step = ITEM_RUN;
-            break;
-        }
-        Sound_PlayEffect(kSelectSound);
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = ITEM_WAIT;
+        StorageBox_ShowCommandMenu(app, kItemMenuSteps, step, kSelectSound);
         break;
     }
     case ITEM_WAIT:
-        if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
-            *step = ITEM_INPUT;
-        }
+    case ITEM_INPUT:
+        StorageBox_StepCommandMenu(app, kItemMenuSteps, step);
         break;
-    case ITEM_INPUT: {
-        const s32 choice = StorageBox_ReadMenu(app);
-        if (choice == BOX_MENU_CANCELLED) {
-            Start(app, BOX_TASK_CLOSE_MESSAGE);
-            *step = ITEM_CLOSE;
-        } else if (choice >= 0) {
-            app->pendingCommand = static_cast<u8>(choice);
-            *step = ITEM_RUN;
-        }
-        break;
-    }
     case ITEM_RUN:
         RunItemCommand(app, app->pendingCommand, step);
         break;
@@ -479,16 +477,7 @@ s32 StorageBox_SubTakeToBag(StorageBoxApp *app, u32 *step)
     const u32 item = StorageBox_GetSelectedItem(app);
     switch (*step) {
     case TAKE_START:
-        if (Item_IsMail(item)) {
-            Start(app, BOX_TASK_CLOSE_MENU);
-            Refuse(app, STORAGE_MSG_ITEM_IS_MAIL, step);
-            break;
-        }
-        SetItemWord(app, item);
-        BoxMenu_SetYesNo(&app->menu, 0);
-        StorageBox_SetMessage(app, STORAGE_MSG_TAKE_TO_BAG);
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = TAKE_WAIT;
+        AskToBag(app, item, STORAGE_MSG_TAKE_TO_BAG, TAKE_WAIT, step);
         break;
     case TAKE_WAIT:
         if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {
@@ -540,16 +529,7 @@ s32 StorageBox_SubStoreItem(StorageBoxApp *app, u32 *step)
     const u32 item = StorageBox_GetActiveItem(app);
     switch (*step) {
     case STORE_START:
-        if (Item_IsMail(item)) {
-            Start(app, BOX_TASK_CLOSE_MENU);
-            Refuse(app, STORAGE_MSG_ITEM_IS_MAIL, step);
-            break;
-        }
-        SetItemWord(app, item);
-        BoxMenu_SetYesNo(&app->menu, 0);
-        StorageBox_SetMessage(app, STORAGE_MSG_STORE_ITEM);
-        Start(app, BOX_TASK_SHOW_MESSAGE_MENU);
-        *step = STORE_WAIT;
+        AskToBag(app, item, STORAGE_MSG_STORE_ITEM, STORE_WAIT, step);
         break;
     case STORE_WAIT:
         if (Done(app, BOX_TASK_SHOW_MESSAGE_MENU)) {

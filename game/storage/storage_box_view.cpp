@@ -6,6 +6,7 @@
 #include "game/data/storage/party.h"
 #include "game/storage/storage_box_app.h"
 #include "game/storage/box_display.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/base_stats.h"
@@ -180,6 +181,42 @@ s32 StorageBox_ReadMenu(StorageBoxApp *app)
         return BOX_MENU_CANCELLED;
     }
     return choice;
+}
+
+void StorageBox_ShowCommandMenu(StorageBoxApp *app, const StorageBoxMenuSteps &steps, u32 *step, u32 sound)
+{
+    if (app->quick != 0) {
+        app->pendingCommand = static_cast<u8>(BoxMenu_GetFirstItem(&app->menu));
+        *step = steps.run;
+        return;
+    }
+    if (sound != 0) {
+        Sound_PlayEffect(sound);
+    }
+    BoxDisplay_StartTask(app->display, BOX_TASK_SHOW_MESSAGE_MENU);
+    *step = steps.wait;
+}
+
+bool StorageBox_StepCommandMenu(StorageBoxApp *app, const StorageBoxMenuSteps &steps, u32 *step)
+{
+    if (*step == steps.wait) {
+        if (BoxDisplay_IsTaskDone(app->display, BOX_TASK_SHOW_MESSAGE_MENU) != 0) {
+            *step = steps.input;
+        }
+        return true;
+    }
+    if (*step != steps.input) {
+        return false;
+    }
+    const s32 choice = StorageBox_ReadMenu(app);
+    if (choice == BOX_MENU_CANCELLED) {
+        BoxDisplay_StartTask(app->display, BOX_TASK_CLOSE_MESSAGE);
+        *step = steps.close;
+    } else if (choice >= 0) {
+        app->pendingCommand = static_cast<u8>(choice);
+        *step = steps.run;
+    }
+    return true;
 }
 
 s32 StorageBox_ReadYesNo(StorageBoxApp *app)

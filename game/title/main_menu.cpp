@@ -1,10 +1,10 @@
 #include "game/title/main_menu.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/window.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"

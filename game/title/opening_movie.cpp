@@ -1,8 +1,8 @@
 #include "game/title/opening_movie.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

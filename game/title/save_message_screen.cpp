@@ -1,9 +1,9 @@
 #include "game/title/save_message_screen.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

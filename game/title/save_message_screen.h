@@ -5,7 +5,7 @@
 // Both take the save container from the game's argument block.
 //
 // Sources: save_message_screen.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct BgConfig;

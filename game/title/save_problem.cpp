@@ -1,6 +1,6 @@
 #include "game/title/save_problem.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/display.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"

@@ -1,9 +1,9 @@
 #include "game/title/starter_choice.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"

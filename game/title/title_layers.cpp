@@ -1,6 +1,6 @@
 #include "game/title/title_layers.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/memory/heap.h"

@@ -4,8 +4,8 @@
 #include "game/treats/treat_case_internal.h"
 
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The treat case's work record, shared by its logic and its display.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/menu/list_menu.h"
 #include "game/treats/treat_case.h"
 #include "zul/types.h"

@@ -1,7 +1,7 @@
 #include "game/treats/treat_pictures.h"
 
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 

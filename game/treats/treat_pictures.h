@@ -11,7 +11,7 @@
 // are logged by the loaders and leave the pictures blank.
 //
 // Sources: treat_pictures.cpp.
-#include "game/graphics/sprite_set.h"
+#include "game/graphics/sprites/sprite_set.h"
 #include "zul/types.h"
 
 inline constexpr u32 TREAT_PICTURE_ARCHIVE = 88;

@@ -12,7 +12,7 @@
 // pressed) and the centre button violet. Header-only.
 #include "game/system/files/archive.h"
 #include "game/data/items/bag.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
 #include "support/char_layout.h"

@@ -6,7 +6,7 @@
 // item 0 or an item the bag does not list, B closes the bag. Each press is followed by a frame with
 // nothing held, so that the next one is new. Header-only: the test programs
 // that use it link the bag.
-#include "game/menu_screens/bag_app.h"
+#include "game/menu_screens/bag/bag_app.h"
 #include "game/system/menu/choice_menu.h"
 #include "game/system/menu/list_menu.h"
 #include "sim/sim_options.h"

@@ -4,7 +4,7 @@
 // the whole battle application. Header-only.
 #include "game/battle/battle_system.h"
 #include "game/graphics/display.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_vram.h"
 

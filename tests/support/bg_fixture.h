@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the BG layer and window tests.
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "gx/gx_bg_address.h"
 #include "gx/gx_display.h"
 #include "zul/types.h"

@@ -19,7 +19,7 @@
 #include "game/data/seal_table.h"
 #include "game/system/files/archive.h"
 #include "fs/fs_file.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "support/archive_builder.h"
 #include "support/char_layout.h"
 #include "support/display_scene.h"

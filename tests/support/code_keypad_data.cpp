@@ -2,7 +2,7 @@
 
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"

@@ -6,7 +6,7 @@
 // The pen is fed to the touch panel as the frame's four samples. A test of
 // the real window sets hostFrame, which runs where the V-blank wait is.
 // Header-only.
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"

@@ -23,7 +23,7 @@
 // Header-only.
 #include "game/data/creature/creature_picture.h"
 #include "game/data/goods/dress_up_data.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/creature_picture_builder.h"
@@ -31,7 +31,7 @@
 #include "support/creature_picture_fixture.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/text/text_sprite.h"
 #include "support/battle_screen_data.h"
 #include "support/g2d_banks.h"

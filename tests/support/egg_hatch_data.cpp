@@ -2,7 +2,7 @@
 
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "support/archive_builder.h"

@@ -7,8 +7,8 @@
 // message "THE END"), and the sprites: a diamond in four animations.
 // Options shorten the bank or empty or cut chosen members for the damaged
 // data cases. Header-only.
-#include "game/graphics/sprite.h"
-#include "game/scenes/ending.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/scenes/ending/ending.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"

@@ -9,10 +9,10 @@
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/data/facilities/facility_data.h"
-#include "game/menu_screens/facility_records.h"
+#include "game/menu_screens/facility_records/facility_records.h"
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"

@@ -10,7 +10,7 @@
 #include "game/field_effects/kinds/field_effects.h"
 #include "game/field_effects/scenes/field_cut_in.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "support/effect_field.h"
 #include "support/field_cut_in_archive.h"

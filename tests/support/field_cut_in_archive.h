@@ -16,7 +16,7 @@
 #include "g2d_resource/resource_file.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_picture.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/creature_picture_builder.h"

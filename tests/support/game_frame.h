@@ -5,9 +5,9 @@
 // V-blank's end, then the V-blank work. A frame that skips the printers' list leaves every message
 // printed at a text speed unfinished for ever. Header-only: the test
 // programs that use it link the host layer.
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/process.h"

@@ -3,9 +3,9 @@
 // that ends with an application still open leaves them behind, and the next
 // test's heap reset reuses their memory under them; freeing them while their
 // heaps still stand lets the next set-up start from nothing. Header-only.
-#include "game/graphics/char_transfer.h"
-#include "game/graphics/global_oam.h"
-#include "game/graphics/pltt_transfer.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/frame/vram_transfer.h"
 
 namespace test {

@@ -7,7 +7,7 @@
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_flow.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

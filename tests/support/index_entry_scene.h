@@ -5,11 +5,11 @@
 // test may change. Settle() waits until no switch runs and every runner
 // in use runs; Hold() touches for frames, then releases.
 #include "game/creature_index/index_app.h"
-#include "game/creature_index/index_entry_pages.h"
+#include "game/creature_index/entry/index_entry_pages.h"
 #include "game/data/creature/creature_picture.h"
 #include "game/field/menu/start_menu.h"
-#include "game/graphics/blend_fade.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/sys_task.h"
 #include "support/battle_graphics_data.h"
 #include "support/game_data_builder.h"

@@ -1,6 +1,6 @@
 #include "support/link_room_harness.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"

@@ -5,7 +5,6 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/link/comm_state.h"
 #include "game/system/memory/sys_task.h"
 
 #include <cstring>

@@ -3,8 +3,8 @@
 // code prints a letter block and the cursor code prints a cursor block
 // whose pixels differ from a letter's. Header-only: the test programs that
 // use it link the game libraries.
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/menu/menu_cursor.h"

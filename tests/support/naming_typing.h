@@ -4,7 +4,7 @@
 // codes (letters, digits and the space) ending with a touch on OK, played
 // one frame at a time once the keyboard takes input, name after name.
 // Header-only: the test programs that use it link the party screens.
-#include "game/party_screens/naming_screen_internal.h"
+#include "game/party_screens/naming/naming_screen_internal.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
 

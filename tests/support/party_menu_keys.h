@@ -5,9 +5,9 @@
 // frame released between presses), then B until the menu ends. Call Frame
 // before each of the caller's frames; it also advances the menu's fades
 // for fixtures whose frame has no wipe step.
-#include "game/graphics/screen_wipe.h"
-#include "game/party_screens/party_menu.h"
-#include "game/party_screens/party_menu_internal.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/party_screens/party_menu/party_menu.h"
+#include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/process.h"
 #include "support/input_registers.h"

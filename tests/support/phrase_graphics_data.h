@@ -12,7 +12,7 @@
 // yellow when pressed. Header-only.
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "g2d_resource/resource_file.h"
 #include "game/phrase_input/phrase_input_screens.h"
 #include "game/system/files/archive.h"

@@ -4,8 +4,8 @@
 // frame each (a frame released between presses); while its summary screen
 // runs, the summary's keys drive that. Call Frame before each of the
 // caller's frames; it also advances the fades.
-#include "game/graphics/screen_wipe.h"
-#include "game/party_screens/move_relearner_internal.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/party_screens/move_relearner/move_relearner_internal.h"
 #include "game/system/input/input.h"
 #include "support/input_registers.h"
 #include "support/summary_keys.h"

@@ -17,7 +17,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"

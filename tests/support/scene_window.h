@@ -5,7 +5,7 @@
 // and fonts 0 and 1 loaded once the save container has reset the heaps.
 // Compare checks the next frame against a golden with both compositors.
 // Header-only.
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
 #include "os/os_irq.h"

@@ -4,7 +4,7 @@
 // the end-of-frame list); the window and brightness images of a screen;
 // and the rectangles the H-blank callbacks write for each line when fed a
 // V-count sequence of their own.
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -7,7 +7,7 @@
 // the drawing area; the upper screen has sand and brown stripes. The done
 // button is a 64 x 32 teal block (pressed: dark teal, 2 pixels lower) with
 // the label printed over it. Header-only.
-#include "game/menu_screens/signature_pad.h"
+#include "game/menu_screens/signature_pad/signature_pad.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/touch_sub_window.h"
 #include "support/archive_builder.h"

@@ -4,8 +4,8 @@
 // the done button and yes, a frame released between taps. Call Frame
 // before each of the caller's frames; it also advances the pad's wipes for
 // fixtures whose frame has no wipe step.
-#include "game/graphics/screen_wipe.h"
-#include "game/menu_screens/signature_pad.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/menu_screens/signature_pad/signature_pad.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/process.h"
 #include "support/input_registers.h"

@@ -3,7 +3,7 @@
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
 #include "g3/g3_params.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/display_scene.h"

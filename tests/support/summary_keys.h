@@ -5,9 +5,9 @@
 // frame each (a frame released between presses), then B to leave. Call Frame before each of
 // the caller's frames; it also advances the screen's fades for fixtures
 // whose frame has no wipe step.
-#include "game/graphics/screen_wipe.h"
-#include "game/party_screens/summary_screen.h"
-#include "game/party_screens/summary_screen_internal.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/party_screens/summary/summary_screen.h"
+#include "game/party_screens/summary/summary_screen_internal.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/process.h"
 #include "support/input_registers.h"

@@ -2,7 +2,7 @@
 
 #include "g2d_resource/resource_file.h"
 #include "fs/fs_file.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/small_ui.h"
 #include "support/archive_builder.h"

@@ -3,7 +3,7 @@
 // set up as a 32 x 32 text layer the way the game's screens make their text
 // layers. Header-only: the test programs that use it link the game
 // libraries.
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"

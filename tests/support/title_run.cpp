@@ -1,8 +1,8 @@
 #include "support/title_run.h"
 
 #include "game/field/save/field_save_state.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/save/save_data.h"
 #include "gx/gx_reset.h"

@@ -11,8 +11,8 @@
 // matrix and, for the journal, archive 80 (a ruled page in ten tints, one
 // a page), bank 366 and the month names. Header-only.
 #include "g2d_resource/resource_file.h"
-#include "game/menu_screens/journal_screen.h"
-#include "game/menu_screens/town_map.h"
+#include "game/menu_screens/journal/journal_screen.h"
+#include "game/menu_screens/town_map/town_map.h"
 #include "fs/fs_file.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

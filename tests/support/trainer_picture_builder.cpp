@@ -1,8 +1,8 @@
 #include "support/trainer_picture_builder.h"
 
 #include "game/data/trainers/trainer_sprite.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"

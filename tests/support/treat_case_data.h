@@ -8,7 +8,7 @@
 // treats written into a save's case. Header-only.
 #include "fs/fs_file.h"
 #include "game/data/goods/treat_case.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "game/treats/treat_case.h"
 #include "game/treats/treat_pictures.h"

@@ -8,8 +8,8 @@
 // gives the keys of this frame for the field's child; Seen lists the
 // screens in the order they ran. Header-only.
 #include "game/minigames/minigame_apps.h"
-#include "game/party_screens/party_menu.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/party_screens/party_menu/party_menu.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/system/memory/process.h"
 #include "game/treats/treat_case.h"
 #include "sim/sim_options.h"

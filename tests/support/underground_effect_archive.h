@@ -10,8 +10,8 @@
 // Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/display_scene.h"

@@ -14,7 +14,7 @@
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/warp_transition.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

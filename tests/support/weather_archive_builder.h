@@ -13,7 +13,7 @@
 // Overlays are 32 x 32 maps of a few patterned tiles: drifting streaks
 // (blizzard and sandstorm), a solid sheet (lightning, darkness, full),
 // cloudy blobs (faint, fog), bands (wavy fog) and a vignette (pulse).
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "zul/types.h"
 
 #include <vector>

@@ -6,10 +6,10 @@
 // characters at 2, 32 x 32 text map). Freed again on destruction.
 // Header-only.
 #include "game/field/process/field_system.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/char_transfer.h"
-#include "game/graphics/global_oam.h"
-#include "game/graphics/pltt_transfer.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_vram.h"
 #include "support/weather_archive_builder.h"

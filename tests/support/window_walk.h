@@ -2,7 +2,7 @@
 // The walking field in the real window, as the program runs it: the capture
 // window and renderer, each frame's swap, host frame and V-blank, and the
 // interrupt list (texture uploads) in the V-blank. Header-only.
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "os/os_irq.h"
 #include "sim/sim_frame_state.h"

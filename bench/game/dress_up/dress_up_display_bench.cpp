@@ -8,7 +8,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/clip_graphics.h"
 #include "game/dress_up/dress_up_display.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"

@@ -1,9 +1,9 @@
 // A frame of a busy sprite list: 128 sprites animating every frame, half
 // on each screen, a quarter of them rotating in double-size affine mode,
 // drawn into both OAM buffers and applied as the V-blank does.
-#include "game/graphics/global_oam.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/memory/heap.h"

@@ -3,7 +3,7 @@
 // while two of them flash their colours (effect 34), on the main task
 // list beside the script polling its wait for effects. Each frame is timed
 // on its own; p50 and p99 are the counters, in microseconds.
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/move_anim.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -5,9 +5,9 @@
 // and p99 are the counters, in microseconds.
 #include "g2sim/g2sim_compose.h"
 #include "g2sim/g2sim_layers.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/move_anim_backgrounds.h"
 #include "game/system/memory/heap.h"

@@ -6,7 +6,7 @@
 #include "game/mail/mail_args.h"
 #include "game/mail/mail_host.h"
 #include "game/phrase_input/phrase_input.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"

@@ -7,7 +7,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"

@@ -2,7 +2,7 @@
 // The battle bag's screen record and the calls its three sources share
 // (battle_bag.h is the module's contract).
 #include "game/battle/bag/battle_bag.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 
 struct BgConfig;
 struct ButtonCursor;

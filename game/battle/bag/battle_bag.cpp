@@ -4,7 +4,7 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/menu/cursor_frame.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

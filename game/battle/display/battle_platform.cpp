@@ -1,9 +1,9 @@
 #include "game/battle/display/battle_platform.h"
 
 #include "game/battle/battle_system.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_resource.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_resource.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 

@@ -2,13 +2,13 @@
 
 #include "game/battle/battle_system.h"
 #include "game/data/trainers/trainer_sprite.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/numbers/math_util.h"
 #include "fx/fx.h"
-#include "game/graphics/sprite.h"
-#include "game/move_animation/ball_throw.h"
-#include "game/move_animation/battler_sprite_copies.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/move_animation/ball/ball_throw.h"
+#include "game/move_animation/effects/battler_sprite_copies.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 

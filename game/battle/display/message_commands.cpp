@@ -5,7 +5,7 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/screen_tasks.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/sound/sound.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/text_printer.h"

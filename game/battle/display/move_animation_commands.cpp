@@ -12,9 +12,9 @@
 #include "game/battle/display/sprite_effect_tasks.h"
 #include "game/battle/presentation_log.h"
 #include "game/data/kinds/move_data.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_effects.h"
+#include "game/move_animation/effects/move_anim_effects.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 

@@ -15,8 +15,8 @@
 // commands end as if it had. Heap 5; main thread.
 //
 // Sources: move_animation_commands.cpp.
-#include "game/move_animation/battler_sprite_copies.h"
-#include "game/move_animation/picture_change.h"
+#include "game/move_animation/effects/battler_sprite_copies.h"
+#include "game/move_animation/effects/picture_change.h"
 #include "zul/types.h"
 
 struct BattleContext;

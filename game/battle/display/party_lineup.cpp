@@ -1,9 +1,9 @@
 #include "game/battle/display/party_lineup.h"
 
 #include "game/battle/battle_context.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_resource.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_resource.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

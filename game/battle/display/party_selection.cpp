@@ -11,9 +11,9 @@
 #include "game/battle/party_list/battle_party_list.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/palette_blink.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/window.h"
+#include "game/graphics/palette/palette_blink.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 

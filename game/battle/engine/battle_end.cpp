@@ -6,7 +6,7 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_met.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/records/game_options.h"
 

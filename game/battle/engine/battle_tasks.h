@@ -17,8 +17,8 @@
 //
 // Sources: exp_task.cpp, level_up_panel.cpp, capture_task.cpp.
 #include "game/battle/battle_context.h"
-#include "game/graphics/char_transfer.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/bg/window.h"
 
 struct BattleSystem;
 struct CreatureRecord;

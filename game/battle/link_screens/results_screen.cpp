@@ -4,10 +4,10 @@
 
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"

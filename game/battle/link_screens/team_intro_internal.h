@@ -3,7 +3,7 @@
 // share (team_intro.h has the module's contract). Not for use outside
 // game/battle/link_screens/.
 #include "game/battle/link_screens/team_intro.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct BgConfig;

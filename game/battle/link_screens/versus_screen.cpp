@@ -2,12 +2,12 @@
 // the picture shakes under the particles and leaves with a white wipe.
 #include "game/battle/link_screens/team_intro_internal.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/particles/particle_system.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
 #include "game/system/files/archive.h"

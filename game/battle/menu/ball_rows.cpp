@@ -3,7 +3,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/menu/cursor_frame.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"

@@ -2,10 +2,10 @@
 
 #include "game/battle/battle_screens.h"
 #include "game/battle/battle_system.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/sound/sound.h"
 #include "game/system/text/text_printer.h"

@@ -19,7 +19,7 @@
 // (the move screen and its cache), and the menu's other pieces:
 // target_screen.cpp, menu_cursor.cpp, menu_effects.cpp, ball_rows.cpp,
 // cursor_frame.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;

@@ -2,8 +2,8 @@
 
 #include "fx/fx.h"
 #include "game/battle/engine/battle_script.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/math_util.h"

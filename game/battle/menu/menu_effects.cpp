@@ -2,9 +2,9 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/menu/target_screen.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"

@@ -9,7 +9,7 @@
 #include "game/data/items/item.h"
 #include "game/data/kinds/move_data.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/party_screens/status_icon.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"

@@ -5,9 +5,9 @@
 #include "game/battle/party_list/party_list_internal.h"
 
 #include "game/battle/battle_system.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/touch_hit.h"
 #include "game/system/memory/heap.h"

@@ -3,7 +3,7 @@
 // (battle_party_list.h names them). Everything here is the list's own.
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/party_list/battle_party_list.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct BgConfig;

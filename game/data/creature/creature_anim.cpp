@@ -1,7 +1,7 @@
 #include "game/data/creature/creature_anim.h"
 
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/creature_sprite_anim.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite_anim.h"
 #include "game/system/files/archive.h"
 
 #include <cstring>

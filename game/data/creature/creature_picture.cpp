@@ -3,7 +3,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/base_stats.h"
-#include "game/graphics/creature_picture_load.h"
+#include "game/graphics/creature/creature_picture_load.h"
 #include "game/system/files/archive.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/data/trainers/trainer_sprite.h"
 
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 

@@ -5,7 +5,7 @@
 #include "game/field/map/map_props.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/model3d.h"
-#include "game/graphics/texture_resource.h"
+#include "game/graphics/scene3d/texture_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

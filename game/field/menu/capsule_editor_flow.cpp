@@ -12,7 +12,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/game_options.h"

@@ -9,7 +9,7 @@
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/link/comm.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"

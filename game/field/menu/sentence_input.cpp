@@ -4,7 +4,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/phrase_input/phrase_input.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"

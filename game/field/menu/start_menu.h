@@ -8,8 +8,8 @@
 // lives. Main thread only.
 //
 // Sources: start_menu.cpp.
-#include "game/graphics/sprite_set.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 #include <cstdint>

@@ -26,7 +26,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/torn_world/torn_world_extra_objects.h"
 #include "game/field_events/torn_world/torn_world_hooks.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"

@@ -11,7 +11,7 @@
 #include "game/field/process/field_watch.h"
 #include "game/field/save/field_save_state.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_keys.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/main_loop.h"

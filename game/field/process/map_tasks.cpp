@@ -2,7 +2,7 @@
 
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

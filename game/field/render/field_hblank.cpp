@@ -2,7 +2,7 @@
 
 #include "g3/g3_engine.h"
 #include "game/field/player/player_step.h"
-#include "game/graphics/scanline.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"

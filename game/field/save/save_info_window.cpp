@@ -3,7 +3,7 @@
 #include "game/field/map/map_header.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"

@@ -3,7 +3,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_queries.h"
 #include "game/field_effects/tv/tv_topics.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/field_message.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/memory/heap.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 // does nothing. Main thread only.
 //
 // Sources: sign_board.cpp.
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 struct FieldSystem;

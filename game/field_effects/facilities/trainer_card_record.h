@@ -10,7 +10,7 @@
 // ends the exchange showing nothing.
 //
 // Sources: trainer_card_record.cpp, trainer_card_exchange.cpp.
-#include "game/menu_screens/trainer_card.h"
+#include "game/menu_screens/trainer_card/trainer_card.h"
 #include "zul/types.h"
 
 struct FieldSystem;

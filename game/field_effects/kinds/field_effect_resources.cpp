@@ -6,7 +6,7 @@
 #include "game/field_effects/kinds/keyed_block_store.h"
 #include "game/field_effects/kinds/model_resource.h"
 #include "game/graphics/scene3d/model3d.h"
-#include "game/graphics/texture_resource.h"
+#include "game/graphics/scene3d/texture_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -9,7 +9,7 @@
 // a missing file is reported and leaves every condition 0.
 //
 // Sources: town_map_args.cpp.
-#include "game/menu_screens/town_map_args.h"
+#include "game/menu_screens/town_map/town_map_args.h"
 #include "zul/types.h"
 
 struct FieldSystem;

@@ -5,7 +5,7 @@
 // Bounds: null sprites and sets are nothing to do; an animation past the
 // sprite's sequences is not set. Main thread only.
 #include "game/field_effects/transitions/encounter_sprites.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "zul/types.h"
 
 namespace effect_sprite {

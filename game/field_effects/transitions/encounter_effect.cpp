@@ -10,7 +10,7 @@
 #include "game/field_effects/transitions/encounter_transitions.h"
 #include "game/field_effects/transitions/rare_transitions.h"
 #include "game/field_effects/transitions/versus_transition.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -1,6 +1,6 @@
 #include "game/field_effects/transitions/encounter_graphics.h"
 
-#include "game/graphics/scanline.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/system/memory/sys_task.h"
 #include "reg/reg_display.h"
 

@@ -6,8 +6,8 @@
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
 #include "game/field_effects/transitions/encounter_effect.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 

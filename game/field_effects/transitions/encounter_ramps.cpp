@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fx/fx.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

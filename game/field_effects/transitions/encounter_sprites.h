@@ -12,8 +12,8 @@
 //
 // Sources: encounter_sprites.cpp, encounter_images.cpp.
 #include "game/field_effects/transitions/encounter_ramps.h"
-#include "game/graphics/global_oam.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "zul/types.h"
 
 struct ArchiveHandle;

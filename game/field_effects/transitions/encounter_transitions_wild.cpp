@@ -5,7 +5,7 @@
 #include "game/field_effects/transitions/encounter_sweeps.h"
 #include "game/field_effects/transitions/encounter_transitions.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "gx/gx_window_regs.h"
 
 namespace {

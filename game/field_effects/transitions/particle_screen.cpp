@@ -4,7 +4,7 @@
 
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/particles/particle_system.h"

@@ -7,7 +7,7 @@
 #include "game/field_effects/transitions/rare_transitions.h"
 #include "game/graphics/display.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "gx/gx_window_regs.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "game/field_effects/transitions/encounter_ramps.h"
 #include "game/field_effects/transitions/encounter_sprites.h"
 #include "game/field_effects/transitions/rare_transitions.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_window_regs.h"
 

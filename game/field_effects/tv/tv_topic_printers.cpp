@@ -13,7 +13,7 @@
 #include "game/field_effects/tv/tv_topic_builders.h"
 #include "game/field_effects/tv/tv_topic_data.h"
 #include "game/field_events/tv/tv_programmes.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

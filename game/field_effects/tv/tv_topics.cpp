@@ -12,7 +12,7 @@
 #include "game/field/tv/tv_topics_stand_in.h"
 #include "game/field_effects/tv/battle_tv_record.h"
 #include "game/field_effects/tv/tv_topic_data.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"

@@ -4,7 +4,7 @@
 
 #include "fx/fx.h"
 #include "game/field/render/field_hblank.h"
-#include "game/graphics/scanline.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/system/memory/sys_task.h"
 #include "reg/reg_display.h"
 

@@ -8,7 +8,7 @@
 #include "game/field_effects/weather/weather_rain.h"
 #include "game/field_effects/weather/weather_sand.h"
 #include "game/field_effects/weather/weather_snow.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/random.h"
 #include "reg/reg_display.h"

@@ -8,7 +8,7 @@
 
 #include "fx/fx.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

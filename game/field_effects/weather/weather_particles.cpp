@@ -4,7 +4,7 @@
 
 #include "fx/fx.h"
 #include "game/field/render/field_render_state.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/frame/debug_assert.h"
 
 namespace {

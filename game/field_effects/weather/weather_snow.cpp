@@ -2,7 +2,7 @@
 
 #include "fx/fx.h"
 #include "game/field_effects/weather/weather_system.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/numbers/random.h"
 #include "gx/gx_window_regs.h"
 

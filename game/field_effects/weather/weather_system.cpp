@@ -6,7 +6,7 @@
 #include "fx/fx.h"
 #include "game/field/process/field_system.h"
 #include "game/field/render/field_render_state.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/sound/sound.h"

@@ -15,9 +15,9 @@
 //
 // Sources: weather_system.cpp, weather_graphics.cpp, weather_effects.cpp.
 #include "game/field_effects/weather/weather_particles.h"
-#include "game/graphics/global_oam.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "game/system/memory/sys_task.h"
 #include "zul/types.h"
 

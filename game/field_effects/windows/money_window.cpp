@@ -4,7 +4,7 @@
 #include "game/data/facilities/facility_player.h"
 #include "game/data/items/coins.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/player_data.h"

@@ -7,7 +7,7 @@
 // Main thread only.
 //
 // Sources: scroll_arrows.cpp.
-#include "game/graphics/sprite_set.h"
+#include "game/graphics/sprites/sprite_set.h"
 #include "zul/types.h"
 
 inline constexpr u32 SCROLL_ARROWS_ARCHIVE = 85;

@@ -10,7 +10,7 @@
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/sound/sound.h"

@@ -6,7 +6,7 @@
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"

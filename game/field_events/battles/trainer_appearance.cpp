@@ -1,6 +1,6 @@
 #include "game/field_events/battles/trainer_appearance.h"
 
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string_template.h"

@@ -10,7 +10,7 @@
 // offer (null); a slot outside the party changes nothing.
 //
 // Sources: in_game_trade.cpp.
-#include "game/scenes/trade_anim.h"
+#include "game/scenes/trade_film/trade_anim.h"
 #include "zul/types.h"
 
 struct BoxCreatureRecord;

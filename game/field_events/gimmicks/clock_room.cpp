@@ -14,7 +14,7 @@
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"

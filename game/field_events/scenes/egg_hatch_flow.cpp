@@ -10,8 +10,8 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/party_screens/naming_screen.h"
-#include "game/scenes/egg_hatch_scene.h"
+#include "game/party_screens/naming/naming_screen.h"
+#include "game/scenes/egg_hatch/egg_hatch_scene.h"
 #include "game/system/memory/heap.h"
 
 #include <cstring>

@@ -17,7 +17,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/field_events/warps/spin_warp.h"
-#include "game/menu_screens/town_map.h"
+#include "game/menu_screens/town_map/town_map.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

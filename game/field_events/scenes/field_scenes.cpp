@@ -5,7 +5,7 @@
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
 #include "game/field/process/map_tasks.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

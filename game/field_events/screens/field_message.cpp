@@ -1,6 +1,6 @@
 #include "game/field_events/screens/field_message.h"
 
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/records/game_options.h"
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"

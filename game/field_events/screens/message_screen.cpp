@@ -1,6 +1,6 @@
 #include "game/field_events/screens/message_screen.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "gx/gx_vram.h"
 

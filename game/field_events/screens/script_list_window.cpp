@@ -1,8 +1,8 @@
 #include "game/field_events/screens/script_list_window.h"
 
 #include "game/field/process/field_system.h"
-#include "game/graphics/screen_wipe.h"
-#include "game/graphics/window.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/bg/window.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

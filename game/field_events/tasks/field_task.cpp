@@ -4,7 +4,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/render/field_hblank.h"
 #include "game/field/windows/area_name_popup.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 

@@ -3,7 +3,7 @@
 // saved with the party added to the stored hall-of-fame record, the
 // credits roll and the program resets. The next continue starts at home.
 // Sources: game_completion.cpp.
-#include "game/scenes/hall_of_fame_demo.h"
+#include "game/scenes/hall_of_fame/hall_of_fame_demo.h"
 #include "zul/types.h"
 
 struct FieldSystem;

@@ -20,7 +20,7 @@
 #include "fx/fx_types.h"
 #include "game/field_effects/kinds/anim_resource.h"
 #include "game/field_effects/kinds/model_resource.h"
-#include "game/graphics/global_oam.h"
+#include "game/graphics/sprites/global_oam.h"
 #include "model_draw/model_draw.h"
 #include "zul/types.h"
 

@@ -2,8 +2,8 @@
 
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/sprite_resource.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite_resource.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "gx/gx_load.h"
 #include "image_proxy/palette_proxy.h"

@@ -7,7 +7,7 @@
 #include "game/field/objects/map_object_draw.h"
 #include "game/field/objects/map_object_graphics.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/texture_resource.h"
+#include "game/graphics/scene3d/texture_resource.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/vram_transfer.h"
 #include "tex_vram/tex_vram.h"

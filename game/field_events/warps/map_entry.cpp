@@ -14,7 +14,6 @@
 #include "game/field_events/clock/field_clock.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/terrain_ops.h"
-#include "game/field_events/tasks/terrain_ops.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"

@@ -11,7 +11,7 @@
 #include "game/field_effects/scenes/field_cut_in.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"

@@ -7,7 +7,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

@@ -14,7 +14,7 @@
 #include "game/field_events/warps/door_sequence.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

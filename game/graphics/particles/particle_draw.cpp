@@ -4,7 +4,7 @@
 #include "fx/fx_trig.h"
 #include "fx/fx_vec.h"
 #include "g3/g3_commands.h"
-#include "game/graphics/render3d_display.h"
+#include "game/graphics/scene3d/render3d_display.h"
 #include "reg/reg_geometry.h"
 
 using namespace particle_detail;

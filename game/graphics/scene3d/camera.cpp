@@ -3,7 +3,7 @@
 #include "fx/fx.h"
 #include "fx/fx_vec.h"
 #include "game/graphics/scene3d/geometry_math.h"
-#include "game/graphics/projection.h"
+#include "game/graphics/scene3d/projection.h"
 #include "game/system/memory/heap.h"
 #include "global3d/global3d.h"
 

@@ -4,7 +4,7 @@
 #include "fx/fx_mtx.h"
 #include "fx/fx_trig.h"
 #include "fx/fx_vec.h"
-#include "game/graphics/projection.h"
+#include "game/graphics/scene3d/projection.h"
 #include "game/system/numbers/math_util.h"
 
 #include <limits>

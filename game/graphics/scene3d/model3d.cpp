@@ -4,7 +4,7 @@
 #include "g3/g3_engine.h"
 #include "game/graphics/scene3d/geometry_math.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/projection.h"
+#include "game/graphics/scene3d/projection.h"
 #include "game/system/files/archive.h"
 #include "game/system/files/file_load.h"
 #include "game/system/frame/debug_assert.h"

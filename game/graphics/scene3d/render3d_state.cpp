@@ -2,7 +2,7 @@
 
 #include "g3/g3_engine.h"
 #include "game/graphics/display.h"
-#include "game/graphics/render3d_display.h"
+#include "game/graphics/scene3d/render3d_display.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "global3d/global3d.h"

@@ -1,7 +1,7 @@
 #include "game/graphics/scene3d/sprite3d.h"
 
 #include "g3/g3_commands.h"
-#include "game/graphics/projection.h"
+#include "game/graphics/scene3d/projection.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "soft_sprite/soft_sprite.h"

@@ -2,7 +2,7 @@
 // states, the parent's member supervisor, the buttons and the end.
 #include "game/data/records/journal.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_field.h"

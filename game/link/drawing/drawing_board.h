@@ -22,7 +22,7 @@
 // Sources: drawing_board.cpp (the process, states, supervisor),
 // drawing_board_comm.cpp (the command set and its handlers),
 // drawing_board_screen.cpp (layers, windows, sprites, texts, yes/no).
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/link/drawing/drawing_canvas.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"

@@ -3,10 +3,10 @@
 // yes/no panel, the buttons, pen cursors and name plates as sprites, and
 // the members' names on the upper screen.
 #include "fs/fs_file.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"

@@ -1,7 +1,7 @@
 #include "game/link/room/field_comm.h"
 
 #include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_frame.h"

@@ -1,6 +1,6 @@
 // The link room flow's states, one handler a frame chosen by the state.
 #include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"

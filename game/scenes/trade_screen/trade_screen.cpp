@@ -3,9 +3,9 @@
 #include "game/scenes/trade_screen/trade_screen_internal.h"
 
 #include "game/data/blocks/block_access.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"

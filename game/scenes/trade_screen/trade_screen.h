@@ -25,10 +25,10 @@
 // exchange), trade_screen_leave.cpp (both players quit).
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/sprite_set.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/graphics/bg/window.h"
 #include "game/link/comm_command.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 

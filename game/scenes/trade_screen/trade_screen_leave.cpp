@@ -8,7 +8,7 @@
 #include "game/data/facilities/facility_records.h"
 #include "game/data/items/bag.h"
 #include "game/data/link/friend_roster.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/link/comm.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"

@@ -8,7 +8,7 @@
 #include "game/data/creature/voice_recording.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/base_stats.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"

@@ -9,7 +9,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/encounters/swarm.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"

@@ -21,7 +21,7 @@
 #include "game/field/day_care/day_care.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/progress/system_flags.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 #include "game/scripts/creatures/script_gifts.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"

@@ -19,7 +19,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field/tv/tv_topic_ribbon.h"
 #include "game/field_events/tasks/party_gifts.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"

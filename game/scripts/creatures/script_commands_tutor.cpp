@@ -9,7 +9,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/screens/field_menu.h"
 #include "game/field_events/screens/script_list_window.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"

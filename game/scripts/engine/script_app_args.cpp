@@ -4,7 +4,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
-#include "game/party_screens/move_relearner.h"
+#include "game/party_screens/move_relearner/move_relearner.h"
 #include "game/scripts/engine/script_context.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/storage/storage_box.h"

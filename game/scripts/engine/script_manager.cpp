@@ -11,7 +11,7 @@
 #include "game/field_events/screens/field_menu.h"
 #include "game/field_events/screens/script_list_window.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_context.h"

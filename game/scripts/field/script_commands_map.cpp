@@ -9,7 +9,7 @@
 #include "game/field_effects/weather/weather_manager.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 

@@ -36,7 +36,7 @@
 #include "game/field_events/screens/accessory_exchange.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/tv/tv_programmes.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"

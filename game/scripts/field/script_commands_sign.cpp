@@ -6,7 +6,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/windows/sign_board.h"
 #include "game/field_events/screens/field_message.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"

@@ -9,7 +9,7 @@
 #include "game/data/items/bag.h"
 #include "game/data/items/mail.h"
 #include "game/field/process/field_system.h"
-#include "game/menu_screens/shop.h"
+#include "game/menu_screens/shop/shop.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"

@@ -13,7 +13,7 @@
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/field_events/tasks/field_helpers.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"

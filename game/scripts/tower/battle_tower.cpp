@@ -15,7 +15,7 @@
 #include "game/field_events/facilities/tower_services.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm_command.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/scripts/engine/script_context.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/debug_assert.h"

@@ -1,7 +1,7 @@
 #include "game/system/frame/sprite_system_setup.h"
 
-#include "game/graphics/char_transfer.h"
-#include "game/graphics/pltt_transfer.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 

@@ -4,7 +4,7 @@
 // The sprite machinery itself is the graphics services'
 // (game/graphics/sprite_system.h). Null arguments call Debug_AssertFailed
 // where the caller could not have meant them, and the call does nothing.
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "zul/types.h"
 
 // First entry, entry count, first affine set, affine count: main, then sub.

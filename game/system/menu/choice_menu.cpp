@@ -1,6 +1,6 @@
 #include "game/system/menu/choice_menu.h"
 
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"

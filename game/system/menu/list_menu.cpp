@@ -1,6 +1,6 @@
 #include "game/system/menu/list_menu.h"
 
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

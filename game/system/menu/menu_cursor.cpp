@@ -1,6 +1,6 @@
 #include "game/system/menu/menu_cursor.h"
 
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string.h"

@@ -1,8 +1,8 @@
 #include "game/system/window/small_ui.h"
 
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"

@@ -1,7 +1,7 @@
 #include "game/system/window/touch_sub_window.h"
 
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/graphics_load.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"

@@ -1,6 +1,6 @@
 #include "game/system/window/type_icon.h"
 
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/window/small_ui.h"
 
 namespace {

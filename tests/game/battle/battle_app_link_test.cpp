@@ -9,7 +9,7 @@
 #include "game/battle/link_screens/team_intro.h"
 #include "game/data/blocks/link_records.h"
 #include "game/data/records/game_records.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/system/records/trainer_info.h"

@@ -5,7 +5,7 @@
 // first script is missing and the battle ends won). Creatures carry HP so
 // that they count as usable.
 #include "game/battle/battle_app.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
 #include "support/display_log.h"

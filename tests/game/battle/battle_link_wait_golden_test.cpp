@@ -7,7 +7,7 @@
 
 #include "battle_fixture.h"
 #include "game/battle/battle_comm.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
 #include "support/battle_screen_data.h"

@@ -1,8 +1,8 @@
 #include "game/battle/battle_messages.h"
 
 #include "engine/command_fixture.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/message_loader.h"

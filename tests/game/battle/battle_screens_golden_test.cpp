@@ -7,9 +7,9 @@
 #include "game/battle/battle_screens.h"
 
 #include "battle_fixture.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "support/battle_screen_data.h"
 #include "support/fork_run.h"

@@ -11,7 +11,7 @@
 #include "game/dress_up/dress_up_controller.h"
 #include "game/dress_up/dress_up_photo.h"
 #include "game/dress_up/dress_up_stage.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/scene3d/sprite3d.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"

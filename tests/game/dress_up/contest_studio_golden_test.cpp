@@ -11,7 +11,7 @@
 #include "game/data/storage/party.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/sound/sound.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/text_printer.h"

@@ -11,7 +11,7 @@
 #include "game/data/storage/party.h"
 #include "game/dress_up/dress_up_studio.h"
 #include "game/dress_up/photo_viewer.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/scene3d/sprite3d.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"

@@ -1,8 +1,8 @@
 #include "game/graphics/display.h"
 
 #include "g3/g3_viewport_image.h"
-#include "game/graphics/projection.h"
-#include "game/graphics/render3d_display.h"
+#include "game/graphics/scene3d/projection.h"
+#include "game/graphics/scene3d/render3d_display.h"
 #include "game/system/frame/top_screen.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"

@@ -1,5 +1,5 @@
-#include "game/graphics/render3d_swap.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"

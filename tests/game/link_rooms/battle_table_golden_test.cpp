@@ -8,7 +8,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/data/storage/party.h"
-#include "game/party_screens/party_menu.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "support/battle_room_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"

@@ -7,7 +7,7 @@
 #include "game/link/comm_state.h"
 #include "game/link_rooms/battle_table_room.h"
 #include "game/link_rooms/talk.h"
-#include "game/menu_screens/trainer_card.h"
+#include "game/menu_screens/trainer_card/trainer_card.h"
 #include "support/battle_room_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Runs one of the menu applications as a process, a frame at a time in the
 // main loop's order, with keys and the stylus set per frame. Header-only.
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

@@ -4,7 +4,7 @@
 // A frame runs the main task list once; the animation is stepped from a
 // task on that list, as the battle's move-animation task steps it, so that
 // tasks an opcode starts first run on the next frame.
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/move_anim.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -1,7 +1,7 @@
 #include "move_anim_fixture.h"
 
-#include "game/move_animation/anim_movers.h"
-#include "game/move_animation/move_effects.h"
+#include "game/move_animation/effects/anim_movers.h"
+#include "game/move_animation/effects/move_effects.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "support/display_hardware.h"
 #include "support/trainer_picture_builder.h"

@@ -6,8 +6,8 @@
 #include "support/trainer_picture_builder.h"
 
 #include "game/data/creature/creature_picture.h"
-#include "game/graphics/sprite_resource.h"
-#include "game/move_animation/anim_movers.h"
+#include "game/graphics/sprites/sprite_resource.h"
+#include "game/move_animation/effects/anim_movers.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "support/creature_picture_fixture.h"
 
-#include "game/move_animation/anim_movers.h"
+#include "game/move_animation/effects/anim_movers.h"
 #include "game/move_animation/move_anim_support.h"
 #include "reg/reg_display.h"
 

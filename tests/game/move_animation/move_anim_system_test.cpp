@@ -1,6 +1,6 @@
 #include "move_anim_fixture.h"
 
-#include "game/move_animation/move_effects.h"
+#include "game/move_animation/effects/move_effects.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the wipes of opening.
 #include "game/phrase_input/phrase_input_display.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/phrase_input/phrase_input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

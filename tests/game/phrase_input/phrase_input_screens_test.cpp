@@ -4,9 +4,9 @@
 #include "game/phrase_input/phrase_input_screens.h"
 
 #include "../menu_screens/menu_app_runner.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/phrase_input/phrase_input.h"
 #include "game/phrase_input/phrase_input_display.h"
 #include "game/phrase_input/phrase_word_table.h"

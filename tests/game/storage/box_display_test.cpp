@@ -4,9 +4,9 @@
 #include "storage_box_fixture.h"
 
 #include "game/system/memory/heap.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "reg/reg_display.h"
 #include "reg/reg_memory.h"
 #include "support/assert_counter.h"

@@ -5,10 +5,10 @@
 #include "storage_box_fixture.h"
 
 #include "game/data/creature/creature_picture.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/creature_sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "support/battle_graphics_data.h"

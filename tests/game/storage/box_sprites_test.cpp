@@ -5,7 +5,7 @@
 // button's pressed look.
 #include "storage_box_fixture.h"
 
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "image_proxy/vram_location.h"
 #include "support/storage_box_data.h"
 

@@ -8,9 +8,9 @@
 // a frame at a time by the helpers here.
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
-#include "game/menu_screens/bag_app.h"
-#include "game/party_screens/naming_screen.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/menu_screens/bag/bag_app.h"
+#include "game/party_screens/naming/naming_screen.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/system/text/string.h"
 #include "storage_box_walk_fixture.h"
 #include "support/bag_archive.h"

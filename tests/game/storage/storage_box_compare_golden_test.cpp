@@ -4,7 +4,7 @@
 // with both compositors), then page 2 with the moves.
 #include "game/data/storage/box_storage.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"

@@ -3,8 +3,8 @@
 // the touch button of the live slot; the page button cycles the pages
 // 0, 1, 2, 0 and shows pressed while held; the box menu offers only the
 // jump and cancel.
-#include "game/graphics/bg_config.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite.h"
 #include "storage_box_child_fixture.h"
 
 #include <vector>

@@ -4,8 +4,8 @@
 // again once the jump 21 frames after lifting has paged the box.
 #include "game/data/storage/box_storage.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"

@@ -2,7 +2,7 @@
 // A save with creatures in boxes, and the storage box run frame by frame
 // in the main loop's order with keys pressed one frame at a time.
 #include "game/data/storage/box_storage.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"

@@ -6,8 +6,8 @@
 // description.
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature_forms.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/memory/heap.h"
 #include "storage_box_child_fixture.h"
 

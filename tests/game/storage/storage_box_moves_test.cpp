@@ -3,7 +3,7 @@
 // the refusals with their messages, the party closing its gap, groups in
 // quick mode, and the release check.
 #include "game/field/process/field_system.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/memory/process.h"
 #include "game/system/text/font.h"
 #include "image_proxy/image_proxy.h"

@@ -3,7 +3,7 @@
 // party tray slide without a task that ends where it would have.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/string.h"
 #include "storage_box_walk_fixture.h"

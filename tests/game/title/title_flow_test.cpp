@@ -6,7 +6,7 @@
 #include "game/field/save/field_save.h"
 #include "game/field/save/field_save_state.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/main_loop.h"

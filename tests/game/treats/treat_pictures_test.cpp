@@ -5,8 +5,8 @@
 
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/display.h"
-#include "game/graphics/sprite_resource.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_resource.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"

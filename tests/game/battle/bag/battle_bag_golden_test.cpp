@@ -7,7 +7,7 @@
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/display_request_commands.h"
 #include "game/data/items/bag.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "support/battle_bag_data.h"
 #include "support/battle_gauge_data.h"
 #include "support/fork_run.h"

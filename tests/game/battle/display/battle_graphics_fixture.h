@@ -4,14 +4,14 @@
 // them, over the pictures of support/battle_graphics_data.h, so that the
 // platforms and trainer pictures are real sprites.
 #include "display_command_fixture.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "gx/gx_vram.h"
-#include "game/graphics/palette_data.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/system/frame/sprite_system_setup.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_sprite_setup.h"
 

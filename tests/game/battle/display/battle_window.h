@@ -3,7 +3,7 @@
 // the capture window with a fresh 3D engine and its program (the creature
 // pictures are drawn by it), the text systems with the fonts a battle
 // prints with, and every sprite of both screens hidden. Header-only.
-#include "game/graphics/global_oam.h"
+#include "game/graphics/sprites/global_oam.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
 #include "sim/g3/sim_renderer.h"

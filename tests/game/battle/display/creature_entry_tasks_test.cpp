@@ -4,9 +4,9 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/display_command.h"
 #include "game/battle/display/display_handlers.h"
-#include "game/graphics/creature_sprite_anim.h"
-#include "game/move_animation/ball_throw.h"
-#include "game/move_animation/battler_sprite_copies.h"
+#include "game/graphics/creature/creature_sprite_anim.h"
+#include "game/move_animation/ball/ball_throw.h"
+#include "game/move_animation/effects/battler_sprite_copies.h"
 #include "game/sound/sound.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 // attribute was after each frame.
 #include "battle_graphics_fixture.h"
 #include "game/battle/display/creature_sprite_commands.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/move_animation/ball_seal.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/move_animation/ball/ball_seal.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_effects.h"
+#include "game/move_animation/effects/move_anim_effects.h"
 #include "support/anim_script_builder.h"
 #include "support/creature_picture_fixture.h"
 

@@ -6,7 +6,7 @@
 #include "../engine/demo_battle_fixture.h"
 #include "game/battle/display/display_command.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_effects.h"
+#include "game/move_animation/effects/move_anim_effects.h"
 #include "support/anim_script_builder.h"
 
 #include <vector>

@@ -6,8 +6,8 @@
 #include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_command.h"
 #include "game/battle/presentation_log.h"
-#include "game/graphics/sprite_system.h"
-#include "game/move_animation/battler_sprite_copies.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/move_animation/effects/battler_sprite_copies.h"
 #include "support/anim_script_builder.h"
 
 #include <array>

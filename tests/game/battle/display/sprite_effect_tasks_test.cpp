@@ -3,7 +3,7 @@
 #include "creature_sprite_fixture.h"
 #include "game/battle/display/display_command.h"
 #include "game/battle/display/move_animation_commands.h"
-#include "game/move_animation/battler_sprite_copies.h"
+#include "game/move_animation/effects/battler_sprite_copies.h"
 #include "game/system/frame/vram_transfer.h"
 #include "support/assert_counter.h"
 #include "support/battle_graphics_data.h"

@@ -6,7 +6,7 @@
 #include "game/battle/display/display_trainer_commands.h"
 #include "game/graphics/particles/particle_system.h"
 #include "game/move_animation/move_anim.h"
-#include "game/move_animation/move_anim_particles.h"
+#include "game/move_animation/particles/move_anim_particles.h"
 #include "support/move_particle_data.h"
 #include "game/sound/sound.h"
 #include "reg/reg_display.h"

@@ -5,7 +5,7 @@
 #include "../engine/demo_battle_fixture.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_command.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
 

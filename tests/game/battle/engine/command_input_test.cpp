@@ -6,13 +6,11 @@
 #include "support/sound_layer.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_controller.h"
-#include "game/battle/battle_services_stand_ins.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include <vector>
 
 namespace {
 

@@ -5,9 +5,9 @@
 // each frame. Tests add their own moves and scripts and read the display
 // stand-in's log.
 #include "../battle_fixture.h"
-#include "game/graphics/char_transfer.h"
-#include "game/graphics/pltt_transfer.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/system/input/input.h"
 #include "support/battle_demo_data.h"

@@ -18,7 +18,7 @@
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"

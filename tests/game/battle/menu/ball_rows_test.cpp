@@ -1,5 +1,5 @@
 #include "menu_fixture.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/numbers/random.h"
 #include "support/assert_counter.h"

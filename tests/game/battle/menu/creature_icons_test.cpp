@@ -7,7 +7,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/menu/target_screen.h"
 #include "game/data/creature/creature_icon.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/text/text_sprite.h"
 #include "support/archive_builder.h"
 #include "support/fork_run.h"

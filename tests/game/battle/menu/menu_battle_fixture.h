@@ -6,7 +6,7 @@
 #include "../battle_fixture.h"
 #include "game/battle/battle_screens.h"
 #include "game/battle/menu/battle_menu.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"

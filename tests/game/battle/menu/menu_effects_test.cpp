@@ -1,5 +1,5 @@
 #include "menu_fixture.h"
-#include "game/graphics/palette_data.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/text_printer.h"
 #include "reg/reg_display.h"

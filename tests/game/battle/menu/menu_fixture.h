@@ -10,7 +10,7 @@
 #include "game/battle/menu/menu_cursor.h"
 #include "game/battle/menu/menu_effects.h"
 #include "game/battle/menu/target_screen.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/input/input.h"
 #include "support/input_registers.h"
 

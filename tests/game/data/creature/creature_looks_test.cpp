@@ -5,8 +5,8 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/base_stats.h"
-#include "game/graphics/creature_sprite.h"
-#include "game/graphics/creature_sprite_anim.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/graphics/creature/creature_sprite_anim.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -1,7 +1,7 @@
 #include "game/data/trainers/trainer_sprite.h"
 
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/memory/heap.h"
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"

@@ -3,7 +3,7 @@
 #include "game/field/map/building_animation.h"
 #include "game/field/map/map_props.h"
 #include "game/graphics/scene3d/tex_pattern.h"
-#include "game/graphics/texture_resource.h"
+#include "game/graphics/scene3d/texture_resource.h"
 #include "model_file/model_file.h"
 #include "reg/reg_display.h"
 #include "reg/reg_geometry.h"

@@ -9,7 +9,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/save/field_save_state.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "os/os_irq.h"
 #include "sim/sim_frame_state.h"

@@ -5,7 +5,7 @@
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
 #include "game/graphics/scene3d/render3d_state.h"
-#include "game/graphics/texture_resource.h"
+#include "game/graphics/scene3d/texture_resource.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -7,7 +7,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_forms.h"
 #include "game/field/player/player_step.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "os/os_irq.h"
 #include "sim/sim_frame_state.h"

@@ -3,7 +3,7 @@
 #include "game/field/map/map_matrix.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_frame.h"
 #include "game/link/comm_keys.h"
 #include "game/system/frame/main_loop.h"

@@ -2,7 +2,7 @@
 
 #include "game/field/map/area_data.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"

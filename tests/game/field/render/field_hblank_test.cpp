@@ -1,7 +1,7 @@
 #include "game/field/render/field_hblank.h"
 
 #include "game/field/process/field_map.h"
-#include "game/graphics/scanline.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -6,7 +6,7 @@
 #include "game/field/windows/area_name_popup.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
 #include "support/archive_builder.h"

@@ -3,7 +3,7 @@
 // its name once it has slid fully in and holds.
 #include "game/field/player/player_avatar.h"
 #include "game/field/windows/area_name_popup.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
 #include "os/os_irq.h"

@@ -1,8 +1,8 @@
 #include "game/field/windows/sign_board.h"
 
 #include "game/field/process/field_system.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/window/window_frame.h"

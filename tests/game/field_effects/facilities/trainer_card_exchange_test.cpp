@@ -7,7 +7,7 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

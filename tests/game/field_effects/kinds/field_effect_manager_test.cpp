@@ -4,7 +4,7 @@
 #include "game/field_effects/kinds/keyed_block_store.h"
 #include "game/field_effects/kinds/model_resource.h"
 #include "game/field_effects/kinds/shadow_effects.h"
-#include "game/graphics/texture_resource.h"
+#include "game/graphics/scene3d/texture_resource.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "support/assert_counter.h"

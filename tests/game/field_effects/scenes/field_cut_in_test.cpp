@@ -1,6 +1,6 @@
 #include "game/field_effects/scenes/field_cut_in.h"
 
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "reg/reg_display.h"

@@ -9,7 +9,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/scenes/ship_departure.h"
-#include "game/scenes/ship_scenes.h"
+#include "game/scenes/demos/ship_scenes.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/frame/clock.h"
 #include "support/field_overlay.h"

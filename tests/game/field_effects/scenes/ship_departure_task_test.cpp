@@ -9,7 +9,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/render/field_render_state.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/scenes/ship_scenes.h"
+#include "game/scenes/demos/ship_scenes.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"

@@ -1,7 +1,7 @@
 #include "game/field_effects/transitions/boss_portrait_transition.h"
 
 #include "encounter_effect_fixture.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "gx/gx_window_regs.h"
 #include "support/encounter_full_archive.h"
 #include "support/encounter_trainer_data.h"

@@ -13,7 +13,7 @@
 #include "game/field_effects/transitions/encounter_ramps.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "os/os_irq.h"

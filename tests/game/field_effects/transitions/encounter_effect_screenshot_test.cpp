@@ -6,7 +6,7 @@
 // flag and leaves heap 4 as it found it.
 #include "game/field_effects/transitions/encounter_effect.h"
 #include "game/field_effects/transitions/encounter_ramps.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "os/os_irq.h"

@@ -1,7 +1,7 @@
 #include "game/field_effects/transitions/encounter_painters.h"
 
 #include "encounter_effect_fixture.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 
 #include <vector>
 

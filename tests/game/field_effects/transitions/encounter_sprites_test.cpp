@@ -3,7 +3,7 @@
 #include "encounter_effect_fixture.h"
 #include "g2d_resource/resource_file.h"
 #include "game/data/trainers/trainer_sprite.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/string.h"
 #include "reg/reg_memory.h"

@@ -2,7 +2,7 @@
 
 #include "encounter_effect_fixture.h"
 #include "game/field_effects/transitions/encounter_graphics.h"
-#include "game/graphics/scanline.h"
+#include "game/graphics/scanline/scanline.h"
 #include "gx/gx_window_regs.h"
 
 namespace {

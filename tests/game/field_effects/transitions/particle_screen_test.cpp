@@ -2,7 +2,7 @@
 
 #include "encounter_effect_fixture.h"
 #include "game/field/process/field_map.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/particles/particle_system.h"
 #include "game/system/files/archive.h"

@@ -5,7 +5,7 @@
 // done flag and checks heap 4.
 #include "game/field_effects/transitions/encounter_effect.h"
 #include "game/field_effects/transitions/encounter_ramps.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"

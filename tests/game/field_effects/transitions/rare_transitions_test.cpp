@@ -3,7 +3,7 @@
 #include "encounter_effect_fixture.h"
 #include "game/field_effects/transitions/display_capture.h"
 #include "game/graphics/display.h"
-#include "game/graphics/global_oam.h"
+#include "game/graphics/sprites/global_oam.h"
 #include "gx/gx_capture.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/field/process/field_system.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"

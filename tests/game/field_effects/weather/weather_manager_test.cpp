@@ -11,7 +11,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/render/field_render_state.h"
 #include "game/field_effects/weather/weather_system.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -12,7 +12,7 @@
 #include "game/field_effects/weather/weather_manager.h"
 #include "game/field_effects/weather/weather_rain.h"
 #include "game/field_effects/weather/weather_system.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/numbers/random.h"
 #include "os/os_irq.h"

@@ -4,7 +4,7 @@
 // damaged archive leaves the arrows out without a fault.
 #include "game/field/process/field_map.h"
 #include "game/field_effects/windows/scroll_arrows.h"
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/scroll_arrow_data.h"

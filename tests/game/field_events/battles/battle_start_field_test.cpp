@@ -7,7 +7,7 @@
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "port/port_game.h"
 #include "support/creature_data_tree.h"

@@ -23,7 +23,7 @@
 #include "game/field_events/battles/battle_setup_fill.h"
 #include "game/field_events/facilities/migration_park.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/files/archive.h"
 #include "game/system/save/save_data.h"

@@ -14,7 +14,7 @@
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/display.h"
-#include "game/move_animation/ball_throw.h"
+#include "game/move_animation/ball/ball_throw.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/numbers/random.h"
 #include "game/system/text/font.h"

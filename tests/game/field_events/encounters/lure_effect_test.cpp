@@ -13,7 +13,7 @@
 #include "game/field/process/map_tasks.h"
 #include "game/field_effects/weather/weather_manager.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_display.h"
 #include "reg/reg_memory.h"

@@ -17,7 +17,7 @@
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/encounters/wild_encounter.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/system.h"
 #include "game/system/numbers/random.h"

@@ -14,7 +14,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/scenes/trade_anim.h"
+#include "game/scenes/trade_film/trade_anim.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/index_progress.h"

@@ -7,7 +7,7 @@
 #include "game/field/map/terrain_heights.h"
 #include "game/field/player/player_step.h"
 #include "game/field_events/gimmicks/level_switches.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/frame/system.h"
 #include "os/os_irq.h"

@@ -6,7 +6,7 @@
 
 #include "game/field/process/field_map.h"
 #include "game/field/process/map_tasks.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/input/input.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"

@@ -1,7 +1,7 @@
 // The field's sign window: where each sign kind puts it and on which
 // layer, as the sign board adds it.
 #include "game/field_events/screens/field_message.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "support/text_screen.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "game/data/world/watch_save_data.h"
 #include "game/field/process/field_map.h"
 #include "game/field_events/screens/watch_start.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/system/memory/heap.h"
 #include "game/watch/watch_device.h"
 #include "reg/reg_display.h"

@@ -11,7 +11,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/torn_world/torn_world.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "os/os_irq.h"
 #include "sim/sim_frame_state.h"

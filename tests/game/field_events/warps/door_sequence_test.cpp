@@ -9,7 +9,7 @@
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "support/assert_counter.h"
 #include "support/building_builder.h"
 #include "support/display_hardware.h"

@@ -6,9 +6,9 @@
 
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
-#include "game/graphics/global_oam.h"
+#include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/scene3d/camera.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/heap.h"
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"

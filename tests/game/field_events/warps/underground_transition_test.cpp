@@ -8,7 +8,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/graphics/display.h"
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"

@@ -11,7 +11,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/warp_transition.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "gx/gx_display.h"
 #include "os/os_irq.h"

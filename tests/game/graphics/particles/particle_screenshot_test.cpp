@@ -5,7 +5,7 @@
 // children), stepped from random state 0 and compared with the PNG goldens
 // beside this file at frames 10 and 30.
 #include "game/graphics/particles/particle_system.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
 

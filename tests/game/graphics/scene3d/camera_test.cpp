@@ -1,7 +1,7 @@
 #include "game/graphics/scene3d/camera.h"
 
 #include "fx/fx.h"
-#include "game/graphics/projection.h"
+#include "game/graphics/scene3d/projection.h"
 #include "game/system/memory/heap.h"
 #include "global3d/global3d.h"
 #include "support/game_heaps.h"

@@ -2,7 +2,7 @@
 
 #include "fx/fx.h"
 #include "fx/fx_mtx.h"
-#include "game/graphics/projection.h"
+#include "game/graphics/scene3d/projection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "fx/fx_mtx.h"
 #include "game/field/render/field_model_holder.h"
-#include "game/graphics/projection.h"
+#include "game/graphics/scene3d/projection.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"

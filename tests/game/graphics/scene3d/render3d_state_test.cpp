@@ -1,7 +1,7 @@
 #include "game/graphics/scene3d/render3d_state.h"
 
 #include "game/graphics/display.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/tex_anim_table.h"
 #include "game/system/memory/heap.h"
 #include "g3/g3_viewport_image.h"

@@ -9,7 +9,7 @@
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "game/graphics/scene3d/render3d_state.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/sprite3d.h"
 
 #include "game/system/files/archive.h"

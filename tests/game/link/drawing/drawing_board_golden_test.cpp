@@ -6,8 +6,8 @@
 #include "game/link/drawing/drawing_board.h"
 #include "game/link/drawing/drawing_canvas.h"
 
-#include "game/graphics/global_oam.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/font.h"

@@ -5,7 +5,7 @@
 // then the first child is killed and, later, the second. Each process keeps
 // the hash of its canvas after every block it drew and at each quiet point;
 // the harness compares them.
-#include "game/graphics/screen_wipe.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"

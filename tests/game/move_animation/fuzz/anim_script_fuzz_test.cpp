@@ -6,9 +6,9 @@
 #include "support/fuzz.h"
 #include "support/trainer_picture_builder.h"
 
-#include "game/graphics/bg_config.h"
-#include "game/graphics/palette_data.h"
-#include "game/move_animation/picture_change.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/move_animation/effects/picture_change.h"
 #include "game/system/numbers/random.h"
 
 #include <random>

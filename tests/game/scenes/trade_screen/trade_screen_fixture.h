@@ -5,7 +5,7 @@
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
-#include "game/graphics/blend_fade.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/scenes/trade_screen/trade_screen.h"

@@ -6,7 +6,7 @@
 // (48, 48) and (176, 48), the exchange arrows) and a refusal; both quit and
 // the map is back. Each moment is a state of the screen, with the cursor's
 // colour pulse at a fixed angle.
-#include "game/graphics/sprite.h"
+#include "game/graphics/sprites/sprite.h"
 #include "sim/g3/sim_renderer.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"

@@ -8,7 +8,7 @@
 #include "game/data/storage/party.h"
 #include "game/data/world/location_id.h"
 #include "game/field/tv/tv_topic_ribbon.h"
-#include "game/party_screens/ribbon_table.h"
+#include "game/party_screens/summary/ribbon_table.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/index_progress.h"

@@ -5,7 +5,7 @@
 #include "game/data/storage/party.h"
 #include "game/field_events/screens/field_menu.h"
 #include "game/field_events/screens/script_list_window.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/scripts/creatures/tutor_moves.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"

@@ -2,8 +2,9 @@
 // and waits; keys choose, cancel or are ignored, and the result variable
 // and the window show what happened.
 #include "game/field_events/screens/field_menu.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/link/union/union_room.h"
+#include "game/link/union_room.h"
 #include "game/scripts/engine/script_commands.h"
 #include "support/assert_counter.h"
 #include "support/scene_field.h"

@@ -4,7 +4,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field_events/screens/field_menu.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/system.h"

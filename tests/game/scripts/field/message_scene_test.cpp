@@ -3,8 +3,8 @@
 // direction key turns the player, and messages come from another bank or
 // with the banned-species words.
 #include "game/data/trainers/trainer_data.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/text/string.h"

@@ -5,7 +5,7 @@
 #include "game/data/items/bag.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
-#include "game/graphics/render3d_swap.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/system.h"

@@ -3,8 +3,8 @@
 // the wait for a slide, and what happens without a board or when the run
 // is ended while the board is up.
 #include "game/field/windows/sign_board.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"

@@ -6,7 +6,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
-#include "game/menu_screens/shop.h"
+#include "game/menu_screens/shop/shop.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/numbers/random.h"

@@ -7,7 +7,7 @@
 // back to the newest; B closes and the script goes on.
 #include "game/data/records/hall_of_fame.h"
 #include "game/field/process/field_system.h"
-#include "game/scenes/hall_of_fame_viewer.h"
+#include "game/scenes/hall_of_fame/hall_of_fame_viewer.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"

@@ -9,7 +9,6 @@
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_session.h"
-#include "game/link/comm_state.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"

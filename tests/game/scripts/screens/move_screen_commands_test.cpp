@@ -6,9 +6,9 @@
 // one, with the run. Starts that cannot happen neither wait nor allocate.
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
-#include "game/party_screens/move_relearner.h"
-#include "game/party_screens/party_menu.h"
-#include "game/party_screens/summary_screen.h"
+#include "game/party_screens/move_relearner/move_relearner.h"
+#include "game/party_screens/party_menu/party_menu.h"
+#include "game/party_screens/summary/summary_screen.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_fixture.h"
 #include "game/scripts/vars/vars_flags.h"

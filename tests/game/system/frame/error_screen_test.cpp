@@ -4,9 +4,9 @@
 // this file.
 #include "game/system/frame/error_screen.h"
 
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/fatal_error_hooks.h"
 #include "game/system/memory/heap.h"

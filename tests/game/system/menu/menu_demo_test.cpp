@@ -1,11 +1,11 @@
 // A scrolled list menu and a yes/no question driven by keys in the real
 // window from a synthetic data tree, compared with the PNG golden beside
 // this file.
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

@@ -1,8 +1,8 @@
 #include "game/system/text/font.h"
 
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/bg_config.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string.h"

@@ -1,9 +1,9 @@
 #include "game/system/text/text_printer.h"
 
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
-#include "game/graphics/window.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"

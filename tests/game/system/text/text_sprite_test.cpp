@@ -5,10 +5,10 @@
 // reprinted, compared with the PNG golden beside this file.
 #include "game/system/text/text_sprite.h"
 
-#include "game/graphics/global_oam.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_system.h"
-#include "game/graphics/window.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"

@@ -6,7 +6,7 @@
 #include "game/system/window/touch_sub_window.h"
 
 #include "g2d_resource/resource_file.h"
-#include "game/graphics/bg_config.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -4,9 +4,9 @@
 // on the upper screen compared with the PNG golden beside this file.
 #include "game/system/window/type_icon.h"
 
-#include "game/graphics/global_oam.h"
-#include "game/graphics/sprite.h"
-#include "game/graphics/sprite_system.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
