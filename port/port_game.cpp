@@ -28,6 +28,8 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/mixing/record_mix.h"
+#include "game/field_effects/facilities/facility_profile.h"
 #include "game/menu_screens/bag_app.h"
 #include "game/menu_screens/shop.h"
 #include "game/party_screens/party_menu.h"
@@ -376,6 +378,10 @@ void Port_OpenDoors()
     Contest_RegisterFieldCalls(&kContestFieldCalls);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+    // The record block's facility part comes from the overworld's builder.
+    RecordMix_SetFacilityBuilder([](SaveData *save, u8 *record) {
+        FacilityProfile_Build(save, 0, reinterpret_cast<FacilityProfileRecord *>(record));
+    });
     BagApp_SetFieldHooks(&kBagFieldHooks);
     Shop_RegisterFieldAccess(&kShopFieldAccess);
     TownMap_RegisterFieldAccess(&kTownMapFieldAccess);
