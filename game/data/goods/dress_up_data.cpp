@@ -445,3 +445,69 @@ void PhotoCreature_MakeCreature(const PhotoCreature *stored, CreatureRecord *cre
     const u32 form = stored->form;
     Creature_SetValue(creature, CREATURE_VALUE_FORM, &form);
 }
+
+u32 DressUpPhoto_Crc32(const DressUpPhoto *photo)
+{
+    const auto *bytes = reinterpret_cast<const u8 *>(photo);
+    u32 crc = 0xFFFFFFFFu;
+    for (u32 i = 0; i < sizeof(DressUpPhoto); ++i) {
+        crc ^= bytes[i];
+        for (u32 bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+namespace {
+
+bool IsNewPhoto(const DressUpData *data, const DressUpPhoto *photo)
+{
+    if (photo == nullptr || photo->magic != DRESS_UP_PHOTO_TAKEN) {
+        return false;
+    }
+    const u32 crc = DressUpPhoto_Crc32(photo);
+    for (const DressUpPhoto &own : data->photos) {
+        if (DressUpPhoto_Crc32(&own) == crc) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+u32 DressUpData_MergePhotos(u32 slotCount, u32 ownId, DressUpData *data, const DressUpPhoto *const *received)
+{
+    if (data == nullptr || received == nullptr) {
+        return slotCount;
+    }
+    const u32 count = slotCount < 5 ? slotCount : 5;
+    u32 fresh = 0;
+    bool isNew[5] = {};
+    for (u32 n = 0; n < count; ++n) {
+        isNew[n] = n != ownId && IsNewPhoto(data, received[n]);
+        fresh += isNew[n] ? 1 : 0;
+    }
+    if (fresh == 0) {
+        return slotCount;
+    }
+    for (u32 n = DRESS_UP_PHOTO_COUNT - 1; n >= 1; --n) {
+        if (n + fresh <= DRESS_UP_PHOTO_COUNT - 1) {
+            data->photos[n + fresh] = data->photos[n];
+        }
+    }
+    // Tested again so the same photo from two players lands once; the
+    // shifted copies still count as own photos, which is why the free
+    // slots are cleared first.
+    for (u32 i = 1; i <= fresh && i < DRESS_UP_PHOTO_COUNT; ++i) {
+        DressUpPhoto_Clear(&data->photos[i]);
+    }
+    u32 slot = 1;
+    for (u32 n = 0; n < count && slot <= fresh; ++n) {
+        if (isNew[n] && IsNewPhoto(data, received[n])) {
+            data->photos[slot++] = *received[n];
+        }
+    }
+    return slotCount;
+}

@@ -46,6 +46,14 @@ ContestPhoto *DressUpData_GetContestPhoto(DressUpData *data, u32 category);
 // 1 when the photo is taken.
 u32 DressUpData_HasPhoto(const DressUpData *data, u32 photo);
 u32 DressUpData_HasContestPhoto(const DressUpData *data, u32 category);
+// Record mixing: received[n] is link id n's photo (null when absent).
+// Taken photos whose CRC-32 matches none of the 11 own photos are new;
+// photos 1-10 move down by their number (those past 10 are lost) and the
+// new ones, each stored once, fill photos 1, 2, ... in link-id order.
+// Photo 0 stays. Gives the slot count.
+u32 DressUpData_MergePhotos(u32 slotCount, u32 ownId, DressUpData *data, const DressUpPhoto *const *received);
+u32 DressUpPhoto_Crc32(const DressUpPhoto *photo);
+
 // The title (a phrase sentence at byte 64): cleared, then word 0.
 inline constexpr u32 DRESS_UP_PHOTO_TITLE_OFFSET = 64;
 void DressUpPhoto_SetTitleWord(DressUpPhoto *photo, u16 word);

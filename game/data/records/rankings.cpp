@@ -3,6 +3,7 @@
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/data/records/game_records.h"
+#include "game/data/trainers/trainer_groups.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -208,5 +209,116 @@ void Rankings_FreeEntries(RankingEntryList *list)
         }
     }
     Heap_Free(list);
+    SaveData_UpdateBlockCrc(kSaveBlockRankings);
+}
+
+namespace {
+
+u32 OwnGroupId(SaveData *save)
+{
+    const TrainerGroups *groups = SaveData_GetTrainerGroups(save);
+    return groups != nullptr ? groups->groups[TRAINER_GROUP_JOINED].id : 0;
+}
+
+bool SameHolder(const RankingEntry &a, const RankingEntry &b)
+{
+    return a.groupId == b.groupId && std::memcmp(a.name, b.name, sizeof a.name) == 0;
+}
+
+// candidates: received first, then the stored ones no received entry
+// replaces; the six highest are kept.
+void RebuildList(RankingEntry *list, const RankingEntry *received, u32 receivedCount, bool groupOnly, u32 groupId)
+{
+    RankingEntry candidates[5 + RANKING_ENTRIES];
+    u32 count = 0;
+    for (u32 i = 0; i < receivedCount; ++i) {
+        if (!groupOnly || received[i].groupId == groupId) {
+            candidates[count++] = received[i];
+        }
+    }
+    const u32 receivedTaken = count;
+    for (u32 i = 0; i < RANKING_ENTRIES; ++i) {
+        const RankingEntry &stored = list[i];
+        if (!IsNamed(stored) || (groupOnly && stored.groupId != groupId)) {
+            continue;
+        }
+        bool replaced = false;
+        for (u32 r = 0; r < receivedTaken; ++r) {
+            replaced = replaced || SameHolder(stored, candidates[r]);
+        }
+        if (!replaced) {
+            candidates[count++] = stored;
+        }
+    }
+    for (u32 j = 0; j + 1 < count; ++j) {
+        for (u32 k = count - 1; k > j; --k) {
+            if (candidates[k].value > candidates[j].value) {
+                std::swap(candidates[k], candidates[j]);
+            }
+        }
+    }
+    for (u32 i = 0; i < RANKING_ENTRIES; ++i) {
+        ClearEntry(&list[i]);
+        if (i < count) {
+            list[i] = candidates[i];
+        }
+    }
+}
+
+} // namespace
+
+RankingEntry *Rankings_Export(SaveData *save, u32 heapId)
+{
+    if (save == nullptr) {
+        return nullptr;
+    }
+    auto *out = static_cast<RankingEntry *>(Heap_AllocFromTail(heapId, RANKING_EXPORT_SIZE));
+    if (out == nullptr) {
+        return nullptr;
+    }
+    std::memset(out, 0, RANKING_EXPORT_SIZE);
+    const TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    const u32 groupId = OwnGroupId(save);
+    for (u32 record = 0; record < RANKING_LISTS; ++record) {
+        out[record].groupId = groupId;
+        out[record].value = OwnValue(save, record);
+        std::fill(std::begin(out[record].name), std::end(out[record].name), u16 { 0xFFFF });
+        if (info != nullptr) {
+            // The trainer name has room for 7 characters and a terminator.
+            const u16 *chars = TrainerInfo_GetNameChars(info);
+            std::copy(chars, chars + RANKING_NAME_LENGTH, out[record].name);
+        }
+    }
+    return out;
+}
+
+void Rankings_Merge(SaveData *save, u32 ownId, u32 slotCount, const RankingEntry *const *received, u32)
+{
+    if (save == nullptr || received == nullptr) {
+        return;
+    }
+    Rankings *block = SaveData_GetRankings(save);
+    if (block == nullptr) {
+        return;
+    }
+    const u32 groupId = OwnGroupId(save);
+    const u32 count = std::min<u32>(slotCount, 5);
+    for (u32 record = 0; record < RANKING_LISTS; ++record) {
+        RankingEntry entries[5];
+        u32 taken = 0;
+        for (u32 n = 0; n < count; ++n) {
+            if (n == ownId || received[n] == nullptr || !IsNamed(received[n][record])) {
+                continue;
+            }
+            entries[taken] = received[n][record];
+            // Names reach the screens as 8 characters at most: the record
+            // is kept as it came, the readers stop after eight.
+            ++taken;
+        }
+        RebuildList(List(block, record), entries, taken, false, 0);
+        if (groupId != 0) {
+            RebuildList(List(block, RANKING_LISTS + record), entries, taken, true, groupId);
+        }
+    }
     SaveData_UpdateBlockCrc(kSaveBlockRankings);
 }

@@ -59,3 +59,14 @@ RankingEntryList *Rankings_NewListEntries(Rankings *block, u32 list, u32 heapId)
 // and name. Null for a type above 2 or when out of memory.
 RankingEntryList *Rankings_NewOwnEntries(SaveData *save, u32 type, u32 heapId);
 void Rankings_FreeEntries(RankingEntryList *list);
+
+// Record mixing. The export is 13 entries {group id of group slot 1, own
+// value, name}, one per record, allocated from the heap's tail (null when
+// out of memory). The merge rebuilds each record's list over all players
+// and, with a group id of slot 1 other than 0, its own-group list from the
+// exports of the other present link ids (received[n], null when absent)
+// and the stored entries: the six highest stay, a stored entry with the
+// group id and name of a received one gives way to it.
+inline constexpr u32 RANKING_EXPORT_SIZE = RANKING_LISTS * sizeof(RankingEntry);
+RankingEntry *Rankings_Export(SaveData *save, u32 heapId);
+void Rankings_Merge(SaveData *save, u32 ownId, u32 slotCount, const RankingEntry *const *received, u32 heapId);

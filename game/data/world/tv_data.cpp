@@ -1,12 +1,14 @@
 #include "game/data/world/tv_data.h"
 
 #include "game/system/frame/debug_assert.h"
+#include "game/system/save/save_data.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr u16 kTerminator = 0xFFFF;
+constexpr u32 kSaveBlockTv = 27;
 
 struct TypeLayout {
     u32 ownOffset;
@@ -297,4 +299,18 @@ u8 *TvData_GetWatchRecord(void *tvData, u32 record)
         return nullptr;
     }
     return Bytes(tvData) + TvData_GetWatchRecordOffset(record);
+}
+
+void TvData_ClearOwnTopics(void *tvData)
+{
+    if (tvData == nullptr) {
+        return;
+    }
+    u8 *bytes = Bytes(tvData);
+    for (const TypeLayout &layout : kLayouts) {
+        std::memset(bytes + layout.ownOffset, 0, TV_OWN_RECORDS * sizeof(TvTopicRecord));
+    }
+    std::memset(bytes + TV_DATA_SLOT_MINUTES, 0, 4);
+    bytes[TV_DATA_SLOT_DONE] = 0;
+    SaveData_UpdateBlockCrc(kSaveBlockTv);
 }

@@ -8,6 +8,8 @@
 // Sources: tv_data.cpp.
 #include "zul/types.h"
 
+#include <cstddef>
+
 inline constexpr u32 TV_DATA_SIZE = 3'016;
 inline constexpr u32 TV_SHOWN_SLOTS = 4;
 inline constexpr u32 TV_OWN_RECORDS = 4;
@@ -31,14 +33,19 @@ struct TvTopicRecord {
 };
 static_assert(sizeof(TvTopicRecord) == 48);
 
+// The record mixing exchange record is stored as it arrives.
 struct TvReceivedRecord {
+    u8 trainerId[4];
+    u8 gender;
     u8 version;
     u8 language;
+    u8 reserved;
     u8 name[TV_NAME_LENGTH * 2]; // 8 characters, little-endian, not always terminated
     TvTopicRecord record;
-    u8 reserved[6];
 };
 static_assert(sizeof(TvReceivedRecord) == 72);
+static_assert(offsetof(TvReceivedRecord, name) == 8);
+static_assert(offsetof(TvReceivedRecord, record) == 24);
 
 // Offsets of the record arrays of topic types 1-3 (0 for other types).
 u32 TvData_OwnOffset(u32 type);
@@ -82,6 +89,10 @@ void TvTopicRecord_BumpBroadcastCount(TvTopicRecord *record);
 // 0, day stamp, 40 bytes). 1 when stored; 0 when dropped or for another
 // type (a failed check).
 u32 TvData_AddTopic(void *tvData, u32 type, u8 topicId, const u8 *data, u32 dayStamp);
+
+// After record mixing: the three own topic arrays, the slot's countdown and
+// the slot-done byte are cleared and the block's CRC stored again.
+void TvData_ClearOwnTopics(void *tvData);
 
 // The nine watch records after the received topics; byte 0 of each is its
 // active flag.
