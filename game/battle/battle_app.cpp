@@ -21,7 +21,6 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/link/comm_helpers.h"
-#include "game/link/link_room_stand_ins.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"

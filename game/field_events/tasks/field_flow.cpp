@@ -18,7 +18,6 @@
 #include "game/field_events/warps/map_change.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/link/link_room_stand_ins.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/system/frame/debug_assert.h"

@@ -58,6 +58,16 @@ protected:
         seam_ = std::make_unique<test::LinkSeam>(0, 0);
         // The seam's own context goes: the script's reception makes one.
         CommState_Destroy();
+        // The partner meets the reception's start sync; the script's own
+        // sync point is answered by the test.
+        seam_->SetTakeServices(true);
+        seam_->SetReply([](u32 command, const std::vector<u8> &data) -> std::vector<test::LinkBlock> {
+            if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0
+                && data[1] == LINK_RECEPTION_START_SYNC) {
+                return { { COMM_CMD_SYNC_NO, { data[1] } } };
+            }
+            return {};
+        });
         MapObject *player = Player();
         MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
         for (int i = 0; i < 3; ++i) {
@@ -101,7 +111,7 @@ TEST_F(LinkReceptionFieldTest, TheHostsScriptLinksMeetsThePartnerAndLeavesInOrde
     info.trainer.id = 4242;
     ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE), 1u);
     ASSERT_TRUE(FramesUntil([this] { return Var(kLinked) == 1; }));
-    EXPECT_EQ(Var(kResult), LINK_RECEPTION_INFOS);
+    EXPECT_EQ(Var(kResult), LINK_RECEPTION_LINKED);
     EXPECT_EQ(CommInfo_GetState(0), COMM_INFO_FINAL);
     EXPECT_NE(CommInfo_GetState(1), COMM_INFO_EMPTY);
     // The script waits at the sync point for the partner.

@@ -463,7 +463,7 @@ TEST(CommStateNet, TwoPlayersSaveTogetherAndALostPartnerLeavesTheOldSave)
             if (host) {
                 test::Touch(at("host_up"));
             }
-            CHECK(Receive(host) == LINK_RECEPTION_INFOS);
+            CHECK(Receive(host) == LINK_RECEPTION_LINKED);
             CommState_SetErrorCheck(1, 1);
             u32 state = 0;
             CommLinkedSave_Init(&state);

@@ -14,7 +14,6 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_system.h"
 #include "game/link/union/union_room.h"
-#include "game/link/union_room.h"
 #include "game/menu_screens/shop/shop.h"
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"

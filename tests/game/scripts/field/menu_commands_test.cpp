@@ -4,7 +4,6 @@
 #include "game/field_events/screens/field_menu.h"
 #include "game/graphics/bg/window.h"
 #include "game/link/union/union_room.h"
-#include "game/link/union_room.h"
 #include "game/scripts/engine/script_commands.h"
 #include "support/assert_counter.h"
 #include "support/scene_field.h"

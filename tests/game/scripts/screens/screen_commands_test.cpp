@@ -16,7 +16,6 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_session.h"
 #include "game/link/union/union_room.h"
-#include "game/link/union_room.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/town_map/town_map.h"
