@@ -289,6 +289,7 @@ TEST_F(MapSceneTest, TheUnionRoomIsEnteredWithItsStateAndTheHomeAsTheSpecialLoca
     EXPECT_EQ(special->z, homeZ);
     EXPECT_EQ(fieldSystem_->locationMode, LOCATION_MODE_UNION_ROOM);
     EXPECT_NE(fieldSystem_->unionRoomState, nullptr);
+    EXPECT_NE(fieldSystem_->unionRoomPlayers, nullptr) << "the visitors display comes with the room";
     EXPECT_EQ(FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save_))->mapId, 466);
     EXPECT_EQ(PlayerAvatar_GetX(Avatar()), 8);
     EXPECT_EQ(PlayerAvatar_GetZ(Avatar()), 14);
