@@ -1,3 +1,5 @@
+#include "game/link/union/union_room.h"
+#include "game/link/comm.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
 #include "game/field/map/map_events.h"
@@ -113,6 +115,18 @@ protected:
     MainArgs args_ { -1, 0, nullptr };
     Process *process_ = nullptr;
 };
+
+// Leaves the union room's context in order, so that its link does not
+// outlive this test's heaps.
+void EndUnionRoom(FieldSystem *fieldSystem)
+{
+    FieldSystem_CloseUnionRoom(fieldSystem);
+    for (int i = 0; i < 300 && UnionRoom_GetCurrent() != nullptr; ++i) {
+        SysTask_RunList(SysTask_GetMainList());
+        Comm_Update();
+    }
+    EXPECT_EQ(UnionRoom_GetCurrent(), nullptr);
+}
 
 TEST_F(FieldFlowTest, ANewGameEntersHomeWithItsMatrixAndEventsAndOpensTheMap)
 {
@@ -361,6 +375,10 @@ TEST_F(FieldFlowTest, AContinueAfterAResetInTheLinkRoomOrAtItsCounterStartsInsid
         EXPECT_EQ(VarsFlags_CheckFlag(SaveData_GetVarsFlags(save_), FLAG_ENTER_SPECIAL_LOCATION), c.counter);
         EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem));
         EXPECT_EQ(asserts.count(), 0);
+        // Back in the room, its context and visitors display are there again.
+        EXPECT_EQ(fieldSystem->unionRoomState != nullptr, c.inside);
+        EXPECT_EQ(fieldSystem->unionRoomPlayers != nullptr, c.inside);
+        EndUnionRoom(fieldSystem);
         CloseField();
     }
 }
@@ -373,6 +391,7 @@ TEST_F(FieldFlowTest, AfterAResetAtACounterTheNextContinueConsumesTheFlagAndStar
     ASSERT_NE(fieldSystem, nullptr);
     ASSERT_LT(RunUntilOpenWithSpin(fieldSystem, 40), 40);
     ASSERT_EQ(FieldSaveState_GetCurrentLocation(state_)->mapId, 466);
+    EndUnionRoom(fieldSystem);
     CloseField();
 
     std::vector<u32> steps;

@@ -8,6 +8,7 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/union/union_room.h"
+#include "game/link/union/union_room_visitors.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -74,6 +75,9 @@ void StartConsole(const std::string &dir, const char *name, int index, const cha
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Port_InstallGame();
+    // No overworld runs here: the room's field is a stand-in.
+    UnionRoom_SetFieldHooks(nullptr);
+    UnionRoomVisitors_SetMapOps(nullptr);
 }
 
 // The slot of the first beacon the room shows, or -1.

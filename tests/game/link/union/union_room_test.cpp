@@ -99,7 +99,10 @@ protected:
         SysTask_InitSystemLists();
         Comm_ClearCommandError();
         SaveGuard_Reset();
+        // Other tests install the game, whose overworld hooks would read
+        // this test's stand-in field system.
         UnionRoom_SetFieldHooks(nullptr);
+        UnionRoomVisitors_SetMapOps(nullptr);
     }
 
     void TearDown() override
