@@ -1,5 +1,8 @@
 #include "game/link/union/union_room.h"
 #include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
 #include "game/field/map/map_events.h"
@@ -116,16 +119,19 @@ protected:
     Process *process_ = nullptr;
 };
 
-// Leaves the union room's context in order, so that its link does not
-// outlive this test's heaps.
+// Leaves the union room: the field forgets it at once; without a radio
+// here its link is taken down by hand, so that nothing of it outlives this
+// test's heaps (a forked test's reset would wait for it).
 void EndUnionRoom(FieldSystem *fieldSystem)
 {
     FieldSystem_CloseUnionRoom(fieldSystem);
-    for (int i = 0; i < 300 && UnionRoom_GetCurrent() != nullptr; ++i) {
-        SysTask_RunList(SysTask_GetMainList());
-        Comm_Update();
+    EXPECT_EQ(fieldSystem->unionRoomState, nullptr);
+    UnionRoom_Free(UnionRoom_GetCurrent());
+    if (CommSys_Exists() != 0) {
+        CommSys_End();
     }
-    EXPECT_EQ(UnionRoom_GetCurrent(), nullptr);
+    CommWireless_Free();
+    CommState_Destroy();
 }
 
 TEST_F(FieldFlowTest, ANewGameEntersHomeWithItsMatrixAndEventsAndOpensTheMap)
