@@ -32,6 +32,16 @@ constexpr u32 kLanguageEntryOther = 217;
 UnionRoom *sRoom;
 UnionRoomFieldHooks sHooks;
 
+// A room lives on heap 31; once the heaps were set up afresh (a reset)
+// the old pointer is gone with them.
+UnionRoom *Live()
+{
+    if (sRoom != nullptr && !Heap_Exists(HEAP_ID_UNION_ROOM)) {
+        sRoom = nullptr;
+    }
+    return sRoom;
+}
+
 void Go(UnionRoom *room, UnionRoomStateId state, s32 wait)
 {
     room->state = state;
@@ -290,7 +300,7 @@ const UnionRoomFieldHooks *UnionRoom_GetFieldHooks()
 
 UnionRoom *UnionRoom_New(FieldSystem *fieldSystem, SaveData *save)
 {
-    if (sRoom != nullptr || fieldSystem == nullptr) {
+    if (Live() != nullptr || fieldSystem == nullptr) {
         return nullptr;
     }
     if (Heap_Exists(HEAP_ID_UNION_ROOM) || Heap_CreateAtEnd(HEAP_ID_APPLICATION, HEAP_ID_UNION_ROOM, UNION_ROOM_HEAP_SIZE) == 0) {
@@ -347,7 +357,7 @@ void UnionRoom_Free(UnionRoom *room)
 
 UnionRoom *UnionRoom_GetCurrent()
 {
-    return sRoom;
+    return Live();
 }
 
 FieldSystem *UnionRoom_GetFieldSystem(const UnionRoom *room)
@@ -611,7 +621,7 @@ void UnionRoom_SetTalkNames(StringTemplate *stringTemplate, u32 usePartner, u32 
     const TrainerInfo *other = nullptr;
     if (usePartner != 0) {
         other = CommInfo_GetPlayerProfile(LinkPartner_GetNetId());
-    } else if (const UnionBeacon *beacon = BeaconOfLocalId(sRoom, localId)) {
+    } else if (const UnionBeacon *beacon = BeaconOfLocalId(Live(), localId)) {
         other = &beacon->trainer;
     }
     if (other == nullptr || stringTemplate == nullptr) {

@@ -3,6 +3,7 @@
 // does not.
 #include "game/field/player/field_input.h"
 
+#include "game/link/comm_field.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/data/world/encounter_block.h"
@@ -111,6 +112,28 @@ TEST_F(FieldEventChecks, TalkingWinsOverTheMenuPressedInTheSameFrame)
     EXPECT_EQ(Check(kA | kX, kA | kX), 1);
     EXPECT_TRUE(scripts_.empty());
     EXPECT_TRUE(Heard(SOUND_MENU_OPEN));
+}
+
+// The union room's input: a figure talked to starts its script; with
+// nobody linked the menu key opens the room's menu and the beacon shows
+// activity 4.
+TEST_F(FieldEventChecks, InTheUnionRoomAFigureStartsItsScriptAndTheMenuShowsActivityFour)
+{
+    Place(10, 10, kRight);
+    MapObject *visitor = AddObject(11, 10, kLeft, 3, 330);
+    ASSERT_NE(visitor, nullptr);
+    FieldInput input = Input(kA, kA);
+    EXPECT_EQ(FieldEvents_CheckUnionRoom(&input, &field_), 1);
+    EXPECT_EQ(scripts_, (std::vector<test::ScriptStart> { { 330, visitor } }));
+    EndRuns();
+    scripts_.clear();
+    FieldComm_SetBeaconActivity(0);
+    input = Input(kX, kX);
+    EXPECT_EQ(FieldEvents_CheckUnionRoom(&input, &field_), 1);
+    EXPECT_TRUE(Heard(SOUND_MENU_OPEN));
+    EXPECT_EQ(FieldComm_GetBeaconActivity(), 4u);
+    EXPECT_TRUE(scripts_.empty());
+    FieldComm_SetBeaconActivity(0);
 }
 
 TEST_F(FieldEventChecks, ThePersonBehindACounterIsTalkedToAndTrainerTypeNineRunsScriptZero)

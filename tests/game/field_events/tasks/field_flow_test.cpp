@@ -1,3 +1,8 @@
+#include "game/link/union/union_room.h"
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/records/journal.h"
 #include "game/field/map/map_events.h"
@@ -113,6 +118,21 @@ protected:
     MainArgs args_ { -1, 0, nullptr };
     Process *process_ = nullptr;
 };
+
+// Leaves the union room: the field forgets it at once; without a radio
+// here its link is taken down by hand, so that nothing of it outlives this
+// test's heaps (a forked test's reset would wait for it).
+void EndUnionRoom(FieldSystem *fieldSystem)
+{
+    FieldSystem_CloseUnionRoom(fieldSystem);
+    EXPECT_EQ(fieldSystem->unionRoomState, nullptr);
+    UnionRoom_Free(UnionRoom_GetCurrent());
+    if (CommSys_Exists() != 0) {
+        CommSys_End();
+    }
+    CommWireless_Free();
+    CommState_Destroy();
+}
 
 TEST_F(FieldFlowTest, ANewGameEntersHomeWithItsMatrixAndEventsAndOpensTheMap)
 {
@@ -361,6 +381,10 @@ TEST_F(FieldFlowTest, AContinueAfterAResetInTheLinkRoomOrAtItsCounterStartsInsid
         EXPECT_EQ(VarsFlags_CheckFlag(SaveData_GetVarsFlags(save_), FLAG_ENTER_SPECIAL_LOCATION), c.counter);
         EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem));
         EXPECT_EQ(asserts.count(), 0);
+        // Back in the room, its context and visitors display are there again.
+        EXPECT_EQ(fieldSystem->unionRoomState != nullptr, c.inside);
+        EXPECT_EQ(fieldSystem->unionRoomPlayers != nullptr, c.inside);
+        EndUnionRoom(fieldSystem);
         CloseField();
     }
 }
@@ -373,6 +397,7 @@ TEST_F(FieldFlowTest, AfterAResetAtACounterTheNextContinueConsumesTheFlagAndStar
     ASSERT_NE(fieldSystem, nullptr);
     ASSERT_LT(RunUntilOpenWithSpin(fieldSystem, 40), 40);
     ASSERT_EQ(FieldSaveState_GetCurrentLocation(state_)->mapId, 466);
+    EndUnionRoom(fieldSystem);
     CloseField();
 
     std::vector<u32> steps;

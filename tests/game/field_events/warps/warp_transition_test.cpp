@@ -20,6 +20,8 @@
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm.h"
+#include "game/link/union/union_room.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -347,15 +349,32 @@ TEST_F(WarpTransitionTest, TheLinkRoomIsEnteredFromAScriptsTaskAndLeftToWhereThe
     EXPECT_EQ(special->x, 4);
     EXPECT_EQ(special->z, 6);
     EXPECT_EQ(special->direction, 1);
+    // The room's context and its visitors display come with the entry.
+    auto *room = static_cast<UnionRoom *>(walk_.field->unionRoomState);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room, UnionRoom_GetCurrent());
+    EXPECT_NE(walk_.field->unionRoomPlayers, nullptr);
+    EXPECT_EQ(UnionRoom_GetFieldSystem(room), walk_.field);
 
     FieldSystem_LeaveLinkRoom(walk_.field);
     EXPECT_EQ(walk_.field->locationMode, LOCATION_MODE_NORMAL);
+    // Forgotten at once; the context ends the link and frees itself.
+    EXPECT_EQ(walk_.field->unionRoomState, nullptr);
+    EXPECT_EQ(walk_.field->unionRoomPlayers, nullptr);
+    ASSERT_EQ(UnionRoom_GetCurrent(), room);
+    EXPECT_EQ(room->state, UnionRoomStateId::End);
     EXPECT_LT(RunWarp(), 300);
     EXPECT_EQ(Current().mapId, 415);
     EXPECT_EQ(PlayerAvatar_GetX(walk_.Avatar()), 4);
     EXPECT_EQ(PlayerAvatar_GetZ(walk_.Avatar()), 6);
     EXPECT_TRUE(ScreenWipe_IsDone());
     EXPECT_EQ(asserts.count(), 0);
+    for (int i = 0; i < 200 && UnionRoom_GetCurrent() != nullptr; ++i) {
+        SysTask_RunList(SysTask_GetMainList());
+        Comm_Update();
+    }
+    EXPECT_EQ(UnionRoom_GetCurrent(), nullptr);
+    EXPECT_FALSE(Heap_Exists(HEAP_ID_UNION_ROOM));
 }
 
 TEST_F(WarpTransitionTest, TheSpecialRoomOpensWithoutAFadeInAndTheWayBackRestoresModeZero)

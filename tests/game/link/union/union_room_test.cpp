@@ -99,6 +99,8 @@ protected:
         SysTask_InitSystemLists();
         Comm_ClearCommandError();
         SaveGuard_Reset();
+        // Other tests install the game, whose overworld hooks would read
+        // this test's stand-in field system.
         UnionRoom_SetFieldHooks(nullptr);
         // A start-up an earlier test ran installed the overworld's map ops;
         // this room's field is no overworld.

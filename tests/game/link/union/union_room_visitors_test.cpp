@@ -113,6 +113,7 @@ public:
             map_->objects[i].z = 3;
         }
         UnionRoomVisitors_SetMapOps(&kOps);
+        UnionRoom_SetFieldHooks(nullptr);
         seam_ = std::make_unique<test::LinkSeam>(0, COMM_SERVICE_IDLE);
         CommState_Destroy();
         room_ = UnionRoom_New(kField, nullptr);

@@ -3,6 +3,13 @@
 // the frame its child flow ends; the map process closes and opens for real;
 // the starter choice (a stand-in screen that writes the species chosen)
 // opens over the closed map, and the map opens again.
+#include "game/field_events/warps/map_change.h"
+#include "game/link/union/union_room.h"
+#include "game/link/comm.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/link/comm_state.h"
+#include "game/system/memory/sys_task.h"
 #include "game/field/objects/map_object_step.h"
 #include "game/field/player/player_forms.h"
 #include "game/field_events/tasks/field_music.h"
@@ -289,6 +296,7 @@ TEST_F(MapSceneTest, TheUnionRoomIsEnteredWithItsStateAndTheHomeAsTheSpecialLoca
     EXPECT_EQ(special->z, homeZ);
     EXPECT_EQ(fieldSystem_->locationMode, LOCATION_MODE_UNION_ROOM);
     EXPECT_NE(fieldSystem_->unionRoomState, nullptr);
+    EXPECT_NE(fieldSystem_->unionRoomPlayers, nullptr) << "the visitors display comes with the room";
     EXPECT_EQ(FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save_))->mapId, 466);
     EXPECT_EQ(PlayerAvatar_GetX(Avatar()), 8);
     EXPECT_EQ(PlayerAvatar_GetZ(Avatar()), 14);
@@ -296,6 +304,17 @@ TEST_F(MapSceneTest, TheUnionRoomIsEnteredWithItsStateAndTheHomeAsTheSpecialLoca
     EXPECT_EQ(PlayerAvatar_GetDirection(Avatar()), DIRECTION_DOWN) << "the spin in ends facing down";
     RunUntilFree(200);
     EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+    // Leaving forgets the room at once; without a radio here its link is
+    // taken down by hand, so that nothing of it outlives this test's heaps.
+    FieldSystem_CloseUnionRoom(fieldSystem_);
+    EXPECT_EQ(fieldSystem_->unionRoomState, nullptr);
+    EXPECT_EQ(fieldSystem_->unionRoomPlayers, nullptr);
+    UnionRoom_Free(UnionRoom_GetCurrent());
+    if (CommSys_Exists() != 0) {
+        CommSys_End();
+    }
+    CommWireless_Free();
+    CommState_Destroy();
 }
 
 TEST_F(MapSceneTest, AWarpAsANewTaskRunsFromARunAtOnceAndIsRefusedFromAFieldTask)

@@ -15,6 +15,8 @@
 #include "game/link/comm.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_session.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_partner_check.h"
 #include "game/link/union/union_room.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/field_screen_apps.h"
@@ -915,6 +917,14 @@ TEST_F(ScreenCommandsTest, ThePartnerCardCommandShowsTheLinkPartnersCardUntilB)
     partner.Start();
     Comm_RequestRelayMode();
     partner.Frames(3);
+    // Script 173 runs in the union room: the cards go through its field set.
+    static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, nullptr, nullptr, nullptr };
+    UnionRoom_SetFieldHooks(&hooks);
+    UnionRoom *room = UnionRoom_New(&field_, save_);
+    ASSERT_NE(room, nullptr);
+    CommState_Destroy();
+    FieldComm_SetCommandTable(&field_);
+    field_.unionRoomState = room;
     TrainerCardRecord card {};
     TrainerCard_Build(0, 0, 0, 3, &field_, &card);
     card.name[0] = 0x150;
@@ -950,6 +960,9 @@ TEST_F(ScreenCommandsTest, ThePartnerCardCommandShowsTheLinkPartnersCardUntilB)
     EXPECT_EQ(shownName, 0x150) << "the partner's card was shown";
     EXPECT_EQ(shownStars, 5);
     EXPECT_EQ(partner.Received().size(), 1u) << "the own card went out";
+    UnionRoom_Free(room);
+    field_.unionRoomState = nullptr;
+    UnionRoom_SetFieldHooks(nullptr);
 }
 
 TEST_F(ScreenCommandsTest, AStoredHallOfFameIsShownAndGivenBack)
