@@ -66,6 +66,9 @@ void StartConsole(const std::string &dir, const char *name, int index, const cha
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Port_InstallGame();
+    // The walk is this test's: a seat is answered "not agreed" at once
+    // instead of opening the battle table's menus.
+    FieldComm_RegisterTableStart(nullptr);
 }
 
 bool Until(test::LinkRoomHarness &room, const std::function<bool()> &done, int milliseconds)

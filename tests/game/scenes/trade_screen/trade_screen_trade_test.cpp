@@ -13,6 +13,7 @@
 #include "game/data/records/game_records.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_timing.h"
+#include "game/link/comm_wireless.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen_commit.h"
@@ -33,6 +34,7 @@
 #include "support/save_fixture.h"
 #include "support/trade_anim_data.h"
 #include "support/trade_partner.h"
+#include "support/wireless_icon_data.h"
 #include "trade_screen_fixture.h"
 
 #include <algorithm>
@@ -617,6 +619,10 @@ TEST_F(LinkTradeGoldenTest, TheFilmTheScreenAfterTheSaveAndTheFriendRegistration
         }
         Befriend(FRIEND_ROSTER_SIZE);
         Bag_TryAddItem(SaveData_GetBag(save_), kFriendBook, 1, 0);
+        // The film's journey back shows the strength icon: the link asked
+        // for the radio's driver, and the icon's files are there.
+        CommWireless_StartDriver();
+        test::WriteWirelessIconData();
         partner_->moves = { test::TradeMove { 1, TRADE_DECISION_OFFER },
             test::TradeMove { std::nullopt, TRADE_DECISION_AGREE } };
         StartTrade();

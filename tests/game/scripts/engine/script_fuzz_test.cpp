@@ -24,6 +24,7 @@
 #include "support/archive_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/link_seam.h"
+#include "support/title_data_tree.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/tower_archive_builder.h"
@@ -449,6 +450,8 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     // The tower's trainers; sub-command 2 must not restart the process;
     // odd shards talk to a partner sending garbage.
     test::WriteDefaultTowerArchives();
+    // Screens a stream opens over a save frame their windows.
+    test::WriteWindowFrameArchive();
     TowerCommands_SetResetHandler(IgnoreReset);
     std::unique_ptr<test::LinkSeam> partner;
     if (shard % 2 == 1) {
