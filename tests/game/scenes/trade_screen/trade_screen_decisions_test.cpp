@@ -2,11 +2,15 @@
 // second screen: the cursor's keys and the navigation table, the offer,
 // the exchange both offered, the refusal rules and their messages, the
 // repeated decision, and both quitting back to the map.
+#include "game/data/creature/voice_recording.h"
 #include "game/link/comm_timing.h"
 #include "game/sound/sound.h"
+#include "game/sound/sound_state.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "support/creature_builder.h"
+#include "support/input_registers.h"
 #include "support/summary_keys.h"
 #include "trade_screen_fixture.h"
 
@@ -105,6 +109,64 @@ TEST_F(TradeScreenDecisionsTest, TheCursorTakesTheFirstOccupiedCandidateAndFalls
         EXPECT_EQ(Screen()->cursor, step.cursor) << "from " << before;
         EXPECT_EQ(Sound_CountLoggedEffect(kMoveSound), step.cursor != before ? 1u : 0u) << before;
     }
+}
+
+// The picture answers a touch only for an own creature that is not an egg
+// with its cry. The pen comes
+// from the panel's automatic sample, as while a link runs, so the frame
+// needs no answer over the inter-processor channel.
+TEST_F(TradeScreenDecisionsTest, ATouchOnThePictureCriesOnlyForAnOwnCreatureThatIsNotAnEgg)
+{
+    CreatureRecord egg = test::TradeCreature(133, 5, 0x2041);
+    const u32 one = 1;
+    Creature_SetValue(&egg, CREATURE_VALUE_EGG_FLAG, &one);
+    test::FillParty(SaveData_GetParty(save_), { test::TradeCreature(25), egg, test::TradeCreature(441) });
+    SaveData_GetVoiceRecording(save_)->recorded = 1;
+    ASSERT_TRUE(StartAndBrowse());
+    Input_SetTouchAutoSampling(1);
+    struct Case {
+        const char *name;
+        std::optional<SimButton> key;  // pressed before the touch
+        std::optional<u32> place;      // else the cursor is put there
+        u32 cursor;
+        u16 x;
+        u16 y;
+        u32 cries;      // plain cries asked for
+        bool recorded;  // the recorded voice plays
+    };
+    const Case cases[] = {
+        { "own creature, inside the picture", std::nullopt, std::nullopt, 0, 64, 96, 1, false },
+        { "own creature, the picture's first point", std::nullopt, std::nullopt, 0, 24, 56, 1, false },
+        { "own creature, the picture's last point", std::nullopt, std::nullopt, 0, 103, 135, 1, false },
+        { "own creature, right of the picture", std::nullopt, std::nullopt, 0, 104, 96, 0, false },
+        { "own creature, below the picture", std::nullopt, std::nullopt, 0, 64, 136, 0, false },
+        { "an own egg", std::nullopt, 1u, 1, 64, 96, 0, false },
+        { "a partner slot", std::nullopt, 6u, 6, 64, 96, 0, false },
+        { "the quit button", SIM_BUTTON_B, std::nullopt, TRADE_SCREEN_QUIT_SLOT, 64, 96, 0, false },
+        { "an empty own slot", std::nullopt, 3u, 3, 64, 96, 0, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.key) {
+            Press(*c.key);
+        }
+        if (c.place) {
+            Screen()->cursor = *c.place;
+        }
+        ASSERT_EQ(Screen()->cursor, c.cursor);
+        const u32 before = Sound_CountCryRequests();
+        test::SetTouch(c.x, c.y, 1);
+        Frame();
+        EXPECT_EQ(Sound_CountCryRequests() - before, c.cries);
+        EXPECT_EQ(Sound_IsRecordedCryPlaying(), c.recorded);
+        Frame();
+        EXPECT_EQ(Sound_CountCryRequests() - before, c.cries) << "a held pen is no new touch";
+        test::SetTouch(0, 0, 0);
+        Frame();
+        ASSERT_TRUE(Browsing());
+    }
+    Input_SetTouchAutoSampling(0);
+    EXPECT_EQ(SaveData_GetVoiceRecording(save_)->recorded, 1u);
 }
 
 TEST_F(TradeScreenDecisionsTest, AnOfferAgainstAQuitAndAQuitAgainstAnOfferAreRefusedForBoth)
