@@ -350,7 +350,9 @@ TEST(DrawingBoardNet, ThreeDrawOnOnePictureAndKeepItAsAMemberGoes)
                                      || App()->state == DRAWING_STATE_WAIT_DISCONNECT; },
             20000));
         CHECK(App()->screen.lastMessage == DRAWING_MSG_LEFT);
-        CHECK(App()->names[1][0] == 'A');
+        // The leaver's name stays for the message, in whichever slot the
+        // link gave the first child (join order under load decides it).
+        CHECK(App()->names[1][0] == 'A' || App()->names[2][0] == 'A');
         CHECK(Round(base, "host", 3, 3, { "c" }) == 0);
         test::Touch(at("c_kill"));
         // The last child goes: alone, entry 5, the end.
