@@ -5,15 +5,8 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
-#include "game/system/frame/clock.h"
 
 namespace {
-
-u16 AddCapped(u16 count, u32 amount)
-{
-    const u32 sum = u32 { count } + amount;
-    return static_cast<u16>(sum < COMM_RESULT_CAP ? sum : COMM_RESULT_CAP);
-}
 
 // The roster entry of a linked friend, or the roster's size.
 u32 FriendEntry(SaveData *save, u32 netId)
@@ -51,16 +44,6 @@ void CommInfo_RecordBattleResult(SaveData *save, s32 result)
         if (entry >= FRIEND_ROSTER_SIZE) {
             continue;
         }
-        FriendRecord &record = roster->records[entry];
-        if (result == COMM_BATTLE_WON) {
-            record.battlesWon = AddCapped(record.battlesWon, 1);
-        } else {
-            record.battlesLost = AddCapped(record.battlesLost, 1);
-        }
-        RtcDate today {};
-        Clock_GetDate(&today);
-        record.year = static_cast<u16>(2000 + today.year);
-        record.month = static_cast<u8>(today.month);
-        record.day = static_cast<u8>(today.day);
+        FriendRoster_AddResults(roster, entry, result == COMM_BATTLE_WON ? 1 : 0, result == COMM_BATTLE_LOST ? 1 : 0, 0);
     }
 }
