@@ -20,6 +20,7 @@
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
+#include "support/game_net_console.h"
 #include "support/game_heaps.h"
 #include "support/net_console.h"
 #include "support/error_screen_tree.h"
@@ -72,16 +73,7 @@ bool FramesUntil(const std::function<bool()> &done, int milliseconds)
 
 void StartConsole(const std::string &dir, const char *name, int index, const char *role)
 {
-    char mac[16];
-    std::snprintf(mac, sizeof mac, "98e2550001%02x", index);
-    test::NetConsole console { name, mac, role };
-    console.coprocessor = true;
-    test::StartNetConsole(dir, console);
-    SIM_Net_SetDumpFrames(false);
-    SIM_GetOptions()->capFrameRate = 1;
-    test::ResetGameHeaps();
-    SysTask_InitSystemLists();
-    Port_InstallGame();
+    test::StartGameNetConsole(dir, name, "98e2550001", index, role);
 }
 
 // Opens the reception as the scripts do and polls it each frame until it

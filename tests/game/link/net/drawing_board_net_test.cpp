@@ -27,6 +27,7 @@
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
+#include "support/game_net_console.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/net_console.h"
@@ -181,16 +182,7 @@ int WaitMark(const std::string &mark, int milliseconds = 60000)
 
 void StartConsole(const std::string &dir, const char *name, int index, const char *role)
 {
-    char mac[16];
-    std::snprintf(mac, sizeof mac, "98e2550002%02x", index);
-    test::NetConsole console { name, mac, role };
-    console.coprocessor = true;
-    test::StartNetConsole(dir, console);
-    SIM_Net_SetDumpFrames(false);
-    SIM_GetOptions()->capFrameRate = 1;
-    test::ResetGameHeaps();
-    SysTask_InitSystemLists();
-    Port_InstallGame();
+    test::StartGameNetConsole(dir, name, "98e2550002", index, role);
     test::ReleaseAllInput();
     Input_Init();
 }
@@ -228,21 +220,6 @@ int JoinLinked(u16 letter)
     DrawingComm_SetTable(nullptr);
     CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
     CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && CommInfo_Exists() != 0; }, 30000));
-    SetOwnName(letter);
-    CommInfo_SendOwnInfo();
-    return 0;
-}
-
-// A later child: it scans, installs the board's set without a board and joins
-// the first parent it finds directly, as the union room's request 2 does.
-int JoinDirectly(u16 letter)
-{
-    CommState_StartChild(nullptr, kService, 0, nullptr);
-    CHECK(FramesUntil([] { return CommWireless_CountFoundParents() != 0; }, 30000));
-    DrawingComm_SetTable(nullptr);
-    CommState_JoinDirect(CommWireless_GetFoundParentSlot(0));
-    CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::Joined; }, 30000));
-    CHECK(FramesUntil([] { return CommInfo_Exists() != 0; }, 5000));
     SetOwnName(letter);
     CommInfo_SendOwnInfo();
     return 0;

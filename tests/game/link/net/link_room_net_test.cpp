@@ -21,6 +21,7 @@
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
+#include "support/game_net_console.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/link_room_harness.h"
@@ -56,16 +57,7 @@ void LinkFrame()
 
 void StartConsole(const std::string &dir, const char *name, int index, const char *role)
 {
-    char mac[16];
-    std::snprintf(mac, sizeof mac, "98e2550002%02x", index);
-    test::NetConsole console { name, mac, role };
-    console.coprocessor = true;
-    test::StartNetConsole(dir, console);
-    SIM_Net_SetDumpFrames(false);
-    SIM_GetOptions()->capFrameRate = 1;
-    test::ResetGameHeaps();
-    SysTask_InitSystemLists();
-    Port_InstallGame();
+    test::StartGameNetConsole(dir, name, "98e2550002", index, role);
     // The walk is this test's: a seat is answered "not agreed" at once
     // instead of opening the battle table's menus.
     FieldComm_RegisterTableStart(nullptr);
