@@ -363,19 +363,36 @@ s32 SpinWarpTask(FieldTask *task)
     return 0;
 }
 
-s32 SpinningWarpTask(FieldTask *task)
+// How a map change leaves the old map and arrives on the new one; the
+// steps between (close, change, music, open) are the same for all of them.
+struct Transition {
+    bool musicBeforeLeaving; // the music fades as the leaving starts, not once it ended
+    bool spinOut;            // spin out, else fade the screen out
+    bool spinIn;             // spin in, else fade the screen in
+};
+
+s32 TransitionSteps(FieldTask *task, const Transition &how)
 {
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<SpinEnv *>(FieldTask_GetEnv(task));
     switch (env->state) {
     case 0:
-        SpinWarp_StartTask(fieldSystem, kSpinOut, &env->done);
+        if (how.musicBeforeLeaving) {
+            FieldMusic_FadeOutForMap(fieldSystem, env->location.mapId);
+        }
+        if (how.spinOut) {
+            SpinWarp_StartTask(fieldSystem, kSpinOut, &env->done);
+        } else {
+            FieldTask_FadeOut(task);
+        }
         break;
     case 1:
-        if (env->done == 0) {
+        if (how.spinOut && env->done == 0) {
             return 0;
         }
-        FieldMusic_FadeOutForMap(fieldSystem, env->location.mapId);
+        if (!how.musicBeforeLeaving) {
+            FieldMusic_FadeOutForMap(fieldSystem, env->location.mapId);
+        }
         FieldTask_CloseMap(task);
         break;
     case 2:
@@ -389,10 +406,17 @@ s32 SpinningWarpTask(FieldTask *task)
         FieldTask_OpenMap(task);
         break;
     case 4:
-        env->done = 0;
-        SpinWarp_StartTask(fieldSystem, kSpinIn, &env->done);
+        if (how.spinIn) {
+            env->done = 0;
+            SpinWarp_StartTask(fieldSystem, kSpinIn, &env->done);
+        } else {
+            FieldTask_FadeIn(task);
+        }
         break;
     case 5:
+        if (!how.spinIn) {
+            return Finish(env);
+        }
         if (env->done == 0) {
             return 0;
         }
@@ -402,79 +426,21 @@ s32 SpinningWarpTask(FieldTask *task)
     }
     ++env->state;
     return 0;
+}
+
+s32 SpinningWarpTask(FieldTask *task)
+{
+    return TransitionSteps(task, { .musicBeforeLeaving = false, .spinOut = true, .spinIn = true });
 }
 
 s32 EnterLinkRoomTask(FieldTask *task)
 {
-    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
-    auto *env = static_cast<SpinEnv *>(FieldTask_GetEnv(task));
-    switch (env->state) {
-    case 0:
-        FieldMusic_FadeOutForMap(fieldSystem, env->location.mapId);
-        FieldTask_FadeOut(task);
-        break;
-    case 1:
-        FieldTask_CloseMap(task);
-        break;
-    case 2:
-        FieldTask_ChangeMap(task, &env->location);
-        break;
-    case 3:
-        if (MusicFading()) {
-            return 0;
-        }
-        FieldMusic_PlayForMap(fieldSystem, env->location.mapId);
-        FieldTask_OpenMap(task);
-        break;
-    case 4:
-        env->done = 0;
-        SpinWarp_StartTask(fieldSystem, kSpinIn, &env->done);
-        break;
-    case 5:
-        if (env->done == 0) {
-            return 0;
-        }
-        break;
-    default:
-        return Finish(env);
-    }
-    ++env->state;
-    return 0;
+    return TransitionSteps(task, { .musicBeforeLeaving = true, .spinOut = false, .spinIn = true });
 }
 
 s32 LeaveLinkRoomTask(FieldTask *task)
 {
-    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
-    auto *env = static_cast<SpinEnv *>(FieldTask_GetEnv(task));
-    switch (env->state) {
-    case 0:
-        FieldMusic_FadeOutForMap(fieldSystem, env->location.mapId);
-        SpinWarp_StartTask(fieldSystem, kSpinOut, &env->done);
-        break;
-    case 1:
-        if (env->done == 0) {
-            return 0;
-        }
-        FieldTask_CloseMap(task);
-        break;
-    case 2:
-        FieldTask_ChangeMap(task, &env->location);
-        break;
-    case 3:
-        if (MusicFading()) {
-            return 0;
-        }
-        FieldMusic_PlayForMap(fieldSystem, env->location.mapId);
-        FieldTask_OpenMap(task);
-        break;
-    case 4:
-        FieldTask_FadeIn(task);
-        break;
-    default:
-        return Finish(env);
-    }
-    ++env->state;
-    return 0;
+    return TransitionSteps(task, { .musicBeforeLeaving = true, .spinOut = true, .spinIn = false });
 }
 
 FieldSaveState *StateOf(FieldSystem *fieldSystem)
