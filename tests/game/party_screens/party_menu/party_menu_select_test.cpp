@@ -3,8 +3,7 @@
 // removing with the renumbering, the jump to confirm, the confirm checks
 // with their messages, the launch record's hostile values, and the
 // contest's eligibility.
-#include "game/party_screens/party_menu/party_menu.h"
-#include "game/party_screens/party_menu/party_menu_internal.h"
+#include "party_menu_app_fixture.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -35,182 +34,13 @@
 
 namespace {
 
-constexpr u32 kHeap = HEAP_ID_APPLICATION;
 constexpr u16 kPlainKind = 10;
 constexpr u16 kOtherKind = 11;
 constexpr u16 kRestrictedKind = 150;
 constexpr u16 kBerry = 70;
 
-int sFieldSystem = 0;
-u32 sMapId = 1;
-
-u32 NoFieldMove(void *, u32) { return 1; }
-u32 MapIdOf(void *) { return sMapId; }
-
-u32 sPlayerGender = 0;
-u32 PlayerGenderOf(void *) { return sPlayerGender; }
-
-const PartyMenuFieldAccess kAccess = { NoFieldMove, nullptr, nullptr, nullptr, nullptr, nullptr, MapIdOf,
-    PlayerGenderOf };
-
-class PartyMenuSelectTest : public testing::Test {
+class PartyMenuSelectTest : public test::PartyMenuAppTest {
 protected:
-    test::TempDir dir_;
-    Party party_ {};
-    Bag bag_ {};
-    Mailbox mailbox_ {};
-    PartyMenuArgs *args_ = nullptr;
-    Process *process_ = nullptr;
-    bool ended_ = false;
-
-    void SetUp() override
-    {
-        test::ResetTextSystems();
-        ScreenWipe_Abort();
-        test::WritePartyMenuData();
-        test::SpeciesFields fields {};
-        fields.baseStats = { 50, 50, 50, 50, 50, 50 };
-        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
-        test::WriteGameArchive(3, { test::GrowthCurve({}) });
-        test::WriteGameArchive(33, std::vector<test::Bytes>(500, test::LearnsetMember({})));
-        test::WriteGameArchive(9, std::vector<test::Bytes>(470, test::MoveRecord({ .pp = 10 })));
-        test::WriteGameArchive(34, std::vector<test::Bytes>(500, test::EvolutionMember({})));
-        test::WriteGameArchive(15, std::vector<test::Bytes>(ITEM_COUNT, test::ItemRecord({})));
-        test::WriteParticleArchive(FORM_CHANGE_ARCHIVE,
-            { { 0, test::BurstsParticleResource(3) }, { 1, test::BurstsParticleResource(2) } });
-        Party_InitWithCapacity(&party_, PARTY_CAPACITY);
-        Bag_Init(&bag_);
-        Mailbox_Init(&mailbox_);
-        sMapId = 1;
-        sPlayerGender = 0;
-        PartyMenu_RegisterFieldAccess(&kAccess);
-    }
-
-    void TearDown() override
-    {
-        Finish();
-        PartyMenu_RegisterFieldAccess(nullptr);
-    }
-
-    CreatureRecord &Add(u16 species, u16 item = 0, bool egg = false)
-    {
-        CreatureRecord creature;
-        Creature_Init(&creature, species, 10, 31, 1, 0x100, CREATURE_OWNER_ID_GIVEN, 0x12345678);
-        Put(creature, CREATURE_VALUE_HELD_ITEM, item);
-        if (egg) {
-            Put(creature, CREATURE_VALUE_EGG_FLAG, 1);
-        }
-        Party_AddCreature(&party_, &creature);
-        return At(Party_GetCount(&party_) - 1);
-    }
-
-    static void Put(CreatureRecord &creature, u32 field, u32 value) { Creature_SetValue(&creature, field, &value); }
-    static u32 Get(const CreatureRecord &creature, u32 field) { return Creature_GetValue(&creature, field, nullptr); }
-    CreatureRecord &At(u32 slot) { return *Party_GetCreature(&party_, slot); }
-
-    void Start(u8 mode, u16 item = 0, u8 slot = 0)
-    {
-        args_ = static_cast<PartyMenuArgs *>(Heap_AllocFromHead(kHeap, sizeof(PartyMenuArgs)));
-        std::memset(args_, 0, sizeof(*args_));
-        args_->party = &party_;
-        args_->bag = &bag_;
-        args_->mailbox = &mailbox_;
-        args_->mode = mode;
-        args_->slot = slot;
-        args_->item = item;
-        args_->fieldSystem = &sFieldSystem;
-        process_ = Process_Create(&PartyMenu_ProcessTemplate, args_, kHeap);
-        ended_ = false;
-    }
-
-    PartyMenu *Menu() { return process_ != nullptr ? static_cast<PartyMenu *>(Process_GetData(process_)) : nullptr; }
-    u32 State() { return process_->subState; }
-
-    void Frame()
-    {
-        Input_Update();
-        if (!ended_) {
-            ended_ = Process_Run(process_) != 0;
-        }
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    bool RunTo(u32 state, u32 frames = 60)
-    {
-        for (u32 i = 0; i < frames && !ended_; ++i) {
-            if (Menu() != nullptr && State() == state) {
-                return true;
-            }
-            Frame();
-        }
-        return !ended_ && Menu() != nullptr && State() == state;
-    }
-
-    void Press(SimButton button)
-    {
-        test::InputScript script;
-        script.Press(button);
-        script.Apply(0);
-        Frame();
-        test::ReleaseAllInput();
-        Frame();
-    }
-
-    void Keys(const std::vector<SimButton> &keys)
-    {
-        for (SimButton key : keys) {
-            Press(key);
-        }
-    }
-
-    bool RunToEnd(u32 frames = 60)
-    {
-        for (u32 i = 0; i < frames && !ended_; ++i) {
-            Frame();
-        }
-        return ended_;
-    }
-
-    // The message the menu waits on (in any state); -2 when none comes.
-    s16 NextMessage(u32 frames = 120)
-    {
-        for (u32 i = 0; i < frames && !ended_; ++i) {
-            if (Menu() != nullptr && Menu()->shownMessage >= 0
-                && (State() == PARTY_MENU_STATE_ITEM_EFFECT || State() == PARTY_MENU_STATE_YES_NO)) {
-                return Menu()->shownMessage;
-            }
-            Frame();
-        }
-        return -2;
-    }
-
-    void Finish()
-    {
-        if (process_ == nullptr) {
-            return;
-        }
-        for (int i = 0; i < 60 && !ended_; ++i) {
-            test::InputScript {}.Press(SIM_BUTTON_B).Apply(i % 2);
-            Frame();
-        }
-        if (!ended_ && Menu() != nullptr && State() < PARTY_MENU_STATE_CLOSE) {
-            process_->subState = PARTY_MENU_STATE_CLOSE;
-        }
-        for (int i = 0; i < 40 && !ended_; ++i) {
-            Frame();
-        }
-        test::ReleaseAllInput();
-        Process_Free(process_);
-        process_ = nullptr;
-        Heap_Free(args_);
-        args_ = nullptr;
-    }
-
-    u32 InBag(u16 item) { return Bag_GetItemQuantity(&bag_, item, kHeap); }
-    void Stock(u16 item, u32 count = 3) { Bag_TryAddItem(&bag_, item, count, kHeap); }
-
     CreatureRecord &AddAt(u16 species, u32 level, u16 item = 0, bool egg = false)
     {
         CreatureRecord creature;
