@@ -9,6 +9,8 @@
 // picture home. Opened at 5:00, 18:00 and 02:00 the tab starts on
 // morning, day and night; a species with nothing at night shows the
 // plate (golden), which goes when the knob moves to day.
+#include "tests/game/creature_index/index_tab_scene.h"
+
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/area/index_area.h"
 #include "game/creature_index/entry/index_entry_pages.h"
@@ -53,11 +55,6 @@
 
 namespace {
 
-void SetBit(u8 *bits, u32 species)
-{
-    bits[(species - 1) / 8] = static_cast<u8>(bits[(species - 1) / 8] | 1 << ((species - 1) % 8));
-}
-
 // Regional 1 (seen) has a day shape only; regional 2 (caught) the full set.
 test::AreaArchive AreaData()
 {
@@ -81,117 +78,12 @@ test::AreaArchive AreaData()
     return a;
 }
 
-struct AreaScene : test::SceneWindow {
+struct AreaScene : test::IndexTabScene {
     test::AreaArchive areas = AreaData();
     // In place of the usual three seen and one caught.
     std::function<void(IndexProgress *)> progressSetup;
 
-    bool Open()
-    {
-        std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
-        for (auto &[bank, data] : test::IndexTextBanks()) {
-            banks[bank] = data;
-        }
-        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
-        test::WriteStartMenuIconArchive();
-        test::WriteIndexArchives();
-        test::WriteAreaArchive(areas);
-        test::SpeciesFields fields;
-        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
-        std::vector<u32> kinds;
-        for (u32 n : { 1u, 2u, 5u }) {
-            kinds.push_back(test::IndexRegionalSpecies(n));
-        }
-        test::WriteBattleCreaturePictures(kinds);
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, test::PersonScene());
-        test::AddStartMenuScripts(tree);
-        if (!OpenWindowOn(tree)) {
-            return false;
-        }
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            BlendFade_Update();
-            VBlank_RunCallback();
-        };
-        return true;
-    }
-
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
-
-    bool Idle(IndexApp *app, bool list)
-    {
-        if (app == nullptr) {
-            return false;
-        }
-        for (IndexModuleRunner *runner : app->runners) {
-            if (!list && !IndexModuleRunner_IsRunning(runner)) {
-                return false;
-            }
-        }
-        for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
-            if (IndexRequestDispatcher_IsBusy(dispatcher)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool WaitForList()
-    {
-        for (int i = 0; i < 150; ++i) {
-            Frame();
-            IndexApp *app = IndexApp_GetRunning();
-            if (app != nullptr && IndexModuleRunner_IsRunning(app->runners[0])
-                && IndexModuleRunner_IsRunning(app->runners[1]) && ScreenWipe_IsDone()
-                && app->runners[0]->logicData == app->logicModules[0].logicData
-                && app->runners[0]->logicContext.subState != 0 && Idle(app, true)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Runner 0 runs the page of logic module n, all four runners run and no
-    // switch is busy; a frame more for the first free frames.
-    bool WaitForPage(u32 n)
-    {
-        for (int i = 0; i < 150; ++i) {
-            Frame();
-            IndexApp *app = IndexApp_GetRunning();
-            if (Idle(app, false) && app->runners[0]->logicData == app->logicModules[n].logicData
-                && IndexTabController_GetTabFade(&app->logicModules[5]) == 1) {
-                Frame();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool OpenIndex()
-    {
-        field->startMenuCursor = START_MENU_INDEX;
-        Press(SIM_BUTTON_X);
-        for (int i = 0; i < 20; ++i) {
-            Frame();
-        }
-        Press(SIM_BUTTON_A);
-        return WaitForList();
-    }
-
-    void Hold(u16 x, u16 y, int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            test::SetTouch(x, y, 1);
-            Frame();
-        }
-        test::SetTouch(0, 0, 0);
-        Frame();
-    }
 
     // The start menu, the progress (three seen, regional 2 caught), unlock
     // 1 set and unlock 2 holding another value; the list on entry row.
@@ -207,10 +99,7 @@ struct AreaScene : test::SceneWindow {
         if (progressSetup) {
             progressSetup(progress);
         } else {
-            for (u32 n : { 1u, 2u, 5u }) {
-                SetBit(progress->seen, test::IndexRegionalSpecies(n));
-            }
-            SetBit(progress->caught, test::IndexRegionalSpecies(2));
+            SeeThreeCatchOne(progress);
         }
         SystemVars_SetUnlock(vars, 1);
         *VarsFlags_GetVarAddress(vars, 0x4038) = static_cast<u16>(SystemVars_GetUnlockValue(2) + 1);
@@ -220,30 +109,12 @@ struct AreaScene : test::SceneWindow {
         if (!OpenIndex()) {
             return false;
         }
-        for (s32 i = 0; i < downs; ++i) {
-            Press(SIM_BUTTON_DOWN);
-            for (int f = 0; f < 20; ++f) {
-                Frame();
-            }
-            WaitForList();
-        }
-        Press(SIM_BUTTON_A);
+        OpenRow(downs);
         return WaitForPage(2);
     }
 
-    void Leave()
-    {
-        Press(SIM_BUTTON_B);
-        WaitForList();
-        Press(SIM_BUTTON_B);
-        for (int i = 0; i < 150; ++i) {
-            Frame();
-            if (field->processBlock->childProcess == nullptr && FieldSystem_IsMapActive(field)
-                && ScreenWipe_IsDone()) {
-                break;
-            }
-        }
-    }
+protected:
+    void WriteTabData() override { test::WriteAreaArchive(areas); }
 };
 
 IndexAreaView *View(IndexApp *app)
@@ -636,8 +507,8 @@ int RunHostile()
     AreaScene scene;
     scene.areas = HostileData();
     scene.progressSetup = [](IndexProgress *progress) {
-        SetBit(progress->seen, 349);
-        SetBit(progress->seen, test::IndexRegionalSpecies(2));
+        test::IndexTabScene::MarkSeen(progress->seen, 349);
+        test::IndexTabScene::MarkSeen(progress->seen, test::IndexRegionalSpecies(2));
         IndexProgress_EnableNational(progress);
     };
     if (!scene.Open()) {

@@ -6,6 +6,8 @@
 // the meter follow it (golden mid-cry); the pad's lower half slows them to
 // a quarter; the dial turns into the filter and into the reverb (golden);
 // B slides the picture home and the music and the effects come back.
+#include "tests/game/creature_index/index_tab_scene.h"
+
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/cry/index_cry.h"
 #include "game/creature_index/entry/index_entry_pages.h"
@@ -49,117 +51,22 @@ namespace {
 
 bool sSoundOn;
 
-void SetBit(u8 *bits, u32 species)
-{
-    bits[(species - 1) / 8] = static_cast<u8>(bits[(species - 1) / 8] | 1 << ((species - 1) % 8));
-}
-
-struct CryScene : test::SceneWindow {
+struct CryScene : test::IndexTabScene {
     test::IndexSoundOptions sound;
 
     bool Open()
     {
-        std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
-        for (auto &[bank, data] : test::IndexTextBanks()) {
-            banks[bank] = data;
-        }
-        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
-        test::WriteStartMenuIconArchive();
-        test::WriteIndexArchives();
-        test::WriteIndexSoundArchive(sound);
-        test::SpeciesFields fields;
-        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(fields)));
-        std::vector<u32> kinds;
-        for (u32 n : { 1u, 2u, 5u }) {
-            kinds.push_back(test::IndexRegionalSpecies(n));
-        }
-        test::WriteBattleCreaturePictures(kinds);
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, test::PersonScene());
-        test::AddStartMenuScripts(tree);
-        if (!OpenWindowOn(tree)) {
+        if (!IndexTabScene::Open()) {
             return false;
         }
         // The driver runs on the frames alone.
         if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            BlendFade_Update();
-            VBlank_RunCallback();
-            if (sSoundOn) {
-                Sound_Update();
-                SndCmd_WaitForDriver();
-                SndDrv_RunFrame();
-                SndDrv_RunFrame();
-            }
-        };
         return true;
     }
 
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
-
-    bool Idle(IndexApp *app, bool list)
-    {
-        if (app == nullptr) {
-            return false;
-        }
-        for (IndexModuleRunner *runner : app->runners) {
-            if (!list && !IndexModuleRunner_IsRunning(runner)) {
-                return false;
-            }
-        }
-        for (IndexRequestDispatcher *dispatcher : app->dispatchers) {
-            if (IndexRequestDispatcher_IsBusy(dispatcher)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool WaitForList()
-    {
-        for (int i = 0; i < 150; ++i) {
-            Frame();
-            IndexApp *app = IndexApp_GetRunning();
-            if (app != nullptr && IndexModuleRunner_IsRunning(app->runners[0])
-                && IndexModuleRunner_IsRunning(app->runners[1]) && ScreenWipe_IsDone()
-                && app->runners[0]->logicData == app->logicModules[0].logicData
-                && app->runners[0]->logicContext.subState != 0 && Idle(app, true)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool WaitForPage(u32 n)
-    {
-        for (int i = 0; i < 150; ++i) {
-            Frame();
-            IndexApp *app = IndexApp_GetRunning();
-            if (Idle(app, false) && app->runners[0]->logicData == app->logicModules[n].logicData
-                && IndexTabController_GetTabFade(&app->logicModules[5]) == 1) {
-                Frame();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void Hold(u16 x, u16 y, int frames)
-    {
-        for (int i = 0; i < frames; ++i) {
-            test::SetTouch(x, y, 1);
-            Frame();
-        }
-        test::SetTouch(0, 0, 0);
-        Frame();
-    }
 
     // The start menu, three seen and regional 2 caught, the sound layer on
     // the driver and the music playing; the list on the entry row.
@@ -179,30 +86,14 @@ struct CryScene : test::SceneWindow {
         *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
         IndexProgress *progress = SaveData_GetIndexProgress(save);
         IndexProgress_SetObtained(progress);
-        for (u32 n : { 1u, 2u, 5u }) {
-            SetBit(progress->seen, test::IndexRegionalSpecies(n));
-        }
-        SetBit(progress->caught, test::IndexRegionalSpecies(2));
+        SeeThreeCatchOne(progress);
         for (int i = 0; i < 3; ++i) {
             Frame();
         }
-        field->startMenuCursor = START_MENU_INDEX;
-        Press(SIM_BUTTON_X);
-        for (int i = 0; i < 20; ++i) {
-            Frame();
-        }
-        Press(SIM_BUTTON_A);
-        if (!WaitForList()) {
+        if (!OpenIndex()) {
             return false;
         }
-        for (s32 i = 0; i < downs; ++i) {
-            Press(SIM_BUTTON_DOWN);
-            for (int f = 0; f < 20; ++f) {
-                Frame();
-            }
-            WaitForList();
-        }
-        Press(SIM_BUTTON_A);
+        OpenRow(downs);
         return WaitForPage(2);
     }
 
@@ -214,17 +105,17 @@ struct CryScene : test::SceneWindow {
         }
     }
 
-    void Leave()
+
+protected:
+    void WriteTabData() override { test::WriteIndexSoundArchive(sound); }
+
+    void AfterEachFrame() override
     {
-        Press(SIM_BUTTON_B);
-        WaitForList();
-        Press(SIM_BUTTON_B);
-        for (int i = 0; i < 150; ++i) {
-            Frame();
-            if (field->processBlock->childProcess == nullptr && FieldSystem_IsMapActive(field)
-                && ScreenWipe_IsDone()) {
-                break;
-            }
+        if (sSoundOn) {
+            Sound_Update();
+            SndCmd_WaitForDriver();
+            SndDrv_RunFrame();
+            SndDrv_RunFrame();
         }
     }
 };

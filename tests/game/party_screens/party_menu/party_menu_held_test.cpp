@@ -3,7 +3,7 @@
 // swap question, the mail cases, item 112 and kind 487's form on and off
 // its maps, taking items and mail back, the stored mail of mode 14 and the
 // ball capsules of modes 15, 18 and 19.
-#include "party_menu_app_fixture.h"
+#include "tests/game/party_screens/party_menu/party_menu_app_fixture.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"

@@ -3,7 +3,7 @@
 // removing with the renumbering, the jump to confirm, the confirm checks
 // with their messages, the launch record's hostile values, and the
 // contest's eligibility.
-#include "party_menu_app_fixture.h"
+#include "tests/game/party_screens/party_menu/party_menu_app_fixture.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
