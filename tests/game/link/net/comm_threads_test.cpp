@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -68,7 +69,10 @@ TEST(CommThreads, FramesWrittenOnTheRadioThreadAreParsedWholeOnTheMainThread)
             }
         }
     });
-    for (u32 frame = 0; frame < 200000 && sNext < kCount && Comm_HasError() == 0; frame++) {
+    // A deadline, not a frame count: on a loaded machine the radio thread may
+    // sit out many thousands of the main loop's updates.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (sNext < kCount && Comm_HasError() == 0 && std::chrono::steady_clock::now() < deadline) {
         Comm_Update();
         SysTask_RunList(SysTask_GetVBlankList());
         updates.fetch_add(1);
