@@ -21,6 +21,9 @@ constexpr u32 RECORDED_CRY_ONCE = 2;
 constexpr u32 PAN_CENTRE = 64;
 constexpr u32 RECORDED_CRY_MASK = 1u << SOUND_RECORDED_CRY_CHANNEL;
 constexpr u32 SAMPLES_PER_WORD = 4;
+// The driver answers within a frame; one that has not after this long is
+// taken as gone, and the cry is not worth a hung game.
+constexpr u32 DRIVER_WAIT_MS = 2000;
 
 // The sampler takes only buffers on a 32-byte boundary.
 alignas(32) s8 sCapture[SOUND_CAPTURE_BYTES];
@@ -38,9 +41,12 @@ bool PlayRecording(const VoiceRecord *record, s32 pan, s32 volume)
     if (!SndLock_ReserveChannels(RECORDED_CRY_MASK)) {
         return false;
     }
-    s.recordedCryHeld = true;
     // Stopped, so the channel reads nothing while the samples change.
-    SndCmd_WaitForDriver();
+    if (!SndCmd_WaitForDriverWithin(DRIVER_WAIT_MS)) {
+        SndLock_ReleaseChannels(RECORDED_CRY_MASK);
+        return false;
+    }
+    s.recordedCryHeld = true;
     VoiceRecord_UnpackSamples(record, sPlayback);
     if (Sound_IsVoiceChatOn()) {
         volume /= 5;

@@ -91,15 +91,16 @@ void WriteName(JournalEntry *entry, u32 at, const u16 *name, u32 length)
     }
 }
 
+// As the page keeps it and the journal reads it: the genders in the flag
+// byte's bits 0-1, the outcome in its bits 2-5, the names from byte 2.
 JournalEntry *NewLinkEntry(u32 kind, const u16 *nameA, const u16 *nameB, u32 genders, u32 result, u32 heapId)
 {
     JournalEntry *entry = JournalEntry_New(heapId);
     if (entry != nullptr) {
         entry->interaction[0] = static_cast<u8>(kind);
-        entry->interaction[1] = static_cast<u8>(genders & 3);
-        entry->interaction[2] = static_cast<u8>(result);
-        WriteName(entry, 4, nameA, JOURNAL_LINK_NAME_LENGTH);
-        WriteName(entry, 20, nameB, JOURNAL_LINK_NAME_LENGTH);
+        entry->interaction[1] = static_cast<u8>((genders & 3) | (std::min(result, 15u) << 2));
+        WriteName(entry, 2, nameA, JOURNAL_LINK_NAME_LENGTH);
+        WriteName(entry, 2 + 2 * JOURNAL_LINK_NAME_LENGTH, nameB, JOURNAL_LINK_NAME_LENGTH);
     }
     return entry;
 }

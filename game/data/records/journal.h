@@ -57,12 +57,13 @@ JournalEntry *JournalEntry_NewPlace(u32 mapId, u32 heapId);
 JournalEntry *JournalEntry_NewAction(u32 type, u32 value10, u32 value16, u32 heapId);
 JournalEntry *JournalEntry_NewTrainerBattle(u32 trainerId, u32 mapId, u32 heapId);
 
-// A link battle's interaction record: byte 0 the kind, byte 1 the gender
-// bits (bit 0 the first opponent, bit 1 the second), byte 2 the result
-// (0 win, 1 lose, 2 draw), bytes 4-19 and 20-35 the opponents' names (8
-// characters each, up to the end code and 0xFFFF after it; a name without
-// its terminator is kept cut at 8). Kinds 1, 2, 4 (by the link service) and 11 (the link room) have
-// one opponent, kind 3 (two a side) two.
+// A link battle's interaction record, as the journal screen reads it:
+// byte 0 the kind, byte 1 bits 0-1 the genders (bit 0 the first opponent,
+// bit 1 the second) and bits 2-5 the result (0 win, 1 lose, 2 draw; above
+// 15 kept as 15), bytes 2-17 and 18-33 the opponents' names (8 characters
+// each, up to the end code and 0xFFFF after it; a name without its
+// terminator is kept cut at 8). Kinds 1, 2, 4 (by the link service) and 11
+// (the link room) have one opponent, kind 3 (two a side) two.
 inline constexpr u32 JOURNAL_LINK_NAME_LENGTH = 8;
 enum JournalLinkBattleKind : u8 {
     JOURNAL_LINK_BATTLE_SINGLE = 1,

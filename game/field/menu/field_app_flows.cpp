@@ -15,8 +15,10 @@
 #include "game/field/menu/field_apps.h"
 #include "game/field/menu/move_screen_launch.h"
 #include "game/field/process/field_system.h"
+#include "game/field/save/field_save_state.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "game/field_effects/tv/tv_topics.h"
+#include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm_state.h"
 #include "game/link/union/union_room.h"
@@ -25,6 +27,7 @@
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/phrase_input/phrase_input.h"
+#include "game/sound/sound.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen.h"
@@ -394,6 +397,19 @@ void CountLinkTrade(LinkTrade *work)
     }
 }
 
+// The screen plays in the field's own sound scene, so the reopened map
+// would take whatever the screen left playing for its own music: after a
+// film that is the screen's. Leaving the scene makes the map start its own.
+void HandMusicBackToMap(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->location == nullptr) {
+        return;
+    }
+    if (Sound_GetCurrentBgm() != FieldMusic_GetForMap(fieldSystem, fieldSystem->location->mapId)) {
+        Sound_StoreScene(0);
+    }
+}
+
 s32 RunLinkTrade(FieldTask *task)
 {
     auto *work = static_cast<LinkTrade *>(FieldTask_GetEnv(task));
@@ -414,6 +430,7 @@ s32 RunLinkTrade(FieldTask *task)
         return 0;
     case LINK_TRADE_SCREEN_ENDED:
         if (args.traded == 0) {
+            HandMusicBackToMap(task->fieldSystem);
             FreeLinkTrade(work);
             return 1;
         }

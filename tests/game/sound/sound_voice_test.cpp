@@ -1,8 +1,10 @@
 #include "game/data/creature/voice_record.h"
 #include "game/sound/sound.h"
+#include "game/sound/sound_state.h"
 
 #include "snd/snd_command.h"
 #include "snd/snd_stream.h"
+#include "support/fork_run.h"
 #include "support/sound_layer.h"
 #include "support/temp_dir.h"
 
@@ -187,6 +189,33 @@ TEST_F(SoundVoiceTest, WithoutAUsableRecordingSpecies441CriesItsOwnCry)
     EXPECT_TRUE(Sound_IsCreatureCryPlaying());
     layer->Frames(2);
     EXPECT_FALSE(ChannelSounds());
+    layer->Frame();
+    EXPECT_TRUE(ChannelSounds());
+}
+
+// A driver that never takes the lists (none in a forked child: its thread
+// stays behind) costs a bounded wait, then species 441 cries its own cry
+// and the recording's channel is given back.
+TEST_F(SoundVoiceTest, ADriverThatNeverAnswersGivesWayToTheOwnCry)
+{
+    VoiceRecord record = Recording(0xF0);
+    const test::ChildResult child = test::ForkRun([&record] {
+        const u32 cries = Sound_CountCryRequests();
+        if (Sound_PlayRecordedCry(&record, 0, 127, 0, 0) != 1) {
+            return 1;
+        }
+        if (Sound_IsRecordedCryPlaying()) {
+            return 2;
+        }
+        if (SndLock_GetReservedChannels() != 0) {
+            return 3;
+        }
+        return Sound_CountCryRequests() == cries + 1 ? 0 : 4;
+    });
+    EXPECT_TRUE(child.exited) << "no hang: " << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    // Here the driver answers, and the recording plays.
+    EXPECT_EQ(Sound_PlayRecordedCry(&record, 0, 127, 0, 0), 1);
     layer->Frame();
     EXPECT_TRUE(ChannelSounds());
 }

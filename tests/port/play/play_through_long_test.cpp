@@ -80,6 +80,7 @@
 #include "game/scenes/egg_hatch/egg_hatch_screen.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
+#include "game/scenes/trade_film/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
@@ -605,6 +606,28 @@ const TradeScreen *TradeScreenOn()
     return child != nullptr && child->steps.main == TradeScreen_ProcessTemplate.main
         ? static_cast<const TradeScreen *>(child->data)
         : nullptr;
+}
+
+constexpr u32 kTradeReceivedLevel = 12;
+// The own creature offered, which the partner holds after the trade.
+CreatureRecord sTradeGiven;
+
+bool TradeDialogOn(u32 state)
+{
+    const TradeScreen *screen = TradeScreenOn();
+    return screen != nullptr && screen->mainState == TRADE_MAIN_BROWSE && screen->dialogState == state;
+}
+
+bool TradeBrowsingOn(u32 slot)
+{
+    const TradeScreen *screen = TradeScreenOn();
+    return TradeDialogOn(TRADE_DIALOG_BROWSE) && screen->cursor == slot;
+}
+
+bool TradeFilmOn()
+{
+    const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+    return child != nullptr && child->steps.main == TradeAnim_ProcessTemplate.main;
 }
 
 void EveryFrame()
@@ -2279,9 +2302,11 @@ std::vector<TitleStage> MainRoad()
              Report("index closed");
          } },
         // The link trade's person below the road at x 42: linked to a
-        // scripted partner over the seam, Down and A run command 174; both
-        // quit at once (sync point 19, entry 28), the map comes back and the
-        // start menu opens again for the save.
+        // scripted partner over the seam, Down and A run command 174. The
+        // partner offers its one creature and agrees to the own slot 3 on
+        // offer: the film plays, the screen opens again after the linked
+        // save, then both quit (sync point 19, entry 28), the map comes
+        // back and the start menu opens again for the save.
         { "trade walk", [] { return MenuOn(START_MENU_INDEX); }, Press({ SIM_BUTTON_B }) },
         { "at the trade person", StandingAt(test::kPlayLinkTradeX), Press({ SIM_BUTTON_DOWN }), 2,
             WalkTo(test::kPlayLinkTradeX) },
@@ -2289,9 +2314,9 @@ std::vector<TitleStage> MainRoad()
             [] {
                 sTradePartner = std::make_unique<test::TradePartner>();
                 CreatureRecord offered;
-                Creature_Init(&offered, test::kPlayGiftKind, 12, 5, 1, 0x3003, 1, 0x5555);
+                Creature_Init(&offered, test::kPlayGiftKind, kTradeReceivedLevel, 5, 1, 0x3003, 1, 0x5555);
                 Party_AddCreature(&sTradePartner->party, &offered);
-                sTradePartner->moves = { { 12, std::nullopt }, { 12, TRADE_DECISION_QUIT } };
+                sTradePartner->moves = { { 0, TRADE_DECISION_OFFER }, { std::nullopt, TRADE_DECISION_AGREE } };
                 const bool linked = sTradePartner->Link(Save(), test::GameText("PAL"), 4242);
                 std::printf("trade link %d\n", linked ? 1 : 0);
                 test::PressOnce({ SIM_BUTTON_A });
@@ -2299,13 +2324,48 @@ std::vector<TitleStage> MainRoad()
         { "trade browsing", [] {
              const TradeScreen *screen = TradeScreenOn();
              return screen != nullptr && screen->mainState == TRADE_MAIN_BROWSE
-                 && screen->dialogState == TRADE_DIALOG_BROWSE && screen->partnerCursor == 12;
+                 && screen->dialogState == TRADE_DIALOG_BROWSE && screen->partnerCursor == 6;
          },
             [] {
                 const TradeScreen *screen = TradeScreenOn();
                 std::printf("trade partner party %u, first %u\n", Party_GetCount(screen->partnerParty),
                     screen->slots[6].species);
+                test::PressOnce({ SIM_BUTTON_RIGHT });
+            } },
+        { "trade own slot 1", [] { return TradeBrowsingOn(1); }, Press({ SIM_BUTTON_DOWN }) },
+        { "trade own slot 3", [] { return TradeBrowsingOn(3); }, [] {
+             sTradeGiven = *Party_GetCreature(SaveData_GetParty(Save()), 3);
+             std::printf("trade offered %u\n", TradeScreenOn()->slots[3].species);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "trade own menu", [] { return TradeDialogOn(TRADE_DIALOG_OWN_ANSWER); }, Press({ SIM_BUTTON_DOWN }) },
+        { "trade offer item", [] { return TradeDialogOn(TRADE_DIALOG_OWN_ANSWER); }, Press({ SIM_BUTTON_A }) },
+        { "trade answer", [] { return TradeDialogOn(TRADE_DIALOG_TRADE_ANSWER); }, Press({ SIM_BUTTON_A }) },
+        { "trade film", TradeFilmOn, [] {
+             // The partner's screen now holds what it got, for the next run.
+             Party_Init(&sTradePartner->party);
+             Party_AddCreature(&sTradePartner->party, &sTradeGiven);
+             std::printf("trade film\n");
+         } },
+        { "trade browsing again",
+            [] {
+                const TradeScreen *screen = TradeScreenOn();
+                return TradeBrowsingOn(screen != nullptr ? screen->cursor : 0) && screen->args->tradeCount == 1;
+            },
+            [] {
+                const TradeScreen *screen = TradeScreenOn();
+                std::printf("trade again count %d, own slot 3 %u\n", screen->args->tradeCount, screen->slots[3].species);
+                Report("link traded");
+                sTradePartner->moves.push_back({ 12, TRADE_DECISION_QUIT });
                 test::PressOnce({ SIM_BUTTON_B });
+            },
+            4,
+            [] {
+                // An evolution scene between the film and the screen waits for keys.
+                static u32 frame;
+                if (++frame % 20 == 0 && TradeScreenOn() == nullptr && !TradeFilmOn()) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
             } },
         { "trade quit button", [] {
              const TradeScreen *screen = TradeScreenOn();
@@ -2449,7 +2509,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 13000;
+    options.maxFrames = 16000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
@@ -2668,9 +2728,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
         std::string::npos) << out;
     EXPECT_NE(out.find("exists 1\n"), std::string::npos) << out;
-    // The stale journal first, on its newest page (date, place and one
-    // action), before the map opened; the route's set-up ran once after it.
-    EXPECT_NE(out.find("journal at continue page 0 lines 4, map open 0\n"), std::string::npos) << out;
+    // The stale journal first, on its newest page (date, place, one action
+    // and the link trade's entry), before the map opened; the route's set-up
+    // ran once after it.
+    EXPECT_NE(out.find("journal at continue page 0 lines 5, map open 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
@@ -2769,8 +2830,27 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         const size_t party = line.find(", party");
         return party == std::string::npos ? line : line.substr(party, line.find(", entered") - party);
     };
-    EXPECT_EQ(partyIn(Line(out, "after the trade")), partyIn(Line(out, "after the cutscene")))
-        << "no creature changed hands" << out;
+    // The link trade: the own slot 3 (the clerk's kind) went to the partner
+    // and its creature came back in that slot; the first three stayed.
+    {
+        const std::string received = " " + std::to_string(test::kPlayGiftKind) + "/12 hp ";
+        EXPECT_NE(out.find("trade offered " + std::to_string(test::kPlayTradeKind) + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("trade film\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("trade again count 1, own slot 3 " + std::to_string(test::kPlayGiftKind) + "\n"),
+            std::string::npos)
+            << out;
+        const std::string before = partyIn(Line(out, "after the cutscene"));
+        ASSERT_NE(before.rfind(traded), std::string::npos) << out;
+        EXPECT_EQ(before.substr(before.rfind(traded)), traded) << "the clerk's kind was the last" << out;
+        for (const char *step : { "link traded", "after the trade", "saved", "continued" }) {
+            const std::string after = partyIn(Line(out, step));
+            const size_t at = after.rfind(received);
+            ASSERT_NE(at, std::string::npos) << step << "\n" << out;
+            EXPECT_EQ(after.find(" hp ", at + received.size()), std::string::npos) << step << ": the last slot";
+            EXPECT_EQ(after.substr(0, at), before.substr(0, before.rfind(traded))) << step << ": the rest stayed";
+            EXPECT_EQ(after.find(traded), std::string::npos) << step;
+        }
+    }
     // The creature index from the start menu: its list counts what the road
     // has seen (the gifts, the evolved gift, the trainer's kind, both wild
     // kinds) and caught (the gifts, the evolved one, the traded kind, the

@@ -4,6 +4,7 @@
 #include "sim/sim_thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -204,6 +205,20 @@ void SndCmd_WaitForDriver()
     while (sSentCount > 0) {
         WaitForDriver(lock);
     }
+}
+
+bool SndCmd_WaitForDriverWithin(u32 milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    Lock lock(sLock);
+    Reclaim();
+    while (!Send() || sSentCount > 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        WaitForDriver(lock);
+    }
+    return true;
 }
 
 u32 SndCmd_GetLastSentList()

@@ -42,6 +42,9 @@ bool SndCmd_Flush(u32 flags);
 bool SndCmd_IsIdle();
 // Flushes and waits until the driver has finished every list.
 void SndCmd_WaitForDriver();
+// The same wait for at most the given time: false when the driver has not
+// finished by then (the lists stay out and are reclaimed later).
+bool SndCmd_WaitForDriverWithin(u32 milliseconds);
 
 // The ordinal of the latest list handed over; the list is finished once
 // SndCmd_IsListFinished says so.

@@ -209,7 +209,7 @@ TEST_F(TeamIntroTest, ADrawTakesThe13StepsWithTheDrawMarkAndNoNewColours)
     EXPECT_EQ(Sounds(results.back()), (std::vector<u32> { 2130, 1818 })) << "no push, no recolouring";
     EXPECT_EQ(paletteAtEnd_[48 + 2], test::kRightTeamColour);
     EXPECT_EQ(paletteAtEnd_[1], test::kLeftTeamColour);
-    EXPECT_EQ(page_.interactions[0][2], 2) << "a draw in the journal";
+    EXPECT_EQ(page_.interactions[0][1] >> 2, 2) << "a draw in the journal";
 }
 
 // The journal's kind by the link's service (none named reads as 1), the
@@ -245,14 +245,14 @@ TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
         ASSERT_LT(RunBattle(), 4000);
         EXPECT_EQ(page_.interactions[0][0], c.kind);
         if (c.kind == 0) {
-            EXPECT_EQ(page_.interactions[0][4], 0);
+            EXPECT_EQ(page_.interactions[0][2], 0);
             continue;
         }
-        EXPECT_EQ(page_.interactions[0][2], c.result);
-        EXPECT_EQ(page_.interactions[0][1], TrainerClass_GetGender(5)) << "the partner's trainer class";
+        EXPECT_EQ(page_.interactions[0][1] >> 2, c.result);
+        EXPECT_EQ(page_.interactions[0][1] & 3, TrainerClass_GetGender(5)) << "the partner's trainer class";
         const std::vector<u8> rival = test::LinkBattlePartner::TrainerInfoBlock();
-        EXPECT_EQ(page_.interactions[0][4], rival[0]);
-        EXPECT_EQ(page_.interactions[0][5], rival[1]);
+        EXPECT_EQ(page_.interactions[0][2], rival[0]);
+        EXPECT_EQ(page_.interactions[0][3], rival[1]);
     }
 }
 
@@ -498,15 +498,15 @@ TEST_F(TeamIntroTest, AFourPlayerBattleShowsThePreviewFourNamesAndBothOpponentsI
     ASSERT_FALSE(results.empty());
     EXPECT_EQ(AtStep(results, 12).front().markX[0], 208) << "the right team won";
     EXPECT_EQ(page_.interactions[0][0], JOURNAL_LINK_BATTLE_MULTI);
-    EXPECT_EQ(page_.interactions[0][2], 1);
+    EXPECT_EQ(page_.interactions[0][1] >> 2, 1);
     const u32 genders = TrainerClass_GetGender(test::LinkBattlePartner::TrainerClassOf(1))
         | TrainerClass_GetGender(test::LinkBattlePartner::TrainerClassOf(3)) << 1;
-    EXPECT_EQ(page_.interactions[0][1], genders);
+    EXPECT_EQ(page_.interactions[0][1] & 3u, genders);
     EXPECT_NE(genders & 2, 0u) << "stand 3 is the other gender";
     const std::vector<u8> first = test::LinkBattlePartner::TrainerInfoBlockOf(1);
     const std::vector<u8> second = test::LinkBattlePartner::TrainerInfoBlockOf(3);
-    EXPECT_EQ(page_.interactions[0][4], first[0]);
-    EXPECT_EQ(page_.interactions[0][20], second[0]);
+    EXPECT_EQ(page_.interactions[0][2], first[0]);
+    EXPECT_EQ(page_.interactions[0][18], second[0]);
     const std::vector<u32> points = partner.SyncPoints();
     EXPECT_NE(std::find(points.begin(), points.end(), 61u), points.end());
     EXPECT_EQ(points.back(), 62u);

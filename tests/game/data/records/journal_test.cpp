@@ -256,15 +256,15 @@ TEST_F(JournalTest, ALinkBattleRecordNeverReadsPastANamesEnd)
         SCOPED_TRACE(c.what);
         ASSERT_NE(c.entry, nullptr);
         const u8 *record = c.entry->interaction;
-        EXPECT_EQ(record[1], c.genders);
-        EXPECT_EQ(record[2], c.result);
-        EXPECT_EQ(StoredChar(record, 4), 'A');
-        EXPECT_EQ(StoredChar(record, 6), 'n');
+        EXPECT_EQ(record[1] & 3, c.genders);
+        EXPECT_EQ(record[1] >> 2, c.result) << "the outcome in the flag bits";
+        EXPECT_EQ(StoredChar(record, 2), 'A');
+        EXPECT_EQ(StoredChar(record, 4), 'n');
         for (u32 i = 2; i < 8; i++) {
-            EXPECT_EQ(StoredChar(record, 4 + 2 * i), 0xFFFF) << "past the end code: " << i;
+            EXPECT_EQ(StoredChar(record, 2 + 2 * i), 0xFFFF) << "past the end code: " << i;
         }
-        EXPECT_EQ(StoredChar(record, 20), c.second);
-        EXPECT_EQ(StoredChar(record, 22), 0xFFFF);
+        EXPECT_EQ(StoredChar(record, 18), c.second);
+        EXPECT_EQ(StoredChar(record, 20), 0xFFFF);
         Heap_Free(c.entry);
     }
 }

@@ -4,6 +4,8 @@
 // without their end) giving defined lines.
 #include "game/data/records/journal.h"
 #include "game/menu_screens/journal/journal_screen.h"
+#include "game/system/memory/heap.h"
+#include "support/game_heaps.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,51 @@ TEST(JournalPageTextTest, InteractionsPickTheirEntriesAndNames)
         JournalPage page = Page();
         page.interactions[0][0] = type;
         EXPECT_FALSE(LineAt(Compose(page), JOURNAL_WINDOW_BODY, 112).has_value()) << int(type);
+    }
+}
+
+// A link battle's record as the battle writes it reads back on the page:
+// its outcome picks the entry, the opponents' names fill the slots.
+TEST(JournalPageTextTest, ALinkBattleRecordReadsBackWithItsOutcomeAndNames)
+{
+    test::ResetGameHeaps();
+    const u16 nameA[] = { 0x0121, 0x0122, 0xFFFF };
+    const u16 nameB[] = { 0x0131, 0xFFFF };
+    struct Case {
+        const char *what;
+        JournalEntry *entry;
+        u16 line;
+        bool second;  // the second name in slot 1
+    };
+    const Case cases[] = {
+        { "a won single battle", JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_SINGLE, nameA, 1, 0, HEAP_ID_APPLICATION),
+            62, false },
+        { "a lost double battle", JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_DOUBLE, nameA, 0, 1, HEAP_ID_APPLICATION),
+            66, false },
+        { "a drawn mixed battle", JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_MIXED, nameA, 1, 2, HEAP_ID_APPLICATION),
+            73, false },
+        { "a lost link-room battle",
+            JournalEntry_NewLinkBattle(JOURNAL_LINK_BATTLE_LINK_ROOM, nameA, 0, 1, HEAP_ID_APPLICATION), 83, false },
+        { "a drawn multi battle", JournalEntry_NewLinkMultiBattle(nameA, nameB, 1, 1, 2, HEAP_ID_APPLICATION), 70,
+            true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.entry, nullptr);
+        JournalPage page = Page();
+        Journal_AddEntry(&page, c.entry, JOURNAL_ENTRY_INTERACTION);
+        std::optional<JournalLine> line = LineAt(Compose(page), JOURNAL_WINDOW_BODY, 112);
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->entry, c.line);
+        ASSERT_EQ(line->slots[0].kind, JOURNAL_SLOT_CHARS);
+        EXPECT_EQ(line->slots[0].chars[0], nameA[0]);
+        EXPECT_EQ(line->slots[0].chars[1], nameA[1]);
+        EXPECT_EQ(line->slots[0].chars[2], 0xFFFF);
+        if (c.second) {
+            ASSERT_EQ(line->slots[1].kind, JOURNAL_SLOT_CHARS);
+            EXPECT_EQ(line->slots[1].chars[0], nameB[0]);
+            EXPECT_EQ(line->slots[1].chars[1], 0xFFFF);
+        }
     }
 }
 

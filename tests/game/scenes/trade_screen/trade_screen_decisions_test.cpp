@@ -11,6 +11,7 @@
 #include "game/scripts/vars/vars_flags.h"
 #include "support/creature_builder.h"
 #include "support/input_registers.h"
+#include "support/sound_layer.h"
 #include "support/summary_keys.h"
 #include "trade_screen_fixture.h"
 
@@ -112,11 +113,17 @@ TEST_F(TradeScreenDecisionsTest, TheCursorTakesTheFirstOccupiedCandidateAndFalls
 }
 
 // The picture answers a touch only for an own creature that is not an egg
-// with its cry. The pen comes
-// from the panel's automatic sample, as while a link runs, so the frame
-// needs no answer over the inter-processor channel.
+// with its cry, and species 441 with the player's recorded voice, which
+// plays on the sound driver's channel. The pen comes from the panel's
+// automatic sample, as while a link runs, so the frame needs no answer
+// over the inter-processor channel.
 TEST_F(TradeScreenDecisionsTest, ATouchOnThePictureCriesOnlyForAnOwnCreatureThatIsNotAnEgg)
 {
+    test::SoundArchiveDesc sounds = test::SparseSoundArchive(500);
+    for (u32 cry : { 25u, 441u }) {
+        sounds.sequences[cry] = test::TimedSequence(30, 0);
+    }
+    test::SoundLayer sound(sounds);
     CreatureRecord egg = test::TradeCreature(133, 5, 0x2041);
     const u32 one = 1;
     Creature_SetValue(&egg, CREATURE_VALUE_EGG_FLAG, &one);
@@ -144,6 +151,7 @@ TEST_F(TradeScreenDecisionsTest, ATouchOnThePictureCriesOnlyForAnOwnCreatureThat
         { "a partner slot", std::nullopt, 6u, 6, 64, 96, 0, false },
         { "the quit button", SIM_BUTTON_B, std::nullopt, TRADE_SCREEN_QUIT_SLOT, 64, 96, 0, false },
         { "an empty own slot", std::nullopt, 3u, 3, 64, 96, 0, false },
+        { "species 441, the recorded voice", std::nullopt, 2u, 2, 64, 96, 0, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

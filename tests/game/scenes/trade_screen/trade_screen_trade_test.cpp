@@ -24,6 +24,7 @@
 #include "game/scenes/trade_film/trade_anim_internal.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 #include "game/sound/sound.h"
+#include "game/sound/sound_state.h"
 #include "sim/g3/sim_renderer.h"
 #include "support/evolution_scene_data.h"
 #include "support/fork_run.h"
@@ -32,6 +33,7 @@
 #include "support/golden_screenshot.h"
 #include "support/host_clock.h"
 #include "support/save_fixture.h"
+#include "support/sound_layer.h"
 #include "support/trade_anim_data.h"
 #include "support/trade_partner.h"
 #include "support/wireless_icon_data.h"
@@ -365,6 +367,74 @@ TEST_F(LinkTradeTest, APartnerLeavingDuringTheFilmLeavesTheSaveAsItWas)
     EXPECT_NE(CommState_GetErrorKind(), 0u) << "the link error takes over";
     EXPECT_EQ(test::ReadSaveFile(), before);
     EXPECT_EQ(ReloadedSave(), "25/0") << "the own creature, as before the trade";
+}
+
+// The home map plays music of its own through the game's sound layer, so
+// the music the reopened map plays can be seen.
+class LinkTradeMusicTest : public LinkTradeTest {
+protected:
+    static constexpr u16 kHomeMusic = 1001;
+    static constexpr u32 kHomeMap = 415;
+
+    bool OpenAtSetUp() override { return false; }
+    void EditTree(test::FieldDataTree &tree) override
+    {
+        const size_t rowSize = test::EncodeMapHeaderRow({}).size();
+        u8 *home = tree.headerTable.data() + kHomeMap * rowSize;
+        // The day and night music, after the row's first ten bytes.
+        for (size_t at : { size_t { 10 }, size_t { 12 } }) {
+            home[at] = static_cast<u8>(kHomeMusic & 0xFF);
+            home[at + 1] = static_cast<u8>(kHomeMusic >> 8);
+        }
+    }
+    static test::SoundArchiveDesc Sounds()
+    {
+        test::SoundArchiveDesc sounds = test::SparseSoundArchive(1200);
+        for (u32 music : { u32 { kHomeMusic }, 1085u, 1086u, TRADE_ANIM_MUSIC }) {
+            sounds.sequences[music] = test::TimedSequence(0, 0);
+        }
+        return sounds;
+    }
+    bool MapBack() { return Var(test::kAfterTrade) == 1 && FieldSystem_IsMapActive(fieldSystem_); }
+    // The music last asked for: the one a change fades to, else the one playing.
+    static u32 RequestedMusic()
+    {
+        const SoundState &sound = Sound_State();
+        return sound.change.active ? sound.change.music : sound.currentBgm;
+    }
+};
+
+TEST_F(LinkTradeMusicTest, TheReopenedMapPlaysItsOwnMusicWithOrWithoutATrade)
+{
+    for (const bool trade : { false, true }) {
+        SCOPED_TRACE(trade ? "after a trade" : "both quit at once");
+        if (trade) {
+            TearDown();
+        }
+        test::SoundLayer sound(Sounds());
+        OpenLinkTrade();
+        ASSERT_TRUE(opened_);
+        ASSERT_EQ(Sound_GetCurrentBgm(), kHomeMusic) << "the map's music before the link";
+        if (trade) {
+            ASSERT_TRUE(OfferAndAgree());
+            ASSERT_TRUE(RunUntil([this] { return Screen() == nullptr; }, 300));
+            test::FillParty(&partner_->party, { test::TradeCreature(1, 12, 0x3003), test::TradeCreature(25) });
+            bool filmSeen = false;
+            ASSERT_TRUE(ThroughFilmAndEvolution(&filmSeen));
+            EXPECT_TRUE(filmSeen);
+            ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1200));
+            EXPECT_EQ(Sound_GetCurrentBgm(), 1085u) << "the screen's own music after the film";
+        } else {
+            ASSERT_TRUE(StartAndBrowse());
+        }
+        partner_->moves.push_back({ 12, TRADE_DECISION_QUIT });
+        Press(SIM_BUTTON_B);
+        Press(SIM_BUTTON_A);
+        ASSERT_TRUE(PressIn(TRADE_DIALOG_QUIT_ANSWER, SIM_BUTTON_A));
+        ASSERT_TRUE(RunUntil([this] { return MapBack(); }, 900));
+        EXPECT_EQ(RequestedMusic(), kHomeMusic);
+        EXPECT_EQ(Sound_GetScene(), 4u) << "the field's sound scene";
+    }
 }
 
 // Both quit at once, without a trade; true once the flow reached the state.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <condition_variable>
 #include <mutex>
@@ -320,6 +321,24 @@ TEST_F(SndCommandFlow, ABlockingNodeWaitsForTheDriverInsteadOfFailing)
     builder.join();
     SndCmd_WaitForDriver();
     EXPECT_EQ(sStarts.load(), 3 * SND_COMMAND_POOL_SIZE);
+}
+
+// A driver that does not finish its lists never holds the caller for
+// longer than it asked; once the driver answers the same wait succeeds.
+TEST_F(SndCommandFlow, ABoundedWaitGivesUpOnAHeldDriverAndSucceedsOnceItAnswers)
+{
+    SetGate(false);
+    SndCmd_StartPreparedSequence(0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SndCmd_WaitForDriverWithin(50));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_EQ(SndCmd_GetListsOut(), 1u) << "the list stays out";
+    EXPECT_EQ(SndCmd_GetPendingNodeCount(), 0u);
+    SetGate(true);
+    EXPECT_TRUE(SndCmd_WaitForDriverWithin(10000));
+    EXPECT_EQ(SndCmd_GetListsOut(), 0u);
+    EXPECT_EQ(sStarts.load(), 1u);
+    EXPECT_EQ(SndCmd_GetFreeNodeCount(), SND_COMMAND_POOL_SIZE);
 }
 
 TEST_F(SndCommandFlow, ManyThreadsNeverDeadlockOrLoseACommand)
