@@ -5,7 +5,8 @@
 // the others). The played consoles only note what the game sends (Sent);
 // the test speaks for them with PeerSend and PeerBroadcast. Keys are held
 // for one frame by Press. The save is a fresh container in a temporary
-// directory. Header-only.
+// directory (or in the working directory, for a test that wrote data
+// there). Header-only.
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
@@ -17,6 +18,7 @@
 #include "game/link/union/union_room_visitors.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace test {
@@ -58,8 +61,11 @@ class RecordMixRun {
 public:
     static constexpr u16 kLetters[RECORD_MIX_PLAYERS] = { 'P', 'A', 'B', 'C', 'D' };
 
-    explicit RecordMixRun(u32 ownId) : ownId_(ownId)
+    explicit RecordMixRun(u32 ownId, bool freshDir = true) : ownId_(ownId)
     {
+        if (freshDir) {
+            dir_.emplace();
+        }
         save_ = StartSaveContainer();
         SysTask_InitSystemLists();
         Comm_ClearCommandError();
@@ -238,7 +244,7 @@ public:
     std::function<void()> afterFrame;
 
 private:
-    TempDir dir_;
+    std::optional<TempDir> dir_;
     SaveData *save_ = nullptr;
     TrainerInfo *own_ = nullptr;
     u32 ownId_;

@@ -261,9 +261,6 @@ SpriteHandle *AddSprite(RecordMixWork *work, Place place, u32 animation)
 
 void MakeSprites(RecordMixWork *work)
 {
-    for (u32 n = 0; n < RECORD_MIX_PLAYERS; n++) {
-        work->animations[n + 1] = 2 * n + 25;
-    }
     if (!SpritesReadable()) {
         return;
     }
@@ -390,7 +387,9 @@ void RecordMixScreen_Setup(RecordMixWork *work)
     work->title = Text(work, RECORD_MIX_MSG_TITLE);
     LoadObjPalettes(work);
     LoadFigures(work);
-    MakeSprites(work);
+    for (u32 n = 0; n < RECORD_MIX_PLAYERS; n++) {
+        work->animations[n + 1] = 2 * n + 25;
+    }
     if (!Archive_Exists(kArchive)) {
         return;
     }
@@ -422,6 +421,7 @@ void RecordMixScreen_Setup(RecordMixWork *work)
         VramTransfer_Init(20, kHeap);
         work->ownsTransfers = 1;
     }
+    MakeSprites(work);
     AddWindows(work);
     PrintTitle(work);
     for (const LayerPlace &place : kLayers) {
@@ -619,6 +619,9 @@ void RecordMix_UpdatePlayerSprites(RecordMixWork *work)
                     GX_LoadMainObjPalette(work->figurePalettes + index * 32, (kFigurePaletteBase + n) * 32, 32);
                 }
                 RecordMix_SetSpriteAnimation(work, n + 1, 2 * n + 27);
+                if (work->sprites[n + 1] != nullptr) {
+                    SpriteHandle_SetExplicitPalette(work->sprites[n + 1], kFigurePaletteBase + n);
+                }
             }
             RecordMix_SetSpriteShown(work, n + 1, true);
             work->display[n] = RECORD_MIX_DISPLAY_SHOWN;
