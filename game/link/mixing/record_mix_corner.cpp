@@ -543,7 +543,8 @@ u32 MonitorPlayers(RecordMixWork *work)
     } else {
         work->overCount = 0;
     }
-    if (n == work->lastProfileCount) {
+    // Without any profile (no link at all) the count never moves: alone.
+    if (n == work->lastProfileCount && n != 0) {
         return RECORD_MIX_PHASE_RUN;
     }
     if (n == RECORD_MIX_PLAYERS) {

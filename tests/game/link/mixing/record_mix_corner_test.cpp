@@ -488,3 +488,36 @@ TEST(RecordMixCornerTest, APartnerLostBeforeTheMixIsAnnouncedAndAfterItIsALinkEr
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordMixCornerTest, WithoutALinkTheCornerEndsAsIfAlone)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    SysTask_InitSystemLists();
+    test::StartPxiChannel();
+    Input_Init();
+    ScreenWipe_Abort();
+    RecordMixArgs args { save, nullptr, nullptr, nullptr, nullptr };
+    Process *process = Process_Create(&RecordMix_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    bool ended = false;
+    u32 lastState = 0;
+    u32 lastPhase = 0;
+    for (int frame = 0; frame < 300 && !ended; frame++) {
+        Input_Update();
+        ended = Process_Run(process) != 0;
+        if (!ended && Process_GetData(process) != nullptr) {
+            lastState = static_cast<RecordMixWork *>(Process_GetData(process))->state;
+            lastPhase = static_cast<RecordMixWork *>(Process_GetData(process))->phase;
+        }
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        VBlank_RunCallback();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    EXPECT_TRUE(ended) << "state " << lastState << " phase " << lastPhase;
+    Process_Free(process);
+}
+
+} // namespace
