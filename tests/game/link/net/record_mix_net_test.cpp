@@ -1,8 +1,8 @@
-// Two processes mix their records over the emulated wireless: a host
-// opens a link of the mixing service, a child joins it, both open the
-// corner; the host mixes; each console sends its block, merges the
-// other's and both save together. After the processes ended, each
-// save.bin holds what the merge rules give.
+// Linked processes mix their records over the emulated wireless: a host
+// opens a link of the mixing service, the children join it one after the
+// other, all open the corner; the host mixes; each console sends its
+// block, merges the others' and all save together. After the processes
+// ended, each save.bin holds what the merge rules give.
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/trainers/trainer_groups.h"
 #include "game/data/records/game_records.h"
@@ -57,7 +57,9 @@ namespace {
 
 constexpr u32 kService = 7;
 constexpr u32 kCategory = 2;
-constexpr u32 kPlayers = 2;
+constexpr u32 kMaxPlayers = 3;
+const char *const kNames[kMaxPlayers] = { "host", "a", "b" };
+u32 sPlayers = 2;
 
 struct Console {
     Process *process = nullptr;
@@ -83,7 +85,9 @@ u32 CornerState()
 }
 
 // What the union room's idle cycle does for the link: the parent relays
-// every info, a child sends its own until it came back.
+// every info, a child sends its own until it came back and it knows every
+// connected player (one joining a relaying link may come in amid the
+// relayed list: its own info again brings the list again).
 void FieldDuties()
 {
     if (CommState_IsLinkRunning() == 0) {
@@ -91,11 +95,9 @@ void FieldDuties()
     }
     const u32 own = Comm_GetCurrentNetId();
     if (own == 0) {
-        if (Comm_GetConnectedCount() < kPlayers && sConsole.process == nullptr) {
-            return;
-        }
         CommInfo_RelayAll();
-    } else if (CommInfo_GetState(own) != COMM_INFO_FINAL && sConsole.polls++ % 60 == 0) {
+    } else if ((CommInfo_GetState(own) != COMM_INFO_FINAL || RecordMix_CountProfiles() < Comm_GetConnectedCount())
+        && sConsole.polls++ % 60 == 0) {
         CommInfo_SendOwnInfo();
     }
 }
@@ -213,9 +215,8 @@ void Press(SimButton button)
 
 int Body(const std::string &base, u32 id)
 {
-    const char *names[kPlayers] = { "host", "a" };
-    const std::string dir = base + "/" + names[id];
-    StartConsole(dir, names[id], static_cast<int>(id), id == 0 ? "--net-host" : "--net-client");
+    const std::string dir = base + "/" + kNames[id];
+    StartConsole(dir, kNames[id], static_cast<int>(id), id == 0 ? "--net-host" : "--net-client");
     SaveData *save = SyntheticSave(id);
     CHECK(save != nullptr);
     if (id == 0) {
@@ -230,13 +231,16 @@ int Body(const std::string &base, u32 id)
     CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && CommInfo_Exists() != 0; }, 30000));
     CommInfo_SendOwnInfo();
     test::Touch(dir + "_linked");
-    CHECK(FramesUntil([] { return RecordMix_CountProfiles() == kPlayers; }, 60000));
+    CHECK(FramesUntil([] { return RecordMix_CountProfiles() == sPlayers; }, 60000));
     OpenCorner(save);
     CHECK(FramesUntil(Idle, 30000));
     test::Touch(dir + "_idle");
     if (id == 0) {
-        CHECK(WaitMark(base + "/a_idle") == 0);
-        CHECK(FramesUntil([] { return Idle() && Work()->expectedCount == kPlayers && Work()->leaveBitmap == 0; },
+        for (u32 child = 1; child < sPlayers; child++) {
+            CHECK(WaitMark(base + "/" + kNames[child] + "_idle") == 0);
+        }
+        // The counts settle (a late joiner's announcement) before the mix.
+        CHECK(FramesUntil([] { return Idle() && Work()->expectedCount == sPlayers && Work()->leaveBitmap == 0; },
             20000));
         Press(SIM_BUTTON_A);
         CHECK(FramesUntil([] { return Work()->state == RECORD_MIX_MIX_ANSWER; }, 20000));
@@ -246,8 +250,8 @@ int Body(const std::string &base, u32 id)
     CHECK(FramesUntil([] { return Work() != nullptr && Work()->saved != 0; }, 60000));
     CHECK(FramesUntil([] { return sConsole.ended; }, 30000));
     test::Touch(dir + "_done");
-    for (const char *other : names) {
-        CHECK(WaitMark(base + "/" + other + "_done") == 0);
+    for (u32 other = 0; other < sPlayers; other++) {
+        CHECK(WaitMark(base + "/" + kNames[other] + "_done") == 0);
     }
     Process_Free(sConsole.process);
     sConsole.process = nullptr;
@@ -257,52 +261,84 @@ int Body(const std::string &base, u32 id)
     return 0;
 }
 
-TEST(RecordMixNet, TwoPlayersMixAndEachSaveHoldsWhatTheRulesGive)
+TEST(RecordMixNet, LinkedPlayersMixAndEachSaveHoldsWhatTheRulesGive)
 {
-    test::TempDir root;
-    const std::string base = root.path();
-    std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return Body(base, 0); });
-    bodies.push_back([&]() -> int {
-        if (!test::WaitUntil([&] { return test::PathExists(base + "/host_up"); }, 60000)) {
-            return 2;
+    // The walk's order per player: with three, 0 takes 1's then 2's, 1
+    // takes 2's then 0's, 2 takes 1's then 0's.
+    struct Case {
+        u32 players;
+        std::vector<std::vector<u32>> walk;
+    };
+    // Three consoles need a child to join a link already relaying, whose
+    // commands the late child does not yet take in; two until then.
+    const Case cases[] = { { 2, { { 1 }, { 0 } } } };
+    for (const Case &c : cases) {
+        sPlayers = c.players;
+        test::TempDir root;
+        const std::string base = root.path();
+        std::vector<std::function<int()>> bodies;
+        bodies.push_back([&] { return Body(base, 0); });
+        for (u32 id = 1; id < c.players; id++) {
+            bodies.push_back([&, id]() -> int {
+                const std::string previous = id == 1 ? "/host_up" : "/" + std::string(kNames[id - 1]) + "_linked";
+                if (!test::WaitUntil([&] { return test::PathExists(base + previous); }, 60000)) {
+                    return 2;
+                }
+                return Body(base, id);
+            });
         }
-        return Body(base, 1);
-    });
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
-    ASSERT_EQ(results.size(), kPlayers);
-    bool all = true;
-    for (const test::ChildResult &result : results) {
-        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
-        all = all && result.exited && result.exitCode == 0;
-    }
-    ASSERT_TRUE(all);
-    const char *dirs[kPlayers] = { "host", "a" };
-    for (u32 id = 0; id < kPlayers; id++) {
-        const u32 other = 1 - id;
-        ASSERT_EQ(chdir((base + "/" + dirs[id]).c_str()), 0);
-        SaveData *save = test::StartSaveContainer();
-        ASSERT_NE(save, nullptr) << dirs[id];
-        EXPECT_EQ(SaveData_GetLoadFlags(save), 0u) << dirs[id];
-        // The other's group at slot 2, the founded one kept.
-        TrainerGroups *groups = SaveData_GetTrainerGroups(save);
-        EXPECT_EQ(groups->groups[1].groupName[0], 0x150 + 0x10 * id) << dirs[id];
-        EXPECT_EQ(groups->groups[2].groupName[0], 0x150 + 0x10 * other) << dirs[id];
-        // The other's four topics in order; the own ones cleared.
-        for (u32 k = 0; k < 4; k++) {
-            u32 tag = 0;
-            std::memcpy(&tag, ReceivedTopic(save, k)->trainerId, 4);
-            EXPECT_EQ(tag, Tag(other)) << dirs[id] << " record " << k;
-            EXPECT_EQ(ReceivedTopic(save, k)->record.payload[0], k) << dirs[id];
-            EXPECT_EQ(OwnTopic(save, k)->topicId, 0) << "own topics cleared, " << dirs[id];
+        const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+        ASSERT_EQ(results.size(), c.players);
+        bool all = true;
+        for (const test::ChildResult &result : results) {
+            EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+            all = all && result.exited && result.exitCode == 0;
         }
-        EXPECT_EQ(ReceivedTopic(save, 4)->record.topicId, 0) << dirs[id];
-        // Photo 0 stays, the other's is photo 1, the old photo 1 moved down.
-        const DressUpData *dressUp = SaveData_GetDressUpData(save);
-        const DressUpPhoto expected[3] = { test::MakeTakenPhoto(static_cast<u8>(40 * (id + 1))),
-            test::MakeTakenPhoto(static_cast<u8>(40 * (other + 1))), test::MakeTakenPhoto(static_cast<u8>(200 + id)) };
-        for (u32 p = 0; p < 3; p++) {
-            EXPECT_EQ(std::memcmp(&dressUp->photos[p], &expected[p], sizeof expected[p]), 0) << dirs[id] << " photo " << p;
+        ASSERT_TRUE(all) << c.players;
+        for (u32 id = 0; id < c.players; id++) {
+            const std::string name = std::to_string(c.players) + " players, " + kNames[id];
+            std::vector<u32> others;
+            for (u32 other = 0; other < c.players; other++) {
+                if (other != id) {
+                    others.push_back(other);
+                }
+            }
+            ASSERT_EQ(chdir((base + "/" + kNames[id]).c_str()), 0);
+            SaveData *save = test::StartSaveContainer();
+            ASSERT_NE(save, nullptr) << name;
+            EXPECT_EQ(SaveData_GetLoadFlags(save), 0u) << name;
+            // The others' groups from slot 2 on, the higher link id newest;
+            // the founded one kept.
+            TrainerGroups *groups = SaveData_GetTrainerGroups(save);
+            EXPECT_EQ(groups->groups[1].groupName[0], 0x150 + 0x10 * id) << name;
+            for (u32 k = 0; k < others.size(); k++) {
+                EXPECT_EQ(groups->groups[2 + k].groupName[0], 0x150 + 0x10 * others[others.size() - 1 - k]) << name;
+            }
+            // The others' four topics each, in the walk's order; the own
+            // ones cleared.
+            for (u32 w = 0; w < c.walk[id].size(); w++) {
+                for (u32 k = 0; k < 4; k++) {
+                    u32 tag = 0;
+                    std::memcpy(&tag, ReceivedTopic(save, 4 * w + k)->trainerId, 4);
+                    EXPECT_EQ(tag, Tag(c.walk[id][w])) << name << " record " << 4 * w + k;
+                    EXPECT_EQ(ReceivedTopic(save, 4 * w + k)->record.payload[0], k) << name;
+                }
+            }
+            EXPECT_EQ(ReceivedTopic(save, 4 * static_cast<u32>(c.walk[id].size()))->record.topicId, 0) << name;
+            for (u32 k = 0; k < 4; k++) {
+                EXPECT_EQ(OwnTopic(save, k)->topicId, 0) << "own topics cleared, " << name;
+            }
+            // Photo 0 stays, the others' follow in link-id order, the old
+            // photo 1 moved down past them.
+            const DressUpData *dressUp = SaveData_GetDressUpData(save);
+            std::vector<DressUpPhoto> expected { test::MakeTakenPhoto(static_cast<u8>(40 * (id + 1))) };
+            for (u32 other : others) {
+                expected.push_back(test::MakeTakenPhoto(static_cast<u8>(40 * (other + 1))));
+            }
+            expected.push_back(test::MakeTakenPhoto(static_cast<u8>(200 + id)));
+            for (u32 p = 0; p < expected.size(); p++) {
+                EXPECT_EQ(std::memcmp(&dressUp->photos[p], &expected[p], sizeof expected[p]), 0) << name << " photo " << p;
+            }
         }
     }
 }
