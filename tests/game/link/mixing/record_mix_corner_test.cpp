@@ -13,12 +13,22 @@
 #include "game/link/comm_timing.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
+#include "support/display_hardware.h"
+#include "support/fork_run.h"
+#include "support/message_bank_builder.h"
 #include "support/record_mix_builder.h"
+#include "support/record_mix_data.h"
 #include "support/record_mix_run.h"
+#include "support/title_data_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -275,6 +285,50 @@ TEST(RecordMixCornerTest, TheParentLeftAloneShowsItsNoticeAndEnds)
     ASSERT_TRUE(run.Until([&] { return run.Phase() == RECORD_MIX_PHASE_FADE_OUT; }, 200));
     EXPECT_EQ(run.Work()->lastMessage, RECORD_MIX_MSG_ALONE);
     ASSERT_TRUE(run.Until([&] { return run.Ended(); }, 60));
+}
+
+// With the texts and fonts the box prints at speed 1: a parent left alone
+// while the leave prompt still prints keeps that prompt, and its notice
+// shows only when nothing prints.
+TEST(RecordMixCornerTest, TheParentAlonesNoticeShowsOnlyWhenNothingPrints)
+{
+    for (const bool printing : { false, true }) {
+        test::TempDir dir;
+        const test::ChildResult child = test::ForkRun([printing]() -> int {
+            test::WriteLetterFontArchive();
+            test::WriteWindowFrameArchive();
+            test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::RecordMixMessageBanks());
+            test::WriteRecordMixGraphics();
+            RecordMixRun run(0, false);
+            Font_InitManager();
+            TextPrinter_ResetSlots();
+            Font_Load(0, HEAP_ID_APPLICATION);
+            Font_Load(1, HEAP_ID_APPLICATION);
+            run.AddPlayer(1);
+            run.Open();
+            if (!run.Until([&] { return run.InState(RECORD_MIX_IDLE) && RecordMix_IsPrinted(run.Work()); }, 600)) {
+                return 2;
+            }
+            if (printing) {
+                run.Press(SIM_BUTTON_B);
+                if (RecordMix_IsPrinted(run.Work())) {
+                    return 3;
+                }
+            }
+            run.Seam().Leave(1);
+            CommInfo_ClearPlayer(1);
+            if (!run.Until([&] { return run.Phase() == RECORD_MIX_PHASE_ALONE; }, 5)) {
+                return 4;
+            }
+            run.Frames(2);
+            std::printf("message %u\n", run.Work()->lastMessage);
+            std::fflush(stdout);
+            return run.Until([&] { return run.Ended(); }, 600) ? 0 : 5;
+        });
+        EXPECT_TRUE(child.exited && child.exitCode == 0) << printing << " " << child.exitCode << child.output;
+        const std::string expected = "message " + std::to_string(printing ? RECORD_MIX_MSG_LEAVE_PROMPT : RECORD_MIX_MSG_ALONE);
+        EXPECT_NE(child.output.find(expected), std::string::npos) << printing << child.output;
+    }
 }
 
 TEST(RecordMixCornerTest, TheParentEndsTheCornerForAll)
