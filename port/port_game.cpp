@@ -35,6 +35,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/mixing/record_mix.h"
+#include "game/link/mixing/record_mix_corner.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/link_room_access.h"
@@ -437,6 +438,8 @@ void Port_OpenDoors()
     RecordMix_SetFacilityBuilder([](SaveData *save, u8 *record) {
         FacilityProfile_Build(save, 0, reinterpret_cast<FacilityProfileRecord *>(record));
     });
+    // The corner's figures: a linked player's appearance row.
+    RecordMix_SetFigureIndex(TrainerAppearance_FindIndex);
     BagApp_SetFieldHooks(&kBagFieldHooks);
     UnionRoom_SetFieldHooks(&kUnionRoomFieldHooks);
     UnionRoomVisitors_SetMapOps(UnionRoomFigures_GetMapOps());

@@ -222,7 +222,8 @@ void CommSys_OnParentFrame(CommFrames *frames, const u8 *data, u32 length)
     }
     frames->waitingClean = 0;
     const u32 slot = Layout(frames->ownFrameSize);
-    u16 seen = frames->seen.load(std::memory_order_relaxed);
+    // Each relay frame names everybody connected: one gone leaves the count.
+    u16 seen = 0;
     for (u32 id = 0; id < Layout(frames->players) && (id + 1) * slot <= COMM_PARENT_FRAME_SIZE; id++) {
         const u8 *bytes = data + id * slot;
         if (bytes[0] != COMM_SLOT_NOT_CONNECTED) {

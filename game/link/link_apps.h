@@ -1,13 +1,12 @@
 #pragma once
 // The link corners scripts open from the union room: the drawing board
-// (drawing/drawing_board.h) and record mixing. Record mixing is not built
-// yet: it ends at once and exchanges nothing.
+// (drawing/drawing_board.h) and the record mixing corner
+// (mixing/record_mix_corner.h, whose block is `RecordMixArgs`).
 //
-// Sources: link_apps.cpp, drawing/drawing_board.cpp.
+// Sources: drawing/drawing_board.cpp, mixing/record_mix_corner.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
-struct SaveData;
 struct UnionRoomVisitors;
 
 // The script's block: it frees it once the board has ended.
@@ -17,13 +16,4 @@ struct DrawingBoardArgs {
     void *options;
 };
 
-struct RecordMixingArgs {
-    SaveData *save;
-    void *unionRoomState;
-    void *options;
-    void *gameRecords;
-    void *journalPage;
-};
-
 extern const ProcessTemplate DrawingBoard_ProcessTemplate;
-extern const ProcessTemplate RecordMixing_ProcessTemplate;

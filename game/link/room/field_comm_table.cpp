@@ -106,6 +106,14 @@ u32 FieldComm_GetCommandSize(u32 command)
     return kSizes[command - FIELD_COMM_FIRST_COMMAND];
 }
 
+CommCmdSizeFn FieldComm_GetCommandSizeFn(u32 command)
+{
+    if (command < FIELD_COMM_FIRST_COMMAND || command > FIELD_COMM_LAST_COMMAND) {
+        return CommCmd_SizeZero;
+    }
+    return kSizeFns[command - FIELD_COMM_FIRST_COMMAND];
+}
+
 u32 FieldComm_SetHandler(u32 command, CommCmdHandler handler, CommCmdBufferFn buffer)
 {
     if (command < FIELD_COMM_FIRST_COMMAND || command > FIELD_COMM_LAST_COMMAND) {

@@ -26,6 +26,8 @@ static_assert(FIELD_COMM_COMMANDS == 113);
 void FieldComm_SetCommandTable(void *context);
 // The size the field set gives a command (0xFFFF variable); 0 outside it.
 u32 FieldComm_GetCommandSize(u32 command);
+// The same as a table's size call (size 0 outside the set).
+CommCmdSizeFn FieldComm_GetCommandSizeFn(u32 command);
 // Replaces a command's handler and buffer call, keeping its size; 0 for a
 // command outside the set.
 u32 FieldComm_SetHandler(u32 command, CommCmdHandler handler, CommCmdBufferFn buffer);

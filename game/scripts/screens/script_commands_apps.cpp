@@ -17,6 +17,7 @@
 #include "game/field_effects/progress/town_map_args.h"
 #include "game/field_events/tasks/game_completion.h"
 #include "game/link/link_apps.h"
+#include "game/link/mixing/record_mix_corner.h"
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/signature_pad/signature_pad.h"
 #include "game/menu_screens/town_map/town_map.h"
@@ -195,14 +196,15 @@ s32 ScriptCmd_OpenRecordMixing(ScriptContext *context)
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    auto *args = NewCleared<RecordMixingArgs>();
+    auto *args = NewCleared<RecordMixArgs>();
     if (args != nullptr) {
         FieldSystem *fieldSystem = context->fieldSystem;
         SaveData *save = fieldSystem->saveData;
-        *args = RecordMixingArgs { save, fieldSystem->unionRoomState, SaveData_GetOptions(save),
-            SaveData_GetGameRecords(save), fieldSystem->journalPage };
+        // The visitors display, whose entries the corner clears at its end.
+        *args = RecordMixArgs { save, static_cast<UnionRoomVisitors *>(fieldSystem->unionRoomPlayers),
+            SaveData_GetOptions(save), SaveData_GetGameRecords(save), fieldSystem->journalPage };
     }
-    return StartHeldAndFree(context, SCRIPT_APP_RECORD_MIXING, &RecordMixing_ProcessTemplate, args);
+    return StartHeldAndFree(context, SCRIPT_APP_RECORD_MIXING, &RecordMix_ProcessTemplate, args);
 }
 
 s32 ScriptCmd_OpenHallOfFame(ScriptContext *context)

@@ -6,6 +6,9 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/goods/treat_case.h"
 #include "game/link/link_apps.h"
+#include "game/link/mixing/record_mix_corner.h"
+#include "game/link/union/union_room_visitors.h"
+#include "game/data/records/game_records.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
@@ -144,11 +147,13 @@ protected:
             Input_Update();
             ScreenWipe_Update();
         }
-        // The television clip waits on its wipes, and so does the drawing
-        // board, which without a link ends as if alone.
+        // The television clip waits on its wipes, and so do the drawing
+        // board and the record mixing corner, which without a link end as
+        // if alone.
         if (processes_.childProcess != nullptr
             && (processes_.childProcess->steps.main == TvDemo_ProcessTemplate.main
-                || processes_.childProcess->steps.main == DrawingBoard_ProcessTemplate.main)) {
+                || processes_.childProcess->steps.main == DrawingBoard_ProcessTemplate.main
+                || processes_.childProcess->steps.main == RecordMix_ProcessTemplate.main)) {
             ScreenWipe_Update();
         }
         // A town map the script opened is left with B once it takes keys.
@@ -854,6 +859,40 @@ TEST_F(ScreenCommandsTest, TheMixerCommandStartsTheMixerAloneInTheScriptsModeAnd
         EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), freeBefore) << "the record was freed";
         *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save_), kAfter) = 0;
     }
+}
+
+// Command 175 opens the record mixing corner with the union room's
+// visitors display, whose entries the corner clears at its end; without a
+// link the corner ends as if alone and the block is freed.
+TEST_F(ScreenCommandsTest, TheRecordMixingCommandGivesTheCornerTheVisitorsDisplay)
+{
+    UnionRoomVisitors visitors {};
+    visitors.entries[3].display = 2;
+    field_.unionRoomPlayers = &visitors;
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::OpenRecordMixing).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_FIELD);
+    ScriptManager_Start(&field_, kMapScript, nullptr);
+    std::vector<RecordMixArgs> seen;
+    for (int i = 0; i < 400 && FieldSystem_HasTask(&field_); ++i) {
+        FieldFrame([&](const std::string &) {
+            const Process *child = processes_.childProcess;
+            if (child->steps.main == RecordMix_ProcessTemplate.main) {
+                seen.push_back(*static_cast<const RecordMixArgs *>(child->args));
+            }
+        });
+    }
+    field_.unionRoomPlayers = nullptr;
+    ASSERT_FALSE(FieldSystem_HasTask(&field_));
+    EXPECT_EQ(Var(kAfter), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].visitors, &visitors);
+    EXPECT_EQ(seen[0].save, save_);
+    EXPECT_EQ(seen[0].gameRecords, SaveData_GetGameRecords(save_));
+    EXPECT_EQ(seen[0].journalPage, field_.journalPage);
+    EXPECT_EQ(visitors.entries[3].display, 0) << "cleared at the end";
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_FIELD), freeBefore) << "the block was freed";
 }
 
 TEST_F(ScreenCommandsTest, TheRecordsCommandShowsTheChosenRecordsAndTheDownloadedList)
