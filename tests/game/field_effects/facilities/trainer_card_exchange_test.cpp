@@ -50,7 +50,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MaplessFieldFixture::SetUp());
         // The room's card builder, as the game registers it.
-        static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, nullptr, nullptr, nullptr };
+        static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, nullptr, nullptr };
         UnionRoom_SetFieldHooks(&hooks);
         const u16 name[8] = { 0x130, 0x131, 0xFFFF, 0, 0, 0, 0, 0 };
         TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save_), name);
