@@ -212,8 +212,8 @@ u32 UnionRoomTrainerClass(u32 gender, u32 appearance)
     return TrainerAppearance_Get(gender, appearance, TRAINER_APPEARANCE_NAME_CLASS);
 }
 
-const UnionRoomFieldHooks kUnionRoomFieldHooks = { UnionRoomFieldTaskRuns, TrainerCard_BuildForLink, nullptr, nullptr,
-    UnionRoomTrainerClass };
+const UnionRoomFieldHooks kUnionRoomFieldHooks = { UnionRoomFieldTaskRuns, TrainerCard_BuildForLink,
+    TrainerCard_NoteSwap, UnionRoomTrainerClass };
 
 const BagFieldHooks kBagFieldHooks = { BagCheckItem, BagIsFacingEmptyPatch, BagGetStepCounter, BagSetStepCounter,
     BagSetEncounterRateMode };

@@ -1187,6 +1187,13 @@ void CommState_SetService26()
     }
 }
 
+void CommState_SetDirectService()
+{
+    if (sContext != nullptr) {
+        sContext->serviceType = COMM_SERVICE_DIRECT;
+    }
+}
+
 void CommState_SetActivityService()
 {
     if (sContext != nullptr) {

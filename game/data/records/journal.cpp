@@ -135,6 +135,17 @@ JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, c
     return entry;
 }
 
+JournalEntry *JournalEntry_NewLinkMeeting(const u16 *name, u32 gender, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = JOURNAL_INTERACTION_LINK_MEETING;
+        entry->interaction[1] = static_cast<u8>(gender & 1);
+        WriteName(entry, 2, name, JOURNAL_LINK_NAME_LENGTH);
+    }
+    return entry;
+}
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index)
 {
     if (journal == nullptr || index >= JOURNAL_PAGE_COUNT) {

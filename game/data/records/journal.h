@@ -88,6 +88,12 @@ inline constexpr u32 JOURNAL_TRADE_NICKNAME_LENGTH = 12;
 JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, const u16 *nickname,
     u32 creatureGender, u32 heapId);
 
+// A meeting over the link (type 6; the union room's card swap): byte 0 the
+// type, byte 1 bit 0 the other player's gender, bytes 2-17 the name (8
+// characters, as a trade's partner name).
+inline constexpr u8 JOURNAL_INTERACTION_LINK_MEETING = 6;
+JournalEntry *JournalEntry_NewLinkMeeting(const u16 *name, u32 gender, u32 heapId);
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);
 // The page's date; the century is the clock's (2000-2099).

@@ -30,7 +30,8 @@ void FieldSystem_CreateBottomScreen(FieldSystem *fieldSystem)
     fieldSystem->unionRoomPanel = UnionPanel_New(fieldSystem,
         static_cast<UnionRoomVisitors *>(fieldSystem->unionRoomPlayers),
         static_cast<UnionRoom *>(fieldSystem->unionRoomState),
-        fieldSystem->saveData != nullptr ? SaveData_GetTrainerInfo(fieldSystem->saveData) : nullptr);
+        fieldSystem->saveData != nullptr ? SaveData_GetTrainerInfo(fieldSystem->saveData) : nullptr,
+        fieldSystem->bgConfig);
 }
 
 bool FieldSystem_IsBottomScreenCreated(FieldSystem *)

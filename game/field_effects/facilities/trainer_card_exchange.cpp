@@ -3,6 +3,7 @@
 // receive block, and it is shown once it came and passed its check.
 #include "game/field_effects/facilities/trainer_card_record.h"
 
+#include "game/data/records/journal.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/field_events/tasks/field_task.h"
@@ -156,4 +157,18 @@ bool TrainerCard_StartExchange(FieldSystem *fieldSystem)
         return false;
     }
     return true;
+}
+
+void TrainerCard_NoteSwap(FieldSystem *fieldSystem, const void *card)
+{
+    if (fieldSystem == nullptr || card == nullptr) {
+        return;
+    }
+    TrainerCardRecord record;
+    std::memcpy(&record, card, sizeof record);
+    u16 name[8];
+    std::memcpy(name, record.name, sizeof name);
+    const u32 gender = (record.flags & TRAINER_CARD_FLAG_GENDER) != 0 ? 1 : 0;
+    Journal_AddEntry(static_cast<JournalPage *>(fieldSystem->journalPage),
+        JournalEntry_NewLinkMeeting(name, gender, TRAINER_CARD_EXCHANGE_HEAP), JOURNAL_ENTRY_INTERACTION);
 }

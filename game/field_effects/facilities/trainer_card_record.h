@@ -45,3 +45,6 @@ bool TrainerCard_StartExchange(FieldSystem *fieldSystem);
 // The own card as the union room sends it (registered as its card
 // builder): built from the save, without live time, its check set.
 void TrainerCard_BuildForLink(FieldSystem *fieldSystem, void *card);
+// A partner's card arrived (registered with the room): today's journal
+// page notes the meeting with the card's name and gender.
+void TrainerCard_NoteSwap(FieldSystem *fieldSystem, const void *card);

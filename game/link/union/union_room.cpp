@@ -2,6 +2,8 @@
 // the room's scripts call.
 #include "game/link/union/union_room.h"
 
+#include "game/link/drawing/drawing_board.h"
+
 #include "game/link/comm.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
@@ -131,16 +133,11 @@ void StepIdle(UnionRoom *room)
         } else {
             CommState_JoinParent(slot);
         }
-    } else if (sHooks.joinDrawingBoard != nullptr) {
-        sHooks.joinDrawingBoard(slot);
     } else {
-        // No drawing board to join: the attempt fails as a lost parent would.
-        room->connectResult = UNION_CONNECT_FAILED;
-        room->request = 0;
-        room->spare = 0;
-        room->cancelled = 0;
-        Go(room, UnionRoomStateId::Failed, 2);
-        return;
+        // A running board: its commands parse (and drop) until the board
+        // opens here; no handshake.
+        DrawingComm_SetTable(nullptr);
+        CommState_JoinDirect(slot);
     }
     Go(room, UnionRoomStateId::ChildConnecting, 12);
 }

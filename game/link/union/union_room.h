@@ -63,6 +63,9 @@ enum UnionRoomConnect : s32 {
     UNION_CONNECT_OTHER = 3,
 };
 
+// The accepted activity (command 103) whose link moves to the direct
+// join's service.
+inline constexpr u32 UNION_ROOM_ANSWER_DIRECT = 4;
 inline constexpr u32 UNION_ROOM_DECLINED = 7;
 inline constexpr u32 UNION_ROOM_CANCELLED = 8;
 inline constexpr u32 UNION_ROOM_NO_TALK = 5;
@@ -147,8 +150,6 @@ struct UnionRoomFieldHooks {
     void (*buildOwnCard)(FieldSystem *fieldSystem, void *card);
     // A card of another player came (the journal notes the swap).
     void (*noteCardSwap)(FieldSystem *fieldSystem, const void *card);
-    // Joins the drawing board of the parent in the slot.
-    void (*joinDrawingBoard)(u32 slot);
     // The class (bank 619) an appearance shows.
     u32 (*trainerClassOf)(u32 gender, u32 appearance);
 };

@@ -59,8 +59,8 @@ void OnAnswer(u32 netId, u32, const void *data, void *)
     }
     room->answerArrived = 1;
     room->answer = *static_cast<const u8 *>(data);
-    if (room->answer == 4) {
-        CommState_SetServiceParam(COMM_SERVICE_DIRECT);
+    if (room->answer == UNION_ROOM_ANSWER_DIRECT) {
+        CommState_SetDirectService();
     }
 }
 

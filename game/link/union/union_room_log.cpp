@@ -91,7 +91,7 @@ const UnionRoomLogEntry *UnionRoomLog_Get(const UnionRoomLog *log, u32 n)
 }
 
 UnionPanel *UnionPanel_New(FieldSystem *fieldSystem, UnionRoomVisitors *visitors, UnionRoom *room,
-    const TrainerInfo *ownTrainer)
+    const TrainerInfo *ownTrainer, BgConfig *bgConfig)
 {
     if (visitors == nullptr || visitors->log == nullptr) {
         return nullptr;
@@ -106,6 +106,8 @@ UnionPanel *UnionPanel_New(FieldSystem *fieldSystem, UnionRoomVisitors *visitors
     panel->fieldSystem = fieldSystem;
     panel->ownTrainer = ownTrainer;
     panel->log = visitors->log;
+    panel->bgConfig = bgConfig;
+    panel->held = UNION_PANEL_HELD_NONE;
     panel->task = task;
     panel->step = UNION_PANEL_SET_UP;
     return panel;
@@ -118,6 +120,7 @@ u32 UnionPanel_Delete(UnionPanel *panel)
     }
     const u32 running = panel->step == UNION_PANEL_RUNNING ? 1 : 0;
     panel->step = UNION_PANEL_DELETED;
+    UnionPanel_FreeScreen(panel);
     SysTask_RemoveWithData(panel->task);
     return running;
 }
@@ -158,14 +161,21 @@ void UnionPanel_Step(UnionPanel *panel, bool fieldTaskRuns)
     if (panel == nullptr || panel->visitors == nullptr) {
         return;
     }
-    if (panel->step < UNION_PANEL_RUNNING) {
-        panel->step++;
+    if (panel->step == UNION_PANEL_SET_UP) {
+        UnionPanel_SetUpLayers(panel);
+        panel->step = UNION_PANEL_SET_UP_SPRITES;
+        return;
+    }
+    if (panel->step == UNION_PANEL_SET_UP_SPRITES) {
+        UnionPanel_SetUpSprites(panel);
         panel->redraw = 1;
+        panel->step = UNION_PANEL_RUNNING;
         return;
     }
     if (panel->step != UNION_PANEL_RUNNING) {
         return;
     }
+    UnionPanel_TickTouch(panel);
     if (!fieldTaskRuns) {
         for (u32 slot = 0; slot < COMM_FOUND_PARENTS; slot++) {
             const UnionBeacon *beacon = UnionRoom_GetBeacon(panel->unionRoom, slot);
@@ -182,6 +192,10 @@ void UnionPanel_Step(UnionPanel *panel, bool fieldTaskRuns)
         }
     }
     UpdateScrollbar(panel);
+    if (!fieldTaskRuns) {
+        UnionPanel_HandleInput(panel);
+    }
+    UnionPanel_Draw(panel);
 }
 
 u32 UnionPanel_Scroll(UnionPanel *panel, s32 rows)

@@ -7,13 +7,25 @@
 // keeps the view on the newest three while it showed them, and turns a
 // tap on a row into the balloon request of that speaker's figure.
 //
-// The panel's drawing (archive 74's frames, the windows and buttons) is
-// not built here: the task keeps the log, the scroll offset and the touch
-// state that drawing will show. Main thread only.
+// The panel draws on the field's sub layers 0-3 (archive 74's frames on
+// layer 3, each row's three windows on layers 0-2) with three buttons
+// (up, down, the scrollbar's thumb) as sub-screen sprites; without the
+// field's BG config or archive 74 it keeps the log and the view alone.
+// Main thread only.
 //
-// Sources: union_room_log.cpp.
+// Sources: union_room_log.cpp (log, task, view), union_room_panel.cpp
+// (the panel's screen and touch input).
+#include "game/graphics/bg/window.h"
 #include "game/system/text/phrase.h"
 #include "zul/types.h"
+
+struct BgConfig;
+struct MessageLoader;
+struct ScreenBlock;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
+struct StringTemplate;
 
 struct FieldSystem;
 struct SysTask;
@@ -28,6 +40,15 @@ inline constexpr u32 UNION_LOG_HEAP_SIZE = 10000;
 inline constexpr s32 UNION_LOG_NO_RELATION = -1;
 inline constexpr s32 UNION_LOG_RELATION_SELF = 16;
 inline constexpr u32 UNION_PANEL_SOUND = 1509;
+inline constexpr u32 UNION_PANEL_ARCHIVE = 74;
+inline constexpr u32 UNION_PANEL_TEXT_BANK = 635;
+inline constexpr u32 UNION_PANEL_RELATION_TEXT = 208;
+inline constexpr u32 UNION_PANEL_BUTTONS = 3;
+inline constexpr s32 UNION_PANEL_HELD_NONE = -1;
+inline constexpr s32 UNION_PANEL_HELD_UP = -2;
+inline constexpr s32 UNION_PANEL_HELD_DOWN = -3;
+inline constexpr s32 UNION_PANEL_HELD_SCROLLBAR = 3;
+inline constexpr u32 UNION_PANEL_PRESS_MAX = 5;
 
 struct UnionRoomLogEntry {
     u16 name[9];
@@ -59,29 +80,67 @@ enum UnionPanelStep : u32 {
     UNION_PANEL_DELETED = 3,
 };
 
+enum UnionPanelButton : u32 {
+    UNION_PANEL_BUTTON_UP = 0,
+    UNION_PANEL_BUTTON_DOWN = 1,
+    UNION_PANEL_BUTTON_THUMB = 2,
+};
+
+struct UnionPanelRow {
+    Window name;
+    Window sentence;
+    Window relation;
+    u32 style; // the speaker's gender
+    s32 press; // 0-5, the row's sink while pressed
+};
+
 struct UnionPanel {
     u32 step;
     UnionRoomVisitors *visitors;
     UnionRoom *unionRoom;
     FieldSystem *fieldSystem;
     const TrainerInfo *ownTrainer;
+    BgConfig *bgConfig;
+    StringTemplate *stringTemplate;
+    MessageLoader *texts;
+    void *screenFile;
+    const ScreenBlock *frames; // 32 x 48 tiles: two styles of three frames
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    SpriteHandle *buttons[UNION_PANEL_BUTTONS];
+    s32 held; // row 0-2, 3 the scrollbar, UNION_PANEL_HELD_* otherwise
+    UnionPanelRow rows[UNION_LOG_ROWS];
     UnionRoomLog *log;
     u16 countSeen;
+    u16 previousCount;
     u16 scroll;
     u8 scrollbarShown;
+    u32 previousScroll;
+    u32 previousPressSum;
     u32 redraw;
+    u8 touchTick;
+    s8 touchCountdown;
+    u8 touchDelay;
+    u8 touchInterval;
+    u32 notDragging;
+    s16 pressed[2];
+    u8 stopped[2]; // a button frozen in its pressed look
+    u8 drawn; // the screen was set up
     SysTask *task;
 };
 
-// The panel's task (priority 4) over the room the field holds; null
-// without one or heap room.
+// The panel's task (priority 4) over the room the field holds, drawn
+// with the field's BG config (null: nothing drawn); null without a room
+// or heap room.
 UnionPanel *UnionPanel_New(FieldSystem *fieldSystem, UnionRoomVisitors *visitors, UnionRoom *room,
-    const TrainerInfo *ownTrainer);
+    const TrainerInfo *ownTrainer, BgConfig *bgConfig = nullptr);
 // 1 for a running panel; one still setting up is freed as well (a map
 // left within its first frames would lose it otherwise) and gives 0.
 u32 UnionPanel_Delete(UnionPanel *panel);
-// One frame: the log update, then the scrollbar; skipped while the
-// visitors display has gone.
+// One frame: set-up in steps 0 and 1, then the touch tick, the log
+// update, the scrollbar, the input, the row redraw and press animation
+// and the buttons' looks; skipped while the visitors display has gone.
+// A running field task stops the log update and the input.
 void UnionPanel_Step(UnionPanel *panel, bool fieldTaskRuns);
 // Appends a greeting (no newness check) and keeps the view.
 void UnionPanel_Append(UnionPanel *panel, const u16 *name, u32 gender, u32 trainerId, const Sentence *sentence);
@@ -90,3 +149,11 @@ u32 UnionPanel_Scroll(UnionPanel *panel, s32 rows);
 // A tap on row 0-2: the speaker's shown figure (or the own one) gets a
 // balloon; 1 when one was asked for (the panel's sound plays).
 u32 UnionPanel_Tap(UnionPanel *panel, u32 row, u32 ownTrainerId);
+
+// The panel's screen (union_room_panel.cpp), run by the task's steps.
+void UnionPanel_SetUpLayers(UnionPanel *panel);
+void UnionPanel_SetUpSprites(UnionPanel *panel);
+void UnionPanel_TickTouch(UnionPanel *panel);
+void UnionPanel_HandleInput(UnionPanel *panel);
+void UnionPanel_Draw(UnionPanel *panel);
+void UnionPanel_FreeScreen(UnionPanel *panel);

@@ -20,11 +20,19 @@
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
+#include "support/union_panel_data.h"
 #include "support/union_room_map.h"
+#include "game/link/union/union_room_log.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "sim7/src/wm/wmsp_shared.h"
+#include "support/input_registers.h"
+#include "game/system/input/input.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,6 +119,130 @@ TEST(UnionRoomGolden, AVisitorsFigureAppearsAboveThePlayer) {
       << child.output;
   EXPECT_NE(child.output.find("graphics from the appearance 1\n"),
             std::string::npos)
+      << child.output;
+}
+
+// A console of the room: its owner, name, gender and kind-0 greeting.
+WmNetworkDescription Visitor(u8 mac, u32 id, std::initializer_list<u16> name, u8 gender, u16 greeting) {
+  WmNetworkDescription parent{};
+  WmSet16(parent.bytes, WM_ND_GAME_INFO_LENGTH, 16 + COMM_BEACON_SIZE);
+  WmSet32(parent.bytes, WM_ND_GROUP_ID, COMM_GROUP_ID);
+  parent.bytes[WM_ND_MAC + 5] = mac;
+  parent.bytes[WM_ND_USER_INFO_LENGTH] = COMM_BEACON_SIZE;
+  u8 *info = parent.bytes + WM_ND_USER_INFO;
+  info[COMM_BEACON_SERVICE] = static_cast<u8>(COMM_SERVICE_IDLE);
+  info[COMM_BEACON_PARAMETER] = static_cast<u8>(CommState_GetServiceParam());
+  info[COMM_BEACON_MEMBERS] = 1;
+  std::memcpy(info + COMM_BEACON_TRAINER_ID, &id, 4);
+  auto *trainer = reinterpret_cast<TrainerInfo *>(info + COMM_BEACON_PROFILE);
+  trainer->id = id;
+  trainer->gender = gender;
+  u32 n = 0;
+  for (u16 c : name) {
+    trainer->name[n++] = c;
+  }
+  trainer->name[n] = 0xFFFF;
+  const Sentence s{0, greeting, {PHRASE_WORD_NONE, PHRASE_WORD_NONE}};
+  std::memcpy(info + COMM_BEACON_GREETING, &s, sizeof s);
+  return parent;
+}
+
+// The lower screen's chat panel: the own greeting, then three visitors'
+// greetings; the fourth entry brings the scrollbar, a tap on the up
+// button shows the oldest three again and a row held by the pen sinks.
+TEST(UnionRoomGolden, ThePanelLogsTheGreetingsScrollsAndARowSinksUnderThePen) {
+  test::TempDir dir;
+  test::ChildResult child = test::ForkRun(
+      [] {
+        test::HostClock clock;
+        clock.SetUtc(2026, 3, 14, 12, 0, 0);
+        test::FieldOverlayScope overlays;
+        test::SceneWindow scene;
+        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {},
+                             test::UnionPanelMessageBanks());
+        test::WriteUnionPanelGraphics();
+        if (!scene.OpenWindowOn(test::UnionRoomFieldDataTree())) {
+          return 90;
+        }
+        UnionRoomVisitors_SetMapOps(UnionRoomFigures_GetMapOps());
+        auto seam = std::make_unique<test::LinkSeam>(0, COMM_SERVICE_IDLE);
+        seam->SetBeaconsHidden(true); // the room's consoles are the test's
+        CommState_Destroy();
+        bool heard = false;
+        const WmNetworkDescription visitors[] = {
+            Visitor(0x51, 0x1001, {0x12B, 0x12C}, 1, 0),
+            Visitor(0x52, 0x1002, {0x12D, 0x12E, 0x12F}, 0, 1),
+            Visitor(0x53, 0x1003, {0x130}, 1, 3)};
+        const std::function<void()> host = scene.afterFrame;
+        scene.afterFrame = [&] {
+          seam->Frame();
+          if (heard) {
+            for (const WmNetworkDescription &v : visitors) {
+              CommWireless_OnParentSeen(&v);
+            }
+          }
+          host();
+        };
+        scene.RunUntilOpen(60);
+        FieldTask_Start(scene.field, EnterTheRoom, nullptr);
+        auto panel = [&] {
+          return static_cast<UnionPanel *>(scene.field->unionRoomPanel);
+        };
+        auto until = [&](const std::function<bool()> &done) {
+          for (int frames = 0; !done() && frames < 600; ++frames) {
+            scene.Frame();
+          }
+          return done();
+        };
+        const bool own = until([&] {
+          return panel() != nullptr && panel()->step == UNION_PANEL_RUNNING &&
+                 !FieldSystem_HasTask(scene.field) && panel()->log->count == 1;
+        });
+        heard = true;
+        const bool four = until([&] {
+          return panel()->log->count == 4 && panel()->redraw == 0;
+        });
+        std::printf("own %d four %d bar %d scroll %d\n", own ? 1 : 0,
+                    four ? 1 : 0, panel() != nullptr ? panel()->scrollbarShown : -1,
+                    panel() != nullptr ? panel()->scroll : -1);
+        // The pen read from the auto-sampled register, as while the
+        // touch sampling runs.
+        Input_SetTouchAutoSampling(1);
+        // The up button for one frame: one row back.
+        test::SetTouch(240, 12, 1);
+        scene.Frame();
+        test::SetTouch(0, 0, 0);
+        scene.Frame();
+        std::printf("after up scroll %d\n", panel()->scroll);
+        // Row 1 held: its press counter climbs to 5 and stays.
+        test::SetTouch(100, 90, 1);
+        const bool sunk = until([&] { return panel()->rows[1].press == 5; });
+        scene.Frame();
+        std::printf("sunk %d held %d row0 %d row2 %d\n", sunk ? 1 : 0,
+                    panel()->held, panel()->rows[0].press,
+                    panel()->rows[2].press);
+        const int failures =
+            scene.Compare(__FILE__, "union_room_panel.png") != 0;
+        test::SetTouch(0, 0, 0);
+        const bool risen = until([&] { return panel()->rows[1].press == 0; });
+        std::printf("risen %d failures %d\n", risen ? 1 : 0, failures);
+        std::fflush(stdout);
+        FieldSystem_CloseUnionRoom(scene.field);
+        UnionRoom_Free(UnionRoom_GetCurrent());
+        seam.reset();
+        UnionRoomVisitors_SetMapOps(nullptr);
+        return failures;
+      },
+      180);
+  ASSERT_TRUE(child.exited) << child.output;
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_NE(child.output.find("own 1 four 1 bar 1 scroll 1\n"), std::string::npos)
+      << child.output;
+  EXPECT_NE(child.output.find("after up scroll 0\n"), std::string::npos)
+      << child.output;
+  EXPECT_NE(child.output.find("sunk 1 held 1 row0 0 row2 0\n"), std::string::npos)
+      << child.output;
+  EXPECT_NE(child.output.find("risen 1 failures 0\n"), std::string::npos)
       << child.output;
 }
 

@@ -233,6 +233,42 @@ TEST_F(JournalTest, ATradeRecordKeepsBothNamesWithinTheirRoom)
     }
 }
 
+// The union room's card swap: the other's name where the journal screen
+// reads a meeting's (byte 2), its gender in bit 0 of byte 1, nothing else.
+TEST_F(JournalTest, ALinkMeetingKeepsTheNameWithinItsRoomAndOnlyTheGendersBit)
+{
+    const u16 ended[] = { 0x31, 0x32, 0xFFFF, 0x99 };
+    const u16 unended[] = { 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A };
+    struct Case {
+        const char *what;
+        const u16 *name;
+        u32 gender;
+        u8 flags;
+        u32 nameChars;
+    };
+    const Case cases[] = {
+        { "a short name, female", ended, 1, 1, 2 },
+        { "no end code: cut at 8", unended, 0, 0, 8 },
+        { "a gender word of a hostile card keeps bit 0", ended, 0xFE, 0, 2 },
+        { "no name", nullptr, 1, 1, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JournalEntry *entry = JournalEntry_NewLinkMeeting(c.name, c.gender, HEAP_ID_APPLICATION);
+        ASSERT_NE(entry, nullptr);
+        const u8 *record = entry->interaction;
+        EXPECT_EQ(record[0], JOURNAL_INTERACTION_LINK_MEETING);
+        EXPECT_EQ(record[1], c.flags);
+        for (u32 i = 0; i < 8; i++) {
+            EXPECT_EQ(StoredChar(record, 2 + 2 * i), i < c.nameChars ? c.name[i] : 0xFFFF) << i;
+        }
+        for (u32 i = 18; i < JOURNAL_INTERACTION_SIZE; i++) {
+            EXPECT_EQ(record[i], 0) << i;
+        }
+        Journal_AddEntry(nullptr, entry, JOURNAL_ENTRY_INTERACTION);
+    }
+}
+
 TEST_F(JournalTest, ALinkBattleRecordNeverReadsPastANamesEnd)
 {
     const u16 nameA[] = { 'A', 'n', 0xFFFF };

@@ -5,6 +5,7 @@
 #include "game/link/comm_system.h"
 #include "game/link/union/union_room.h"
 
+#include "game/data/records/journal.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -49,9 +50,11 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MaplessFieldFixture::SetUp());
-        // The room's card builder, as the game registers it.
-        static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, nullptr, nullptr, nullptr };
+        // The room's card builder and swap note, as the game registers them.
+        static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, TrainerCard_NoteSwap, nullptr };
         UnionRoom_SetFieldHooks(&hooks);
+        page_ = JournalPage {};
+        fieldSystem_.journalPage = &page_;
         const u16 name[8] = { 0x130, 0x131, 0xFFFF, 0, 0, 0, 0, 0 };
         TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save_), name);
     }
@@ -164,6 +167,7 @@ protected:
     }
 
     test::LinkSeam *seam_ = nullptr;
+    JournalPage page_ {};
     const TrainerCardRecord *peerCard_ = nullptr;
     u32 peerId_ = 0;
 
@@ -203,6 +207,11 @@ TEST_F(TrainerCardExchangeTest, SendsAClean1648ByteCardAndShowsThePartnersWithou
     std::memset(expected.data() + 24, 0, 8);
     expected[1646] = 1; // marked as received
     EXPECT_EQ(Image(*shown), expected);
+    // Today's journal notes the meeting: the partner's name and gender.
+    EXPECT_EQ(page_.interactions[0][0], JOURNAL_INTERACTION_LINK_MEETING);
+    EXPECT_EQ(page_.interactions[0][1], (card.flags & TRAINER_CARD_FLAG_GENDER) != 0 ? 1 : 0);
+    EXPECT_EQ(page_.interactions[0][2] | page_.interactions[0][3] << 8, 0x150);
+    EXPECT_EQ(page_.interactions[1][0], 0) << "one entry: the own card is not noted";
 
     EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
     EXPECT_EQ(processBlock_.childProcess, nullptr);
@@ -281,6 +290,12 @@ TEST_F(TrainerCardExchangeTest, AHostilePartnersCardIsShownInsideEveryTable)
     EXPECT_EQ(face.live, 0) << "the live flag and address were cleared on receipt";
     EXPECT_EQ(face.own, 0) << "a partner's card is never the own one";
     EXPECT_EQ(shown->badges[0], 250u << 1 | 1);
+    // The journal keeps the unended name cut at its 8 characters.
+    EXPECT_EQ(page_.interactions[0][0], JOURNAL_INTERACTION_LINK_MEETING);
+    for (u32 i = 0; i < 8; i++) {
+        EXPECT_EQ(page_.interactions[0][2 + 2 * i] | page_.interactions[0][3 + 2 * i] << 8, 0x140) << i;
+    }
+    EXPECT_EQ(page_.interactions[0][18], 0);
     EXPECT_FALSE(FieldSystem_HasTask(&fieldSystem_));
 }
 

@@ -5,6 +5,7 @@
 #include "game/link/union/union_room.h"
 #include "game/link/union/union_room_log.h"
 #include "game/link/union/union_room_visitors.h"
+#include "game/link/drawing/drawing_board.h"
 
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -363,6 +364,86 @@ TEST_F(UnionRoomTest, AChildThatJoinsAndSendsItsInfoMakesTheRoomItsParent)
         answered = answered || (block.command == UNION_CMD_ANSWER && block.data == std::vector<u8> { 3 });
     }
     EXPECT_TRUE(answered);
+}
+
+// The parent's answer: 4 moves the link to the direct join's service, any
+// other leaves it; the connection limit stays either way.
+TEST_F(UnionRoomTest, AnAnswerOfFourMovesTheLinkToTheDirectJoinsService)
+{
+    struct Case {
+        u8 answer;
+        u32 service;
+    };
+    const Case cases[] = { { 2, COMM_SERVICE_IDLE }, { 7, COMM_SERVICE_IDLE }, { 4, COMM_SERVICE_DIRECT } };
+    UnionRoom *room = RoomWithChild();
+    ASSERT_NE(room, nullptr);
+    const u32 limit = CommState_GetServiceParam();
+    for (const Case &c : cases) {
+        CommState_SetIdleService();
+        CommCmd_Dispatch(0, UNION_CMD_ANSWER, 1, &c.answer);
+        EXPECT_EQ(room->answer, c.answer);
+        EXPECT_EQ(CommState_GetServiceType(), c.service) << int(c.answer);
+        EXPECT_EQ(CommState_GetServiceParam(), limit) << int(c.answer);
+    }
+}
+
+// A figure whose beacon shows a board (code 1): talk type 2, request 2;
+// the board's set goes in without a board and the link joins directly.
+TEST_F(UnionRoomTest, ABoardsFigureIsJoinedDirectlyWithTheBoardsCommandSet)
+{
+    test::LinkSeam &seam = Seam(1);
+    UnionRoom *room = UnionRoom_New(kField, nullptr);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(RunUntil([room] { return room->state == UnionRoomStateId::Idle; }, 200));
+    WmNetworkDescription board {};
+    WmSet16(board.bytes, WM_ND_GAME_INFO_LENGTH, 16 + COMM_BEACON_SIZE);
+    WmSet32(board.bytes, WM_ND_GROUP_ID, COMM_GROUP_ID);
+    board.bytes[WM_ND_MAC + 5] = 0x42;
+    board.bytes[WM_ND_USER_INFO_LENGTH] = COMM_BEACON_SIZE;
+    const BeaconBuilder beacon = [] {
+        BeaconBuilder b = Visitor(0x77);
+        b.Code(1);
+        return b;
+    }();
+    std::memcpy(board.bytes + WM_ND_USER_INFO, beacon.bytes, COMM_BEACON_SIZE);
+    board.bytes[WM_ND_USER_INFO + COMM_BEACON_SERVICE] = static_cast<u8>(COMM_SERVICE_DIRECT);
+    board.bytes[WM_ND_USER_INFO + COMM_BEACON_MEMBERS] = 2;
+    seam.SetBeaconsHidden(true);
+    ASSERT_TRUE(RunUntil([&] {
+        CommWireless_OnParentSeen(&board);
+        return CommWireless_CountFoundParents() > 0;
+    }, 60));
+    const u32 slot = CommWireless_GetFoundParentSlot(0);
+    ASSERT_EQ(UnionRoom_GetTalkType(room, slot + 1), 2u);
+    EXPECT_EQ(UnionRoom_RequestTalk(room, slot + 1, 1), UNION_ROOM_NO_TALK) << "a board is no talk";
+    ASSERT_EQ(UnionRoom_RequestTalk(room, slot + 1, 2), 1u);
+    EXPECT_EQ(room->request, 2);
+    Frame();
+    EXPECT_EQ(room->state, UnionRoomStateId::ChildConnecting);
+    EXPECT_EQ(CommCmd_GetSize(DRAWING_CMD_NOTICE), 4u) << "the board's set";
+    bool direct = false;
+    bool relayed = false;
+    std::vector<u8> info;
+    EXPECT_TRUE(RunUntil([&] {
+        CommWireless_OnParentSeen(&board);
+        direct = direct || CommState_GetState() == CommStateId::DirectConnect;
+        for (const test::LinkBlock &block : seam.Received()) {
+            if (block.command == COMM_CMD_OWN_INFO && block.data.size() == COMM_INFO_SIZE) {
+                info = block.data;
+            }
+        }
+        // The board's parent relays the joiner's info back.
+        if (!relayed && !info.empty()) {
+            info[offsetof(CommPlayerInfo, owner)] = 1;
+            relayed = seam.PeerSend(0, COMM_CMD_RELAYED_INFO, info.data(), COMM_INFO_SIZE) == 1;
+        }
+        return room->connectResult != UNION_CONNECT_NONE;
+    }, 600));
+    EXPECT_TRUE(direct) << "no handshake";
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_DIRECT);
+    EXPECT_EQ(room->connectResult, UNION_CONNECT_TARGET);
+    EXPECT_EQ(room->state, UnionRoomStateId::ChildTalk);
+    EXPECT_EQ(Comm_GetCurrentNetId(), 1u);
 }
 
 TEST_F(UnionRoomTest, ACommandFromBeyondThePairOrAnAnswerFromAChildChangesNothing)

@@ -10,7 +10,9 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_guard.h"
+#include "game/system/input/input.h"
 #include "support/game_heaps.h"
+#include "support/input_registers.h"
 #include "support/link_seam.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +388,77 @@ TEST_F(UnionPanelTest, TapsAskForTheSpeakersBalloonAndOnEmptyRowsOrUnseenSpeaker
     UnionPanel_Step(panel_, false);
     EXPECT_EQ(UnionPanel_Tap(panel_, 2, own_.id), 1u);
     EXPECT_EQ(Entry(UNION_VISITOR_OWN).balloonRequest, 1) << "the own figure";
+}
+
+// The pen and the shoulder keys over five entries (the view on the newest
+// three, scroll 2): each case's frames, then the view, the held element
+// and row 1's sink.
+TEST_F(UnionPanelTest, ThePenAndTheShoulderKeysScrollTheViewAndAHeldRowSinks)
+{
+    struct Pen {
+        u16 x, y, touch;
+        std::vector<SimButton> keys;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Pen> frames;
+        u16 scroll;
+        s32 held;
+        s32 press;
+    };
+    const Pen up { 240, 10, 1, {} };
+    const Pen lift { 0, 0, 0, {} };
+    std::vector<Pen> upHeld(13, up);
+    std::vector<Pen> rowHeld(7, Pen { 100, 90, 1, {} });
+    std::vector<Pen> rowLetGo = rowHeld;
+    rowLetGo.insert(rowLetGo.end(), 3, lift);
+    const Case cases[] = {
+        { "a tap on up: one row back", { up, lift }, 1, UNION_PANEL_HELD_NONE, 0 },
+        { "up held: again after 8 frames, then every 4", upHeld, 0, UNION_PANEL_HELD_NONE, 0 },
+        { "down at the newest: nothing", { { 240, 170, 1, {} }, lift }, 2, UNION_PANEL_HELD_NONE, 0 },
+        { "the thumb dragged to the top", { { 240, 50, 1, {} } }, 0, UNION_PANEL_HELD_SCROLLBAR, 0 },
+        { "the thumb dragged on to the middle", { { 240, 50, 1, {} }, { 240, 90, 1, {} } }, 1,
+            UNION_PANEL_HELD_SCROLLBAR, 0 },
+        { "below the track: still held, the view stays", { { 240, 50, 1, {} }, { 240, 150, 1, {} } }, 0,
+            UNION_PANEL_HELD_SCROLLBAR, 0 },
+        { "L: one row back", { { 0, 0, 0, { SIM_BUTTON_L } }, lift }, 1, UNION_PANEL_HELD_NONE, 0 },
+        { "R at the newest: nothing", { { 0, 0, 0, { SIM_BUTTON_R } }, lift }, 2, UNION_PANEL_HELD_NONE, 0 },
+        { "a row held sinks to 5", rowHeld, 2, 1, 5 },
+        { "and rises once let go", rowLetGo, 2, UNION_PANEL_HELD_NONE, 2 },
+    };
+    for (u16 n = 0; n < 5; n++) {
+        Say(n + 1, n);
+    }
+    Input_SetTouchAutoSampling(1);
+    for (const Case &c : cases) {
+        panel_->scroll = 2;
+        panel_->held = UNION_PANEL_HELD_NONE;
+        panel_->notDragging = 1;
+        for (UnionPanelRow &row : panel_->rows) {
+            row.press = 0;
+        }
+        test::ReleaseAllInput();
+        Input_Update();
+        UnionPanel_Step(panel_, false);
+        for (const Pen &pen : c.frames) {
+            test::HoldButtons(pen.keys);
+            test::SetTouch(pen.x, pen.y, pen.touch);
+            Input_Update();
+            UnionPanel_Step(panel_, false);
+        }
+        EXPECT_EQ(panel_->scroll, c.scroll) << c.name;
+        EXPECT_EQ(panel_->held, c.held) << c.name;
+        EXPECT_EQ(panel_->rows[1].press, c.press) << c.name;
+    }
+    // While a field task runs the pen does nothing.
+    panel_->scroll = 2;
+    test::SetTouch(240, 10, 1);
+    Input_Update();
+    UnionPanel_Step(panel_, true);
+    EXPECT_EQ(panel_->scroll, 2u);
+    test::ReleaseAllInput();
+    Input_Update();
+    Input_SetTouchAutoSampling(0);
 }
 
 } // namespace

@@ -957,7 +957,7 @@ TEST_F(ScreenCommandsTest, ThePartnerCardCommandShowsTheLinkPartnersCardUntilB)
     Comm_RequestRelayMode();
     partner.Frames(3);
     // Script 173 runs in the union room: the cards go through its field set.
-    static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, nullptr, nullptr, nullptr };
+    static const UnionRoomFieldHooks hooks { nullptr, TrainerCard_BuildForLink, nullptr, nullptr };
     UnionRoom_SetFieldHooks(&hooks);
     UnionRoom *room = UnionRoom_New(&field_, save_);
     ASSERT_NE(room, nullptr);
