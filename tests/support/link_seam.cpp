@@ -600,6 +600,15 @@ void LinkSeam::SetBeaconsHidden(bool hidden)
     sRadio.beaconsHidden = hidden;
 }
 
+void LinkSeam::SetParentProfile(const void *profile, u32 size)
+{
+    u8 *at = sRadio.beacon.bytes + WM_ND_USER_INFO + COMM_BEACON_PROFILE;
+    std::memset(at, 0, kBeaconProfileSize);
+    std::memcpy(at, profile, size < kBeaconProfileSize ? size : kBeaconProfileSize);
+    // The beacon's trainer id is the profile's.
+    std::memcpy(sRadio.beacon.bytes + WM_ND_USER_INFO + COMM_BEACON_TRAINER_ID, at + 16, 4);
+}
+
 void LinkSeam::SetRefuseConnects(bool refuse)
 {
     sRadio.refuseConnects = refuse;

@@ -77,6 +77,10 @@ public:
     void SetRefuseConnects(bool refuse);
     // A scan hears no parent while set.
     void SetBeaconsHidden(bool hidden);
+    // The trainer info the played parent's beacon carries (32 bytes; a
+    // shorter record is padded with zeros).
+    void SetParentProfile(const void *profile, u32 size);
+    static constexpr u32 kBeaconProfileSize = 32;
     // A radio slow to read: the next hand-over stays unread (its bytes
     // taken and its completion reported only when let go).
     void HoldNextSend();
