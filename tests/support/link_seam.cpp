@@ -292,11 +292,16 @@ void LinkSeam::Start()
     Frames(2);
 }
 
-void LinkSeam::Frame()
+void LinkSeam::Beacon()
 {
     if (sRadio.state == COMM_WL_SCANNING && sRadio.found != nullptr && !sRadio.beaconsHidden) {
         sRadio.found(&sRadio.beacon);
     }
+}
+
+void LinkSeam::Frame()
+{
+    Beacon();
     sReceiver = ownId_;
     Comm_Update();
     SysTask_RunList(SysTask_GetVBlankList());

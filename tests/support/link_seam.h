@@ -50,6 +50,8 @@ public:
     // The played consoles' part of a frame alone, after the test ran the
     // game's link update itself.
     void Respond();
+    // A scanning game hears the played parent's beacon (part of Frame()).
+    void Beacon();
 
     // A played console queues a command (by copy; 0 when refused). A
     // played parent's broadcast goes to everybody in parent mode.
