@@ -150,7 +150,7 @@ u32 IsInsideMap(FieldSystem *fieldSystem, u16 x, u16 z)
 
 SaveData *SaveOf(FieldSystem *fieldSystem)
 {
-    return fieldSystem->saveData;
+    return fieldSystem != nullptr ? fieldSystem->saveData : nullptr;
 }
 
 void FillOwnCard(FieldSystem *fieldSystem, void *card)

@@ -20,6 +20,7 @@
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
+#include "support/reception_keys.h"
 #include "support/game_net_console.h"
 #include "support/game_heaps.h"
 #include "support/net_console.h"
@@ -54,6 +55,8 @@ constexpr u32 kService = 0;
 
 void Frame()
 {
+    test::AnswerReception();
+    Input_Update();
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
     SysTask_RunList(SysTask_GetMainList());

@@ -256,6 +256,28 @@ TEST_F(LinkReceptionTest, TheStartWaitsForTheServicesMinimumAndThenAsks)
     EXPECT_EQ(PollFor(120), LINK_RECEPTION_LINKED);
 }
 
+TEST_F(LinkReceptionTest, APlayerGoneBeforeTheStartIsAFailedStartWithResultOne)
+{
+    Seam(0, [](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; }, 6);
+    LinkReception_StartParent(nullptr, 6, 0, 0);
+    ASSERT_TRUE(RunTo(State::ParentList, 60));
+    seam_->Join(1);
+    seam_->Frames(4);
+    ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, partnerInfo_.data(), COMM_INFO_SIZE), 1u);
+    ASSERT_TRUE(RunTo(State::JoinChoice, 120));
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunTo(State::ParentList, 60));
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunTo(State::StartChoice, 30));
+    EXPECT_EQ(LinkReception_Get()->expectedMembers, 2u);
+    seam_->Leave(1);
+    ASSERT_TRUE(RunTo(State::StartFailedWait, 60));
+    EXPECT_EQ(LastMessage(), 54) << "service 6's start-failed text";
+    EXPECT_EQ(PollFor(5), 0u) << "waits for a button";
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(PollFor(2), LINK_RECEPTION_CANCELLED);
+}
+
 TEST_F(LinkReceptionTest, TheGroupServiceTurnsEverybodyAwayWhenOneIsDeclined)
 {
     Seam(0, MeetStartSync, 8);
