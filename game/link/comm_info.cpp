@@ -252,6 +252,23 @@ u32 CommInfo_CountAcceptedPlayers()
     return n;
 }
 
+u32 CommInfo_AreRulesEqual()
+{
+    const CommPlayerInfo *first = nullptr;
+    for (u32 id = 0; id < COMM_INFO_SLOTS; id++) {
+        const CommPlayerInfo *record = CommInfo_GetRecord(id);
+        if (record == nullptr) {
+            continue;
+        }
+        if (first == nullptr) {
+            first = record;
+        } else if (std::memcmp(first->rules, record->rules, sizeof record->rules) != 0) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 u32 CommInfo_DropLostPlayers()
 {
     if (sInfo == nullptr || Comm_GetConnectedCount() == 0) {

@@ -73,6 +73,9 @@ void CommInfo_SetFinal(u32 netId);
 u32 CommInfo_GetFirstArrived();
 u32 CommInfo_CountAcceptedPlayers();
 u32 CommInfo_DropLostPlayers();
+// 1 when every player whose info is held brought the same 32-byte entry
+// rules (also with one player or none).
+u32 CommInfo_AreRulesEqual();
 const CommPlayerInfo *CommInfo_GetRecord(u32 netId);
 
 // The trainer profile a player sent, or null.

@@ -583,6 +583,23 @@ const u8 *CommWireless_GetParentGameInfo(u32 slot)
     return parent != nullptr ? GameInfoOf(*parent) : nullptr;
 }
 
+u32 CommWireless_GetParentTrainerInfo(u32 slot, TrainerInfo *out)
+{
+    const WmNetworkDescription *parent = CommWireless_GetParentDescription(slot);
+    if (out == nullptr) {
+        return 0;
+    }
+    std::memset(out, 0, sizeof *out);
+    out->name[0] = 0xFFFF;
+    if (parent == nullptr || GameInfoLength(*parent) < COMM_BEACON_PROFILE + kProfileSize) {
+        return 0;
+    }
+    std::memcpy(out, GameInfoOf(*parent) + COMM_BEACON_PROFILE, kProfileSize);
+    // A name without its terminator from a stranger's beacon is cut.
+    out->name[TRAINER_NAME_LENGTH] = 0xFFFF;
+    return 1;
+}
+
 u32 CommWireless_GetParentMembers(u32 slot)
 {
     const WmNetworkDescription *parent = CommWireless_GetParentDescription(slot);

@@ -89,6 +89,9 @@ void CommWireless_ForgetParents();
 const WmNetworkDescription *CommWireless_GetParentDescription(u32 slot);
 const u8 *CommWireless_GetParentGameInfo(u32 slot);
 u32 CommWireless_GetParentMembers(u32 slot);
+// The trainer info a found parent's beacon carries (its name cut to 7);
+// 0 and an empty record for an empty slot or a short beacon.
+u32 CommWireless_GetParentTrainerInfo(u32 slot, TrainerInfo *out);
 u32 CommWireless_GetParentLifetime(u32 slot);
 s32 CommWireless_FindParentWithMembers(u32 value);
 s32 CommWireless_FindBestParent();

@@ -9,6 +9,10 @@
 #include "game/field/process/field_system.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "game/field_events/battles/battle_start.h"
+#include "game/field_events/screens/field_message.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/bg/window.h"
+#include "game/system/records/game_options.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/tasks/terrain_ops.h"
 #include "game/scripts/engine/script_manager.h"
@@ -146,7 +150,7 @@ u32 IsInsideMap(FieldSystem *fieldSystem, u16 x, u16 z)
 
 SaveData *SaveOf(FieldSystem *fieldSystem)
 {
-    return fieldSystem->saveData;
+    return fieldSystem != nullptr ? fieldSystem->saveData : nullptr;
 }
 
 void FillOwnCard(FieldSystem *fieldSystem, void *card)
@@ -176,6 +180,29 @@ void StartBattleWithSelection(FieldSystem *fieldSystem, const u8 *selection, u32
     FieldSystem_StartLinkBattleWithSelection(fieldSystem, selection, battleKind);
 }
 
+BgConfig *ReceptionLayers(FieldSystem *fieldSystem)
+{
+    return fieldSystem != nullptr ? fieldSystem->bgConfig : nullptr;
+}
+
+u8 PrintReceptionMessage(FieldSystem *fieldSystem, Window *window, const String *text, u32 slow)
+{
+    if (fieldSystem == nullptr || fieldSystem->bgConfig == nullptr) {
+        return 0xFF;
+    }
+    const Options *options = SaveData_GetOptions(fieldSystem->saveData);
+    if (!Window_IsInUse(window)) {
+        FieldMessage_AddWindow(fieldSystem->bgConfig, window, FIELD_MESSAGE_LAYER_MAIN);
+    }
+    // A map that showed no message yet has no font colours.
+    FieldMessage_LoadFontPalettes(GRAPHICS_PALETTE_MAIN_BG, 0);
+    FieldMessage_DrawFrame(window, options);
+    if (slow != 0) {
+        return FieldMessage_PrintTextEx(window, text, FIELD_MESSAGE_FONT, 1, 1, 0);
+    }
+    return FieldMessage_PrintText(window, text, options, 1);
+}
+
 } // namespace
 
 const LinkRoomFieldAccess LinkRoomField_Access = {
@@ -202,4 +229,6 @@ const LinkRoomFieldAccess LinkRoomField_Access = {
     .startScript = StartScript,
     .startBattleWithParty = StartBattleWithParty,
     .startBattleWithSelection = StartBattleWithSelection,
+    .bgConfig = ReceptionLayers,
+    .printMessage = PrintReceptionMessage,
 };

@@ -292,11 +292,16 @@ void LinkSeam::Start()
     Frames(2);
 }
 
-void LinkSeam::Frame()
+void LinkSeam::Beacon()
 {
     if (sRadio.state == COMM_WL_SCANNING && sRadio.found != nullptr && !sRadio.beaconsHidden) {
         sRadio.found(&sRadio.beacon);
     }
+}
+
+void LinkSeam::Frame()
+{
+    Beacon();
     sReceiver = ownId_;
     Comm_Update();
     SysTask_RunList(SysTask_GetVBlankList());
@@ -598,6 +603,15 @@ void LinkSeam::Join(u32 id)
 void LinkSeam::SetBeaconsHidden(bool hidden)
 {
     sRadio.beaconsHidden = hidden;
+}
+
+void LinkSeam::SetParentProfile(const void *profile, u32 size)
+{
+    u8 *at = sRadio.beacon.bytes + WM_ND_USER_INFO + COMM_BEACON_PROFILE;
+    std::memset(at, 0, kBeaconProfileSize);
+    std::memcpy(at, profile, size < kBeaconProfileSize ? size : kBeaconProfileSize);
+    // The beacon's trainer id is the profile's.
+    std::memcpy(sRadio.beacon.bytes + WM_ND_USER_INFO + COMM_BEACON_TRAINER_ID, at + 16, 4);
 }
 
 void LinkSeam::SetRefuseConnects(bool refuse)

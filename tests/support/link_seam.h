@@ -50,6 +50,8 @@ public:
     // The played consoles' part of a frame alone, after the test ran the
     // game's link update itself.
     void Respond();
+    // A scanning game hears the played parent's beacon (part of Frame()).
+    void Beacon();
 
     // A played console queues a command (by copy; 0 when refused). A
     // played parent's broadcast goes to everybody in parent mode.
@@ -77,6 +79,10 @@ public:
     void SetRefuseConnects(bool refuse);
     // A scan hears no parent while set.
     void SetBeaconsHidden(bool hidden);
+    // The trainer info the played parent's beacon carries (32 bytes; a
+    // shorter record is padded with zeros).
+    void SetParentProfile(const void *profile, u32 size);
+    static constexpr u32 kBeaconProfileSize = 32;
     // A radio slow to read: the next hand-over stays unread (its bytes
     // taken and its completion reported only when let go).
     void HoldNextSend();

@@ -19,6 +19,7 @@
 #include "game/system/text/message_loader.h"
 #include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
+#include "support/reception_bank.h"
 #include "support/index_screen_data.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
@@ -162,6 +163,12 @@ std::vector<u8> RouteScripts()
     // (the map stays closed after it), then the map again.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::InGameTrade);
     b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayLinkTradeVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 10: the link reception's person: hosts the reception, then ends the
+    // link in order.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::LinkReceptionHost).Value(0).Value(0).Value(0).Var(kPlayReceptionResultVar);
+    b.Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayReceptionVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -357,6 +364,8 @@ void WritePlayMessages()
     banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
     banks[234] = BuildMessageBank(StoryCutsceneMessages(), 0x2341);
     banks[kTradeScreenBank] = BuildMessageBank(TradeScreenMessages(), 0x0354);
+    // The link reception's texts.
+    AddReceptionBank(banks);
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
     }
@@ -680,7 +689,9 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord contestHost { 6, 11, 0, 8, 1, static_cast<u16>(kPlayContestHostX),
         static_cast<u16>(kPlayContestHostZ) };
     ObjectRecord linkTrade { 8, 11, 0, 9, 0, static_cast<u16>(kPlayLinkTradeX), static_cast<u16>(kPlayLinkTradeZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade };
+    // The link reception's person.
+    ObjectRecord reception { 9, 11, 0, 10, 0, static_cast<u16>(kPlayReceptionX), static_cast<u16>(kPlayReceptionZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });

@@ -177,6 +177,13 @@ inline constexpr u16 kPlayCutsceneVar = 0x40A0;
 inline constexpr s32 kPlayLinkTradeX = 42;
 inline constexpr s32 kPlayLinkTradeZ = 7;
 inline constexpr u16 kPlayLinkTradeVar = 0x40B0;
+// The link reception's person below the road, facing up: its script (10)
+// hosts the reception (service 0), keeps the result, ends the link
+// (command 336) and counts the visit.
+inline constexpr s32 kPlayReceptionX = 46;
+inline constexpr s32 kPlayReceptionZ = 7;
+inline constexpr u16 kPlayReceptionResultVar = 0x40B8;
+inline constexpr u16 kPlayReceptionVisitVar = 0x40B9;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

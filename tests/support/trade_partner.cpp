@@ -106,6 +106,32 @@ void TradePartner::PlayMove(std::vector<LinkBlock> &blocks)
     }
 }
 
+void TradePartner::JoinReception(const std::vector<u16> &name, u32 trainerId)
+{
+    seam_->Join(1);
+    CommPlayerInfo info {};
+    for (u32 i = 0; i <= TRAINER_NAME_LENGTH; i++) {
+        info.trainer.name[i] = i < name.size() ? name[i] : 0xFFFF;
+    }
+    info.trainer.id = trainerId;
+    info.trainer.gender = 1;
+    info.owner = 1;
+    std::memset(info.friendKey, friendKeyByte, sizeof info.friendKey);
+    seam_->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE);
+    if (contact.name[0] == 0) {
+        contact = MakeTradeContact(name, trainerId);
+    }
+    seam_->SetTakeServices(true);
+    seam_->SetReply([this](u32 command, const std::vector<u8> &data) {
+        // The parent's start sync is announced with its number; the
+        // partner reaches it at once.
+        if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
+            return std::vector<LinkBlock> { { COMM_CMD_SYNC_NO, { data[1] } } };
+        }
+        return Answer(command, data);
+    });
+}
+
 std::vector<LinkBlock> TradePartner::Answer(u32 command, const std::vector<u8> &data)
 {
     std::vector<LinkBlock> blocks;

@@ -32,6 +32,10 @@ public:
     // The link started in relay mode and the partner's info sent, named
     // `name` (codes ended by 0xFFFF).
     bool Link(SaveData *save, const std::vector<u16> &name, u32 trainerId);
+    // Over the link the game's reception made as parent (the seam's own
+    // context destroyed before it started): the partner joins, sends its
+    // info, meets the reception's start sync and then answers the trade.
+    void JoinReception(const std::vector<u16> &name, u32 trainerId);
 
     Party party {};
     TradeContact contact {};

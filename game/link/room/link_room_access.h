@@ -9,9 +9,12 @@
 // Sources: comm_player.cpp (registration).
 #include "zul/types.h"
 
+struct BgConfig;
 struct FieldSystem;
 struct PlayerAvatar;
 struct SaveData;
+struct String;
+struct Window;
 
 struct LinkRoomFieldAccess {
     PlayerAvatar *(*ownAvatar)(FieldSystem *fieldSystem);
@@ -45,6 +48,11 @@ struct LinkRoomFieldAccess {
     void (*startScript)(FieldSystem *fieldSystem, u16 scriptId);
     void (*startBattleWithParty)(FieldSystem *fieldSystem, const void *party, u32 battleKind);
     void (*startBattleWithSelection)(FieldSystem *fieldSystem, const u8 *selection, u32 battleKind);
+    // The reception's screen: the field's layers, and its message window
+    // (added when absent, framed in the options' style, printed at their
+    // speed, or slowly at speed 1 with speed-up by button); the printer id.
+    BgConfig *(*bgConfig)(FieldSystem *fieldSystem);
+    u8 (*printMessage)(FieldSystem *fieldSystem, Window *window, const String *text, u32 slow);
 };
 
 void LinkRoom_RegisterFieldAccess(const LinkRoomFieldAccess *access);

@@ -82,6 +82,12 @@
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
+#include "game/link/room/link_reception.h"
 #include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -117,6 +123,7 @@
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
+#include "support/link_seam.h"
 #include "support/trade_partner.h"
 
 #include <gtest/gtest.h>
@@ -599,6 +606,10 @@ void WatchBattles()
 // The link trade's scripted partner, while the road's trade runs: its
 // consoles answer after each frame's link update.
 std::unique_ptr<test::TradePartner> sTradePartner;
+// The reception's partner, a player who asks the game's reception to join
+// and leaves once the game ends the link.
+std::unique_ptr<test::LinkSeam> sReceptionPartner;
+bool sReceptionPartnerLeft = false;
 
 const TradeScreen *TradeScreenOn()
 {
@@ -640,6 +651,13 @@ void EveryFrame()
     WatchBattles();
     if (sTradePartner != nullptr) {
         sTradePartner->Seam().Respond();
+    }
+    if (sReceptionPartner != nullptr) {
+        sReceptionPartner->Respond();
+        if (!sReceptionPartnerLeft && CommState_Exists() != 0 && CommState_GetState() == CommStateId::EndWait) {
+            sReceptionPartner->Leave(1);
+            sReceptionPartnerLeft = true;
+        }
     }
 }
 
@@ -2389,6 +2407,60 @@ std::vector<TitleStage> MainRoad()
              sTradePartner.reset();
              test::PressOnce({ SIM_BUTTON_X });
          } },
+        // stage: reception
+        // The link reception's person at x 46: the game hosts service 0, a
+        // player played by the seam asks to join, yes lets it in (result 2),
+        // and the script ends the link in order. The start menu opens again
+        // for the save.
+        { "reception walk", [] { return Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_B }) },
+        { "at the reception", StandingAt(test::kPlayReceptionX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayReceptionX) },
+        { "facing the reception", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            [] {
+                Comm_ClearCommandError();
+                sReceptionPartner = std::make_unique<test::LinkSeam>(0, 0);
+                // The reception makes its own link.
+                CommState_Destroy();
+                sReceptionPartner->SetTakeServices(true);
+                sReceptionPartner->SetReply([](u32 command, const std::vector<u8> &data) {
+                    // The partner meets the reception's start sync.
+                    if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
+                        return std::vector<test::LinkBlock> { { COMM_CMD_SYNC_NO, { data[1] } } };
+                    }
+                    return std::vector<test::LinkBlock> {};
+                });
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "reception listing", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::ParentList;
+         },
+            [] {
+                sReceptionPartner->Join(1);
+                CommPlayerInfo info {};
+                const std::vector<u16> name = test::GameText("AMY");
+                std::copy(name.begin(), name.end(), info.trainer.name);
+                info.trainer.id = 5151;
+                info.owner = 1;
+                sReceptionPartner->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE);
+            } },
+        { "reception asks", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::JoinChoice;
+         },
+            [] {
+                std::printf("reception asks message %d\n", LinkReception_Get()->lastMessage);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "after the reception", [] {
+             return FieldOpen() && Var(test::kPlayReceptionVisitVar) == 1 && CommState_Exists() == 0;
+         },
+            [] {
+                std::printf("reception result %u heap %d\n", Var(test::kPlayReceptionResultVar),
+                    Heap_Exists(COMM_HEAP_ID) ? 1 : 0);
+                Report("after the reception");
+                sReceptionPartner.reset();
+                test::PressOnce({ SIM_BUTTON_X });
+            } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2722,6 +2794,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos) << out;
     EXPECT_NE(out.find("trade last message 28\n"), std::string::npos) << out;
     EXPECT_NE(out.find("trade heap 0\n"), std::string::npos) << out;
+    // The reception: asked about the player, linked, the link ended in
+    // order; the map stayed open.
+    EXPECT_NE(out.find("reception asks message 21\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("reception result 2 heap 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the reception", { "after the reception: 412 " + std::to_string(test::kPlayReceptionX) + ",6",
+        route, "party 4 ", "set-up 20" });
     ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 20" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
@@ -2825,7 +2903,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
     EXPECT_LT(contestPlace, 4u) << out;
     EXPECT_EQ(partyOf(Line(out, "after the cutscene")), partyOf(Line(out, "after the contest"))) << out;
-    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the trade"))) << out;
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the reception"))) << out;
     const auto partyIn = [](const std::string &line) {
         const size_t party = line.find(", party");
         return party == std::string::npos ? line : line.substr(party, line.find(", entered") - party);

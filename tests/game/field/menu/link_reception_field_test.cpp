@@ -1,9 +1,10 @@
 // A reception script on the home field runs the link service: the person's
 // script opens the reception as host (command 242) with service 0, the
 // state machine makes the game the parent, the partner played by the test
-// seam joins and sends its info, the script gets result 2, meets the
-// partner at sync point 5 (command 309), enters the room and leaves it
-// (command 336), which ends the link in order and frees heap 15.
+// seam joins and sends its info, the host lets it in, the script gets
+// result 2, meets the partner at sync point 5 (command 309), enters the
+// room and leaves it (command 336), which ends the link in order and frees
+// heap 15.
 #include "game/field/process/field_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
@@ -110,6 +111,12 @@ TEST_F(LinkReceptionFieldTest, TheHostsScriptLinksMeetsThePartnerAndLeavesInOrde
     info.trainer.name[1] = CHAR_END;
     info.trainer.id = 4242;
     ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE), 1u);
+    // The host is asked about the player and says yes.
+    ASSERT_TRUE(FramesUntil([] {
+        return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::JoinChoice;
+    }));
+    EXPECT_EQ(Var(kLinked), 0);
+    Press(SIM_BUTTON_A);
     ASSERT_TRUE(FramesUntil([this] { return Var(kLinked) == 1; }));
     EXPECT_EQ(Var(kResult), LINK_RECEPTION_LINKED);
     EXPECT_EQ(CommInfo_GetState(0), COMM_INFO_FINAL);

@@ -20,6 +20,7 @@
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
+#include "support/reception_keys.h"
 #include "support/game_net_console.h"
 #include "support/game_heaps.h"
 #include "support/net_console.h"
@@ -52,8 +53,26 @@ namespace {
 
 constexpr u32 kService = 0;
 
+test::ReceptionSeen sSeen;
+
+// The names up to their terminators (a beacon's name is at most 7 long).
+bool SameName(const TrainerInfo &a, const TrainerInfo &b)
+{
+    for (u32 i = 0; i < TRAINER_NAME_LENGTH; i++) {
+        if (a.name[i] != b.name[i]) {
+            return false;
+        }
+        if (a.name[i] == CHAR_END) {
+            return true;
+        }
+    }
+    return true;
+}
+
 void Frame()
 {
+    test::AnswerReception(&sSeen);
+    Input_Update();
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
     SysTask_RunList(SysTask_GetMainList());
@@ -123,6 +142,10 @@ TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap
         CHECK(Comm_GetCurrentNetId() == 0);
         CHECK(CommInfo_GetState(0) == COMM_INFO_FINAL);
         CHECK(CommInfo_GetState(1) != COMM_INFO_EMPTY);
+        // Asked about the guest by its own card, in service 0's words.
+        CHECK(sSeen.asked && sSeen.askText == 21);
+        CHECK(sSeen.asker.id == CommInfo_GetPlayerProfile(1)->id);
+        CHECK(SameName(sSeen.asker, *CommInfo_GetPlayerProfile(1)));
         test::Touch(at("host_linked"));
         CHECK(WaitMark(at("guest_linked")) == 0);
         CHECK(FieldComm_EndLink() != nullptr);
@@ -144,6 +167,9 @@ TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap
         CHECK(Comm_GetCurrentNetId() == 1);
         CHECK(CommInfo_GetState(1) == COMM_INFO_FINAL);
         CHECK(CommInfo_GetState(0) != COMM_INFO_EMPTY);
+        // Row 1 of the list showed the host by the card its beacon carries.
+        CHECK(sSeen.chose && sSeen.parent.id == CommInfo_GetPlayerProfile(0)->id);
+        CHECK(SameName(sSeen.parent, *CommInfo_GetPlayerProfile(0)));
         test::Touch(at("guest_linked"));
         CHECK(WaitMark(at("host_linked")) == 0);
         CHECK(FieldComm_EndLink() != nullptr);

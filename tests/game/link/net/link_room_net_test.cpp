@@ -21,6 +21,7 @@
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
+#include "support/reception_keys.h"
 #include "support/game_net_console.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
@@ -50,6 +51,7 @@ namespace {
 // The game's frame order: the keys are read before the link's update.
 void LinkFrame()
 {
+    test::AnswerReception();
     Input_Update();
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
