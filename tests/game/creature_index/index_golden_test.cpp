@@ -41,6 +41,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -142,6 +143,28 @@ struct IndexScene : test::SceneWindow {
         return nullptr;
     }
 
+    // The game on the home map, three regional kinds seen and `prepare`
+    // adding the rest, then the start menu's index.
+    bool OpenIndexWith(const std::function<void(IndexProgress *)> &prepare = {})
+    {
+        test::StartPxiChannelInChild();
+        Input_Init();
+        RunUntilOpen(60);
+        *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), START_MENU_VAR_STARTER) = 1;
+        IndexProgress *progress = SaveData_GetIndexProgress(save);
+        IndexProgress_SetObtained(progress);
+        for (u32 n : { 1u, 2u, 5u }) {
+            SetBit(progress->seen, test::IndexRegionalSpecies(n));
+        }
+        if (prepare) {
+            prepare(progress);
+        }
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+        return OpenIndex();
+    }
+
     bool OpenIndex()
     {
         field->startMenuCursor = START_MENU_INDEX;
@@ -222,25 +245,14 @@ int RunDemonstration()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
-    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
-    SetBit(progress->caught, test::IndexRegionalSpecies(2));
-    // Unlock 1 set, unlock 2 holding a value that is not its unlock value.
-    SystemVars_SetUnlock(vars, 1);
-    *VarsFlags_GetVarAddress(vars, 0x4038) = static_cast<u16>(SystemVars_GetUnlockValue(2) + 1);
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
     int failures = 0;
-    if (!scene.OpenIndex()) {
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) {
+        VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+        SetBit(progress->caught, test::IndexRegionalSpecies(2));
+        // Unlock 1 set, unlock 2 holding a value that is not its unlock value.
+        SystemVars_SetUnlock(vars, 1);
+        *VarsFlags_GetVarAddress(vars, 0x4038) = static_cast<u16>(SystemVars_GetUnlockValue(2) + 1);
+    })) {
         std::printf("no index\n");
         return 91;
     }
@@ -278,7 +290,7 @@ int RunDemonstration()
     std::printf("back %d show again %d volume %d resume %u %u\n", back ? 1 : 0, showAgain ? 1 : 0,
         Sound_GetPlayerVolume(1), scene.field->indexViewState[0], scene.field->indexViewState[1]);
 
-    IndexProgress_EnableNational(progress);
+    IndexProgress_EnableNational(SaveData_GetIndexProgress(scene.save));
 
     scene.Press(SIM_BUTTON_B);
     for (int i = 0; i < 4; ++i) {
@@ -345,19 +357,7 @@ int RunDamaged()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
-    const bool opened = scene.OpenIndex();
+    const bool opened = scene.OpenIndexWith();
     for (int i = 0; i < 30; ++i) {
         scene.Frame({ SIM_BUTTON_DOWN });
     }
@@ -458,25 +458,13 @@ int RunEntry()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
-    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
     const u32 caught = test::IndexRegionalSpecies(2);
-    SetBit(progress->caught, caught);
-    // Bits by language: 1, 2, 3, 5, 4, 7.
-    progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 3;
-    IndexProgress_SetFlagB(progress);
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
-    if (!scene.OpenIndex()) {
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) {
+        SetBit(progress->caught, caught);
+        // Bits by language: 1, 2, 3, 5, 4, 7.
+        progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 3;
+        IndexProgress_SetFlagB(progress);
+    })) {
         return 91;
     }
     scene.Press(SIM_BUTTON_DOWN);
@@ -627,24 +615,13 @@ int RunTabCases()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
     const u32 caught = test::IndexRegionalSpecies(2);
-    SetBit(progress->caught, caught);
-    // Language 3 and bits past the six codes, which no button shows.
-    progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 6 | 1 << 7;
-    IndexProgress_SetFlagB(progress);
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
-    if (!scene.OpenIndex()) {
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) {
+        SetBit(progress->caught, caught);
+        // Language 3 and bits past the six codes, which no button shows.
+        progress->languages[caught] = 1 << 1 | 1 << 2 | 1 << 6 | 1 << 7;
+        IndexProgress_SetFlagB(progress);
+    })) {
         return 91;
     }
     scene.Press(SIM_BUTTON_DOWN);
@@ -829,22 +806,11 @@ int RunBackFromEveryTab()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
     const u32 caught = test::IndexRegionalSpecies(2);
-    SetBit(progress->caught, caught);
-    IndexProgress_SetFlagA(progress);
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
-    if (!scene.OpenIndex()) {
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) {
+        SetBit(progress->caught, caught);
+        IndexProgress_SetFlagA(progress);
+    })) {
         return 91;
     }
     scene.Press(SIM_BUTTON_DOWN);
@@ -997,23 +963,12 @@ int RunDamagedTexts()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
     const u32 caught = test::IndexRegionalSpecies(2);
-    SetBit(progress->caught, caught);
-    progress->languages[caught] = 1 << 1 | 1 << 2;
-    IndexProgress_SetFlagB(progress);
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
-    if (!scene.OpenIndex()) {
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) {
+        SetBit(progress->caught, caught);
+        progress->languages[caught] = 1 << 1 | 1 << 2;
+        IndexProgress_SetFlagB(progress);
+    })) {
         return 91;
     }
     scene.Press(SIM_BUTTON_DOWN);
@@ -1083,22 +1038,11 @@ int RunWideDescription()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
-    SetBit(progress->caught, caught);
-    progress->languages[caught] = 1 << 1 | 1 << 2;
-    IndexProgress_SetFlagB(progress);
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
-    if (!scene.OpenIndex()) {
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) {
+        SetBit(progress->caught, caught);
+        progress->languages[caught] = 1 << 1 | 1 << 2;
+        IndexProgress_SetFlagB(progress);
+    })) {
         return 91;
     }
     scene.Press(SIM_BUTTON_DOWN);
@@ -1169,23 +1113,12 @@ int RunTransitions()
     if (!scene.Open()) {
         return 90;
     }
-    test::StartPxiChannelInChild();
-    Input_Init();
-    scene.RunUntilOpen(60);
-    *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(scene.save), START_MENU_VAR_STARTER) = 1;
-    IndexProgress *progress = SaveData_GetIndexProgress(scene.save);
-    IndexProgress_SetObtained(progress);
-    for (u32 n : { 1u, 2u, 5u }) {
-        SetBit(progress->seen, test::IndexRegionalSpecies(n));
-    }
     const u32 caught = test::IndexRegionalSpecies(2);
-    SetBit(progress->caught, caught);
-    progress->languages[caught] = 1 << 1 | 1 << 2;
-    IndexProgress_SetFlagB(progress);
-    for (int i = 0; i < 3; ++i) {
-        scene.Frame();
-    }
-    if (!scene.OpenIndex()) {
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) {
+        SetBit(progress->caught, caught);
+        progress->languages[caught] = 1 << 1 | 1 << 2;
+        IndexProgress_SetFlagB(progress);
+    })) {
         return 91;
     }
     scene.Press(SIM_BUTTON_DOWN);

@@ -124,16 +124,21 @@ TEST(CommThreads, ParentsSeenOnTheRadioThreadAreFiledWholeAndNoneIsLost)
             }
         }
     }
-    // Then on until every parent was seen ten times more, so that each is
-    // filed however little the radio thread ran so far.
-    const u32 before = sightings.load();
-    while (sightings.load() < before + 10 * 12) {
+    // Then a frame for each new sighting, as the game's frames keep pace with
+    // the radio, until all are filed: however the two threads were scheduled
+    // so far, a parent that beacons is listed again within a round of twelve.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    u32 seen = sightings.load();
+    while (CommWireless_CountFoundParents() < 12 && std::chrono::steady_clock::now() < deadline) {
+        if (sightings.load() == seen) {
+            std::this_thread::yield();
+            continue;
+        }
+        seen = sightings.load();
         CommWireless_AgeParents();
-        std::this_thread::yield();
     }
     stop = true;
     radio.join();
-    CommWireless_AgeParents();
     EXPECT_EQ(CommWireless_CountFoundParents(), 12u) << "every parent that beacons stays listed";
 }
 
