@@ -282,6 +282,24 @@ bool RunOpening(FieldTask *task, BattleEnv *env, u32 state, OpeningKind kind)
     }
 }
 
+// States 4 and 5 of the kinds that keep the map's objects paused to the
+// end: the map opened again, then the objects moving and the fade in.
+// False for another state, which the kind runs itself.
+bool RunReturn(FieldTask *task, BattleEnv *env, u32 state)
+{
+    switch (state) {
+    case 4:
+        Open(task, env);
+        return true;
+    case 5:
+        UnpauseObjects(FieldTask_GetFieldSystem(task));
+        FadeIn(task, env);
+        return true;
+    default:
+        return false;
+    }
+}
+
 enum WildState : u32 {
     WILD_TRANSITION,
     WILD_CLOSE,
@@ -418,7 +436,7 @@ s32 CatchingZoneTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
-    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD)) {
+    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD) || RunReturn(task, env, *state)) {
         ++*state;
         return 0;
     }
@@ -442,13 +460,6 @@ s32 CatchingZoneTask(FieldTask *task)
         FieldSystem_JournalBattle(fieldSystem, setup);
         break;
     }
-    case 4:
-        Open(task, env);
-        break;
-    case 5:
-        UnpauseObjects(fieldSystem);
-        FadeIn(task, env);
-        break;
     case 6:
         if (CatchingZoneBalls(fieldSystem) != 0) {
             if (BoxesAndPartyFull(fieldSystem)) {
@@ -474,7 +485,7 @@ s32 ParkBattleTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
-    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD)) {
+    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD) || RunReturn(task, env, *state)) {
         ++*state;
         return 0;
     }
@@ -483,13 +494,6 @@ s32 ParkBattleTask(FieldTask *task)
         BattleSetup_ApplyResults(env->setup, fieldSystem);
         MigrationPark_OnBattleEnd(fieldSystem, env->setup);
         FieldSystem_ScoreBattle(fieldSystem, env->setup);
-        break;
-    case 4:
-        Open(task, env);
-        break;
-    case 5:
-        UnpauseObjects(fieldSystem);
-        FadeIn(task, env);
         break;
     default:
         FreeEnv(env);
@@ -505,29 +509,15 @@ s32 ParkBattleTask(FieldTask *task)
 
 s32 CatchDemoTask(FieldTask *task)
 {
-    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
-    if (RunOpening(task, env, *state, OPENING_PAUSE)) {
+    // State 3, the results, has nothing to keep.
+    if (RunOpening(task, env, *state, OPENING_PAUSE) || *state == 3 || RunReturn(task, env, *state)) {
         ++*state;
         return 0;
     }
-    switch (*state) {
-    case 3:
-        break;
-    case 4:
-        Open(task, env);
-        break;
-    case 5:
-        UnpauseObjects(fieldSystem);
-        FadeIn(task, env);
-        break;
-    default:
-        FreeEnv(env);
-        return 1;
-    }
-    ++*state;
-    return 0;
+    FreeEnv(env);
+    return 1;
 }
 
 s32 LinkBattleTask(FieldTask *task)
