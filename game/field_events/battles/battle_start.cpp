@@ -161,6 +161,17 @@ BattleEnv *NewEnv(BattleSetup *setup, u32 *result, u32 shape)
     return env;
 }
 
+// NewEnv for a battle about to start: without room the setup is freed
+// too, so nothing of the start is left over.
+BattleEnv *NewEnvOrFreeSetup(BattleSetup *setup, u32 *result, u32 shape)
+{
+    BattleEnv *env = NewEnv(setup, result, shape);
+    if (env == nullptr) {
+        BattleSetup_Free(setup);
+    }
+    return env;
+}
+
 void Close(FieldTask *task, BattleEnv *env)
 {
     if (MapRunning(FieldTask_GetFieldSystem(task))) {
@@ -599,12 +610,8 @@ u32 WildShapeId(FieldTaskFunc function)
 // Hands the setup to a child task of the shape; frees it when that fails.
 void CallShape(FieldTask *task, BattleSetup *setup, u32 *result, FieldTaskFunc shape, u32 shapeId)
 {
-    BattleEnv *env = NewEnv(setup, result, shapeId);
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
-    }
-    if (FieldTask_Call(task, shape, env) == nullptr) {
+    BattleEnv *env = NewEnvOrFreeSetup(setup, result, shapeId);
+    if (env != nullptr && FieldTask_Call(task, shape, env) == nullptr) {
         FreeEnv(env);
     }
 }
@@ -773,12 +780,9 @@ void FieldSystem_StartWildBattle(FieldSystem *fieldSystem, BattleSetup *setup)
         return;
     }
     const FieldTaskFunc shape = WildShapeFor(fieldSystem);
-    BattleEnv *env = NewEnv(setup, nullptr, WildShapeId(shape));
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, WildShapeId(shape))) {
+        FieldTask_Start(fieldSystem, shape, env);
     }
-    FieldTask_Start(fieldSystem, shape, env);
 }
 
 void FieldTask_ChangeToWildBattle(FieldSystem *fieldSystem, FieldTask *task, BattleSetup *setup)
@@ -789,12 +793,9 @@ void FieldTask_ChangeToWildBattle(FieldSystem *fieldSystem, FieldTask *task, Bat
         return;
     }
     const FieldTaskFunc shape = WildShapeFor(fieldSystem);
-    BattleEnv *env = NewEnv(setup, nullptr, WildShapeId(shape));
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, WildShapeId(shape))) {
+        FieldTask_Change(task, shape, env);
     }
-    FieldTask_Change(task, shape, env);
 }
 
 void FieldSystem_StartParkBattle(FieldSystem *fieldSystem, BattleSetup *setup)
@@ -804,12 +805,9 @@ void FieldSystem_StartParkBattle(FieldSystem *fieldSystem, BattleSetup *setup)
         BattleSetup_Free(setup);
         return;
     }
-    BattleEnv *env = NewEnv(setup, nullptr, BATTLE_SHAPE_PARK);
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, BATTLE_SHAPE_PARK)) {
+        FieldTask_Start(fieldSystem, ParkBattleTask, env);
     }
-    FieldTask_Start(fieldSystem, ParkBattleTask, env);
 }
 
 void FieldTask_StartTreeBattle(FieldTask *task, u32 *result)
@@ -966,12 +964,9 @@ static void StartLinkRoom(FieldSystem *fieldSystem, BattleSetup *setup)
     BattleRecording_CreateEmpty(HEAP_ID_BATTLE_SETUP);
     setup->recordingKind = static_cast<u8>(
         EntryRules_GetRecordingKind(static_cast<const EntryRules *>(fieldSystem->entryRules), setup->battleType));
-    BattleEnv *env = NewEnv(setup, nullptr, BATTLE_SHAPE_LINK);
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, BATTLE_SHAPE_LINK)) {
+        FieldTask_Start(fieldSystem, LinkRoomTask, env);
     }
-    FieldTask_Start(fieldSystem, LinkRoomTask, env);
 }
 
 void FieldSystem_StartLinkBattleWithSelection(FieldSystem *fieldSystem, const u8 *selection, u32 battleType)
