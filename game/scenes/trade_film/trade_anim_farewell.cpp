@@ -3,8 +3,6 @@
 #include "game/scenes/trade_film/trade_anim_models.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 
-#include "g3/g3_commands.h"
-#include "g3/g3_engine.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_picture.h"
@@ -12,9 +10,6 @@
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/scene3d/render3d_display.h"
-#include "game/graphics/scene3d/render3d_swap.h"
-#include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_resource.h"
@@ -31,7 +26,6 @@
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
-#include "soft_sprite/soft_sprite.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -291,23 +285,6 @@ s32 IntoBall(TradeFarewellScene *s)
 
 const Step kSteps[] = { SetUp, ShowCreature, Messages, IntoBall };
 
-void Draw3D(TradeFarewellScene *s)
-{
-    if (s->render3d == nullptr) {
-        return;
-    }
-    Render3D_ResetGeometry();
-    GX_PushMatrix();
-    Sprite2D_SetupView();
-    if (s->pictures != nullptr) {
-        CreatureSprite_UploadToVram(s->pictures);
-        CreatureSprite_DrawAll(s->pictures);
-    }
-    GX_PopMatrix(1);
-    TradeModelSet_Draw(s->models);
-    Render3D_RequestSwapBuffers(0, 0);
-}
-
 } // namespace
 
 void *TradeFarewellScene_Init(TradeAnimApp *app)
@@ -333,7 +310,7 @@ s32 TradeFarewellScene_Main(void *scene, u32 *step)
     if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
     }
-    Draw3D(s);
+    TradeAnim_DrawPicturesAndModels(s->render3d, s->pictures, s->models);
     return 0;
 }
 

@@ -27,6 +27,7 @@ struct Sprite;
 struct SpriteResourceHeader;
 struct SysTask;
 struct TradeAnimApp;
+struct TradeModelSet;
 struct VramBankTemplate;
 struct Window;
 
@@ -41,6 +42,10 @@ void TradeAnim_Init3DForPictures(Render3DState **render3d, u32 *textureKey, u32 
     CreatureSpriteManager *pictures);
 // Frees the keys that are not 0, then the 3D and the VRAM hooks.
 void TradeAnim_Free3D(Render3DState *render3d, u32 textureKey, u32 paletteKey);
+// A message scene's frame of 3D: the pictures in the 2D view, then the
+// models; nothing without the 3D.
+void TradeAnim_DrawPicturesAndModels(Render3DState *render3d, CreatureSpriteManager *pictures,
+    TradeModelSet *models);
 // Main BG1 the message layer (cleared), main BG2 the backdrop, and the sub
 // screen's BG2 the same backdrop when asked; all shown.
 void TradeAnim_InitMessageLayers(BgConfig *bg, u32 alsoSubBackdrop);

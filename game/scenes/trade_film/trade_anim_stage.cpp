@@ -1,5 +1,6 @@
 #include "game/scenes/trade_film/trade_anim_internal.h"
 #include "game/scenes/trade_film/trade_anim_kit.h"
+#include "game/scenes/trade_film/trade_anim_models.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/creature/creature_sprite.h"
@@ -7,13 +8,16 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/window_frame.h"
+#include "g3/g3_commands.h"
 #include "g3/g3_engine.h"
 #include "gx/gx_display.h"
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
+#include "soft_sprite/soft_sprite.h"
 #include "tex_vram/tex_vram.h"
 
 namespace {
@@ -96,6 +100,24 @@ void TradeAnim_Free3D(Render3DState *render3d, u32 textureKey, u32 paletteKey)
         Render3D_Free(render3d);
         Gfd_ResetVramHooks();
     }
+}
+
+void TradeAnim_DrawPicturesAndModels(Render3DState *render3d, CreatureSpriteManager *pictures,
+    TradeModelSet *models)
+{
+    if (render3d == nullptr) {
+        return;
+    }
+    Render3D_ResetGeometry();
+    GX_PushMatrix();
+    Sprite2D_SetupView();
+    if (pictures != nullptr) {
+        CreatureSprite_UploadToVram(pictures);
+        CreatureSprite_DrawAll(pictures);
+    }
+    GX_PopMatrix(1);
+    TradeModelSet_Draw(models);
+    Render3D_RequestSwapBuffers(0, 0);
 }
 
 void TradeAnim_InitMessageLayers(BgConfig *bg, u32 alsoSubBackdrop)
