@@ -14,6 +14,7 @@
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -709,6 +710,36 @@ void IndexDrawing_SyncCreatureFade(IndexDrawing *drawing, u32 slot, const IndexB
     if (ValidSlot(slot) && drawing->slots[slot] != nullptr && fade != nullptr) {
         const u8 fraction = static_cast<u8>(-IndexBrightnessFade_GetBrightness(fade));
         CreatureSprite_StartFade(drawing->slots[slot], fraction, fraction, 0, 0);
+    }
+}
+
+void IndexDrawing_StartTabFade(IndexDrawing *drawing, u32 screen, bool own, s32 steps, bool entering,
+    s32 firstPlanes, s32 secondPlanes)
+{
+    if (!own || screen > 1) {
+        return;
+    }
+    IndexBrightnessFade_Init(&drawing->fades[screen], steps, entering ? -16 : 0, entering ? 0 : -16,
+        entering ? 0 : 16, entering ? 16 : 0, firstPlanes, secondPlanes, static_cast<s32>(screen));
+}
+
+bool IndexDrawing_StepTabFade(IndexDrawing *drawing, u32 screen, bool own)
+{
+    if (screen > 1) {
+        return true;
+    }
+    IndexBrightnessFade *ramp = &drawing->fades[screen];
+    if (own) {
+        return IndexBrightnessFade_Step(ramp) == 1;
+    }
+    return screen == 0 ? IndexBrightnessFade_IsDone(ramp) != 0 : BlendFade_IsDone(BLEND_FADE_SUB);
+}
+
+void IndexDrawing_ClearLayer(IndexDrawing *drawing, u32 layer)
+{
+    if (drawing->layers != nullptr) {
+        Bg_ClearTilemap(drawing->layers, layer);
+        Bg_ScheduleTilemapCopy(drawing->layers, layer);
     }
 }
 

@@ -201,6 +201,17 @@ CreatureSprite *IndexDrawing_GetCreature(IndexDrawing *drawing, u32 slot);
 void IndexDrawing_ShowCreatureSlot(IndexDrawing *drawing, u32 slot, u32 show);
 void IndexDrawing_SyncCreatureFade(IndexDrawing *drawing, u32 slot, const IndexBrightnessFade *fade);
 
+// A tab change's fade of one screen's ramp (0 main, 1 sub): in from black
+// when entering, out to it when leaving. It runs only when the page fades
+// on its own (own); otherwise the index's fade of the whole screen does
+// the work and the step waits for it: the main ramp's end, or the sub
+// screen's blend fade.
+void IndexDrawing_StartTabFade(IndexDrawing *drawing, u32 screen, bool own, s32 steps, bool entering,
+    s32 firstPlanes, s32 secondPlanes);
+bool IndexDrawing_StepTabFade(IndexDrawing *drawing, u32 screen, bool own);
+// Clears a layer's tilemap and schedules its copy (none without layers).
+void IndexDrawing_ClearLayer(IndexDrawing *drawing, u32 layer);
+
 // Loads resource set A and makes the label's two sprites, hidden; the
 // free removes them, their text and the resources.
 void IndexDrawing_InitLabel(IndexDrawing *drawing);
@@ -255,6 +266,17 @@ SpriteHandle *IndexDrawing_AddFootprint(IndexDrawing *drawing, u32 member, s32 i
 // The category centred in an 18 x 2-tile text sprite on the plate.
 IndexTextSlot *IndexDrawing_AddCategoryText(IndexDrawing *drawing, SpriteHandle *plate, const String *category,
     s32 oamPriority, u32 heapId);
+
+// A touch-screen button's label: the message centred on the button and 8
+// up, in a text sprite of width x 2 tiles; null when it cannot be made.
+IndexTextSlot *IndexDrawing_AddButtonLabel(IndexDrawing *drawing, SpriteHandle *button, u32 entry, u32 width,
+    s32 paletteId, u32 heapId);
+// The button bed's palette follows the button's frame (rest, pressed,
+// held, selected) into sub BG palette row; loaded only when it changes.
+void IndexDrawing_ShowButtonLook(IndexDrawing *drawing, SpriteHandle *button, s32 *shownLook, u32 row, u32 heapId);
+// The bed back at its rest look, then the label and the button removed.
+void IndexDrawing_RemoveButton(IndexDrawing *drawing, SpriteHandle **button, IndexTextSlot **label, u32 row,
+    u32 heapId);
 
 u32 IndexFootprint_GetArchiveId();
 // The character member of a species in a form.

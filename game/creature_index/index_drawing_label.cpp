@@ -28,6 +28,9 @@ constexpr u32 kFont = 2;
 constexpr u32 kColours = 3u << 16 | 2u << 8 | 1u;
 constexpr u32 kLabelWidthTiles = 15;
 constexpr u32 kLabelHeightTiles = 2;
+// The button bed's palette member by the button's frame: rest, pressed,
+// held, selected.
+constexpr u32 kButtonLooks[4] = { 9, 9, 10, 8 };
 
 // These three have no regional number and show the no-number text.
 bool HasNoRegionalNumber(u32 species)
@@ -460,4 +463,61 @@ IndexTextSlot *IndexDrawing_AddCategoryText(IndexDrawing *drawing, SpriteHandle 
     IndexTextSlot *slot = IndexTextSprites_Add(&t);
     IndexTextSprites_FreeWindow(&window);
     return slot;
+}
+
+IndexTextSlot *IndexDrawing_AddButtonLabel(IndexDrawing *drawing, SpriteHandle *button, u32 entry, u32 width,
+    s32 paletteId, u32 heapId)
+{
+    if (button == nullptr || drawing->textSprites == nullptr) {
+        return nullptr;
+    }
+    Window window;
+    IndexTextSprites_NewWindow(drawing->textSprites, &window, width, 2);
+    if (!IndexTextSprites_HasWindow(&window)) {
+        return nullptr;
+    }
+    IndexTextSprites_PrintMessage(drawing->textSprites, &window, INDEX_TEXT_BANK, entry, 0, 0);
+    String *text = IndexText_NewMessage(entry, heapId);
+    const s32 w = text != nullptr ? Font_GetStringWidth(0, text, 0) : 0;
+    if (text != nullptr) {
+        String_Free(text);
+    }
+    IndexTextSpriteTemplate t {};
+    t.holder = drawing->textSprites;
+    t.window = &window;
+    t.paletteProxy = SpriteSystem_GetPaletteProxy(drawing->sprites, paletteId);
+    t.parent = button;
+    t.x = -w / 2;
+    t.y = -8;
+    t.screen = SPRITE_SCREEN_SUB;
+    t.heapId = static_cast<s32>(heapId);
+    IndexTextSlot *label = IndexTextSprites_Add(&t);
+    IndexTextSprites_FreeWindow(&window);
+    return label;
+}
+
+void IndexDrawing_ShowButtonLook(IndexDrawing *drawing, SpriteHandle *button, s32 *shownLook, u32 row, u32 heapId)
+{
+    if (button == nullptr) {
+        return;
+    }
+    const s32 look = static_cast<s32>(kButtonLooks[SpriteHandle_GetAnimFrame(button) & 3]);
+    if (look != *shownLook) {
+        *shownLook = look;
+        IndexDrawing_LoadPalette(drawing, static_cast<u32>(look), INDEX_PALETTE_SUB_BG, row * 32, 32, heapId);
+    }
+}
+
+void IndexDrawing_RemoveButton(IndexDrawing *drawing, SpriteHandle **button, IndexTextSlot **label, u32 row,
+    u32 heapId)
+{
+    IndexDrawing_LoadPalette(drawing, kButtonLooks[0], INDEX_PALETTE_SUB_BG, row * 32, 32, heapId);
+    if (*label != nullptr) {
+        IndexTextSprites_Remove(drawing->textSprites, *label);
+        *label = nullptr;
+    }
+    if (*button != nullptr) {
+        SpriteHandle_Delete(*button);
+        *button = nullptr;
+    }
 }

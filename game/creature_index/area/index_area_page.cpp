@@ -422,16 +422,10 @@ void BlinkReset(const Page &p)
 void StartTransition(const Page &p, bool entering)
 {
     SetTextObjMode(p, 1);
-    const s32 from = entering ? -16 : 0;
-    const s32 to = entering ? 0 : -16;
-    const s32 wFrom = entering ? 0 : 16;
-    const s32 wTo = entering ? 16 : 0;
     const bool list = p.transition->listReturn == 1;
     const s32 steps = list ? p.transition->steps : 1;
-    if (p.tabFade == 1) {
-        IndexBrightnessFade_Init(Ramp(p), steps, from, to, wFrom, wTo,
-            DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop, 0);
-    }
+    IndexDrawing_StartTabFade(p.drawing, 0, p.tabFade == 1, steps, entering,
+        DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop);
     if (!entering && list) {
         IndexLinearMove_Init(&p.view->picture, kPictureX, p.transition->returnX, kPictureY, p.transition->returnY,
             p.transition->steps);
@@ -441,7 +435,7 @@ void StartTransition(const Page &p, bool entering)
 bool StepTransition(const Page &p, bool entering)
 {
     const bool list = p.transition->listReturn == 1;
-    bool done = p.tabFade == 1 ? IndexBrightnessFade_Step(Ramp(p)) == 1 : IndexBrightnessFade_IsDone(Ramp(p)) != 0;
+    bool done = IndexDrawing_StepTabFade(p.drawing, 0, p.tabFade == 1);
     if (!list) {
         IndexDrawing_SyncCreatureFade(p.drawing, 0, Ramp(p));
     }

@@ -6,7 +6,6 @@
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
 #include "game/graphics/bg/bg_config.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -251,8 +250,7 @@ void Follow(IndexAreaPanelView *view, IndexDrawing *drawing, const IndexAreaPane
 
 bool FadeDone(IndexDrawing *drawing, const IndexAreaPanelState *state)
 {
-    return IndexTabBar_IsRunning(state->tabBar) == 1 ? IndexBrightnessFade_Step(&drawing->fades[1]) == 1
-                                                      : BlendFade_IsDone(BLEND_FADE_SUB);
+    return IndexDrawing_StepTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1);
 }
 
 s32 DisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexLogicContext *logicContext)
@@ -298,10 +296,8 @@ s32 DisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexL
         if (view->knob != nullptr) {
             SpriteHandle_SetObjMode(view->knob, 1);
         }
-        if (IndexTabBar_IsRunning(state->tabBar) == 1) {
-            IndexBrightnessFade_Init(&drawing->fades[1], 1, -16, 0, 0, 16,
-                DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop, 1);
-        }
+        IndexDrawing_StartTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1, 1, true,
+            DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop);
         context->subState = 2;
         return 0;
     case 2:
@@ -347,10 +343,8 @@ s32 DisplayExit(void *display, IndexDisplayContext *context, void *logic, IndexL
         if (view->knob != nullptr) {
             SpriteHandle_SetObjMode(view->knob, 1);
         }
-        if (IndexTabBar_IsRunning(state->tabBar) == 1) {
-            IndexBrightnessFade_Init(&drawing->fades[1], 1, 0, -16, 16, 0,
-                DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop, 1);
-        }
+        IndexDrawing_StartTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1, 1, false,
+            DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop);
         context->subState = 1;
         return 0;
     case 1:
@@ -367,10 +361,7 @@ s32 DisplayExit(void *display, IndexDisplayContext *context, void *logic, IndexL
             IndexDrawing_UnloadSpriteSet(drawing, kKnobCharsId, -1, kKnobCellsId, kKnobAnimsId);
         }
         // The next panel draws on a clear layer.
-        if (drawing->layers != nullptr) {
-            Bg_ClearTilemap(drawing->layers, INDEX_LAYER_SUB_2);
-            Bg_ScheduleTilemapCopy(drawing->layers, INDEX_LAYER_SUB_2);
-        }
+        IndexDrawing_ClearLayer(drawing, INDEX_LAYER_SUB_2);
         context->subState = 3;
         return 0;
     case 3:

@@ -8,7 +8,6 @@
 #include "fx/fx.h"
 #include "fx/fx_types.h"
 #include "game/graphics/bg/bg_config.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -499,16 +498,13 @@ void SetObjMode(const Panel &p, s32 mode)
 void StartFade(const Panel &p, bool entering)
 {
     SetObjMode(p, 1);
-    if (IndexTabBar_IsRunning(p.state->tabBar) == 1) {
-        IndexBrightnessFade_Init(&p.drawing->fades[1], 3, entering ? -16 : 0, entering ? 0 : -16, entering ? 0 : 16,
-            entering ? 16 : 0, kFirstPlanes, kSecondPlanes, 1);
-    }
+    IndexDrawing_StartTabFade(p.drawing, 1, IndexTabBar_IsRunning(p.state->tabBar) == 1, 3, entering, kFirstPlanes,
+        kSecondPlanes);
 }
 
 bool FadeDone(const Panel &p)
 {
-    return IndexTabBar_IsRunning(p.state->tabBar) == 1 ? IndexBrightnessFade_Step(&p.drawing->fades[1]) == 1
-                                                        : BlendFade_IsDone(BLEND_FADE_SUB);
+    return IndexDrawing_StepTabFade(p.drawing, 1, IndexTabBar_IsRunning(p.state->tabBar) == 1);
 }
 
 SpriteHandle *AddSprite(const Panel &p, s32 x, s32 y, u32 sequence)

@@ -250,10 +250,8 @@ void StartFade(const Page &p, bool entering)
     SetMeterObjMode(p, 1);
     const bool slide = !entering && p.exit->slideBack == 1;
     const s32 steps = slide ? p.exit->slideFrames : kFadeSteps;
-    if (p.tabFade == 1) {
-        IndexBrightnessFade_Init(Ramp(p), steps > 0 ? steps : 1, entering ? -16 : 0, entering ? 0 : -16,
-            entering ? 0 : 16, entering ? 16 : 0, kFirstPlanes, kSecondPlanes, 0);
-    }
+    IndexDrawing_StartTabFade(p.drawing, 0, p.tabFade == 1, steps > 0 ? steps : 1, entering, kFirstPlanes,
+        kSecondPlanes);
     if (slide) {
         IndexLinearMove_Init(&p.view->mover, kPictureX, p.exit->returnX, kPictureY, p.exit->returnY,
             p.exit->slideFrames > 0 ? p.exit->slideFrames : 1);
@@ -263,7 +261,7 @@ void StartFade(const Page &p, bool entering)
 bool StepFade(const Page &p, bool entering)
 {
     const bool slide = !entering && p.exit->slideBack == 1;
-    bool done = p.tabFade == 1 ? IndexBrightnessFade_Step(Ramp(p)) == 1 : IndexBrightnessFade_IsDone(Ramp(p)) != 0;
+    const bool done = IndexDrawing_StepTabFade(p.drawing, 0, p.tabFade == 1);
     if (slide) {
         const bool moved = IndexLinearMove_Step(&p.view->mover) == 1;
         IndexDrawing_SetCreaturePosition(p.drawing, 0, p.view->mover.x, p.view->mover.y);

@@ -6,7 +6,6 @@
 #include "game/creature_index/index_text.h"
 #include "game/data/kinds/index_data.h"
 #include "game/graphics/bg/bg_config.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/sound/sound.h"
@@ -34,7 +33,6 @@ constexpr s32 kSmallChars = 99, kSmallCells = 97, kSmallAnims = 98;
 constexpr s32 kTabPaletteId = 2111;
 constexpr u32 kNextText = 33;
 constexpr u32 kPreviousText = 34;
-constexpr u32 kLookMembers[4] = { 9, 9, 10, 8 };
 
 const IndexRequestRow kPanelRows[] = {
     { INDEX_PANEL_TO_TEXT_PAIR, IndexRequest_InitToText },
@@ -310,17 +308,13 @@ s32 PanelDisplayInit(void *display, IndexDisplayContext *context, void *logic, I
         auto *work = static_cast<IndexInfoPanelWork *>(logicContext->work);
         ShowLanguages(view, work != nullptr ? work->languageMask : 0);
         SetPanelObjMode(view, 1);
-        if (IndexTabBar_IsRunning(state->tabBar) == 1) {
-            IndexBrightnessFade_Init(&drawing->fades[1], 1, -16, 0, 0, 16,
-                DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop, 1);
-        }
+        IndexDrawing_StartTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1, 1, true,
+            DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop);
         context->subState = 2;
         return 0;
     }
     case 2: {
-        const bool done = IndexTabBar_IsRunning(state->tabBar) == 1
-            ? IndexBrightnessFade_Step(&drawing->fades[1]) == 1
-            : BlendFade_IsDone(BLEND_FADE_SUB);
+        const bool done = IndexDrawing_StepTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1);
         if (done) {
             SetPanelObjMode(view, 0);
             context->subState = 3;
@@ -330,19 +324,6 @@ s32 PanelDisplayInit(void *display, IndexDisplayContext *context, void *logic, I
     default:
         IndexSelectionFrame_SetStill(drawing, 0);
         return 1;
-    }
-}
-
-void ApplyLook(IndexDrawing *drawing, PanelView *view, u32 i, u32 heapId)
-{
-    if (view->large[i] == nullptr) {
-        return;
-    }
-    const u32 frame = SpriteHandle_GetAnimFrame(view->large[i]) & 3;
-    const s32 look = static_cast<s32>(kLookMembers[frame]);
-    if (look != view->looks[i]) {
-        view->looks[i] = look;
-        IndexDrawing_LoadPalette(drawing, static_cast<u32>(look), INDEX_PALETTE_SUB_BG, (4 + i) * 32, 32, heapId);
     }
 }
 
@@ -364,7 +345,8 @@ s32 PanelDisplayMain(void *display, IndexDisplayContext *context, void *, IndexL
             IndexButton_FollowPressWithPalette(view->large[i], view->labels[i]->sprite, -6, 4, 1);
         }
         IndexButton_AnimateSprite(view->marks[i], event);
-        ApplyLook(drawing, view, i, static_cast<u32>(context->heapId));
+        IndexDrawing_ShowButtonLook(drawing, view->large[i], &view->looks[i], 4 + i,
+            static_cast<u32>(context->heapId));
     }
     for (u32 k = 0; k < 6; k++) {
         if (view->languages[k] != nullptr) {
@@ -387,16 +369,12 @@ s32 PanelDisplayExit(void *display, IndexDisplayContext *context, void *logic, I
     case 0:
         IndexSelectionFrame_SetStill(drawing, 1);
         SetPanelObjMode(view, 1);
-        if (IndexTabBar_IsRunning(state->tabBar) == 1) {
-            IndexBrightnessFade_Init(&drawing->fades[1], 1, 0, -16, 16, 0,
-                DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop, 1);
-        }
+        IndexDrawing_StartTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1, 1, false,
+            DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop, kAllBg | kBackdrop);
         context->subState = 1;
         return 0;
     case 1: {
-        const bool done = IndexTabBar_IsRunning(state->tabBar) == 1
-            ? IndexBrightnessFade_Step(&drawing->fades[1]) == 1
-            : BlendFade_IsDone(BLEND_FADE_SUB);
+        const bool done = IndexDrawing_StepTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1);
         if (done) {
             context->subState = 2;
         }
@@ -430,10 +408,7 @@ s32 PanelDisplayExit(void *display, IndexDisplayContext *context, void *logic, I
         if (view->smallLoaded != 0) {
             IndexDrawing_UnloadSpriteSet(drawing, 5099, -1, 5097, 5098);
         }
-        if (drawing->layers != nullptr) {
-            Bg_ClearTilemap(drawing->layers, INDEX_LAYER_SUB_2);
-            Bg_ScheduleTilemapCopy(drawing->layers, INDEX_LAYER_SUB_2);
-        }
+        IndexDrawing_ClearLayer(drawing, INDEX_LAYER_SUB_2);
         context->subState = 3;
         return 0;
     }

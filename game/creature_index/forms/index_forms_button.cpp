@@ -5,17 +5,13 @@
 
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/entry/index_entry_pages.h"
-#include "game/creature_index/index_text.h"
 #include "game/graphics/bg/bg_config.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_buttons.h"
 #include "game/system/memory/heap.h"
-#include "game/system/text/font.h"
-#include "game/system/text/string.h"
 #include "game/system/text/text_sprite.h"
 #include "reg/reg_display.h"
 
@@ -30,8 +26,8 @@ constexpr s32 kButtonCharsId = 13102, kButtonCellsId = 13100, kButtonAnimsId = 1
 constexpr s32 kTabPaletteId = 2111;
 constexpr u32 kButtonText = 101;
 constexpr s32 kButtonX = 128, kButtonY = 144;
-constexpr u32 kLookMembers[4] = { 9, 9, 10, 8 };
-constexpr u32 kRestLook = 9;
+// The bed's palette row.
+constexpr u32 kBedRow = 4;
 constexpr u32 kBackdrop = 0x20;
 constexpr u32 kFirstPlanes = DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop;
 constexpr u32 kSecondPlanes = DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | kBackdrop;
@@ -137,46 +133,19 @@ void BuildButton(IndexDrawing *drawing, ButtonView *view, u32 heapId)
     }
     view->button = IndexDrawing_AddSprite(drawing, kButtonCharsId, kTabPaletteId, kButtonCellsId, kButtonAnimsId,
         kButtonX, kButtonY, 2, 31, SPRITE_SCREEN_SUB, 0);
-    if (view->button == nullptr || drawing->textSprites == nullptr) {
-        return;
-    }
-    Window window;
-    IndexTextSprites_NewWindow(drawing->textSprites, &window, 16, 2);
-    if (!IndexTextSprites_HasWindow(&window)) {
-        return;
-    }
-    IndexTextSprites_PrintMessage(drawing->textSprites, &window, INDEX_TEXT_BANK, kButtonText, 0, 0);
-    String *text = IndexText_NewMessage(kButtonText, heapId);
-    const s32 w = text != nullptr ? Font_GetStringWidth(0, text, 0) : 0;
-    if (text != nullptr) {
-        String_Free(text);
-    }
-    IndexTextSpriteTemplate t {};
-    t.holder = drawing->textSprites;
-    t.window = &window;
-    t.paletteProxy = SpriteSystem_GetPaletteProxy(drawing->sprites, kTabPaletteId);
-    t.parent = view->button;
-    t.x = -w / 2;
-    t.y = -8;
-    t.screen = SPRITE_SCREEN_SUB;
-    t.heapId = static_cast<s32>(heapId);
-    view->label = IndexTextSprites_Add(&t);
-    IndexTextSprites_FreeWindow(&window);
+    view->label = IndexDrawing_AddButtonLabel(drawing, view->button, kButtonText, 16, kTabPaletteId, heapId);
 }
 
 void StartButtonFade(IndexDrawing *drawing, IndexFormsButtonState *state, ButtonView *view, bool entering)
 {
     SetButtonObjMode(view, 1);
-    if (IndexTabBar_IsRunning(state->tabBar) == 1) {
-        IndexBrightnessFade_Init(&drawing->fades[1], 1, entering ? -16 : 0, entering ? 0 : -16, entering ? 0 : 16,
-            entering ? 16 : 0, kFirstPlanes, kSecondPlanes, 1);
-    }
+    IndexDrawing_StartTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1, 1, entering, kFirstPlanes,
+        kSecondPlanes);
 }
 
 bool StepButtonFade(IndexDrawing *drawing, IndexFormsButtonState *state)
 {
-    return IndexTabBar_IsRunning(state->tabBar) == 1 ? IndexBrightnessFade_Step(&drawing->fades[1]) == 1
-                                                     : BlendFade_IsDone(BLEND_FADE_SUB);
+    return IndexDrawing_StepTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1);
 }
 
 s32 ButtonDisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexLogicContext *)
@@ -224,12 +193,8 @@ s32 ButtonDisplayMain(void *display, IndexDisplayContext *context, void *logic, 
         if (view->label != nullptr) {
             IndexButton_FollowPressWithPalette(view->button, view->label->sprite, -8, 4, 1);
         }
-        const s32 look = static_cast<s32>(kLookMembers[SpriteHandle_GetAnimFrame(view->button) & 3]);
-        if (look != view->shownLook) {
-            view->shownLook = look;
-            IndexDrawing_LoadPalette(drawing, static_cast<u32>(look), INDEX_PALETTE_SUB_BG, 4 * 32, 32,
-                static_cast<u32>(context->heapId));
-        }
+        IndexDrawing_ShowButtonLook(drawing, view->button, &view->shownLook, kBedRow,
+            static_cast<u32>(context->heapId));
     }
     if (IndexTabBar_GetKeyFocus(state->tabBar) == 1) {
         IndexDrawing_MoveFrame(drawing, kButtonX, kButtonY, 228, 64);
@@ -257,23 +222,11 @@ s32 ButtonDisplayExit(void *display, IndexDisplayContext *context, void *logic, 
         }
         return 0;
     case 2:
-        IndexDrawing_LoadPalette(drawing, kRestLook, INDEX_PALETTE_SUB_BG, 4 * 32, 32,
-            static_cast<u32>(context->heapId));
-        if (view->label != nullptr) {
-            IndexTextSprites_Remove(drawing->textSprites, view->label);
-            view->label = nullptr;
-        }
-        if (view->button != nullptr) {
-            SpriteHandle_Delete(view->button);
-            view->button = nullptr;
-        }
+        IndexDrawing_RemoveButton(drawing, &view->button, &view->label, kBedRow, static_cast<u32>(context->heapId));
         if (view->loaded != 0) {
             IndexDrawing_UnloadSpriteSet(drawing, kButtonCharsId, -1, kButtonCellsId, kButtonAnimsId);
         }
-        if (drawing->layers != nullptr) {
-            Bg_ClearTilemap(drawing->layers, INDEX_LAYER_SUB_2);
-            Bg_ScheduleTilemapCopy(drawing->layers, INDEX_LAYER_SUB_2);
-        }
+        IndexDrawing_ClearLayer(drawing, INDEX_LAYER_SUB_2);
         context->subState = 3;
         return 0;
     default:

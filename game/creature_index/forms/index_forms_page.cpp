@@ -253,16 +253,12 @@ bool HasOwnRamp(const Page &p)
 void StartTransition(const Page &p, bool entering)
 {
     SetPageObjMode(p, 1);
-    if (HasOwnRamp(p)) {
-        IndexBrightnessFade_Init(Ramp(p.drawing), 1, entering ? -16 : 0, entering ? 0 : -16, entering ? 0 : 16,
-            entering ? 16 : 0, kFirstPlanes, kSecondPlanes, 0);
-    }
+    IndexDrawing_StartTabFade(p.drawing, 0, HasOwnRamp(p), 1, entering, kFirstPlanes, kSecondPlanes);
 }
 
 bool StepTransition(const Page &p, bool entering)
 {
-    const bool done = HasOwnRamp(p) ? IndexBrightnessFade_Step(Ramp(p.drawing)) == 1
-                                    : IndexBrightnessFade_IsDone(Ramp(p.drawing)) != 0;
+    const bool done = IndexDrawing_StepTabFade(p.drawing, 0, HasOwnRamp(p));
     for (u32 slot = 0; slot < INDEX_FORMS_SLOTS; slot++) {
         IndexDrawing_SyncCreatureFade(p.drawing, slot, Ramp(p.drawing));
     }

@@ -9,7 +9,6 @@
 #include "game/creature_index/index_text.h"
 #include "game/data/kinds/index_data.h"
 #include "game/graphics/bg/bg_config.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -56,10 +55,8 @@ constexpr u32 kButtonTexts[2] = { 45, 46 };
 constexpr s32 kButtonX[2] = { 68, 188 };
 constexpr s32 kButtonY = 120;
 constexpr u8 kButtonRects[2][4] = { { 64, 176, 8, 128 }, { 64, 176, 128, 248 } };
-// The button bed's palette member by the button's frame: rest, pressed,
-// held, selected.
-constexpr u32 kLookMembers[4] = { 9, 9, 10, 8 };
-constexpr u32 kRestLook = 9;
+// The beds' palette rows, one a button.
+constexpr u32 kBedRows[2] = { 4, 5 };
 
 const IndexRequestRow kSwitchRows[] = {
     { INDEX_SIZE_TO_HEIGHT, IndexRequest_InitToHeight },
@@ -171,27 +168,18 @@ s32 FigureY(u32 offset)
 
 // ---- height view ----
 
-IndexBrightnessFade *MainRamp(IndexDrawing *drawing)
-{
-    return &drawing->fades[0];
-}
-
 void StartHeightFade(IndexDrawing *drawing, const IndexHeightState *state, IndexHeightView *view, bool entering)
 {
     if (view->trainer != nullptr) {
         SpriteHandle_SetObjMode(view->trainer, 1);
     }
-    if (IndexTabController_GetTabFade(state->tabController) == 1) {
-        IndexBrightnessFade_Init(MainRamp(drawing), 1, entering ? -16 : 0, entering ? 0 : -16, entering ? 0 : 16,
-            entering ? 16 : 0, kFirstPlanes, kSecondPlanes, 0);
-    }
+    IndexDrawing_StartTabFade(drawing, 0, IndexTabController_GetTabFade(state->tabController) == 1, 1, entering,
+        kFirstPlanes, kSecondPlanes);
 }
 
 bool StepHeightFade(IndexDrawing *drawing, const IndexHeightState *state, IndexHeightView *view)
 {
-    const bool done = IndexTabController_GetTabFade(state->tabController) == 1
-        ? IndexBrightnessFade_Step(MainRamp(drawing)) == 1
-        : IndexBrightnessFade_IsDone(MainRamp(drawing)) != 0;
+    const bool done = IndexDrawing_StepTabFade(drawing, 0, IndexTabController_GetTabFade(state->tabController) == 1);
     if (done && view->trainer != nullptr) {
         SpriteHandle_SetObjMode(view->trainer, 0);
     }
@@ -451,51 +439,22 @@ void BuildSwitch(IndexDrawing *drawing, SwitchView *view, u32 heapId)
     for (u32 i = 0; i < 2 && view->loaded != 0; i++) {
         view->buttons[i] = IndexDrawing_AddSprite(drawing, kButtonCharsId, kTabPaletteId, kButtonCellsId,
             kButtonAnimsId, kButtonX[i], kButtonY, 1, 31, SPRITE_SCREEN_SUB, 0);
-        if (view->buttons[i] == nullptr || drawing->textSprites == nullptr) {
-            continue;
-        }
-        Window window;
-        IndexTextSprites_NewWindow(drawing->textSprites, &window, 12, 2);
-        if (!IndexTextSprites_HasWindow(&window)) {
-            continue;
-        }
-        IndexTextSprites_PrintMessage(drawing->textSprites, &window, INDEX_TEXT_BANK, kButtonTexts[i], 0, 0);
-        String *text = IndexText_NewMessage(kButtonTexts[i], heapId);
-        const s32 w = text != nullptr ? Font_GetStringWidth(0, text, 0) : 0;
-        FreeText(text);
-        IndexTextSpriteTemplate t {};
-        t.holder = drawing->textSprites;
-        t.window = &window;
-        t.paletteProxy = SpriteSystem_GetPaletteProxy(drawing->sprites, kTabPaletteId);
-        t.parent = view->buttons[i];
-        t.x = -w / 2;
-        t.y = -8;
-        t.screen = SPRITE_SCREEN_SUB;
-        t.heapId = static_cast<s32>(heapId);
-        view->labels[i] = IndexTextSprites_Add(&t);
-        IndexTextSprites_FreeWindow(&window);
+        view->labels[i] = IndexDrawing_AddButtonLabel(drawing, view->buttons[i], kButtonTexts[i], 12,
+            kTabPaletteId, heapId);
     }
     view->shownLook[0] = view->shownLook[1] = -1;
-}
-
-IndexBrightnessFade *SubRamp(IndexDrawing *drawing)
-{
-    return &drawing->fades[1];
 }
 
 void StartSwitchFade(IndexDrawing *drawing, IndexSizeSwitchState *state, SwitchView *view, bool entering)
 {
     SetSwitchObjMode(view, 1);
-    if (IndexTabBar_IsRunning(state->tabBar) == 1) {
-        IndexBrightnessFade_Init(SubRamp(drawing), 1, entering ? -16 : 0, entering ? 0 : -16, entering ? 0 : 16,
-            entering ? 16 : 0, kSubFirstPlanes, kSecondPlanes, 1);
-    }
+    IndexDrawing_StartTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1, 1, entering, kSubFirstPlanes,
+        kSecondPlanes);
 }
 
 bool StepSwitchFade(IndexDrawing *drawing, IndexSizeSwitchState *state)
 {
-    return IndexTabBar_IsRunning(state->tabBar) == 1 ? IndexBrightnessFade_Step(SubRamp(drawing)) == 1
-                                                     : BlendFade_IsDone(BLEND_FADE_SUB);
+    return IndexDrawing_StepTabFade(drawing, 1, IndexTabBar_IsRunning(state->tabBar) == 1);
 }
 
 s32 SwitchDisplayInit(void *display, IndexDisplayContext *context, void *logic, IndexLogicContext *)
@@ -546,12 +505,8 @@ s32 SwitchDisplayMain(void *display, IndexDisplayContext *context, void *logic, 
         if (view->labels[i] != nullptr) {
             IndexButton_FollowPressWithPalette(view->buttons[i], view->labels[i]->sprite, -8, 4, 1);
         }
-        const s32 look = static_cast<s32>(kLookMembers[SpriteHandle_GetAnimFrame(view->buttons[i]) & 3]);
-        if (look != view->shownLook[i]) {
-            view->shownLook[i] = look;
-            IndexDrawing_LoadPalette(drawing, static_cast<u32>(look), INDEX_PALETTE_SUB_BG, (4 + i) * 32, 32,
-                static_cast<u32>(context->heapId));
-        }
+        IndexDrawing_ShowButtonLook(drawing, view->buttons[i], &view->shownLook[i], kBedRows[i],
+            static_cast<u32>(context->heapId));
     }
     if (IndexTabBar_GetKeyFocus(state->tabBar) == 1) {
         // The frame marks the button A would choose.
@@ -581,25 +536,13 @@ s32 SwitchDisplayExit(void *display, IndexDisplayContext *context, void *logic, 
         }
         return 0;
     case 2:
-        IndexDrawing_LoadPalette(drawing, kRestLook, INDEX_PALETTE_SUB_BG, 4 * 32, 32, heapId);
-        IndexDrawing_LoadPalette(drawing, kRestLook, INDEX_PALETTE_SUB_BG, 5 * 32, 32, heapId);
         for (u32 i = 0; i < 2; i++) {
-            if (view->labels[i] != nullptr) {
-                IndexTextSprites_Remove(drawing->textSprites, view->labels[i]);
-                view->labels[i] = nullptr;
-            }
-            if (view->buttons[i] != nullptr) {
-                SpriteHandle_Delete(view->buttons[i]);
-                view->buttons[i] = nullptr;
-            }
+            IndexDrawing_RemoveButton(drawing, &view->buttons[i], &view->labels[i], kBedRows[i], heapId);
         }
         if (view->loaded != 0) {
             IndexDrawing_UnloadSpriteSet(drawing, kButtonCharsId, -1, kButtonCellsId, kButtonAnimsId);
         }
-        if (drawing->layers != nullptr) {
-            Bg_ClearTilemap(drawing->layers, INDEX_LAYER_SUB_2);
-            Bg_ScheduleTilemapCopy(drawing->layers, INDEX_LAYER_SUB_2);
-        }
+        IndexDrawing_ClearLayer(drawing, INDEX_LAYER_SUB_2);
         context->subState = 3;
         return 0;
     default:

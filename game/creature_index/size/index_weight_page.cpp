@@ -275,16 +275,13 @@ void StartWeightFade(IndexDrawing *drawing, const IndexWeightState *state, Index
     if (IndexTabController_GetTabFade(state->tabController) != 1) {
         return;
     }
-    IndexBrightnessFade_Init(MainRamp(drawing), 1, entering ? -16 : 0, entering ? 0 : -16, entering ? 0 : 16,
-        entering ? 16 : 0, kFirstPlanes, kBackdrop, 0);
+    IndexDrawing_StartTabFade(drawing, 0, true, 1, entering, kFirstPlanes, kBackdrop);
     SendPalettes(drawing, view);
 }
 
 bool StepWeightFade(IndexDrawing *drawing, const IndexWeightState *state, IndexWeightView *view)
 {
-    const bool done = IndexTabController_GetTabFade(state->tabController) == 1
-        ? IndexBrightnessFade_Step(MainRamp(drawing)) == 1
-        : IndexBrightnessFade_IsDone(MainRamp(drawing)) != 0;
+    const bool done = IndexDrawing_StepTabFade(drawing, 0, IndexTabController_GetTabFade(state->tabController) == 1);
     if (!done) {
         SendPalettes(drawing, view);
     }

@@ -108,6 +108,21 @@ void EncounterEffect_SetDone(EncounterEffect *effect)
     }
 }
 
+void EncounterEffect_StartFlash(EncounterEffect *effect, s32 level)
+{
+    EncounterFlash_Start(1, level, -16, &effect->flashDone, 2);
+    effect->state = 2;
+}
+
+bool EncounterEffect_FlashEnded(EncounterEffect *effect)
+{
+    if (effect->flashDone != 1) {
+        return false;
+    }
+    effect->state = 3;
+    return true;
+}
+
 void EncounterEffect_EndAtOnce(SysTask *task, EncounterEffect *effect)
 {
     ScreenWipe_SetBothBrightnessToColor(SCREEN_WIPE_BLACK);

@@ -51,6 +51,11 @@ void *EncounterEffect_AllocWork(EncounterEffect *effect, u32 size);
 // done flag, finish.
 void EncounterEffect_EndAtOnce(SysTask *task, EncounterEffect *effect);
 void EncounterEffect_SetDone(EncounterEffect *effect);
+// States 1 and 2 of the flashing openings: the flash of screen 1 to level
+// with the other screen to black, twice, then state 2; and the wait, true
+// once the flash has ended, with state 3 next.
+void EncounterEffect_StartFlash(EncounterEffect *effect, s32 level);
+bool EncounterEffect_FlashEnded(EncounterEffect *effect);
 
 // State 0's work block as the transition's record; null after the early
 // end (EndAtOnce) when heap 4 has no room for it.

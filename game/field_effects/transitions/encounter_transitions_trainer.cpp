@@ -178,13 +178,10 @@ void EncounterEffect_SpinSplitDark(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, -16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, -16);
         break;
     case 2:
-        if (effect->flashDone == 1) {
-            effect->state = 3;
-        }
+        EncounterEffect_FlashEnded(effect);
         break;
     case 3:
         AccelMotion_Init(&work->scale, 41, 4096, 2, 10);
@@ -259,13 +256,10 @@ void EncounterEffect_SpinCrossBright(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, 16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, 16);
         break;
     case 2:
-        if (effect->flashDone == 1) {
-            effect->state = 3;
-        }
+        EncounterEffect_FlashEnded(effect);
         break;
     case 3:
         FxRamp_Init(&work->x, -192 * kFx, 192 * kFx, 8);
@@ -330,15 +324,13 @@ void EncounterEffect_SpinFadeDark(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, -16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, -16);
         break;
     case 2:
         if (--work->waveCountdown == 0) {
             StartWave(&work->wave);
         }
-        if (effect->flashDone == 1) {
-            effect->state = 3;
+        if (EncounterEffect_FlashEnded(effect)) {
         }
         break;
     case 3:
@@ -424,16 +416,14 @@ void EncounterEffect_SlashColumnsBright(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, 16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, 16);
         break;
     case 2:
         if (--work->countdown == 0) {
             StartWave(&work->wave);
         }
-        if (effect->flashDone == 1) {
+        if (EncounterEffect_FlashEnded(effect)) {
             work->countdown = 6;
-            effect->state = 3;
         }
         break;
     case 3:
@@ -517,13 +507,10 @@ void EncounterEffect_FallingSpinDark(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, -16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, -16);
         break;
     case 2:
-        if (effect->flashDone == 1) {
-            effect->state = 3;
-        }
+        EncounterEffect_FlashEnded(effect);
         break;
     case 3:
         AccelMotion_Init(&work->y, 0, 256 * kFx, 2 * kFx, 12);
@@ -590,13 +577,11 @@ void EncounterEffect_TileFallBright(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, 16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, 16);
         break;
     case 2:
-        if (effect->flashDone == 1) {
+        if (EncounterEffect_FlashEnded(effect)) {
             work->countdown = 0;
-            effect->state = 3;
         }
         break;
     case 3:

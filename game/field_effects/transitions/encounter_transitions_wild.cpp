@@ -69,13 +69,11 @@ void RunStripSplit(SysTask *task, EncounterEffect *effect, const StripSplitParam
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, p.flashLevel, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, p.flashLevel);
         break;
     case 2:
-        if (effect->flashDone == 1) {
+        if (EncounterEffect_FlashEnded(effect)) {
             effect->flashDone = 0;
-            effect->state = 3;
             StripSplit_Start(effect, work->split, p.bandHeight, 7, 0, p.recoilEnd, -12 * kFx);
             CameraMotion_Begin(&work->camera, 50 * kFx, 30 * kFx, 6);
         }
@@ -133,9 +131,8 @@ void RunWaveWipe(SysTask *task, EncounterEffect *effect, const WaveWipeParams &p
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, p.flashLevel, -16, &effect->flashDone, 2);
+        EncounterEffect_StartFlash(effect, p.flashLevel);
         work->countdown = 10;
-        effect->state = 2;
         break;
     case 2:
         if (--work->countdown < 0) {
@@ -192,13 +189,10 @@ void RunZoomWipe(SysTask *task, EncounterEffect *effect, const ZoomWipeParams &p
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, p.flashLevel, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, p.flashLevel);
         break;
     case 2:
-        if (effect->flashDone == 1) {
-            effect->state = 3;
-        }
+        EncounterEffect_FlashEnded(effect);
         break;
     case 3:
         EncounterEffect_StopHBlank(effect);

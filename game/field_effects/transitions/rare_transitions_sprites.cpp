@@ -22,11 +22,6 @@ using effect_sprite::kFx;
 namespace es = effect_sprite;
 constexpr u8 kPaintColour = 15;
 
-bool FlashSeen(EncounterEffect *effect)
-{
-    return effect->flashDone == 1;
-}
-
 // The wipe transitions' last state: sub screen black, the H-blank
 // dispatcher running again, done.
 void EndUnderWipe(SysTask *task, EncounterEffect *effect, EffectSpriteGroup *drawn)
@@ -160,14 +155,12 @@ void EncounterEffect_SixSprites(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, -16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, -16);
         break;
     case 2:
-        if (FlashSeen(effect)) {
+        if (EncounterEffect_FlashEnded(effect)) {
             work->next = 0;
             work->countdown = kRows[0].wait;
-            effect->state = 3;
         }
         break;
     case 3:
@@ -219,13 +212,10 @@ void EncounterEffect_MosaicWedges(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, 16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, 16);
         break;
     case 2:
-        if (FlashSeen(effect)) {
-            effect->state = 3;
-        }
+        EncounterEffect_FlashEnded(effect);
         break;
     case 3:
         LinearRamp_Init(&work->blend, 0, 16, 15);
@@ -288,13 +278,10 @@ void EncounterEffect_FadeInShrink(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, 16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, 16);
         break;
     case 2:
-        if (FlashSeen(effect)) {
-            effect->state = 3;
-        }
+        EncounterEffect_FlashEnded(effect);
         break;
     case 3:
         LinearRamp_Init(&work->blend, 0, 16, 12);
@@ -348,13 +335,10 @@ void EncounterEffect_FourWaySplit(SysTask *task, void *data)
         effect->state = 1;
         break;
     case 1:
-        EncounterFlash_Start(1, 16, -16, &effect->flashDone, 2);
-        effect->state = 2;
+        EncounterEffect_StartFlash(effect, 16);
         break;
     case 2:
-        if (FlashSeen(effect)) {
-            effect->state = 3;
-        }
+        EncounterEffect_FlashEnded(effect);
         break;
     case 3:
         AccelMotion_Init(&work->a, 0, 128 * kFx, 410, 4);

@@ -161,6 +161,17 @@ BattleEnv *NewEnv(BattleSetup *setup, u32 *result, u32 shape)
     return env;
 }
 
+// NewEnv for a battle about to start: without room the setup is freed
+// too, so nothing of the start is left over.
+BattleEnv *NewEnvOrFreeSetup(BattleSetup *setup, u32 *result, u32 shape)
+{
+    BattleEnv *env = NewEnv(setup, result, shape);
+    if (env == nullptr) {
+        BattleSetup_Free(setup);
+    }
+    return env;
+}
+
 void Close(FieldTask *task, BattleEnv *env)
 {
     if (MapRunning(FieldTask_GetFieldSystem(task))) {
@@ -276,6 +287,24 @@ bool RunOpening(FieldTask *task, BattleEnv *env, u32 state, OpeningKind kind)
         return true;
     case 2:
         FieldTask_RunBattle(task, env->setup);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// States 4 and 5 of the kinds that keep the map's objects paused to the
+// end: the map opened again, then the objects moving and the fade in.
+// False for another state, which the kind runs itself.
+bool RunReturn(FieldTask *task, BattleEnv *env, u32 state)
+{
+    switch (state) {
+    case 4:
+        Open(task, env);
+        return true;
+    case 5:
+        UnpauseObjects(FieldTask_GetFieldSystem(task));
+        FadeIn(task, env);
         return true;
     default:
         return false;
@@ -418,7 +447,7 @@ s32 CatchingZoneTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
-    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD)) {
+    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD) || RunReturn(task, env, *state)) {
         ++*state;
         return 0;
     }
@@ -442,13 +471,6 @@ s32 CatchingZoneTask(FieldTask *task)
         FieldSystem_JournalBattle(fieldSystem, setup);
         break;
     }
-    case 4:
-        Open(task, env);
-        break;
-    case 5:
-        UnpauseObjects(fieldSystem);
-        FadeIn(task, env);
-        break;
     case 6:
         if (CatchingZoneBalls(fieldSystem) != 0) {
             if (BoxesAndPartyFull(fieldSystem)) {
@@ -474,7 +496,7 @@ s32 ParkBattleTask(FieldTask *task)
     FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
-    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD)) {
+    if (RunOpening(task, env, *state, OPENING_PAUSE_WILD) || RunReturn(task, env, *state)) {
         ++*state;
         return 0;
     }
@@ -483,13 +505,6 @@ s32 ParkBattleTask(FieldTask *task)
         BattleSetup_ApplyResults(env->setup, fieldSystem);
         MigrationPark_OnBattleEnd(fieldSystem, env->setup);
         FieldSystem_ScoreBattle(fieldSystem, env->setup);
-        break;
-    case 4:
-        Open(task, env);
-        break;
-    case 5:
-        UnpauseObjects(fieldSystem);
-        FadeIn(task, env);
         break;
     default:
         FreeEnv(env);
@@ -505,29 +520,15 @@ s32 ParkBattleTask(FieldTask *task)
 
 s32 CatchDemoTask(FieldTask *task)
 {
-    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BattleEnv *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
-    if (RunOpening(task, env, *state, OPENING_PAUSE)) {
+    // State 3, the results, has nothing to keep.
+    if (RunOpening(task, env, *state, OPENING_PAUSE) || *state == 3 || RunReturn(task, env, *state)) {
         ++*state;
         return 0;
     }
-    switch (*state) {
-    case 3:
-        break;
-    case 4:
-        Open(task, env);
-        break;
-    case 5:
-        UnpauseObjects(fieldSystem);
-        FadeIn(task, env);
-        break;
-    default:
-        FreeEnv(env);
-        return 1;
-    }
-    ++*state;
-    return 0;
+    FreeEnv(env);
+    return 1;
 }
 
 s32 LinkBattleTask(FieldTask *task)
@@ -609,12 +610,8 @@ u32 WildShapeId(FieldTaskFunc function)
 // Hands the setup to a child task of the shape; frees it when that fails.
 void CallShape(FieldTask *task, BattleSetup *setup, u32 *result, FieldTaskFunc shape, u32 shapeId)
 {
-    BattleEnv *env = NewEnv(setup, result, shapeId);
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
-    }
-    if (FieldTask_Call(task, shape, env) == nullptr) {
+    BattleEnv *env = NewEnvOrFreeSetup(setup, result, shapeId);
+    if (env != nullptr && FieldTask_Call(task, shape, env) == nullptr) {
         FreeEnv(env);
     }
 }
@@ -783,12 +780,9 @@ void FieldSystem_StartWildBattle(FieldSystem *fieldSystem, BattleSetup *setup)
         return;
     }
     const FieldTaskFunc shape = WildShapeFor(fieldSystem);
-    BattleEnv *env = NewEnv(setup, nullptr, WildShapeId(shape));
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, WildShapeId(shape))) {
+        FieldTask_Start(fieldSystem, shape, env);
     }
-    FieldTask_Start(fieldSystem, shape, env);
 }
 
 void FieldTask_ChangeToWildBattle(FieldSystem *fieldSystem, FieldTask *task, BattleSetup *setup)
@@ -799,12 +793,9 @@ void FieldTask_ChangeToWildBattle(FieldSystem *fieldSystem, FieldTask *task, Bat
         return;
     }
     const FieldTaskFunc shape = WildShapeFor(fieldSystem);
-    BattleEnv *env = NewEnv(setup, nullptr, WildShapeId(shape));
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, WildShapeId(shape))) {
+        FieldTask_Change(task, shape, env);
     }
-    FieldTask_Change(task, shape, env);
 }
 
 void FieldSystem_StartParkBattle(FieldSystem *fieldSystem, BattleSetup *setup)
@@ -814,12 +805,9 @@ void FieldSystem_StartParkBattle(FieldSystem *fieldSystem, BattleSetup *setup)
         BattleSetup_Free(setup);
         return;
     }
-    BattleEnv *env = NewEnv(setup, nullptr, BATTLE_SHAPE_PARK);
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, BATTLE_SHAPE_PARK)) {
+        FieldTask_Start(fieldSystem, ParkBattleTask, env);
     }
-    FieldTask_Start(fieldSystem, ParkBattleTask, env);
 }
 
 void FieldTask_StartTreeBattle(FieldTask *task, u32 *result)
@@ -976,12 +964,9 @@ static void StartLinkRoom(FieldSystem *fieldSystem, BattleSetup *setup)
     BattleRecording_CreateEmpty(HEAP_ID_BATTLE_SETUP);
     setup->recordingKind = static_cast<u8>(
         EntryRules_GetRecordingKind(static_cast<const EntryRules *>(fieldSystem->entryRules), setup->battleType));
-    BattleEnv *env = NewEnv(setup, nullptr, BATTLE_SHAPE_LINK);
-    if (env == nullptr) {
-        BattleSetup_Free(setup);
-        return;
+    if (BattleEnv *env = NewEnvOrFreeSetup(setup, nullptr, BATTLE_SHAPE_LINK)) {
+        FieldTask_Start(fieldSystem, LinkRoomTask, env);
     }
-    FieldTask_Start(fieldSystem, LinkRoomTask, env);
 }
 
 void FieldSystem_StartLinkBattleWithSelection(FieldSystem *fieldSystem, const u8 *selection, u32 battleType)

@@ -28,6 +28,24 @@ bool TakePicture(MoveAnimSystem *system, u32 battler, Picture *out)
     return true;
 }
 
+// A motion's record over one battler's picture, its system and picture
+// set; null when the battler has no picture or there is no room.
+template <typename Record>
+Record *NewPictureRecord(MoveAnimSystem *system, u32 battler)
+{
+    Picture picture {};
+    if (!TakePicture(system, battler, &picture)) {
+        return nullptr;
+    }
+    auto *record = motion::NewRecord<Record>(system);
+    if (record == nullptr) {
+        return nullptr;
+    }
+    record->system = system;
+    record->picture = picture;
+    return record;
+}
+
 void SetXY(CreatureSprite *sprite, s32 x, s32 y)
 {
     CreatureSprite_SetAttribute(sprite, CREATURE_SPRITE_X, x);
@@ -589,16 +607,10 @@ void MoveEffect_RearBack(MoveAnimSystem *system)
 {
     const u32 attacker = MoveAnim_GetAttacker(system);
     const u32 defender = MoveAnim_GetDefender(system);
-    Picture picture {};
-    if (!TakePicture(system, attacker, &picture)) {
-        return;
-    }
-    auto *r = motion::NewRecord<RearBack>(system);
+    auto *r = NewPictureRecord<RearBack>(system, attacker);
     if (r == nullptr) {
         return;
     }
-    r->system = system;
-    r->picture = picture;
     const s32 s = MoveAnim_GetFacingSign(system, attacker);
     AnimMover_InitLinear(&r->offset, 0, -32, 0, 0, 3);
     r->offset.w[1] *= s;
@@ -612,8 +624,8 @@ void MoveEffect_RearBack(MoveAnimSystem *system)
     } else if (sideA == sideD && sideA == 4) {
         centreX = 40;
     }
-    CreatureSprite_SetAttribute(picture.sprite, CREATURE_SPRITE_ROTATION_CENTER_X, centreX);
-    CreatureSprite_SetAttribute(picture.sprite, CREATURE_SPRITE_ROTATION_CENTER_Y, 40);
+    CreatureSprite_SetAttribute(r->picture.sprite, CREATURE_SPRITE_ROTATION_CENTER_X, centreX);
+    CreatureSprite_SetAttribute(r->picture.sprite, CREATURE_SPRITE_ROTATION_CENTER_Y, 40);
     motion::Start(system, RunRearBack, r);
 }
 
@@ -621,17 +633,11 @@ void MoveEffect_WobbleSwings(MoveAnimSystem *system)
 {
     const u32 attacker = MoveAnim_GetAttacker(system);
     const u32 battler = MoveAnim_GetArg(system, 0) != 0 ? MoveAnim_GetDefender(system) : attacker;
-    Picture picture {};
-    if (!TakePicture(system, battler, &picture)) {
-        return;
-    }
-    auto *w = motion::NewRecord<Wobble>(system);
+    auto *w = NewPictureRecord<Wobble>(system, battler);
     if (w == nullptr) {
         return;
     }
-    w->system = system;
-    w->picture = picture;
-    CreatureSprite_SetAttribute(picture.sprite, CREATURE_SPRITE_ROTATION_CENTER_Y, 50);
+    CreatureSprite_SetAttribute(w->picture.sprite, CREATURE_SPRITE_ROTATION_CENTER_Y, 50);
     // The side comes from the attacker even when the defender swings.
     w->sideFlag = MoveAnim_GetFacingSign(system, attacker) != 1 ? 1 : 0;
     SetUpSwing(w);
@@ -640,16 +646,10 @@ void MoveEffect_WobbleSwings(MoveAnimSystem *system)
 
 void MoveEffect_BobAttacker(MoveAnimSystem *system)
 {
-    Picture picture {};
-    if (!TakePicture(system, MoveAnim_GetAttacker(system), &picture)) {
-        return;
-    }
-    auto *b = motion::NewRecord<Bob>(system);
+    auto *b = NewPictureRecord<Bob>(system, MoveAnim_GetAttacker(system));
     if (b == nullptr) {
         return;
     }
-    b->system = system;
-    b->picture = picture;
     motion::Start(system, RunBob, b);
 }
 
@@ -675,16 +675,10 @@ void MoveEffect_OrbitDashPush(MoveAnimSystem *system)
 void MoveEffect_GrowAttacker(MoveAnimSystem *system)
 {
     const u32 attacker = MoveAnim_GetAttacker(system);
-    Picture picture {};
-    if (!TakePicture(system, attacker, &picture)) {
-        return;
-    }
-    auto *g = motion::NewRecord<Grow>(system);
+    auto *g = NewPictureRecord<Grow>(system, attacker);
     if (g == nullptr) {
         return;
     }
-    g->system = system;
-    g->picture = picture;
     g->height = MoveAnim_GetBattlerHeight(system, attacker);
     AnimMover_InitScale(&g->scale, 10, 10, 15, 8);
     g->hold = 4;
@@ -694,16 +688,10 @@ void MoveEffect_GrowAttacker(MoveAnimSystem *system)
 void MoveEffect_StretchShakeDefender(MoveAnimSystem *system)
 {
     const u32 defender = MoveAnim_GetDefender(system);
-    Picture picture {};
-    if (!TakePicture(system, defender, &picture)) {
-        return;
-    }
-    auto *s = motion::NewRecord<StretchShake>(system);
+    auto *s = NewPictureRecord<StretchShake>(system, defender);
     if (s == nullptr) {
         return;
     }
-    s->system = system;
-    s->picture = picture;
     s->height = MoveAnim_GetBattlerHeight(system, defender);
     s->repeats = 1;
     AnimMover_InitShake(&s->shake, 2, 0, 1, 2);
@@ -713,16 +701,10 @@ void MoveEffect_StretchShakeDefender(MoveAnimSystem *system)
 void MoveEffect_ShakeLungeAttacker(MoveAnimSystem *system)
 {
     const u32 attacker = MoveAnim_GetAttacker(system);
-    Picture picture {};
-    if (!TakePicture(system, attacker, &picture)) {
-        return;
-    }
-    auto *l = motion::NewRecord<Lunge>(system);
+    auto *l = NewPictureRecord<Lunge>(system, attacker);
     if (l == nullptr) {
         return;
     }
-    l->system = system;
-    l->picture = picture;
     l->dx = static_cast<s16>(40 * MoveAnim_GetFacingSign(system, attacker));
     l->dy = static_cast<s16>(-7 * MoveAnim_GetSideSign(system, attacker));
     motion::Start(system, RunShakeLunge, l);
@@ -731,16 +713,10 @@ void MoveEffect_ShakeLungeAttacker(MoveAnimSystem *system)
 void MoveEffect_KnockBackDefender(MoveAnimSystem *system)
 {
     const u32 defender = MoveAnim_GetDefender(system);
-    Picture picture {};
-    if (!TakePicture(system, defender, &picture)) {
-        return;
-    }
-    auto *l = motion::NewRecord<Lunge>(system);
+    auto *l = NewPictureRecord<Lunge>(system, defender);
     if (l == nullptr) {
         return;
     }
-    l->system = system;
-    l->picture = picture;
     l->dx = static_cast<s16>(-40 * MoveAnim_GetFacingSign(system, defender));
     l->dy = static_cast<s16>(16 * MoveAnim_GetSideSign(system, defender));
     motion::Start(system, RunKnockBack, l);

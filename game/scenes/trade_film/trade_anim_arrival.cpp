@@ -6,8 +6,6 @@
 #include "game/scenes/trade_film/trade_anim_models.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 
-#include "g3/g3_commands.h"
-#include "g3/g3_engine.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_picture.h"
@@ -15,9 +13,6 @@
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/scene3d/render3d_display.h"
-#include "game/graphics/scene3d/render3d_swap.h"
-#include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_resource.h"
@@ -34,8 +29,6 @@
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
-#include "soft_sprite/soft_sprite.h"
-#include "tex_vram/tex_vram.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -52,9 +45,6 @@ constexpr u8 kWindowFill = 15;
 constexpr u32 kFrontFace = 2;
 constexpr u32 kMotionFace = 1;
 constexpr s32 kOne = 4096;
-constexpr u32 kMainVram = 1;
-constexpr u32 kTextureBytes = 0x4000;
-constexpr u32 kTexturePaletteBytes = 128;
 constexpr u32 kArrivalEntry = 2;
 constexpr u32 kFromEntry = 3;
 constexpr u32 kReceivedEntry = 5;
@@ -85,22 +75,6 @@ void InitLayers(TradeArrivalScene *s)
     }
 }
 
-void Init3D(TradeArrivalScene *s)
-{
-    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForMessages);
-    if (s->render3d == nullptr) {
-        return;
-    }
-    s->textureKey = Gfd_AllocTexVram(kTextureBytes, 0, 0);
-    s->paletteKey = Gfd_AllocPlttVram(kTexturePaletteBytes, 0, 0);
-    if (s->pictures != nullptr && s->textureKey != 0 && s->paletteKey != 0) {
-        CreatureSprite_SetTextureVram(s->pictures, TexVramKey_GetAddress(s->textureKey),
-            TexVramKey_GetSize(s->textureKey));
-        CreatureSprite_SetPaletteVram(s->pictures, PlttVramKey_GetAddress(s->paletteKey),
-            PlttVramKey_GetSize(s->paletteKey));
-    }
-}
-
 void AddPicture(TradeArrivalScene *s)
 {
     const BoxCreatureRecord *received = TradeAnim_GetReceivedCreature(s->app);
@@ -119,30 +93,12 @@ void AddPicture(TradeArrivalScene *s)
 
 void AddSprites(TradeArrivalScene *s)
 {
-    TradeSpriteRes_LoadCells(&s->spriteRes, kArchive, 7, 8);
-    ImageProxy_Init(&s->image);
-    PaletteProxy_Init(&s->palette);
-    if (s->spriteRes.cells == nullptr || s->spriteRes.anims == nullptr || !Archive_Exists(kArchive)) {
+    if (!TradeSpriteRes_LoadBall(&s->spriteRes, &s->image, &s->palette)) {
         return;
     }
-    if (Graphics_LoadObjImageToProxy(kArchive, 9, 1, GRAPHICS_IMAGE_LOADER_1D, 0, kMainVram, 0, TRADE_ANIM_HEAP_ID,
-            &s->image)
-        == 0) {
-        return;
-    }
-    Graphics_LoadPaletteToProxy(kArchive, 10, kMainVram, 0, TRADE_ANIM_HEAP_ID, &s->palette);
     SpriteResourceHeader header;
     TradeSpriteRes_MakeHeader(&header, &s->spriteRes, &s->image, &s->palette, 2);
-    s->lower = TradeAnim_AddSprite(s->app, &header, 128, 100, 0, kMainVram);
-    s->upper = TradeAnim_AddSprite(s->app, &header, 128, 90, 0, kMainVram);
-    for (Sprite *sprite : { s->lower, s->upper }) {
-        if (sprite != nullptr) {
-            Sprite_SetDrawFlag(sprite, 0);
-        }
-    }
-    if (s->upper != nullptr) {
-        Sprite_SetOamPriority(s->upper, 1);
-    }
+    TradeAnim_AddRingSprites(s->app, &header, &s->lower, &s->upper);
 }
 
 s32 SetUp(TradeArrivalScene *s)
@@ -153,7 +109,7 @@ s32 SetUp(TradeArrivalScene *s)
     if (s->bgConfig != nullptr) {
         InitLayers(s);
     }
-    Init3D(s);
+    TradeAnim_Init3DForPictures(&s->render3d, &s->textureKey, &s->paletteKey, s->pictures);
     s->models = TradeModelSet_New(1, 0, 0, 0);
     AddPicture(s);
     if (Archive_Exists(kArchive)) {
@@ -413,23 +369,6 @@ s32 Closing(TradeArrivalScene *s)
 
 const Step kSteps[] = { SetUp, OpenRing, ComeOut, Closing };
 
-void Draw(TradeArrivalScene *s)
-{
-    if (s->render3d == nullptr) {
-        return;
-    }
-    Render3D_ResetGeometry();
-    GX_PushMatrix();
-    Sprite2D_SetupView();
-    if (s->pictures != nullptr) {
-        CreatureSprite_UploadToVram(s->pictures);
-        CreatureSprite_DrawAll(s->pictures);
-    }
-    GX_PopMatrix(1);
-    TradeModelSet_Draw(s->models);
-    Render3D_RequestSwapBuffers(0, 0);
-}
-
 } // namespace
 
 void *TradeArrival_Init(TradeAnimApp *app)
@@ -456,7 +395,7 @@ s32 TradeArrival_Main(void *scene, u32 *step)
     if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
     }
-    Draw(s);
+    TradeAnim_DrawPicturesAndModels(s->render3d, s->pictures, s->models);
     return 0;
 }
 
@@ -499,15 +438,6 @@ void TradeArrival_Exit(void *scene)
     if (s->pictures != nullptr) {
         CreatureSprite_FreeManager(s->pictures);
     }
-    if (s->textureKey != 0) {
-        Gfd_FreeTexVram(s->textureKey);
-    }
-    if (s->paletteKey != 0) {
-        Gfd_FreePlttVram(s->paletteKey);
-    }
-    if (s->render3d != nullptr) {
-        Render3D_Free(s->render3d);
-        Gfd_ResetVramHooks();
-    }
+    TradeAnim_Free3D(s->render3d, s->textureKey, s->paletteKey);
     Heap_Free(s);
 }

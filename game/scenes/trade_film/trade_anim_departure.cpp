@@ -21,7 +21,6 @@
 #include "gx/gx_display.h"
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
-#include "tex_vram/tex_vram.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -335,10 +334,7 @@ void TradeDepartureScene_Exit(void *scene)
     if (s->swapTask != nullptr) {
         SysTask_Remove(s->swapTask);
     }
-    if (s->render3d != nullptr) {
-        Render3D_Free(s->render3d);
-        Gfd_ResetVramHooks();
-    }
+    TradeAnim_Free3D(s->render3d, 0, 0);
     RandomMT_Init(s->savedRandom);
     Heap_Free(s);
 }

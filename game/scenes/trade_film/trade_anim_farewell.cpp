@@ -3,8 +3,6 @@
 #include "game/scenes/trade_film/trade_anim_models.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 
-#include "g3/g3_commands.h"
-#include "g3/g3_engine.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_picture.h"
@@ -12,9 +10,6 @@
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
-#include "game/graphics/scene3d/render3d_display.h"
-#include "game/graphics/scene3d/render3d_swap.h"
-#include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_resource.h"
@@ -31,8 +26,6 @@
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
-#include "soft_sprite/soft_sprite.h"
-#include "tex_vram/tex_vram.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -52,9 +45,6 @@ constexpr u32 kMotionFace = 1;
 constexpr s32 kPictureX = 128;
 constexpr s32 kPictureY = 80;
 constexpr s32 kOne = 4096;
-constexpr u32 kMainVram = 1;
-constexpr u32 kTextureBytes = 0x4000;
-constexpr u32 kTexturePaletteBytes = 128;
 constexpr u32 kIntoBallSound = 1704;
 constexpr u32 kFirstEntry = 0;
 constexpr u32 kCryEntry = 1;
@@ -95,22 +85,6 @@ void LoadBackground(TradeFarewellScene *s)
     Graphics_LoadPalette(kArchive, 23, GRAPHICS_PALETTE_SUB_BG, 0, 32, kHeap);
 }
 
-void Init3D(TradeFarewellScene *s)
-{
-    s->render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForMessages);
-    if (s->render3d == nullptr) {
-        return;
-    }
-    s->textureKey = Gfd_AllocTexVram(kTextureBytes, 0, 0);
-    s->paletteKey = Gfd_AllocPlttVram(kTexturePaletteBytes, 0, 0);
-    if (s->pictures != nullptr && s->textureKey != 0 && s->paletteKey != 0) {
-        CreatureSprite_SetTextureVram(s->pictures, TexVramKey_GetAddress(s->textureKey),
-            TexVramKey_GetSize(s->textureKey));
-        CreatureSprite_SetPaletteVram(s->pictures, PlttVramKey_GetAddress(s->paletteKey),
-            PlttVramKey_GetSize(s->paletteKey));
-    }
-}
-
 void AddPicture(TradeFarewellScene *s)
 {
     const BoxCreatureRecord *sent = TradeAnim_GetSentCreature(s->app);
@@ -129,30 +103,12 @@ void AddSprites(TradeFarewellScene *s)
 {
     Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
-    TradeSpriteRes_LoadCells(&s->spriteRes, kArchive, 7, 8);
-    ImageProxy_Init(&s->image);
-    PaletteProxy_Init(&s->palette);
-    if (s->spriteRes.cells == nullptr || s->spriteRes.anims == nullptr || !Archive_Exists(kArchive)) {
+    if (!TradeSpriteRes_LoadBall(&s->spriteRes, &s->image, &s->palette)) {
         return;
     }
-    if (Graphics_LoadObjImageToProxy(kArchive, 9, 1, GRAPHICS_IMAGE_LOADER_1D, 0, kMainVram, 0, TRADE_ANIM_HEAP_ID,
-            &s->image)
-        == 0) {
-        return;
-    }
-    Graphics_LoadPaletteToProxy(kArchive, 10, kMainVram, 0, TRADE_ANIM_HEAP_ID, &s->palette);
     SpriteResourceHeader header;
     TradeSpriteRes_MakeHeader(&header, &s->spriteRes, &s->image, &s->palette, 2);
-    s->spriteA = TradeAnim_AddSprite(s->app, &header, 128, 100, 0, kMainVram);
-    s->spriteB = TradeAnim_AddSprite(s->app, &header, 128, 90, 0, kMainVram);
-    for (Sprite *sprite : { s->spriteA, s->spriteB }) {
-        if (sprite != nullptr) {
-            Sprite_SetDrawFlag(sprite, 0);
-        }
-    }
-    if (s->spriteB != nullptr) {
-        Sprite_SetOamPriority(s->spriteB, 1);
-    }
+    TradeAnim_AddRingSprites(s->app, &header, &s->spriteA, &s->spriteB);
 }
 
 s32 SetUp(TradeFarewellScene *s)
@@ -165,7 +121,7 @@ s32 SetUp(TradeFarewellScene *s)
         LoadMessageBox(s);
         LoadBackground(s);
     }
-    Init3D(s);
+    TradeAnim_Init3DForPictures(&s->render3d, &s->textureKey, &s->paletteKey, s->pictures);
     s->models = TradeModelSet_New(1, 0, 0, 0);
     AddPicture(s);
     if (Archive_Exists(kArchive)) {
@@ -329,23 +285,6 @@ s32 IntoBall(TradeFarewellScene *s)
 
 const Step kSteps[] = { SetUp, ShowCreature, Messages, IntoBall };
 
-void Draw3D(TradeFarewellScene *s)
-{
-    if (s->render3d == nullptr) {
-        return;
-    }
-    Render3D_ResetGeometry();
-    GX_PushMatrix();
-    Sprite2D_SetupView();
-    if (s->pictures != nullptr) {
-        CreatureSprite_UploadToVram(s->pictures);
-        CreatureSprite_DrawAll(s->pictures);
-    }
-    GX_PopMatrix(1);
-    TradeModelSet_Draw(s->models);
-    Render3D_RequestSwapBuffers(0, 0);
-}
-
 } // namespace
 
 void *TradeFarewellScene_Init(TradeAnimApp *app)
@@ -371,7 +310,7 @@ s32 TradeFarewellScene_Main(void *scene, u32 *step)
     if (!TradeScene_RunStep(s, kSteps, step)) {
         return 1;
     }
-    Draw3D(s);
+    TradeAnim_DrawPicturesAndModels(s->render3d, s->pictures, s->models);
     return 0;
 }
 
@@ -412,15 +351,6 @@ void TradeFarewellScene_Exit(void *scene)
     if (s->pictures != nullptr) {
         CreatureSprite_FreeManager(s->pictures);
     }
-    if (s->textureKey != 0) {
-        Gfd_FreeTexVram(s->textureKey);
-    }
-    if (s->paletteKey != 0) {
-        Gfd_FreePlttVram(s->paletteKey);
-    }
-    if (s->render3d != nullptr) {
-        Render3D_Free(s->render3d);
-        Gfd_ResetVramHooks();
-    }
+    TradeAnim_Free3D(s->render3d, s->textureKey, s->paletteKey);
     Heap_Free(s);
 }

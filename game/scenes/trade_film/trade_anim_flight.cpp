@@ -27,7 +27,6 @@
 #include "game/system/numbers/math_util.h"
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
-#include "tex_vram/tex_vram.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -90,18 +89,9 @@ void InitLayers(TradeFlightScene *s)
 
 void AddSprite(TradeFlightScene *s)
 {
-    TradeSpriteRes_LoadCells(&s->spriteRes, kArchive, 7, 8);
-    ImageProxy_Init(&s->image);
-    PaletteProxy_Init(&s->palette);
-    if (s->spriteRes.cells == nullptr || s->spriteRes.anims == nullptr || !Archive_Exists(kArchive)) {
+    if (!TradeSpriteRes_LoadBall(&s->spriteRes, &s->image, &s->palette)) {
         return;
     }
-    if (Graphics_LoadObjImageToProxy(kArchive, 9, 1, GRAPHICS_IMAGE_LOADER_1D, 0, kMainVram, 0, TRADE_ANIM_HEAP_ID,
-            &s->image)
-        == 0) {
-        return;
-    }
-    Graphics_LoadPaletteToProxy(kArchive, 10, kMainVram, 0, TRADE_ANIM_HEAP_ID, &s->palette);
     SpriteResourceHeader header;
     TradeSpriteRes_MakeHeader(&header, &s->spriteRes, &s->image, &s->palette, s->down != 0 ? 1 : 0);
     s->sprite = TradeAnim_AddSprite(s->app, &header, 128, 96, 0, kMainVram);
@@ -519,10 +509,7 @@ void FreeScene(TradeFlightScene *s)
         Sprite_Remove(s->sprite);
     }
     TradeSpriteRes_Free(&s->spriteRes);
-    if (s->render3d != nullptr) {
-        Render3D_Free(s->render3d);
-        Gfd_ResetVramHooks();
-    }
+    TradeAnim_Free3D(s->render3d, 0, 0);
     Heap_Free(s);
 }
 

@@ -19,12 +19,15 @@
 struct AnimBank;
 struct BgConfig;
 struct CellBank;
+struct CreatureSpriteManager;
 struct ImageProxy;
 struct PaletteProxy;
+struct Render3DState;
 struct Sprite;
 struct SpriteResourceHeader;
 struct SysTask;
 struct TradeAnimApp;
+struct TradeModelSet;
 struct VramBankTemplate;
 struct Window;
 
@@ -33,6 +36,16 @@ extern const VramBankTemplate TRADE_ANIM_VRAM_BANKS;
 // clear, BG0 behind the box) and the flying scenes' (dark edges, sky clear).
 void TradeAnim_Setup3DForMessages();
 void TradeAnim_Setup3DForFlight();
+// The message scenes' 3D with texture and palette VRAM for the creature
+// pictures; a key not had stays 0 and the pictures keep theirs.
+void TradeAnim_Init3DForPictures(Render3DState **render3d, u32 *textureKey, u32 *paletteKey,
+    CreatureSpriteManager *pictures);
+// Frees the keys that are not 0, then the 3D and the VRAM hooks.
+void TradeAnim_Free3D(Render3DState *render3d, u32 textureKey, u32 paletteKey);
+// A message scene's frame of 3D: the pictures in the 2D view, then the
+// models; nothing without the 3D.
+void TradeAnim_DrawPicturesAndModels(Render3DState *render3d, CreatureSpriteManager *pictures,
+    TradeModelSet *models);
 // Main BG1 the message layer (cleared), main BG2 the backdrop, and the sub
 // screen's BG2 the same backdrop when asked; all shown.
 void TradeAnim_InitMessageLayers(BgConfig *bg, u32 alsoSubBackdrop);
@@ -57,6 +70,9 @@ struct TradeSpriteRes {
 };
 
 void TradeSpriteRes_LoadCells(TradeSpriteRes *res, u32 archive, u32 cellMember, u32 animMember);
+// The ball's sprite set of the scene archive (members 7-10) into the main
+// screen's OBJ VRAM; false when a part is missing and no header can be made.
+bool TradeSpriteRes_LoadBall(TradeSpriteRes *res, ImageProxy *image, PaletteProxy *palette);
 void TradeSpriteRes_Free(TradeSpriteRes *res);
 // The proxies, both banks and the priority; everything else empty.
 void TradeSpriteRes_MakeHeader(SpriteResourceHeader *header, const TradeSpriteRes *res, ImageProxy *image,
@@ -65,6 +81,9 @@ void TradeSpriteRes_MakeHeader(SpriteResourceHeader *header, const TradeSpriteRe
 // the list is full or missing.
 Sprite *TradeAnim_AddSprite(TradeAnimApp *app, const SpriteResourceHeader *header, s32 x, s32 y, s32 priority,
     s32 vramType);
+// The ball's opening ring, hidden: the lower half at (128, 100) and the
+// upper at (128, 90), drawn over it.
+void TradeAnim_AddRingSprites(TradeAnimApp *app, const SpriteResourceHeader *header, Sprite **lower, Sprite **upper);
 
 inline constexpr u32 TRADE_LIGHT_COLOURS = 96;
 inline constexpr u32 TRADE_LIGHT_SLOTS = 8;

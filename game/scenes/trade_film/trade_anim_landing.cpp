@@ -20,7 +20,6 @@
 #include "gx/gx_display.h"
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
-#include "tex_vram/tex_vram.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -308,9 +307,6 @@ void TradeLanding_Exit(void *scene)
     }
     TradeAlpha_Stop(&s->alphaTask);
     TradeModelSet_Free(s->models);
-    if (s->render3d != nullptr) {
-        Render3D_Free(s->render3d);
-        Gfd_ResetVramHooks();
-    }
+    TradeAnim_Free3D(s->render3d, 0, 0);
     Heap_Free(s);
 }

@@ -11,7 +11,11 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 
+#include "image_proxy/image_proxy.h"
+#include "image_proxy/palette_proxy.h"
+
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -23,6 +27,8 @@ constexpr u32 kFrameMember = 262;
 constexpr u32 kFrameMemberUnflipped = 263;
 constexpr u32 kFrameMapWidth = 32;
 constexpr u32 kPaletteBytes = 32;
+constexpr u32 kSceneArchive = 93;
+constexpr u32 kMainVram = 1;
 
 } // namespace
 
@@ -105,6 +111,23 @@ void TradeSpriteRes_LoadCells(TradeSpriteRes *res, u32 archive, u32 cellMember, 
     }
 }
 
+bool TradeSpriteRes_LoadBall(TradeSpriteRes *res, ImageProxy *image, PaletteProxy *palette)
+{
+    TradeSpriteRes_LoadCells(res, kSceneArchive, 7, 8);
+    ImageProxy_Init(image);
+    PaletteProxy_Init(palette);
+    if (res->cells == nullptr || res->anims == nullptr || !Archive_Exists(kSceneArchive)) {
+        return false;
+    }
+    if (Graphics_LoadObjImageToProxy(kSceneArchive, 9, 1, GRAPHICS_IMAGE_LOADER_1D, 0, kMainVram, 0,
+            TRADE_ANIM_HEAP_ID, image)
+        == 0) {
+        return false;
+    }
+    Graphics_LoadPaletteToProxy(kSceneArchive, 10, kMainVram, 0, TRADE_ANIM_HEAP_ID, palette);
+    return true;
+}
+
 void TradeSpriteRes_Free(TradeSpriteRes *res)
 {
     if (res->cellFile != nullptr) {
@@ -141,4 +164,18 @@ Sprite *TradeAnim_AddSprite(TradeAnimApp *app, const SpriteResourceHeader *heade
         Sprite_SetAnimSpeed(made, 4096);
     }
     return made;
+}
+
+void TradeAnim_AddRingSprites(TradeAnimApp *app, const SpriteResourceHeader *header, Sprite **lower, Sprite **upper)
+{
+    *lower = TradeAnim_AddSprite(app, header, 128, 100, 0, kMainVram);
+    *upper = TradeAnim_AddSprite(app, header, 128, 90, 0, kMainVram);
+    for (Sprite *sprite : { *lower, *upper }) {
+        if (sprite != nullptr) {
+            Sprite_SetDrawFlag(sprite, 0);
+        }
+    }
+    if (*upper != nullptr) {
+        Sprite_SetOamPriority(*upper, 1);
+    }
 }

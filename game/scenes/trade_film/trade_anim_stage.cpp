@@ -1,18 +1,24 @@
 #include "game/scenes/trade_film/trade_anim_internal.h"
 #include "game/scenes/trade_film/trade_anim_kit.h"
+#include "game/scenes/trade_film/trade_anim_models.h"
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/window/window_frame.h"
+#include "g3/g3_commands.h"
 #include "g3/g3_engine.h"
 #include "gx/gx_display.h"
 #include "gx/gx_load.h"
 #include "gx/gx_vram.h"
+#include "soft_sprite/soft_sprite.h"
+#include "tex_vram/tex_vram.h"
 
 namespace {
 
@@ -28,6 +34,8 @@ constexpr u8 kTextPalette = 1;
 constexpr u8 kWindowFill = 15;
 constexpr u16 kEdgeColour = 0x1084;
 constexpr u16 kSkyColour = 0x43FF;
+constexpr u32 kTextureBytes = 0x4000;
+constexpr u32 kTexturePaletteBytes = 128;
 
 void Setup3D(u32 edged)
 {
@@ -62,6 +70,54 @@ void TradeAnim_Setup3DForMessages()
 void TradeAnim_Setup3DForFlight()
 {
     Setup3D(1);
+}
+
+void TradeAnim_Init3DForPictures(Render3DState **render3d, u32 *textureKey, u32 *paletteKey,
+    CreatureSpriteManager *pictures)
+{
+    *render3d = Render3D_New(kHeap, 1, 1, 1, 2, TradeAnim_Setup3DForMessages);
+    if (*render3d == nullptr) {
+        return;
+    }
+    *textureKey = Gfd_AllocTexVram(kTextureBytes, 0, 0);
+    *paletteKey = Gfd_AllocPlttVram(kTexturePaletteBytes, 0, 0);
+    if (pictures != nullptr && *textureKey != 0 && *paletteKey != 0) {
+        CreatureSprite_SetTextureVram(pictures, TexVramKey_GetAddress(*textureKey), TexVramKey_GetSize(*textureKey));
+        CreatureSprite_SetPaletteVram(pictures, PlttVramKey_GetAddress(*paletteKey),
+            PlttVramKey_GetSize(*paletteKey));
+    }
+}
+
+void TradeAnim_Free3D(Render3DState *render3d, u32 textureKey, u32 paletteKey)
+{
+    if (textureKey != 0) {
+        Gfd_FreeTexVram(textureKey);
+    }
+    if (paletteKey != 0) {
+        Gfd_FreePlttVram(paletteKey);
+    }
+    if (render3d != nullptr) {
+        Render3D_Free(render3d);
+        Gfd_ResetVramHooks();
+    }
+}
+
+void TradeAnim_DrawPicturesAndModels(Render3DState *render3d, CreatureSpriteManager *pictures,
+    TradeModelSet *models)
+{
+    if (render3d == nullptr) {
+        return;
+    }
+    Render3D_ResetGeometry();
+    GX_PushMatrix();
+    Sprite2D_SetupView();
+    if (pictures != nullptr) {
+        CreatureSprite_UploadToVram(pictures);
+        CreatureSprite_DrawAll(pictures);
+    }
+    GX_PopMatrix(1);
+    TradeModelSet_Draw(models);
+    Render3D_RequestSwapBuffers(0, 0);
 }
 
 void TradeAnim_InitMessageLayers(BgConfig *bg, u32 alsoSubBackdrop)
