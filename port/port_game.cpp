@@ -34,6 +34,7 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
 #include "game/link/mixing/record_mix.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"
@@ -474,7 +475,7 @@ void Port_InstallGame()
     WarpTransition_Register();
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
-    Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
+    Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);
