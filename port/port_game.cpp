@@ -35,6 +35,8 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
+#include "game/online_club/online_club_session.h"
+#include "game/field/menu/field_app_flows.h"
 #include "game/link/mixing/record_mix.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/field_comm_table.h"
@@ -476,6 +478,7 @@ void Port_InstallGame()
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
+    FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);
