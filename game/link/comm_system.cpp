@@ -429,6 +429,21 @@ void CountSentToPlayers()
 
 bool AreChildrenCaughtUp();
 
+// Peers: no other player, link id 0 included, has more than 3 of the own
+// frames unanswered. Leaving id 0 out would let the others run ahead of
+// it until its rings overflow.
+bool ArePeersCaughtUp()
+{
+    const u32 own = OwnId();
+    for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
+        if (id != own && CommSys_IsPlayerConnected(id) != 0
+            && sSystem->inFlight[id].load(std::memory_order_acquire) > static_cast<s32>(COMM_FRAMES_IN_FLIGHT_MAX)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PrepareOwnFrameOnline()
 {
     CommSystem &s = *sSystem;
@@ -437,14 +452,15 @@ void PrepareOwnFrameOnline()
     }
     const bool peer = IsPeerService(s.serviceType);
     const bool flow = s.flowControl != 0;
-    if (flow && (peer ? !AreChildrenCaughtUp()
+    if (flow && (peer ? !ArePeersCaughtUp()
                       : s.ownInFlight.load(std::memory_order_acquire) > static_cast<s32>(COMM_FRAMES_IN_FLIGHT_MAX))) {
         return;
     }
     u8 *frame = s.ownFrames[0];
     if (sOwnSendState.load(std::memory_order_acquire) == kSendIdle) {
         u32 carries = 0;
-        if (OwnId() != 0 && s.frames.waitingClean.load(std::memory_order_acquire) != 0) {
+        // Peers hear no host frame that would end the wait for a clean one.
+        if (!peer && OwnId() != 0 && s.frames.waitingClean.load(std::memory_order_acquire) != 0) {
             CommSys_BuildEmptyOwnFrame(&s.frames, frame);
         } else {
             carries = CommSys_BuildOwnFrame(&s.frames, frame);

@@ -7,6 +7,7 @@
 #include "game/online_club/online_club_session.h"
 
 #include "game/data/records/game_records.h"
+#include "game/field_events/battles/battle_start.h"
 #include "game/link/comm.h"
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
@@ -234,6 +235,42 @@ TEST(OnlineClubPresence, TheRecordCarriesTheTrainersValuesAndCode28AndIsPublishe
     ASSERT_NE(OnlineFriends_GetStatusData(), nullptr);
     EXPECT_EQ(std::memcmp(OnlineFriends_GetStatusData(), expected, sizeof expected), 0);
     OnlineStatus_Free(record);
+}
+
+} // namespace
+
+namespace {
+
+// Choices 1-6 start the club's link battle: single (type 5) or double (7),
+// level 50, 100 or free, with the matching screen's value. Each start is
+// seen in a forked run (no partner answers the battle there).
+TEST_F(OnlineClubSessionTest, BattleChoicesStartTheClubBattleOfTheirKindAndLevel)
+{
+    struct Case {
+        u32 choice;
+        u32 battleType;
+        u32 level;
+    };
+    const Case cases[] = { { 1, 5, 50 }, { 2, 5, 100 }, { 3, 5, 0 }, { 4, 7, 50 }, { 5, 7, 100 }, { 6, 7, 0 } };
+    for (const Case &c : cases) {
+        const test::ChildResult child = test::ForkRun([&]() -> int {
+            OpenWith(false);
+            OnlineClubMatching_SetStandInChoices({ c.choice, ONLINE_CLUB_CHOICE_LEAVE }, 7);
+            const u32 starts = BattleStart_GetLog()->starts;
+            ScriptManager_Start(fieldSystem_, 100, nullptr);
+            for (int i = 0; i < 600 && BattleStart_GetLog()->starts == starts; ++i) {
+                Frame();
+            }
+            std::printf("starts %u type %u level %u\n", BattleStart_GetLog()->starts - starts,
+                BattleStart_GetLog()->battleType, BattleStart_GetLog()->level);
+            std::fflush(stdout);
+            return 0;
+        }, 120);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "starts 1 type %u level %u\n", c.battleType, c.level);
+        EXPECT_TRUE(child.exited) << child.output;
+        EXPECT_NE(child.output.find(expected), std::string::npos) << "choice " << c.choice << ":\n" << child.output;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/link/comm_system.h"
 #include "game/online/online_match.h"
 #include "game/plaza_lobby/lobby_client.h"
+#include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/sys_task.h"
 #include "os/os_irq.h"
@@ -103,29 +104,38 @@ struct OnlineRun {
     }
 };
 
-void StartGame(const OnlineRun &run, const std::string &name)
+// Frames at the game's pace: the login's 3,600 frames are a minute then,
+// whatever the load; uncapped only where nothing waits on another process.
+void StartGame(const OnlineRun &run, const std::string &name, bool capped = true)
 {
     test::NetConsole console { name, "98e255000001", nullptr };
     test::StartNetConsole(run.at(name), console);
-    SIM_GetOptions()->capFrameRate = 0;
+    SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
     test::ResetGameHeaps();
     SysTask_InitSystemLists();
     Port_InstallGame();
     OnlineMatch_SetServer("127.0.0.1", OnlineMatch_DefaultPort());
 }
 
-// The club's start, its two-player mode when asked, and the match.
-int MatchInClub(u32 players)
+// The club's start, its two-player mode when asked, and the match; the
+// peer-to-peer mode (three players) once matched, as the club's screens set
+// it.
+int MatchInClub(u32 players, bool peer = false)
 {
     CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
     // Before anything can arrive.
     CommCmd_SetTable(kTable, 1, nullptr);
-    if (players == 2) {
+    if (peer) {
+        CommState_SetOnlineMode29();
+    } else if (players == 2) {
         CommState_SetOnlineMode19();
     }
     CHECK(FramesUntil([&] {
         return CommState_GetState() == CommStateId::Matched && Comm_GetConnectedCount() == players;
     }));
+    if (peer) {
+        CommState_SetOnlineMode29();
+    }
     return 0;
 }
 
@@ -179,7 +189,7 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
     const u32 own = Comm_GetCurrentNetId();
     CHECK(Comm_IsRelayMode() == 1);
     u32 sent = 0;
-    CHECK(FramesUntil([&] {
+    const bool heardAll = FramesUntil([&] {
         if (sent < kRounds) {
             const u8 data[2] = { static_cast<u8>(own), static_cast<u8>(sent) };
             sent += Comm_SendFixedSizeCommand(kTagged, data);
@@ -190,7 +200,14 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
             }
         }
         return true;
-    }));
+    });
+    if (!heardAll) {
+        std::printf("aid %u sent %u heard %u %u %u %u in flight %d %d %d own %d error %u\n", own, sent, sHeard.count[0],
+            sHeard.count[1], sHeard.count[2], sHeard.count[3], static_cast<s32>(CommSys_GetFramesInFlight(0)),
+            static_cast<s32>(CommSys_GetFramesInFlight(1)), static_cast<s32>(CommSys_GetFramesInFlight(2)),
+            static_cast<s32>(CommSys_GetOwnFramesInFlight()), Comm_HasError());
+    }
+    CHECK(heardAll);
     CHECK(sHeard.outOfOrder == 0);
     CHECK(sHeard.wrongSender == 0);
     for (u32 aid = players; aid < COMM_LINK_IDS; aid++) {
@@ -204,7 +221,7 @@ int ExchangeRounds(const OnlineRun &run, u32 players)
     return 0;
 }
 
-void ExchangeTest(u32 players, bool hostile)
+void ExchangeTest(u32 players, bool hostile, bool peer = false)
 {
     test::TempDir root;
     OnlineRun run { root.path() };
@@ -212,11 +229,22 @@ void ExchangeTest(u32 players, bool hostile)
     test::OnlineServerOptions options;
     options.hostile = hostile;
     for (u32 n = 0; n < players; n++) {
-        bodies.push_back([&run, n, players]() -> int {
+        bodies.push_back([&run, n, players, peer]() -> int {
             CHECK(run.wait("server_up"));
             StartGame(run, "p" + std::to_string(n));
-            if (int failed = MatchInClub(players)) {
+            if (int failed = MatchInClub(players, peer)) {
                 return failed;
+            }
+            // Everybody hears the others (peers: with their receivers in
+            // place, the counts of the frames dropped before started afresh)
+            // before anybody sends.
+            test::Touch(run.at("receiving_" + std::to_string(n)));
+            for (u32 other = 0; other < players; other++) {
+                CHECK(run.framesUntilMark("receiving_" + std::to_string(other)));
+            }
+            if (peer) {
+                Comm_SetOnlineTransferMode(0);
+                Comm_SetOnlineTransferMode(1);
             }
             if (int failed = ExchangeRounds(run, players)) {
                 return failed;
@@ -250,6 +278,12 @@ TEST(OnlineNet, FourMatchedPlayersHearEveryonesCommandsFromTheRightSenders)
     ExchangeTest(4, false);
 }
 
+// Service 29: every player's frame goes to every peer, none through a host.
+TEST(OnlineNet, ThreePeersHearEveryonesCommandsWithoutAHost)
+{
+    ExchangeTest(3, false, true);
+}
+
 // Frames from AIDs above 7 or outside the match, cut or overlong frames and
 // packets of unknown kinds and lengths are dropped where they enter; the
 // link goes on with every command in order.
@@ -276,12 +310,8 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
-    bodies.push_back([&run]() -> int {
-        StartGame(run, "host");
-        if (int failed = MatchInClub(2)) {
-            return failed;
-        }
-        CHECK(Comm_GetCurrentNetId() == 0);
+    // Which process gets AID 0 is the server's: each plays the role of its AID.
+    auto host = [&run]() -> int {
         CHECK(run.framesUntilMark("child_flow_off"));
         Comm_SetOnlineTransferMode(0);
         test::Touch(run.at("host_flow_off"));
@@ -294,13 +324,8 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
         CHECK(quiet == 0);
         test::Touch(run.at("host_quiet_done"));
         return 0;
-    });
-    bodies.push_back([&run]() -> int {
-        StartGame(run, "child");
-        if (int failed = MatchInClub(2)) {
-            return failed;
-        }
-        CHECK(Comm_GetCurrentNetId() == 1);
+    };
+    auto child = [&run]() -> int {
         // Flow control on and nothing queued: empty frames keep going.
         const u32 before = OnlineMatch_GetSentCount();
         CHECK(FramesUntil([&] { return OnlineMatch_GetSentCount() - before >= 30; }));
@@ -329,7 +354,16 @@ TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
         test::Touch(run.at("child_quiet"));
         CHECK(run.framesUntilMark("host_quiet_done"));
         return 0;
-    });
+    };
+    for (int n = 0; n < 2; n++) {
+        bodies.push_back([&run, n, host, child]() -> int {
+            StartGame(run, "p" + std::to_string(n));
+            if (int failed = MatchInClub(2)) {
+                return failed;
+            }
+            return Comm_GetCurrentNetId() == 0 ? host() : child();
+        });
+    }
     ExpectAllExited(RunWithServer(run, {}, bodies));
 }
 
@@ -340,13 +374,7 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
-    bodies.push_back([&run]() -> int {
-        CHECK(run.wait("server_up"));
-        StartGame(run, "host");
-        if (int failed = MatchInClub(2)) {
-            return failed;
-        }
-        CHECK(Comm_GetCurrentNetId() == 0);
+    auto host = [&run]() -> int {
         CHECK(run.framesUntilMark("child_stopped"));
         // Stands still once the answers in transit have come.
         u32 last = OnlineMatch_GetSentCount();
@@ -371,18 +399,22 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
         test::Touch(run.at("server_stop"));
         test::Touch(run.at("host_done"));
         return 0;
-    });
-    bodies.push_back([&run]() -> int {
-        CHECK(run.wait("server_up"));
-        StartGame(run, "child");
-        if (int failed = MatchInClub(2)) {
-            return failed;
-        }
+    };
+    auto child = [&run]() -> int {
         SentOver(30);
         test::Touch(run.at("child_stopped"));
         CHECK(run.wait("host_done"));
         return 0;
-    });
+    };
+    for (int n = 0; n < 2; n++) {
+        bodies.push_back([&run, n, host, child]() -> int {
+            StartGame(run, "p" + std::to_string(n));
+            if (int failed = MatchInClub(2)) {
+                return failed;
+            }
+            return Comm_GetCurrentNetId() == 0 ? host() : child();
+        });
+    }
     ExpectAllExited(RunWithServer(run, {}, bodies));
 }
 
@@ -512,7 +544,7 @@ TEST(OnlineNet, ALoginNobodyAnswersEndsInOnlineErrorAfter3600Frames)
     silent.answerLogins = false;
     bodies.push_back([&run]() -> int {
         CHECK(run.wait("server_up"));
-        StartGame(run, "player");
+        StartGame(run, "player", false);
         test::WriteErrorScreenTree();
         CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
         CHECK(CommState_GetState() == CommStateId::ClubStart);
@@ -558,7 +590,13 @@ TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
         CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }));
         CHECK(CommState_IsLobbyConnected() == 1);
         CHECK(CommState_IsOnlineRestarting() == 1);
+        // The lobby turned voice chat off; the sound layer reads the match's setting.
         CHECK(Comm_IsVoiceChatOn() == 0);
+        CHECK(!Sound_IsVoiceChatOn());
+        OnlineMatch_SetVoiceChat(1);
+        CHECK(Comm_IsVoiceChatOn() == 1);
+        CHECK(Sound_IsVoiceChatOn());
+        OnlineMatch_SetVoiceChat(0);
         CHECK(Comm_GetOnlineTransferMode() == 0);
         CHECK(LobbyClient_RoomExists(3) == 0);
         CommState_JoinLobbyRoom(3);
