@@ -167,7 +167,7 @@ endfunction()
 # get the label "threads" and the program joins the target zul_thread_tests,
 # the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;COST" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   # The longest cases take about 90 s on a machine busy with a second
@@ -185,6 +185,11 @@ function(zul_test name)
   # Tests that hold a fixed resource (a UDP port) run one at a time.
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  # A first run has no timings yet: COST starts the long cases (and chains
+  # of locked ones) first instead of last, where they would end the run.
+  if(ARG_COST)
+    list(APPEND properties COST ${ARG_COST})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ${properties})
@@ -226,7 +231,7 @@ endfunction()
 # below the current folder, except in subfolders that are test programs of
 # their own and the fuzz/ folders.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${lists})
@@ -247,5 +252,9 @@ function(zul_test_module name)
   if(ARG_RESOURCE_LOCK)
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
-  zul_test(${name} ${threads} ${timeout} ${lock} SOURCES ${sources} DEPS ${ARG_DEPS})
+  set(cost "")
+  if(ARG_COST)
+    set(cost COST ${ARG_COST})
+  endif()
+  zul_test(${name} ${threads} ${timeout} ${lock} ${cost} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()
