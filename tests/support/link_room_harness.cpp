@@ -121,7 +121,13 @@ struct HarnessAccess {
     }
     static u32 NoTask(FieldSystem *) { return 0; }
     static void Script(FieldSystem *, u16 id) { sCurrent->scripts_.push_back(id); }
-    static void Battle(FieldSystem *, const u8 *, u32 kind) { sCurrent->battleKind_ = static_cast<s32>(kind); }
+    static void Battle(FieldSystem *, const u8 *selection, u32 kind)
+    {
+        sCurrent->battleKind_ = static_cast<s32>(kind);
+        if (sCurrent->battleStart_) {
+            sCurrent->battleStart_(selection, kind);
+        }
+    }
 };
 
 const LinkRoomFieldAccess LinkRoomHarness::kAccess = {
