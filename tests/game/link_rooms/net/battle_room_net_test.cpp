@@ -17,6 +17,7 @@
 #include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception.h"
 #include "game/link_rooms/battle_table.h"
+#include "game/data/link/friend_roster.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/field/process/field_map.h"
 #include "game/system/frame/main_loop.h"
@@ -24,7 +25,15 @@
 #include "port/port_game.h"
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
+#include "support/battle_demo_data.h"
+#include "support/battle_graphics_data.h"
 #include "support/battle_room_data.h"
+#include "support/battle_screen_data.h"
+#include "support/battle_script_builder.h"
+#include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/menu_screen_archive.h"
+#include "support/menu_sprite_data.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
 #include "support/link_room_harness.h"
@@ -32,14 +41,34 @@
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The host's fighter wins in two hits; the other's hits do not bring it down.
+const test::DemoFighter kHostFighter { 7, 100, 100, 100 };
+const test::DemoFighter kGuestFighter { 16, 60, 100, 100 };
+
+// A link battle's end: the message, the result to the other machine, the fade.
+test::Bytes LinkEnd(u32 message)
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlPrintMessage, { message, 0 })
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlSendLinkResult)
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlFadeOutBattle)
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
 
 const char *const kNames[2] = { "LUCA", "NOAH" };
 // A two-player single battle service: the table without entry rules.
@@ -137,6 +166,50 @@ protected:
         }
     }
 
+    // The room's texts and the battle's data: the demonstration's fights,
+    // the battle screens and menus, and the link screens.
+    static void WriteBattleData()
+    {
+        test::WriteCreatureDataTree({ .growthRate = 1 });
+        test::WriteTrainerMessageTables({});
+        test::WriteLinkScreenData();
+        test::WriteBattleDemoData();
+        test::WriteBattleScreenData();
+        // The link battles' background (6) too.
+        test::WriteMenuBackgrounds(7);
+        test::WritePlatformArchive();
+        test::WriteTrainerPictureArchives();
+        test::WriteTextSpriteCellArchive();
+        test::WriteBattleCreaturePictures({ kHostFighter.species, kGuestFighter.species });
+        test::WriteCreatureIconArchive(kHostFighter.species);
+        test::WritePointingHandArchive();
+        test::WriteWindowFrameArchive();
+        std::map<u32, std::vector<u8>> banks = test::LinkScreenBanks();
+        for (auto &[bank, bytes] : test::BattleRoomBanks()) {
+            banks[bank] = bytes;
+        }
+        test::WriteMenuCaptions(banks);
+    }
+
+    // The saved game's party: the one fighter.
+    void OwnFighter(const test::DemoFighter &f)
+    {
+        Party *party = SaveData_GetParty(save_);
+        Party_InitWithCapacity(party, PARTY_CAPACITY);
+        CreatureRecord creature = test::MakeCreature({ .species = f.species });
+        const u32 pp = 10;
+        const u32 values[][2] = {
+            { CREATURE_VALUE_HP, f.hp }, { CREATURE_VALUE_MAX_HP, f.hp }, { CREATURE_VALUE_LEVEL, f.level },
+            { CREATURE_VALUE_ATTACK, f.attack }, { CREATURE_VALUE_ATTACK + 1, f.defense },
+            { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp }, { CREATURE_VALUE_ATTACK + 2, f.speed },
+            { CREATURE_VALUE_EXPERIENCE, f.level * f.level * f.level },
+        };
+        for (const auto &[value, amount] : values) {
+            Creature_SetValue(&creature, value, &amount);
+        }
+        Party_AddCreature(party, &creature);
+    }
+
     // The console, its saved game and the data of the room and battle.
     void StartMachine()
     {
@@ -147,23 +220,27 @@ protected:
         test::StartNetConsole(Mark("machine" + std::to_string(id_)), console);
         SIM_Net_SetDumpFrames(false);
         SIM_GetOptions()->capFrameRate = 1;
-        test::WriteCreatureDataTree({});
-        test::WriteTrainerMessageTables({});
-        test::WriteLinkScreenData();
-        test::WriteWindowFrameArchive();
-        std::map<u32, std::vector<u8>> banks = test::LinkScreenBanks();
-        for (auto &[bank, bytes] : test::BattleRoomBanks()) {
-            banks[bank] = bytes;
-        }
-        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+        WriteBattleData();
         StartGame();
         Port_InstallGame();
         Random_SetSeed(id_ + 1);
         LinkSetup(1, true);
+        // The scripted battle's opening goes: the demonstration's scripts
+        // fight it, and each side's end sends the other its result.
+        std::map<u32, test::Bytes> subScripts = test::BattleDemoSubScripts();
+        subScripts[4] = LinkEnd(test::kDemoWonMessage);
+        subScripts[5] = LinkEnd(test::kDemoLostMessage);
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subScripts));
+        OwnFighter(id_ == 0 ? kHostFighter : kGuestFighter);
         TrainerInfo *player = SaveData_GetTrainerInfo(save_);
         const test::Codes name = test::GameText(kNames[id_]);
         std::fill(std::begin(player->name), std::end(player->name), 0);
         std::copy(name.begin(), name.end(), player->name);
+        for (u32 badge = 0; badge < 8; badge++) {
+            TrainerInfo_SetBadge(player, badge);
+        }
+        // The own friend key (the user data's first bytes): one per machine.
+        std::memset(FriendRoster_GetUserData(SaveData_GetFriendRoster(save_)), 0x41 + static_cast<int>(id_), 12);
         StartTableField();
     }
 
@@ -216,6 +293,7 @@ protected:
         const bool host = id_ == 0;
         CHECK(LinkAndEnter(host ? 9 : 5, host ? 3 : 2));
         CHECK(Comm_IsRelayMode() == 0);
+        CHECK(RegisterPartnerAsFriend());
         test::Touch(Mark("in" + std::to_string(id_)));
         CHECK(WaitMark("in" + std::to_string(id_ ^ 1)));
         // The host sits right (from 9 to 11), the other left (5 to 4).
@@ -232,13 +310,95 @@ protected:
         CHECK(BattleRoomTable_GetState() == -1);
         room_.reset();
         EndTableField();
-        const bool done = BattleUntil([&] { return !FieldSystem_HasTask(&field_); }, 120000);
+        // A held every other frame: each machine's menu picks the fight
+        // and the one move for its battler when the engine asks.
+        u32 frame = 0;
+        const bool done = BattleUntil(
+            [&] {
+                test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+                HashNewRecords();
+                return !FieldSystem_HasTask(&field_);
+            },
+            120000);
+        test::ReleaseAllInput();
         Report();
         test::Touch(Mark("done" + std::to_string(id_)));
         CHECK(done);
-        CHECK(BattleUntil([&] { return test::PathExists(Mark("done" + std::to_string(id_ ^ 1))); }, 60000));
+        // Back in the room: the map's entry restarts the room's flow (the
+        // step-in), and both roam again before the link ends in order.
+        realFrameWait_ = false;
+        room_ = std::make_unique<test::LinkRoomHarness>([this] { RoomLinkFrame(); }, host ? 11 : 4, 7, host ? 3 : 2);
+        FieldComm_EnterBattleRoom(&field_);
+        CHECK(RoomUntil([] { return FieldComm_IsRoaming() == 1; }, 60000));
+        CHECK(Comm_IsRelayMode() == 0);
+        const FriendRecord &partner = SaveData_GetFriendRoster(save_)->records[kFriendEntry];
+        std::printf("machine %u: back in the room, roster won %u lost %u\n", id_, partner.battlesWon, partner.battlesLost);
+        std::fflush(stdout);
+        test::Touch(Mark("back" + std::to_string(id_)));
+        CHECK(WaitMark("back" + std::to_string(id_ ^ 1)));
+        CHECK(FieldComm_EndLink() != nullptr);
+        CHECK(RoomUntil([] { return FieldComm_GetMan() == nullptr && CommState_Exists() == 0; }, 30000));
+        room_.reset();
+        SIM_Net_Shutdown();
         return 0;
     }
+
+    // The partner as the friend at roster entry 3 of this saved game, by
+    // the friend key its info brought.
+    static constexpr u32 kFriendEntry = 3;
+    bool RegisterPartnerAsFriend()
+    {
+        const u8 *key = CommInfo_GetFriendKey(id_ ^ 1);
+        if (key == nullptr) {
+            return false;
+        }
+        FriendRoster *roster = SaveData_GetFriendRoster(save_);
+        std::memcpy(roster->keys[kFriendEntry].bytes, key, sizeof(FriendKey));
+        roster->records[kFriendEntry] = {};
+        roster->records[kFriendEntry].name[0] = 'F';
+        roster->records[kFriendEntry].name[1] = 0xFFFF;
+        roster->records[kFriendEntry].trainerId = 1;
+        return FriendRoster_IsFriendValid(roster, kFriendEntry);
+    }
+
+    // The display records this machine's receive task delivered, in
+    // order: the engine's display commands folded into one hash (FNV-1a
+    // over kind, battler, length and bytes), whose value at each turn's
+    // command choice (the engine's action request, command 14) is kept;
+    // the displays' answers and acknowledgements are counted.
+    u64 hash_ = 0xcbf29ce484222325ull;
+    u32 hashed_ = 0;
+    u32 answers_ = 0;
+    std::vector<u64> turnHashes_;
+    void Fold(u8 byte)
+    {
+        hash_ = (hash_ ^ byte) * 0x100000001b3ull;
+    }
+    void HashNewRecords()
+    {
+        const BattleChannelLog *log = BattleChannel_GetLog();
+        if (log->count < hashed_) {
+            hashed_ = 0;
+        }
+        for (; hashed_ < log->count; hashed_++) {
+            const BattleChannelLogEntry &e = log->entries[hashed_];
+            if (e.kind != BATTLE_CHANNEL_COMMAND) {
+                answers_++;
+                continue;
+            }
+            Fold(e.kind);
+            Fold(e.battler);
+            Fold(static_cast<u8>(e.size));
+            Fold(static_cast<u8>(e.size >> 8));
+            for (u32 i = 0; i < e.size && i < BATTLE_CHANNEL_MAX_PAYLOAD; i++) {
+                Fold(e.bytes[i]);
+            }
+            if (e.size != 0 && e.bytes[0] == kActionRequest) {
+                turnHashes_.push_back(hash_);
+            }
+        }
+    }
+    static constexpr u8 kActionRequest = 14;
 
     void Report()
     {
@@ -246,6 +406,12 @@ protected:
         std::printf("machine %u: kind %u relay %u versus %d results %d result %u heap %d\n", id_, battleKind_,
             relayAtStart_, ViewsOf(TEAM_INTRO_VERSUS).empty() ? 0 : 1, results.empty() ? 0 : 1, resultShown_,
             Heap_Exists(BATTLE_HEAP) ? 1 : 0);
+        std::printf("machine %u: commands %u answers %u hash %016llx turns", id_, hashed_ - answers_, answers_,
+            static_cast<unsigned long long>(hash_));
+        for (u64 h : turnHashes_) {
+            std::printf(" %016llx", static_cast<unsigned long long>(h));
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
 
@@ -269,17 +435,48 @@ bool Holds(const test::ChildResult &child, const std::string &text)
     return child.output.find(text) != std::string::npos;
 }
 
-TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableBattleInRelayModeTheRoomOrdered)
+// The rest of the machine's line that starts with the prefix ("" when none).
+std::string LineAfter(const test::ChildResult &child, const std::string &prefix)
+{
+    const size_t at = child.output.find(prefix);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t from = at + prefix.size();
+    return child.output.substr(from, child.output.find('\n', from) - from);
+}
+
+// Both seated, the battle on both in the relay mode the room ordered,
+// fought to its end with each machine's keys: the same display commands
+// in the same order on both (equal hashes at every turn's command choice),
+// one win and one loss, each scored for the friend across the table, and
+// both back in the room.
+TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
 {
     const std::vector<test::ChildResult> machines = RunMachines();
     ASSERT_EQ(machines.size(), 2u);
+    std::string stream[2];
+    u32 result[2] = {};
     for (u32 id = 0; id < 2; id++) {
         SCOPED_TRACE(id);
         ASSERT_TRUE(machines[id].exited) << machines[id].output;
         EXPECT_EQ(machines[id].exitCode, 0) << machines[id].output;
-        EXPECT_TRUE(Holds(machines[id], "machine " + std::to_string(id) + ": kind 5 relay 1 versus 1 results 1"))
-            << machines[id].output;
+        const std::string prefix = "machine " + std::to_string(id) + ": ";
+        EXPECT_TRUE(Holds(machines[id], prefix + "kind 5 relay 1 versus 1 results 1 result ")) << machines[id].output;
+        const std::string shown = LineAfter(machines[id], prefix + "kind 5 relay 1 versus 1 results 1 result ");
+        result[id] = shown.empty() ? 0 : static_cast<u32>(std::stoul(shown));
+        stream[id] = LineAfter(machines[id], prefix + "commands ");
+        const std::string roster = result[id] == 1 ? "won 1 lost 0" : "won 0 lost 1";
+        EXPECT_TRUE(Holds(machines[id], prefix + "back in the room, roster " + roster)) << machines[id].output;
     }
+    EXPECT_TRUE((result[0] == 1 && result[1] == 2) || (result[0] == 2 && result[1] == 1)) << result[0] << " " << result[1];
+    ASSERT_FALSE(stream[0].empty());
+    EXPECT_EQ(stream[0], stream[1]) << "the same display commands, turn by turn";
+    // Both battlers were asked for their actions, turn after turn.
+    const std::string turns = stream[0].substr(stream[0].find("turns") + 5);
+    EXPECT_GE(std::count(turns.begin(), turns.end(), ' '), 4) << stream[0];
 }
 
 } // namespace
+
+
