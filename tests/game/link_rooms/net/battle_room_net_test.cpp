@@ -22,6 +22,8 @@
 #include "game/field/process/field_map.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/numbers/random.h"
+#include "game/system/save/save_data.h"
+#include "os/os_irq.h"
 #include "port/port_game.h"
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
@@ -34,6 +36,7 @@
 #include "support/creature_data_tree.h"
 #include "support/menu_screen_archive.h"
 #include "support/menu_sprite_data.h"
+#include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
 #include "support/link_room_harness.h"
@@ -44,9 +47,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,9 +92,35 @@ constexpr u32 kService = 1;
         }                                                                                                              \
     } while (0)
 
+int sScreenFrames;
+
+// The link error screen's frames: A is pressed once its 30 frames are up.
+void PressAOnTheErrorScreen()
+{
+    sScreenFrames++;
+    if (sScreenFrames == 39 || sScreenFrames == 40) {
+        std::printf("error screen frame %d\n", sScreenFrames);
+        std::fflush(stdout);
+    }
+    if (sScreenFrames == 40) {
+        test::HoldButtons({ SIM_BUTTON_A });
+    }
+    OS_RunHostFrameIrqs();
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class BattleRoomNetTest : public test::LinkScreenFixture {
 protected:
     u32 id_ = 0;
+    // The other machine is killed once its battle asks it for its first
+    // action; this one's saved game is written before the battle.
+    bool killGuest_ = false;
+    std::optional<test::TempDir> root_;
     std::string base_;
     std::unique_ptr<test::LinkRoomHarness> room_;
     bool battleStarted_ = false;
@@ -188,6 +222,7 @@ protected:
         for (auto &[bank, bytes] : test::BattleRoomBanks()) {
             banks[bank] = bytes;
         }
+        banks[ERROR_SCREEN_BANK_LINK] = test::BuildMessageBank(test::ErrorScreenEntries(8, "Link", -1), 0x0214);
         test::WriteMenuCaptions(banks);
     }
 
@@ -294,6 +329,10 @@ protected:
         CHECK(LinkAndEnter(host ? 9 : 5, host ? 3 : 2));
         CHECK(Comm_IsRelayMode() == 0);
         CHECK(RegisterPartnerAsFriend());
+        if (killGuest_ && host) {
+            CHECK(SaveData_Save(save_) != 0);
+            std::ofstream(Mark("machine0/save_before.bin"), std::ios::binary) << ReadFile(Mark("machine0/save.bin"));
+        }
         test::Touch(Mark("in" + std::to_string(id_)));
         CHECK(WaitMark("in" + std::to_string(id_ ^ 1)));
         // The host sits right (from 9 to 11), the other left (5 to 4).
@@ -317,6 +356,14 @@ protected:
             [&] {
                 test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
                 HashNewRecords();
+                if (killGuest_ && !host && !turnHashes_.empty()) {
+                    std::printf("machine 1: killed at its first action\n");
+                    std::fflush(stdout);
+                    raise(SIGKILL);
+                }
+                if (killGuest_ && host && CommState_GetErrorKind() != 0) {
+                    LinkErrorInBattle();
+                }
                 return !FieldSystem_HasTask(&field_);
             },
             120000);
@@ -341,6 +388,24 @@ protected:
         room_.reset();
         SIM_Net_Shutdown();
         return 0;
+    }
+
+    // What the main loop does each frame on a link error: its screen, the
+    // link's end, A, and the reset (the re-run writes its arguments and
+    // exits).
+    [[noreturn]] void LinkErrorInBattle()
+    {
+        std::printf("machine 0: link error kind %u in battle %d\n", CommState_GetErrorKind(),
+            FieldSystem_HasTask(&field_) ? 1 : 0);
+        std::fflush(stdout);
+        // The battle's A may still be held: the screen takes a new press only.
+        test::ReleaseAllInput();
+        setenv(test::kArgvProbeVariable, Mark("argv.txt").c_str(), 1);
+        OS_SetHostFrameHook(PressAOnTheErrorScreen);
+        Main_CheckLinkError();
+        std::printf("machine 0: no error screen\n");
+        std::fflush(stdout);
+        std::_Exit(7);
     }
 
     // The partner as the friend at roster entry 3 of this saved game, by
@@ -415,10 +480,11 @@ protected:
         std::fflush(stdout);
     }
 
-    std::vector<test::ChildResult> RunMachines()
+    std::vector<test::ChildResult> RunMachines(bool killGuest = false)
     {
-        test::TempDir root;
-        base_ = root.path();
+        killGuest_ = killGuest;
+        root_.emplace();
+        base_ = root_->path();
         std::vector<std::function<int()>> bodies;
         for (u32 id = 0; id < 2; id++) {
             bodies.push_back([this, id] {
@@ -426,7 +492,7 @@ protected:
                 return RunMachine();
             });
         }
-        return test::ForkRunSideBySide(bodies, 300);
+        return test::ForkRunSideBySide(bodies, 240);
     }
 };
 
@@ -477,6 +543,27 @@ TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
     EXPECT_GE(std::count(turns.begin(), turns.end(), ' '), 4) << stream[0];
 }
 
-} // namespace
+// The other machine killed (SIGKILL) as its battle asks for its first
+// action: the host's link fails (kind 1), the main loop's check shows the
+// link error screen, A after its 30 frames resets the game, and the saved
+// game written before the battle is as it was.
+TEST_F(BattleRoomNetTest, APartnerKilledMidBattleLeavesTheOtherOnTheLinkErrorScreenAndAReset)
+{
+    const std::vector<test::ChildResult> machines = RunMachines(true);
+    ASSERT_EQ(machines.size(), 2u);
+    EXPECT_TRUE(machines[1].signal == SIGKILL) << machines[1].output;
+    EXPECT_TRUE(Holds(machines[1], "machine 1: killed at its first action")) << machines[1].output;
+    const test::ChildResult &host = machines[0];
+    ASSERT_TRUE(host.exited) << host.output;
+    EXPECT_EQ(host.exitCode, 0) << host.output;
+    EXPECT_TRUE(Holds(host, "machine 0: link error kind 1 in battle 1")) << host.output;
+    EXPECT_TRUE(Holds(host, "error screen frame 40\n")) << host.output;
+    EXPECT_FALSE(Holds(host, "no error screen")) << host.output;
+    EXPECT_TRUE(test::PathExists(base_ + "/argv.txt")) << "the reset ran the program again";
+    const std::string before = ReadFile(base_ + "/machine0/save_before.bin");
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before == ReadFile(base_ + "/machine0/save.bin")) << "the saved game is as it was";
+}
 
+} // namespace
 
