@@ -7,7 +7,11 @@
 #include "../../battle/link_screens/link_screen_fixture.h"
 
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/menu/battle_menu.h"
+#include "game/graphics/display.h"
+#include "game/system/text/font.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -38,6 +42,7 @@
 #include "support/menu_sprite_data.h"
 #include "support/error_screen_tree.h"
 #include "support/fork_run.h"
+#include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/link_room_harness.h"
 #include "support/net_console.h"
@@ -166,10 +171,69 @@ protected:
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
-            Frame();
+            BattleFrame();
         }
         return true;
     }
+
+    // The fixture's frame with the field's child process (the battle) run
+    // after its tasks, as the field's own frame runs it.
+    void BattleFrame()
+    {
+        Input_Update();
+        FieldSystem_RunTasks(&field_);
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
+        if (realFrameWait_) {
+            Main_WaitFrame();
+        } else {
+            VBlank_RunCallback();
+        }
+        SysTask_RunList(SysTask_GetVBlankList());
+        Watch();
+    }
+
+    BattleMenu *Menu() const
+    {
+        const Process *child = processes_.childProcess;
+        if (child == nullptr || child->steps.main != BattleApp_ProcessTemplate.main) {
+            return nullptr;
+        }
+        const auto *system = static_cast<const BattleSystem *>(child->data);
+        return system != nullptr ? system->bottomScreen : nullptr;
+    }
+
+    // The first turn's command choice against this machine's golden: A
+    // let go, the menu's entry done, then both compositors.
+    bool goldenTaken_ = false;
+    void TakeGoldenAtTheFirstChoice()
+    {
+        BattleMenu *menu = Menu();
+        if (goldenTaken_ || !window_ || menu == nullptr || menu->screen != kCommandScreen || !BattleMenu_IsSettled(menu)) {
+            return;
+        }
+        goldenTaken_ = true;
+        test::ReleaseAllInput();
+        for (int f = 0; f < 30; f++) {
+            BattleFrame();
+        }
+        // The menu's colour pulse has run since the battle began, as long
+        // as the link's waits took: its phase starts again for the picture.
+        menu->pulse = 0;
+        menu->pulseDirection = 0;
+        BattleFrame();
+        BattleFrame();
+        const int result = test::CompareEachCompositorWithGolden([&] { BattleFrame(); }, test::GoldenPath(__FILE__,
+            id_ == 0 ? "battle_room_first_choice_host.png" : "battle_room_first_choice_guest.png"));
+        std::printf("machine %u: golden %d\n", id_, result);
+        std::fflush(stdout);
+    }
+    static constexpr s8 kCommandScreen = 1;
+    FieldProcessBlock processes_ {};
+    // A real window for the goldens (not with the killed partner).
+    bool window_ = false;
 
     bool WaitMark(const std::string &name) { return RoomUntil([&] { return test::PathExists(Mark(name)); }, 60000); }
 
@@ -255,9 +319,20 @@ protected:
         test::StartNetConsole(Mark("machine" + std::to_string(id_)), console);
         SIM_Net_SetDumpFrames(false);
         SIM_GetOptions()->capFrameRate = 1;
+        window_ = !killGuest_;
+        if (window_) {
+            // Both screens at their own size, as the goldens' windows are.
+            SIM_GetOptions()->windowWidth = 256;
+            SIM_GetOptions()->windowHeight = 384;
+            SIM_GetOptions()->internalResolutionScale = 1;
+            SIM_InitHost();
+            SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+        }
         WriteBattleData();
         StartGame();
         Port_InstallGame();
+        Display_SetMainOnTop(1);
+        Font_Load(2, HEAP_ID_APPLICATION);
         Random_SetSeed(id_ + 1);
         LinkSetup(1, true);
         // The scripted battle's opening goes: the demonstration's scripts
@@ -288,6 +363,9 @@ protected:
             battleKind_ = kind;
             relayAtStart_ = Comm_IsRelayMode();
             realFrameWait_ = true;
+            // The battle runs as the field's child process.
+            processes_ = {};
+            field_.processBlock = &processes_;
             FieldSystem_StartLinkBattleWithSelection(&field_, selection, kind);
         });
         if (id_ == 0) {
@@ -356,6 +434,7 @@ protected:
             [&] {
                 test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
                 HashNewRecords();
+                TakeGoldenAtTheFirstChoice();
                 if (killGuest_ && !host && !turnHashes_.empty()) {
                     std::printf("machine 1: killed at its first action\n");
                     std::fflush(stdout);
@@ -371,6 +450,7 @@ protected:
         Report();
         test::Touch(Mark("done" + std::to_string(id_)));
         CHECK(done);
+        field_.processBlock = nullptr;
         // Back in the room: the map's entry restarts the room's flow (the
         // step-in), and both roam again before the link ends in order.
         realFrameWait_ = false;
@@ -532,6 +612,7 @@ TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
         const std::string shown = LineAfter(machines[id], prefix + "kind 5 relay 1 versus 1 results 1 result ");
         result[id] = shown.empty() ? 0 : static_cast<u32>(std::stoul(shown));
         stream[id] = LineAfter(machines[id], prefix + "commands ");
+        EXPECT_TRUE(Holds(machines[id], prefix + "golden 0")) << machines[id].output;
         const std::string roster = result[id] == 1 ? "won 1 lost 0" : "won 0 lost 1";
         EXPECT_TRUE(Holds(machines[id], prefix + "back in the room, roster " + roster)) << machines[id].output;
     }
