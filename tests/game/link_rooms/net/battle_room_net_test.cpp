@@ -120,10 +120,15 @@ std::string ReadFile(const std::string &path)
 }
 
 class BattleRoomNetTest : public test::LinkScreenFixture {
-protected:
+public:
     u32 id_ = 0;
-    // The other machine is killed once its battle asks it for its first
-    // action; this one's saved game is written before the battle.
+    // The other machine is killed once its table starts or once its battle
+    // asks it for its first action; this one's saved game is written
+    // before the table.
+    enum class Kill { None, AtTheTable, InTheBattle };
+
+protected:
+    Kill kill_ = Kill::None;
     bool killGuest_ = false;
     std::optional<test::TempDir> root_;
     std::string base_;
@@ -422,7 +427,19 @@ protected:
         }
         // The table asks, both answer at sync 93, and the room's flow
         // orders relay mode before it starts the battle.
-        CHECK(RoomUntil([&] { return battleStarted_; }, 60000));
+        CHECK(RoomUntil(
+            [&] {
+                if (kill_ == Kill::AtTheTable && !host && BattleRoomTable_GetState() >= 0) {
+                    std::printf("machine 1: killed at its table\n");
+                    std::fflush(stdout);
+                    raise(SIGKILL);
+                }
+                if (killGuest_ && host && CommState_GetErrorKind() != 0) {
+                    LinkErrorScreen();
+                }
+                return battleStarted_;
+            },
+            60000));
         CHECK(FieldComm_GetMan() == nullptr);
         CHECK(BattleRoomTable_GetState() == -1);
         room_.reset();
@@ -435,13 +452,13 @@ protected:
                 test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
                 HashNewRecords();
                 TakeGoldenAtTheFirstChoice();
-                if (killGuest_ && !host && !turnHashes_.empty()) {
+                if (kill_ == Kill::InTheBattle && !host && !turnHashes_.empty()) {
                     std::printf("machine 1: killed at its first action\n");
                     std::fflush(stdout);
                     raise(SIGKILL);
                 }
                 if (killGuest_ && host && CommState_GetErrorKind() != 0) {
-                    LinkErrorInBattle();
+                    LinkErrorScreen();
                 }
                 return !FieldSystem_HasTask(&field_);
             },
@@ -473,10 +490,10 @@ protected:
     // What the main loop does each frame on a link error: its screen, the
     // link's end, A, and the reset (the re-run writes its arguments and
     // exits).
-    [[noreturn]] void LinkErrorInBattle()
+    [[noreturn]] void LinkErrorScreen()
     {
         std::printf("machine 0: link error kind %u in battle %d\n", CommState_GetErrorKind(),
-            FieldSystem_HasTask(&field_) ? 1 : 0);
+            battleStarted_ && FieldSystem_HasTask(&field_) ? 1 : 0);
         std::fflush(stdout);
         // The battle's A may still be held: the screen takes a new press only.
         test::ReleaseAllInput();
@@ -560,9 +577,10 @@ protected:
         std::fflush(stdout);
     }
 
-    std::vector<test::ChildResult> RunMachines(bool killGuest = false)
+    std::vector<test::ChildResult> RunMachines(Kill kill = Kill::None)
     {
-        killGuest_ = killGuest;
+        kill_ = kill;
+        killGuest_ = kill != Kill::None;
         root_.emplace();
         base_ = root_->path();
         std::vector<std::function<int()>> bodies;
@@ -624,20 +642,30 @@ TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
     EXPECT_GE(std::count(turns.begin(), turns.end(), ' '), 4) << stream[0];
 }
 
-// The other machine killed (SIGKILL) as its battle asks for its first
-// action: the host's link fails (kind 1), the main loop's check shows the
-// link error screen, A after its 30 frames resets the game, and the saved
-// game written before the battle is as it was.
-TEST_F(BattleRoomNetTest, APartnerKilledMidBattleLeavesTheOtherOnTheLinkErrorScreenAndAReset)
+// The other machine killed (SIGKILL) as its table starts, or as its battle
+// asks for its first action: the host's link fails (kind 1), the main
+// loop's check shows the link error screen, A after its 30 frames resets
+// the game, and the saved game written before the table is as it was.
+struct KillCase {
+    const char *name;
+    int kill; // BattleRoomNetTest::Kill
+    const char *killed;
+    const char *error;
+};
+
+class BattleRoomKillNetTest : public BattleRoomNetTest, public ::testing::WithParamInterface<KillCase> { };
+
+TEST_P(BattleRoomKillNetTest, APartnerKilledLeavesTheOtherOnTheLinkErrorScreenAndAReset)
 {
-    const std::vector<test::ChildResult> machines = RunMachines(true);
+    const KillCase &c = GetParam();
+    const std::vector<test::ChildResult> machines = RunMachines(static_cast<Kill>(c.kill));
     ASSERT_EQ(machines.size(), 2u);
     EXPECT_TRUE(machines[1].signal == SIGKILL) << machines[1].output;
-    EXPECT_TRUE(Holds(machines[1], "machine 1: killed at its first action")) << machines[1].output;
+    EXPECT_TRUE(Holds(machines[1], c.killed)) << machines[1].output;
     const test::ChildResult &host = machines[0];
     ASSERT_TRUE(host.exited) << host.output;
     EXPECT_EQ(host.exitCode, 0) << host.output;
-    EXPECT_TRUE(Holds(host, "machine 0: link error kind 1 in battle 1")) << host.output;
+    EXPECT_TRUE(Holds(host, c.error)) << host.output;
     EXPECT_TRUE(Holds(host, "error screen frame 40\n")) << host.output;
     EXPECT_FALSE(Holds(host, "no error screen")) << host.output;
     EXPECT_TRUE(test::PathExists(base_ + "/argv.txt")) << "the reset ran the program again";
@@ -645,6 +673,13 @@ TEST_F(BattleRoomNetTest, APartnerKilledMidBattleLeavesTheOtherOnTheLinkErrorScr
     ASSERT_FALSE(before.empty());
     EXPECT_TRUE(before == ReadFile(base_ + "/machine0/save.bin")) << "the saved game is as it was";
 }
+
+INSTANTIATE_TEST_SUITE_P(Kills, BattleRoomKillNetTest,
+    ::testing::Values(KillCase { "MidBattle", static_cast<int>(BattleRoomNetTest::Kill::InTheBattle),
+                          "machine 1: killed at its first action", "machine 0: link error kind 1 in battle 1" },
+        KillCase { "AtTheTable", static_cast<int>(BattleRoomNetTest::Kill::AtTheTable), "machine 1: killed at its table",
+            "machine 0: link error kind 1 in battle 0" }),
+    [](const ::testing::TestParamInfo<KillCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 
