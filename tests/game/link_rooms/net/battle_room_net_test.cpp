@@ -65,7 +65,7 @@
 
 namespace {
 
-// The host's fighter wins in two hits; the other's hits do not bring it down.
+// Mostly two turns; a critical hit can end the battle in the first.
 const test::DemoFighter kHostFighter { 7, 100, 100, 100 };
 const test::DemoFighter kGuestFighter { 16, 60, 100, 100 };
 
@@ -637,9 +637,12 @@ TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
     EXPECT_TRUE((result[0] == 1 && result[1] == 2) || (result[0] == 2 && result[1] == 1)) << result[0] << " " << result[1];
     ASSERT_FALSE(stream[0].empty());
     EXPECT_EQ(stream[0], stream[1]) << "the same display commands, turn by turn";
-    // Both battlers were asked for their actions, turn after turn.
+    // Both battlers were asked for their actions each turn (a critical
+    // hit may end the battle in the first).
     const std::string turns = stream[0].substr(stream[0].find("turns") + 5);
-    EXPECT_GE(std::count(turns.begin(), turns.end(), ' '), 4) << stream[0];
+    const auto asked = std::count(turns.begin(), turns.end(), ' ');
+    EXPECT_GE(asked, 2) << stream[0];
+    EXPECT_EQ(asked % 2, 0) << stream[0];
 }
 
 // The other machine killed (SIGKILL) as its table starts, or as its battle
