@@ -120,8 +120,9 @@ inline std::vector<u16> BattleBackgroundColours()
     return colours;
 }
 
-// Archive 7's members; backgrounds 0-5 share the picture.
-inline std::vector<std::vector<u8>> BattleBackgroundMembers()
+// Archive 7's members; backgrounds 0-5 share the picture (and the
+// link battles' 6 with backgrounds = 7).
+inline std::vector<std::vector<u8>> BattleBackgroundMembers(u32 backgrounds = 6)
 {
     std::vector<u8> tiles;
     std::vector<u16> entries;
@@ -132,7 +133,7 @@ inline std::vector<std::vector<u8>> BattleBackgroundMembers()
     chars.width = 1;
     chars.pixelFormat = 4;
     chars.pixels = tiles;
-    for (u32 background = 0; background < 6; background++) {
+    for (u32 background = 0; background < backgrounds && background < 7; background++) {
         members[3 + background] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
     }
     ScreenDesc screen;

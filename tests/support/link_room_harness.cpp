@@ -1,5 +1,6 @@
 #include "support/link_room_harness.h"
 
+#include "game/field/process/field_system.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -111,7 +112,8 @@ struct HarnessAccess {
     }
     static void Pause() { sCurrent->pauses_++; }
     static void Resume() { sCurrent->resumes_++; }
-    static SaveData *Save(FieldSystem *) { return nullptr; }
+    // A test's own field brings its saved game.
+    static SaveData *Save(FieldSystem *fieldSystem) { return fieldSystem != nullptr ? fieldSystem->saveData : nullptr; }
     // A card as the card builder makes one, live time and its address set.
     static void Card(FieldSystem *, void *card)
     {
@@ -121,7 +123,13 @@ struct HarnessAccess {
     }
     static u32 NoTask(FieldSystem *) { return 0; }
     static void Script(FieldSystem *, u16 id) { sCurrent->scripts_.push_back(id); }
-    static void Battle(FieldSystem *, const u8 *, u32 kind) { sCurrent->battleKind_ = static_cast<s32>(kind); }
+    static void Battle(FieldSystem *, const u8 *selection, u32 kind)
+    {
+        sCurrent->battleKind_ = static_cast<s32>(kind);
+        if (sCurrent->battleStart_) {
+            sCurrent->battleStart_(selection, kind);
+        }
+    }
 };
 
 const LinkRoomFieldAccess LinkRoomHarness::kAccess = {

@@ -74,6 +74,9 @@ public:
     const std::vector<u16> &Scripts() const { return scripts_; }
     // The battle kind the room started a battle with (-1: none).
     s32 BattleKind() const { return battleKind_; }
+    // Called as the room starts its battle (after the kind is noted): a
+    // test that runs the battle starts it here.
+    void SetBattleStart(std::function<void(const u8 *selection, u32 kind)> start) { battleStart_ = std::move(start); }
     u32 PauseCount() const { return pauses_; }
     u32 ResumeCount() const { return resumes_; }
     // Commands the game sent, by command.
@@ -105,6 +108,7 @@ private:
     bool quiet_ = false;
     bool partnerReported_ = false;
     s32 battleKind_ = -1;
+    std::function<void(const u8 *, u32)> battleStart_;
     u32 pauses_ = 0;
     u32 resumes_ = 0;
 };

@@ -40,9 +40,9 @@ inline void MenuRect(std::vector<u16> &map, u32 top, u32 bottom, u32 left, u32 r
 
 // Tile n is solid colour 1 + n % 15 (768 tiles; 767 is clear), palettes
 // 0-15 of sixteen colours each, palette 14 grey.
-inline void WriteMenuBackgrounds()
+inline void WriteMenuBackgrounds(u32 backgrounds = 6)
 {
-    std::vector<std::vector<u8>> members = BattleBackgroundMembers();
+    std::vector<std::vector<u8>> members = BattleBackgroundMembers(backgrounds);
     std::vector<u8> pixels(768 * 64);
     for (u32 tile = 0; tile < 767; tile++) {
         std::fill(pixels.begin() + tile * 64, pixels.begin() + tile * 64 + 64, static_cast<u8>(1 + tile % 15));

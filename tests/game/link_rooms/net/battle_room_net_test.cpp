@@ -1,0 +1,688 @@
+// Two processes battle from the link battle room: the reception links
+// them, both walk to the seats of the table, the table of each asks and
+// waits for the other (sync 93), the room's flow goes to relay mode by
+// itself and starts the battle on both. What each machine's battle showed
+// and its display records are printed and checked here; a partner killed
+// mid-battle leaves the other on the link error screen.
+#include "../../battle/link_screens/link_screen_fixture.h"
+
+#include "game/battle/battle_app.h"
+#include "game/battle/battle_system.h"
+#include "game/battle/display/battle_channel.h"
+#include "game/battle/menu/battle_menu.h"
+#include "game/graphics/display.h"
+#include "game/system/text/font.h"
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+#include "game/link/room/link_reception.h"
+#include "game/link_rooms/battle_table.h"
+#include "game/data/link/friend_roster.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/field/process/field_map.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/numbers/random.h"
+#include "game/system/save/save_data.h"
+#include "os/os_irq.h"
+#include "port/port_game.h"
+#include "sim/sim_net.h"
+#include "sim/sim_options.h"
+#include "support/battle_demo_data.h"
+#include "support/battle_graphics_data.h"
+#include "support/battle_room_data.h"
+#include "support/battle_screen_data.h"
+#include "support/battle_script_builder.h"
+#include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/menu_screen_archive.h"
+#include "support/menu_sprite_data.h"
+#include "support/error_screen_tree.h"
+#include "support/fork_run.h"
+#include "support/golden_screenshot.h"
+#include "support/input_registers.h"
+#include "support/link_room_harness.h"
+#include "support/net_console.h"
+#include "support/temp_dir.h"
+#include "support/title_data_tree.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Mostly two turns; a critical hit can end the battle in the first.
+const test::DemoFighter kHostFighter { 7, 100, 100, 100 };
+const test::DemoFighter kGuestFighter { 16, 60, 100, 100 };
+
+// A link battle's end: the message, the result to the other machine, the fade.
+test::Bytes LinkEnd(u32 message)
+{
+    test::BattleScriptBuilder b;
+    b.Op(test::kBtlPrintMessage, { message, 0 })
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlSendLinkResult)
+        .Op(test::kBtlWaitDisplay)
+        .Op(test::kBtlFadeOutBattle)
+        .Op(test::kBtlWaitDisplay)
+        .Return();
+    return b.Build();
+}
+
+const char *const kNames[2] = { "LUCA", "NOAH" };
+// A two-player single battle service: the table without entry rules.
+constexpr u32 kService = 1;
+
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::printf("machine %u failed at line %d: %s (room state %u, table %d, error %u)\n", id_, __LINE__,     \
+                #cond, static_cast<unsigned>(FieldComm_GetState()), BattleRoomTable_GetState(), Comm_HasError());    \
+            std::fflush(stdout);                                                                                       \
+            return 1;                                                                                                  \
+        }                                                                                                              \
+    } while (0)
+
+int sScreenFrames;
+
+// The link error screen's frames: A is pressed once its 30 frames are up.
+void PressAOnTheErrorScreen()
+{
+    sScreenFrames++;
+    if (sScreenFrames == 39 || sScreenFrames == 40) {
+        std::printf("error screen frame %d\n", sScreenFrames);
+        std::fflush(stdout);
+    }
+    if (sScreenFrames == 40) {
+        test::HoldButtons({ SIM_BUTTON_A });
+    }
+    OS_RunHostFrameIrqs();
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class BattleRoomNetTest : public test::LinkScreenFixture {
+public:
+    u32 id_ = 0;
+    // The other machine is killed once its table starts or once its battle
+    // asks it for its first action; this one's saved game is written
+    // before the table.
+    enum class Kill { None, AtTheTable, InTheBattle };
+
+protected:
+    Kill kill_ = Kill::None;
+    bool killGuest_ = false;
+    std::optional<test::TempDir> root_;
+    std::string base_;
+    std::unique_ptr<test::LinkRoomHarness> room_;
+    bool battleStarted_ = false;
+    u32 battleKind_ = 0;
+    u32 relayAtStart_ = 0;
+
+    void SetUp() override
+    {
+        startsInChild_ = true;
+        test::LinkScreenFixture::SetUp();
+    }
+
+    std::string Mark(const std::string &name) const { return base_ + "/" + name; }
+
+    // The room's frame: keys, the field's tasks (the table), printers, the
+    // main loop's frame wait with the link's update; the harness then
+    // runs the linked players and the main tasks.
+    void RoomLinkFrame()
+    {
+        Input_Update();
+        FieldSystem_RunTasks(&field_);
+        SysTask_RunList(SysTask_GetPrintList());
+        Main_WaitFrame();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    bool RoomUntil(const std::function<bool()> &done, int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            room_->Frame();
+        }
+        return true;
+    }
+
+    bool BattleUntil(const std::function<bool()> &done, int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            BattleFrame();
+        }
+        return true;
+    }
+
+    // The fixture's frame with the field's child process (the battle) run
+    // after its tasks, as the field's own frame runs it.
+    void BattleFrame()
+    {
+        Input_Update();
+        FieldSystem_RunTasks(&field_);
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
+        if (realFrameWait_) {
+            Main_WaitFrame();
+        } else {
+            VBlank_RunCallback();
+        }
+        SysTask_RunList(SysTask_GetVBlankList());
+        Watch();
+    }
+
+    BattleMenu *Menu() const
+    {
+        const Process *child = processes_.childProcess;
+        if (child == nullptr || child->steps.main != BattleApp_ProcessTemplate.main) {
+            return nullptr;
+        }
+        const auto *system = static_cast<const BattleSystem *>(child->data);
+        return system != nullptr ? system->bottomScreen : nullptr;
+    }
+
+    // The first turn's command choice against this machine's golden: A
+    // let go, the menu's entry done, then both compositors.
+    bool goldenTaken_ = false;
+    void TakeGoldenAtTheFirstChoice()
+    {
+        BattleMenu *menu = Menu();
+        if (goldenTaken_ || !window_ || menu == nullptr || menu->screen != kCommandScreen || !BattleMenu_IsSettled(menu)) {
+            return;
+        }
+        goldenTaken_ = true;
+        test::ReleaseAllInput();
+        for (int f = 0; f < 30; f++) {
+            BattleFrame();
+        }
+        // The menu's colour pulse has run since the battle began, as long
+        // as the link's waits took: its phase starts again for the picture.
+        menu->pulse = 0;
+        menu->pulseDirection = 0;
+        BattleFrame();
+        BattleFrame();
+        const int result = test::CompareEachCompositorWithGolden([&] { BattleFrame(); }, test::GoldenPath(__FILE__,
+            id_ == 0 ? "battle_room_first_choice_host.png" : "battle_room_first_choice_guest.png"));
+        std::printf("machine %u: golden %d\n", id_, result);
+        std::fflush(stdout);
+    }
+    static constexpr s8 kCommandScreen = 1;
+    FieldProcessBlock processes_ {};
+    // A real window for the goldens (not with the killed partner).
+    bool window_ = false;
+
+    bool WaitMark(const std::string &name) { return RoomUntil([&] { return test::PathExists(Mark(name)); }, 60000); }
+
+    // The table's field: its heaps, and layer 3 of the main screen for
+    // the table's message window.
+    void StartTableField()
+    {
+        StartField();
+        if (!Heap_Exists(HEAP_ID_FIELD_MAP)) {
+            Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x10000);
+        }
+        field_.bgConfig = Bg_NewConfig(HEAP_ID_FIELD_MAP);
+        BgTemplate layer {};
+        layer.bufferSize = 0x800;
+        layer.screenSize = BG_SCREEN_SIZE_32x32;
+        layer.screenBase = 2;
+        layer.charBase = 2;
+        layer.extPaletteSlot = 1;
+        Bg_InitLayer(field_.bgConfig, 3, &layer, BG_TYPE_TEXT);
+    }
+
+    void EndTableField()
+    {
+        if (field_.bgConfig != nullptr) {
+            Bg_FreeTilemapBuffer(field_.bgConfig, 3);
+            Heap_Free(field_.bgConfig);
+            field_.bgConfig = nullptr;
+        }
+    }
+
+    // The room's texts and the battle's data: the demonstration's fights,
+    // the battle screens and menus, and the link screens.
+    static void WriteBattleData()
+    {
+        test::WriteCreatureDataTree({ .growthRate = 1 });
+        test::WriteTrainerMessageTables({});
+        test::WriteLinkScreenData();
+        test::WriteBattleDemoData();
+        test::WriteBattleScreenData();
+        // The link battles' background (6) too.
+        test::WriteMenuBackgrounds(7);
+        test::WritePlatformArchive();
+        test::WriteTrainerPictureArchives();
+        test::WriteTextSpriteCellArchive();
+        test::WriteBattleCreaturePictures({ kHostFighter.species, kGuestFighter.species });
+        test::WriteCreatureIconArchive(kHostFighter.species);
+        test::WritePointingHandArchive();
+        test::WriteWindowFrameArchive();
+        std::map<u32, std::vector<u8>> banks = test::LinkScreenBanks();
+        for (auto &[bank, bytes] : test::BattleRoomBanks()) {
+            banks[bank] = bytes;
+        }
+        banks[ERROR_SCREEN_BANK_LINK] = test::BuildMessageBank(test::ErrorScreenEntries(8, "Link", -1), 0x0214);
+        test::WriteMenuCaptions(banks);
+    }
+
+    // The saved game's party: the one fighter.
+    void OwnFighter(const test::DemoFighter &f)
+    {
+        Party *party = SaveData_GetParty(save_);
+        Party_InitWithCapacity(party, PARTY_CAPACITY);
+        CreatureRecord creature = test::MakeCreature({ .species = f.species });
+        const u32 pp = 10;
+        const u32 values[][2] = {
+            { CREATURE_VALUE_HP, f.hp }, { CREATURE_VALUE_MAX_HP, f.hp }, { CREATURE_VALUE_LEVEL, f.level },
+            { CREATURE_VALUE_ATTACK, f.attack }, { CREATURE_VALUE_ATTACK + 1, f.defense },
+            { CREATURE_VALUE_MOVE_1, f.move }, { CREATURE_VALUE_PP_1, pp }, { CREATURE_VALUE_ATTACK + 2, f.speed },
+            { CREATURE_VALUE_EXPERIENCE, f.level * f.level * f.level },
+        };
+        for (const auto &[value, amount] : values) {
+            Creature_SetValue(&creature, value, &amount);
+        }
+        Party_AddCreature(party, &creature);
+    }
+
+    // The console, its saved game and the data of the room and battle.
+    void StartMachine()
+    {
+        char mac[16];
+        std::snprintf(mac, sizeof mac, "98e2550002%02x", id_);
+        test::NetConsole console { kNames[id_], mac, id_ == 0 ? "--net-host" : "--net-client" };
+        console.coprocessor = true;
+        test::StartNetConsole(Mark("machine" + std::to_string(id_)), console);
+        SIM_Net_SetDumpFrames(false);
+        SIM_GetOptions()->capFrameRate = 1;
+        window_ = !killGuest_;
+        if (window_) {
+            // Both screens at their own size, as the goldens' windows are.
+            SIM_GetOptions()->windowWidth = 256;
+            SIM_GetOptions()->windowHeight = 384;
+            SIM_GetOptions()->internalResolutionScale = 1;
+            SIM_InitHost();
+            SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+        }
+        WriteBattleData();
+        StartGame();
+        Port_InstallGame();
+        Display_SetMainOnTop(1);
+        Font_Load(2, HEAP_ID_APPLICATION);
+        Random_SetSeed(id_ + 1);
+        LinkSetup(1, true);
+        // The scripted battle's opening goes: the demonstration's scripts
+        // fight it, and each side's end sends the other its result.
+        std::map<u32, test::Bytes> subScripts = test::BattleDemoSubScripts();
+        subScripts[4] = LinkEnd(test::kDemoWonMessage);
+        subScripts[5] = LinkEnd(test::kDemoLostMessage);
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subScripts));
+        OwnFighter(id_ == 0 ? kHostFighter : kGuestFighter);
+        TrainerInfo *player = SaveData_GetTrainerInfo(save_);
+        const test::Codes name = test::GameText(kNames[id_]);
+        std::fill(std::begin(player->name), std::end(player->name), 0);
+        std::copy(name.begin(), name.end(), player->name);
+        for (u32 badge = 0; badge < 8; badge++) {
+            TrainerInfo_SetBadge(player, badge);
+        }
+        // The own friend key (the user data's first bytes): one per machine.
+        std::memset(FriendRoster_GetUserData(SaveData_GetFriendRoster(save_)), 0x41 + static_cast<int>(id_), 12);
+        StartTableField();
+    }
+
+    // The reception links, the room's entry exchanges the cards.
+    bool LinkAndEnter(u16 x, u8 direction)
+    {
+        room_ = std::make_unique<test::LinkRoomHarness>([this] { RoomLinkFrame(); }, x, 7, direction);
+        room_->SetBattleStart([this](const u8 *selection, u32 kind) {
+            battleStarted_ = true;
+            battleKind_ = kind;
+            relayAtStart_ = Comm_IsRelayMode();
+            realFrameWait_ = true;
+            // The battle runs as the field's child process.
+            processes_ = {};
+            field_.processBlock = &processes_;
+            FieldSystem_StartLinkBattleWithSelection(&field_, selection, kind);
+        });
+        if (id_ == 0) {
+            LinkReception_StartParent(&field_, kService, 0, 0);
+        } else {
+            LinkReception_StartChild(&field_, kService, 0, 0);
+        }
+        u32 result = 0;
+        if (!RoomUntil([&] { return (result = LinkReception_GetResult()) != 0; }, 60000)
+            || result != LINK_RECEPTION_LINKED) {
+            std::printf("machine %u: reception result %u\n", id_, result);
+            return false;
+        }
+        FieldComm_EnterBattleRoom(&field_);
+        return RoomUntil([] { return FieldComm_GetState() == FieldCommState::RoomWaitSeated; }, 30000);
+    }
+
+    // Holds a direction until the own ruling tile reads x.
+    bool WalkTo(SimButton button, u16 x)
+    {
+        test::HoldButtons({ button });
+        const bool done = RoomUntil([&] { return CommPlayer_GetX(Comm_GetCurrentNetId()) == x; }, 20000);
+        test::ReleaseAllInput();
+        return done;
+    }
+
+    // Reception, room, seat, table, battle; what the machine saw is
+    // printed for the parent process.
+    int RunMachine()
+    {
+        if (id_ != 0 && !test::WaitUntil([&] { return test::PathExists(Mark("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartMachine();
+        if (id_ == 0) {
+            test::Touch(Mark("host_up"));
+        }
+        const bool host = id_ == 0;
+        CHECK(LinkAndEnter(host ? 9 : 5, host ? 3 : 2));
+        CHECK(Comm_IsRelayMode() == 0);
+        CHECK(RegisterPartnerAsFriend());
+        if (killGuest_ && host) {
+            CHECK(SaveData_Save(save_) != 0);
+            std::ofstream(Mark("machine0/save_before.bin"), std::ios::binary) << ReadFile(Mark("machine0/save.bin"));
+        }
+        test::Touch(Mark("in" + std::to_string(id_)));
+        CHECK(WaitMark("in" + std::to_string(id_ ^ 1)));
+        // The host sits right (from 9 to 11), the other left (5 to 4).
+        if (host) {
+            CHECK(WalkTo(SIM_BUTTON_RIGHT, 10));
+            CHECK(WalkTo(SIM_BUTTON_RIGHT, 11));
+        } else {
+            CHECK(WalkTo(SIM_BUTTON_LEFT, 4));
+        }
+        // The table asks, both answer at sync 93, and the room's flow
+        // orders relay mode before it starts the battle.
+        CHECK(RoomUntil(
+            [&] {
+                if (kill_ == Kill::AtTheTable && !host && BattleRoomTable_GetState() >= 0) {
+                    std::printf("machine 1: killed at its table\n");
+                    std::fflush(stdout);
+                    raise(SIGKILL);
+                }
+                if (killGuest_ && host && CommState_GetErrorKind() != 0) {
+                    LinkErrorScreen();
+                }
+                return battleStarted_;
+            },
+            60000));
+        CHECK(FieldComm_GetMan() == nullptr);
+        CHECK(BattleRoomTable_GetState() == -1);
+        room_.reset();
+        EndTableField();
+        // A held every other frame: each machine's menu picks the fight
+        // and the one move for its battler when the engine asks.
+        u32 frame = 0;
+        const bool done = BattleUntil(
+            [&] {
+                test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+                HashNewRecords();
+                TakeGoldenAtTheFirstChoice();
+                if (kill_ == Kill::InTheBattle && !host && !turnHashes_.empty()) {
+                    std::printf("machine 1: killed at its first action\n");
+                    std::fflush(stdout);
+                    raise(SIGKILL);
+                }
+                if (killGuest_ && host && CommState_GetErrorKind() != 0) {
+                    LinkErrorScreen();
+                }
+                return !FieldSystem_HasTask(&field_);
+            },
+            120000);
+        test::ReleaseAllInput();
+        Report();
+        test::Touch(Mark("done" + std::to_string(id_)));
+        CHECK(done);
+        field_.processBlock = nullptr;
+        // Back in the room: the map's entry restarts the room's flow (the
+        // step-in), and both roam again before the link ends in order.
+        realFrameWait_ = false;
+        room_ = std::make_unique<test::LinkRoomHarness>([this] { RoomLinkFrame(); }, host ? 11 : 4, 7, host ? 3 : 2);
+        FieldComm_EnterBattleRoom(&field_);
+        CHECK(RoomUntil([] { return FieldComm_IsRoaming() == 1; }, 60000));
+        CHECK(Comm_IsRelayMode() == 0);
+        const FriendRecord &partner = SaveData_GetFriendRoster(save_)->records[kFriendEntry];
+        std::printf("machine %u: back in the room, roster won %u lost %u\n", id_, partner.battlesWon, partner.battlesLost);
+        std::fflush(stdout);
+        test::Touch(Mark("back" + std::to_string(id_)));
+        CHECK(WaitMark("back" + std::to_string(id_ ^ 1)));
+        CHECK(FieldComm_EndLink() != nullptr);
+        CHECK(RoomUntil([] { return FieldComm_GetMan() == nullptr && CommState_Exists() == 0; }, 30000));
+        room_.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    }
+
+    // What the main loop does each frame on a link error: its screen, the
+    // link's end, A, and the reset (the re-run writes its arguments and
+    // exits).
+    [[noreturn]] void LinkErrorScreen()
+    {
+        std::printf("machine 0: link error kind %u in battle %d\n", CommState_GetErrorKind(),
+            battleStarted_ && FieldSystem_HasTask(&field_) ? 1 : 0);
+        std::fflush(stdout);
+        // The battle's A may still be held: the screen takes a new press only.
+        test::ReleaseAllInput();
+        setenv(test::kArgvProbeVariable, Mark("argv.txt").c_str(), 1);
+        OS_SetHostFrameHook(PressAOnTheErrorScreen);
+        Main_CheckLinkError();
+        std::printf("machine 0: no error screen\n");
+        std::fflush(stdout);
+        std::_Exit(7);
+    }
+
+    // The partner as the friend at roster entry 3 of this saved game, by
+    // the friend key its info brought.
+    static constexpr u32 kFriendEntry = 3;
+    bool RegisterPartnerAsFriend()
+    {
+        const u8 *key = CommInfo_GetFriendKey(id_ ^ 1);
+        if (key == nullptr) {
+            return false;
+        }
+        FriendRoster *roster = SaveData_GetFriendRoster(save_);
+        std::memcpy(roster->keys[kFriendEntry].bytes, key, sizeof(FriendKey));
+        roster->records[kFriendEntry] = {};
+        roster->records[kFriendEntry].name[0] = 'F';
+        roster->records[kFriendEntry].name[1] = 0xFFFF;
+        roster->records[kFriendEntry].trainerId = 1;
+        return FriendRoster_IsFriendValid(roster, kFriendEntry);
+    }
+
+    // The display records this machine's receive task delivered, in
+    // order: the engine's display commands folded into one hash (FNV-1a
+    // over kind, battler, length and bytes), whose value at each turn's
+    // command choice (the engine's action request, command 14) is kept;
+    // the displays' answers and acknowledgements are counted.
+    u64 hash_ = 0xcbf29ce484222325ull;
+    u32 hashed_ = 0;
+    u32 answers_ = 0;
+    std::vector<u64> turnHashes_;
+    void Fold(u8 byte)
+    {
+        hash_ = (hash_ ^ byte) * 0x100000001b3ull;
+    }
+    void HashNewRecords()
+    {
+        const BattleChannelLog *log = BattleChannel_GetLog();
+        if (log->count < hashed_) {
+            hashed_ = 0;
+        }
+        for (; hashed_ < log->count; hashed_++) {
+            const BattleChannelLogEntry &e = log->entries[hashed_];
+            if (e.kind != BATTLE_CHANNEL_COMMAND) {
+                answers_++;
+                continue;
+            }
+            Fold(e.kind);
+            Fold(e.battler);
+            Fold(static_cast<u8>(e.size));
+            Fold(static_cast<u8>(e.size >> 8));
+            for (u32 i = 0; i < e.size && i < BATTLE_CHANNEL_MAX_PAYLOAD; i++) {
+                Fold(e.bytes[i]);
+            }
+            if (e.size != 0 && e.bytes[0] == kActionRequest) {
+                turnHashes_.push_back(hash_);
+            }
+        }
+    }
+    static constexpr u8 kActionRequest = 14;
+
+    void Report()
+    {
+        const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
+        std::printf("machine %u: kind %u relay %u versus %d results %d result %u heap %d\n", id_, battleKind_,
+            relayAtStart_, ViewsOf(TEAM_INTRO_VERSUS).empty() ? 0 : 1, results.empty() ? 0 : 1, resultShown_,
+            Heap_Exists(BATTLE_HEAP) ? 1 : 0);
+        std::printf("machine %u: commands %u answers %u hash %016llx turns", id_, hashed_ - answers_, answers_,
+            static_cast<unsigned long long>(hash_));
+        for (u64 h : turnHashes_) {
+            std::printf(" %016llx", static_cast<unsigned long long>(h));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    std::vector<test::ChildResult> RunMachines(Kill kill = Kill::None)
+    {
+        kill_ = kill;
+        killGuest_ = kill != Kill::None;
+        root_.emplace();
+        base_ = root_->path();
+        std::vector<std::function<int()>> bodies;
+        for (u32 id = 0; id < 2; id++) {
+            bodies.push_back([this, id] {
+                id_ = id;
+                return RunMachine();
+            });
+        }
+        return test::ForkRunSideBySide(bodies, 240);
+    }
+};
+
+bool Holds(const test::ChildResult &child, const std::string &text)
+{
+    return child.output.find(text) != std::string::npos;
+}
+
+// The rest of the machine's line that starts with the prefix ("" when none).
+std::string LineAfter(const test::ChildResult &child, const std::string &prefix)
+{
+    const size_t at = child.output.find(prefix);
+    if (at == std::string::npos) {
+        return "";
+    }
+    const size_t from = at + prefix.size();
+    return child.output.substr(from, child.output.find('\n', from) - from);
+}
+
+// Both seated, the battle on both in the relay mode the room ordered,
+// fought to its end with each machine's keys: the same display commands
+// in the same order on both (equal hashes at every turn's command choice),
+// one win and one loss, each scored for the friend across the table, and
+// both back in the room.
+TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
+{
+    const std::vector<test::ChildResult> machines = RunMachines();
+    ASSERT_EQ(machines.size(), 2u);
+    std::string stream[2];
+    u32 result[2] = {};
+    for (u32 id = 0; id < 2; id++) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(machines[id].exited) << machines[id].output;
+        EXPECT_EQ(machines[id].exitCode, 0) << machines[id].output;
+        const std::string prefix = "machine " + std::to_string(id) + ": ";
+        EXPECT_TRUE(Holds(machines[id], prefix + "kind 5 relay 1 versus 1 results 1 result ")) << machines[id].output;
+        const std::string shown = LineAfter(machines[id], prefix + "kind 5 relay 1 versus 1 results 1 result ");
+        result[id] = shown.empty() ? 0 : static_cast<u32>(std::stoul(shown));
+        stream[id] = LineAfter(machines[id], prefix + "commands ");
+        EXPECT_TRUE(Holds(machines[id], prefix + "golden 0")) << machines[id].output;
+        const std::string roster = result[id] == 1 ? "won 1 lost 0" : "won 0 lost 1";
+        EXPECT_TRUE(Holds(machines[id], prefix + "back in the room, roster " + roster)) << machines[id].output;
+    }
+    EXPECT_TRUE((result[0] == 1 && result[1] == 2) || (result[0] == 2 && result[1] == 1)) << result[0] << " " << result[1];
+    ASSERT_FALSE(stream[0].empty());
+    EXPECT_EQ(stream[0], stream[1]) << "the same display commands, turn by turn";
+    // Both battlers were asked for their actions each turn (a critical
+    // hit may end the battle in the first).
+    const std::string turns = stream[0].substr(stream[0].find("turns") + 5);
+    const auto asked = std::count(turns.begin(), turns.end(), ' ');
+    EXPECT_GE(asked, 2) << stream[0];
+    EXPECT_EQ(asked % 2, 0) << stream[0];
+}
+
+// The other machine killed (SIGKILL) as its table starts, or as its battle
+// asks for its first action: the host's link fails (kind 1), the main
+// loop's check shows the link error screen, A after its 30 frames resets
+// the game, and the saved game written before the table is as it was.
+struct KillCase {
+    const char *name;
+    int kill; // BattleRoomNetTest::Kill
+    const char *killed;
+    const char *error;
+};
+
+class BattleRoomKillNetTest : public BattleRoomNetTest, public ::testing::WithParamInterface<KillCase> { };
+
+TEST_P(BattleRoomKillNetTest, APartnerKilledLeavesTheOtherOnTheLinkErrorScreenAndAReset)
+{
+    const KillCase &c = GetParam();
+    const std::vector<test::ChildResult> machines = RunMachines(static_cast<Kill>(c.kill));
+    ASSERT_EQ(machines.size(), 2u);
+    EXPECT_TRUE(machines[1].signal == SIGKILL) << machines[1].output;
+    EXPECT_TRUE(Holds(machines[1], c.killed)) << machines[1].output;
+    const test::ChildResult &host = machines[0];
+    ASSERT_TRUE(host.exited) << host.output;
+    EXPECT_EQ(host.exitCode, 0) << host.output;
+    EXPECT_TRUE(Holds(host, c.error)) << host.output;
+    EXPECT_TRUE(Holds(host, "error screen frame 40\n")) << host.output;
+    EXPECT_FALSE(Holds(host, "no error screen")) << host.output;
+    EXPECT_TRUE(test::PathExists(base_ + "/argv.txt")) << "the reset ran the program again";
+    const std::string before = ReadFile(base_ + "/machine0/save_before.bin");
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(before == ReadFile(base_ + "/machine0/save.bin")) << "the saved game is as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, BattleRoomKillNetTest,
+    ::testing::Values(KillCase { "MidBattle", static_cast<int>(BattleRoomNetTest::Kill::InTheBattle),
+                          "machine 1: killed at its first action", "machine 0: link error kind 1 in battle 1" },
+        KillCase { "AtTheTable", static_cast<int>(BattleRoomNetTest::Kill::AtTheTable), "machine 1: killed at its table",
+            "machine 0: link error kind 1 in battle 0" }),
+    [](const ::testing::TestParamInfo<KillCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
