@@ -336,22 +336,28 @@ void CommInfo_OnOwnInfo(u32 netId, u32 size, const void *data, void *)
 
 void CommInfo_OnRelayedInfo(u32 netId, u32 size, const void *data, void *)
 {
-    // Only the parent relays; an owner outside the 8 slots is dropped.
-    if (sInfo == nullptr || netId != 0 || Comm_IsPlayerConnected(netId) == 0 || data == nullptr
-        || size != COMM_INFO_SIZE) {
+    // Only the parent relays; an owner outside the 8 slots is dropped. The
+    // parent's own relay comes back to it packed earlier than a newer info
+    // it holds: its records are the originals and stay.
+    if (sInfo == nullptr || netId != 0 || Comm_GetCurrentNetId() == 0 || Comm_IsPlayerConnected(netId) == 0
+        || data == nullptr || size != COMM_INFO_SIZE) {
         return;
     }
     const u32 slot = static_cast<const u8 *>(data)[offsetof(CommPlayerInfo, owner)];
     if (slot >= COMM_INFO_SLOTS) {
         return;
     }
-    CommPlayerInfo &record = sInfo->records[slot];
-    std::memcpy(&record, data, COMM_INFO_SIZE);
-    EndName(record.trainer);
-    sInfo->lastRelayed = static_cast<u8>(slot);
-    if (NameEmpty(record.trainer)) {
+    CommPlayerInfo relayed;
+    std::memcpy(&relayed, data, COMM_INFO_SIZE);
+    // An unnamed record (a player whose name is not in yet) would wipe the
+    // one known.
+    if (NameEmpty(relayed.trainer)) {
         return;
     }
+    CommPlayerInfo &record = sInfo->records[slot];
+    record = relayed;
+    EndName(record.trainer);
+    sInfo->lastRelayed = static_cast<u8>(slot);
     if (sInfo->states[slot] == COMM_INFO_EMPTY || sInfo->states[slot] == COMM_INFO_ARRIVED) {
         sInfo->states[slot] = slot == Comm_GetCurrentNetId() ? COMM_INFO_FINAL : COMM_INFO_ARRIVED;
     }

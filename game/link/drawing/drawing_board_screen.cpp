@@ -498,13 +498,20 @@ void DrawingScreen_DrawNames(DrawingBoardApp *app)
     bool changed = false;
     for (u32 n = 0; n < DRAWING_BOARD_PLAYERS; n++) {
         app->profiles[n][0] = CommInfo_GetPlayerProfile(n);
-        if (app->profiles[n][0] != nullptr) {
-            const u16 *chars = TrainerInfo_GetNameChars(app->profiles[n][0]);
+        const u16 *chars = app->profiles[n][0] != nullptr ? TrainerInfo_GetNameChars(app->profiles[n][0]) : nullptr;
+        // Kept from the first named info on: a leaver's notice still has it.
+        if (chars != nullptr && chars[0] != 0 && chars[0] != CHAR_END) {
+            u16 name[DRAWING_NAME_CHARS + 1];
             u32 i = 0;
             for (; i < DRAWING_NAME_CHARS && chars[i] != CHAR_END; i++) {
-                app->names[n][i] = chars[i];
+                name[i] = chars[i];
             }
-            app->names[n][i] = CHAR_END;
+            name[i] = CHAR_END;
+            // The info stays in its place when a name comes in later.
+            if (std::memcmp(name, app->names[n], (i + 1) * sizeof(u16)) != 0) {
+                std::memcpy(app->names[n], name, (i + 1) * sizeof(u16));
+                changed = true;
+            }
         }
         changed = changed || app->profiles[n][0] != app->profiles[n][1];
         app->profiles[n][1] = app->profiles[n][0];

@@ -220,6 +220,56 @@ TEST_F(CommInfoTest, TheParentRelaysEveryKnownRecordOnceAFreshInfoCame)
     EXPECT_EQ(CommInfo_GetState(1), COMM_INFO_ARRIVED) << "a fresh own info arrives anew";
 }
 
+// A child's first info may come before its name is in (the link's own
+// handshake sends it); the parent's relay of it, packed then, comes back to
+// the parent after the named one arrived and must not wipe that name, nor
+// may an unnamed relay wipe a name a child knows.
+TEST_F(CommInfoTest, AnEarlierOrUnnamedRelayLeavesAKnownNameAsItIs)
+{
+    struct Case {
+        const char *name;
+        u16 relayedName;
+    };
+    const Case cases[] = {
+        { "its own relay of the unnamed info", 0 },
+        { "its own relay of another name", 'Z' },
+    };
+    for (const Case &c : cases) {
+        LinkedParent();
+        const std::vector<u8> unnamed = Record(0, 0);
+        ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, unnamed.data(), COMM_INFO_SIZE), 1u);
+        seam_->Frames(3);
+        ASSERT_EQ(CommInfo_RelayAll(), 1u);
+        const std::vector<u8> named = Record('A', 0);
+        ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, named.data(), COMM_INFO_SIZE), 1u);
+        seam_->Frames(3);
+        // As the dispatch hands the parent its own broadcast back.
+        CommInfo_OnRelayedInfo(0, COMM_INFO_SIZE, Record(c.relayedName, 1).data(), nullptr);
+        seam_->Frames(20);
+        ASSERT_NE(CommInfo_GetPlayerProfile(1), nullptr) << c.name;
+        EXPECT_EQ(CommInfo_GetPlayerProfile(1)->name[0], 'A') << c.name;
+        EXPECT_EQ(CommInfo_GetState(1), COMM_INFO_ARRIVED) << c.name;
+        seam_.reset();
+        CommState_Destroy();
+    }
+    LinkedChild([](u32 command, const std::vector<u8> &) {
+        if (command != COMM_CMD_OWN_INFO) {
+            return std::vector<test::LinkBlock> {};
+        }
+        return std::vector<test::LinkBlock> {
+            { COMM_CMD_RELAYED_INFO, Record('P', 0), 0 },
+            { COMM_CMD_RELAYED_INFO, Record(0, 0), 0 },
+            { COMM_CMD_INFO_LIST_END, {}, 0 },
+        };
+    });
+    CommInfo_SendOwnInfo();
+    for (u32 i = 0; i < 60 && CommInfo_IsListReceived() == 0; i++) {
+        seam_->Frame();
+    }
+    ASSERT_NE(CommInfo_GetPlayerProfile(0), nullptr);
+    EXPECT_EQ(CommInfo_GetPlayerProfile(0)->name[0], 'P') << "a child keeps the name it knows";
+}
+
 TEST_F(CommInfoTest, ALostPlayersSlotEmptiesTheNextFrame)
 {
     LinkedParent();

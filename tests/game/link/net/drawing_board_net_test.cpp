@@ -258,7 +258,16 @@ int Round(const std::string &base, const std::string &name, u32 round, u32 seed,
     for (const std::string &other : others) {
         CHECK(WaitMark(base + "/drawn" + tag + "_" + other) == 0);
     }
-    Frames(90);
+    // Blocks still on their way change the canvas: quiet once it stayed
+    // the same a while (its length in frames, which load stretches alike).
+    u64 seen = 0;
+    u32 still = 0;
+    CHECK(FramesUntil([&] {
+        const u64 now = App() != nullptr ? Hash(App()->canvas, DRAWING_CANVAS_BYTES) : 0;
+        still = now == seen ? still + 1 : 0;
+        seen = now;
+        return still >= 90;
+    }, 20000));
     WriteHash(base + "/quiet" + tag + "_" + name);
     test::Touch(base + "/quiet" + tag + "_" + name + "_done");
     for (const std::string &other : others) {
