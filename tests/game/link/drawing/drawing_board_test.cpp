@@ -4,6 +4,7 @@
 #include "game/link/drawing/drawing_board.h"
 
 #include "game/link/comm.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
@@ -744,6 +745,34 @@ TEST(DrawingBoardTest, WithoutALinkTheBoardEndsAsIfAlone)
     EXPECT_TRUE(ended) << "state " << lastState;
     Process_Free(process);
     TouchScreen_StopSampling();
+}
+
+} // namespace
+
+namespace {
+
+// The board's set shares the field's numbering but not its sizes: a late
+// command of another set is read as a placeholder byte (four for 112) and
+// dropped, whatever its size in the set that sent it.
+TEST(DrawingBoardTest, TheBoardsSetReadsOtherSetsCommandsAsPlaceholders)
+{
+    struct Case {
+        u32 command;
+        u32 size;
+    };
+    const Case cases[] = { { 22, 1 }, { 48, 1 }, { 88, 1 }, { 107, 1 }, { 108, 1 }, { 110, 1 }, { 111, 1 },
+        { 112, 4 }, { 113, 1 }, { 115, 1 }, { 116, 1 }, { 117, 1 }, { 118, 1008 }, { 119, 10 }, { 120, 50 },
+        { 121, 1 }, { 122, 1 }, { 123, 1 }, { 124, 0 }, { 125, 0 }, { 126, 4 }, { 127, 0 }, { 128, 0 }, { 129, 0 },
+        { 130, 1 }, { 131, 1 } };
+    DrawingComm_SetTable(nullptr);
+    for (const Case &c : cases) {
+        EXPECT_EQ(CommCmd_GetSize(c.command), c.size) << c.command;
+        EXPECT_EQ(CommCmd_HasBuffer(c.command), c.command == 118 ? 1u : 0u) << c.command;
+    }
+    EXPECT_EQ(CommCmd_IsKnown(132), 0u);
+    // With no board, a chunk has nowhere to go and is read and dropped.
+    EXPECT_EQ(CommCmd_GetBuffer(118, 1, 1008), nullptr);
+    CommCmd_ClearTable();
 }
 
 } // namespace
