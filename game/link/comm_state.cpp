@@ -1230,6 +1230,14 @@ bool StartPlain(SaveData *save, u32 service)
     return sContext != nullptr;
 }
 
+// A holding service's heap keeps only the context: the wireless layer a
+// parent or child opens would not fit (a failed allocation with a link
+// running ends on the fatal screen), so such a service never starts one.
+bool StartLinking(SaveData *save, u32 service)
+{
+    return !IsHolding(service) && StartPlain(save, service);
+}
+
 void StartJoin(u32 slot)
 {
     if (sContext == nullptr) {
@@ -1358,7 +1366,7 @@ u32 CommState_Exists()
 
 void CommState_StartParent(SaveData *save, u32 service, u32 parameter, const void *profile)
 {
-    if (!StartPlain(save, service)) {
+    if (!StartLinking(save, service)) {
         return;
     }
     sContext->serviceParam = static_cast<u8>(parameter);
@@ -1368,7 +1376,7 @@ void CommState_StartParent(SaveData *save, u32 service, u32 parameter, const voi
 
 void CommState_StartChild(SaveData *save, u32 service, u32 parameter, const void *profile)
 {
-    if (!StartPlain(save, service)) {
+    if (!StartLinking(save, service)) {
         return;
     }
     sContext->serviceParam = static_cast<u8>(parameter);
@@ -1378,14 +1386,14 @@ void CommState_StartChild(SaveData *save, u32 service, u32 parameter, const void
 
 void CommState_StartParentBare(SaveData *save, u32 service)
 {
-    if (StartPlain(save, service)) {
+    if (StartLinking(save, service)) {
         Set(CommStateId::ParentStartBare, 0);
     }
 }
 
 void CommState_StartChildBare(SaveData *save, u32 service)
 {
-    if (StartPlain(save, service)) {
+    if (StartLinking(save, service)) {
         Set(CommStateId::ChildStartBare, 0);
     }
 }

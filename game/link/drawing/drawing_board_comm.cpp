@@ -212,9 +212,10 @@ void OnAnnounce(u32 netId, u32, const void *, void *context)
     Comm_SendServerCommand(DRAWING_CMD_JOINED, &joined, 1);
 }
 
-void OnUnlock(u32, u32, const void *, void *context)
+// The lock is the parent's: a child's 129 would open it while members change.
+void OnUnlock(u32 netId, u32, const void *, void *context)
 {
-    if (DrawingBoardApp *app = App(context); app != nullptr) {
+    if (DrawingBoardApp *app = App(context); app != nullptr && netId == 0) {
         app->memberLock = DRAWING_LOCK_OPEN;
     }
 }

@@ -31,6 +31,7 @@ constexpr u8 kFramePalette = 2;
 constexpr u32 kFontPaletteOffset = 32;
 constexpr u32 kLinkErrorTypes = 6;
 constexpr u32 kFatalEntry = 3;
+constexpr u32 kLinkDownFrames = 600; // ten seconds
 constexpr u32 kNoticeEntry = 16;
 constexpr u32 kNoDeviceEntry = 0;
 constexpr u32 kHaltEntry = 1;
@@ -261,7 +262,9 @@ void ErrorScreen_Fatal()
     Screen screen;
     Draw(&screen, HEAP_ID_SYSTEM, true, ERROR_SCREEN_BANK_LINK, kFatalEntry, nullptr);
     sLinkExit.beginExit();
-    for (;;) {
+    // A link whose layer never came up may never report itself down: the
+    // player may reset all the same once the wait is over.
+    for (u32 frame = 0; frame < kLinkDownFrames; frame++) {
         Main_HandleLidSleep();
         sLinkExit.update();
         if (sLinkExit.isLinkDown()) {

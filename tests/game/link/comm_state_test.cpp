@@ -733,6 +733,32 @@ TEST_F(CommStateTest, TheOnlineHoldsKeepAContextAndHoldOffTheSoftReset)
     EXPECT_EQ(CommState_Exists(), 1u);
 }
 
+// A holding service's heap has no room for the wireless layer: a parent or
+// child started on one (a script's service number) starts nothing, and no
+// allocation fails on heap 15 while a link would run.
+TEST_F(CommStateTest, AParentOrChildOfAHoldingServiceStartsNothing)
+{
+    using Start = void (*)(u32 service);
+    const Start starts[] = {
+        [](u32 service) { CommState_StartParent(nullptr, service, 0, nullptr); },
+        [](u32 service) { CommState_StartChild(nullptr, service, 0, nullptr); },
+        [](u32 service) { CommState_StartParentBare(nullptr, service); },
+        [](u32 service) { CommState_StartChildBare(nullptr, service); },
+    };
+    for (u32 service : { 24u, 25u, 36u }) {
+        for (Start start : starts) {
+            start(service);
+            EXPECT_EQ(CommState_Exists(), 0u) << service;
+            EXPECT_FALSE(Heap_Exists(COMM_HEAP_ID)) << service;
+            for (u32 frame = 0; frame < 5; frame++) {
+                Comm_Update();
+            }
+            EXPECT_EQ(CommWireless_Exists(), 0u) << service;
+            EXPECT_FALSE(Comm_IsLinkActive()) << service;
+        }
+    }
+}
+
 // The online library's errors reach the link error screen's kind: any error
 // for the web client and mail settings, which take it (a fatal one stays);
 // only one that ends online play for the gift download. Mail settings and

@@ -19,6 +19,7 @@
 #include "support/index_screen_data.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,9 @@ protected:
     s32 CursorId() { return IndexCursorGrid_GetCurrentId(W()->cursor); }
     void CursorTo(s32 id) { IndexCursorGrid_Apply(W()->cursor, INDEX_CURSOR_JUMP_TO_ID, id); }
 
+    // The archive it writes is its own: cases of this program run side by
+    // side in one directory.
+    test::TempDir dir_;
     IndexProgress *progress_ = nullptr;
     IndexApp *app_ = nullptr;
     IndexModule *page_ = nullptr;

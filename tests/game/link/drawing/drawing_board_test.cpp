@@ -4,6 +4,7 @@
 #include "game/link/drawing/drawing_board.h"
 
 #include "game/link/comm.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -521,6 +523,12 @@ TEST(DrawingBoardTest, HostileMembersReachNeitherTheStatesNorOutsideTheBuffers)
             EXPECT_EQ(run.Phase(), DRAWING_PHASE_SESSION) << r.name;
         }
         EXPECT_TRUE(run.Sent(DRAWING_CMD_NOTICE).empty()) << "notices naming no board slot are dropped";
+        // The quit question locks the members; a child's 129 cannot open it.
+        run.Tap(kQuitX, kQuitY);
+        ASSERT_EQ(run.App()->memberLock, DRAWING_LOCK_LOCKED);
+        run.Seam().PeerSend(1, DRAWING_CMD_UNLOCK, nullptr, 0);
+        run.Frames(3);
+        EXPECT_EQ(run.App()->memberLock, DRAWING_LOCK_LOCKED) << "129 from a child";
         EXPECT_TRUE(run.Sent(DRAWING_CMD_CHUNK).empty());
         // The child's wild stroke is relayed as it came and draws nothing.
         std::vector<u8> blank(DRAWING_CANVAS_BYTES);
@@ -560,6 +568,154 @@ TEST(DrawingBoardTest, HostileMembersReachNeitherTheStatesNorOutsideTheBuffers)
     EXPECT_GT(painted, 0u);
 }
 
+// What a hostile stream may never bring about: a state or phase outside the
+// tables, a queue or counter past its end, a name without its end, or heap
+// 39 blocks coming or going.
+void ExpectSound(const DrawingBoardRun &run, u32 heapBlocks, const char *where, u32 frame)
+{
+    const DrawingBoardApp *app = run.App();
+    if (app == nullptr) {
+        return;
+    }
+    ASSERT_LT(app->state, DRAWING_STATES) << where << " frame " << frame;
+    ASSERT_LT(app->nextState, DRAWING_STATES) << where << " frame " << frame;
+    ASSERT_LE(app->phase, DRAWING_PHASE_FADE_OUT) << where << " frame " << frame;
+    ASSERT_LE(app->arrivedCount, DRAWING_BLOCKS_QUEUED) << where << " frame " << frame;
+    ASSERT_LT(app->chunkCounter, DRAWING_CHUNKS) << where << " frame " << frame;
+    ASSERT_LT(app->joinedId, DRAWING_BOARD_PLAYERS) << where << " frame " << frame;
+    ASSERT_LT(app->leaverId, DRAWING_BOARD_PLAYERS) << where << " frame " << frame;
+    for (u32 n = 0; n < DRAWING_BOARD_PLAYERS; n++) {
+        bool ends = app->names[n][0] == 0;
+        for (u32 i = 0; i <= DRAWING_NAME_CHARS && !ends; i++) {
+            ends = app->names[n][i] == CHAR_END;
+        }
+        ASSERT_TRUE(ends) << where << " name " << n << " frame " << frame;
+    }
+    ASSERT_EQ(Heap_GetBlockCount(DRAWING_BOARD_HEAP), heapBlocks) << where << " frame " << frame;
+}
+
+// A fuzz peer among the drawers: commands 118-129 with random bytes, sizes
+// right and wrong, from every link id, mixed with the others' honest
+// strokes and the game's own pen, on the game as the parent and as a child.
+// Afterwards the others go and the board ends as a board alone does.
+TEST(DrawingBoardTest, AFuzzPeerAmongTheDrawersLeavesEveryStateAndBufferSound)
+{
+    struct Side {
+        const char *name;
+        u32 ownId;
+    };
+    const Side sides[] = { { "the game as the parent", 0 }, { "the game as a child", 1 } };
+    for (const Side &side : sides) {
+        // Outlives the run, whose link may still pack it.
+        std::vector<u8> chunk(DRAWING_CHUNK_SIZE + 16);
+        std::mt19937 random(0xD7A3u + side.ownId);
+        auto below = [&](u32 n) { return static_cast<u32>(random() % n); };
+        DrawingBoardRun run(side.ownId);
+        if (side.ownId == 0) {
+            OpenParent(run, 2);
+        } else {
+            OpenChild(run, 2);
+        }
+        ASSERT_NE(run.App(), nullptr) << side.name;
+        // The board's heap beyond its blocks, as one marked block: a write
+        // past a buffer of the work lands in it (the sanitizers do not see
+        // inside the game's heaps). Room is left for the board's own
+        // allocations.
+        const u32 guardSize = Heap_GetFreeSize(DRAWING_BOARD_HEAP) - 0x8000;
+        auto *guard = static_cast<u8 *>(Heap_AllocFromTail(DRAWING_BOARD_HEAP, guardSize));
+        ASSERT_NE(guard, nullptr);
+        std::memset(guard, 0xA5, guardSize);
+        const std::vector<u8> marks(guardSize, 0xA5);
+        const u32 heapBlocks = Heap_GetBlockCount(DRAWING_BOARD_HEAP);
+        constexpr u32 kSizes[] = { DRAWING_CHUNK_SIZE, sizeof(DrawingStroke), sizeof(DrawingStrokeBlock), 1, 1, 1,
+            0, 0, sizeof(DrawingMemberNotice), 0, 0, 0 };
+        std::vector<u8> bytes(DRAWING_CHUNK_SIZE + 16);
+        u32 delivered[12] {};
+        for (u32 frame = 0; frame < 600 && !run.Ended(); frame++) {
+            for (u32 n = below(4); n > 0; n--) {
+                const u32 command = DRAWING_CMD_CHUNK + below(12);
+                const u32 size = below(4) != 0 ? kSizes[command - DRAWING_CMD_CHUNK]
+                                               : below(static_cast<u32>(bytes.size()));
+                for (u8 &byte : bytes) {
+                    byte = static_cast<u8>(below(3) == 0 ? below(256) : below(16));
+                }
+                // Ends, leaves and joins would stop the drawing early or
+                // hold it in the picture's transfer: most of those are left
+                // out, some get through.
+                const bool stops = command == DRAWING_CMD_END || command == DRAWING_CMD_NOTICE
+                    || command == DRAWING_CMD_ANNOUNCE || command == DRAWING_CMD_JOINED;
+                if (stops && below(8) != 0) {
+                    continue;
+                }
+                const u32 from = below(DRAWING_BOARD_PLAYERS);
+                if (from == side.ownId) {
+                    continue;
+                }
+                u32 queued = 0;
+                if (command == DRAWING_CMD_CHUNK) {
+                    // Chunks go by reference, as the parent sends them.
+                    std::memcpy(chunk.data(), bytes.data(), chunk.size());
+                    queued = side.ownId != 0 && from == 0 ? run.Seam().PeerBroadcastByRef(command, chunk.data(), size)
+                                                          : run.Seam().PeerSendByRef(from, command, chunk.data(), size);
+                } else {
+                    queued = side.ownId != 0 && from == 0 ? run.Seam().PeerBroadcast(command, bytes.data(), size)
+                                                          : run.Seam().PeerSend(from, command, bytes.data(), size);
+                }
+                if (queued != 0 && size == kSizes[command - DRAWING_CMD_CHUNK]) {
+                    delivered[command - DRAWING_CMD_CHUNK]++;
+                }
+            }
+            // An honest drawer (child 2; on a child, in the parent's
+            // block) and the game's own pen.
+            const DrawingStroke honest = StrokeOf(static_cast<u8>(20 + frame % 200), static_cast<u8>(20 + frame % 90),
+                static_cast<u8>(22 + frame % 200), static_cast<u8>(21 + frame % 90), frame % 8, frame % 3);
+            if (side.ownId == 0) {
+                run.Seam().PeerSend(2, DRAWING_CMD_STROKE, &honest, sizeof(honest));
+            } else {
+                DrawingStrokeBlock block {};
+                block.slots[2] = honest;
+                block.slots[0].lock = DRAWING_LOCK_OPEN;
+                Broadcast(run, block);
+            }
+            const Pen pen { static_cast<u16>(10 + frame % 240), static_cast<u16>(18 + frame % 120),
+                static_cast<u16>(12 + frame % 240), static_cast<u16>(19 + frame % 120) };
+            run.Frame(frame % 13 < 9 ? &pen : nullptr);
+            ExpectSound(run, heapBlocks, side.name, frame);
+            ASSERT_EQ(std::memcmp(guard, marks.data(), guardSize), 0) << side.name << " wrote past the work, frame "
+                                                                     << frame;
+            if (HasFatalFailure()) {
+                return;
+            }
+            // Only strokes paint the parent's canvas: colours 0-7 paint 1-8
+            // (a child's may also hold whatever picture its parent sent).
+            if (run.App() != nullptr && side.ownId == 0) {
+                for (s32 y = 0; y < DRAWING_CANVAS_HEIGHT; y += 7) {
+                    for (s32 x = 0; x < DRAWING_CANVAS_WIDTH; x += 5) {
+                        const u8 value = DrawingCanvas_GetPixel(run.App()->canvas, x, y);
+                        ASSERT_TRUE(value >= 1 && value <= DRAWING_COLOURS) << side.name << " " << x << "," << y;
+                    }
+                }
+            }
+        }
+        ASSERT_NE(run.App(), nullptr) << side.name << " ended during the stream";
+        for (u32 c = 0; c < 12; c++) {
+            EXPECT_GT(delivered[c], 0u) << side.name << " command " << DRAWING_CMD_CHUNK + c;
+        }
+        EXPECT_GT(run.App()->blocksDrawn, 100u) << side.name << " drew on";
+        if (side.ownId != 0) {
+            EXPECT_GT(run.App()->chunksStored, 0u) << "chunks at indexes 0-14 were taken";
+        }
+        Heap_Free(guard);
+        // Everybody else goes: the board ends on its own.
+        for (u32 id = 0; id < DRAWING_BOARD_PLAYERS; id++) {
+            if (id != side.ownId) {
+                run.Seam().Leave(id);
+            }
+        }
+        EXPECT_TRUE(run.Until([&] { return run.Ended(); }, 600)) << side.name << " state " << run.State();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -589,6 +745,34 @@ TEST(DrawingBoardTest, WithoutALinkTheBoardEndsAsIfAlone)
     EXPECT_TRUE(ended) << "state " << lastState;
     Process_Free(process);
     TouchScreen_StopSampling();
+}
+
+} // namespace
+
+namespace {
+
+// The board's set shares the field's numbering but not its sizes: a late
+// command of another set is read as a placeholder byte (four for 112) and
+// dropped, whatever its size in the set that sent it.
+TEST(DrawingBoardTest, TheBoardsSetReadsOtherSetsCommandsAsPlaceholders)
+{
+    struct Case {
+        u32 command;
+        u32 size;
+    };
+    const Case cases[] = { { 22, 1 }, { 48, 1 }, { 88, 1 }, { 107, 1 }, { 108, 1 }, { 110, 1 }, { 111, 1 },
+        { 112, 4 }, { 113, 1 }, { 115, 1 }, { 116, 1 }, { 117, 1 }, { 118, 1008 }, { 119, 10 }, { 120, 50 },
+        { 121, 1 }, { 122, 1 }, { 123, 1 }, { 124, 0 }, { 125, 0 }, { 126, 4 }, { 127, 0 }, { 128, 0 }, { 129, 0 },
+        { 130, 1 }, { 131, 1 } };
+    DrawingComm_SetTable(nullptr);
+    for (const Case &c : cases) {
+        EXPECT_EQ(CommCmd_GetSize(c.command), c.size) << c.command;
+        EXPECT_EQ(CommCmd_HasBuffer(c.command), c.command == 118 ? 1u : 0u) << c.command;
+    }
+    EXPECT_EQ(CommCmd_IsKnown(132), 0u);
+    // With no board, a chunk has nowhere to go and is read and dropped.
+    EXPECT_EQ(CommCmd_GetBuffer(118, 1, 1008), nullptr);
+    CommCmd_ClearTable();
 }
 
 } // namespace

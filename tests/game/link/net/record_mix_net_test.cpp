@@ -191,7 +191,6 @@ SaveData *SyntheticSave(u32 id)
         topic->topicId = static_cast<u8>(1 + k);
         topic->payload[0] = static_cast<u8>(k);
     }
-    CommInfo_SetOwnProfile(info);
     return save;
 }
 
@@ -219,11 +218,13 @@ int Body(const std::string &base, u32 id)
     StartConsole(dir, kNames[id], static_cast<int>(id), id == 0 ? "--net-host" : "--net-client");
     SaveData *save = SyntheticSave(id);
     CHECK(save != nullptr);
+    // The link reads the name from the save it is started with: a nameless
+    // info is relayed but never makes its player known to a late joiner.
     if (id == 0) {
-        CommState_StartParent(nullptr, kService, 0, nullptr);
+        CommState_StartParent(save, kService, 0, nullptr);
         test::Touch(base + "/host_up");
     } else {
-        CommState_StartChild(nullptr, kService, 0, nullptr);
+        CommState_StartChild(save, kService, 0, nullptr);
         CHECK(FramesUntil([] { return CommWireless_CountFoundParents() != 0; }, 30000));
         RecordMixComm_SetTable(nullptr);
         CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
@@ -269,9 +270,9 @@ TEST(RecordMixNet, LinkedPlayersMixAndEachSaveHoldsWhatTheRulesGive)
         u32 players;
         std::vector<std::vector<u32>> walk;
     };
-    // Three consoles need a child to join a link already relaying, whose
-    // commands the late child does not yet take in; two until then.
-    const Case cases[] = { { 2, { { 1 }, { 0 } } } };
+    // With three, the last child joins a link already relaying: it knows
+    // the others only from the parent's relayed infos.
+    const Case cases[] = { { 2, { { 1 }, { 0 } } }, { 3, { { 1, 2 }, { 2, 0 }, { 1, 0 } } } };
     for (const Case &c : cases) {
         sPlayers = c.players;
         test::TempDir root;

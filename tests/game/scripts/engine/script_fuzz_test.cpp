@@ -447,12 +447,6 @@ TEST_P(ScriptFuzzTest, RandomStreamsNeitherFaultNorHangAndGiveHeap11Back)
     test::WriteGameArchive(TRAINER_ARCHIVE_DATA, trainers);
     test::WriteGameArchive(TRAINER_ARCHIVE_PARTY, std::vector<test::Bytes>(8, test::Bytes {}));
     const u32 shard = GetParam();
-    if (shard == 7) {
-        // Known fault, not yet mended: this stream, run in a process of its
-        // own, starts a child link on a link heap already nearly full and
-        // ends on the fatal screen, which never returns.
-        GTEST_SKIP() << "shard 7 exhausts the link heap when run alone";
-    }
     // The tower's trainers; sub-command 2 must not restart the process;
     // odd shards talk to a partner sending garbage.
     test::WriteDefaultTowerArchives();

@@ -212,6 +212,47 @@ TEST(ErrorScreen, TheFatalScreenDrawsFromItsOwnHeapOnceAndResets)
     EXPECT_EQ(test::ReadFile(probe), "zul-fatal-probe\n");
 }
 
+int sDownChecks;
+
+// Never down; a wait without end is cut short here, loudly.
+bool NeverDown()
+{
+    if (++sDownChecks > 600) {
+        std::printf("still waiting\n");
+        std::fflush(stdout);
+        _exit(5);
+    }
+    if (sDownChecks == 600) {
+        std::printf("down checks 600\n");
+        std::fflush(stdout);
+    }
+    return false;
+}
+
+TEST(ErrorScreen, TheFatalScreenResetsAfterItsWaitWhenTheLinkNeverReportsItselfDown)
+{
+    test::TempDir dir;
+    WriteDataTree();
+    std::string probe = dir.file("argv.txt");
+    test::ChildResult child = test::ForkRun([&]() -> int {
+        SIM_BootFiles("zul-fatal-probe");
+        StartSystems();
+        static const ErrorScreenLinkExit exit = { nullptr, nullptr, NeverDown };
+        ErrorScreen_SetLinkExit(&exit);
+        test::HoldButtons({ SIM_BUTTON_A });
+        // Frames unpaced: the ten seconds go by at once.
+        OS_SetHostFrameHook(OS_RunHostFrameIrqs);
+        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
+        ErrorScreen_Fatal();
+        return 3;
+    });
+    EXPECT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(test::ReadFile(probe), "zul-fatal-probe\n") << "the reset came";
+    EXPECT_NE(child.output.find("down checks 600"), std::string::npos) << child.output;
+    EXPECT_EQ(child.output.find("still waiting"), std::string::npos) << child.output;
+}
+
 struct GoldenCase {
     const char *golden;
     void (*draw)();
