@@ -30,6 +30,7 @@
 #include "support/battle_script_builder.h"
 #include "support/battler_copy_data.h"
 #include "support/creature_data_tree.h"
+#include "support/drawing_board_data.h"
 #include "support/dress_up_data.h"
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
@@ -162,6 +163,11 @@ std::vector<u8> RouteScripts()
     // (the map stays closed after it), then the map again.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::InGameTrade);
     b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayLinkTradeVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 10: the drawing board's person: the board over the closed map, then
+    // the map again.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::OpenDrawingBoard).Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -357,6 +363,9 @@ void WritePlayMessages()
     banks[TRAINER_MESSAGE_BANK] = BuildMessageBank({ GameText(kPlayTrainerText) }, 0x6171);
     banks[234] = BuildMessageBank(StoryCutsceneMessages(), 0x2341);
     banks[kTradeScreenBank] = BuildMessageBank(TradeScreenMessages(), 0x0354);
+    for (auto &[id, bank] : DrawingBoardMessageBanks()) {
+        banks[id] = bank;
+    }
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
     }
@@ -680,7 +689,8 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord contestHost { 6, 11, 0, 8, 1, static_cast<u16>(kPlayContestHostX),
         static_cast<u16>(kPlayContestHostZ) };
     ObjectRecord linkTrade { 8, 11, 0, 9, 0, static_cast<u16>(kPlayLinkTradeX), static_cast<u16>(kPlayLinkTradeZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade };
+    ObjectRecord drawing { 9, 11, 0, 10, 0, static_cast<u16>(kPlayDrawingX), static_cast<u16>(kPlayDrawingZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, drawing };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -795,6 +805,7 @@ void WritePlayDataTree()
     WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { PlayTradeRecord() });
     WriteArchiveMembers(Archive_GetPath(93), TradeSceneMembers());
     WriteGameArchive(54, TradeScreenGraphicsMembers());
+    WriteDrawingBoardGraphics();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells.
