@@ -31,6 +31,7 @@
 #include "support/battle_script_builder.h"
 #include "support/battler_copy_data.h"
 #include "support/creature_data_tree.h"
+#include "support/drawing_board_data.h"
 #include "support/dress_up_data.h"
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
@@ -169,6 +170,11 @@ std::vector<u8> RouteScripts()
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
     b.Op(ScriptOp::LinkReceptionHost).Value(0).Value(0).Value(0).Var(kPlayReceptionResultVar);
     b.Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayReceptionVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 11: the drawing board's person: the board over the closed map, then
+    // the map again.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::OpenDrawingBoard).Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -366,6 +372,9 @@ void WritePlayMessages()
     banks[kTradeScreenBank] = BuildMessageBank(TradeScreenMessages(), 0x0354);
     // The link reception's texts.
     AddReceptionBank(banks);
+    for (auto &[id, bank] : DrawingBoardMessageBanks()) {
+        banks[id] = bank;
+    }
     for (auto &[id, bank] : StartMenuBanks()) {
         banks[id] = bank;
     }
@@ -691,7 +700,9 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord linkTrade { 8, 11, 0, 9, 0, static_cast<u16>(kPlayLinkTradeX), static_cast<u16>(kPlayLinkTradeZ) };
     // The link reception's person.
     ObjectRecord reception { 9, 11, 0, 10, 0, static_cast<u16>(kPlayReceptionX), static_cast<u16>(kPlayReceptionZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception };
+    // The drawing board's person.
+    ObjectRecord drawing { 10, 11, 0, 11, 0, static_cast<u16>(kPlayDrawingX), static_cast<u16>(kPlayDrawingZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -806,6 +817,7 @@ void WritePlayDataTree()
     WriteGameArchive(IN_GAME_TRADE_ARCHIVE, { PlayTradeRecord() });
     WriteArchiveMembers(Archive_GetPath(93), TradeSceneMembers());
     WriteGameArchive(54, TradeScreenGraphicsMembers());
+    WriteDrawingBoardGraphics();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells.

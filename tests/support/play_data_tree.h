@@ -99,6 +99,10 @@
 //   up: its script (9) runs the link trade (command 174; archive 54 and
 //   bank 354 of trade_screen_data.h), reopens the map and counts the talks
 //   (kPlayLinkTradeVar).
+// - a person at (kPlayDrawingX, kPlayDrawingZ) below the road, facing up:
+//   its script (10) opens the drawing board over the closed map (command
+//   172; archive 78 and bank 425 of drawing_board_data.h), opens the map
+//   again and counts the talks (kPlayDrawingVar).
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -184,6 +188,10 @@ inline constexpr s32 kPlayReceptionX = 46;
 inline constexpr s32 kPlayReceptionZ = 7;
 inline constexpr u16 kPlayReceptionResultVar = 0x40B8;
 inline constexpr u16 kPlayReceptionVisitVar = 0x40B9;
+// The drawing board's person below the road, facing up.
+inline constexpr s32 kPlayDrawingX = 39;
+inline constexpr s32 kPlayDrawingZ = 7;
+inline constexpr u16 kPlayDrawingVar = 0x40C8;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

@@ -82,12 +82,15 @@
 #include "game/scenes/story_cutscene/story_cutscene_internal.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen.h"
+#include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
 #include "game/link/room/link_reception.h"
+#include "game/link/drawing/drawing_board.h"
+#include "game/link/link_apps.h"
 #include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -639,6 +642,60 @@ bool TradeFilmOn()
 {
     const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
     return child != nullptr && child->steps.main == TradeAnim_ProcessTemplate.main;
+// The drawing board's partner: child 1 of the game's link, played over the
+// seam; it only announces itself and goes.
+struct DrawingPartner {
+    std::unique_ptr<test::LinkSeam> seam = std::make_unique<test::LinkSeam>(0, 13);
+
+    bool Link(SaveData *save)
+    {
+        Comm_ClearCommandError();
+        seam->Start();
+        Comm_RequestRelayMode();
+        seam->Frames(3);
+        CommInfo_Init(save, nullptr);
+        CommInfo_SendOwnInfo();
+        CommPlayerInfo info {};
+        info.trainer.name[0] = 'D';
+        info.trainer.name[1] = CHAR_END;
+        info.trainer.id = 4343;
+        seam->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE);
+        seam->SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+        seam->Frames(4);
+        // The board's link runs in parent mode, as the direct join asks.
+        Comm_RequestParentMode();
+        for (u32 i = 0; i < 60 && Comm_GetTransferMode() != 0; i++) {
+            seam->Frame();
+        }
+        return CommInfo_GetPlayerProfile(0) != nullptr && CommInfo_GetPlayerProfile(1) != nullptr
+            && Comm_GetTransferMode() == 0;
+    }
+
+    ~DrawingPartner()
+    {
+        // The players' infos live on the link's heap, which the seam ends.
+        CommInfo_Delete();
+        seam.reset();
+    }
+};
+std::unique_ptr<DrawingPartner> sDrawingPartner;
+
+const DrawingBoardApp *DrawingBoardOn()
+{
+    const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
+    return child != nullptr && child->steps.main == DrawingBoard_ProcessTemplate.main
+        ? static_cast<const DrawingBoardApp *>(child->data)
+        : nullptr;
+}
+
+bool CanvasDrawn(const DrawingBoardApp *app)
+{
+    for (u32 i = 0; i < DRAWING_CANVAS_BYTES; i++) {
+        if (app->canvas[i] != (DRAWING_BLANK | DRAWING_BLANK << 4)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void EveryFrame()
@@ -658,6 +715,8 @@ void EveryFrame()
             sReceptionPartner->Leave(1);
             sReceptionPartnerLeft = true;
         }
+    if (sDrawingPartner != nullptr) {
+        sDrawingPartner->seam->Respond();
     }
 }
 
@@ -2461,6 +2520,62 @@ std::vector<TitleStage> MainRoad()
                 sReceptionPartner.reset();
                 test::PressOnce({ SIM_BUTTON_X });
             } },
+        // stage: drawing board
+        // The drawing board's person west of the trade: linked to a played
+        // child, Down and A run command 172 over the closed map; the child
+        // draws a line the game relays and draws, then goes; the board ends
+        // alone (entry 5), the map comes back and the start menu opens again
+        // for the save.
+        { "drawing walk", [] { return Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_B }) },
+        { "at the drawing person", StandingAt(test::kPlayDrawingX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayDrawingX) },
+        { "facing the drawing person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            [] {
+                sDrawingPartner = std::make_unique<DrawingPartner>();
+                std::printf("drawing link %d\n", sDrawingPartner->Link(Save()) ? 1 : 0);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "drawing board open", [] {
+             const DrawingBoardApp *app = DrawingBoardOn();
+             return app != nullptr && app->phase == DRAWING_PHASE_SESSION && app->state == DRAWING_STATE_DRAWING;
+         },
+            [] {
+                std::printf("drawing board members %u\n", DrawingBoard_CountMembers());
+                sDrawingPartner->seam->PeerSend(1, DRAWING_CMD_ANNOUNCE, nullptr, 0);
+            } },
+        { "drawing board drew", [] {
+             const DrawingBoardApp *app = DrawingBoardOn();
+             return app != nullptr && app->blocksDrawn > 0 && CanvasDrawn(app);
+         },
+            [] {
+                std::printf("drawing board first join %u\n", DrawingBoardOn()->firstJoin);
+                sDrawingPartner->seam->Leave(1);
+            },
+            1, [] {
+                // The child draws a line now and then; the parent relays it.
+                static u32 frame;
+                if (DrawingBoardOn() != nullptr && ++frame % 10 == 0) {
+                    DrawingStroke stroke {};
+                    stroke.x[0] = 30;
+                    stroke.y[0] = 30;
+                    stroke.x[1] = 60;
+                    stroke.y[1] = 40;
+                    stroke.packed = static_cast<u8>(3 | 2 << 3 | 1 << 6);
+                    sDrawingPartner->seam->PeerSend(1, DRAWING_CMD_STROKE, &stroke, sizeof(stroke));
+                }
+            } },
+        { "drawing board alone", [] {
+             const DrawingBoardApp *app = DrawingBoardOn();
+             return app != nullptr && app->screen.lastMessage == DRAWING_MSG_ALONE;
+         },
+            [] { std::printf("drawing board alone\n"); }, 1 },
+        { "after the drawing board", [] { return FieldOpen() && Var(test::kPlayDrawingVar) == 1; }, [] {
+             std::printf("drawing heap %d\n", Heap_Exists(DRAWING_BOARD_HEAP) ? 1 : 0);
+             Report("after the drawing board");
+             sDrawingPartner.reset();
+             test::PressOnce({ SIM_BUTTON_X });
+         } },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2800,7 +2915,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("reception result 2 heap 0\n"), std::string::npos) << out;
     ExpectLine(out, "after the reception", { "after the reception: 412 " + std::to_string(test::kPlayReceptionX) + ",6",
         route, "party 4 ", "set-up 20" });
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 20" });
+    // The drawing board closed the map and the script opened it again.
+    EXPECT_NE(out.find("drawing link 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("drawing board members 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("drawing board first join 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("drawing board alone\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("drawing heap 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the drawing board", { "after the drawing board: 412 " + std::to_string(test::kPlayDrawingX) + ",6",
+        route, "party 4 ", "set-up 21" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 21" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2813,7 +2936,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 21" });
+    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 22" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
@@ -2903,7 +3026,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
     EXPECT_LT(contestPlace, 4u) << out;
     EXPECT_EQ(partyOf(Line(out, "after the cutscene")), partyOf(Line(out, "after the contest"))) << out;
-    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the reception"))) << out;
+    EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the drawing board"))) << out;
     const auto partyIn = [](const std::string &line) {
         const size_t party = line.find(", party");
         return party == std::string::npos ? line : line.substr(party, line.find(", entered") - party);
