@@ -59,8 +59,12 @@ void OnAnswer(u32 netId, u32, const void *data, void *)
     }
     room->answerArrived = 1;
     room->answer = *static_cast<const u8 *>(data);
+    // The board runs in parent mode, the mode a direct joiner links in: the
+    // room's relay mode would leave a joiner's frames and the board's of
+    // two layouts, neither side reading the other's. Every console asks, so
+    // one request that gets through moves the whole link.
     if (room->answer == UNION_ROOM_ANSWER_DIRECT) {
-        CommState_SetDirectService();
+        CommState_SendDirectJoin();
     }
 }
 

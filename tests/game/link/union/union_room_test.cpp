@@ -387,6 +387,36 @@ TEST_F(UnionRoomTest, AnAnswerOfFourMovesTheLinkToTheDirectJoinsService)
     }
 }
 
+// A direct joiner links in parent mode, so the board's pair leaves the
+// room's relay mode on answer 4: each asks for parent mode and the link
+// changes over once a child confirms the parent's order.
+TEST_F(UnionRoomTest, AnAnswerOfFourAsksForParentModeAndTheLinkChangesOverWithTheChild)
+{
+    struct Case {
+        u8 answer;
+        u32 asks;
+    };
+    const Case cases[] = { { 2, 0 }, { 7, 0 }, { 4, 1 } };
+    UnionRoom *room = RoomWithChild();
+    ASSERT_NE(room, nullptr);
+    ASSERT_EQ(Comm_GetTransferMode(), 1u) << "the room's link relays";
+    for (const Case &c : cases) {
+        CommCmd_Dispatch(0, UNION_CMD_ANSWER, 1, &c.answer);
+        EXPECT_EQ(Comm_IsSendQueued(COMM_CMD_MODE_REQUEST), c.asks) << int(c.answer);
+    }
+    EXPECT_EQ(Comm_GetTransferMode(), 1u) << "nothing changes before the handshake";
+    // The played child confirms the order as a child's link does.
+    const u8 parentMode = 0;
+    EXPECT_TRUE(RunUntil([&] {
+        if (Comm_GetTransferMode() != 0) {
+            seam_->PeerSend(1, COMM_CMD_MODE_CONFIRM, &parentMode, 1);
+        }
+        return Comm_GetTransferMode() == 0;
+    }, 200));
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_DIRECT);
+    EXPECT_EQ(Comm_GetConnectedCount(), 2u) << "the child stays linked";
+}
+
 // A figure whose beacon shows a board (code 1): talk type 2, request 2;
 // the board's set goes in without a board and the link joins directly.
 TEST_F(UnionRoomTest, ABoardsFigureIsJoinedDirectlyWithTheBoardsCommandSet)
