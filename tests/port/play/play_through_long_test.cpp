@@ -642,6 +642,8 @@ bool TradeFilmOn()
 {
     const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
     return child != nullptr && child->steps.main == TradeAnim_ProcessTemplate.main;
+}
+
 // The drawing board's partner: child 1 of the game's link, played over the
 // seam; it only announces itself and goes.
 struct DrawingPartner {
@@ -715,6 +717,7 @@ void EveryFrame()
             sReceptionPartner->Leave(1);
             sReceptionPartnerLeft = true;
         }
+    }
     if (sDrawingPartner != nullptr) {
         sDrawingPartner->seam->Respond();
     }
@@ -2696,7 +2699,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 16000;
+    options.maxFrames = 18000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
