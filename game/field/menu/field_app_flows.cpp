@@ -459,6 +459,16 @@ s32 RunLinkTrade(FieldTask *task)
     }
 }
 
+s32 EndAtOnce(FieldTask *)
+{
+    return 1;
+}
+
+bool CallStandIn(FieldTask *task)
+{
+    return CanStart(task) && FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
+}
+
 } // namespace
 
 bool FieldTask_CallPartyMenuWithSummary(FieldTask *task, PartyMenuArgs *args)
@@ -578,25 +588,15 @@ bool FieldTask_CallFriendRegistration(FieldTask *task)
     return CanStart(task) && FieldSystem_StartFriendRegistration(task->fieldSystem);
 }
 
-namespace {
-
-FieldLinkClubStarter sLinkClub = nullptr;
-
-} // namespace
-
-void FieldFlows_SetLinkClubStarter(FieldLinkClubStarter starter)
-{
-    sLinkClub = starter;
-}
-
 bool FieldTask_CallLinkClub(FieldTask *task, u16 *result)
 {
-    return CanStart(task) && sLinkClub != nullptr && sLinkClub(task, result);
-}
-
-bool FieldTask_StartLinkTrade(FieldTask *task)
-{
-    return FieldTask_CallInGameTrade(task);
+    if (!CanStart(task)) {
+        return false;
+    }
+    if (result != nullptr) {
+        *result = 0;
+    }
+    return CallStandIn(task);
 }
 
 bool FieldTask_CallPartnerTrainerCard(FieldTask *task)
