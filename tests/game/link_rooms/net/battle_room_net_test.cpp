@@ -31,6 +31,7 @@
 #include "port/port_game.h"
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
+#include "support/reception_keys.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_room_data.h"
@@ -150,6 +151,9 @@ protected:
     // runs the linked players and the main tasks.
     void RoomLinkFrame()
     {
+        // The reception's screens wait for a player: the guest picks the
+        // host, the host lets it in.
+        test::AnswerReception();
         Input_Update();
         FieldSystem_RunTasks(&field_);
         SysTask_RunList(SysTask_GetPrintList());
