@@ -44,12 +44,15 @@ u32 ServiceOf(u32 players)
 
 } // namespace
 
-LinkBattlePartner::LinkBattlePartner(u32 ownNetId, u32 players)
-    : ownNetId_(ownNetId), players_(players > 2 ? 4 : 2), seam_(ownNetId, ServiceOf(players))
+LinkBattlePartner::LinkBattlePartner(u32 ownNetId, u32 players, u32 service)
+    : ownNetId_(ownNetId), players_(players > 2 ? 4 : 2), seam_(ownNetId, service != 0 ? service : ServiceOf(players))
 {
     sCurrent = this;
     Comm_ClearCommandError();
     seam_.Start();
+    for (u32 id = players_; id < seam_.Players(); id++) {
+        seam_.Leave(id);
+    }
     // A link battle's machines relay: each sees every machine's display
     // commands, its own too.
     Comm_RequestRelayMode();

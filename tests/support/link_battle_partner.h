@@ -35,7 +35,10 @@ namespace test {
 
 class LinkBattlePartner {
 public:
-    explicit LinkBattlePartner(u32 ownNetId = 0, u32 players = 2);
+    // The link's service names the player count unless given (1 for two
+    // players, 4 for four); ids of a bigger service beyond the players
+    // leave at once.
+    explicit LinkBattlePartner(u32 ownNetId = 0, u32 players = 2, u32 service = 0);
     ~LinkBattlePartner();
     LinkBattlePartner(const LinkBattlePartner &) = delete;
     LinkBattlePartner &operator=(const LinkBattlePartner &) = delete;
