@@ -94,7 +94,7 @@ void StartLinkWait(Process *process, const BattleSetup *setup)
 // battle run on this machine alone).
 bool IsLinkSyncReached()
 {
-    return CommTiming_IsSyncReached(kLinkSyncPoint) != 0 || (CommState_Exists() == 0 && !Comm_IsPeerAttached());
+    return CommTiming_IsSyncReached(kLinkSyncPoint) != 0 || CommState_Exists() == 0;
 }
 
 void DestroyBattleHeap()

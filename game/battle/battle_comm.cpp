@@ -614,7 +614,7 @@ RingTask *NewRingTask(BattleSystem *system)
 void BattleComm_Init(BattleSystem *system)
 {
     if ((system->battleType & BATTLE_BIT_LINK) == 0 || (system->recordFlags & BATTLE_RECORD_PLAYBACK) != 0
-        || (!Comm_IsLinkActive() && !Comm_IsPeerAttached())) {
+        || !Comm_IsLinkActive()) {
         return;
     }
     RingTask *send = NewRingTask(system);

@@ -15,52 +15,15 @@
 
 namespace {
 
-// An attached peer plays up to three other players (a four-player battle).
+// Shared blocks of up to four players (a four-player battle).
 constexpr u32 kLinkIds = 4;
 
 // The installed table's record; null until a feature installs one.
 CommCmdTable *sTable = nullptr;
 std::atomic<u32> sCommandError { 0 };
-CommPeer sPeer {};
-bool sPeerAttached = false;
-u32 sOwnNetId = 0;
-u32 sPeerPlayers = 2;
 bool sNeedsShared = false;
 u8 sShared[kLinkIds][COMM_SHARED_BLOCK_SIZE];
 bool sSharedPresent[kLinkIds] = {};
-constexpr u32 kNoSync = 0xFFFFFFFF;
-u32 sOwnSync = kNoSync;
-u32 sPartnerSync[kLinkIds] = { kNoSync, kNoSync, kNoSync, kNoSync };
-CommSessionInfo sPeerInfo[kLinkIds];
-bool sPeerInfoPresent[kLinkIds] = {};
-
-// The last point every player reached; it holds while the others move
-// on to their next point before this machine looks.
-u32 sReachedSync = kNoSync;
-
-// The table-drop handshake travels over the stand-in exchange too.
-bool IsBuiltInSend(u32 command)
-{
-    return command >= COMM_CMD_TABLE_READY && command <= COMM_CMD_TABLE_DROPPED;
-}
-
-bool IsPeerPlayer(u32 netId)
-{
-    return sPeerAttached && netId < sPeerPlayers && netId != sOwnNetId;
-}
-
-void UpdateReachedSync()
-{
-    if (sOwnSync == kNoSync) {
-        return;
-    }
-    for (u32 id = 0; id < sPeerPlayers; id++) {
-        if (id != sOwnNetId && sPartnerSync[id] != sOwnSync) {
-            return;
-        }
-    }
-    sReachedSync = sOwnSync;
-}
 
 void OnTableReady(u32 netId, u32, const void *, void *);
 void OnTableDrop(u32 netId, u32, const void *, void *);
@@ -159,18 +122,6 @@ void OnSharedData(u32 netId, u32 size, const void *data, void *context)
     if (size == COMM_SHARED_BLOCK_SIZE) {
         CommTiming_ReceiveSharedData(netId, data);
     }
-}
-
-// The stand-in exchange's view of a feature's entry: ids below 22 are the
-// stand-in session's own, never a table's.
-const CommCmdEntry *PeerEntryOf(u32 command)
-{
-    if (command < COMM_FIRST_TABLE_ID || sTable == nullptr || sTable->entries == nullptr
-        || command - COMM_FIRST_TABLE_ID >= sTable->count) {
-        return nullptr;
-    }
-    const CommCmdEntry *entry = &sTable->entries[command - COMM_FIRST_TABLE_ID];
-    return entry->handler != nullptr ? entry : nullptr;
 }
 
 } // namespace
@@ -283,10 +234,7 @@ void Comm_ClearCommandError()
 
 u32 Comm_IsPlayerConnected(u32 netId)
 {
-    if (CommSys_Exists() != 0) {
-        return CommSys_IsPlayerConnected(netId);
-    }
-    return IsPeerPlayer(netId) || (sPeerAttached && netId == sOwnNetId) ? 1 : 0;
+    return CommSys_Exists() != 0 ? CommSys_IsPlayerConnected(netId) : 0;
 }
 
 u32 Comm_SendServerCommand(u32 command, const void *data, u32 size)
@@ -313,46 +261,7 @@ u32 Comm_SendCommand(u32 command, const void *data, u32 size)
     if (CommSession_IsRunning()) {
         return CommSession_Send(command, data, size);
     }
-    if (!sPeerAttached || (PeerEntryOf(command) == nullptr && !IsBuiltInSend(command))) {
-        return 0;
-    }
-    Comm_ReceiveCommand(sOwnNetId, command, data, size);
-    if (sPeer.receive != nullptr) {
-        sPeer.receive(sPeer.peer, command, data, size);
-    }
-    return 1;
-}
-
-void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size)
-{
-    if (command == COMM_CMD_SYNC && !CommSession_IsRunning()) {
-        if (IsPeerPlayer(netId) && data != nullptr && size >= 2) {
-            const auto *bytes = static_cast<const u8 *>(data);
-            sPartnerSync[netId] = bytes[0] | (bytes[1] << 8);
-            UpdateReachedSync();
-        }
-        return;
-    }
-    if (command == COMM_CMD_PLAYER_INFO && !CommSession_IsRunning()) {
-        if (IsPeerPlayer(netId) && data != nullptr && size == sizeof(CommSessionInfo)) {
-            std::memcpy(&sPeerInfo[netId], data, sizeof(CommSessionInfo));
-            sPeerInfoPresent[netId] = true;
-        }
-        return;
-    }
-    if (IsBuiltInSend(command) && netId < sPeerPlayers) {
-        CommCmd_Dispatch(netId, command, 0, nullptr);
-        return;
-    }
-    const CommCmdEntry *entry = PeerEntryOf(command);
-    const u32 need = entry != nullptr ? SizeOf(*entry) : 0;
-    // A peer's block is whole: a fixed size is the least it must carry.
-    if (entry == nullptr || netId >= sPeerPlayers
-        || (need != 0 && need != COMM_SIZE_VARIABLE && (data == nullptr || size < need))) {
-        SIM_DebugLog("link: command %u from %u (%u bytes) dropped\n", command, netId, size);
-        return;
-    }
-    CommCmd_Dispatch(netId, command, size, data);
+    return 0;
 }
 
 u32 Comm_GetCurrentNetId()
@@ -363,47 +272,12 @@ u32 Comm_GetCurrentNetId()
     if (CommSession_IsRunning()) {
         return CommSession_GetOwnNetId();
     }
-    return sPeerAttached ? sOwnNetId : 0;
-}
-
-void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId, u32 players)
-{
-    sPeerAttached = peer != nullptr;
-    sPeer = peer != nullptr ? *peer : CommPeer {};
-    sPeerPlayers = players >= 2 && players <= kLinkIds ? players : 2;
-    sOwnNetId = ownNetId < sPeerPlayers ? ownNetId : 0;
-    sOwnSync = kNoSync;
-    sReachedSync = kNoSync;
-    for (u32 &point : sPartnerSync) {
-        point = kNoSync;
-    }
-    std::memset(sPeerInfoPresent, 0, sizeof sPeerInfoPresent);
-    // A new link starts without the last one's error.
-    CommState_SetAuxFlag(0);
-    if (!sPeerAttached) {
-        sNeedsShared = false;
-        CommTiming_ClearSharedData();
-    }
-}
-
-bool Comm_IsPeerAttached()
-{
-    return sPeerAttached;
-}
-
-u32 CommPeer_GetPlayerCount()
-{
-    return sPeerAttached ? sPeerPlayers : 0;
-}
-
-const CommSessionInfo *CommPeer_GetPlayerInfo(u32 netId)
-{
-    return IsPeerPlayer(netId) && sPeerInfoPresent[netId] ? &sPeerInfo[netId] : nullptr;
+    return 0;
 }
 
 bool Comm_PartnerNeedsSharedData()
 {
-    return (sPeerAttached || CommSys_Exists() != 0) && sNeedsShared;
+    return CommSys_Exists() != 0 && sNeedsShared;
 }
 
 void Comm_SetPartnerNeedsSharedData(bool needs)
@@ -413,7 +287,7 @@ void Comm_SetPartnerNeedsSharedData(bool needs)
 
 u32 CommTiming_SendSharedData(u32 ownNetId, const void *block)
 {
-    if ((!sPeerAttached && CommSys_Exists() == 0) || ownNetId >= kLinkIds || block == nullptr) {
+    if (CommSys_Exists() == 0 || ownNetId >= kLinkIds || block == nullptr) {
         return 0;
     }
     if (CommTiming_Exists() != 0) {
@@ -422,9 +296,6 @@ u32 CommTiming_SendSharedData(u32 ownNetId, const void *block)
     }
     std::memcpy(sShared[ownNetId], block, COMM_SHARED_BLOCK_SIZE);
     sSharedPresent[ownNetId] = true;
-    if (sPeer.receive != nullptr) {
-        sPeer.receive(sPeer.peer, 20, block, COMM_SHARED_BLOCK_SIZE);
-    }
     return 1;
 }
 
@@ -469,22 +340,4 @@ u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size)
         return CommSys_SendCommand(command, data, size, false);
     }
     return Comm_SendCommand(command, data, size);
-}
-
-void CommPeer_StartSync(u32 point)
-{
-    if (!sPeerAttached) {
-        return;
-    }
-    sOwnSync = point & 0xFFFF;
-    UpdateReachedSync();
-    const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
-    if (sPeer.receive != nullptr) {
-        sPeer.receive(sPeer.peer, COMM_CMD_SYNC, bytes, sizeof bytes);
-    }
-}
-
-u32 CommPeer_IsSyncReached(u32 point)
-{
-    return sPeerAttached && sReachedSync == (point & 0xFFFF) ? 1 : 0;
 }

@@ -6,10 +6,9 @@
 // an id outside the tables raises the command error and calls nothing.
 //
 // While the link system runs (comm_system.h) sending queues the command
-// for its frames and the own id and connections are the link system's.
-// Without it, an attached peer (the older stand-in that some tests still
-// use) takes every command at once and hands the own copy back; while a
-// link session runs (comm_session.h) the own id and sending are its.
+// for its frames and the own id and connections are the link system's;
+// while a link session runs (comm_session.h) the own id and sending are
+// its. Without either nothing is sent and nobody is connected.
 //
 // Sources: comm_command.cpp.
 #include "zul/types.h"
@@ -83,33 +82,14 @@ void Comm_RaiseCommandError();
 u32 Comm_HasError();
 void Comm_ClearCommandError();
 
-// The link system's services the built-in commands use (the attached
-// peer's stand-in answers them while no link system runs).
+// The link system's services the built-in commands use.
 u32 Comm_IsPlayerConnected(u32 netId);
 u32 Comm_SendServerCommand(u32 command, const void *data, u32 size);
 u32 Comm_SendFixedSizeCommand(u32 command, const void *data);
 
-// 1 when queued: a peer is attached and the command is in the table.
+// 1 when queued for the link system's frames (or the session's log).
 u32 Comm_SendCommand(u32 command, const void *data, u32 size);
-// The dispatcher: a received block from netId.
-void Comm_ReceiveCommand(u32 netId, u32 command, const void *data, u32 size);
 u32 Comm_GetCurrentNetId();
-
-struct CommPeer {
-    void (*receive)(void *peer, u32 command, const void *data, u32 size);
-    void *peer;
-};
-struct CommSessionInfo;
-// Attaches a peer (null detaches) with the own link id; the peer plays
-// every other id of the players (2-4; anything else reads as 2). Commands
-// come from ids below the player count only.
-void Comm_AttachPeer(const CommPeer *peer, u32 ownNetId, u32 players = 2);
-bool Comm_IsPeerAttached();
-// The players while a peer is attached (the own one included), else 0.
-u32 CommPeer_GetPlayerCount();
-// A peer player's info as it sent it (command 16, the session's size),
-// null before it came.
-const CommSessionInfo *CommPeer_GetPlayerInfo(u32 netId);
 
 // Free bytes of the link system's send data ring (all of it without one).
 inline constexpr u32 COMM_SEND_RING_SIZE = 264;
@@ -117,15 +97,8 @@ u32 Comm_GetSendRingFree();
 // Sends a block the caller keeps unchanged until it was packed.
 u32 Comm_SendCommandByRef(u32 command, const void *data, u32 size);
 
-// Sync points while a peer is attached and no session runs: the point
-// travels to the peer as command 17 (outside any table) and is reached
-// once each of the peer's players reported the same point; it stays
-// reached while they move on, until this side starts another.
-void CommPeer_StartSync(u32 point);
-u32 CommPeer_IsSyncReached(u32 point);
-
 // The shared-data path of partners whose game version byte is 0. Without
-// a peer no partner needs it.
+// the link system no partner needs it.
 bool Comm_PartnerNeedsSharedData();
 void Comm_SetPartnerNeedsSharedData(bool needs);
 inline constexpr u32 COMM_SHARED_BLOCK_SIZE = 70;

@@ -26,9 +26,6 @@ bool KeyEmpty(const u8 *key)
     return true;
 }
 
-// Kept per link id between counting and storing.
-u16 sTradeCounts[COMM_INFO_SLOTS];
-
 } // namespace
 
 void CommLinkedSave_Init(u32 *state)
@@ -196,21 +193,3 @@ u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId)
     return someoneNew;
 }
 
-void CommInfo_RecordTrade(SaveData *save, u32 amount)
-{
-    const u32 own = Comm_GetCurrentNetId();
-    const u32 count = Comm_GetConnectedCount();
-    for (u32 id = 0; id < count && id < COMM_INFO_SLOTS; id++) {
-        if (id != own && Comm_IsPlayerConnected(id) != 0 && CommInfo_GetState(id) != COMM_INFO_EMPTY) {
-            sTradeCounts[id] = static_cast<u16>(std::min<u32>(sTradeCounts[id] + amount, 0xFFFF));
-        }
-    }
-    FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
-    for (u32 id = 0; id < count && id < COMM_INFO_SLOTS; id++) {
-        const u32 slot = sTradeCounts[id] != 0 ? Comm_FindPlayerInRoster(save, id) : FRIEND_ROSTER_SIZE;
-        if (roster != nullptr && slot < FRIEND_ROSTER_SIZE) {
-            FriendRoster_AddResults(roster, slot, 0, 0, sTradeCounts[id]);
-        }
-    }
-    std::fill(std::begin(sTradeCounts), std::end(sTradeCounts), u16 { 0 });
-}

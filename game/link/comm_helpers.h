@@ -3,6 +3,7 @@
 // together, and the marks of the met players' places on the globe.
 //
 // Sources: comm_helpers.cpp.
+#include "game/link/comm_results.h"
 #include "zul/types.h"
 
 struct GlobeData;
@@ -59,8 +60,5 @@ u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId);
 // name, gender, trainer id), 1 a known player's new key, 2 a refresh.
 inline constexpr auto Comm_AddFriendToRoster = Comm_StoreFriendEntry;
 
-// The trades of this link-up, counted for every other connected player
-// whose info arrived, then added into the roster records of those who are
-// friends (exact key); the counts are cleared either way.
-void CommInfo_RecordTrade(SaveData *save, u32 amount);
+// The trades of this link-up (comm_results.h).
 inline constexpr auto Comm_RecordFriendTrade = CommInfo_RecordTrade;

@@ -6,6 +6,7 @@
 #include "game/data/world/globe_place.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/comm_session.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
@@ -25,6 +26,7 @@ struct CommInfoContext {
     SaveData *save;
     CommPlayerInfo records[COMM_INFO_SLOTS];
     TrainerInfo *profiles[COMM_INFO_SLOTS];
+    CommResultCounts results[COMM_INFO_SLOTS];
     u8 states[COMM_INFO_SLOTS];
     u8 listReceived;
     u8 newInfo;
@@ -329,6 +331,58 @@ u32 CommInfo_GetRegion(u32 netId)
 u32 CommInfo_GetUndergroundFlag(u32 netId)
 {
     return Holds(netId) ? sInfo->records[netId].underground : 0;
+}
+
+void CommInfo_CountResult(u32 kind, u32 amount)
+{
+    if (sInfo == nullptr || kind > COMM_RESULT_TRADE) {
+        return;
+    }
+    const u32 own = Comm_GetCurrentNetId();
+    const u32 ownSide = Comm_GetStandNo(own) & 1;
+    const u32 count = Comm_GetConnectedCount();
+    for (u32 id = 0; id < count && id < COMM_INFO_SLOTS; id++) {
+        if (id == own || Comm_IsPlayerConnected(id) == 0 || sInfo->states[id] == COMM_INFO_EMPTY) {
+            continue;
+        }
+        CommResultCounts &counts = sInfo->results[id];
+        const bool across = (Comm_GetStandNo(id) & 1) != ownSide;
+        u16 *counter = kind == COMM_RESULT_TRADE ? &counts.trades
+            : !across                            ? nullptr
+            : kind == COMM_RESULT_WIN            ? &counts.wins
+                                                 : &counts.losses;
+        if (counter != nullptr) {
+            *counter = static_cast<u16>(*counter + amount > 0xFFFF ? 0xFFFF : *counter + amount);
+        }
+    }
+}
+
+void CommInfo_StoreResults(SaveData *save)
+{
+    if (sInfo == nullptr) {
+        return;
+    }
+    FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
+    const u32 count = Comm_GetConnectedCount();
+    for (u32 id = 0; roster != nullptr && id < count && id < COMM_INFO_SLOTS; id++) {
+        const CommResultCounts &counts = sInfo->results[id];
+        const u8 *key = Holds(id) ? sInfo->records[id].friendKey : nullptr;
+        s32 slot = -1;
+        if (key == nullptr || (counts.wins | counts.losses | counts.trades) == 0) {
+            continue;
+        }
+        const u32 match = Comm_FindFriendKey(save, key, &slot);
+        if ((match == COMM_FRIEND_SAME_KEY || match == COMM_FRIEND_SAME_PROFILE) && slot >= 0
+            && slot < static_cast<s32>(FRIEND_ROSTER_SIZE)) {
+            FriendRoster_AddResults(roster, static_cast<u32>(slot), counts.wins, counts.losses, counts.trades);
+        }
+    }
+    std::memset(sInfo->results, 0, sizeof sInfo->results);
+}
+
+const CommResultCounts *CommInfo_GetResults(u32 netId)
+{
+    return sInfo != nullptr && netId < COMM_INFO_SLOTS ? &sInfo->results[netId] : nullptr;
 }
 
 void CommInfo_OnOwnInfo(u32 netId, u32 size, const void *data, void *)

@@ -86,6 +86,28 @@ u32 CommInfo_GetCountry(u32 netId);
 u32 CommInfo_GetRegion(u32 netId);
 u32 CommInfo_GetUndergroundFlag(u32 netId);
 
+// The results of the current link against or with each link id, kept
+// until stored: a win or a loss counts for every connected player with
+// info across the table (the low bit of the stand numbers), a trade for
+// every one; each count stops at 65,535. Storing adds them into the
+// roster entries of those who are friends (exact key or the same player;
+// the roster caps and dates them) and clears all eight. Nothing without
+// the state.
+enum CommResultKind : u32 {
+    COMM_RESULT_WIN = 0,
+    COMM_RESULT_LOSS = 1,
+    COMM_RESULT_TRADE = 2,
+};
+struct CommResultCounts {
+    u16 wins;
+    u16 losses;
+    u16 trades;
+};
+void CommInfo_CountResult(u32 kind, u32 amount);
+void CommInfo_StoreResults(SaveData *save);
+// Null without the state or past the eight ids.
+const CommResultCounts *CommInfo_GetResults(u32 netId);
+
 // The handlers of commands 3-5.
 void CommInfo_OnOwnInfo(u32 netId, u32 size, const void *data, void *context);
 void CommInfo_OnRelayedInfo(u32 netId, u32 size, const void *data, void *context);

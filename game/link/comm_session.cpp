@@ -199,7 +199,7 @@ u32 Comm_GetConnectedCount()
         return CommSys_GetConnectedCount();
     }
     if (!sSession.running) {
-        return CommPeer_GetPlayerCount();
+        return 0;
     }
     u32 n = 0;
     for (const Player &player : sSession.players) {
@@ -276,7 +276,6 @@ void CommSession_SetErrorCheck(u32 on)
 void CommSession_StartSync(u32 point)
 {
     if (!sSession.running) {
-        CommPeer_StartSync(point);
         return;
     }
     sSession.players[sSession.ownNetId].syncPoint = point;
@@ -287,7 +286,7 @@ void CommSession_StartSync(u32 point)
 u32 CommSession_IsSyncReached(u32 point)
 {
     if (!sSession.running) {
-        return CommPeer_IsSyncReached(point);
+        return 0;
     }
     for (const Player &player : sSession.players) {
         // Points travel as 16 bits.
@@ -301,7 +300,7 @@ u32 CommSession_IsSyncReached(u32 point)
 const CommSessionInfo *CommSession_GetPlayerInfo(u32 netId)
 {
     if (!sSession.running) {
-        return CommPeer_GetPlayerInfo(netId);
+        return nullptr;
     }
     const Player *player = PlayerOf(netId);
     return player != nullptr && player->hasInfo ? &player->info : nullptr;

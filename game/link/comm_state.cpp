@@ -9,6 +9,7 @@
 #include "game/link/comm_session.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
+#include "game/link/comm_wireless_layer.h"
 #include "game/online/online_error.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -249,15 +250,17 @@ void StepIdleChildRescan()
     Set(CommStateId::IdleChildScan, static_cast<s32>(LinkRandom_Next(&sContext->random, 32)));
 }
 
+// A parent that sent its beacons for a while without a child goes back to
+// looking for parents.
 void StepIdleParentWait()
 {
-    if (Comm_GetChildBitmap() != 0) {
+    if (CommWireless_HasSentBeacons() == 0 && Comm_GetChildBitmap() != 0) {
         sContext->firstStart = 1;
         WirelessIcon_Show();
         Set(CommStateId::IdleParentLinked, 0);
         return;
     }
-    if (sContext->timer > 0) {
+    if (CommWireless_HasSentBeacons() == 0 && sContext->timer > 0) {
         CountDown();
         return;
     }
@@ -568,6 +571,7 @@ void StepUgResume()
 void StepLeaveParent()
 {
     if (Comm_GetConnectedCount() <= 1 || sContext->timer <= 0) {
+        CommWireless_SetRefuseChildren(0);
         Comm_ResetTransferRelay();
         Set(CommStateId::IdleToParent, 0);
         return;
@@ -646,6 +650,7 @@ void Step()
             break;
         }
         OpenWireless(1);
+        CommWireless_SetMaxChildren(sContext->connectionLimit);
         CommInfo_Init(sContext->save, nullptr);
         if (InitChild(1, 1, 512)) {
             Comm_RequestRelayMode();
@@ -845,6 +850,7 @@ void StartJoin(u32 slot)
     }
     sContext->targetParent = static_cast<u8>(slot);
     sContext->retries = COMM_JOIN_RETRIES;
+    CommWireless_SetEntryClosed(1);
     WirelessIcon_Show();
     Set(CommStateId::JoinRestart, 0);
 }
@@ -1233,6 +1239,7 @@ void CommState_CloseEntry()
 {
     if (sContext != nullptr) {
         sContext->entryClosed = 1;
+        CommWireless_SetEntryClosed(1);
     }
 }
 
@@ -1250,15 +1257,19 @@ void CommState_ReturnToIdleCycle()
         CommSession_ReturnToIdle();
         return;
     }
+    CommWireless_SetEntryClosed(0);
     if (!(sContext->errorCheck == 1 && sContext->errorCheckAuto == 1 && sContext->serviceType != COMM_SERVICE_IDLE)) {
         CommState_SetErrorCheck(0, 0);
     }
     WirelessIcon_Destroy();
     sContext->serviceType = COMM_SERVICE_IDLE;
     sContext->entryClosed = 0;
+    CommWireless_SetMaxChildren(sContext->connectionLimit);
     if (OwnId() != 0) {
         Set(CommStateId::LeaveChild, static_cast<s32>(COMM_LEAVE_CHILD_FRAMES));
     } else {
+        // No new child while the old ones leave.
+        CommWireless_SetRefuseChildren(1);
         Set(CommStateId::LeaveParent, static_cast<s32>(COMM_LEAVE_PARENT_FRAMES));
     }
 }
@@ -1284,6 +1295,7 @@ void CommState_SetServiceParam(u32 value)
 {
     if (sContext != nullptr) {
         sContext->connectionLimit = static_cast<u8>(value);
+        CommWireless_SetMaxChildren(value);
     }
 }
 

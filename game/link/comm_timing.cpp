@@ -69,7 +69,7 @@ u32 CommTiming_IsSyncReached(u32 point)
     if (sBlock != nullptr) {
         return sBlock->reached == static_cast<u8>(point) ? 1 : 0;
     }
-    if (CommSession_IsRunning() || Comm_IsPeerAttached()) {
+    if (CommSession_IsRunning()) {
         return CommSession_IsSyncReached(point);
     }
     return 1;

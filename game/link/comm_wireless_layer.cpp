@@ -630,6 +630,8 @@ u32 RadioStartParent(u32, u32 temporaryGroupId, u32 channel, u32 entryMax, u32 b
     sLayer->sendSize = kSendSizeParent;
     sLayer->receiveSize = kReceiveSizeParent;
     sLayer->connectMode = 0;
+    // Beacons count from this parent's start.
+    sLayer->beaconsSent.store(0, std::memory_order_release);
     SetState(COMM_WL_BUSY);
     WmParentParam &p = sLayer->param;
     p = {};
@@ -750,6 +752,45 @@ u32 RadioIsSendPending(const void *data)
     return WM_IsSendPending(data) != 0 ? 1 : 0;
 }
 
+void RadioSetMaxChildren(u32 limit)
+{
+    if (sLayer != nullptr) {
+        sLayer->entryLimit = limit;
+    }
+}
+
+// Entry flags and the count outlive no layer; without one they read 0.
+void RadioSetEntryClosed(u32 closed)
+{
+    if (sLayer != nullptr) {
+        sLayer->entryClosed.store(closed != 0 ? 1 : 0);
+    }
+}
+
+u32 RadioIsEntryClosed()
+{
+    return sLayer != nullptr ? sLayer->entryClosed.load() : 0;
+}
+
+void RadioSetRefuseChildren(u32 refuse)
+{
+    if (sLayer != nullptr) {
+        sLayer->refuseChildren.store(refuse != 0 ? 1 : 0);
+    }
+}
+
+u32 RadioGetBeaconsSent()
+{
+    return sLayer != nullptr ? sLayer->beaconsSent.load(std::memory_order_acquire) : 0;
+}
+
+void RadioClearBeaconCount()
+{
+    if (sLayer != nullptr) {
+        sLayer->beaconsSent.store(0, std::memory_order_release);
+    }
+}
+
 const CommWirelessLayerOps kRadio = {
     RadioInit,
     RadioGetState,
@@ -774,6 +815,12 @@ const CommWirelessLayerOps kRadio = {
     RadioUpdateGameInfo,
     RadioSendData,
     RadioIsSendPending,
+    RadioSetMaxChildren,
+    RadioSetEntryClosed,
+    RadioIsEntryClosed,
+    RadioSetRefuseChildren,
+    RadioGetBeaconsSent,
+    RadioClearBeaconCount,
 };
 
 } // namespace
@@ -791,6 +838,46 @@ void CommWireless_SetLayerOps(const CommWirelessLayerOps *ops)
 const CommWirelessLayerOps *CommWireless_GetLayerOps()
 {
     return sOps != nullptr ? sOps : &kRadio;
+}
+
+void CommWireless_SetMaxChildren(u32 limit)
+{
+    if (auto set = CommWireless_GetLayerOps()->setMaxChildren) {
+        set(limit);
+    }
+}
+
+void CommWireless_SetEntryClosed(u32 closed)
+{
+    if (auto set = CommWireless_GetLayerOps()->setEntryClosed) {
+        set(closed);
+    }
+}
+
+u32 CommWireless_IsEntryClosed()
+{
+    auto get = CommWireless_GetLayerOps()->isEntryClosed;
+    return get != nullptr ? get() : 0;
+}
+
+void CommWireless_SetRefuseChildren(u32 refuse)
+{
+    if (auto set = CommWireless_GetLayerOps()->setRefuseChildren) {
+        set(refuse);
+    }
+}
+
+u32 CommWireless_HasSentBeacons()
+{
+    auto get = CommWireless_GetLayerOps()->getBeaconsSent;
+    return get != nullptr && get() > COMM_BEACONS_ENOUGH ? 1 : 0;
+}
+
+void CommWireless_ClearBeaconCount()
+{
+    if (auto clear = CommWireless_GetLayerOps()->clearBeaconCount) {
+        clear();
+    }
 }
 
 u32 CommWireless_GetLayerSize()

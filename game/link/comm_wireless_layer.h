@@ -75,6 +75,15 @@ struct CommWirelessLayerOps {
     // 1 while handed-over data has not yet been read by the radio (null:
     // the layer reads it at once).
     u32 (*isSendPending)(const void *data);
+    // A parent's entry controls (null: the layer takes every child and
+    // counts no beacons): the most players linked when a child connects,
+    // a closed entry, refused children, the beacons sent since cleared.
+    void (*setMaxChildren)(u32 limit);
+    void (*setEntryClosed)(u32 closed);
+    u32 (*isEntryClosed)();
+    void (*setRefuseChildren)(u32 refuse);
+    u32 (*getBeaconsSent)();
+    void (*clearBeaconCount)();
 };
 
 // The radio-backed layer, installed unless a program installs another
@@ -91,6 +100,18 @@ u32 CommWireless_GetConnectedBitmap();
 u32 CommWireless_CountConnected();
 u32 CommWireless_SendData(const void *data, u32 size, u32 port, CommWirelessSentFn completion);
 u32 CommWireless_IsSendPending(const void *data);
+
+// A parent turns away every child that connects while its entry is closed
+// or it refuses children, or while `limit` players are linked (the limit
+// only while the layer exists). Beacons are counted while it runs; more
+// than 5 since the count was cleared means the parent was on air a while.
+inline constexpr u32 COMM_BEACONS_ENOUGH = 5;
+void CommWireless_SetMaxChildren(u32 limit);
+void CommWireless_SetEntryClosed(u32 closed);
+u32 CommWireless_IsEntryClosed();
+void CommWireless_SetRefuseChildren(u32 refuse);
+u32 CommWireless_HasSentBeacons();
+void CommWireless_ClearBeaconCount();
 
 // The radio layer's pure parts, shared with tests: a pick among the best
 // channels (bit n - 1 = channel n), the layer's random step, the identity

@@ -6,18 +6,21 @@
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/link/comm_command.h"
-#include "game/link/comm_session.h"
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
 #include "game/system/records/trainer_info.h"
 #include "support/creature_builder.h"
 #include "support/message_bank_builder.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace test {
 
 namespace {
 
-constexpr u32 kSyncCommand = 17;
 constexpr u16 kRivalName[8] = { 0x012C, 0x0133, 0x0140, 0x012B, 0x0136, 0xFFFF, 0, 0 };
 constexpr u32 kRivalId = 0x0102'0304;
 const char *const kFourNames[4] = { "ANNE", "RIVAL", "MAYA", "TOBI" };
@@ -31,28 +34,102 @@ void CopyName(u16 *out, u32 netId)
     }
 }
 
+LinkBattlePartner *sCurrent = nullptr;
+
+// The link's service of the player count: 4 of a battle two a side.
+u32 ServiceOf(u32 players)
+{
+    return players > 2 ? 4 : 1;
+}
+
 } // namespace
 
-LinkBattlePartner::LinkBattlePartner(u32 ownNetId, u32 players) : players_(players), link_(ownNetId, players)
+LinkBattlePartner::LinkBattlePartner(u32 ownNetId, u32 players, u32 service)
+    : ownNetId_(ownNetId), players_(players > 2 ? 4 : 2), seam_(ownNetId, service != 0 ? service : ServiceOf(players))
 {
-    link_.SetReply([this](u32 command, const std::vector<u8> &data) { return Answer(command, data); });
+    sCurrent = this;
+    Comm_ClearCommandError();
+    seam_.Start();
+    for (u32 id = players_; id < seam_.Players(); id++) {
+        seam_.Leave(id);
+    }
+    // A link battle's machines relay: each sees every machine's display
+    // commands, its own too.
+    Comm_RequestRelayMode();
+    for (u32 i = 0; i < 30 && Comm_IsRelayMode() == 0; i++) {
+        seam_.Frame();
+    }
+    seam_.Frames(2);
+    seam_.SetTakeServices(true);
+    seam_.SetReply([this](u32 command, const std::vector<u8> &data) { return Answer(command, data); });
     if (players_ > 2) {
         answered_ = {};
-        for (u32 id : link_.PlayedNetIds()) {
+        for (u32 id : PlayedIds()) {
             answered_.insert(id);
         }
     }
 }
 
+LinkBattlePartner::~LinkBattlePartner()
+{
+    // The infos live on the link's heap, which the seam ends.
+    if (madeInfos_) {
+        CommInfo_Delete();
+    }
+    sCurrent = nullptr;
+}
+
+LinkBattlePartner *LinkBattlePartner::Current()
+{
+    return sCurrent;
+}
+
+std::vector<u32> LinkBattlePartner::PlayedIds() const
+{
+    std::vector<u32> ids;
+    for (u32 id = 0; id < players_; id++) {
+        if (id != ownNetId_) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 void LinkBattlePartner::SendProfiles(u8 gameVersion)
 {
-    for (u32 id : link_.PlayedNetIds()) {
-        const std::vector<u8> trainer = players_ > 2 ? TrainerInfoBlockOf(id) : TrainerInfoBlock();
-        CommSessionInfo info {};
-        std::memcpy(&info.trainer, trainer.data(), sizeof info.trainer);
-        info.trainer.gameVersion = gameVersion;
-        Comm_ReceiveCommand(id, COMM_CMD_PLAYER_INFO, &info, sizeof info);
+    if (CommInfo_Exists() == 0) {
+        CommInfo_Init(nullptr, nullptr);
+        madeInfos_ = true;
     }
+    for (u32 id : PlayedIds()) {
+        const std::vector<u8> trainer = players_ > 2 ? TrainerInfoBlockOf(id) : TrainerInfoBlock();
+        std::vector<u8> &info = sent_.emplace_back(COMM_INFO_SIZE, 0);
+        std::memcpy(info.data() + offsetof(CommPlayerInfo, trainer), trainer.data(), sizeof(TrainerInfo));
+        info[offsetof(CommPlayerInfo, trainer) + offsetof(TrainerInfo, gameVersion)] = gameVersion;
+        info[offsetof(CommPlayerInfo, owner)] = static_cast<u8>(id);
+        // A child's info goes to the parent; the parent relays each.
+        if (ownNetId_ == 0) {
+            seam_.PeerSendByRef(id, COMM_CMD_OWN_INFO, info.data(), COMM_INFO_SIZE);
+        } else {
+            seam_.PeerBroadcastByRef(COMM_CMD_RELAYED_INFO, info.data(), COMM_INFO_SIZE);
+        }
+    }
+    for (u32 i = 0; i < 30; i++) {
+        bool all = true;
+        for (u32 id : PlayedIds()) {
+            all = all && CommInfo_GetPlayerProfile(id) != nullptr;
+        }
+        if (all) {
+            break;
+        }
+        seam_.Frame();
+    }
+}
+
+void LinkBattlePartner::Send(u32 netId, u32 command, const std::vector<u8> &data)
+{
+    std::vector<u8> &bytes = sent_.emplace_back(data);
+    seam_.PeerSendByRef(netId, command, bytes.data(), static_cast<u32>(bytes.size()));
 }
 
 std::vector<u8> LinkBattlePartner::TrainerInfoBlockOf(u32 netId)
@@ -109,17 +186,32 @@ std::vector<u8> LinkBattlePartner::StartUpBlock(u32 command, u32 netId) const
 
 void LinkBattlePartner::ReleaseSync(u32 point)
 {
-    held_.erase(point);
-    const u8 bytes[2] = { static_cast<u8>(point), static_cast<u8>(point >> 8) };
-    for (u32 id : link_.PlayedNetIds()) {
-        Comm_ReceiveCommand(id, kSyncCommand, bytes, sizeof bytes);
+    held_.erase(point & 0xFF);
+    const u8 byte = static_cast<u8>(point);
+    if (ownNetId_ == 0) {
+        for (u32 id : PlayedIds()) {
+            seam_.PeerSend(id, COMM_CMD_SYNC_NO, &byte, 1);
+        }
+    } else if (gamePoint_ == byte) {
+        seam_.PeerBroadcast(COMM_CMD_SYNC_REACHED, &byte, 1);
     }
+}
+
+std::vector<LinkBlock> LinkBattlePartner::Blocks() const
+{
+    std::vector<LinkBlock> blocks;
+    for (const LinkBlock &block : seam_.Received()) {
+        if (block.command >= COMM_FIRST_TABLE_ID) {
+            blocks.push_back(block);
+        }
+    }
+    return blocks;
 }
 
 std::vector<u32> LinkBattlePartner::Commands() const
 {
     std::vector<u32> commands;
-    for (const LinkBlock &block : link_.Received()) {
+    for (const LinkBlock &block : Blocks()) {
         commands.push_back(block.command);
     }
     return commands;
@@ -128,9 +220,9 @@ std::vector<u32> LinkBattlePartner::Commands() const
 std::vector<u32> LinkBattlePartner::SyncPoints() const
 {
     std::vector<u32> points;
-    for (const LinkBlock &block : link_.Received()) {
-        if (block.command == kSyncCommand && block.data.size() >= 2) {
-            points.push_back(block.data[0] | (block.data[1] << 8));
+    for (const LinkBlock &block : seam_.Received()) {
+        if (block.command == COMM_CMD_SYNC_NO && block.data.size() == 1) {
+            points.push_back(block.data[0]);
         }
     }
     return points;
@@ -185,22 +277,7 @@ std::vector<LinkBlock> LinkBattlePartner::Answer(u32 command, const std::vector<
         return blocks;
     }
     switch (command) {
-    case kSyncCommand: {
-        const u32 point = data.size() >= 2 ? data[0] | (data[1] << 8) : 0;
-        if (data.size() < 2 || held_.count(point) != 0) {
-            return blocks;
-        }
-        for (u32 id : link_.PlayedNetIds()) {
-            blocks.push_back({ command, data, id });
-        }
-        // The parent's blocks for slots 1 and 3 follow its points 57-60.
-        if (link_.PartnerNetId() == 0 && players_ == 2 && point >= BATTLE_SYNC_PARTNER_RECORD_1
-            && point <= BATTLE_SYNC_PARTNER_PARTY_3) {
-            const u32 n = point - BATTLE_SYNC_PARTNER_RECORD_1;
-            blocks.push_back({ BATTLE_COMM_PARTNER_RECORD_1 + n, n < 2 ? TrainerRecordBlock() : PartyBlock(30 + n) });
-        }
-        return blocks;
-    }
+    case COMM_CMD_SYNC_NO: return data.size() == 1 ? AnswerSync(data[0]) : blocks;
     case BATTLE_COMM_DISPLAY: return AnswerDisplay(data);
     case BATTLE_COMM_VALUE:
     case BATTLE_COMM_TRAINER_INFO:
@@ -208,7 +285,7 @@ std::vector<LinkBlock> LinkBattlePartner::Answer(u32 command, const std::vector<
     case BATTLE_COMM_PARTY:
     case BATTLE_COMM_VOICE:
     case BATTLE_COMM_LINK_RECORD:
-        for (u32 id : link_.PlayedNetIds()) {
+        for (u32 id : PlayedIds()) {
             blocks.push_back({ command, StartUpBlock(command, id), id });
             if (twice_) {
                 blocks.push_back(blocks.back());
@@ -217,6 +294,31 @@ std::vector<LinkBlock> LinkBattlePartner::Answer(u32 command, const std::vector<
         return blocks;
     default: return blocks;
     }
+}
+
+// The game came to a point: a played child reports the same point to the
+// game, a played parent (its children there too) says all reached it.
+std::vector<LinkBlock> LinkBattlePartner::AnswerSync(u32 point)
+{
+    std::vector<LinkBlock> blocks;
+    gamePoint_ = point;
+    if (held_.count(point) != 0) {
+        return blocks;
+    }
+    const u8 byte = static_cast<u8>(point);
+    if (ownNetId_ == 0) {
+        for (u32 id : PlayedIds()) {
+            blocks.push_back({ COMM_CMD_SYNC_NO, { byte }, id });
+        }
+    } else {
+        blocks.push_back({ COMM_CMD_SYNC_REACHED, { byte }, 0 });
+    }
+    // The parent's blocks for slots 1 and 3 follow its points 57-60.
+    if (ownNetId_ != 0 && players_ == 2 && point >= BATTLE_SYNC_PARTNER_RECORD_1 && point <= BATTLE_SYNC_PARTNER_PARTY_3) {
+        const u32 n = point - BATTLE_SYNC_PARTNER_RECORD_1;
+        blocks.push_back({ BATTLE_COMM_PARTNER_RECORD_1 + n, n < 2 ? TrainerRecordBlock() : PartyBlock(30 + n), 0 });
+    }
+    return blocks;
 }
 
 // A display command on the partner's machine: its display of that battler
@@ -233,11 +335,11 @@ std::vector<LinkBlock> LinkBattlePartner::AnswerDisplay(const std::vector<u8> &d
     const u32 answer = Request(command);
     if (answer != 0 && answered_.count(battler) != 0) {
         // Of four players each battler is its own machine's.
-        const u32 from = players_ > 2 ? battler : link_.PartnerNetId();
+        const u32 from = players_ > 2 ? battler : seam_.PartnerId();
         blocks.push_back({ BATTLE_COMM_DISPLAY,
             { 0, battler, 4, 0, static_cast<u8>(answer), static_cast<u8>(answer >> 8), 0, 0 }, from });
     }
-    for (u32 id : link_.PlayedNetIds()) {
+    for (u32 id : PlayedIds()) {
         blocks.push_back({ BATTLE_COMM_DISPLAY, { 2, battler, 4, 0, command, static_cast<u8>(id), 0, 0 }, id });
     }
     return blocks;

@@ -1,15 +1,16 @@
 #pragma once
-// The other player of a two-player link battle for tests: a fake link
-// partner (link id 1 when the game is 0) that meets the game at every sync
-// point and answers each start-up block with its own: the value 320, a
-// trainer info and trainer record named "RIVAL", a party of one creature,
-// a voice recording and a link record. As the parent (the game a child)
-// it also sends the records and parties of slots 1 and 3 of a battle with
-// type bit 0x80 when it comes to their points. A point or an answer can be
-// held back to test the waits. While a link battle runs it is the other
-// machine's displays: it acknowledges every display command (command 23
-// of kind 1) as its own link id and answers the requests of the battlers
-// it plays (battler 1 unless told otherwise).
+// The other player of a two-player link battle for tests, played on the
+// link seam (link_seam.h) below the real link system in relay mode: it
+// meets the game at every sync point and answers each start-up block with
+// its own: the value 320, a trainer info and trainer record named "RIVAL",
+// a party of one creature, a voice recording and a link record. As the
+// parent (the game a child) it also sends the records and parties of
+// slots 1 and 3 of a battle with type bit 0x80 when it comes to their
+// points. A point or an answer can be held back to test the waits. While
+// a link battle runs it is the other machine's displays: it acknowledges
+// every display command (command 23 of kind 1) as its own link id and
+// answers the requests of the battlers it plays (battler 1 unless told
+// otherwise).
 //
 // Of four players it is the three other machines: every block, point and
 // acknowledgement comes from each id but the game's, each with its own
@@ -17,11 +18,16 @@
 // 5, 5, 3 by id) and party (kind 24 + id), and it answers the requests
 // of the battlers of its ids (each from its own id). Its exchange word
 // (319) is below the game's, so the game runs the engine whatever its own
-// id. It can also send each played id's player profile (command 16) with
-// a given game version.
-#include "support/fake_link_partner.h"
+// id. It can also send each played id's player info with a given game
+// version.
+//
+// The link runs only in frames: every loop of a test calls Frame() once
+// a game frame (or Respond() after a frame whose link update the game's
+// own frame wait ran).
+#include "support/link_seam.h"
 #include "zul/types.h"
 
+#include <deque>
 #include <set>
 #include <vector>
 
@@ -29,22 +35,40 @@ namespace test {
 
 class LinkBattlePartner {
 public:
-    explicit LinkBattlePartner(u32 ownNetId = 0, u32 players = 2);
+    // The link's service names the player count unless given (1 for two
+    // players, 4 for four); ids of a bigger service beyond the players
+    // leave at once.
+    explicit LinkBattlePartner(u32 ownNetId = 0, u32 players = 2, u32 service = 0);
+    ~LinkBattlePartner();
+    LinkBattlePartner(const LinkBattlePartner &) = delete;
+    LinkBattlePartner &operator=(const LinkBattlePartner &) = delete;
 
-    // Each played id's player profile, with this game version byte.
+    // One game frame of the link: its update, the V-blank send, the other
+    // machines' answers.
+    void Frame() { seam_.Frame(); }
+    // The answers alone, after the game's frame wait ran the link update.
+    void Respond() { seam_.Respond(); }
+    // The partner that the running test made, null without one.
+    static LinkBattlePartner *Current();
+
+    // Each played id's player info, with this game version byte.
     void SendProfiles(u8 gameVersion);
 
     // The partner does not come to this point until released.
-    void HoldSync(u32 point) { held_.insert(point); }
+    void HoldSync(u32 point) { held_.insert(point & 0xFF); }
     void ReleaseSync(u32 point);
     // Answers every start-up block twice (a partner sending twice).
     void SendTwice(bool twice) { twice_ = twice; }
     // Never answers this command (its wait goes on).
     void Withhold(u32 command) { withheld_.insert(command); }
-    // The commands the game sent, sync points as 17, in order.
+    // Sends a block from a played id now, as its machine would.
+    void Send(u32 netId, u32 command, const std::vector<u8> &data);
+    // The feature commands the game sent (id 22 up), in order.
     std::vector<u32> Commands() const;
+    std::vector<LinkBlock> Blocks() const;
+    // The sync points the game started, in order.
     std::vector<u32> SyncPoints() const;
-    FakeLinkPartner &Link() { return link_; }
+    LinkSeam &Link() { return seam_; }
     // The battlers whose requests the partner answers.
     void AnswerFor(std::set<u32> battlers) { answered_ = std::move(battlers); }
     // Stops acknowledging (the game then waits on the partner).
@@ -69,19 +93,27 @@ public:
 
 private:
     std::vector<LinkBlock> Answer(u32 command, const std::vector<u8> &data);
+    std::vector<LinkBlock> AnswerSync(u32 point);
     std::vector<LinkBlock> AnswerDisplay(const std::vector<u8> &data);
     // The start-up block of a command as one played id sends it.
     std::vector<u8> StartUpBlock(u32 command, u32 netId) const;
+    std::vector<u32> PlayedIds() const;
     static u32 Request(u32 command);
 
+    u32 ownNetId_;
     u32 players_;
-    FakeLinkPartner link_;
+    LinkSeam seam_;
     std::set<u32> held_;
     std::set<u32> withheld_;
     bool twice_ = false;
     bool acknowledging_ = true;
+    bool madeInfos_ = false;
+    // The last point the game started (0x100: none yet).
+    u32 gamePoint_ = 0x100;
     std::set<u32> answered_ { 1 };
     std::vector<DisplayCommand> displayCommands_;
+    // Blocks sent by reference stay here until the partner ends.
+    std::deque<std::vector<u8>> sent_;
 };
 
 } // namespace test

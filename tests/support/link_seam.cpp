@@ -40,6 +40,13 @@ struct SeamRadio {
     const u8 *held = nullptr;
     u32 heldSize = 0;
     CommWirelessSentFn heldCompletion = nullptr;
+    // The parent's entry controls and beacon count.
+    u32 maxChildren = 8;
+    u32 entryClosed = 0;
+    u32 refuseChildren = 0;
+    u32 beaconsSent = 0;
+    // Join() turns children away by the controls, as the radio does.
+    bool entryControls = false;
 };
 
 
@@ -122,6 +129,7 @@ u32 SeamStartParent(u32, u32, u32, u32, u32, u32)
     sRadio.ownAid = 0;
     sRadio.connected = 1;
     sRadio.parent = true;
+    sRadio.beaconsSent = 0;
     return 1;
 }
 
@@ -195,6 +203,36 @@ u32 SeamIsSendPending(const void *data)
     return sRadio.held != nullptr && sRadio.held == data ? 1 : 0;
 }
 
+void SeamSetMaxChildren(u32 limit)
+{
+    sRadio.maxChildren = limit;
+}
+
+void SeamSetEntryClosed(u32 closed)
+{
+    sRadio.entryClosed = closed;
+}
+
+u32 SeamIsEntryClosed()
+{
+    return sRadio.entryClosed;
+}
+
+void SeamSetRefuseChildren(u32 refuse)
+{
+    sRadio.refuseChildren = refuse;
+}
+
+u32 SeamGetBeaconsSent()
+{
+    return sRadio.beaconsSent;
+}
+
+void SeamClearBeaconCount()
+{
+    sRadio.beaconsSent = 0;
+}
+
 const CommWirelessLayerOps kSeam = {
     SeamInit,
     SeamGetState,
@@ -219,6 +257,12 @@ const CommWirelessLayerOps kSeam = {
     SeamUpdateGameInfo,
     SeamSend,
     SeamIsSendPending,
+    SeamSetMaxChildren,
+    SeamSetEntryClosed,
+    SeamIsEntryClosed,
+    SeamSetRefuseChildren,
+    SeamGetBeaconsSent,
+    SeamClearBeaconCount,
 };
 
 } // namespace
@@ -590,6 +634,12 @@ void LinkSeam::Leave(u32 id)
 
 void LinkSeam::Join(u32 id)
 {
+    // A game parent's radio turns the child away as the layer would.
+    if (id < players_ && ownId_ == 0 && sRadio.entryControls
+        && (sRadio.entryClosed != 0 || sRadio.refuseChildren != 0
+            || static_cast<u32>(__builtin_popcount(sRadio.connected)) >= sRadio.maxChildren)) {
+        return;
+    }
     if (id < players_) {
         peers_[id]->present = true;
         CommSys_ResetBuffers(&peers_[id]->frames);
@@ -598,6 +648,31 @@ void LinkSeam::Join(u32 id)
             sRadio.joined(id);
         }
     }
+}
+
+void LinkSeam::SetEntryControls(bool on)
+{
+    sRadio.entryControls = on;
+}
+
+void LinkSeam::AddBeacons(u32 count)
+{
+    sRadio.beaconsSent += count;
+}
+
+u32 LinkSeam::RadioMaxChildren()
+{
+    return sRadio.maxChildren;
+}
+
+bool LinkSeam::RadioEntryClosed()
+{
+    return sRadio.entryClosed != 0;
+}
+
+bool LinkSeam::RadioRefusesChildren()
+{
+    return sRadio.refuseChildren != 0;
 }
 
 void LinkSeam::SetBeaconsHidden(bool hidden)

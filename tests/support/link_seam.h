@@ -83,6 +83,14 @@ public:
     // shorter record is padded with zeros).
     void SetParentProfile(const void *profile, u32 size);
     static constexpr u32 kBeaconProfileSize = 32;
+    // A game parent's radio sent this many more beacons.
+    void AddBeacons(u32 count);
+    // The game parent's entry controls as its radio holds them; while
+    // set on, Join() turns a child away by them as the radio would.
+    void SetEntryControls(bool on);
+    static u32 RadioMaxChildren();
+    static bool RadioEntryClosed();
+    static bool RadioRefusesChildren();
     // A radio slow to read: the next hand-over stays unread (its bytes
     // taken and its completion reported only when let go).
     void HoldNextSend();

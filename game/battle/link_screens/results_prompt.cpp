@@ -137,7 +137,7 @@ bool LinkSyncReached()
 {
     // A results screen without a link to meet (a test's or a lost link)
     // goes on.
-    return CommTiming_IsSyncReached(kSyncPoint) != 0 || (CommState_Exists() == 0 && !Comm_IsPeerAttached());
+    return CommTiming_IsSyncReached(kSyncPoint) != 0 || CommState_Exists() == 0;
 }
 
 // The link id whose stand number is `stand` (ids are the stands until the

@@ -101,7 +101,7 @@ BattleSetup *BattleSetup_New(u32 heapId, u32 battleType)
     setup->flag2430 = 1;
     setup->randomSeed = SeedFromClock();
     // The link's stand-in peer is a link too: the own id is its.
-    if (Comm_IsLinkActive() || Comm_IsPeerAttached()) {
+    if (Comm_IsLinkActive()) {
         // Stand numbers wait for the link's position service.
         setup->ownNetId = static_cast<u16>(Comm_GetCurrentNetId());
     }

@@ -399,7 +399,7 @@ s32 WaitForPartnerCheck(ScriptContext *context)
 
 s32 StartPartnerCheck(ScriptContext *context, Facility facility, u16 first, u16 second, u16 *result)
 {
-    if (!Comm_IsPeerAttached() && CommSys_Exists() == 0) {
+    if (CommSys_Exists() == 0) {
         ScriptVar_Store(result, 0);
         return 0;
     }

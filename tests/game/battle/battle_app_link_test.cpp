@@ -1,5 +1,5 @@
 // The link battle's hand-shake behind the wait screen, played against a
-// fake partner: the exchange steps in order, what each side's blocks
+// partner on the link seam: the exchange steps in order, what each side's blocks
 // become, the waits' time-outs, the intros and the result screen, and a
 // partner that sends garbage.
 #include "game/battle/battle_app_link.h"
@@ -11,7 +11,9 @@
 #include "game/data/records/game_records.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
 #include "game/system/records/trainer_info.h"
 #include "support/link_battle_partner.h"
 
@@ -105,6 +107,9 @@ protected:
         SysTask_RunList(SysTask_GetMainList());
         ScreenWipe_Update(); // the link screens fade through the wipe
         intros_.Look();
+        if (test::LinkBattlePartner *partner = test::LinkBattlePartner::Current()) {
+            partner->Frame();
+        }
         return done;
     }
 
@@ -163,12 +168,10 @@ TEST_F(BattleAppLinkExchangeTest, ATwoPlayerBattleExchangesEverythingInOrderAndT
     EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 61, 62 }))
         << "61 after the versus screen, 62 at the results screen's end";
     std::vector<u32> blocks;
-    for (const test::LinkBlock &block : partner.Link().Received()) {
-        if (block.command != 17) {
-            blocks.push_back(block.command);
-            if (block.command == BATTLE_COMM_LINK_RECORD) {
-                EXPECT_EQ(block.data.size(), BATTLE_COMM_LINK_RECORD_SIZE) << "the record's own size";
-            }
+    for (const test::LinkBlock &block : partner.Blocks()) {
+        blocks.push_back(block.command);
+        if (block.command == BATTLE_COMM_LINK_RECORD) {
+            EXPECT_EQ(block.data.size(), BATTLE_COMM_LINK_RECORD_SIZE) << "the record's own size";
         }
     }
     EXPECT_EQ(blocks, (std::vector<u32> { 24, 25, 26, 27, 28, 33, BATTLE_COMM_END }))
@@ -247,49 +250,69 @@ TEST_F(BattleAppLinkExchangeTest, TheResultScreenShowsADrawAs3AndLinkId1PlaysThe
     EXPECT_EQ(setup_->result, 2u);
 }
 
+// Over the real link the flag stops the link (the main loop then shows the
+// link error): a partner that comes late, within the 1800 frames, is still
+// met and the battle goes on. The trainer infos' count starts with their
+// send step, which waits the link's frames for the point; the frame whose
+// send goes out counts no wait.
 TEST_F(BattleAppLinkExchangeTest, AWaitOf1800FramesSetsNoFlagAndThe1801stSetsTheLinkErrorEveryFrame)
 {
     struct Case {
         const char *name;
+        u32 counted; // the step whose start the count starts from
+        int uncounted; // frames of it that count no wait
         u32 step;
         bool holdSync; // else the partner withholds its trainer info
     };
-    const Case cases[] = { { "the first point", 3, true }, { "the trainer infos' wait", 8, false } };
+    const Case cases[] = { { "the first point", 3, 0, 3, true }, { "the trainer infos' wait", 7, 1, 8, false } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        CommState_SetAuxFlag(0);
-        LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
-        test::WriteScriptedBattle({ .outcome = 1 });
-        test::LinkBattlePartner partner;
-        if (c.holdSync) {
-            partner.HoldSync(BATTLE_SYNC_START);
-        } else {
-            partner.Withhold(BATTLE_COMM_TRAINER_INFO);
+        for (const bool late : { false, true }) {
+            SCOPED_TRACE(late ? "the partner comes late" : "the partner never comes");
+            CommState_SetAuxFlag(0);
+            LinkSetup(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+            test::WriteScriptedBattle({ .outcome = 1 });
+            test::LinkBattlePartner partner;
+            if (c.holdSync) {
+                partner.HoldSync(BATTLE_SYNC_START);
+            } else {
+                partner.Withhold(BATTLE_COMM_TRAINER_INFO);
+            }
+            Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
+            ASSERT_TRUE(RunToStep(process, c.counted));
+            for (int i = 0; i < (late ? 1700 : 1800) + c.uncounted; i++) {
+                Frame(process);
+            }
+            EXPECT_EQ(CommState_GetAuxFlag(), 0u);
+            EXPECT_EQ(BattleApp_GetLinkExchangeStep(process), c.step);
+            if (late) {
+                if (c.holdSync) {
+                    partner.ReleaseSync(BATTLE_SYNC_START);
+                } else {
+                    partner.Send(1, BATTLE_COMM_TRAINER_INFO, test::LinkBattlePartner::TrainerInfoBlock());
+                }
+                EXPECT_LT(RunToEnd(process), 3000);
+                Process_Free(process);
+                EXPECT_EQ(setup_->result, 1u);
+                EXPECT_EQ(CommState_GetAuxFlag(), 0u);
+            } else {
+                Frame(process);
+                EXPECT_EQ(CommState_GetAuxFlag(), 1u);
+                EXPECT_EQ(CommState_GetErrorKind(), 1u) << "the link reports its error";
+                CommState_SetAuxFlag(0);
+                Frame(process);
+                EXPECT_EQ(CommState_GetAuxFlag(), 1u) << "raised again every frame";
+                EXPECT_EQ(BattleApp_GetLinkExchangeStep(process), c.step) << "the application goes on waiting";
+                BattleApp_FreeLinkWait(process);
+                EXPECT_EQ(Heap_GetBlockCount(BATTLE_HEAP), 0u);
+                Heap_Destroy(BATTLE_HEAP);
+                Process_Free(process);
+            }
+            BattleSetup_Free(setup_);
+            setup_ = nullptr;
         }
-        Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-        ASSERT_TRUE(RunToStep(process, c.step));
-        for (int i = 0; i < 1800; i++) {
-            Frame(process);
-        }
-        EXPECT_EQ(CommState_GetAuxFlag(), 0u);
-        Frame(process);
-        EXPECT_EQ(CommState_GetAuxFlag(), 1u);
-        CommState_SetAuxFlag(0);
-        Frame(process);
-        EXPECT_EQ(CommState_GetAuxFlag(), 1u) << "raised again every frame";
-        EXPECT_EQ(BattleApp_GetLinkExchangeStep(process), c.step) << "the application goes on waiting";
-        if (c.holdSync) {
-            partner.ReleaseSync(BATTLE_SYNC_START);
-        } else {
-            const std::vector<u8> info = test::LinkBattlePartner::TrainerInfoBlock();
-            Comm_ReceiveCommand(1, BATTLE_COMM_TRAINER_INFO, info.data(), static_cast<u32>(info.size()));
-        }
-        EXPECT_LT(RunToEnd(process), 3000);
-        Process_Free(process);
-        EXPECT_EQ(setup_->result, 1u);
-        BattleSetup_Free(setup_);
-        setup_ = nullptr;
     }
+    CommState_SetAuxFlag(0);
 }
 
 TEST_F(BattleAppLinkExchangeTest, WithBit0x80TheParentSendsSlots1And3AndNoIntroOrResultFollows)
@@ -332,17 +355,11 @@ TEST_F(BattleAppLinkExchangeTest, WithBit0x80TheParentSendsSlots1And3AndNoIntroO
         Process_Free(process);
 
         EXPECT_EQ(steps_, Range(0, 33));
-        std::vector<u32> blocks;
-        for (const test::LinkBlock &block : partner.Link().Received()) {
-            if (block.command != 17) {
-                blocks.push_back(block.command);
-            }
-        }
-        EXPECT_EQ(blocks, c.blocksSent);
+        EXPECT_EQ(partner.Commands(), c.blocksSent);
         EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60 }))
             << "no versus intro, so no point 61";
         // The partner's trainer info takes slot 2 x its id.
-        const u32 partnerSlot = 2 * partner.Link().PartnerNetId();
+        const u32 partnerSlot = 2 * partner.Link().PartnerId();
         EXPECT_EQ(setup_->trainerInfos[partnerSlot]->id, kRivalId);
         if (c.ownNetId == 1) {
             EXPECT_EQ(Species(setup_->parties[3], 0), 33u) << "the parent's party 3";
@@ -407,8 +424,11 @@ TEST_F(BattleAppLinkExchangeTest, APartnerSendingGarbageFaultsNothingAndLeavesTh
         std::mt19937 random(seed);
         partner.Link().SetReply([&random](u32 command, const std::vector<u8> &data) {
             std::vector<test::LinkBlock> blocks;
-            if (command == 17) {
+            if (command == COMM_CMD_SYNC_NO) {
                 blocks.push_back({ command, data }); // every point is met
+                return blocks;
+            }
+            if (command < COMM_FIRST_TABLE_ID) {
                 return blocks;
             }
             const u32 sizes[] = { 4, sizeof(TrainerInfo), BATTLE_TRAINER_RECORD_SIZE, BATTLE_COMM_BLOCK_SIZE,

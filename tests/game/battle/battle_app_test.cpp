@@ -462,25 +462,39 @@ TEST_F(BattleAppLinkTest, TheBattleWaitsAtSyncPoint61UntilThePartnerReachesIt)
     test::LinkBattlePartner partner;
     partner.HoldSync(61);
     Process *process = Process_Create(&BattleApp_ProcessTemplate, setup_, HEAP_ID_APPLICATION);
-    for (int frame = 0; frame < 200 && process->subState != BATTLE_APP_WAIT_SYNC; frame++) {
+    for (int frame = 0; frame < 2000 && process->subState != BATTLE_APP_WAIT_SYNC; frame++) {
         Process_Run(process);
         SysTask_RunList(SysTask_GetMainList());
         ScreenWipe_Update(); // the versus screen fades through the wipe
+        partner.Frame();
     }
     ASSERT_EQ(process->subState, BATTLE_APP_WAIT_SYNC);
+    // The point goes out with the link's next frames.
+    for (int frame = 0; frame < 10 && partner.SyncPoints().back() != 61; frame++) {
+        Process_Run(process);
+        partner.Frame();
+    }
     const std::vector<u32> points = partner.SyncPoints();
     ASSERT_FALSE(points.empty());
     EXPECT_EQ(points.back(), 61u) << "this machine told the partner it is at point 61";
     for (int frame = 0; frame < 10; frame++) {
         Process_Run(process);
+        partner.Frame();
     }
     EXPECT_EQ(process->subState, BATTLE_APP_WAIT_SYNC) << "the partner is not there yet";
+    // The partner's point and the parent's word take the link's frames.
     partner.ReleaseSync(61);
-    Process_Run(process);
+    int frames = 0;
+    for (; frames < 10 && process->subState == BATTLE_APP_WAIT_SYNC; frames++) {
+        partner.Frame();
+        Process_Run(process);
+    }
     EXPECT_EQ(process->subState, BATTLE_APP_INIT_GRAPHICS);
+    EXPECT_LE(frames, 3) << "met at the frame the word came";
     for (int frame = 0; frame < 3000 && Process_Run(process) == 0; frame++) {
         SysTask_RunList(SysTask_GetMainList());
         ScreenWipe_Update();
+        partner.Frame();
     }
     Process_Free(process);
     EXPECT_EQ(setup_->result, 1u);

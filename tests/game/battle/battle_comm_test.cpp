@@ -50,9 +50,11 @@ protected:
         BattleComm_SetTable(&work_, setup_);
     }
 
+    // A whole block as the link hands it on: through the one dispatcher,
+    // from the sender's id (the link's own frames: the test below).
     static void Deliver(u32 netId, u32 command, const std::vector<u8> &data)
     {
-        Comm_ReceiveCommand(netId, command, data.data(), static_cast<u32>(data.size()));
+        CommCmd_Dispatch(netId, command, static_cast<u32>(data.size()), data.data());
     }
 };
 
@@ -155,7 +157,7 @@ TEST_F(BattleCommTest, StartUpBlocksArriveWholeOverTheLinksFrames)
 }
 
 // A peer's block that fails its check is not used and raises the link's
-// error flag; one from a player the battle has no place for is dropped.
+// error flag; one from a link id past the four is dropped unread.
 TEST_F(BattleCommTest, BadBlocksFromThePeerAreRefused)
 {
     struct Case {
@@ -225,8 +227,7 @@ TEST_F(BattleCommTest, BadBlocksFromThePeerAreRefused)
         const u32 count = Party_GetCount(setup_->parties[1]);
         Deliver(c.netId, c.command, c.block());
         EXPECT_EQ(work_.receivedCount, 0);
-        // The link itself drops ids it has no player for.
-        EXPECT_EQ(work_.dropped, c.netId < 2 ? 1u : 0u);
+        EXPECT_EQ(work_.dropped, 1u);
         EXPECT_EQ(CommState_GetAuxFlag(), c.raisesError ? 1u : 0u);
         EXPECT_NE(setup_->trainerInfos[1]->id, kRivalId);
         EXPECT_NE(setup_->trainers[1].data.trainerClass, 112u);

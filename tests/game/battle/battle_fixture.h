@@ -19,6 +19,7 @@
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
+#include "support/link_battle_partner.h"
 #include "support/scripted_battle.h"
 #include "support/temp_dir.h"
 #include "support/trainer_builder.h"
@@ -98,6 +99,10 @@ protected:
             }
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update(); // as the game loop steps it after the V-blank
+            // A link battle's partner answers over the link's frames.
+            if (LinkBattlePartner *partner = LinkBattlePartner::Current()) {
+                partner->Frame();
+            }
             frames++;
         }
         Process_Free(process);

@@ -10,6 +10,7 @@
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
+#include "game/link/comm.h"
 #include "support/battle_screen_data.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
@@ -27,7 +28,15 @@ void RunGameFrame(Process *process)
     Process_Run(process);
     SysTask_RunList(SysTask_GetMainList());
     VBlank_RunCallback();
+    // The link's update and the partner's answers, as the main loop's hook.
+    test::LinkBattlePartner *partner = test::LinkBattlePartner::Current();
+    if (partner != nullptr) {
+        Comm_Update();
+    }
     SysTask_RunList(SysTask_GetVBlankList());
+    if (partner != nullptr) {
+        partner->Respond();
+    }
     Render3D_ProcessSwapRequest();
     SIM_RunHostFrame();
 }

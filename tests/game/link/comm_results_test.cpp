@@ -125,4 +125,44 @@ TEST_F(CommResultsTest, APartnerWhoIsNoFriendOrOnTheOwnSideCountsNothing)
     CommInfo_RecordBattleResult(nullptr, COMM_BATTLE_WON);
 }
 
+// The counters live in the link's player infos: counted there and stored
+// into a friend's entry at once, then cleared; a trade counts with every
+// player, a battle only across the table; no infos, no counting.
+TEST_F(CommResultsTest, ResultsAreCountedInTheLinksInfosAndClearedOnceStored)
+{
+    Befriend(2, kPartnerKey);
+    Comm_SetStandNo(1, 1);
+    CommInfo_CountResult(COMM_RESULT_WIN, 2);
+    CommInfo_CountResult(COMM_RESULT_LOSS, 1);
+    CommInfo_CountResult(COMM_RESULT_TRADE, 3);
+    CommInfo_CountResult(3, 5); // no such kind
+    ASSERT_NE(CommInfo_GetResults(1), nullptr);
+    EXPECT_EQ(CommInfo_GetResults(1)->wins, 2u);
+    EXPECT_EQ(CommInfo_GetResults(1)->losses, 1u);
+    EXPECT_EQ(CommInfo_GetResults(1)->trades, 3u);
+    EXPECT_EQ(CommInfo_GetResults(0)->trades, 0u) << "not against oneself";
+    EXPECT_EQ(CommInfo_GetResults(8), nullptr);
+    CommInfo_RecordTrade(save_, 1);
+    EXPECT_EQ(roster_->records[2].battlesWon, 2u);
+    EXPECT_EQ(roster_->records[2].battlesLost, 1u);
+    EXPECT_EQ(roster_->records[2].trades, 4u);
+    EXPECT_EQ(CommInfo_GetResults(1)->wins, 0u);
+    EXPECT_EQ(CommInfo_GetResults(1)->trades, 0u);
+    // The same side: a trade counts, a battle does not.
+    Comm_SetStandNo(2, 1);
+    CommInfo_CountResult(COMM_RESULT_WIN, 1);
+    CommInfo_CountResult(COMM_RESULT_TRADE, 1);
+    EXPECT_EQ(CommInfo_GetResults(1)->wins, 0u);
+    EXPECT_EQ(CommInfo_GetResults(1)->trades, 1u);
+    // A count stops at 65,535; the roster caps at 9,999.
+    CommInfo_CountResult(COMM_RESULT_TRADE, 0xFFFF);
+    EXPECT_EQ(CommInfo_GetResults(1)->trades, 0xFFFFu);
+    CommInfo_StoreResults(save_);
+    EXPECT_EQ(roster_->records[2].trades, COMM_RESULT_CAP);
+    CommInfo_Delete();
+    CommInfo_CountResult(COMM_RESULT_TRADE, 1);
+    CommInfo_StoreResults(save_);
+    EXPECT_EQ(CommInfo_GetResults(1), nullptr);
+}
+
 } // namespace

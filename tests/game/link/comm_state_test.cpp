@@ -8,6 +8,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
+#include "game/link/comm_wireless_layer.h"
 #include "game/online/online_error.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
@@ -460,6 +461,65 @@ TEST_F(CommStateTest, AnErrorDuringASaveWaitsForItAndTheFirstKindStays)
     }
     EXPECT_EQ(CommState_IsSafeToReset(), 1u);
     EXPECT_EQ(CommState_GetState(), CommStateId::Parked);
+}
+
+// The idle parent's radio keeps the connection limit (2 at creation, what
+// a feature sets later), closes its entry when told, and turns children
+// away while the old ones leave on the way back to idle.
+TEST_F(CommStateTest, TheIdleParentsEntryFollowsItsLimitItsClosingAndItsReturn)
+{
+    test::LinkSeam &seam = Seam(0, COMM_SERVICE_IDLE);
+    seam.SetEntryControls(true);
+    CommState_StartUnionRoom(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 200));
+    EXPECT_EQ(test::LinkSeam::RadioMaxChildren(), 2u);
+    seam.Join(1);
+    seam.Join(2);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentLinked, 20));
+    seam.Frames(3);
+    EXPECT_EQ(Comm_GetConnectedCount(), 2u) << "the third player is past the limit";
+    EXPECT_FALSE(test::LinkSeam::RadioEntryClosed());
+    CommState_CloseEntry();
+    EXPECT_TRUE(test::LinkSeam::RadioEntryClosed());
+    CommState_SetServiceParam(4);
+    EXPECT_EQ(test::LinkSeam::RadioMaxChildren(), 4u);
+    CommState_ReturnToIdleCycle();
+    EXPECT_FALSE(test::LinkSeam::RadioEntryClosed());
+    EXPECT_EQ(test::LinkSeam::RadioMaxChildren(), 4u) << "the limit handed over again";
+    ASSERT_EQ(CommState_GetState(), CommStateId::LeaveParent);
+    EXPECT_TRUE(test::LinkSeam::RadioRefusesChildren());
+    seam.Join(3);
+    seam.Frame();
+    EXPECT_EQ(Comm_GetConnectedCount(), 2u) << "no new child while the old ones leave";
+    seam.Leave(1);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleToParent, 20));
+    EXPECT_FALSE(test::LinkSeam::RadioRefusesChildren());
+}
+
+// More than five beacons without a child: the parent looks for parents
+// again (each parent start counts afresh); a child joining in time links.
+TEST_F(CommStateTest, AnIdleParentWhoseBeaconsWentUnansweredLooksForParentsAgain)
+{
+    test::LinkSeam &seam = Seam(0, COMM_SERVICE_IDLE);
+    CommState_StartUnionRoom(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 200));
+    seam.AddBeacons(COMM_BEACONS_ENOUGH);
+    seam.Frames(5);
+    EXPECT_EQ(CommState_GetState(), CommStateId::IdleParentWait) << "five are not more than five";
+    seam.SetBeaconsHidden(true); // the scan finds nobody
+    seam.AddBeacons(1);
+    EXPECT_TRUE(RunUntil(CommStateId::IdleChildScan, 40));
+    ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 400)) << "a parent again after its scan";
+    seam.AddBeacons(COMM_BEACONS_ENOUGH);
+    seam.Join(1);
+    EXPECT_TRUE(RunUntil(CommStateId::IdleParentLinked, 20));
+}
+
+// A child that joins a parent closes its own entry: nobody joins it.
+TEST_F(CommStateTest, AJoiningChildClosesItsEntry)
+{
+    JoiningChild([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+    EXPECT_TRUE(test::LinkSeam::RadioEntryClosed());
 }
 
 TEST_F(CommStateTest, TheParentsReturnToIdleGivesItsChildrenFifteenFrames)

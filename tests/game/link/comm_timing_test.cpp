@@ -125,6 +125,32 @@ TEST_F(CommTimingTest, TheParentAnnouncesAPointOnceEveryConnectedPlayerHoldsIt)
     EXPECT_EQ(CommTiming_IsSyncReached(0), 1u);
 }
 
+// A reached point stays reached while the others move on to their next
+// one, until the parent announces that; players there first count once
+// the game comes.
+TEST_F(CommTimingTest, AReachedPointStaysWhileTheOthersMoveOnAndEarlyPlayersCount)
+{
+    Link(0);
+    CommTiming_StartSync(50);
+    const u8 fifty = 50;
+    const u8 fiftyOne = 51;
+    for (u32 id : { 1u, 2u }) {
+        ASSERT_EQ(seam_->PeerSend(id, COMM_CMD_SYNC_NO, &fifty, 1), 1u);
+    }
+    seam_->Frames(3);
+    ASSERT_EQ(CommTiming_IsSyncReached(50), 1u);
+    for (u32 id : { 1u, 2u }) {
+        ASSERT_EQ(seam_->PeerSend(id, COMM_CMD_SYNC_NO, &fiftyOne, 1), 1u);
+    }
+    seam_->Frames(3);
+    EXPECT_EQ(CommTiming_IsSyncReached(50), 1u) << "the others went on";
+    EXPECT_EQ(CommTiming_IsSyncReached(51), 0u) << "not started here";
+    CommTiming_StartSync(51);
+    seam_->Frames(3);
+    EXPECT_EQ(CommTiming_IsSyncReached(51), 1u) << "they were there first";
+    EXPECT_EQ(CommTiming_IsSyncReached(50), 0u);
+}
+
 TEST_F(CommTimingTest, AChildTakesReachedPointsAndPlayerNumbersOnlyFromTheParent)
 {
     struct Case {

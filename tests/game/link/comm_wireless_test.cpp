@@ -318,4 +318,31 @@ TEST(CommWirelessLayerTest, AParentTakesOnlyChildrenOfItsServiceUpToItsLimit)
     EXPECT_EQ(CommWireless_AcceptsChild(own, 4, 1, 8, 0, 0), 1u) << "what a child presents";
 }
 
+// Before the radio's layer exists its entry controls change nothing and
+// read as open, with no beacons sent.
+TEST(CommWirelessLayerTest, EntryControlsWithoutALayerAreSoundNoOps)
+{
+    CommWireless_SetLayerOps(nullptr);
+    CommWireless_SetMaxChildren(3);
+    CommWireless_SetEntryClosed(1);
+    CommWireless_SetRefuseChildren(1);
+    CommWireless_ClearBeaconCount();
+    EXPECT_EQ(CommWireless_IsEntryClosed(), 0u);
+    EXPECT_EQ(CommWireless_HasSentBeacons(), 0u);
+    // A layer without the controls takes every child.
+    CommWirelessLayerOps bare = *CommWireless_GetRadioLayer();
+    bare.setMaxChildren = nullptr;
+    bare.setEntryClosed = nullptr;
+    bare.isEntryClosed = nullptr;
+    bare.setRefuseChildren = nullptr;
+    bare.getBeaconsSent = nullptr;
+    bare.clearBeaconCount = nullptr;
+    CommWireless_SetLayerOps(&bare);
+    CommWireless_SetEntryClosed(1);
+    CommWireless_ClearBeaconCount();
+    EXPECT_EQ(CommWireless_IsEntryClosed(), 0u);
+    EXPECT_EQ(CommWireless_HasSentBeacons(), 0u);
+    CommWireless_SetLayerOps(nullptr);
+}
+
 } // namespace

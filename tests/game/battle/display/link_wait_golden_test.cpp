@@ -15,6 +15,7 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
+#include "game/link/comm.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_reply_queue.h"
 #include "support/battle_screen_data.h"
@@ -39,7 +40,15 @@ void RunGameFrame(Process *process)
     SysTask_RunList(SysTask_GetPrintList());
     ScreenWipe_Update();
     VBlank_RunCallback();
+    // The link's update and the partner's answers, as the main loop's hook.
+    test::LinkBattlePartner *partner = test::LinkBattlePartner::Current();
+    if (partner != nullptr) {
+        Comm_Update();
+    }
     SysTask_RunList(SysTask_GetVBlankList());
+    if (partner != nullptr) {
+        partner->Respond();
+    }
     Render3D_ProcessSwapRequest();
     SIM_RunHostFrame();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A two-player link battle against the fake partner, started as the field
+// A two-player link battle against a partner on the link seam, started as the field
 // starts one (its link battle start, or the link room's, which also keeps
 // a battle video) on a field without a map, and run in the main loop's
 // order (input, the field's tasks with the battle application inside,
@@ -19,6 +19,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/frame/system.h"
@@ -223,13 +224,20 @@ protected:
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
+        LinkBattlePartner *partner = LinkBattlePartner::Current();
         if (realFrameWait_) {
             // The main loop's frame wait: the link's update, then V-blank.
             Main_WaitFrame();
         } else {
             VBlank_RunCallback();
+            if (partner != nullptr) {
+                Comm_Update(); // the main loop's link hook
+            }
         }
         SysTask_RunList(SysTask_GetVBlankList());
+        if (partner != nullptr) {
+            partner->Respond();
+        }
         Watch();
         return done;
     }

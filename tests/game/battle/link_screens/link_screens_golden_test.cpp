@@ -1,5 +1,5 @@
 // The link battle's screens in the real window, in a two-player link
-// battle against the fake partner started from the field (and a
+// battle against the partner on the link seam started from the field (and a
 // four-player one), each compared with a PNG golden by both compositors: the versus
 // screen after its slide and during its shake, the results screen with
 // its banner, marks and recoloured loser, the save prompt with its yes/no
@@ -22,7 +22,7 @@ namespace {
 
 class LinkScreensGoldenTest : public test::LinkScreenFixture {
 protected:
-    u32 players_ = 2; // four: the fake partner plays ids 1-3 of a battle two a side
+    u32 players_ = 2; // four: the partner plays ids 1-3 of a battle two a side
 
     void SetUp() override
     {
@@ -49,8 +49,12 @@ protected:
             }
             test::LinkBattlePartner partner(0, players_);
             StartFromField();
-            auto step = [this] {
+            // The partner answers what the last frame sent; the link's
+            // update comes before the V-blank send, as the main loop's hook.
+            auto step = [this, &partner] {
+                partner.Respond();
                 FieldSystem_RunTasks(&field_);
+                Comm_Update();
                 return FieldSystem_HasTask(&field_) ? 0 : 1;
             };
             bool reached = false;

@@ -212,9 +212,9 @@ TEST_F(TeamIntroTest, ADrawTakesThe13StepsWithTheDrawMarkAndNoNewColours)
     EXPECT_EQ(page_.interactions[0][1] >> 2, 2) << "a draw in the journal";
 }
 
-// The journal's kind by the link's service (none named reads as 1), the
-// link room's map before any service; a service of no battle kind adds
-// nothing.
+// The journal's kind by the link's service (the partner's own link, 0
+// here, is service 1), the link room's map before any service; a service
+// of no battle kind adds nothing.
 TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
 {
     struct Case {
@@ -238,11 +238,8 @@ TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
         page_ = {};
         LinkSetup(c.outcome);
         location_.mapId = static_cast<s32>(c.mapId);
-        CommState_Destroy();
-        if (c.service != 0) {
-            CommState_Create(save_, c.service);
-        }
-        ASSERT_LT(RunBattle(), 4000);
+        test::LinkBattlePartner partner(0, 2, c.service);
+        ASSERT_LT(RunBattleWith(partner), 4000);
         EXPECT_EQ(page_.interactions[0][0], c.kind);
         if (c.kind == 0) {
             EXPECT_EQ(page_.interactions[0][2], 0);

@@ -8,6 +8,7 @@
 #include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm.h"
 #include "game/sound/sound.h"
 #include "port/port_game.h"
 #include "support/creature_data_tree.h"
@@ -59,8 +60,19 @@ protected:
         Run run;
         sStart = std::move(start);
         FieldTask_Start(walk_.field, CallerTask, nullptr);
+        // A link battle's partner: the link's update before the V-blank
+        // send, its answers after.
+        test::LinkBattlePartner *partner = test::LinkBattlePartner::Current();
+        walk_.afterFrame = [partner] {
+            if (partner != nullptr) {
+                Comm_Update();
+            }
+        };
         for (int i = 0; i < 2000 && FieldSystem_HasTask(walk_.field); i++) {
             walk_.Frame();
+            if (partner != nullptr) {
+                partner->Respond();
+            }
             // The link battle's own screens fade; the field's shape is asked.
             TeamIntroView screen;
             if (BattleApp_CountStarts(false) != 0 && !TeamIntro_GetView(&screen)) {
@@ -68,6 +80,7 @@ protected:
                 run.wipedAfter |= !ScreenWipe_IsDone();
             }
         }
+        walk_.afterFrame = nullptr;
         run.reopened = !FieldSystem_HasTask(walk_.field) && FieldSystem_IsMapActive(walk_.field);
         return run;
     }

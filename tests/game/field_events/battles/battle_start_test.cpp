@@ -128,6 +128,9 @@ protected:
             Frame();
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update(); // a link battle's screens fade through it
+            if (test::LinkBattlePartner *partner = test::LinkBattlePartner::Current()) {
+                partner->Frame();
+            }
         }
     }
     BattleSetup *WildSetup(u32 type)
@@ -443,13 +446,7 @@ TEST_F(BattleStartTest, ALinkBattleFromTheFieldExchangesWithThePartnerAndTheFiel
     RunChildStart([&](FieldTask *task) { FieldTask_StartLinkBattle(task, selection, 5); });
     EXPECT_EQ(partner.SyncPoints(), (std::vector<u32> { 50, 51, 52, 53, 54, 55, 56, 61, 62 }))
         << "61 after the versus screen, 62 at the results screen's end";
-    std::vector<u32> blocks;
-    for (const test::LinkBlock &block : partner.Link().Received()) {
-        if (block.command != 17) {
-            blocks.push_back(block.command);
-        }
-    }
-    EXPECT_EQ(blocks, (std::vector<u32> { 24, 25, 26, 27, 28, 33, 22 }))
+    EXPECT_EQ(partner.Commands(), (std::vector<u32> { 24, 25, 26, 27, 28, 33, 22 }))
         << "the start-up blocks, then the battle's end (22) from this machine, the engine host";
     EXPECT_EQ(Calls().linkWins, 1u) << "the field's link flow read the win";
     EXPECT_EQ(Record(kLinkWins), 1u) << "the result screen counted it once";

@@ -368,6 +368,7 @@ TEST_F(WildBattleCommandsTest, ChosenSlotsBattleUsesThoseCreaturesAndFreesTheMen
             Frame();
             SysTask_RunList(SysTask_GetMainList());
             ScreenWipe_Update();
+            partner.Frame();
         }
         EXPECT_FALSE(FieldSystem_HasTask(&field_)) << "the battle and its screens ended";
         EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), blocks);
