@@ -1201,13 +1201,6 @@ void CommState_SetService26()
     }
 }
 
-void CommState_SetDirectService()
-{
-    if (sContext != nullptr) {
-        sContext->serviceType = COMM_SERVICE_DIRECT;
-    }
-}
-
 void CommState_SetActivityService()
 {
     if (sContext != nullptr) {

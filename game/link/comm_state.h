@@ -196,9 +196,6 @@ void CommState_JoinDirect(u32 slot);
 u32 CommState_SendDirectJoin();
 void CommState_SetService7();
 void CommState_SetService26();
-// Service 13, the direct join's, for a link whose activity others join
-// without the handshake.
-void CommState_SetDirectService();
 void CommState_SetActivityService();
 void CommState_SetIdleService();
 void CommState_CloseEntry();

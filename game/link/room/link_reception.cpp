@@ -338,11 +338,6 @@ void Open(FieldSystem *fieldSystem, bool parent, u32 service, u32 valueA, u32 va
 
 } // namespace
 
-LinkReception *Reception_Current()
-{
-    return sReception;
-}
-
 void Reception_SetState(LinkReception *reception, LinkReceptionState state)
 {
     reception->state = state;

@@ -5,7 +5,6 @@
 // Sources: link_reception.cpp.
 #include "game/link/room/link_reception.h"
 
-LinkReception *Reception_Current();
 void Reception_SetState(LinkReception *reception, LinkReceptionState state);
 // The result is set and the runner goes; the script's poll frees the rest.
 void Reception_Finish(LinkReception *reception, u32 result);

@@ -481,11 +481,6 @@ void ReceptionView_OpenYesNo(LinkReception *reception)
     sScreen.yesNo = ChoiceMenu_NewYesNo(Layers(reception), &t, kFrameTile, kFramePalette, kHeap);
 }
 
-bool ReceptionView_HasYesNo(const LinkReception *)
-{
-    return sScreen.yesNo != nullptr || sScreen.keyQuestion != 0;
-}
-
 intptr_t ReceptionView_StepYesNo(LinkReception *reception)
 {
     if (sScreen.yesNo == nullptr) {

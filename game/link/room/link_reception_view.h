@@ -76,7 +76,6 @@ intptr_t ReceptionView_StepList(LinkReception *reception);
 u16 ReceptionView_ListScroll(const LinkReception *reception);
 
 void ReceptionView_OpenYesNo(LinkReception *reception);
-bool ReceptionView_HasYesNo(const LinkReception *reception);
 // RECEPTION_PENDING, RECEPTION_YES or RECEPTION_NO (the question freed).
 intptr_t ReceptionView_StepYesNo(LinkReception *reception);
 void ReceptionView_FreeYesNo(LinkReception *reception);
