@@ -6,6 +6,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/trainers/trainer_groups.h"
 #include "game/data/records/game_records.h"
+#include "game/data/records/rankings.h"
 #include "game/data/world/tv_data.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -165,6 +167,22 @@ u32 Tag(u32 id)
     return 0x50 + id;
 }
 
+// Ranking list 7 (page 0) holds six stored entries, 100 down to 50; the
+// player's own value of that record (game record 9) is 75, 85 or 95.
+constexpr u32 kRankedRecord = 7;
+constexpr u32 kRankedGameRecord = 9;
+constexpr u32 kSaveBlockRankings = 28;
+
+u32 StoredRankValue(u32 i)
+{
+    return 100 - 10 * i;
+}
+
+u32 OwnRankValue(u32 id)
+{
+    return 75 + 10 * id;
+}
+
 // The player's own records: a founded group, a photo, four topics, all
 // recognisable by the link id.
 SaveData *SyntheticSave(u32 id)
@@ -191,6 +209,15 @@ SaveData *SyntheticSave(u32 id)
         topic->topicId = static_cast<u8>(1 + k);
         topic->payload[0] = static_cast<u8>(k);
     }
+    GameRecords_Set(SaveData_GetGameRecords(save), kRankedGameRecord, OwnRankValue(id));
+    RankingEntry *list = SaveData_GetRankings(save)->entries[0][kRankedRecord];
+    for (u32 i = 0; i < RANKING_ENTRIES; i++) {
+        std::fill(std::begin(list[i].name), std::end(list[i].name), u16 { 0xFFFF });
+        list[i].name[0] = static_cast<u16>(0x200 + i);
+        list[i].groupId = 3;
+        list[i].value = StoredRankValue(i);
+    }
+    SaveData_UpdateBlockCrc(kSaveBlockRankings);
     return save;
 }
 
@@ -340,6 +367,26 @@ TEST(RecordMixNet, LinkedPlayersMixAndEachSaveHoldsWhatTheRulesGive)
             for (u32 p = 0; p < expected.size(); p++) {
                 EXPECT_EQ(std::memcmp(&dressUp->photos[p], &expected[p], sizeof expected[p]), 0) << name << " photo " << p;
             }
+            // The six highest of the stored entries and the others' values,
+            // each of the others under its own name.
+            struct Rank {
+                u32 value;
+                u16 name;
+            };
+            std::vector<Rank> ranks;
+            for (u32 i = 0; i < RANKING_ENTRIES; i++) {
+                ranks.push_back({ StoredRankValue(i), static_cast<u16>(0x200 + i) });
+            }
+            for (u32 other : others) {
+                ranks.push_back({ OwnRankValue(other), static_cast<u16>('H' + other) });
+            }
+            std::sort(ranks.begin(), ranks.end(), [](const Rank &a, const Rank &b) { return a.value > b.value; });
+            const RankingEntry *list = SaveData_GetRankings(save)->entries[0][kRankedRecord];
+            for (u32 i = 0; i < RANKING_ENTRIES; i++) {
+                EXPECT_EQ(list[i].value, ranks[i].value) << name << " rank " << i;
+                EXPECT_EQ(list[i].name[0], ranks[i].name) << name << " rank " << i;
+            }
+            EXPECT_TRUE(SaveData_CheckBlockCrc(kSaveBlockRankings)) << name;
         }
     }
 }
