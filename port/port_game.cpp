@@ -34,6 +34,9 @@
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/online_club/online_club_session.h"
+#include "game/field/menu/field_app_flows.h"
 #include "game/link/mixing/record_mix.h"
 #include "game/link/mixing/record_mix_corner.h"
 #include "game/link/room/field_comm.h"
@@ -477,7 +480,8 @@ void Port_InstallGame()
     WarpTransition_Register();
     ScriptCommands_SetStarterChoiceApp(&StarterChoiceApp);
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
-    Sound_SetVoiceChatQuery(Comm_IsVoiceTransferOn);
+    Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
+    FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);

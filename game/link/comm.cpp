@@ -39,11 +39,6 @@ bool Comm_IsLinkActive()
     return CommWireless_IsActive() != 0 || CommSession_IsRunning();
 }
 
-bool Comm_IsVoiceTransferOn()
-{
-    return false;
-}
-
 void Overlay_LoadOnlineLib()
 {
     Overlay_Load(kOnlineLibOverlay, OVERLAY_LOAD_ASYNC);

@@ -15,8 +15,6 @@ s32 Comm_Update();
 bool Comm_IsLinkDown();
 // 1 while the wireless connection manager exists or a session runs.
 bool Comm_IsLinkActive();
-// Whether the online voice transfer runs; never, without a link.
-bool Comm_IsVoiceTransferOn();
 // 0-3: the start-up check of the stored online settings, with the online
 // library's code loaded and its work area taken from the heap and freed
 // again; 2 and 3 mean they were damaged.

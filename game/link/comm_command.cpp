@@ -55,7 +55,7 @@ const CommCmdEntry kBuiltIn[COMM_BUILT_IN_IDS] = {
     { CommTiming_OnPlayerSyncNo, CommCmd_SizeTwo }, // 18: relayed sync number
     { CommTiming_OnStatus, CommCmd_SizeTwo }, // 19: status pair
     { OnSharedData, CommCmd_Size<COMM_SHARED_BLOCK_SIZE> }, // 20: shared block
-    { nullptr, CommCmd_SizeZero }, // 21: leave the online match
+    { CommState_OnRestartMatch, CommCmd_SizeZero }, // 21: leave the online match and match again
 };
 
 // The entry of an id, or null (the command error raised) when the id is

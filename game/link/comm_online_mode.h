@@ -1,10 +1,11 @@
 #pragma once
 // The online service's frame exchange mode: linked features say whether
-// large blocks are on their way (1) or not (0). Without an online link the
-// value is only kept.
+// large blocks are on their way (0: flow control off) or not (1). Outside
+// the online services the value is not taken.
 //
-// Sources: comm_online_mode.cpp.
+// Sources: comm_system.cpp.
 #include "zul/types.h"
 
 void Comm_SetOnlineTransferMode(u32 mode);
+// 1 without a link system.
 u32 Comm_GetOnlineTransferMode();

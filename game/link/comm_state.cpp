@@ -1,16 +1,20 @@
 #include "game/link/comm_state.h"
 #include "game/link/room/field_comm.h"
+#include "game/data/link/friend_roster.h"
 
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_keys.h"
+#include "game/link/comm_online_mode.h"
 #include "game/link/comm_session.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
 #include "game/online/online_error.h"
+#include "game/online/online_match.h"
+#include "game/plaza_lobby/lobby_client.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/error_screen.h"
@@ -54,6 +58,13 @@ struct CommStateContext {
     u8 quietStart;
     u8 undergroundHold;
     s32 onlineError[3];
+    // Online: 0 parent, 1 child; the partner asked for; 1 from a restart
+    // until matching starts again; the lobby's data and connection.
+    u8 onlineRole;
+    u8 onlineRestart;
+    u8 lobbyConnected;
+    u32 onlinePartner;
+    void *lobbyData;
 };
 
 CommStateContext *sContext;
@@ -568,6 +579,8 @@ void StepUgResume()
     Set(CommStateId::UgChildRestart, 0);
 }
 
+void StepOnline();
+
 void StepLeaveParent()
 {
     if (Comm_GetConnectedCount() <= 1 || sContext->timer <= 0) {
@@ -819,6 +832,393 @@ void Step()
             Set(CommStateId::Parked, 0);
         }
         break;
+    default:
+        StepOnline();
+        break;
+    }
+}
+
+// The online states.
+bool IsLobby()
+{
+    return sContext->serviceType == COMM_SERVICE_LOBBY;
+}
+
+void InstallRelayReceivers()
+{
+    OnlineMatch_SetReceivers(CommSys_OnParentFrameReceived, CommSys_OnChildFrameReceived);
+}
+
+void InstallPeerReceivers()
+{
+    OnlineMatch_SetReceivers(CommSys_OnPeerFrameReceived, CommSys_OnPeerFrameReceived);
+}
+
+bool ErrorCheck()
+{
+    return sContext->errorCheck != 0;
+}
+
+void StepOnlineStart(bool lobby)
+{
+    if (CommWireless_IsDriverStarted() == 0) {
+        return;
+    }
+    const u32 heapSize = lobby ? COMM_ONLINE_HEAP_LOBBY : COMM_ONLINE_HEAP_CLUB;
+    const u32 matchSize = lobby ? ONLINE_MATCH_SIZE_LOBBY : ONLINE_MATCH_SIZE_CLUB;
+    if (!Heap_Exists(COMM_ONLINE_HEAP_ID)
+        && Heap_CreateAtEnd(HEAP_ID_APPLICATION, COMM_ONLINE_HEAP_ID, heapSize) == 0) {
+        Set(CommStateId::OnlineError, 0);
+        return;
+    }
+    InitParent(sContext->firstStart, 1, 512, 1);
+    sContext->firstStart = 0;
+    if (OnlineMatch_Exists() == 0
+        && OnlineMatch_Create(COMM_ONLINE_HEAP_ID, matchSize, Comm_GetMaxPlayers(sContext->serviceType)) == 0) {
+        Set(CommStateId::OnlineError, 0);
+        return;
+    }
+    OnlineMatch_SetFatalErrorFn(Comm_HaltOnOnlineError);
+    Comm_RequestRelayMode();
+    if (lobby) {
+        OnlineMatch_SetVoiceChat(0);
+        Comm_SetOnlineTransferMode(0);
+    }
+    Set(CommStateId::OnlineLogin, COMM_ONLINE_LOGIN_FRAMES);
+}
+
+u32 OwnProfile()
+{
+    // The roster's own record names the profile; without a save, none.
+    FriendRoster *roster = sContext->save != nullptr ? SaveData_GetFriendRoster(sContext->save) : nullptr;
+    const auto *record = roster != nullptr ? static_cast<const u8 *>(FriendRoster_GetUserData(roster)) : nullptr;
+    return record != nullptr ? static_cast<u32>(record[0] | record[1] << 8 | record[2] << 16 | record[3] << 24) : 0;
+}
+
+void StepOnlineLogin()
+{
+    const s32 result = OnlineMatch_LoginStep(OwnProfile());
+    CountDown();
+    if (result == ONLINE_STEP_LOGGED_IN) {
+        if (!IsLobby()) {
+            Set(CommStateId::MatchStart, 0);
+            return;
+        }
+        if (LobbyClient_Connect(sContext->lobbyData) == 0) {
+            Set(CommStateId::LobbyFailed, 0);
+            return;
+        }
+        sContext->lobbyConnected = 1;
+        Set(CommStateId::LobbyWait, sContext->timer);
+        return;
+    }
+    if (result != ONLINE_STEP_NONE || sContext->timer <= 0) {
+        Set(CommStateId::OnlineError, 0);
+    }
+}
+
+bool OnlineFailure(s32 error)
+{
+    return error < 0 || error == ONLINE_STEP_FAILURE;
+}
+
+void StepMatchStart()
+{
+    InstallRelayReceivers();
+    const s32 started = OnlineMatch_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), 0);
+    if (started == 1) {
+        sContext->onlineRestart = 0;
+        Comm_ResetTransfer();
+        Set(CommStateId::Matching, 0);
+    } else if (started == ONLINE_START_BUSY) {
+        return;
+    } else if (started == ONLINE_START_FAILED) {
+        Set(CommStateId::OnlineError, 0);
+        return;
+    }
+    if (OnlineFailure(OnlineMatch_PollError())) {
+        Set(CommStateId::OnlineError, 0);
+    }
+}
+
+void StepMatching()
+{
+    const s32 result = OnlineMatch_Step();
+    if (result < 0) {
+        Set(CommStateId::OnlineError, 0);
+    } else if (result == ONLINE_STEP_MATCHED) {
+        Set(CommStateId::Matched, 0);
+    } else if (result == ONLINE_STEP_MATCH_OVER || result == ONLINE_STEP_ENDED) {
+        Set(CommStateId::MatchEnded, 0);
+    } else if (result == ONLINE_STEP_CANCELLED || (result >= 10 && result <= 19)) {
+        Set(CommStateId::MatchClosed, 0);
+    }
+}
+
+void StepMatchWithPartner()
+{
+    if (OnlineMatch_StepWithCancel() < 0) {
+        Set(CommStateId::OnlineError, 0);
+        return;
+    }
+    const s32 started = OnlineMatch_StartMatching(Comm_GetMaxPlayers(sContext->serviceType), sContext->onlinePartner);
+    if (started == 1) {
+        Comm_ResetTransfer();
+        Set(CommStateId::Matching, 0);
+    } else if (started == ONLINE_START_FAILED) {
+        Set(CommStateId::OnlineError, 0);
+    }
+}
+
+void StepMatched()
+{
+    Comm_SetOnlineMatched(1);
+    const s32 result = OnlineMatch_Step();
+    if (result >= 10 && result <= 19) {
+        Set(CommStateId::MatchClosed, 0);
+    } else if (result < 0) {
+        Set(CommStateId::OnlineError, 0);
+    } else if (result == ONLINE_STEP_CLOSING) {
+        Set(CommStateId::MatchClosing, 0);
+    } else if (result == ONLINE_STEP_MATCH_OVER || result == ONLINE_STEP_ENDED) {
+        Set(ErrorCheck() ? CommStateId::OnlineError : CommStateId::MatchEnded, 0);
+    }
+    if (sContext->state == CommStateId::Matched && ErrorCheck()
+        && Comm_GetConnectedCount() != sContext->recordedPlayers) {
+        Set(CommStateId::OnlineError, 0);
+    }
+}
+
+void StepMatchRestart()
+{
+    Comm_SetOnlineMatched(0);
+    if (OnlineMatch_LeaveMatch(sContext->onlineRole) != 0 && OnlineMatch_IsIdle() != 0) {
+        CommInfo_Delete();
+        Set(CommStateId::MatchStart, 0);
+        return;
+    }
+    if (OnlineMatch_Step() < 0) {
+        Set(CommStateId::OnlineError, 0);
+    }
+}
+
+void StepEndMatch()
+{
+    Comm_SetOnlineMatched(0);
+    if (OnlineMatch_LeaveMatch(0) != 0) {
+        OnlineMatch_ReturnToIdle();
+        Set(CommStateId::EndWait, 0);
+    }
+    if (OnlineMatch_Exists() != 0 && OnlineMatch_Step() < 0) {
+        Set(CommStateId::OnlineError, 0);
+    }
+}
+
+void StepLobbyCheck()
+{
+    if (LobbyClient_GetState() == LOBBY_CLIENT_FAILED) {
+        Set(CommStateId::LobbyFailed, 0);
+    }
+}
+
+// The lobby step: false when it moved the machine on.
+bool AnswerLobbyResult(s32 result)
+{
+    if (result >= 10 && result <= 19) {
+        Set(CommStateId::MatchClosed, 0);
+    } else if (result < 0) {
+        Set(CommStateId::OnlineError, 0);
+    } else if (result == ONLINE_STEP_CLOSING) {
+        Set(CommStateId::LobbyClosing, 0);
+    } else if (result == ONLINE_STEP_ENDED) {
+        Set(ErrorCheck() ? CommStateId::OnlineError : CommStateId::MatchEnded, 0);
+    } else if (ErrorCheck() && Comm_GetConnectedCount() != sContext->recordedPlayers) {
+        Set(CommStateId::OnlineError, 0);
+    } else {
+        StepLobbyCheck();
+        return sContext->state != CommStateId::LobbyFailed;
+    }
+    return false;
+}
+
+bool LobbyStep()
+{
+    return AnswerLobbyResult(OnlineMatch_Step());
+}
+
+void StepLobbyWait()
+{
+    CountDown();
+    if (sContext->timer <= 0) {
+        Set(CommStateId::OnlineError, 0);
+        return;
+    }
+    Comm_SetOnlineMatched(1);
+    if (LobbyStep() && LobbyClient_IsConnected() != 0) {
+        Set(CommStateId::LobbyReady, 0);
+    }
+}
+
+void LeaveRoomTo(CommStateId next)
+{
+    LobbyClient_LeaveRoom();
+    OnlineMatch_LeaveMatch(0);
+    Set(next, 0);
+}
+
+void StepRoomJoin()
+{
+    if (LobbyClient_IsRoomRequestFinished() != 0) {
+        LeaveRoomTo(CommStateId::RoomLeave);
+        return;
+    }
+    const s32 result = OnlineMatch_Step();
+    if (result < ONLINE_STEP_MATCHED) {
+        if (result != ONLINE_STEP_NONE) {
+            AnswerLobbyResult(result);
+        } else {
+            StepLobbyCheck();
+        }
+        return;
+    }
+    if (result == ONLINE_STEP_MATCHED) {
+        Set(CommStateId::RoomWait, 0);
+    } else {
+        LeaveRoomTo(CommStateId::LobbyReady);
+    }
+}
+
+void StepRoomWait()
+{
+    if (LobbyStep() && LobbyClient_IsRoomRequestFinished() != 0) {
+        LeaveRoomTo(CommStateId::RoomLeave);
+    }
+}
+
+void StepRoomLeave()
+{
+    if (OnlineMatch_StepWithCancel() < 0) {
+        Set(CommStateId::OnlineError, 0);
+        return;
+    }
+    if (LobbyClient_IsSound() != 0 && OnlineMatch_LeaveMatch(0) != 0 && OnlineMatch_IsIdle() != 0) {
+        Comm_ResetTransfer();
+        Comm_SetOnlineTransferMode(0);
+        Set(CommStateId::LobbyReady, 0);
+    }
+}
+
+void StepLobbyLeaveWait()
+{
+    OnlineMatch_Step();
+    StepLobbyCheck();
+    if (LobbyClient_IsLoggedOut() != 0) {
+        System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
+        CommInfo_Delete();
+        Set(CommStateId::EndWait, COMM_END_WAIT_FRAMES);
+        Comm_SetOnlineMatched(0);
+    }
+}
+
+void StepOnline()
+{
+    switch (sContext->state) {
+    case CommStateId::ClubStart:
+        StepOnlineStart(false);
+        break;
+    case CommStateId::LobbyStart:
+        StepOnlineStart(true);
+        break;
+    case CommStateId::OnlineLogin:
+        StepOnlineLogin();
+        break;
+    case CommStateId::MatchStart:
+        StepMatchStart();
+        break;
+    case CommStateId::Matching:
+        StepMatching();
+        break;
+    case CommStateId::MatchWithPartner:
+        StepMatchWithPartner();
+        break;
+    case CommStateId::Matched:
+        StepMatched();
+        break;
+    case CommStateId::MatchClosing:
+    case CommStateId::LobbyClosing:
+        if (OnlineMatch_Step() < 0) {
+            Set(CommStateId::OnlineError, 0);
+        } else if (sContext->state == CommStateId::LobbyClosing) {
+            StepLobbyCheck();
+        }
+        break;
+    case CommStateId::MatchRestart:
+        StepMatchRestart();
+        break;
+    case CommStateId::EndMatch:
+        StepEndMatch();
+        break;
+    case CommStateId::LobbyWait:
+        StepLobbyWait();
+        break;
+    case CommStateId::LobbyReady:
+        LobbyStep();
+        break;
+    case CommStateId::RoomJoin:
+        StepRoomJoin();
+        break;
+    case CommStateId::RoomWait:
+        StepRoomWait();
+        break;
+    case CommStateId::RoomLeave:
+        StepRoomLeave();
+        break;
+    case CommStateId::LobbyLeave:
+        LobbyClient_Logout();
+        Set(CommStateId::LobbyLeaveWait, 0);
+        break;
+    case CommStateId::LobbyLeaveWait:
+        StepLobbyLeaveWait();
+        break;
+    default:
+        break;
+    }
+}
+
+bool StartOnline(SaveData *save, u32 service, CommStateId first)
+{
+    if (Comm_IsLinkActive() || sContext != nullptr) {
+        return false;
+    }
+    if (save != nullptr) {
+        SaveData_GetTrainerInfo(save);
+    }
+    System_InhibitSoftReset(COMM_SOFT_RESET_ONLINE);
+    if (!MakeHeap(service)) {
+        System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
+        return false;
+    }
+    CommState_Create(save, service);
+    if (sContext == nullptr) {
+        System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
+        return false;
+    }
+    sContext->serviceParam = 0;
+    Set(first, 0);
+    return true;
+}
+
+void SetOnlineMode(u32 service, int receivers)
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    sContext->serviceType = static_cast<u8>(service);
+    CommSys_SetServiceType(service);
+    if (receivers == 1) {
+        InstallRelayReceivers();
+    } else if (receivers == 2) {
+        InstallPeerReceivers();
     }
 }
 
@@ -910,6 +1310,13 @@ void CommState_Destroy()
     }
     WirelessIcon_Destroy();
     CommWireless_StopDriver();
+    OnlineMatch_Destroy();
+    if (IsOnline(sContext->serviceType)) {
+        LobbyClient_Reset();
+    }
+    if (Heap_Exists(COMM_ONLINE_HEAP_ID)) {
+        Heap_Destroy(COMM_ONLINE_HEAP_ID);
+    }
     Heap_Free(sContext);
     sContext = nullptr;
     // The heap goes only once nothing of the link lives on it.
@@ -1461,8 +1868,10 @@ u32 CommState_GetAuxFlag()
 
 u32 CommState_IsError()
 {
-    // The online states are not built; local services raise none here.
-    return 0;
+    if (sContext == nullptr) {
+        return 0;
+    }
+    return sContext->state == CommStateId::OnlineError || sContext->state == CommStateId::LobbyFailed ? 1 : 0;
 }
 
 u32 CommState_CheckOnlineLibError()
@@ -1559,8 +1968,16 @@ s32 CommState_Abort()
         CommSession_BeginShutdown();
         return 0;
     }
+    if (sContext->serviceType == COMM_SERVICE_LOBBY) {
+        Set(CommStateId::LobbyLeave, 0);
+        return 0;
+    }
     if (IsOnline(sContext->serviceType)) {
-        return 1;
+        if (IsHolding(sContext->serviceType)) {
+            return 1;
+        }
+        Set(CommStateId::EndMatch, 0);
+        return 0;
     }
     Set(CommStateId::StopLink, 0);
     return 0;
@@ -1622,4 +2039,218 @@ u32 CommWireless_IsDriverStartedOrStarting()
 LinkRandom *CommState_GetRandom()
 {
     return sContext != nullptr ? &sContext->random : nullptr;
+}
+
+void *CommState_StartOnlineClub(SaveData *save, u32 workSize)
+{
+    if (!StartOnline(save, COMM_SERVICE_ONLINE_CLUB, CommStateId::ClubStart)) {
+        return nullptr;
+    }
+    if (workSize != 0) {
+        sContext->workBlock = Heap_AllocFromHead(COMM_HEAP_ID, workSize);
+        if (sContext->workBlock != nullptr) {
+            std::memset(sContext->workBlock, 0, workSize);
+        }
+    }
+    return sContext->workBlock;
+}
+
+void CommState_StartLobby(SaveData *save, void *lobbyData)
+{
+    if (!StartOnline(save, COMM_SERVICE_LOBBY, CommStateId::LobbyStart)) {
+        return;
+    }
+    sContext->lobbyData = lobbyData;
+    sContext->lobbyConnected = 0;
+}
+
+void CommState_SetOnlineMode19()
+{
+    SetOnlineMode(19, 1);
+}
+
+void CommState_SetOnlineMode23()
+{
+    SetOnlineMode(23, 1);
+}
+
+void CommState_SetOnlineMode29()
+{
+    SetOnlineMode(29, 2);
+}
+
+void CommState_SetOnlineMode33()
+{
+    SetOnlineMode(33, 2);
+}
+
+void CommState_SetOnlineMode34()
+{
+    SetOnlineMode(34, 0);
+}
+
+void CommState_SetOnlineMode35()
+{
+    SetOnlineMode(35, 2);
+}
+
+u32 CommState_StartMatchWith(u32 partner)
+{
+    if (sContext == nullptr || sContext->state != CommStateId::Matching) {
+        return 0;
+    }
+    InstallRelayReceivers();
+    sContext->onlinePartner = partner;
+    Set(CommStateId::MatchWithPartner, 0);
+    return 1;
+}
+
+u32 CommState_SendRestartMatch()
+{
+    return Comm_SendFixedSizeCommand(COMM_CMD_RESTART_MATCH, nullptr);
+}
+
+void CommState_OnRestartMatch(u32, u32, const void *, void *)
+{
+    if (sContext == nullptr || !IsOnline(sContext->serviceType)) {
+        return;
+    }
+    sContext->onlineRole = OwnId() != 0 ? 1 : 0;
+    Set(CommStateId::MatchRestart, 0);
+    sContext->onlineRestart = 1;
+}
+
+void CommState_RestartMatch()
+{
+    CommState_SetErrorCheck(0, 1);
+    if (sContext == nullptr) {
+        return;
+    }
+    sContext->onlineRole = OwnId() != 0 ? 1 : 0;
+    Set(CommStateId::MatchRestart, 0);
+}
+
+void CommState_RestartMatchAsParent()
+{
+    if (sContext != nullptr) {
+        sContext->onlineRole = 0;
+        Set(CommStateId::MatchRestart, 0);
+    }
+}
+
+void CommState_EndOnline()
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    System_AllowSoftReset(COMM_SOFT_RESET_ONLINE);
+    CommInfo_Delete();
+    Set(CommStateId::EndWait, COMM_END_WAIT_FRAMES);
+}
+
+void CommState_LeaveLobby()
+{
+    if (sContext != nullptr) {
+        Set(CommStateId::LobbyLeave, 0);
+    }
+}
+
+void CommState_JoinLobbyRoom(u32 room)
+{
+    const CommStateId state = CommState_GetState();
+    if (sContext == nullptr || (state != CommStateId::LobbyReady && state != CommStateId::LobbyWait)) {
+        Debug_AssertFailed();
+        return;
+    }
+    if (LobbyClient_RoomExists(room) != 0) {
+        LobbyClient_JoinRoom(room);
+    } else {
+        LobbyClient_OpenRoom(room, LOBBY_ROOM_PLACES);
+    }
+    Set(CommStateId::RoomJoin, 0);
+}
+
+void CommState_LeaveLobbyRoom()
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    if (LobbyClient_IsRoomOwner() != 0) {
+        LobbyClient_CloseRoom();
+    }
+    LobbyClient_LeaveRoom();
+    Set(CommStateId::RoomLeave, 0);
+}
+
+u32 CommState_GetOnlineStep()
+{
+    switch (CommState_GetState()) {
+    case CommStateId::Matching:
+    case CommStateId::RoomJoin:
+        return 0;
+    case CommStateId::Matched:
+    case CommStateId::RoomWait:
+        return 1;
+    case CommStateId::MatchClosing:
+    case CommStateId::LobbyClosing:
+        return 3;
+    case CommStateId::MatchEnded:
+        return 4;
+    case CommStateId::MatchClosed:
+        return 5;
+    default:
+        return 2;
+    }
+}
+
+u32 CommState_GetOnlineFlag()
+{
+    return sContext != nullptr ? sContext->onlineRestart : 0;
+}
+
+u32 CommState_IsOnlineRestarting()
+{
+    const CommStateId state = CommState_GetState();
+    return state == CommStateId::MatchStart || state == CommStateId::LobbyReady ? 1 : 0;
+}
+
+u32 CommState_IsOnlineWaiting()
+{
+    const CommStateId state = CommState_GetState();
+    return state == CommStateId::Matching || state == CommStateId::MatchStart || state == CommStateId::LobbyReady
+        ? 1
+        : 0;
+}
+
+u32 CommState_IsLobbyConnected()
+{
+    return sContext != nullptr ? sContext->lobbyConnected : 0;
+}
+
+u32 CommState_IsLobbyFailed()
+{
+    return sContext != nullptr && sContext->state == CommStateId::LobbyFailed ? 1 : 0;
+}
+
+u32 CommState_GetLobbyRoomStep()
+{
+    switch (CommState_GetState()) {
+    case CommStateId::RoomJoin:
+        return 1;
+    case CommStateId::RoomWait:
+        return 2;
+    case CommStateId::RoomLeave:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void Comm_HaltOnOnlineError(s32 code)
+{
+    CommState_SetOnlineError(code, 0, 0);
+    CommState_SetErrorKind(1);
+    const s32 shown = code < 0 ? -code : code;
+    ErrorScreen_ShowLinkError(HEAP_ID_SYSTEM, 5, static_cast<u32>(shown));
+    Comm_StopUpdate();
 }

@@ -135,6 +135,30 @@ enum class CommStateId : u8 {
     UgParentLinked,
     UgRestart,
     UgResume,
+    // Online club.
+    ClubStart,
+    OnlineLogin,
+    MatchStart,
+    Matching,
+    MatchWithPartner,
+    Matched,
+    MatchClosing,
+    MatchRestart,
+    EndMatch,
+    OnlineError,
+    MatchEnded,
+    MatchClosed,
+    // Plaza lobby.
+    LobbyStart,
+    LobbyWait,
+    LobbyReady,
+    RoomJoin,
+    RoomWait,
+    RoomLeave,
+    LobbyClosing,
+    LobbyLeave,
+    LobbyLeaveWait,
+    LobbyFailed,
 };
 
 // Life cycle.
@@ -174,6 +198,49 @@ void CommState_HoldForMail(SaveData *save);
 void CommState_ReleaseHold();
 // The soft-reset bit the online services hold.
 inline constexpr u8 COMM_SOFT_RESET_ONLINE = 1;
+
+// The online club (service 23): heap 15, a zero-filled work block of that
+// size (returned; the club passes 1,188), then log in, match with friends
+// and exchange link frames over the online match layer (heap 49). The
+// plaza lobby (service 33) logs in and connects to the lobby's rooms.
+// Neither starts while a link is active; both hold off the soft reset.
+inline constexpr u32 COMM_SERVICE_ONLINE_CLUB = 23;
+inline constexpr u32 COMM_SERVICE_LOBBY = 33;
+inline constexpr u32 COMM_ONLINE_HEAP_ID = 49;
+inline constexpr u32 COMM_ONLINE_HEAP_CLUB = 436'224;
+inline constexpr u32 COMM_ONLINE_HEAP_LOBBY = 393'216;
+inline constexpr u32 COMM_ONLINE_LOGIN_FRAMES = 3'600;
+inline constexpr u32 COMM_CMD_RESTART_MATCH = 21;
+void *CommState_StartOnlineClub(SaveData *save, u32 workSize);
+void CommState_StartLobby(SaveData *save, void *lobbyData);
+// The club's modes: the service of the running context and the receivers.
+void CommState_SetOnlineMode19();
+void CommState_SetOnlineMode23();
+void CommState_SetOnlineMode29();
+void CommState_SetOnlineMode33();
+void CommState_SetOnlineMode34();
+void CommState_SetOnlineMode35();
+// Only in Matching (else 0): match with that partner; 1.
+u32 CommState_StartMatchWith(u32 partner);
+u32 CommState_SendRestartMatch();
+void CommState_OnRestartMatch(u32 netId, u32 size, const void *data, void *context);
+void CommState_RestartMatch();
+void CommState_RestartMatchAsParent();
+void CommState_EndOnline();
+void CommState_LeaveLobby();
+void CommState_JoinLobbyRoom(u32 room);
+void CommState_LeaveLobbyRoom();
+// Online queries (the first four only while a context exists).
+u32 CommState_GetOnlineStep();
+u32 CommState_GetOnlineFlag();
+u32 CommState_IsOnlineRestarting();
+u32 CommState_IsOnlineWaiting();
+u32 CommState_IsLobbyConnected();
+u32 CommState_IsLobbyFailed();
+u32 CommState_GetLobbyRoomStep();
+// The match layer's fatal error: the link error screen with the code, and
+// the game waits there for A and resets.
+void Comm_HaltOnOnlineError(s32 code);
 
 // Transitions.
 void CommState_SetUndergroundQuiet();

@@ -2,10 +2,12 @@
 
 #include "game/link/comm_info.h"
 #include "game/link/comm_keys.h"
+#include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
+#include "game/online/online_match.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -75,6 +77,11 @@ struct CommSystem {
     u8 standalone;
     u8 stopped;
     u8 frameCounter;
+    // Online: frames wait for the partners' answers (1) or not (0); the
+    // match is up; own frames skip every n-th frame (0: none).
+    u32 flowControl;
+    u8 onlineMatched;
+    u8 sendInterval;
 };
 
 CommSystem *sSystem = nullptr;
@@ -126,6 +133,18 @@ bool IsModePending()
 u32 LayerConnected()
 {
     return CommWireless_GetState() == COMM_WL_CONNECTED ? 1 : 0;
+}
+
+// Online the frames go over the match instead of the radio.
+bool IsOnline()
+{
+    return CommState_IsOnlineService() != 0;
+}
+
+// The peer-to-peer services: every player sends its frame to every peer.
+bool IsPeerService(u32 service)
+{
+    return service == 29 || service == 33 || service == 35;
 }
 
 u32 OwnId()
@@ -391,6 +410,131 @@ void PrepareParentFrame()
     SendParentFrame();
 }
 
+// Online: only own frame 0 and parent frame 0, sent from the update; a
+// frame the match refuses stays built (state 2) and goes in a later update.
+bool IsSkipFrame()
+{
+    const u32 n = sSystem->sendInterval;
+    return n != 0 && sSystem->frameCounter % n == 0;
+}
+
+void CountSentToPlayers()
+{
+    for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
+        if (CommSys_IsPlayerConnected(id) != 0) {
+            sSystem->inFlight[id].fetch_add(1, std::memory_order_acq_rel);
+        }
+    }
+}
+
+bool AreChildrenCaughtUp();
+
+// Peers: no other player, link id 0 included, has more than 3 of the own
+// frames unanswered. Leaving id 0 out would let the others run ahead of
+// it until its rings overflow.
+bool ArePeersCaughtUp()
+{
+    const u32 own = OwnId();
+    for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
+        if (id != own && CommSys_IsPlayerConnected(id) != 0
+            && sSystem->inFlight[id].load(std::memory_order_acquire) > static_cast<s32>(COMM_FRAMES_IN_FLIGHT_MAX)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrepareOwnFrameOnline()
+{
+    CommSystem &s = *sSystem;
+    if (s.onlineMatched == 0) {
+        return;
+    }
+    const bool peer = IsPeerService(s.serviceType);
+    const bool flow = s.flowControl != 0;
+    if (flow && (peer ? !ArePeersCaughtUp()
+                      : s.ownInFlight.load(std::memory_order_acquire) > static_cast<s32>(COMM_FRAMES_IN_FLIGHT_MAX))) {
+        return;
+    }
+    u8 *frame = s.ownFrames[0];
+    if (sOwnSendState.load(std::memory_order_acquire) == kSendIdle) {
+        u32 carries = 0;
+        // Peers hear no host frame that would end the wait for a clean one.
+        if (!peer && OwnId() != 0 && s.frames.waitingClean.load(std::memory_order_acquire) != 0) {
+            CommSys_BuildEmptyOwnFrame(&s.frames, frame);
+        } else {
+            carries = CommSys_BuildOwnFrame(&s.frames, frame);
+        }
+        if (!flow && carries == 0) {
+            return;
+        }
+        sOwnSendState.store(2, std::memory_order_release);
+    }
+    if (sOwnSendState.load(std::memory_order_acquire) != 2 || IsSkipFrame()) {
+        return;
+    }
+    const u32 size = s.frames.ownFrameSize;
+    if (peer) {
+        // Counted before the hand-over: the own copy comes back inside it.
+        CountSentToPlayers();
+        if (OnlineMatch_SendToPeers(frame, size) == 0) {
+            for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
+                if (CommSys_IsPlayerConnected(id) != 0) {
+                    s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
+                }
+            }
+            return;
+        }
+        sOwnSendState.store(kSendIdle, std::memory_order_release);
+        return;
+    }
+    s.ownInFlight.fetch_add(1, std::memory_order_acq_rel);
+    if (OnlineMatch_SendToHost(frame, size) == 0) {
+        s.ownInFlight.fetch_sub(1, std::memory_order_acq_rel);
+        return;
+    }
+    sOwnSendState.store(kSendIdle, std::memory_order_release);
+}
+
+void PrepareParentFrameOnline()
+{
+    CommSystem &s = *sSystem;
+    if (IsPeerService(s.serviceType) || OwnId() != 0 || CommSys_IsPlayerConnected(0) == 0) {
+        return;
+    }
+    const bool flow = s.flowControl != 0;
+    if (flow && !AreChildrenCaughtUp()) {
+        return;
+    }
+    u8 *frame = s.parentFrames[0];
+    s.frames.connected = static_cast<u16>(OnlineMatch_GetConnectedAidBitmap());
+    if (sParentSendState.load(std::memory_order_acquire) == kSendIdle) {
+        u32 carries = 1;
+        if (IsRelay()) {
+            carries = CommSys_BuildRelayFrame(&s.frames, frame);
+        } else {
+            CommSys_BuildBroadcastFrame(&s.frames, frame);
+        }
+        if (!flow && carries == 0) {
+            return;
+        }
+        sParentSendState.store(2, std::memory_order_release);
+    }
+    if (sParentSendState.load(std::memory_order_acquire) != 2) {
+        return;
+    }
+    CountSentToPlayers();
+    if (OnlineMatch_SendToAll(frame, COMM_PARENT_FRAME_SIZE) == 0) {
+        for (u32 id = 0; id < PlayerCount() && id < COMM_LINK_IDS; id++) {
+            if (CommSys_IsPlayerConnected(id) != 0) {
+                s.inFlight[id].fetch_sub(1, std::memory_order_acq_rel);
+            }
+        }
+        return;
+    }
+    sParentSendState.store(kSendIdle, std::memory_order_release);
+}
+
 void ModeHandshakeStep()
 {
     CommSystem &s = *sSystem;
@@ -559,6 +703,10 @@ void CommSys_OnModeConfirm(u32 netId, u32 size, const void *data, void *context)
 
 u32 CommSys_InitParent(u32 isNew, u32 newTemporaryGroupIdPerStart, u32 ringBase, u32 entryFlag)
 {
+    // Online there is no radio to prepare: only the link core.
+    if (IsOnline()) {
+        return CommSys_Init(isNew, ringBase);
+    }
     const u32 prepared = CommWireless_PrepareParent(isNew, newTemporaryGroupIdPerStart, entryFlag);
     const CommWirelessLayerOps *layer = CommWireless_GetLayerOps();
     layer->setChildJoinedCallback(CommSys_OnChildJoined);
@@ -616,6 +764,7 @@ u32 CommSys_Init(u32 isNew, u32 ringBase)
         return 0;
     }
     sSystem->frames.seen.store(0, std::memory_order_release);
+    sSystem->onlineMatched = 0;
     std::memset(sSystem->standNo, 0xFF, sizeof sSystem->standNo);
     if (isNew != 0) {
         CommSys_Reset();
@@ -665,6 +814,7 @@ void CommSys_Reset()
     }
     sSystem->ownIndex = 0;
     sSystem->parentIndex = 0;
+    sSystem->flowControl = 1;
     ResetBuffers();
     sOwnSendState.store(kSendIdle, std::memory_order_release);
     sParentSendState.store(kSendIdle, std::memory_order_release);
@@ -707,7 +857,12 @@ void CommSys_UpdateExchange()
         ApplyTransferMode();
         s.frames.keyWord = static_cast<u16>(s.frames.keyWord | (Input_HeldKeys() & 0x7FFF));
         CommSys_ApplyKeyEffect(&s.frames);
-        PrepareOwnFrame();
+        const bool online = IsOnline();
+        if (online) {
+            PrepareOwnFrameOnline();
+        } else {
+            PrepareOwnFrame();
+        }
         s.frames.keyWord &= 0x8000;
         // While a mode change is pending, received bytes may be of either
         // layout; the change throws them away unparsed.
@@ -720,7 +875,9 @@ void CommSys_UpdateExchange()
         if (!IsRelay() && parse) {
             CommSys_ParseBroadcast(&s.frames);
         }
-        if (sSystem != nullptr && ((OwnId() == 0 && CommSys_IsPlayerConnected(0) != 0) || s.standalone != 0)) {
+        if (sSystem != nullptr && online) {
+            PrepareParentFrameOnline();
+        } else if (sSystem != nullptr && ((OwnId() == 0 && CommSys_IsPlayerConnected(0) != 0) || s.standalone != 0)) {
             PrepareParentFrame();
         }
         if (sSystem != nullptr && parse && (OwnId() == 0 || IsRelay() || s.standalone != 0)) {
@@ -728,7 +885,14 @@ void CommSys_UpdateExchange()
         }
         sFrameReady = 1;
     }
-    if (sSystem != nullptr) {
+    if (sSystem != nullptr && IsOnline()) {
+        // The match carries every frame it accepted: no completions to
+        // guard, no radio to step; losses are the online states' to see.
+        if (OwnId() == 0) {
+            ResetLostPlayers();
+        }
+        EndIfRequested();
+    } else if (sSystem != nullptr) {
         // The frame waiting for its completion is the one before the index.
         GuardSendCompletion(sOwnSendState, sSystem->ownSendWait, sSystem->ownFrames[sSystem->ownIndex ^ 1]);
         GuardSendCompletion(
@@ -757,7 +921,7 @@ void CommSys_UpdateExchange()
 
 void CommSys_VBlankSend()
 {
-    if (sSystem == nullptr || sFrameReady == 0) {
+    if (sSystem == nullptr || sFrameReady == 0 || IsOnline()) {
         return;
     }
     SendOwnFrame();
@@ -768,6 +932,12 @@ void CommSys_VBlankSend()
 }
 
 namespace {
+
+// Receipt may run on the radio's thread while the main thread changes the layout.
+u32 OwnFrameSize(CommFrames &frames)
+{
+    return std::atomic_ref<u8>(frames.ownFrameSize).load(std::memory_order_acquire);
+}
 
 // Flow control counts a frame when it arrives, not when it is parsed, and
 // both sides may run ahead of each other: up to eleven full parent frames
@@ -809,7 +979,8 @@ void CommSys_OnParentFrameReceived(u32 aid, const u8 *data, u32 length)
     std::unique_lock<std::mutex> hold(sReceiptLock);
     WaitForRoom(hold, [&](const CommFrames &frames) { return CommSys_ParentFrameFits(&frames, data, length); });
     CommSystem *s = sSystem;
-    if (s == nullptr || aid >= COMM_LINK_IDS) {
+    // A frame too short for any layout is nobody's answer.
+    if (s == nullptr || aid >= COMM_LINK_IDS || (data != nullptr && length < COMM_PARENT_FRAME_SIZE)) {
         return;
     }
     s->ownInFlight.fetch_sub(1, std::memory_order_acq_rel);
@@ -831,8 +1002,10 @@ void CommSys_OnChildFrameReceived(u32 aid, const u8 *data, u32 length)
         });
     }
     CommSystem *s = sSystem;
-    // Ids come from AIDs 0-15 and index arrays of eight.
-    if (s == nullptr || aid >= COMM_LINK_IDS) {
+    // Ids come from AIDs 0-15 and index arrays of eight; a frame shorter
+    // than the layout's is nobody's answer.
+    if (s == nullptr || aid >= COMM_LINK_IDS
+        || (data != nullptr && length < OwnFrameSize(s->frames))) {
         return;
     }
     s->inFlight[aid].fetch_sub(1, std::memory_order_acq_rel);
@@ -949,6 +1122,9 @@ u32 CommSys_GetCurrentNetId()
     if (sSystem == nullptr || sSystem->standalone != 0) {
         return 0;
     }
+    if (IsOnline()) {
+        return OnlineMatch_GetOwnAid();
+    }
     return CommWireless_GetOwnAid();
 }
 
@@ -956,6 +1132,9 @@ u32 CommSys_IsPlayerConnected(u32 netId)
 {
     if (sSystem == nullptr || netId >= COMM_LINK_IDS) {
         return 0;
+    }
+    if (IsOnline()) {
+        return sSystem->onlineMatched != 0 ? (OnlineMatch_GetConnectedAidBitmap() >> netId) & 1 : 0;
     }
     if (CommWireless_Exists() == 0 || LayerConnected() == 0) {
         return 0;
@@ -1134,4 +1313,78 @@ void Comm_SetRandomSeedFromClock(LinkRandom *random)
 LinkRandom *CommSys_GetRandom()
 {
     return sSystem != nullptr ? &sSystem->frames.random : nullptr;
+}
+
+void Comm_SetOnlineMatched(u32 flag)
+{
+    if (sSystem != nullptr) {
+        sSystem->onlineMatched = flag != 0 ? 1 : 0;
+    }
+}
+
+u32 Comm_IsOnlineMatched()
+{
+    return sSystem != nullptr ? sSystem->onlineMatched : 0;
+}
+
+void Comm_SetOnlineTransferMode(u32 value)
+{
+    if (sSystem == nullptr || !IsOnline() || value == sSystem->flowControl) {
+        return;
+    }
+    sSystem->flowControl = value;
+    // A new count starts afresh: frames lost with a player never come back.
+    if (value != 0) {
+        sSystem->ownInFlight.store(0, std::memory_order_release);
+        for (auto &count : sSystem->inFlight) {
+            count.store(0, std::memory_order_release);
+        }
+    }
+}
+
+void Comm_SetOnlineTransferModeEx(u32 value)
+{
+    Comm_SetOnlineTransferMode(value);
+    if (IsOnline()) {
+        OnlineMatch_SetFlowFlag(value == 0 ? 1 : 0);
+    }
+}
+
+u32 Comm_GetOnlineTransferMode()
+{
+    return sSystem != nullptr ? sSystem->flowControl : 1;
+}
+
+void Comm_SetSendInterval(u32 frames)
+{
+    if (sSystem != nullptr) {
+        sSystem->sendInterval = static_cast<u8>(frames);
+    }
+}
+
+u32 Comm_IsVoiceChatOn()
+{
+    return IsOnline() && OnlineMatch_GetVoiceChat() == 1 ? 1 : 0;
+}
+
+void CommSys_SetServiceType(u32 service)
+{
+    if (sSystem != nullptr) {
+        sSystem->serviceType = Service(service);
+        ApplyLayout();
+    }
+}
+
+void CommSys_OnPeerFrameReceived(u32 aid, const u8 *data, u32 length)
+{
+    CommSystem *s = sSystem;
+    if (s == nullptr || aid >= COMM_LINK_IDS || (data != nullptr && length < OwnFrameSize(s->frames))) {
+        return;
+    }
+    s->inFlight[aid].fetch_sub(1, std::memory_order_acq_rel);
+    if (data == nullptr) {
+        return;
+    }
+    s->heard[aid].fetch_add(1, std::memory_order_acq_rel);
+    CommSys_OnPeerFrame(&s->frames, aid, data, length);
 }

@@ -110,5 +110,22 @@ u32 CommSys_GetFramesInFlight(u32 netId);
 void Comm_SetRandomSeedFromClock(LinkRandom *random);
 LinkRandom *CommSys_GetRandom();
 
+// Online (the online service types): the match is up; until it is nothing
+// is sent and nobody counts as connected. Cleared by every CommSys_Init.
+void Comm_SetOnlineMatched(u32 flag);
+u32 Comm_IsOnlineMatched();
+// Flow control (1 after every reset): online, a new value is kept, and a new
+// non-zero one forgets every frame counted as in flight. Ex also hands the
+// inverse to the match.
+void Comm_SetOnlineTransferModeEx(u32 value);
+// Own frames skip every n-th frame (0: none).
+void Comm_SetSendInterval(u32 frames);
+// The match's voice chat, in the online services only.
+u32 Comm_IsVoiceChatOn();
+// The service of a running online link changed (its mode setters).
+void CommSys_SetServiceType(u32 service);
+// The peer-to-peer services' receiver.
+void CommSys_OnPeerFrameReceived(u32 aid, const u8 *data, u32 length);
+
 // Game frames since a frame last came from a link id.
 u32 CommSys_GetSilentFrames(u32 netId);

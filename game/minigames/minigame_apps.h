@@ -43,6 +43,7 @@ struct BerryMixingArgs {
     u32 linked;
     u32 voiceChat;
     u32 ran; // set by the application
+    u32 participants; // the online club's room: the players it gathered
 };
 
 // Zeroed from the heap with the save's pieces filled and linked 0; null

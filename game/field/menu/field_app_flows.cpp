@@ -459,16 +459,6 @@ s32 RunLinkTrade(FieldTask *task)
     }
 }
 
-s32 EndAtOnce(FieldTask *)
-{
-    return 1;
-}
-
-bool CallStandIn(FieldTask *task)
-{
-    return CanStart(task) && FieldTask_Call(task, EndAtOnce, nullptr) != nullptr;
-}
-
 } // namespace
 
 bool FieldTask_CallPartyMenuWithSummary(FieldTask *task, PartyMenuArgs *args)
@@ -588,15 +578,25 @@ bool FieldTask_CallFriendRegistration(FieldTask *task)
     return CanStart(task) && FieldSystem_StartFriendRegistration(task->fieldSystem);
 }
 
+namespace {
+
+FieldLinkClubStarter sLinkClub = nullptr;
+
+} // namespace
+
+void FieldFlows_SetLinkClubStarter(FieldLinkClubStarter starter)
+{
+    sLinkClub = starter;
+}
+
 bool FieldTask_CallLinkClub(FieldTask *task, u16 *result)
 {
-    if (!CanStart(task)) {
-        return false;
-    }
-    if (result != nullptr) {
-        *result = 0;
-    }
-    return CallStandIn(task);
+    return CanStart(task) && sLinkClub != nullptr && sLinkClub(task, result);
+}
+
+bool FieldTask_StartLinkTrade(FieldTask *task)
+{
+    return FieldTask_CallInGameTrade(task);
 }
 
 bool FieldTask_CallPartnerTrainerCard(FieldTask *task)

@@ -50,5 +50,11 @@ bool FieldTask_CallInGameTrade(FieldTask *task);
 // The friend registration of the linked players (friend_registration.h).
 bool FieldTask_CallFriendRegistration(FieldTask *task);
 // The result (when given) is written before the flow runs.
+// The online club's session (registered at start-up): request kind 1 with
+// a result variable, else kind 2. False when no club is registered.
+using FieldLinkClubStarter = bool (*)(FieldTask *task, u16 *result);
+void FieldFlows_SetLinkClubStarter(FieldLinkClubStarter starter);
 bool FieldTask_CallLinkClub(FieldTask *task, u16 *result);
+// The linked trade flow, as the online club starts it.
+bool FieldTask_StartLinkTrade(FieldTask *task);
 bool FieldTask_CallPartnerTrainerCard(FieldTask *task);

@@ -1014,6 +1014,7 @@ void FieldTask_StartClubLinkBattle(FieldTask *task, u32, u32 level, u32 kind)
     BattleSetup_InitForLinkWithLevel(setup, fieldSystem, level);
     BattleRecording_CreateEmpty(HEAP_ID_BATTLE_SETUP);
     CallShape(task, setup, nullptr, ClubBattleTask, BATTLE_SHAPE_LINK);
+    sLog.level = level;
 }
 
 const BattleStartLog *BattleStart_GetLog()

@@ -77,6 +77,8 @@ struct BattleStartLog {
     u32 effect;
     u32 music;
     u32 shape;
+    // The club's battles: the level asked for (0 free).
+    u32 level;
 };
 enum BattleShape : u32 {
     BATTLE_SHAPE_WILD = 1,

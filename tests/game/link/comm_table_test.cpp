@@ -34,8 +34,8 @@ const CommCmdEntry kThree[] = {
     { Record<2>, CommCmd_SizeVariable },
 };
 
-// A service of three players.
-constexpr u32 kThreePlayers = 29;
+// A local service of four players (29, of three, is an online one).
+constexpr u32 kFourPlayers = 4;
 
 std::vector<u32> Commands(const test::LinkSeam &seam)
 {
@@ -143,13 +143,14 @@ TEST_F(CommTableTest, AMissingHandlerSwallowsAndAMissingSizeIsZeroAndBuffersGetT
 // them are ready, and its own table is empty afterwards.
 TEST_F(CommTableTest, TheParentDropsTheTablesOnceEveryConnectedPlayerIsReady)
 {
-    test::LinkSeam seam(0, kThreePlayers);
+    test::LinkSeam seam(0, kFourPlayers);
     seam.Start();
     seam.SetTakeServices(true);
     seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
     CommCmd_SetTable(kThree, 3, &context_);
     ASSERT_EQ(seam.PeerSend(1, COMM_CMD_TABLE_READY, nullptr, 0), 1u);
     ASSERT_EQ(seam.PeerSend(2, COMM_CMD_TABLE_READY, nullptr, 0), 1u);
+    ASSERT_EQ(seam.PeerSend(3, COMM_CMD_TABLE_READY, nullptr, 0), 1u);
     seam.Frames(6);
     EXPECT_EQ(Commands(seam), std::vector<u32> {}) << "the parent itself is not ready";
     EXPECT_EQ(CommCmd_IsKnown(22), 1u);

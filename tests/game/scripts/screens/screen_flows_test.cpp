@@ -344,12 +344,15 @@ TEST_F(ScreenFlowsTest, StandInFlowsGoOnInTheFrameTheyEnd)
         b.Op(ScriptOp::ShowPartnerTrainerCard);
     });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
-    // Three flows that end in their first frame: each command yields, the
-    // next runs in the frame its flow ends.
-    for (int frames = 0; frames < 8; ++frames) {
+    // The club's sessions (their matching screen's stand-in leaves the club,
+    // which leaves the result as it was; the sessions are the online club's
+    // tests) and the card: each command yields, the next runs when its flow
+    // ends.
+    for (int frames = 0; frames < 400 && FieldSystem_HasTask(fieldSystem_); ++frames) {
         Frame();
     }
-    EXPECT_EQ(Var(kResult), 0);
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_EQ(Var(kResult), kUntouched);
     EXPECT_EQ(Var(kAfter), 1);
 }
 

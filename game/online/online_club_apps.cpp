@@ -1,0 +1,122 @@
+#include "game/online/online_club_apps.h"
+
+#include "game/system/memory/heap.h"
+
+#include <cstring>
+
+namespace {
+
+std::vector<u32> sChoices;
+u32 sValue = 0;
+std::vector<OnlineClubRoomAnswer> sAnswers;
+u32 sMatchingRuns = 0;
+u32 sRoomRuns = 0;
+u32 sLastKind = 0;
+std::vector<u8> sRoomKinds;
+u8 sStatus[36];
+bool sStatusSet = false;
+
+constexpr u32 kLeave = 8;
+
+s32 MatchingInit(Process *process, u32 *)
+{
+    auto *request = static_cast<OnlineClubRequest *>(Process_GetArgs(process));
+    sMatchingRuns++;
+    if (request != nullptr) {
+        sLastKind = request->choice;
+        if (sChoices.empty()) {
+            request->choice = kLeave;
+        } else {
+            request->choice = sChoices.front();
+            sChoices.erase(sChoices.begin());
+        }
+        request->value = sValue;
+    }
+    return 1;
+}
+
+s32 RoomInit(Process *process, u32 *)
+{
+    auto *room = static_cast<OnlineClubRoomArgs *>(Process_GetArgs(process));
+    sRoomRuns++;
+    if (room != nullptr) {
+        sRoomKinds.push_back(room->kind);
+        OnlineClubRoomAnswer answer {};
+        if (!sAnswers.empty()) {
+            answer = sAnswers.front();
+            sAnswers.erase(sAnswers.begin());
+        }
+        room->chosen = answer.chosen;
+        room->activity = answer.activity;
+    }
+    return 1;
+}
+
+s32 Done(Process *, u32 *)
+{
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, Done, Done, -1 };
+const ProcessTemplate OnlineClubRoom_ProcessTemplate = { RoomInit, Done, Done, -1 };
+
+void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)
+{
+    sChoices = std::move(choices);
+    sValue = value;
+    sMatchingRuns = 0;
+}
+
+void OnlineClubRoom_SetStandInAnswers(std::vector<OnlineClubRoomAnswer> answers)
+{
+    sAnswers = std::move(answers);
+    sRoomRuns = 0;
+    sRoomKinds.clear();
+}
+
+u32 OnlineClubMatching_GetRuns()
+{
+    return sMatchingRuns;
+}
+
+u32 OnlineClubRoom_GetRuns()
+{
+    return sRoomRuns;
+}
+
+u32 OnlineClubMatching_GetLastKind()
+{
+    return sLastKind;
+}
+
+const std::vector<u8> &OnlineClubRoom_GetKinds()
+{
+    return sRoomKinds;
+}
+
+u32 OnlineFriends_SetStatusData(const void *data, u32 size)
+{
+    if (data == nullptr || size != sizeof sStatus) {
+        return 0;
+    }
+    std::memcpy(sStatus, data, sizeof sStatus);
+    sStatusSet = true;
+    return 1;
+}
+
+const u8 *OnlineFriends_GetStatusData()
+{
+    return sStatusSet ? sStatus : nullptr;
+}
+
+u32 Online_PrepareLibrary(u32 heapId)
+{
+    void *probe = Heap_AllocFromHead(heapId, ONLINE_PREPARE_PROBE_SIZE);
+    if (probe == nullptr) {
+        return 0;
+    }
+    Heap_Free(probe);
+    return 1;
+}

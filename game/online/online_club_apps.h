@@ -1,0 +1,65 @@
+#pragma once
+// The online club's screens as its field task runs them: the matching
+// screen (friends, what to do) and the room of a group activity. Not built
+// yet: each process ends in its first frame; the matching screen reports
+// the next choice set with OnlineClubMatching_SetStandInChoices (8, leave
+// the club, once they are used up) and the room the next answer set with
+// OnlineClubRoom_SetStandInAnswers (nothing chosen once used up).
+// Also the friends service's presence data and the online library's
+// preparation before a reset, as far as the club uses them.
+//
+// Sources: online_club_apps.cpp.
+#include "game/system/memory/process.h"
+#include "zul/types.h"
+
+#include <vector>
+
+struct SaveData;
+
+// The matching screen's argument record (16 bytes): the choice goes in as
+// the request kind (1 or 2) and comes out as the choice code 1-15; the
+// value goes to the battle start with the choice.
+struct OnlineClubRequest {
+    SaveData *save;
+    u32 choice;
+    u32 value;
+};
+static_assert(sizeof(OnlineClubRequest) == 16);
+
+// The room screen's argument record (16 bytes).
+struct OnlineClubRoomArgs {
+    u8 kind;      // 0-3
+    u8 two;       // 2
+    u8 capacity;  // by kind: 3, 4, 4, 4
+    u8 chosen;    // out: 1 = an activity was chosen
+    u8 activity;  // out: its argument
+    u8 pad[3];
+    SaveData *save;
+};
+static_assert(sizeof(OnlineClubRoomArgs) == 16);
+
+extern const ProcessTemplate OnlineClubMatching_ProcessTemplate;
+extern const ProcessTemplate OnlineClubRoom_ProcessTemplate;
+
+struct OnlineClubRoomAnswer {
+    u8 chosen;
+    u8 activity;
+};
+void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value = 0);
+void OnlineClubRoom_SetStandInAnswers(std::vector<OnlineClubRoomAnswer> answers);
+// Runs of each screen since the choices or answers were last set.
+u32 OnlineClubMatching_GetRuns();
+u32 OnlineClubRoom_GetRuns();
+// The request kind the matching screen saw last, and the room kinds in order.
+u32 OnlineClubMatching_GetLastKind();
+const std::vector<u8> &OnlineClubRoom_GetKinds();
+
+// The own presence record the friends see; 1 when published.
+u32 OnlineFriends_SetStatusData(const void *data, u32 size);
+// The last published bytes (36), or null.
+const u8 *OnlineFriends_GetStatusData();
+
+// The library's preparation on the heap before a reset: a probe block of
+// 262,144 bytes taken and given back; 1 when it could be taken.
+inline constexpr u32 ONLINE_PREPARE_PROBE_SIZE = 262'144;
+u32 Online_PrepareLibrary(u32 heapId);

@@ -1,0 +1,555 @@
+#include "game/online/online_match.h"
+
+#include "game/system/memory/heap.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <enet/enet.h>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr u32 kConnectMs = 5000;
+constexpr u32 kPlayersMax = ONLINE_MATCH_AIDS;
+
+enum Phase : u8 {
+    PHASE_NONE,
+    PHASE_CONNECTING,
+    PHASE_LOGGING_IN,
+    PHASE_IDLE,
+    PHASE_MATCHING,
+    PHASE_MATCHED,
+    PHASE_LEAVING,
+    PHASE_ENDED,
+    PHASE_FAILED,
+};
+
+struct OnlineMatch {
+    void *area;
+    ENetHost *host;
+    ENetPeer *server;
+    OnlineMatchReceiveFn parent;
+    OnlineMatchReceiveFn child;
+    OnlineMatchFatalFn fatal;
+    u32 maxPlayers;
+    u32 sent;
+    u32 dropped;
+    s32 error;
+    // A result the step answers once: a match made, ended, cancelled.
+    s32 pending;
+    u8 phase;
+    u8 ownAid;
+    u8 bitmap;
+    u8 flow;
+    u8 voice;
+    u8 cancelAsked;
+    // Kinds of send that went since the last step (bit 0 host, 1 all, 2 peers).
+    u8 busy;
+};
+
+OnlineMatch *sMatch = nullptr;
+std::string sHost = "127.0.0.1";
+u16 sPort = 0;
+bool sEnetReady = false;
+
+u16 PortFrom(const char *name)
+{
+    const char *text = std::getenv(name);
+    if (text == nullptr) {
+        return 0;
+    }
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == 0 && value >= 1024 && value <= 65535 ? static_cast<u16>(value) : 0;
+}
+
+void Put32(u8 *at, u32 value)
+{
+    for (u32 i = 0; i < 4; i++) {
+        at[i] = static_cast<u8>(value >> (8 * i));
+    }
+}
+
+u32 Get32(const u8 *at)
+{
+    return static_cast<u32>(at[0]) | static_cast<u32>(at[1]) << 8 | static_cast<u32>(at[2]) << 16
+        | static_cast<u32>(at[3]) << 24;
+}
+
+bool Send(const u8 *bytes, size_t length)
+{
+    if (sMatch == nullptr || sMatch->server == nullptr || sMatch->phase == PHASE_CONNECTING) {
+        return false;
+    }
+    ENetPacket *packet = enet_packet_create(bytes, length, ENET_PACKET_FLAG_RELIABLE);
+    if (packet == nullptr || enet_peer_send(sMatch->server, 0, packet) != 0) {
+        if (packet != nullptr) {
+            enet_packet_destroy(packet);
+        }
+        return false;
+    }
+    enet_host_flush(sMatch->host);
+    return true;
+}
+
+void Fail(s32 code)
+{
+    sMatch->phase = PHASE_FAILED;
+    sMatch->error = code;
+    sMatch->bitmap = 0;
+    sMatch->ownAid = 0;
+}
+
+bool InMatch()
+{
+    return sMatch != nullptr && sMatch->phase == PHASE_MATCHED;
+}
+
+// A bitmap from the server: only AIDs 0-7, the own one always in it.
+bool SoundBitmap(u8 bitmap, u8 own)
+{
+    return own < kPlayersMax && (bitmap & 1u << own) != 0;
+}
+
+void Deliver(const u8 *data, size_t length)
+{
+    OnlineMatch &m = *sMatch;
+    const u8 from = data[1];
+    const u32 size = static_cast<u32>(length - 2);
+    // Only a match member other than oneself, and a frame that fits.
+    if (m.phase != PHASE_MATCHED || from >= kPlayersMax || from == m.ownAid || (m.bitmap & 1u << from) == 0
+        || size == 0 || size > ONLINE_MATCH_DATA_MAX) {
+        m.dropped++;
+        return;
+    }
+    OnlineMatchReceiveFn receiver = m.ownAid == 0 ? m.child : m.parent;
+    // In the host's matches the others hear only the host.
+    if (m.parent != m.child && m.ownAid != 0 && from != 0) {
+        m.dropped++;
+        return;
+    }
+    if (receiver != nullptr) {
+        receiver(from, data + 2, size);
+    }
+}
+
+void OnPacket(const u8 *data, size_t length)
+{
+    OnlineMatch &m = *sMatch;
+    if (length == 0) {
+        m.dropped++;
+        return;
+    }
+    switch (data[0]) {
+    case ONLINE_MSG_LOGGED_IN:
+        if (length == 1 && m.phase == PHASE_LOGGING_IN) {
+            m.phase = PHASE_IDLE;
+            m.pending = ONLINE_STEP_LOGGED_IN;
+            return;
+        }
+        break;
+    case ONLINE_MSG_MATCHED:
+        if (length == 3 && m.phase == PHASE_MATCHING && SoundBitmap(data[2], data[1])) {
+            m.phase = PHASE_MATCHED;
+            m.ownAid = data[1];
+            m.bitmap = data[2];
+            m.pending = ONLINE_STEP_MATCHED;
+            return;
+        }
+        break;
+    case ONLINE_MSG_FROM:
+        if (length >= 2) {
+            Deliver(data, length);
+            return;
+        }
+        break;
+    case ONLINE_MSG_MEMBERS:
+        if (length == 2 && m.phase == PHASE_MATCHED && SoundBitmap(data[1], m.ownAid)) {
+            m.bitmap = data[1];
+            return;
+        }
+        break;
+    case ONLINE_MSG_LEFT:
+        if (length == 1 && (m.phase == PHASE_LEAVING || m.phase == PHASE_MATCHING || m.phase == PHASE_ENDED)) {
+            if (m.phase == PHASE_MATCHING) {
+                m.pending = ONLINE_STEP_CANCELLED;
+            }
+            m.phase = PHASE_IDLE;
+            m.bitmap = 0;
+            m.ownAid = 0;
+            return;
+        }
+        break;
+    case ONLINE_MSG_ENDED:
+        if (length == 1 && m.phase == PHASE_MATCHED) {
+            m.phase = PHASE_ENDED;
+            m.pending = ONLINE_STEP_ENDED;
+            return;
+        }
+        break;
+    case ONLINE_MSG_FATAL:
+        if (length == 5) {
+            const s32 code = static_cast<s32>(Get32(data + 1));
+            Fail(code < 0 ? code : ONLINE_ERROR_LOST_SERVER);
+            if (m.fatal != nullptr) {
+                m.fatal(m.error);
+            }
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    m.dropped++;
+}
+
+void Poll()
+{
+    if (sMatch == nullptr || sMatch->host == nullptr) {
+        return;
+    }
+    ENetEvent event;
+    while (sMatch != nullptr && sMatch->host != nullptr && enet_host_service(sMatch->host, &event, 0) > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            if (sMatch->phase == PHASE_CONNECTING) {
+                sMatch->phase = PHASE_LOGGING_IN;
+            }
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            sMatch->server = nullptr;
+            Fail(sMatch->phase == PHASE_CONNECTING ? ONLINE_ERROR_NO_SERVER : ONLINE_ERROR_LOST_SERVER);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            OnPacket(event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+s32 TakeResult()
+{
+    OnlineMatch &m = *sMatch;
+    m.busy = 0;
+    if (m.phase == PHASE_FAILED) {
+        return m.error;
+    }
+    const s32 result = m.pending;
+    m.pending = ONLINE_STEP_NONE;
+    return result;
+}
+
+} // namespace
+
+void OnlineMatch_SetServer(const char *host, u16 port)
+{
+    sHost = host != nullptr && *host != 0 ? host : "127.0.0.1";
+    sPort = port;
+}
+
+u16 OnlineMatch_DefaultPort()
+{
+    if (const u16 port = PortFrom("ZUL_ONLINE_PORT")) {
+        return port;
+    }
+    const u16 radio = PortFrom("ZUL_NET_PORT");
+    return static_cast<u16>((radio != 0 ? radio : 2009) + 1);
+}
+
+u16 OnlineMatch_GetServerPort()
+{
+    return sPort != 0 ? sPort : OnlineMatch_DefaultPort();
+}
+
+u32 OnlineMatch_Create(u32 heapId, u32 size, u32 maxPlayers)
+{
+    if (sMatch != nullptr || size < ONLINE_MATCH_SIZE_LEAST || maxPlayers < 2 || maxPlayers > kPlayersMax) {
+        return 0;
+    }
+    void *area = Heap_AllocFromHead(heapId, size);
+    if (area == nullptr) {
+        return 0;
+    }
+    std::memset(area, 0, sizeof(OnlineMatch));
+    sMatch = new (area) OnlineMatch {};
+    sMatch->area = area;
+    sMatch->maxPlayers = maxPlayers;
+    sMatch->flow = 0;
+    return 1;
+}
+
+void OnlineMatch_Destroy()
+{
+    if (sMatch == nullptr) {
+        return;
+    }
+    if (sMatch->host != nullptr) {
+        if (sMatch->server != nullptr) {
+            enet_peer_disconnect_now(sMatch->server, 0);
+        }
+        enet_host_destroy(sMatch->host);
+    }
+    void *area = sMatch->area;
+    sMatch->~OnlineMatch();
+    sMatch = nullptr;
+    Heap_Free(area);
+}
+
+u32 OnlineMatch_Exists()
+{
+    return sMatch != nullptr ? 1 : 0;
+}
+
+void OnlineMatch_SetFatalErrorFn(OnlineMatchFatalFn fn)
+{
+    if (sMatch != nullptr) {
+        sMatch->fatal = fn;
+    }
+}
+
+s32 OnlineMatch_LoginStep(u32 profile)
+{
+    if (sMatch == nullptr) {
+        return ONLINE_ERROR_NO_SERVER;
+    }
+    OnlineMatch &m = *sMatch;
+    if (m.phase == PHASE_NONE) {
+        if (!sEnetReady) {
+            if (enet_initialize() != 0) {
+                Fail(ONLINE_ERROR_NO_SERVER);
+                return m.error;
+            }
+            sEnetReady = true;
+        }
+        m.host = enet_host_create(nullptr, 1, 1, 0, 0);
+        ENetAddress address {};
+        if (m.host == nullptr || enet_address_set_host(&address, sHost.c_str()) != 0) {
+            Fail(ONLINE_ERROR_NO_SERVER);
+            return m.error;
+        }
+        address.port = OnlineMatch_GetServerPort();
+        m.server = enet_host_connect(m.host, &address, 1, 0);
+        if (m.server == nullptr) {
+            Fail(ONLINE_ERROR_NO_SERVER);
+            return m.error;
+        }
+        enet_peer_timeout(m.server, 0, kConnectMs, kConnectMs);
+        m.phase = PHASE_CONNECTING;
+        return ONLINE_STEP_NONE;
+    }
+    const u8 before = m.phase;
+    Poll();
+    if (sMatch == nullptr) {
+        return ONLINE_ERROR_NO_SERVER;
+    }
+    if (before == PHASE_CONNECTING && m.phase == PHASE_LOGGING_IN) {
+        u8 login[5] = { ONLINE_MSG_LOGIN };
+        Put32(login + 1, profile);
+        if (!Send(login, sizeof login)) {
+            Fail(ONLINE_ERROR_LOST_SERVER);
+        }
+    }
+    if (m.phase == PHASE_FAILED) {
+        return m.error;
+    }
+    if (m.pending == ONLINE_STEP_LOGGED_IN) {
+        m.pending = ONLINE_STEP_NONE;
+        return ONLINE_STEP_LOGGED_IN;
+    }
+    return ONLINE_STEP_NONE;
+}
+
+s32 OnlineMatch_StartMatching(u32 players, u32 partner)
+{
+    if (sMatch == nullptr || players < 2 || players > kPlayersMax) {
+        return ONLINE_START_FAILED;
+    }
+    OnlineMatch &m = *sMatch;
+    if (m.phase == PHASE_MATCHING || m.phase == PHASE_LEAVING) {
+        return ONLINE_START_BUSY;
+    }
+    if (m.phase != PHASE_IDLE) {
+        return ONLINE_START_FAILED;
+    }
+    u8 request[6] = { ONLINE_MSG_MATCH, static_cast<u8>(players) };
+    Put32(request + 2, partner);
+    if (!Send(request, sizeof request)) {
+        return ONLINE_START_BUSY;
+    }
+    m.phase = PHASE_MATCHING;
+    m.cancelAsked = 0;
+    m.bitmap = 0;
+    m.ownAid = 0;
+    return 1;
+}
+
+s32 OnlineMatch_Step()
+{
+    if (sMatch == nullptr) {
+        return ONLINE_ERROR_NO_SERVER;
+    }
+    Poll();
+    return sMatch != nullptr ? TakeResult() : ONLINE_ERROR_NO_SERVER;
+}
+
+s32 OnlineMatch_StepWithCancel()
+{
+    if (sMatch != nullptr && sMatch->phase == PHASE_MATCHING && sMatch->cancelAsked == 0) {
+        const u8 cancel = ONLINE_MSG_CANCEL;
+        if (Send(&cancel, 1)) {
+            sMatch->cancelAsked = 1;
+        }
+    }
+    return OnlineMatch_Step();
+}
+
+s32 OnlineMatch_PollError()
+{
+    return sMatch != nullptr && sMatch->phase == PHASE_FAILED ? sMatch->error : 0;
+}
+
+u32 OnlineMatch_LeaveMatch(u32)
+{
+    if (sMatch == nullptr) {
+        return 0;
+    }
+    OnlineMatch &m = *sMatch;
+    if (m.phase == PHASE_MATCHED || m.phase == PHASE_ENDED || m.phase == PHASE_MATCHING) {
+        const u8 leave = ONLINE_MSG_LEAVE;
+        if (!Send(&leave, 1)) {
+            return 0;
+        }
+        m.phase = PHASE_LEAVING;
+        m.bitmap = 0;
+        return 1;
+    }
+    return m.phase == PHASE_LEAVING || m.phase == PHASE_IDLE ? 1 : 0;
+}
+
+u32 OnlineMatch_IsIdle()
+{
+    return sMatch != nullptr && sMatch->phase == PHASE_IDLE ? 1 : 0;
+}
+
+void OnlineMatch_ReturnToIdle()
+{
+    if (sMatch != nullptr && sMatch->phase == PHASE_ENDED) {
+        OnlineMatch_LeaveMatch(0);
+    }
+}
+
+u32 OnlineMatch_GetOwnAid()
+{
+    return InMatch() ? sMatch->ownAid : 0;
+}
+
+u32 OnlineMatch_GetConnectedAidBitmap()
+{
+    return InMatch() ? sMatch->bitmap : 0;
+}
+
+u32 OnlineMatch_GetConnectedCount()
+{
+    u32 count = 0;
+    for (u32 aid = 0; aid < kPlayersMax; aid++) {
+        count += (OnlineMatch_GetConnectedAidBitmap() >> aid) & 1;
+    }
+    return count;
+}
+
+void OnlineMatch_SetReceivers(OnlineMatchReceiveFn parent, OnlineMatchReceiveFn child)
+{
+    if (sMatch != nullptr) {
+        sMatch->parent = parent;
+        sMatch->child = child;
+    }
+}
+
+void OnlineMatch_SetFlowFlag(u32 flag)
+{
+    if (sMatch != nullptr) {
+        sMatch->flow = flag != 0 ? 1 : 0;
+    }
+}
+
+u32 OnlineMatch_GetFlowFlag()
+{
+    return sMatch != nullptr ? sMatch->flow : 0;
+}
+
+void OnlineMatch_SetVoiceChat(u32 on)
+{
+    if (sMatch != nullptr) {
+        sMatch->voice = on != 0 ? 1 : 0;
+    }
+}
+
+u32 OnlineMatch_GetVoiceChat()
+{
+    return sMatch != nullptr ? sMatch->voice : 0;
+}
+
+namespace {
+
+u32 SendData(u8 kind, u8 mask, const void *data, u32 length, OnlineMatchReceiveFn own)
+{
+    if (!InMatch() || data == nullptr || length == 0 || length > ONLINE_MATCH_DATA_MAX
+        || (sMatch->busy & kind) != 0) {
+        return 0;
+    }
+    OnlineMatch &m = *sMatch;
+    mask = static_cast<u8>(mask & m.bitmap & ~(1u << m.ownAid));
+    if (mask != 0) {
+        u8 packet[2 + ONLINE_MATCH_DATA_MAX];
+        packet[0] = ONLINE_MSG_DATA;
+        packet[1] = mask;
+        std::memcpy(packet + 2, data, length);
+        if (!Send(packet, 2 + length)) {
+            return 0;
+        }
+        m.sent++;
+    }
+    m.busy = static_cast<u8>(m.busy | kind);
+    if (own != nullptr) {
+        own(m.ownAid, static_cast<const u8 *>(data), length);
+    }
+    return 1;
+}
+
+} // namespace
+
+u32 OnlineMatch_SendToHost(const void *data, u32 length)
+{
+    if (!InMatch()) {
+        return 0;
+    }
+    // On the host the frame goes straight to its own receiver.
+    if (sMatch->ownAid == 0) {
+        return SendData(1, 0, data, length, sMatch->child);
+    }
+    return SendData(1, 1, data, length, nullptr);
+}
+
+u32 OnlineMatch_SendToAll(const void *data, u32 length)
+{
+    return InMatch() ? SendData(2, 0xFF, data, length, sMatch->parent) : 0;
+}
+
+u32 OnlineMatch_SendToPeers(const void *data, u32 length)
+{
+    return InMatch() ? SendData(4, 0xFF, data, length, sMatch->child) : 0;
+}
+
+u32 OnlineMatch_GetSentCount()
+{
+    return sMatch != nullptr ? sMatch->sent : 0;
+}
+
+u32 OnlineMatch_GetDroppedCount()
+{
+    return sMatch != nullptr ? sMatch->dropped : 0;
+}

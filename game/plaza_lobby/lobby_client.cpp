@@ -1,0 +1,128 @@
+#include "game/plaza_lobby/lobby_client.h"
+
+#include "game/online/online_match.h"
+
+namespace {
+
+struct Lobby {
+    u32 state = LOBBY_CLIENT_NONE;
+    u8 places[LOBBY_ROOMS] = {};
+    s32 room = -1;
+    bool owner = false;
+    bool finished = false;
+};
+
+Lobby sLobby;
+
+} // namespace
+
+u32 LobbyClient_Connect(const void *lobbyData)
+{
+    if (lobbyData == nullptr || OnlineMatch_IsIdle() == 0) {
+        sLobby.state = LOBBY_CLIENT_FAILED;
+        return 0;
+    }
+    sLobby = Lobby {};
+    sLobby.state = LOBBY_CLIENT_CONNECTED;
+    return 1;
+}
+
+u32 LobbyClient_GetState()
+{
+    return sLobby.state;
+}
+
+u32 LobbyClient_IsConnected()
+{
+    return sLobby.state == LOBBY_CLIENT_CONNECTED || sLobby.state == LOBBY_CLIENT_IN_ROOM ? 1 : 0;
+}
+
+u32 LobbyClient_IsSound()
+{
+    return sLobby.state != LOBBY_CLIENT_FAILED ? 1 : 0;
+}
+
+u32 LobbyClient_RoomExists(u32 room)
+{
+    return room < LOBBY_ROOMS && sLobby.places[room] != 0 ? 1 : 0;
+}
+
+u32 LobbyClient_JoinRoom(u32 room)
+{
+    if (LobbyClient_RoomExists(room) == 0 || LobbyClient_IsConnected() == 0
+        || OnlineMatch_StartMatching(sLobby.places[room], 0) != 1) {
+        return 0;
+    }
+    sLobby.room = static_cast<s32>(room);
+    sLobby.owner = false;
+    sLobby.finished = false;
+    sLobby.state = LOBBY_CLIENT_IN_ROOM;
+    return 1;
+}
+
+u32 LobbyClient_OpenRoom(u32 room, u32 places)
+{
+    if (room >= LOBBY_ROOMS || places < 2 || places > ONLINE_MATCH_AIDS || LobbyClient_IsConnected() == 0
+        || OnlineMatch_StartMatching(places, 0) != 1) {
+        return 0;
+    }
+    sLobby.places[room] = static_cast<u8>(places);
+    sLobby.room = static_cast<s32>(room);
+    sLobby.owner = true;
+    sLobby.finished = false;
+    sLobby.state = LOBBY_CLIENT_IN_ROOM;
+    return 1;
+}
+
+u32 LobbyClient_GetRoomPlaces(u32 room)
+{
+    return room < LOBBY_ROOMS ? sLobby.places[room] : 0;
+}
+
+u32 LobbyClient_IsRoomOwner()
+{
+    return sLobby.room >= 0 && sLobby.owner ? 1 : 0;
+}
+
+void LobbyClient_CloseRoom()
+{
+    if (sLobby.room >= 0 && sLobby.owner) {
+        sLobby.places[sLobby.room] = 0;
+    }
+}
+
+void LobbyClient_LeaveRoom()
+{
+    sLobby.room = -1;
+    sLobby.owner = false;
+    if (sLobby.state == LOBBY_CLIENT_IN_ROOM) {
+        sLobby.state = LOBBY_CLIENT_CONNECTED;
+    }
+}
+
+u32 LobbyClient_IsRoomRequestFinished()
+{
+    return sLobby.finished ? 1 : 0;
+}
+
+void LobbyClient_SetRoomRequestFinished(u32 finished)
+{
+    sLobby.finished = finished != 0;
+}
+
+void LobbyClient_Logout()
+{
+    if (sLobby.state != LOBBY_CLIENT_FAILED) {
+        sLobby.state = LOBBY_CLIENT_LOGGED_OUT;
+    }
+}
+
+u32 LobbyClient_IsLoggedOut()
+{
+    return sLobby.state == LOBBY_CLIENT_LOGGED_OUT ? 1 : 0;
+}
+
+void LobbyClient_Reset()
+{
+    sLobby = Lobby {};
+}

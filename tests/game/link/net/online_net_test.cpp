@@ -1,0 +1,618 @@
+// Linked games over the online match: each game is a process of its own
+// that starts the online club's link states as the club does, and the
+// program's match server runs in a further process (the port follows
+// ZUL_NET_PORT). The link commands, frames and states are the game's own;
+// only the transport below them is the match.
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_online_mode.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/online/online_match.h"
+#include "game/plaza_lobby/lobby_client.h"
+#include "game/sound/sound_state.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/memory/sys_task.h"
+#include "os/os_irq.h"
+#include "port/port_game.h"
+#include "sim/sim_options.h"
+#include "support/error_screen_tree.h"
+#include "support/fork_run.h"
+#include "support/game_heaps.h"
+#include "support/input_registers.h"
+#include "support/net_console.h"
+#include "support/online_match_server.h"
+#include "support/temp_dir.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+#define CHECK(cond)                                                                                              \
+    do {                                                                                                         \
+        if (!(cond)) {                                                                                           \
+            std::printf("failed at line %d: %s (state %d, aid %u, count %u)\n", __LINE__, #cond,                  \
+                static_cast<int>(CommState_GetState()), Comm_GetCurrentNetId(), Comm_GetConnectedCount());       \
+            std::fflush(stdout);                                                                                 \
+            return 1;                                                                                            \
+        }                                                                                                        \
+    } while (0)
+
+constexpr u32 kTagged = 22;
+constexpr u32 kRounds = 60;
+
+// Commands heard, by sender: how many, and whether they came in order.
+struct Heard {
+    u32 count[COMM_LINK_IDS] = {};
+    u32 outOfOrder = 0;
+    u32 wrongSender = 0;
+};
+Heard sHeard;
+
+// Data: the sender's AID, then its round.
+void OnTagged(u32 netId, u32, const void *data, void *)
+{
+    const auto *bytes = static_cast<const u8 *>(data);
+    if (netId >= COMM_LINK_IDS) {
+        return;
+    }
+    sHeard.wrongSender += bytes[0] != netId;
+    sHeard.outOfOrder += bytes[1] != sHeard.count[netId];
+    sHeard.count[netId]++;
+}
+
+const CommCmdEntry kTable[] = {
+    { OnTagged, CommCmd_Size<2> },
+};
+
+void Frame()
+{
+    Main_WaitFrame();
+    SysTask_RunList(SysTask_GetVBlankList());
+}
+
+bool FramesUntil(const std::function<bool()> &done, int milliseconds = 30000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
+struct OnlineRun {
+    std::string base;
+    std::string at(const std::string &name) const { return base + "/" + name; }
+    bool wait(const std::string &name) const
+    {
+        return test::WaitUntil([&] { return test::PathExists(at(name)); }, 60000);
+    }
+    // Frames go on (the others need answers) until the mark exists.
+    bool framesUntilMark(const std::string &name) const
+    {
+        return FramesUntil([&] { return test::PathExists(at(name)); }, 60000);
+    }
+};
+
+// Frames at the game's pace: the login's 3,600 frames are a minute then,
+// whatever the load; uncapped only where nothing waits on another process.
+void StartGame(const OnlineRun &run, const std::string &name, bool capped = true)
+{
+    test::NetConsole console { name, "98e255000001", nullptr };
+    test::StartNetConsole(run.at(name), console);
+    SIM_GetOptions()->capFrameRate = capped ? 1 : 0;
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    Port_InstallGame();
+    OnlineMatch_SetServer("127.0.0.1", OnlineMatch_DefaultPort());
+}
+
+// The club's start, its two-player mode when asked, and the match; the
+// peer-to-peer mode (three players) once matched, as the club's screens set
+// it.
+int MatchInClub(u32 players, bool peer = false)
+{
+    CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
+    // Before anything can arrive.
+    CommCmd_SetTable(kTable, 1, nullptr);
+    if (peer) {
+        CommState_SetOnlineMode29();
+    } else if (players == 2) {
+        CommState_SetOnlineMode19();
+    }
+    CHECK(FramesUntil([&] {
+        return CommState_GetState() == CommStateId::Matched && Comm_GetConnectedCount() == players;
+    }));
+    if (peer) {
+        CommState_SetOnlineMode29();
+    }
+    return 0;
+}
+
+std::function<int()> ServerBody(const OnlineRun &run, test::OnlineServerOptions options)
+{
+    return [&run, options]() mutable -> int {
+        options.port = OnlineMatch_DefaultPort();
+        options.upMark = run.at("server_up");
+        options.stopMark = run.at("server_stop");
+        options.seconds = 240;
+        return test::RunOnlineMatchServer(options);
+    };
+}
+
+// The server and the players side by side; the server ends when every
+// player's process has ended.
+std::vector<test::ChildResult> RunWithServer(const OnlineRun &run, test::OnlineServerOptions options,
+    const std::vector<std::function<int()>> &players)
+{
+    std::vector<std::function<int()>> bodies;
+    for (size_t i = 0; i < players.size(); i++) {
+        options.goneMarks.push_back(run.at("gone_" + std::to_string(i)));
+    }
+    bodies.push_back(ServerBody(run, options));
+    for (size_t i = 0; i < players.size(); i++) {
+        bodies.push_back([&run, &players, i]() -> int {
+            if (!run.wait("server_up")) {
+                test::Touch(run.at("gone_" + std::to_string(i)));
+                return 2;
+            }
+            const int code = players[i]();
+            test::Touch(run.at("gone_" + std::to_string(i)));
+            return code;
+        });
+    }
+    return test::ForkRunSideBySide(bodies, 240);
+}
+
+void ExpectAllExited(const std::vector<test::ChildResult> &results)
+{
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << "child " << i << ":\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << "child " << i << ":\n" << results[i].output;
+    }
+}
+
+// Every player sends one tagged command each frame; everyone hears every
+// sender's commands, itself included, in order and from the right AID.
+int ExchangeRounds(const OnlineRun &run, u32 players)
+{
+    const u32 own = Comm_GetCurrentNetId();
+    CHECK(Comm_IsRelayMode() == 1);
+    u32 sent = 0;
+    const bool heardAll = FramesUntil([&] {
+        if (sent < kRounds) {
+            const u8 data[2] = { static_cast<u8>(own), static_cast<u8>(sent) };
+            sent += Comm_SendFixedSizeCommand(kTagged, data);
+        }
+        for (u32 aid = 0; aid < players; aid++) {
+            if (sHeard.count[aid] < kRounds) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (!heardAll) {
+        std::printf("aid %u sent %u heard %u %u %u %u in flight %d %d %d own %d error %u\n", own, sent, sHeard.count[0],
+            sHeard.count[1], sHeard.count[2], sHeard.count[3], static_cast<s32>(CommSys_GetFramesInFlight(0)),
+            static_cast<s32>(CommSys_GetFramesInFlight(1)), static_cast<s32>(CommSys_GetFramesInFlight(2)),
+            static_cast<s32>(CommSys_GetOwnFramesInFlight()), Comm_HasError());
+    }
+    CHECK(heardAll);
+    CHECK(sHeard.outOfOrder == 0);
+    CHECK(sHeard.wrongSender == 0);
+    for (u32 aid = players; aid < COMM_LINK_IDS; aid++) {
+        CHECK(sHeard.count[aid] == 0);
+    }
+    test::Touch(run.at("heard_" + std::to_string(own)));
+    for (u32 aid = 0; aid < players; aid++) {
+        CHECK(run.framesUntilMark("heard_" + std::to_string(aid)));
+    }
+    std::printf("dropped %u\n", OnlineMatch_GetDroppedCount());
+    return 0;
+}
+
+void ExchangeTest(u32 players, bool hostile, bool peer = false)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    test::OnlineServerOptions options;
+    options.hostile = hostile;
+    for (u32 n = 0; n < players; n++) {
+        bodies.push_back([&run, n, players, peer]() -> int {
+            CHECK(run.wait("server_up"));
+            StartGame(run, "p" + std::to_string(n));
+            if (int failed = MatchInClub(players, peer)) {
+                return failed;
+            }
+            // Everybody hears the others (peers: with their receivers in
+            // place, the counts of the frames dropped before started afresh)
+            // before anybody sends.
+            test::Touch(run.at("receiving_" + std::to_string(n)));
+            for (u32 other = 0; other < players; other++) {
+                CHECK(run.framesUntilMark("receiving_" + std::to_string(other)));
+            }
+            if (peer) {
+                Comm_SetOnlineTransferMode(0);
+                Comm_SetOnlineTransferMode(1);
+            }
+            if (int failed = ExchangeRounds(run, players)) {
+                return failed;
+            }
+            test::Touch(run.at("done_" + std::to_string(n)));
+            if (n == 0) {
+                for (u32 other = 0; other < players; other++) {
+                    CHECK(run.wait("done_" + std::to_string(other)));
+                }
+                test::Touch(run.at("server_stop"));
+            }
+            return 0;
+        });
+    }
+    const auto results = RunWithServer(run, options, bodies);
+    ExpectAllExited(results);
+    if (hostile) {
+        for (size_t i = 1; i < results.size(); i++) {
+            EXPECT_EQ(results[i].output.find("dropped 0\n"), std::string::npos) << results[i].output;
+        }
+    }
+}
+
+TEST(OnlineNet, TwoMatchedPlayersHearEachOthersCommandsEveryFrameInRelayMode)
+{
+    ExchangeTest(2, false);
+}
+
+TEST(OnlineNet, FourMatchedPlayersHearEveryonesCommandsFromTheRightSenders)
+{
+    ExchangeTest(4, false);
+}
+
+// Service 29: every player's frame goes to every peer, none through a host.
+TEST(OnlineNet, ThreePeersHearEveryonesCommandsWithoutAHost)
+{
+    ExchangeTest(3, false, true);
+}
+
+// Frames from AIDs above 7 or outside the match, cut or overlong frames and
+// packets of unknown kinds and lengths are dropped where they enter; the
+// link goes on with every command in order.
+TEST(OnlineNet, AHostileServersFramesAreDroppedAndTheLinkGoesOn)
+{
+    ExchangeTest(2, true);
+}
+
+// Sends counted over a fixed number of frames.
+u32 SentOver(u32 frames, const std::function<void()> &each = {})
+{
+    const u32 before = OnlineMatch_GetSentCount();
+    for (u32 i = 0; i < frames; i++) {
+        if (each) {
+            each();
+        }
+        Frame();
+    }
+    return OnlineMatch_GetSentCount() - before;
+}
+
+TEST(OnlineNet, TheSendIntervalAndFlowControlShapeWhatIsSent)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    // Which process gets AID 0 is the server's: each plays the role of its AID.
+    auto host = [&run]() -> int {
+        CHECK(run.framesUntilMark("child_flow_off"));
+        Comm_SetOnlineTransferMode(0);
+        test::Touch(run.at("host_flow_off"));
+        CHECK(run.framesUntilMark("child_quiet"));
+        // Nothing queued anywhere and flow control off: once what came is
+        // relayed, every slot is empty and the host sends nothing.
+        CHECK(FramesUntil([] { return SentOver(10) == 0; }));
+        const u32 quiet = SentOver(30);
+        std::printf("host quiet %u\n", quiet);
+        CHECK(quiet == 0);
+        test::Touch(run.at("host_quiet_done"));
+        return 0;
+    };
+    auto child = [&run]() -> int {
+        // Flow control on and nothing queued: empty frames keep going.
+        const u32 before = OnlineMatch_GetSentCount();
+        CHECK(FramesUntil([&] { return OnlineMatch_GetSentCount() - before >= 30; }));
+        // Flow control off: with nothing queued nothing is sent; with a
+        // command queued each frame, an interval of 3 sends in two of three.
+        Comm_SetOnlineTransferMode(0);
+        test::Touch(run.at("child_flow_off"));
+        CHECK(run.framesUntilMark("host_flow_off"));
+        CHECK(FramesUntil([] { return Comm_IsSendQueueEmpty() != 0; }));
+        SentOver(2);
+        const u32 idle = SentOver(30);
+        u32 round = 0;
+        auto queue = [&round] {
+            const u8 data[2] = { 1, static_cast<u8>(round++) };
+            Comm_SendFixedSizeCommand(kTagged, data);
+        };
+        const u32 every = SentOver(30, queue);
+        Comm_SetSendInterval(3);
+        const u32 interval = SentOver(30, queue);
+        Comm_SetSendInterval(0);
+        std::printf("idle %u every %u interval %u\n", idle, every, interval);
+        CHECK(idle == 0);
+        CHECK(every == 30);
+        CHECK(interval == 20);
+        CHECK(FramesUntil([] { return Comm_IsSendQueueEmpty() != 0; }));
+        test::Touch(run.at("child_quiet"));
+        CHECK(run.framesUntilMark("host_quiet_done"));
+        return 0;
+    };
+    for (int n = 0; n < 2; n++) {
+        bodies.push_back([&run, n, host, child]() -> int {
+            StartGame(run, "p" + std::to_string(n));
+            if (int failed = MatchInClub(2)) {
+                return failed;
+            }
+            return Comm_GetCurrentNetId() == 0 ? host() : child();
+        });
+    }
+    ExpectAllExited(RunWithServer(run, {}, bodies));
+}
+
+// With flow control on, a partner that stops answering holds the host after
+// four frames; a new non-zero mode forgets the counts and four more go.
+TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    auto host = [&run]() -> int {
+        CHECK(run.framesUntilMark("child_stopped"));
+        // Stands still once the answers in transit have come.
+        u32 last = OnlineMatch_GetSentCount();
+        CHECK(FramesUntil([&] {
+            const u32 now = OnlineMatch_GetSentCount();
+            const bool still = now == last && CommSys_GetFramesInFlight(1) == 4;
+            last = now;
+            if (!still) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return still;
+        }));
+        CHECK(SentOver(60) == 0);
+        CHECK(CommSys_GetFramesInFlight(1) == 4);
+        Comm_SetOnlineTransferMode(0);
+        Comm_SetOnlineTransferMode(1);
+        CHECK(CommSys_GetFramesInFlight(1) == 0);
+        CHECK(CommSys_GetOwnFramesInFlight() == 0);
+        const u32 again = SentOver(60);
+        std::printf("again %u\n", again);
+        CHECK(again == 4);
+        test::Touch(run.at("server_stop"));
+        test::Touch(run.at("host_done"));
+        return 0;
+    };
+    auto child = [&run]() -> int {
+        SentOver(30);
+        test::Touch(run.at("child_stopped"));
+        CHECK(run.wait("host_done"));
+        return 0;
+    };
+    for (int n = 0; n < 2; n++) {
+        bodies.push_back([&run, n, host, child]() -> int {
+            StartGame(run, "p" + std::to_string(n));
+            if (int failed = MatchInClub(2)) {
+                return failed;
+            }
+            return Comm_GetCurrentNetId() == 0 ? host() : child();
+        });
+    }
+    ExpectAllExited(RunWithServer(run, {}, bodies));
+}
+
+// Command 21 takes every player back through MatchRestart to a new match;
+// the restart flag holds until matching has started again.
+TEST(OnlineNet, Command21BringsEveryPlayerBackThroughMatchRestart)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    for (int n = 0; n < 2; n++) {
+        bodies.push_back([&run, n]() -> int {
+            CHECK(run.wait("server_up"));
+            StartGame(run, n == 0 ? "host" : "child");
+            if (int failed = MatchInClub(2)) {
+                return failed;
+            }
+            CHECK(CommState_GetOnlineFlag() == 0);
+            CHECK(CommState_GetOnlineStep() == 1);
+            const u32 own = Comm_GetCurrentNetId();
+            if (own == 0) {
+                CHECK(run.framesUntilMark("child_ready"));
+                CHECK(CommState_SendRestartMatch() == 1);
+            } else {
+                test::Touch(run.at("child_ready"));
+            }
+            bool sawRestart = false;
+            bool flagHeld = true;
+            CHECK(FramesUntil([&] {
+                const CommStateId state = CommState_GetState();
+                if (state == CommStateId::MatchRestart || state == CommStateId::MatchStart) {
+                    sawRestart = true;
+                    flagHeld = flagHeld && CommState_GetOnlineFlag() == 1
+                        && (state != CommStateId::MatchStart || Comm_IsOnlineMatched() == 0);
+                }
+                return sawRestart && state == CommStateId::Matched && Comm_GetConnectedCount() == 2;
+            }));
+            CHECK(flagHeld);
+            CHECK(CommState_GetOnlineFlag() == 0);
+            test::Touch(run.at("rematched_" + std::to_string(n)));
+            CHECK(run.framesUntilMark("rematched_" + std::to_string(1 - n)));
+            if (n == 0) {
+                test::Touch(run.at("server_stop"));
+            }
+            return 0;
+        });
+    }
+    ExpectAllExited(RunWithServer(run, {}, bodies));
+}
+
+int sScreenFrames;
+
+void PressAOnTheErrorScreen()
+{
+    sScreenFrames++;
+    if (sScreenFrames == 40) {
+        std::printf("screen up\n");
+        std::fflush(stdout);
+        test::HoldButtons({ SIM_BUTTON_A });
+    }
+    OS_RunHostFrameIrqs();
+}
+
+// The main loop's own check: the link error screen, A, and the reset (the
+// re-run writes its arguments and exits).
+int ShowErrorAndReset(const OnlineRun &run)
+{
+    CHECK(FramesUntil([] { return CommState_GetErrorKind() != 0; }));
+    std::printf("kind %u online %d\n", CommState_GetErrorKind(), CommState_IsOnlineService());
+    std::fflush(stdout);
+    setenv(test::kArgvProbeVariable, run.at("argv.txt").c_str(), 1);
+    OS_SetHostFrameHook(PressAOnTheErrorScreen);
+    Main_CheckLinkError();
+    return 5;
+}
+
+// A player leaving the match while error checking is on sends the other to
+// OnlineError, and the main loop shows the online link error.
+TEST(OnlineNet, APlayerLeavingTheMatchWithErrorCheckingOnGivesOnlineError)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        StartGame(run, "host");
+        test::WriteErrorScreenTree();
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CommState_SetErrorCheck(1, 1);
+        test::Touch(run.at("armed"));
+        CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::OnlineError; }));
+        CHECK(CommState_IsError() == 1);
+        test::Touch(run.at("server_stop"));
+        return ShowErrorAndReset(run);
+    });
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        StartGame(run, "child");
+        if (int failed = MatchInClub(2)) {
+            return failed;
+        }
+        CHECK(run.framesUntilMark("armed"));
+        CHECK(OnlineMatch_LeaveMatch(1) == 1);
+        SentOver(5);
+        return 0;
+    });
+    const auto results = RunWithServer(run, {}, bodies);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
+    EXPECT_NE(results[1].output.find("kind 1 online 1"), std::string::npos) << results[1].output;
+    EXPECT_NE(results[1].output.find("screen up"), std::string::npos) << results[1].output;
+    EXPECT_TRUE(test::PathExists(run.at("argv.txt"))) << "the reset ran the program again";
+    EXPECT_TRUE(results[2].exited && results[2].exitCode == 0) << results[2].output;
+}
+
+// A server that never answers the login: OnlineError after 3,600 frames of
+// OnlineLogin, online step 2 all the while; armed, the main loop shows the
+// online link error.
+TEST(OnlineNet, ALoginNobodyAnswersEndsInOnlineErrorAfter3600Frames)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    test::OnlineServerOptions silent;
+    silent.answerLogins = false;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        StartGame(run, "player", false);
+        test::WriteErrorScreenTree();
+        CHECK(CommState_StartOnlineClub(nullptr, 1188) != nullptr);
+        CHECK(CommState_GetState() == CommStateId::ClubStart);
+        CHECK(CommState_StartMatchWith(5) == 0);
+        CHECK(CommState_GetState() == CommStateId::ClubStart);
+        u32 loginFrames = 0;
+        bool stepTwo = true;
+        CHECK(FramesUntil([&] {
+            const CommStateId state = CommState_GetState();
+            loginFrames += state == CommStateId::OnlineLogin ? 1 : 0;
+            stepTwo = stepTwo && (state == CommStateId::OnlineError || CommState_GetOnlineStep() == 2);
+            return state == CommStateId::OnlineError;
+        }, 120000));
+        std::printf("login frames %u\n", loginFrames);
+        CHECK(loginFrames == COMM_ONLINE_LOGIN_FRAMES);
+        CHECK(stepTwo);
+        CHECK(CommState_GetErrorKind() == 0);
+        test::Touch(run.at("server_stop"));
+        CommState_SetErrorCheck(1, 1);
+        return ShowErrorAndReset(run);
+    });
+    const auto results = RunWithServer(run, silent, bodies);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
+    EXPECT_NE(results[1].output.find("kind 1 online 1"), std::string::npos) << results[1].output;
+    EXPECT_TRUE(test::PathExists(run.at("argv.txt"))) << "the reset ran the program again";
+}
+
+// The lobby logs in, connects its client and opens a room nobody opened
+// with 4 places.
+TEST(OnlineNet, ALobbyRoomNobodyOpenedIsOpenedWithFourPlaces)
+{
+    test::TempDir root;
+    OnlineRun run { root.path() };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&run]() -> int {
+        CHECK(run.wait("server_up"));
+        StartGame(run, "player");
+        static u8 lobbyData[16];
+        CommState_StartLobby(nullptr, lobbyData);
+        CHECK(CommState_GetState() == CommStateId::LobbyStart);
+        CHECK(CommState_IsLobbyConnected() == 0);
+        CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }));
+        CHECK(CommState_IsLobbyConnected() == 1);
+        CHECK(CommState_IsOnlineRestarting() == 1);
+        // The lobby turned voice chat off; the sound layer reads the match's setting.
+        CHECK(Comm_IsVoiceChatOn() == 0);
+        CHECK(!Sound_IsVoiceChatOn());
+        OnlineMatch_SetVoiceChat(1);
+        CHECK(Comm_IsVoiceChatOn() == 1);
+        CHECK(Sound_IsVoiceChatOn());
+        OnlineMatch_SetVoiceChat(0);
+        CHECK(Comm_GetOnlineTransferMode() == 0);
+        CHECK(LobbyClient_RoomExists(3) == 0);
+        CommState_JoinLobbyRoom(3);
+        CHECK(CommState_GetState() == CommStateId::RoomJoin);
+        CHECK(CommState_GetLobbyRoomStep() == 1);
+        CHECK(LobbyClient_GetRoomPlaces(3) == LOBBY_ROOM_PLACES);
+        CHECK(LobbyClient_IsRoomOwner() == 1);
+        CommState_LeaveLobbyRoom();
+        CHECK(LobbyClient_RoomExists(3) == 0);
+        CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::LobbyReady; }));
+        CommState_LeaveLobby();
+        CHECK(FramesUntil([] { return CommState_Exists() == 0; }));
+        test::Touch(run.at("server_stop"));
+        return 0;
+    });
+    ExpectAllExited(RunWithServer(run, {}, bodies));
+}
+
+} // namespace

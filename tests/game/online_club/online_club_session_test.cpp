@@ -1,0 +1,276 @@
+// The online club's session on a running field, started by its script
+// commands (179 with a result, 163 without): the matching screen's choices
+// (its stand-in is told them) lead to the rooms, their activities, the
+// facility battle, the reset and the way out, and each activity comes back
+// to the matching screen; the map is closed meanwhile and open again at
+// the end, where the script goes on.
+#include "game/online_club/online_club_session.h"
+
+#include "game/data/records/game_records.h"
+#include "game/field_events/battles/battle_start.h"
+#include "game/link/comm.h"
+#include "game/link/comm_online_mode.h"
+#include "game/link/comm_state.h"
+#include "game/minigames/plaza_minigames.h"
+#include "game/online/online_club_apps.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "support/fork_run.h"
+#include "support/game_heaps.h"
+#include "support/net_console.h"
+#include "support/online_user_record_data.h"
+#include "support/scene_field.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using test::HomeScripts;
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kAfter = 0x4003;
+constexpr u16 kUntouched = 0x1234;
+
+u32 ScoreOf(u32 event)
+{
+    GameRecords records {};
+    GameRecords_AddScore(&records, event);
+    return GameRecords_Get(&records, GAME_RECORD_TRAINER_SCORE);
+}
+
+class OnlineClubSessionTest : public test::SceneField {
+protected:
+    void OpenWith(bool withResult)
+    {
+        ScriptBuilder b;
+        HomeScripts(b);
+        if (withResult) {
+            b.Op(ScriptOp::RunLinkClubFlowWithResult).Var(kResult);
+        } else {
+            b.Op(ScriptOp::RunLinkClubFlow);
+        }
+        b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+        Open(b.Build(), { "x" });
+        *VarsFlags_GetVarAddress(vars_, kResult) = kUntouched;
+        MinigameApps_ResetRuns();
+    }
+
+    // The session to its end: the map closed on the way and open again.
+    void RunSession()
+    {
+        ScriptManager_Start(fieldSystem_, 100, nullptr);
+        bool mapClosed = false;
+        for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
+            Frame();
+            mapClosed = mapClosed || !FieldSystem_IsMapProcessRunning(fieldSystem_);
+        }
+        EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_)) << "the session and the script ended";
+        EXPECT_TRUE(mapClosed) << "the club's screens ran with the map closed";
+        for (int i = 0; i < 40 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+            Frame();
+        }
+        EXPECT_TRUE(FieldSystem_IsMapActive(fieldSystem_)) << "and the map is open again";
+        EXPECT_EQ(Var(kAfter), 1) << "the script went on";
+    }
+
+    u16 Var(u16 id) { return *VarsFlags_GetVarAddress(vars_, id); }
+    u32 Score() { return GameRecords_Get(SaveData_GetGameRecords(save_), GAME_RECORD_TRAINER_SCORE); }
+};
+
+struct SessionCase {
+    const char *name;
+    bool withResult;
+    bool profile;
+    std::vector<u32> choices;
+    std::vector<OnlineClubRoomAnswer> answers;
+    u16 result;
+    u32 matchingRuns;
+    std::vector<u8> roomKinds;
+    u32 minigame;         // the last minigame that ran
+    u32 minigameArgument; // as it read the room argument
+    u32 unused;
+};
+
+class OnlineClubChoiceTest : public OnlineClubSessionTest, public testing::WithParamInterface<SessionCase> {};
+
+TEST_P(OnlineClubChoiceTest, EachChoiceLeadsToItsActivityAndBackToTheMatchingScreen)
+{
+    const SessionCase &c = GetParam();
+    OpenWith(c.withResult);
+    if (c.profile) {
+        test::SetOnlineProfile(save_, 1234);
+    }
+    OnlineClubMatching_SetStandInChoices(c.choices);
+    OnlineClubRoom_SetStandInAnswers(c.answers);
+    const u32 scoreBefore = Score();
+    RunSession();
+    EXPECT_EQ(Var(kResult), c.result);
+    EXPECT_EQ(OnlineClubMatching_GetRuns(), c.matchingRuns);
+    EXPECT_EQ(OnlineClubRoom_GetKinds(), c.roomKinds);
+    const PlazaMinigameRun run = MinigameApps_GetLastRun();
+    EXPECT_EQ(run.game, c.minigame);
+    if (c.minigame != PLAZA_MINIGAME_NONE) {
+        EXPECT_EQ(run.argument, c.minigameArgument);
+        EXPECT_EQ(run.save, save_);
+        EXPECT_EQ(Score() - scoreBefore, ScoreOf(ONLINE_CLUB_MINIGAME_SCORE)) << "one minigame scored";
+    }
+    if (c.matchingRuns != 0) {
+        EXPECT_EQ(OnlineClubMatching_GetLastKind(), c.withResult ? 1u : 2u);
+    }
+    EXPECT_EQ(VarsFlags_CheckFlag(vars_, ONLINE_CLUB_FLAG_PROFILE), c.profile && c.matchingRuns != 0);
+}
+
+const SessionCase kSessionCases[] = {
+    { "ResultKindWithAProfileEndsAtOnceWithZero", true, true, {}, {}, 0, 0, {}, PLAZA_MINIGAME_NONE, 0, 0 },
+    { "ResultKindWithoutAProfileRunsTheMatching", true, false, { 8 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
+    { "PlainKindAlwaysRunsTheMatching", false, true, { 8 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
+    { "LeavingWithResultOne", true, false, { 10 }, {}, 1, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
+    { "ChoiceZeroLeavesInsteadOfRereadingForEver", true, false, { 0 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
+    { "AChoiceAbove15Leaves", false, false, { 77 }, {}, kUntouched, 1, {}, PLAZA_MINIGAME_NONE, 0, 0 },
+    { "TheFacilityBattleThenBack", false, false, { 12, 8 }, {}, kUntouched, 2, {}, PLAZA_MINIGAME_NONE, 0, 1 },
+    { "BerryMixingRoomThenBack", false, false, { 11, 8 }, { { 1, 3 } }, kUntouched, 2, { 0 }, PLAZA_MINIGAME_NONE, 0, 0 },
+    { "BallTossRoomThenBack", false, false, { 13, 8 }, { { 1, 4 } }, kUntouched, 2, { 1 }, PLAZA_MINIGAME_BALL_TOSS, 4, 0 },
+    { "BounceRoomThenBack", false, false, { 14, 8 }, { { 1, 2 } }, kUntouched, 2, { 2 }, PLAZA_MINIGAME_BOUNCE, 2, 0 },
+    { "BalloonPopRoomThenBack", false, false, { 15, 8 }, { { 1, 3 } }, kUntouched, 2, { 3 }, PLAZA_MINIGAME_BALLOON_POP, 3, 0 },
+    // A room left without a choice goes back to the profile check and the
+    // matching screen.
+    { "ARoomWithoutAChoiceGoesBackToTheProfileCheck", true, false, { 14, 8 }, { { 0, 0 } }, kUntouched, 2, { 2 },
+        PLAZA_MINIGAME_NONE, 0, 0 },
+};
+
+INSTANTIATE_TEST_SUITE_P(Choices, OnlineClubChoiceTest, testing::ValuesIn(kSessionCases),
+    [](const testing::TestParamInfo<SessionCase> &info) { return std::string(info.param.name); });
+
+// A room without a choice re-runs the profile check: a profile that became
+// valid meanwhile ends the result kind at once with result 0.
+TEST_F(OnlineClubSessionTest, TheProfileCheckAfterARoomEndsTheResultKindOnceTheProfileIsValid)
+{
+    OpenWith(true);
+    OnlineClubMatching_SetStandInChoices({ 11, 8 });
+    OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    for (int i = 0; i < 900 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        if (OnlineClubRoom_GetRuns() == 1) {
+            test::SetOnlineProfile(save_, 99);
+        }
+        Frame();
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_EQ(OnlineClubMatching_GetRuns(), 1u) << "no second matching screen";
+    EXPECT_EQ(Var(kResult), 0);
+}
+
+// Choice 9 prepares the online library and resets the game (the re-run
+// writes its arguments and exits).
+TEST_F(OnlineClubSessionTest, Choice9ResetsTheGame)
+{
+    test::TempDir dir;
+    const std::string probe = dir.path() + "/argv.txt";
+    const test::ChildResult child = test::ForkRun([&]() -> int {
+        OpenWith(false);
+        OnlineClubMatching_SetStandInChoices({ 9 });
+        setenv(test::kArgvProbeVariable, probe.c_str(), 1);
+        ScriptManager_Start(fieldSystem_, 100, nullptr);
+        for (int i = 0; i < 900; ++i) {
+            Frame();
+        }
+        return 3;
+    }, 120);
+    EXPECT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_TRUE(test::PathExists(probe)) << "the reset ran the program again";
+}
+
+struct PartnerCase {
+    u8 own;
+    u8 candidate;
+    u32 index;
+    u32 matches;
+};
+
+// The pairs are one way and never a code with itself; an index past the
+// block's 32 candidates answers 0.
+TEST(OnlineClubPartner, OnlyTheListedPairsMatchAndAnIndexPastTheBlockAnswers0)
+{
+    test::ResetGameHeaps();
+    ASSERT_NE(CommState_StartOnlineClub(nullptr, ONLINE_CLUB_WORK_SIZE), nullptr);
+    auto *block = static_cast<u8 *>(CommState_GetWorkBlock());
+    const PartnerCase cases[] = {
+        { 12, 5, 0, 1 }, { 16, 1, 31, 1 }, { 27, 26, 7, 1 }, { 19, 18, 2, 1 },
+        { 5, 12, 0, 0 }, { 12, 12, 0, 0 }, { 28, 28, 3, 0 }, { 12, 6, 0, 0 },
+        { 12, 5, 32, 0 }, { 12, 5, 0xFFFFFFFF, 0 },
+    };
+    for (const PartnerCase &c : cases) {
+        std::memset(block, 0, ONLINE_CLUB_WORK_SIZE);
+        block[ONLINE_STATUS_CODE_AT] = c.own;
+        if (c.index < ONLINE_CLUB_CANDIDATES) {
+            block[(c.index + 1) * ONLINE_STATUS_SIZE + ONLINE_STATUS_CODE_AT] = c.candidate;
+        }
+        EXPECT_EQ(OnlineClub_IsMatchingPartner(c.index), c.matches)
+            << int(c.own) << " with " << int(c.candidate) << " at " << c.index;
+    }
+    CommState_Destroy();
+    EXPECT_EQ(OnlineClub_IsMatchingPartner(0), 0u) << "no work block";
+}
+
+TEST(OnlineClubPresence, TheRecordCarriesTheTrainersValuesAndCode28AndIsPublished)
+{
+    test::ResetGameHeaps();
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    OnlineStatusRecord *record = OnlineStatus_New(info, HEAP_ID_APPLICATION);
+    ASSERT_NE(record, nullptr);
+    u8 expected[ONLINE_STATUS_SIZE] = {};
+    expected[24] = static_cast<u8>(TrainerInfo_GetGameVersion(info));
+    expected[25] = static_cast<u8>(TrainerInfo_GetLanguage(info));
+    expected[27] = 28;
+    expected[29] = static_cast<u8>(TrainerInfo_GetAppearance(info));
+    expected[30] = static_cast<u8>(TrainerInfo_GetGender(info));
+    EXPECT_EQ(std::memcmp(record->bytes, expected, sizeof expected), 0);
+    ASSERT_NE(OnlineFriends_GetStatusData(), nullptr);
+    EXPECT_EQ(std::memcmp(OnlineFriends_GetStatusData(), expected, sizeof expected), 0);
+    OnlineStatus_Free(record);
+}
+
+} // namespace
+
+namespace {
+
+// Choices 1-6 start the club's link battle: single (type 5) or double (7),
+// level 50, 100 or free, with the matching screen's value. Each start is
+// seen in a forked run (no partner answers the battle there).
+TEST_F(OnlineClubSessionTest, BattleChoicesStartTheClubBattleOfTheirKindAndLevel)
+{
+    struct Case {
+        u32 choice;
+        u32 battleType;
+        u32 level;
+    };
+    const Case cases[] = { { 1, 5, 50 }, { 2, 5, 100 }, { 3, 5, 0 }, { 4, 7, 50 }, { 5, 7, 100 }, { 6, 7, 0 } };
+    for (const Case &c : cases) {
+        const test::ChildResult child = test::ForkRun([&]() -> int {
+            OpenWith(false);
+            OnlineClubMatching_SetStandInChoices({ c.choice, ONLINE_CLUB_CHOICE_LEAVE }, 7);
+            const u32 starts = BattleStart_GetLog()->starts;
+            ScriptManager_Start(fieldSystem_, 100, nullptr);
+            for (int i = 0; i < 600 && BattleStart_GetLog()->starts == starts; ++i) {
+                Frame();
+            }
+            std::printf("starts %u type %u level %u\n", BattleStart_GetLog()->starts - starts,
+                BattleStart_GetLog()->battleType, BattleStart_GetLog()->level);
+            std::fflush(stdout);
+            return 0;
+        }, 120);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "starts 1 type %u level %u\n", c.battleType, c.level);
+        EXPECT_TRUE(child.exited) << child.output;
+        EXPECT_NE(child.output.find(expected), std::string::npos) << "choice " << c.choice << ":\n" << child.output;
+    }
+}
+
+} // namespace
