@@ -445,9 +445,10 @@ u32 BattleComm_PreparePartnerParty(BattleLinkWork *work, u32 slot)
     return PrepareFromView<&BattleSetupView::parties>(work, slot, sizeof(Party));
 }
 
-u32 BattleComm_SendValue(BattleLinkWork *, u32 value)
+u32 BattleComm_SendValue(BattleLinkWork *work, u32 value)
 {
-    return Send(BATTLE_COMM_VALUE, BATTLE_SYNC_VALUE, &value, sizeof value);
+    work->sentValue = value;
+    return Send(BATTLE_COMM_VALUE, BATTLE_SYNC_VALUE, &work->sentValue, sizeof work->sentValue);
 }
 
 u32 BattleComm_SendTrainerInfo(BattleLinkWork *work)

@@ -80,6 +80,9 @@ struct BattleLinkWork {
     u32 battleType;
     u32 ownNetId;
     u8 block[BATTLE_COMM_BLOCK_SIZE];
+    // The exchange word: it goes by reference, so it must outlive the call
+    // that queued it until its frame is packed.
+    u32 sentValue;
     u8 receivedCount;
     u8 countedMask; // senders counted since the count was last reset
     u8 *linkRecords; // four received link records, from the link record's preparing

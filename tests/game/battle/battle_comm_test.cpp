@@ -9,6 +9,7 @@
 #include "game/link/comm_state.h"
 #include "game/system/records/trainer_info.h"
 #include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
 #include "support/link_battle_partner.h"
 #include "support/link_seam.h"
 
@@ -153,6 +154,59 @@ TEST_F(BattleCommTest, StartUpBlocksArriveWholeOverTheLinksFrames)
     }
     EXPECT_EQ(std::memcmp(setup_->parties[1], party.data(), party.size()), 0) << "the party whole, in its slot";
     EXPECT_EQ(setup_->trainers[1].data.trainerClass, 5u);
+    CommCmd_SetTable(nullptr, 0, nullptr);
+}
+
+// Queues the exchange word from a call whose frame is gone by the time the
+// link packs it.
+[[gnu::noinline]] u32 SendWordFromAnEndedCall(BattleLinkWork *work, u32 word)
+{
+    return BattleComm_SendValue(work, word);
+}
+
+// Reuses the stack such a call left.
+[[gnu::noinline]] void OverwriteStack()
+{
+    volatile u8 bytes[4096];
+    for (u32 i = 0; i < sizeof bytes; i++) {
+        bytes[i] = 0xA5;
+    }
+}
+
+// The exchange word goes by reference: the partner and the game itself (its
+// relayed copy) get the word given even when the caller's stack was reused
+// before the frame was packed. A word read from a dead frame elects the
+// wrong engine of a four-player battle.
+TEST_F(BattleCommTest, TheExchangeWordArrivesAsGivenAfterTheCallersStackWasReused)
+{
+    test::LinkSeam seam(0, 1);
+    seam.Start();
+    Comm_RequestRelayMode();
+    for (int frame = 0; frame < 30 && Comm_GetTransferMode() != 1; frame++) {
+        seam.Frame();
+    }
+    ASSERT_EQ(Comm_GetTransferMode(), 1u);
+    seam.SetReply([](u32, const std::vector<u8> &) { return std::vector<test::LinkBlock> {}; });
+    Install(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+    CommTiming_StartSync(BATTLE_SYNC_VALUE);
+    const u8 point = BATTLE_SYNC_VALUE;
+    ASSERT_EQ(seam.PeerSend(1, COMM_CMD_SYNC_NO, &point, 1), 1u);
+    seam.Frames(4);
+    ASSERT_EQ(CommTiming_IsSyncReached(BATTLE_SYNC_VALUE), 1u);
+
+    ASSERT_EQ(SendWordFromAnEndedCall(&work_, 320), 1u);
+    OverwriteStack();
+    seam.Frames(4);
+    std::vector<std::vector<u8>> words;
+    for (const test::LinkBlock &block : seam.Received()) {
+        if (block.command == BATTLE_COMM_VALUE) {
+            words.push_back(block.data);
+        }
+    }
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0], (std::vector<u8> { 0x40, 0x01, 0, 0 })) << "the partner's copy";
+    EXPECT_EQ(setup_->linkOrder[0], 320u) << "the game's own, relayed";
+    EXPECT_EQ(Comm_HasError(), 0u);
     CommCmd_SetTable(nullptr, 0, nullptr);
 }
 
