@@ -32,6 +32,7 @@
 #include "game/field_events/warps/map_change.h"
 #include "game/field_events/warps/warp_transition.h"
 #include "game/graphics/scene3d/actor3d.h"
+#include "game/link/club_room_comm.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
@@ -482,6 +483,7 @@ void Port_InstallGame()
     FieldSystem_SetDebugRegistration(Port_SetFieldSystem);
     Sound_SetVoiceChatQuery([] { return Comm_IsVoiceChatOn() != 0; });
     FieldFlows_SetLinkClubStarter(OnlineClub_CallSession);
+    OnlineClubRoom_SetLinkTableInstallers(ClubRoomComm_SetTable, ClubRoomComm_SetTableBare);
     Actor3D_SetSpeedFixSwitch(&config->fps60SpeedFix);
     MovementAction_SetSpeedFixSwitch(&config->fps60SpeedFix);
     PlayerAvatar_SetWalkThroughWallsSwitch(&config->walkThroughWalls);

@@ -5,6 +5,9 @@
 // the next choice set with OnlineClubMatching_SetStandInChoices (8, leave
 // the club, once they are used up) and the room the next answer set with
 // OnlineClubRoom_SetStandInAnswers (nothing chosen once used up).
+// While it runs the room screen installs the club room's link commands
+// with its link record (through the installers registered at start-up) and
+// leaves them installed bare when it ends.
 // Also the friends service's presence data and the online library's
 // preparation before a reset, as far as the club uses them.
 //
@@ -53,6 +56,29 @@ u32 OnlineClubRoom_GetRuns();
 // The request kind the matching screen saw last, and the room kinds in order.
 u32 OnlineClubMatching_GetLastKind();
 const std::vector<u8> &OnlineClubRoom_GetKinds();
+
+// The room screen's link record: what the members' commands 22-24 left.
+inline constexpr u32 ONLINE_CLUB_ROOM_MEMBERS = 8;
+struct OnlineClubRoomLink {
+    u8 answered; // a bit per link id that answered
+    u32 kinds[ONLINE_CLUB_ROOM_MEMBERS];
+    u8 started;  // the start came (once)
+    u32 value;
+    u32 values;  // values received
+};
+// The room's receive operations. An answer (8 bytes: u32 link id, u32 kind,
+// little-endian) for a link id past the members is dropped. The start
+// answers 1 the first time only: the link then starts the room's sync
+// point. A value (u32) replaces the last.
+void ClubRoom_OnAnswer(OnlineClubRoomLink *room, const void *data);
+u32 ClubRoom_OnStart(OnlineClubRoomLink *room);
+void ClubRoom_OnValue(OnlineClubRoomLink *room, const void *data);
+// The link's installers of the room's commands (with the record, or bare).
+using OnlineClubRoomTableFn = void (*)(OnlineClubRoomLink *room);
+using OnlineClubRoomBareTableFn = void (*)();
+void OnlineClubRoom_SetLinkTableInstallers(OnlineClubRoomTableFn withRoom, OnlineClubRoomBareTableFn bare);
+// The stand-in room screen's own record.
+OnlineClubRoomLink *OnlineClubRoom_GetLink();
 
 // The own presence record the friends see; 1 when published.
 u32 OnlineFriends_SetStatusData(const void *data, u32 size);
