@@ -8,6 +8,7 @@
 
 #include "game/data/records/game_records.h"
 #include "game/field_events/battles/battle_start.h"
+#include "game/link/club_room_comm.h"
 #include "game/link/comm.h"
 #include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
@@ -57,6 +58,7 @@ protected:
         Open(b.Build(), { "x" });
         *VarsFlags_GetVarAddress(vars_, kResult) = kUntouched;
         MinigameApps_ResetRuns();
+        CommCmd_SetTable(nullptr, 0, nullptr);
     }
 
     // The session to its end: the map closed on the way and open again.
@@ -122,6 +124,12 @@ TEST_P(OnlineClubChoiceTest, EachChoiceLeadsToItsActivityAndBackToTheMatchingScr
         EXPECT_EQ(OnlineClubMatching_GetLastKind(), c.withResult ? 1u : 2u);
     }
     EXPECT_EQ(VarsFlags_CheckFlag(vars_, ONLINE_CLUB_FLAG_PROFILE), c.profile && c.matchingRuns != 0);
+    if (!c.roomKinds.empty()) {
+        // The room screen put its commands in and left them bare.
+        EXPECT_EQ(CommCmd_GetSize(CLUB_ROOM_CMD_ANSWER), 8u);
+        EXPECT_EQ(CommCmd_GetSize(CLUB_ROOM_CMD_VALUE), 4u);
+        EXPECT_EQ(CommCmd_GetContext(), nullptr);
+    }
 }
 
 const SessionCase kSessionCases[] = {
