@@ -43,11 +43,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -95,6 +99,17 @@ CreatureRecord MakeCreature(u32 kind, u32 personality, u32 trainerId)
     Creature_Init(&creature, kind, 20, 5, 1, personality, 1, trainerId);
     return creature;
 }
+
+// Where each console is in the film, in memory both processes share.
+struct FilmPace {
+    static constexpr u32 kShowing = 1;
+    static constexpr u32 kOver = 2;
+    struct Progress {
+        std::atomic<u32> state;
+        std::atomic<u32> frames;
+    };
+    Progress consoles[2];
+};
 
 // The home field of one console in its own directory, after the console's
 // start-up; frames run in the main loop's order with the link's update.
@@ -165,21 +180,29 @@ public:
     }
 
     // The film sends nothing over the link: while both consoles show it,
-    // both run at full speed; once either is out, both at the console's
-    // rate again.
+    // both run at full speed, the one ahead waiting for the other; once
+    // either is out, both at the console's rate again.
     void Pace()
     {
+        if (pace == nullptr) {
+            return;
+        }
         const bool film = FilmRunning();
-        if (film && !filmBegun) {
-            filmBegun = true;
-            test::Touch(mark + "_film");
+        FilmPace::Progress &mine = pace->consoles[own];
+        const FilmPace::Progress &theirs = pace->consoles[1 - own];
+        if (film) {
+            mine.state = FilmPace::kShowing;
+            mine.frames++;
+        } else if (mine.state == FilmPace::kShowing) {
+            mine.state = FilmPace::kOver;
         }
-        if (!film && filmBegun && !filmOver) {
-            filmOver = true;
-            test::Touch(mark + "_film_over");
-        }
-        const bool both = film && test::PathExists(partnerMark + "_film") && !test::PathExists(partnerMark + "_film_over");
+        const bool both = film && theirs.state == FilmPace::kShowing;
         SIM_GetOptions()->capFrameRate = both ? 0 : 1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (both && mine.frames > theirs.frames + 4 && theirs.state == FilmPace::kShowing
+            && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     void Press(SimButton button)
@@ -240,10 +263,8 @@ public:
 
     test::ReceptionSeen seen;
     u32 frames = 0;
-    std::string mark;
-    std::string partnerMark;
-    bool filmBegun = false;
-    bool filmOver = false;
+    FilmPace *pace = nullptr;
+    u32 own = 0;
 
 protected:
     std::map<u32, std::vector<u8>> ExtraBanks() override
@@ -295,10 +316,9 @@ u32 Value(Party *party, u32 slot, CreatureValue value)
     return Creature_GetValue(Party_GetCreature(party, slot), value, nullptr);
 }
 
-// One console's whole run. The save file is copied beside the consoles'
-// directories twice: once the screen is back after the linked save, and at
-// the end.
-int RunConsole(bool host, const std::string &base)
+// One console's whole run. Once the screen is back after the linked save,
+// save.bin is copied beside the consoles' directories.
+int RunConsole(bool host, const std::string &base, FilmPace *pace)
 {
     auto at = [&](const char *name) { return base + "/" + name; };
     const Side &me = host ? kHost : kGuest;
@@ -309,8 +329,11 @@ int RunConsole(bool host, const std::string &base)
     test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550003", host ? 0 : 1,
         host ? "--net-host" : "--net-client");
     TradeConsole console;
-    console.mark = at(host ? "host" : "guest");
-    console.partnerMark = at(host ? "guest" : "host");
+    // The console's files stay in its own directory, its save.bin too, for
+    // the test to read once the process ended.
+    CHECK(chdir(at(host ? "host" : "guest").c_str()) == 0);
+    console.pace = pace;
+    console.own = host ? 0 : 1;
     CHECK(console.OpenAs(host));
     if (host) {
         test::Touch(at("host_up"));
@@ -371,7 +394,6 @@ int RunConsole(bool host, const std::string &base)
     CHECK(console.Var(kSaved) == 1);
     std::printf("%s frames %u\n", me.name, console.frames);
     std::fflush(stdout);
-    test::WriteBytes(at(host ? "host_save.bin" : "guest_save.bin"), test::ReadSaveFile());
     test::Touch(at(host ? "host_done" : "guest_done"));
     // The partner's process may still be ending its link.
     CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_done" : "host_done")); }));
@@ -434,9 +456,14 @@ TEST(ReceptionTradeNet, TwoConsolesMeetAtTheReceptionTradeAndEachSaveHoldsTheOth
     test::TempDir root;
     const std::string base = root.path();
     std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return RunConsole(true, base); });
-    bodies.push_back([&] { return RunConsole(false, base); });
+    // Shared by the two processes forked below.
+    void *shared = mmap(nullptr, sizeof(FilmPace), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto *pace = new (shared) FilmPace {};
+    bodies.push_back([&] { return RunConsole(true, base, pace); });
+    bodies.push_back([&] { return RunConsole(false, base, pace); });
     const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
+    munmap(shared, sizeof(FilmPace));
     for (size_t i = 0; i < results.size(); i++) {
         EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
         EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
@@ -448,7 +475,7 @@ TEST(ReceptionTradeNet, TwoConsolesMeetAtTheReceptionTradeAndEachSaveHoldsTheOth
         // partner registered on leaving.
         for (const bool last : { false, true }) {
             SCOPED_TRACE(std::string(host ? "host" : "guest") + (last ? " last save" : " linked save"));
-            const SaveSeen seen = LoadSave(own + (last ? "_save.bin" : "_linked_save.bin"), other);
+            const SaveSeen seen = LoadSave(own + (last ? "/save.bin" : "_linked_save.bin"), other);
             EXPECT_EQ(seen.kind, other.kinds[0]);
             EXPECT_EQ(seen.personality, other.personalities[0]);
             EXPECT_EQ(seen.originalTrainer, other.id) << "the creature keeps its first trainer";
