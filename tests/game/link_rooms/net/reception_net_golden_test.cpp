@@ -3,11 +3,14 @@
 // guest 243, service 0). The guest's list shows the host's name and id in
 // row 1; once the guest asked, the host sees the guest's name in the
 // question with the yes/no open. Yes links both (result 2 in each
-// script's variable) and each ends the link in order.
+// script's variable) and each ends the link in order. Entering the room on
+// that link (command 337), each screen shows the other's figure on the
+// tile the other stands on.
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
+#include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception.h"
 #include "game/graphics/scene3d/render3d_swap.h"
@@ -31,6 +34,7 @@
 #include "support/host_clock.h"
 #include "support/net_console.h"
 #include "support/reception_bank.h"
+#include "support/reception_keys.h"
 #include "support/scene_field.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
@@ -59,27 +63,32 @@ struct Side {
 const Side kHost { "HOST", 0x10000 + 4321 };
 const Side kGuest { "ANN", 0x20000 + 5678 };
 
-std::vector<u8> ReceptionScript(bool host)
+// With `room` the script enters the room on the reception's link (337).
+std::vector<u8> ReceptionScript(bool host, bool room)
 {
     ScriptBuilder b;
     test::HomeScripts(b);
     b.Op(ScriptOp::LockAll);
     b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
-    b.Op(ScriptOp::SetVar).Var(kDone).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Op(ScriptOp::SetVar).Var(kDone).U16(1);
+    if (room) {
+        b.Op(ScriptOp::StartLinkRoom);
+    }
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
 // The home field in the console's window (both screens at their own size),
 // frames paced at the console's rate with the link's update.
 struct ReceptionConsole : test::WalkField {
-    bool Open(bool host)
+    bool Open(bool host, bool room)
     {
         std::map<u32, std::vector<u8>> banks;
         test::AddReceptionBank(banks);
-        test::WriteSceneData(ReceptionScript(host), test::SceneTexts(), {}, banks);
+        test::WriteSceneData(ReceptionScript(host, room), test::SceneTexts(), {}, banks);
         test::WriteDemoFontArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, ReceptionScript(host));
+        test::PlaceMember(tree.scripts, 0, ReceptionScript(host, room));
         test::ResetDisplayHardware();
         test::ResetGeometry();
         SIM_GetOptions()->windowWidth = 256;
@@ -121,13 +130,29 @@ struct ReceptionConsole : test::WalkField {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
-                std::printf("timed out: link %u, reception %d\n", static_cast<u32>(CommState_GetState()),
-                    LinkReception_Get() != nullptr ? static_cast<int>(LinkReception_Get()->state) : -1);
+                std::printf("timed out: link %u, reception %d, room %u\n", static_cast<u32>(CommState_GetState()),
+                    LinkReception_Get() != nullptr ? static_cast<int>(LinkReception_Get()->state) : -1,
+                    static_cast<u32>(FieldComm_GetState()));
                 return false;
             }
             Frame();
         }
         return true;
+    }
+
+    // The walking field's frame, with the reception answered when set.
+    void Frame(const std::vector<SimButton> &buttons = {})
+    {
+        test::HoldButtons(buttons);
+        if (answer != nullptr) {
+            test::AnswerReception(answer);
+        }
+        Input_Update();
+        Process_Run(process);
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        afterFrame();
+        SysTask_RunList(SysTask_GetVBlankList());
     }
 
     void Press(SimButton button)
@@ -160,6 +185,9 @@ struct ReceptionConsole : test::WalkField {
         return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name);
     }
 
+    // Set: A and yes are answered as the player would.
+    test::ReceptionSeen *answer = nullptr;
+
     void CloseScene()
     {
         Close();
@@ -191,7 +219,7 @@ int RunConsole(bool host, const std::string &base)
     clock.SetUtc(2026, 6, 15, 10, 0, 0);
     test::FieldOverlayScope overlays;
     ReceptionConsole console;
-    CHECK(console.Open(host));
+    CHECK(console.Open(host, false));
     if (host) {
         test::Touch(at("host_up"));
     }
@@ -235,6 +263,71 @@ int RunConsole(bool host, const std::string &base)
     return failures;
 }
 
+// The own tiles before the room: the host below person 1, the guest at
+// (4, 6) facing up.
+constexpr u16 kHostX = 2;
+constexpr u16 kHostZ = 4;
+constexpr u16 kGuestX = 4;
+constexpr u16 kGuestZ = 6;
+
+// After the reception the script enters the room: the cards go out, the
+// linked players are made and each screen shows the other's figure on its
+// tile.
+int RunRoomConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550005", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    test::ReceptionSeen seen;
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    ReceptionConsole console;
+    console.answer = &seen;
+    CHECK(console.Open(host, true));
+    if (host) {
+        test::Touch(at("host_up"));
+    }
+    MapObject *player = PlayerAvatar_GetMapObject(console.Avatar());
+    MapObject_SetTilePositionAndDirection(player, host ? kHostX : kGuestX, player->y, host ? kHostZ : kGuestZ, 0);
+    for (int i = 0; i < 3; ++i) {
+        console.Frame();
+    }
+    ScriptManager_Start(console.field, 100, nullptr);
+    CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
+    CHECK(console.Var(kResult) == LINK_RECEPTION_LINKED);
+    const u32 other = host ? 1 : 0;
+    const u16 otherX = host ? kGuestX : kHostX;
+    const u16 otherZ = host ? kGuestZ : kHostZ;
+    CHECK(console.Until([&] {
+        const CommPlayerMan *players = CommPlayer_GetMan();
+        return FieldComm_GetState() == FieldCommState::RoomWaitSeated && players != nullptr
+            && players->avatars[other] != nullptr && CommPlayer_GetX(other) == otherX && CommPlayer_GetZ(other) == otherZ
+            && !FieldSystem_HasTask(console.field);
+    }));
+    CHECK(FieldComm_GetCard(other) != nullptr);
+    for (int i = 0; i < 8; ++i) {
+        console.Frame();
+    }
+    std::printf("%s sees %u at %u,%u\n", me.name, other, CommPlayer_GetX(other), CommPlayer_GetZ(other));
+    const int failures = console.Compare(host ? "link_room_host_figures.png" : "link_room_guest_figures.png") != 0;
+    test::Touch(at(host ? "host_seen" : "guest_seen"));
+    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_seen" : "host_seen")); }));
+    CHECK(FieldComm_EndLink() != nullptr);
+    CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
+    test::Touch(at(host ? "host_ended" : "guest_ended"));
+    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
+    std::printf("%s failures %d\n", me.name, failures);
+    std::fflush(stdout);
+    console.CloseScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
 bool Holds(const test::ChildResult &child, const std::string &line)
 {
     return child.output.find(line + "\n") != std::string::npos;
@@ -259,4 +352,22 @@ TEST(ReceptionNetGolden, TheGuestListsTheHostInRowOneAndTheHostIsAskedAboutTheGu
     EXPECT_TRUE(Holds(results[1], "ANN result 2")) << results[1].output;
 }
 
+TEST(ReceptionNetGolden, AfterTheReceptionEachScreenShowsTheOthersFigureInTheRoom)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return RunRoomConsole(true, base); });
+    bodies.push_back([&] { return RunRoomConsole(false, base); });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(Holds(results[0], "HOST sees 1 at 4,6")) << results[0].output;
+    EXPECT_TRUE(Holds(results[1], "ANN sees 0 at 2,4")) << results[1].output;
+}
+
 } // namespace
+
