@@ -254,7 +254,8 @@ public:
         return true;
     }
 
-    void TalkToPerson() { ScriptManager_Start(fieldSystem_, 100, nullptr); }
+    // The person's script, as talking to it starts it.
+    void StartPersonsScript() { ScriptManager_Start(fieldSystem_, 100, nullptr); }
     u16 Var(u16 id) { return SceneField::Var(id); }
     SaveData *Save() { return save_; }
 
@@ -338,7 +339,7 @@ int RunConsole(bool host, const std::string &base, FilmPace *pace)
     if (host) {
         test::Touch(at("host_up"));
     }
-    console.TalkToPerson();
+    console.StartPersonsScript();
     CHECK(console.Until([&] { return console.Var(kReceptionResult) != 0; }));
     CHECK(console.Var(kReceptionResult) == LINK_RECEPTION_LINKED);
     if (host) {
