@@ -203,6 +203,18 @@ u8 PrintReceptionMessage(FieldSystem *fieldSystem, Window *window, const String 
     return FieldMessage_PrintText(window, text, options, 1);
 }
 
+const void *EntryRulesOf(FieldSystem *fieldSystem)
+{
+    return fieldSystem != nullptr ? fieldSystem->entryRules : nullptr;
+}
+
+void DropEntryRules(FieldSystem *fieldSystem)
+{
+    if (fieldSystem != nullptr) {
+        fieldSystem->entryRules = nullptr;
+    }
+}
+
 } // namespace
 
 const LinkRoomFieldAccess LinkRoomField_Access = {
@@ -231,4 +243,6 @@ const LinkRoomFieldAccess LinkRoomField_Access = {
     .startBattleWithSelection = StartBattleWithSelection,
     .bgConfig = ReceptionLayers,
     .printMessage = PrintReceptionMessage,
+    .entryRules = EntryRulesOf,
+    .dropEntryRules = DropEntryRules,
 };

@@ -58,6 +58,12 @@ SaveData *SaveOf(FieldSystem *fieldSystem)
     return fieldSystem != nullptr && access->saveData != nullptr ? access->saveData(fieldSystem) : nullptr;
 }
 
+const void *EntryRulesOf(FieldSystem *fieldSystem)
+{
+    const LinkRoomFieldAccess *access = LinkRoom_GetFieldAccess();
+    return fieldSystem != nullptr && access->entryRules != nullptr ? access->entryRules(fieldSystem) : nullptr;
+}
+
 } // namespace
 
 FieldCommMan *FieldComm_Init(FieldSystem *fieldSystem)
@@ -148,7 +154,7 @@ void FieldComm_StartParent(FieldSystem *fieldSystem, u32 service, u32 parameter)
     if (Comm_IsLinkActive()) {
         return;
     }
-    CommState_StartParent(SaveOf(fieldSystem), service, parameter, nullptr);
+    CommState_StartParent(SaveOf(fieldSystem), service, parameter, EntryRulesOf(fieldSystem));
     if (FieldComm_Init(fieldSystem) != nullptr) {
         FieldComm_SetState(FieldCommState::ParentWaitConnection, 0);
     }
@@ -159,7 +165,7 @@ void FieldComm_StartChild(FieldSystem *fieldSystem, u32 service, u32 parameter)
     if (Comm_IsLinkActive()) {
         return;
     }
-    CommState_StartChild(SaveOf(fieldSystem), service, parameter, nullptr);
+    CommState_StartChild(SaveOf(fieldSystem), service, parameter, EntryRulesOf(fieldSystem));
     if (FieldComm_Init(fieldSystem) != nullptr) {
         FieldComm_SetState(FieldCommState::ChildWaitDriver, 0);
     }

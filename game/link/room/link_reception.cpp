@@ -10,6 +10,7 @@
 #include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception_internal.h"
 #include "game/link/room/link_reception_view.h"
+#include "game/link/room/link_room_access.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
@@ -323,6 +324,12 @@ void Open(FieldSystem *fieldSystem, bool parent, u32 service, u32 valueA, u32 va
     sReception->statusEntry = -1;
     static constexpr FieldCommReceptionScreens kScreens { LinkReception_OpenParentScreen, LinkReception_OpenChildScreen };
     FieldComm_RegisterReceptionScreens(&kScreens);
+    // Services 3 and 4 link without an earlier choice of entry rules: their
+    // players' infos carry none.
+    const LinkRoomFieldAccess *access = LinkRoom_GetFieldAccess();
+    if ((service == 3 || service == 4) && fieldSystem != nullptr && access->dropEntryRules != nullptr) {
+        access->dropEntryRules(fieldSystem);
+    }
     const u32 parameter = valueB * 16 + valueA;
     if (parent) {
         FieldComm_StartParent(fieldSystem, service, parameter);

@@ -53,6 +53,10 @@ struct LinkRoomFieldAccess {
     // speed, or slowly at speed 1 with speed-up by button); the printer id.
     BgConfig *(*bgConfig)(FieldSystem *fieldSystem);
     u8 (*printMessage)(FieldSystem *fieldSystem, Window *window, const String *text, u32 slow);
+    // The battle entry rules chosen on the field (32 bytes, or null), which
+    // the link's player info carries; the drop forgets them.
+    const void *(*entryRules)(FieldSystem *fieldSystem);
+    void (*dropEntryRules)(FieldSystem *fieldSystem);
 };
 
 void LinkRoom_RegisterFieldAccess(const LinkRoomFieldAccess *access);

@@ -106,6 +106,18 @@ TEST_F(TradeScreenCommandsTest, ThePartnersCursorIsMirroredOntoItsSideAndValuesP
     }
 }
 
+// The screen's set of commands 22-32 with their sizes; nothing past it.
+TEST_F(TradeScreenCommandsTest, TheScreensSetKnowsElevenCommandsOfTheirSizes)
+{
+    ASSERT_TRUE(StartAndBrowse());
+    const u32 sizes[TRADE_COMMAND_COUNT] = { 1424, 1, 1, 1, 1, 1, 136, 1004, 0, 1, 14 };
+    for (u32 k = 0; k < TRADE_COMMAND_COUNT; k++) {
+        EXPECT_EQ(CommCmd_IsKnown(TRADE_CMD_PARTY + k), 1u) << TRADE_CMD_PARTY + k;
+        EXPECT_EQ(CommCmd_GetSize(TRADE_CMD_PARTY + k), sizes[k]) << TRADE_CMD_PARTY + k;
+    }
+    EXPECT_EQ(CommCmd_IsKnown(TRADE_CMD_PARTY + TRADE_COMMAND_COUNT), 0u);
+}
+
 // Commands reach the handlers through the link's one dispatcher: ids the
 // screen has no buffers for and sizes other than the table's change
 // nothing.

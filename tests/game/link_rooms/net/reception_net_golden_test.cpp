@@ -1,0 +1,373 @@
+// Two processes at the link-room reception in the real window: each runs
+// the home field, a person's script opens the reception (the host 242, the
+// guest 243, service 0). The guest's list shows the host's name and id in
+// row 1; once the guest asked, the host sees the guest's name in the
+// question with the yes/no open. Yes links both (result 2 in each
+// script's variable) and each ends the link in order. Entering the room on
+// that link (command 337), each screen shows the other's figure on the
+// tile the other stands on.
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+#include "game/link/room/link_reception.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/scripts/engine/script_manager.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
+#include "os/os_irq.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+#include "sim/sim_net.h"
+#include "sim/sim_options.h"
+#include "support/display_hardware.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/geometry_fixture.h"
+#include "support/golden_screenshot.h"
+#include "support/host_clock.h"
+#include "support/net_console.h"
+#include "support/reception_bank.h"
+#include "support/reception_keys.h"
+#include "support/scene_field.h"
+#include "support/temp_dir.h"
+#include "support/walk_field.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kDone = 0x4001;
+
+struct Side {
+    const char *name;
+    u32 id;
+};
+
+const Side kHost { "HOST", 0x10000 + 4321 };
+const Side kGuest { "ANN", 0x20000 + 5678 };
+
+// With `room` the script enters the room on the reception's link (337).
+std::vector<u8> ReceptionScript(bool host, bool room)
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll);
+    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kDone).U16(1);
+    if (room) {
+        b.Op(ScriptOp::StartLinkRoom);
+    }
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+// The home field in the console's window (both screens at their own size),
+// frames paced at the console's rate with the link's update.
+struct ReceptionConsole : test::WalkField {
+    bool Open(bool host, bool room)
+    {
+        std::map<u32, std::vector<u8>> banks;
+        test::AddReceptionBank(banks);
+        test::WriteSceneData(ReceptionScript(host, room), test::SceneTexts(), {}, banks);
+        test::WriteDemoFontArchive();
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, ReceptionScript(host, room));
+        test::ResetDisplayHardware();
+        test::ResetGeometry();
+        SIM_GetOptions()->windowWidth = 256;
+        SIM_GetOptions()->windowHeight = 384;
+        SIM_GetOptions()->internalResolutionScale = 1;
+        SIM_InitHost();
+        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        System_InitVram();
+        afterFrame = [] {
+            SysTask_RunList(SysTask_GetPrintList());
+            SysTask_RunList(SysTask_GetPrintList());
+            Render3D_ProcessSwapRequest();
+            Comm_Update();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            VBlank_RunCallback();
+        };
+        if (!Start(tree)) {
+            return false;
+        }
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
+        RunUntilOpen(60);
+        const Side &me = host ? kHost : kGuest;
+        TrainerInfo *own = SaveData_GetTrainerInfo(save);
+        const test::Codes name = test::GameChars(me.name);
+        std::copy(name.begin(), name.end(), own->name);
+        own->name[name.size()] = CHAR_END;
+        own->id = me.id;
+        Comm_ClearCommandError();
+        return true;
+    }
+
+    bool Until(const std::function<bool()> &done, int milliseconds = 60000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                std::printf("timed out: link %u, reception %d, room %u\n", static_cast<u32>(CommState_GetState()),
+                    LinkReception_Get() != nullptr ? static_cast<int>(LinkReception_Get()->state) : -1,
+                    static_cast<u32>(FieldComm_GetState()));
+                return false;
+            }
+            Frame();
+        }
+        return true;
+    }
+
+    // The walking field's frame, with the reception answered when set.
+    void Frame(const std::vector<SimButton> &buttons = {})
+    {
+        test::HoldButtons(buttons);
+        if (answer != nullptr) {
+            test::AnswerReception(answer);
+        }
+        Input_Update();
+        Process_Run(process);
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        afterFrame();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+
+    void Press(SimButton button)
+    {
+        Frame({ button });
+        Frame();
+    }
+
+    // The home field's person 1 stands above tile (2, 4): the player faces
+    // it there and A talks.
+    void TalkToPersonOne()
+    {
+        MapObject *player = PlayerAvatar_GetMapObject(Avatar());
+        MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+        Press(SIM_BUTTON_A);
+    }
+
+    static bool In(LinkReceptionState state)
+    {
+        return LinkReception_Get() != nullptr && LinkReception_Get()->state == state;
+    }
+
+    u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
+
+    int Compare(const char *name)
+    {
+        return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name);
+    }
+
+    // Set: A and yes are answered as the player would.
+    test::ReceptionSeen *answer = nullptr;
+
+    void CloseScene()
+    {
+        Close();
+        Font_Unload(0);
+        Font_Unload(1);
+    }
+};
+
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::printf("failed at line %d: %s (link state %u)\n", __LINE__, #cond,                                    \
+                static_cast<unsigned>(CommState_GetState()));                                                          \
+            std::fflush(stdout);                                                                                       \
+            return 1;                                                                                                  \
+        }                                                                                                              \
+    } while (0)
+
+int RunConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550004", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    ReceptionConsole console;
+    CHECK(console.Open(host, false));
+    if (host) {
+        test::Touch(at("host_up"));
+    }
+    console.TalkToPersonOne();
+    int failures = 0;
+    if (host) {
+        // Asked about the guest: the question printed, the yes/no open.
+        CHECK(console.Until([] { return ReceptionConsole::In(LinkReceptionState::JoinChoice); }));
+        for (int i = 0; i < 4; ++i) {
+            console.Frame();
+        }
+        std::printf("%s asked message %d\n", me.name, LinkReception_Get()->lastMessage);
+        failures += console.Compare("reception_host_asked.png") != 0;
+        console.Press(SIM_BUTTON_A);
+    } else {
+        // The host's card in row 1, the list settled.
+        CHECK(console.Until([] {
+            return ReceptionConsole::In(LinkReceptionState::ChildList) && CommWireless_CountFoundParents() == 1
+                && CommWireless_HasNewParents() == 0 && LinkReception_Get()->refresh == 0;
+        }));
+        for (int i = 0; i < 4; ++i) {
+            console.Frame();
+        }
+        std::printf("%s listed %u\n", me.name, CommWireless_CountFoundParents());
+        failures += console.Compare("reception_guest_list.png") != 0;
+        console.Press(SIM_BUTTON_A);
+    }
+    CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
+    std::printf("%s result %u\n", me.name, console.Var(kResult));
+    test::Touch(at(host ? "host_linked" : "guest_linked"));
+    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_linked" : "host_linked")); }));
+    CHECK(FieldComm_EndLink() != nullptr);
+    CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
+    CHECK(!Heap_Exists(COMM_HEAP_ID));
+    test::Touch(at(host ? "host_ended" : "guest_ended"));
+    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
+    std::printf("%s failures %d\n", me.name, failures);
+    std::fflush(stdout);
+    console.CloseScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+// The own tiles before the room: the host below person 1, the guest at
+// (4, 6) facing up.
+constexpr u16 kHostX = 2;
+constexpr u16 kHostZ = 4;
+constexpr u16 kGuestX = 4;
+constexpr u16 kGuestZ = 6;
+
+// After the reception the script enters the room: the cards go out, the
+// linked players are made and each screen shows the other's figure on its
+// tile.
+int RunRoomConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550005", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    test::ReceptionSeen seen;
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    ReceptionConsole console;
+    console.answer = &seen;
+    CHECK(console.Open(host, true));
+    if (host) {
+        test::Touch(at("host_up"));
+    }
+    MapObject *player = PlayerAvatar_GetMapObject(console.Avatar());
+    MapObject_SetTilePositionAndDirection(player, host ? kHostX : kGuestX, player->y, host ? kHostZ : kGuestZ, 0);
+    for (int i = 0; i < 3; ++i) {
+        console.Frame();
+    }
+    ScriptManager_Start(console.field, 100, nullptr);
+    CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
+    CHECK(console.Var(kResult) == LINK_RECEPTION_LINKED);
+    const u32 other = host ? 1 : 0;
+    const u16 otherX = host ? kGuestX : kHostX;
+    const u16 otherZ = host ? kGuestZ : kHostZ;
+    CHECK(console.Until([&] {
+        const CommPlayerMan *players = CommPlayer_GetMan();
+        return FieldComm_GetState() == FieldCommState::RoomWaitSeated && players != nullptr
+            && players->avatars[other] != nullptr && CommPlayer_GetX(other) == otherX && CommPlayer_GetZ(other) == otherZ
+            && !FieldSystem_HasTask(console.field);
+    }));
+    CHECK(FieldComm_GetCard(other) != nullptr);
+    for (int i = 0; i < 8; ++i) {
+        console.Frame();
+    }
+    std::printf("%s sees %u at %u,%u\n", me.name, other, CommPlayer_GetX(other), CommPlayer_GetZ(other));
+    const int failures = console.Compare(host ? "link_room_host_figures.png" : "link_room_guest_figures.png") != 0;
+    test::Touch(at(host ? "host_seen" : "guest_seen"));
+    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_seen" : "host_seen")); }));
+    CHECK(FieldComm_EndLink() != nullptr);
+    CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
+    test::Touch(at(host ? "host_ended" : "guest_ended"));
+    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
+    std::printf("%s failures %d\n", me.name, failures);
+    std::fflush(stdout);
+    console.CloseScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+bool Holds(const test::ChildResult &child, const std::string &line)
+{
+    return child.output.find(line + "\n") != std::string::npos;
+}
+
+TEST(ReceptionNetGolden, TheGuestListsTheHostInRowOneAndTheHostIsAskedAboutTheGuest)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return RunConsole(true, base); });
+    bodies.push_back([&] { return RunConsole(false, base); });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(Holds(results[0], "HOST asked message 21")) << results[0].output;
+    EXPECT_TRUE(Holds(results[0], "HOST result 2")) << results[0].output;
+    EXPECT_TRUE(Holds(results[1], "ANN listed 1")) << results[1].output;
+    EXPECT_TRUE(Holds(results[1], "ANN result 2")) << results[1].output;
+}
+
+TEST(ReceptionNetGolden, AfterTheReceptionEachScreenShowsTheOthersFigureInTheRoom)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return RunRoomConsole(true, base); });
+    bodies.push_back([&] { return RunRoomConsole(false, base); });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(Holds(results[0], "HOST sees 1 at 4,6")) << results[0].output;
+    EXPECT_TRUE(Holds(results[1], "ANN sees 0 at 2,4")) << results[1].output;
+}
+
+} // namespace
+
