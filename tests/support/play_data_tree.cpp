@@ -36,6 +36,7 @@
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
 #include "support/facility_records_data.h"
+#include "support/friend_registration_data.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
 #include "support/menu_screen_archive.h"
@@ -57,6 +58,7 @@
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "support/wireless_icon_data.h"
 
 #include <algorithm>
 #include <array>
@@ -107,6 +109,13 @@ Bytes PlayTradeRecord()
         }
     }
     return bytes;
+}
+
+// The map reopened after an application that left the screens black
+// comes back into view (brightness in from black, 6 steps of a frame).
+void FadeIn(ScriptBuilder &b)
+{
+    b.Op(ScriptOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(ScriptOp::WaitScreenWipe);
 }
 
 std::vector<u8> RouteScripts()
@@ -163,7 +172,9 @@ std::vector<u8> RouteScripts()
     // 9: the link trade's person: the trade screen over the closed map
     // (the map stays closed after it), then the map again.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::InGameTrade);
-    b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayLinkTradeVar).Value(1);
+    b.Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayLinkTradeVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 10: the link reception's person: hosts the reception, then ends the
     // link in order.
@@ -174,7 +185,20 @@ std::vector<u8> RouteScripts()
     // 11: the drawing board's person: the board over the closed map, then
     // the map again.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
-    b.Op(ScriptOp::OpenDrawingBoard).Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
+    b.Op(ScriptOp::OpenDrawingBoard).Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 12: the link services' counter: hosts the reception; linked, meets
+    // the partner, registers it as a friend and counts the roster; the link
+    // ends in order either way.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::LinkReceptionHost).Value(0).Value(0).Value(0).Var(kPlayCounterResultVar);
+    b.Op(ScriptOp::CompareVarToValue).Var(kPlayCounterResultVar).U16(2);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("counter leaves");
+    b.Op(ScriptOp::LinkSync).Value(kPlayCounterSync).Op(ScriptOp::SetVar).Var(kPlayCounterMetVar).U16(1);
+    b.Op(ScriptOp::RegisterLinkFriends).Op(ScriptOp::CountFriends).Var(kPlayCounterFriendsVar);
+    b.Label("counter leaves").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayCounterVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -373,6 +397,10 @@ void WritePlayMessages()
     // The link reception's texts.
     AddReceptionBank(banks);
     for (auto &[id, bank] : DrawingBoardMessageBanks()) {
+        banks[id] = bank;
+    }
+    // The counter's friend registration.
+    for (auto &[id, bank] : FriendRegistrationBanks()) {
         banks[id] = bank;
     }
     for (auto &[id, bank] : StartMenuBanks()) {
@@ -702,7 +730,10 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord reception { 9, 11, 0, 10, 0, static_cast<u16>(kPlayReceptionX), static_cast<u16>(kPlayReceptionZ) };
     // The drawing board's person.
     ObjectRecord drawing { 10, 11, 0, 11, 0, static_cast<u16>(kPlayDrawingX), static_cast<u16>(kPlayDrawingZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing };
+    // The link services' counter.
+    ObjectRecord counter { 11, 11, 0, 12, 0, static_cast<u16>(kPlayCounterX), static_cast<u16>(kPlayCounterZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing,
+        counter };
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
@@ -818,6 +849,8 @@ void WritePlayDataTree()
     WriteArchiveMembers(Archive_GetPath(93), TradeSceneMembers());
     WriteGameArchive(54, TradeScreenGraphicsMembers());
     WriteDrawingBoardGraphics();
+    // The strength icon the counter's link shows.
+    WriteWirelessIconData();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells.
