@@ -2629,9 +2629,15 @@ std::vector<TitleStage> MainRoad()
         { "counter friend question",
             [] { return FriendRegistration_GetState() == 3 && FriendRegistration_GetLastMessage() == 57; },
             [] {
-                std::printf("counter met %u, sync %d, icon %d strength %u, players %u\n", Var(test::kPlayCounterMetVar),
-                    CommTiming_IsSyncReached(test::kPlayCounterSync), WirelessIcon_IsShown() ? 1 : 0,
-                    WirelessIcon_GetStrength(), Comm_GetConnectedCount());
+                // The host's announcement that both reached the point went
+                // to the partner.
+                const std::vector<test::LinkBlock> &got = sReceptionPartner->Received();
+                const long reached = std::count_if(got.begin(), got.end(), [](const test::LinkBlock &block) {
+                    return block.command == COMM_CMD_SYNC_REACHED && block.data == std::vector<u8> { test::kPlayCounterSync };
+                });
+                std::printf("counter met %u, sync %d, announced %ld, icon %d strength %u, players %u\n",
+                    Var(test::kPlayCounterMetVar), CommTiming_IsSyncReached(test::kPlayCounterSync), reached,
+                    WirelessIcon_IsShown() ? 1 : 0, WirelessIcon_GetStrength(), Comm_GetConnectedCount());
                 test::CompareScreenWithGolden(__FILE__, "counter_friend_question.png");
                 test::PressOnce({ SIM_BUTTON_A });
             } },
@@ -3001,7 +3007,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // stored it as the roster's newest friend; the link ended in order, the
     // icon and the link's heap gone, the map open all along.
     EXPECT_NE(out.find("counter book 1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("counter met 1, sync 1, icon 1 strength 3, players 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("counter met 1, sync 1, announced 1, icon 1 strength 3, players 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden counter_friend_question.png: 0\n"), std::string::npos) << out;
     {
         const size_t at = out.find("counter result ");
