@@ -13,6 +13,7 @@
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/particles/move_anim_particles.h"
 #include "game/scenes/egg_hatch/egg_hatch_scene.h"
+#include "game/field_events/tasks/field_flow.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -77,6 +78,14 @@ constexpr u16 kRouteScripts = 2;
 constexpr u16 kRouteLevelScripts = 3;
 constexpr u16 kRouteBank = 600;
 constexpr u32 kRouteLand = 22;
+// The union room's events, scripts, set-up, matrix and floor.
+constexpr u16 kRoomEvents = 3;
+constexpr u16 kRoomScripts = 4;
+constexpr u16 kRoomLevelScripts = 5;
+constexpr u16 kRoomMatrix = 3;
+constexpr u32 kRoomLand = kRouteLand + 1;
+constexpr u16 kRoomMusic = 1003;
+constexpr u16 kUnionExitBehaviour = 0x67;
 // A battler without a usable move fights with this one.
 constexpr u32 kNoMoveMove = 165;
 // The gift's two moves, each fought as that one.
@@ -200,6 +209,17 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::RegisterLinkFriends).Op(ScriptOp::CountFriends).Var(kPlayCounterFriendsVar);
     b.Label("counter leaves").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayCounterVisitVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 13: the union room's door person: into the room.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayUnionVisitVar);
+    b.Value(1).Op(ScriptOp::EnterUnionRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+// The union room's set-up.
+std::vector<u8> RoomScripts()
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::AddVar).Var(kPlayUnionSetUpVar).Value(1).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -697,7 +717,15 @@ FieldDataTree PlayFieldDataTree()
     route.dayMusic = route.nightMusic = kPlayRouteMusic;
     route.encounterDataId = 0;
     route.placeNameId = kPlayRoutePlaceName;
-    tree.headerTable = BuildMapHeaderTable(other, { { kPlayHomeMap, home }, { kPlayRouteMap, route } });
+    // The union room: of the route's place name, so that no banner shows.
+    MapHeaderRow room = route;
+    room.matrixId = kRoomMatrix;
+    room.eventDataId = kRoomEvents;
+    room.scriptFileId = kRoomScripts;
+    room.initScriptFileId = kRoomLevelScripts;
+    room.dayMusic = room.nightMusic = kRoomMusic;
+    tree.headerTable = BuildMapHeaderTable(other,
+        { { kPlayHomeMap, home }, { kPlayRouteMap, route }, { static_cast<u32>(LINK_ROOM_MAP), room } });
     // One row of two cells: home, then the route; both at home's altitude.
     tree.matrices[1] = BuildMatrixMember({ 2, 1, "home",
         { static_cast<u16>(kPlayHomeMap), static_cast<u16>(kPlayRouteMap) }, { 1, 1 }, { 10, kRouteLand } });
@@ -712,6 +740,14 @@ FieldDataTree PlayFieldDataTree()
         routeFloor.attributes[kPlayRowZ * 32 + (x - kPlayBorderX)] = kGrassBehaviour;
     }
     tree.landData[kRouteLand] = BuildLandData(routeFloor);
+    if (tree.matrices.size() <= kRoomMatrix) {
+        tree.matrices.resize(kRoomMatrix + 1);
+    }
+    tree.matrices[kRoomMatrix] = BuildMatrixMember({ 1, 1, "union", {}, {}, { static_cast<u16>(kRoomLand) } });
+    LandDataParts roomFloor = CheckeredFloor();
+    roomFloor.heights = FlatHeightSection(8 * 4096);
+    roomFloor.attributes[kPlayUnionExitZ * 32 + kPlayUnionExitX] = kUnionExitBehaviour;
+    tree.landData.push_back(BuildLandData(roomFloor));
 
     ZoneEvents routeEvents;
     ObjectRecord person { 1, 11, 0, 1, 1, static_cast<u16>(kPlayPersonX), static_cast<u16>(kPlayPersonZ) };
@@ -732,13 +768,21 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord drawing { 10, 11, 0, 11, 0, static_cast<u16>(kPlayDrawingX), static_cast<u16>(kPlayDrawingZ) };
     // The link services' counter.
     ObjectRecord counter { 11, 11, 0, 12, 0, static_cast<u16>(kPlayCounterX), static_cast<u16>(kPlayCounterZ) };
+    // The union room's door person.
+    ObjectRecord unionDoor { 12, 11, 0, 13, 1, static_cast<u16>(kPlayUnionDoorX), static_cast<u16>(kPlayUnionDoorZ) };
     routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing,
-        counter };
-    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
+        counter, unionDoor };
+    // The union room's visitor, the owner of beacon slot 0, two tiles
+    // above the arrival, in graphics no appearance has.
+    ZoneEvents roomEvents;
+    roomEvents.objects = { { 1, 0x3FF, 0, 0, 1, static_cast<u16>(kPlayUnionExitX), static_cast<u16>(kPlayUnionExitZ - 3) } };
+    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
     PlaceMember(tree.scripts, kRouteScripts, RouteScripts());
     PlaceMember(tree.scripts, kRouteLevelScripts, RouteLevelScripts());
+    PlaceMember(tree.scripts, kRoomScripts, RoomScripts());
+    PlaceMember(tree.scripts, kRoomLevelScripts, { LEVEL_SCRIPT_OBJECTS_READY, 1, 0, 0, 0, 0 });
     PlaceMember(tree.scripts, kStartMenuScriptFile, StartMenuPlayScripts());
     PlaceMember(tree.scripts, kTrainerScriptFile, TrainerScripts());
     tree.encounters = { EncounterTable() };

@@ -93,6 +93,8 @@
 #include "game/link/room/link_reception.h"
 #include "game/link/drawing/drawing_board.h"
 #include "game/link/link_apps.h"
+#include "game/link/union/union_room.h"
+#include "game/link/union/union_room_visitors.h"
 #include "game/link/wireless_icon.h"
 #include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
@@ -616,6 +618,8 @@ std::unique_ptr<test::TradePartner> sTradePartner;
 // and leaves once the game ends the link.
 std::unique_ptr<test::LinkSeam> sReceptionPartner;
 bool sReceptionPartnerLeft = false;
+// The union room's other console, whose beacon the room hears.
+std::unique_ptr<test::LinkSeam> sUnionRoomConsole;
 // The counter's partner's friend key, and the roster's count before it.
 constexpr u8 kCounterPartnerKey = 0x6B;
 u32 sFriendsBefore;
@@ -757,6 +761,10 @@ void EveryFrame()
     }
     if (sDrawingPartner != nullptr) {
         sDrawingPartner->seam->Respond();
+    }
+    if (sUnionRoomConsole != nullptr) {
+        sUnionRoomConsole->Beacon();
+        sUnionRoomConsole->Respond();
     }
 }
 
@@ -2604,8 +2612,7 @@ std::vector<TitleStage> MainRoad()
         // player played by the seam joins and is let in (result 2); both
         // meet at the script's sync point under the strength icon, the
         // friend book in the bag asks about the new player (message 57), yes
-        // stores it, and the script ends the link in order. The player walks
-        // back to the drawing board, where the start menu opens for the save.
+        // stores it, and the script ends the link in order.
         { "counter walk", [] { return Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone(); },
             Press({ SIM_BUTTON_B }) },
         { "at the counter", StandingAt(test::kPlayCounterX), Press({ SIM_BUTTON_DOWN }), 2,
@@ -2654,7 +2661,46 @@ std::vector<TitleStage> MainRoad()
                 Report("after the counter");
                 sReceptionPartner.reset();
             } },
-        { "counter back", StandingAt(test::kPlayDrawingX), Press({ SIM_BUTTON_X }), 2, WalkTo(test::kPlayDrawingX) },
+        // stage: union room
+        // The union room's door person at x 46: into the room (command 339),
+        // where a console played by the seam advertises itself and its
+        // owner's figure appears above the player; a step down onto the exit
+        // ends the room (its context, figures and link) and the spin-out
+        // brings the player back to the road. The player walks back to the
+        // drawing board, where the start menu opens for the save.
+        { "at the union door", StandingAt(test::kPlayUnionDoorX), Press({ SIM_BUTTON_UP }), 2,
+            WalkTo(test::kPlayUnionDoorX) },
+        { "facing the union door", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            [] {
+                sUnionRoomConsole = std::make_unique<test::LinkSeam>(0, COMM_SERVICE_IDLE);
+                // The room makes its own link.
+                CommState_Destroy();
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "union visitor", [] {
+             const auto *visitors = static_cast<const UnionRoomVisitors *>(Field()->unionRoomPlayers);
+             return FieldOpen() && visitors != nullptr && visitors->entries[0].display == VISITOR_SHOWN;
+         },
+            [] {
+                std::printf("union room mode %d map %d, figure at %s, player %d,%d, talks %u, set-ups %u, link %u\n",
+                    Field()->locationMode, Field()->location->mapId, ObjectPlace(1).c_str(), PlayerX(),
+                    PlayerAvatar_GetZ(Avatar()), Var(test::kPlayUnionVisitVar), Var(test::kPlayUnionSetUpVar),
+                    CommState_Exists());
+                test::PressOnce({ SIM_BUTTON_DOWN });
+            },
+            1 },
+        { "after the union room", [] {
+             return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayRouteMap)
+                 && CommState_Exists() == 0;
+         },
+            [] {
+                std::printf("union left mode %d, room %d, figures %d, heap %d, set-ups %u\n", Field()->locationMode,
+                    Field()->unionRoomState != nullptr ? 1 : 0, Field()->unionRoomPlayers != nullptr ? 1 : 0,
+                    Heap_Exists(HEAP_ID_UNION_ROOM) ? 1 : 0, Var(test::kPlayUnionSetUpVar));
+                Report("after the union room");
+                sUnionRoomConsole.reset();
+            } },
+        { "union back", StandingAt(test::kPlayDrawingX), Press({ SIM_BUTTON_X }), 2, WalkTo(test::kPlayDrawingX) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -3026,7 +3072,17 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     }
     ExpectLine(out, "after the counter", { "after the counter: 412 " + std::to_string(test::kPlayCounterX) + ",6",
         route, "party 4 ", "set-up 21" });
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 21" });
+    // The union room: entered through the door person's script (the room's
+    // set-up ran once, the room's link runs), the visitor's figure shown
+    // two tiles above the arrival; the step onto the exit ended the room,
+    // its figures, heap and link, and the spin-out brought the player back
+    // to the door, where the road's scripts ran again as its map opened.
+    EXPECT_NE(out.find("union room mode 2 map 466, figure at 8,12, player 8,14, talks 1, set-ups 1, link 1\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("union left mode 0, room 0, figures 0, heap 0, set-ups 1\n"), std::string::npos) << out;
+    ExpectLine(out, "after the union room", { "after the union room: 412 " + std::to_string(test::kPlayUnionDoorX) + ",6",
+        route, "party 4 ", "entered 2", "set-up 22" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 22" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -3039,7 +3095,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 22" });
+    ExpectLine(out, "continued", { route, "entered 2", "party 4 ", caught, "set-up 23" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
