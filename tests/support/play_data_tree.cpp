@@ -13,6 +13,7 @@
 #include "game/move_animation/move_anim.h"
 #include "game/move_animation/particles/move_anim_particles.h"
 #include "game/scenes/egg_hatch/egg_hatch_scene.h"
+#include "game/field_events/tasks/field_flow.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -36,6 +37,7 @@
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
 #include "support/facility_records_data.h"
+#include "support/friend_registration_data.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
 #include "support/menu_screen_archive.h"
@@ -57,6 +59,7 @@
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "support/wireless_icon_data.h"
 
 #include <algorithm>
 #include <array>
@@ -75,6 +78,14 @@ constexpr u16 kRouteScripts = 2;
 constexpr u16 kRouteLevelScripts = 3;
 constexpr u16 kRouteBank = 600;
 constexpr u32 kRouteLand = 22;
+// The union room's events, scripts, set-up, matrix and floor.
+constexpr u16 kRoomEvents = 3;
+constexpr u16 kRoomScripts = 4;
+constexpr u16 kRoomLevelScripts = 5;
+constexpr u16 kRoomMatrix = 3;
+constexpr u32 kRoomLand = kRouteLand + 1;
+constexpr u16 kRoomMusic = 1003;
+constexpr u16 kUnionExitBehaviour = 0x67;
 // A battler without a usable move fights with this one.
 constexpr u32 kNoMoveMove = 165;
 // The gift's two moves, each fought as that one.
@@ -107,6 +118,13 @@ Bytes PlayTradeRecord()
         }
     }
     return bytes;
+}
+
+// The map reopened after an application that left the screens black
+// comes back into view (brightness in from black, 6 steps of a frame).
+void FadeIn(ScriptBuilder &b)
+{
+    b.Op(ScriptOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(ScriptOp::WaitScreenWipe);
 }
 
 std::vector<u8> RouteScripts()
@@ -163,7 +181,9 @@ std::vector<u8> RouteScripts()
     // 9: the link trade's person: the trade screen over the closed map
     // (the map stays closed after it), then the map again.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::InGameTrade);
-    b.Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayLinkTradeVar).Value(1);
+    b.Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayLinkTradeVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 10: the link reception's person: hosts the reception, then ends the
     // link in order.
@@ -174,8 +194,32 @@ std::vector<u8> RouteScripts()
     // 11: the drawing board's person: the board over the closed map, then
     // the map again.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
-    b.Op(ScriptOp::OpenDrawingBoard).Op(ScriptOp::OpenMap).Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
+    b.Op(ScriptOp::OpenDrawingBoard).Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 12: the link services' counter: hosts the reception; linked, meets
+    // the partner, registers it as a friend and counts the roster; the link
+    // ends in order either way.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::LinkReceptionHost).Value(0).Value(0).Value(0).Var(kPlayCounterResultVar);
+    b.Op(ScriptOp::CompareVarToValue).Var(kPlayCounterResultVar).U16(2);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("counter leaves");
+    b.Op(ScriptOp::LinkSync).Value(kPlayCounterSync).Op(ScriptOp::SetVar).Var(kPlayCounterMetVar).U16(1);
+    b.Op(ScriptOp::RegisterLinkFriends).Op(ScriptOp::CountFriends).Var(kPlayCounterFriendsVar);
+    b.Label("counter leaves").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayCounterVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // 13: the union room's door person: into the room.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayUnionVisitVar);
+    b.Value(1).Op(ScriptOp::EnterUnionRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+// The union room's set-up.
+std::vector<u8> RoomScripts()
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::AddVar).Var(kPlayUnionSetUpVar).Value(1).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -373,6 +417,10 @@ void WritePlayMessages()
     // The link reception's texts.
     AddReceptionBank(banks);
     for (auto &[id, bank] : DrawingBoardMessageBanks()) {
+        banks[id] = bank;
+    }
+    // The counter's friend registration.
+    for (auto &[id, bank] : FriendRegistrationBanks()) {
         banks[id] = bank;
     }
     for (auto &[id, bank] : StartMenuBanks()) {
@@ -669,7 +717,15 @@ FieldDataTree PlayFieldDataTree()
     route.dayMusic = route.nightMusic = kPlayRouteMusic;
     route.encounterDataId = 0;
     route.placeNameId = kPlayRoutePlaceName;
-    tree.headerTable = BuildMapHeaderTable(other, { { kPlayHomeMap, home }, { kPlayRouteMap, route } });
+    // The union room: of the route's place name, so that no banner shows.
+    MapHeaderRow room = route;
+    room.matrixId = kRoomMatrix;
+    room.eventDataId = kRoomEvents;
+    room.scriptFileId = kRoomScripts;
+    room.initScriptFileId = kRoomLevelScripts;
+    room.dayMusic = room.nightMusic = kRoomMusic;
+    tree.headerTable = BuildMapHeaderTable(other,
+        { { kPlayHomeMap, home }, { kPlayRouteMap, route }, { static_cast<u32>(LINK_ROOM_MAP), room } });
     // One row of two cells: home, then the route; both at home's altitude.
     tree.matrices[1] = BuildMatrixMember({ 2, 1, "home",
         { static_cast<u16>(kPlayHomeMap), static_cast<u16>(kPlayRouteMap) }, { 1, 1 }, { 10, kRouteLand } });
@@ -684,6 +740,14 @@ FieldDataTree PlayFieldDataTree()
         routeFloor.attributes[kPlayRowZ * 32 + (x - kPlayBorderX)] = kGrassBehaviour;
     }
     tree.landData[kRouteLand] = BuildLandData(routeFloor);
+    if (tree.matrices.size() <= kRoomMatrix) {
+        tree.matrices.resize(kRoomMatrix + 1);
+    }
+    tree.matrices[kRoomMatrix] = BuildMatrixMember({ 1, 1, "union", {}, {}, { static_cast<u16>(kRoomLand) } });
+    LandDataParts roomFloor = CheckeredFloor();
+    roomFloor.heights = FlatHeightSection(8 * 4096);
+    roomFloor.attributes[kPlayUnionExitZ * 32 + kPlayUnionExitX] = kUnionExitBehaviour;
+    tree.landData.push_back(BuildLandData(roomFloor));
 
     ZoneEvents routeEvents;
     ObjectRecord person { 1, 11, 0, 1, 1, static_cast<u16>(kPlayPersonX), static_cast<u16>(kPlayPersonZ) };
@@ -702,12 +766,23 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord reception { 9, 11, 0, 10, 0, static_cast<u16>(kPlayReceptionX), static_cast<u16>(kPlayReceptionZ) };
     // The drawing board's person.
     ObjectRecord drawing { 10, 11, 0, 11, 0, static_cast<u16>(kPlayDrawingX), static_cast<u16>(kPlayDrawingZ) };
-    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing };
-    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents) };
+    // The link services' counter.
+    ObjectRecord counter { 11, 11, 0, 12, 0, static_cast<u16>(kPlayCounterX), static_cast<u16>(kPlayCounterZ) };
+    // The union room's door person.
+    ObjectRecord unionDoor { 12, 11, 0, 13, 1, static_cast<u16>(kPlayUnionDoorX), static_cast<u16>(kPlayUnionDoorZ) };
+    routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing,
+        counter, unionDoor };
+    // The union room's visitor, the owner of beacon slot 0, two tiles
+    // above the arrival, in graphics no appearance has.
+    ZoneEvents roomEvents;
+    roomEvents.objects = { { 1, 0x3FF, 0, 0, 1, static_cast<u16>(kPlayUnionExitX), static_cast<u16>(kPlayUnionExitZ - 3) } };
+    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents) };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
     PlaceMember(tree.scripts, kRouteScripts, RouteScripts());
     PlaceMember(tree.scripts, kRouteLevelScripts, RouteLevelScripts());
+    PlaceMember(tree.scripts, kRoomScripts, RoomScripts());
+    PlaceMember(tree.scripts, kRoomLevelScripts, { LEVEL_SCRIPT_OBJECTS_READY, 1, 0, 0, 0, 0 });
     PlaceMember(tree.scripts, kStartMenuScriptFile, StartMenuPlayScripts());
     PlaceMember(tree.scripts, kTrainerScriptFile, TrainerScripts());
     tree.encounters = { EncounterTable() };
@@ -818,6 +893,8 @@ void WritePlayDataTree()
     WriteArchiveMembers(Archive_GetPath(93), TradeSceneMembers());
     WriteGameArchive(54, TradeScreenGraphicsMembers());
     WriteDrawingBoardGraphics();
+    // The strength icon the counter's link shows.
+    WriteWirelessIconData();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
     // The command menu's screens and its labels' cells.

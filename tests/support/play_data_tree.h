@@ -103,6 +103,13 @@
 //   its script (10) opens the drawing board over the closed map (command
 //   172; archive 78 and bank 425 of drawing_board_data.h), opens the map
 //   again and counts the talks (kPlayDrawingVar).
+// - the link services' counter at (kPlayCounterX, kPlayCounterZ) below the
+//   road, facing up: its script (12) links as host, meets at a sync point,
+//   registers new friends (bank 675 of friend_registration_data.h) and ends
+//   the link; the strength icon's files are in the tree.
+// - the union room's door person at (kPlayUnionDoorX, kPlayUnionDoorZ): its
+//   script (13) enters the union room (command 339), a map of one block with
+//   a visitor's figure and an exit tile.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -192,6 +199,29 @@ inline constexpr u16 kPlayReceptionVisitVar = 0x40B9;
 inline constexpr s32 kPlayDrawingX = 39;
 inline constexpr s32 kPlayDrawingZ = 7;
 inline constexpr u16 kPlayDrawingVar = 0x40C8;
+// The link services' counter below the road, facing up: its script (12)
+// hosts the reception (service 0) and keeps the result; linked, it meets
+// the partner at sync point kPlayCounterSync (then sets the met var),
+// registers the new friend (command 162) and keeps the roster's count;
+// then it ends the link (command 336) and counts the visit.
+inline constexpr s32 kPlayCounterX = 34;
+inline constexpr s32 kPlayCounterZ = 7;
+inline constexpr u16 kPlayCounterResultVar = 0x40C4;
+inline constexpr u16 kPlayCounterMetVar = 0x40C5;
+inline constexpr u16 kPlayCounterFriendsVar = 0x40C6;
+inline constexpr u16 kPlayCounterVisitVar = 0x40C7;
+inline constexpr u16 kPlayCounterSync = 5;
+// The union room's door person above the road, facing down: its script (13)
+// counts the talks and takes the player into the union room (map 466,
+// arrival (8, 14)), whose set-up counts its openings; a visitor's figure
+// (local id 1) stands two tiles above the arrival, the exit tile (behaviour
+// 0x67) one below it.
+inline constexpr s32 kPlayUnionDoorX = 46;
+inline constexpr s32 kPlayUnionDoorZ = 5;
+inline constexpr u16 kPlayUnionVisitVar = 0x40C0;
+inline constexpr u16 kPlayUnionSetUpVar = 0x40C1;
+inline constexpr s32 kPlayUnionExitX = 8;
+inline constexpr s32 kPlayUnionExitZ = 15;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

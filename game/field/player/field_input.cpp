@@ -760,11 +760,11 @@ int FieldEvents_CheckUnionRoom(FieldInput *input, FieldSystem *fieldSystem)
     }
     if ((input->bits & FIELD_INPUT_WALK_ENDED)
         && TileBehavior_Is67(PlayerAvatar_GetCurrentBehavior(AvatarOf(fieldSystem)))) {
-        // Leaving the union room: back to where it was entered, in mode 0.
-        if (fieldSystem->saveData != nullptr) {
-            fieldSystem->locationMode = LOCATION_MODE_NORMAL;
-            FieldSaveState *state = SaveData_GetFieldSaveState(fieldSystem->saveData);
-            PlainWarp(fieldSystem, FieldSaveState_GetSpecialLocation(state));
+        // Leaving the union room ends it (its context and link would
+        // otherwise run on where the player went) and goes back to where it
+        // was entered, in mode 0.
+        if (fieldSystem->saveData != nullptr && sWarpStarters != nullptr && sWarpStarters->leaveLinkRoom != nullptr) {
+            sWarpStarters->leaveLinkRoom(fieldSystem);
         }
         return 1;
     }

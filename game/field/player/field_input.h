@@ -59,6 +59,9 @@ struct FieldWarpStarters {
     void (*plain)(FieldSystem *fieldSystem, const Location *destination);
     void (*door)(FieldSystem *fieldSystem, const Location *destination, u32 kind);
     void (*spin)(FieldSystem *fieldSystem, const Location *destination);
+    // Ends the union or link room and takes the player back to where it
+    // was entered.
+    void (*leaveLinkRoom)(FieldSystem *fieldSystem);
 };
 void FieldInput_SetWarpStarters(const FieldWarpStarters *starters);
 // The trainers' sight test (1 when a trainer saw the player and its

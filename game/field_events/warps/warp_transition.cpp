@@ -472,7 +472,7 @@ void SpinningWarp(FieldSystem *fieldSystem, const Location *destination)
     FieldSystem_StartSpinningWarp(fieldSystem, destination->mapId, destination->warpId);
 }
 
-const FieldWarpStarters kStarters = { PlainWarp, DoorWarp, SpinningWarp };
+const FieldWarpStarters kStarters = { PlainWarp, DoorWarp, SpinningWarp, FieldSystem_LeaveLinkRoom };
 
 } // namespace
 

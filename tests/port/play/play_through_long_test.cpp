@@ -42,12 +42,14 @@
 #include "game/data/goods/ball_capsules.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/bag.h"
+#include "game/data/link/friend_roster.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/field/menu/friend_registration.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
@@ -91,6 +93,9 @@
 #include "game/link/room/link_reception.h"
 #include "game/link/drawing/drawing_board.h"
 #include "game/link/link_apps.h"
+#include "game/link/union/union_room.h"
+#include "game/link/union/union_room_visitors.h"
+#include "game/link/wireless_icon.h"
 #include "game/system/frame/top_screen.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
@@ -613,6 +618,42 @@ std::unique_ptr<test::TradePartner> sTradePartner;
 // and leaves once the game ends the link.
 std::unique_ptr<test::LinkSeam> sReceptionPartner;
 bool sReceptionPartnerLeft = false;
+// The union room's other console, whose beacon the room hears.
+std::unique_ptr<test::LinkSeam> sUnionRoomConsole;
+// The counter's partner's friend key, and the roster's count before it.
+constexpr u8 kCounterPartnerKey = 0x6B;
+u32 sFriendsBefore;
+
+// The partner as the game's reception will host it: the reception makes
+// its own link, and the partner meets every sync point the host reaches.
+void StartReceptionPartner()
+{
+    Comm_ClearCommandError();
+    sReceptionPartner = std::make_unique<test::LinkSeam>(0, 0);
+    sReceptionPartnerLeft = false;
+    CommState_Destroy();
+    sReceptionPartner->SetTakeServices(true);
+    sReceptionPartner->SetReply([](u32 command, const std::vector<u8> &data) {
+        if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
+            return std::vector<test::LinkBlock> { { COMM_CMD_SYNC_NO, { data[1] } } };
+        }
+        return std::vector<test::LinkBlock> {};
+    });
+}
+
+// The partner joins the listing host and sends its info, its friend key
+// all that byte (zeros: no key).
+void JoinReceptionPartner(const char *name, u16 id, u8 key)
+{
+    sReceptionPartner->Join(1);
+    CommPlayerInfo info {};
+    const std::vector<u16> text = test::GameText(name);
+    std::copy(text.begin(), text.end(), info.trainer.name);
+    info.trainer.id = id;
+    info.owner = 1;
+    std::memset(info.friendKey, key, sizeof info.friendKey);
+    sReceptionPartner->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE);
+}
 
 const TradeScreen *TradeScreenOn()
 {
@@ -720,6 +761,10 @@ void EveryFrame()
     }
     if (sDrawingPartner != nullptr) {
         sDrawingPartner->seam->Respond();
+    }
+    if (sUnionRoomConsole != nullptr) {
+        sUnionRoomConsole->Beacon();
+        sUnionRoomConsole->Respond();
     }
 }
 
@@ -2480,31 +2525,14 @@ std::vector<TitleStage> MainRoad()
             WalkTo(test::kPlayReceptionX) },
         { "facing the reception", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
             [] {
-                Comm_ClearCommandError();
-                sReceptionPartner = std::make_unique<test::LinkSeam>(0, 0);
-                // The reception makes its own link.
-                CommState_Destroy();
-                sReceptionPartner->SetTakeServices(true);
-                sReceptionPartner->SetReply([](u32 command, const std::vector<u8> &data) {
-                    // The partner meets the reception's start sync.
-                    if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
-                        return std::vector<test::LinkBlock> { { COMM_CMD_SYNC_NO, { data[1] } } };
-                    }
-                    return std::vector<test::LinkBlock> {};
-                });
+                StartReceptionPartner();
                 test::PressOnce({ SIM_BUTTON_A });
             } },
         { "reception listing", [] {
              return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::ParentList;
          },
             [] {
-                sReceptionPartner->Join(1);
-                CommPlayerInfo info {};
-                const std::vector<u16> name = test::GameText("AMY");
-                std::copy(name.begin(), name.end(), info.trainer.name);
-                info.trainer.id = 5151;
-                info.owner = 1;
-                sReceptionPartner->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE);
+                JoinReceptionPartner("AMY", 5151, 0);
             } },
         { "reception asks", [] {
              return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::JoinChoice;
@@ -2579,6 +2607,100 @@ std::vector<TitleStage> MainRoad()
              sDrawingPartner.reset();
              test::PressOnce({ SIM_BUTTON_X });
          } },
+        // stage: services counter
+        // The link services' counter at x 34: the game hosts service 0, a
+        // player played by the seam joins and is let in (result 2); both
+        // meet at the script's sync point under the strength icon, the
+        // friend book in the bag asks about the new player (message 57), yes
+        // stores it, and the script ends the link in order.
+        { "counter walk", [] { return Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_B }) },
+        { "at the counter", StandingAt(test::kPlayCounterX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayCounterX) },
+        { "facing the counter", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            [] {
+                std::printf("counter book %u\n",
+                    Bag_TryAddItem(SaveData_GetBag(Save()), FRIEND_REGISTRATION_ITEM, 1, HEAP_ID_APPLICATION));
+                sFriendsBefore = FriendRoster_CountFriends(SaveData_GetFriendRoster(Save()));
+                StartReceptionPartner();
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "counter listing", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::ParentList;
+         },
+            [] { JoinReceptionPartner("KIM", 6262, kCounterPartnerKey); } },
+        { "counter asks", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::JoinChoice;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "counter friend question",
+            [] { return FriendRegistration_GetState() == 3 && FriendRegistration_GetLastMessage() == 57; },
+            [] {
+                // The host's announcement that both reached the point went
+                // to the partner.
+                const std::vector<test::LinkBlock> &got = sReceptionPartner->Received();
+                const long reached = std::count_if(got.begin(), got.end(), [](const test::LinkBlock &block) {
+                    return block.command == COMM_CMD_SYNC_REACHED && block.data == std::vector<u8> { test::kPlayCounterSync };
+                });
+                std::printf("counter met %u, sync %d, announced %ld, icon %d strength %u, players %u\n",
+                    Var(test::kPlayCounterMetVar), CommTiming_IsSyncReached(test::kPlayCounterSync), reached,
+                    WirelessIcon_IsShown() ? 1 : 0, WirelessIcon_GetStrength(), Comm_GetConnectedCount());
+                test::CompareScreenWithGolden(__FILE__, "counter_friend_question.png");
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "after the counter", [] {
+             return FieldOpen() && Var(test::kPlayCounterVisitVar) == 1 && CommState_Exists() == 0;
+         },
+            [] {
+                const FriendRoster *roster = SaveData_GetFriendRoster(Save());
+                const u32 friends = FriendRoster_CountFriends(roster);
+                const FriendRecord &newest = roster->records[friends > 0 ? friends - 1 : 0];
+                std::printf("counter result %u, friends %u to %u (var %u), newest %u, heap %d, icon %d\n",
+                    Var(test::kPlayCounterResultVar), sFriendsBefore, friends, Var(test::kPlayCounterFriendsVar),
+                    newest.trainerId, Heap_Exists(COMM_HEAP_ID) ? 1 : 0, WirelessIcon_IsShown() ? 1 : 0);
+                Report("after the counter");
+                sReceptionPartner.reset();
+            } },
+        // stage: union room
+        // The union room's door person at x 46: into the room (command 339),
+        // where a console played by the seam advertises itself and its
+        // owner's figure appears above the player; a step down onto the exit
+        // ends the room (its context, figures and link) and the spin-out
+        // brings the player back to the road. The player walks back to the
+        // drawing board, where the start menu opens for the save.
+        { "at the union door", StandingAt(test::kPlayUnionDoorX), Press({ SIM_BUTTON_UP }), 2,
+            WalkTo(test::kPlayUnionDoorX) },
+        { "facing the union door", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            [] {
+                sUnionRoomConsole = std::make_unique<test::LinkSeam>(0, COMM_SERVICE_IDLE);
+                // The room makes its own link.
+                CommState_Destroy();
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "union visitor", [] {
+             const auto *visitors = static_cast<const UnionRoomVisitors *>(Field()->unionRoomPlayers);
+             return FieldOpen() && visitors != nullptr && visitors->entries[0].display == VISITOR_SHOWN;
+         },
+            [] {
+                std::printf("union room mode %d map %d, figure at %s, player %d,%d, talks %u, set-ups %u, link %u\n",
+                    Field()->locationMode, Field()->location->mapId, ObjectPlace(1).c_str(), PlayerX(),
+                    PlayerAvatar_GetZ(Avatar()), Var(test::kPlayUnionVisitVar), Var(test::kPlayUnionSetUpVar),
+                    CommState_Exists());
+                test::PressOnce({ SIM_BUTTON_DOWN });
+            },
+            1 },
+        { "after the union room", [] {
+             return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayRouteMap)
+                 && CommState_Exists() == 0;
+         },
+            [] {
+                std::printf("union left mode %d, room %d, figures %d, heap %d, set-ups %u\n", Field()->locationMode,
+                    Field()->unionRoomState != nullptr ? 1 : 0, Field()->unionRoomPlayers != nullptr ? 1 : 0,
+                    Heap_Exists(HEAP_ID_UNION_ROOM) ? 1 : 0, Var(test::kPlayUnionSetUpVar));
+                Report("after the union room");
+                sUnionRoomConsole.reset();
+            } },
+        { "union back", StandingAt(test::kPlayDrawingX), Press({ SIM_BUTTON_X }), 2, WalkTo(test::kPlayDrawingX) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
              static u32 frame;
@@ -2926,7 +3048,41 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("drawing heap 0\n"), std::string::npos) << out;
     ExpectLine(out, "after the drawing board", { "after the drawing board: 412 " + std::to_string(test::kPlayDrawingX) + ",6",
         route, "party 4 ", "set-up 21" });
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 21" });
+    // The services' counter: linked (result 2), met at the sync point under
+    // the strength icon, asked about the partner (the book in the bag) and
+    // stored it as the roster's newest friend; the link ended in order, the
+    // icon and the link's heap gone, the map open all along.
+    EXPECT_NE(out.find("counter book 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("counter met 1, sync 1, announced 1, icon 1 strength 3, players 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden counter_friend_question.png: 0\n"), std::string::npos) << out;
+    {
+        const size_t at = out.find("counter result ");
+        ASSERT_NE(at, std::string::npos) << out;
+        u32 result = 0, before = 0, friends = 0, counted = 0, newest = 0;
+        int heap = -1, icon = -1;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, "counter result %u, friends %u to %u (var %u), newest %u, heap %d, icon %d",
+                      &result, &before, &friends, &counted, &newest, &heap, &icon),
+            7) << out;
+        EXPECT_EQ(result, 2u);
+        EXPECT_EQ(friends, before + 1) << "the partner is new";
+        EXPECT_EQ(counted, friends) << "the script counted the roster after the registration";
+        EXPECT_EQ(newest, 6262u);
+        EXPECT_EQ(heap, 0);
+        EXPECT_EQ(icon, 0);
+    }
+    ExpectLine(out, "after the counter", { "after the counter: 412 " + std::to_string(test::kPlayCounterX) + ",6",
+        route, "party 4 ", "set-up 21" });
+    // The union room: entered through the door person's script (the room's
+    // set-up ran once, the room's link runs), the visitor's figure shown
+    // two tiles above the arrival; the step onto the exit ended the room,
+    // its figures, heap and link, and the spin-out brought the player back
+    // to the door, where the road's scripts ran again as its map opened.
+    EXPECT_NE(out.find("union room mode 2 map 466, figure at 8,12, player 8,14, talks 1, set-ups 1, link 1\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("union left mode 0, room 0, figures 0, heap 0, set-ups 1\n"), std::string::npos) << out;
+    ExpectLine(out, "after the union room", { "after the union room: 412 " + std::to_string(test::kPlayUnionDoorX) + ",6",
+        route, "party 4 ", "entered 2", "set-up 22" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 22" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -2939,7 +3095,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 1", "party 4 ", caught, "set-up 22" });
+    ExpectLine(out, "continued", { route, "entered 2", "party 4 ", caught, "set-up 23" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.

@@ -18,6 +18,7 @@
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "support/friend_registration_data.h"
 #include "support/link_seam.h"
 #include "support/message_bank_builder.h"
 #include "support/field_overlay.h"
@@ -47,26 +48,6 @@ std::vector<u8> RegistrationScene()
     b.Op(ScriptOp::LockAll).Op(ScriptOp::RegisterLinkFriends);
     b.Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
-}
-
-test::Codes WithName(const std::string &before)
-{
-    test::Codes codes = test::GameChars(before);
-    const test::Codes name = test::Placeholder(0);
-    codes.insert(codes.end(), name.begin(), name.end());
-    codes.push_back(CHAR_END);
-    return codes;
-}
-
-std::map<u32, std::vector<u8>> RegistrationBanks()
-{
-    std::vector<test::Codes> texts(61, test::GameText("x"));
-    texts[11] = test::GameText("CANCEL");
-    texts[57] = WithName("ADD ");
-    texts[58] = test::GameText("FULL");
-    texts[59] = WithName("GIVE UP ");
-    texts[60] = WithName("DELETE ");
-    return { { FRIEND_REGISTRATION_BANK, test::BuildMessageBank(texts, 0x0675) } };
 }
 
 // The game as parent of a link whose partner R (key 0x5A) has sent its
@@ -105,7 +86,7 @@ void Befriend(FriendRoster *roster, u32 count)
 
 class FriendRegistrationTest : public test::SceneField {
 protected:
-    std::map<u32, std::vector<u8>> ExtraBanks() override { return RegistrationBanks(); }
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::FriendRegistrationBanks(); }
 
     void SetUp() override
     {
@@ -329,7 +310,7 @@ TEST(FriendRegistrationWindow, TheFriendListOfAFullRoster)
     const test::ChildResult child = test::ForkRun([] {
         test::FieldOverlayScope overlays;
         test::SceneWindow scene;
-        test::WriteSceneData(RegistrationScene(), { "x" }, {}, RegistrationBanks());
+        test::WriteSceneData(RegistrationScene(), { "x" }, {}, test::FriendRegistrationBanks());
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, RegistrationScene());
         if (!scene.OpenWindowOn(tree)) {

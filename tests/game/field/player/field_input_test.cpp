@@ -55,7 +55,12 @@ void RecordSpin(FieldSystem *, const Location *destination)
     sWarps.push_back({ "spin", *destination, 0 });
 }
 
-const FieldWarpStarters kRecorder = { RecordPlain, RecordDoor, RecordSpin };
+void RecordLeave(FieldSystem *)
+{
+    sWarps.push_back({ "leave", {}, 0 });
+}
+
+const FieldWarpStarters kRecorder = { RecordPlain, RecordDoor, RecordSpin, RecordLeave };
 
 class FieldEventChecks : public test::FieldGround {
 protected:
@@ -134,6 +139,38 @@ TEST_F(FieldEventChecks, InTheUnionRoomAFigureStartsItsScriptAndTheMenuShowsActi
     EXPECT_EQ(FieldComm_GetBeaconActivity(), 4u);
     EXPECT_TRUE(scripts_.empty());
     FieldComm_SetBeaconActivity(0);
+}
+
+// A walk that ends on the room's exit tile leaves the union room through
+// the leave flow, which also ends the room; nothing else leaves it.
+TEST_F(FieldEventChecks, InTheUnionRoomOnlyAWalkEndedOnTheExitLeavesAndEndsTheRoom)
+{
+    struct Case {
+        const char *name;
+        u32 behavior;
+        u32 bits;
+        int started;
+        size_t leaves;
+    };
+    const Case cases[] = {
+        { "walk ended on the exit", 0x67, FIELD_INPUT_STEP_ENDED | FIELD_INPUT_WALK_ENDED, 1, 1 },
+        { "standing on the exit", 0x67, 0, 0, 0 },
+        { "walk ended elsewhere", 0x00, FIELD_INPUT_STEP_ENDED | FIELD_INPUT_WALK_ENDED, 0, 0 },
+    };
+    Place(10, 10, kDown);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sWarps.clear();
+        behaviors_[Key(10, 10)] = c.behavior;
+        FieldInput input {};
+        FieldInput_Clear(&input);
+        input.bits = c.bits;
+        EXPECT_EQ(FieldEvents_CheckUnionRoom(&input, &field_), c.started);
+        ASSERT_EQ(sWarps.size(), c.leaves);
+        if (c.leaves != 0) {
+            EXPECT_STREQ(sWarps[0].kind, "leave") << "not a plain warp, which left the room running";
+        }
+    }
 }
 
 TEST_F(FieldEventChecks, ThePersonBehindACounterIsTalkedToAndTrainerTypeNineRunsScriptZero)
