@@ -24,6 +24,7 @@
 #include "game/link/room/link_reception.h"
 #include "game/link_rooms/battle_table.h"
 #include "game/party_screens/party_menu/party_menu.h"
+#include "game/system/records/entry_rules.h"
 #include "game/data/link/friend_roster.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/field/process/field_map.h"
@@ -48,6 +49,7 @@
 #include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
+#include "support/index_data_builder.h"
 #include "support/input_registers.h"
 #include "support/link_room_harness.h"
 #include "support/net_console.h"
@@ -144,6 +146,11 @@ protected:
     // The swap's host backs out of its list.
     bool backOut_ = false;
     bool Swap() const { return service_ == BATTLE_ROOM_TABLE_SWAP_SERVICE; }
+    // The field holds entry rules of two creatures (as a counter with rules
+    // leaves them): the table's party-menu path without the swap.
+    bool rules_ = false;
+    EntryRules rulesRecord_ {};
+    bool PartyMenuPath() const { return Swap() || rules_; }
     std::optional<test::TempDir> root_;
     std::string base_;
     std::unique_ptr<test::LinkRoomHarness> room_;
@@ -347,8 +354,10 @@ protected:
     static constexpr s8 kCommandScreen = 1;
     std::string GoldenName() const
     {
-        return std::string(Swap() ? "battle_room_swap_first_choice_" : "battle_room_first_choice_")
-            + (id_ == 0 ? "host.png" : "guest.png");
+        const char *kind = Swap() ? "battle_room_swap_first_choice_"
+            : rules_             ? "battle_room_rules_first_choice_"
+                                 : "battle_room_first_choice_";
+        return std::string(kind) + (id_ == 0 ? "host.png" : "guest.png");
     }
     FieldProcessBlock processes_ {};
     // A real window for the goldens (not with the killed partner).
@@ -364,6 +373,14 @@ protected:
         // The table's party menu and the battle run as the field's children.
         processes_ = {};
         field_.processBlock = &processes_;
+        if (rules_) {
+            // Two of level 100 at most; evolved kinds allowed.
+            rulesRecord_ = {};
+            rulesRecord_.partySize = 2;
+            rulesRecord_.maxLevel = 100;
+            rulesRecord_.ruleBits = 1;
+            field_.entryRules = &rulesRecord_;
+        }
         if (!Heap_Exists(HEAP_ID_FIELD_MAP)) {
             Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x10000);
         }
@@ -388,7 +405,7 @@ protected:
 
     // The room's texts and the battle's data: the demonstration's fights,
     // the battle screens and menus, and the link screens.
-    static void WriteBattleData(bool swap)
+    static void WriteBattleData(bool partyMenu)
     {
         test::WriteCreatureDataTree({ .growthRate = 1 });
         test::WriteTrainerMessageTables({});
@@ -400,7 +417,7 @@ protected:
         test::WritePlatformArchive();
         test::WriteTrainerPictureArchives();
         test::WriteTextSpriteCellArchive();
-        if (swap) {
+        if (partyMenu) {
             test::WriteBattleCreaturePictures({ kHostTeam[0], kHostTeam[1], kHostTeam[2], kGuestTeam[0], kGuestTeam[1],
                 kGuestTeam[2] });
             // The party menu's screens and icons (their archive also gives
@@ -409,6 +426,8 @@ protected:
             test::WritePartyMenuSprites();
             // The map is back when the battle starts: its opening effect.
             test::WriteEncounterEffectArchive();
+            // The kinds' heights and weights the rules are checked with.
+            test::WriteIndexData();
         } else {
             test::WriteBattleCreaturePictures({ kHostFighter.species, kGuestFighter.species });
             test::WriteCreatureIconArchive(kHostFighter.species);
@@ -420,7 +439,7 @@ protected:
             banks[bank] = bytes;
         }
         banks[ERROR_SCREEN_BANK_LINK] = test::BuildMessageBank(test::ErrorScreenEntries(8, "Link", -1), 0x0214);
-        if (swap) {
+        if (partyMenu) {
             banks[test::kPartyMenuMessageBank] = test::PartyMenuMessageBank();
         }
         test::WriteMenuCaptions(banks);
@@ -468,7 +487,7 @@ protected:
             SIM_InitHost();
             SDL_SetEventFilter(test::DropFocusChanges, nullptr);
         }
-        WriteBattleData(Swap());
+        WriteBattleData(PartyMenuPath());
         StartGame();
         Port_InstallGame();
         Display_SetMainOnTop(1);
@@ -483,7 +502,7 @@ protected:
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subScripts));
         const u32 *team = id_ == 0 ? kHostTeam : kGuestTeam;
         OwnFighter(id_ == 0 ? kHostFighter : kGuestFighter,
-            Swap() ? std::vector<u32> { team[1], team[2] } : std::vector<u32> {});
+            PartyMenuPath() ? std::vector<u32> { team[1], team[2] } : std::vector<u32> {});
         TrainerInfo *player = SaveData_GetTrainerInfo(save_);
         const test::Codes name = test::GameText(kNames[id_]);
         std::fill(std::begin(player->name), std::end(player->name), 0);
@@ -568,7 +587,8 @@ protected:
         // The swap's keys: the party menu's first three, then the host
         // picks the guest's second and the guest the host's third (or the
         // host backs out of the list), "choose" in the choice window.
-        partyKeys_.SetKeys(test::PartyMenuKeys::Choose(0, { 0, 1, 2 }, true));
+        partyKeys_.SetKeys(rules_ ? test::PartyMenuKeys::Choose(0, { 0, 1 }, true)
+                                  : test::PartyMenuKeys::Choose(0, { 0, 1, 2 }, true));
         if (host) {
             tableKeys_ = backOut_ ? std::vector<SimButton> { SIM_BUTTON_B }
                                   : std::vector<SimButton> { SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A };
@@ -857,6 +877,22 @@ TEST_F(BattleRoomNetTest, InTheSwapEachChoosesThreeInThePartyMenuAndFightsWithTh
         SCOPED_TRACE(id);
         const std::string parties = LineAfter(machines[id], "machine " + std::to_string(id) + ": battle parties ");
         EXPECT_TRUE(parties == host + " | " + guest || parties == guest + " | " + host) << parties;
+    }
+}
+
+// With entry rules of two on the field, each chooses its first two in the
+// party menu by keys; the choice goes to the link state and the battle's
+// engine holds those two of each party on both machines.
+TEST_F(BattleRoomNetTest, WithEntryRulesEachChoosesTwoInThePartyMenuAndFightsWithThem)
+{
+    rules_ = true;
+    const std::vector<test::ChildResult> machines = RunMachines();
+    ExpectOneBattleFoughtOnBoth(machines);
+    ASSERT_EQ(machines.size(), 2u);
+    for (u32 id = 0; id < 2; id++) {
+        SCOPED_TRACE(id);
+        const std::string parties = LineAfter(machines[id], "machine " + std::to_string(id) + ": battle parties ");
+        EXPECT_TRUE(parties == "7 11 | 16 17" || parties == "16 17 | 7 11") << parties;
     }
 }
 
