@@ -119,10 +119,12 @@ void Count(BattleLinkWork *work, u32 netId)
 }
 
 // The entry check closes every record whatever its decoded flags claim and
-// checks its sum; a record that fails reads as a bad egg after it.
+// checks its sum; a record that fails reads as a bad egg after it. A party
+// made for the battle may hold fewer slots than six (a selection, the
+// battle room's swap of three): only its count must fit them.
 bool PartyIsSound(Party *party)
 {
-    if (party->capacity != PARTY_CAPACITY || party->count > PARTY_CAPACITY) {
+    if (party->capacity == 0 || party->capacity > PARTY_CAPACITY || party->count > party->capacity) {
         return false;
     }
     for (u32 i = 0; i < party->count; i++) {

@@ -130,6 +130,13 @@ struct HarnessAccess {
             sCurrent->battleStart_(selection, kind);
         }
     }
+    static void BattleWithParty(FieldSystem *, const void *party, u32 kind)
+    {
+        sCurrent->battleKind_ = static_cast<s32>(kind);
+        if (sCurrent->battleStartWithParty_) {
+            sCurrent->battleStartWithParty_(static_cast<const Party *>(party), kind);
+        }
+    }
 };
 
 const LinkRoomFieldAccess LinkRoomHarness::kAccess = {
@@ -154,7 +161,7 @@ const LinkRoomFieldAccess LinkRoomHarness::kAccess = {
     .fillOwnCard = HarnessAccess::Card,
     .isFieldTaskRunning = HarnessAccess::NoTask,
     .startScript = HarnessAccess::Script,
-    .startBattleWithParty = nullptr,
+    .startBattleWithParty = HarnessAccess::BattleWithParty,
     .startBattleWithSelection = HarnessAccess::Battle,
 };
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+struct Party;
+
 namespace test {
 
 struct RoomFigure {
@@ -77,6 +79,11 @@ public:
     // Called as the room starts its battle (after the kind is noted): a
     // test that runs the battle starts it here.
     void SetBattleStart(std::function<void(const u8 *selection, u32 kind)> start) { battleStart_ = std::move(start); }
+    // The same for a battle with the table's own party (the swap).
+    void SetBattleStartWithParty(std::function<void(const Party *party, u32 kind)> start)
+    {
+        battleStartWithParty_ = std::move(start);
+    }
     u32 PauseCount() const { return pauses_; }
     u32 ResumeCount() const { return resumes_; }
     // Commands the game sent, by command.
@@ -109,6 +116,7 @@ private:
     bool partnerReported_ = false;
     s32 battleKind_ = -1;
     std::function<void(const u8 *, u32)> battleStart_;
+    std::function<void(const Party *, u32)> battleStartWithParty_;
     u32 pauses_ = 0;
     u32 resumes_ = 0;
 };

@@ -51,6 +51,20 @@ protected:
         BattleComm_SetTable(&work_, setup_);
     }
 
+    // A party block of the given capacity holding the kinds (the count may
+    // claim more than the capacity: the creatures go in past it).
+    static std::vector<u8> SmallParty(u32 capacity, const std::vector<u32> &kinds)
+    {
+        Party party {};
+        party.capacity = capacity;
+        for (u32 i = 0; i < kinds.size() && i < PARTY_CAPACITY; i++) {
+            party.creatures[i] = test::MakeCreature({ .species = kinds[i] });
+        }
+        party.count = static_cast<u32>(kinds.size());
+        const auto *bytes = reinterpret_cast<const u8 *>(&party);
+        return { bytes, bytes + sizeof party };
+    }
+
     // A whole block as the link hands it on: through the one dispatcher,
     // from the sender's id (the link's own frames: the test below).
     static void Deliver(u32 netId, u32 command, const std::vector<u8> &data)
@@ -116,6 +130,32 @@ TEST_F(BattleCommTest, APartyWithAnEggIsTaken)
     EXPECT_EQ(CommState_GetAuxFlag(), 0u);
     EXPECT_EQ(Party_GetCount(setup_->parties[1]), 2u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[1], 1), CREATURE_VALUE_EGG_FLAG, nullptr), 1u);
+}
+
+// A party made with fewer slots than six (a selection of the party menu,
+// the battle room's swap of three) is the partner's whole party.
+TEST_F(BattleCommTest, APartyOfFewerSlotsThanSixIsTaken)
+{
+    const struct {
+        u32 capacity;
+        std::vector<u32> kinds;
+    } cases[] = { { 3, { 25, 26, 27 } }, { 1, { 25 } }, { 3, { 25 } } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.capacity * 10 + c.kinds.size());
+        Install(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+        CommState_SetAuxFlag(0);
+        Deliver(1, BATTLE_COMM_PARTY, SmallParty(c.capacity, c.kinds));
+        EXPECT_EQ(work_.receivedCount, 1);
+        EXPECT_EQ(work_.dropped, 0u);
+        EXPECT_EQ(CommState_GetAuxFlag(), 0u);
+        ASSERT_EQ(Party_GetCount(setup_->parties[1]), c.kinds.size());
+        for (u32 i = 0; i < c.kinds.size(); i++) {
+            EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup_->parties[1], i), CREATURE_VALUE_SPECIES, nullptr),
+                c.kinds[i]);
+        }
+        BattleSetup_Free(setup_);
+        setup_ = nullptr;
+    }
 }
 
 // On the link's frames a start-up block comes in pieces over many frames,
@@ -243,13 +283,22 @@ TEST_F(BattleCommTest, BadBlocksFromThePeerAreRefused)
                 return party;
             },
             true },
-        { "a party whose capacity is not six", 1, BATTLE_COMM_PARTY,
+        { "a party whose capacity is above six", 1, BATTLE_COMM_PARTY,
             [] {
                 std::vector<u8> party = test::LinkBattlePartner::PartyBlock(25);
                 party[0] = 40;
                 return party;
             },
             true },
+        { "a party of capacity 0", 1, BATTLE_COMM_PARTY,
+            [] {
+                std::vector<u8> party = test::LinkBattlePartner::PartyBlock(25);
+                party[0] = 0;
+                return party;
+            },
+            true },
+        { "a party counting more than its capacity", 1, BATTLE_COMM_PARTY,
+            [] { return SmallParty(2, { 25, 26, 27 }); }, true },
         { "a creature whose sum fails", 1, BATTLE_COMM_PARTY,
             [] {
                 std::vector<u8> party = test::LinkBattlePartner::PartyBlock(25);

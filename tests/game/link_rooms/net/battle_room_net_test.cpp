@@ -3,7 +3,9 @@
 // waits for the other (sync 93), the room's flow goes to relay mode by
 // itself and starts the battle on both. What each machine's battle showed
 // and its display records are printed and checked here; a partner killed
-// mid-battle leaves the other on the link error screen.
+// mid-battle leaves the other on the link error screen. In the swap
+// service each player chooses three creatures in the party menu, picks
+// one of the partner's and the picked ones change sides for the battle.
 #include "../../battle/link_screens/link_screen_fixture.h"
 
 #include "game/battle/battle_app.h"
@@ -21,6 +23,8 @@
 #include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception.h"
 #include "game/link_rooms/battle_table.h"
+#include "game/party_screens/party_menu/party_menu.h"
+#include "game/system/records/entry_rules.h"
 #include "game/data/link/friend_roster.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/field/process/field_map.h"
@@ -41,12 +45,16 @@
 #include "support/creature_data_tree.h"
 #include "support/menu_screen_archive.h"
 #include "support/menu_sprite_data.h"
+#include "support/encounter_effect_archive.h"
 #include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
+#include "support/index_data_builder.h"
 #include "support/input_registers.h"
 #include "support/link_room_harness.h"
 #include "support/net_console.h"
+#include "support/party_menu_data.h"
+#include "support/party_menu_keys.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 
@@ -87,6 +95,9 @@ test::Bytes LinkEnd(u32 message)
 const char *const kNames[2] = { "LUCA", "NOAH" };
 // A two-player single battle service: the table without entry rules.
 constexpr u32 kService = 1;
+// The swap service's teams: each fighter leads two more of its own.
+constexpr u32 kHostTeam[3] = { kHostFighter.species, 11, 12 };
+constexpr u32 kGuestTeam[3] = { kGuestFighter.species, 17, 18 };
 
 #define CHECK(cond)                                                                                                    \
     do {                                                                                                               \
@@ -131,6 +142,15 @@ public:
 protected:
     Kill kill_ = Kill::None;
     bool killGuest_ = false;
+    u32 service_ = kService;
+    // The swap's host backs out of its list.
+    bool backOut_ = false;
+    bool Swap() const { return service_ == BATTLE_ROOM_TABLE_SWAP_SERVICE; }
+    // The field holds entry rules of two creatures (as a counter with rules
+    // leaves them): the table's party-menu path without the swap.
+    bool rules_ = false;
+    EntryRules rulesRecord_ {};
+    bool PartyMenuPath() const { return Swap() || rules_; }
     std::optional<test::TempDir> root_;
     std::string base_;
     std::unique_ptr<test::LinkRoomHarness> room_;
@@ -154,8 +174,15 @@ protected:
         // The reception's screens wait for a player: the guest picks the
         // host, the host lets it in.
         test::AnswerReception();
-        Input_Update();
+        // The party menu's keys come with their own input update.
+        if (test::PartyMenuKeys::IsRunning(processes_.childProcess)) {
+            partyKeys_.Frame(processes_.childProcess);
+        } else {
+            PressTableKey();
+            Input_Update();
+        }
         FieldSystem_RunTasks(&field_);
+        RunFieldProcesses();
         SysTask_RunList(SysTask_GetPrintList());
         Main_WaitFrame();
         SysTask_RunList(SysTask_GetVBlankList());
@@ -191,7 +218,7 @@ protected:
     {
         Input_Update();
         FieldSystem_RunTasks(&field_);
-        FieldSystem_RunProcessSlot(&processes_.childProcess);
+        RunFieldProcesses();
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
@@ -202,6 +229,91 @@ protected:
         }
         SysTask_RunList(SysTask_GetVBlankList());
         Watch();
+    }
+
+    // The field's processes: the map's (a stand-in, this field has none)
+    // and a child's (the party menu, the battle).
+    void RunFieldProcesses()
+    {
+        Process *map = processes_.mapProcess;
+        if (map != nullptr && map->state <= PROCESS_STATE_INIT && map->steps.init == FieldMap_ProcessTemplate.init) {
+            map->steps = kMapStandIn;
+        }
+        FieldSystem_RunProcessSlot(&processes_.mapProcess);
+        FieldSystem_RunProcessSlot(&processes_.childProcess);
+    }
+    static s32 MapStandInInit(Process *process, u32 *)
+    {
+        static_cast<FieldSystem *>(Process_GetArgs(process))->mapActive = 1;
+        return 1;
+    }
+    static s32 MapStandInMain(Process *process, u32 *)
+    {
+        return static_cast<FieldSystem *>(Process_GetArgs(process))->mapActive == 0 ? 1 : 0;
+    }
+    static s32 MapStandInExit(Process *, u32 *) { return 1; }
+    static constexpr ProcessTemplate kMapStandIn { MapStandInInit, MapStandInMain, MapStandInExit, -1 };
+
+    // The table's list and choice take this machine's keys, one press a
+    // frame with a frame let go between.
+    std::vector<SimButton> tableKeys_;
+    bool tableKeyHeld_ = false;
+    test::PartyMenuKeys partyKeys_;
+    static constexpr s32 kListState = 32;
+    static constexpr s32 kChoiceState = 38;
+    void PressTableKey()
+    {
+        if (tableKeyHeld_) {
+            test::ReleaseAllInput();
+            tableKeyHeld_ = false;
+            return;
+        }
+        const s32 state = BattleRoomTable_GetState();
+        if ((state == kListState || state == kChoiceState) && !tableKeys_.empty()) {
+            test::HoldButtons({ tableKeys_.front() });
+            tableKeys_.erase(tableKeys_.begin());
+            tableKeyHeld_ = true;
+        }
+    }
+
+    // What the running table knew last: the picks and the swapped party.
+    u32 ownPick_ = BATTLE_ROOM_TABLE_NO_PICK;
+    u32 partnerPick_ = BATTLE_ROOM_TABLE_NO_PICK;
+    bool tableSeen_ = false;
+    void NoteTable()
+    {
+        if (BattleRoomTable_GetState() >= 0) {
+            tableSeen_ = true;
+            ownPick_ = BattleRoomTable_GetOwnPick();
+            partnerPick_ = BattleRoomTable_GetPartnerPick();
+        }
+    }
+
+    static std::string SpeciesList(const Party *party)
+    {
+        std::string list;
+        for (u32 i = 0; party != nullptr && i < Party_GetCount(party); i++) {
+            list += (i == 0 ? "" : " ")
+                + std::to_string(Creature_GetValue(Party_GetCreature(party, i), CREATURE_VALUE_SPECIES, nullptr));
+        }
+        return list;
+    }
+
+    // The battle's two parties as the engine holds them, once, at the
+    // first action request.
+    bool partiesShown_ = false;
+    void ShowBattleParties()
+    {
+        const Process *child = processes_.childProcess;
+        if (partiesShown_ || turnHashes_.empty() || child == nullptr || child->steps.main != BattleApp_ProcessTemplate.main
+            || child->data == nullptr) {
+            return;
+        }
+        partiesShown_ = true;
+        auto *system = static_cast<BattleSystem *>(child->data);
+        std::printf("machine %u: battle parties %s | %s\n", id_, SpeciesList(BattleSystem_GetParty(system, 0)).c_str(),
+            SpeciesList(BattleSystem_GetParty(system, 1)).c_str());
+        std::fflush(stdout);
     }
 
     BattleMenu *Menu() const
@@ -235,11 +347,18 @@ protected:
         BattleFrame();
         BattleFrame();
         const int result = test::CompareEachCompositorWithGolden([&] { BattleFrame(); }, test::GoldenPath(__FILE__,
-            id_ == 0 ? "battle_room_first_choice_host.png" : "battle_room_first_choice_guest.png"));
+            GoldenName().c_str()));
         std::printf("machine %u: golden %d\n", id_, result);
         std::fflush(stdout);
     }
     static constexpr s8 kCommandScreen = 1;
+    std::string GoldenName() const
+    {
+        const char *kind = Swap() ? "battle_room_swap_first_choice_"
+            : rules_             ? "battle_room_rules_first_choice_"
+                                 : "battle_room_first_choice_";
+        return std::string(kind) + (id_ == 0 ? "host.png" : "guest.png");
+    }
     FieldProcessBlock processes_ {};
     // A real window for the goldens (not with the killed partner).
     bool window_ = false;
@@ -251,6 +370,17 @@ protected:
     void StartTableField()
     {
         StartField();
+        // The table's party menu and the battle run as the field's children.
+        processes_ = {};
+        field_.processBlock = &processes_;
+        if (rules_) {
+            // Two of level 100 at most; evolved kinds allowed.
+            rulesRecord_ = {};
+            rulesRecord_.partySize = 2;
+            rulesRecord_.maxLevel = 100;
+            rulesRecord_.ruleBits = 1;
+            field_.entryRules = &rulesRecord_;
+        }
         if (!Heap_Exists(HEAP_ID_FIELD_MAP)) {
             Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x10000);
         }
@@ -275,7 +405,7 @@ protected:
 
     // The room's texts and the battle's data: the demonstration's fights,
     // the battle screens and menus, and the link screens.
-    static void WriteBattleData()
+    static void WriteBattleData(bool partyMenu)
     {
         test::WriteCreatureDataTree({ .growthRate = 1 });
         test::WriteTrainerMessageTables({});
@@ -287,8 +417,21 @@ protected:
         test::WritePlatformArchive();
         test::WriteTrainerPictureArchives();
         test::WriteTextSpriteCellArchive();
-        test::WriteBattleCreaturePictures({ kHostFighter.species, kGuestFighter.species });
-        test::WriteCreatureIconArchive(kHostFighter.species);
+        if (partyMenu) {
+            test::WriteBattleCreaturePictures({ kHostTeam[0], kHostTeam[1], kHostTeam[2], kGuestTeam[0], kGuestTeam[1],
+                kGuestTeam[2] });
+            // The party menu's screens and icons (their archive also gives
+            // the battle's menu its icons).
+            test::WritePartyMenuGraphics();
+            test::WritePartyMenuSprites();
+            // The map is back when the battle starts: its opening effect.
+            test::WriteEncounterEffectArchive();
+            // The kinds' heights and weights the rules are checked with.
+            test::WriteIndexData();
+        } else {
+            test::WriteBattleCreaturePictures({ kHostFighter.species, kGuestFighter.species });
+            test::WriteCreatureIconArchive(kHostFighter.species);
+        }
         test::WritePointingHandArchive();
         test::WriteWindowFrameArchive();
         std::map<u32, std::vector<u8>> banks = test::LinkScreenBanks();
@@ -296,11 +439,14 @@ protected:
             banks[bank] = bytes;
         }
         banks[ERROR_SCREEN_BANK_LINK] = test::BuildMessageBank(test::ErrorScreenEntries(8, "Link", -1), 0x0214);
+        if (partyMenu) {
+            banks[test::kPartyMenuMessageBank] = test::PartyMenuMessageBank();
+        }
         test::WriteMenuCaptions(banks);
     }
 
-    // The saved game's party: the one fighter.
-    void OwnFighter(const test::DemoFighter &f)
+    // The saved game's party: the fighter, then the others of its team.
+    void OwnFighter(const test::DemoFighter &f, const std::vector<u32> &others = {})
     {
         Party *party = SaveData_GetParty(save_);
         Party_InitWithCapacity(party, PARTY_CAPACITY);
@@ -316,6 +462,10 @@ protected:
             Creature_SetValue(&creature, value, &amount);
         }
         Party_AddCreature(party, &creature);
+        for (u32 species : others) {
+            const CreatureRecord other = test::MakeCreature({ .species = species });
+            Party_AddCreature(party, &other);
+        }
     }
 
     // The console, its saved game and the data of the room and battle.
@@ -337,7 +487,7 @@ protected:
             SIM_InitHost();
             SDL_SetEventFilter(test::DropFocusChanges, nullptr);
         }
-        WriteBattleData();
+        WriteBattleData(PartyMenuPath());
         StartGame();
         Port_InstallGame();
         Display_SetMainOnTop(1);
@@ -350,7 +500,9 @@ protected:
         subScripts[4] = LinkEnd(test::kDemoWonMessage);
         subScripts[5] = LinkEnd(test::kDemoLostMessage);
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subScripts));
-        OwnFighter(id_ == 0 ? kHostFighter : kGuestFighter);
+        const u32 *team = id_ == 0 ? kHostTeam : kGuestTeam;
+        OwnFighter(id_ == 0 ? kHostFighter : kGuestFighter,
+            PartyMenuPath() ? std::vector<u32> { team[1], team[2] } : std::vector<u32> {});
         TrainerInfo *player = SaveData_GetTrainerInfo(save_);
         const test::Codes name = test::GameText(kNames[id_]);
         std::fill(std::begin(player->name), std::end(player->name), 0);
@@ -367,20 +519,22 @@ protected:
     bool LinkAndEnter(u16 x, u8 direction)
     {
         room_ = std::make_unique<test::LinkRoomHarness>([this] { RoomLinkFrame(); }, x, 7, direction);
+        // The battle runs as the field's child process.
         room_->SetBattleStart([this](const u8 *selection, u32 kind) {
-            battleStarted_ = true;
-            battleKind_ = kind;
-            relayAtStart_ = Comm_IsRelayMode();
-            realFrameWait_ = true;
-            // The battle runs as the field's child process.
-            processes_ = {};
-            field_.processBlock = &processes_;
+            NoteBattleStart(kind);
             FieldSystem_StartLinkBattleWithSelection(&field_, selection, kind);
         });
+        room_->SetBattleStartWithParty([this](const Party *party, u32 kind) {
+            NoteBattleStart(kind);
+            std::printf("machine %u: table picks own %u partner %u party %s\n", id_, ownPick_, partnerPick_,
+                SpeciesList(party).c_str());
+            std::fflush(stdout);
+            FieldSystem_StartLinkBattleWithParty(&field_, party, kind);
+        });
         if (id_ == 0) {
-            LinkReception_StartParent(&field_, kService, 0, 0);
+            LinkReception_StartParent(&field_, service_, 0, 0);
         } else {
-            LinkReception_StartChild(&field_, kService, 0, 0);
+            LinkReception_StartChild(&field_, service_, 0, 0);
         }
         u32 result = 0;
         if (!RoomUntil([&] { return (result = LinkReception_GetResult()) != 0; }, 60000)
@@ -390,6 +544,14 @@ protected:
         }
         FieldComm_EnterBattleRoom(&field_);
         return RoomUntil([] { return FieldComm_GetState() == FieldCommState::RoomWaitSeated; }, 30000);
+    }
+
+    void NoteBattleStart(u32 kind)
+    {
+        battleStarted_ = true;
+        battleKind_ = kind;
+        relayAtStart_ = Comm_IsRelayMode();
+        realFrameWait_ = true;
     }
 
     // Holds a direction until the own ruling tile reads x.
@@ -422,6 +584,17 @@ protected:
         }
         test::Touch(Mark("in" + std::to_string(id_)));
         CHECK(WaitMark("in" + std::to_string(id_ ^ 1)));
+        // The swap's keys: the party menu's first three, then the host
+        // picks the guest's second and the guest the host's third (or the
+        // host backs out of the list), "choose" in the choice window.
+        partyKeys_.SetKeys(rules_ ? test::PartyMenuKeys::Choose(0, { 0, 1 }, true)
+                                  : test::PartyMenuKeys::Choose(0, { 0, 1, 2 }, true));
+        if (host) {
+            tableKeys_ = backOut_ ? std::vector<SimButton> { SIM_BUTTON_B }
+                                  : std::vector<SimButton> { SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A };
+        } else {
+            tableKeys_ = { SIM_BUTTON_DOWN, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A };
+        }
         // The host sits right (from 9 to 11), the other left (5 to 4).
         if (host) {
             CHECK(WalkTo(SIM_BUTTON_RIGHT, 10));
@@ -429,10 +602,14 @@ protected:
         } else {
             CHECK(WalkTo(SIM_BUTTON_LEFT, 4));
         }
+        if (backOut_) {
+            return RunCalledOffTable();
+        }
         // The table asks, both answer at sync 93, and the room's flow
         // orders relay mode before it starts the battle.
         CHECK(RoomUntil(
             [&] {
+                NoteTable();
                 if (kill_ == Kill::AtTheTable && !host && BattleRoomTable_GetState() >= 0) {
                     std::printf("machine 1: killed at its table\n");
                     std::fflush(stdout);
@@ -455,6 +632,7 @@ protected:
             [&] {
                 test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
                 HashNewRecords();
+                ShowBattleParties();
                 TakeGoldenAtTheFirstChoice();
                 if (kill_ == Kill::InTheBattle && !host && !turnHashes_.empty()) {
                     std::printf("machine 1: killed at its first action\n");
@@ -471,7 +649,6 @@ protected:
         Report();
         test::Touch(Mark("done" + std::to_string(id_)));
         CHECK(done);
-        field_.processBlock = nullptr;
         // Back in the room: the map's entry restarts the room's flow (the
         // step-in), and both roam again before the link ends in order.
         realFrameWait_ = false;
@@ -487,6 +664,32 @@ protected:
         CHECK(FieldComm_EndLink() != nullptr);
         CHECK(RoomUntil([] { return FieldComm_GetMan() == nullptr && CommState_Exists() == 0; }, 30000));
         room_.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    }
+
+    // The host backs out of the swap's list: both tables end with the
+    // called-off message and the room lets both roam again, no battle;
+    // then the link ends in order.
+    int RunCalledOffTable()
+    {
+        CHECK(RoomUntil(
+            [&] {
+                NoteTable();
+                return battleStarted_
+                    || (tableSeen_ && BattleRoomTable_GetState() == -1 && FieldComm_IsRoaming() == 1);
+            },
+            60000));
+        std::printf("machine %u: table called off, message %d, own pick %u partner pick %u, battle %d\n", id_,
+            BattleRoomTable_GetLastMessage(), ownPick_, partnerPick_, battleStarted_ ? 1 : 0);
+        std::fflush(stdout);
+        CHECK(!battleStarted_);
+        test::Touch(Mark("back" + std::to_string(id_)));
+        CHECK(WaitMark("back" + std::to_string(id_ ^ 1)));
+        CHECK(FieldComm_EndLink() != nullptr);
+        CHECK(RoomUntil([] { return FieldComm_GetMan() == nullptr && CommState_Exists() == 0; }, 30000));
+        room_.reset();
+        EndTableField();
         SIM_Net_Shutdown();
         return 0;
     }
@@ -614,14 +817,13 @@ std::string LineAfter(const test::ChildResult &child, const std::string &prefix)
     return child.output.substr(from, child.output.find('\n', from) - from);
 }
 
-// Both seated, the battle on both in the relay mode the room ordered,
-// fought to its end with each machine's keys: the same display commands
-// in the same order on both (equal hashes at every turn's command choice),
-// one win and one loss, each scored for the friend across the table, and
-// both back in the room.
-TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
+// One battle fought on both machines to its end: each saw the versus
+// and results screens in relay mode, its golden matched, the same display
+// commands in the same order on both (equal hashes at every turn's
+// command choice), one win and one loss, each scored for the friend
+// across the table, and both back in the room.
+void ExpectOneBattleFoughtOnBoth(const std::vector<test::ChildResult> &machines)
 {
-    const std::vector<test::ChildResult> machines = RunMachines();
     ASSERT_EQ(machines.size(), 2u);
     std::string stream[2];
     u32 result[2] = {};
@@ -647,6 +849,71 @@ TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
     const auto asked = std::count(turns.begin(), turns.end(), ' ');
     EXPECT_GE(asked, 2) << stream[0];
     EXPECT_EQ(asked % 2, 0) << stream[0];
+}
+
+// Both seated, the battle on both in the relay mode the room ordered,
+// fought to its end with each machine's keys.
+TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
+{
+    ExpectOneBattleFoughtOnBoth(RunMachines());
+}
+
+// The swap service: each chooses its three in the party menu by keys, the
+// teams cross (106), the host picks the guest's second and the guest the
+// host's third (107); each table hands the room its own team with the
+// partner's pick given up for its own, and the battle's engine holds
+// exactly those parties on both machines.
+TEST_F(BattleRoomNetTest, InTheSwapEachChoosesThreeInThePartyMenuAndFightsWithTheCreatureItPicked)
+{
+    service_ = BATTLE_ROOM_TABLE_SWAP_SERVICE;
+    const std::vector<test::ChildResult> machines = RunMachines();
+    ExpectOneBattleFoughtOnBoth(machines);
+    ASSERT_EQ(machines.size(), 2u);
+    const std::string host = "7 11 17";
+    const std::string guest = "16 12 18";
+    EXPECT_EQ(LineAfter(machines[0], "machine 0: table picks "), "own 1 partner 2 party " + host) << machines[0].output;
+    EXPECT_EQ(LineAfter(machines[1], "machine 1: table picks "), "own 2 partner 1 party " + guest) << machines[1].output;
+    for (u32 id = 0; id < 2; id++) {
+        SCOPED_TRACE(id);
+        const std::string parties = LineAfter(machines[id], "machine " + std::to_string(id) + ": battle parties ");
+        EXPECT_TRUE(parties == host + " | " + guest || parties == guest + " | " + host) << parties;
+    }
+}
+
+// With entry rules of two on the field, each chooses its first two in the
+// party menu by keys; the choice goes to the link state and the battle's
+// engine holds those two of each party on both machines.
+TEST_F(BattleRoomNetTest, WithEntryRulesEachChoosesTwoInThePartyMenuAndFightsWithThem)
+{
+    rules_ = true;
+    const std::vector<test::ChildResult> machines = RunMachines();
+    ExpectOneBattleFoughtOnBoth(machines);
+    ASSERT_EQ(machines.size(), 2u);
+    for (u32 id = 0; id < 2; id++) {
+        SCOPED_TRACE(id);
+        const std::string parties = LineAfter(machines[id], "machine " + std::to_string(id) + ": battle parties ");
+        EXPECT_TRUE(parties == "7 11 | 16 17" || parties == "16 17 | 7 11") << parties;
+    }
+}
+
+// The host backs out of the swap's list (B): its pick 255 reaches the
+// guest, both tables print message 15 and give the room "not agreed", no
+// battle starts, both roam again and the link ends in order.
+TEST_F(BattleRoomNetTest, BackingOutOfTheSwapsListCallsTheSwapOffOnBoth)
+{
+    service_ = BATTLE_ROOM_TABLE_SWAP_SERVICE;
+    backOut_ = true;
+    const std::vector<test::ChildResult> machines = RunMachines();
+    ASSERT_EQ(machines.size(), 2u);
+    const char *const expected[2] = { "message 15, own pick 255 partner pick 2, battle 0",
+        "message 15, own pick 2 partner pick 255, battle 0" };
+    for (u32 id = 0; id < 2; id++) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(machines[id].exited) << machines[id].output;
+        EXPECT_EQ(machines[id].exitCode, 0) << machines[id].output;
+        EXPECT_EQ(LineAfter(machines[id], "machine " + std::to_string(id) + ": table called off, "), expected[id])
+            << machines[id].output;
+    }
 }
 
 // The other machine killed (SIGKILL) as its table starts, or as its battle
