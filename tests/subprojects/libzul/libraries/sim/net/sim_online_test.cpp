@@ -1,8 +1,8 @@
-// The host's online client against a raw ENet server in the same process,
-// both serviced from this thread; the server takes a free port of its own.
+// The host's online client against a bare server in the same process,
+// both serviced from this thread.
 #include "sim/sim_online.h"
 
-#include <enet/enet.h>
+#include "support/raw_online_server.h"
 
 #include <chrono>
 #include <cstring>
@@ -18,55 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr u32 kCapacity = 16;
 
-struct RawServer {
-    ENetHost *host = nullptr;
-    ENetPeer *peer = nullptr;
-    u16 port = 0;
-    std::vector<Bytes> received;
-    bool disconnected = false;
-
-    RawServer()
-    {
-        EXPECT_EQ(enet_initialize(), 0);
-        ENetAddress address {};
-        enet_address_set_host(&address, "127.0.0.1");
-        address.port = 0;
-        host = enet_host_create(&address, 4, 1, 0, 0);
-        ENetAddress bound {};
-        if (host != nullptr && enet_socket_get_address(host->socket, &bound) == 0) {
-            port = bound.port;
-        }
-    }
-    ~RawServer()
-    {
-        if (host != nullptr) {
-            enet_host_destroy(host);
-        }
-    }
-
-    void Service()
-    {
-        ENetEvent event;
-        while (host != nullptr && enet_host_service(host, &event, 0) > 0) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                peer = event.peer;
-            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                received.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
-                enet_packet_destroy(event.packet);
-            } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-                disconnected = true;
-                peer = nullptr;
-            }
-        }
-    }
-
-    void Send(const Bytes &bytes)
-    {
-        ENetPacket *packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        ASSERT_EQ(enet_peer_send(peer, 0, packet), 0);
-        enet_host_flush(host);
-    }
-};
+using RawServer = test::RawOnlineServer;
 
 struct Heard {
     u32 connected = 0;
@@ -109,16 +61,16 @@ bool PollUntil(SimOnlineClient *client, RawServer *server, Heard &heard, const s
 
 SimOnlineClient *Connected(RawServer &server, Heard &heard, u32 timeoutMs = 5000)
 {
-    SimOnlineClient *client = SIM_Online_Connect("127.0.0.1", server.port, timeoutMs);
+    SimOnlineClient *client = SIM_Online_Connect("127.0.0.1", server.port(), timeoutMs);
     EXPECT_NE(client, nullptr);
-    EXPECT_TRUE(PollUntil(client, &server, heard, [&] { return heard.connected == 1 && server.peer != nullptr; }));
+    EXPECT_TRUE(PollUntil(client, &server, heard, [&] { return heard.connected == 1 && server.connected(); }));
     return client;
 }
 
 TEST(SimOnline, BytesGoBothWaysAndEmptyOrOverlongPacketsAreDropped)
 {
     RawServer server;
-    ASSERT_NE(server.port, 0);
+    ASSERT_NE(server.port(), 0);
     Heard heard;
     SimOnlineClient *client = Connected(server, heard);
     ASSERT_NE(client, nullptr);
@@ -127,8 +79,8 @@ TEST(SimOnline, BytesGoBothWaysAndEmptyOrOverlongPacketsAreDropped)
     const Bytes login = { 1, 0x78, 0x56, 0x34, 0x12 };
     EXPECT_EQ(SIM_Online_Send(client, login.data(), static_cast<u32>(login.size())), 1u);
     EXPECT_EQ(SIM_Online_Send(client, login.data(), 0), 0u);
-    ASSERT_TRUE(PollUntil(client, &server, heard, [&] { return !server.received.empty(); }));
-    EXPECT_EQ(server.received[0], login);
+    ASSERT_TRUE(PollUntil(client, &server, heard, [&] { return !server.received().empty(); }));
+    EXPECT_EQ(server.received()[0], login);
 
     // Each packet the server sends, and whether it arrives; the last one
     // marks the end of the run.
@@ -146,7 +98,7 @@ TEST(SimOnline, BytesGoBothWaysAndEmptyOrOverlongPacketsAreDropped)
     };
     std::vector<Bytes> expected;
     for (const Case &c : cases) {
-        server.Send(c.bytes);
+        ASSERT_TRUE(server.Send(c.bytes));
         if (c.arrives) {
             expected.push_back(c.bytes);
         }
@@ -159,18 +111,18 @@ TEST(SimOnline, BytesGoBothWaysAndEmptyOrOverlongPacketsAreDropped)
     // The client's going reaches the server at once.
     SIM_Online_Disconnect(client);
     const auto end = Clock::now() + std::chrono::seconds(10);
-    while (!server.disconnected && Clock::now() < end) {
+    while (!server.disconnected() && Clock::now() < end) {
         server.Service();
     }
-    EXPECT_TRUE(server.disconnected);
+    EXPECT_TRUE(server.disconnected());
 }
 
 TEST(SimOnline, AServerThatNeverAnswersEndsTheConnectingAfterTheTimeOut)
 {
     // A bound port that is never serviced: nothing answers the connect.
     RawServer silent;
-    ASSERT_NE(silent.port, 0);
-    SimOnlineClient *client = SIM_Online_Connect("127.0.0.1", silent.port, 300);
+    ASSERT_NE(silent.port(), 0);
+    SimOnlineClient *client = SIM_Online_Connect("127.0.0.1", silent.port(), 300);
     ASSERT_NE(client, nullptr);
     const u8 early[1] = { 1 };
     EXPECT_EQ(SIM_Online_Send(client, early, 1), 0u);
@@ -196,12 +148,12 @@ TEST(SimOnline, AServerThatGoesIsHeardAsDisconnected)
     for (const bool silent : { false, true }) {
         SCOPED_TRACE(silent ? "silent" : "says so");
         RawServer server;
-        ASSERT_NE(server.port, 0);
+        ASSERT_NE(server.port(), 0);
         Heard heard;
         SimOnlineClient *client = Connected(server, heard, 300);
         ASSERT_NE(client, nullptr);
         if (!silent) {
-            enet_peer_disconnect(server.peer, 0);
+            server.Disconnect();
         }
         // A silent server still has to hear the client's packets unanswered.
         const u8 ping[1] = { 4 };
