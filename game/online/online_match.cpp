@@ -1,10 +1,10 @@
 #include "game/online/online_match.h"
 
 #include "game/system/memory/heap.h"
+#include "sim/sim_online.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <enet/enet.h>
 #include <new>
 #include <string>
 
@@ -12,6 +12,8 @@ namespace {
 
 constexpr u32 kConnectMs = 5000;
 constexpr u32 kPlayersMax = ONLINE_MATCH_AIDS;
+// The longest packet the server sends: a frame with its kind and sender.
+constexpr u32 kPacketMax = 2 + ONLINE_MATCH_DATA_MAX;
 
 enum Phase : u8 {
     PHASE_NONE,
@@ -27,8 +29,7 @@ enum Phase : u8 {
 
 struct OnlineMatch {
     void *area;
-    ENetHost *host;
-    ENetPeer *server;
+    SimOnlineClient *client;
     OnlineMatchReceiveFn parent;
     OnlineMatchReceiveFn child;
     OnlineMatchFatalFn fatal;
@@ -51,7 +52,6 @@ struct OnlineMatch {
 OnlineMatch *sMatch = nullptr;
 std::string sHost = "127.0.0.1";
 u16 sPort = 0;
-bool sEnetReady = false;
 
 u16 PortFrom(const char *name)
 {
@@ -79,18 +79,7 @@ u32 Get32(const u8 *at)
 
 bool Send(const u8 *bytes, size_t length)
 {
-    if (sMatch == nullptr || sMatch->server == nullptr || sMatch->phase == PHASE_CONNECTING) {
-        return false;
-    }
-    ENetPacket *packet = enet_packet_create(bytes, length, ENET_PACKET_FLAG_RELIABLE);
-    if (packet == nullptr || enet_peer_send(sMatch->server, 0, packet) != 0) {
-        if (packet != nullptr) {
-            enet_packet_destroy(packet);
-        }
-        return false;
-    }
-    enet_host_flush(sMatch->host);
-    return true;
+    return sMatch != nullptr && SIM_Online_Send(sMatch->client, bytes, static_cast<u32>(length)) != 0;
 }
 
 void Fail(s32 code)
@@ -206,27 +195,24 @@ void OnPacket(const u8 *data, size_t length)
 
 void Poll()
 {
-    if (sMatch == nullptr || sMatch->host == nullptr) {
-        return;
-    }
-    ENetEvent event;
-    while (sMatch != nullptr && sMatch->host != nullptr && enet_host_service(sMatch->host, &event, 0) > 0) {
-        switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
+    // On the stack: a receiver may end the layer while its frame is read.
+    u8 packet[kPacketMax];
+    u32 length = 0;
+    while (sMatch != nullptr) {
+        switch (SIM_Online_Poll(sMatch->client, packet, sizeof packet, &length)) {
+        case SIM_ONLINE_EVENT_CONNECTED:
             if (sMatch->phase == PHASE_CONNECTING) {
                 sMatch->phase = PHASE_LOGGING_IN;
             }
             break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            sMatch->server = nullptr;
+        case SIM_ONLINE_EVENT_DISCONNECTED:
             Fail(sMatch->phase == PHASE_CONNECTING ? ONLINE_ERROR_NO_SERVER : ONLINE_ERROR_LOST_SERVER);
             break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            OnPacket(event.packet->data, event.packet->dataLength);
-            enet_packet_destroy(event.packet);
+        case SIM_ONLINE_EVENT_RECEIVED:
+            OnPacket(packet, length);
             break;
         default:
-            break;
+            return;
         }
     }
 }
@@ -287,12 +273,7 @@ void OnlineMatch_Destroy()
     if (sMatch == nullptr) {
         return;
     }
-    if (sMatch->host != nullptr) {
-        if (sMatch->server != nullptr) {
-            enet_peer_disconnect_now(sMatch->server, 0);
-        }
-        enet_host_destroy(sMatch->host);
-    }
+    SIM_Online_Disconnect(sMatch->client);
     void *area = sMatch->area;
     sMatch->~OnlineMatch();
     sMatch = nullptr;
@@ -318,26 +299,11 @@ s32 OnlineMatch_LoginStep(u32 profile)
     }
     OnlineMatch &m = *sMatch;
     if (m.phase == PHASE_NONE) {
-        if (!sEnetReady) {
-            if (enet_initialize() != 0) {
-                Fail(ONLINE_ERROR_NO_SERVER);
-                return m.error;
-            }
-            sEnetReady = true;
-        }
-        m.host = enet_host_create(nullptr, 1, 1, 0, 0);
-        ENetAddress address {};
-        if (m.host == nullptr || enet_address_set_host(&address, sHost.c_str()) != 0) {
+        m.client = SIM_Online_Connect(sHost.c_str(), OnlineMatch_GetServerPort(), kConnectMs);
+        if (m.client == nullptr) {
             Fail(ONLINE_ERROR_NO_SERVER);
             return m.error;
         }
-        address.port = OnlineMatch_GetServerPort();
-        m.server = enet_host_connect(m.host, &address, 1, 0);
-        if (m.server == nullptr) {
-            Fail(ONLINE_ERROR_NO_SERVER);
-            return m.error;
-        }
-        enet_peer_timeout(m.server, 0, kConnectMs, kConnectMs);
         m.phase = PHASE_CONNECTING;
         return ONLINE_STEP_NONE;
     }
@@ -551,5 +517,5 @@ u32 OnlineMatch_GetSentCount()
 
 u32 OnlineMatch_GetDroppedCount()
 {
-    return sMatch != nullptr ? sMatch->dropped : 0;
+    return sMatch != nullptr ? sMatch->dropped + SIM_Online_GetDroppedCount(sMatch->client) : 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The online match layer: a client of the program's match server, reached
-// over ENet (UDP) at a configurable address. It logs in, is matched with
-// other players into one match of up to eight AIDs (AID 0 the host), and
-// carries the link frames of the match; the link system and its states
+// through the host's online client (sim/sim_online.h) at a configurable
+// address. It logs in, is matched with other players into one match of up
+// to eight AIDs (AID 0 the host), and carries the link frames of the
+// match; the link system and its states
 // drive it from the main thread, and everything it receives is handed to
 // the installed receivers from inside its step, on that thread.
 //
@@ -12,8 +13,9 @@
 //   to the client:   129 logged in, 130 matched {u8 own AID, u8 AID bitmap},
 //                    131 data {u8 sender AID, bytes}, 132 members {u8 bitmap},
 //                    133 left, 134 match ended, 135 fatal {s32 code}
-// Every packet from the server is checked where it enters: wrong kinds,
-// lengths, AIDs above 7 and senders outside the match are dropped.
+// Every packet from the server is checked where it enters: empty and
+// overlong ones in the client, wrong kinds, lengths, AIDs above 7 and
+// senders outside the match here.
 //
 // Sources: online_match.cpp.
 #include "zul/types.h"
