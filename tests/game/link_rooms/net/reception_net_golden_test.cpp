@@ -333,18 +333,26 @@ bool Holds(const test::ChildResult &child, const std::string &line)
     return child.output.find(line + "\n") != std::string::npos;
 }
 
-TEST(ReceptionNetGolden, TheGuestListsTheHostInRowOneAndTheHostIsAskedAboutTheGuest)
+// The host and the guest side by side, each in a process of its own; both
+// must end well.
+std::vector<test::ChildResult> RunHostAndGuest(int (*console)(bool host, const std::string &base))
 {
     test::TempDir root;
     const std::string base = root.path();
     std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return RunConsole(true, base); });
-    bodies.push_back([&] { return RunConsole(false, base); });
+    bodies.push_back([&] { return console(true, base); });
+    bodies.push_back([&] { return console(false, base); });
     const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
     for (size_t i = 0; i < results.size(); i++) {
         EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
         EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
     }
+    return results;
+}
+
+TEST(ReceptionNetGolden, TheGuestListsTheHostInRowOneAndTheHostIsAskedAboutTheGuest)
+{
+    const std::vector<test::ChildResult> results = RunHostAndGuest(RunConsole);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_TRUE(Holds(results[0], "HOST asked message 21")) << results[0].output;
     EXPECT_TRUE(Holds(results[0], "HOST result 2")) << results[0].output;
@@ -354,16 +362,7 @@ TEST(ReceptionNetGolden, TheGuestListsTheHostInRowOneAndTheHostIsAskedAboutTheGu
 
 TEST(ReceptionNetGolden, AfterTheReceptionEachScreenShowsTheOthersFigureInTheRoom)
 {
-    test::TempDir root;
-    const std::string base = root.path();
-    std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return RunRoomConsole(true, base); });
-    bodies.push_back([&] { return RunRoomConsole(false, base); });
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
-    for (size_t i = 0; i < results.size(); i++) {
-        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
-        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
-    }
+    const std::vector<test::ChildResult> results = RunHostAndGuest(RunRoomConsole);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_TRUE(Holds(results[0], "HOST sees 1 at 4,6")) << results[0].output;
     EXPECT_TRUE(Holds(results[1], "ANN sees 0 at 2,4")) << results[1].output;
