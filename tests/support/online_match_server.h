@@ -1,7 +1,9 @@
 #pragma once
 // The program's match server for tests, run in a process of its own (a
 // forked child): players log in, ask for a match of n players and are put
-// together in the order they asked (the first one AID 0, the host); data is
+// together in the order they asked (the first one AID 0, the host), except
+// that players who were in a match before are placed by the AID they had
+// there (the last host first: a restarted match keeps its host); data is
 // forwarded to the AIDs a sender names. A player that leaves or drops is
 // taken out and the others hear the new members; when the host goes, the
 // match ends for the others.
