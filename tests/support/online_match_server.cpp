@@ -286,6 +286,7 @@ int RunOnlineMatchServer(const OnlineServerOptions &options)
     }
     if (!options.upMark.empty()) {
         if (FILE *f = std::fopen(options.upMark.c_str(), "w")) {
+            std::fprintf(f, "%u\n", static_cast<unsigned>(server.host->address.port));
             std::fclose(f);
         }
     }
@@ -326,6 +327,18 @@ int RunOnlineMatchServer(const OnlineServerOptions &options)
     enet_host_destroy(server.host);
     enet_deinitialize();
     return 0;
+}
+
+uint16_t ReadOnlineServerPort(const std::string &upMark)
+{
+    unsigned port = 0;
+    if (FILE *f = std::fopen(upMark.c_str(), "r")) {
+        if (std::fscanf(f, "%u", &port) != 1 || port > 0xFFFF) {
+            port = 0;
+        }
+        std::fclose(f);
+    }
+    return static_cast<uint16_t>(port);
 }
 
 } // namespace test

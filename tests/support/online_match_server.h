@@ -21,11 +21,12 @@
 namespace test {
 
 struct OnlineServerOptions {
+    // 0: any free port (written in the up mark).
     uint16_t port = 0;
     bool answerLogins = true;
     bool hostile = false;
-    // Written once the server listens; the server ends when stopMark exists
-    // or after seconds.
+    // Written once the server listens, holding its port; the server ends
+    // when stopMark exists or after seconds.
     std::string upMark;
     std::string stopMark;
     // The server also ends once every one of these exists (the players'
@@ -36,5 +37,7 @@ struct OnlineServerOptions {
 
 // Runs the server; 0 when it ran and stopped, 1 when it could not listen.
 int RunOnlineMatchServer(const OnlineServerOptions &options);
+// The port in an up mark; 0 while it is not there.
+uint16_t ReadOnlineServerPort(const std::string &upMark);
 
 } // namespace test
