@@ -295,6 +295,7 @@ namespace {
 SaveData *sClubSave;
 u32 sModes[2];
 bool sEnding;
+bool sHeapBesideNoMap;
 
 bool HoldForTheClubLink(u32 run)
 {
@@ -306,6 +307,7 @@ bool HoldForTheClubLink(u32 run)
             return false;
         }
         sModes[0] = Comm_GetOnlineTransferMode();
+        sHeapBesideNoMap = Heap_Exists(COMM_ONLINE_HEAP_ID) && !Heap_Exists(HEAP_ID_FIELD_MAP);
         return true;
     }
     if (CommState_Exists() != 0) {
@@ -346,6 +348,7 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
                 sClubSave = save_;
                 sModes[0] = sModes[1] = 99;
                 sEnding = false;
+                sHeapBesideNoMap = false;
                 OnlineClubMatching_SetStandInHold(HoldForTheClubLink);
                 ScriptManager_Start(fieldSystem_, 100, nullptr);
                 bool mapClosed = false;
@@ -357,9 +360,10 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
                     return !FieldSystem_HasTask(fieldSystem_) && FieldSystem_IsMapActive(fieldSystem_);
                 }, 30000);
                 std::printf("state %d\n", static_cast<int>(CommState_GetState()));
-                std::printf("modes %u %u runs %u link %u map %d after %u closed %d\n", sModes[0], sModes[1],
-                    OnlineClubMatching_GetRuns(), CommState_Exists(), FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0,
-                    Var(kAfter), mapClosed ? 1 : 0);
+                std::printf("modes %u %u runs %u link %u map %d after %u closed %d heap 49 %d\n", sModes[0],
+                    sModes[1], OnlineClubMatching_GetRuns(), CommState_Exists(),
+                    FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0, Var(kAfter), mapClosed ? 1 : 0,
+                    sHeapBesideNoMap ? 1 : 0);
                 std::fflush(stdout);
             }
             test::Touch(options.goneMarks[0]);
@@ -369,7 +373,7 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
         ASSERT_EQ(results.size(), 2u);
         EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
         char expected[96];
-        std::snprintf(expected, sizeof expected, "modes 1 %u runs 2 link 0 map 1 after 1 closed 1\n", c.modeAfter);
+        std::snprintf(expected, sizeof expected, "modes 1 %u runs 2 link 0 map 1 after 1 closed 1 heap 49 1\n", c.modeAfter);
         EXPECT_TRUE(results[1].exited) << results[1].output;
         EXPECT_NE(results[1].output.find(expected), std::string::npos)
             << "choice " << c.choices[0] << ":\n" << results[1].output;
