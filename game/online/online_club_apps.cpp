@@ -18,6 +18,7 @@ OnlineClubRoomLink sRoomLink;
 OnlineClubRoomTableFn sInstallRoomTable = nullptr;
 OnlineClubRoomBareTableFn sInstallBareRoomTable = nullptr;
 bool sStatusSet = false;
+OnlineClubMatchingHoldFn sHold = nullptr;
 
 constexpr u32 kLeave = 8;
 
@@ -70,6 +71,11 @@ s32 Done(Process *, u32 *)
     return 1;
 }
 
+s32 MatchingMain(Process *, u32 *)
+{
+    return sHold == nullptr || sHold(sMatchingRuns) ? 1 : 0;
+}
+
 // The commands of a room that ended may still come: they find no record.
 s32 RoomExit(Process *, u32 *)
 {
@@ -81,7 +87,7 @@ s32 RoomExit(Process *, u32 *)
 
 } // namespace
 
-const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, Done, Done, -1 };
+const ProcessTemplate OnlineClubMatching_ProcessTemplate = { MatchingInit, MatchingMain, Done, -1 };
 const ProcessTemplate OnlineClubRoom_ProcessTemplate = { RoomInit, Done, RoomExit, -1 };
 
 void ClubRoom_OnAnswer(OnlineClubRoomLink *room, const void *data)
@@ -131,6 +137,12 @@ void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)
     sChoices = std::move(choices);
     sValue = value;
     sMatchingRuns = 0;
+    sHold = nullptr;
+}
+
+void OnlineClubMatching_SetStandInHold(OnlineClubMatchingHoldFn hold)
+{
+    sHold = hold;
 }
 
 void OnlineClubRoom_SetStandInAnswers(std::vector<OnlineClubRoomAnswer> answers)

@@ -48,7 +48,12 @@ struct OnlineClubRoomAnswer {
     u8 chosen;
     u8 activity;
 };
+// Setting the choices also drops the hold.
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value = 0);
+// The screen stays up, a frame at a time, until the hold answers true (the
+// real screen waits for its link and for the player); run counts from 1.
+using OnlineClubMatchingHoldFn = bool (*)(u32 run);
+void OnlineClubMatching_SetStandInHold(OnlineClubMatchingHoldFn hold);
 void OnlineClubRoom_SetStandInAnswers(std::vector<OnlineClubRoomAnswer> answers);
 // Runs of each screen since the choices or answers were last set.
 u32 OnlineClubMatching_GetRuns();

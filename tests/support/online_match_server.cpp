@@ -1,5 +1,6 @@
 #include "support/online_match_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,8 @@ enum : uint8_t {
     MSG_ENDED = 134,
 };
 
+constexpr int kPlaces = 8;
+
 struct Client {
     ENetPeer *peer = nullptr;
     uint32_t profile = 0;
@@ -35,6 +38,8 @@ struct Client {
     uint32_t partner = 0;
     int match = -1;
     int aid = -1;
+    // The AID of the last match it was in (-1: none yet).
+    int lastAid = -1;
 };
 
 struct Match {
@@ -142,6 +147,15 @@ void TryMatch(Server &server)
         if (group.size() != wants) {
             continue;
         }
+        // Players coming back together keep their places: the last match's
+        // host hosts again (its link id 0 rejoins as parent).
+        std::stable_sort(group.begin(), group.end(), [&server](int a, int b) {
+            const auto place = [&server](int index) {
+                const int aid = server.clients[index].lastAid;
+                return aid < 0 ? kPlaces : aid;
+            };
+            return place(a) < place(b);
+        });
         Match match;
         match.members = group;
         server.matches.push_back(match);
@@ -152,6 +166,7 @@ void TryMatch(Server &server)
             Unwait(server, group[aid]);
             c.match = id;
             c.aid = static_cast<int>(aid);
+            c.lastAid = c.aid;
             const uint8_t matched[3] = { MSG_MATCHED, static_cast<uint8_t>(aid), bitmap };
             SendTo(c.peer, matched, sizeof matched);
         }
@@ -271,6 +286,7 @@ int RunOnlineMatchServer(const OnlineServerOptions &options)
     }
     if (!options.upMark.empty()) {
         if (FILE *f = std::fopen(options.upMark.c_str(), "w")) {
+            std::fprintf(f, "%u\n", static_cast<unsigned>(server.host->address.port));
             std::fclose(f);
         }
     }
@@ -311,6 +327,18 @@ int RunOnlineMatchServer(const OnlineServerOptions &options)
     enet_host_destroy(server.host);
     enet_deinitialize();
     return 0;
+}
+
+uint16_t ReadOnlineServerPort(const std::string &upMark)
+{
+    unsigned port = 0;
+    if (FILE *f = std::fopen(upMark.c_str(), "r")) {
+        if (std::fscanf(f, "%u", &port) != 1 || port > 0xFFFF) {
+            port = 0;
+        }
+        std::fclose(f);
+    }
+    return static_cast<uint16_t>(port);
 }
 
 } // namespace test

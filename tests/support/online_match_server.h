@@ -1,7 +1,9 @@
 #pragma once
 // The program's match server for tests, run in a process of its own (a
 // forked child): players log in, ask for a match of n players and are put
-// together in the order they asked (the first one AID 0, the host); data is
+// together in the order they asked (the first one AID 0, the host), except
+// that players who were in a match before are placed by the AID they had
+// there (the last host first: a restarted match keeps its host); data is
 // forwarded to the AIDs a sender names. A player that leaves or drops is
 // taken out and the others hear the new members; when the host goes, the
 // match ends for the others.
@@ -19,11 +21,12 @@
 namespace test {
 
 struct OnlineServerOptions {
+    // 0: any free port (written in the up mark).
     uint16_t port = 0;
     bool answerLogins = true;
     bool hostile = false;
-    // Written once the server listens; the server ends when stopMark exists
-    // or after seconds.
+    // Written once the server listens, holding its port; the server ends
+    // when stopMark exists or after seconds.
     std::string upMark;
     std::string stopMark;
     // The server also ends once every one of these exists (the players'
@@ -34,5 +37,7 @@ struct OnlineServerOptions {
 
 // Runs the server; 0 when it ran and stopped, 1 when it could not listen.
 int RunOnlineMatchServer(const OnlineServerOptions &options);
+// The port in an up mark; 0 while it is not there.
+uint16_t ReadOnlineServerPort(const std::string &upMark);
 
 } // namespace test

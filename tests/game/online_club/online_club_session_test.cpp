@@ -14,11 +14,13 @@
 #include "game/link/comm_state.h"
 #include "game/minigames/plaza_minigames.h"
 #include "game/online/online_club_apps.h"
+#include "game/online/online_match.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/net_console.h"
+#include "support/online_match_server.h"
 #include "support/online_user_record_data.h"
 #include "support/scene_field.h"
 
@@ -278,6 +280,103 @@ TEST_F(OnlineClubSessionTest, BattleChoicesStartTheClubBattleOfTheirKindAndLevel
         std::snprintf(expected, sizeof expected, "starts 1 type %u level %u\n", c.battleType, c.level);
         EXPECT_TRUE(child.exited) << child.output;
         EXPECT_NE(child.output.find(expected), std::string::npos) << "choice " << c.choice << ":\n" << child.output;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The matching screen's part of the club's link, as the real screen plays
+// it: on its first run it starts the link (the map is closed by then, so
+// heap 49 fits beside the field's heaps) and shows the choice once the
+// link logged in and is matching; on a later run it notes what the
+// activity left and ends the link before the player leaves.
+SaveData *sClubSave;
+u32 sModes[2];
+bool sEnding;
+bool sHeapBesideNoMap;
+
+bool HoldForTheClubLink(u32 run)
+{
+    if (run == 1) {
+        if (CommState_Exists() == 0 && CommState_StartOnlineClub(sClubSave, ONLINE_CLUB_WORK_SIZE) == nullptr) {
+            return true;
+        }
+        if (CommState_GetState() != CommStateId::Matching) {
+            return false;
+        }
+        sModes[0] = Comm_GetOnlineTransferMode();
+        sHeapBesideNoMap = Heap_Exists(COMM_ONLINE_HEAP_ID) && !Heap_Exists(HEAP_ID_FIELD_MAP);
+        return true;
+    }
+    if (CommState_Exists() != 0) {
+        if (!sEnding) {
+            sModes[1] = Comm_GetOnlineTransferMode();
+            sEnding = true;
+            CommState_EndOnline();
+        }
+        return false;
+    }
+    return true;
+}
+
+// Choice 12 starts the facility battle with the link's transfer mode 0 on
+// a club link logged in at the program's match server (a process of its
+// own on a free port); a room left without a choice leaves the mode as it
+// was. The map is open again at the end.
+TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubsLink)
+{
+    struct Case {
+        std::vector<u32> choices;
+        u32 modeAfter;
+    };
+    const Case cases[] = { { { 12, ONLINE_CLUB_CHOICE_LEAVE }, 0 }, { { 11, ONLINE_CLUB_CHOICE_LEAVE }, 1 } };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        test::OnlineServerOptions options;
+        options.upMark = dir.path() + "/server_up";
+        options.goneMarks = { dir.path() + "/gone" };
+        options.seconds = 120;
+        auto field = [&]() -> int {
+            u16 port = 0;
+            if (test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)) {
+                OnlineMatch_SetServer("127.0.0.1", port);
+                OpenWith(false);
+                OnlineClubMatching_SetStandInChoices(c.choices);
+                OnlineClubRoom_SetStandInAnswers({ { 0, 0 } });
+                sClubSave = save_;
+                sModes[0] = sModes[1] = 99;
+                sEnding = false;
+                sHeapBesideNoMap = false;
+                OnlineClubMatching_SetStandInHold(HoldForTheClubLink);
+                ScriptManager_Start(fieldSystem_, 100, nullptr);
+                bool mapClosed = false;
+                test::WaitUntil([&] {
+                    // The main loop's link update, which the field's frame leaves out.
+                    Comm_Update();
+                    Frame();
+                    mapClosed = mapClosed || !FieldSystem_IsMapProcessRunning(fieldSystem_);
+                    return !FieldSystem_HasTask(fieldSystem_) && FieldSystem_IsMapActive(fieldSystem_);
+                }, 30000);
+                std::printf("state %d\n", static_cast<int>(CommState_GetState()));
+                std::printf("modes %u %u runs %u link %u map %d after %u closed %d heap 49 %d\n", sModes[0],
+                    sModes[1], OnlineClubMatching_GetRuns(), CommState_Exists(),
+                    FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0, Var(kAfter), mapClosed ? 1 : 0,
+                    sHeapBesideNoMap ? 1 : 0);
+                std::fflush(stdout);
+            }
+            test::Touch(options.goneMarks[0]);
+            return 0;
+        };
+        const auto results = test::ForkRunSideBySide({ [&] { return test::RunOnlineMatchServer(options); }, field }, 120);
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "modes 1 %u runs 2 link 0 map 1 after 1 closed 1 heap 49 1\n", c.modeAfter);
+        EXPECT_TRUE(results[1].exited) << results[1].output;
+        EXPECT_NE(results[1].output.find(expected), std::string::npos)
+            << "choice " << c.choices[0] << ":\n" << results[1].output;
     }
 }
 

@@ -418,45 +418,64 @@ TEST(OnlineNet, APartnerThatStopsAnsweringHoldsTheHostAfterFourFrames)
     ExpectAllExited(RunWithServer(run, {}, bodies));
 }
 
-// Command 21 takes every player back through MatchRestart to a new match;
-// the restart flag holds until matching has started again.
-TEST(OnlineNet, Command21BringsEveryPlayerBackThroughMatchRestart)
+struct RestartCase {
+    u32 players;
+    u32 sender; // the link id that sends command 21
+};
+
+class OnlineRestartTest : public testing::TestWithParam<RestartCase> {};
+
+// Command 21, from the host or a child, takes every player back through
+// MatchRestart to a new match: link id 0 rejoins as parent (AID 0 again),
+// the others as children, and the restart flag holds until matching has
+// started again.
+TEST_P(OnlineRestartTest, Command21BringsEveryPlayerBackThroughMatchRestart)
 {
+    const RestartCase c = GetParam();
     test::TempDir root;
     OnlineRun run { root.path() };
     std::vector<std::function<int()>> bodies;
-    for (int n = 0; n < 2; n++) {
-        bodies.push_back([&run, n]() -> int {
+    for (u32 n = 0; n < c.players; n++) {
+        bodies.push_back([&run, n, c]() -> int {
             CHECK(run.wait("server_up"));
-            StartGame(run, n == 0 ? "host" : "child");
-            if (int failed = MatchInClub(2)) {
+            StartGame(run, "p" + std::to_string(n));
+            if (int failed = MatchInClub(c.players)) {
                 return failed;
             }
             CHECK(CommState_GetOnlineFlag() == 0);
             CHECK(CommState_GetOnlineStep() == 1);
             const u32 own = Comm_GetCurrentNetId();
-            if (own == 0) {
-                CHECK(run.framesUntilMark("child_ready"));
+            test::Touch(run.at("ready_" + std::to_string(own)));
+            if (own == c.sender) {
+                for (u32 other = 0; other < c.players; other++) {
+                    CHECK(run.framesUntilMark("ready_" + std::to_string(other)));
+                }
                 CHECK(CommState_SendRestartMatch() == 1);
-            } else {
-                test::Touch(run.at("child_ready"));
             }
             bool sawRestart = false;
+            bool sawStart = false;
             bool flagHeld = true;
             CHECK(FramesUntil([&] {
                 const CommStateId state = CommState_GetState();
+                sawRestart = sawRestart || state == CommStateId::MatchRestart;
                 if (state == CommStateId::MatchRestart || state == CommStateId::MatchStart) {
-                    sawRestart = true;
+                    sawStart = sawStart || state == CommStateId::MatchStart;
                     flagHeld = flagHeld && CommState_GetOnlineFlag() == 1
                         && (state != CommStateId::MatchStart || Comm_IsOnlineMatched() == 0);
                 }
-                return sawRestart && state == CommStateId::Matched && Comm_GetConnectedCount() == 2;
+                return sawRestart && sawStart && state == CommStateId::Matched
+                    && Comm_GetConnectedCount() == c.players;
             }));
             CHECK(flagHeld);
             CHECK(CommState_GetOnlineFlag() == 0);
-            test::Touch(run.at("rematched_" + std::to_string(n)));
-            CHECK(run.framesUntilMark("rematched_" + std::to_string(1 - n)));
-            if (n == 0) {
+            std::printf("link id %u then %u\n", own, Comm_GetCurrentNetId());
+            CHECK(Comm_GetCurrentNetId() == own);
+            CHECK(Comm_IsRelayMode() == 1);
+            test::Touch(run.at("rematched_" + std::to_string(own)));
+            for (u32 other = 0; other < c.players; other++) {
+                CHECK(run.framesUntilMark("rematched_" + std::to_string(other)));
+            }
+            if (own == 0) {
                 test::Touch(run.at("server_stop"));
             }
             return 0;
@@ -464,6 +483,12 @@ TEST(OnlineNet, Command21BringsEveryPlayerBackThroughMatchRestart)
     }
     ExpectAllExited(RunWithServer(run, {}, bodies));
 }
+
+INSTANTIATE_TEST_SUITE_P(OnlineNet, OnlineRestartTest,
+    testing::Values(RestartCase { 2, 0 }, RestartCase { 2, 1 }, RestartCase { 4, 2 }),
+    [](const testing::TestParamInfo<RestartCase> &info) {
+        return std::to_string(info.param.players) + "PlayersSentByLinkId" + std::to_string(info.param.sender);
+    });
 
 int sScreenFrames;
 
