@@ -7,8 +7,10 @@
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/room/field_comm.h"
+#include "game/link/wireless_icon.h"
 #include "game/link/room/link_reception.h"
 #include "game/system/frame/clock.h"
 #include "game/system/frame/main_loop.h"
@@ -17,9 +19,18 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "port/port_game.h"
+#include "gx/gx_display.h"
+#include "gx/gx_load.h"
+#include "gx/gx_vram.h"
+#include "reg/reg_display.h"
+#include "sim/g3/sim_renderer.h"
+#include "sim/sim_host.h"
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
+#include "support/display_hardware.h"
 #include "support/fork_run.h"
+#include "support/golden_screenshot.h"
+#include "support/wireless_icon_data.h"
 #include "support/reception_keys.h"
 #include "support/game_net_console.h"
 #include "support/game_heaps.h"
@@ -128,6 +139,44 @@ void ExpectAllExited(const std::vector<test::ChildResult> &results)
     }
 }
 
+// The host's window at the screens' own size. Opened once linked: a guest
+// calling while the renderer starts up finds nobody answering.
+void OpenHostWindow()
+{
+    SIM_GetOptions()->windowWidth = 256;
+    SIM_GetOptions()->windowHeight = 384;
+    SIM_GetOptions()->internalResolutionScale = 1;
+    SIM_InitHost();
+    SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    SIM_SetUpRenderer(SIM_GetRenderProgram());
+}
+
+// The window with objects on both engines over a plain ground.
+void OpenHostScreens()
+{
+    OpenHostWindow();
+    GX_SetGraphicsMode(1, 0, 0);
+    GX_SetSubBgMode(0);
+    DisplayRegisters.main.dispcnt |= DISPCNT_OBJ_ON | DISPCNT_OBJ_CHAR_1D;
+    DisplayRegisters.sub.dispcnt |= DISPCNT_OBJ_ON | DISPCNT_OBJ_CHAR_1D | 1u << DISPCNT_DISPLAY_MODE_SHIFT;
+    GX_SetBankForObj(GX_VRAM_B);
+    GX_SetBankForSubObj(GX_VRAM_D);
+    GX_SetDisplaySelect(1);
+    const u16 grounds[2] = { 0x4A52, 0x2D6B };
+    GX_LoadMainBgPalette(&grounds[0], 0, 2);
+    GX_LoadSubBgPalette(&grounds[1], 0, 2);
+}
+
+// The sync point both meet at once linked, as the scripts' sync command.
+constexpr u32 kMeetSync = 5;
+
+int MeetAtSync()
+{
+    CommTiming_StartSync(kMeetSync);
+    CHECK(FramesUntil([] { return CommTiming_IsSyncReached(kMeetSync) != 0; }, 30000));
+    return 0;
+}
+
 TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap15)
 {
     test::TempDir root;
@@ -136,6 +185,8 @@ TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&]() -> int {
         StartConsole(at("host"), "Host", 0, "--net-host");
+        // The icon's files in place before the link shows it.
+        test::WriteWirelessIconData();
         test::Touch(at("host_up"));
         CHECK(Receive(true) == LINK_RECEPTION_LINKED);
         CHECK(CommState_GetState() == CommStateId::ParentRunning);
@@ -146,6 +197,20 @@ TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap
         CHECK(sSeen.asked && sSeen.askText == 21);
         CHECK(sSeen.asker.id == CommInfo_GetPlayerProfile(1)->id);
         CHECK(SameName(sSeen.asker, *CommInfo_GetPlayerProfile(1)));
+        OpenHostScreens();
+        // A screen's start-up shows the icon while linked.
+        CommIcon_ShowIfConnected();
+        CHECK(MeetAtSync() == 0);
+        // Met: the link's icon at the top right of the upper screen, at full
+        // strength over the emulated radio.
+        CHECK(WirelessIcon_IsShown() && WirelessIcon_GetStrength() == 3);
+        const int golden = test::CompareEachCompositorWithGolden(
+            [] {
+                SysTask_RunList(SysTask_GetVBlankList());
+                SIM_RunHostFrame();
+            },
+            __FILE__, "comm_state_host_met.png");
+        CHECK(golden == 0);
         test::Touch(at("host_linked"));
         CHECK(WaitMark(at("guest_linked")) == 0);
         CHECK(FieldComm_EndLink() != nullptr);
@@ -170,6 +235,7 @@ TEST(CommStateNet, TheReceptionLinksBothThroughTheStateMachineAndTheEndFreesHeap
         // Row 1 of the list showed the host by the card its beacon carries.
         CHECK(sSeen.chose && sSeen.parent.id == CommInfo_GetPlayerProfile(0)->id);
         CHECK(SameName(sSeen.parent, *CommInfo_GetPlayerProfile(0)));
+        CHECK(MeetAtSync() == 0);
         test::Touch(at("guest_linked"));
         CHECK(WaitMark(at("host_linked")) == 0);
         CHECK(FieldComm_EndLink() != nullptr);
@@ -354,6 +420,8 @@ TEST(CommStateNet, ThreePlayersEachSeeTheirOwnInfoFinalAndTheOthersArrived)
 }
 
 int sScreenFrames;
+// The error screen's picture against its golden, once the screen stands.
+int sScreenGolden = -1;
 
 // A held before the screen's 30 frames are up, let go, then pressed again.
 void PressAOnTheErrorScreen()
@@ -369,6 +437,14 @@ void PressAOnTheErrorScreen()
     }
     if (sScreenFrames == 40) {
         test::HoldButtons({ SIM_BUTTON_A });
+    }
+    if (sScreenFrames == 20) {
+        sScreenGolden = test::CompareEachCompositorWithGolden(
+            [] { SIM_RunHostFrame(); }, __FILE__, "comm_state_host_link_error.png");
+        std::printf("error screen golden %d, text %s\n", sScreenGolden,
+            test::ErrorScreenTextPixels() != 0 ? "printed" : "missing");
+        std::fflush(stdout);
+        return;
     }
     OS_RunHostFrameIrqs();
 }
@@ -393,6 +469,9 @@ TEST(CommStateNet, AKilledPartnerBringsTheHostToTheLinkErrorScreenAndAReset)
         test::Touch(at("armed"));
         CHECK(FramesUntil([] { return CommState_GetErrorKind() != 0; }, 10000));
         std::printf("kind %u\n", CommState_GetErrorKind());
+        OpenHostWindow();
+        // The game's start-up has its font loaded for such screens.
+        test::LoadErrorScreenFont();
         setenv(test::kArgvProbeVariable, probe.c_str(), 1);
         OS_SetHostFrameHook(PressAOnTheErrorScreen);
         Main_CheckLinkError();
@@ -417,6 +496,8 @@ TEST(CommStateNet, AKilledPartnerBringsTheHostToTheLinkErrorScreenAndAReset)
     // press at frame 40 led to the reset once the link was down.
     EXPECT_NE(results[0].output.find("frame 39\n"), std::string::npos) << results[0].output;
     EXPECT_NE(results[0].output.find("frame 40\n"), std::string::npos) << results[0].output;
+    // The screen as the player sees it while it waits for A.
+    EXPECT_NE(results[0].output.find("error screen golden 0, text printed\n"), std::string::npos) << results[0].output;
     EXPECT_TRUE(test::PathExists(probe)) << "the reset ran the program again";
 }
 
