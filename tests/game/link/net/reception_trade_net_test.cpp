@@ -6,15 +6,20 @@
 // both offer and agree, the film plays, the screens save both games
 // together and both quit (each registers the other as a friend); the
 // script ends the link and saves. After the processes ended each save.bin
-// holds the other's creature and the partner in its friend roster.
+// holds the other's creature and the partner in its friend roster. A second
+// run uses the scripts alone: reception, a sync point, the friend
+// registration and the end of the link.
 #include "game/data/creature/creature_init.h"
+#include "game/data/items/bag.h"
 #include "game/data/link/friend_roster.h"
+#include "game/field/menu/friend_registration.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
 #include "game/link/room/link_reception.h"
 #include "game/scenes/evolution/evolution_scene.h"
 #include "game/scenes/trade_film/trade_anim.h"
@@ -117,10 +122,10 @@ class TradeConsole : public test::SceneField {
 public:
     void TestBody() override {}
 
-    bool OpenAs(bool host)
+    bool OpenAs(bool host, const std::vector<u8> &script)
     {
         clock_.SetUtc(2010, 5, 17, 12, 0, 0);
-        Open(ReceptionTradeScript(host), { "x" });
+        Open(script, { "x" });
         if (!opened_) {
             return false;
         }
@@ -335,7 +340,7 @@ int RunConsole(bool host, const std::string &base, FilmPace *pace)
     CHECK(chdir(at(host ? "host" : "guest").c_str()) == 0);
     console.pace = pace;
     console.own = host ? 0 : 1;
-    CHECK(console.OpenAs(host));
+    CHECK(console.OpenAs(host, ReceptionTradeScript(host)));
     if (host) {
         test::Touch(at("host_up"));
     }
@@ -397,6 +402,97 @@ int RunConsole(bool host, const std::string &base, FilmPace *pace)
     std::fflush(stdout);
     test::Touch(at(host ? "host_done" : "guest_done"));
     // The partner's process may still be ending its link.
+    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_done" : "host_done")); }));
+    console.Close();
+    SIM_Net_Shutdown();
+    return 0;
+}
+
+// The reception's link used by the scripts alone: both meet, wait for each
+// other at a sync point, register the partner (the host holds the friend
+// book and is asked) and end the link.
+constexpr u16 kSyncPoint = 5;
+constexpr u16 kSynced = 0x4005;
+
+std::vector<u8> ReceptionFriendsScript(bool host)
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll);
+    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest)
+        .Value(kService)
+        .Value(0)
+        .Value(0)
+        .Var(kReceptionResult);
+    b.Op(ScriptOp::LinkSync).Value(kSyncPoint).Op(ScriptOp::SetVar).Var(kSynced).U16(1);
+    b.Op(ScriptOp::RegisterLinkFriends);
+    b.Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::SaveGame).Var(kSaved);
+    b.Op(ScriptOp::SetVar).Var(kDone).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+// Where each console's script is, in memory both processes share.
+struct ScriptPace {
+    std::atomic<u32> linked[2];
+    std::atomic<u32> asked[2];
+};
+
+int RunFriendsConsole(bool host, const std::string &base, ScriptPace *pace)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    const Side &other = host ? kGuest : kHost;
+    const u32 own = host ? 0 : 1;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550003", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    TradeConsole console;
+    CHECK(chdir(at(host ? "host" : "guest").c_str()) == 0);
+    CHECK(console.OpenAs(host, ReceptionFriendsScript(host)));
+    if (host) {
+        CHECK(Bag_TryAddItem(SaveData_GetBag(console.Save()), FRIEND_REGISTRATION_ITEM, 1, 0) == 1);
+        test::Touch(at("host_up"));
+    }
+    console.StartPersonsScript();
+    CHECK(console.Until([&] { return console.Var(kReceptionResult) != 0; }));
+    CHECK(console.Var(kReceptionResult) == LINK_RECEPTION_LINKED);
+    pace->linked[own] = 1;
+    if (host) {
+        CHECK(console.seen.asked && SameName(console.seen.asker, other.name));
+    } else {
+        CHECK(console.seen.chose && SameName(console.seen.parent, other.name));
+    }
+    // Neither passes the sync point before the partner reached it too.
+    CHECK(console.Until([&] { return console.Var(kSynced) == 1; }));
+    CHECK(pace->linked[1 - own] == 1);
+    CHECK(CommTiming_IsSyncReached(kSyncPoint));
+    std::printf("%s synced at %u\n", me.name, console.frames);
+
+    // The host is asked (57) and answers yes; the guest, without the
+    // book, registers quietly.
+    bool asked = false;
+    CHECK(console.Until([&] {
+        if (FriendRegistration_GetState() == 3 && !asked) {
+            asked = true;
+            pace->asked[own] = static_cast<u32>(FriendRegistration_GetLastMessage()) + 1;
+            console.Frame();
+            console.Press(SIM_BUTTON_A);
+        }
+        return console.Var(kDone) == 1;
+    }));
+    CHECK(asked == host);
+    if (host) {
+        CHECK(pace->asked[own] == 57 + 1);
+    }
+    CHECK(CommState_Exists() == 0 && !Heap_Exists(COMM_HEAP_ID));
+    CHECK(console.Var(kSaved) == 1);
+    const FriendRoster *roster = SaveData_GetFriendRoster(console.Save());
+    CHECK(FriendRoster_CountFriends(roster) == 1);
+    std::printf("%s frames %u\n", me.name, console.frames);
+    std::fflush(stdout);
+    test::Touch(at(host ? "host_done" : "guest_done"));
     CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_done" : "host_done")); }));
     console.Close();
     SIM_Net_Shutdown();
@@ -486,6 +582,34 @@ TEST(ReceptionTradeNet, TwoConsolesMeetAtTheReceptionTradeAndEachSaveHoldsTheOth
                 EXPECT_TRUE(seen.friendNamed);
             }
         }
+    }
+}
+
+TEST(ReceptionTradeNet, TwoConsolesMeetSyncRegisterEachOtherAndLeaveThroughTheirScripts)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    void *shared = mmap(nullptr, sizeof(ScriptPace), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto *pace = new (shared) ScriptPace {};
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return RunFriendsConsole(true, base, pace); });
+    bodies.push_back([&] { return RunFriendsConsole(false, base, pace); });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 180);
+    munmap(shared, sizeof(ScriptPace));
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+    for (const bool host : { true, false }) {
+        SCOPED_TRACE(host ? "host" : "guest");
+        const Side &other = host ? kGuest : kHost;
+        const SaveSeen seen = LoadSave(base + (host ? "/host" : "/guest") + "/save.bin", other);
+        EXPECT_GE(seen.friendEntry, 0) << "the partner's key in the roster";
+        EXPECT_EQ(seen.friendId, other.id);
+        EXPECT_TRUE(seen.friendNamed);
+        // Nothing was traded.
+        EXPECT_EQ(seen.kind, (host ? kHost : kGuest).kinds[0]);
     }
 }
 
