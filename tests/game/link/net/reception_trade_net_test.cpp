@@ -467,7 +467,8 @@ int RunFriendsConsole(bool host, const std::string &base, ScriptPace *pace)
     // Neither passes the sync point before the partner reached it too.
     CHECK(console.Until([&] { return console.Var(kSynced) == 1; }));
     CHECK(pace->linked[1 - own] == 1);
-    CHECK(CommTiming_IsSyncReached(kSyncPoint));
+    // Point 5 is marked reached only by the host's command 17.
+    CHECK(CommTiming_Exists() && CommTiming_IsSyncReached(kSyncPoint));
     std::printf("%s synced at %u\n", me.name, console.frames);
 
     // The host is asked (57) and answers yes; the guest, without the
