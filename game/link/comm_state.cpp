@@ -14,6 +14,7 @@
 #include "game/link/comm_wireless_layer.h"
 #include "game/online/online_error.h"
 #include "game/online/online_match.h"
+#include "game/online/online_user_record.h"
 #include "game/plaza_lobby/lobby_client.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -891,8 +892,7 @@ u32 OwnProfile()
 {
     // The roster's own record names the profile; without a save, none.
     FriendRoster *roster = sContext->save != nullptr ? SaveData_GetFriendRoster(sContext->save) : nullptr;
-    const auto *record = roster != nullptr ? static_cast<const u8 *>(FriendRoster_GetUserData(roster)) : nullptr;
-    return record != nullptr ? static_cast<u32>(record[0] | record[1] << 8 | record[2] << 16 | record[3] << 24) : 0;
+    return roster != nullptr ? HLX_GetProfileId(FriendRoster_GetUserData(roster)) : 0;
 }
 
 void StepOnlineLogin()

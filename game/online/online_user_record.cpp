@@ -33,6 +33,15 @@ u32 HLX_CheckHasProfile(const void *record)
     return kind == kKindLoginId && profile > 0 ? 1 : 0;
 }
 
+u32 HLX_GetProfileId(const void *record)
+{
+    if (record == nullptr) {
+        return 0;
+    }
+    const s32 profile = static_cast<s32>(Word(static_cast<const u8 *>(record), kProfileIdAt));
+    return profile > 0 ? static_cast<u32>(profile) : 0;
+}
+
 u32 HLX_CheckProfile(const void *record)
 {
     if (record == nullptr) {

@@ -21,6 +21,8 @@ inline constexpr u32 HLX_INIT_WORK_SIZE = 1'824;
 s32 HLX_Init(void *work);
 // 1 when the record holds a confirmed login id and a profile id above 0.
 u32 HLX_CheckHasProfile(const void *record);
+// The record's profile id; 0 without a record or with none above 0.
+u32 HLX_GetProfileId(const void *record);
 // The client's confirmation of the record's profile: its checksum holds.
 u32 HLX_CheckProfile(const void *record);
 // The standard CRC-32 the record is sealed with.

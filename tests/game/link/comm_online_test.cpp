@@ -17,6 +17,24 @@
 
 namespace {
 
+// The login names the profile id at byte 28, not the record's size at 0.
+TEST(CommOnline, TheProfileIdIsReadFromItsPlaceInTheRecord)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    const void *record = FriendRoster_GetUserData(SaveData_GetFriendRoster(save));
+    struct Case {
+        s32 profile;
+        u32 id;
+    };
+    for (const Case &c : { Case { 77, 77 }, Case { 1, 1 }, Case { 0, 0 }, Case { -5, 0 } }) {
+        test::SetOnlineProfile(save, c.profile);
+        EXPECT_EQ(HLX_GetProfileId(record), c.id) << c.profile;
+    }
+    EXPECT_EQ(HLX_GetProfileId(nullptr), 0u);
+}
+
 TEST(CommOnline, TheProfileCountsOnlyConfirmedAndSealed)
 {
     test::TempDir dir;
