@@ -127,11 +127,6 @@ void OnlineClubRoom_SetLinkTableInstallers(OnlineClubRoomTableFn withRoom, Onlin
     sInstallBareRoomTable = bare;
 }
 
-OnlineClubRoomLink *OnlineClubRoom_GetLink()
-{
-    return &sRoomLink;
-}
-
 void OnlineClubMatching_SetStandInChoices(std::vector<u32> choices, u32 value)
 {
     sChoices = std::move(choices);

@@ -82,8 +82,6 @@ void ClubRoom_OnValue(OnlineClubRoomLink *room, const void *data);
 using OnlineClubRoomTableFn = void (*)(OnlineClubRoomLink *room);
 using OnlineClubRoomBareTableFn = void (*)();
 void OnlineClubRoom_SetLinkTableInstallers(OnlineClubRoomTableFn withRoom, OnlineClubRoomBareTableFn bare);
-// The stand-in room screen's own record.
-OnlineClubRoomLink *OnlineClubRoom_GetLink();
 
 // The own presence record the friends see; 1 when published.
 u32 OnlineFriends_SetStatusData(const void *data, u32 size);

@@ -418,15 +418,6 @@ u32 OnlineMatch_GetConnectedAidBitmap()
     return InMatch() ? sMatch->bitmap : 0;
 }
 
-u32 OnlineMatch_GetConnectedCount()
-{
-    u32 count = 0;
-    for (u32 aid = 0; aid < kPlayersMax; aid++) {
-        count += (OnlineMatch_GetConnectedAidBitmap() >> aid) & 1;
-    }
-    return count;
-}
-
 void OnlineMatch_SetReceivers(OnlineMatchReceiveFn parent, OnlineMatchReceiveFn child)
 {
     if (sMatch != nullptr) {

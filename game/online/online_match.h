@@ -97,7 +97,6 @@ void OnlineMatch_ReturnToIdle();
 // 0 without a match.
 u32 OnlineMatch_GetOwnAid();
 u32 OnlineMatch_GetConnectedAidBitmap();
-u32 OnlineMatch_GetConnectedCount();
 
 // Host: frames of the others go to child; others: the host's to parent.
 // Peer-to-peer: both the same receiver, every peer's frames to it.

@@ -3,6 +3,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
+#include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
 #include "game/system/memory/sys_task.h"
@@ -550,6 +551,19 @@ void LinkSeam::TakeCommands(CommRing *ring)
 void LinkSeam::SetReply(Reply reply)
 {
     reply_ = std::move(reply);
+}
+
+std::vector<LinkBlock> MeetAnnouncedSync(u32 command, const std::vector<u8> &data)
+{
+    if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
+        return { { COMM_CMD_SYNC_NO, { data[1] } } };
+    }
+    return {};
+}
+
+void LinkSeam::MeetAnnouncedSyncs()
+{
+    reply_ = MeetAnnouncedSync;
 }
 
 void LinkSeam::EchoWith(const std::vector<u8> &data)

@@ -30,6 +30,10 @@ struct LinkBlock {
     u32 from = kFromPartner; // the sender's link id; the partner's by default
 };
 
+// The reply of a partner that reaches an announced sync point (18 from the
+// parent) at once; nothing for other commands.
+std::vector<LinkBlock> MeetAnnouncedSync(u32 command, const std::vector<u8> &data);
+
 class LinkSeam {
 public:
     // ownId 0: the game is the parent and the seam plays children 1 ..
@@ -115,6 +119,9 @@ public:
     void SetReply(Reply reply);
     // Answers a command with the same command and the given data.
     void EchoWith(const std::vector<u8> &data);
+    // Reaches every sync point the parent announces (18) at once; other
+    // commands get no reply.
+    void MeetAnnouncedSyncs();
     // Answers each command with up to three random blocks (right or wrong
     // feature commands, any length; the link's own ids are the hostile
     // frame tests'), then the answer a waiting side needs, full of noise.

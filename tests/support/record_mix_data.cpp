@@ -39,12 +39,7 @@ std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
 
 std::vector<u8> ObjSheet(const std::vector<u8> &bytes)
 {
-    CharacterDesc chars;
-    chars.width = static_cast<u16>(bytes.size() / 32);
-    chars.height = 1;
-    chars.mapping = G2D_MAPPING_1D_32K;
-    chars.pixels = bytes;
-    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    return ObjCharacterFile(static_cast<u16>(bytes.size() / 32), 1, bytes);
 }
 
 // A square of size code 1 (16 x 16) or 2 (32 x 32) centred on the sprite.

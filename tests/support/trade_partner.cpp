@@ -125,10 +125,8 @@ void TradePartner::JoinReception(const std::vector<u16> &name, u32 trainerId)
     seam_->SetReply([this](u32 command, const std::vector<u8> &data) {
         // The parent's start sync is announced with its number; the
         // partner reaches it at once.
-        if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
-            return std::vector<LinkBlock> { { COMM_CMD_SYNC_NO, { data[1] } } };
-        }
-        return Answer(command, data);
+        std::vector<LinkBlock> sync = MeetAnnouncedSync(command, data);
+        return sync.empty() ? Answer(command, data) : sync;
     });
 }
 

@@ -166,12 +166,7 @@ std::vector<std::vector<u8>> Sprites()
     sequence({ cUp }, ANIM_PLAY_FORWARD_LOOP);
     sequence({ cUpPressed, cUpPressed, cUp }, ANIM_PLAY_FORWARD);
     sequence({ cDownPressed, cDownPressed, cDown }, ANIM_PLAY_FORWARD);
-    CharacterDesc chars;
-    chars.width = static_cast<u16>(sheet.size() / 32);
-    chars.height = 1;
-    chars.mapping = G2D_MAPPING_1D_32K;
-    chars.pixels = sheet;
-    return { G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars)),
+    return { ObjCharacterFile(static_cast<u16>(sheet.size() / 32), 1, sheet),
         G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)), G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 

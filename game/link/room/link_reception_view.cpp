@@ -356,7 +356,8 @@ void ReceptionView_OpenChildStatus(LinkReception *reception)
 
 void ReceptionView_RedrawChildStatus(LinkReception *reception)
 {
-    if (sScreen.statusShown == 0) {
+    // The own name and id never change: drawn once per opened window.
+    if (sScreen.statusShown == 0 || reception->statusEntry == kChildStatus) {
         return;
     }
     StringTemplate_SetPlayerName(sScreen.statusWords, 0, &sScreen.own);

@@ -470,7 +470,7 @@ TEST_F(BattleAppLinkTest, TheBattleWaitsAtSyncPoint61UntilThePartnerReachesIt)
     }
     ASSERT_EQ(process->subState, BATTLE_APP_WAIT_SYNC);
     // The point goes out with the link's next frames.
-    for (int frame = 0; frame < 10 && partner.SyncPoints().back() != 61; frame++) {
+    for (int frame = 0; frame < 10 && (partner.SyncPoints().empty() || partner.SyncPoints().back() != 61); frame++) {
         Process_Run(process);
         partner.Frame();
     }

@@ -188,12 +188,7 @@ int RunParent()
     scene.seam = std::make_unique<test::LinkSeam>(0, 0);
     CommState_Destroy();
     scene.seam->SetTakeServices(true);
-    scene.seam->SetReply([](u32 command, const std::vector<u8> &data) -> std::vector<test::LinkBlock> {
-        if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
-            return { { COMM_CMD_SYNC_NO, { data[1] } } };
-        }
-        return {};
-    });
+    scene.seam->MeetAnnouncedSyncs();
     scene.TalkToPersonOne();
     const bool listing = scene.StepUntil([] { return ReceptionScene::In(LinkReceptionState::ParentList); });
     scene.seam->Join(1);

@@ -633,12 +633,7 @@ void StartReceptionPartner()
     sReceptionPartnerLeft = false;
     CommState_Destroy();
     sReceptionPartner->SetTakeServices(true);
-    sReceptionPartner->SetReply([](u32 command, const std::vector<u8> &data) {
-        if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
-            return std::vector<test::LinkBlock> { { COMM_CMD_SYNC_NO, { data[1] } } };
-        }
-        return std::vector<test::LinkBlock> {};
-    });
+    sReceptionPartner->MeetAnnouncedSyncs();
 }
 
 // The partner joins the listing host and sends its info, its friend key

@@ -93,6 +93,7 @@ TEST_F(TeamIntroTest, TheVersusScreenSlidesIn15FramesShakesAndLeavesWhite)
     }
     EXPECT_EQ(Sounds(versus.back()), (std::vector<u32> { 1813, 1817 }));
     EXPECT_EQ(wipeColourAfterVersus_, 0x7FFF) << "the versus screen ends white";
+    ASSERT_FALSE(partner.SyncPoints().empty());
     EXPECT_EQ(partner.SyncPoints().back(), 62u);
     EXPECT_NE(std::find(partner.SyncPoints().begin(), partner.SyncPoints().end(), 61u), partner.SyncPoints().end());
 }
@@ -165,6 +166,7 @@ TEST_F(TeamIntroTest, AWinPushesTheLoserOpensTheBannerMarksAndRecoloursTheRightT
     EXPECT_EQ(paletteAtEnd_[1], test::kLeftTeamColour);
     EXPECT_EQ(Sounds(results.back()), (std::vector<u32> { 2130, 2131, 1818, 1819 }));
     EXPECT_EQ(wipeColourAtClose_[TEAM_INTRO_RESULTS], 0x0000) << "the results screen ends black";
+    ASSERT_FALSE(partner.SyncPoints().empty());
     EXPECT_EQ(partner.SyncPoints().back(), 62u);
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
 }
@@ -377,6 +379,7 @@ TEST_F(TeamIntroTest, APartnerOfGameVersion0DoesNotWaitForTheOpenMenu)
         EXPECT_EQ(results.back().promptState, 8u) << "closed";
         EXPECT_EQ(results.back().lastMessage, 9u) << "the meeting's message";
         EXPECT_EQ(BattleRecording_CountSaveSteps(true), 0u) << "nothing saved";
+        ASSERT_FALSE(partner.SyncPoints().empty());
         EXPECT_EQ(partner.SyncPoints().back(), 62u);
     }
 }

@@ -41,15 +41,6 @@ std::vector<u8> InfoOf(u32 owner, u16 initial)
     return std::vector<u8>(bytes, bytes + COMM_INFO_SIZE);
 }
 
-// The partner answers the parent's start sync at once.
-std::vector<test::LinkBlock> MeetStartSync(u32 command, const std::vector<u8> &data)
-{
-    if (command == COMM_CMD_PLAYER_SYNC_NO && data.size() == 2 && data[0] == 0) {
-        return { { COMM_CMD_SYNC_NO, { data[1] } } };
-    }
-    return {};
-}
-
 class LinkReceptionTest : public testing::Test {
 protected:
     void SetUp() override
@@ -134,7 +125,7 @@ protected:
     // The game as parent of service 0 with player 1 asking to join.
     void ParentAsked(u32 service = 0)
     {
-        Seam(0, MeetStartSync, service);
+        Seam(0, test::MeetAnnouncedSync, service);
         LinkReception_StartParent(nullptr, service, 1, 2);
         ASSERT_NE(LinkReception_Get(), nullptr);
         EXPECT_EQ(FieldComm_GetState(), FieldCommState::ParentWaitConnection);
@@ -235,7 +226,7 @@ TEST_F(LinkReceptionTest, APlayerLostDuringTheQuestionIsNoticedAndTheListResumes
 TEST_F(LinkReceptionTest, TheStartWaitsForTheServicesMinimumAndThenAsks)
 {
     // Service 6: two to four players.
-    Seam(0, MeetStartSync, 6);
+    Seam(0, test::MeetAnnouncedSync, 6);
     LinkReception_StartParent(nullptr, 6, 0, 0);
     ASSERT_TRUE(RunTo(State::ParentList, 60));
     EXPECT_EQ(LinkReception_Get()->statusEntry, 67) << "players still needed";
@@ -280,7 +271,7 @@ TEST_F(LinkReceptionTest, APlayerGoneBeforeTheStartIsAFailedStartWithResultOne)
 
 TEST_F(LinkReceptionTest, TheGroupServiceTurnsEverybodyAwayWhenOneIsDeclined)
 {
-    Seam(0, MeetStartSync, 8);
+    Seam(0, test::MeetAnnouncedSync, 8);
     LinkReception_StartParent(nullptr, 8, 1, 0);
     ASSERT_TRUE(RunTo(State::ParentList, 60));
     EXPECT_EQ(LastMessage(), 99) << "the opening follows value A";
