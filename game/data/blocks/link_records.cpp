@@ -16,6 +16,16 @@ bool SameOwner(const u8 *a, const u8 *b)
     return ReadWord(a + LINK_RECORD_ID) == ReadWord(b + LINK_RECORD_ID) && std::memcmp(a, b, kNameBytes) == 0;
 }
 
+u16 ReadChar(const u8 *bytes)
+{
+    return static_cast<u16>(bytes[0] | (bytes[1] << 8));
+}
+
+bool IsEmpty(const u8 *record)
+{
+    return ReadChar(record) == 0xFFFF;
+}
+
 } // namespace
 
 void LinkRecords_Add(u8 *list, const u8 *records, u32 count)
@@ -36,4 +46,49 @@ void LinkRecords_Add(u8 *list, const u8 *records, u32 count)
         std::memmove(list + LINK_RECORD_SIZE, list, at * LINK_RECORD_SIZE);
         std::memcpy(list, record, LINK_RECORD_SIZE);
     }
+}
+
+u32 MetPlayers_Find(const u8 *list, u32 id)
+{
+    if (list == nullptr || id == 0) {
+        return 0;
+    }
+    for (u32 r = 0; r < LINK_RECORD_COUNT; r++) {
+        const u8 *record = list + r * LINK_RECORD_SIZE;
+        if (!IsEmpty(record) && ReadWord(record + LINK_RECORD_ID) == id) {
+            return 1;
+        }
+    }
+    for (u32 r = 0; r < LINK_RECORD_COUNT; r++) {
+        const u8 *record = list + r * LINK_RECORD_SIZE;
+        if (IsEmpty(record)) {
+            continue;
+        }
+        for (u32 n = 0; n < LINK_RECORD_COUNT; n++) {
+            if (ReadWord(record + LINK_RECORD_MET_IDS + 4 * n) == id) {
+                return r + 2;
+            }
+        }
+    }
+    return 0;
+}
+
+void MetPlayers_GetName(const u8 *list, u32 record, u16 *out)
+{
+    u32 n = 0;
+    if (list != nullptr && record < LINK_RECORD_COUNT) {
+        const u8 *name = list + record * LINK_RECORD_SIZE;
+        for (; n < kNameBytes / 2 && ReadChar(name + 2 * n) != 0xFFFF; n++) {
+            out[n] = ReadChar(name + 2 * n);
+        }
+    }
+    out[n] = 0xFFFF;
+}
+
+u32 MetPlayers_GetGender(const u8 *list, u32 record)
+{
+    if (list == nullptr || record >= LINK_RECORD_COUNT) {
+        return 0;
+    }
+    return list[record * LINK_RECORD_SIZE + LINK_RECORD_GENDER] != 0 ? 1 : 0;
 }

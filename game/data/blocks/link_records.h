@@ -20,3 +20,13 @@ inline constexpr u32 LINK_RECORD_MET_BYTES = 88;
 // Merges records into the list: a record of a known owner (same id and
 // name) replaces it; a new one goes to the front and the last drops out.
 void LinkRecords_Add(u8 *list, const u8 *records, u32 count);
+
+// The acquaintance of a trainer id: 1 when it owns a record, r + 2 when
+// record r lists it among the players its owner met, 0 otherwise. Id 0
+// names nobody (a new game's list and unused met slots hold it), and an
+// empty record (first character 0xFFFF) lists nobody.
+u32 MetPlayers_Find(const u8 *list, u32 id);
+// Record r's owner name: at most 8 characters, ended by 0xFFFF (out holds
+// 9); an empty name for a record beyond the list.
+void MetPlayers_GetName(const u8 *list, u32 record, u16 *out);
+u32 MetPlayers_GetGender(const u8 *list, u32 record);

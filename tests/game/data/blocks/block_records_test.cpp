@@ -1,3 +1,4 @@
+#include "game/data/blocks/link_records.h"
 #include "game/data/creature/voice_recording.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/goods/dress_up_data.h"
@@ -16,6 +17,7 @@
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
 #include "support/message_bank_builder.h"
+#include "support/met_players_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -324,6 +326,65 @@ TEST_F(BlockRecords, DressUpPhotosAndTheirChecks)
     data->photos[0].magic = 77;
     EXPECT_EQ(static_cast<void *>(DressUpData_GetPhoto(data, 0)), block);
     EXPECT_EQ(asserts.count(), 5);
+}
+
+// Block 9 says whom the player met: a record's owner directly, the ids a
+// record lists through that record's owner.
+TEST_F(BlockRecords, MetPlayersAreFoundAsOwnersOrThroughTheRecordThatListsThem)
+{
+    u8 *list = Block(9);
+    test::WriteMetPlayers(list,
+        { test::MetPlayerRecord(0x1001, { 0x12B, 0x12C }, 1, { 0x2001, 0x2002 }),
+            test::MetPlayerRecord(0x1002, { 0x12D }, 0, { 0x2002, 0x2003, 0x1001 }) });
+    const struct {
+        const char *what;
+        u32 id;
+        u32 found;
+    } kCases[] = {
+        { "the first record's owner", 0x1001, 1 },
+        { "the second record's owner", 0x1002, 1 },
+        { "an owner also listed by another record", 0x1001, 1 },
+        { "listed by record 0 (and by record 1)", 0x2002, 2 },
+        { "listed by record 1 only", 0x2003, 3 },
+        { "listed by nobody", 0x3000, 0 },
+        { "id 0 names nobody", 0, 0 },
+    };
+    for (const auto &c : kCases) {
+        EXPECT_EQ(MetPlayers_Find(list, c.id), c.found) << c.what;
+    }
+    u16 name[9];
+    MetPlayers_GetName(list, 0, name);
+    EXPECT_EQ(name[0], 0x12B);
+    EXPECT_EQ(name[1], 0x12C);
+    EXPECT_EQ(name[2], 0xFFFF);
+    EXPECT_EQ(MetPlayers_GetGender(list, 0), 1u);
+    EXPECT_EQ(MetPlayers_GetGender(list, 1), 0u);
+    MetPlayers_GetName(list, 16, name);
+    EXPECT_EQ(name[0], 0xFFFF);
+    EXPECT_EQ(MetPlayers_Find(nullptr, 0x1001), 0u);
+}
+
+// A new game's list is all zero and an emptied record starts with 0xFFFF:
+// neither makes anybody an acquaintance, even ids that an empty record's
+// stale bytes still hold; a full 8-character name has no end mark.
+TEST_F(BlockRecords, EmptyMetPlayerRecordsKnowNobody)
+{
+    u8 *list = Block(9);
+    std::memset(list, 0, LINK_RECORD_SIZE * LINK_RECORD_COUNT);
+    EXPECT_EQ(MetPlayers_Find(list, 0), 0u);
+    EXPECT_EQ(MetPlayers_Find(list, 0x1001), 0u);
+    std::vector<u8> stale = test::MetPlayerRecord(0x1001, { 0x121 }, 0, { 0x2001 });
+    stale[0] = 0xFF;
+    stale[1] = 0xFF;
+    test::WriteMetPlayers(list,
+        { stale, test::MetPlayerRecord(0x1002, { 0x121, 0x122, 0x123, 0x124, 0x125, 0x126, 0x127, 0x128 }, 0) });
+    EXPECT_EQ(MetPlayers_Find(list, 0x1001), 0u);
+    EXPECT_EQ(MetPlayers_Find(list, 0x2001), 0u);
+    EXPECT_EQ(MetPlayers_Find(list, 0x1002), 1u);
+    u16 name[9];
+    MetPlayers_GetName(list, 1, name);
+    EXPECT_EQ(name[7], 0x128);
+    EXPECT_EQ(name[8], 0xFFFF);
 }
 
 } // namespace
