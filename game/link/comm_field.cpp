@@ -3,6 +3,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_wireless.h"
+#include "game/link/room/comm_player.h"
 
 // The union room's answers.
 u32 CommField_CountConnected()
@@ -20,10 +21,13 @@ bool CommField_HasProfileFrom(u32 linkId)
     return CommInfo_GetPlayerProfile(linkId) != nullptr;
 }
 
-// Talking to a figure is the union room's own state: its task places the
-// request; the link layer keeps no busy word for it.
+// The link layer's busy mark of the local player is its input state (0
+// busy), which the linked players send to the others (command 62). The
+// union room's talk itself is the room's state: without linked players
+// there is nobody to tell.
 void CommField_SetLocalBusy()
 {
+    CommPlayer_SetInputState(0);
 }
 
 // The start menu of the union room: the beacon shows activity 4, so that

@@ -1,8 +1,9 @@
 #pragma once
-// What the field's input asks of the link in the union room. No union link
-// runs yet, so the answers are those of a link with nobody connected:
-// nobody is busy and no profile has come. The link room and the
-// underground ask the linked players (room/comm_player.h) instead.
+// What the field's input asks of the link in the union room: the connected
+// count, whether a child is connected and whose profile has come, the
+// local player's busy mark (the linked players' input state, where they
+// run) and the start menu's notice. The link room and the underground ask
+// the linked players (room/comm_player.h) themselves.
 //
 // Sources: comm_field.cpp, comm_session.cpp (the beacon); the strength
 // icon is wireless_icon.h's.

@@ -4,6 +4,7 @@
 // the table seats.
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
+#include "game/link/comm_field.h"
 #include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
@@ -218,6 +219,32 @@ TEST_F(CommPlayerTest, StopReasonsPauseTheFieldUntilTheLastGoes)
     room_->Frames(3);
     EXPECT_EQ(room_->Sent(COMM_CMD_PLAYER_INPUT).size(), sent + 1) << "no second send";
     EXPECT_EQ(man->stopReasons, 0u);
+}
+
+// The field's busy notice marks the local player busy where linked players
+// run: input state 0 goes out at once, and once while the script it comes
+// with holds the field; without linked players nothing is sent.
+TEST_F(CommPlayerTest, TheFieldsBusyNoticeSendsInputStateZeroOnce)
+{
+    ASSERT_NE(Link(1), nullptr);
+    room_->Frames(3);
+    ASSERT_EQ(CommPlayer_GetOwnInputState(), 1u);
+    const size_t sent = room_->Sent(COMM_CMD_PLAYER_INPUT).size();
+    CommField_SetLocalBusy();
+    EXPECT_EQ(CommPlayer_GetOwnInputState(), 0u);
+    CommField_SetLocalBusy();
+    room_->SetInputAllowed(false);
+    room_->Frames(3);
+    const auto inputs = room_->Sent(COMM_CMD_PLAYER_INPUT);
+    ASSERT_EQ(inputs.size(), sent + 1);
+    EXPECT_EQ(inputs.back(), std::vector<u8> { 0 });
+    EXPECT_EQ(CommPlayer_GetOwnInputState(), 0u);
+
+    CommPlayer_Delete(0);
+    ASSERT_EQ(CommPlayer_GetMan(), nullptr);
+    CommField_SetLocalBusy();
+    room_->Frames(3);
+    EXPECT_EQ(room_->Sent(COMM_CMD_PLAYER_INPUT).size(), sent + 1);
 }
 
 TEST_F(CommPlayerTest, StandNumbersFollowTheSeatOrder)
