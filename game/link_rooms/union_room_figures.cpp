@@ -1,17 +1,42 @@
 #include "game/link_rooms/union_room_figures.h"
 
+#include "game/data/blocks/link_records.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
+#include "game/field_effects/kinds/field_effect_manager.h"
+#include "game/field_effects/kinds/shadow_effects.h"
+#include "game/field_effects/kinds/splash_effects.h"
 #include "game/field_events/battles/trainer_appearance.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/system/save/save_data.h"
+
+#include <cstdint>
 
 namespace {
 
 constexpr u32 kWanderType = 3;
 constexpr s32 kFacingDown = 1;
+constexpr u32 kMetPlayersBlock = 9;
+constexpr u32 kBalloonEffect = 0;
+// A balloon and a mark per entry.
+constexpr u32 kEffectHandles = 2 * UNION_VISITOR_ENTRIES;
+
+// The entries keep their effects across a map change, which frees the
+// map's pool, and a pool slot is taken again by the next add. A handle
+// names the effect it made by pool, slot and a serial in the object's user
+// word, so that removing it never touches a freed pool or another effect.
+struct FigureEffect {
+    FieldSystem *fieldSystem;
+    ObjectPool *pool;
+    PoolObject *object;
+    u32 serial;
+};
+
+FigureEffect sEffects[kEffectHandles];
+u32 sLastSerial;
 
 MapObject *ObjectOf(void *object)
 {
@@ -106,8 +131,73 @@ bool IsFieldTaskRunning(FieldSystem *fieldSystem)
     return fieldSystem != nullptr && FieldSystem_HasTask(fieldSystem);
 }
 
-// No balloon or mark effect and no met-players list exist yet: the
-// figures show neither, and nobody counts as met.
+ObjectPool *PoolOf(FieldSystem *fieldSystem)
+{
+    const FieldEffectManager *manager = fieldSystem != nullptr ? FieldSystem_GetFieldEffects(fieldSystem) : nullptr;
+    return manager != nullptr ? manager->pool : nullptr;
+}
+
+bool IsLive(const FigureEffect &effect)
+{
+    const ObjectPool *pool = PoolOf(effect.fieldSystem);
+    if (pool == nullptr || pool != effect.pool || pool->slots == nullptr) {
+        return false;
+    }
+    // Compared as addresses: the object may lie in a pool freed since.
+    const auto at = reinterpret_cast<std::uintptr_t>(effect.object);
+    const auto first = reinterpret_cast<std::uintptr_t>(pool->slots);
+    const auto end = first + static_cast<std::uintptr_t>(pool->capacity) * sizeof(PoolObject);
+    return at >= first && at < end && (at - first) % sizeof(PoolObject) == 0 && ObjectPool_IsObjectActive(effect.object)
+        && ObjectPool_GetObjectUserWord(effect.object) == effect.serial;
+}
+
+// Kind 0 the balloon (effect 22 above the figure); 1 and 2 the
+// acquaintance mark, shadow models 1 and 2 under it.
+void *AddEffect(FieldSystem *fieldSystem, void *object, u32 kind)
+{
+    FigureEffect *handle = nullptr;
+    for (FigureEffect &effect : sEffects) {
+        if (effect.object == nullptr) {
+            handle = &effect;
+            break;
+        }
+    }
+    ObjectPool *pool = PoolOf(fieldSystem);
+    if (handle == nullptr || pool == nullptr || object == nullptr || kind >= SHADOW_MODEL_COUNT) {
+        return nullptr;
+    }
+    PoolObject *made = kind == kBalloonEffect ? FieldEffect_AddObjectMark(ObjectOf(object))
+                                              : FieldEffect_AddShadowModel(ObjectOf(object), kind);
+    if (made == nullptr) {
+        return nullptr;
+    }
+    // Serial 0 is what a fresh object holds.
+    sLastSerial = sLastSerial + 1 != 0 ? sLastSerial + 1 : 1;
+    ObjectPool_SetObjectUserWord(made, sLastSerial);
+    *handle = FigureEffect { fieldSystem, pool, made, sLastSerial };
+    return handle;
+}
+
+void RemoveEffect(void *effect)
+{
+    auto *handle = static_cast<FigureEffect *>(effect);
+    if (handle == nullptr || handle < sEffects || handle >= sEffects + kEffectHandles) {
+        return;
+    }
+    if (handle->object != nullptr && IsLive(*handle)) {
+        ObjectPool_RemoveObject(handle->object);
+    }
+    *handle = FigureEffect {};
+}
+
+u32 AcquaintanceOf(FieldSystem *fieldSystem, u32 trainerId)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return 0;
+    }
+    return MetPlayers_Find(static_cast<const u8 *>(SaveData_GetBlock(fieldSystem->saveData, kMetPlayersBlock)), trainerId);
+}
+
 const UnionVisitorMapOps kOps = {
     Find,
     CanAct,
@@ -120,11 +210,11 @@ const UnionVisitorMapOps kOps = {
     InitialTile,
     OwnTile,
     SetWandering,
-    nullptr,
-    nullptr,
+    AddEffect,
+    RemoveEffect,
     FieldSound_PlayEffect,
     IsFieldTaskRunning,
-    nullptr,
+    AcquaintanceOf,
 };
 
 } // namespace
