@@ -22,6 +22,9 @@
 #include "support/temp_dir.h"
 #include "support/union_panel_data.h"
 #include "support/union_room_map.h"
+#include "support/field_effect_archive.h"
+#include "support/met_players_data.h"
+#include "game/field_effects/kinds/object_pool.h"
 #include "game/link/union/union_room_log.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -243,6 +246,116 @@ TEST(UnionRoomGolden, ThePanelLogsTheGreetingsScrollsAndARowSinksUnderThePen) {
   EXPECT_NE(child.output.find("sunk 1 held 1 row0 0 row2 0\n"), std::string::npos)
       << child.output;
   EXPECT_NE(child.output.find("risen 1 failures 0\n"), std::string::npos)
+      << child.output;
+}
+
+// A first meeting shows the figure plainly; when the slot's owner becomes
+// a player of the save's met-players list the figure leaves, comes back
+// with the acquaintance mark (a yellow square, shadow model 1 of the test's
+// effect archive), and a tap on that player's row in the panel puts the
+// balloon over it for 30 frames. The upper screen is compared while both
+// show.
+TEST(UnionRoomGolden, AMetPlayersFigureWearsTheMarkAndATapOnItsRowShowsTheBalloon) {
+  test::TempDir dir;
+  test::ChildResult child = test::ForkRun(
+      [] {
+        test::HostClock clock;
+        clock.SetUtc(2026, 3, 14, 12, 0, 0);
+        test::FieldOverlayScope overlays;
+        test::SceneWindow scene;
+        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {},
+                             test::UnionPanelMessageBanks());
+        test::WriteUnionPanelGraphics();
+        test::FieldDataTree tree = test::UnionRoomFieldDataTree();
+        tree.fieldEffects = test::FieldEffectArchiveMembers();
+        tree.fieldEffects[18] = test::ColouredSquareModel(10, 6 * 4096, 0x03FF);
+        tree.fieldEffects[19] = test::ColouredSquareModel(10, 6 * 4096, 0x7C1F);
+        if (!scene.OpenWindowOn(tree)) {
+          return 90;
+        }
+        test::WriteMetPlayers(
+            static_cast<u8 *>(SaveData_GetBlock(scene.field->saveData, 9)),
+            {test::MetPlayerRecord(0x1001, {0x12B, 0x12C}, 1)});
+        UnionRoomVisitors_SetMapOps(UnionRoomFigures_GetMapOps());
+        auto seam = std::make_unique<test::LinkSeam>(0, COMM_SERVICE_IDLE);
+        seam->SetBeaconsHidden(true);
+        CommState_Destroy();
+        const WmNetworkDescription stranger =
+            Visitor(0x51, 0x3000, {0x130, 0x131}, 0, 1);
+        const WmNetworkDescription met =
+            Visitor(0x51, 0x1001, {0x12B, 0x12C}, 1, 3);
+        const WmNetworkDescription *heard = nullptr;
+        const std::function<void()> host = scene.afterFrame;
+        scene.afterFrame = [&] {
+          seam->Frame();
+          if (heard != nullptr) {
+            CommWireless_OnParentSeen(heard);
+          }
+          host();
+        };
+        scene.RunUntilOpen(60);
+        FieldTask_Start(scene.field, EnterTheRoom, nullptr);
+        auto visitors = [&] {
+          return static_cast<UnionRoomVisitors *>(
+              scene.field->unionRoomPlayers);
+        };
+        auto panel = [&] {
+          return static_cast<UnionPanel *>(scene.field->unionRoomPanel);
+        };
+        auto until = [&](const std::function<bool()> &done) {
+          for (int frames = 0; !done() && frames < 600; ++frames) {
+            scene.Frame();
+          }
+          return done();
+        };
+        const bool open = until([&] {
+          return visitors() != nullptr && panel() != nullptr &&
+                 panel()->step == UNION_PANEL_RUNNING &&
+                 !FieldSystem_HasTask(scene.field) && panel()->log->count == 1;
+        });
+        heard = &stranger;
+        auto entry = [&]() -> VisitorEntry & { return visitors()->entries[0]; };
+        const bool first = until([&] {
+          return entry().display == VISITOR_SHOWN && entry().owner == 0x3000;
+        });
+        std::printf("open %d first %d mark %d\n", open ? 1 : 0, first ? 1 : 0,
+                    entry().mark != nullptr ? 1 : 0);
+        heard = &met;
+        bool left = false;
+        const bool back = until([&] {
+          left = left || entry().display == VISITOR_LEAVING;
+          return entry().display == VISITOR_SHOWN && entry().owner == 0x1001 &&
+                 panel()->log->count == 3 && panel()->redraw == 0;
+        });
+        std::printf("left %d back %d mark %d\n", left ? 1 : 0, back ? 1 : 0,
+                    entry().mark != nullptr ? 1 : 0);
+        // The met player's greeting is the third row.
+        Input_SetTouchAutoSampling(1);
+        test::SetTouch(100, 150, 1);
+        const bool balloon = until([&] { return entry().balloonShown == 1; });
+        test::SetTouch(0, 0, 0);
+        const int failures =
+            scene.Compare(__FILE__, "union_room_met_figure.png") != 0;
+        const bool gone = until([&] { return entry().balloonShown == 0; });
+        std::printf("balloon %d gone %d mark %d failures %d\n",
+                    balloon ? 1 : 0, gone ? 1 : 0,
+                    entry().mark != nullptr ? 1 : 0, failures);
+        std::fflush(stdout);
+        FieldSystem_CloseUnionRoom(scene.field);
+        UnionRoom_Free(UnionRoom_GetCurrent());
+        seam.reset();
+        UnionRoomVisitors_SetMapOps(nullptr);
+        return failures;
+      },
+      180);
+  ASSERT_TRUE(child.exited) << child.output;
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_NE(child.output.find("open 1 first 1 mark 0\n"), std::string::npos)
+      << child.output;
+  EXPECT_NE(child.output.find("left 1 back 1 mark 1\n"), std::string::npos)
+      << child.output;
+  EXPECT_NE(child.output.find("balloon 1 gone 1 mark 1 failures 0\n"),
+            std::string::npos)
       << child.output;
 }
 
