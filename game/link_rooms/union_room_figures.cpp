@@ -223,3 +223,12 @@ const UnionVisitorMapOps *UnionRoomFigures_GetMapOps()
 {
     return &kOps;
 }
+
+PoolObject *UnionRoomFigures_GetEffectObject(void *effect)
+{
+    auto *handle = static_cast<FigureEffect *>(effect);
+    if (handle == nullptr || handle < sEffects || handle >= sEffects + kEffectHandles || handle->object == nullptr) {
+        return nullptr;
+    }
+    return IsLive(*handle) ? handle->object : nullptr;
+}

@@ -12,4 +12,9 @@
 // Sources: union_room_figures.cpp.
 #include "game/link/union/union_room_visitors.h"
 
+struct PoolObject;
+
 const UnionVisitorMapOps *UnionRoomFigures_GetMapOps();
+// The pool object of an effect the operations made, or null once its pool
+// or slot no longer holds it.
+PoolObject *UnionRoomFigures_GetEffectObject(void *effect);

@@ -2,6 +2,7 @@
 // the name, sentence and relation windows of each row on sub layers 0-2,
 // the up, down and thumb buttons as sub-screen sprites, and the touch
 // and L / R input that scrolls the log and asks for balloons.
+#include "game/data/blocks/link_records.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -16,6 +17,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -26,11 +28,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 constexpr u32 kArchive = UNION_PANEL_ARCHIVE;
 constexpr u32 kFieldMapHeap = 4;
+constexpr u32 kMetPlayersBlock = 9;
 constexpr u32 kFirstSubLayer = 4;
 constexpr u32 kFrameLayer = kFirstSubLayer + 3;
 constexpr u8 kScreenBases[4] = { 12, 13, 14, 15 };
@@ -127,17 +131,45 @@ void Print(UnionPanel *panel, Window *window, const String *text, u32 y)
 }
 
 // The relation line: bank 635's entry 208 with the name of the one the
-// player knows the speaker through.
+// player knows the speaker through: the player for a speaker met before,
+// else the owner of the met-players record that lists the speaker.
+bool SetRelationName(UnionPanel *panel, s32 relation)
+{
+    if (relation == UNION_LOG_RELATION_SELF) {
+        if (panel->ownTrainer == nullptr) {
+            return false;
+        }
+        StringTemplate_SetPlayerName(panel->stringTemplate, 0, panel->ownTrainer);
+        return true;
+    }
+    SaveData *save = panel->unionRoom != nullptr ? panel->unionRoom->saveData : nullptr;
+    if (relation < 0 || relation >= static_cast<s32>(LINK_RECORD_COUNT) || save == nullptr) {
+        return false;
+    }
+    u16 chars[9];
+    MetPlayers_GetName(static_cast<const u8 *>(SaveData_GetBlock(save, kMetPlayersBlock)), static_cast<u32>(relation),
+        chars);
+    String *name = String_New(static_cast<u32>(std::size(chars)), HEAP_ID_UNION_LOG);
+    if (name == nullptr) {
+        return false;
+    }
+    String_CopyChars(name, chars);
+    StringTemplate_SetSlot(panel->stringTemplate, 0, name, nullptr);
+    String_Free(name);
+    return true;
+}
+
 String *RelationText(UnionPanel *panel, const UnionRoomLogEntry *entry)
 {
-    if (entry->relation != UNION_LOG_RELATION_SELF || panel->ownTrainer == nullptr || panel->texts == nullptr
-        || panel->stringTemplate == nullptr) {
+    if (entry->relation == UNION_LOG_NO_RELATION || panel->texts == nullptr || panel->stringTemplate == nullptr) {
+        return nullptr;
+    }
+    if (!SetRelationName(panel, entry->relation)) {
         return nullptr;
     }
     String *raw = MessageLoader_GetNewString(panel->texts, UNION_PANEL_RELATION_TEXT);
     String *text = String_New(64, HEAP_ID_UNION_LOG);
     if (raw != nullptr && text != nullptr) {
-        StringTemplate_SetPlayerName(panel->stringTemplate, 0, panel->ownTrainer);
         StringTemplate_Format(panel->stringTemplate, text, raw);
     }
     if (raw != nullptr) {

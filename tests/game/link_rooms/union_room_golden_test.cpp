@@ -249,13 +249,15 @@ TEST(UnionRoomGolden, ThePanelLogsTheGreetingsScrollsAndARowSinksUnderThePen) {
       << child.output;
 }
 
-// A first meeting shows the figure plainly; when the slot's owner becomes
-// a player of the save's met-players list the figure leaves, comes back
-// with the acquaintance mark (a yellow square, shadow model 1 of the test's
-// effect archive), and a tap on that player's row in the panel puts the
-// balloon over it for 30 frames. The upper screen is compared while both
-// show.
-TEST(UnionRoomGolden, AMetPlayersFigureWearsTheMarkAndATapOnItsRowShowsTheBalloon) {
+// A first meeting shows the figure plainly. When the slot's owner becomes
+// a player that a met-players record lists, the figure leaves and comes
+// back with the mark's second variant (a magenta square, shadow model 2
+// of the test's effect archive), and the panel's row says through whom
+// (the record owner's five-letter name). A player met before comes back
+// with the first variant (a yellow square), its row names the player, and
+// a tap on that row puts the balloon over the figure for 30 frames. The
+// upper screens are compared while each mark (and the balloon) shows.
+TEST(UnionRoomGolden, MetPlayersFiguresWearTheirMarkAndATapOnTheRowShowsTheBalloon) {
   test::TempDir dir;
   test::ChildResult child = test::ForkRun(
       [] {
@@ -268,6 +270,7 @@ TEST(UnionRoomGolden, AMetPlayersFigureWearsTheMarkAndATapOnItsRowShowsTheBalloo
         test::WriteUnionPanelGraphics();
         test::FieldDataTree tree = test::UnionRoomFieldDataTree();
         tree.fieldEffects = test::FieldEffectArchiveMembers();
+        // Flat squares 2.0 above the ground, past the figure's sides.
         tree.fieldEffects[18] = test::ColouredSquareModel(10, 6 * 4096, 0x03FF);
         tree.fieldEffects[19] = test::ColouredSquareModel(10, 6 * 4096, 0x7C1F);
         if (!scene.OpenWindowOn(tree)) {
@@ -275,19 +278,25 @@ TEST(UnionRoomGolden, AMetPlayersFigureWearsTheMarkAndATapOnItsRowShowsTheBalloo
         }
         test::WriteMetPlayers(
             static_cast<u8 *>(SaveData_GetBlock(scene.field->saveData, 9)),
-            {test::MetPlayerRecord(0x1001, {0x12B, 0x12C}, 1)});
+            {test::MetPlayerRecord(0x1001, {0x12B, 0x12C, 0x12D, 0x12E, 0x12F},
+                                   1, {0x2002})});
         UnionRoomVisitors_SetMapOps(UnionRoomFigures_GetMapOps());
         auto seam = std::make_unique<test::LinkSeam>(0, COMM_SERVICE_IDLE);
         seam->SetBeaconsHidden(true);
         CommState_Destroy();
         const WmNetworkDescription stranger =
             Visitor(0x51, 0x3000, {0x130, 0x131}, 0, 1);
+        const WmNetworkDescription known =
+            Visitor(0x51, 0x2002, {0x132, 0x133, 0x134}, 0, 2);
         const WmNetworkDescription met =
-            Visitor(0x51, 0x1001, {0x12B, 0x12C}, 1, 3);
+            Visitor(0x51, 0x1001, {0x12B, 0x12C, 0x12D, 0x12E, 0x12F}, 1, 3);
         const WmNetworkDescription *heard = nullptr;
         const std::function<void()> host = scene.afterFrame;
         scene.afterFrame = [&] {
           seam->Frame();
+          // Beacons on the air end each parent turn of the idle cycle, so
+          // that the room scans again and hears the owner change.
+          seam->AddBeacons(1);
           if (heard != nullptr) {
             CommWireless_OnParentSeen(heard);
           }
@@ -313,33 +322,45 @@ TEST(UnionRoomGolden, AMetPlayersFigureWearsTheMarkAndATapOnItsRowShowsTheBalloo
                  panel()->step == UNION_PANEL_RUNNING &&
                  !FieldSystem_HasTask(scene.field) && panel()->log->count == 1;
         });
-        heard = &stranger;
         auto entry = [&]() -> VisitorEntry & { return visitors()->entries[0]; };
-        const bool first = until([&] {
-          return entry().display == VISITOR_SHOWN && entry().owner == 0x3000;
-        });
+        auto mark = [&] {
+          PoolObject *object = UnionRoomFigures_GetEffectObject(entry().mark);
+          return object != nullptr ? ObjectPool_GetObjectParameter(object) : 0;
+        };
+        // Owner changes: the old figure leaves before the new one shows.
+        auto comeBack = [&](const WmNetworkDescription *beacon, u32 owner,
+                            u32 logged) {
+          heard = beacon;
+          bool left = false;
+          const bool back = until([&] {
+            left = left || entry().display == VISITOR_LEAVING;
+            return entry().display == VISITOR_SHOWN && entry().owner == owner &&
+                   panel()->log->count == logged && panel()->redraw == 0;
+          });
+          return back && (owner == 0x3000 || left);
+        };
+        const bool first = comeBack(&stranger, 0x3000, 2);
         std::printf("open %d first %d mark %d\n", open ? 1 : 0, first ? 1 : 0,
-                    entry().mark != nullptr ? 1 : 0);
-        heard = &met;
-        bool left = false;
-        const bool back = until([&] {
-          left = left || entry().display == VISITOR_LEAVING;
-          return entry().display == VISITOR_SHOWN && entry().owner == 0x1001 &&
-                 panel()->log->count == 3 && panel()->redraw == 0;
-        });
-        std::printf("left %d back %d mark %d\n", left ? 1 : 0, back ? 1 : 0,
-                    entry().mark != nullptr ? 1 : 0);
-        // The met player's greeting is the third row.
+                    mark());
+        const bool through = comeBack(&known, 0x2002, 3);
+        std::printf("through %d mark %d relation %d\n", through ? 1 : 0,
+                    mark(), UnionRoomLog_Get(panel()->log, 2)->relation);
+        int failures =
+            scene.Compare(__FILE__, "union_room_known_figure.png") != 0;
+        const bool direct = comeBack(&met, 0x1001, 4);
+        const UnionRoomLogEntry *newest = UnionRoomLog_Get(panel()->log, 3);
+        std::printf("direct %d mark %d relation %d\n", direct ? 1 : 0, mark(),
+                    newest != nullptr ? newest->relation : -2);
+        // The met player's greeting is the newest row.
+        const u32 row = 3 - panel()->scroll;
         Input_SetTouchAutoSampling(1);
-        test::SetTouch(100, 150, 1);
+        test::SetTouch(100, static_cast<int>(64 * row + 30), 1);
         const bool balloon = until([&] { return entry().balloonShown == 1; });
         test::SetTouch(0, 0, 0);
-        const int failures =
-            scene.Compare(__FILE__, "union_room_met_figure.png") != 0;
+        failures += scene.Compare(__FILE__, "union_room_met_figure.png") != 0;
         const bool gone = until([&] { return entry().balloonShown == 0; });
-        std::printf("balloon %d gone %d mark %d failures %d\n",
-                    balloon ? 1 : 0, gone ? 1 : 0,
-                    entry().mark != nullptr ? 1 : 0, failures);
+        std::printf("row %u balloon %d gone %d mark %d failures %d\n", row,
+                    balloon ? 1 : 0, gone ? 1 : 0, mark(), failures);
         std::fflush(stdout);
         FieldSystem_CloseUnionRoom(scene.field);
         UnionRoom_Free(UnionRoom_GetCurrent());
@@ -352,7 +373,11 @@ TEST(UnionRoomGolden, AMetPlayersFigureWearsTheMarkAndATapOnItsRowShowsTheBalloo
   EXPECT_EQ(child.exitCode, 0) << child.output;
   EXPECT_NE(child.output.find("open 1 first 1 mark 0\n"), std::string::npos)
       << child.output;
-  EXPECT_NE(child.output.find("left 1 back 1 mark 1\n"), std::string::npos)
+  EXPECT_NE(child.output.find("through 1 mark 2 relation 0\n"),
+            std::string::npos)
+      << child.output;
+  EXPECT_NE(child.output.find("direct 1 mark 1 relation 16\n"),
+            std::string::npos)
       << child.output;
   EXPECT_NE(child.output.find("balloon 1 gone 1 mark 1 failures 0\n"),
             std::string::npos)
