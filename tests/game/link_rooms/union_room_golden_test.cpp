@@ -25,6 +25,7 @@
 #include "support/field_effect_archive.h"
 #include "support/met_players_data.h"
 #include "game/field_effects/kinds/object_pool.h"
+#include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/link/union/union_room_log.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -41,6 +42,24 @@
 #include <string>
 
 namespace {
+
+// The map closes and opens again, as around a screen the room's scripts
+// call.
+s32 ReopenTheMap(FieldTask *task) {
+  u32 *state = FieldTask_GetState(task);
+  switch (*state) {
+  case 0:
+    FieldTask_CloseMap(task);
+    break;
+  case 1:
+    FieldTask_OpenMap(task);
+    break;
+  default:
+    return 1;
+  }
+  ++*state;
+  return 0;
+}
 
 s32 EnterTheRoom(FieldTask *task) {
   u32 *state = FieldTask_GetState(task);
@@ -361,6 +380,18 @@ TEST(UnionRoomGolden, MetPlayersFiguresWearTheirMarkAndATapOnTheRowShowsTheBallo
         const bool gone = until([&] { return entry().balloonShown == 0; });
         std::printf("row %u balloon %d gone %d mark %d failures %d\n", row,
                     balloon ? 1 : 0, gone ? 1 : 0, mark(), failures);
+        // A map change frees the effect pool while the entry keeps its mark:
+        // the mark counts as gone, and the room goes on (the next owner, a
+        // first meeting again, comes without one).
+        FieldTask_Start(scene.field, ReopenTheMap, nullptr);
+        const bool reopened = until([&] {
+          return !FieldSystem_HasTask(scene.field) &&
+                 FieldSystem_GetFieldEffects(scene.field) != nullptr;
+        });
+        const bool stale = entry().mark != nullptr && mark() == 0;
+        const bool after = comeBack(&stranger, 0x3000, 4);
+        std::printf("reopened %d stale %d after %d mark %d\n", reopened ? 1 : 0,
+                    stale ? 1 : 0, after ? 1 : 0, mark());
         std::fflush(stdout);
         FieldSystem_CloseUnionRoom(scene.field);
         UnionRoom_Free(UnionRoom_GetCurrent());
@@ -380,6 +411,9 @@ TEST(UnionRoomGolden, MetPlayersFiguresWearTheirMarkAndATapOnTheRowShowsTheBallo
             std::string::npos)
       << child.output;
   EXPECT_NE(child.output.find("balloon 1 gone 1 mark 1 failures 0\n"),
+            std::string::npos)
+      << child.output;
+  EXPECT_NE(child.output.find("reopened 1 stale 1 after 1 mark 0\n"),
             std::string::npos)
       << child.output;
 }
