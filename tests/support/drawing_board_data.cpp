@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 
@@ -25,24 +26,6 @@ constexpr u8 kLight = 9;
 constexpr u8 kDark = 10;
 constexpr u8 kSlate = 11;
 constexpr u8 kGlow = 12;
-
-// 8 x 8 tiles of a w x h picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
 
 // Object characters in the 32 KiB one-dimensional mapping: names count
 // 32-byte tiles.
@@ -113,7 +96,7 @@ std::vector<std::vector<u8>> Sprites()
         anims.sequences.push_back(sequence);
     };
     auto square = [&](const Pixel &pixel) {
-        add({ Oam(-8, -8, 0, 1, sheet.Add(Tiles(16, 16, pixel))) }, 8);
+        add({ Oam(-8, -8, 0, 1, sheet.Add(CharTiles4(16, 16, pixel))) }, 8);
     };
     // 0-4: an arrow pointing down, its tip at the centre's foot.
     for (u8 n = 0; n < 5; ++n) {
@@ -135,7 +118,7 @@ std::vector<std::vector<u8>> Sprites()
     }
     // 21, 22: the quit bar, 56 x 24 inside a 64 x 32 object.
     for (u8 face : { kSlate, kLight }) {
-        const u16 name = sheet.Add(Tiles(64, 32, [face](u32 x, u32 y) -> u8 {
+        const u16 name = sheet.Add(CharTiles4(64, 32, [face](u32 x, u32 y) -> u8 {
             if (x < 4 || x >= 60 || y < 4 || y >= 28) {
                 return 0;
             }
@@ -162,7 +145,7 @@ std::vector<std::vector<u8>> Ground(const std::vector<u8> &plain, const std::fun
 {
     std::vector<u8> tiles;
     for (u8 colour : plain) {
-        const std::vector<u8> one = Tiles(8, 8, [colour](u32, u32) { return colour; });
+        const std::vector<u8> one = CharTiles4(8, 8, [colour](u32, u32) { return colour; });
         tiles.insert(tiles.end(), one.begin(), one.end());
     }
     ScreenDesc screen;
