@@ -1,6 +1,9 @@
 #pragma once
 // 4-bit character tiles packed from a picture, for the fixture builders
-// that draw their graphics as functions of the pixel. Header-only.
+// that draw their graphics as functions of the pixel, with the object
+// sheet and the plain-tile ground several of them build. Header-only.
+#include "g2d_resource/g2d_records.h"
+#include "support/g2d_file_builder.h"
 #include "zul/types.h"
 
 #include <functional>
@@ -25,6 +28,48 @@ inline std::vector<u8> CharTiles4(u32 width, u32 height, const std::function<u8(
         }
     }
     return out;
+}
+
+// Object characters in the 32 KiB one-dimensional mapping: names count
+// 32-byte tiles.
+struct ObjTileSheet {
+    std::vector<u8> bytes;
+    u16 Add(const std::vector<u8> &tiles)
+    {
+        const u16 name = static_cast<u16>(bytes.size() / 32);
+        bytes.insert(bytes.end(), tiles.begin(), tiles.end());
+        return name;
+    }
+    std::vector<u8> File() const
+    {
+        CharacterDesc chars;
+        chars.width = static_cast<u16>(bytes.size() / 32);
+        chars.height = 1;
+        chars.mapping = G2D_MAPPING_1D_32K;
+        chars.pixels = bytes;
+        return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    }
+};
+
+// A ground of 32 x 24 tiles, {characters, screen}: tile i of the
+// characters is a plain tile of colour plain[i]; pick names the tile of
+// each screen cell.
+inline std::vector<std::vector<u8>> PlainGround(
+    const std::vector<u8> &plain, const std::function<u16(u32 x, u32 y)> &pick)
+{
+    std::vector<u8> tiles;
+    for (u8 colour : plain) {
+        const std::vector<u8> one = CharTiles4(8, 8, [colour](u32, u32) { return colour; });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    ScreenDesc screen;
+    for (u32 y = 0; y < 24; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            screen.entries.push_back(pick(x, y));
+        }
+    }
+    return { CharacterFile(static_cast<u16>(plain.size()), 1, tiles),
+        G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)) };
 }
 
 } // namespace test

@@ -96,26 +96,6 @@ std::vector<u8> PicturePalette()
     return PaletteLinesFile(colours, 16);
 }
 
-// Sprite characters in the 32 KiB mapping: each picture starts at a tile.
-struct Sheet {
-    std::vector<u8> bytes;
-    u16 Add(const std::vector<u8> &tiles)
-    {
-        const u16 name = static_cast<u16>(bytes.size() / 32);
-        bytes.insert(bytes.end(), tiles.begin(), tiles.end());
-        return name;
-    }
-    std::vector<u8> File() const
-    {
-        CharacterDesc chars;
-        chars.width = static_cast<u16>(bytes.size() / 32);
-        chars.height = 1;
-        chars.mapping = G2D_MAPPING_1D_32K;
-        chars.pixels = bytes;
-        return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
-    }
-};
-
 // Shape 0 square, 1 wide; size 0-3.
 std::array<u16, 3> Oam(s16 x, s16 y, u16 shape, u16 size, u16 name)
 {
@@ -124,7 +104,7 @@ std::array<u16, 3> Oam(s16 x, s16 y, u16 shape, u16 size, u16 name)
 
 // A set's {characters, cells, animations}: one still cell a sequence.
 struct SetFiles {
-    Sheet sheet;
+    ObjTileSheet sheet;
     CellBankDesc cells;
     AnimBankDesc anims;
     SetFiles() { cells.mapping = G2D_MAPPING_1D_32K; }

@@ -107,23 +107,6 @@ std::vector<std::vector<u8>> Sprites()
         G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 
-// A ground of 32 x 24 tiles: tile i is a plain tile of colour plain[i].
-std::vector<std::vector<u8>> Ground(const std::vector<u8> &plain, const std::function<u16(u32 x, u32 y)> &pick)
-{
-    std::vector<u8> tiles;
-    for (u8 colour : plain) {
-        const std::vector<u8> one = CharTiles4(8, 8, [colour](u32, u32) { return colour; });
-        tiles.insert(tiles.end(), one.begin(), one.end());
-    }
-    ScreenDesc screen;
-    for (u32 y = 0; y < 24; ++y) {
-        for (u32 x = 0; x < 32; ++x) {
-            screen.entries.push_back(pick(x, y));
-        }
-    }
-    return { CharacterFile(static_cast<u16>(plain.size()), 1, tiles), G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)) };
-}
-
 std::vector<u16> Palettes(u32 count, const std::function<u16(u32)> &hue)
 {
     std::vector<u16> colours;
@@ -153,7 +136,7 @@ void WriteRecordMixGraphics()
     members[0] = PaletteLinesFile(bg, 1);
     members[1] = PaletteLinesFile(Palettes(15, [](u32 k) { return kHues[k]; }), 15);
     // The main ground: a band behind the title, the plate of the figures.
-    const std::vector<std::vector<u8>> ground = Ground({ 0, 1, 2, 3 }, [](u32 x, u32 y) -> u16 {
+    const std::vector<std::vector<u8>> ground = PlainGround({ 0, 1, 2, 3 }, [](u32 x, u32 y) -> u16 {
         if (y < 4) {
             return 2;
         }
@@ -183,7 +166,7 @@ void WriteRecordMixGraphics()
     for (u32 m = 0; m < 10; ++m) {
         sub[m] = std::vector<u8>(8, 0);
     }
-    const std::vector<std::vector<u8>> lower = Ground({ 0, 1, 2 }, [](u32 x, u32 y) -> u16 {
+    const std::vector<std::vector<u8>> lower = PlainGround({ 0, 1, 2 }, [](u32 x, u32 y) -> u16 {
         return x == 0 || x == 31 || y == 0 || y == 23 ? 2 : 1;
     });
     sub[10] = lower[0];
