@@ -1208,19 +1208,22 @@ bool StartOnline(SaveData *save, u32 service, CommStateId first)
     return true;
 }
 
-void SetOnlineMode(u32 service, int receivers)
-{
-    if (sContext == nullptr) {
-        return;
-    }
-    sContext->serviceType = static_cast<u8>(service);
-    CommSys_SetServiceType(service);
-    if (receivers == 1) {
-        InstallRelayReceivers();
-    } else if (receivers == 2) {
-        InstallPeerReceivers();
-    }
-}
+enum class OnlineReceivers : u8 { Kept, Relay, Peer };
+
+struct OnlineModeRow {
+    u8 service;
+    OnlineReceivers receivers;
+};
+
+// The online club's modes and the match layer's receivers each installs.
+constexpr OnlineModeRow kOnlineModes[] = {
+    { 19, OnlineReceivers::Relay },
+    { 23, OnlineReceivers::Relay },
+    { 29, OnlineReceivers::Peer },
+    { 33, OnlineReceivers::Peer },
+    { 34, OnlineReceivers::Kept },
+    { 35, OnlineReceivers::Peer },
+};
 
 // The plain starters' common part.
 bool StartPlain(SaveData *save, u32 service)
@@ -1686,6 +1689,11 @@ s32 CommState_IsOnlineService()
     return IsOnline(CommState_GetServiceType()) ? 1 : 0;
 }
 
+u32 CommService_IsOnline(u32 service)
+{
+    return IsOnline(service) ? 1 : 0;
+}
+
 u32 CommState_GetServiceParam()
 {
     return sContext != nullptr ? sContext->serviceParam : 0;
@@ -2064,34 +2072,25 @@ void CommState_StartLobby(SaveData *save, void *lobbyData)
     sContext->lobbyConnected = 0;
 }
 
-void CommState_SetOnlineMode19()
+u32 CommState_SetOnlineMode(u32 service)
 {
-    SetOnlineMode(19, 1);
-}
-
-void CommState_SetOnlineMode23()
-{
-    SetOnlineMode(23, 1);
-}
-
-void CommState_SetOnlineMode29()
-{
-    SetOnlineMode(29, 2);
-}
-
-void CommState_SetOnlineMode33()
-{
-    SetOnlineMode(33, 2);
-}
-
-void CommState_SetOnlineMode34()
-{
-    SetOnlineMode(34, 0);
-}
-
-void CommState_SetOnlineMode35()
-{
-    SetOnlineMode(35, 2);
+    if (sContext == nullptr) {
+        return 0;
+    }
+    for (const OnlineModeRow &mode : kOnlineModes) {
+        if (mode.service != service) {
+            continue;
+        }
+        sContext->serviceType = mode.service;
+        CommSys_SetServiceType(mode.service);
+        if (mode.receivers == OnlineReceivers::Relay) {
+            InstallRelayReceivers();
+        } else if (mode.receivers == OnlineReceivers::Peer) {
+            InstallPeerReceivers();
+        }
+        return 1;
+    }
+    return 0;
 }
 
 u32 CommState_StartMatchWith(u32 partner)

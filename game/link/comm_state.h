@@ -213,13 +213,16 @@ inline constexpr u32 COMM_ONLINE_LOGIN_FRAMES = 3'600;
 inline constexpr u32 COMM_CMD_RESTART_MATCH = 21;
 void *CommState_StartOnlineClub(SaveData *save, u32 workSize);
 void CommState_StartLobby(SaveData *save, void *lobbyData);
-// The club's modes: the service of the running context and the receivers.
-void CommState_SetOnlineMode19();
-void CommState_SetOnlineMode23();
-void CommState_SetOnlineMode29();
-void CommState_SetOnlineMode33();
-void CommState_SetOnlineMode34();
-void CommState_SetOnlineMode35();
+// The club's modes (services 19, 23, 29, 33, 34, 35): the service of the
+// running context and the match layer's receivers. 1 when set; 0 for any
+// other service or without a context.
+u32 CommState_SetOnlineMode(u32 service);
+inline void CommState_SetOnlineMode19() { CommState_SetOnlineMode(19); }
+inline void CommState_SetOnlineMode23() { CommState_SetOnlineMode(23); }
+inline void CommState_SetOnlineMode29() { CommState_SetOnlineMode(29); }
+inline void CommState_SetOnlineMode33() { CommState_SetOnlineMode(33); }
+inline void CommState_SetOnlineMode34() { CommState_SetOnlineMode(34); }
+inline void CommState_SetOnlineMode35() { CommState_SetOnlineMode(35); }
 // Only in Matching (else 0): match with that partner; 1.
 u32 CommState_StartMatchWith(u32 partner);
 u32 CommState_SendRestartMatch();
@@ -273,6 +276,8 @@ void CommState_SetEntry(u32 flag);
 // Queries (sound without a context).
 u32 CommState_GetServiceType();
 s32 CommState_IsOnlineService();
+// Services 19-25, 29 and 33-36 run over the online match.
+u32 CommService_IsOnline(u32 service);
 u32 CommState_GetServiceParam();
 void CommState_SetServiceParam(u32 value);
 void CommState_SetPartySelection(const u8 *selection);

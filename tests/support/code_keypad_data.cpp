@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 
@@ -32,24 +33,6 @@ bool DigitPixel(u32 d, u32 scale, u32 left, u32 top, u32 x, u32 y)
     const u32 column = (x - left) / scale;
     const u32 row = (y - top) / scale;
     return (kDigitRows[d][row] >> (2 - column) & 1) != 0;
-}
-
-// 8 x 8 tiles of a w x h picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
 }
 
 // Object characters in the main screen's 64 KiB mapping: each picture
@@ -118,7 +101,7 @@ std::vector<std::vector<u8>> DigitSet()
     std::array<u16, 11> large {};
     std::array<u16, 11> small {};
     for (u32 v = 0; v <= 10; ++v) {
-        large[v] = sheet.Add(Tiles(16, 16, [v](u32 x, u32 y) -> u8 {
+        large[v] = sheet.Add(CharTiles4(16, 16, [v](u32 x, u32 y) -> u8 {
             if (v == 0) {
                 return x >= 3 && x < 13 && y >= 13 && y < 15 ? 3 : 0;
             }
@@ -126,14 +109,15 @@ std::vector<std::vector<u8>> DigitSet()
         }));
     }
     for (u32 v = 0; v <= 10; ++v) {
-        small[v] = sheet.Add(Tiles(8, 8, [v](u32 x, u32 y) -> u8 {
+        small[v] = sheet.Add(CharTiles4(8, 8, [v](u32 x, u32 y) -> u8 {
             if (v == 0) {
                 return x >= 2 && x < 6 && y == 6 ? 3 : 0;
             }
             return DigitPixel(v - 1, 1, 2, 1, x, y) ? 1 : 0;
         }));
     }
-    const u16 dash = sheet.Add(Tiles(8, 8, [](u32 x, u32 y) -> u8 { return x >= 1 && x < 7 && y >= 3 && y < 5 ? 4 : 0; }));
+    const u16 dash = sheet.Add(
+        CharTiles4(8, 8, [](u32 x, u32 y) -> u8 { return x >= 1 && x < 7 && y >= 3 && y < 5 ? 4 : 0; }));
     for (u32 v = 0; v <= 10; ++v) {
         files.Add({ { Oam(-8, -8, 0, 1, large[v]) } }, 8);
     }
@@ -156,11 +140,12 @@ std::vector<std::vector<u8>> CursorSet()
 {
     Sheet sheet;
     SpriteFiles files;
-    const u16 bar = sheet.Add(Tiles(16, 16, [](u32 x, u32 y) -> u8 { return x >= 2 && x < 14 && y < 3 ? 1 : 0; }));
-    const u16 key = sheet.Add(Tiles(64, 64, [](u32 x, u32 y) -> u8 { return Frame(x, y, 11, 11, 53, 53) ? 2 : 0; }));
+    const u16 bar = sheet.Add(CharTiles4(16, 16, [](u32 x, u32 y) -> u8 { return x >= 2 && x < 14 && y < 3 ? 1 : 0; }));
+    const u16 key = sheet.Add(
+        CharTiles4(64, 64, [](u32 x, u32 y) -> u8 { return Frame(x, y, 11, 11, 53, 53) ? 2 : 0; }));
     auto wide = [](u32 x, u32 y) -> u8 { return Frame(x, y, 2, 2, 126, 30) ? 2 : 0; };
-    const u16 left = sheet.Add(Tiles(64, 32, wide));
-    const u16 right = sheet.Add(Tiles(64, 32, [&](u32 x, u32 y) { return wide(x + 64, y); }));
+    const u16 left = sheet.Add(CharTiles4(64, 32, wide));
+    const u16 right = sheet.Add(CharTiles4(64, 32, [&](u32 x, u32 y) { return wide(x + 64, y); }));
     auto disc = [](u32 r) {
         return [r](u32 x, u32 y) -> u8 {
             const s32 dx = static_cast<s32>(x) - 16;
@@ -168,8 +153,8 @@ std::vector<std::vector<u8>> CursorSet()
             return dx * dx + dy * dy < static_cast<s32>(r * r) ? 3 : 0;
         };
     };
-    const u16 pop0 = sheet.Add(Tiles(32, 32, disc(10)));
-    const u16 pop1 = sheet.Add(Tiles(32, 32, disc(15)));
+    const u16 pop0 = sheet.Add(CharTiles4(32, 32, disc(10)));
+    const u16 pop1 = sheet.Add(CharTiles4(32, 32, disc(15)));
     files.Add({ { Oam(-8, -8, 0, 1, bar) } }, 8);
     files.Add({ { Oam(-32, -32, 0, 3, key) } }, 32);
     files.Add({ { Oam(-64, -16, 1, 3, left), Oam(0, -16, 1, 3, right) } }, 32);
@@ -188,8 +173,8 @@ std::vector<std::vector<u8>> ButtonSet()
         }
         return x < 6 || x >= 122 || y < 6 || y >= 26 ? 2 : 1;
     };
-    const u16 left = sheet.Add(Tiles(64, 32, button));
-    const u16 right = sheet.Add(Tiles(64, 32, [&](u32 x, u32 y) { return button(x + 64, y); }));
+    const u16 left = sheet.Add(CharTiles4(64, 32, button));
+    const u16 right = sheet.Add(CharTiles4(64, 32, [&](u32 x, u32 y) { return button(x + 64, y); }));
     for (s16 dy : { 0, 2, -1 }) {
         files.Add({ { Oam(-64, static_cast<s16>(-16 + dy), 1, 3, left), Oam(0, static_cast<s16>(-16 + dy), 1, 3, right) } },
             32);
@@ -211,7 +196,7 @@ std::vector<std::vector<u8>> FullScreen(const Pixel &pixel, const std::vector<u1
     for (u16 i = 0; i < 32 * 24; ++i) {
         screen.entries.push_back(i);
     }
-    return { CharacterFile(32, 24, Tiles(256, 192, pixel)), PaletteLinesFile(colours, 1),
+    return { CharacterFile(32, 24, CharTiles4(256, 192, pixel)), PaletteLinesFile(colours, 1),
         G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)) };
 }
 
@@ -257,7 +242,8 @@ std::vector<std::vector<u8>> CodeKeypadGraphicsMembers()
     for (u16 i = 0; i < 32 * 24; ++i) {
         stripes.entries.push_back(static_cast<u16>(1 + (i / 32) % 2));
     }
-    members.push_back(CharacterFile(3, 1, Tiles(24, 8, [](u32 x, u32) -> u8 { return x < 8 ? 0 : x < 16 ? 1 : 2; })));
+    members.push_back(
+        CharacterFile(3, 1, CharTiles4(24, 8, [](u32 x, u32) -> u8 { return x < 8 ? 0 : x < 16 ? 1 : 2; })));
     members.push_back(PaletteLinesFile(upper, 1));
     members.push_back(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(stripes)));
     return members;

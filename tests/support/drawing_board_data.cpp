@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 
@@ -25,45 +26,6 @@ constexpr u8 kLight = 9;
 constexpr u8 kDark = 10;
 constexpr u8 kSlate = 11;
 constexpr u8 kGlow = 12;
-
-// 8 x 8 tiles of a w x h picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
-
-// Object characters in the 32 KiB one-dimensional mapping: names count
-// 32-byte tiles.
-struct Sheet {
-    std::vector<u8> bytes;
-    u16 Add(const std::vector<u8> &tiles)
-    {
-        const u16 name = static_cast<u16>(bytes.size() / 32);
-        bytes.insert(bytes.end(), tiles.begin(), tiles.end());
-        return name;
-    }
-    std::vector<u8> File() const
-    {
-        CharacterDesc chars;
-        chars.width = static_cast<u16>(bytes.size() / 32);
-        chars.height = 1;
-        chars.mapping = G2D_MAPPING_1D_32K;
-        chars.pixels = bytes;
-        return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
-    }
-};
 
 // Shape 0 square, 1 wide; size 0-3.
 std::array<u16, 3> Oam(s16 x, s16 y, u16 shape, u16 size, u16 name)
@@ -95,7 +57,7 @@ Pixel Dot(u32 width)
 
 std::vector<std::vector<u8>> Sprites()
 {
-    Sheet sheet;
+    ObjTileSheet sheet;
     CellBankDesc cells;
     cells.mapping = G2D_MAPPING_1D_32K;
     AnimBankDesc anims;
@@ -113,7 +75,7 @@ std::vector<std::vector<u8>> Sprites()
         anims.sequences.push_back(sequence);
     };
     auto square = [&](const Pixel &pixel) {
-        add({ Oam(-8, -8, 0, 1, sheet.Add(Tiles(16, 16, pixel))) }, 8);
+        add({ Oam(-8, -8, 0, 1, sheet.Add(CharTiles4(16, 16, pixel))) }, 8);
     };
     // 0-4: an arrow pointing down, its tip at the centre's foot.
     for (u8 n = 0; n < 5; ++n) {
@@ -135,7 +97,7 @@ std::vector<std::vector<u8>> Sprites()
     }
     // 21, 22: the quit bar, 56 x 24 inside a 64 x 32 object.
     for (u8 face : { kSlate, kLight }) {
-        const u16 name = sheet.Add(Tiles(64, 32, [face](u32 x, u32 y) -> u8 {
+        const u16 name = sheet.Add(CharTiles4(64, 32, [face](u32 x, u32 y) -> u8 {
             if (x < 4 || x >= 60 || y < 4 || y >= 28) {
                 return 0;
             }
@@ -156,24 +118,6 @@ std::vector<std::vector<u8>> Sprites()
         G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 
-// A ground of 32 x 24 tiles: tile i of the characters is a plain tile of
-// colour plain[i]; pick names the tile of each screen cell.
-std::vector<std::vector<u8>> Ground(const std::vector<u8> &plain, const std::function<u16(u32 x, u32 y)> &pick)
-{
-    std::vector<u8> tiles;
-    for (u8 colour : plain) {
-        const std::vector<u8> one = Tiles(8, 8, [colour](u32, u32) { return colour; });
-        tiles.insert(tiles.end(), one.begin(), one.end());
-    }
-    ScreenDesc screen;
-    for (u32 y = 0; y < 24; ++y) {
-        for (u32 x = 0; x < 32; ++x) {
-            screen.entries.push_back(pick(x, y));
-        }
-    }
-    return { CharacterFile(static_cast<u16>(plain.size()), 1, tiles), G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)) };
-}
-
 } // namespace
 
 std::vector<std::vector<u8>> DrawingBoardGraphicsMembers()
@@ -190,12 +134,12 @@ std::vector<std::vector<u8>> DrawingBoardGraphicsMembers()
     const std::vector<u16> members = { Rgb15(28, 29, 31), Rgb15(28, 29, 31), Rgb15(18, 24, 31) };
     // The drawing screen: a band at the top (brush buttons), the slate
     // round the canvas, a dark tray from row 20 (colour and quit buttons).
-    const std::vector<std::vector<u8>> lower = Ground({ 0, kSlate, kDark, kLight }, [](u32, u32 y) -> u16 {
+    const std::vector<std::vector<u8>> lower = PlainGround({ 0, kSlate, kDark, kLight }, [](u32, u32 y) -> u16 {
         return y < 2 ? 3 : y >= 20 ? 2 : 1;
     });
     // The members screen: a strip behind each name row (rows 3 + 4n, two
     // tall, from column 2).
-    const std::vector<std::vector<u8>> upper = Ground({ 0, 1, 2 }, [](u32 x, u32 y) -> u16 {
+    const std::vector<std::vector<u8>> upper = PlainGround({ 0, 1, 2 }, [](u32 x, u32 y) -> u16 {
         const bool strip = y >= 3 && y < 23 && (y - 3) % 4 < 2 && x >= 1 && x < 17;
         return strip ? 2 : 1;
     });

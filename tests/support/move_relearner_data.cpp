@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
@@ -19,30 +20,10 @@
 namespace test {
 namespace {
 
-using Pixel = std::function<u8(u32 x, u32 y)>;
-
-// 8 x 8 tiles of a w x h picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
-
 // One tile of a 16 x 16 heart drawn across a quarter (qx, qy).
 std::vector<u8> HeartQuarter(u32 qx, u32 qy, bool full)
 {
-    return Tiles(8, 8, [=](u32 x, u32 y) -> u8 {
+    return CharTiles4(8, 8, [=](u32 x, u32 y) -> u8 {
         const s32 px = static_cast<s32>(qx * 8 + x);
         const s32 py = static_cast<s32>(qy * 8 + y);
         // Two discs over a triangle.
@@ -74,7 +55,7 @@ std::vector<u8> PictureTiles()
             tile = HeartQuarter(column % 2, row, column < 16);
         } else {
             const u8 colour = t == 1 ? 2 : t == 2 ? 3 : 1;
-            tile = Tiles(8, 8, [colour](u32, u32) { return colour; });
+            tile = CharTiles4(8, 8, [colour](u32, u32) { return colour; });
         }
         sheet.insert(sheet.end(), tile.begin(), tile.end());
     }
@@ -115,26 +96,6 @@ std::vector<u8> PicturePalette()
     return PaletteLinesFile(colours, 16);
 }
 
-// Sprite characters in the 32 KiB mapping: each picture starts at a tile.
-struct Sheet {
-    std::vector<u8> bytes;
-    u16 Add(const std::vector<u8> &tiles)
-    {
-        const u16 name = static_cast<u16>(bytes.size() / 32);
-        bytes.insert(bytes.end(), tiles.begin(), tiles.end());
-        return name;
-    }
-    std::vector<u8> File() const
-    {
-        CharacterDesc chars;
-        chars.width = static_cast<u16>(bytes.size() / 32);
-        chars.height = 1;
-        chars.mapping = G2D_MAPPING_1D_32K;
-        chars.pixels = bytes;
-        return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
-    }
-};
-
 // Shape 0 square, 1 wide; size 0-3.
 std::array<u16, 3> Oam(s16 x, s16 y, u16 shape, u16 size, u16 name)
 {
@@ -143,7 +104,7 @@ std::array<u16, 3> Oam(s16 x, s16 y, u16 shape, u16 size, u16 name)
 
 // A set's {characters, cells, animations}: one still cell a sequence.
 struct SetFiles {
-    Sheet sheet;
+    ObjTileSheet sheet;
     CellBankDesc cells;
     AnimBankDesc anims;
     SetFiles() { cells.mapping = G2D_MAPPING_1D_32K; }
@@ -172,7 +133,7 @@ struct SetFiles {
 // A 16 x 16 triangle pointing 0 left, 1 right, 2 up, 3 down.
 std::vector<u8> Triangle(u32 direction)
 {
-    return Tiles(16, 16, [direction](u32 x, u32 y) -> u8 {
+    return CharTiles4(16, 16, [direction](u32 x, u32 y) -> u8 {
         s32 along = 0;
         s32 across = 0;
         switch (direction) {
@@ -201,7 +162,7 @@ SetFiles CursorSet()
     SetFiles set;
     std::vector<std::array<u16, 3>> oams;
     for (u32 piece = 0; piece < 4; ++piece) {
-        const u16 name = set.sheet.Add(Tiles(32, 16, [piece](u32 x, u32 y) -> u8 {
+        const u16 name = set.sheet.Add(CharTiles4(32, 16, [piece](u32 x, u32 y) -> u8 {
             const u32 px = piece * 32 + x;
             if (px >= 120) {
                 return 0;

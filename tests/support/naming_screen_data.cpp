@@ -4,6 +4,7 @@
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/message_bank_builder.h"
@@ -13,26 +14,6 @@
 
 namespace test {
 namespace {
-
-using Pixel = std::function<u8(u32 x, u32 y)>;
-
-// 8 x 8 tiles of a w x h pixel picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
 
 void Append(std::vector<u8> &to, const std::vector<u8> &tiles)
 {
@@ -54,14 +35,14 @@ std::vector<u8> SpriteTiles()
 {
     std::vector<u8> out;
     for (u32 c = 0; c < kSolidColours; ++c) {
-        Append(out, Tiles(16, 16, [c](u32, u32) { return static_cast<u8>(c); }));
+        Append(out, CharTiles4(16, 16, [c](u32, u32) { return static_cast<u8>(c); }));
     }
     auto edge = [](u32 v) { return v < 2 || v >= 14; };
-    Append(out, Tiles(16, 16, [&](u32 x, u32 y) { return static_cast<u8>(edge(x) || edge(y) ? 13 : 0); }));
-    Append(out, Tiles(16, 16, [](u32 x, u32 y) { return static_cast<u8>(x < 2 || y < 2 || y >= 14 ? 13 : 0); }));
-    Append(out, Tiles(16, 16, [](u32 x, u32 y) { return static_cast<u8>(x >= 14 || y < 2 || y >= 14 ? 13 : 0); }));
-    Append(out, Tiles(16, 8, [](u32 x, u32 y) { return static_cast<u8>(x < 8 && y >= 6 ? 6 : 0); }));
-    Append(out, Tiles(16, 8, [](u32 x, u32 y) { return static_cast<u8>(x < 8 && y >= 6 ? 4 : 0); }));
+    Append(out, CharTiles4(16, 16, [&](u32 x, u32 y) { return static_cast<u8>(edge(x) || edge(y) ? 13 : 0); }));
+    Append(out, CharTiles4(16, 16, [](u32 x, u32 y) { return static_cast<u8>(x < 2 || y < 2 || y >= 14 ? 13 : 0); }));
+    Append(out, CharTiles4(16, 16, [](u32 x, u32 y) { return static_cast<u8>(x >= 14 || y < 2 || y >= 14 ? 13 : 0); }));
+    Append(out, CharTiles4(16, 8, [](u32 x, u32 y) { return static_cast<u8>(x < 8 && y >= 6 ? 6 : 0); }));
+    Append(out, CharTiles4(16, 8, [](u32 x, u32 y) { return static_cast<u8>(x < 8 && y >= 6 ? 4 : 0); }));
     return out;
 }
 
@@ -204,7 +185,7 @@ std::vector<std::vector<u8>> NamingScreenGraphicsMembers()
         }
     }
     members[1] = PaletteLinesFile(sprites, 9);
-    members[2] = CharacterFile(3, 1, Tiles(24, 8, [](u32 x, u32) -> u8 { return x < 8 ? 0 : x < 16 ? 2 : 2; }));
+    members[2] = CharacterFile(3, 1, CharTiles4(24, 8, [](u32 x, u32) -> u8 { return x < 8 ? 0 : x < 16 ? 2 : 2; }));
     members[4] = Screen(24, [](u32, u32) -> u16 { return 1; });
     for (u32 m = 6; m <= 9; ++m) {
         members[m] = KeyboardFrame();

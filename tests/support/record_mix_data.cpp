@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 
@@ -16,26 +17,6 @@
 
 namespace test {
 namespace {
-
-using Pixel = std::function<u8(u32 x, u32 y)>;
-
-// 8 x 8 tiles of a w x h picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
 
 std::vector<u8> ObjSheet(const std::vector<u8> &bytes)
 {
@@ -76,16 +57,16 @@ std::vector<std::vector<u8>> Sprites()
 {
     // Tiles 0-3 the disc, 4-7 the star, 8-11 the own ring, then the
     // figures' room up to tile 13 + 48 * 5.
-    std::vector<u8> sheet = Tiles(16, 16, [](u32 x, u32 y) -> u8 {
+    std::vector<u8> sheet = CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
         const s32 d = Distance2(x, y, 8, 8);
         return d <= 36 ? (d >= 25 ? 3 : 1) : 0;
     });
-    const std::vector<u8> star = Tiles(16, 16, [](u32 x, u32 y) -> u8 {
+    const std::vector<u8> star = CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
         const s32 dx = std::abs(static_cast<s32>(x) - 8);
         const s32 dy = std::abs(static_cast<s32>(y) - 8);
         return dx + dy <= 7 || (dx <= 1 && dy <= 8) || (dy <= 1 && dx <= 8) ? (dx + dy <= 3 ? 2 : 1) : 0;
     });
-    const std::vector<u8> ring = Tiles(16, 16, [](u32 x, u32 y) -> u8 {
+    const std::vector<u8> ring = CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
         const s32 d = Distance2(x, y, 8, 8);
         return d <= 49 && d >= 20 ? 2 : 0;
     });
@@ -126,23 +107,6 @@ std::vector<std::vector<u8>> Sprites()
         G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
 }
 
-// A ground of 32 x 24 tiles: tile i is a plain tile of colour plain[i].
-std::vector<std::vector<u8>> Ground(const std::vector<u8> &plain, const std::function<u16(u32 x, u32 y)> &pick)
-{
-    std::vector<u8> tiles;
-    for (u8 colour : plain) {
-        const std::vector<u8> one = Tiles(8, 8, [colour](u32, u32) { return colour; });
-        tiles.insert(tiles.end(), one.begin(), one.end());
-    }
-    ScreenDesc screen;
-    for (u32 y = 0; y < 24; ++y) {
-        for (u32 x = 0; x < 32; ++x) {
-            screen.entries.push_back(pick(x, y));
-        }
-    }
-    return { CharacterFile(static_cast<u16>(plain.size()), 1, tiles), G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)) };
-}
-
 std::vector<u16> Palettes(u32 count, const std::function<u16(u32)> &hue)
 {
     std::vector<u16> colours;
@@ -172,7 +136,7 @@ void WriteRecordMixGraphics()
     members[0] = PaletteLinesFile(bg, 1);
     members[1] = PaletteLinesFile(Palettes(15, [](u32 k) { return kHues[k]; }), 15);
     // The main ground: a band behind the title, the plate of the figures.
-    const std::vector<std::vector<u8>> ground = Ground({ 0, 1, 2, 3 }, [](u32 x, u32 y) -> u16 {
+    const std::vector<std::vector<u8>> ground = PlainGround({ 0, 1, 2, 3 }, [](u32 x, u32 y) -> u16 {
         if (y < 4) {
             return 2;
         }
@@ -184,7 +148,7 @@ void WriteRecordMixGraphics()
     members[7] = PaletteLinesFile(Palettes(16, [](u32 k) { return kHues[15 - k]; }), 16);
     std::vector<u8> figures;
     for (u32 k = 0; k < 16; ++k) {
-        std::vector<u8> one = Tiles(32, 32, [k](u32 x, u32 y) { return Person(x, y, 1 + k % 8); });
+        std::vector<u8> one = CharTiles4(32, 32, [k](u32 x, u32 y) { return Person(x, y, 1 + k % 8); });
         one.resize(1'536, 0);
         figures.insert(figures.end(), one.begin(), one.end());
     }
@@ -202,7 +166,7 @@ void WriteRecordMixGraphics()
     for (u32 m = 0; m < 10; ++m) {
         sub[m] = std::vector<u8>(8, 0);
     }
-    const std::vector<std::vector<u8>> lower = Ground({ 0, 1, 2 }, [](u32 x, u32 y) -> u16 {
+    const std::vector<std::vector<u8>> lower = PlainGround({ 0, 1, 2 }, [](u32 x, u32 y) -> u16 {
         return x == 0 || x == 31 || y == 0 || y == 23 ? 2 : 1;
     });
     sub[10] = lower[0];

@@ -3,6 +3,7 @@
 #include "g2d_resource/g2d_records.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/creature_data_tree.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
@@ -17,26 +18,6 @@
 namespace test {
 
 namespace {
-
-using Pixel = std::function<u8(u32 x, u32 y)>;
-
-// The 8 x 8 tiles of a w x h picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
 
 void Append(std::vector<u8> &to, const std::vector<u8> &tiles)
 {
@@ -109,9 +90,9 @@ std::vector<u8> BgTiles()
 {
     std::vector<u8> tiles;
     for (u32 n = 0; n < 10; ++n) {
-        Append(tiles, Tiles(8, 8, [n](u32, u32) { return static_cast<u8>(n); }));
+        Append(tiles, CharTiles4(8, 8, [n](u32, u32) { return static_cast<u8>(n); }));
     }
-    Append(tiles, Tiles(8, 8, [](u32, u32 y) { return static_cast<u8>(y < 4 ? 9 : 8); }));
+    Append(tiles, CharTiles4(8, 8, [](u32, u32 y) { return static_cast<u8>(y < 4 ? 9 : 8); }));
     return tiles;
 }
 
@@ -124,13 +105,14 @@ std::vector<std::vector<u8>> MainSprites()
 {
     std::vector<u8> tiles;
     const auto edge = [](u32 v, u32 last) { return v < 2 || v + 2 > last; };
-    Append(tiles, Tiles(32, 16, [&](u32 x, u32 y) { return static_cast<u8>(x < 2 || edge(y, 16) ? 13 : 0); }));
-    Append(tiles, Tiles(32, 16, [&](u32 x, u32 y) { return static_cast<u8>(x >= 30 || edge(y, 16) ? 13 : 0); }));
+    Append(tiles, CharTiles4(32, 16, [&](u32 x, u32 y) { return static_cast<u8>(x < 2 || edge(y, 16) ? 13 : 0); }));
+    Append(tiles, CharTiles4(32, 16, [&](u32 x, u32 y) { return static_cast<u8>(x >= 30 || edge(y, 16) ? 13 : 0); }));
     for (u8 colour : { 1, 2, 3 }) {
-        Append(tiles, Tiles(8, 8, [colour](u32 x, u32 y) { return x > 0 && x < 7 && y > 0 && y < 7 ? colour : 0; }));
+        Append(tiles,
+            CharTiles4(8, 8, [colour](u32 x, u32 y) { return x > 0 && x < 7 && y > 0 && y < 7 ? colour : 0; }));
     }
-    Append(tiles, Tiles(8, 8, [](u32, u32) { return 0; }));
-    Append(tiles, Tiles(32, 32, [](u32 x, u32 y) {
+    Append(tiles, CharTiles4(8, 8, [](u32, u32) { return 0; }));
+    Append(tiles, CharTiles4(32, 32, [](u32 x, u32 y) {
         const bool upper = y >= 6 && y < 12 && (x >= 4 || (y == 8 || y == 9));
         const bool lower = y >= 20 && y < 26 && (x < 28 || (y == 22 || y == 23));
         return static_cast<u8>(upper || lower ? 4 : 0);
@@ -161,13 +143,15 @@ std::vector<std::vector<u8>> MainSprites()
 std::vector<std::vector<u8>> SubSprites()
 {
     std::vector<u8> tiles(200 * 32, 0);
-    Append(tiles, Tiles(16, 16, [](u32 x, u32 y) {
+    Append(tiles, CharTiles4(16, 16, [](u32 x, u32 y) {
         const s32 dx = static_cast<s32>(x) - 8;
         const s32 dy = static_cast<s32>(y) - 8;
         return static_cast<u8>(dx * dx + dy * dy < 36 ? (y < 8 ? 6 : 7) : 0);
     }));
-    Append(tiles, Tiles(8, 8, [](u32 x, u32 y) { return static_cast<u8>(x > 1 && x < 6 && y > 1 && y < 6 ? 4 : 0); }));
-    Append(tiles, Tiles(8, 8, [](u32 x, u32 y) { return static_cast<u8>(x > 1 && x < 6 && y > 1 && y < 6 ? 5 : 0); }));
+    Append(tiles,
+        CharTiles4(8, 8, [](u32 x, u32 y) { return static_cast<u8>(x > 1 && x < 6 && y > 1 && y < 6 ? 4 : 0); }));
+    Append(tiles,
+        CharTiles4(8, 8, [](u32 x, u32 y) { return static_cast<u8>(x > 1 && x < 6 && y > 1 && y < 6 ? 5 : 0); }));
     std::map<u32, CellDesc> cells;
     const auto picture = [](u16 base, u16 palette) {
         return Cell({ Oam(-40, -40, 0, 3, base, palette), Oam(24, -40, 2, 2, static_cast<u16>(base + 64), palette),

@@ -6,6 +6,7 @@
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 #include "support/message_bank_builder.h"
@@ -23,24 +24,6 @@ constexpr u8 kOutline = 1;
 constexpr u8 kBackdrop = 10;
 constexpr u8 kTrack = 11;
 
-// 8 x 8 tiles of a w x h picture in row-major tile order, 4 bits a pixel.
-std::vector<u8> Tiles(u32 width, u32 height, const Pixel &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < height / 8; ++ty) {
-        for (u32 tx = 0; tx < width / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y) & 15;
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y) & 15;
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
-
 // Background tiles: 0 empty, 1 backdrop, 2 track, then per style s and
 // frame f an outline tile (3 + 6s + 2f) and a face tile (4 + 6s + 2f).
 std::vector<u8> BackgroundTiles()
@@ -49,15 +32,15 @@ std::vector<u8> BackgroundTiles()
     const u8 faces[2][3] = { { 2, 6, 7 }, { 4, 8, 9 } };
     std::vector<u8> tiles;
     for (u8 colour : colours) {
-        const std::vector<u8> one = Tiles(8, 8, [colour](u32, u32) { return colour; });
+        const std::vector<u8> one = CharTiles4(8, 8, [colour](u32, u32) { return colour; });
         tiles.insert(tiles.end(), one.begin(), one.end());
     }
     for (u32 s = 0; s < 2; ++s) {
         for (u32 f = 0; f < 3; ++f) {
             const u8 face = faces[s][f];
             const u8 rim = static_cast<u8>(s == 0 ? 3 : 5);
-            const std::vector<u8> outline = Tiles(8, 8, [rim](u32, u32 y) { return y < 2 ? kOutline : rim; });
-            const std::vector<u8> fill = Tiles(8, 8, [face](u32, u32) { return face; });
+            const std::vector<u8> outline = CharTiles4(8, 8, [rim](u32, u32 y) { return y < 2 ? kOutline : rim; });
+            const std::vector<u8> fill = CharTiles4(8, 8, [face](u32, u32) { return face; });
             tiles.insert(tiles.end(), outline.begin(), outline.end());
             tiles.insert(tiles.end(), fill.begin(), fill.end());
         }
@@ -127,11 +110,11 @@ std::vector<std::vector<u8>> Sprites()
         return name;
     };
     // Shape 2 tall, size 2: 16 x 32.
-    const u16 up = add(Tiles(16, 32, Arrow(true, 2)));
-    const u16 down = add(Tiles(16, 32, Arrow(false, 2)));
-    const u16 upPressed = add(Tiles(16, 32, Arrow(true, 3)));
-    const u16 downPressed = add(Tiles(16, 32, Arrow(false, 3)));
-    const u16 thumb = add(Tiles(16, 16, [](u32 x, u32 y) -> u8 {
+    const u16 up = add(CharTiles4(16, 32, Arrow(true, 2)));
+    const u16 down = add(CharTiles4(16, 32, Arrow(false, 2)));
+    const u16 upPressed = add(CharTiles4(16, 32, Arrow(true, 3)));
+    const u16 downPressed = add(CharTiles4(16, 32, Arrow(false, 3)));
+    const u16 thumb = add(CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
         return x < 2 || x > 13 || y < 2 || y > 13 ? kOutline : 4;
     }));
     CellBankDesc cells;

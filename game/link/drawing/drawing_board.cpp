@@ -162,7 +162,7 @@ void SelectBrush(DrawingBoardApp *app, u32 brush)
 void PressQuit(DrawingBoardApp *app)
 {
     if (IsParent()) {
-        if (app->rememberedBitmap != DrawingBoard_GetConnectedBitmap()) {
+        if (app->rememberedBitmap != CommMembers_GetConnectedBitmap()) {
             Sound_PlayEffect(DRAWING_SE_REFUSED);
             return;
         }
@@ -526,45 +526,25 @@ u32 WatchParent(DrawingBoardApp *app)
     return DRAWING_PHASE_ENDING;
 }
 
-u32 MemberBits()
+u32 AnnounceGone(u32 netId, void *)
 {
-    u32 bits = 0;
-    for (u32 id = 0; id < DRAWING_BOARD_PLAYERS; id++) {
-        bits |= CommInfo_GetPlayerProfile(id) != nullptr ? 1u << id : 0;
-    }
-    return bits;
+    const DrawingMemberNotice notice { static_cast<u8>(netId), static_cast<u8>(Connected()), 1, 1 };
+    return Comm_SendServerCommand(DRAWING_CMD_NOTICE, &notice, sizeof(notice));
 }
 
-// A child that vanished without its leaving notice (switched off, out of
-// range) is announced for it, so that everybody shows who went.
 void AnnounceVanished(DrawingBoardApp *app)
 {
-    const u32 bits = MemberBits();
-    // A player new in a slot may go unannounced no more.
-    app->goneNoticed &= ~(bits & ~app->memberBits);
+    const u32 bits = CommMembers_GetProfileBits(DRAWING_BOARD_PLAYERS);
     // Alone, nobody is left to tell: the parent's own alone notice follows.
     const bool others = (bits & ~1u) != 0;
-    const u32 vanished = others ? app->memberBits & ~bits & ~app->goneNoticed & ~1u : 0;
-    u32 announced = 0;
-    for (u32 id = 1; id < DRAWING_BOARD_PLAYERS; id++) {
-        if ((vanished & 1u << id) == 0) {
-            continue;
-        }
-        const DrawingMemberNotice notice { static_cast<u8>(id), static_cast<u8>(Connected()), 1, 1 };
-        if (Comm_SendServerCommand(DRAWING_CMD_NOTICE, &notice, sizeof(notice)) != 0) {
-            app->goneNoticed |= 1u << id;
-            announced |= 1u << id;
-        }
-    }
-    // One not yet announced stays a member here until its notice went.
-    app->memberBits = bits | (vanished & ~announced);
+    CommMembers_AnnounceVanished(&app->watch, bits, others, DRAWING_BOARD_PLAYERS, AnnounceGone, nullptr);
 }
 
 u32 Supervise(DrawingBoardApp *app)
 {
     AnnounceVanished(app);
     const u32 members = DrawingBoard_CountMembers();
-    const u32 bitmap = DrawingBoard_GetConnectedBitmap();
+    const u32 bitmap = CommMembers_GetConnectedBitmap();
     if (members <= 1 && app->state <= DRAWING_STATE_END_ALL_YES_NO) {
         if (bitmap != 1) {
             app->waitDisconnect = 1;
@@ -642,7 +622,7 @@ void InitWork(DrawingBoardApp *app)
     app->brush = 1;
     app->memberLock = DRAWING_LOCK_OPEN;
     app->expectedMembers = 2;
-    app->rememberedBitmap = DrawingBoard_GetConnectedBitmap();
+    app->rememberedBitmap = CommMembers_GetConnectedBitmap();
     app->nextState = DRAWING_STATE_DRAWING;
     app->screen.printer = DRAWING_BOARD_NO_PRINTER;
 }
@@ -708,7 +688,7 @@ s32 BoardMain(Process *process, u32 *step)
         return 1;
     }
     if (IsParent()) {
-        app->pendingLeave &= DrawingBoard_GetConnectedBitmap();
+        app->pendingLeave &= CommMembers_GetConnectedBitmap();
     }
     app->phase = *step;
     if (app->nextState != app->state && app->nextState < DRAWING_STATES
@@ -784,7 +764,7 @@ s32 BoardExit(Process *process, u32 *step)
         *step = 2;
         return 0;
     case 2:
-        if (app != nullptr && app->waitDisconnect != 0 && DrawingBoard_GetConnectedBitmap() > 1) {
+        if (app != nullptr && app->waitDisconnect != 0 && CommMembers_GetConnectedBitmap() > 1) {
             return 0;
         }
         *step = 3;

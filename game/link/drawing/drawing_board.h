@@ -23,6 +23,7 @@
 // drawing_board_comm.cpp (the command set and its handlers),
 // drawing_board_screen.cpp (layers, windows, sprites, texts, yes/no).
 #include "game/graphics/bg/window.h"
+#include "game/link/comm_members.h"
 #include "game/link/drawing/drawing_canvas.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -219,8 +220,7 @@ struct DrawingBoardApp {
     // The members' names as last known: a vanished player's name is still
     // shown in the notice of its going.
     u16 names[DRAWING_BOARD_PLAYERS][DRAWING_NAME_CHARS + 1];
-    u32 memberBits;   // link ids 0-4 with player info, as last supervised
-    u32 goneNoticed;  // parent: ids whose going was announced
+    CommMembersWatch watch; // link ids 0-4 with player info; the parent's announced
     u32 leaverId;
     // The parent's notice said the leaver is off the link already: a child
     // whose view of the link still shows it need not wait for it.
@@ -243,8 +243,6 @@ void DrawingComm_SetTable(DrawingBoardApp *app);
 void DrawingBoard_OnLinkEvent(DrawingBoardApp *app, u32 event, u32 netId);
 // Link ids 0-4 whose player info has arrived.
 u32 DrawingBoard_CountMembers();
-// Link ids 0-7 connected, as a bitmap.
-u32 DrawingBoard_GetConnectedBitmap();
 
 // The canvas operations the states call.
 void DrawingBoard_ReadTouch(DrawingBoardApp *app, const TouchFrameSamples *samples, bool sampled);

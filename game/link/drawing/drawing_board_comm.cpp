@@ -4,12 +4,14 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_members.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/drawing/drawing_board.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -119,18 +121,9 @@ void OnPictureSent(u32 netId, u32, const void *, void *context)
     DrawingBoard_OnLinkEvent(app, DRAWING_EVENT_PICTURE_SENT, netId);
     if (IsParent()) {
         app->expectedMembers = Comm_GetConnectedCount();
-        app->rememberedBitmap = DrawingBoard_GetConnectedBitmap();
+        app->rememberedBitmap = CommMembers_GetConnectedBitmap();
         app->memberLock = DRAWING_LOCK_OPEN;
     }
-}
-
-u32 CountBits(u32 bitmap)
-{
-    u32 count = 0;
-    for (; bitmap != 0; bitmap &= bitmap - 1) {
-        count++;
-    }
-    return count;
 }
 
 // A child's notice, answered to everybody.
@@ -141,7 +134,7 @@ void AnswerNotice(DrawingBoardApp *app, u32 netId, const DrawingMemberNotice &no
     if (notice.kind == 0) {
         const u32 connected = Comm_GetConnectedCount();
         const bool steady = app->expectedMembers == connected && connected == DrawingBoard_CountMembers()
-            && connected == CountBits(DrawingBoard_GetConnectedBitmap());
+            && connected == static_cast<u32>(std::popcount(CommMembers_GetConnectedBitmap()));
         answer.accepted = steady ? 1 : 0;
         if (steady) {
             app->pendingLeave |= 1u << netId;
@@ -151,7 +144,7 @@ void AnswerNotice(DrawingBoardApp *app, u32 netId, const DrawingMemberNotice &no
     } else if (notice.kind == 1) {
         // Accepted 1 on a leaving notice means the parent saw it gone already.
         answer.accepted = 0;
-        app->goneNoticed |= 1u << netId;
+        app->watch.noticed |= 1u << netId;
     }
     Comm_SendServerCommand(DRAWING_CMD_NOTICE, &answer, sizeof(answer));
 }
@@ -268,20 +261,7 @@ void DrawingComm_SetTable(DrawingBoardApp *app)
 
 u32 DrawingBoard_CountMembers()
 {
-    u32 members = 0;
-    for (u32 id = 0; id < DRAWING_BOARD_PLAYERS; id++) {
-        members += CommInfo_GetPlayerProfile(id) != nullptr ? 1 : 0;
-    }
-    return members;
-}
-
-u32 DrawingBoard_GetConnectedBitmap()
-{
-    u32 bitmap = 0;
-    for (u32 id = 0; id < COMM_LINK_IDS; id++) {
-        bitmap |= Comm_IsPlayerConnected(id) != 0 ? 1u << id : 0;
-    }
-    return bitmap;
+    return static_cast<u32>(std::popcount(CommMembers_GetProfileBits(DRAWING_BOARD_PLAYERS)));
 }
 
 void DrawingBoard_ReadTouch(DrawingBoardApp *app, const TouchFrameSamples *samples, bool sampled)

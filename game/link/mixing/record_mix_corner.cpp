@@ -503,34 +503,16 @@ constexpr StateHandler kStates[RECORD_MIX_STATES] = { Greet, JoinedWait, Joined,
     EndSyncWait, Alone, AloneWait, MemberLeft, MemberLeftWait, MemberLeftHold, OpenMenu, MixAnswer, SendStart,
     WaitBlocks, Merge, Record, Save, SavedDelay, PrintWait };
 
-u32 ProfileBits()
+u32 AnnounceGone(u32 netId, void *)
 {
-    u32 bits = 0;
-    for (u32 id = 0; id < RECORD_MIX_PLAYERS; id++) {
-        bits |= CommInfo_GetPlayerProfile(id) != nullptr ? 1u << id : 0;
-    }
-    return bits;
+    const RecordMixNotice notice { static_cast<u8>(netId), static_cast<u8>(Connected()), 1, 0 };
+    return Comm_SendServerCommand(RECORD_MIX_CMD_NOTICE, &notice, sizeof(notice));
 }
 
-// A child that vanished without its departure notice (switched off, out of
-// range) is announced for it, so that everybody shows who went.
 void AnnounceVanished(RecordMixWork *work)
 {
-    const u32 bits = ProfileBits() & ~1u;
-    work->goneNoticed &= ~(bits & ~work->memberBits);
-    const u32 vanished = work->exchange == 0 ? work->memberBits & ~bits & ~work->goneNoticed : 0;
-    u32 announced = 0;
-    for (u32 id = 1; id < RECORD_MIX_PLAYERS; id++) {
-        if ((vanished & 1u << id) == 0) {
-            continue;
-        }
-        const RecordMixNotice notice { static_cast<u8>(id), static_cast<u8>(Connected()), 1, 0 };
-        if (Comm_SendServerCommand(RECORD_MIX_CMD_NOTICE, &notice, sizeof(notice)) != 0) {
-            work->goneNoticed |= 1u << id;
-            announced |= 1u << id;
-        }
-    }
-    work->memberBits = bits | (vanished & ~announced);
+    const u32 bits = CommMembers_GetProfileBits(RECORD_MIX_PLAYERS) & ~1u;
+    CommMembers_AnnounceVanished(&work->watch, bits, work->exchange == 0, RECORD_MIX_PLAYERS, AnnounceGone, nullptr);
 }
 
 u32 MonitorPlayers(RecordMixWork *work)
@@ -551,7 +533,7 @@ u32 MonitorPlayers(RecordMixWork *work)
         SetBeacon(RECORD_MIX_BEACON_FULL);
         RecordMix_SetEntryLimit(work, 1);
     } else if (n <= 1) {
-        if (Connected() > 1 || RecordMix_GetConnectedBitmap() > 1) {
+        if (Connected() > 1 || CommMembers_GetConnectedBitmap() > 1) {
             return RECORD_MIX_PHASE_RUN;
         }
         work->state = RECORD_MIX_ALONE;
@@ -657,7 +639,7 @@ s32 CornerMain(Process *process, u32 *step)
         return 1;
     }
     if (IsParent() && work->leaveBitmap != 0) {
-        work->leaveBitmap &= RecordMix_GetConnectedBitmap();
+        work->leaveBitmap &= CommMembers_GetConnectedBitmap();
     }
     work->phase = *step;
     RetrySends(work);
@@ -748,16 +730,7 @@ u32 RecordMix_FigureIndex(u32 gender, u32 appearance)
 
 u32 RecordMix_CountProfiles()
 {
-    return static_cast<u32>(std::popcount(ProfileBits()));
-}
-
-u32 RecordMix_GetConnectedBitmap()
-{
-    u32 bitmap = 0;
-    for (u32 id = 0; id < COMM_LINK_IDS; id++) {
-        bitmap |= Comm_IsPlayerConnected(id) != 0 ? 1u << id : 0;
-    }
-    return bitmap;
+    return static_cast<u32>(std::popcount(CommMembers_GetProfileBits(RECORD_MIX_PLAYERS)));
 }
 
 void RecordMix_SetEntryLimit(RecordMixWork *work, s32 n)
@@ -789,7 +762,7 @@ void RecordMix_StartExchange(RecordMixWork *work)
 {
     work->receivedCount = 0;
     work->receivedBits = 0;
-    work->exchangeBits = RecordMix_GetConnectedBitmap() & ((1u << RECORD_MIX_SLOTS) - 1);
+    work->exchangeBits = CommMembers_GetConnectedBitmap() & ((1u << RECORD_MIX_SLOTS) - 1);
     work->exchange = 1;
     RecordMix_SealBlock(work->ownBlock);
     work->blockUnsent = Comm_SendCommandByRef(RECORD_MIX_CMD_BLOCK, work->ownBlock, RECORD_MIX_BLOCK_SIZE) == 0;
@@ -828,7 +801,7 @@ void RecordMix_OnLinkEvent(RecordMixWork *work, u32 kind, u32 netId)
         RecordMix_CloseYesNo(work);
         if (IsParent()) {
             work->leaveBitmap &= ~(1u << netId);
-            work->goneNoticed |= 1u << netId;
+            work->watch.noticed |= 1u << netId;
         }
         work->state = RECORD_MIX_MEMBER_LEFT;
         break;

@@ -24,6 +24,7 @@
 // record_mix_corner_comm.cpp (the command set), record_mix_corner_screen.cpp
 // (layers, windows, texts, sprites, palette task).
 #include "game/graphics/bg/window.h"
+#include "game/link/comm_members.h"
 #include "game/link/mixing/record_mix.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -260,8 +261,7 @@ struct RecordMixWork {
     // The players' names as last known: a vanished player's name is still
     // shown in the notice of its going.
     u16 knownNames[RECORD_MIX_PLAYERS][RECORD_MIX_NAME_CHARS + 1];
-    u32 memberBits;  // parent: ids 1-4 with a profile, as last seen
-    u32 goneNoticed; // parent: ids whose going was announced
+    CommMembersWatch watch; // parent: ids 1-4 with a profile, and those announced
     u8 merged;
     u8 saved;
 };
@@ -277,8 +277,6 @@ void RecordMix_OnLinkEvent(RecordMixWork *work, u32 kind, u32 netId);
 void RecordMix_OnPlayerJoined(RecordMixWork *work, u32 kind, u32 netId);
 // Link ids 0-4 with a received profile.
 u32 RecordMix_CountProfiles();
-// Link ids 0-7 connected, as a bitmap.
-u32 RecordMix_GetConnectedBitmap();
 // Parent only: -1 alone (limit 1), 0 closed at the connected count, 1 open
 // by one (at most 5).
 void RecordMix_SetEntryLimit(RecordMixWork *work, s32 n);

@@ -62,7 +62,7 @@ void AnswerNotice(RecordMixWork *work, u32 netId, const RecordMixNotice &notice)
             CommState_SetServiceParam(connected);
         }
     } else if (notice.kind == 1) {
-        work->goneNoticed |= 1u << netId;
+        work->watch.noticed |= 1u << netId;
     }
     Comm_SendServerCommand(RECORD_MIX_CMD_NOTICE, &answer, sizeof(answer));
 }

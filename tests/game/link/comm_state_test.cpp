@@ -133,6 +133,7 @@ TEST_F(CommStateTest, WithoutAContextEveryQueryAnswersSoundly)
     EXPECT_EQ(CommState_SetAuxFlag(1), 0u);
     EXPECT_EQ(CommState_IsSafeToReset(), 1u);
     EXPECT_EQ(CommState_Abort(), 1);
+    EXPECT_EQ(CommState_SetOnlineMode(29), 0u);
     u8 selection[6] = { 9, 9, 9, 9, 9, 9 };
     CommState_GetPartySelection(selection);
     EXPECT_EQ(std::vector<u8>(selection, selection + 6), std::vector<u8>(6, 0));
@@ -177,6 +178,22 @@ TEST_F(CommStateTest, TheServiceIsTheFirstNamedUntilDestroyedAndSomeShowNoIcon)
         CommState_Destroy();
         EXPECT_FALSE(WirelessIcon_IsShown());
     }
+}
+
+TEST_F(CommStateTest, OnlyTheClubsModesChangeTheOnlineService)
+{
+    CommState_Create(nullptr, COMM_SERVICE_ONLINE_CLUB);
+    const struct {
+        u32 service;
+        u32 result;
+        u32 after;
+    } modes[] = { { 29, 1, 29 }, { 34, 1, 34 }, { 19, 1, 19 }, { 9, 0, 19 }, { 24, 0, 19 }, { 200, 0, 19 } };
+    for (const auto &mode : modes) {
+        EXPECT_EQ(CommState_SetOnlineMode(mode.service), mode.result) << mode.service;
+        EXPECT_EQ(CommState_GetServiceType(), mode.after) << mode.service;
+        EXPECT_EQ(CommState_IsOnlineService(), 1) << mode.service;
+    }
+    CommState_Destroy();
 }
 
 TEST_F(CommStateTest, TheUnionRoomStarterKeepsTheFirstContext)

@@ -454,7 +454,7 @@ TEST(DrawingBoardTest, AJoinerClosesTheQuitQuestionAndQuitIsRefusedWhileMembersC
     // A child connects without info: the quit press is refused.
     run.Seam().Join(3);
     run.Frames(3);
-    EXPECT_NE(run.App()->rememberedBitmap, DrawingBoard_GetConnectedBitmap());
+    EXPECT_NE(run.App()->rememberedBitmap, CommMembers_GetConnectedBitmap());
     run.Tap(kQuitX, kQuitY);
     run.Frames(2);
     EXPECT_TRUE(run.InState(DRAWING_STATE_DRAWING));

@@ -26,7 +26,6 @@
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
-#include "sim/sim_options.h"
 #include "support/display_hardware.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
@@ -143,11 +142,7 @@ void ExpectAllExited(const std::vector<test::ChildResult> &results)
 // calling while the renderer starts up finds nobody answering.
 void OpenHostWindow()
 {
-    SIM_GetOptions()->windowWidth = 256;
-    SIM_GetOptions()->windowHeight = 384;
-    SIM_GetOptions()->internalResolutionScale = 1;
-    SIM_InitHost();
-    SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+    test::OpenConsoleWindow();
     SIM_SetUpRenderer(SIM_GetRenderProgram());
 }
 

@@ -48,6 +48,7 @@
 #include "support/encounter_effect_archive.h"
 #include "support/error_screen_tree.h"
 #include "support/fork_run.h"
+#include "support/game_net_console.h"
 #include "support/golden_screenshot.h"
 #include "support/index_data_builder.h"
 #include "support/input_registers.h"
@@ -480,12 +481,7 @@ protected:
         SIM_GetOptions()->capFrameRate = 1;
         window_ = !killGuest_;
         if (window_) {
-            // Both screens at their own size, as the goldens' windows are.
-            SIM_GetOptions()->windowWidth = 256;
-            SIM_GetOptions()->windowHeight = 384;
-            SIM_GetOptions()->internalResolutionScale = 1;
-            SIM_InitHost();
-            SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+            test::OpenConsoleWindow();
         }
         WriteBattleData(PartyMenuPath());
         StartGame();

@@ -13,31 +13,21 @@
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception.h"
-#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/scripts/engine/script_manager.h"
-#include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
-#include "game/system/text/font.h"
-#include "os/os_irq.h"
-#include "sim/sim_frame_state.h"
-#include "sim/sim_host.h"
 #include "sim/sim_net.h"
-#include "sim/sim_options.h"
-#include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
-#include "support/geometry_fixture.h"
-#include "support/golden_screenshot.h"
 #include "support/host_clock.h"
 #include "support/net_console.h"
 #include "support/reception_bank.h"
 #include "support/reception_keys.h"
 #include "support/scene_field.h"
+#include "support/scene_window.h"
 #include "support/temp_dir.h"
-#include "support/walk_field.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +70,7 @@ std::vector<u8> ReceptionScript(bool host, bool room)
 
 // The home field in the console's window (both screens at their own size),
 // frames paced at the console's rate with the link's update.
-struct ReceptionConsole : test::WalkField {
+struct ReceptionConsole : test::SceneWindow {
     bool Open(bool host, bool room)
     {
         std::map<u32, std::vector<u8>> banks;
@@ -89,31 +79,14 @@ struct ReceptionConsole : test::WalkField {
         test::WriteDemoFontArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, ReceptionScript(host, room));
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        SIM_GetOptions()->windowWidth = 256;
-        SIM_GetOptions()->windowHeight = 384;
-        SIM_GetOptions()->internalResolutionScale = 1;
-        SIM_InitHost();
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        System_InitVram();
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            Comm_Update();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
+        beforeInput = [this] {
+            if (answer != nullptr) {
+                test::AnswerReception(answer);
+            }
         };
-        if (!Start(tree)) {
+        if (!OpenWindowOn(tree, { test::OpenConsoleWindow, [] { Comm_Update(); } })) {
             return false;
         }
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         RunUntilOpen(60);
         const Side &me = host ? kHost : kGuest;
         TrainerInfo *own = SaveData_GetTrainerInfo(save);
@@ -140,39 +113,6 @@ struct ReceptionConsole : test::WalkField {
         return true;
     }
 
-    // The walking field's frame, with the reception answered when set.
-    void Frame(const std::vector<SimButton> &buttons = {})
-    {
-        test::HoldButtons(buttons);
-        if (answer != nullptr) {
-            test::AnswerReception(answer);
-        }
-        Input_Update();
-        Process_Run(process);
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        afterFrame();
-        SysTask_RunList(SysTask_GetVBlankList());
-    }
-
-    void Press(SimButton button)
-    {
-        Frame({ button });
-        Frame();
-    }
-
-    // The home field's person 1 stands above tile (2, 4): the player faces
-    // it there and A talks.
-    void TalkToPersonOne()
-    {
-        MapObject *player = PlayerAvatar_GetMapObject(Avatar());
-        MapObject_SetTilePositionAndDirection(player, 2, player->y, 4, 0);
-        for (int i = 0; i < 3; ++i) {
-            Frame();
-        }
-        Press(SIM_BUTTON_A);
-    }
-
     static bool In(LinkReceptionState state)
     {
         return LinkReception_Get() != nullptr && LinkReception_Get()->state == state;
@@ -180,20 +120,10 @@ struct ReceptionConsole : test::WalkField {
 
     u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
 
-    int Compare(const char *name)
-    {
-        return test::CompareEachCompositorWithGolden([&] { Frame(); }, __FILE__, name);
-    }
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
 
     // Set: A and yes are answered as the player would.
     test::ReceptionSeen *answer = nullptr;
-
-    void CloseScene()
-    {
-        Close();
-        Font_Unload(0);
-        Font_Unload(1);
-    }
 };
 
 #define CHECK(cond)                                                                                                    \
@@ -258,7 +188,7 @@ int RunConsole(bool host, const std::string &base)
     CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
     std::printf("%s failures %d\n", me.name, failures);
     std::fflush(stdout);
-    console.CloseScene();
+    console.CloseWindowScene();
     SIM_Net_Shutdown();
     return failures;
 }
@@ -323,7 +253,7 @@ int RunRoomConsole(bool host, const std::string &base)
     CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
     std::printf("%s failures %d\n", me.name, failures);
     std::fflush(stdout);
-    console.CloseScene();
+    console.CloseWindowScene();
     SIM_Net_Shutdown();
     return failures;
 }
