@@ -34,7 +34,7 @@ void TalkScript(ScriptBuilder &b)
     b.Label("talk_failed").Op(ScriptOp::Message).U8(kUnionFailedMessage);
     b.Op(ScriptOp::SetVar).Var(kUnionStep).U16(2);
     b.Op(ScriptOp::WaitButton).Op(ScriptOp::CloseMessageBox);
-    b.Op(ScriptOp::RefreshUnionRoomPlayers).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
 // The player talked to: another console linked to it as its child.
