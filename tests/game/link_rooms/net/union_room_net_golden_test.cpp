@@ -129,7 +129,11 @@ struct RoomConsole : test::SceneWindow {
                     visitors != nullptr ? visitors->entries[0].request : -1,
                     room != nullptr && UnionRoom_GetBeacon(room, 0) != nullptr ? 1 : 0);
                 const MapObject *figure = field != nullptr ? Figure() : nullptr;
-                std::printf("service %u/%u param %u; figure status %x action %u step %u type %u\n",
+                u32 beacons = 0;
+                for (u32 slot = 0; room != nullptr && slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
+                    beacons |= (UnionRoom_GetBeacon(room, slot) != nullptr ? 1u : 0u) << slot;
+                }
+                std::printf("beacons %x; service %u/%u param %u; figure status %x action %u step %u type %u\n", beacons,
                     CommState_GetServiceType(), CommWireless_GetServiceType(), CommState_GetServiceParam(),
                     figure != nullptr ? figure->status : 0, figure != nullptr ? figure->movementAction : 0,
                     figure != nullptr ? figure->movementActionStep : 0, figure != nullptr ? figure->movementType : 0);
@@ -147,15 +151,48 @@ struct RoomConsole : test::SceneWindow {
 
     UnionRoomVisitors *Visitors() const { return static_cast<UnionRoomVisitors *>(field->unionRoomPlayers); }
     UnionPanel *Panel() const { return static_cast<UnionPanel *>(field->unionRoomPanel); }
-    MapObject *Figure() const
+    MapObject *Figure(u32 localId = 1) const
     {
-        return MapObjectManager_FindByLocalId(static_cast<MapObjectManager *>(field->mapObjectManager), 1);
+        return MapObjectManager_FindByLocalId(static_cast<MapObjectManager *>(field->mapObjectManager), localId);
     }
 
-    bool FigureShown() const
+    bool FigureShown(u32 localId = 1) const
     {
-        return Visitors() != nullptr && Visitors()->entries[0].display == VISITOR_SHOWN
+        return Visitors() != nullptr && Visitors()->entries[localId - 1].display == VISITOR_SHOWN
             && !FieldSystem_HasTask(field);
+    }
+
+    // Into the room by the script's warp (339); the script holds the
+    // player until A, which `release` says when to press.
+    bool EnterRoom(const std::function<bool()> &release)
+    {
+        ScriptManager_Start(field, test::kUnionEnterScript, nullptr);
+        if (!Until([&] {
+                return field->locationMode == LOCATION_MODE_UNION_ROOM && field->unionRoomState != nullptr
+                    && Visitors() != nullptr && Panel() != nullptr && Panel()->step == UNION_PANEL_RUNNING;
+            })
+            || !Until(release, 120000)) {
+            return false;
+        }
+        const bool out = Until([&] {
+            held = FieldSystem_HasTask(field) && held.empty() ? std::vector<SimButton> { SIM_BUTTON_A }
+                                                              : std::vector<SimButton> {};
+            return !FieldSystem_HasTask(field) && Panel()->log->count >= 1;
+        });
+        held.clear();
+        return out;
+    }
+
+    // A pressed until the running script ends.
+    bool PressAUntilNoTask()
+    {
+        const bool out = Until([&] {
+            held = FieldSystem_HasTask(field) && held.empty() ? std::vector<SimButton> { SIM_BUTTON_A }
+                                                              : std::vector<SimButton> {};
+            return !FieldSystem_HasTask(field);
+        });
+        held.clear();
+        return out;
     }
 
     const TrainerCardScreen *CardScreen() const
@@ -198,10 +235,10 @@ bool SameName(const void *name, const char *expected)
 
 // The talker (the host) faces the figure from below and presses A until
 // its script runs; the figure may be wandering.
-bool TalkToTheFigure(RoomConsole &console)
+bool TalkToTheFigure(RoomConsole &console, u32 localId = 1)
 {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const MapObject *figure = console.Figure();
+        const MapObject *figure = console.Figure(localId);
         if (figure == nullptr) {
             return false;
         }
@@ -229,36 +266,26 @@ int RunConsole(bool host, const std::string &base)
     }
     test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e25500aa", host ? 0 : 1,
         host ? "--net-host" : "--net-client");
+    // The link's random cycle of scanning and advertising is seeded from
+    // the clock: consoles a few seconds apart, as real ones would be, so
+    // that one's scans meet the other's spells as parent.
     test::HostClock clock;
-    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    clock.SetUtc(2026, 6, 15, 10, 0, host ? 0 : 7);
     test::FieldOverlayScope overlays;
     RoomConsole console;
     CHECK(console.Open(me));
     if (host) {
         mark("up");
     }
-    // Into the room by the script's warp, the guest once the host's own
-    // greeting is logged (each panel logs its own greeting first).
+    // Into the room, the guest once the host's own greeting is logged;
+    // the guest's script lets it go once the host's beacon is seen, so
+    // that both panels log the host's greeting first (nothing is logged
+    // while a script runs).
     if (!host) {
         CHECK(console.Until([&] { return test::PathExists(other("in_room")); }));
     }
-    ScriptManager_Start(console.field, test::kUnionEnterScript, nullptr);
-    CHECK(console.Until([&] {
-        return console.field->locationMode == LOCATION_MODE_UNION_ROOM && console.field->unionRoomState != nullptr
-            && console.Visitors() != nullptr && console.Panel() != nullptr
-            && console.Panel()->step == UNION_PANEL_RUNNING;
-    }));
-    // The guest's script lets it go once the host's beacon is seen, so
-    // that both panels log the host's greeting first.
-    if (!host) {
-        CHECK(console.Until([] { return UnionRoom_GetBeacon(UnionRoom_GetCurrent(), 0) != nullptr; }, 120000));
-    }
-    CHECK(console.Until([&] {
-        console.held = FieldSystem_HasTask(console.field) && console.held.empty() ? std::vector<SimButton> { SIM_BUTTON_A }
-                                                                                   : std::vector<SimButton> {};
-        return !FieldSystem_HasTask(console.field) && console.Panel()->log->count >= 1;
-    }));
-    console.held.clear();
+    CHECK(console.EnterRoom(
+        [&] { return host || UnionRoom_GetBeacon(UnionRoom_GetCurrent(), 0) != nullptr; }));
     mark("in_room");
     int failures = 0;
     // The other's figure appears with action 68 and is compared at the
@@ -292,8 +319,20 @@ int RunConsole(bool host, const std::string &base)
     UnionRoom *room = UnionRoom_GetCurrent();
     bool parentActivity = false;
     if (host) {
-        CHECK(TalkToTheFigure(console));
-        CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
+        // A talk while the other is between its spells as parent fails:
+        // the script says so, A ends it, and the talk is tried again.
+        int failed = 0;
+        for (;;) {
+            CHECK(TalkToTheFigure(console));
+            CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
+            if (room->connectResult != UNION_CONNECT_FAILED || ++failed == 6) {
+                break;
+            }
+            CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
+            CHECK(console.PressAUntilNoTask());
+            CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle && console.FigureShown(); }, 120000));
+        }
+        std::printf("%s tried %d times\n", me.name, failed + 1);
         std::printf("%s talk type %u placed %u greeting %u connect %d as %u\n", me.name,
             console.Var(test::kUnionTalkType), console.Var(test::kUnionPlaced), console.Var(test::kUnionGreeting),
             room->connectResult, Comm_GetCurrentNetId());
@@ -307,7 +346,7 @@ int RunConsole(bool host, const std::string &base)
     CHECK(console.Until([&] {
         const TrainerCardScreen *screen = console.CardScreen();
         return screen != nullptr && screen->state == TRAINER_CARD_STATE_INPUT && ScreenWipe_IsDone();
-    }));
+    }, 180000));
     console.watch = nullptr;
     for (int i = 0; i < 4; ++i) {
         console.Frame();
