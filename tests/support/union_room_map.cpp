@@ -1,6 +1,7 @@
 #include "support/union_room_map.h"
 
 #include "game/field_events/tasks/field_flow.h"
+#include "support/union_room_scripts.h"
 
 namespace test {
 
@@ -34,7 +35,7 @@ FieldDataTree UnionRoomFieldDataTree() {
                                   {kWalkSecondMap, second},
                                   {static_cast<u32>(LINK_ROOM_MAP), room}});
   ZoneEvents roomEvents;
-  roomEvents.objects.push_back({1, kUnionFigureMapGraphics, 0, 0, 1,
+  roomEvents.objects.push_back({1, kUnionFigureMapGraphics, 0, kUnionFigureScript, 1,
                                 static_cast<u16>(kUnionFigureX),
                                 static_cast<u16>(kUnionFigureZ)});
   tree.zoneEvents.push_back(BuildZoneEvents(roomEvents));

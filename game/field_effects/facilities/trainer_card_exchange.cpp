@@ -25,12 +25,15 @@ enum ExchangeState : u32 {
     STATE_WAIT = 1,
     STATE_SHOW = 10,
     STATE_WAIT_SCREEN = 11,
+    STATE_REOPEN = 12,
+    STATE_DONE = 13,
 };
 
 struct ExchangeWork {
     u32 state;
     UnionRoom *room;
     TrainerCardRecord *partner;
+    u32 closedMap;
 };
 
 void FreeExchange(UnionRoom *room)
@@ -78,11 +81,36 @@ s32 StepWait(ExchangeWork *work)
     return -1;
 }
 
-s32 StepShow(FieldSystem *fieldSystem, ExchangeWork *work)
+// The map closes for the card screen and opens again after it, as for
+// every application the field runs; a map left open stayed inactive, and
+// the room froze after the card.
+s32 StepShow(FieldTask *task, ExchangeWork *work)
+{
+    if (FieldSystem_IsMapProcessRunning(FieldTask_GetFieldSystem(task))) {
+        FieldTask_CloseMap(task);
+        work->closedMap = 1;
+    }
+    work->state = STATE_WAIT_SCREEN;
+    return 0;
+}
+
+s32 StepScreen(FieldTask *task, ExchangeWork *work)
 {
     // The screen is given the partner's record itself.
-    FieldSystem_StartChildProcess(fieldSystem, &TrainerCard_ProcessTemplate, work->partner);
-    work->state = STATE_WAIT_SCREEN;
+    FieldTask_RunChildProcess(task, &TrainerCard_ProcessTemplate, work->partner);
+    work->state = STATE_REOPEN;
+    return 0;
+}
+
+s32 StepReopen(FieldTask *task, ExchangeWork *work)
+{
+    if (FieldSystem_IsAnyProcessRunning(FieldTask_GetFieldSystem(task))) {
+        return 0;
+    }
+    if (work->closedMap != 0) {
+        FieldTask_OpenMap(task);
+    }
+    work->state = STATE_DONE;
     return 0;
 }
 
@@ -99,10 +127,16 @@ s32 ExchangeTask_Run(FieldTask *task)
             result = StepWait(work);
             break;
         case STATE_SHOW:
-            result = StepShow(FieldTask_GetFieldSystem(task), work);
+            result = StepShow(task, work);
+            break;
+        case STATE_WAIT_SCREEN:
+            result = StepScreen(task, work);
+            break;
+        case STATE_REOPEN:
+            result = StepReopen(task, work);
             break;
         default:
-            result = FieldSystem_IsAnyProcessRunning(FieldTask_GetFieldSystem(task)) ? 0 : EndExchange(work);
+            result = EndExchange(work);
             break;
         }
         // -1: the next state runs in the same frame.
@@ -150,7 +184,7 @@ bool TrainerCard_StartExchange(FieldSystem *fieldSystem)
         Heap_Free(work);
         return false;
     }
-    *work = { STATE_SEND, room, partner };
+    *work = { STATE_SEND, room, partner, 0 };
     if (FieldTask_Call(fieldSystem->task, ExchangeTask_Run, work) == nullptr) {
         FreeExchange(room);
         Heap_Free(work);

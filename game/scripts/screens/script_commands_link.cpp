@@ -110,13 +110,16 @@ s32 WaitFewerThanTwo(ScriptContext *)
     return Comm_GetConnectedCount() < 2 ? 1 : 0;
 }
 
-s32 WaitUnionAnswer(ScriptContext *context)
+// The talk's outcome: 1 linked to the figure, 2 failed, 3 another player
+// linked to us. Without a room nothing will link: failed.
+s32 WaitUnionConnect(ScriptContext *context)
 {
-    const u32 answer = UnionRoom_GetAnswer(Room(context));
-    if (answer == 0) {
+    const UnionRoom *room = Room(context);
+    const s32 result = room != nullptr ? UnionRoom_GetConnectResult(room) : UNION_CONNECT_FAILED;
+    if (result == UNION_CONNECT_NONE) {
         return 0;
     }
-    ScriptVar_Store(RegisterVar(context), answer);
+    ScriptVar_Store(RegisterVar(context), static_cast<u16>(result));
     return 1;
 }
 
@@ -327,7 +330,7 @@ s32 ScriptCmd_WaitUnionRoomAnswer(ScriptContext *context)
         return 0;
     }
     context->registers[0] = varId;
-    ScriptContext_WaitFor(context, WaitUnionAnswer);
+    ScriptContext_WaitFor(context, WaitUnionConnect);
     return 1;
 }
 

@@ -280,6 +280,42 @@ TEST_F(LinkCommandsTest, AnswerWaitsEndWithSevenOutsideALinkedTalkAndClearTheReq
     }
 }
 
+// The talk's wait ends with the room's connect result once there is one;
+// without a room nothing will link and it ends with a failure.
+TEST_F(LinkCommandsTest, TheTalksWaitEndsWithTheConnectResultAndFailsWithoutARoom)
+{
+    struct Case {
+        bool room;
+        s32 result;
+        u16 stored;
+    };
+    const Case cases[] = {
+        { true, UNION_CONNECT_TARGET, 1 },
+        { true, UNION_CONNECT_FAILED, 2 },
+        { true, UNION_CONNECT_OTHER, 3 },
+        { false, UNION_CONNECT_NONE, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.result);
+        Link(1, { 0 });
+        room_ = {};
+        field_.unionRoomState = c.room ? &room_ : nullptr;
+        Var(kResult) = 0xBEEF;
+        Start([](ScriptBuilder &b) { b.Op(ScriptOp::WaitUnionRoomAnswer).Var(kResult); });
+        Frame();
+        if (c.room) {
+            Frame();
+            EXPECT_FALSE(GoneOn()) << "no result yet";
+            room_.connectResult = c.result;
+        }
+        Settle();
+        EXPECT_TRUE(GoneOn());
+        EXPECT_EQ(Var(kResult), c.stored);
+        EndRun();
+        CommSession_End();
+    }
+}
+
 TEST_F(LinkCommandsTest, RequestWaitGivesSevenOutsideATalkAndBCancelsWithCommand104)
 {
     Link(0, { 1 });

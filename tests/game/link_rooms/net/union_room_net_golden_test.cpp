@@ -1,0 +1,426 @@
+// Two processes in the union room, each with its own field in the real
+// window: both enter the room by script (339), and each sees the other as
+// the figure of local id 1 appearing with action 68, the other's greeting
+// and name logged in the lower screen's panel. The host talks to the
+// figure: talk type 1, the request, connect result 1 for the talker, the
+// other its parent showing activity 11; the room's scripts swap trainer
+// cards (173) and each sees the other's card; 318 ends the talk, both go
+// back to the idle cycle and the figures come back.
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field_events/warps/map_change.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/link/union/union_room.h"
+#include "game/link/union/union_room_log.h"
+#include "game/link/union/union_room_visitors.h"
+#include "game/menu_screens/trainer_card/trainer_card.h"
+#include "game/scripts/engine/script_manager.h"
+#include "game/system/frame/system.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
+#include "os/os_irq.h"
+#include "sim/sim_frame_state.h"
+#include "sim/sim_host.h"
+#include "sim/sim_net.h"
+#include "sim/sim_options.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/host_clock.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/temp_dir.h"
+#include "support/trainer_card_data.h"
+#include "support/union_panel_data.h"
+#include "support/union_room_map.h"
+#include "support/union_room_scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Side {
+    const char *name;
+    u32 id;
+    u8 gender;
+};
+
+const Side kHost { "HOST", 0x10000 + 4321, 0 };
+const Side kGuest { "ANN", 0x20000 + 5678, 1 };
+
+// The room's field in the console's window; the link's update runs after
+// every frame.
+struct RoomConsole : test::SceneWindow {
+    bool Open(const Side &me)
+    {
+        std::map<u32, std::vector<u8>> banks = test::UnionPanelMessageBanks();
+        banks[test::kCardTextBank] = test::TrainerCardTextBank();
+        test::WriteSceneData(test::UnionRoomScripts(), test::UnionRoomTexts(), {}, banks);
+        test::WriteUnionPanelGraphics();
+        test::WriteTrainerCardArchive();
+        test::FieldDataTree tree = test::UnionRoomFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, test::UnionRoomScripts());
+        test::ResetDisplayHardware();
+        test::ResetGeometry();
+        // The net console's options stay: the window without a boot.
+        SIM_GetOptions()->windowWidth = 256;
+        SIM_GetOptions()->windowHeight = 384;
+        SIM_GetOptions()->internalResolutionScale = 1;
+        SIM_InitHost();
+        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+        SIM_SetUpRenderer(SIM_GetRenderProgram());
+        System_InitVram();
+        afterFrame = [] {
+            SysTask_RunList(SysTask_GetPrintList());
+            SysTask_RunList(SysTask_GetPrintList());
+            Render3D_ProcessSwapRequest();
+            Comm_Update();
+            SIM_RunHostFrame();
+            SIM_EndVBlank();
+            VBlank_RunCallback();
+        };
+        if (!Start(tree)) {
+            return false;
+        }
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
+        RunUntilOpen(60);
+        TrainerInfo *own = SaveData_GetTrainerInfo(save);
+        const test::Codes name = test::GameChars(me.name);
+        std::copy(name.begin(), name.end(), own->name);
+        own->name[name.size()] = CHAR_END;
+        own->id = me.id;
+        own->gender = me.gender;
+        Comm_ClearCommandError();
+        return true;
+    }
+
+    // Frames until done, at most the time given; each frame also runs
+    // `watch` when set.
+    bool Until(const std::function<bool()> &done, int milliseconds = 60000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                UnionRoom *room = UnionRoom_GetCurrent();
+                const UnionRoomVisitors *visitors = Visitors();
+                std::printf("timed out: link %u, room %d, result %d, step %u, activity %u, figure %d/%d, beacon %d\n",
+                    static_cast<u32>(CommState_GetState()), room != nullptr ? static_cast<int>(room->state) : -1,
+                    room != nullptr ? room->connectResult : -1, Var(test::kUnionStep), UnionRoom_GetOwnActivity(),
+                    visitors != nullptr ? visitors->entries[0].display : -1,
+                    visitors != nullptr ? visitors->entries[0].request : -1,
+                    room != nullptr && UnionRoom_GetBeacon(room, 0) != nullptr ? 1 : 0);
+                const MapObject *figure = field != nullptr ? Figure() : nullptr;
+                u32 beacons = 0;
+                for (u32 slot = 0; room != nullptr && slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
+                    beacons |= (UnionRoom_GetBeacon(room, slot) != nullptr ? 1u : 0u) << slot;
+                }
+                std::printf("beacons %x; service %u/%u param %u; figure status %x action %u step %u type %u\n", beacons,
+                    CommState_GetServiceType(), CommWireless_GetServiceType(), CommState_GetServiceParam(),
+                    figure != nullptr ? figure->status : 0, figure != nullptr ? figure->movementAction : 0,
+                    figure != nullptr ? figure->movementActionStep : 0, figure != nullptr ? figure->movementType : 0);
+                return false;
+            }
+            Frame(held);
+            if (watch) {
+                watch();
+            }
+        }
+        return true;
+    }
+
+    u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
+
+    UnionRoomVisitors *Visitors() const { return static_cast<UnionRoomVisitors *>(field->unionRoomPlayers); }
+    UnionPanel *Panel() const { return static_cast<UnionPanel *>(field->unionRoomPanel); }
+    MapObject *Figure(u32 localId = 1) const
+    {
+        return MapObjectManager_FindByLocalId(static_cast<MapObjectManager *>(field->mapObjectManager), localId);
+    }
+
+    bool FigureShown(u32 localId = 1) const
+    {
+        return Visitors() != nullptr && Visitors()->entries[localId - 1].display == VISITOR_SHOWN
+            && !FieldSystem_HasTask(field);
+    }
+
+    // Into the room by the script's warp (339); the script holds the
+    // player until A, which `release` says when to press.
+    bool EnterRoom(const std::function<bool()> &release)
+    {
+        ScriptManager_Start(field, test::kUnionEnterScript, nullptr);
+        if (!Until([&] {
+                return field->locationMode == LOCATION_MODE_UNION_ROOM && field->unionRoomState != nullptr
+                    && Visitors() != nullptr && Panel() != nullptr && Panel()->step == UNION_PANEL_RUNNING;
+            })
+            || !Until(release, 120000)) {
+            return false;
+        }
+        const bool out = Until([&] {
+            held = FieldSystem_HasTask(field) && held.empty() ? std::vector<SimButton> { SIM_BUTTON_A }
+                                                              : std::vector<SimButton> {};
+            return !FieldSystem_HasTask(field) && Panel()->log->count >= 1;
+        });
+        held.clear();
+        return out;
+    }
+
+    // A pressed until the running script ends.
+    bool PressAUntilNoTask()
+    {
+        const bool out = Until([&] {
+            held = FieldSystem_HasTask(field) && held.empty() ? std::vector<SimButton> { SIM_BUTTON_A }
+                                                              : std::vector<SimButton> {};
+            return !FieldSystem_HasTask(field);
+        });
+        held.clear();
+        return out;
+    }
+
+    const TrainerCardScreen *CardScreen() const
+    {
+        const Process *child = field->processBlock->childProcess;
+        return child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
+            ? static_cast<const TrainerCardScreen *>(child->data)
+            : nullptr;
+    }
+
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
+
+    std::vector<SimButton> held;
+    std::function<void()> watch;
+};
+
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::printf("failed at line %d: %s (link state %u)\n", __LINE__, #cond,                                    \
+                static_cast<unsigned>(CommState_GetState()));                                                          \
+            std::fflush(stdout);                                                                                       \
+            return 1;                                                                                                  \
+        }                                                                                                              \
+    } while (0)
+
+bool SameName(const void *name, const char *expected)
+{
+    const test::Codes codes = test::GameChars(expected);
+    u16 chars[UNION_ROOM_NAME_LENGTH + 1] {};
+    std::memcpy(chars, name, sizeof chars - sizeof chars[0]);
+    chars[UNION_ROOM_NAME_LENGTH] = CHAR_END;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (chars[i] != codes[i]) {
+            return false;
+        }
+    }
+    return chars[codes.size()] == CHAR_END;
+}
+
+// The talker (the host) faces the figure from below and presses A until
+// its script runs; the figure may be wandering.
+bool TalkToTheFigure(RoomConsole &console, u32 localId = 1)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const MapObject *figure = console.Figure(localId);
+        if (figure == nullptr) {
+            return false;
+        }
+        MapObject *player = PlayerAvatar_GetMapObject(console.Avatar());
+        MapObject_SetTilePositionAndDirection(player, figure->x, player->y, figure->z + 1, 0);
+        console.Frame();
+        console.Frame();
+        console.Press(SIM_BUTTON_A);
+        if (FieldSystem_HasTask(console.field)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int RunConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    auto mark = [&](const char *step) { test::Touch(at((std::string(host ? "host_" : "guest_") + step).c_str())); };
+    auto other = [&](const char *step) { return at((std::string(host ? "guest_" : "host_") + step).c_str()); };
+    const Side &me = host ? kHost : kGuest;
+    const Side &them = host ? kGuest : kHost;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e25500aa", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    // The link's random cycle of scanning and advertising is seeded from
+    // the clock: consoles a few seconds apart, as real ones would be, so
+    // that one's scans meet the other's spells as parent.
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, host ? 0 : 7);
+    test::FieldOverlayScope overlays;
+    RoomConsole console;
+    CHECK(console.Open(me));
+    if (host) {
+        mark("up");
+    }
+    // Into the room, the guest once the host's own greeting is logged;
+    // the guest's script lets it go once the host's beacon is seen, so
+    // that both panels log the host's greeting first (nothing is logged
+    // while a script runs).
+    if (!host) {
+        CHECK(console.Until([&] { return test::PathExists(other("in_room")); }));
+    }
+    CHECK(console.EnterRoom(
+        [&] { return host || UnionRoom_GetBeacon(UnionRoom_GetCurrent(), 0) != nullptr; }));
+    mark("in_room");
+    int failures = 0;
+    // The other's figure appears with action 68 and is compared at the
+    // first frame it counts as shown.
+    bool appeared = false;
+    console.watch = [&] {
+        const MapObject *figure = console.Figure();
+        appeared = appeared
+            || (console.Visitors()->entries[0].display == VISITOR_APPEARING && figure != nullptr
+                && figure->movementAction == UNION_VISITOR_APPEAR_ACTION);
+    };
+    CHECK(console.Until([&] { return console.FigureShown(); }, 120000));
+    console.watch = nullptr;
+    const UnionRoomLog *log = console.Panel() != nullptr ? console.Panel()->log : nullptr;
+    std::printf("%s sees figure 1 appeared %d at %d,%d\n", me.name, appeared ? 1 : 0, console.Figure()->x,
+        console.Figure()->z);
+    failures += console.Compare(host ? "union_net_host_room.png" : "union_net_guest_room.png") != 0;
+    // The panel: the own greeting, then the other's with its name.
+    CHECK(console.Until([&] {
+        return console.Panel() != nullptr && console.Panel()->log->count >= 2 && console.Panel()->redraw == 0;
+    }));
+    log = console.Panel()->log;
+    std::printf("%s logs %u, first %s, then %s\n", me.name, log->count,
+        SameName(log->entries[0].name, kHost.name) ? kHost.name : "?", SameName(log->entries[1].name, kGuest.name) ? kGuest.name : "?");
+    if (!host) {
+        failures += console.Compare("union_net_guest_panel.png") != 0;
+    }
+    mark("seen");
+    CHECK(console.Until([&] { return test::PathExists(other("seen")); }, 120000));
+
+    UnionRoom *room = UnionRoom_GetCurrent();
+    bool parentActivity = false;
+    if (host) {
+        // A talk while the other is between its spells as parent fails:
+        // the script says so, A ends it, and the talk is tried again.
+        int failed = 0;
+        for (;;) {
+            CHECK(TalkToTheFigure(console));
+            CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
+            if (room->connectResult != UNION_CONNECT_FAILED || ++failed == 6) {
+                break;
+            }
+            CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
+            CHECK(console.PressAUntilNoTask());
+            CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle && console.FigureShown(); }, 120000));
+        }
+        std::printf("%s tried %d times\n", me.name, failed + 1);
+        std::printf("%s talk type %u placed %u greeting %u connect %d as %u\n", me.name,
+            console.Var(test::kUnionTalkType), console.Var(test::kUnionPlaced), console.Var(test::kUnionGreeting),
+            room->connectResult, Comm_GetCurrentNetId());
+    } else {
+        console.watch = [&] {
+            parentActivity = parentActivity
+                || (room->state == UnionRoomStateId::ParentLinked && UnionRoom_GetOwnActivity() == 11);
+        };
+    }
+    // Both in the card screen, the other's card shown.
+    CHECK(console.Until([&] {
+        const TrainerCardScreen *screen = console.CardScreen();
+        return screen != nullptr && screen->state == TRAINER_CARD_STATE_INPUT && ScreenWipe_IsDone();
+    }, 180000));
+    console.watch = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        console.Frame();
+    }
+    if (!host) {
+        std::printf("%s parent %d activity 11 %d choice %u\n", me.name, Comm_GetCurrentNetId() == 0 ? 1 : 0,
+            parentActivity ? 1 : 0, console.Var(test::kUnionChoice));
+    } else {
+        std::printf("%s reply %u\n", me.name, console.Var(test::kUnionReply));
+    }
+    std::printf("%s card of %d\n", me.name, SameName(console.CardScreen()->record->name, them.name) ? 1 : 0);
+    failures += console.Compare(host ? "union_net_host_card.png" : "union_net_guest_card.png") != 0;
+    mark("card");
+    CHECK(console.Until([&] { return test::PathExists(other("card")); }));
+    // B closes the card; 318 ends the talk and the figures come back.
+    int frame = 0;
+    CHECK(console.Until([&] {
+        console.held = console.CardScreen() != nullptr && ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B }
+                                                                           : std::vector<SimButton> {};
+        return console.CardScreen() == nullptr && console.Var(test::kUnionStep) == 1
+            && !FieldSystem_HasTask(console.field);
+    }));
+    console.held.clear();
+    std::printf("%s talk ended, connected %u\n", me.name, Comm_GetConnectedCount());
+    CHECK(console.Until([&] {
+        return room->state == UnionRoomStateId::Idle && UnionRoom_GetOwnActivity() == 0 && console.FigureShown();
+    }, 120000));
+    std::printf("%s back in the idle cycle, figure 1 shown again\n", me.name);
+    mark("back");
+    CHECK(console.Until([&] { return test::PathExists(other("back")); }, 120000));
+    // Leaving: the context ends the link and frees itself.
+    FieldSystem_CloseUnionRoom(console.field);
+    CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
+    CHECK(!Heap_Exists(HEAP_ID_UNION_ROOM));
+    mark("ended");
+    CHECK(console.Until([&] { return test::PathExists(other("ended")); }));
+    std::printf("%s failures %d\n", me.name, failures);
+    std::fflush(stdout);
+    console.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+bool Holds(const test::ChildResult &child, const std::string &line)
+{
+    return child.output.find(line + "\n") != std::string::npos;
+}
+
+TEST(UnionRoomNetGolden, EachSeesTheOthersFigureAndGreetingTalksAndSwapsCardsThenBothReturnToTheRoom)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return RunConsole(true, base); });
+    bodies.push_back([&] { return RunConsole(false, base); });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 280);
+    ASSERT_EQ(results.size(), 2u);
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+    const test::ChildResult &host = results[0];
+    const test::ChildResult &guest = results[1];
+    for (const auto &[child, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_NE(child->output.find(std::string(name) + " sees figure 1 appeared 1"), std::string::npos)
+            << child->output;
+        EXPECT_TRUE(Holds(*child, std::string(name) + " logs 2, first HOST, then ANN")) << child->output;
+        EXPECT_TRUE(Holds(*child, std::string(name) + " card of 1")) << child->output;
+        EXPECT_TRUE(Holds(*child, std::string(name) + " back in the idle cycle, figure 1 shown again"))
+            << child->output;
+    }
+    EXPECT_TRUE(Holds(host, "HOST talk type 1 placed 1 greeting 40 connect 1 as 1")) << host.output;
+    EXPECT_TRUE(Holds(host, "HOST reply 1")) << host.output;
+    EXPECT_TRUE(Holds(guest, "ANN parent 1 activity 11 1 choice 1")) << guest.output;
+}
+
+} // namespace
