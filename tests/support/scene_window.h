@@ -5,6 +5,7 @@
 // and fonts 0 and 1 loaded once the save container has reset the heaps.
 // Compare checks the next frame against a golden with both compositors.
 // Header-only.
+#include "game/field/objects/map_object.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
@@ -30,6 +31,13 @@ struct SceneWindow : WalkField {
         ResetDisplayHardware();
         ResetGeometry();
         OpenCaptureWindow();
+        return OpenOnHost(tree);
+    }
+
+    // The same on a host the caller has started (a linked console keeps
+    // the options of its own start-up).
+    bool OpenOnHost(const FieldDataTree &tree)
+    {
         SIM_SetUpRenderer(SIM_GetRenderProgram());
         // As the program starts: every OAM entry hidden. Entries 0-3 stay with
         // the system, which never shows them.

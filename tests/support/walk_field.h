@@ -37,6 +37,9 @@ struct WalkField {
     Process *process = nullptr;
     FieldSystem *field = nullptr;
     std::function<void()> afterFrame;
+    // Runs once the frame's buttons are held, before they are read (a
+    // scripted player).
+    std::function<void()> beforeInput;
     // Runs on the new save before the field starts (a start place or form).
     std::function<void(SaveData *)> prepare;
 
@@ -72,6 +75,9 @@ struct WalkField {
     void Frame(const std::vector<SimButton> &buttons = {})
     {
         HoldButtons(buttons);
+        if (beforeInput) {
+            beforeInput();
+        }
         Input_Update();
         Process_Run(process);
         SysTask_RunList(SysTask_GetMainList());
