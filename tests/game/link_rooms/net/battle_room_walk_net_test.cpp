@@ -266,7 +266,8 @@ int RunConsole(bool host, const std::string &base)
             if (CommPlayer_GetX(ownId) != ruled.back()) {
                 ruled.push_back(CommPlayer_GetX(ownId));
             }
-            return console.KeysPlayed() && FigureStill(ownId);
+            return console.KeysPlayed() && FigureStill(ownId)
+                && FigureTile(ownId) == Tile { test::kBattleRoomRightSeatX, test::kBattleRoomSeatZ };
         }));
         std::printf("%s walked", me.name);
         for (const u16 x : ruled) {
@@ -306,11 +307,12 @@ int RunConsole(bool host, const std::string &base)
         }
         std::printf("\n");
         test::InputScript keys;
-        keys.Hold(SIM_BUTTON_LEFT, 60);
+        keys.Hold(SIM_BUTTON_LEFT, 120);
         console.PlayKeys(keys);
         CHECK(console.Until([&] {
             noteState();
-            return console.KeysPlayed() && FigureStill(ownId);
+            return console.KeysPlayed() && FigureStill(ownId)
+                && FigureTile(ownId) == Tile { test::kBattleRoomLeftSeatX, test::kBattleRoomSeatZ };
         }));
         std::printf("%s walked to %u,%u\n", me.name, FigureTile(ownId).x, FigureTile(ownId).z);
         CHECK(sitAndDecline());
