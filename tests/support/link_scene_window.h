@@ -7,6 +7,7 @@
 // own trainer takes the name and id given. Until() runs frames while a
 // state does not hold, up to a deadline in wall time, and says where the
 // link, the reception and the room stood when it ran out. Header-only.
+#include "game/field/objects/map_object.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/room/field_comm.h"
@@ -15,7 +16,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
-#include "sim/sim_options.h"
+#include "support/game_net_console.h"
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
 #include "support/reception_keys.h"
@@ -32,20 +33,6 @@ struct LinkSceneWindow : SceneWindow {
     // The tree's data files are written by then.
     bool OpenLinked(const FieldDataTree &tree, const char *name, u32 id)
     {
-        ResetDisplayHardware();
-        ResetGeometry();
-        SIM_GetOptions()->windowWidth = 256;
-        SIM_GetOptions()->windowHeight = 384;
-        SIM_GetOptions()->internalResolutionScale = 1;
-        SIM_InitHost();
-        SDL_SetEventFilter(DropFocusChanges, nullptr);
-        if (!OpenOnHost(tree)) {
-            return false;
-        }
-        afterFrame = [frame = afterFrame] {
-            Comm_Update();
-            frame();
-        };
         beforeInput = [this] {
             if (keys_ != nullptr) {
                 keys_->Apply(keyFrame_++);
@@ -53,6 +40,9 @@ struct LinkSceneWindow : SceneWindow {
                 AnswerReception();
             }
         };
+        if (!OpenWindowOn(tree, { OpenConsoleWindow, [] { Comm_Update(); } })) {
+            return false;
+        }
         RunUntilOpen(60);
         TrainerInfo *own = SaveData_GetTrainerInfo(save);
         const Codes codes = GameChars(name);

@@ -3,9 +3,9 @@
 // capture window and renderer, both print-task passes, the 3D swap and the
 // host frame after every field frame, V-blank through the system's handler
 // and fonts 0 and 1 loaded once the save container has reset the heaps.
-// Compare checks the next frame against a golden with both compositors.
-// Header-only.
-#include "game/field/objects/map_object.h"
+// Compare checks the next frame against a golden with both compositors. A
+// console of the emulated network opens its own window and steps its link
+// each frame (SceneHost). Header-only.
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
@@ -23,29 +23,31 @@
 
 namespace test {
 
+// How the scene reaches the host.
+struct SceneHost {
+    void (*open)() = OpenCaptureWindow;
+    void (*eachFrame)() = nullptr; // before the host frame (a link's update)
+};
+
 struct SceneWindow : WalkField {
     // The tree's data files are written by then; false when the field does
     // not start.
-    bool OpenWindowOn(const FieldDataTree &tree)
+    bool OpenWindowOn(const FieldDataTree &tree, SceneHost host = {})
     {
         ResetDisplayHardware();
         ResetGeometry();
-        OpenCaptureWindow();
-        return OpenOnHost(tree);
-    }
-
-    // The same on a host the caller has started (a linked console keeps
-    // the options of its own start-up).
-    bool OpenOnHost(const FieldDataTree &tree)
-    {
+        host.open();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
         // As the program starts: every OAM entry hidden. Entries 0-3 stay with
         // the system, which never shows them.
         System_InitVram();
-        afterFrame = [] {
+        afterFrame = [eachFrame = host.eachFrame] {
             SysTask_RunList(SysTask_GetPrintList());
             SysTask_RunList(SysTask_GetPrintList());
             Render3D_ProcessSwapRequest();
+            if (eachFrame != nullptr) {
+                eachFrame();
+            }
             SIM_RunHostFrame();
             SIM_EndVBlank();
             VBlank_RunCallback();

@@ -37,8 +37,8 @@ struct WalkField {
     Process *process = nullptr;
     FieldSystem *field = nullptr;
     std::function<void()> afterFrame;
-    // Runs once the frame's buttons are held, before they are read (a
-    // scripted player).
+    // Runs once the frame's buttons are held, before the input is read (a
+    // test answering a dialog as the player would).
     std::function<void()> beforeInput;
     // Runs on the new save before the field starts (a start place or form).
     std::function<void(SaveData *)> prepare;
