@@ -136,7 +136,8 @@ bool FigureStill(u32 id)
 // The room's states from the entry on, after the reception's.
 const std::vector<FieldCommState> kEntryStates { FieldCommState::RoomSendCard, FieldCommState::RoomWaitCards,
     FieldCommState::RoomWaitCardSync, FieldCommState::RoomParentMode, FieldCommState::RoomWaitParentMode,
-    FieldCommState::RoomOpen, FieldCommState::RoomWaitOpen, FieldCommState::RoomFadeIn, FieldCommState::RoomWaitSeated };
+    FieldCommState::RoomOpen, FieldCommState::RoomWaitOpen, FieldCommState::RoomFadeIn,
+    FieldCommState::RoomWaitSeated };
 // From waiting for a seat to roaming again, the table declined.
 const std::vector<FieldCommState> kSeatStates { FieldCommState::RoomWaitSeated, FieldCommState::RoomSeated,
     FieldCommState::RoomAtTable, FieldCommState::RoomRoam };
@@ -146,10 +147,11 @@ constexpr s32 kTableWaitsForPartner = 3;
 // The states seen end with these, in this order.
 bool InOrder(const std::vector<FieldCommState> &seen, const std::vector<FieldCommState> &expected)
 {
-    return seen.size() >= expected.size() && std::equal(expected.begin(), expected.end(), seen.end() - static_cast<std::ptrdiff_t>(expected.size()));
+    return seen.size() >= expected.size()
+        && std::equal(expected.begin(), expected.end(), seen.end() - static_cast<std::ptrdiff_t>(expected.size()));
 }
 
-std::string Names(const std::vector<FieldCommState> &states)
+std::string StateNumbers(const std::vector<FieldCommState> &states)
 {
     std::string text;
     for (const FieldCommState state : states) {
@@ -222,7 +224,8 @@ int RunConsole(bool host, const std::string &base)
             && FigureTile(otherId) == Tile { otherX, test::kBattleRoomSeatZ } && FigureStill(otherId)
             && FigureStill(ownId) && ScreenWipe_IsDone() && !FieldSystem_HasTask(console.field);
     }));
-    std::printf("%s entered in order %d (%s)\n", me.name, InOrder(states, kEntryStates) ? 1 : 0, Names(states).c_str());
+    std::printf("%s entered in order %d (%s)\n", me.name, InOrder(states, kEntryStates) ? 1 : 0,
+        StateNumbers(states).c_str());
     std::printf("%s in the battle room %d\n", me.name,
         console.field->location->mapId == static_cast<s32>(test::kBattleRoomMap)
             && console.field->locationMode == LOCATION_MODE_LINK_ROOM);
@@ -231,7 +234,8 @@ int RunConsole(bool host, const std::string &base)
     for (int i = 0; i < 8; ++i) {
         console.Frame();
     }
-    int failures = console.Compare(__FILE__, host ? "battle_room_host_figures.png" : "battle_room_guest_figures.png") != 0;
+    const char *figures = host ? "battle_room_host_figures.png" : "battle_room_guest_figures.png";
+    int failures = console.Compare(__FILE__, figures) != 0;
     test::Touch(at("in"));
     CHECK(console.Until([&] { return test::PathExists(other("in")); }));
 
@@ -320,7 +324,8 @@ int RunConsole(bool host, const std::string &base)
     }
     console.StopKeys();
     CHECK(console.Until([&] { return Comm_GetStandNo(0) == 1 && Comm_GetStandNo(1) == 0; }));
-    std::printf("%s sat in order %d (%s)\n", me.name, InOrder(states, kSeatStates) ? 1 : 0, Names(states).c_str());
+    std::printf("%s sat in order %d (%s)\n", me.name, InOrder(states, kSeatStates) ? 1 : 0,
+        StateNumbers(states).c_str());
     std::printf("%s stands %u %u roaming %u\n", me.name, Comm_GetStandNo(0), Comm_GetStandNo(1), FieldComm_IsRoaming());
     if (!host) {
         failures += console.Compare(__FILE__, "battle_room_guest_seats.png") != 0;
