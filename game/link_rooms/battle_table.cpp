@@ -622,6 +622,8 @@ s32 Task(FieldTask *task)
     auto *table = static_cast<BattleRoomTable *>(FieldTask_GetEnv(task));
     switch (table->state) {
     case 5:
+        // The player walks on: no message of the table stays on screen.
+        CloseWindows(table, true);
         Free(table);
         BattleRoom_RestartInput();
         return 1;

@@ -32,6 +32,15 @@ InputScript &InputScript::Wait(u32 frames)
     return *this;
 }
 
+InputScript &InputScript::Hold(SimButton button, u32 frames)
+{
+    InputFrame held;
+    held.buttons.push_back(button);
+    frames_.insert(frames_.end(), frames, held);
+    frames_.emplace_back();
+    return *this;
+}
+
 void InputScript::Apply(size_t frame) const
 {
     if (frame >= frames_.size()) {

@@ -24,6 +24,8 @@ public:
     // The pen down at (x, y) one frame, then up one frame.
     InputScript &Touch(u16 x, u16 y);
     InputScript &Wait(u32 frames);
+    // Held for the given frames, then released one frame.
+    InputScript &Hold(SimButton button, u32 frames);
     size_t Size() const { return frames_.size(); }
     const std::vector<InputFrame> &Frames() const { return frames_; }
     void Apply(size_t frame) const;

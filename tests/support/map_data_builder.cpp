@@ -229,20 +229,25 @@ std::string DaylightText()
         + "0,0,0\r" + "0,0,0\r" + "end\r" + "EOF\r";
 }
 
+MapHeaderRow HomeHeaderRow()
+{
+    MapHeaderRow home;
+    home.matrixId = 1;
+    home.eventDataId = 1;
+    home.initScriptFileId = 1;
+    home.placeNameId = 9;
+    home.bits = Bits(4, 1, 0);
+    return home;
+}
+
 FieldDataTree HomeFieldDataTree()
 {
     MapHeaderRow other;
     other.matrixId = 2;
     other.eventDataId = 0;
     other.initScriptFileId = 0;
-    MapHeaderRow home = other;
-    home.matrixId = 1;
-    home.eventDataId = 1;
-    home.initScriptFileId = 1;
-    home.placeNameId = 9;
-    home.bits = Bits(4, 1, 0);
     FieldDataTree tree;
-    tree.headerTable = BuildMapHeaderTable(other, { { 415, home } });
+    tree.headerTable = BuildMapHeaderTable(other, { { 415, HomeHeaderRow() } });
     tree.calendar = BuildWeatherCalendar();
     // The known rows name members that the field tree lacks; those maps
     // read as refused, empty members.
@@ -283,18 +288,12 @@ FieldDataTree WalkFieldDataTree()
     FieldDataTree tree = HomeFieldDataTree();
     MapHeaderRow other;
     other.matrixId = 2;
-    MapHeaderRow home = other;
-    home.matrixId = 1;
-    home.eventDataId = 1;
-    home.initScriptFileId = 1;
-    home.placeNameId = 9;
-    home.bits = Bits(4, 1, 0);
     MapHeaderRow second = other;
     second.matrixId = 3;
     second.eventDataId = 2;
     second.placeNameId = 5;
     second.bits = Bits(4, 1, 0);
-    tree.headerTable = BuildMapHeaderTable(other, { { 415, home }, { kWalkSecondMap, second } });
+    tree.headerTable = BuildMapHeaderTable(other, { { 415, HomeHeaderRow() }, { kWalkSecondMap, second } });
     tree.matrices.push_back(BuildMatrixMember({ 1, 1, "second", {}, {}, { 21 } }));
 
     LandDataParts floor = CheckeredFloor();

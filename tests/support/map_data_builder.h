@@ -147,6 +147,8 @@ void WriteFieldDataTree(const FieldDataTree &tree);
 // buildings; building 0 is a small block; its map texture set holds one
 // texture ("ground") that no land model uses.
 inline constexpr u32 kHomeMatrixWidth = 2;
+// Home's row of the header table (map 415).
+MapHeaderRow HomeHeaderRow();
 inline constexpr u32 kHomeMatrixHeight = 2;
 FieldDataTree HomeFieldDataTree();
 

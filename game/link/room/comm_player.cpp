@@ -1,4 +1,5 @@
 #include "game/link/room/comm_player.h"
+#include "game/link/room/underground_comm_hooks.h"
 
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -58,6 +59,22 @@ u16 Front(u16 coordinate, s32 delta)
     return coordinate == COMM_PLAYER_NO_TILE ? coordinate : static_cast<u16>(coordinate + delta);
 }
 
+const UndergroundCommHooks &Hooks()
+{
+    return UndergroundComm_GetHooks();
+}
+
+bool Underground()
+{
+    return sMan != nullptr && sMan->underground != 0;
+}
+
+// Outside the underground, or without the underground's answer: false.
+bool UndergroundSays(u32 (*question)(u32), u32 id)
+{
+    return Underground() && question != nullptr && question(id) != 0;
+}
+
 bool Valid(u32 id)
 {
     return sMan != nullptr && id < COMM_PLAYER_IDS;
@@ -66,6 +83,16 @@ bool Valid(u32 id)
 bool Visible(u32 id)
 {
     return Valid(id) && (id == OwnId() || (CommPlayer_IsReady() != 0 && sMan->present[id] != 0));
+}
+
+// Command 52 and a player who dropped out of the link.
+void PlayerLeft(u32 id)
+{
+    if (Underground() && Hooks().left != nullptr) {
+        Hooks().left(id);
+    }
+    CommPlayer_RemovePlayer(id, 0, 0);
+    CommInfo_ClearPlayer(id);
 }
 
 void Task(SysTask *, void *)
@@ -97,12 +124,37 @@ void Task(SysTask *, void *)
                 sMan->announced = 0;
             }
         }
+        if (Underground() && OwnId() == 0 && Hooks().perFrame != nullptr) {
+            Hooks().perFrame(sMan->undergroundBlock);
+        }
         for (u32 id = 0; id < COMM_PLAYER_IDS && sMan != nullptr; id++) {
             if (Comm_IsPlayerConnected(id) != 0 || (id == 0 && Comm_IsStandalone() != 0)) {
                 CommPlayer_MoveAvatar(id);
-            } else if (sMan->present[id] != 0) {
-                CommPlayer_RemovePlayer(id, 0, 0);
-                CommInfo_ClearPlayer(id);
+                if (Underground() && Hooks().perPlayer != nullptr) {
+                    Hooks().perPlayer(id);
+                }
+                continue;
+            }
+            const bool parentBelow = Underground() && OwnId() == 0;
+            if (parentBelow && Hooks().notConnected != nullptr) {
+                Hooks().notConnected(id);
+            }
+            if (sMan == nullptr || sMan->present[id] == 0) {
+                continue;
+            }
+            if (parentBelow && Hooks().lost != nullptr) {
+                Hooks().lost(id);
+            }
+            if (parentBelow && Hooks().lostAfter != nullptr) {
+                Hooks().lostAfter(id);
+            }
+            PlayerLeft(id);
+        }
+    }
+    if (sMan != nullptr && Underground() && OwnId() == 0 && Hooks().noInfo != nullptr) {
+        for (u32 id = 0; id < COMM_PLAYER_IDS; id++) {
+            if (CommInfo_GetPlayerProfile(id) == nullptr) {
+                Hooks().noInfo(id);
             }
         }
     }
@@ -133,6 +185,15 @@ u32 CommPlayer_Init(void *buffer, FieldSystem *fieldSystem, u32 underground)
     sMan = static_cast<CommPlayerMan *>(buffer);
     std::memset(sMan, 0, sizeof *sMan);
     sMan->underground = underground != 0 ? 1 : 0;
+    if (sMan->underground != 0 && Hooks().blockSize != 0) {
+        sMan->undergroundBlock = Heap_AllocFromHead(COMM_HEAP_ID, Hooks().blockSize);
+        if (sMan->undergroundBlock != nullptr) {
+            std::memset(sMan->undergroundBlock, 0, Hooks().blockSize);
+            if (Hooks().initBlock != nullptr) {
+                Hooks().initBlock(sMan->undergroundBlock);
+            }
+        }
+    }
     sMan->fieldSystem = fieldSystem;
     for (u32 id = 0; id < COMM_PLAYER_IDS; id++) {
         ResetPosition(&sMan->ruling[id]);
@@ -186,6 +247,13 @@ void CommPlayer_Delete(u32 deleteObjects)
     }
     if (sMan->task != nullptr) {
         SysTask_Remove(sMan->task);
+    }
+    if (sMan->undergroundBlock != nullptr) {
+        if (Hooks().freeBlock != nullptr) {
+            Hooks().freeBlock(sMan->undergroundBlock);
+        }
+        Heap_Free(sMan->undergroundBlock);
+        sMan->undergroundBlock = nullptr;
     }
     CommPlayerMan *man = sMan;
     sMan = nullptr;
@@ -320,7 +388,10 @@ u32 CommPlayer_IsReady()
     if (Comm_IsStandalone() != 0) {
         return 1;
     }
-    return sMan != nullptr && Comm_IsPlayerConnected(OwnId()) != 0 ? 1 : 0;
+    if (sMan == nullptr || Comm_IsPlayerConnected(OwnId()) == 0) {
+        return 0;
+    }
+    return !Underground() || Hooks().isReady == nullptr || Hooks().isReady() != 0 ? 1 : 0;
 }
 
 u32 CommPlayer_IsPresent(u32 id)
@@ -492,7 +563,7 @@ void CommPlayer_RestartInput()
 
 void CommPlayer_RestartInputOnce()
 {
-    if (sMan == nullptr || sMan->inputRestarted != 0) {
+    if (sMan == nullptr || sMan->inputRestarted != 0 || UndergroundSays(Hooks().isBusy, OwnId())) {
         return;
     }
     CommPlayer_RestartInput();
@@ -689,6 +760,9 @@ void CommPlayer_SpawnAvatar(u32 id)
     }
     sMan->avatars[id] = figure;
     sMan->present[id] = 1;
+    if (Underground() && Hooks().appeared != nullptr) {
+        Hooks().appeared(id);
+    }
 }
 
 void CommPlayer_OnPlayerLeft(u32, u32 size, const void *data, void *)
@@ -700,8 +774,7 @@ void CommPlayer_OnPlayerLeft(u32, u32 size, const void *data, void *)
     if (id >= COMM_PLAYER_IDS || id == OwnId()) {
         return;
     }
-    CommPlayer_RemovePlayer(id, 0, 0);
-    CommInfo_ClearPlayer(id);
+    PlayerLeft(id);
 }
 
 void CommPlayer_RemovePlayer(u32 id, u32 keepPresent, u32 deleteObject)
@@ -710,6 +783,9 @@ void CommPlayer_RemovePlayer(u32 id, u32 keepPresent, u32 deleteObject)
         return;
     }
     std::memset(sMan->undergroundMarks, 0, sizeof sMan->undergroundMarks);
+    if (Underground() && Hooks().removed != nullptr) {
+        Hooks().removed(id);
+    }
     PlayerAvatar *figure = sMan->avatars[id];
     if (figure != nullptr && figure != FieldAvatar() && Field().deleteFigure != nullptr) {
         Field().deleteFigure(sMan->fieldSystem, figure, sMan->underground != 0 || deleteObject != 0 ? 1 : 0);
@@ -717,6 +793,9 @@ void CommPlayer_RemovePlayer(u32 id, u32 keepPresent, u32 deleteObject)
     sMan->avatars[id] = nullptr;
     if (keepPresent == 0) {
         sMan->present[id] = 0;
+        if (Underground() && Hooks().cleared != nullptr) {
+            Hooks().cleared(id);
+        }
     }
     sMan->dirty[id] = 1;
 }

@@ -2,8 +2,10 @@
 // of the figures towards the broadcast tiles.
 #include "game/link/comm_command.h"
 #include "game/link/comm_keys.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/link_room_access.h"
+#include "game/link/room/underground_comm_hooks.h"
 
 namespace {
 
@@ -21,9 +23,23 @@ constexpr u32 kTurnWait = 4;
 constexpr u32 kBumpWait = 4;
 constexpr u8 kHeld = 255;
 
+// The underground's escape notice (its own handler).
+constexpr u32 kCommandEscape = 40;
+constexpr u8 kEscapeNotice = 2;
+
 const LinkRoomFieldAccess &Field()
 {
     return *LinkRoom_GetFieldAccess();
+}
+
+const UndergroundCommHooks &Hooks()
+{
+    return UndergroundComm_GetHooks();
+}
+
+bool Below(const CommPlayerMan *man)
+{
+    return man != nullptr && man->underground != 0;
 }
 
 s32 DeltaX(u32 direction)
@@ -84,8 +100,15 @@ void CommPlayer_ArbitrateMoves()
         if (man->present[id] == 0 || man->inputState[id] == 0 || man->movable[id] == 0) {
             continue;
         }
+        const bool below = Below(man);
+        if (below && Hooks().isBusy != nullptr && Hooks().isBusy(id) != 0) {
+            continue;
+        }
         if (man->wait[id] > 0) {
             man->wait[id]--;
+        }
+        if (below && man->wait[id] == 0 && Hooks().skipsStep != nullptr && Hooks().skipsStep(id) != 0) {
+            continue;
         }
         // Taken every frame: a key pressed while the wait runs is lost.
         u16 key = Comm_TakePlayerKey(id);
@@ -107,6 +130,12 @@ void CommPlayer_ArbitrateMoves()
             man->dirty[id] = 1;
         }
         ruling.bump = 0;
+        if (below && man->escapeCount[id] == kEscapeNotice) {
+            man->escapeCount[id] = 1;
+            const u8 escaped = static_cast<u8>(id);
+            Comm_SendServerFixedSizeCommand(kCommandEscape, &escaped);
+            continue;
+        }
         const s32 direction = CommPlayer_KeyToDirection(key);
         const u16 frontX = ruling.direction < 4 ? Step(ruling.x, DeltaX(ruling.direction)) : ruling.x;
         const u16 frontZ = ruling.direction < 4 ? Step(ruling.z, DeltaZ(ruling.direction)) : ruling.z;
@@ -134,8 +163,9 @@ void CommPlayer_ArbitrateMoves()
         ruling.x = frontX;
         ruling.z = frontZ;
         man->wait[id] = static_cast<u8>(CommPlayer_GaitFrames(ruling.gait));
-        if (man->stepCountdown[id] > 0) {
-            man->stepCountdown[id]--;
+        if (man->stepCountdown[id] > 0 && --man->stepCountdown[id] == 0 && below
+            && Hooks().stepCountdownEnded != nullptr) {
+            Hooks().stepCountdownEnded(id, 1);
         }
     }
 }
@@ -161,6 +191,9 @@ u32 CommPlayer_IsTileBlocked(u16 x, u16 z, u32 id)
             }
         }
         if (CommPlayer_IsObjectEventAt(x, z) != 0) {
+            return 1;
+        }
+        if (Below(man) && Hooks().refusesTile != nullptr && Hooks().refusesTile(x, z, id) != 0) {
             return 1;
         }
     }
@@ -214,6 +247,9 @@ u32 CommPlayer_StepSlide(u32 id, u32 slideWait)
     const u16 nextZ = Step(CommPlayer_GetRulingZ(id), DeltaZ(direction));
     if (count != 0 && CommPlayer_IsTileBlocked(nextX, nextZ, id) != 0) {
         count = 1;
+    }
+    if (count == 0 && Below(man) && Hooks().slideEnded != nullptr) {
+        Hooks().slideEnded(id, 1);
     }
     if (count <= 1) {
         return 1;

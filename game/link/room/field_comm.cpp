@@ -1,4 +1,5 @@
 #include "game/link/room/field_comm.h"
+#include "game/link/room/underground_comm_hooks.h"
 
 #include "game/data/storage/party.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -121,6 +122,32 @@ void LinkRoom_OnLinkEnd()
 FieldCommMan *FieldComm_GetMan()
 {
     return sMan;
+}
+
+void *FieldComm_UndergroundMenu(u32 argument)
+{
+    if (sMan == nullptr || sMan->underground == 0 || UndergroundComm_GetHooks().startMenu == nullptr) {
+        return nullptr;
+    }
+    return UndergroundComm_GetHooks().startMenu(argument);
+}
+
+u32 FieldComm_PauseUnderground()
+{
+    if (sMan == nullptr || sMan->underground == 0 || UndergroundComm_GetHooks().pause == nullptr) {
+        return 0;
+    }
+    UndergroundComm_GetHooks().pause();
+    return 1;
+}
+
+u32 FieldComm_ResumeUnderground()
+{
+    if (sMan == nullptr || sMan->underground == 0 || UndergroundComm_GetHooks().resume == nullptr) {
+        return 0;
+    }
+    UndergroundComm_GetHooks().resume();
+    return 1;
 }
 
 void FieldComm_SetState(FieldCommState state, u16 wait)

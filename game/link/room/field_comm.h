@@ -107,6 +107,11 @@ void FieldComm_EnterBattleRoom(FieldSystem *fieldSystem);
 // Script 336 and the synced leave; null without a record.
 FieldCommMan *FieldComm_LeaveRoom();
 FieldCommMan *FieldComm_EndLink();
+// While the underground uses the record: its start menu's request, pause
+// and resume (underground_comm_hooks.h); else null or 0.
+void *FieldComm_UndergroundMenu(u32 argument);
+u32 FieldComm_PauseUnderground();
+u32 FieldComm_ResumeUnderground();
 // 1 while the room's player may talk to others (roaming or waiting seated).
 u32 FieldComm_IsRoaming();
 void FieldComm_Task(SysTask *task, void *data);

@@ -7,7 +7,11 @@
 #include "game/system/records/entry_rules.h"
 #include "port/port_game.h"
 
+#include "game/graphics/bg/bg_config.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +19,7 @@ using test::kNever;
 
 constexpr u32 kPlainService = 1;
 constexpr u32 kTeamService = 4;
+constexpr u32 kMessageLayer = 3;
 
 class BattleTableTest : public test::BattleRoomFixture {};
 
@@ -57,6 +62,12 @@ TEST_F(BattleTableTest, BackingOutLetsTheBattleStartOnlyWhenThePartnerArrivesWit
         EXPECT_EQ(Visited(4), c.pressB);
         // A battle follows state 7: the field's input stays stopped.
         EXPECT_EQ(restartCount_ - restarts, c.viaState8 ? 1u : 0u);
+        if (c.viaState8) {
+            // Back to walking: the table's message box is gone from the screen.
+            const auto *tilemap = static_cast<const u16 *>(Bg_GetTilemapBuffer(fieldSystem_->bgConfig, kMessageLayer));
+            ASSERT_NE(tilemap, nullptr);
+            EXPECT_TRUE(std::all_of(tilemap, tilemap + 32 * 24, [](u16 entry) { return entry == 0; }));
+        }
         // The next table starts from a fresh point.
         PartnerReaches(200, 0);
         CommTiming_StartSync(200);
