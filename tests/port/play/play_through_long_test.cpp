@@ -90,7 +90,10 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception.h"
+#include "game/link_rooms/battle_table.h"
 #include "game/link/drawing/drawing_board.h"
 #include "game/link/link_apps.h"
 #include "game/link/union/union_room.h"
@@ -131,6 +134,7 @@
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
+#include "support/battle_room_partner.h"
 #include "support/link_seam.h"
 #include "support/trade_partner.h"
 
@@ -620,6 +624,15 @@ std::unique_ptr<test::LinkSeam> sReceptionPartner;
 bool sReceptionPartnerLeft = false;
 // The union room's other console, whose beacon the room hears.
 std::unique_ptr<test::LinkSeam> sUnionRoomConsole;
+// The battle room's other player, seated on the table's left from the
+// start.
+std::unique_ptr<test::BattleRoomPartner> sBattleRoomPartner;
+constexpr u16 kBattleRoomPartnerSeatX = 4;
+constexpr u16 kBattleRoomOwnSeatX = 11;
+constexpr u16 kBattleRoomPartnerId = 7373;
+constexpr u8 kFacingRight = 3;
+// The table printed its question and waits for the partner (or B).
+constexpr s32 kTableWaitsForPartner = 3;
 // The counter's partner's friend key, and the roster's count before it.
 constexpr u8 kCounterPartnerKey = 0x6B;
 u32 sFriendsBefore;
@@ -756,6 +769,9 @@ void EveryFrame()
     }
     if (sDrawingPartner != nullptr) {
         sDrawingPartner->seam->Respond();
+    }
+    if (sBattleRoomPartner != nullptr) {
+        sBattleRoomPartner->Respond();
     }
     if (sUnionRoomConsole != nullptr) {
         sUnionRoomConsole->Beacon();
@@ -2695,6 +2711,93 @@ std::vector<TitleStage> MainRoad()
                 Report("after the union room");
                 sUnionRoomConsole.reset();
             } },
+        // stage: battle room
+        // The battle room's person at x 38: the game hosts a two-player
+        // battle's reception, a player played by the seam joins and is let
+        // in (result 2), and the script takes the player into the battle
+        // room (command 515), whose set-up starts the room's link (337):
+        // cards out (88), parent mode, both figures. The player walks two
+        // tiles right to its seat; the table asks and waits for the partner
+        // at its sync point, B calls the battle off and the table answers
+        // "not agreed"; the player stands up a tile short of the seat, where
+        // the keeper below it ends the link (336) and sends the player back
+        // to the road.
+        { "at the battle room person", StandingAt(test::kPlayBattleRoomX), Press({ SIM_BUTTON_UP }), 2,
+            WalkTo(test::kPlayBattleRoomX) },
+        { "facing the battle room person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            [] {
+                Comm_ClearCommandError();
+                sBattleRoomPartner = std::make_unique<test::BattleRoomPartner>(test::kPlayBattleRoomService,
+                    kBattleRoomPartnerSeatX, test::kPlayBattleRoomSeatZ, kFacingRight);
+                // The reception makes its own link.
+                CommState_Destroy();
+                // The partner does not sit down to a battle.
+                sBattleRoomPartner->Battle().HoldSync(BATTLE_ROOM_SYNC_BATTLE);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "battle room listing", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::ParentList;
+         },
+            [] { sBattleRoomPartner->Join(test::GameText("RIVAL"), kBattleRoomPartnerId); } },
+        { "battle room asks", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::JoinChoice;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "in the battle room", [] {
+             return Field() != nullptr && Field()->location->mapId == static_cast<s32>(test::kPlayBattleRoomMap)
+                 && FieldComm_GetState() == FieldCommState::RoomWaitSeated && ScreenWipe_IsDone();
+         },
+            [] {
+                std::printf("battle room mode %d, result %u, talks %u, set-ups %u, relay %u, cards %zu %d, player %u,%u, "
+                            "partner %u,%u\n",
+                    Field()->locationMode, Var(test::kPlayBattleRoomResultVar), Var(test::kPlayBattleRoomVisitVar),
+                    Var(test::kPlayBattleRoomSetUpVar), Comm_IsRelayMode(),
+                    sBattleRoomPartner->Sent(COMM_CMD_ROOM_CARD).size(), FieldComm_GetCard(1) != nullptr ? 1 : 0,
+                    CommPlayer_GetX(0), CommPlayer_GetZ(0), CommPlayer_GetX(1), CommPlayer_GetZ(1));
+                test::CompareScreenWithGolden(__FILE__, "battle_room.png");
+            } },
+        { "battle room table", [] { return BattleRoomTable_GetState() == kTableWaitsForPartner; }, [] {
+             std::printf("battle room table, stands %u %u, message %d\n",
+                 Comm_GetStandNo(0), Comm_GetStandNo(1), BattleRoomTable_GetLastMessage());
+             test::PressOnce({ SIM_BUTTON_B });
+         },
+            1, [] {
+                // Right is held until the figure stands on the seat: the
+                // table starts once the keys rest.
+                if (BattleRoomTable_GetState() < 0 && CommPlayer_GetX(0) < kBattleRoomOwnSeatX) {
+                    test::PressOnce({ SIM_BUTTON_RIGHT });
+                }
+            } },
+        { "battle room not agreed", [] {
+             return FieldComm_IsRoaming() != 0 && BattleRoomTable_GetState() < 0;
+         },
+            [] {
+                std::printf("battle room not agreed, roaming %u, player %u,%u\n", FieldComm_IsRoaming(),
+                    CommPlayer_GetRulingX(0), CommPlayer_GetRulingZ(0));
+            },
+            1 },
+        { "at the battle room keeper", [] {
+             return FieldComm_IsRoaming() != 0 && CommPlayer_GetRulingX(0) == test::kPlayBattleRoomKeeperX
+                 && CommPlayer_GetDirection(0) == kDown && PlayerAvatar_IsFree(Avatar());
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                static u32 frame;
+                if (FieldComm_IsRoaming() != 0 && ++frame % 8 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        { "after the battle room", [] {
+             return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayRouteMap)
+                 && CommState_Exists() == 0 && Var(test::kPlayBattleRoomLeftVar) == 1;
+         },
+            [] {
+                std::printf("battle room left mode %d, result %u, talks %u, set-ups %u, left %u, heap %d\n",
+                    Field()->locationMode, Var(test::kPlayBattleRoomResultVar), Var(test::kPlayBattleRoomVisitVar),
+                    Var(test::kPlayBattleRoomSetUpVar), Var(test::kPlayBattleRoomLeftVar),
+                    Heap_Exists(COMM_HEAP_ID) ? 1 : 0);
+                Report("after the battle room");
+                sBattleRoomPartner.reset();
+            } },
         { "union back", StandingAt(test::kPlayDrawingX), Press({ SIM_BUTTON_X }), 2, WalkTo(test::kPlayDrawingX) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
@@ -2816,7 +2919,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 18000;
+    options.maxFrames = 22000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
@@ -3077,7 +3180,25 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("union left mode 0, room 0, figures 0, heap 0, set-ups 1\n"), std::string::npos) << out;
     ExpectLine(out, "after the union room", { "after the union room: 412 " + std::to_string(test::kPlayUnionDoorX) + ",6",
         route, "party 4 ", "entered 2", "set-up 22" });
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 22" });
+    // The battle room: the reception let the partner in (result 2) and the
+    // script took the player into the room, whose set-up started the room's
+    // link once: the cards crossed (88), the link left relay mode, each
+    // figure stands where its console says. On the seat the stand numbers
+    // follow the seats (the partner's, on the left, first) and the table
+    // asked (its entry 1); B called the battle off and the player, roaming
+    // again, stood a tile short of the seat. The keeper ended the link
+    // (336, the link's heap gone) and sent the player back to the road,
+    // whose map-entered and set-up scripts ran as it opened.
+    EXPECT_NE(out.find("battle room mode 3, result 2, talks 1, set-ups 1, relay 0, cards 1 1, player 9,7, partner 4,7\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("golden battle_room.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle room table, stands 1 0, message 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle room not agreed, roaming 1, player 10,7\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle room left mode 0, result 2, talks 1, set-ups 1, left 1, heap 0\n"), std::string::npos)
+        << out;
+    ExpectLine(out, "after the battle room", { "after the battle room: 412 " + std::to_string(test::kPlayBattleRoomX)
+        + ",6", route, "party 4 ", "entered 3", "set-up 23" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 23" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -3090,7 +3211,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 2", "party 4 ", caught, "set-up 23" });
+    ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 24" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
