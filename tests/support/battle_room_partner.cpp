@@ -20,7 +20,7 @@ BattleRoomPartner::BattleRoomPartner(u32 service, u16 x, u16 z, u8 direction)
     card_[4] = 0x3;
 }
 
-void BattleRoomPartner::Join(const std::vector<u16> &name, u16 trainerId)
+void BattleRoomPartner::Join(const std::vector<u16> &name, u16 trainerId, u8 key)
 {
     LinkSeam &seam = battle_.Link();
     seam.Join(1);
@@ -29,6 +29,7 @@ void BattleRoomPartner::Join(const std::vector<u16> &name, u16 trainerId)
     info.trainer.id = trainerId;
     info.trainer.gender = 1;
     info.owner = 1;
+    std::memset(info.friendKey, key, sizeof info.friendKey);
     info_.assign(reinterpret_cast<const u8 *>(&info), reinterpret_cast<const u8 *>(&info) + COMM_INFO_SIZE);
     seam.PeerSendByRef(1, COMM_CMD_OWN_INFO, info_.data(), COMM_INFO_SIZE);
 }

@@ -23,8 +23,9 @@ public:
     BattleRoomPartner(const BattleRoomPartner &) = delete;
     BattleRoomPartner &operator=(const BattleRoomPartner &) = delete;
 
-    // The partner joins the listing host and sends its info.
-    void Join(const std::vector<u16> &name, u16 trainerId);
+    // The partner joins the listing host and sends its info, every byte
+    // of its friend key `key` (0: no key).
+    void Join(const std::vector<u16> &name, u16 trainerId, u8 key);
     void Respond();
     LinkBattlePartner &Battle() { return battle_; }
     // The game's blocks of one command, in order.

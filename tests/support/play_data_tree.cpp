@@ -967,8 +967,9 @@ void WritePlayDataTree()
     WriteWirelessIconData();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
-    // The command menu's screens and its labels' cells.
-    WriteMenuBackgrounds();
+    // The command menu's screens and its labels' cells; the battle room's
+    // link battle is fought on background 6.
+    WriteMenuBackgrounds(7);
     WriteTextSpriteCellArchive();
     WritePlayBattleSprites();
     WritePlayOpeningParticles();
