@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace test {
 
@@ -68,6 +69,14 @@ LinkBattlePartner::LinkBattlePartner(u32 ownNetId, u32 players, u32 service)
             answered_.insert(id);
         }
     }
+}
+
+LinkBattlePartner::LinkBattlePartner(u32 service, LinkSeam::Reply more)
+    : ownNetId_(0), players_(2), seam_(0, service), more_(std::move(more))
+{
+    sCurrent = this;
+    seam_.SetTakeServices(true);
+    seam_.SetReply([this](u32 command, const std::vector<u8> &data) { return Answer(command, data); });
 }
 
 LinkBattlePartner::~LinkBattlePartner()
@@ -271,6 +280,17 @@ std::vector<u8> LinkBattlePartner::LinkRecordBlock()
 }
 
 std::vector<LinkBlock> LinkBattlePartner::Answer(u32 command, const std::vector<u8> &data)
+{
+    std::vector<LinkBlock> blocks = AnswerBattle(command, data);
+    if (more_) {
+        for (LinkBlock &block : more_(command, data)) {
+            blocks.push_back(std::move(block));
+        }
+    }
+    return blocks;
+}
+
+std::vector<LinkBlock> LinkBattlePartner::AnswerBattle(u32 command, const std::vector<u8> &data)
 {
     std::vector<LinkBlock> blocks;
     if (withheld_.count(command) != 0) {

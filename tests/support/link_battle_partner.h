@@ -39,6 +39,11 @@ public:
     // players, 4 for four); ids of a bigger service beyond the players
     // leave at once.
     explicit LinkBattlePartner(u32 ownNetId = 0, u32 players = 2, u32 service = 0);
+    // Child 1 of a two-player link the game makes itself as parent (a
+    // reception it hosts): the seam starts nothing and the partner joins
+    // when told. `more` answers what comes before the battle; its blocks
+    // follow the battle's own answers.
+    LinkBattlePartner(u32 service, LinkSeam::Reply more);
     ~LinkBattlePartner();
     LinkBattlePartner(const LinkBattlePartner &) = delete;
     LinkBattlePartner &operator=(const LinkBattlePartner &) = delete;
@@ -57,6 +62,7 @@ public:
     // The partner does not come to this point until released.
     void HoldSync(u32 point) { held_.insert(point & 0xFF); }
     void ReleaseSync(u32 point);
+    bool HoldsSync(u32 point) const { return held_.count(point & 0xFF) != 0; }
     // Answers every start-up block twice (a partner sending twice).
     void SendTwice(bool twice) { twice_ = twice; }
     // Never answers this command (its wait goes on).
@@ -93,6 +99,7 @@ public:
 
 private:
     std::vector<LinkBlock> Answer(u32 command, const std::vector<u8> &data);
+    std::vector<LinkBlock> AnswerBattle(u32 command, const std::vector<u8> &data);
     std::vector<LinkBlock> AnswerSync(u32 point);
     std::vector<LinkBlock> AnswerDisplay(const std::vector<u8> &data);
     // The start-up block of a command as one played id sends it.
@@ -114,6 +121,7 @@ private:
     std::vector<DisplayCommand> displayCommands_;
     // Blocks sent by reference stay here until the partner ends.
     std::deque<std::vector<u8>> sent_;
+    LinkSeam::Reply more_;
 };
 
 } // namespace test

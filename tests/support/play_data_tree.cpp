@@ -29,6 +29,7 @@
 #include "support/battle_gauge_data.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_screen_data.h"
+#include "support/battle_room_data.h"
 #include "support/battle_script_builder.h"
 #include "support/battler_copy_data.h"
 #include "support/creature_data_tree.h"
@@ -127,6 +128,69 @@ void FadeIn(ScriptBuilder &b)
     b.Op(ScriptOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(ScriptOp::WaitScreenWipe);
 }
 
+// The battle room: its events, scripts, set-up, matrix and floor.
+constexpr u16 kBattleRoomEvents = 4;
+constexpr u16 kBattleRoomScripts = 6;
+constexpr u16 kBattleRoomLevelScripts = 7;
+constexpr u16 kBattleRoomMatrix = 4;
+constexpr u16 kFacingRight = 3;
+
+// Route script 14: the battle room's reception; linked, into the room.
+void BattleRoomPersonScript(ScriptBuilder &b)
+{
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayBattleRoomVisitVar);
+    b.Value(1).Op(ScriptOp::LinkReceptionHost).Value(kPlayBattleRoomService).Value(0).Value(0);
+    b.Var(kPlayBattleRoomResultVar).Op(ScriptOp::CompareVarToValue).Var(kPlayBattleRoomResultVar).U16(2);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("battle room closed");
+    b.Op(ScriptOp::EnterLinkRoom).U16(static_cast<u16>(kPlayBattleRoomMap)).U16(0);
+    b.Value(static_cast<u16>(kPlayBattleRoomArrivalX)).Value(static_cast<u16>(kPlayBattleRoomSeatZ)).U16(kFacingRight);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Label("battle room closed").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
+// 1: the set-up (each opening, the one after a battle too) starts the
+// room's link; 2: the keeper ends it and sends the player back.
+std::vector<u8> BattleRoomScripts()
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::AddVar).Var(kPlayBattleRoomSetUpVar).Value(1).Op(ScriptOp::StartLinkRoom).Op(ScriptOp::End);
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayBattleRoomLeftVar);
+    b.Value(1).Op(ScriptOp::ReturnFromLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+// The room's map (one block of the union room's floor), its scripts and
+// the route's person.
+void AddPlayBattleRoom(FieldDataTree &tree, ZoneEvents &routeEvents, u32 land)
+{
+    routeEvents.objects.push_back({ 13, 11, 0, 14, 1, static_cast<u16>(kPlayBattleRoomX),
+        static_cast<u16>(kPlayBattleRoomZ) });
+    if (tree.matrices.size() <= kBattleRoomMatrix) {
+        tree.matrices.resize(kBattleRoomMatrix + 1);
+    }
+    tree.matrices[kBattleRoomMatrix] = BuildMatrixMember({ 1, 1, "battle", {}, {}, { static_cast<u16>(land) } });
+    PlaceMember(tree.scripts, kBattleRoomScripts, BattleRoomScripts());
+    PlaceMember(tree.scripts, kBattleRoomLevelScripts, { LEVEL_SCRIPT_OBJECTS_READY, 1, 0, 0, 0, 0 });
+}
+
+std::vector<u8> BattleRoomEvents()
+{
+    ZoneEvents events;
+    events.objects = { { 1, 11, 0, 2, 0, static_cast<u16>(kPlayBattleRoomKeeperX),
+        static_cast<u16>(kPlayBattleRoomKeeperZ) } };
+    return BuildZoneEvents(events);
+}
+
+MapHeaderRow BattleRoomRow(const MapHeaderRow &unionRoom)
+{
+    MapHeaderRow row = unionRoom;
+    row.matrixId = kBattleRoomMatrix;
+    row.eventDataId = kBattleRoomEvents;
+    row.scriptFileId = kBattleRoomScripts;
+    row.initScriptFileId = kBattleRoomLevelScripts;
+    return row;
+}
+
 std::vector<u8> RouteScripts()
 {
     ScriptBuilder b;
@@ -212,6 +276,7 @@ std::vector<u8> RouteScripts()
     // 13: the union room's door person: into the room.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayUnionVisitVar);
     b.Value(1).Op(ScriptOp::EnterUnionRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    BattleRoomPersonScript(b);
     return b.Build();
 }
 
@@ -427,6 +492,8 @@ void WritePlayMessages()
         banks[id] = bank;
     }
     banks[kPartyMenuMessageBank] = PartyMenuMessageBank();
+    // The battle room table's texts.
+    banks[BATTLE_ROOM_TABLE_MESSAGE_BANK] = BattleRoomBanks().at(BATTLE_ROOM_TABLE_MESSAGE_BANK);
     // The summary's banks, kind names kept.
     for (auto &[id, bank] : SummaryBanks()) {
         banks.emplace(id, bank);
@@ -725,7 +792,8 @@ FieldDataTree PlayFieldDataTree()
     room.initScriptFileId = kRoomLevelScripts;
     room.dayMusic = room.nightMusic = kRoomMusic;
     tree.headerTable = BuildMapHeaderTable(other,
-        { { kPlayHomeMap, home }, { kPlayRouteMap, route }, { static_cast<u32>(LINK_ROOM_MAP), room } });
+        { { kPlayHomeMap, home }, { kPlayRouteMap, route }, { static_cast<u32>(LINK_ROOM_MAP), room },
+            { kPlayBattleRoomMap, BattleRoomRow(room) } });
     // One row of two cells: home, then the route; both at home's altitude.
     tree.matrices[1] = BuildMatrixMember({ 2, 1, "home",
         { static_cast<u16>(kPlayHomeMap), static_cast<u16>(kPlayRouteMap) }, { 1, 1 }, { 10, kRouteLand } });
@@ -776,7 +844,9 @@ FieldDataTree PlayFieldDataTree()
     // above the arrival, in graphics no appearance has.
     ZoneEvents roomEvents;
     roomEvents.objects = { { 1, 0x3FF, 0, 0, 1, static_cast<u16>(kPlayUnionExitX), static_cast<u16>(kPlayUnionExitZ - 3) } };
-    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents) };
+    AddPlayBattleRoom(tree, routeEvents, kRoomLand);
+    tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents),
+        BattleRoomEvents() };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
     PlaceMember(tree.scripts, kRouteScripts, RouteScripts());
@@ -897,8 +967,9 @@ void WritePlayDataTree()
     WriteWirelessIconData();
     WritePlayBattleScripts();
     WriteBattleGraphicsArchives();
-    // The command menu's screens and its labels' cells.
-    WriteMenuBackgrounds();
+    // The command menu's screens and its labels' cells; the battle room's
+    // link battle is fought on background 6.
+    WriteMenuBackgrounds(7);
     WriteTextSpriteCellArchive();
     WritePlayBattleSprites();
     WritePlayOpeningParticles();

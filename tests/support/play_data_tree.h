@@ -110,6 +110,17 @@
 // - the union room's door person at (kPlayUnionDoorX, kPlayUnionDoorZ): its
 //   script (13) enters the union room (command 339), a map of one block with
 //   a visitor's figure and an exit tile.
+// - the battle room's person at (kPlayBattleRoomX, kPlayBattleRoomZ) above
+//   the road, facing down: its script (14) counts the talks and hosts the
+//   reception of a two-player battle (service 1); linked (result 2) it
+//   takes the player into the battle room (command 515; map
+//   kPlayBattleRoomMap, one block, arrival (kPlayBattleRoomArrivalX,
+//   kPlayBattleRoomSeatZ) facing right, two tiles left of the right-hand
+//   seat), otherwise it ends the link. The room's set-up counts its
+//   openings and starts the room's link (337) each time; its keeper (local
+//   id 1, at (kPlayBattleRoomKeeperX, kPlayBattleRoomKeeperZ) facing up,
+//   below the tile left of the right-hand seat) ends the link (336), counts
+//   the leaves and takes the player back to the road.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -222,6 +233,19 @@ inline constexpr u16 kPlayUnionVisitVar = 0x40C0;
 inline constexpr u16 kPlayUnionSetUpVar = 0x40C1;
 inline constexpr s32 kPlayUnionExitX = 8;
 inline constexpr s32 kPlayUnionExitZ = 15;
+inline constexpr s32 kPlayBattleRoomX = 38;
+inline constexpr s32 kPlayBattleRoomZ = 5;
+inline constexpr u16 kPlayBattleRoomResultVar = 0x40BC;
+inline constexpr u16 kPlayBattleRoomVisitVar = 0x40BD;
+inline constexpr u16 kPlayBattleRoomSetUpVar = 0x40BE;
+inline constexpr u16 kPlayBattleRoomLeftVar = 0x40BF;
+inline constexpr u32 kPlayBattleRoomMap = 467;
+inline constexpr u32 kPlayBattleRoomService = 1;
+// The table's seats of two players are (4, 7) and (11, 7).
+inline constexpr s32 kPlayBattleRoomSeatZ = 7;
+inline constexpr s32 kPlayBattleRoomArrivalX = 9;
+inline constexpr s32 kPlayBattleRoomKeeperX = 10;
+inline constexpr s32 kPlayBattleRoomKeeperZ = 8;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

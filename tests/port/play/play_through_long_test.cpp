@@ -90,7 +90,10 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
 #include "game/link/room/link_reception.h"
+#include "game/link_rooms/battle_table.h"
 #include "game/link/drawing/drawing_board.h"
 #include "game/link/link_apps.h"
 #include "game/link/union/union_room.h"
@@ -131,6 +134,7 @@
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
+#include "support/battle_room_partner.h"
 #include "support/link_seam.h"
 #include "support/trade_partner.h"
 
@@ -620,9 +624,31 @@ std::unique_ptr<test::LinkSeam> sReceptionPartner;
 bool sReceptionPartnerLeft = false;
 // The union room's other console, whose beacon the room hears.
 std::unique_ptr<test::LinkSeam> sUnionRoomConsole;
+// The battle room's other player, seated on the table's left from the
+// start.
+std::unique_ptr<test::BattleRoomPartner> sBattleRoomPartner;
+constexpr u16 kBattleRoomPartnerSeatX = 4;
+constexpr u16 kBattleRoomOwnSeatX = 11;
+FriendRecord sFriendBeforeBattle;
+constexpr u8 kFacingRight = 3;
+// The table printed its question and waits for the partner (or B).
+constexpr s32 kTableWaitsForPartner = 3;
 // The counter's partner's friend key, and the roster's count before it.
 constexpr u8 kCounterPartnerKey = 0x6B;
+constexpr u16 kCounterPartnerId = 6262;
 u32 sFriendsBefore;
+
+// The roster's record of the counter's partner (empty without one).
+FriendRecord CounterFriend()
+{
+    const FriendRoster *roster = SaveData_GetFriendRoster(Save());
+    for (u32 i = 0; i < FriendRoster_CountFriends(roster); i++) {
+        if (roster->records[i].trainerId == kCounterPartnerId) {
+            return roster->records[i];
+        }
+    }
+    return {};
+}
 
 // The partner as the game's reception will host it: the reception makes
 // its own link, and the partner meets every sync point the host reaches.
@@ -756,6 +782,9 @@ void EveryFrame()
     }
     if (sDrawingPartner != nullptr) {
         sDrawingPartner->seam->Respond();
+    }
+    if (sBattleRoomPartner != nullptr) {
+        sBattleRoomPartner->Respond();
     }
     if (sUnionRoomConsole != nullptr) {
         sUnionRoomConsole->Beacon();
@@ -2695,6 +2724,114 @@ std::vector<TitleStage> MainRoad()
                 Report("after the union room");
                 sUnionRoomConsole.reset();
             } },
+        // stage: battle room
+        // The battle room's person at x 38: the game hosts a two-player
+        // battle's reception, the counter's friend, played by the seam,
+        // joins and is let in (result 2), and the script takes the player
+        // into the battle room (command 515), whose set-up starts the room's
+        // link (337): cards out (88), parent mode, both figures. The player
+        // walks two tiles right to its seat; the table asks, both meet at
+        // its sync point and the room starts the link battle (relay mode)
+        // against the partner's one creature. Back in the room (its set-up
+        // ran again and restarted the link) the player walks to the keeper
+        // below the tile left of the seat, who ends the link (336) and sends
+        // the player back to the road.
+        { "at the battle room person", StandingAt(test::kPlayBattleRoomX), Press({ SIM_BUTTON_UP }), 2,
+            WalkTo(test::kPlayBattleRoomX) },
+        { "facing the battle room person", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            [] {
+                Comm_ClearCommandError();
+                sBattleRoomPartner = std::make_unique<test::BattleRoomPartner>(test::kPlayBattleRoomService,
+                    kBattleRoomPartnerSeatX, test::kPlayBattleRoomSeatZ, kFacingRight);
+                // The reception makes its own link.
+                CommState_Destroy();
+                sFriendBeforeBattle = CounterFriend();
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "battle room listing", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::ParentList;
+         },
+            [] { sBattleRoomPartner->Join(test::GameText("KIM"), kCounterPartnerId, kCounterPartnerKey); } },
+        { "battle room asks", [] {
+             return LinkReception_Get() != nullptr && LinkReception_Get()->state == LinkReceptionState::JoinChoice;
+         },
+            Press({ SIM_BUTTON_A }) },
+        { "in the battle room", [] {
+             return Field() != nullptr && Field()->location->mapId == static_cast<s32>(test::kPlayBattleRoomMap)
+                 && FieldComm_GetState() == FieldCommState::RoomWaitSeated && ScreenWipe_IsDone();
+         },
+            [] {
+                std::printf("battle room mode %d, result %u, talks %u, set-ups %u, relay %u, cards %zu %d, player %u,%u, "
+                            "partner %u,%u\n",
+                    Field()->locationMode, Var(test::kPlayBattleRoomResultVar), Var(test::kPlayBattleRoomVisitVar),
+                    Var(test::kPlayBattleRoomSetUpVar), Comm_IsRelayMode(),
+                    sBattleRoomPartner->Sent(COMM_CMD_ROOM_CARD).size(), FieldComm_GetCard(1) != nullptr ? 1 : 0,
+                    CommPlayer_GetX(0), CommPlayer_GetZ(0), CommPlayer_GetX(1), CommPlayer_GetZ(1));
+                test::CompareScreenWithGolden(__FILE__, "battle_room.png");
+            } },
+        { "battle room table", [] { return BattleRoomTable_GetState() == kTableWaitsForPartner; }, [] {
+             std::printf("battle room table, stands %u %u, message %d\n", Comm_GetStandNo(0), Comm_GetStandNo(1),
+                 BattleRoomTable_GetLastMessage());
+         },
+            1, [] {
+                // Right is held until the figure stands on the seat: the
+                // table starts once the keys rest.
+                if (BattleRoomTable_GetState() < 0 && CommPlayer_GetX(0) < kBattleRoomOwnSeatX) {
+                    test::PressOnce({ SIM_BUTTON_RIGHT });
+                }
+            } },
+        { "battle room battle", BattleRunning, [] {
+             std::printf("battle room battle, relay %u, room %d\n", Comm_IsRelayMode(),
+                 static_cast<int>(FieldComm_GetState()));
+         },
+            1 },
+        { "battle room after the battle", [] {
+             return FieldOpen() && FieldComm_IsRoaming() != 0 && Var(test::kPlayBattleRoomSetUpVar) == 2;
+         },
+            [] {
+                const FriendRecord after = CounterFriend();
+                std::printf("battle room after the battle, relay %u, error %u, display commands %zu, friend won %d "
+                            "lost %d, player %u,%u, partner %u,%u\n",
+                    Comm_IsRelayMode(), Comm_HasError(), sBattleRoomPartner->Battle().DisplayCommands().size(),
+                    after.battlesWon - sFriendBeforeBattle.battlesWon, after.battlesLost - sFriendBeforeBattle.battlesLost,
+                    CommPlayer_GetRulingX(0), CommPlayer_GetRulingZ(0), CommPlayer_GetX(1), CommPlayer_GetZ(1));
+                test::CompareScreenWithGolden(__FILE__, "battle_room_after_battle.png");
+            },
+            4, [] {
+                // The player fights with its first move, a press at a time;
+                // the results screen goes on with A too.
+                static u32 frame;
+                if (Field() != nullptr && !FieldSystem_IsMapActive(Field()) && ++frame % 20 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+        { "at the battle room keeper", [] {
+             return FieldComm_IsRoaming() != 0 && CommPlayer_GetRulingX(0) == test::kPlayBattleRoomKeeperX
+                 && CommPlayer_GetDirection(0) == kDown && PlayerAvatar_IsFree(Avatar());
+         },
+            Press({ SIM_BUTTON_A }), 4, [] {
+                // A press a step: along the row to the tile above the
+                // keeper, then down towards it.
+                static u32 frame;
+                const s32 x = CommPlayer_GetRulingX(0);
+                if (FieldComm_IsRoaming() != 0 && ++frame % 8 == 0) {
+                    test::PressOnce({ x < test::kPlayBattleRoomKeeperX   ? SIM_BUTTON_RIGHT
+                            : x > test::kPlayBattleRoomKeeperX ? SIM_BUTTON_LEFT
+                                                               : SIM_BUTTON_DOWN });
+                }
+            } },
+        { "after the battle room", [] {
+             return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayRouteMap)
+                 && CommState_Exists() == 0 && Var(test::kPlayBattleRoomLeftVar) == 1;
+         },
+            [] {
+                std::printf("battle room left mode %d, result %u, talks %u, set-ups %u, left %u, heap %d\n",
+                    Field()->locationMode, Var(test::kPlayBattleRoomResultVar), Var(test::kPlayBattleRoomVisitVar),
+                    Var(test::kPlayBattleRoomSetUpVar), Var(test::kPlayBattleRoomLeftVar),
+                    Heap_Exists(COMM_HEAP_ID) ? 1 : 0);
+                Report("after the battle room");
+                sBattleRoomPartner.reset();
+            } },
         { "union back", StandingAt(test::kPlayDrawingX), Press({ SIM_BUTTON_X }), 2, WalkTo(test::kPlayDrawingX) },
         { "save entry", [] { return MenuOn(START_MENU_SAVE); }, Press({ SIM_BUTTON_A }), 4, [] {
              // A press every fourth frame: the menu moves on new presses.
@@ -2816,7 +2953,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 18000;
+    options.maxFrames = 26000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
@@ -3077,7 +3214,50 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("union left mode 0, room 0, figures 0, heap 0, set-ups 1\n"), std::string::npos) << out;
     ExpectLine(out, "after the union room", { "after the union room: 412 " + std::to_string(test::kPlayUnionDoorX) + ",6",
         route, "party 4 ", "entered 2", "set-up 22" });
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 22" });
+    // The battle room: the reception let the partner in (result 2) and the
+    // script took the player into the room, whose set-up started the room's
+    // link: the cards crossed (88), the link left relay mode, each figure
+    // stands where its console says. On the seat the stand numbers follow
+    // the seats (the partner's, on the left, first) and the table asked
+    // (its entry 1); both met at its sync point and the room started a
+    // battle of kind 5 in relay mode. The battle's displays went over the
+    // link, the player won and the roster scored the win for the partner,
+    // a registered friend. The map opened again on the room, whose set-up
+    // restarted the link in parent mode; both figures stepped back from
+    // their seats. The keeper ended the link (336, the link's heap gone)
+    // and sent the player back to the road, whose map-entered and set-up
+    // scripts ran as it opened.
+    EXPECT_NE(out.find("battle room mode 3, result 2, talks 1, set-ups 1, relay 0, cards 1 1, player 9,7, partner 4,7\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("golden battle_room.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle room table, stands 1 0, message 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle type 5, trainer 0, map " + std::to_string(test::kPlayBattleRoomMap) + ","), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("battle room battle, relay 1, room 0\n"), std::string::npos) << out;
+    {
+        const size_t at = out.find("battle room after the battle, ");
+        ASSERT_NE(at, std::string::npos) << out;
+        u32 relay = 9, error = 9, won = 9, lost = 9, partnerX = 0, partnerZ = 0;
+        size_t displays = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + at,
+                      "battle room after the battle, relay %u, error %u, display commands %zu, friend won %u lost %u, "
+                      "player %*u,%*u, partner %u,%u",
+                      &relay, &error, &displays, &won, &lost, &partnerX, &partnerZ),
+            7) << out;
+        EXPECT_EQ(relay, 0u);
+        EXPECT_EQ(error, 0u);
+        EXPECT_GT(displays, 0u) << "the battle's displays went to the partner";
+        EXPECT_EQ(won, 1u);
+        EXPECT_EQ(lost, 0u);
+        EXPECT_EQ(partnerX, 3u) << "a step back from the left-hand seat";
+        EXPECT_EQ(partnerZ, 7u);
+    }
+    EXPECT_NE(out.find("golden battle_room_after_battle.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle room left mode 0, result 2, talks 1, set-ups 2, left 1, heap 0\n"), std::string::npos)
+        << out;
+    ExpectLine(out, "after the battle room", { "after the battle room: 412 " + std::to_string(test::kPlayBattleRoomX)
+        + ",6", route, "party 4 ", "entered 3", "set-up 23" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 23" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -3090,7 +3270,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 2", "party 4 ", caught, "set-up 23" });
+    ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 24" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
