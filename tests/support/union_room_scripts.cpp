@@ -15,6 +15,9 @@ void TalkScript(ScriptBuilder &b)
 {
     b.Op(ScriptOp::LockAll);
     b.Op(ScriptOp::SetVar).Var(kUnionStep).U16(0);
+    b.Op(ScriptOp::SetVar).Var(kUnionEntry).U16(kUnionUnread);
+    b.Op(ScriptOp::RegisterLinkCommands);
+    b.Op(ScriptOp::GetUnionRoomGreeting).Var(kUnionRoomGreeting);
     b.Op(ScriptOp::GetVisitorMessage).U16(0).Var(kUnionGreeting);
     b.Op(ScriptOp::SetVisitorWords).U16(0);
     b.Op(ScriptOp::GetVisitorActivity).Var(kUnionTalkType);
@@ -28,6 +31,7 @@ void TalkScript(ScriptBuilder &b)
     b.Op(ScriptOp::CompareVarToValue).Var(kUnionReply).U16(1).Op(ScriptOp::JumpIf).U8(kNotEqual).To("talk_close");
     b.Op(ScriptOp::LinkSync).Value(kUnionCardSync);
     b.Op(ScriptOp::ShowPartnerTrainerCard);
+    b.Op(ScriptOp::GetUnionRoomEntryState).Var(kUnionEntry);
     b.Label("talk_close").Op(ScriptOp::ShutDownLink).Op(ScriptOp::RefreshUnionRoomPlayers);
     b.Label("talk_end").Op(ScriptOp::SetVar).Var(kUnionStep).U16(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
@@ -42,11 +46,15 @@ void GroupScript(ScriptBuilder &b)
 {
     b.Op(ScriptOp::LockAll);
     b.Op(ScriptOp::SetVar).Var(kUnionStep).U16(0);
+    b.Op(ScriptOp::SetVar).Var(kUnionEntry).U16(kUnionUnread);
+    b.Op(ScriptOp::GetUnionRoomGreeting).Var(kUnionRoomGreeting);
+    b.Op(ScriptOp::SetLinkActivity).U16(kUnionTalkActivity);
     b.Op(ScriptOp::WaitUnionRoomChoice).Var(kUnionChoice);
     b.Op(ScriptOp::CompareVarToValue).Var(kUnionChoice).U16(1).Op(ScriptOp::JumpIf).U8(kNotEqual).To("group_close");
     b.Op(ScriptOp::SendUnionRoomAnswer).Value(1).Value(0);
     b.Op(ScriptOp::LinkSync).Value(kUnionCardSync);
     b.Op(ScriptOp::ShowPartnerTrainerCard);
+    b.Op(ScriptOp::GetUnionRoomEntryState).Var(kUnionEntry);
     b.Label("group_close").Op(ScriptOp::ShutDownLink).Op(ScriptOp::RefreshUnionRoomPlayers);
     b.Op(ScriptOp::SetVar).Var(kUnionStep).U16(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
@@ -71,6 +79,12 @@ std::vector<u8> UnionRoomScripts()
     // while a script runs).
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::EnterUnionRoom).Op(ScriptOp::WaitButton);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    // Leaving: busy (4) while the message shows, then the link's end with
+    // the beacon off.
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::ClearLinkActivity);
+    b.Op(ScriptOp::Message).U8(kUnionLeaveMessage).Op(ScriptOp::WaitButton).Op(ScriptOp::CloseMessageBox);
+    b.Op(ScriptOp::EndLinkSession);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
@@ -78,6 +92,7 @@ std::vector<std::string> UnionRoomTexts()
 {
     std::vector<std::string> texts = SceneTexts();
     texts.push_back("NO LINK NOW");
+    texts.push_back("SEE YOU");
     return texts;
 }
 

@@ -14,6 +14,7 @@
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
@@ -336,6 +337,8 @@ int RunConsole(bool host, const std::string &base)
         std::printf("%s talk type %u placed %u greeting %u connect %d as %u\n", me.name,
             console.Var(test::kUnionTalkType), console.Var(test::kUnionPlaced), console.Var(test::kUnionGreeting),
             room->connectResult, Comm_GetCurrentNetId());
+        // The field set is still the table in use after 317.
+        std::printf("%s commands are the field set %d\n", me.name, CommCmd_GetContext() == console.field ? 1 : 0);
     } else {
         console.watch = [&] {
             parentActivity = parentActivity
@@ -358,6 +361,7 @@ int RunConsole(bool host, const std::string &base)
         std::printf("%s reply %u\n", me.name, console.Var(test::kUnionReply));
     }
     std::printf("%s card of %d\n", me.name, SameName(console.CardScreen()->record->name, them.name) ? 1 : 0);
+    std::printf("%s room greeting %u\n", me.name, console.Var(test::kUnionRoomGreeting));
     failures += console.Compare(host ? "union_net_host_card.png" : "union_net_guest_card.png") != 0;
     mark("card");
     CHECK(console.Until([&] { return test::PathExists(other("card")); }));
@@ -371,13 +375,25 @@ int RunConsole(bool host, const std::string &base)
     }));
     console.held.clear();
     std::printf("%s talk ended, connected %u\n", me.name, Comm_GetConnectedCount());
+    std::printf("%s party choice state %u\n", me.name, console.Var(test::kUnionEntry));
     CHECK(console.Until([&] {
         return room->state == UnionRoomStateId::Idle && UnionRoom_GetOwnActivity() == 0 && console.FigureShown();
     }, 120000));
     std::printf("%s back in the idle cycle, figure 1 shown again\n", me.name);
     mark("back");
     CHECK(console.Until([&] { return test::PathExists(other("back")); }, 120000));
-    // Leaving: the context ends the link and frees itself.
+    // Leaving by script: busy (4) while its message shows, which the other
+    // sees as figure 1's talk type 5; A then ends the link (315) and turns
+    // the beacon off. The map's exit then frees the context.
+    ScriptManager_Start(console.field, test::kUnionLeaveScript, nullptr);
+    CHECK(console.Until([&] { return UnionRoom_GetOwnActivity() == 4 && FieldSystem_HasTask(console.field); }));
+    CHECK(console.Until([&] { return UnionRoom_GetTalkType(room, 1) == 5; }, 120000));
+    std::printf("%s busy, the other busy too\n", me.name);
+    mark("busy");
+    CHECK(console.Until([&] { return test::PathExists(other("busy")); }, 120000));
+    CHECK(console.PressAUntilNoTask());
+    CHECK(console.Until([] { return CommState_Exists() == 0; }, 20000));
+    std::printf("%s link ended, activity %u\n", me.name, UnionRoom_GetOwnActivity());
     FieldSystem_CloseUnionRoom(console.field);
     CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
     CHECK(!Heap_Exists(HEAP_ID_UNION_ROOM));
@@ -418,7 +434,14 @@ TEST(UnionRoomNetGolden, EachSeesTheOthersFigureAndGreetingTalksAndSwapsCardsThe
         EXPECT_TRUE(Holds(*child, std::string(name) + " back in the idle cycle, figure 1 shown again"))
             << child->output;
     }
+    for (const auto &[child, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_TRUE(Holds(*child, std::string(name) + " room greeting 166")) << child->output;
+        EXPECT_TRUE(Holds(*child, std::string(name) + " party choice state 0")) << child->output;
+        EXPECT_TRUE(Holds(*child, std::string(name) + " busy, the other busy too")) << child->output;
+        EXPECT_TRUE(Holds(*child, std::string(name) + " link ended, activity 0")) << child->output;
+    }
     EXPECT_TRUE(Holds(host, "HOST talk type 1 placed 1 greeting 40 connect 1 as 1")) << host.output;
+    EXPECT_TRUE(Holds(host, "HOST commands are the field set 1")) << host.output;
     EXPECT_TRUE(Holds(host, "HOST reply 1")) << host.output;
     EXPECT_TRUE(Holds(guest, "ANN parent 1 activity 11 1 choice 1")) << guest.output;
 }
