@@ -1689,11 +1689,6 @@ s32 CommState_IsOnlineService()
     return IsOnline(CommState_GetServiceType()) ? 1 : 0;
 }
 
-u32 CommService_IsOnline(u32 service)
-{
-    return IsOnline(service) ? 1 : 0;
-}
-
 u32 CommState_GetServiceParam()
 {
     return sContext != nullptr ? sContext->serviceParam : 0;

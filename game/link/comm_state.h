@@ -276,8 +276,6 @@ void CommState_SetEntry(u32 flag);
 // Queries (sound without a context).
 u32 CommState_GetServiceType();
 s32 CommState_IsOnlineService();
-// Services 19-25, 29 and 33-36 run over the online match.
-u32 CommService_IsOnline(u32 service);
 u32 CommState_GetServiceParam();
 void CommState_SetServiceParam(u32 value);
 void CommState_SetPartySelection(const u8 *selection);

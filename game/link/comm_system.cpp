@@ -57,9 +57,6 @@ struct CommSystem {
     void *block;
     u32 ringSize;
     u32 serviceType;
-    // Taken with the service type: the frames go over the online match.
-    // Read by the receipt too.
-    std::atomic<u8> online;
     std::atomic<s32> ownInFlight;
     std::atomic<s32> inFlight[COMM_LINK_IDS];
     // Frames received per link id, against the count the last update saw.
@@ -141,8 +138,7 @@ u32 LayerConnected()
 // Online the frames go over the match instead of the radio.
 bool IsOnline()
 {
-    const CommSystem *s = sSystem;
-    return s != nullptr ? s->online.load(std::memory_order_relaxed) != 0 : CommState_IsOnlineService() != 0;
+    return CommState_IsOnlineService() != 0;
 }
 
 // The peer-to-peer services: every player sends its frame to every peer.
@@ -752,7 +748,6 @@ u32 CommSys_Init(u32 isNew, u32 ringBase)
         system->block = block;
         system->ringSize = ringSize;
         system->serviceType = Service(CommState_GetServiceType());
-        system->online.store(static_cast<u8>(CommService_IsOnline(system->serviceType)), std::memory_order_relaxed);
         system->transferMode = MODE_PARENT;
         const bool big = system->serviceType == 10;
         CommFrames_Init(&system->frames, COMM_MODE_PARENT, Comm_GetMaxChildren(system->serviceType) + 1, ringSize,
@@ -1376,7 +1371,6 @@ void CommSys_SetServiceType(u32 service)
 {
     if (sSystem != nullptr) {
         sSystem->serviceType = Service(service);
-        sSystem->online.store(static_cast<u8>(CommService_IsOnline(sSystem->serviceType)), std::memory_order_relaxed);
         ApplyLayout();
     }
 }
