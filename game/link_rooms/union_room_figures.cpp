@@ -19,7 +19,6 @@ namespace {
 
 constexpr u32 kWanderType = 3;
 constexpr s32 kFacingDown = 1;
-constexpr u32 kMetPlayersBlock = 9;
 constexpr u32 kBalloonEffect = 0;
 // A balloon and a mark per entry.
 constexpr u32 kEffectHandles = 2 * UNION_VISITOR_ENTRIES;
@@ -195,7 +194,7 @@ u32 AcquaintanceOf(FieldSystem *fieldSystem, u32 trainerId)
     if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
         return 0;
     }
-    return MetPlayers_Find(static_cast<const u8 *>(SaveData_GetBlock(fieldSystem->saveData, kMetPlayersBlock)), trainerId);
+    return MetPlayers_Find(static_cast<const u8 *>(SaveData_GetBlock(fieldSystem->saveData, LINK_RECORDS_SAVE_BLOCK)), trainerId);
 }
 
 const UnionVisitorMapOps kOps = {

@@ -64,7 +64,7 @@ u32 MetPlayers_Find(const u8 *list, u32 id)
         if (IsEmpty(record)) {
             continue;
         }
-        for (u32 n = 0; n < LINK_RECORD_COUNT; n++) {
+        for (u32 n = 0; n < LINK_RECORD_MET_COUNT; n++) {
             if (ReadWord(record + LINK_RECORD_MET_IDS + 4 * n) == id) {
                 return r + 2;
             }

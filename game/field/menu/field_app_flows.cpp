@@ -3,6 +3,7 @@
 #include "game/field/menu/friend_registration.h"
 
 #include "game/data/blocks/block_access.h"
+#include "game/data/blocks/link_records.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/goods/dress_up_data.h"
@@ -287,7 +288,6 @@ enum LinkTradeState : u32 {
 
 constexpr u32 kLinkTradeEvolutionHeap = 26;
 constexpr u32 kLinkTradeEvolutionHeapSize = 0x30000;
-constexpr u32 kLinkTradeContactsBlock = 9;
 constexpr u32 kLinkTradeScore = 16;
 constexpr u32 kLinkTradeOnlineRecord = 113;
 constexpr u32 kLinkTradeOnlineVariant = 3;
@@ -320,7 +320,7 @@ bool FillLinkTrade(FieldSystem *fieldSystem, LinkTrade *work)
     args.fieldSystem = fieldSystem;
     args.trainerInfo = SaveData_GetTrainerInfo(save);
     args.party = SaveData_GetParty(save);
-    args.contacts = static_cast<u8 *>(SaveData_GetBlock(save, kLinkTradeContactsBlock));
+    args.contacts = static_cast<u8 *>(SaveData_GetBlock(save, LINK_RECORDS_SAVE_BLOCK));
     args.save = save;
     args.globe = SaveData_GetGlobeData(save);
     args.options = SaveData_GetOptions(save);

@@ -1,6 +1,7 @@
 #include "game/field_events/battles/battle_setup_fill.h"
 
 #include "game/data/blocks/block_access.h"
+#include "game/data/blocks/link_records.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr u16 kFlagContestPages = 2424;
 constexpr u16 kFlag2430 = 2430;
-constexpr u32 kLinkContactsBlock = 9;
 constexpr u32 kTerrainAfterRulesRule = 12;
 
 constexpr u8 kTerrainByBackground[BATTLE_BACKGROUND_LAST + 1] = {
@@ -65,7 +65,7 @@ void TakeSaveParts(BattleSetup *setup, SaveData *save, u32 mapId, JournalPage *j
     setup->watchData = SaveData_GetWatchSaveData(save);
     setup->globeData = SaveData_GetGlobeData(save);
     setup->gameRecords = SaveData_GetGameRecords(save);
-    setup->linkContacts = SaveData_GetBlock(save, kLinkContactsBlock);
+    setup->linkContacts = SaveData_GetBlock(save, LINK_RECORDS_SAVE_BLOCK);
     setup->saveData = save;
     setup->journalPage = journalPage;
     setup->bagCursor = bagCursor;

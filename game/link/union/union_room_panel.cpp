@@ -34,7 +34,6 @@ namespace {
 
 constexpr u32 kArchive = UNION_PANEL_ARCHIVE;
 constexpr u32 kFieldMapHeap = 4;
-constexpr u32 kMetPlayersBlock = 9;
 constexpr u32 kFirstSubLayer = 4;
 constexpr u32 kFrameLayer = kFirstSubLayer + 3;
 constexpr u8 kScreenBases[4] = { 12, 13, 14, 15 };
@@ -147,7 +146,7 @@ bool SetRelationName(UnionPanel *panel, s32 relation)
         return false;
     }
     u16 chars[9];
-    MetPlayers_GetName(static_cast<const u8 *>(SaveData_GetBlock(save, kMetPlayersBlock)), static_cast<u32>(relation),
+    MetPlayers_GetName(static_cast<const u8 *>(SaveData_GetBlock(save, LINK_RECORDS_SAVE_BLOCK)), static_cast<u32>(relation),
         chars);
     String *name = String_New(static_cast<u32>(std::size(chars)), HEAP_ID_UNION_LOG);
     if (name == nullptr) {
