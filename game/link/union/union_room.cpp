@@ -24,6 +24,9 @@ namespace {
 
 constexpr u32 kTaskPriority = 10;
 constexpr s32 kStartWait = 40;
+// A linked figure whose profile never comes fails the talk instead of
+// holding the room (and the script waiting for it) for ever.
+constexpr s32 kProfileWait = 600;
 constexpr u32 kMemberFirstLocalId = 11;
 constexpr u32 kLocalIdMax = 50;
 constexpr u32 kTalkBank = 635;
@@ -182,7 +185,7 @@ void StepChildConnecting(UnionRoom *room)
     const s32 status = CommState_GetJoinResult();
     if (status == 1) {
         CommInfo_SendOwnInfo();
-        Go(room, UnionRoomStateId::ChildLinked, 3);
+        Go(room, UnionRoomStateId::ChildLinked, kProfileWait);
         return;
     }
     // A child bitmap that is not the own join's: another console joined us.
@@ -217,6 +220,9 @@ void StepChildLinked(UnionRoom *room)
             room->cancelled = 0;
             CommState_SetErrorCheck(1, 0);
             Go(room, UnionRoomStateId::ChildTalk, 3);
+        } else if (--room->wait <= 0) {
+            BackToIdle(room, false);
+            room->connectResult = UNION_CONNECT_FAILED;
         }
     } else if (status == 0) {
         BackToIdle(room, false);
