@@ -45,7 +45,6 @@ void BattleRoomPartner::Respond()
         u8 report[5];
         CommPlayer_EncodeReport(report, x_, z_, direction_, 0);
         playersSeen_ = seam.PeerSend(1, COMM_CMD_PLAYER_POSITION, report, sizeof report) == 1;
-        reports_ += playersSeen_ ? 1 : 0;
     }
     if (!left_ && CommState_Exists() != 0 && CommState_GetState() == CommStateId::EndWait) {
         seam.Leave(1);

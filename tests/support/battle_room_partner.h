@@ -31,7 +31,6 @@ public:
     // The game's blocks of one command, in order.
     std::vector<std::vector<u8>> Sent(u32 command) const;
     // How often the game's players started (each start got a report).
-    u32 Reports() const { return reports_; }
 
 private:
     std::vector<LinkBlock> Answer(u32 command, const std::vector<u8> &data);
@@ -44,7 +43,6 @@ private:
     std::vector<u8> info_;
     bool playersSeen_ = false;
     bool left_ = false;
-    u32 reports_ = 0;
 };
 
 } // namespace test

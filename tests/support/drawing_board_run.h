@@ -45,7 +45,7 @@ class DrawingBoardRun : public SeamAppProcess<DrawingBoardRun, DrawingBoardApp> 
 public:
     static constexpr u16 kLetters[DRAWING_BOARD_PLAYERS] = { 'P', 'A', 'B', 'C', 'D' };
 
-    explicit DrawingBoardRun(u32 ownId) : ownId_(ownId)
+    explicit DrawingBoardRun(u32 ownId)
     {
         ResetGameHeaps();
         SysTask_InitSystemLists();
@@ -129,7 +129,6 @@ public:
 
 private:
     TrainerInfo own_ {}; // the link keeps a pointer to it
-    u32 ownId_;
     std::unique_ptr<SeamAppLink> link_;
     DrawingBoardArgs args_ {};
 };

@@ -7,6 +7,7 @@
 #include "game/system/text/message_loader.h"
 #include "support/archive_builder.h"
 #include "support/battle_graphics_data.h"
+#include "support/char_tiles.h"
 #include "support/evolution_scene_data.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
@@ -25,24 +26,6 @@ namespace {
 
 constexpr u32 kKinds = 496;
 constexpr u32 kEggFrames = 6;
-
-// 4bpp tiles of a w x h picture in 1D order.
-std::vector<u8> ObjTiles(u32 w, u32 h, const std::function<u8(u32, u32)> &pixel)
-{
-    std::vector<u8> out;
-    for (u32 ty = 0; ty < h / 8; ++ty) {
-        for (u32 tx = 0; tx < w / 8; ++tx) {
-            for (u32 y = 0; y < 8; ++y) {
-                for (u32 x = 0; x < 8; x += 2) {
-                    const u8 lo = pixel(tx * 8 + x, ty * 8 + y);
-                    const u8 hi = pixel(tx * 8 + x + 1, ty * 8 + y);
-                    out.push_back(static_cast<u8>(lo | hi << 4));
-                }
-            }
-        }
-    }
-    return out;
-}
 
 std::vector<u8> ObjChars(const std::vector<u8> &pixels)
 {
@@ -120,7 +103,7 @@ std::vector<u8> EggChars()
 {
     std::vector<u8> pixels;
     for (u32 f = 0; f < kEggFrames; ++f) {
-        const std::vector<u8> frame = ObjTiles(32, 32, [f](u32 x, u32 y) { return EggPixel(f, x, y); });
+        const std::vector<u8> frame = CharTiles4(32, 32, [f](u32 x, u32 y) { return EggPixel(f, x, y); });
         pixels.insert(pixels.end(), frame.begin(), frame.end());
     }
     return ObjChars(pixels);
@@ -228,7 +211,7 @@ std::vector<std::vector<u8>> EggHatchGraphicsMembers()
     m[9] = Palette({ 0, Rgb15(30, 29, 24), Rgb15(20, 14, 8), Rgb15(8, 5, 2) });
     m[5] = Anims(1);
     m[6] = PanelCells();
-    m[7] = ObjChars(ObjTiles(64, 32, [](u32, u32 y) { return static_cast<u8>(y < 2 || y > 29 ? 2 : 1); }));
+    m[7] = ObjChars(CharTiles4(64, 32, [](u32, u32 y) { return static_cast<u8>(y < 2 || y > 29 ? 2 : 1); }));
     m[10] = Palette({ 0, Rgb15(6, 20, 10), Rgb15(2, 10, 4) });
     return m;
 }

@@ -1,27 +1,11 @@
 #include "support/met_players_data.h"
 
 #include "game/data/blocks/link_records.h"
+#include "support/archive_builder.h"
 
 #include <cstring>
 
 namespace test {
-
-namespace {
-
-void Put16(u8 *at, u16 value)
-{
-    at[0] = static_cast<u8>(value);
-    at[1] = static_cast<u8>(value >> 8);
-}
-
-void Put32(u8 *at, u32 value)
-{
-    for (int n = 0; n < 4; n++) {
-        at[n] = static_cast<u8>(value >> (8 * n));
-    }
-}
-
-} // namespace
 
 std::vector<u8> MetPlayerRecord(u32 id, std::initializer_list<u16> name, u8 gender, std::initializer_list<u32> metIds)
 {
@@ -29,18 +13,18 @@ std::vector<u8> MetPlayerRecord(u32 id, std::initializer_list<u16> name, u8 gend
     u32 n = 0;
     for (u16 c : name) {
         if (n < 8) {
-            Put16(&record[2 * n++], c);
+            PutU16(record, 2 * n++, c);
         }
     }
     if (n < 8) {
-        Put16(&record[2 * n], 0xFFFF);
+        PutU16(record, 2 * n, 0xFFFF);
     }
-    Put32(&record[LINK_RECORD_ID], id);
+    PutU32(record, LINK_RECORD_ID, id);
     record[LINK_RECORD_GENDER] = gender;
     u32 m = 0;
     for (u32 met : metIds) {
         if (m < LINK_RECORD_COUNT) {
-            Put32(&record[LINK_RECORD_MET_IDS + 4 * m++], met);
+            PutU32(record, LINK_RECORD_MET_IDS + 4 * m++, met);
         }
     }
     return record;
@@ -54,7 +38,8 @@ void WriteMetPlayers(u8 *list, const std::vector<std::vector<u8>> &records)
         if (r < records.size()) {
             std::memcpy(at, records[r].data(), LINK_RECORD_SIZE);
         } else {
-            Put16(at, 0xFFFF);
+            at[0] = 0xFF; // an empty record's name starts with the end code
+            at[1] = 0xFF;
         }
     }
 }

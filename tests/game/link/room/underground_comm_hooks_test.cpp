@@ -271,7 +271,7 @@ TEST_F(UndergroundCommHooksTest, TheEmptyTableAnswersAsNoUnderground)
     PartnerComesAndGoes();
     EXPECT_EQ(man->present[1], 0);
     room_->Frames(5);
-    EXPECT_TRUE(recorder_.calls.empty());
+    EXPECT_EQ(man->undergroundBlock, nullptr) << "still no block";
 }
 
 } // namespace
