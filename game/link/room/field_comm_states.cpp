@@ -317,7 +317,8 @@ bool OwnFigureOnItsWay()
     const CommPlayerMan *players = CommPlayer_GetMan();
     const u32 own = OwnId();
     if (players == nullptr || own >= COMM_PLAYER_IDS || players->ownInputCopy == 0
-        || players->avatars[own] == nullptr || Field().avatarTile == nullptr) {
+        || players->avatars[own] == nullptr || Field().avatarTile == nullptr
+        || players->shown[own].x == COMM_PLAYER_NO_TILE || players->shown[own].z == COMM_PLAYER_NO_TILE) {
         return false;
     }
     u16 x;
