@@ -64,6 +64,10 @@ struct HarnessAccess {
     }
     static u32 Zero(const PlayerAvatar *) { return 0; }
     static u32 One(const PlayerAvatar *) { return 1; }
+    static u32 CanAct(const PlayerAvatar *avatar)
+    {
+        return avatar == reinterpret_cast<const PlayerAvatar *>(&sCurrent->own_) && sCurrent->ownHeld_ > 0 ? 0 : 1;
+    }
     static void Face(PlayerAvatar *avatar, u32 direction) { FigureOf(avatar)->direction = static_cast<u8>(direction); }
     // Walks (4-23) step at once, bumps (28-31) and turns (36-39) face.
     static void Start(PlayerAvatar *avatar, u32 action)
@@ -145,7 +149,7 @@ const LinkRoomFieldAccess LinkRoomHarness::kAccess = {
     .avatarMoveState = HarnessAccess::Zero,
     .avatarStepBegan = HarnessAccess::Zero,
     .setAvatarFacing = HarnessAccess::Face,
-    .avatarCanAct = HarnessAccess::One,
+    .avatarCanAct = HarnessAccess::CanAct,
     .avatarStartAction = HarnessAccess::Start,
     .avatarSetPullFlags = HarnessAccess::Pull,
     .newFigure = HarnessAccess::New,
@@ -231,6 +235,9 @@ LinkRoomHarness *LinkRoomHarness::Current()
 
 void LinkRoomHarness::Frame()
 {
+    if (ownHeld_ > 0) {
+        ownHeld_--;
+    }
     if (seam_ == nullptr) {
         linkFrame_();
         ScreenWipe_Update();

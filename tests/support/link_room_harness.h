@@ -58,6 +58,9 @@ public:
         return done();
     }
     void SetInputAllowed(bool allowed) { inputAllowed_ = allowed; }
+    // The own figure takes no new action for this many frames, as while it
+    // ends a step.
+    void HoldOwnFigure(u32 frames) { ownHeld_ = frames; }
 
     // The partner's tile, reported with command 22 once the game's linked
     // players exist (again after each change); its answers stop while
@@ -100,6 +103,7 @@ private:
 
     std::unique_ptr<LinkSeam> seam_;
     std::function<void()> linkFrame_;
+    u32 ownHeld_ = 0;
     RoomFigure own_;
     std::vector<std::unique_ptr<RoomFigure>> figures_;
     std::set<std::pair<u16, u16>> blocked_;

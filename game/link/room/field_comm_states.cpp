@@ -309,11 +309,30 @@ void RoomWaitSeated(FieldCommMan *man)
     CheckPartnerLeft(man);
 }
 
+// The parent may rule the seat before the own figure has begun its last
+// step (it still ends the one before): turning to the table then reports
+// the tile it stands on and the seat is lost.
+bool OwnFigureOnItsWay()
+{
+    const CommPlayerMan *players = CommPlayer_GetMan();
+    const u32 own = OwnId();
+    if (players == nullptr || own >= COMM_PLAYER_IDS || players->ownInputCopy == 0
+        || players->avatars[own] == nullptr || Field().avatarTile == nullptr
+        || players->shown[own].x == COMM_PLAYER_NO_TILE || players->shown[own].z == COMM_PLAYER_NO_TILE) {
+        return false;
+    }
+    u16 x;
+    u16 z;
+    u8 facing;
+    Field().avatarTile(players->avatars[own], &x, &z, &facing);
+    return x != players->shown[own].x || z != players->shown[own].z;
+}
+
 void RoomSeated(FieldCommMan *man)
 {
     // Stand numbers follow the seats once everybody sits.
     CommPlayer_CheckSeats();
-    if (Comm_IsKeyRecent() != 0 || CommPlayer_GetMoveHold(OwnId()) > 0 || FieldTaskRuns(man)) {
+    if (Comm_IsKeyRecent() != 0 || CommPlayer_GetMoveHold(OwnId()) > 0 || OwnFigureOnItsWay() || FieldTaskRuns(man)) {
         return;
     }
     Go(State::RoomAtTable, 0);

@@ -158,6 +158,7 @@ using test::TitleStage;
 constexpr u32 kSeed = 5;
 constexpr s32 kUp = 0;
 constexpr s32 kDown = 1;
+constexpr s32 kLeft = 2;
 
 FieldSystem *Field()
 {
@@ -2770,12 +2771,14 @@ std::vector<TitleStage> MainRoad()
                 test::CompareScreenWithGolden(__FILE__, "battle_room.png");
             } },
         { "battle room table", [] { return BattleRoomTable_GetState() == kTableWaitsForPartner; }, [] {
-             std::printf("battle room table, stands %u %u, message %d\n", Comm_GetStandNo(0), Comm_GetStandNo(1),
-                 BattleRoomTable_GetLastMessage());
+             std::printf("battle room table, stands %u %u, message %d, ruled %u,%u, seated %u\n", Comm_GetStandNo(0),
+                 Comm_GetStandNo(1), BattleRoomTable_GetLastMessage(), CommPlayer_GetRulingX(0), CommPlayer_GetRulingZ(0),
+                 CommPlayer_CheckSeats());
          },
             1, [] {
-                // Right is held until the figure stands on the seat: the
-                // table starts once the keys rest.
+                // Right is tapped, a press a frame, until the figure is
+                // shown on the seat: the table starts once the keys rest
+                // and the figure has walked its last step.
                 if (BattleRoomTable_GetState() < 0 && CommPlayer_GetX(0) < kBattleRoomOwnSeatX) {
                     test::PressOnce({ SIM_BUTTON_RIGHT });
                 }
@@ -2806,18 +2809,18 @@ std::vector<TitleStage> MainRoad()
                 }
             } },
         { "at the battle room keeper", [] {
-             return FieldComm_IsRoaming() != 0 && CommPlayer_GetRulingX(0) == test::kPlayBattleRoomKeeperX
-                 && CommPlayer_GetDirection(0) == kDown && PlayerAvatar_IsFree(Avatar());
+             return FieldComm_IsRoaming() != 0 && CommPlayer_GetRulingX(0) == test::kPlayBattleRoomKeeperX + 1
+                 && CommPlayer_GetRulingZ(0) == test::kPlayBattleRoomKeeperZ && CommPlayer_GetDirection(0) == kLeft
+                 && PlayerAvatar_IsFree(Avatar());
          },
             Press({ SIM_BUTTON_A }), 4, [] {
-                // A press a step: along the row to the tile above the
-                // keeper, then down towards it.
+                // A press a step: down off the seat's row (stepping on the
+                // seat would start the table again), then left to the
+                // keeper's side.
                 static u32 frame;
-                const s32 x = CommPlayer_GetRulingX(0);
+                const s32 z = CommPlayer_GetRulingZ(0);
                 if (FieldComm_IsRoaming() != 0 && ++frame % 8 == 0) {
-                    test::PressOnce({ x < test::kPlayBattleRoomKeeperX   ? SIM_BUTTON_RIGHT
-                            : x > test::kPlayBattleRoomKeeperX ? SIM_BUTTON_LEFT
-                                                               : SIM_BUTTON_DOWN });
+                    test::PressOnce({ z < test::kPlayBattleRoomKeeperZ ? SIM_BUTTON_DOWN : SIM_BUTTON_LEFT });
                 }
             } },
         { "after the battle room", [] {
@@ -3217,8 +3220,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The battle room: the reception let the partner in (result 2) and the
     // script took the player into the room, whose set-up started the room's
     // link: the cards crossed (88), the link left relay mode, each figure
-    // stands where its console says. On the seat the stand numbers follow
-    // the seats (the partner's, on the left, first) and the table asked
+    // stands where its console says. On its seat, the tile the parent rules
+    // (11,7) as the table starts, the stand numbers follow the seats (the
+    // partner's, on the left, first) and the table asked
     // (its entry 1); both met at its sync point and the room started a
     // battle of kind 5 in relay mode. The battle's displays went over the
     // link, the player won and the roster scored the win for the partner,
@@ -3230,20 +3234,20 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("battle room mode 3, result 2, talks 1, set-ups 1, relay 0, cards 1 1, player 9,7, partner 4,7\n"),
         std::string::npos) << out;
     EXPECT_NE(out.find("golden battle_room.png: 0\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("battle room table, stands 1 0, message 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("battle room table, stands 1 0, message 1, ruled 11,7, seated 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("battle type 5, trainer 0, map " + std::to_string(test::kPlayBattleRoomMap) + ","), std::string::npos)
         << out;
     EXPECT_NE(out.find("battle room battle, relay 1, room 0\n"), std::string::npos) << out;
     {
         const size_t at = out.find("battle room after the battle, ");
         ASSERT_NE(at, std::string::npos) << out;
-        u32 relay = 9, error = 9, won = 9, lost = 9, partnerX = 0, partnerZ = 0;
+        u32 relay = 9, error = 9, won = 9, lost = 9, playerX = 0, playerZ = 0, partnerX = 0, partnerZ = 0;
         size_t displays = 0;
         ASSERT_EQ(std::sscanf(out.c_str() + at,
                       "battle room after the battle, relay %u, error %u, display commands %zu, friend won %u lost %u, "
-                      "player %*u,%*u, partner %u,%u",
-                      &relay, &error, &displays, &won, &lost, &partnerX, &partnerZ),
-            7) << out;
+                      "player %u,%u, partner %u,%u",
+                      &relay, &error, &displays, &won, &lost, &playerX, &playerZ, &partnerX, &partnerZ),
+            9) << out;
         EXPECT_EQ(relay, 0u);
         EXPECT_EQ(error, 0u);
         EXPECT_GT(displays, 0u) << "the battle's displays went to the partner";
@@ -3251,6 +3255,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_EQ(lost, 0u);
         EXPECT_EQ(partnerX, 3u) << "a step back from the left-hand seat";
         EXPECT_EQ(partnerZ, 7u);
+        EXPECT_EQ(playerX, 12u) << "a step back from the seat, away from the table";
+        EXPECT_EQ(playerZ, 7u);
     }
     EXPECT_NE(out.find("golden battle_room_after_battle.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("battle room left mode 0, result 2, talks 1, set-ups 2, left 1, heap 0\n"), std::string::npos)

@@ -109,6 +109,39 @@ TEST_F(FieldCommTest, TheFirstEntryExchangesCardsSwitchesToParentModeAndSeatsThe
     EXPECT_EQ(room_->FigureOf(1)->x, 12);
 }
 
+TEST_F(FieldCommTest, TheTableWaitsForTheOwnFigureToReachTheRuledSeat)
+{
+    // A tapped key: the parent rules the last step onto the seat (11,7)
+    // while the own figure, still ending the step before, stands at (10,7).
+    room_ = std::make_unique<test::LinkRoomHarness>(0, 0, 10, 7, 3);
+    static s32 figureXAtTable;
+    figureXAtTable = -1;
+    FieldComm_RegisterTableStart([](FieldSystem *, void (*)(u32, const Party *)) -> u32 {
+        figureXAtTable = test::LinkRoomHarness::Current()->Own().x;
+        // The table turns the player to it first.
+        CommPlayer_FaceTable();
+        return 1;
+    });
+    FieldComm_Init(nullptr);
+    FieldComm_EnterBattleRoom(nullptr);
+    ASSERT_TRUE(Reach(State::RoomWaitSeated));
+    room_->Frames(10);
+    CommPlayerMan *players = CommPlayer_GetMan();
+    ASSERT_NE(players, nullptr);
+    ASSERT_EQ(players->seatCheck[0], 1);
+    room_->HoldOwnFigure(40);
+    players->ruling[0].x = 11;
+    players->dirty[0] = 1;
+    ASSERT_TRUE(Reach(State::RoomAtTable, 120));
+    EXPECT_EQ(figureXAtTable, 11) << "the table started before the figure reached its seat";
+    room_->Frames(20);
+    EXPECT_EQ(CommPlayer_GetRulingX(0), 11);
+    EXPECT_EQ(CommPlayer_GetX(0), 11);
+    EXPECT_EQ(room_->Own().x, 11);
+    EXPECT_EQ(CommPlayer_CheckSeats(), 1u);
+    EXPECT_EQ(CommPlayer_GetDirection(0), 2) << "facing the table";
+}
+
 TEST_F(FieldCommTest, AfterABattleEveryoneStepsIntoTheRoomBeforeKeysGo)
 {
     room_ = std::make_unique<test::LinkRoomHarness>(0, 0, 7, 10, 0);
