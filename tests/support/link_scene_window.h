@@ -5,8 +5,10 @@
 // frame, the reception answered as the player would (A on the first host
 // listed, yes to every asker) and keys played from an input script. The
 // own trainer takes the name and id given. Until() runs frames while a
-// state does not hold, up to a deadline in wall time, and says where the
-// link, the reception and the room stood when it ran out. Header-only.
+// state does not hold, up to a deadline in wall time, with the buttons in
+// `held` and `watch` after each frame, and says where the link, the
+// reception and the room stood when it ran out (then `diagnose`, for what
+// a scene of its own wants said). Header-only.
 #include "game/field/objects/map_object.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace test {
 
@@ -62,9 +65,15 @@ struct LinkSceneWindow : SceneWindow {
                 std::printf("timed out: link %u, reception %d, room %u\n", static_cast<u32>(CommState_GetState()),
                     LinkReception_Get() != nullptr ? static_cast<int>(LinkReception_Get()->state) : -1,
                     static_cast<u32>(FieldComm_GetState()));
+                if (diagnose) {
+                    diagnose();
+                }
                 return false;
             }
-            Frame();
+            Frame(held);
+            if (watch) {
+                watch();
+            }
         }
         return true;
     }
@@ -81,6 +90,9 @@ struct LinkSceneWindow : SceneWindow {
     u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
 
     bool answerReception = true;
+    std::vector<SimButton> held;
+    std::function<void()> watch;
+    std::function<void()> diagnose;
 
 private:
     const InputScript *keys_ = nullptr;

@@ -11,7 +11,6 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
-#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -27,18 +26,13 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
-#include "game/system/text/font.h"
-#include "os/os_irq.h"
-#include "sim/sim_frame_state.h"
-#include "sim/sim_host.h"
 #include "sim/sim_net.h"
-#include "sim/sim_options.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
 #include "support/host_clock.h"
+#include "support/link_scene_window.h"
 #include "support/scene_field.h"
-#include "support/scene_window.h"
 #include "support/temp_dir.h"
 #include "support/trainer_card_data.h"
 #include "support/union_panel_data.h"
@@ -47,7 +41,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -66,8 +59,8 @@ const Side kHost { "HOST", 0x10000 + 4321, 0 };
 const Side kGuest { "ANN", 0x20000 + 5678, 1 };
 
 // The room's field in the console's window; the link's update runs after
-// every frame.
-struct RoomConsole : test::SceneWindow {
+// every frame. No reception here: nothing answers one.
+struct RoomConsole : test::LinkSceneWindow {
     bool Open(const Side &me)
     {
         std::map<u32, std::vector<u8>> banks = test::UnionPanelMessageBanks();
@@ -77,78 +70,35 @@ struct RoomConsole : test::SceneWindow {
         test::WriteTrainerCardArchive();
         test::FieldDataTree tree = test::UnionRoomFieldDataTree();
         test::PlaceMember(tree.scripts, 0, test::UnionRoomScripts());
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        // The net console's options stay: the window without a boot.
-        SIM_GetOptions()->windowWidth = 256;
-        SIM_GetOptions()->windowHeight = 384;
-        SIM_GetOptions()->internalResolutionScale = 1;
-        SIM_InitHost();
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        System_InitVram();
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            Comm_Update();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
-        if (!Start(tree)) {
+        answerReception = false;
+        diagnose = [this] { Diagnose(); };
+        if (!OpenLinked(tree, me.name, me.id)) {
             return false;
         }
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        RunUntilOpen(60);
-        TrainerInfo *own = SaveData_GetTrainerInfo(save);
-        const test::Codes name = test::GameChars(me.name);
-        std::copy(name.begin(), name.end(), own->name);
-        own->name[name.size()] = CHAR_END;
-        own->id = me.id;
-        own->gender = me.gender;
-        Comm_ClearCommandError();
+        SaveData_GetTrainerInfo(save)->gender = me.gender;
         return true;
     }
 
-    // Frames until done, at most the time given; each frame also runs
-    // `watch` when set.
-    bool Until(const std::function<bool()> &done, int milliseconds = 60000)
+    // Where the room, its visitors and figure 1 stood when a wait ran out.
+    void Diagnose()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                UnionRoom *room = UnionRoom_GetCurrent();
-                const UnionRoomVisitors *visitors = Visitors();
-                std::printf("timed out: link %u, room %d, result %d, step %u, activity %u, figure %d/%d, beacon %d\n",
-                    static_cast<u32>(CommState_GetState()), room != nullptr ? static_cast<int>(room->state) : -1,
-                    room != nullptr ? room->connectResult : -1, Var(test::kUnionStep), UnionRoom_GetOwnActivity(),
-                    visitors != nullptr ? visitors->entries[0].display : -1,
-                    visitors != nullptr ? visitors->entries[0].request : -1,
-                    room != nullptr && UnionRoom_GetBeacon(room, 0) != nullptr ? 1 : 0);
-                const MapObject *figure = field != nullptr ? Figure() : nullptr;
-                u32 beacons = 0;
-                for (u32 slot = 0; room != nullptr && slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
-                    beacons |= (UnionRoom_GetBeacon(room, slot) != nullptr ? 1u : 0u) << slot;
-                }
-                std::printf("beacons %x; service %u/%u param %u; figure status %x action %u step %u type %u\n", beacons,
-                    CommState_GetServiceType(), CommWireless_GetServiceType(), CommState_GetServiceParam(),
-                    figure != nullptr ? figure->status : 0, figure != nullptr ? figure->movementAction : 0,
-                    figure != nullptr ? figure->movementActionStep : 0, figure != nullptr ? figure->movementType : 0);
-                return false;
-            }
-            Frame(held);
-            if (watch) {
-                watch();
-            }
+        UnionRoom *room = UnionRoom_GetCurrent();
+        const UnionRoomVisitors *visitors = field != nullptr ? Visitors() : nullptr;
+        std::printf("room %d, result %d, step %u, activity %u, figure %d/%d, beacon %d\n",
+            room != nullptr ? static_cast<int>(room->state) : -1, room != nullptr ? room->connectResult : -1,
+            Var(test::kUnionStep), UnionRoom_GetOwnActivity(), visitors != nullptr ? visitors->entries[0].display : -1,
+            visitors != nullptr ? visitors->entries[0].request : -1,
+            room != nullptr && UnionRoom_GetBeacon(room, 0) != nullptr ? 1 : 0);
+        const MapObject *figure = field != nullptr ? Figure() : nullptr;
+        u32 beacons = 0;
+        for (u32 slot = 0; room != nullptr && slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
+            beacons |= (UnionRoom_GetBeacon(room, slot) != nullptr ? 1u : 0u) << slot;
         }
-        return true;
+        std::printf("beacons %x; service %u/%u param %u; figure status %x action %u step %u type %u\n", beacons,
+            CommState_GetServiceType(), CommWireless_GetServiceType(), CommState_GetServiceParam(),
+            figure != nullptr ? figure->status : 0, figure != nullptr ? figure->movementAction : 0,
+            figure != nullptr ? figure->movementActionStep : 0, figure != nullptr ? figure->movementType : 0);
     }
-
-    u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
 
     UnionRoomVisitors *Visitors() const { return static_cast<UnionRoomVisitors *>(field->unionRoomPlayers); }
     UnionPanel *Panel() const { return static_cast<UnionPanel *>(field->unionRoomPanel); }
@@ -205,9 +155,6 @@ struct RoomConsole : test::SceneWindow {
     }
 
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
-
-    std::vector<SimButton> held;
-    std::function<void()> watch;
 };
 
 #define CHECK(cond)                                                                                                    \
