@@ -40,7 +40,7 @@ struct LinkSceneWindow : SceneWindow {
             if (keys_ != nullptr) {
                 keys_->Apply(keyFrame_++);
             } else if (answerReception) {
-                AnswerReception();
+                AnswerReception(seen);
             }
         };
         if (!OpenWindowOn(tree, { OpenConsoleWindow, [] { Comm_Update(); } })) {
@@ -90,6 +90,7 @@ struct LinkSceneWindow : SceneWindow {
     u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
 
     bool answerReception = true;
+    ReceptionSeen *seen = nullptr; // set: what the answers saw
     std::vector<SimButton> held;
     std::function<void()> watch;
     std::function<void()> diagnose;
