@@ -18,6 +18,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "sim/sim_net.h"
 #include "support/game_net_console.h"
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -88,6 +90,24 @@ struct LinkSceneWindow : SceneWindow {
     void StopKeys() { keys_ = nullptr; }
 
     u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
+
+    // A console's last step: its own mark made, the other's waited for,
+    // then the window and the network closed. The run's result: the
+    // failures counted, 1 where the other never came.
+    int EndRun(const char *name, const std::string &ownMark, const std::string &otherMark, int failures)
+    {
+        Touch(ownMark);
+        if (!Until([&] { return PathExists(otherMark); })) {
+            std::printf("failed: %s never came\n", otherMark.c_str());
+            std::fflush(stdout);
+            return 1;
+        }
+        std::printf("%s failures %d\n", name, failures);
+        std::fflush(stdout);
+        CloseWindowScene();
+        SIM_Net_Shutdown();
+        return failures;
+    }
 
     bool answerReception = true;
     ReceptionSeen *seen = nullptr; // set: what the answers saw

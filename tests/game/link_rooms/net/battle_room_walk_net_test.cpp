@@ -20,7 +20,6 @@
 #include "game/link_rooms/battle_table.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/system/memory/heap.h"
-#include "sim/sim_net.h"
 #include "support/battle_room_data.h"
 #include "support/battle_room_map.h"
 #include "support/console_pair.h"
@@ -333,13 +332,7 @@ int RunConsole(bool host, const std::string &base)
         },
         20000));
     std::printf("%s ended heap %d error %u\n", me.name, Heap_Exists(COMM_HEAP_ID) ? 1 : 0, Comm_HasError());
-    test::Touch(at("ended"));
-    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
+    return console.EndRun(me.name, at("ended"), other("ended"), failures);
 }
 
 TEST(BattleRoomWalkNet, BothEnterTheRoomWalkToTheSeatsAndEndTheLinkInOrder)

@@ -15,7 +15,6 @@
 #include "game/link/room/link_reception.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/memory/heap.h"
-#include "sim/sim_net.h"
 #include "support/console_pair.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -137,13 +136,8 @@ int RunConsole(bool host, const std::string &base)
     CONSOLE_CHECK(FieldComm_EndLink() != nullptr);
     CONSOLE_CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
     CONSOLE_CHECK(!Heap_Exists(COMM_HEAP_ID));
-    test::Touch(at(host ? "host_ended" : "guest_ended"));
-    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"),
+        failures);
 }
 
 // The own tiles before the room: the host below person 1, the guest at
@@ -202,13 +196,8 @@ int RunRoomConsole(bool host, const std::string &base)
     CONSOLE_CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_seen" : "host_seen")); }));
     CONSOLE_CHECK(FieldComm_EndLink() != nullptr);
     CONSOLE_CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
-    test::Touch(at(host ? "host_ended" : "guest_ended"));
-    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"),
+        failures);
 }
 
 TEST(ReceptionNetGolden, TheGuestListsTheHostInRowOneAndTheHostIsAskedAboutTheGuest)

@@ -26,7 +26,6 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
-#include "sim/sim_net.h"
 #include "support/console_pair.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -334,13 +333,7 @@ int RunConsole(bool host, const std::string &base)
     FieldSystem_CloseUnionRoom(console.field);
     CONSOLE_CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
     CONSOLE_CHECK(!Heap_Exists(HEAP_ID_UNION_ROOM));
-    mark("ended");
-    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), other("ended"), failures);
 }
 
 TEST(UnionRoomNetGolden, EachSeesTheOthersFigureAndGreetingTalksAndSwapsCardsThenBothReturnToTheRoom)
