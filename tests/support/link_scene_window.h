@@ -5,8 +5,10 @@
 // frame, the reception answered as the player would (A on the first host
 // listed, yes to every asker) and keys played from an input script. The
 // own trainer takes the name and id given. Until() runs frames while a
-// state does not hold, up to a deadline in wall time, and says where the
-// link, the reception and the room stood when it ran out. Header-only.
+// state does not hold, up to a deadline in wall time, with the buttons in
+// `held` and `watch` after each frame, and says where the link, the
+// reception and the room stood when it ran out (then `diagnose`, for what
+// a scene of its own wants said). Header-only.
 #include "game/field/objects/map_object.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
@@ -16,6 +18,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "sim/sim_net.h"
 #include "support/game_net_console.h"
 #include "support/input_script.h"
 #include "support/message_bank_builder.h"
@@ -26,6 +29,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace test {
 
@@ -37,7 +42,7 @@ struct LinkSceneWindow : SceneWindow {
             if (keys_ != nullptr) {
                 keys_->Apply(keyFrame_++);
             } else if (answerReception) {
-                AnswerReception();
+                AnswerReception(seen);
             }
         };
         if (!OpenWindowOn(tree, { OpenConsoleWindow, [] { Comm_Update(); } })) {
@@ -62,9 +67,15 @@ struct LinkSceneWindow : SceneWindow {
                 std::printf("timed out: link %u, reception %d, room %u\n", static_cast<u32>(CommState_GetState()),
                     LinkReception_Get() != nullptr ? static_cast<int>(LinkReception_Get()->state) : -1,
                     static_cast<u32>(FieldComm_GetState()));
+                if (diagnose) {
+                    diagnose();
+                }
                 return false;
             }
-            Frame();
+            Frame(held);
+            if (watch) {
+                watch();
+            }
         }
         return true;
     }
@@ -80,7 +91,29 @@ struct LinkSceneWindow : SceneWindow {
 
     u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
 
+    // A console's last step: its own mark made, the other's waited for,
+    // then the window and the network closed. The run's result: the
+    // failures counted, 1 where the other never came.
+    int EndRun(const char *name, const std::string &ownMark, const std::string &otherMark, int failures)
+    {
+        Touch(ownMark);
+        if (!Until([&] { return PathExists(otherMark); })) {
+            std::printf("failed: %s never came\n", otherMark.c_str());
+            std::fflush(stdout);
+            return 1;
+        }
+        std::printf("%s failures %d\n", name, failures);
+        std::fflush(stdout);
+        CloseWindowScene();
+        SIM_Net_Shutdown();
+        return failures;
+    }
+
     bool answerReception = true;
+    ReceptionSeen *seen = nullptr; // set: what the answers saw
+    std::vector<SimButton> held;
+    std::function<void()> watch;
+    std::function<void()> diagnose;
 
 private:
     const InputScript *keys_ = nullptr;

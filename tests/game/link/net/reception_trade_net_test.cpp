@@ -32,6 +32,7 @@
 #include "game/system/save/save_data.h"
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
+#include "support/console_pair.h"
 #include "support/evolution_scene_data.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
@@ -296,16 +297,6 @@ private:
     test::HostClock clock_ { "UTC0" };
 };
 
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond)) {                                                                                                 \
-            std::printf("failed at line %d: %s (link state %u)\n", __LINE__, #cond,                                    \
-                static_cast<unsigned>(CommState_GetState()));                                                          \
-            std::fflush(stdout);                                                                                       \
-            return 1;                                                                                                  \
-        }                                                                                                              \
-    } while (0)
-
 bool SameName(const TrainerInfo &info, const char *name)
 {
     const test::Codes codes = test::GameChars(name);
@@ -337,43 +328,43 @@ int RunConsole(bool host, const std::string &base, FilmPace *pace)
     TradeConsole console;
     // The console's files stay in its own directory, its save.bin too, for
     // the test to read once the process ended.
-    CHECK(chdir(at(host ? "host" : "guest").c_str()) == 0);
+    CONSOLE_CHECK(chdir(at(host ? "host" : "guest").c_str()) == 0);
     console.pace = pace;
     console.own = host ? 0 : 1;
-    CHECK(console.OpenAs(host, ReceptionTradeScript(host)));
+    CONSOLE_CHECK(console.OpenAs(host, ReceptionTradeScript(host)));
     if (host) {
         test::Touch(at("host_up"));
     }
     console.StartPersonsScript();
-    CHECK(console.Until([&] { return console.Var(kReceptionResult) != 0; }));
-    CHECK(console.Var(kReceptionResult) == LINK_RECEPTION_LINKED);
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kReceptionResult) != 0; }));
+    CONSOLE_CHECK(console.Var(kReceptionResult) == LINK_RECEPTION_LINKED);
     if (host) {
         // Asked about the guest by its card, in service 0's words.
-        CHECK(console.seen.asked && console.seen.askText == 21);
-        CHECK(SameName(console.seen.asker, other.name) && console.seen.asker.id == other.id);
+        CONSOLE_CHECK(console.seen.asked && console.seen.askText == 21);
+        CONSOLE_CHECK(SameName(console.seen.asker, other.name) && console.seen.asker.id == other.id);
     } else {
         // Row 1 of the list showed the host's card.
-        CHECK(console.seen.chose);
-        CHECK(SameName(console.seen.parent, other.name) && console.seen.parent.id == other.id);
+        CONSOLE_CHECK(console.seen.chose);
+        CONSOLE_CHECK(SameName(console.seen.parent, other.name) && console.seen.parent.id == other.id);
     }
 
     std::printf("%s linked at %u\n", me.name, console.frames);
     // Command 174 on the reception's link: the partner's party is shown.
-    CHECK(console.Until([&] { return console.Browsing(); }));
-    CHECK(Party_GetCount(console.Screen()->partnerParty) == 2);
-    CHECK(console.Screen()->slots[6].species == other.kinds[0]);
+    CONSOLE_CHECK(console.Until([&] { return console.Browsing(); }));
+    CONSOLE_CHECK(Party_GetCount(console.Screen()->partnerParty) == 2);
+    CONSOLE_CHECK(console.Screen()->slots[6].species == other.kinds[0]);
     std::printf("%s browsing at %u\n", me.name, console.frames);
     // Offer slot 0 (A, the menu's second item), then agree.
     console.Press(SIM_BUTTON_A);
-    CHECK(console.Until([&] { return console.InDialog(TRADE_DIALOG_OWN_ANSWER); }, 20000));
+    CONSOLE_CHECK(console.Until([&] { return console.InDialog(TRADE_DIALOG_OWN_ANSWER); }, 20000));
     console.Press(SIM_BUTTON_DOWN);
     console.Press(SIM_BUTTON_A);
-    CHECK(console.PressIn(TRADE_DIALOG_TRADE_ANSWER, SIM_BUTTON_A));
+    CONSOLE_CHECK(console.PressIn(TRADE_DIALOG_TRADE_ANSWER, SIM_BUTTON_A));
     // The film, then the screen again after the linked save.
     bool filmSeen = false;
     u32 filmStart = 0;
     u32 filmEnd = 0;
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         if (!filmSeen && console.FilmRunning()) {
             filmStart = console.frames;
         }
@@ -384,25 +375,25 @@ int RunConsole(bool host, const std::string &base, FilmPace *pace)
         return filmSeen && console.Browsing();
     }, 120000));
     std::printf("%s film %u-%u back %u\n", me.name, filmStart, filmEnd, console.frames);
-    CHECK(console.Screen()->args->tradeCount == 1);
+    CONSOLE_CHECK(console.Screen()->args->tradeCount == 1);
     Party *party = SaveData_GetParty(console.Save());
-    CHECK(Value(party, 0, CREATURE_VALUE_SPECIES) == other.kinds[0]);
-    CHECK(console.Screen()->slots[6].species == me.kinds[0]);
+    CONSOLE_CHECK(Value(party, 0, CREATURE_VALUE_SPECIES) == other.kinds[0]);
+    CONSOLE_CHECK(console.Screen()->slots[6].species == me.kinds[0]);
     test::WriteBytes(at(host ? "host_linked_save.bin" : "guest_linked_save.bin"), test::ReadSaveFile());
 
     // Both quit; the partner is registered without a question (no friend
     // book in the bag), the script ends the link in order and saves.
     console.Press(SIM_BUTTON_B);
     console.Press(SIM_BUTTON_A);
-    CHECK(console.PressIn(TRADE_DIALOG_QUIT_ANSWER, SIM_BUTTON_A));
-    CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
-    CHECK(CommState_Exists() == 0 && !Heap_Exists(COMM_HEAP_ID));
-    CHECK(console.Var(kSaved) == 1);
+    CONSOLE_CHECK(console.PressIn(TRADE_DIALOG_QUIT_ANSWER, SIM_BUTTON_A));
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
+    CONSOLE_CHECK(CommState_Exists() == 0 && !Heap_Exists(COMM_HEAP_ID));
+    CONSOLE_CHECK(console.Var(kSaved) == 1);
     std::printf("%s frames %u\n", me.name, console.frames);
     std::fflush(stdout);
     test::Touch(at(host ? "host_done" : "guest_done"));
     // The partner's process may still be ending its link.
-    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_done" : "host_done")); }));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_done" : "host_done")); }));
     console.Close();
     SIM_Net_Shutdown();
     return 0;
@@ -449,32 +440,32 @@ int RunFriendsConsole(bool host, const std::string &base, ScriptPace *pace)
     test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550003", host ? 0 : 1,
         host ? "--net-host" : "--net-client");
     TradeConsole console;
-    CHECK(chdir(at(host ? "host" : "guest").c_str()) == 0);
-    CHECK(console.OpenAs(host, ReceptionFriendsScript(host)));
+    CONSOLE_CHECK(chdir(at(host ? "host" : "guest").c_str()) == 0);
+    CONSOLE_CHECK(console.OpenAs(host, ReceptionFriendsScript(host)));
     if (host) {
-        CHECK(Bag_TryAddItem(SaveData_GetBag(console.Save()), FRIEND_REGISTRATION_ITEM, 1, 0) == 1);
+        CONSOLE_CHECK(Bag_TryAddItem(SaveData_GetBag(console.Save()), FRIEND_REGISTRATION_ITEM, 1, 0) == 1);
         test::Touch(at("host_up"));
     }
     console.StartPersonsScript();
-    CHECK(console.Until([&] { return console.Var(kReceptionResult) != 0; }));
-    CHECK(console.Var(kReceptionResult) == LINK_RECEPTION_LINKED);
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kReceptionResult) != 0; }));
+    CONSOLE_CHECK(console.Var(kReceptionResult) == LINK_RECEPTION_LINKED);
     pace->linked[own] = 1;
     if (host) {
-        CHECK(console.seen.asked && SameName(console.seen.asker, other.name));
+        CONSOLE_CHECK(console.seen.asked && SameName(console.seen.asker, other.name));
     } else {
-        CHECK(console.seen.chose && SameName(console.seen.parent, other.name));
+        CONSOLE_CHECK(console.seen.chose && SameName(console.seen.parent, other.name));
     }
     // Neither passes the sync point before the partner reached it too.
-    CHECK(console.Until([&] { return console.Var(kSynced) == 1; }));
-    CHECK(pace->linked[1 - own] == 1);
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kSynced) == 1; }));
+    CONSOLE_CHECK(pace->linked[1 - own] == 1);
     // Point 5 is marked reached only by the host's command 17.
-    CHECK(CommTiming_Exists() && CommTiming_IsSyncReached(kSyncPoint));
+    CONSOLE_CHECK(CommTiming_Exists() && CommTiming_IsSyncReached(kSyncPoint));
     std::printf("%s synced at %u\n", me.name, console.frames);
 
     // The host is asked (57) and answers yes; the guest, without the
     // book, registers quietly.
     bool asked = false;
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         if (FriendRegistration_GetState() == 3 && !asked) {
             asked = true;
             pace->asked[own] = static_cast<u32>(FriendRegistration_GetLastMessage()) + 1;
@@ -483,18 +474,18 @@ int RunFriendsConsole(bool host, const std::string &base, ScriptPace *pace)
         }
         return console.Var(kDone) == 1;
     }));
-    CHECK(asked == host);
+    CONSOLE_CHECK(asked == host);
     if (host) {
-        CHECK(pace->asked[own] == 57 + 1);
+        CONSOLE_CHECK(pace->asked[own] == 57 + 1);
     }
-    CHECK(CommState_Exists() == 0 && !Heap_Exists(COMM_HEAP_ID));
-    CHECK(console.Var(kSaved) == 1);
+    CONSOLE_CHECK(CommState_Exists() == 0 && !Heap_Exists(COMM_HEAP_ID));
+    CONSOLE_CHECK(console.Var(kSaved) == 1);
     const FriendRoster *roster = SaveData_GetFriendRoster(console.Save());
-    CHECK(FriendRoster_CountFriends(roster) == 1);
+    CONSOLE_CHECK(FriendRoster_CountFriends(roster) == 1);
     std::printf("%s frames %u\n", me.name, console.frames);
     std::fflush(stdout);
     test::Touch(at(host ? "host_done" : "guest_done"));
-    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_done" : "host_done")); }));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_done" : "host_done")); }));
     console.Close();
     SIM_Net_Shutdown();
     return 0;
@@ -562,10 +553,7 @@ TEST(ReceptionTradeNet, TwoConsolesMeetAtTheReceptionTradeAndEachSaveHoldsTheOth
     bodies.push_back([&] { return RunConsole(false, base, pace); });
     const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
     munmap(shared, sizeof(FilmPace));
-    for (size_t i = 0; i < results.size(); i++) {
-        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
-        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
-    }
+    test::ExpectEachEnded(results);
     for (const bool host : { true, false }) {
         const Side &other = host ? kGuest : kHost;
         const std::string own = base + (host ? "/host" : "/guest");
@@ -598,10 +586,7 @@ TEST(ReceptionTradeNet, TwoConsolesMeetSyncRegisterEachOtherAndLeaveThroughTheir
     bodies.push_back([&] { return RunFriendsConsole(false, base, pace); });
     const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 180);
     munmap(shared, sizeof(ScriptPace));
-    for (size_t i = 0; i < results.size(); i++) {
-        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
-        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
-    }
+    test::ExpectEachEnded(results);
     for (const bool host : { true, false }) {
         SCOPED_TRACE(host ? "host" : "guest");
         const Side &other = host ? kGuest : kHost;

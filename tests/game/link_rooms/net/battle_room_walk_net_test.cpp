@@ -20,9 +20,9 @@
 #include "game/link_rooms/battle_table.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/system/memory/heap.h"
-#include "sim/sim_net.h"
 #include "support/battle_room_data.h"
 #include "support/battle_room_map.h"
+#include "support/console_pair.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
@@ -32,7 +32,6 @@
 #include "support/net_console.h"
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
-#include "support/temp_dir.h"
 #include "support/text_screen.h"
 
 #include <gtest/gtest.h>
@@ -98,16 +97,6 @@ std::vector<u8> RoomScripts()
     b.Script().Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::SetVar).Var(kLeft).U16(1).Op(ScriptOp::End);
     return b.Build();
 }
-
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond)) {                                                                                                 \
-            std::printf("failed at line %d: %s (link %u, room %u)\n", __LINE__, #cond,                                 \
-                static_cast<unsigned>(CommState_GetState()), static_cast<unsigned>(FieldComm_GetState()));             \
-            std::fflush(stdout);                                                                                       \
-            return 1;                                                                                                  \
-        }                                                                                                              \
-    } while (0)
 
 struct Tile {
     u16 x;
@@ -199,7 +188,7 @@ int RunConsole(bool host, const std::string &base)
         banks);
     test::WriteDemoFontArchive();
     test::LinkSceneWindow console;
-    CHECK(console.OpenLinked(tree, me.name, me.id));
+    CONSOLE_CHECK(console.OpenLinked(tree, me.name, me.id));
     if (host) {
         test::Touch(base + "/host_up");
     }
@@ -212,13 +201,13 @@ int RunConsole(bool host, const std::string &base)
             states.push_back(FieldComm_GetState());
         }
     };
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         noteState();
         return console.Var(kDone) == 1;
     }));
-    CHECK(console.Var(kResult) == LINK_RECEPTION_LINKED);
+    CONSOLE_CHECK(console.Var(kResult) == LINK_RECEPTION_LINKED);
     const u16 otherX = them.x;
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         noteState();
         return console.Var(kInRoom) == 1 && FieldComm_GetState() == FieldCommState::RoomWaitSeated
             && FigureTile(otherId) == Tile { otherX, test::kBattleRoomSeatZ } && FigureStill(otherId)
@@ -237,7 +226,7 @@ int RunConsole(bool host, const std::string &base)
     const char *figures = host ? "battle_room_host_figures.png" : "battle_room_guest_figures.png";
     int failures = console.Compare(__FILE__, figures) != 0;
     test::Touch(at("in"));
-    CHECK(console.Until([&] { return test::PathExists(other("in")); }));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("in")); }));
 
     // Seated: the table says so and waits for the partner; B there
     // declines ("not agreed") and the player roams again.
@@ -265,7 +254,7 @@ int RunConsole(bool host, const std::string &base)
         keys.Hold(SIM_BUTTON_RIGHT, 120);
         console.PlayKeys(keys);
         std::vector<u16> ruled { CommPlayer_GetX(ownId) };
-        CHECK(console.Until([&] {
+        CONSOLE_CHECK(console.Until([&] {
             noteState();
             if (CommPlayer_GetX(ownId) != ruled.back()) {
                 ruled.push_back(CommPlayer_GetX(ownId));
@@ -278,9 +267,9 @@ int RunConsole(bool host, const std::string &base)
             std::printf(" %u", x);
         }
         std::printf(" to %u,%u\n", FigureTile(ownId).x, FigureTile(ownId).z);
-        CHECK(sitAndDecline());
+        CONSOLE_CHECK(sitAndDecline());
         test::Touch(at("walked"));
-        CHECK(console.Until([&] {
+        CONSOLE_CHECK(console.Until([&] {
             noteState();
             return test::PathExists(other("seated"));
         }));
@@ -297,7 +286,7 @@ int RunConsole(bool host, const std::string &base)
                 reported.push_back(record);
             }
         };
-        CHECK(console.Until([&] {
+        CONSOLE_CHECK(console.Until([&] {
             trace();
             return test::PathExists(other("walked")) && FigureStill(otherId);
         }));
@@ -313,17 +302,17 @@ int RunConsole(bool host, const std::string &base)
         test::InputScript keys;
         keys.Hold(SIM_BUTTON_LEFT, 120);
         console.PlayKeys(keys);
-        CHECK(console.Until([&] {
+        CONSOLE_CHECK(console.Until([&] {
             noteState();
             return console.KeysPlayed() && FigureStill(ownId)
                 && FigureTile(ownId) == Tile { test::kBattleRoomLeftSeatX, test::kBattleRoomSeatZ };
         }));
         std::printf("%s walked to %u,%u\n", me.name, FigureTile(ownId).x, FigureTile(ownId).z);
-        CHECK(sitAndDecline());
+        CONSOLE_CHECK(sitAndDecline());
         test::Touch(at("seated"));
     }
     console.StopKeys();
-    CHECK(console.Until([&] { return Comm_GetStandNo(0) == 1 && Comm_GetStandNo(1) == 0; }));
+    CONSOLE_CHECK(console.Until([&] { return Comm_GetStandNo(0) == 1 && Comm_GetStandNo(1) == 0; }));
     std::printf("%s sat in order %d (%s)\n", me.name, InOrder(states, kSeatStates) ? 1 : 0,
         StateNumbers(states).c_str());
     std::printf("%s stands %u %u roaming %u\n", me.name, Comm_GetStandNo(0), Comm_GetStandNo(1), FieldComm_IsRoaming());
@@ -331,61 +320,41 @@ int RunConsole(bool host, const std::string &base)
         failures += console.Compare(__FILE__, "battle_room_guest_seats.png") != 0;
     }
     test::Touch(at("roaming"));
-    CHECK(console.Until([&] { return test::PathExists(other("roaming")); }));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("roaming")); }));
 
     // The room's script 336 ends the link in order.
-    CHECK(!FieldSystem_HasTask(console.field));
+    CONSOLE_CHECK(!FieldSystem_HasTask(console.field));
     ScriptManager_Start(console.field, kEndScript, nullptr);
-    CHECK(console.Until(
+    CONSOLE_CHECK(console.Until(
         [&] {
             return console.Var(kLeft) == 1 && CommState_Exists() == 0 && FieldComm_GetMan() == nullptr
                 && CommPlayer_GetMan() == nullptr && !FieldSystem_HasTask(console.field);
         },
         20000));
     std::printf("%s ended heap %d error %u\n", me.name, Heap_Exists(COMM_HEAP_ID) ? 1 : 0, Comm_HasError());
-    test::Touch(at("ended"));
-    CHECK(console.Until([&] { return test::PathExists(other("ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
-}
-
-bool Holds(const test::ChildResult &child, const std::string &line)
-{
-    return child.output.find(line + "\n") != std::string::npos;
+    return console.EndRun(me.name, at("ended"), other("ended"), failures);
 }
 
 TEST(BattleRoomWalkNet, BothEnterTheRoomWalkToTheSeatsAndEndTheLinkInOrder)
 {
-    test::TempDir root;
-    const std::string base = root.path();
-    std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return RunConsole(true, base); });
-    bodies.push_back([&] { return RunConsole(false, base); });
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 240);
     ASSERT_EQ(results.size(), 2u);
-    for (size_t i = 0; i < results.size(); i++) {
-        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
-        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
-    }
     const std::string &host = results[0].output;
     const std::string &guest = results[1].output;
     for (const auto &[index, name] : { std::pair<size_t, std::string> { 0, "HOST" }, { 1, "ANN" } }) {
         const std::string &output = results[index].output;
-        EXPECT_TRUE(Holds(results[index], name + " in the battle room 1")) << output;
-        EXPECT_TRUE(Holds(results[index], name + " relay 0")) << output;
-        EXPECT_TRUE(Holds(results[index], name + " stands 1 0 roaming 1")) << output;
+        EXPECT_TRUE(test::Holds(results[index], name + " in the battle room 1")) << output;
+        EXPECT_TRUE(test::Holds(results[index], name + " relay 0")) << output;
+        EXPECT_TRUE(test::Holds(results[index], name + " stands 1 0 roaming 1")) << output;
         EXPECT_NE(output.find(name + " entered in order 1 "), std::string::npos) << output;
         EXPECT_NE(output.find(name + " sat in order 1 "), std::string::npos) << output;
-        EXPECT_TRUE(Holds(results[index], name + " ended heap 0 error 0")) << output;
+        EXPECT_TRUE(test::Holds(results[index], name + " ended heap 0 error 0")) << output;
     }
-    EXPECT_TRUE(Holds(results[0], "HOST card of ANN 1")) << host;
-    EXPECT_TRUE(Holds(results[1], "ANN card of HOST 1")) << guest;
-    EXPECT_TRUE(Holds(results[0], "HOST walked 9 10 11 to 11,7")) << host;
-    EXPECT_TRUE(Holds(results[1], "ANN saw 9,7 10,7 11,7 reported 9,7 10,7 11,7")) << guest;
-    EXPECT_TRUE(Holds(results[1], "ANN walked to 4,7")) << guest;
+    EXPECT_TRUE(test::Holds(results[0], "HOST card of ANN 1")) << host;
+    EXPECT_TRUE(test::Holds(results[1], "ANN card of HOST 1")) << guest;
+    EXPECT_TRUE(test::Holds(results[0], "HOST walked 9 10 11 to 11,7")) << host;
+    EXPECT_TRUE(test::Holds(results[1], "ANN saw 9,7 10,7 11,7 reported 9,7 10,7 11,7")) << guest;
+    EXPECT_TRUE(test::Holds(results[1], "ANN walked to 4,7")) << guest;
 }
 
 } // namespace

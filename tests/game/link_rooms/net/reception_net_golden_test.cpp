@@ -15,25 +15,20 @@
 #include "game/link/room/link_reception.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/memory/heap.h"
-#include "game/system/records/trainer_info.h"
-#include "game/system/save/save_data.h"
-#include "sim/sim_net.h"
+#include "support/console_pair.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
 #include "support/host_clock.h"
+#include "support/link_scene_window.h"
 #include "support/net_console.h"
 #include "support/reception_bank.h"
 #include "support/reception_keys.h"
 #include "support/scene_field.h"
-#include "support/scene_window.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,7 +65,7 @@ std::vector<u8> ReceptionScript(bool host, bool room)
 
 // The home field in the console's window (both screens at their own size),
 // frames paced at the console's rate with the link's update.
-struct ReceptionConsole : test::SceneWindow {
+struct ReceptionConsole : test::LinkSceneWindow {
     bool Open(bool host, bool room)
     {
         std::map<u32, std::vector<u8>> banks;
@@ -79,38 +74,8 @@ struct ReceptionConsole : test::SceneWindow {
         test::WriteDemoFontArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, ReceptionScript(host, room));
-        beforeInput = [this] {
-            if (answer != nullptr) {
-                test::AnswerReception(answer);
-            }
-        };
-        if (!OpenWindowOn(tree, { test::OpenConsoleWindow, [] { Comm_Update(); } })) {
-            return false;
-        }
-        RunUntilOpen(60);
         const Side &me = host ? kHost : kGuest;
-        TrainerInfo *own = SaveData_GetTrainerInfo(save);
-        const test::Codes name = test::GameChars(me.name);
-        std::copy(name.begin(), name.end(), own->name);
-        own->name[name.size()] = CHAR_END;
-        own->id = me.id;
-        Comm_ClearCommandError();
-        return true;
-    }
-
-    bool Until(const std::function<bool()> &done, int milliseconds = 60000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                std::printf("timed out: link %u, reception %d, room %u\n", static_cast<u32>(CommState_GetState()),
-                    LinkReception_Get() != nullptr ? static_cast<int>(LinkReception_Get()->state) : -1,
-                    static_cast<u32>(FieldComm_GetState()));
-                return false;
-            }
-            Frame();
-        }
-        return true;
+        return OpenLinked(tree, me.name, me.id);
     }
 
     static bool In(LinkReceptionState state)
@@ -118,23 +83,8 @@ struct ReceptionConsole : test::SceneWindow {
         return LinkReception_Get() != nullptr && LinkReception_Get()->state == state;
     }
 
-    u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
-
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
-
-    // Set: A and yes are answered as the player would.
-    test::ReceptionSeen *answer = nullptr;
 };
-
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond)) {                                                                                                 \
-            std::printf("failed at line %d: %s (link state %u)\n", __LINE__, #cond,                                    \
-                static_cast<unsigned>(CommState_GetState()));                                                          \
-            std::fflush(stdout);                                                                                       \
-            return 1;                                                                                                  \
-        }                                                                                                              \
-    } while (0)
 
 int RunConsole(bool host, const std::string &base)
 {
@@ -149,7 +99,9 @@ int RunConsole(bool host, const std::string &base)
     clock.SetUtc(2026, 6, 15, 10, 0, 0);
     test::FieldOverlayScope overlays;
     ReceptionConsole console;
-    CHECK(console.Open(host, false));
+    // This run presses the reception's keys itself.
+    console.answerReception = false;
+    CONSOLE_CHECK(console.Open(host, false));
     if (host) {
         test::Touch(at("host_up"));
     }
@@ -157,7 +109,7 @@ int RunConsole(bool host, const std::string &base)
     int failures = 0;
     if (host) {
         // Asked about the guest: the question printed, the yes/no open.
-        CHECK(console.Until([] { return ReceptionConsole::In(LinkReceptionState::JoinChoice); }));
+        CONSOLE_CHECK(console.Until([] { return ReceptionConsole::In(LinkReceptionState::JoinChoice); }));
         for (int i = 0; i < 4; ++i) {
             console.Frame();
         }
@@ -166,7 +118,7 @@ int RunConsole(bool host, const std::string &base)
         console.Press(SIM_BUTTON_A);
     } else {
         // The host's card in row 1, the list settled.
-        CHECK(console.Until([] {
+        CONSOLE_CHECK(console.Until([] {
             return ReceptionConsole::In(LinkReceptionState::ChildList) && CommWireless_CountFoundParents() == 1
                 && CommWireless_HasNewParents() == 0 && LinkReception_Get()->refresh == 0;
         }));
@@ -177,20 +129,15 @@ int RunConsole(bool host, const std::string &base)
         failures += console.Compare("reception_guest_list.png") != 0;
         console.Press(SIM_BUTTON_A);
     }
-    CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
     std::printf("%s result %u\n", me.name, console.Var(kResult));
     test::Touch(at(host ? "host_linked" : "guest_linked"));
-    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_linked" : "host_linked")); }));
-    CHECK(FieldComm_EndLink() != nullptr);
-    CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
-    CHECK(!Heap_Exists(COMM_HEAP_ID));
-    test::Touch(at(host ? "host_ended" : "guest_ended"));
-    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_linked" : "host_linked")); }));
+    CONSOLE_CHECK(FieldComm_EndLink() != nullptr);
+    CONSOLE_CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
+    CONSOLE_CHECK(!Heap_Exists(COMM_HEAP_ID));
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"),
+        failures);
 }
 
 // The own tiles before the room: the host below person 1, the guest at
@@ -217,8 +164,8 @@ int RunRoomConsole(bool host, const std::string &base)
     clock.SetUtc(2026, 6, 15, 10, 0, 0);
     test::FieldOverlayScope overlays;
     ReceptionConsole console;
-    console.answer = &seen;
-    CHECK(console.Open(host, true));
+    console.seen = &seen;
+    CONSOLE_CHECK(console.Open(host, true));
     if (host) {
         test::Touch(at("host_up"));
     }
@@ -228,74 +175,47 @@ int RunRoomConsole(bool host, const std::string &base)
         console.Frame();
     }
     ScriptManager_Start(console.field, 100, nullptr);
-    CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
-    CHECK(console.Var(kResult) == LINK_RECEPTION_LINKED);
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
+    CONSOLE_CHECK(console.Var(kResult) == LINK_RECEPTION_LINKED);
     const u32 other = host ? 1 : 0;
     const u16 otherX = host ? kGuestX : kHostX;
     const u16 otherZ = host ? kGuestZ : kHostZ;
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         const CommPlayerMan *players = CommPlayer_GetMan();
         return FieldComm_GetState() == FieldCommState::RoomWaitSeated && players != nullptr
             && players->avatars[other] != nullptr && CommPlayer_GetX(other) == otherX && CommPlayer_GetZ(other) == otherZ
             && !FieldSystem_HasTask(console.field);
     }));
-    CHECK(FieldComm_GetCard(other) != nullptr);
+    CONSOLE_CHECK(FieldComm_GetCard(other) != nullptr);
     for (int i = 0; i < 8; ++i) {
         console.Frame();
     }
     std::printf("%s sees %u at %u,%u\n", me.name, other, CommPlayer_GetX(other), CommPlayer_GetZ(other));
     const int failures = console.Compare(host ? "link_room_host_figures.png" : "link_room_guest_figures.png") != 0;
     test::Touch(at(host ? "host_seen" : "guest_seen"));
-    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_seen" : "host_seen")); }));
-    CHECK(FieldComm_EndLink() != nullptr);
-    CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
-    test::Touch(at(host ? "host_ended" : "guest_ended"));
-    CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_ended" : "host_ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
-}
-
-bool Holds(const test::ChildResult &child, const std::string &line)
-{
-    return child.output.find(line + "\n") != std::string::npos;
-}
-
-// The host and the guest side by side, each in a process of its own; both
-// must end well.
-std::vector<test::ChildResult> RunHostAndGuest(int (*console)(bool host, const std::string &base))
-{
-    test::TempDir root;
-    const std::string base = root.path();
-    std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return console(true, base); });
-    bodies.push_back([&] { return console(false, base); });
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
-    for (size_t i = 0; i < results.size(); i++) {
-        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
-        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
-    }
-    return results;
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at(host ? "guest_seen" : "host_seen")); }));
+    CONSOLE_CHECK(FieldComm_EndLink() != nullptr);
+    CONSOLE_CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"),
+        failures);
 }
 
 TEST(ReceptionNetGolden, TheGuestListsTheHostInRowOneAndTheHostIsAskedAboutTheGuest)
 {
-    const std::vector<test::ChildResult> results = RunHostAndGuest(RunConsole);
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 240);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(Holds(results[0], "HOST asked message 21")) << results[0].output;
-    EXPECT_TRUE(Holds(results[0], "HOST result 2")) << results[0].output;
-    EXPECT_TRUE(Holds(results[1], "ANN listed 1")) << results[1].output;
-    EXPECT_TRUE(Holds(results[1], "ANN result 2")) << results[1].output;
+    EXPECT_TRUE(test::Holds(results[0], "HOST asked message 21")) << results[0].output;
+    EXPECT_TRUE(test::Holds(results[0], "HOST result 2")) << results[0].output;
+    EXPECT_TRUE(test::Holds(results[1], "ANN listed 1")) << results[1].output;
+    EXPECT_TRUE(test::Holds(results[1], "ANN result 2")) << results[1].output;
 }
 
 TEST(ReceptionNetGolden, AfterTheReceptionEachScreenShowsTheOthersFigureInTheRoom)
 {
-    const std::vector<test::ChildResult> results = RunHostAndGuest(RunRoomConsole);
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunRoomConsole, 240);
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(Holds(results[0], "HOST sees 1 at 4,6")) << results[0].output;
-    EXPECT_TRUE(Holds(results[1], "ANN sees 0 at 2,4")) << results[1].output;
+    EXPECT_TRUE(test::Holds(results[0], "HOST sees 1 at 4,6")) << results[0].output;
+    EXPECT_TRUE(test::Holds(results[1], "ANN sees 0 at 2,4")) << results[1].output;
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
-#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -27,19 +26,13 @@
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
-#include "game/system/text/font.h"
-#include "os/os_irq.h"
-#include "sim/sim_frame_state.h"
-#include "sim/sim_host.h"
-#include "sim/sim_net.h"
-#include "sim/sim_options.h"
+#include "support/console_pair.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
 #include "support/host_clock.h"
+#include "support/link_scene_window.h"
 #include "support/scene_field.h"
-#include "support/scene_window.h"
-#include "support/temp_dir.h"
 #include "support/trainer_card_data.h"
 #include "support/union_panel_data.h"
 #include "support/union_room_map.h"
@@ -47,7 +40,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -66,8 +58,8 @@ const Side kHost { "HOST", 0x10000 + 4321, 0 };
 const Side kGuest { "ANN", 0x20000 + 5678, 1 };
 
 // The room's field in the console's window; the link's update runs after
-// every frame.
-struct RoomConsole : test::SceneWindow {
+// every frame. No reception here: nothing answers one.
+struct RoomConsole : test::LinkSceneWindow {
     bool Open(const Side &me)
     {
         std::map<u32, std::vector<u8>> banks = test::UnionPanelMessageBanks();
@@ -77,78 +69,35 @@ struct RoomConsole : test::SceneWindow {
         test::WriteTrainerCardArchive();
         test::FieldDataTree tree = test::UnionRoomFieldDataTree();
         test::PlaceMember(tree.scripts, 0, test::UnionRoomScripts());
-        test::ResetDisplayHardware();
-        test::ResetGeometry();
-        // The net console's options stay: the window without a boot.
-        SIM_GetOptions()->windowWidth = 256;
-        SIM_GetOptions()->windowHeight = 384;
-        SIM_GetOptions()->internalResolutionScale = 1;
-        SIM_InitHost();
-        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
-        SIM_SetUpRenderer(SIM_GetRenderProgram());
-        System_InitVram();
-        afterFrame = [] {
-            SysTask_RunList(SysTask_GetPrintList());
-            SysTask_RunList(SysTask_GetPrintList());
-            Render3D_ProcessSwapRequest();
-            Comm_Update();
-            SIM_RunHostFrame();
-            SIM_EndVBlank();
-            VBlank_RunCallback();
-        };
-        if (!Start(tree)) {
+        answerReception = false;
+        diagnose = [this] { Diagnose(); };
+        if (!OpenLinked(tree, me.name, me.id)) {
             return false;
         }
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
-        OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
-        RunUntilOpen(60);
-        TrainerInfo *own = SaveData_GetTrainerInfo(save);
-        const test::Codes name = test::GameChars(me.name);
-        std::copy(name.begin(), name.end(), own->name);
-        own->name[name.size()] = CHAR_END;
-        own->id = me.id;
-        own->gender = me.gender;
-        Comm_ClearCommandError();
+        SaveData_GetTrainerInfo(save)->gender = me.gender;
         return true;
     }
 
-    // Frames until done, at most the time given; each frame also runs
-    // `watch` when set.
-    bool Until(const std::function<bool()> &done, int milliseconds = 60000)
+    // Where the room, its visitors and figure 1 stood when a wait ran out.
+    void Diagnose()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                UnionRoom *room = UnionRoom_GetCurrent();
-                const UnionRoomVisitors *visitors = Visitors();
-                std::printf("timed out: link %u, room %d, result %d, step %u, activity %u, figure %d/%d, beacon %d\n",
-                    static_cast<u32>(CommState_GetState()), room != nullptr ? static_cast<int>(room->state) : -1,
-                    room != nullptr ? room->connectResult : -1, Var(test::kUnionStep), UnionRoom_GetOwnActivity(),
-                    visitors != nullptr ? visitors->entries[0].display : -1,
-                    visitors != nullptr ? visitors->entries[0].request : -1,
-                    room != nullptr && UnionRoom_GetBeacon(room, 0) != nullptr ? 1 : 0);
-                const MapObject *figure = field != nullptr ? Figure() : nullptr;
-                u32 beacons = 0;
-                for (u32 slot = 0; room != nullptr && slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
-                    beacons |= (UnionRoom_GetBeacon(room, slot) != nullptr ? 1u : 0u) << slot;
-                }
-                std::printf("beacons %x; service %u/%u param %u; figure status %x action %u step %u type %u\n", beacons,
-                    CommState_GetServiceType(), CommWireless_GetServiceType(), CommState_GetServiceParam(),
-                    figure != nullptr ? figure->status : 0, figure != nullptr ? figure->movementAction : 0,
-                    figure != nullptr ? figure->movementActionStep : 0, figure != nullptr ? figure->movementType : 0);
-                return false;
-            }
-            Frame(held);
-            if (watch) {
-                watch();
-            }
+        UnionRoom *room = UnionRoom_GetCurrent();
+        const UnionRoomVisitors *visitors = field != nullptr ? Visitors() : nullptr;
+        std::printf("room %d, result %d, step %u, activity %u, figure %d/%d, beacon %d\n",
+            room != nullptr ? static_cast<int>(room->state) : -1, room != nullptr ? room->connectResult : -1,
+            Var(test::kUnionStep), UnionRoom_GetOwnActivity(), visitors != nullptr ? visitors->entries[0].display : -1,
+            visitors != nullptr ? visitors->entries[0].request : -1,
+            room != nullptr && UnionRoom_GetBeacon(room, 0) != nullptr ? 1 : 0);
+        const MapObject *figure = field != nullptr ? Figure() : nullptr;
+        u32 beacons = 0;
+        for (u32 slot = 0; room != nullptr && slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
+            beacons |= (UnionRoom_GetBeacon(room, slot) != nullptr ? 1u : 0u) << slot;
         }
-        return true;
+        std::printf("beacons %x; service %u/%u param %u; figure status %x action %u step %u type %u\n", beacons,
+            CommState_GetServiceType(), CommWireless_GetServiceType(), CommState_GetServiceParam(),
+            figure != nullptr ? figure->status : 0, figure != nullptr ? figure->movementAction : 0,
+            figure != nullptr ? figure->movementActionStep : 0, figure != nullptr ? figure->movementType : 0);
     }
-
-    u16 Var(u16 id) { return *ScriptManager_GetVarPointer(field, nullptr, id); }
 
     UnionRoomVisitors *Visitors() const { return static_cast<UnionRoomVisitors *>(field->unionRoomPlayers); }
     UnionPanel *Panel() const { return static_cast<UnionPanel *>(field->unionRoomPanel); }
@@ -205,20 +154,7 @@ struct RoomConsole : test::SceneWindow {
     }
 
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
-
-    std::vector<SimButton> held;
-    std::function<void()> watch;
 };
-
-#define CHECK(cond)                                                                                                    \
-    do {                                                                                                               \
-        if (!(cond)) {                                                                                                 \
-            std::printf("failed at line %d: %s (link state %u)\n", __LINE__, #cond,                                    \
-                static_cast<unsigned>(CommState_GetState()));                                                          \
-            std::fflush(stdout);                                                                                       \
-            return 1;                                                                                                  \
-        }                                                                                                              \
-    } while (0)
 
 bool SameName(const void *name, const char *expected)
 {
@@ -274,7 +210,7 @@ int RunConsole(bool host, const std::string &base)
     clock.SetUtc(2026, 6, 15, 10, 0, host ? 0 : 7);
     test::FieldOverlayScope overlays;
     RoomConsole console;
-    CHECK(console.Open(me));
+    CONSOLE_CHECK(console.Open(me));
     if (host) {
         mark("up");
     }
@@ -283,9 +219,9 @@ int RunConsole(bool host, const std::string &base)
     // that both panels log the host's greeting first (nothing is logged
     // while a script runs).
     if (!host) {
-        CHECK(console.Until([&] { return test::PathExists(other("in_room")); }));
+        CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("in_room")); }));
     }
-    CHECK(console.EnterRoom(
+    CONSOLE_CHECK(console.EnterRoom(
         [&] { return host || UnionRoom_GetBeacon(UnionRoom_GetCurrent(), 0) != nullptr; }));
     mark("in_room");
     int failures = 0;
@@ -298,14 +234,14 @@ int RunConsole(bool host, const std::string &base)
             || (console.Visitors()->entries[0].display == VISITOR_APPEARING && figure != nullptr
                 && figure->movementAction == UNION_VISITOR_APPEAR_ACTION);
     };
-    CHECK(console.Until([&] { return console.FigureShown(); }, 120000));
+    CONSOLE_CHECK(console.Until([&] { return console.FigureShown(); }, 120000));
     console.watch = nullptr;
     const UnionRoomLog *log = console.Panel() != nullptr ? console.Panel()->log : nullptr;
     std::printf("%s sees figure 1 appeared %d at %d,%d\n", me.name, appeared ? 1 : 0, console.Figure()->x,
         console.Figure()->z);
     failures += console.Compare(host ? "union_net_host_room.png" : "union_net_guest_room.png") != 0;
     // The panel: the own greeting, then the other's with its name.
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         return console.Panel() != nullptr && console.Panel()->log->count >= 2 && console.Panel()->redraw == 0;
     }));
     log = console.Panel()->log;
@@ -315,7 +251,7 @@ int RunConsole(bool host, const std::string &base)
         failures += console.Compare("union_net_guest_panel.png") != 0;
     }
     mark("seen");
-    CHECK(console.Until([&] { return test::PathExists(other("seen")); }, 120000));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("seen")); }, 120000));
 
     UnionRoom *room = UnionRoom_GetCurrent();
     bool parentActivity = false;
@@ -324,14 +260,14 @@ int RunConsole(bool host, const std::string &base)
         // the script says so, A ends it, and the talk is tried again.
         int failed = 0;
         for (;;) {
-            CHECK(TalkToTheFigure(console));
-            CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
+            CONSOLE_CHECK(TalkToTheFigure(console));
+            CONSOLE_CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
             if (room->connectResult != UNION_CONNECT_FAILED || ++failed == 6) {
                 break;
             }
-            CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
-            CHECK(console.PressAUntilNoTask());
-            CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle && console.FigureShown(); }, 120000));
+            CONSOLE_CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
+            CONSOLE_CHECK(console.PressAUntilNoTask());
+            CONSOLE_CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle && console.FigureShown(); }, 120000));
         }
         std::printf("%s tried %d times\n", me.name, failed + 1);
         std::printf("%s talk type %u placed %u greeting %u connect %d as %u\n", me.name,
@@ -346,7 +282,7 @@ int RunConsole(bool host, const std::string &base)
         };
     }
     // Both in the card screen, the other's card shown.
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         const TrainerCardScreen *screen = console.CardScreen();
         return screen != nullptr && screen->state == TRAINER_CARD_STATE_INPUT && ScreenWipe_IsDone();
     }, 180000));
@@ -364,10 +300,10 @@ int RunConsole(bool host, const std::string &base)
     std::printf("%s room greeting %u\n", me.name, console.Var(test::kUnionRoomGreeting));
     failures += console.Compare(host ? "union_net_host_card.png" : "union_net_guest_card.png") != 0;
     mark("card");
-    CHECK(console.Until([&] { return test::PathExists(other("card")); }));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("card")); }));
     // B closes the card; 318 ends the talk and the figures come back.
     int frame = 0;
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         console.held = console.CardScreen() != nullptr && ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B }
                                                                            : std::vector<SimButton> {};
         return console.CardScreen() == nullptr && console.Var(test::kUnionStep) == 1
@@ -376,74 +312,54 @@ int RunConsole(bool host, const std::string &base)
     console.held.clear();
     std::printf("%s talk ended, connected %u\n", me.name, Comm_GetConnectedCount());
     std::printf("%s party choice state %u\n", me.name, console.Var(test::kUnionEntry));
-    CHECK(console.Until([&] {
+    CONSOLE_CHECK(console.Until([&] {
         return room->state == UnionRoomStateId::Idle && UnionRoom_GetOwnActivity() == 0 && console.FigureShown();
     }, 120000));
     std::printf("%s back in the idle cycle, figure 1 shown again\n", me.name);
     mark("back");
-    CHECK(console.Until([&] { return test::PathExists(other("back")); }, 120000));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("back")); }, 120000));
     // Leaving by script: busy (4) while its message shows, which the other
     // sees as figure 1's talk type 5; A then ends the link (315) and turns
     // the beacon off. The map's exit then frees the context.
     ScriptManager_Start(console.field, test::kUnionLeaveScript, nullptr);
-    CHECK(console.Until([&] { return UnionRoom_GetOwnActivity() == 4 && FieldSystem_HasTask(console.field); }));
-    CHECK(console.Until([&] { return UnionRoom_GetTalkType(room, 1) == 5; }, 120000));
+    CONSOLE_CHECK(console.Until([&] { return UnionRoom_GetOwnActivity() == 4 && FieldSystem_HasTask(console.field); }));
+    CONSOLE_CHECK(console.Until([&] { return UnionRoom_GetTalkType(room, 1) == 5; }, 120000));
     std::printf("%s busy, the other busy too\n", me.name);
     mark("busy");
-    CHECK(console.Until([&] { return test::PathExists(other("busy")); }, 120000));
-    CHECK(console.PressAUntilNoTask());
-    CHECK(console.Until([] { return CommState_Exists() == 0; }, 20000));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("busy")); }, 120000));
+    CONSOLE_CHECK(console.PressAUntilNoTask());
+    CONSOLE_CHECK(console.Until([] { return CommState_Exists() == 0; }, 20000));
     std::printf("%s link ended, activity %u\n", me.name, UnionRoom_GetOwnActivity());
     FieldSystem_CloseUnionRoom(console.field);
-    CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
-    CHECK(!Heap_Exists(HEAP_ID_UNION_ROOM));
-    mark("ended");
-    CHECK(console.Until([&] { return test::PathExists(other("ended")); }));
-    std::printf("%s failures %d\n", me.name, failures);
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return failures;
-}
-
-bool Holds(const test::ChildResult &child, const std::string &line)
-{
-    return child.output.find(line + "\n") != std::string::npos;
+    CONSOLE_CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
+    CONSOLE_CHECK(!Heap_Exists(HEAP_ID_UNION_ROOM));
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), other("ended"), failures);
 }
 
 TEST(UnionRoomNetGolden, EachSeesTheOthersFigureAndGreetingTalksAndSwapsCardsThenBothReturnToTheRoom)
 {
-    test::TempDir root;
-    const std::string base = root.path();
-    std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return RunConsole(true, base); });
-    bodies.push_back([&] { return RunConsole(false, base); });
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 280);
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 280);
     ASSERT_EQ(results.size(), 2u);
-    for (size_t i = 0; i < results.size(); i++) {
-        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
-        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
-    }
     const test::ChildResult &host = results[0];
     const test::ChildResult &guest = results[1];
     for (const auto &[child, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_NE(child->output.find(std::string(name) + " sees figure 1 appeared 1"), std::string::npos)
             << child->output;
-        EXPECT_TRUE(Holds(*child, std::string(name) + " logs 2, first HOST, then ANN")) << child->output;
-        EXPECT_TRUE(Holds(*child, std::string(name) + " card of 1")) << child->output;
-        EXPECT_TRUE(Holds(*child, std::string(name) + " back in the idle cycle, figure 1 shown again"))
+        EXPECT_TRUE(test::Holds(*child, std::string(name) + " logs 2, first HOST, then ANN")) << child->output;
+        EXPECT_TRUE(test::Holds(*child, std::string(name) + " card of 1")) << child->output;
+        EXPECT_TRUE(test::Holds(*child, std::string(name) + " back in the idle cycle, figure 1 shown again"))
             << child->output;
     }
     for (const auto &[child, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
-        EXPECT_TRUE(Holds(*child, std::string(name) + " room greeting 166")) << child->output;
-        EXPECT_TRUE(Holds(*child, std::string(name) + " party choice state 0")) << child->output;
-        EXPECT_TRUE(Holds(*child, std::string(name) + " busy, the other busy too")) << child->output;
-        EXPECT_TRUE(Holds(*child, std::string(name) + " link ended, activity 0")) << child->output;
+        EXPECT_TRUE(test::Holds(*child, std::string(name) + " room greeting 166")) << child->output;
+        EXPECT_TRUE(test::Holds(*child, std::string(name) + " party choice state 0")) << child->output;
+        EXPECT_TRUE(test::Holds(*child, std::string(name) + " busy, the other busy too")) << child->output;
+        EXPECT_TRUE(test::Holds(*child, std::string(name) + " link ended, activity 0")) << child->output;
     }
-    EXPECT_TRUE(Holds(host, "HOST talk type 1 placed 1 greeting 40 connect 1 as 1")) << host.output;
-    EXPECT_TRUE(Holds(host, "HOST commands are the field set 1")) << host.output;
-    EXPECT_TRUE(Holds(host, "HOST reply 1")) << host.output;
-    EXPECT_TRUE(Holds(guest, "ANN parent 1 activity 11 1 choice 1")) << guest.output;
+    EXPECT_TRUE(test::Holds(host, "HOST talk type 1 placed 1 greeting 40 connect 1 as 1")) << host.output;
+    EXPECT_TRUE(test::Holds(host, "HOST commands are the field set 1")) << host.output;
+    EXPECT_TRUE(test::Holds(host, "HOST reply 1")) << host.output;
+    EXPECT_TRUE(test::Holds(guest, "ANN parent 1 activity 11 1 choice 1")) << guest.output;
 }
 
 } // namespace
