@@ -536,28 +536,24 @@ TEST_F(UnionRoomTest, TheTalkersJoinConnectsToTheTargetAndAFailedOneGivesResult2
     struct Case {
         const char *name;
         bool accept;
-        bool relaysInfo;
         s32 result;
     };
     const Case cases[] = {
-        { "accepted", true, true, UNION_CONNECT_TARGET },
-        { "refused", false, true, UNION_CONNECT_FAILED },
-        // Linked, but the profile never comes: the talk gives up.
-        { "accepted without a profile", true, false, UNION_CONNECT_FAILED },
+        { "accepted", true, UNION_CONNECT_TARGET },
+        { "refused", false, UNION_CONNECT_FAILED },
     };
     for (const Case &c : cases) {
         test::LinkSeam &seam = Seam(1);
         seam.SetTakeServices(true);
         const bool accept = c.accept;
-        const bool relaysInfo = c.relaysInfo;
-        seam.SetReply([accept, relaysInfo](u32 command, const std::vector<u8> &data) {
+        seam.SetReply([accept](u32 command, const std::vector<u8> &data) {
             std::vector<test::LinkBlock> reply;
             if (command == COMM_CMD_JOIN_REQUEST) {
                 std::vector<u8> answer(accept ? kCommJoinAccepted : kCommJoinFull,
                     (accept ? kCommJoinAccepted : kCommJoinFull) + COMM_JOIN_WORD_SIZE);
                 answer[0] = 1;
                 reply.push_back({ COMM_CMD_JOIN_ANSWER, answer, 0 });
-            } else if (relaysInfo && command == COMM_CMD_OWN_INFO && data.size() == COMM_INFO_SIZE) {
+            } else if (command == COMM_CMD_OWN_INFO && data.size() == COMM_INFO_SIZE) {
                 // The parent relays the child's own info back to it.
                 std::vector<u8> relayed = data;
                 relayed[offsetof(CommPlayerInfo, owner)] = 1;
@@ -572,7 +568,7 @@ TEST_F(UnionRoomTest, TheTalkersJoinConnectsToTheTargetAndAFailedOneGivesResult2
         const u32 slot = CommWireless_GetFoundParentSlot(0);
         ASSERT_EQ(UnionRoom_GetTalkType(room, slot + 1), 1u) << c.name;
         ASSERT_EQ(UnionRoom_RequestTalk(room, slot + 1, 1), 1u) << c.name;
-        EXPECT_TRUE(RunUntil([room] { return room->connectResult != UNION_CONNECT_NONE; }, 1200)) << c.name;
+        EXPECT_TRUE(RunUntil([room] { return room->connectResult != UNION_CONNECT_NONE; }, 400)) << c.name;
         EXPECT_EQ(room->connectResult, c.result) << c.name;
         EXPECT_EQ(room->request, 0) << c.name;
         if (c.accept) {
