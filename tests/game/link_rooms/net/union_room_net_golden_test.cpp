@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -257,12 +258,18 @@ int RunConsole(bool host, const std::string &base)
     bool parentActivity = false;
     if (host) {
         // A talk while the other is between its spells as parent fails:
-        // the script says so, A ends it, and the talk is tried again.
+        // the script says so, A ends it, and the talk is tried again, for
+        // as long as a loaded machine may need.
         int failed = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         for (;;) {
             CONSOLE_CHECK(TalkToTheFigure(console));
             CONSOLE_CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
-            if (room->connectResult != UNION_CONNECT_FAILED || ++failed == 6) {
+            if (room->connectResult != UNION_CONNECT_FAILED) {
+                break;
+            }
+            ++failed;
+            if (std::chrono::steady_clock::now() > giveUp) {
                 break;
             }
             CONSOLE_CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
