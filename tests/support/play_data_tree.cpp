@@ -3,6 +3,7 @@
 
 #include "game/battle/battle_context.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/field/objects/map_object_step.h"
 #include "game/field_events/facilities/in_game_trade.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/data/items/bag.h"
@@ -133,7 +134,6 @@ constexpr u16 kBattleRoomEvents = 4;
 constexpr u16 kBattleRoomScripts = 6;
 constexpr u16 kBattleRoomLevelScripts = 7;
 constexpr u16 kBattleRoomMatrix = 4;
-constexpr u16 kFacingRight = 3;
 
 // Route script 14: the battle room's reception; linked, into the room.
 void BattleRoomPersonScript(ScriptBuilder &b)
@@ -143,7 +143,7 @@ void BattleRoomPersonScript(ScriptBuilder &b)
     b.Var(kPlayBattleRoomResultVar).Op(ScriptOp::CompareVarToValue).Var(kPlayBattleRoomResultVar).U16(2);
     b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("battle room closed");
     b.Op(ScriptOp::EnterLinkRoom).U16(static_cast<u16>(kPlayBattleRoomMap)).U16(0);
-    b.Value(static_cast<u16>(kPlayBattleRoomArrivalX)).Value(static_cast<u16>(kPlayBattleRoomSeatZ)).U16(kFacingRight);
+    b.Value(static_cast<u16>(kPlayBattleRoomArrivalX)).Value(static_cast<u16>(kPlayBattleRoomSeatZ)).U16(DIRECTION_RIGHT);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     b.Label("battle room closed").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }

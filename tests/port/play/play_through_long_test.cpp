@@ -52,6 +52,7 @@
 #include "game/field/menu/friend_registration.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/objects/map_object.h"
+#include "game/field/objects/map_object_step.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
@@ -631,7 +632,6 @@ std::unique_ptr<test::BattleRoomPartner> sBattleRoomPartner;
 constexpr u16 kBattleRoomPartnerSeatX = 4;
 constexpr u16 kBattleRoomOwnSeatX = 11;
 FriendRecord sFriendBeforeBattle;
-constexpr u8 kFacingRight = 3;
 // The table printed its question and waits for the partner (or B).
 constexpr s32 kTableWaitsForPartner = 3;
 // The counter's partner's friend key, and the roster's count before it.
@@ -2743,7 +2743,7 @@ std::vector<TitleStage> MainRoad()
             [] {
                 Comm_ClearCommandError();
                 sBattleRoomPartner = std::make_unique<test::BattleRoomPartner>(test::kPlayBattleRoomService,
-                    kBattleRoomPartnerSeatX, test::kPlayBattleRoomSeatZ, kFacingRight);
+                    kBattleRoomPartnerSeatX, test::kPlayBattleRoomSeatZ, DIRECTION_RIGHT);
                 // The reception makes its own link.
                 CommState_Destroy();
                 sFriendBeforeBattle = CounterFriend();

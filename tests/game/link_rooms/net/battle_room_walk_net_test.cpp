@@ -9,6 +9,7 @@
 // the left seat; the stand numbers follow the seat order, each seated
 // state returns to roaming, and the room's script 336 ends the link in
 // order on both.
+#include "game/field/objects/map_object_step.h"
 #include "game/field/process/field_system.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
@@ -56,8 +57,6 @@ constexpr u16 kInRoom = 0x4002;
 constexpr u16 kLeft = 0x4003;
 constexpr u16 kEndScript = 2;
 constexpr u8 kNotEqual = 5;
-constexpr u8 kFacingLeft = 2;
-constexpr u8 kFacingRight = 3;
 
 struct Side {
     const char *name;
@@ -67,8 +66,8 @@ struct Side {
     u8 direction;
 };
 
-const Side kHost { "HOST", 0x10000 + 4321, 9, kFacingRight };
-const Side kGuest { "ANN", 0x20000 + 5678, 5, kFacingLeft };
+const Side kHost { "HOST", 0x10000 + 4321, 9, DIRECTION_RIGHT };
+const Side kGuest { "ANN", 0x20000 + 5678, 5, DIRECTION_LEFT };
 
 // Home's person 1: the reception, then on result 2 the warp into the room.
 std::vector<u8> HomeScripts(bool host)
