@@ -46,6 +46,10 @@ struct SeamRadio {
     u32 entryClosed = 0;
     u32 refuseChildren = 0;
     u32 beaconsSent = 0;
+    // Frames a channel measurement takes (0: done when asked), and those
+    // still to go.
+    u32 measureFrames = 0;
+    u32 measuring = 0;
     // Join() turns children away by the controls, as the radio does.
     bool entryControls = false;
 };
@@ -114,7 +118,8 @@ void SeamSetBeacon(CommWirelessBeaconFn) {}
 
 u32 SeamMeasure()
 {
-    sRadio.state = COMM_WL_MEASURED;
+    sRadio.measuring = sRadio.measureFrames;
+    sRadio.state = sRadio.measuring == 0 ? COMM_WL_MEASURED : COMM_WL_BUSY;
     return 1;
 }
 
@@ -346,6 +351,9 @@ void LinkSeam::Beacon()
 
 void LinkSeam::Frame()
 {
+    if (sRadio.measuring != 0 && --sRadio.measuring == 0) {
+        sRadio.state = COMM_WL_MEASURED;
+    }
     Beacon();
     sReceiver = ownId_;
     Comm_Update();
@@ -672,6 +680,11 @@ void LinkSeam::SetEntryControls(bool on)
 void LinkSeam::AddBeacons(u32 count)
 {
     sRadio.beaconsSent += count;
+}
+
+void LinkSeam::SetMeasureFrames(u32 frames)
+{
+    sRadio.measureFrames = frames;
 }
 
 u32 LinkSeam::RadioMaxChildren()

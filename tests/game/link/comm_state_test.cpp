@@ -532,6 +532,30 @@ TEST_F(CommStateTest, AnIdleParentWhoseBeaconsWentUnansweredLooksForParentsAgain
     EXPECT_TRUE(RunUntil(CommStateId::IdleParentLinked, 20));
 }
 
+// The count of the last spell as parent is gone when the next one
+// starts: while the radio still measures its channels the new parent
+// waits for beacons of its own and goes on advertising (each console of
+// the union room keeps coming back as a parent, not once after entering).
+TEST_F(CommStateTest, EveryIdleParentSpellWaitsForBeaconsOfItsOwn)
+{
+    for (u32 measureFrames : { 0u, 1u, 4u }) {
+        seam_.reset();
+        test::LinkSeam &seam = Seam(0, COMM_SERVICE_IDLE);
+        seam.SetMeasureFrames(measureFrames);
+        seam.SetBeaconsHidden(true);
+        CommState_StartUnionRoom(nullptr);
+        for (int spell = 0; spell < 3; ++spell) {
+            ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 400))
+                << measureFrames << " spell " << spell << " state " << static_cast<u32>(CommState_GetState());
+            seam.Frames(measureFrames + 30);
+            EXPECT_EQ(CommState_GetState(), CommStateId::IdleParentWait)
+                << "measured in " << measureFrames << ", spell " << spell << ": no beacon of its own yet";
+            seam.AddBeacons(COMM_BEACONS_ENOUGH + 1);
+            EXPECT_TRUE(RunUntil(CommStateId::IdleChildScan, 40)) << measureFrames << " spell " << spell;
+        }
+    }
+}
+
 // A child that joins a parent closes its own entry: nobody joins it.
 TEST_F(CommStateTest, AJoiningChildClosesItsEntry)
 {
