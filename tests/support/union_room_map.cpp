@@ -13,7 +13,7 @@ constexpr u16 Bits(u32 type, u32 background, u32 permissions) {
 
 } // namespace
 
-FieldDataTree UnionRoomFieldDataTree() {
+FieldDataTree UnionRoomFieldDataTree(u32 figures) {
   FieldDataTree tree = WalkFieldDataTree();
   MapHeaderRow other;
   other.matrixId = 2;
@@ -35,9 +35,12 @@ FieldDataTree UnionRoomFieldDataTree() {
                                   {kWalkSecondMap, second},
                                   {static_cast<u32>(LINK_ROOM_MAP), room}});
   ZoneEvents roomEvents;
-  roomEvents.objects.push_back({1, kUnionFigureMapGraphics, 0, kUnionFigureScript, 1,
-                                static_cast<u16>(kUnionFigureX),
-                                static_cast<u16>(kUnionFigureZ)});
+  for (u32 n = 0; n < figures; ++n) {
+    const s32 side = n % 2 == 1 ? -1 : 1;
+    const s32 x = kUnionFigureX + side * kUnionFigureSpacing * static_cast<s32>((n + 1) / 2);
+    roomEvents.objects.push_back({static_cast<u16>(n + 1), kUnionFigureMapGraphics, 0, kUnionFigureScript, 1,
+                                  static_cast<u16>(x), static_cast<u16>(kUnionFigureZ)});
+  }
   tree.zoneEvents.push_back(BuildZoneEvents(roomEvents));
   return tree;
 }

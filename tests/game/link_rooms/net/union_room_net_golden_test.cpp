@@ -17,6 +17,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
+#include "game/link/comm_wireless_layer.h"
 #include "game/link/union/union_room.h"
 #include "game/link/union/union_room_log.h"
 #include "game/link/union/union_room_visitors.h"
@@ -37,6 +38,7 @@
 #include "support/union_panel_data.h"
 #include "support/union_room_map.h"
 #include "support/union_room_scripts.h"
+#include "wm/wm.h"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +63,14 @@ const Side kGuest { "ANN", 0x20000 + 5678, 1 };
 // The room's field in the console's window; the link's update runs after
 // every frame. No reception here: nothing answers one.
 struct RoomConsole : test::LinkSceneWindow {
-    bool Open(const Side &me)
+    bool Open(const Side &me, u32 figures = 1)
     {
         std::map<u32, std::vector<u8>> banks = test::UnionPanelMessageBanks();
         banks[test::kCardTextBank] = test::TrainerCardTextBank();
         test::WriteSceneData(test::UnionRoomScripts(), test::UnionRoomTexts(), {}, banks);
         test::WriteUnionPanelGraphics();
         test::WriteTrainerCardArchive();
-        test::FieldDataTree tree = test::UnionRoomFieldDataTree();
+        test::FieldDataTree tree = test::UnionRoomFieldDataTree(figures);
         test::PlaceMember(tree.scripts, 0, test::UnionRoomScripts());
         answerReception = false;
         diagnose = [this] { Diagnose(); };
@@ -155,6 +157,101 @@ struct RoomConsole : test::LinkSceneWindow {
     }
 
     int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
+
+    // The local id of the figure of the beacon with that owner, or 0.
+    u32 FigureOf(u32 ownerId) const
+    {
+        for (u32 slot = 0; slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
+            const UnionBeacon *beacon = UnionRoom_GetBeacon(UnionRoom_GetCurrent(), slot);
+            if (beacon != nullptr && beacon->ownerId == ownerId) {
+                return slot + 1;
+            }
+        }
+        return 0;
+    }
+};
+
+// What a console's link did, frame by frame: a line whenever the link's
+// state, the radio layer's, the MP states of the player table as this
+// process sees them or the found parents change, and at the end how often
+// each other console was advertising, findable and found.
+struct LinkTrace {
+    const char *name = "";
+    u32 consoles = 0;
+    int frame = 0;
+    std::string last;
+    std::vector<int> advertising, findable, filed, listed, scanning;
+
+    void Start(const char *own, u32 count)
+    {
+        name = own;
+        consoles = count;
+        advertising.assign(count, 0);
+        findable.assign(count, 0);
+        filed.assign(count, 0);
+        listed.assign(count, 0);
+        scanning.assign(1, 0);
+    }
+
+    void Frame()
+    {
+        ++frame;
+        SimNetPlayerRecord table[SIM_NET_MAX_PLAYERS] {};
+        SIM_Net_GetPlayerTable(table);
+        // Consoles by the last byte of their MAC address, slots as the
+        // host gave them.
+        std::string mp(consoles, '-');
+        s32 first = -1;
+        for (u32 slot = 0; slot < SIM_NET_MAX_PLAYERS; slot++) {
+            const bool present = table[slot].status == 1 || table[slot].status == 2;
+            const u32 who = table[slot].mac[5];
+            if (present && who < consoles) {
+                mp[who] = static_cast<char>('0' + table[slot].mpState);
+            }
+            if (present && table[slot].mpState == 1 && first < 0) {
+                first = static_cast<s32>(who);
+            }
+        }
+        const bool scan = CommState_GetState() == CommStateId::IdleChildScan
+            && CommWireless_GetState() == COMM_WL_SCANNING;
+        scanning[0] += scan ? 1 : 0;
+        std::string found;
+        for (u32 slot = 0; slot < COMM_FOUND_PARENTS; slot++) {
+            const WmNetworkDescription *parent = CommWireless_GetParentDescription(slot);
+            if (parent == nullptr) {
+                continue;
+            }
+            const u32 who = parent->bytes[WM_ND_MAC + 5];
+            found += static_cast<char>('0' + who);
+            if (who < consoles) {
+                listed[who]++;
+                filed[who] += CommWireless_GetParentLifetime(slot) == COMM_PARENT_LIFETIME - 1 ? 1 : 0;
+            }
+        }
+        for (u32 who = 0; who < consoles; who++) {
+            advertising[who] += mp[who] == '1' ? 1 : 0;
+            findable[who] += scan && first == static_cast<s32>(who) ? 1 : 0;
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "link %u radio %u mp %s found %s", static_cast<u32>(CommState_GetState()),
+            CommWireless_GetState(), mp.c_str(), found.c_str());
+        if (last != line) {
+            last = line;
+            std::printf("T %s %d %s\n", name, frame, line);
+        }
+    }
+
+    void Report(u32 own) const
+    {
+        std::printf("T %s frames %d scanning %d", name, frame, scanning[0]);
+        for (u32 who = 0; who < consoles; who++) {
+            if (who != own) {
+                std::printf("; %u advertising %d findable %d filed %d listed %d", who, advertising[who],
+                    findable[who], filed[who], listed[who]);
+            }
+        }
+        std::printf("\n");
+    }
 };
 
 bool SameName(const void *name, const char *expected)
@@ -373,6 +470,178 @@ TEST(UnionRoomNetGolden, EachSeesTheOthersFigureAndGreetingTalksAndSwapsCardsThe
     EXPECT_TRUE(test::Holds(host, "HOST commands are the field set 1")) << host.output;
     EXPECT_TRUE(test::Holds(host, "HOST reply 1")) << host.output;
     EXPECT_TRUE(test::Holds(guest, "ANN parent 1 activity 11 1 choice 1")) << guest.output;
+}
+
+// Three processes. A scan lists only the first advertising console of the
+// host's table (the host's own slot 0 first), so while the host advertises
+// a client sees the other client only when it and the host both scan while
+// the other advertises (1 to 14 s apart in traces). Once each client has
+// seen the host, the host leaves the room: the clients then see each
+// other's figures through the host's table, and a talk between them fails
+// at once, as no client has a peer but the host: connect result 2, the
+// script's failed-connection message, the other never linked.
+const Side kThree[] = { { "HOST", 0x10000 + 4321, 0 }, { "ANN", 0x20000 + 5678, 1 }, { "BEN", 0x30000 + 1357, 0 } };
+constexpr u32 kThreeCount = 3;
+
+int RunThreeConsole(u32 index, const std::string &base)
+{
+    const Side &me = kThree[index];
+    auto at = [&](const std::string &name) { return base + "/" + name; };
+    auto mark = [&](const char *step) { test::Touch(at(std::string(me.name) + "_" + step)); };
+    auto all = [&](const char *step) {
+        for (const Side &side : kThree) {
+            if (!test::PathExists(at(std::string(side.name) + "_" + step))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (index != 0 && !test::WaitUntil([&] { return test::PathExists(at("HOST_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(me.name), me.name, "98e25500ab", static_cast<int>(index),
+        index == 0 ? "--net-host" : "--net-client");
+    // Clocks apart, as in the two-console run: the cycle is seeded from them.
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, static_cast<int>(7 * index));
+    test::FieldOverlayScope overlays;
+    RoomConsole console;
+    CONSOLE_CHECK(console.Open(me, kThreeCount));
+    if (index == 0) {
+        mark("up");
+    }
+    CONSOLE_CHECK(console.EnterRoom([] { return true; }));
+    mark("in_room");
+    CONSOLE_CHECK(console.Until([&] { return all("in_room"); }, 120000));
+    UnionRoom *room = UnionRoom_GetCurrent();
+    LinkTrace trace;
+    trace.Start(me.name, kThreeCount);
+    std::vector<int> firstShown(kThreeCount, 0);
+    bool linked = false;
+    console.watch = [&] {
+        trace.Frame();
+        for (u32 i = 0; i < kThreeCount; ++i) {
+            const u32 figure = i != index ? console.FigureOf(kThree[i].id) : 0;
+            if (firstShown[i] == 0 && figure != 0 && console.FigureShown(figure)) {
+                firstShown[i] = trace.frame;
+            }
+        }
+        linked = linked || room->state == UnionRoomStateId::ParentLinked
+            || room->state == UnionRoomStateId::ChildTalk || room->state == UnionRoomStateId::ChildLinked;
+    };
+    auto shows = [&](u32 other) {
+        return console.Until([&] { return firstShown[other] != 0; }, 60000);
+    };
+    // Through the host's table: each client sees the host, the host a client.
+    if (index == 0) {
+        CONSOLE_CHECK(console.Until([&] { return firstShown[1] != 0 || firstShown[2] != 0; }, 60000));
+        std::printf("HOST sees a client\n");
+    } else {
+        CONSOLE_CHECK(shows(0));
+        std::printf("%s sees HOST\n", me.name);
+    }
+    mark("seen");
+    CONSOLE_CHECK(console.Until([&] { return all("seen"); }, 120000));
+    if (index == 0) {
+        // Out of the room (314, 315, the map's exit); the host's transport
+        // and table stay.
+        ScriptManager_Start(console.field, test::kUnionLeaveScript, nullptr);
+        CONSOLE_CHECK(console.PressAUntilNoTask());
+        CONSOLE_CHECK(console.Until([] { return CommState_Exists() == 0; }, 20000));
+        console.watch = nullptr;
+        FieldSystem_CloseUnionRoom(console.field);
+        CONSOLE_CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr; }, 20000));
+        mark("left");
+        trace.Report(index);
+        mark("ended");
+        CONSOLE_CHECK(console.Until([&] { return all("ended"); }, 120000));
+        std::fflush(stdout);
+        console.CloseWindowScene();
+        SIM_Net_Shutdown();
+        return 0;
+    }
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("HOST_left")); }, 60000));
+    const int leftAt = trace.frame;
+    const u32 otherIndex = index == 1 ? 2 : 1;
+    const Side &other = kThree[otherIndex];
+    CONSOLE_CHECK(shows(otherIndex));
+    std::printf("%s sees %s\n", me.name, other.name);
+    std::printf("%s saw %s %d frames after the host left\n", me.name, other.name,
+        std::max(0, firstShown[otherIndex] - leftAt));
+    mark("met");
+    CONSOLE_CHECK(console.Until([&] { return all("met") || test::PathExists(at("BEN_met")); }, 60000));
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("ANN_met")) && test::PathExists(at("BEN_met")); }, 60000));
+    if (index == 1) {
+        u32 ben = 0;
+        CONSOLE_CHECK(console.Until([&] {
+            ben = console.FigureOf(other.id);
+            return ben != 0 && console.FigureShown(ben);
+        }, 60000));
+        CONSOLE_CHECK(TalkToTheFigure(console, ben));
+        const int talkAt = trace.frame;
+        CONSOLE_CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
+        std::printf("ANN talk to BEN: type %u placed %u connect %d\n", console.Var(test::kUnionTalkType),
+            console.Var(test::kUnionPlaced), room->connectResult);
+        std::printf("ANN connect result after %d frames\n", trace.frame - talkAt);
+        CONSOLE_CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
+        std::printf("ANN failed message %d\n", test::kUnionFailedMessage);
+        CONSOLE_CHECK(console.PressAUntilNoTask());
+        CONSOLE_CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle; }));
+        mark("talked");
+    }
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("ANN_talked")); }, 60000));
+    // Some frames for a late link to show.
+    for (int i = 0; i < 30; ++i) {
+        console.Frame();
+        console.watch();
+    }
+    console.watch = nullptr;
+    std::printf("%s never linked %d\n", me.name, linked ? 0 : 1);
+    trace.Report(index);
+    FieldSystem_CloseUnionRoom(console.field);
+    CONSOLE_CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
+    mark("ended");
+    CONSOLE_CHECK(console.Until([&] { return all("ended"); }, 120000));
+    std::fflush(stdout);
+    console.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return 0;
+}
+
+TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherButTheirTalkFailsAtOnce)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    std::vector<std::function<int()>> bodies;
+    for (u32 index = 0; index < kThreeCount; ++index) {
+        bodies.push_back([&, index] { return RunThreeConsole(index, base); });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+    ASSERT_EQ(results.size(), kThreeCount);
+    test::ExpectEachEnded(results);
+    const test::ChildResult &host = results[0];
+    const test::ChildResult &ann = results[1];
+    const test::ChildResult &ben = results[2];
+    EXPECT_TRUE(test::Holds(host, "HOST sees a client")) << host.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN sees HOST")) << ann.output;
+    EXPECT_TRUE(test::Holds(ben, "BEN sees HOST")) << ben.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN sees BEN")) << ann.output;
+    EXPECT_TRUE(test::Holds(ben, "BEN sees ANN")) << ben.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN talk to BEN: type 1 placed 1 connect 2")) << ann.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN failed message 2")) << ann.output;
+    EXPECT_TRUE(test::Holds(ben, "BEN never linked 1")) << ben.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN never linked 1")) << ann.output;
+    // The link's figures of the run: each console's time scanning, how
+    // often each other console advertised, was findable and was filed.
+    for (const test::ChildResult *child : { &host, &ann, &ben }) {
+        size_t from = 0;
+        for (size_t end; (end = child->output.find('\n', from)) != std::string::npos; from = end + 1) {
+            const std::string line = child->output.substr(from, end - from);
+            if (line.find(" frames") != std::string::npos) {
+                std::printf("%s\n", line.c_str());
+            }
+        }
+    }
 }
 
 } // namespace
