@@ -5,7 +5,9 @@
 // figure: talk type 1, the request, connect result 1 for the talker, the
 // other its parent showing activity 11; the room's scripts swap trainer
 // cards (173) and each sees the other's card; 318 ends the talk, both go
-// back to the idle cycle and the figures come back.
+// back to the idle cycle and the figures come back. Three processes: the
+// clients see each other through the host's table, and a talk between
+// them fails at once.
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -174,13 +176,15 @@ struct RoomConsole : test::LinkSceneWindow {
 // What a console's link did, frame by frame: a line whenever the link's
 // state, the radio layer's, the MP states of the player table as this
 // process sees them or the found parents change, and at the end how often
-// each other console was advertising, findable and found.
+// each other console was advertising in the table, findable (the first
+// advertising one while this one scanned) and filed as a found parent.
 struct LinkTrace {
     const char *name = "";
     u32 consoles = 0;
     int frame = 0;
     std::string last;
-    std::vector<int> advertising, findable, filed, listed, scanning;
+    int scanning = 0;
+    std::vector<int> advertising, findable, filed, listed;
 
     void Start(const char *own, u32 count)
     {
@@ -190,7 +194,6 @@ struct LinkTrace {
         findable.assign(count, 0);
         filed.assign(count, 0);
         listed.assign(count, 0);
-        scanning.assign(1, 0);
     }
 
     void Frame()
@@ -214,7 +217,7 @@ struct LinkTrace {
         }
         const bool scan = CommState_GetState() == CommStateId::IdleChildScan
             && CommWireless_GetState() == COMM_WL_SCANNING;
-        scanning[0] += scan ? 1 : 0;
+        scanning += scan ? 1 : 0;
         std::string found;
         for (u32 slot = 0; slot < COMM_FOUND_PARENTS; slot++) {
             const WmNetworkDescription *parent = CommWireless_GetParentDescription(slot);
@@ -243,7 +246,7 @@ struct LinkTrace {
 
     void Report(u32 own) const
     {
-        std::printf("T %s frames %d scanning %d", name, frame, scanning[0]);
+        std::printf("T %s frames %d scanning %d", name, frame, scanning);
         for (u32 who = 0; who < consoles; who++) {
             if (who != own) {
                 std::printf("; %u advertising %d findable %d filed %d listed %d", who, advertising[who],
@@ -569,7 +572,6 @@ int RunThreeConsole(u32 index, const std::string &base)
     std::printf("%s saw %s %d frames after the host left\n", me.name, other.name,
         std::max(0, firstShown[otherIndex] - leftAt));
     mark("met");
-    CONSOLE_CHECK(console.Until([&] { return all("met") || test::PathExists(at("BEN_met")); }, 60000));
     CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("ANN_met")) && test::PathExists(at("BEN_met")); }, 60000));
     if (index == 1) {
         u32 ben = 0;
@@ -629,19 +631,16 @@ TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherButTheirTalkF
     EXPECT_TRUE(test::Holds(ben, "BEN sees ANN")) << ben.output;
     EXPECT_TRUE(test::Holds(ann, "ANN talk to BEN: type 1 placed 1 connect 2")) << ann.output;
     EXPECT_TRUE(test::Holds(ann, "ANN failed message 2")) << ann.output;
+    // At once: the connect fails on each of its tries, long before a
+    // join's 5-second wait for an answer.
+    int frames = -1;
+    const size_t line = ann.output.find("ANN connect result after ");
+    ASSERT_NE(line, std::string::npos) << ann.output;
+    ASSERT_EQ(std::sscanf(ann.output.c_str() + line, "ANN connect result after %d frames", &frames), 1);
+    EXPECT_GE(frames, 0);
+    EXPECT_LT(frames, 120) << ann.output;
     EXPECT_TRUE(test::Holds(ben, "BEN never linked 1")) << ben.output;
     EXPECT_TRUE(test::Holds(ann, "ANN never linked 1")) << ann.output;
-    // The link's figures of the run: each console's time scanning, how
-    // often each other console advertised, was findable and was filed.
-    for (const test::ChildResult *child : { &host, &ann, &ben }) {
-        size_t from = 0;
-        for (size_t end; (end = child->output.find('\n', from)) != std::string::npos; from = end + 1) {
-            const std::string line = child->output.substr(from, end - from);
-            if (line.find(" frames") != std::string::npos) {
-                std::printf("%s\n", line.c_str());
-            }
-        }
-    }
 }
 
 } // namespace
