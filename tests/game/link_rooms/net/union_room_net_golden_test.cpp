@@ -542,6 +542,11 @@ int RunThreeConsole(u32 index, const std::string &base)
     } else {
         CONSOLE_CHECK(shows(0));
         std::printf("%s sees HOST\n", me.name);
+        // The other client's spells as parent reach this one's table
+        // through the host's.
+        const u32 other = index == 1 ? 2 : 1;
+        CONSOLE_CHECK(console.Until([&] { return trace.advertising[other] != 0; }, 60000));
+        std::printf("%s's table shows %s advertising\n", me.name, kThree[other].name);
     }
     mark("seen");
     CONSOLE_CHECK(console.Until([&] { return all("seen"); }, 120000));
@@ -627,6 +632,8 @@ TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherButTheirTalkF
     EXPECT_TRUE(test::Holds(host, "HOST sees a client")) << host.output;
     EXPECT_TRUE(test::Holds(ann, "ANN sees HOST")) << ann.output;
     EXPECT_TRUE(test::Holds(ben, "BEN sees HOST")) << ben.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN's table shows BEN advertising")) << ann.output;
+    EXPECT_TRUE(test::Holds(ben, "BEN's table shows ANN advertising")) << ben.output;
     EXPECT_TRUE(test::Holds(ann, "ANN sees BEN")) << ann.output;
     EXPECT_TRUE(test::Holds(ben, "BEN sees ANN")) << ben.output;
     EXPECT_TRUE(test::Holds(ann, "ANN talk to BEN: type 1 placed 1 connect 2")) << ann.output;
