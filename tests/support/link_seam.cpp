@@ -46,6 +46,9 @@ struct SeamRadio {
     u32 entryClosed = 0;
     u32 refuseChildren = 0;
     u32 beaconsSent = 0;
+    // A channel measurement that takes frames, as the radio's does.
+    u32 measureFrames = 0;
+    u32 measuring = 0;
     // Join() turns children away by the controls, as the radio does.
     bool entryControls = false;
 };
@@ -114,7 +117,8 @@ void SeamSetBeacon(CommWirelessBeaconFn) {}
 
 u32 SeamMeasure()
 {
-    sRadio.state = COMM_WL_MEASURED;
+    sRadio.measuring = sRadio.measureFrames;
+    sRadio.state = sRadio.measuring == 0 ? COMM_WL_MEASURED : COMM_WL_BUSY;
     return 1;
 }
 
@@ -346,6 +350,9 @@ void LinkSeam::Beacon()
 
 void LinkSeam::Frame()
 {
+    if (sRadio.measuring > 0 && --sRadio.measuring == 0) {
+        sRadio.state = COMM_WL_MEASURED;
+    }
     Beacon();
     sReceiver = ownId_;
     Comm_Update();
@@ -687,6 +694,11 @@ bool LinkSeam::RadioEntryClosed()
 bool LinkSeam::RadioRefusesChildren()
 {
     return sRadio.refuseChildren != 0;
+}
+
+void LinkSeam::SetMeasureFrames(u32 frames)
+{
+    sRadio.measureFrames = frames;
 }
 
 void LinkSeam::SetBeaconsHidden(bool hidden)

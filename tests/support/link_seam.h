@@ -89,6 +89,9 @@ public:
     static constexpr u32 kBeaconProfileSize = 32;
     // A game parent's radio sent this many more beacons.
     void AddBeacons(u32 count);
+    // The channel measurement before a parent starts takes this many
+    // frames (none by default).
+    void SetMeasureFrames(u32 frames);
     // The game parent's entry controls as its radio holds them; while
     // set on, Join() turns a child away by them as the radio would.
     void SetEntryControls(bool on);

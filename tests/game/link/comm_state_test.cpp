@@ -532,6 +532,24 @@ TEST_F(CommStateTest, AnIdleParentWhoseBeaconsWentUnansweredLooksForParentsAgain
     EXPECT_TRUE(RunUntil(CommStateId::IdleParentLinked, 20));
 }
 
+// The idle cycle asks for beacons sent while the radio still measures the
+// channels: a later spell as parent lasts until its own beacons, not ends
+// at once on the last spell's.
+TEST_F(CommStateTest, EachSpellAsIdleParentLastsUntilItsOwnBeacons)
+{
+    test::LinkSeam &seam = Seam(0, COMM_SERVICE_IDLE);
+    seam.SetMeasureFrames(4);
+    seam.SetBeaconsHidden(true);
+    CommState_StartUnionRoom(nullptr);
+    for (int spell = 0; spell < 3; spell++) {
+        ASSERT_TRUE(RunUntil(CommStateId::IdleParentWait, 400)) << spell;
+        seam.Frames(20);
+        EXPECT_EQ(CommState_GetState(), CommStateId::IdleParentWait) << "spell " << spell << " ended without beacons";
+        seam.AddBeacons(COMM_BEACONS_ENOUGH + 1);
+        EXPECT_TRUE(RunUntil(CommStateId::IdleChildScan, 40)) << spell;
+    }
+}
+
 // A child that joins a parent closes its own entry: nobody joins it.
 TEST_F(CommStateTest, AJoiningChildClosesItsEntry)
 {
