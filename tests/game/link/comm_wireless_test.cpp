@@ -215,6 +215,28 @@ TEST_F(CommWirelessTest, ParentStartsOneToSixKeepTheFirstChannelAndTheSeventhMea
     EXPECT_EQ(CommWireless_GetBeacon()[COMM_BEACON_SERVICE], 4);
 }
 
+// The channels are measured for a while before a parent starts, and the
+// idle cycle already asks for beacons sent: the last spell's count must
+// not end the new one before its first beacon.
+TEST_F(CommWirelessTest, PreparingAParentClearsTheLastSpellsBeaconCount)
+{
+    static u32 beacons;
+    static CommWirelessLayerOps ops; // outlives a failed check (the teardown frees through it)
+    ops = kOps;
+    ops.getBeaconsSent = []() -> u32 { return beacons; };
+    ops.clearBeaconCount = [] { beacons = 0; };
+    CommWireless_SetLayerOps(&ops);
+    beacons = COMM_BEACONS_ENOUGH + 1;
+    ASSERT_EQ(CommWireless_HasSentBeacons(), 1u) << "the last spell's beacons";
+    sLayer.state = COMM_WL_IDLE;
+    ASSERT_EQ(CommWireless_PrepareParent(0, 0, 0), 1u);
+    EXPECT_EQ(sLayer.state, static_cast<u32>(COMM_WL_MEASURED)) << "not started yet";
+    EXPECT_EQ(CommWireless_HasSentBeacons(), 0u);
+    beacons = COMM_BEACONS_ENOUGH + 1;
+    EXPECT_EQ(CommWireless_HasSentBeacons(), 1u) << "this spell's own beacons still count";
+    CommWireless_SetLayerOps(&kOps);
+}
+
 struct Bitmap {
     u16 armedAt;
     u16 now;

@@ -128,8 +128,14 @@ protected:
     void Frame()
     {
         seam_->Frame();
+        if (afterLink) {
+            afterLink();
+        }
         SysTask_RunList(SysTask_GetMainList());
     }
+
+    // Between the link's frame and the room's task.
+    std::function<void()> afterLink;
 
     bool RunUntil(const std::function<bool()> &done, u32 limit = 400)
     {
@@ -536,24 +542,31 @@ TEST_F(UnionRoomTest, TheTalkersJoinConnectsToTheTargetAndAFailedOneGivesResult2
     struct Case {
         const char *name;
         bool accept;
+        bool profile;
         s32 result;
     };
+    // A partner that links but never sends the profile the talk waits for
+    // fails it once the wait is over (600 frames).
     const Case cases[] = {
-        { "accepted", true, UNION_CONNECT_TARGET },
-        { "refused", false, UNION_CONNECT_FAILED },
+        { "accepted", true, true, UNION_CONNECT_TARGET },
+        { "refused", false, true, UNION_CONNECT_FAILED },
+        { "linked, no profile", true, false, UNION_CONNECT_FAILED },
     };
     for (const Case &c : cases) {
         test::LinkSeam &seam = Seam(1);
         seam.SetTakeServices(true);
         const bool accept = c.accept;
-        seam.SetReply([accept](u32 command, const std::vector<u8> &data) {
+        const bool profile = c.profile;
+        // The partner's relay never brings the own info back.
+        afterLink = profile ? std::function<void()> {} : [] { CommInfo_ClearPlayer(Comm_GetCurrentNetId()); };
+        seam.SetReply([accept, profile](u32 command, const std::vector<u8> &data) {
             std::vector<test::LinkBlock> reply;
             if (command == COMM_CMD_JOIN_REQUEST) {
                 std::vector<u8> answer(accept ? kCommJoinAccepted : kCommJoinFull,
                     (accept ? kCommJoinAccepted : kCommJoinFull) + COMM_JOIN_WORD_SIZE);
                 answer[0] = 1;
                 reply.push_back({ COMM_CMD_JOIN_ANSWER, answer, 0 });
-            } else if (command == COMM_CMD_OWN_INFO && data.size() == COMM_INFO_SIZE) {
+            } else if (profile && command == COMM_CMD_OWN_INFO && data.size() == COMM_INFO_SIZE) {
                 // The parent relays the child's own info back to it.
                 std::vector<u8> relayed = data;
                 relayed[offsetof(CommPlayerInfo, owner)] = 1;
@@ -568,13 +581,26 @@ TEST_F(UnionRoomTest, TheTalkersJoinConnectsToTheTargetAndAFailedOneGivesResult2
         const u32 slot = CommWireless_GetFoundParentSlot(0);
         ASSERT_EQ(UnionRoom_GetTalkType(room, slot + 1), 1u) << c.name;
         ASSERT_EQ(UnionRoom_RequestTalk(room, slot + 1, 1), 1u) << c.name;
-        EXPECT_TRUE(RunUntil([room] { return room->connectResult != UNION_CONNECT_NONE; }, 400)) << c.name;
+        EXPECT_TRUE(RunUntil([room] { return room->connectResult != UNION_CONNECT_NONE; }, 800)) << c.name;
         EXPECT_EQ(room->connectResult, c.result) << c.name;
         EXPECT_EQ(room->request, 0) << c.name;
-        if (c.accept) {
+        if (c.result == UNION_CONNECT_TARGET) {
             EXPECT_EQ(room->state, UnionRoomStateId::ChildTalk) << c.name;
             EXPECT_EQ(CommState_IsErrorCheckOn(), 1u) << c.name;
+        } else {
+            // A failed talk never links afterwards: the link is let go and
+            // the room goes back to its idle cycle.
+            bool linked = false;
+            for (int i = 0; i < 200; i++) {
+                Frame();
+                linked = linked || room->state == UnionRoomStateId::ChildLinked
+                    || room->state == UnionRoomStateId::ChildTalk || CommState_GetJoinResult() == 1;
+            }
+            EXPECT_FALSE(linked) << c.name;
+            EXPECT_EQ(room->connectResult, UNION_CONNECT_FAILED) << c.name;
+            EXPECT_EQ(room->state, UnionRoomStateId::Idle) << c.name;
         }
+        afterLink = nullptr;
         UnionRoom_Free(room);
         seam_.reset();
         CommState_Destroy();

@@ -25,6 +25,7 @@
 #include "game/link/union/union_room_visitors.h"
 #include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/scripts/engine/script_manager.h"
+#include "game/scripts/vars/field_vars.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
@@ -359,13 +360,26 @@ int RunConsole(bool host, const std::string &base)
     if (host) {
         // A talk while the other is between its spells as parent fails:
         // the script says so, A ends it, and the talk is tried again, for
-        // as long as a loaded machine may need.
+        // as long as a loaded machine may need. The outcome read is the one
+        // this talk's script got (the room still holds the last talk's
+        // until the new script, perhaps frames later, places its request).
         int failed = 0;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        u16 *outcome = ScriptManager_GetVarPointer(console.field, nullptr, test::kUnionConnect);
         for (;;) {
+            *outcome = UNION_CONNECT_NONE;
             CONSOLE_CHECK(TalkToTheFigure(console));
-            CONSOLE_CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
-            if (room->connectResult != UNION_CONNECT_FAILED) {
+            CONSOLE_CHECK(console.Until(
+                [&] { return *outcome != UNION_CONNECT_NONE || !FieldSystem_HasTask(console.field); }));
+            if (*outcome == UNION_CONNECT_NONE) {
+                // The figure's beacon was gone as the script asked: no talk.
+                CONSOLE_CHECK(std::chrono::steady_clock::now() < giveUp);
+                CONSOLE_CHECK(console.Until(
+                    [&] { return room->state == UnionRoomStateId::Idle && console.FigureShown(); }, 120000));
+                continue;
+            }
+            if (*outcome != UNION_CONNECT_FAILED) {
+                CONSOLE_CHECK(room->connectResult == *outcome);
                 break;
             }
             ++failed;
@@ -445,12 +459,6 @@ int RunConsole(bool host, const std::string &base)
 
 TEST(UnionRoomNetGolden, EachSeesTheOthersFigureAndGreetingTalksAndSwapsCardsThenBothReturnToTheRoom)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Under this build's timing a talk reported failed can still link
-    // afterwards, and the two scripts part ways; the sanitized build
-    // without threads checking runs it whole.
-    GTEST_SKIP() << "a talk that failed can still link afterwards (known, open)";
-#endif
     const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 280);
     ASSERT_EQ(results.size(), 2u);
     const test::ChildResult &host = results[0];
