@@ -540,6 +540,17 @@ int RunThreeConsole(u32 index, const std::string &base)
         linked = linked || room->state == UnionRoomStateId::ParentLinked
             || room->state == UnionRoomStateId::ChildTalk || room->state == UnionRoomStateId::ChildLinked;
     };
+    // Out of the room: the trace's summary, then each waits for the others
+    // before its transport goes.
+    auto finish = [&] {
+        trace.Report(index);
+        mark("ended");
+        CONSOLE_CHECK(console.Until([&] { return all("ended"); }, 120000));
+        std::fflush(stdout);
+        console.CloseWindowScene();
+        SIM_Net_Shutdown();
+        return 0;
+    };
     auto shows = [&](u32 other) {
         return console.Until([&] { return firstShown[other] != 0; }, 60000);
     };
@@ -568,13 +579,7 @@ int RunThreeConsole(u32 index, const std::string &base)
         FieldSystem_CloseUnionRoom(console.field);
         CONSOLE_CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr; }, 20000));
         mark("left");
-        trace.Report(index);
-        mark("ended");
-        CONSOLE_CHECK(console.Until([&] { return all("ended"); }, 120000));
-        std::fflush(stdout);
-        console.CloseWindowScene();
-        SIM_Net_Shutdown();
-        return 0;
+        return finish();
     }
     CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("HOST_left")); }, 60000));
     const int leftAt = trace.frame;
@@ -612,15 +617,9 @@ int RunThreeConsole(u32 index, const std::string &base)
     }
     console.watch = nullptr;
     std::printf("%s never linked %d\n", me.name, linked ? 0 : 1);
-    trace.Report(index);
     FieldSystem_CloseUnionRoom(console.field);
     CONSOLE_CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
-    mark("ended");
-    CONSOLE_CHECK(console.Until([&] { return all("ended"); }, 120000));
-    std::fflush(stdout);
-    console.CloseWindowScene();
-    SIM_Net_Shutdown();
-    return 0;
+    return finish();
 }
 
 TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherButTheirTalkFailsAtOnce)
