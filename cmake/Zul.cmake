@@ -170,7 +170,7 @@ function(zul_test name)
   cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;COST" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>)
+  target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>")
   # The longest cases take about 90 s on a machine busy with a second
   # build; the limit leaves room for more load before calling one hung.
   # TIMEOUT gives a long program (a whole play-through) more.
@@ -204,7 +204,7 @@ function(zul_fuzz_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>)
+  target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 7200 LABELS fuzz)
 endfunction()

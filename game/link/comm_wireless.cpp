@@ -203,9 +203,9 @@ u32 CommWireless_PrepareParent(u32, u32 newTemporaryGroupIdPerStart, u32 entryFl
     const CommWirelessLayerOps *layer = CommWireless_GetLayerOps();
     sContext->flags = static_cast<u8>((sContext->flags & ~(FLAG_NEW_GROUP_PER_START | FLAG_ENTRY))
         | (newTemporaryGroupIdPerStart != 0 ? FLAG_NEW_GROUP_PER_START : 0) | (entryFlag != 0 ? FLAG_ENTRY : 0));
-    // Cleared before the measurement, not when the parent starts after it:
-    // the idle cycle reads the count meanwhile, and the last spell's count
-    // would end the new spell before its first beacon.
+    // Cleared before the measurement too, not only when the parent starts
+    // after it: the idle cycle reads the count meanwhile, and the last
+    // spell's count would end the new spell before its first beacon.
     CommWireless_ClearBeaconCount();
     layer->setReceiveCallback(CommSys_OnChildFrameReceived, COMM_DATA_PORT);
     if (layer->getState() != COMM_WL_IDLE) {

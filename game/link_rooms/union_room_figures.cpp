@@ -194,7 +194,7 @@ u32 AcquaintanceOf(FieldSystem *fieldSystem, u32 trainerId)
     if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
         return 0;
     }
-    return MetPlayers_Find(static_cast<const u8 *>(SaveData_GetBlock(fieldSystem->saveData, LINK_RECORDS_SAVE_BLOCK)), trainerId);
+    return MetPlayers_Find(SaveData_GetLinkRecords(fieldSystem->saveData), trainerId);
 }
 
 const UnionVisitorMapOps kOps = {

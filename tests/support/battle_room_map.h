@@ -20,6 +20,8 @@ inline constexpr u32 kBattleRoomMap = 420;
 inline constexpr u16 kBattleRoomSeatZ = 7;
 inline constexpr u16 kBattleRoomLeftSeatX = 4;
 inline constexpr u16 kBattleRoomRightSeatX = 11;
+// The registered table's state while it waits for the partner at a seat.
+inline constexpr s32 kTableWaitsForPartner = 3;
 
 inline FieldDataTree BattleRoomFieldDataTree(const std::vector<u8> &roomScripts)
 {

@@ -54,24 +54,13 @@ void BattleRoomPartner::Respond()
 
 std::vector<std::vector<u8>> BattleRoomPartner::Sent(u32 command) const
 {
-    std::vector<std::vector<u8>> sent;
-    for (const LinkBlock &block : battle_.Blocks()) {
-        if (block.command == command) {
-            sent.push_back(block.data);
-        }
-    }
-    return sent;
+    return BlocksOf(battle_.Blocks(), command);
 }
 
 std::vector<LinkBlock> BattleRoomPartner::Answer(u32 command, const std::vector<u8> &data)
 {
     switch (command) {
-    case COMM_CMD_PLAYER_SYNC_NO:
-        // The host announced its own point: the partner comes there too.
-        if (data.size() == 2 && data[0] == 0 && !battle_.HoldsSync(data[1])) {
-            return { { COMM_CMD_SYNC_NO, { data[1] } } };
-        }
-        return {};
+    case COMM_CMD_PLAYER_SYNC_NO: return MeetAnnouncedSync(command, data);
     case COMM_CMD_ROOM_CARD: return { { COMM_CMD_ROOM_CARD, card_ } };
     case COMM_CMD_PLAYER_POSITION: {
         std::vector<u8> report(5);

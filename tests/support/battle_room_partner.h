@@ -30,7 +30,6 @@ public:
     LinkBattlePartner &Battle() { return battle_; }
     // The game's blocks of one command, in order.
     std::vector<std::vector<u8>> Sent(u32 command) const;
-    // How often the game's players started (each start got a report).
 
 private:
     std::vector<LinkBlock> Answer(u32 command, const std::vector<u8> &data);

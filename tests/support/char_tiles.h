@@ -40,15 +40,7 @@ struct ObjTileSheet {
         bytes.insert(bytes.end(), tiles.begin(), tiles.end());
         return name;
     }
-    std::vector<u8> File() const
-    {
-        CharacterDesc chars;
-        chars.width = static_cast<u16>(bytes.size() / 32);
-        chars.height = 1;
-        chars.mapping = G2D_MAPPING_1D_32K;
-        chars.pixels = bytes;
-        return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
-    }
+    std::vector<u8> File() const { return ObjCharacterFile(static_cast<u16>(bytes.size() / 32), 1, bytes); }
 };
 
 // A ground of 32 x 24 tiles, {characters, screen}: tile i of the

@@ -29,12 +29,7 @@ constexpr u32 kEggFrames = 6;
 
 std::vector<u8> ObjChars(const std::vector<u8> &pixels)
 {
-    CharacterDesc chars;
-    chars.width = static_cast<u16>(pixels.size() / 32);
-    chars.height = 1;
-    chars.mapping = G2D_MAPPING_1D_32K;
-    chars.pixels = pixels;
-    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    return ObjCharacterFile(static_cast<u16>(pixels.size() / 32), 1, pixels);
 }
 
 // Shape 0 square, 1 wide; size 0-3.

@@ -62,7 +62,6 @@ public:
     // The partner does not come to this point until released.
     void HoldSync(u32 point) { held_.insert(point & 0xFF); }
     void ReleaseSync(u32 point);
-    bool HoldsSync(u32 point) const { return held_.count(point & 0xFF) != 0; }
     // Answers every start-up block twice (a partner sending twice).
     void SendTwice(bool twice) { twice_ = twice; }
     // Never answers this command (its wait goes on).

@@ -286,16 +286,7 @@ RoomFigure *LinkRoomHarness::FigureOf(u32 id)
 
 std::vector<std::vector<u8>> LinkRoomHarness::Sent(u32 command) const
 {
-    std::vector<std::vector<u8>> sent;
-    if (seam_ == nullptr) {
-        return sent;
-    }
-    for (const LinkBlock &block : seam_->Received()) {
-        if (block.command == command) {
-            sent.push_back(block.data);
-        }
-    }
-    return sent;
+    return seam_ != nullptr ? BlocksOf(seam_->Received(), command) : std::vector<std::vector<u8>> {};
 }
 
 std::vector<LinkBlock> LinkRoomHarness::Reply(u32 command, const std::vector<u8> &data)

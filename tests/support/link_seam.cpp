@@ -569,6 +569,17 @@ std::vector<LinkBlock> MeetAnnouncedSync(u32 command, const std::vector<u8> &dat
     return {};
 }
 
+std::vector<std::vector<u8>> BlocksOf(const std::vector<LinkBlock> &blocks, u32 command)
+{
+    std::vector<std::vector<u8>> out;
+    for (const LinkBlock &block : blocks) {
+        if (block.command == command) {
+            out.push_back(block.data);
+        }
+    }
+    return out;
+}
+
 void LinkSeam::MeetAnnouncedSyncs()
 {
     reply_ = MeetAnnouncedSync;

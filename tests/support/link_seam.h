@@ -33,6 +33,8 @@ struct LinkBlock {
 // The reply of a partner that reaches an announced sync point (18 from the
 // parent) at once; nothing for other commands.
 std::vector<LinkBlock> MeetAnnouncedSync(u32 command, const std::vector<u8> &data);
+// The data of the blocks of one command, in order.
+std::vector<std::vector<u8>> BlocksOf(const std::vector<LinkBlock> &blocks, u32 command);
 
 class LinkSeam {
 public:

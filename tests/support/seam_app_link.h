@@ -119,13 +119,7 @@ public:
     // What the game sent, of one command.
     std::vector<std::vector<u8>> Sent(u32 command) const
     {
-        std::vector<std::vector<u8>> out;
-        for (const LinkBlock &block : seam_->Received()) {
-            if (block.command == command) {
-                out.push_back(block.data);
-            }
-        }
-        return out;
+        return BlocksOf(seam_->Received(), command);
     }
 
 private:

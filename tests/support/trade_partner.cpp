@@ -77,13 +77,7 @@ bool TradePartner::Link(SaveData *save, const std::vector<u16> &name, u32 traine
 
 std::vector<std::vector<u8>> TradePartner::Sent(u32 command) const
 {
-    std::vector<std::vector<u8>> sent;
-    for (const LinkBlock &block : seam_->Received()) {
-        if (block.command == command) {
-            sent.push_back(block.data);
-        }
-    }
-    return sent;
+    return BlocksOf(seam_->Received(), command);
 }
 
 void TradePartner::Send(u32 command, const std::vector<u8> &data)

@@ -1,9 +1,12 @@
 #include "game/data/blocks/link_records.h"
 
+#include "game/system/save/save_data.h"
+
 #include <cstring>
 
 namespace {
 
+constexpr u32 kSaveBlockLinkRecords = 9;
 constexpr u32 kNameBytes = 16;
 
 u32 ReadWord(const u8 *bytes)
@@ -27,6 +30,11 @@ bool IsEmpty(const u8 *record)
 }
 
 } // namespace
+
+u8 *SaveData_GetLinkRecords(SaveData *save)
+{
+    return static_cast<u8 *>(SaveData_GetBlock(save, kSaveBlockLinkRecords));
+}
 
 void LinkRecords_Add(u8 *list, const u8 *records, u32 count)
 {

@@ -8,7 +8,6 @@
 // Sources: link_records.cpp.
 #include "zul/types.h"
 
-inline constexpr u32 LINK_RECORDS_SAVE_BLOCK = 9;
 inline constexpr u32 LINK_RECORD_SIZE = 136;
 inline constexpr u32 LINK_RECORD_COUNT = 16;
 inline constexpr u32 LINK_RECORD_ID = 16;
@@ -19,6 +18,11 @@ inline constexpr u32 LINK_RECORD_MET_IDS = 24;
 inline constexpr u32 LINK_RECORD_MET_COUNT = 16;
 inline constexpr u32 LINK_RECORD_MET_BYTES = 88;
 static_assert(LINK_RECORD_MET_IDS + 4 * LINK_RECORD_MET_COUNT <= LINK_RECORD_SIZE);
+
+struct SaveData;
+
+// The list in the save.
+u8 *SaveData_GetLinkRecords(SaveData *save);
 
 // Merges records into the list: a record of a known owner (same id and
 // name) replaces it; a new one goes to the front and the last drops out.

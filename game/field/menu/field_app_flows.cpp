@@ -320,7 +320,7 @@ bool FillLinkTrade(FieldSystem *fieldSystem, LinkTrade *work)
     args.fieldSystem = fieldSystem;
     args.trainerInfo = SaveData_GetTrainerInfo(save);
     args.party = SaveData_GetParty(save);
-    args.contacts = static_cast<u8 *>(SaveData_GetBlock(save, LINK_RECORDS_SAVE_BLOCK));
+    args.contacts = SaveData_GetLinkRecords(save);
     args.save = save;
     args.globe = SaveData_GetGlobeData(save);
     args.options = SaveData_GetOptions(save);

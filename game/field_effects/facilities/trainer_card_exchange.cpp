@@ -24,7 +24,7 @@ enum ExchangeState : u32 {
     STATE_SEND = 0,
     STATE_WAIT = 1,
     STATE_SHOW = 10,
-    STATE_WAIT_SCREEN = 11,
+    STATE_RUN_SCREEN = 11,
     STATE_REOPEN = 12,
     STATE_DONE = 13,
 };
@@ -90,7 +90,7 @@ s32 StepShow(FieldTask *task, ExchangeWork *work)
         FieldTask_CloseMap(task);
         work->closedMap = 1;
     }
-    work->state = STATE_WAIT_SCREEN;
+    work->state = STATE_RUN_SCREEN;
     return 0;
 }
 
@@ -102,11 +102,9 @@ s32 StepScreen(FieldTask *task, ExchangeWork *work)
     return 0;
 }
 
+// The screen's child task ends only once no process runs.
 s32 StepReopen(FieldTask *task, ExchangeWork *work)
 {
-    if (FieldSystem_IsAnyProcessRunning(FieldTask_GetFieldSystem(task))) {
-        return 0;
-    }
     if (work->closedMap != 0) {
         FieldTask_OpenMap(task);
     }
@@ -129,7 +127,7 @@ s32 ExchangeTask_Run(FieldTask *task)
         case STATE_SHOW:
             result = StepShow(task, work);
             break;
-        case STATE_WAIT_SCREEN:
+        case STATE_RUN_SCREEN:
             result = StepScreen(task, work);
             break;
         case STATE_REOPEN:

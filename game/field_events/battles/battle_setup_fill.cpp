@@ -65,7 +65,7 @@ void TakeSaveParts(BattleSetup *setup, SaveData *save, u32 mapId, JournalPage *j
     setup->watchData = SaveData_GetWatchSaveData(save);
     setup->globeData = SaveData_GetGlobeData(save);
     setup->gameRecords = SaveData_GetGameRecords(save);
-    setup->linkContacts = SaveData_GetBlock(save, LINK_RECORDS_SAVE_BLOCK);
+    setup->linkContacts = SaveData_GetLinkRecords(save);
     setup->saveData = save;
     setup->journalPage = journalPage;
     setup->bagCursor = bagCursor;

@@ -4,7 +4,6 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
-#include "game/link/comm_members.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/drawing/drawing_board.h"

@@ -146,7 +146,7 @@ bool SetRelationName(UnionPanel *panel, s32 relation)
         return false;
     }
     u16 chars[9];
-    MetPlayers_GetName(static_cast<const u8 *>(SaveData_GetBlock(save, LINK_RECORDS_SAVE_BLOCK)), static_cast<u32>(relation),
+    MetPlayers_GetName(SaveData_GetLinkRecords(save), static_cast<u32>(relation),
         chars);
     String *name = String_New(static_cast<u32>(std::size(chars)), HEAP_ID_UNION_LOG);
     if (name == nullptr) {

@@ -123,6 +123,7 @@
 #include "port/port_config.h"
 #include "reg/reg_input.h"
 #include "support/bag_choice.h"
+#include "support/battle_room_map.h"
 #include "support/bag_keys.h"
 #include "support/battle_demo_data.h"
 #include "support/host_clock.h"
@@ -632,8 +633,6 @@ std::unique_ptr<test::BattleRoomPartner> sBattleRoomPartner;
 constexpr u16 kBattleRoomPartnerSeatX = 4;
 constexpr u16 kBattleRoomOwnSeatX = 11;
 FriendRecord sFriendBeforeBattle;
-// The table printed its question and waits for the partner (or B).
-constexpr s32 kTableWaitsForPartner = 3;
 // The counter's partner's friend key, and the roster's count before it.
 constexpr u8 kCounterPartnerKey = 0x6B;
 constexpr u16 kCounterPartnerId = 6262;
@@ -2770,7 +2769,7 @@ std::vector<TitleStage> MainRoad()
                     CommPlayer_GetX(0), CommPlayer_GetZ(0), CommPlayer_GetX(1), CommPlayer_GetZ(1));
                 test::CompareScreenWithGolden(__FILE__, "battle_room.png");
             } },
-        { "battle room table", [] { return BattleRoomTable_GetState() == kTableWaitsForPartner; }, [] {
+        { "battle room table", [] { return BattleRoomTable_GetState() == test::kTableWaitsForPartner; }, [] {
              std::printf("battle room table, stands %u %u, message %d, ruled %u,%u, seated %u\n", Comm_GetStandNo(0),
                  Comm_GetStandNo(1), BattleRoomTable_GetLastMessage(), CommPlayer_GetRulingX(0), CommPlayer_GetRulingZ(0),
                  CommPlayer_CheckSeats());

@@ -129,8 +129,6 @@ const std::vector<FieldCommState> kEntryStates { FieldCommState::RoomSendCard, F
 // From waiting for a seat to roaming again, the table declined.
 const std::vector<FieldCommState> kSeatStates { FieldCommState::RoomWaitSeated, FieldCommState::RoomSeated,
     FieldCommState::RoomAtTable, FieldCommState::RoomRoam };
-// The table has said its piece and waits for the partner (B backs out).
-constexpr s32 kTableWaitsForPartner = 3;
 
 // The states seen end with these, in this order.
 bool InOrder(const std::vector<FieldCommState> &seen, const std::vector<FieldCommState> &expected)
@@ -235,7 +233,7 @@ int RunConsole(bool host, const std::string &base)
     auto sitAndDecline = [&]() -> bool {
         if (!console.Until([&] {
                 noteState();
-                return BattleRoomTable_GetState() == kTableWaitsForPartner;
+                return BattleRoomTable_GetState() == test::kTableWaitsForPartner;
             })) {
             return false;
         }

@@ -604,7 +604,9 @@ int RunThreeConsole(u32 index, const std::string &base)
             console.Var(test::kUnionPlaced), room->connectResult);
         std::printf("ANN connect result after %d frames\n", trace.frame - talkAt);
         CONSOLE_CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
-        std::printf("ANN failed message %d\n", test::kUnionFailedMessage);
+        // The failure's message is up and waits for A.
+        std::printf("ANN failed, step %u, message waits %d\n", console.Var(test::kUnionStep),
+            FieldSystem_HasTask(console.field) ? 1 : 0);
         CONSOLE_CHECK(console.PressAUntilNoTask());
         CONSOLE_CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle; }));
         mark("talked");
@@ -644,14 +646,13 @@ TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherButTheirTalkF
     EXPECT_TRUE(test::Holds(ann, "ANN sees BEN")) << ann.output;
     EXPECT_TRUE(test::Holds(ben, "BEN sees ANN")) << ben.output;
     EXPECT_TRUE(test::Holds(ann, "ANN talk to BEN: type 1 placed 1 connect 2")) << ann.output;
-    EXPECT_TRUE(test::Holds(ann, "ANN failed message 2")) << ann.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN failed, step 2, message waits 1")) << ann.output;
     // At once: the connect fails on each of its tries, long before a
     // join's 5-second wait for an answer.
     int frames = -1;
     const size_t line = ann.output.find("ANN connect result after ");
     ASSERT_NE(line, std::string::npos) << ann.output;
     ASSERT_EQ(std::sscanf(ann.output.c_str() + line, "ANN connect result after %d frames", &frames), 1);
-    EXPECT_GE(frames, 0);
     EXPECT_LT(frames, 120) << ann.output;
     EXPECT_TRUE(test::Holds(ben, "BEN never linked 1")) << ben.output;
     EXPECT_TRUE(test::Holds(ann, "ANN never linked 1")) << ann.output;
