@@ -230,6 +230,7 @@ enum StorageBoxNameBank : u32 {
     STORAGE_NAMES_ITEMS,
     STORAGE_NAMES_NATURES,
     STORAGE_NAMES_ABILITIES,
+    STORAGE_NAMES_BOX_MESSAGES,
     STORAGE_NAME_BANK_COUNT,
 };
 
@@ -401,6 +402,8 @@ u32 StorageBox_UpdateCursorTarget(StorageBoxApp *app);
 // The info panel's record from a creature (held, boxed or a party one's
 // box part).
 void StorageBox_LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creature);
+// An item's name; no item is the box's own "nothing" (message 20).
+void StorageBox_LoadItemName(StorageBoxApp *app, u32 item, String *name);
 // The info panel's strings and name banks (heap 9); a bank that is missing
 // leaves its names empty.
 void StorageBox_InitInfoPanel(StorageBoxApp *app);

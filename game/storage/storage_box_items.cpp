@@ -152,7 +152,7 @@ void StorageBox_SetInfoItem(StorageBoxApp *app, u32 item)
         return;
     }
     info.item = static_cast<u16>(item);
-    LoadName(app, STORAGE_NAMES_ITEMS, item, info.itemName);
+    StorageBox_LoadItemName(app, item, info.itemName);
     if (app->area == STORAGE_AREA_GRID && app->handState == STORAGE_HAND_EMPTY) {
         BoxStorage_SetCreatureValue(app->boxStorage, app->boxView.box, app->slot, CREATURE_VALUE_HELD_ITEM, &item);
     }

@@ -24,7 +24,7 @@ u32 HasSpecies(const BoxCreatureRecord *creature)
     return BoxCreature_GetValue(creature, CREATURE_VALUE_HAS_SPECIES, nullptr);
 }
 
-constexpr u32 kNameBanks[STORAGE_NAME_BANK_COUNT] = { MESSAGE_BANK_SPECIES_NAMES, 392, 202, 610 };
+constexpr u32 kNameBanks[STORAGE_NAME_BANK_COUNT] = { MESSAGE_BANK_SPECIES_NAMES, 392, 202, 610, 19 };
 constexpr u32 kNameLengths[] = { 12, 12, 18, 12, 16 };
 
 // Entry `entry` of a name bank, or an empty name.
@@ -63,11 +63,27 @@ void StorageBox_LoadInfoPanel(StorageBoxApp *app, const BoxCreatureRecord *creat
     if (info.nickname != nullptr) {
         BoxCreature_GetValue(creature, CREATURE_VALUE_NICKNAME, info.nickname);
     }
-    GetName(app, STORAGE_NAMES_KINDS, info.kind, info.kindName);
-    GetName(app, STORAGE_NAMES_ITEMS, info.item, info.itemName);
+    // An egg's nickname is its egg name: it takes the species line, so the
+    // kind inside stays hidden.
+    if (info.egg != 0 && info.nickname != nullptr && info.kindName != nullptr) {
+        String_Copy(info.kindName, info.nickname);
+        String_Clear(info.nickname);
+    } else {
+        GetName(app, STORAGE_NAMES_KINDS, info.kind, info.kindName);
+    }
+    StorageBox_LoadItemName(app, info.item, info.itemName);
     GetName(app, STORAGE_NAMES_NATURES, BoxCreature_GetNature(creature), info.natureName);
     GetName(app, STORAGE_NAMES_ABILITIES, BoxCreature_GetValue(creature, CREATURE_VALUE_ABILITY, nullptr),
         info.abilityName);
+}
+
+void StorageBox_LoadItemName(StorageBoxApp *app, u32 item, String *name)
+{
+    if (item == 0) {
+        GetName(app, STORAGE_NAMES_BOX_MESSAGES, STORAGE_MSG_NO_ITEM, name);
+    } else {
+        GetName(app, STORAGE_NAMES_ITEMS, item, name);
+    }
 }
 
 void StorageBox_InitInfoPanel(StorageBoxApp *app)

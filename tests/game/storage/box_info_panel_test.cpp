@@ -1,7 +1,7 @@
 // The info panel: the application's record of the creature under the
-// cursor (names from banks 412, 392, 202 and 610, index number, level,
-// sign) and the panel that draws it, with its ticker holding each line for
-// 81 frames and scrolling it away in four.
+// cursor (names from banks 412, 392, 202 and 610, "nothing" from bank 19,
+// index number, level, sign) and the panel that draws it, with its ticker
+// holding each line for 81 frames and scrolling it away in four.
 #include "storage_box_fixture.h"
 
 #include "game/data/creature/creature_picture.h"
@@ -98,7 +98,7 @@ TEST_F(BoxInfoPanelTest, TheRecordHoldsTheNamesAndNumbersOfTheCreatureUnderTheCu
     };
     const Case cases[] = {
         { 5, 7, 5, 1, "KINDF", "ITEM" },
-        { 494, 0, 0, 0, "KINDA", "NONE" },
+        { 494, 0, 0, 0, "KINDA", "NOTHING" }, // no item: the box's own word (bank 19)
     };
     for (const Case &c : cases) {
         const StorageBoxInfoPanel *info = StorageBox_GetInfoPanel(App());

@@ -8,6 +8,7 @@
 #include "game/system/text/string.h"
 #include "storage_box_walk_fixture.h"
 #include "support/game_data_builder.h"
+#include "support/message_bank_builder.h"
 #include "support/storage_box_data.h"
 
 #include <algorithm>
@@ -195,6 +196,41 @@ TEST_F(StorageBoxPartsTest, AnEggsPanelHasNamesButNoNumberLevelSignOrTicker)
     }
     EXPECT_EQ(App()->display->info.tickerState, 4u) << "the ticker stands still";
     EXPECT_EQ(BoxSprites_GetTypeIcon(App()->display, 0), nullptr);
+}
+
+bool HoldsText(const String *string, const char *text)
+{
+    const test::Codes codes = test::GameChars(text);
+    return string != nullptr && String_GetLength(string) == codes.size()
+        && std::equal(codes.begin(), codes.end(), String_GetChars(string));
+}
+
+// An egg's nickname is its egg name; the box shows it where the kind's name
+// would be, in the info panel and in the compare slot, and an empty hand
+// reads the box's own "nothing" (bank 19), not the item bank's first entry.
+TEST_F(StorageBoxPartsTest, AnEggShowsItsEggNameForItsKindAndNoItemReadsTheBoxsNothing)
+{
+    CreatureRecord egg = test::SketchedCreature({ .kind = 6, .egg = true });
+    test::Codes eggName = test::GameChars("EGG");
+    eggName.resize(11, 0xFFFF);
+    Creature_SetValue(&egg, CREATURE_VALUE_NICKNAME_CHARS, eggName.data());
+    Creature_StoreBoxPart(&egg, &boxes_->creatures[0][0]);
+    boxes_->creatures[0][1] = test::SketchedBoxCreature({ .kind = 5 });
+    Open(STORAGE_MODE_COMPARE);
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Press(SIM_BUTTON_DOWN)) << "from the header to the first slot";
+    const StorageBoxInfoPanel &info = App()->info;
+    const StorageBoxCompareEntry *entry = StorageBox_GetCompareEntry(App(), 0);
+    EXPECT_TRUE(HoldsText(info.kindName, "EGG")) << "not the kind inside";
+    EXPECT_EQ(String_GetLength(info.nickname), 0u);
+    EXPECT_TRUE(HoldsText(entry->name, "EGG"));
+    EXPECT_TRUE(HoldsText(info.itemName, "NOTHING")) << "no item: entry 20 of bank 19";
+
+    ASSERT_TRUE(Press(SIM_BUTTON_RIGHT));
+    EXPECT_TRUE(HoldsText(info.kindName, "KINDF"));
+    EXPECT_GT(String_GetLength(info.nickname), 0u);
+    EXPECT_EQ(String_Compare(entry->name, info.nickname), 0) << "a creature's compare slot names it by nickname";
+    EXPECT_TRUE(HoldsText(info.itemName, "NOTHING"));
 }
 
 TEST_F(StorageBoxPartsTest, AnItemOrAbilityPastItsBankHasAnEmptyName)
