@@ -29,7 +29,9 @@ constexpr ButtonPlace kPlaces[DRESS_UP_BUTTONS] = {
     { 8, 144, { { 152, 176, 8, 48 } } },
     { 96, 144, { { 156, 190, 96, 136 } } },
     { 136, 144, { { 156, 190, 136, 176 } } },
-    { 184, 144, { { 156, 190, 184, 255 } } },
+    // Right edge 0: the unsigned hit test then runs to the screen's edge,
+    // x 255 included, which a byte-wide right edge of 256 cannot say.
+    { 184, 144, { { 156, 190, 184, 0 } } },
 };
 
 void PlaySound(StudioButtons *buttons, u32 sound)

@@ -42,8 +42,8 @@ const IndexRequestRow kPanelRows[] = {
 
 // Touch rectangles: next, previous, then the six language buttons.
 constexpr u8 kRects[INDEX_PANEL_BUTTONS][4] = {
-    { 108, 156, 48, 208 },
-    { 52, 100, 48, 208 },
+    { 112, 152, 48, 208 },
+    { 56, 96, 48, 208 },
     { 160, 192, 8, 48 },
     { 160, 192, 48, 88 },
     { 160, 192, 88, 128 },

@@ -793,6 +793,79 @@ TEST(IndexGolden, TheTabBarAndThePanelTakeTouchesAndKeysAsTheirTablesSay)
     }
 }
 
+// The panel's large buttons at their rectangles' edges: next covers lines
+// 112-151 and previous 56-95, both x 48-207; a pen held one pixel outside
+// moves nothing. Each case prints how far the entry moved; a key press takes
+// the entry back to the middle one between cases.
+int RunPanelEdges()
+{
+    test::FieldOverlayScope overlays;
+    IndexScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    const u32 caught = test::IndexRegionalSpecies(2);
+    if (!scene.OpenIndexWith([&](IndexProgress *progress) { SetBit(progress->caught, caught); })) {
+        return 91;
+    }
+    scene.Press(SIM_BUTTON_DOWN);
+    for (int i = 0; i < 20; ++i) {
+        scene.Frame();
+    }
+    scene.WaitForList();
+    scene.Press(SIM_BUTTON_A);
+    if (!WaitForEntry(scene)) {
+        return 93;
+    }
+    IndexApp *app = IndexApp_GetRunning();
+    const s32 middle = IndexShared_GetEntryIndex(&app->shared);
+    const struct {
+        u16 x;
+        u16 y;
+    } points[] = {
+        { 128, 111 }, { 128, 112 }, { 128, 151 }, { 128, 152 }, { 47, 130 }, { 48, 130 }, { 207, 130 }, { 208, 130 },
+        { 128, 55 }, { 128, 56 }, { 128, 95 }, { 128, 96 }, { 47, 76 }, { 48, 76 }, { 207, 76 }, { 208, 76 },
+        { 128, 104 },
+    };
+    for (const auto &p : points) {
+        Hold(scene, p.x, p.y, 3);
+        const s32 moved = IndexShared_GetEntryIndex(&app->shared) - middle;
+        std::printf("edge %u,%u moved %d\n", p.x, p.y, moved);
+        Settle(scene);
+        if (moved != 0) {
+            scene.Press(moved > 0 ? SIM_BUTTON_UP : SIM_BUTTON_DOWN);
+            Settle(scene);
+        }
+        if (IndexShared_GetEntryIndex(&app->shared) != middle) {
+            return 94;
+        }
+    }
+    bool showAgain = false;
+    scene.Leave(&showAgain);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return 0;
+}
+
+TEST(IndexGolden, TheLargePanelButtonsAnswerOnTheirRectanglesEdgesAndNotAPixelBeyond)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(RunPanelEdges, 240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    const char *expected[] = {
+        "edge 128,111 moved 0\n", "edge 128,112 moved 1\n", "edge 128,151 moved 1\n", "edge 128,152 moved 0\n",
+        "edge 47,130 moved 0\n", "edge 48,130 moved 1\n", "edge 207,130 moved 1\n", "edge 208,130 moved 0\n",
+        "edge 128,55 moved 0\n", "edge 128,56 moved -1\n", "edge 128,95 moved -1\n", "edge 128,96 moved 0\n",
+        "edge 47,76 moved 0\n", "edge 48,76 moved -1\n", "edge 207,76 moved -1\n", "edge 208,76 moved 0\n",
+        // Between the two buttons.
+        "edge 128,104 moved 0\n",
+    };
+    for (const char *line : expected) {
+        EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
+    }
+}
+
 // B leaves every tab for the list, after a touch of the tab (touch mode):
 // the picture glides home from the area and cry tabs, not from the size
 // and forms tabs. The text tab leaves and is entered again by the tab kind.

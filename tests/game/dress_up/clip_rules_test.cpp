@@ -2,7 +2,7 @@
 // and quads: the pixel touch window, the clip rectangle at the screen's
 // edge, insets by size, the worn rule on the 16 grid points, the creature
 // drag's clamp, the bounds correction, depths, the case categories and
-// the photo's slots, mask and clamps.
+// the photo's slots, mask and clamps, and the button bar's touch edges.
 #include "g2d_resource/g2d_records.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -11,14 +11,21 @@
 #include "game/dress_up/dress_up_controller.h"
 #include "game/dress_up/dress_up_photo.h"
 #include "game/dress_up/dress_up_stage.h"
+#include "game/dress_up/dress_up_studio.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/scene3d/sprite3d.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
 #include "support/assert_counter.h"
 #include "support/creature_builder.h"
+#include "support/game_heaps.h"
+#include "support/input_registers.h"
+#include "support/pxi_channel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -381,6 +388,42 @@ TEST(PhotoTest, AForeignMagicReadsAsAnEmptyPhotoAndOutOfRangeValuesAreClamped)
     EXPECT_EQ(clip.x, 255);
     EXPECT_EQ(clip.y, 0);
     EXPECT_EQ(clip.depth, -127);
+}
+
+// The done button covers x 184-255 and y 156-189, both ends included: a
+// pen on each edge presses it, one pixel past does not.
+TEST(StudioButtonBarTest, TheDoneButtonAnswersOnEveryEdgeOfItsRectangleAndNotBeyond)
+{
+    test::StartPxiChannel();
+    test::ResetGameHeaps();
+    test::ReleaseAllInput();
+    Input_Init();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, DRESS_UP_HEAP, 0x2000), 0);
+    auto studio = std::make_unique<DressUpStudio>();
+    StudioButtons_Create(&studio->buttons, studio.get());
+    ASSERT_NE(studio->buttons.touch, nullptr);
+    const struct {
+        u16 x;
+        u16 y;
+        bool done;
+    } cases[] = {
+        { 183, 170, false }, { 184, 170, true }, { 220, 170, true }, { 255, 170, true },
+        { 220, 155, false }, { 220, 156, true }, { 220, 189, true }, { 220, 190, false },
+        { 184, 156, true }, { 255, 189, true }, { 0, 170, false },
+    };
+    for (const auto &c : cases) {
+        studio->mode = DRESS_UP_MODE_ACCESSORIES;
+        test::SetTouch(c.x, c.y, 1);
+        Input_Update();
+        StudioButtons_Update(&studio->buttons);
+        EXPECT_EQ(studio->mode == DRESS_UP_MODE_DONE, c.done) << c.x << ", " << c.y;
+        test::SetTouch(0, 0, 0);
+        Input_Update();
+        StudioButtons_Update(&studio->buttons);
+    }
+    StudioButtons_Free(&studio->buttons);
+    EXPECT_EQ(Heap_GetBlockCount(DRESS_UP_HEAP), 0u);
+    Heap_Destroy(DRESS_UP_HEAP);
 }
 
 } // namespace
