@@ -28,6 +28,7 @@ constexpr s32 kMenuScroll = -3328;
 constexpr u32 kFoursomeKind = 4;
 constexpr u8 kFaintedCode = 2;
 constexpr u32 kFallbackAnswer = 1;
+constexpr u32 kCancelAnswer = 255;
 
 // The request tasks running, so that a battle ending while one still
 // waits (the AI's move asks again for a few frames) ends it with the
@@ -81,12 +82,18 @@ template <typename Record> Record *NewRecord(BattleSystem *system, BattlerDispla
 }
 
 // Without a record or a handler the engine still gets an answer, or its
-// wait for the reply would never end.
+// wait for the reply would never end. The bag, party, prompt and
+// forget-move requests answer as their cancel: 1 there would be an item, a
+// creature or a yes the player never chose.
 void AnswerUnhandled(BattleSystem *system, BattlerDisplay *display)
 {
-    BattleScript_Log("battle: a request found no handler or no room for its record");
-    BattleChannel_SendActionReply(system, display->battler, kFallbackAnswer);
-    BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
+    const u32 command = display->commandArea[0];
+    const bool cancels = command == 17 || command == 18 || command == 19 || command == 43;
+    const u32 answer = cancels ? kCancelAnswer : kFallbackAnswer;
+    BattleScript_Log("battle: request %u of battler %u found no handler or no room for its record; answered %u",
+        command, display->battler, answer);
+    BattleChannel_SendActionReply(system, display->battler, answer);
+    BattleChannel_SendDone(system, display->battler, command);
 }
 
 void Start(SysTaskFunc handler, DisplayRequest *request)

@@ -2,6 +2,7 @@
 
 #include "display_command_fixture.h"
 #include "game/battle/display/battler_input_controllers.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/presentation_log.h"
 #include "game/system/memory/heap.h"
@@ -213,6 +214,56 @@ TEST_F(DisplayRequestCommandsTest, ARequestWithNoHandlerIsStillAnsweredAndItsRec
     EXPECT_EQ(Replies(sent), std::vector<u32> { 1 }) << "the engine's wait ends";
     EXPECT_EQ(Acks(sent), std::vector<u32> { 15 });
     EXPECT_EQ(Heap_GetFreeSize(BATTLE_HEAP), before);
+}
+
+std::vector<std::string> sLogged;
+void KeepLine(const char *line) { sLogged.emplace_back(line); }
+
+// A full battle heap leaves a request without its record: the engine still
+// gets its answer, the cancel (255) of the requests where 1 would be a
+// choice (an item, a creature, a yes, a move slot to forget), 1 for the
+// rest, and the log says so.
+TEST_F(DisplayRequestCommandsTest, ARequestWithoutRoomForItsRecordIsAnsweredAsItsCancel)
+{
+    system_->battleType = BATTLE_BIT_TRAINER;
+    BattlerDisplay_AssignInputHandlers(system_, Display(0));
+    const struct {
+        u8 number;
+        void (*command)(BattleSystem *, BattlerDisplay *);
+        u32 answer;
+    } cases[] = {
+        { 14, BattleDisplay_ChooseActionCommand, 1 },
+        { 15, BattleDisplay_ChooseMoveCommand, 1 },
+        { 16, BattleDisplay_ChooseTargetCommand, 1 },
+        { 17, BattleDisplay_ChooseItemCommand, 255 },
+        { 18, BattleDisplay_ChoosePartyMemberCommand, 255 },
+        { 19, BattleDisplay_PromptCommand, 255 },
+        { 43, BattleDisplay_ChooseMoveToForgetCommand, 255 },
+    };
+    std::vector<void *> taken;
+    for (u32 size = 1u << 20; size >= 4; size /= 2) {
+        while (void *block = Heap_AllocFromHead(BATTLE_HEAP, size)) {
+            taken.push_back(block);
+        }
+    }
+    BattleScript_SetLogSink(KeepLine);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        sLogged.clear();
+        Put(0, { c.number });
+        c.command(system_, Display(0));
+        RunTasks();
+        const auto sent = Sent();
+        EXPECT_EQ(Replies(sent), std::vector<u32> { c.answer });
+        EXPECT_EQ(Acks(sent), std::vector<u32> { c.number });
+        ASSERT_EQ(sLogged.size(), 1u);
+        EXPECT_NE(sLogged[0].find("request " + std::to_string(c.number) + " "), std::string::npos) << sLogged[0];
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), 0u);
+    }
+    BattleScript_SetLogSink(nullptr);
+    for (void *block : taken) {
+        Heap_Free(block);
+    }
 }
 
 TEST_F(DisplayRequestCommandsTest, EveryRequestsRecordIsFreedByItsHandler)
