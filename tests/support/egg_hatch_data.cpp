@@ -154,17 +154,7 @@ void WriteTexts(bool bank)
     std::map<u32, std::vector<u8>> banks;
     banks[MESSAGE_BANK_SPECIES_NAMES] = BuildMessageBank(names, 0x4321);
     if (bank) {
-        auto withName = [](const char *before, const char *after) {
-            Codes codes = GameChars(before);
-            const Codes slot = Placeholder(0);
-            codes.insert(codes.end(), slot.begin(), slot.end());
-            const Codes rest = GameChars(after);
-            codes.insert(codes.end(), rest.begin(), rest.end());
-            codes.push_back(0xFFFF);
-            return codes;
-        };
-        banks[357] = BuildMessageBank({ withName("HATCHED ", ""), withName("NAME ", "?"), GameText("YES"),
-            GameText("NO") }, 0x3571);
+        banks[kEggHatchBank] = EggHatchBank();
     }
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
@@ -220,6 +210,21 @@ void WriteEggHatchScreenFiles(u16 burstFrames)
 {
     WriteEggHatchGraphics(EggHatchGraphicsMembers());
     WriteParticleArchive(119, { { 0, Bursts(burstFrames) }, { 1, Bursts(burstFrames) } });
+}
+
+std::vector<u8> EggHatchBank()
+{
+    auto withName = [](const char *before, const char *after) {
+        Codes codes = GameChars(before);
+        const Codes slot = Placeholder(0);
+        codes.insert(codes.end(), slot.begin(), slot.end());
+        const Codes rest = GameChars(after);
+        codes.insert(codes.end(), rest.begin(), rest.end());
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    return BuildMessageBank({ withName("HATCHED ", ""), withName("NAME ", "?"), GameText("YES"), GameText("NO") },
+        0x3571);
 }
 
 void WriteEggHatchData(const EggHatchDataOptions &options)

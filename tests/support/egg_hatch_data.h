@@ -24,6 +24,9 @@ struct EggHatchDataOptions {
 };
 
 void WriteEggHatchData(const EggHatchDataOptions &options = {});
+// Bank 357 as above, for a tree whose other banks come from elsewhere.
+inline constexpr u32 kEggHatchBank = 357;
+std::vector<u8> EggHatchBank();
 // Archives 118 and 119 alone, for a tree that has the rest.
 void WriteEggHatchScreenFiles(u16 burstFrames = 20);
 // Archive 118 as built above, its members replaced where given (an empty

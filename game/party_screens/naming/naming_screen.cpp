@@ -677,11 +677,16 @@ NamingScreenArgs *NamingScreen_NewArgs(u32 heapId, u32 kind, u32 param, u32 maxL
 
 void NamingScreen_FreeArgs(NamingScreenArgs *args)
 {
-    if (args == nullptr || args->name == nullptr) {
+    if (args == nullptr) {
         Debug_AssertFailed();
         return;
     }
-    String_Free(args->name);
+    // A record without its name string is still freed.
+    if (args->name == nullptr) {
+        Debug_AssertFailed();
+    } else {
+        String_Free(args->name);
+    }
     Heap_Free(args);
 }
 

@@ -31,7 +31,6 @@ constexpr u32 kVramTransfers = 64;
 constexpr u32 kPaletteBytes = 512;
 constexpr u8 kNoPrinter = 0xFF;
 
-u32 sFallbackAnswer = 0;
 u32 sLastSequence = 0;
 
 void Free(EggHatchApp *app)
@@ -76,16 +75,6 @@ void Free(EggHatchApp *app)
 }
 
 } // namespace
-
-void EggHatchScene_SetStandInAnswer(u32 answer)
-{
-    sFallbackAnswer = answer == 1 ? 1 : 0;
-}
-
-u32 EggHatchScene_StandInAnswer()
-{
-    return sFallbackAnswer;
-}
 
 u32 EggHatchScene_LastSequence()
 {

@@ -5,8 +5,7 @@
 // special sequence (egg_hatch_sequences.cpp): the egg cracks, the panels
 // part, the creature is announced and the nickname question of bank 357
 // is asked. When the question cannot be shown (no texts, frames or fonts)
-// the answer is the fallback of EggHatchScene_SetStandInAnswer (no by
-// default), so a hatch always completes.
+// the answer is no, so a hatch always completes.
 //
 // Sources: egg_hatch_scene.cpp, egg_hatch_screen.cpp, egg_hatch_sequences.cpp.
 #include "game/graphics/bg/window.h"
@@ -83,8 +82,6 @@ struct EggHatchApp {
     s32 shakeIndex;
 };
 
-// The answer when the question cannot be shown.
-void EggHatchScene_SetStandInAnswer(u32 answer);
 // The last run's sequence (1 ordinary, 2 special), for tests.
 u32 EggHatchScene_LastSequence();
 

@@ -61,9 +61,6 @@ s32 EggHatchEffect_IsRunning(const EggHatchEffect *effect);
 void EggHatchEffect_FreeSystem(EggHatchEffect *effect);
 void EggHatchEffect_Free(EggHatchEffect *effect);
 
-// The fallback answer of EggHatchScene_SetStandInAnswer.
-u32 EggHatchScene_StandInAnswer();
-
 // One step of the egg's shake row; see egg_hatch_sequences.cpp.
 s32 EggShake_Step(EggHatchApp *app, u32 row);
 s32 EggShake_StepWithSignal(EggHatchApp *app, u32 row);

@@ -348,8 +348,8 @@ s32 RunEnding(EggHatchApp *app)
         if (EggHatch_OpenNicknameQuestion(app)) {
             app->state = 12;
         } else {
-            // Nothing to ask with: the fallback answer, and the hatch goes on.
-            app->task->nicknameAnswer = EggHatchScene_StandInAnswer();
+            // Nothing to ask with: no nickname, and the hatch goes on.
+            app->task->nicknameAnswer = 0;
             app->state = 13;
         }
         return 1;

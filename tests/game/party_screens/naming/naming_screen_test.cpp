@@ -189,6 +189,15 @@ TEST_F(NamingScreenTest, NewArgsHoldTheValuesAnEmptyNameAndNoChars)
     test::AssertCounter asserts;
     NamingScreen_FreeArgs(nullptr);
     EXPECT_EQ(asserts.count(), 1);
+
+    // A record whose name string went missing is still freed.
+    args = NamingScreen_NewArgs(kHeap, NAMING_KIND_PLAYER, 1, 7, nullptr);
+    ASSERT_NE(args, nullptr);
+    String_Free(args->name);
+    args->name = nullptr;
+    NamingScreen_FreeArgs(args);
+    EXPECT_EQ(asserts.count(), 2);
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), blocks);
 }
 
 struct ResultCase {

@@ -86,7 +86,6 @@ protected:
         ParticleRandom_SetState(particleRandom_);
         ScreenWipe_SetMainMasterBrightness(0);
         ScreenWipe_SetSubMasterBrightness(0);
-        EggHatchScene_SetStandInAnswer(0);
         Font_Unload(0);
         Font_Unload(1);
     }
@@ -154,23 +153,20 @@ struct AnswerCase {
     const char *name;
     bool bank;
     std::vector<SimButton> keys; // once the question is open, one every other frame
-    u32 fallback;
     u32 answer;
 };
 
 TEST_F(EggHatchSceneTest, TheNicknameAnswer)
 {
     const AnswerCase cases[] = {
-        { "A on the first choice", true, { SIM_BUTTON_A }, 0, 1 },
-        { "down and A: the second", true, { SIM_BUTTON_DOWN, SIM_BUTTON_A }, 1, 0 },
-        { "B", true, { SIM_BUTTON_B }, 1, 0 },
-        { "no bank: the fallback's yes", false, {}, 1, 1 },
-        { "no bank: the fallback's no", false, {}, 0, 0 },
+        { "A on the first choice", true, { SIM_BUTTON_A }, 1 },
+        { "down and A: the second", true, { SIM_BUTTON_DOWN, SIM_BUTTON_A }, 0 },
+        { "B", true, { SIM_BUTTON_B }, 0 },
+        { "no bank: no question, no nickname", false, {}, 0 },
     };
     for (const AnswerCase &c : cases) {
         SCOPED_TRACE(c.name);
         test::WriteEggHatchData({ .bank = c.bank });
-        EggHatchScene_SetStandInAnswer(c.fallback);
         Start();
         bool asked = false;
         size_t pressed = 0;

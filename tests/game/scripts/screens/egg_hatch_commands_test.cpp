@@ -1,6 +1,6 @@
 // The egg hatch flow from command 428 and the story cutscene's launch from
 // command 763 on the home field: the map closes, the hatching scene plays
-// (its nickname answer from the scene's seam), the keyboard names the
+// (its nickname question answered by key), the keyboard names the
 // creature or is skipped, and the map reopens; the launch task walks its
 // six states in order around the cutscene, which plays its three scenes as
 // the field's child and gives the top screen back.
@@ -23,6 +23,7 @@
 #include "game/system/records/game_options.h"
 #include "game/system/records/trainer_info.h"
 #include "support/creature_builder.h"
+#include "support/egg_hatch_data.h"
 #include "support/game_data_builder.h"
 #include "support/naming_typing.h"
 #include "support/pxi_channel.h"
@@ -62,11 +63,8 @@ protected:
         test::WriteGameArchive(9, std::vector<test::Bytes>(470, test::MoveRecord({ .pp = 10 })));
     }
 
-    void TearDown() override
-    {
-        EggHatchScene_SetStandInAnswer(0);
-        SceneField::TearDown();
-    }
+    // The nickname question's texts.
+    std::map<u32, std::vector<u8>> ExtraBanks() override { return { { test::kEggHatchBank, test::EggHatchBank() } }; }
 
     void OpenWith(ScriptOp op, u32 kind = 25)
     {
@@ -108,9 +106,11 @@ protected:
     {
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         mapClosed_ = false;
+        answered_ = 0;
+        questionFrames_ = 0;
         for (int i = 0; i < frames && FieldSystem_HasTask(fieldSystem_); ++i) {
             typer_.BeforeFrame();
-            Frame();
+            Frame(QuestionKeys());
             mapClosed_ = mapClosed_ || !FieldSystem_IsMapProcessRunning(fieldSystem_);
             inspect();
         }
@@ -124,6 +124,22 @@ protected:
         RunFlow([] {});
     }
 
+    // Once the hatch scene's question is open, the answer's keys one every
+    // other frame.
+    std::vector<SimButton> QuestionKeys()
+    {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        if (child == nullptr || child->steps.main != EggHatchAppTemplate.main || child->data == nullptr) {
+            return {};
+        }
+        const auto *app = static_cast<const EggHatchApp *>(child->data);
+        if (app->menu == nullptr || answered_ >= answerKeys_.size() || ++questionFrames_ % 2 != 0) {
+            return {};
+        }
+        questionSeen_ = true;
+        return { answerKeys_[answered_++] };
+    }
+
     CreatureRecord *Hatched() { return Party_GetCreature(SaveData_GetParty(save_), 0); }
     u32 Value(u32 field) { return Creature_GetValue(Hatched(), field, nullptr); }
     std::vector<u16> Nickname()
@@ -135,13 +151,17 @@ protected:
     u32 NicknameRecord() { return GameRecords_Get(SaveData_GetGameRecords(save_), kRecordNicknamed); }
 
     test::NamingTyper typer_;
+    std::vector<SimButton> answerKeys_ { SIM_BUTTON_B };
+    size_t answered_ = 0;
+    int questionFrames_ = 0;
+    bool questionSeen_ = false;
     std::vector<u16> kindName_;
     bool mapClosed_ = false;
 };
 
 struct HatchCase {
     const char *name;
-    u32 answer;
+    SimButton answer; // A yes, B no
     const std::vector<u16> *typed; // null: the keyboard is not expected
     bool named;
 };
@@ -150,9 +170,9 @@ TEST_F(EggHatchCommandsTest, HatchedNamedOrNot)
 {
     const std::vector<u16> nothing;
     const HatchCase cases[] = {
-        { "no skips the keyboard", 0, nullptr, false },
-        { "yes and a name typed", 1, &kNewName, true },
-        { "yes and the keyboard left with nothing", 1, &nothing, false },
+        { "no skips the keyboard", SIM_BUTTON_B, nullptr, false },
+        { "yes and a name typed", SIM_BUTTON_A, &kNewName, true },
+        { "yes and the keyboard left with nothing", SIM_BUTTON_A, &nothing, false },
     };
     for (const HatchCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,7 +181,8 @@ TEST_F(EggHatchCommandsTest, HatchedNamedOrNot)
             opened_ = false;
         }
         OpenWith(ScriptOp::HatchEgg);
-        EggHatchScene_SetStandInAnswer(c.answer);
+        answerKeys_ = { c.answer };
+        questionSeen_ = false;
         if (c.typed != nullptr) {
             typer_.Add(test::NamingTouches(*c.typed));
         }
@@ -171,6 +192,7 @@ TEST_F(EggHatchCommandsTest, HatchedNamedOrNot)
             const Process *child = fieldSystem_->processBlock->childProcess;
             keyboardRan = keyboardRan || (child != nullptr && child->steps.main == NamingScreenApp.main);
         });
+        EXPECT_TRUE(questionSeen_) << "the question was asked and answered";
         EXPECT_EQ(keyboardRan, c.typed != nullptr);
         EXPECT_TRUE(typer_.Done());
         EXPECT_EQ(Value(CREATURE_VALUE_IS_EGG), 0u);
