@@ -33,7 +33,9 @@
 #include "game/field_events/warps/warp_transition.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/link/club_room_comm.h"
+#include "game/data/link/friend_roster.h"
 #include "game/link/comm.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/online_club/online_club_session.h"
@@ -453,6 +455,8 @@ void Port_OpenDoors()
     PhraseInputArgs_RegisterGameClearedCheck(PhraseInputGameCleared);
     StoryCutscene_RegisterMotionBlur(&kStoryCutsceneBlur);
     TradeScreen_RegisterSpecialMark(&kTradeMarkAccess);
+    // A new game's friend roster gets the own online user data.
+    FriendRoster_RegisterUserDataInit(FriendRoster_InitUserData);
 }
 
 void Port_InstallGame()

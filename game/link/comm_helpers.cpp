@@ -6,6 +6,8 @@
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
+#include "game/online/online_friend_key.h"
+#include "game/online/online_user_record.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -16,14 +18,24 @@
 
 namespace {
 
-bool KeyEmpty(const u8 *key)
+// The product code the own user data is made for, "JQXA" with the first
+// letter in the top byte.
+constexpr u32 kProductCode = 0x4A51'5841;
+
+FriendRoster *RosterOf(SaveData *save)
 {
-    for (u32 i = 0; i < sizeof(FriendKey); i++) {
-        if (key[i] != 0) {
-            return false;
+    return save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
+}
+
+// The first empty slot, or -1.
+s32 FirstEmptySlot(const FriendRoster *roster)
+{
+    for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+        if (HLX_IsFriendKeyValid(roster->keys[i].bytes) == 0) {
+            return static_cast<s32>(i);
         }
     }
-    return true;
+    return -1;
 }
 
 } // namespace
@@ -104,26 +116,82 @@ void Comm_RecordMetPlayers(GlobeData *globe)
     }
 }
 
+void FriendRoster_InitUserData(FriendRoster *roster)
+{
+    if (roster == nullptr) {
+        return;
+    }
+    void *userData = FriendRoster_GetUserData(roster);
+    if (HLX_CheckUserData(userData) != 0) {
+        return;
+    }
+    HLX_CreateUserData(userData, kProductCode);
+    HLX_SealUserData(userData);
+}
+
+s32 Comm_GetOwnProfileId(FriendRoster *roster)
+{
+    if (roster == nullptr) {
+        return 0;
+    }
+    const void *userData = FriendRoster_GetUserData(roster);
+    u8 key[HLX_FRIEND_KEY_SIZE];
+    HLX_GetOwnFriendKey(userData, key);
+    return HLX_GetFriendKeyProfileId(userData, key);
+}
+
 u32 Comm_FindFriendKey(SaveData *save, const u8 *key, s32 *slot)
 {
-    FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
-    if (roster == nullptr || key == nullptr || KeyEmpty(key)) {
+    FriendRoster *roster = RosterOf(save);
+    if (roster == nullptr || HLX_IsFriendKeyValid(key) == 0) {
         return COMM_FRIEND_EMPTY_KEY;
     }
-    s32 empty = -1;
+    const void *userData = FriendRoster_GetUserData(roster);
+    const s32 profile = HLX_GetFriendKeyProfileId(userData, key);
     for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
-        if (std::memcmp(roster->keys[i].bytes, key, sizeof(FriendKey)) == 0) {
+        const u8 *stored = roster->keys[i].bytes;
+        u32 match = COMM_FRIEND_NOT_FOUND;
+        if (HLX_IsSameFriendKey(stored, key) != 0) {
+            match = COMM_FRIEND_SAME_KEY;
+        } else if (profile > 0 && HLX_GetFriendKeyProfileId(userData, stored) == profile) {
+            match = COMM_FRIEND_SAME_PROFILE;
+        }
+        if (match != COMM_FRIEND_NOT_FOUND) {
             if (slot != nullptr) {
                 *slot = static_cast<s32>(i);
             }
-            return COMM_FRIEND_SAME_KEY;
-        }
-        if (empty < 0 && KeyEmpty(roster->keys[i].bytes)) {
-            empty = static_cast<s32>(i);
+            return match;
         }
     }
     if (slot != nullptr) {
-        *slot = empty;
+        *slot = FirstEmptySlot(roster);
+    }
+    return COMM_FRIEND_NOT_FOUND;
+}
+
+u32 Comm_FindFriendCode(SaveData *save, u64 code, s32 *slot)
+{
+    FriendRoster *roster = RosterOf(save);
+    if (roster == nullptr) {
+        return COMM_FRIEND_CODE_INVALID;
+    }
+    const void *userData = FriendRoster_GetUserData(roster);
+    u8 key[HLX_FRIEND_KEY_SIZE];
+    HLX_MakeFriendKeyFromCode(key, code);
+    const s32 profile = HLX_GetFriendKeyProfileId(userData, key);
+    if (HLX_IsFriendCodeValid(userData, code) == 0 || profile <= 0) {
+        return COMM_FRIEND_CODE_INVALID;
+    }
+    for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+        if (HLX_GetFriendKeyProfileId(userData, roster->keys[i].bytes) == profile) {
+            if (slot != nullptr) {
+                *slot = static_cast<s32>(i);
+            }
+            return COMM_FRIEND_CODE_KNOWN;
+        }
+    }
+    if (slot != nullptr) {
+        *slot = FirstEmptySlot(roster);
     }
     return COMM_FRIEND_NOT_FOUND;
 }
@@ -164,6 +232,7 @@ void Comm_StoreFriendEntry(SaveData *save, u32 netId, u32 slot, u32, u32 kind)
         std::memcpy(record.groupName, group, sizeof record.groupName);
     }
     record.appearance = static_cast<u8>(TrainerInfo_GetAppearance(player));
+    CommInfo_StoreResults(save);
 }
 
 u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId)
@@ -182,8 +251,11 @@ u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId)
         }
         if (match == COMM_FRIEND_SAME_KEY) {
             Comm_StoreFriendEntry(save, id, static_cast<u32>(slot), heapId, COMM_FRIEND_STORE_REFRESH);
+            CommInfo_StoreResults(save);
         } else if (match == COMM_FRIEND_SAME_PROFILE && CommState_IsOnlineService() == 0) {
+            // Stores the player's key in the slot too.
             Comm_StoreFriendEntry(save, id, static_cast<u32>(slot), heapId, COMM_FRIEND_STORE_NEW_KEY);
+            CommInfo_StoreResults(save);
         } else if (match == COMM_FRIEND_NOT_FOUND) {
             someoneNew = 1;
         }

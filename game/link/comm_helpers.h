@@ -1,11 +1,14 @@
 #pragma once
 // Services linked features share: a save two linked players commit
-// together, and the marks of the met players' places on the globe.
+// together, the marks of the met players' places on the globe, the own
+// online user data, and the friend roster's look-ups of linked players and
+// friend codes.
 //
 // Sources: comm_helpers.cpp.
 #include "game/link/comm_results.h"
 #include "zul/types.h"
 
+struct FriendRoster;
 struct GlobeData;
 struct SaveData;
 
@@ -34,22 +37,39 @@ u32 SaveData_LinkedSaveStep(SaveData *save, u32 saveMode, u32 *state);
 // info has arrived.
 void Comm_RecordMetPlayers(GlobeData *globe);
 
-// Friend roster lookups of linked players. The online library's profile
-// numbers are not known yet (every key reads profile 0), so a key matches
-// only bytewise.
+// Keeps the own online user data at the start of the roster when its
+// checksum holds, else makes it fresh for this product and seals it. The
+// roster's initialisation runs it (registered at start-up).
+void FriendRoster_InitUserData(FriendRoster *roster);
+// The profile number of the own friend key as the online client reads it;
+// 0 or less when the key names none.
+s32 Comm_GetOwnProfileId(FriendRoster *roster);
+
+// Friend roster look-ups. A roster key matches a key when the two are the
+// same, or when both name the same profile number above 0 in different
+// forms (a code key kept from a registration by code and the profile key a
+// player sends once online).
 enum CommFriendMatch : u32 {
     COMM_FRIEND_SAME_KEY = 0,
     COMM_FRIEND_SAME_PROFILE = 1,
     COMM_FRIEND_NOT_FOUND = 2,
     COMM_FRIEND_EMPTY_KEY = 3,
+    // Comm_FindFriendCode's answers.
+    COMM_FRIEND_CODE_KNOWN = 0,
+    COMM_FRIEND_CODE_INVALID = 3,
 };
 enum CommFriendStoreKind : u32 {
     COMM_FRIEND_STORE_NEW = 0,
     COMM_FRIEND_STORE_NEW_KEY = 1,
     COMM_FRIEND_STORE_REFRESH = 2,
 };
-// Slot set for 0 and 1; for 2 the first empty slot, or -1 when full.
+// Slots 0-31 in order, the first matching one answering (slot set, 0 or
+// 1); for 2 the first empty slot, or -1 when full; 3 for an empty key.
 u32 Comm_FindFriendKey(SaveData *save, const u8 *key, s32 *slot);
+// 3 when the code is not valid for the own user data or names no profile;
+// 0 when a roster key names its profile (slot set); else 2 with the first
+// empty slot, or -1 when full.
+u32 Comm_FindFriendCode(SaveData *save, u64 code, s32 *slot);
 // The slot whose key equals the player's friend key, or 32.
 u32 Comm_FindPlayerInRoster(SaveData *save, u32 netId);
 void Comm_StoreFriendEntry(SaveData *save, u32 netId, u32 slot, u32 heapId, u32 kind);
@@ -57,7 +77,8 @@ void Comm_StoreFriendEntry(SaveData *save, u32 netId, u32 slot, u32 heapId, u32 
 // in the roster. results gets each player's lookup answer.
 u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId);
 // Writes a linked player into a roster entry: kind 0 a new friend (key,
-// name, gender, trainer id), 1 a known player's new key, 2 a refresh.
+// name, gender, trainer id), 1 a known player's new key, 2 a refresh; then
+// the link's counted results go to the roster.
 inline constexpr auto Comm_AddFriendToRoster = Comm_StoreFriendEntry;
 
 // The trades of this link-up (comm_results.h).

@@ -148,7 +148,7 @@ void CommInfo_SendOwnInfo()
         record.underground = underground != nullptr && underground[kUndergroundFlagOffset] == 2 ? 1 : 0;
         FriendRoster *roster = SaveData_GetFriendRoster(save);
         if (roster != nullptr) {
-            HLX_MakeOwnFriendKey(FriendRoster_GetUserData(roster), record.friendKey);
+            HLX_GetOwnFriendKey(FriendRoster_GetUserData(roster), record.friendKey);
         }
     }
     std::memset(record.rules, 0, sizeof record.rules);

@@ -5,6 +5,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_keys.h"
 #include "game/link/comm_online_mode.h"
@@ -14,7 +15,6 @@
 #include "game/link/comm_wireless_layer.h"
 #include "game/online/online_error.h"
 #include "game/online/online_match.h"
-#include "game/online/online_user_record.h"
 #include "game/plaza_lobby/lobby_client.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -890,9 +890,10 @@ void StepOnlineStart(bool lobby)
 
 u32 OwnProfile()
 {
-    // The roster's own record names the profile; without a save, none.
+    // The own friend key names the profile; without a save, none.
     FriendRoster *roster = sContext->save != nullptr ? SaveData_GetFriendRoster(sContext->save) : nullptr;
-    return roster != nullptr ? HLX_GetProfileId(FriendRoster_GetUserData(roster)) : 0;
+    const s32 profile = Comm_GetOwnProfileId(roster);
+    return profile > 0 ? static_cast<u32>(profile) : 0;
 }
 
 void StepOnlineLogin()

@@ -12,6 +12,8 @@ namespace {
 
 constexpr u32 kSaveBlockFriendRoster = 29;
 
+FriendRosterUserDataInit sUserDataInit = nullptr;
+
 void ClearRecord(FriendRecord &record)
 {
     record = {};
@@ -39,6 +41,14 @@ void FriendRoster_Init(void *block)
     for (FriendRecord &record : roster->records) {
         ClearRecord(record);
     }
+    if (sUserDataInit != nullptr) {
+        sUserDataInit(roster);
+    }
+}
+
+void FriendRoster_RegisterUserDataInit(FriendRosterUserDataInit init)
+{
+    sUserDataInit = init;
 }
 
 FriendRoster *SaveData_GetFriendRoster(SaveData *save)

@@ -48,6 +48,11 @@ static_assert(offsetof(FriendRoster, keys) == 64);
 static_assert(offsetof(FriendRoster, records) == 448);
 
 FriendRoster *SaveData_GetFriendRoster(SaveData *save);
+// The online client makes the player's own user data once the block has
+// been cleared; it lives above this module, so the start-up hands it in.
+// Without it the user data stays zero.
+using FriendRosterUserDataInit = void (*)(FriendRoster *roster);
+void FriendRoster_RegisterUserDataInit(FriendRosterUserDataInit init);
 void *FriendRoster_GetUserData(FriendRoster *roster);
 // An entry holds a valid friend when its key is not all zero. Entries of
 // 32 or more are never valid.

@@ -2,22 +2,27 @@
 // seam, and the failed write that ends in the link error screen.
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
+#include "game/data/blocks/save_blocks.h"
 #include "game/data/link/friend_roster.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
+#include "game/online/online_friend_key.h"
+#include "game/online/online_user_record.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "support/assert_counter.h"
 #include "support/link_seam.h"
+#include "support/online_user_record_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -146,13 +151,19 @@ protected:
     // The partner's info as it arrives: key, name, gender, group name.
     void PartnerInfo(u8 keyByte, u16 groupChar)
     {
+        u8 key[12];
+        std::memset(key, keyByte, sizeof key);
+        PartnerInfoWithKey(key, groupChar);
+    }
+    void PartnerInfoWithKey(const u8 *key, u16 groupChar)
+    {
         CommPlayerInfo info {};
         info.trainer.name[0] = 'R';
         info.trainer.name[1] = CHAR_END;
         info.trainer.id = 4242;
         info.trainer.gender = 1;
         info.trainer.appearance = 5;
-        std::memset(info.friendKey, keyByte, sizeof info.friendKey);
+        std::memcpy(info.friendKey, key, sizeof info.friendKey);
         info.groupName[0] = groupChar;
         ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_OWN_INFO, &info, COMM_INFO_SIZE), 1u);
         seam_->Frames(4);
@@ -245,6 +256,136 @@ TEST_F(FriendRosterLinkTest, APartnerWithAnEmptyKeyIsNobodyAndNoFault)
     EXPECT_EQ(results[1], COMM_FRIEND_EMPTY_KEY);
     EXPECT_EQ(FriendRoster_CountFriends(roster_), 0u);
     EXPECT_EQ(asserts.count(), 0);
+}
+
+// A key of profile p as the partner sends it once online, and the code of
+// profile p for this player's product (a code key kept from a registration
+// by code names the same profile).
+std::array<u8, 12> ProfileKey(u32 profile)
+{
+    std::array<u8, 12> key {};
+    test::PutWord(key.data(), 0, HLX_FRIEND_KEY_PROFILE << 11);
+    test::PutWord(key.data(), 4, profile);
+    return key;
+}
+
+u64 CodeOf(s32 profile)
+{
+    std::array<u8, 64> record {};
+    test::PutWord(record.data(), 28, static_cast<u32>(profile));
+    test::PutWord(record.data(), 36, 0x4A515841);
+    return HLX_GetOwnFriendCode(record.data());
+}
+
+TEST_F(FriendRosterLinkTest, TheOwnUserDataIsMadeOnceSealedAndKeptWhileItsChecksumHolds)
+{
+    auto *userData = static_cast<u8 *>(FriendRoster_GetUserData(roster_));
+    std::memset(userData, 0, 64);
+    FriendRoster_InitUserData(roster_);
+    EXPECT_EQ(HLX_CheckUserData(userData), 1u);
+    EXPECT_EQ(HLX_CheckHasProfile(userData), 0u) << "no profile before the first login";
+    EXPECT_EQ(userData[32] & 1, 0) << "sealed";
+    u8 key[12];
+    HLX_GetOwnFriendKey(userData, key);
+    EXPECT_EQ(HLX_IsFriendKeyValid(key), 1u) << "a key other players can keep";
+    EXPECT_LE(Comm_GetOwnProfileId(roster_), 0);
+
+    std::array<u8, 64> before {};
+    std::memcpy(before.data(), userData, 64);
+    FriendRoster_InitUserData(roster_);
+    EXPECT_EQ(std::memcmp(before.data(), userData, 64), 0) << "kept";
+    test::SetOnlineProfile(save_, 77);
+    FriendRoster_InitUserData(roster_);
+    EXPECT_EQ(Comm_GetOwnProfileId(roster_), 77) << "a confirmed profile is kept";
+    userData[40] ^= 1;
+    FriendRoster_InitUserData(roster_);
+    EXPECT_EQ(HLX_CheckUserData(userData), 1u) << "a damaged record is made anew";
+    EXPECT_LE(Comm_GetOwnProfileId(roster_), 0);
+
+    // The roster's initialisation makes it once the start-up handed it in.
+    FriendRoster_RegisterUserDataInit(FriendRoster_InitUserData);
+    FriendRoster_Init(roster_);
+    FriendRoster_RegisterUserDataInit(nullptr);
+    EXPECT_EQ(HLX_CheckUserData(userData), 1u);
+    EXPECT_EQ(FriendRoster_CountFriends(roster_), 0u);
+    FriendRoster_Init(roster_);
+    EXPECT_EQ(HLX_CheckUserData(userData), 0u) << "without it the block is only cleared";
+}
+
+TEST_F(FriendRosterLinkTest, AFriendCodeIsFoundByItsProfileInEveryKeyForm)
+{
+    test::SetOnlineProfile(save_, 5);
+    const auto profileKey = ProfileKey(300);
+    std::memcpy(roster_->keys[2].bytes, profileKey.data(), 12);
+    HLX_MakeFriendKeyFromCode(roster_->keys[4].bytes, CodeOf(400));
+    std::memset(roster_->keys[0].bytes, 0x11, 12);
+    const struct {
+        const char *name;
+        u64 code;
+        u32 answer;
+        s32 slot;
+    } cases[] = {
+        { "a profile key's profile", CodeOf(300), COMM_FRIEND_CODE_KNOWN, 2 },
+        { "a code key's profile", CodeOf(400), COMM_FRIEND_CODE_KNOWN, 4 },
+        { "nobody's: the first empty slot", CodeOf(500), COMM_FRIEND_NOT_FOUND, 1 },
+        { "a check that fails", CodeOf(300) ^ (u64 { 1 } << 32), COMM_FRIEND_CODE_INVALID, -7 },
+        { "profile 0", 0, COMM_FRIEND_CODE_INVALID, -7 },
+        { "a negative profile", u64 { 0xFFFF'FFFFu }, COMM_FRIEND_CODE_INVALID, -7 },
+    };
+    for (const auto &c : cases) {
+        s32 slot = -7;
+        EXPECT_EQ(Comm_FindFriendCode(save_, c.code, &slot), c.answer) << c.name;
+        EXPECT_EQ(slot, c.slot) << c.name;
+    }
+    for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
+        if (!FriendRoster_IsFriendValid(roster_, i)) {
+            std::memset(roster_->keys[i].bytes, 0x22, 12);
+        }
+    }
+    s32 slot = -7;
+    EXPECT_EQ(Comm_FindFriendCode(save_, CodeOf(500), &slot), COMM_FRIEND_NOT_FOUND);
+    EXPECT_EQ(slot, -1) << "a full roster";
+    EXPECT_EQ(Comm_FindFriendCode(nullptr, CodeOf(300), &slot), COMM_FRIEND_CODE_INVALID);
+}
+
+// A friend registered by code sends a profile key once it has been online:
+// the same player, whose slot takes the new key and is refreshed, and
+// nobody new to ask about. The first slot that matches answers.
+TEST_F(FriendRosterLinkTest, APartnerKnownByItsProfileUnderAnotherKeyIsRefreshedWithItsNewKey)
+{
+    test::SetOnlineProfile(save_, 5);
+    HLX_MakeFriendKeyFromCode(roster_->keys[1].bytes, CodeOf(600));
+    roster_->records[1].gender = FRIEND_GENDER_UNKNOWN;
+    const auto key = ProfileKey(600);
+    std::memcpy(roster_->keys[6].bytes, key.data(), 12);
+    PartnerInfoWithKey(key.data(), 'P');
+    s32 slot = -1;
+    EXPECT_EQ(Comm_FindFriendKey(save_, key.data(), &slot), COMM_FRIEND_SAME_PROFILE);
+    EXPECT_EQ(slot, 1) << "before the same key in slot 6";
+    std::memset(roster_->keys[6].bytes, 0, 12);
+
+    CommInfo_CountResult(COMM_RESULT_TRADE, 2);
+    u32 results[8] = {};
+    EXPECT_EQ(Comm_UpdateFriendRoster(save_, results, 0), 0u) << "nobody new";
+    EXPECT_EQ(results[1], COMM_FRIEND_SAME_PROFILE);
+    EXPECT_EQ(std::memcmp(roster_->keys[1].bytes, key.data(), 12), 0) << "the slot keeps the new key";
+    EXPECT_EQ(roster_->records[1].groupName[0], 'P');
+    EXPECT_EQ(roster_->records[1].trainerId, 4242u) << "a gender not yet known is learned with the id";
+    EXPECT_EQ(roster_->records[1].gender, 1u);
+    EXPECT_EQ(roster_->records[1].trades, 2u) << "the counted trades went to the refreshed friend";
+    EXPECT_EQ(Comm_FindFriendKey(save_, key.data(), &slot), COMM_FRIEND_SAME_KEY);
+    EXPECT_EQ(slot, 1);
+}
+
+// Registering a partner stores what the link counted with it so far.
+TEST_F(FriendRosterLinkTest, ANewFriendsEntryTakesTheResultsCountedBeforeItWasStored)
+{
+    PartnerInfo(0x5A, 'G');
+    CommInfo_CountResult(COMM_RESULT_TRADE, 3);
+    Comm_StoreFriendEntry(save_, 1, 4, 0, COMM_FRIEND_STORE_NEW);
+    EXPECT_EQ(roster_->records[4].trades, 3u);
+    EXPECT_NE(roster_->records[4].day, 0u) << "dated";
+    EXPECT_EQ(CommInfo_GetResults(1)->trades, 0u) << "counted once";
 }
 
 } // namespace
