@@ -6,6 +6,7 @@
 #include "game/data/link/friend_roster.h"
 #include "game/data/records/rankings.h"
 #include "game/data/storage/box_storage.h"
+#include "game/online/online_user_record.h"
 
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/checksum.h"
@@ -169,7 +170,15 @@ TEST_F(SaveBlocks, ANewGameSavedAndLoadedHoldsEveryBlocksNewGameBytes)
         }
         const u8 *block = static_cast<const u8 *>(SaveData_GetBlock(loaded, n));
         Bytes held(block, block + sizes[n]);
-        for (u32 i = 0; i < sizes[n]; i++) {
+        // The friend roster opens with the own online user data, which the
+        // online client makes with a fresh pseudo login id: sealed, no
+        // profile yet.
+        const u32 first = n == 29 ? HLX_USER_RECORD_SIZE : 0;
+        if (n == 29) {
+            EXPECT_EQ(HLX_CheckUserData(block), 1u);
+            EXPECT_EQ(HLX_CheckHasProfile(block), 0u);
+        }
+        for (u32 i = first; i < sizes[n]; i++) {
             if (held[i] != expected[i]) {
                 ADD_FAILURE() << "block " << n << " byte " << i << " is " << int(held[i]) << ", not "
                               << int(expected[i]);
