@@ -9,8 +9,11 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/string.h"
 #include "storage_box_child_fixture.h"
+#include "support/message_bank_builder.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -123,6 +126,11 @@ TEST_F(StorageBoxItemsTest, ItemsChangeTheFormsThatFollowThem)
 
     ASSERT_TRUE(ItemCommand(BOX_CMD_TAKE_ITEM));
     ASSERT_TRUE(Settle());
+    // The creature left without an item reads the box's own "nothing".
+    const test::Codes nothing = test::GameChars("NOTHING");
+    const String *itemName = Box()->info.itemName;
+    EXPECT_TRUE(String_GetLength(itemName) == nothing.size()
+        && std::equal(nothing.begin(), nothing.end(), String_GetChars(itemName)));
     Step(SIM_BUTTON_RIGHT);
     ASSERT_TRUE(ItemCommand(BOX_CMD_GIVE_ITEM));
     ASSERT_TRUE(Settle());
