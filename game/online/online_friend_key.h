@@ -1,7 +1,6 @@
 #pragma once
 // Friend keys and friend codes as the online service client makes and reads
-// them. They stand in for the online service client (subsystem 27), which
-// replaces them.
+// them. They stand in for the online service client, which replaces them.
 //
 // A friend key is a 12-byte entry of three little-endian words; its kind
 // sits in bits 11-12 of word 0: 0 empty, 1 login id, 2 friend code (low

@@ -2,8 +2,8 @@
 // The online user record (64 bytes at the start of the friend roster's save
 // block, a file format) as the online service client makes and reads it,
 // and the client's start-up check of the stored connection settings. They
-// stand in for the online service client (subsystem 27), which replaces
-// them: no settings are stored on this system, so they are always sound.
+// stand in for the online service client, which replaces them: no
+// settings are stored on this system, so they are always sound.
 //
 // Record: size at 0, the pseudo login id at 4, the confirmed login id at 16
 // (12-byte entries; the kind in bits 11-12 of the first word, 1 = login id),
