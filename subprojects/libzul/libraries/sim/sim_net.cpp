@@ -64,6 +64,9 @@ struct RecordBudget {
     int records;
 };
 
+// When the host gave each slot to its peer.
+using AssignedAt = enet_uint32;
+
 struct PendingIndication {
     WmspIndication indication;
     ENetPacket *packet; // released once the entry returned
@@ -93,6 +96,7 @@ struct SimNetContext {
     int tablesInFlight[SIM_NET_MAX_PLAYERS] {};
     bool tableOwed[SIM_NET_MAX_PLAYERS] {};
     RecordBudget budgets[SIM_NET_MAX_PLAYERS] {};
+    AssignedAt assigned[SIM_NET_MAX_PLAYERS] {};
     // A peer left: the memory its traffic took goes back to the system.
     bool trimDue = false;
     enet_uint32 lastTrim = 0;
@@ -598,6 +602,7 @@ void OnHostEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
         sNet.peers[slot] = event.peer;
         sNet.budgets[slot] = {};
         sNet.tableOwed[slot] = false;
+        sNet.assigned[slot] = enet_time_get();
         return;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
@@ -677,17 +682,25 @@ void DropPeer(int slot, bool tell, std::vector<PendingIndication> *out)
 }
 
 // Peers silent past SIM_NET_SILENCE_DROP_MS are dropped as ENet would drop
-// them, by the same disconnect handling. Called with the lock held.
-void DropSilentPeers(std::vector<PendingIndication> *out)
+// them, by the same disconnect handling; so, at a host, is a peer that has
+// not sent its join record SIM_NET_TIMEOUT_MS after it was given its slot
+// (a console sends it at once; the slot is only held for it). Called with
+// the lock held.
+void DropIdlePeers(std::vector<PendingIndication> *out)
 {
     const enet_uint32 now = enet_time_get();
     for (int slot = 0; slot < SIM_NET_MAX_PLAYERS; slot++) {
         ENetPeer *peer = sNet.peers[slot];
-        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED || peer->lastReceiveTime == 0
-            || static_cast<enet_uint32>(now - peer->lastReceiveTime) < SIM_NET_SILENCE_DROP_MS) {
+        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) {
             continue;
         }
-        DropPeer(slot, false, out);
+        if (peer->lastReceiveTime != 0
+            && static_cast<enet_uint32>(now - peer->lastReceiveTime) >= SIM_NET_SILENCE_DROP_MS) {
+            DropPeer(slot, false, out);
+        } else if (sNet.state == SIM_NET_STATE_HOST && sNet.table[slot].status == SIM_NET_SLOT_CONNECTED
+            && now - sNet.assigned[slot] >= SIM_NET_TIMEOUT_MS) {
+            DropPeer(slot, true, out);
+        }
     }
 }
 
@@ -699,7 +712,7 @@ bool Serviced(u32 state)
 // What every pass does besides taking events. Called with the lock held.
 void Housekeep(std::vector<PendingIndication> *out)
 {
-    DropSilentPeers(out);
+    DropIdlePeers(out);
     SIM_NetAdmission_Tick(sNet.host);
     if (sNet.state == SIM_NET_STATE_HOST) {
         SendOwedTables();

@@ -6,8 +6,10 @@
 // channel 1 the emulated radio's joins and MP data frames.
 //
 // What a peer may cost a host is bounded: hand-shakes in progress have room
-// of their own apart from the players' slots and last at most 2 s; a peer
-// sending more join records in a second than the table holds is dropped;
+// of their own apart from the players' slots and last at most 2 s; a slot
+// whose peer has not sent its join record 5 s after it was given is taken
+// back; a peer sending more join records in a second than the table holds
+// is dropped;
 // a peer has at most 4 table packets unacknowledged (4 x 2,640 bytes, so
 // 158,400 bytes for 15 peers), freed when it leaves, after which the
 // process hands freed memory back to the system; lines about peers'

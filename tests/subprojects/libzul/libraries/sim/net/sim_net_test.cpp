@@ -617,6 +617,35 @@ TEST(SimNetPeerLimits, APeerSendingMoreRecordsThanTheTableHoldsIsDropped)
     EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
+// A peer that completes ENet's hand-shake but never sends its join record
+// (a console sends it at once) gives its slot back after 5 s, though it
+// keeps answering; one that joined stays.
+TEST(SimNetPeerLimits, APeerThatNeverJoinsGivesItsSlotBackAfterFiveSeconds)
+{
+    test::TempDir root;
+    std::string base = root.path();
+    test::ChildResult child = test::ForkRun([&] {
+        test::StartNetConsole(base + "/host", { "Host", "98e255000000", "--net-host" });
+        RawPeer joined;
+        CHECK(JoinHost(&joined) == 1);
+        joined.Send(0, JoinRecord(Record(1, "Ann", 1)));
+        RawPeer idle;
+        CHECK(JoinHost(&idle) == 2);
+        const auto start = std::chrono::steady_clock::now();
+        CHECK(idle.Pump(8000, [&] {
+            joined.Settle(1);
+            return idle.disconnected;
+        }));
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::printf("slot held for %lld ms\n", static_cast<long long>(held.count()));
+        CHECK(held.count() >= 4500);
+        CHECK(test::WaitUntil([] { return Slot(2).status == SIM_NET_SLOT_FREE && SIM_Net_GetPlayerCount() == 2; }, 2000));
+        CHECK(!joined.disconnected && Slot(1).status == SIM_NET_SLOT_CLIENT);
+        return 0;
+    }, 60);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
 // A peer that stops acknowledging holds only a few tables however often
 // the table changes, and gets the latest one once it reads again.
 TEST(SimNetPeerLimits, APeerThatDoesNotAcknowledgeHoldsOnlyAFewTables)
