@@ -158,16 +158,18 @@ long long ReadJoin(const std::string &base, const std::string &name)
 
 // 16 and then 64 half-open hand-shakes a second, five seconds each (the
 // lock-out they caused lasted past ENet's 30 s, so five show it): a client
-// starting with each burst joins within 3 s of the burst's start.
+// starting to try during each burst joins within 3 s of the burst's start.
 TEST(SimNetHostile, HalfOpenHandshakesDoNotLockAClientOut)
 {
     test::TempDir root;
     const std::string base = root.path();
     constexpr int kSeconds = 5;
+    // Bob starts when the host has long had more requests than room.
     const struct {
         const char *client;
         int perSecond;
-    } bursts[] = { { "Ann", 16 }, { "Bob", 64 } };
+        int startsAfterMs;
+    } bursts[] = { { "Ann", 16, 200 }, { "Bob", 64, 1500 } };
 
     auto host = [&]() -> int {
         test::StartNetConsole(base + "/host", { "Host", Mac(0), "--net-host" });
@@ -182,7 +184,7 @@ TEST(SimNetHostile, HalfOpenHandshakesDoNotLockAClientOut)
                 return 11;
             }
             // The first requests are in before the client's.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(burst.startsAfterMs));
             test::WriteFile(base + "/start_" + burst.client, std::to_string(start));
             const bool answered = test::WaitUntil(
                 [&] { return test::PathExists(base + "/joined_" + std::string(burst.client)); }, 30000);
