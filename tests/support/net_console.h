@@ -6,7 +6,9 @@
 // ZUL_NET_PORT for runs side by side with another suite), so test
 // programs using this hold the ctest resource lock "udp_port_2009".
 //
-// Header only: the programs that include it link zul_sim.
+// Header only: the programs that include it link zul_sim. The hostile
+// console some of them run beside it is a program of its own,
+// tools/net_hostile_peer.cpp.
 #include "sim/sim_boot.h"
 #include "sim/sim_net.h"
 

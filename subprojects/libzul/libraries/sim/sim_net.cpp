@@ -1,6 +1,8 @@
 #include "sim/sim_net.h"
 
 #include "sim/sim_boot.h"
+#include "sim/sim_net_admission.h"
+#include "sim/sim_net_log.h"
 #include "sim/sim_options.h"
 
 #include <enet/enet.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <pthread.h>
 #include <semaphore>
@@ -24,6 +27,13 @@ constexpr int kChannelMgmt = 0;
 constexpr int kChannelMp = 1;
 constexpr int kChannels = 2;
 constexpr int kNoSlot = -1;
+// Table packets a peer may have unacknowledged; past that it gets the
+// latest table once one is acknowledged (every table is whole).
+constexpr int kTablesInFlightMax = 4;
+// Events taken in one service pass, so that a flood cannot keep the pass
+// from its time-outs.
+constexpr int kEventsPerPass = 256;
+constexpr enet_uint32 kTrimIntervalMs = 1000;
 
 // The table lock, which also tells whether the calling thread holds it.
 class TableLock {
@@ -46,6 +56,16 @@ private:
 };
 
 thread_local int TableLock::depth_ = 0;
+
+// Join records (a table counts as all of its records) a peer sent in the
+// current second.
+struct RecordBudget {
+    enet_uint32 start;
+    int records;
+};
+
+// When the host gave each slot to its peer.
+using AssignedAt = enet_uint32;
 
 struct PendingIndication {
     WmspIndication indication;
@@ -71,6 +91,15 @@ struct SimNetContext {
     std::atomic<SimNetIndicationEntry> indicationEntry { nullptr };
     std::atomic<SimNetBeaconEntry> beaconEntry { nullptr };
     std::atomic<bool> dumpFrames { true };
+    // The host's table changed since it was last sent.
+    bool tableDirty = false;
+    int tablesInFlight[SIM_NET_MAX_PLAYERS] {};
+    bool tableOwed[SIM_NET_MAX_PLAYERS] {};
+    RecordBudget budgets[SIM_NET_MAX_PLAYERS] {};
+    AssignedAt assigned[SIM_NET_MAX_PLAYERS] {};
+    // A peer left: the memory its traffic took goes back to the system.
+    bool trimDue = false;
+    enet_uint32 lastTrim = 0;
 };
 
 SimNetContext sNet;
@@ -79,8 +108,7 @@ SimNetContext sNet;
 // be able to stop this process.
 void PeerReport(int line, const char *message)
 {
-    std::printf("[SIM NET REPORT] sim_net:%d\n%s\n", line, message);
-    std::fflush(stdout);
+    SIM_NetLog_Report("[SIM NET REPORT] sim_net:%d\n%s\n", line, message);
 }
 
 void FillHeader(u8 *packet, u32 kind)
@@ -154,6 +182,15 @@ void SanitiseRecord(SimNetPlayerRecord *r)
     }
 }
 
+// What the host keeps per slot about its peer's traffic.
+void ResetPeerBooks()
+{
+    sNet.tableDirty = false;
+    std::memset(sNet.tablesInFlight, 0, sizeof sNet.tablesInFlight);
+    std::memset(sNet.tableOwed, 0, sizeof sNet.tableOwed);
+    std::memset(sNet.budgets, 0, sizeof sNet.budgets);
+}
+
 void InitOwnRecord()
 {
     std::memset(&sNet.own, 0, sizeof sNet.own);
@@ -164,15 +201,61 @@ void InitOwnRecord()
     std::memcpy(sNet.own.mac, options->macAddr, 6);
 }
 
-void BroadcastPlayerTable()
+// ENet frees a table packet once its peer acknowledged it or left; always
+// with the table lock held (inside the host's service, a reset or a send).
+void ENET_CALLBACK OnTablePacketFreed(ENetPacket *packet)
 {
+    const intptr_t slot = reinterpret_cast<intptr_t>(packet->userData) - 1;
+    if (slot >= 0 && slot < SIM_NET_MAX_PLAYERS && sNet.tablesInFlight[slot] > 0) {
+        sNet.tablesInFlight[slot]--;
+    }
+}
+
+void SendTableTo(int slot)
+{
+    if (sNet.peers[slot] == nullptr) {
+        sNet.tableOwed[slot] = false;
+        return;
+    }
+    if (sNet.tablesInFlight[slot] >= kTablesInFlightMax) {
+        sNet.tableOwed[slot] = true;
+        return;
+    }
     ENetPacket *packet = MakePacket(SIM_NET_MGMT_TABLE, SIM_NET_TABLE_PACKET_SIZE);
     if (packet == nullptr) {
+        sNet.tableOwed[slot] = true;
         return;
     }
     packet->data[12] = static_cast<u8>(sNet.playerCount);
     std::memcpy(packet->data + 16, sNet.table, sizeof sNet.table);
-    enet_host_broadcast(sNet.host, kChannelMgmt, packet);
+    packet->userData = reinterpret_cast<void *>(static_cast<intptr_t>(slot + 1));
+    packet->freeCallback = OnTablePacketFreed;
+    sNet.tablesInFlight[slot]++;
+    sNet.tableOwed[slot] = false;
+    SendTo(sNet.peers[slot], kChannelMgmt, packet);
+}
+
+// Each peer gets its own copy, so that one that never acknowledges holds
+// only its own few.
+void BroadcastPlayerTable()
+{
+    sNet.tableDirty = false;
+    for (int slot = 0; slot < SIM_NET_MAX_PLAYERS; slot++) {
+        SendTableTo(slot);
+    }
+}
+
+void SendOwedTables()
+{
+    if (sNet.tableDirty) {
+        BroadcastPlayerTable();
+        return;
+    }
+    for (int slot = 0; slot < SIM_NET_MAX_PLAYERS; slot++) {
+        if (sNet.tableOwed[slot]) {
+            SendTableTo(slot);
+        }
+    }
 }
 
 ENetPacket *MakeJoinRecord()
@@ -194,7 +277,7 @@ void PublishOwnRecord()
                 return;
             }
         }
-        std::printf("Error sending player info: Could not find host!\n");
+        SIM_NetLog_Report("Error sending player info: Could not find host!\n");
     } else if (sNet.state == SIM_NET_STATE_HOST) {
         sNet.table[sNet.own.slotIndex] = sNet.own;
         BroadcastPlayerTable();
@@ -229,7 +312,7 @@ void Deliver(std::vector<PendingIndication> *pending)
 
 void DumpFrame(const char *prefix, const u8 *data, u32 length)
 {
-    if (!sNet.dumpFrames.load()) {
+    if (!sNet.dumpFrames.load() || !SIM_NetLog_Admit(SIM_NET_LOG_FRAME)) {
         return;
     }
     std::string line(prefix);
@@ -282,7 +365,7 @@ bool OnParentMPPacket(ENetPacket *packet, int sender, std::vector<PendingIndicat
             return false;
         }
         sNet.aidBitmap |= static_cast<u16>(1u << aid);
-        std::printf("NET: Received join request. Assigning AID %d.\n", aid);
+        SIM_NetLog_Report("NET: Received join request. Assigning AID %d.\n", aid);
         ENetPacket *response = MakePacket(SIM_NET_MP_JOIN_RESPONSE, SIM_NET_SHORT_MP_SIZE);
         if (response != nullptr) {
             response->data[12] = static_cast<u8>(aid);
@@ -306,7 +389,7 @@ bool OnParentMPPacket(ENetPacket *packet, int sender, std::vector<PendingIndicat
             return false;
         }
         sNet.aidBitmap &= static_cast<u16>(~(1u << aid));
-        std::printf("NET: Parent received disconnect from AID %d\n", aid);
+        SIM_NetLog_Report("NET: Parent received disconnect from AID %d\n", aid);
         Indicate(out, WMSP_IND_DISCONNECTED, aid, 0, nullptr, 0, nullptr);
         return false;
     }
@@ -324,7 +407,7 @@ bool OnChildMPPacket(ENetPacket *packet, int sender, std::vector<PendingIndicati
     size_t size = packet->dataLength;
     switch (d[8]) {
     case SIM_NET_MP_JOIN_REQUEST:
-        std::printf("NET Warning: Child Device received MP Join request.\n");
+        SIM_NetLog_Report("NET Warning: Child Device received MP Join request.\n");
         return false;
     case SIM_NET_MP_JOIN_RESPONSE: {
         u8 aid = size >= SIM_NET_SHORT_MP_SIZE ? d[12] : 0;
@@ -332,7 +415,7 @@ bool OnChildMPPacket(ENetPacket *packet, int sender, std::vector<PendingIndicati
         if (size < SIM_NET_SHORT_MP_SIZE || sender != sNet.joinTarget || aid == 0 || aid > 15) {
             return false;
         }
-        std::printf("NET: Received join response. AID %d.\n", aid);
+        SIM_NetLog_Report("NET: Received join response. AID %d.\n", aid);
         sNet.own.mpState = 2;
         sNet.own.aid = aid;
         sNet.parentSlot = sender;
@@ -351,7 +434,7 @@ bool OnChildMPPacket(ENetPacket *packet, int sender, std::vector<PendingIndicati
         if (sender != sNet.parentSlot || d[12] != sNet.table[sender].aid) {
             return false;
         }
-        std::printf("NET: Child received disconnect. Setting MP state to OFF.\n");
+        SIM_NetLog_Report("NET: Child received disconnect. Setting MP state to OFF.\n");
         sNet.own.mpState = 0;
         sNet.own.aid = 0;
         sNet.parentSlot = kNoSlot;
@@ -367,34 +450,57 @@ bool OnChildMPPacket(ENetPacket *packet, int sender, std::vector<PendingIndicati
     }
 }
 
-void OnHostMgmtPacket(const ENetPacket *packet, int sender)
+// False once the peer has sent more records this second than the table
+// holds: no honest console changes its own record that often.
+bool TakeRecords(int slot, int records)
+{
+    RecordBudget &budget = sNet.budgets[slot];
+    const enet_uint32 now = enet_time_get();
+    if (budget.records == 0 || now - budget.start >= 1000) {
+        budget.start = now;
+        budget.records = 0;
+    }
+    budget.records += records;
+    return budget.records <= SIM_NET_MAX_PLAYERS;
+}
+
+// Returns false when the sender is to be dropped.
+bool OnHostMgmtPacket(const ENetPacket *packet, int sender)
 {
     const u8 *d = packet->data;
     switch (d[8]) {
     case SIM_NET_MGMT_JOIN_RECORD: {
+        if (!TakeRecords(sender, 1)) {
+            return false;
+        }
         if (packet->dataLength < SIM_NET_JOIN_RECORD_SIZE) {
-            return;
+            return true;
         }
         SimNetPlayerRecord record;
         std::memcpy(&record, d + 12, sizeof record);
         // A peer describes its own slot only.
         if (record.slotIndex != sender) {
             PeerReport(__LINE__, "Join record for a slot not assigned to its sender.");
-            return;
+            return true;
         }
         SanitiseRecord(&record);
         record.status = SIM_NET_SLOT_CLIENT;
         record.address = sNet.peers[sender]->address.host;
         sNet.table[sender] = record;
-        BroadcastPlayerTable();
-        return;
+        // Sent once the pass has taken what is waiting: one table for a
+        // burst of records.
+        sNet.tableDirty = true;
+        return true;
     }
     case SIM_NET_MGMT_SLOT:
         PeerReport(__LINE__, "Client sent a slot assignment.");
-        return;
+        return true;
+    case SIM_NET_MGMT_TABLE:
+        SIM_NetLog_Report("NET: Unknown MGMT packet received. ID: %d\n", d[8]);
+        return TakeRecords(sender, SIM_NET_MAX_PLAYERS);
     default:
-        std::printf("NET: Unknown MGMT packet received. ID: %d\n", d[8]);
-        return;
+        SIM_NetLog_Report("NET: Unknown MGMT packet received. ID: %d\n", d[8]);
+        return true;
     }
 }
 
@@ -413,6 +519,8 @@ void OnClientMgmtPacket(const ENetPacket *packet, int sender)
     }
     sNet.table[sNet.own.slotIndex] = sNet.own;
 }
+
+void DropPeer(int slot, bool tell, std::vector<PendingIndication> *out);
 
 // The one place packets from peers enter: size, magic, kind and sender are
 // checked here or in the handler the kind selects. Returns true when the
@@ -434,7 +542,10 @@ bool Dispatch(ENetPacket *packet, int channel, int sender, std::vector<PendingIn
         return false;
     }
     if (sNet.state == SIM_NET_STATE_HOST) {
-        OnHostMgmtPacket(packet, sender);
+        if (!OnHostMgmtPacket(packet, sender)) {
+            PeerReport(__LINE__, "A peer sent more join records than the table holds; dropped.");
+            DropPeer(sender, true, out);
+        }
     } else {
         OnClientMgmtPacket(packet, sender);
     }
@@ -463,8 +574,9 @@ void OnHostEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
 {
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
+        // At once: a refused peer that never answers must not hold a peer.
         if (sNet.playerCount > 15) {
-            enet_peer_disconnect(event.peer, 0);
+            enet_peer_disconnect_now(event.peer, 0);
             return;
         }
         int slot = sNet.playerCount;
@@ -488,6 +600,9 @@ void OnHostEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
         sNet.table[slot].address = event.peer->address.host;
         SetPeerSlot(event.peer, slot);
         sNet.peers[slot] = event.peer;
+        sNet.budgets[slot] = {};
+        sNet.tableOwed[slot] = false;
+        sNet.assigned[slot] = enet_time_get();
         return;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
@@ -501,7 +616,8 @@ void OnHostEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
         sNet.table[slot].status = SIM_NET_SLOT_FREE;
         sNet.playerCount--;
         event.peer->data = nullptr;
-        BroadcastPlayerTable();
+        sNet.tableDirty = true;
+        sNet.trimDue = true;
         return;
     }
     default:
@@ -522,7 +638,7 @@ void OnClientEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
                 return;
             }
         }
-        enet_peer_disconnect(event.peer, 0);
+        enet_peer_disconnect_now(event.peer, 0);
         return;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
@@ -534,6 +650,7 @@ void OnClientEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
         sNet.peers[slot] = nullptr;
         sNet.table[slot].status = SIM_NET_SLOT_DISCONNECTED;
         event.peer->data = nullptr;
+        sNet.trimDue = true;
         return;
     }
     default:
@@ -541,27 +658,81 @@ void OnClientEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
     }
 }
 
+// Drops the peer in slot as its disconnect would; tell sends it word of
+// it (a peer that is gone is only forgotten). Called with the lock held.
+void DropPeer(int slot, bool tell, std::vector<PendingIndication> *out)
+{
+    ENetPeer *peer = sNet.peers[slot];
+    if (peer == nullptr) {
+        return;
+    }
+    ENetEvent lost {};
+    lost.type = ENET_EVENT_TYPE_DISCONNECT;
+    lost.peer = peer;
+    if (sNet.state == SIM_NET_STATE_HOST) {
+        OnHostEvent(lost, out);
+    } else {
+        OnClientEvent(lost, out);
+    }
+    if (tell) {
+        enet_peer_disconnect_now(peer, 0);
+    } else {
+        enet_peer_reset(peer);
+    }
+}
+
 // Peers silent past SIM_NET_SILENCE_DROP_MS are dropped as ENet would drop
-// them, by the same disconnect handling. Called with the lock held.
-void DropSilentPeers(u32 state, std::vector<PendingIndication> *out)
+// them, by the same disconnect handling; so, at a host, is a peer that has
+// not sent its join record SIM_NET_TIMEOUT_MS after it was given its slot
+// (a console sends it at once; the slot is only held for it). Called with
+// the lock held.
+void DropIdlePeers(std::vector<PendingIndication> *out)
 {
     const enet_uint32 now = enet_time_get();
     for (int slot = 0; slot < SIM_NET_MAX_PLAYERS; slot++) {
         ENetPeer *peer = sNet.peers[slot];
-        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED || peer->lastReceiveTime == 0
-            || static_cast<enet_uint32>(now - peer->lastReceiveTime) < SIM_NET_SILENCE_DROP_MS) {
+        if (peer == nullptr || peer->state != ENET_PEER_STATE_CONNECTED) {
             continue;
         }
-        ENetEvent lost {};
-        lost.type = ENET_EVENT_TYPE_DISCONNECT;
-        lost.peer = peer;
-        if (state == SIM_NET_STATE_HOST) {
-            OnHostEvent(lost, out);
-        } else {
-            OnClientEvent(lost, out);
+        if (peer->lastReceiveTime != 0
+            && static_cast<enet_uint32>(now - peer->lastReceiveTime) >= SIM_NET_SILENCE_DROP_MS) {
+            DropPeer(slot, false, out);
+        } else if (sNet.state == SIM_NET_STATE_HOST && sNet.table[slot].status == SIM_NET_SLOT_CONNECTED
+            && now - sNet.assigned[slot] >= SIM_NET_TIMEOUT_MS) {
+            DropPeer(slot, true, out);
         }
-        enet_peer_reset(peer);
     }
+}
+
+bool Serviced(u32 state)
+{
+    return sNet.host != nullptr && (state == SIM_NET_STATE_HOST || state == SIM_NET_STATE_CLIENT);
+}
+
+// What every pass does besides taking events. Called with the lock held.
+void Housekeep(std::vector<PendingIndication> *out)
+{
+    DropIdlePeers(out);
+    SIM_NetAdmission_Tick(sNet.host);
+    if (sNet.state == SIM_NET_STATE_HOST) {
+        SendOwedTables();
+    }
+    enet_host_flush(sNet.host);
+}
+
+// Freed memory of a flood goes back to the system once its peers have left.
+void TrimIfDue()
+{
+    const enet_uint32 now = enet_time_get();
+    {
+        std::lock_guard guard(sNet.lock);
+        if (!sNet.trimDue || now - sNet.lastTrim < kTrimIntervalMs) {
+            return;
+        }
+        sNet.trimDue = false;
+        sNet.lastTrim = now;
+    }
+    malloc_trim(0);
 }
 
 void Service()
@@ -569,23 +740,22 @@ void Service()
     std::vector<PendingIndication> pending;
     {
         std::lock_guard guard(sNet.lock);
-        const u32 state = sNet.state;
-        if (sNet.host != nullptr && (state == SIM_NET_STATE_HOST || state == SIM_NET_STATE_CLIENT)) {
-            DropSilentPeers(state, &pending);
+        if (!Serviced(sNet.state)) {
+            return;
         }
+        Housekeep(&pending);
     }
     Deliver(&pending);
-    for (;;) {
+    for (int taken = 0; taken < kEventsPerPass; taken++) {
         {
             std::lock_guard guard(sNet.lock);
             u32 state = sNet.state;
-            if (sNet.host == nullptr || (state != SIM_NET_STATE_HOST && state != SIM_NET_STATE_CLIENT)) {
+            if (!Serviced(state)) {
                 return;
             }
             ENetEvent event;
             if (enet_host_service(sNet.host, &event, 0) <= 0) {
-                enet_host_flush(sNet.host);
-                return;
+                break;
             }
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 if (!Dispatch(event.packet, event.channelID, PeerSlot(event.peer), &pending)) {
@@ -596,11 +766,26 @@ void Service()
             } else {
                 OnClientEvent(event, &pending);
             }
-            enet_host_flush(sNet.host);
+            // What answers the event goes out before the entry may wait.
+            if (!pending.empty()) {
+                enet_host_flush(sNet.host);
+            }
         }
         // Without the lock: the entry may wait for the game.
         Deliver(&pending);
     }
+    {
+        std::lock_guard guard(sNet.lock);
+        if (!Serviced(sNet.state)) {
+            return;
+        }
+        if (sNet.state == SIM_NET_STATE_HOST) {
+            SendOwedTables();
+        }
+        enet_host_flush(sNet.host);
+    }
+    SIM_NetLog_Tick();
+    TrimIfDue();
 }
 
 void ThreadMain()
@@ -677,13 +862,15 @@ bool SIM_Net_StartHost()
     ENetAddress address {};
     address.host = ENET_HOST_ANY;
     address.port = SIM_Net_GetPort();
-    ENetHost *host = enet_host_create(&address, SIM_NET_MAX_PLAYERS, kChannels, 0, 0);
+    ENetHost *host = enet_host_create(&address, SIM_NET_ENET_PEERS, kChannels, 0, 0);
     if (host == nullptr) {
         std::printf("NET: Could not listen on port %d.\n", address.port);
         return false;
     }
     KeepSocketPrivate(host);
+    SIM_NetAdmission_Attach(host);
     sNet.host = host;
+    ResetPeerBooks();
     InitOwnRecord();
     sNet.playerCount = 1;
     sNet.own.slotIndex = 0;
@@ -702,13 +889,15 @@ bool SIM_Net_ConnectToHost(const char *addressText)
         return false;
     }
     // Until the role is taken the NET thread leaves this host alone.
-    ENetHost *host = enet_host_create(nullptr, SIM_NET_MAX_PLAYERS, kChannels, 0, 0);
+    ENetHost *host = enet_host_create(nullptr, SIM_NET_ENET_PEERS, kChannels, 0, 0);
     if (host == nullptr) {
         return false;
     }
     KeepSocketPrivate(host);
+    SIM_NetAdmission_Attach(host);
     {
         std::lock_guard guard(sNet.lock);
+        ResetPeerBooks();
         InitOwnRecord();
     }
     ENetAddress address {};
@@ -718,6 +907,7 @@ bool SIM_Net_ConnectToHost(const char *addressText)
         server = enet_host_connect(host, &address, kChannels, 0);
     }
     if (server == nullptr) {
+        SIM_NetAdmission_Detach(host);
         enet_host_destroy(host);
         return false;
     }
@@ -733,6 +923,10 @@ bool SIM_Net_ConnectToHost(const char *addressText)
             break;
         }
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            // Nobody else has business with a console not yet linked.
+            if (event.peer != server) {
+                enet_peer_disconnect_now(event.peer, 0);
+            }
             up = up || event.peer == server;
             continue;
         }
@@ -768,6 +962,7 @@ bool SIM_Net_ConnectToHost(const char *addressText)
         std::printf("NET: Connected to %s as player %u.\n", addressText, slot);
         return true;
     }
+    SIM_NetAdmission_Detach(host);
     enet_host_destroy(host);
     std::printf("NET: No host answered at %s.\n", addressText);
     return false;
@@ -806,6 +1001,7 @@ void SIM_Net_Shutdown()
             }
         }
         enet_host_flush(sNet.host);
+        SIM_NetAdmission_Detach(sNet.host);
         enet_host_destroy(sNet.host);
         sNet.host = nullptr;
     }
@@ -1016,4 +1212,14 @@ void SIM_Net_GetPlayerTable(SimNetPlayerRecord *out)
 {
     std::lock_guard guard(sNet.lock);
     std::memcpy(out, sNet.table, sizeof sNet.table);
+}
+
+SimNetLoad SIM_Net_GetLoad()
+{
+    std::lock_guard guard(sNet.lock);
+    SimNetLoad load { SIM_NetAdmission_CountPending(sNet.host), 0 };
+    for (int n : sNet.tablesInFlight) {
+        load.tablesInFlight += n;
+    }
+    return load;
 }

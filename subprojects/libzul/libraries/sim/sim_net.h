@@ -5,8 +5,19 @@
 // connect to it over ENet. Channel 0 carries the replicated player table,
 // channel 1 the emulated radio's joins and MP data frames.
 //
-// Sources: sim_net.cpp (transport), sim_net_window.cpp (the debug UI's
-// "Multiplayer" window).
+// What a peer may cost a host is bounded: hand-shakes in progress have room
+// of their own apart from the players' slots and last at most 2 s; a slot
+// whose peer has not sent its join record 5 s after it was given is taken
+// back; a peer sending more join records in a second than the table holds
+// is dropped;
+// a peer has at most 4 table packets unacknowledged (4 x 2,640 bytes, so
+// 158,400 bytes for 15 peers), freed when it leaves, after which the
+// process hands freed memory back to the system; lines about peers'
+// packets are limited to so many a second.
+//
+// Sources: sim_net.cpp (transport), sim_net_admission.cpp (room for
+// hand-shakes), sim_net_log.cpp (lines about peers' packets),
+// sim_net_window.cpp (the debug UI's "Multiplayer" window).
 #include "sim7/src/wm/wmsp.h"
 #include "zul/types.h"
 
@@ -132,7 +143,16 @@ u32 SIM_Net_GetState();
 s32 SIM_Net_GetPlayerCount();
 s32 SIM_Net_GetOwnIndex();
 void SIM_Net_GetPlayerTable(SimNetPlayerRecord *out);
-// "[SEND]"/"[RECV]" dumps of MP frames (on by default).
+// What peers hold of the host right now: hand-shakes others began that
+// have not completed (at most 64, each given up after 2 s), and table
+// packets sent and not yet acknowledged (at most 4 a peer).
+struct SimNetLoad {
+    s32 pendingHandshakes;
+    s32 tablesInFlight;
+};
+SimNetLoad SIM_Net_GetLoad();
+// "[SEND]"/"[RECV]" dumps of MP frames (on by default; with the reports on
+// peers' packets, limited to so many lines a second).
 void SIM_Net_SetDumpFrames(bool on);
 
 // The debug UI's "Multiplayer" window.

@@ -8,7 +8,10 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,10 +227,20 @@ TEST(SimNetHostDispatch, HostilePacketsAreDroppedOrClampedAndOthersStillServed)
         CHECK(stored.gameInfoLength == 112);
         CHECK(stored.aid == 0);
 
-        // Random bytes behind the magic on both channels.
+        // Random bytes behind the magic on both channels. Management
+        // records stay within what one second may bring (more would drop
+        // the peer), in a second of their own.
+        fuzz.Settle(1000);
         std::mt19937 random(149);
+        int records = 0;
         for (int i = 0; i < 300; i++) {
-            Bytes p = Packet(random() % 5, 8 + random() % 3000, random() % 4 == 0 ? 1 : 0);
+            u32 kind = random() % 5;
+            const u32 second = random() % 4 == 0 ? 1 : 0;
+            const int channel = static_cast<int>(random() % 2);
+            if (channel == 0 && second == 0 && (kind == SIM_NET_MGMT_TABLE || (kind == SIM_NET_MGMT_JOIN_RECORD && ++records > 10))) {
+                kind |= 0x10;
+            }
+            Bytes p = Packet(kind, 8 + random() % 3000, second);
             for (size_t k = 12; k < p.size(); k++) {
                 p[k] = static_cast<u8>(random());
             }
@@ -235,7 +248,7 @@ TEST(SimNetHostDispatch, HostilePacketsAreDroppedOrClampedAndOthersStillServed)
                 s32 s = 1;
                 std::memcpy(p.data() + 12, &s, 4);
             }
-            fuzz.Send(static_cast<int>(random() % 2), p);
+            fuzz.Send(channel, p);
         }
         fuzz.Settle(300);
         CHECK(Slot(0).status == SIM_NET_SLOT_HOST);
@@ -487,6 +500,245 @@ TEST(SimNetClientDispatch, TablesAndMPPacketsFromAHostileHost)
         return 0;
     }, 60);
     EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// Connects and takes the slot the host assigns; -1 when none came.
+s32 JoinHost(RawPeer *peer)
+{
+    if (!peer->Connect() || !peer->Pump(3000, [&] { return peer->Last(0, SIM_NET_MGMT_SLOT) != nullptr; })) {
+        return -1;
+    }
+    s32 slot;
+    std::memcpy(&slot, peer->Last(0, SIM_NET_MGMT_SLOT)->data() + 12, 4);
+    return slot;
+}
+
+// Lines that start with start (or, with anywhere, hold it).
+size_t CountLines(const std::string &text, const std::string &start, bool anywhere = false)
+{
+    size_t n = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(at, end - at);
+        n += anywhere ? line.find(start) != std::string::npos : line.rfind(start, 0) == 0;
+        at = end + 1;
+    }
+    return n;
+}
+
+// Requests whose hand-shakes are never completed (one socket, never read
+// again) hold room of their own: a console connecting meanwhile gets in,
+// and none of them is left after 2 s.
+TEST(SimNetPeerLimits, HalfOpenHandshakesHaveRoomOfTheirOwnAndEndAfterTwoSeconds)
+{
+    test::TempDir root;
+    std::string base = root.path();
+    test::ChildResult child = test::ForkRun([&] {
+        test::StartNetConsole(base + "/host", { "Host", "98e255000000", "--net-host" });
+        CHECK(SIM_Net_GetState() == SIM_NET_STATE_HOST);
+        ENetHost *stranger = enet_host_create(nullptr, 100, 2, 0, 0);
+        CHECK(stranger != nullptr);
+        ENetAddress address {};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = SIM_Net_GetPort();
+        for (int i = 0; i < 100; i++) {
+            enet_host_connect(stranger, &address, 2, 0);
+        }
+        enet_host_flush(stranger);
+        const auto start = std::chrono::steady_clock::now();
+        CHECK(test::WaitUntil([] { return SIM_Net_GetLoad().pendingHandshakes >= 16; }, 3000));
+        test::WaitUntil([] { return false; }, 200);
+        const s32 held = SIM_Net_GetLoad().pendingHandshakes;
+
+        RawPeer honest;
+        CHECK(JoinHost(&honest) == 1);
+        honest.Send(0, JoinRecord(Record(1, "Ann", 1)));
+        CHECK(honest.Pump(3000, [] { return Slot(1).status == SIM_NET_SLOT_CLIENT; }));
+        std::printf("pending before the console joined: %d\n", held);
+        CHECK(held == 64);
+
+        CHECK(honest.Pump(4000, [] { return SIM_Net_GetLoad().pendingHandshakes == 0; }));
+        const auto gone = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::printf("pending hand-shakes gone after %lld ms\n", static_cast<long long>(gone.count()));
+        CHECK(gone.count() <= 2600);
+        CHECK(SIM_Net_GetPlayerCount() == 2 && !honest.disconnected);
+        enet_host_destroy(stranger);
+        return 0;
+    }, 60);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// No console changes its own record 17 times a second: one that does is
+// dropped, as is one that sends a table and then a record in the second.
+// One that keeps within the table each second stays.
+TEST(SimNetPeerLimits, APeerSendingMoreRecordsThanTheTableHoldsIsDropped)
+{
+    test::TempDir root;
+    std::string base = root.path();
+    test::ChildResult child = test::ForkRun([&] {
+        test::StartNetConsole(base + "/host", { "Host", "98e255000000", "--net-host" });
+        RawPeer steady;
+        CHECK(JoinHost(&steady) == 1);
+        for (int second = 0; second < 3; second++) {
+            for (int i = 0; i < SIM_NET_MAX_PLAYERS - 2; i++) {
+                steady.Send(0, JoinRecord(Record(1, "Ann", static_cast<u8>(i))));
+            }
+            steady.Settle(1100);
+        }
+        CHECK(!steady.disconnected && Slot(1).status == SIM_NET_SLOT_CLIENT);
+
+        RawPeer flood;
+        CHECK(JoinHost(&flood) == 2);
+        for (int i = 0; i < SIM_NET_MAX_PLAYERS; i++) {
+            flood.Send(0, JoinRecord(Record(2, "Bob", static_cast<u8>(i))));
+        }
+        flood.Settle(200);
+        CHECK(!flood.disconnected && Slot(2).status == SIM_NET_SLOT_CLIENT && Slot(2).mac[5] == 15);
+        flood.Send(0, JoinRecord(Record(2, "Bob", 99)));
+        CHECK(flood.Pump(3000, [&] { return flood.disconnected; }));
+        CHECK(test::WaitUntil([] { return Slot(2).status == SIM_NET_SLOT_FREE && SIM_Net_GetPlayerCount() == 2; }, 3000));
+
+        RawPeer tabler;
+        CHECK(JoinHost(&tabler) == 2);
+        tabler.Send(0, Packet(SIM_NET_MGMT_TABLE, SIM_NET_TABLE_PACKET_SIZE));
+        tabler.Settle(100);
+        CHECK(!tabler.disconnected);
+        tabler.Send(0, JoinRecord(Record(2, "Cid", 3)));
+        CHECK(tabler.Pump(3000, [&] { return tabler.disconnected; }));
+
+        CHECK(!steady.disconnected);
+        steady.Send(0, JoinRecord(Record(1, "Ann", 77)));
+        CHECK(steady.Pump(3000, [] { return Slot(1).mac[5] == 77; }));
+        return 0;
+    }, 60);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// A peer that completes ENet's hand-shake but never sends its join record
+// (a console sends it at once) gives its slot back after 5 s, though it
+// keeps answering; one that joined stays.
+TEST(SimNetPeerLimits, APeerThatNeverJoinsGivesItsSlotBackAfterFiveSeconds)
+{
+    test::TempDir root;
+    std::string base = root.path();
+    test::ChildResult child = test::ForkRun([&] {
+        test::StartNetConsole(base + "/host", { "Host", "98e255000000", "--net-host" });
+        RawPeer joined;
+        CHECK(JoinHost(&joined) == 1);
+        joined.Send(0, JoinRecord(Record(1, "Ann", 1)));
+        RawPeer idle;
+        CHECK(JoinHost(&idle) == 2);
+        const auto start = std::chrono::steady_clock::now();
+        CHECK(idle.Pump(8000, [&] {
+            joined.Settle(1);
+            return idle.disconnected;
+        }));
+        const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        std::printf("slot held for %lld ms\n", static_cast<long long>(held.count()));
+        CHECK(held.count() >= 4500);
+        CHECK(test::WaitUntil([] { return Slot(2).status == SIM_NET_SLOT_FREE && SIM_Net_GetPlayerCount() == 2; }, 2000));
+        CHECK(!joined.disconnected && Slot(1).status == SIM_NET_SLOT_CLIENT);
+        return 0;
+    }, 60);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// A peer that stops acknowledging holds only a few tables however often
+// the table changes, and gets the latest one once it reads again.
+TEST(SimNetPeerLimits, APeerThatDoesNotAcknowledgeHoldsOnlyAFewTables)
+{
+    test::TempDir root;
+    std::string base = root.path();
+    test::ChildResult child = test::ForkRun([&] {
+        test::StartNetConsole(base + "/host", { "Host", "98e255000000", "--net-host" });
+        RawPeer quiet;
+        CHECK(JoinHost(&quiet) == 1);
+        quiet.Send(0, JoinRecord(Record(1, "Ann", 1)));
+        CHECK(quiet.Pump(3000, [] { return Slot(1).status == SIM_NET_SLOT_CLIENT; }));
+        quiet.Settle(100);
+        CHECK(SIM_Net_GetLoad().tablesInFlight == 0);
+
+        // Not read for a while: nothing it is sent is acknowledged.
+        for (u32 i = 1; i <= 200; i++) {
+            SIM_Net_SetParentInfo(i, 0, nullptr, 0);
+        }
+        test::WaitUntil([] { return false; }, 300);
+        const s32 held = SIM_Net_GetLoad().tablesInFlight;
+        std::printf("tables held for the quiet peer: %d\n", held);
+        CHECK(held >= 1 && held <= 4);
+
+        quiet.received.clear();
+        auto latest = [&] {
+            const Bytes *t = quiet.Last(0, SIM_NET_MGMT_TABLE);
+            u32 group = 0;
+            if (t != nullptr && t->size() == SIM_NET_TABLE_PACKET_SIZE) {
+                std::memcpy(&group, t->data() + 16 + offsetof(SimNetPlayerRecord, groupId), 4);
+            }
+            return group == 200;
+        };
+        CHECK(quiet.Pump(3000, [&] { return latest() && SIM_Net_GetLoad().tablesInFlight == 0; }));
+        return 0;
+    }, 60);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+// A child floods the host (its MP parent) with data frames and packets of
+// unknown kinds for two seconds: each second prints at most its share of
+// dumps and reports and one summary line, while every frame still reaches
+// the co-processor.
+TEST(SimNetPeerLimits, AFloodPrintsAFewLinesAndOneSummaryASecond)
+{
+    test::TempDir root;
+    std::string base = root.path();
+    const int frames = 6000;
+    test::ChildResult child = test::ForkRun([&] {
+        SIM_Net_SetIndicationEntry(RecordIndication);
+        test::StartNetConsole(base + "/host", { "Host", "98e255000000", "--net-host" });
+        SIM_Net_SetMPState(1);
+        RawPeer child;
+        CHECK(JoinHost(&child) == 1);
+        child.Send(0, JoinRecord(Record(1, "Kid", 1)));
+        child.Send(1, Packet(SIM_NET_MP_JOIN_REQUEST, SIM_NET_JOIN_REQUEST_SIZE));
+        CHECK(child.Pump(3000, [&] { return child.Last(1, SIM_NET_MP_JOIN_RESPONSE) != nullptr; }));
+        std::printf("flood starts\n");
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; i++) {
+            child.Send(1, MpData(1, 2, 8, 8));
+            if (i % 3 == 0) {
+                child.Send(1, Packet(0x7E, 16));
+            }
+            if (i % 30 == 0) {
+                child.Pump(10, [] { return false; });
+            }
+        }
+        CHECK(child.Pump(20000, [&] {
+            const std::vector<std::string> seen = Seen();
+            return std::count_if(seen.begin(), seen.end(), [](const std::string &s) { return s[0] == '3'; }) == frames;
+        }));
+        // The last second's summary.
+        test::WaitUntil([] { return false; }, 1200);
+        std::printf("flood lasted %lld ms\n",
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
+        return 0;
+    }, 120);
+    ASSERT_EQ(child.exitCode, 0) << child.output.substr(0, 4000);
+    const std::string flood = child.output.substr(child.output.find("flood starts"));
+    long long ms = 0;
+    std::sscanf(flood.c_str() + flood.find("flood lasted"), "flood lasted %lld", &ms);
+    const size_t seconds = static_cast<size_t>(ms / 1000 + 2);
+    const size_t dumps = CountLines(flood, "[RECV] ");
+    const size_t reports = CountLines(flood, "[SIM NET REPORT]");
+    const size_t summaries = CountLines(flood, "left out in the last second", true);
+    std::printf("%lld ms: %zu dumps, %zu reports, %zu summaries\n", ms, dumps, reports, summaries);
+    EXPECT_LE(dumps, 120 * seconds);
+    EXPECT_LE(reports, 10 * seconds);
+    EXPECT_GE(summaries, 1u);
+    EXPECT_LE(summaries, seconds);
+    EXPECT_NE(flood.find("reports left out in the last second"), std::string::npos);
 }
 
 } // namespace
