@@ -566,12 +566,13 @@ BattleScriptBuilder PrintAndWait(u32 message)
     return b;
 }
 
-// The escapes (3 got away: back to the field with no outcome; 8 did not)
-// and the ball thrown from the bag (11: the capture, waited for).
+// The escapes (3 got away: the message stays for its wait, the battle
+// fades and goes back to the field with no outcome; 8 did not) and the
+// ball thrown from the bag (11: the capture, waited for).
 std::map<u32, Bytes> PlayEscapeAndBallScripts()
 {
     BattleScriptBuilder escaped = PrintAndWait(kPlayEscapedMessage);
-    escaped.Return();
+    escaped.Op(kBtlWait, { kPlayEscapeWaitFrames }).Op(kBtlFadeOutBattle).Op(kBtlWaitDisplay).Return();
     BattleScriptBuilder stayed = PrintAndWait(kPlayNoEscapeMessage);
     stayed.Return();
     BattleScriptBuilder ball;
@@ -654,8 +655,9 @@ Bytes PlayOpeningScript()
 // The trainer's next creature comes in when one faints. With another
 // creature able to fight, the player is first offered a switch (231): the
 // switch question (prompt kind 0), whose answer changes nothing here (the
-// road keeps its creature); with none, it just comes in (10). A won battle
-// pays the prize money, which the end message shows (4).
+// road keeps its creature); with none, it just comes in (10). Either way it
+// comes in with its gauge. A won battle pays the prize money, which the end
+// message shows (4).
 std::map<u32, Bytes> PlayTrainerScripts()
 {
     constexpr u32 kSwitching = 6;
@@ -669,6 +671,7 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Label("found")
         .Op(kBtlSwitchInBattler, { kSwitching })
         .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlShowHealthGauges, { kSwitching })
         .Op(kBtlWaitDisplay)
         .Return();
     BattleScriptBuilder offer;
@@ -682,6 +685,7 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Label("answered")
         .Op(kBtlSwitchInBattler, { kSwitching })
         .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlShowHealthGauges, { kSwitching })
         .Op(kBtlWaitDisplay)
         .Return();
     // The defeated trainer slides back in first.
