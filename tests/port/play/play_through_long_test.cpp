@@ -24,6 +24,7 @@
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/battle/engine/battle_tasks.h"
 #include "support/treat_case_data.h"
@@ -1899,6 +1900,30 @@ std::vector<TitleStage> MainRoad()
                     entry->typeIcons[0] != nullptr, entry->footprint != nullptr);
             },
             1, CatchMeanwhile },
+        // The nickname keyboard in the battle as the player's: its cursor,
+        // page and OK buttons, the creature's icon and the underscores.
+        { "nickname keyboard", [] {
+             const NamingScreen *k = NamingScreen_GetRunning();
+             return k != nullptr && k->kind == NAMING_KIND_NICKNAME && k->mainState == NAMING_MAIN_KEYBOARD
+                 && k->keyboardState == NAMING_KEYBOARD_INPUT && k->textLength == 0 && ScreenWipe_IsDone();
+         },
+            [] {
+                const NamingScreen *k = NamingScreen_GetRunning();
+                u32 buttons = 0;
+                for (u32 i = 0; i < 5; i++) {
+                    buttons += k->buttonSprites[i] != nullptr && Sprite_GetDrawFlag(k->buttonSprites[i]) != 0 ? 1 : 0;
+                }
+                u32 underlines = 0;
+                for (u32 i = 0; i < k->maxLength; i++) {
+                    underlines += k->underlineSprites[i] != nullptr ? 1 : 0;
+                }
+                const Sprite *cursor = k->buttonSprites[NAMING_SPRITE_CURSOR];
+                std::printf("nickname keyboard cursor %d buttons %u icon %d underlines %u of %u\n",
+                    cursor != nullptr && Sprite_GetDrawFlag(cursor) != 0, buttons, k->iconSprite != nullptr, underlines,
+                    k->maxLength);
+                test::CompareScreenWithGolden(__FILE__, "nickname_keyboard.png");
+            },
+            1, CatchMeanwhile },
         // Yes to the nickname question: the caught creature's own name
         // typed on the keyboard (the panels and the summary show the same).
         { "nickname", NameConfirmed(NAMING_KIND_NICKNAME), [] { std::printf("nicknamed\n"); }, 1, [] {
@@ -3253,6 +3278,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden wild_battle_bag_balls.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
+    // The nickname keyboard had all its sprites.
+    EXPECT_NE(out.find("nickname keyboard cursor 1 buttons 5 icon 1 underlines 10 of 10\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden nickname_keyboard.png: 0\n"), std::string::npos) << out;
     // The nickname question answered yes by A on its two-button screen.
     EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 
