@@ -380,8 +380,8 @@ Codes BattleText(const std::string &text)
 }
 
 // Bank 368: the messages the play-through's battles print (the scripts'
-// own, the encounter, send-out, recall and result messages by side) and
-// the gauge's name (964).
+// own, the encounter, send-out, recall and result messages by side, the
+// catch's and its nickname question) and the gauge's name (964).
 std::vector<u8> BattleMessageBank()
 {
     std::vector<Codes> entries(994, GameText(""));
@@ -401,7 +401,8 @@ std::vector<u8> BattleMessageBank()
         { 915, "What #0 is evolving" }, { 916, "Huh" }, { 917, "#0 is evolving" }, { 918, "#0 became #1" }, { 919, "#0 stopped evolving" },
         { 991, "#0 #1 sent out #2 #3 #4 sent out #5" }, { 992, "#0 #1 and #2 #3 want to fight" },
         { 993, "#0 #1 sent out #2 and #3" }, { 924, "FIGHT" }, { 925, "BAG" }, { 926, "PARTY" }, { 927, "RUN" },
-        { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" } };
+        { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" },
+        { 867, "Gotcha #0 was caught" }, { 868, "Give a nickname to #0" }, { 871, "#0 was added to the index" } };
     for (const auto &[id, text] : texts) {
         entries[id] = BattleText(text);
     }

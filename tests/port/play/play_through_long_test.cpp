@@ -1900,6 +1900,19 @@ std::vector<TitleStage> MainRoad()
                     entry->typeIcons[0] != nullptr, entry->footprint != nullptr);
             },
             1, CatchMeanwhile },
+        // The nickname question with its message out, before A answers it.
+        { "nickname question", [] {
+             const BattleSystem *system = Battle();
+             const BattleMenu *menu = system != nullptr ? system->bottomScreen : nullptr;
+             return menu != nullptr && menu->screen >= BATTLE_MENU_SWITCH_QUESTION
+                 && menu->screen <= BATTLE_MENU_CHOICE_17 && BattleMenu_IsSettled(menu) != 0;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "nickname_question.png"); }, 4, [] {
+                const BattleMenu *menu = Battle() != nullptr ? Battle()->bottomScreen : nullptr;
+                if (menu == nullptr || menu->screen < BATTLE_MENU_SWITCH_QUESTION || menu->screen > BATTLE_MENU_CHOICE_17) {
+                    CatchMeanwhile();
+                }
+            } },
         // The nickname keyboard in the battle as the player's: its cursor,
         // page and OK buttons, the creature's icon and the underscores.
         { "nickname keyboard", [] {
@@ -3278,6 +3291,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden wild_battle_bag_balls.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden nickname_question.png: 0\n"), std::string::npos) << out;
     // The nickname keyboard had all its sprites.
     EXPECT_NE(out.find("nickname keyboard cursor 1 buttons 5 icon 1 underlines 10 of 10\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden nickname_keyboard.png: 0\n"), std::string::npos) << out;
