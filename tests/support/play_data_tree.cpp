@@ -700,18 +700,7 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Op(kBtlFadeOutBattle)
         .Op(kBtlWaitDisplay)
         .Return();
-    // The hit (2): the gauge is told the HP before the change and the
-    // change, so that it drains to the HP the change leaves.
-    constexpr u32 kDefender = 2;
-    BattleScriptBuilder hit;
-    hit.Op(kBtlFlickerBattler, { kDefender })
-        .Op(kBtlUpdateHealthGauge, { kDefender })
-        .Op(kBtlApplyHpChange, { kDefender })
-        .Op(kBtlCheckFaint, { kDefender })
-        .Op(kBtlWaitDisplay)
-        .Return();
-    return { { 0, PlayOpeningScript() }, { 2, hit.Build() }, { 10, next.Build() }, { 231, offer.Build() },
-        { 4, won.Build() } };
+    return { { 0, PlayOpeningScript() }, { 10, next.Build() }, { 231, offer.Build() }, { 4, won.Build() } };
 }
 
 // Trainer battles are fought on the demonstration's scripts (the move
