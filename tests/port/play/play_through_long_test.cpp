@@ -147,7 +147,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -3062,7 +3061,6 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
     const std::string &out = child.output;
-    if (const char *dump = std::getenv("ZUL_PLAY_DUMP")) { FILE *f = std::fopen(dump, "w"); std::fputs(out.c_str(), f); std::fclose(f); } // TEMP
     ASSERT_EQ(child.exitCode, 0) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
 
