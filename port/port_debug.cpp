@@ -1,11 +1,14 @@
 #include "port/port_debug.h"
 
+#include "game/battle/battle_app.h"
+#include "game/battle/battle_system.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/storage/party.h"
 #include "game/field/map/map_header.h"
+#include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/system/memory/heap.h"
@@ -89,7 +92,9 @@ void DrawCreatureWindow(bool *open)
         Combo("Species", &sSpecies, sSpeciesNames);
         ImGui::InputInt("Level", &sLevel);
         sLevel = sLevel < 1 ? 1 : sLevel > 100 ? 100 : sLevel;
-        if (ImGui::Button("Gen Zirbel")) {
+        if (PortDebug_GeneratorsWait(false)) {
+            ImGui::TextUnformatted("Waits for the field: a battle or another field task runs.");
+        } else if (ImGui::Button("Gen Zirbel")) {
             PortDebug_GenerateCreature(static_cast<u32>(sSpecies), sLevel);
         }
     }
@@ -101,11 +106,36 @@ void DrawItemWindow(bool *open)
     if (ImGui::Begin("Gen Items", open)) {
         Combo("Item", &sItem, sItemNames);
         ImGui::InputInt("Quantity", &sQuantity);
-        if (ImGui::Button("Gen Items")) {
+        if (PortDebug_GeneratorsWait(true)) {
+            ImGui::TextUnformatted("Waits for the field: a field task holds a copy of the bag.");
+        } else if (ImGui::Button("Gen Items")) {
             PortDebug_GenerateItems(static_cast<u32>(sItem), sQuantity);
         }
     }
     ImGui::End();
+}
+
+// The bag of a battle that runs from the field: its end writes this copy
+// back over the saved bag.
+Bag *RunningBattleBag()
+{
+    const FieldSystem *field = Port_GetFieldSystem();
+    const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
+                                                                                : nullptr;
+    if (child == nullptr || child->steps.main != BattleApp_ProcessTemplate.main || child->state != PROCESS_STATE_MAIN
+        || child->subState <= BATTLE_APP_CREATE_SYSTEM || child->subState > BATTLE_APP_RUN) {
+        return nullptr;
+    }
+    const auto *system = static_cast<const BattleSystem *>(child->data);
+    return system != nullptr ? system->bag : nullptr;
+}
+
+// A field task (a battle's from its start to the results) holds copies of
+// the party and the bag that it writes back at its end.
+bool FieldTaskRuns()
+{
+    const FieldSystem *field = Port_GetFieldSystem();
+    return field != nullptr && FieldSystem_HasTask(field);
 }
 
 bool Checkbox(const char *label, s32 *field)
@@ -149,11 +179,17 @@ void PortDebug_DrawConfigWindow(bool *open)
     ImGui::End();
 }
 
+bool PortDebug_GeneratorsWait(bool items)
+{
+    return FieldTaskRuns() && (!items || RunningBattleBag() == nullptr);
+}
+
 u32 PortDebug_GenerateCreature(u32 species, s32 level)
 {
     // Listed names past the species data would make an empty record.
     Party *party = SaveData_GetParty(SaveData_Get());
-    if (party == nullptr || species == 0 || species > SPECIES_COUNT || Party_GetCount(party) > 5) {
+    if (PortDebug_GeneratorsWait(false) || party == nullptr || species == 0 || species > SPECIES_COUNT
+        || Party_GetCount(party) > 5) {
         return 0;
     }
     u32 kept = level < 1 ? 1 : level > 100 ? 100 : static_cast<u32>(level);
@@ -164,7 +200,10 @@ u32 PortDebug_GenerateCreature(u32 species, s32 level)
 
 u32 PortDebug_GenerateItems(u32 item, s32 quantity)
 {
-    Bag *bag = SaveData_GetBag(SaveData_Get());
+    Bag *bag = RunningBattleBag();
+    if (bag == nullptr) {
+        bag = PortDebug_GeneratorsWait(true) ? nullptr : SaveData_GetBag(SaveData_Get());
+    }
     if (bag == nullptr || quantity <= 0) {
         return 0;
     }

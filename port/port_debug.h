@@ -13,10 +13,16 @@ void PortDebug_DrawConfigWindow(bool *open);
 // A creature of the species (1 to the last species with data; others give
 // nothing) at the level (kept within 1-100), random values and personality,
 // a random owner that is not shiny, into the party unless it is full. 1
-// when added.
+// when added. While a field task runs (a battle from its start to its
+// results, which write their copy of the party back) it waits: 0.
 u32 PortDebug_GenerateCreature(u32 species, s32 level);
-// The items into the bag; 1 when they fit.
+// The items into the bag; 1 when they fit. While a battle runs they go into
+// its copy of the bag, which its end keeps; while another field task runs
+// they wait: 0.
 u32 PortDebug_GenerateItems(u32 item, s32 quantity);
+// Whether the creature generator (false) or the item generator (true)
+// waits for the field now; the panel says so instead of its button.
+bool PortDebug_GeneratorsWait(bool items);
 
 // The map jump: a flight to the map at the tile (warp -1, facing down). A
 // map past the header table, no field, or a field task running refuses it

@@ -1,5 +1,11 @@
 #include "port/port_debug.h"
 
+#include "game/battle/battle_app.h"
+#include "game/battle/battle_system.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/system/memory/heap.h"
+#include "port/port_field.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/kinds/base_stats.h"
@@ -15,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -87,6 +94,61 @@ TEST_F(PortGenerators, TheItemGeneratorAddsToTheSavedBag)
     EXPECT_EQ(PortDebug_GenerateItems(0, 1), 0u);
     EXPECT_EQ(Bag_GetItemQuantity(bag, kPotion, 0), 5u);
     EXPECT_EQ(Bag_GetPocket(bag, BAG_POCKET_MEDICINE)[0].item, kPotion);
+}
+
+// While the field runs a task (a battle from its start to its results) the
+// saved party and bag are copied: a generated creature waits for the field,
+// and items go into a running battle's own bag, which its end writes back.
+TEST_F(PortGenerators, DuringABattleItemsGoIntoItsBagAndCreaturesWaitForTheField)
+{
+    Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
+    Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_TASKS, FIELD_TASKS_HEAP_SIZE);
+    FieldSystem field {};
+    FieldProcessBlock block {};
+    field.processBlock = &block;
+    Port_SetFieldSystem(&field);
+    ASSERT_EQ(PortDebug_JumpToMap(&field, 5, 0, 0), 1u) << "a flight stands for the field's task";
+    Party *party = SaveData_GetParty(save);
+    Bag *saved = SaveData_GetBag(save);
+    EXPECT_TRUE(PortDebug_GeneratorsWait(false));
+    EXPECT_TRUE(PortDebug_GeneratorsWait(true));
+    EXPECT_EQ(PortDebug_GenerateCreature(kSpecies, 5), 0u);
+    EXPECT_EQ(PortDebug_GenerateItems(kPotion, 3), 0u);
+    EXPECT_EQ(Party_GetCount(party), 0u);
+    EXPECT_EQ(Bag_GetItemQuantity(saved, kPotion, 0), 0u);
+
+    auto system = std::make_unique<BattleSystem>();
+    system->bag = Bag_New(HEAP_ID_FIELD);
+    Process battle {};
+    battle.steps = BattleApp_ProcessTemplate;
+    battle.state = PROCESS_STATE_MAIN;
+    battle.data = system.get();
+    block.childProcess = &battle;
+    for (const u32 state : { BATTLE_APP_VERSUS, BATTLE_APP_RUN }) {
+        battle.subState = state;
+        EXPECT_FALSE(PortDebug_GeneratorsWait(true)) << state;
+        EXPECT_EQ(PortDebug_GenerateItems(kPotion, 3), 1u) << state;
+        EXPECT_EQ(PortDebug_GenerateCreature(kSpecies, 5), 0u) << state;
+    }
+    EXPECT_EQ(Bag_GetItemQuantity(system->bag, kPotion, 0), 6u) << "the battle's copy";
+    EXPECT_EQ(Bag_GetItemQuantity(saved, kPotion, 0), 0u) << "the copy the battle's end overwrites";
+    EXPECT_EQ(Party_GetCount(party), 0u);
+    // Past its teardown the battle has written its bag back: the items wait.
+    battle.subState = BATTLE_APP_RESULT_SCREEN;
+    EXPECT_EQ(PortDebug_GenerateItems(kPotion, 3), 0u);
+    EXPECT_EQ(Bag_GetItemQuantity(system->bag, kPotion, 0), 6u);
+
+    // The field open again: both go into the save.
+    block.childProcess = nullptr;
+    field.task = nullptr;
+    EXPECT_EQ(PortDebug_GenerateItems(kPotion, 3), 1u);
+    EXPECT_EQ(PortDebug_GenerateCreature(kSpecies, 5), 1u);
+    EXPECT_EQ(Bag_GetItemQuantity(saved, kPotion, 0), 3u);
+    EXPECT_EQ(Party_GetCount(party), 1u);
+    Port_SetFieldSystem(nullptr);
+    Heap_Free(system->bag);
+    Heap_Destroy(HEAP_ID_FIELD_TASKS);
+    Heap_Destroy(HEAP_ID_FIELD);
 }
 
 } // namespace

@@ -60,12 +60,14 @@ BattleScriptBuilder Opening()
     return b;
 }
 
-// The hit on `target`, from the damage already in hpChange.
+// The hit on `target`, from the damage already in hpChange: the gauge is
+// told the HP before the change and the change, so it drains to the HP
+// the change leaves.
 void Hit(BattleScriptBuilder &b, u32 target)
 {
     b.Op(kBtlFlickerBattler, { target })
-        .Op(kBtlApplyHpChange, { target })
         .Op(kBtlUpdateHealthGauge, { target })
+        .Op(kBtlApplyHpChange, { target })
         .Op(kBtlCheckFaint, { target })
         .Op(kBtlWaitDisplay);
 }

@@ -380,8 +380,8 @@ Codes BattleText(const std::string &text)
 }
 
 // Bank 368: the messages the play-through's battles print (the scripts'
-// own, the encounter, send-out, recall and result messages by side) and
-// the gauge's name (964).
+// own, the encounter, send-out, recall and result messages by side, the
+// catch's and its nickname question) and the gauge's name (964).
 std::vector<u8> BattleMessageBank()
 {
     std::vector<Codes> entries(994, GameText(""));
@@ -401,7 +401,8 @@ std::vector<u8> BattleMessageBank()
         { 915, "What #0 is evolving" }, { 916, "Huh" }, { 917, "#0 is evolving" }, { 918, "#0 became #1" }, { 919, "#0 stopped evolving" },
         { 991, "#0 #1 sent out #2 #3 #4 sent out #5" }, { 992, "#0 #1 and #2 #3 want to fight" },
         { 993, "#0 #1 sent out #2 and #3" }, { 924, "FIGHT" }, { 925, "BAG" }, { 926, "PARTY" }, { 927, "RUN" },
-        { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" } };
+        { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" },
+        { 867, "Gotcha #0 was caught" }, { 868, "Give a nickname to #0" }, { 871, "#0 was added to the index" } };
     for (const auto &[id, text] : texts) {
         entries[id] = BattleText(text);
     }
@@ -566,12 +567,13 @@ BattleScriptBuilder PrintAndWait(u32 message)
     return b;
 }
 
-// The escapes (3 got away: back to the field with no outcome; 8 did not)
-// and the ball thrown from the bag (11: the capture, waited for).
+// The escapes (3 got away: the message stays for its wait, the battle
+// fades and goes back to the field with no outcome; 8 did not) and the
+// ball thrown from the bag (11: the capture, waited for).
 std::map<u32, Bytes> PlayEscapeAndBallScripts()
 {
     BattleScriptBuilder escaped = PrintAndWait(kPlayEscapedMessage);
-    escaped.Return();
+    escaped.Op(kBtlWait, { kPlayEscapeWaitFrames }).Op(kBtlFadeOutBattle).Op(kBtlWaitDisplay).Return();
     BattleScriptBuilder stayed = PrintAndWait(kPlayNoEscapeMessage);
     stayed.Return();
     BattleScriptBuilder ball;
@@ -654,8 +656,9 @@ Bytes PlayOpeningScript()
 // The trainer's next creature comes in when one faints. With another
 // creature able to fight, the player is first offered a switch (231): the
 // switch question (prompt kind 0), whose answer changes nothing here (the
-// road keeps its creature); with none, it just comes in (10). A won battle
-// pays the prize money, which the end message shows (4).
+// road keeps its creature); with none, it just comes in (10). Either way it
+// comes in with its gauge. A won battle pays the prize money, which the end
+// message shows (4).
 std::map<u32, Bytes> PlayTrainerScripts()
 {
     constexpr u32 kSwitching = 6;
@@ -669,6 +672,7 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Label("found")
         .Op(kBtlSwitchInBattler, { kSwitching })
         .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlShowHealthGauges, { kSwitching })
         .Op(kBtlWaitDisplay)
         .Return();
     BattleScriptBuilder offer;
@@ -682,6 +686,7 @@ std::map<u32, Bytes> PlayTrainerScripts()
         .Label("answered")
         .Op(kBtlSwitchInBattler, { kSwitching })
         .Op(kBtlSendOutCreature, { kSwitching })
+        .Op(kBtlShowHealthGauges, { kSwitching })
         .Op(kBtlWaitDisplay)
         .Return();
     // The defeated trainer slides back in first.

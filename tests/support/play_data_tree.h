@@ -174,6 +174,9 @@ inline constexpr u32 kPlayPotion = 17;
 inline constexpr u16 kPlayTreatCaseItem = 440;
 inline constexpr u8 kPlayGrassSpeed = 200;
 inline constexpr u32 kPlayEscapedMessage = 40;
+// The script's wait after the escape's message is out, before the fade, in
+// controller passes (two a frame).
+inline constexpr u32 kPlayEscapeWaitFrames = 60;
 inline constexpr u32 kPlayNoEscapeMessage = 41;
 inline constexpr s32 kPlayStoragePcX = 50;
 inline constexpr s32 kPlayStoragePcZ = 7;

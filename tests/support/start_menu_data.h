@@ -1,8 +1,8 @@
 #pragma once
 // What the start menu reads, from builders: bank 367 with its entry names
 // and zone texts, bank 534 of the save summary, the icon archive 66 (a
-// cursor and one 16 x 16 icon per entry, three animations each, two
-// palettes) and script file 211 (scripts 2000-2034) with its bank 213.
+// cursor framing the row and one 16 x 16 icon per entry, three animations
+// each, two palettes) and script file 211 (scripts 2000-2034) with its bank 213.
 // The save script 2005 saves the game into variable 0x4050 and yields a few frames
 // before it ends, so that a test can answer through its result word.
 // Header-only.
@@ -80,6 +80,49 @@ inline CellDesc SquareCell(u16 n)
     return cell;
 }
 
+// The cursor's four 8 x 8 tiles in colour 1: a top, a bottom, a left and a
+// right edge two pixels thick, the rest clear.
+inline std::vector<u8> CursorFrameTiles()
+{
+    std::vector<u8> tiles(4 * 32, 0);
+    auto set = [&](u32 tile, u32 x, u32 y) {
+        u8 &pair = tiles[tile * 32 + y * 4 + x / 2];
+        pair = static_cast<u8>(x % 2 == 0 ? (pair & 0xF0) | 1 : (pair & 0x0F) | 1 << 4);
+    };
+    for (u32 i = 0; i < 8; ++i) {
+        for (u32 t = 0; t < 2; ++t) {
+            set(0, i, t);
+            set(1, i, 6 + t);
+            set(2, t, i);
+            set(3, 6 + t, i);
+        }
+    }
+    return tiles;
+}
+
+// The cursor: a frame round the whole row of the entry window, 88 x 24
+// centred on the sprite, so that it never covers the entry's letters.
+inline CellDesc CursorFrameCell()
+{
+    CellDesc cell;
+    auto piece = [&](s16 x, s16 y, u16 tile) {
+        cell.oams.push_back({ static_cast<u16>(y & 0xFF), static_cast<u16>(x & 0x1FF), tile });
+    };
+    for (s16 x = -44; x < 44; x += 8) {
+        piece(x, -12, 0);
+        piece(x, 4, 1);
+    }
+    for (s16 y = -12; y < 12; y += 8) {
+        piece(-44, y, 2);
+        piece(36, y, 3);
+    }
+    cell.maxX = 44;
+    cell.maxY = 12;
+    cell.minX = -44;
+    cell.minY = -12;
+    return cell;
+}
+
 // Members 0-2 the cursor (animation, cell, chars), 3, 4 and 6 the icons
 // (animation 3 n + k shows cell n; k = 1 plays two frames once), 5 the
 // palettes: 0 normal, 1 chosen.
@@ -90,19 +133,9 @@ inline void WriteStartMenuIconArchive()
     cursorAnims.sequences.push_back(SequenceOfDurations({ 1 }, ANIM_PLAY_FORWARD_LOOP));
     members[0] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(cursorAnims));
     CellBankDesc cursorCells;
-    cursorCells.cells.push_back(SquareCell(0));
+    cursorCells.cells.push_back(CursorFrameCell());
     members[1] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cursorCells));
-    std::vector<u8> cursor = SolidSquare(0);
-    // An arrow pointing left: a wedge of colour 15.
-    for (u32 y = 0; y < 16; ++y) {
-        const u32 half = y < 8 ? y : 15 - y;
-        for (u32 x = 8 - half; x < 16 && x < 10 + half; ++x) {
-            const u32 tile = (y / 8) * 2 + x / 8;
-            const u32 at = tile * 32 + (y % 8) * 4 + (x % 8) / 2;
-            cursor[at] = static_cast<u8>((x % 2) == 0 ? (cursor[at] & 0xF0) | 15 : (cursor[at] & 0x0F) | 15 << 4);
-        }
-    }
-    members[2] = ObjCharacterFile(2, 2, cursor);
+    members[2] = ObjCharacterFile(2, 2, CursorFrameTiles());
 
     AnimBankDesc iconAnims;
     CellBankDesc iconCells;

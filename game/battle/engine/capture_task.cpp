@@ -40,6 +40,8 @@ constexpr u32 kAlwaysCaughtTypes = 0x600;
 constexpr u32 kCaught = 4;
 constexpr u32 kOutcomeCaught = 4;
 constexpr s32 kPan = 117;
+// Display state 2: the display task draws nothing.
+constexpr u8 kDisplayNothing = 2;
 constexpr u32 kEndState = 33;
 constexpr u32 kNoBox = BOX_STORAGE_BOX_COUNT;
 constexpr u32 kMainKinds = 1u << PALETTE_KIND_MAIN_BG | 1u << PALETTE_KIND_MAIN_OBJ;
@@ -472,6 +474,11 @@ s32 StateStartNaming(CaptureTask *t)
         t->namingArgs = nullptr;
         return 23;
     }
+    // The keyboard makes its own sprite managers and V-blank: the battle's
+    // graphics go first (their managers would take its sprites), and the
+    // battle draws nothing more.
+    BattleSystem_SetDisplayState(s, kDisplayNothing);
+    BattleSystem_FreeGraphics(s);
     return 21;
 }
 

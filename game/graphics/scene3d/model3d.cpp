@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -141,7 +142,18 @@ FixedMtx33 Identity()
 
 constexpr FixedVec3 kUnitScale { FX_ONE, FX_ONE, FX_ONE };
 
+// The members refused so far this run, as archive << 16 | member.
+u32 sRefused[256];
+u32 sRefusedCount;
+bool sRefusedFull;
+
 } // namespace
+
+void Render3D_ForgetRefusedMembers()
+{
+    sRefusedCount = 0;
+    sRefusedFull = false;
+}
 
 int Render3D_CheckMemberFile(const void *file, u32 size, u32 archiveId, u32 member, u32 magic, const char *fallback)
 {
@@ -167,6 +179,21 @@ int Render3D_CheckTextureMemberFile(const void *file, u32 size, u32 archiveId, u
 
 void Render3D_RefuseMember(u32 archiveId, u32 member, const char *fallback)
 {
+    // A map opening loads the same members again: each is told once a run.
+    const u32 key = archiveId << 16 | (member & 0xFFFF);
+    for (u32 i = 0; i < sRefusedCount; i++) {
+        if (sRefused[i] == key) {
+            return;
+        }
+    }
+    if (sRefusedCount == std::size(sRefused)) {
+        if (!sRefusedFull) {
+            std::printf("too many refused archive members; further ones are not reported\n");
+            sRefusedFull = true;
+        }
+        return;
+    }
+    sRefused[sRefusedCount++] = key;
     std::printf("archive %u member %u is refused (not a sound model or texture file); %s\n", archiveId, member,
         fallback);
 }

@@ -67,8 +67,12 @@ int Render3D_CheckMemberFile(const void *file, u32 size, u32 archiveId, u32 memb
 // The same for a file whose textures are wanted: it must also hold a
 // texture block.
 int Render3D_CheckTextureMemberFile(const void *file, u32 size, u32 archiveId, u32 member, const char *fallback);
-// The same line, for a file the loader refuses for its content.
+// The same line, for a file the loader refuses for its content. Each
+// member is told once a run (the first fallback named); past 256 members
+// one line says the rest go untold.
 void Render3D_RefuseMember(u32 archiveId, u32 member, const char *fallback);
+// A new data tree (a test's) starts the reports afresh.
+void Render3D_ForgetRefusedMembers();
 
 void Model3D_LoadModel(Model3DResource *resource, ArchiveHandle *archive, u32 member, u32 heapId);
 void Model3D_LoadModelFromArchive(Model3DResource *resource, u32 archiveId, u32 member, u32 heapId);

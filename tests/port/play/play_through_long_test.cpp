@@ -24,6 +24,8 @@
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/party_lineup.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/battle/engine/battle_tasks.h"
 #include "support/treat_case_data.h"
 #include "support/treat_feeding_keys.h"
@@ -762,6 +764,8 @@ bool CanvasDrawn(const DrawingBoardApp *app)
     return false;
 }
 
+void WatchFoeGauge();
+
 void EveryFrame()
 {
     static bool channel;
@@ -770,6 +774,7 @@ void EveryFrame()
         test::StartPxiChannelInChild();
     }
     WatchBattles();
+    WatchFoeGauge();
     if (sTradePartner != nullptr) {
         sTradePartner->Seam().Respond();
     }
@@ -879,6 +884,36 @@ u32 Acknowledged(u32 battler, u32 command)
 BattleSystem *PlayBattle()
 {
     return static_cast<BattleSystem *>(Process_GetData(Field()->processBlock->childProcess));
+}
+
+// In the trainer battle (battle type 1), after each of the foe's move
+// animations and as its second creature has slid in: whether the foe's
+// gauge shows and the HP it holds beside the battler's.
+void WatchFoeGauge()
+{
+    static u32 moves;
+    static bool second;
+    BattleSystem *system = Battle();
+    if (system == nullptr || (system->battleType & 1) == 0 || system->ctx == nullptr) {
+        return;
+    }
+    BattleGauge *gauge = BattleSystem_GetBattlerGauge(system, 1);
+    if (gauge == nullptr || gauge->sprite == nullptr) {
+        return;
+    }
+    auto report = [&](const char *when) {
+        std::printf("foe gauge %s: shown %u hp %d battler %d\n", when, SpriteHandle_GetDrawFlag(gauge->sprite),
+            gauge->hp, system->ctx->battlers[1].hp);
+    };
+    // The move task shows the gauges again in the frame it acknowledges.
+    if (Acknowledged(1, 22) > moves && gauge->task == nullptr) {
+        moves = Acknowledged(1, 22);
+        report("after its move");
+    }
+    if (!second && system->ctx->partySlot[1] == 1 && Acknowledged(1, 12) >= 2 && gauge->task == nullptr) {
+        second = true;
+        report("of the second creature");
+    }
 }
 
 // The battle party list open on the page in the state, no fade running.
@@ -1385,11 +1420,13 @@ std::vector<TitleStage> MainRoad()
                     shown = true;
                     std::printf("move animation stopped: acknowledged %u, tasks %u %u\n", Acknowledged(0, 22),
                         MoveAnim_GetEffectTaskCount(anim), MoveAnim_GetSoundTaskCount(anim));
-                    test::CompareScreenWithGolden(__FILE__, "trainer_battle_after_move.png");
                 }
                 return shown && Acknowledged(0, 22) == 1;
             },
             [] {
+                // Both gauges back once it is acknowledged, the foe's with the
+                // HP it holds.
+                test::CompareScreenWithGolden(__FILE__, "trainer_battle_after_move.png");
                 const MoveAnimSystem *anim = Battle() != nullptr ? Battle()->moveAnim : nullptr;
                 std::printf("move animation acknowledged: running %d, script freed %d, tasks %u %u\n",
                     anim != nullptr && MoveAnim_IsRunning(anim), anim != nullptr && anim->script == nullptr,
@@ -1756,6 +1793,33 @@ std::vector<TitleStage> MainRoad()
             1 },
         { "wild battle screen", BattleScreenSettled, [] { test::CompareScreenWithGolden(__FILE__, "wild_battle.png"); },
             kOpeningFrames },
+        // The escape's message, once out, stays on the battle screen for the
+        // script's wait before the fade (command 28) takes it away.
+        { "escape message", [] {
+             static int out = -1;
+             static u32 acknowledged = ~0u;
+             const auto &entries = test::DisplayLog()->entries;
+             const auto escaped = std::find_if(entries.begin(), entries.end(), [](const test::DisplayCommandEntry &e) {
+                 return e.command == 21 && test::ReadField(e, 2, 2) == test::kPlayEscapedMessage;
+             });
+             const bool faded = std::any_of(escaped, entries.end(), [](const test::DisplayCommandEntry &e) {
+                 return e.command == 28;
+             });
+             if (escaped != entries.end() && acknowledged == ~0u) {
+                 acknowledged = Acknowledged(0, 21);
+             }
+             if (escaped != entries.end() && out < 0 && Acknowledged(0, 21) > acknowledged) {
+                 out = 0;
+             } else if (out >= 0 && !faded) {
+                 out++;
+             }
+             if (faded || !BattleRunning()) {
+                 std::printf("escape message out %d frames before the fade %d, battle shown %d\n", out, faded,
+                     Battle() != nullptr);
+             }
+             return faded || !BattleRunning();
+         },
+            [] {}, 1 },
         { "after the wild battle", FieldOpen, [] {
              // The runs the escape did not need go unused.
              BattleDisplay_ResetStandIns();
@@ -1833,6 +1897,43 @@ std::vector<TitleStage> MainRoad()
                 std::printf("new entry: kind %u label %d plate %d icon %d footprint %d\n", entry->species,
                     entry->drawing.label.text != nullptr, entry->categoryPlate != nullptr,
                     entry->typeIcons[0] != nullptr, entry->footprint != nullptr);
+            },
+            1, CatchMeanwhile },
+        // The nickname question with its message out, before A answers it.
+        { "nickname question", [] {
+             const BattleSystem *system = Battle();
+             const BattleMenu *menu = system != nullptr ? system->bottomScreen : nullptr;
+             return menu != nullptr && menu->screen >= BATTLE_MENU_SWITCH_QUESTION
+                 && menu->screen <= BATTLE_MENU_CHOICE_17 && BattleMenu_IsSettled(menu) != 0;
+         },
+            [] { test::CompareScreenWithGolden(__FILE__, "nickname_question.png"); }, 4, [] {
+                const BattleMenu *menu = Battle() != nullptr ? Battle()->bottomScreen : nullptr;
+                if (menu == nullptr || menu->screen < BATTLE_MENU_SWITCH_QUESTION || menu->screen > BATTLE_MENU_CHOICE_17) {
+                    CatchMeanwhile();
+                }
+            } },
+        // The nickname keyboard in the battle as the player's: its cursor,
+        // page and OK buttons, the creature's icon and the underscores.
+        { "nickname keyboard", [] {
+             const NamingScreen *k = NamingScreen_GetRunning();
+             return k != nullptr && k->kind == NAMING_KIND_NICKNAME && k->mainState == NAMING_MAIN_KEYBOARD
+                 && k->keyboardState == NAMING_KEYBOARD_INPUT && k->textLength == 0 && ScreenWipe_IsDone();
+         },
+            [] {
+                const NamingScreen *k = NamingScreen_GetRunning();
+                u32 buttons = 0;
+                for (u32 i = 0; i < 5; i++) {
+                    buttons += k->buttonSprites[i] != nullptr && Sprite_GetDrawFlag(k->buttonSprites[i]) != 0 ? 1 : 0;
+                }
+                u32 underlines = 0;
+                for (u32 i = 0; i < k->maxLength; i++) {
+                    underlines += k->underlineSprites[i] != nullptr ? 1 : 0;
+                }
+                const Sprite *cursor = k->buttonSprites[NAMING_SPRITE_CURSOR];
+                std::printf("nickname keyboard cursor %d buttons %u icon %d underlines %u of %u\n",
+                    cursor != nullptr && Sprite_GetDrawFlag(cursor) != 0, buttons, k->iconSprite != nullptr, underlines,
+                    k->maxLength);
+                test::CompareScreenWithGolden(__FILE__, "nickname_keyboard.png");
             },
             1, CatchMeanwhile },
         // Yes to the nickname question: the caught creature's own name
@@ -3057,6 +3158,36 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "after the trainer", { evolved });
     ExpectLine(out, "saved", { evolved });
     ExpectLine(out, "continued", { evolved });
+    // After each of the foe's moves its gauge shows the HP it holds, and the
+    // trainer's second creature comes in with its gauge.
+    {
+        u32 seen = 0;
+        for (size_t at = out.find("foe gauge after its move: "); at != std::string::npos;
+             at = out.find("foe gauge after its move: ", at + 1)) {
+            u32 shown = 0;
+            s32 hp = 0;
+            s32 battler = 0;
+            ASSERT_EQ(std::sscanf(out.c_str() + at, "foe gauge after its move: shown %u hp %d battler %d", &shown, &hp,
+                          &battler),
+                3);
+            EXPECT_EQ(shown, 1u) << out.substr(at, 60);
+            EXPECT_EQ(hp, battler) << out.substr(at, 60);
+            EXPECT_GT(hp, 0) << out.substr(at, 60);
+            seen++;
+        }
+        EXPECT_GE(seen, 3u) << "the foe's moves";
+        const size_t second = out.find("foe gauge of the second creature: ");
+        ASSERT_NE(second, std::string::npos) << out;
+        u32 shown = 0;
+        s32 hp = 0;
+        s32 battler = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + second, "foe gauge of the second creature: shown %u hp %d battler %d",
+                      &shown, &hp, &battler),
+            3);
+        EXPECT_EQ(shown, 1u);
+        EXPECT_EQ(hp, battler);
+        EXPECT_GT(hp, 0);
+    }
     // The trainer battle ran the whole fight steps, and its winner gained
     // experience (125 + 25 stays short of the cube's 216).
     EXPECT_NE(out.find("trainer battle's fight steps 22 23 24 25 26 27 28 30 31 33 34 35 36 38\n"), std::string::npos)
@@ -3107,6 +3238,22 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(out.substr(ran, out.find('\n', ran) - ran),
         "battle messages " + std::to_string(test::kDemoOpeningMessage) + held + " "
             + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes " + std::to_string(failed));
+    // The escape's message stayed, whole, through the script's wait; the
+    // battle screen then faded.
+    {
+        int frames = -1;
+        int faded = 0;
+        int shown = 0;
+        const size_t at = out.find("escape message out ");
+        ASSERT_NE(at, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + at, "escape message out %d frames before the fade %d, battle shown %d",
+                      &frames, &faded, &shown),
+            3);
+        // The controller runs two passes a frame.
+        EXPECT_GE(frames, static_cast<int>(test::kPlayEscapeWaitFrames / 2)) << out.substr(at, 80);
+        EXPECT_EQ(faded, 1);
+        EXPECT_EQ(shown, 1);
+    }
     ExpectLine(out, "after the wild battle", { route, evolved, "set-up 3" });
     EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
 
@@ -3142,6 +3289,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden wild_battle_bag_balls.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("bag closed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden nickname_question.png: 0\n"), std::string::npos) << out;
+    // The nickname keyboard had all its sprites.
+    EXPECT_NE(out.find("nickname keyboard cursor 1 buttons 5 icon 1 underlines 10 of 10\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden nickname_keyboard.png: 0\n"), std::string::npos) << out;
     // The nickname question answered yes by A on its two-button screen.
     EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 

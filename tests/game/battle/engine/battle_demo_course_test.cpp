@@ -45,10 +45,10 @@ u32 CheckedValue(const test::DisplayCommandEntry &e)
     case 20:
     case 21:
     case 22:
-    case 24:
     case 26:
     case 39:
     case 12: return test::ReadField(e, 2, 2);
+    case 24: return test::GaugeTarget(e);
     case 37: return test::ReadField(e, 6, 2);
     case 54: return e.value;
     default: return 0;
@@ -189,8 +189,8 @@ test::Bytes HitWithEffectiveness()
 {
     test::BattleScriptBuilder b;
     b.Op(test::kBtlFlickerBattler, { 2 })
-        .Op(test::kBtlApplyHpChange, { 2 })
         .Op(test::kBtlUpdateHealthGauge, { 2 })
+        .Op(test::kBtlApplyHpChange, { 2 })
         .Op(test::kBtlCheckFaint, { 2 })
         .Op(test::kBtlWaitDisplay)
         .Op(test::kBtlIfVar, { kMaskClear, kVarMoveResult, 0x2, "weak" })
@@ -408,8 +408,8 @@ TEST_F(BattleDemoCourseTest, ABerryFiresAfterTheHitThatHalvesItsHoldersHp)
     test::BattleScriptBuilder heal;
     heal.Op(test::kBtlPrintMessage, { kBerryMessage, kKindNone })
         .Op(test::kBtlWaitDisplay)
-        .Op(test::kBtlApplyHpChange, { 21 })
         .Op(test::kBtlUpdateHealthGauge, { 21 })
+        .Op(test::kBtlApplyHpChange, { 21 })
         .Op(test::kBtlUpdateBattlerValue, { 7, 21, kHeldItemValue, 0 })
         .Op(test::kBtlWaitDisplay)
         .Return();
@@ -479,8 +479,8 @@ void WritePoisonBattleData()
     test::BattleScriptBuilder hurt;
     hurt.Op(test::kBtlPrintMessage, { kPoisonHurtsMessage, kKindNone })
         .Op(test::kBtlWaitDisplay)
-        .Op(test::kBtlApplyHpChange, { 21 })
         .Op(test::kBtlUpdateHealthGauge, { 21 })
+        .Op(test::kBtlApplyHpChange, { 21 })
         .Op(test::kBtlCheckFaint, { 21 })
         .Op(test::kBtlWaitDisplay)
         .Return();

@@ -115,8 +115,8 @@ protected:
         test::BattleScriptBuilder heal;
         heal.Op(kOpComputeWeatherHealAmount);
         Attack(heal)
-            .Op(test::kBtlApplyHpChange, { kSelectAttacker })
             .Op(test::kBtlUpdateHealthGauge, { kSelectAttacker })
+            .Op(test::kBtlApplyHpChange, { kSelectAttacker })
             .Op(test::kBtlWaitDisplay)
             .Return();
         moveScripts_[kHealMove] = heal.Build();
@@ -170,8 +170,8 @@ protected:
                          .Op(test::kBtlSendOutCreature, { kSelectSwitching })
                          .Op(test::kBtlWaitDisplay)
                          .Op(kOpComputeSpikesDamage, { kSelectSwitching, "none" })
-                         .Op(test::kBtlApplyHpChange, { kSelectSwitching })
                          .Op(test::kBtlUpdateHealthGauge, { kSelectSwitching })
+                         .Op(test::kBtlApplyHpChange, { kSelectSwitching })
                          .Op(test::kBtlCheckFaint, { kSelectSwitching })
                          .Op(test::kBtlWaitDisplay)
                          .Label("none")

@@ -3,6 +3,7 @@
 // the demonstration scripts, checked as the display stand-in's log of
 // display commands (with the values they carry) and the result.
 #include "../battle_fixture.h"
+#include "demo_battle_fixture.h"
 #include "game/battle/engine/battle_end.h"
 #include "game/battle/engine/battle_tasks.h"
 #include "game/battle/engine/battle_script.h"
@@ -77,10 +78,11 @@ u32 CheckedValue(const test::DisplayCommandEntry &e)
     case 20:
     case 21:
     case 22:
-    case 24:
     case 26:
     case 39:
     case 12: return test::ReadField(e, 2, 2);
+    // The HP the gauge drains to: its HP before the hit and the change.
+    case 24: return test::GaugeTarget(e);
     case 9: return test::ReadField(e, 1, 1);
     case 3: return test::ReadField(e, 12, 4);
     case 14: return e.value & 0xFF;
@@ -200,7 +202,7 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
             { 0, 39, 60 }, { 0, 39, 60 },                          // the can-act and PP checks write it back
             { 0, 20, test::kDemoMove }, { 0, 22, test::kDemoMove }, // the attack message and animation
             { 1, 23, 0 },                                          // the blink
-            { 1, 39, 0 }, { 1, 24, 0 },                            // the HP written back, the gauge
+            { 1, 24, 0 }, { 1, 39, 0 },                            // the gauge, the HP written back
             { 1, 26, kTrainerKind },                               // the faint
             { 0, 21, test::kDemoFaintMessage },
             { 0, 25, 0 },                                          // the experience gauge
@@ -235,14 +237,14 @@ TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
         kTurnInput,
         {
             { 0, 66, 0 }, { 0, 39, 90 }, { 0, 39, 90 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
-            { 1, 39, 32 }, { 1, 24, 32 }, // 48
+            { 1, 24, 32 }, { 1, 39, 32 }, // 48
             { 0, 66, 0 }, { 1, 39, 32 }, { 1, 39, 32 }, { 1, 20, move }, { 1, 22, move }, { 0, 23, 0 },
-            { 0, 39, 42 }, { 0, 24, 42 }, // 48
+            { 0, 24, 42 }, { 0, 39, 42 }, // 48
             { 0, 66, 0 },                 // the delayed effects' step clears the message window
             // Turn 2: both asked at once.
             { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
             { 0, 66, 0 }, { 0, 39, 42 }, { 0, 39, 42 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
-            { 1, 39, 0 }, { 1, 24, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
+            { 1, 24, 0 }, { 1, 39, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
             { 0, 25, 0 }, // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
         } });
@@ -261,7 +263,7 @@ TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
     const std::vector<Sent> log = Log();
     const std::vector<Sent> tail {
         { 1, 20, test::kDemoMove }, { 1, 22, test::kDemoMove }, { 0, 23, 0 },
-        { 0, 39, 0 }, { 0, 24, 0 }, { 0, 26, kPlayerKind },
+        { 0, 24, 0 }, { 0, 39, 0 }, { 0, 26, kPlayerKind },
         { 1, 21, test::kDemoFaintMessage },
         { 1, 21, test::kDemoLostMessage }, { 0, 28, 0 },
     };
@@ -746,8 +748,8 @@ test::BattleScriptBuilder Announce(u32 message)
 // Selector 21: the battler the sub-script is about.
 test::BattleScriptBuilder &LoseHp(test::BattleScriptBuilder &b)
 {
-    return b.Op(test::kBtlApplyHpChange, { 21 })
-        .Op(test::kBtlUpdateHealthGauge, { 21 })
+    return b.Op(test::kBtlUpdateHealthGauge, { 21 })
+        .Op(test::kBtlApplyHpChange, { 21 })
         .Op(test::kBtlCheckFaint, { 21 })
         .Op(test::kBtlWaitDisplay);
 }

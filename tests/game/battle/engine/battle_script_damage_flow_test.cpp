@@ -100,8 +100,10 @@ protected:
             const test::DisplayCommandEntry &e = log->entries[i];
             if (e.command == 21) {
                 sent.push_back({ e.battler, 21, test::ReadField(e, 2, 2), test::ReadField(e, 4, 4) });
-            } else if (e.command == 23 || e.command == 24) {
+            } else if (e.command == 23) {
                 sent.push_back({ e.battler, e.command, test::ReadField(e, 2, 2), 0 });
+            } else if (e.command == 24) {
+                sent.push_back({ e.battler, e.command, test::GaugeTarget(e), 0 });
             }
         }
         return sent;
@@ -172,8 +174,8 @@ TEST_F(BattleScriptDamageFlowTest, ADelayedAttackLandsTwoTurnsLaterAndASecondOne
     const test::Bytes landing = BattleScriptBuilder()
                                     .Op(test::kBtlPrintMessage, { kLandedMessage, 0 })
                                     .Op(test::kBtlWaitDisplay)
-                                    .Op(test::kBtlApplyHpChange, { kSelMsgBattler })
                                     .Op(test::kBtlUpdateHealthGauge, { kSelMsgBattler })
+                                    .Op(test::kBtlApplyHpChange, { kSelMsgBattler })
                                     .Op(test::kBtlCheckFaint, { kSelMsgBattler })
                                     .Op(test::kBtlWaitDisplay)
                                     .Return()
@@ -269,8 +271,8 @@ TEST_F(BattleScriptDamageFlowTest, ADelayedHealRestoresHalfTheMaximumAtTheEndOfT
                                     .Op(test::kBtlPrintPreparedMessage)
                                     .Op(test::kBtlWaitDisplay)
                                     .Op(test::kBtlPrintMessage, { kHealedMessage, 0 })
-                                    .Op(test::kBtlApplyHpChange, { kSelMsgBattler })
                                     .Op(test::kBtlUpdateHealthGauge, { kSelMsgBattler })
+                                    .Op(test::kBtlApplyHpChange, { kSelMsgBattler })
                                     .Op(test::kBtlWaitDisplay)
                                     .Return()
                                     .Build();

@@ -20,6 +20,7 @@
 #include "support/creature_data_tree.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
+#include "support/naming_screen_data.h"
 #include "support/naming_typing.h"
 #include "support/new_entry_data.h"
 #include "support/creature_picture_fixture.h"
@@ -337,6 +338,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, CaptureNamingTest,
         CaptureNamingCase { "nothing_typed", 1, false, false, 0 },
         CaptureNamingCase { "full_party", 6, true, true, 1174 }),
     [](const testing::TestParamInfo<CaptureNamingCase> &info) { return std::string(info.param.name); });
+
+// The battle's sprite managers would take the keyboard's sprites: the
+// battle's graphics go as the keyboard starts, and it opens with its
+// cursor, page and OK buttons, the creature's icon and the underscores.
+TEST_F(CaptureTest, TheKeyboardOpensWithItsSpritesOnceTheBattlesGraphicsAreGone)
+{
+    WriteBattleGraphicsData();
+    test::WriteNamingScreenGraphics();
+    static const SpriteRenderingTemplate rendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+    static const SpriteCharTemplate chars { 32, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
+    static const u32 capacities[SPRITE_RESOURCE_TYPE_COUNT] = { 8, 8, 8, 8, 0, 0 };
+    static const VramBankTemplate banks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0,
+        GX_VRAM_B | GX_VRAM_C, GX_VRAM_F | GX_VRAM_G };
+    Display_SetVramBanks(&banks);
+    system_.spriteSystem = SpriteSystem_New(BATTLE_HEAP);
+    SpriteSystem_InitRendering(system_.spriteSystem, &rendering, &chars, 16);
+    system_.spriteManager = SpriteSystem_NewManager(system_.spriteSystem);
+    SpriteSystem_InitSpriteList(system_.spriteSystem, system_.spriteManager, 8);
+    SpriteSystem_InitResources(system_.spriteSystem, system_.spriteManager, capacities);
+    StartPxiChannel();
+    Input_Init();
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    nicknameReply_ = 1;
+    typer_.Add(NamingTouches({}));
+    bool seen = false;
+    afterFrame_ = [&](u32) {
+        const NamingScreen *k = NamingScreen_GetRunning();
+        if (seen || k == nullptr || k->mainState != NAMING_MAIN_KEYBOARD) {
+            return;
+        }
+        seen = true;
+        EXPECT_EQ(system_.spriteSystem, nullptr) << "the battle's sprite system went";
+        EXPECT_EQ(system_.spriteManager, nullptr);
+        EXPECT_EQ(system_.displayState, 2) << "the battle draws nothing more";
+        EXPECT_NE(k->buttonSprites[NAMING_SPRITE_CURSOR], nullptr) << "the cursor";
+        for (u32 i = 0; i < 5; i++) {
+            EXPECT_NE(k->buttonSprites[i], nullptr) << "button " << i;
+        }
+        EXPECT_NE(k->iconSprite, nullptr) << "the creature's icon";
+        for (u32 i = 0; i < k->maxLength; i++) {
+            EXPECT_NE(k->underlineSprites[i], nullptr) << "underscore " << i;
+        }
+    };
+    ASSERT_TRUE(Run(1200));
+    EXPECT_TRUE(seen) << "the keyboard ran";
+    EXPECT_EQ(system_.outcome, 4);
+    if (system_.spriteSystem != nullptr) {
+        SpriteSystem_FreeManager(system_.spriteSystem, system_.spriteManager);
+        SpriteSystem_Free(system_.spriteSystem);
+        system_.spriteSystem = nullptr;
+        system_.spriteManager = nullptr;
+    }
+}
 
 // The new entry shows the creature alone: both platform sprites go.
 TEST_F(CaptureTest, TheNewEntryHidesBothPlatforms)

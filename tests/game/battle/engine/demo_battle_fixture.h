@@ -36,6 +36,15 @@ inline void PrintTo(const DemoSent &s, std::ostream *out)
     *out << "{" << s.battler << ", " << s.command << ", " << s.value << "}";
 }
 
+// The HP a gauge command (24) moves to: the HP it carries, from before
+// the change, with the change, kept within 0 and its maximum.
+inline u32 GaugeTarget(const test::DisplayCommandEntry &e)
+{
+    const s32 target = static_cast<s16>(test::ReadField(e, 2, 2)) + static_cast<s32>(test::ReadField(e, 8, 4));
+    const s32 maximum = static_cast<s32>(test::ReadField(e, 4, 2));
+    return target < 0 ? 0 : static_cast<u32>(target > maximum ? maximum : target);
+}
+
 // The display log with each entry's value read as the test checks it.
 inline std::vector<DemoSent> DemoDisplayLog(u32 (*checked)(const test::DisplayCommandEntry &))
 {

@@ -1,3 +1,4 @@
+#include "game/graphics/scene3d/model3d.h"
 #include "game/field/map/area_data.h"
 
 #include "game/field/map/building_animation.h"
@@ -156,6 +157,8 @@ TEST_F(AreaDataTest, ADamagedMemberIsNamedAndTheAreaLoadsWithoutIt)
     test::WriteU32(area.tree.buildingModels[66], 16, 0x7FFFFF); // its block past the member
     area.tree.buildingTextureSets[1].resize(24);
     test::AssertCounter asserts;
+    // A tree of its own: its refused members are told afresh.
+    Render3D_ForgetRefusedMembers();
     testing::internal::CaptureStdout();
     Load();
     const std::string said = testing::internal::GetCapturedStdout();

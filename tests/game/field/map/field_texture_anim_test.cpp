@@ -1,3 +1,4 @@
+#include "game/graphics/scene3d/model3d.h"
 #include "game/field/map/field_texture_anim.h"
 
 #include "game/field/process/field_map.h"
@@ -186,6 +187,8 @@ TEST_F(FieldTextureAnimTest, RefusedImageMembersAreNamedAndTheOthersRun)
     test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_TEXTURE_ANIMATIONS),
         test::BuildArchive({ index, damaged, test::BuildModelFile({ bare }, nullptr).bytes, Images() }));
     FieldTextureAnim *context = FieldTextureAnim_New();
+    // A tree of its own: its refused members are told afresh.
+    Render3D_ForgetRefusedMembers();
     testing::internal::CaptureStdout();
     EXPECT_EQ(FieldTextureAnim_Load(context, textureSet), 1u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

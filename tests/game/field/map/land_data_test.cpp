@@ -1,3 +1,4 @@
+#include "game/graphics/scene3d/model3d.h"
 #include "game/field/map/land_data.h"
 
 #include "game/field/map/area_data.h"
@@ -376,6 +377,8 @@ TEST_F(LandDataTest, HostileMembersLeaveTheirBlockEmpty)
         members[0] = test::BuildLandData(parts);
         Open();
         test::AssertCounter asserts;
+        // A tree of its own: its refused members are told afresh.
+        Render3D_ForgetRefusedMembers();
         testing::internal::CaptureStdout();
         Start(40, 40); // block 3, quadrant 0: window 0, 1, 2, 3
         const std::string said = testing::internal::GetCapturedStdout();

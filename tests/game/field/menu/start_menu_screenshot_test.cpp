@@ -11,6 +11,7 @@
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/system.h"
 #include "game/system/records/index_progress.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -111,6 +113,23 @@ int RunDemonstration()
     std::printf("menu %d rows %d cursor row %d entry %d\n", shown ? 1 : 0, menu != nullptr ? menu->count : 0,
         menu != nullptr ? menu->cursorRow : -1, menu != nullptr ? menu->entries[menu->cursorRow] : -1);
     int failures = scene.Compare("start_menu.png") != 0;
+    // The cursor frames the chosen row: its entry's letters read the same
+    // with the cursor hidden.
+    if (menu != nullptr && menu->cursorSprite != nullptr) {
+        const test::RgbImage with = test::CaptureFrame([&] { scene.Frame(); });
+        Sprite_SetDrawFlag(menu->cursorSprite, 0);
+        const test::RgbImage without = test::CaptureFrame([&] { scene.Frame(); });
+        Sprite_SetDrawFlag(menu->cursorSprite, 1);
+        u32 covered = 0;
+        const int top = 12 + 24 * menu->cursorRow;
+        for (int y = top; y < top + 16 && y < with.height && y < without.height; ++y) {
+            for (int x = 188; x < 244 && x < with.width; ++x) {
+                const size_t at = (static_cast<size_t>(y) * with.width + x) * 3;
+                covered += std::memcmp(&with.rgb[at], &without.rgb[at], 3) != 0 ? 1 : 0;
+            }
+        }
+        std::printf("cursor covers %u pixels of its entry\n", covered);
+    }
 
     for (u8 entry : { START_MENU_INDEX, START_MENU_PARTY, START_MENU_BAG, START_MENU_TRAINER_CARD,
              START_MENU_OPTIONS }) {
@@ -174,6 +193,7 @@ TEST(StartMenuScreenshot, XOpensTheMenuAndEachEntryFadesToItsApplicationAndBack)
         EXPECT_NE(child.output.find(line), std::string::npos) << line << child.output;
     }
     EXPECT_NE(child.output.find("closed 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("cursor covers 0 pixels of its entry\n"), std::string::npos) << child.output;
 }
 
 } // namespace

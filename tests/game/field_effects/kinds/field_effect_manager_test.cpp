@@ -1,3 +1,4 @@
+#include "game/graphics/scene3d/model3d.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 
 #include "game/field_effects/kinds/anim_resource.h"
@@ -244,8 +245,8 @@ TEST_F(FieldEffectManagerTest, ATextureGoesToVramAtTheVBlankAndItsFileCopyIsFree
 }
 
 // Damaged model and texture members, and a texture file where a model
-// belongs, are each named on one line and leave their keys empty; sound
-// members still load beside them.
+// belongs, are each named on one line (once, however often they are
+// loaded) and leave their keys empty; sound members still load beside them.
 TEST_F(FieldEffectManagerTest, RefusedMembersAreNamedAndLeaveTheirKeysEmpty)
 {
     std::vector<std::vector<u8>> members = test::FieldEffectArchiveMembers();
@@ -256,6 +257,8 @@ TEST_F(FieldEffectManagerTest, RefusedMembersAreNamedAndLeaveTheirKeysEmpty)
     world.Open(members);
     FieldEffectManager *manager = world.Effects();
     test::AssertCounter asserts;
+    // A tree of its own: its refused members are told afresh.
+    Render3D_ForgetRefusedMembers();
     testing::internal::CaptureStdout();
     EXPECT_EQ(FieldEffectManager_LoadModel(manager, 20, 83), nullptr);
     EXPECT_EQ(FieldEffectManager_LoadModel(manager, 21, 84), nullptr);
@@ -271,9 +274,8 @@ TEST_F(FieldEffectManagerTest, RefusedMembersAreNamedAndLeaveTheirKeysEmpty)
         test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 83, without)
             + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 84, without)
             + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 6, without)
-            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 6, without)
-            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 83, without)
-            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 160, "the effect stays still"));
+            + test::RefusedMemberLine(FIELD_EFFECT_ARCHIVE, 160, "the effect stays still"))
+        << "a member refused again is not told again";
     EXPECT_EQ(model.file, nullptr);
     EXPECT_EQ(anim.file, nullptr);
     EXPECT_EQ(asserts.count(), 3) << "the two models and the texture that had to load";

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -153,6 +155,37 @@ TEST_F(Model3DTest, ABrokenMemberLeavesTheRecordEmptyAndAnUntexturedOneNeedsNoTa
     Model3D_FreeModel(&resource);
 }
 
+// A map opening loads its members again each time: a refused one is told
+// once a run, and again only for a new tree. Past 256 members one line says
+// that the rest go untold.
+TEST_F(Model3DTest, AMemberRefusedAtEveryLoadIsToldOncePerRun)
+{
+    Render3D_ForgetRefusedMembers();
+    testing::internal::CaptureStdout();
+    for (u32 opening = 0; opening < 3; opening++) {
+        Model3DResource broken;
+        Model3D_LoadModelFromArchive(&broken, kArchive, BROKEN, kHeap);
+        EXPECT_EQ(broken.file, nullptr);
+        Render3D_RefuseMember(kArchive + 1, BROKEN, "other");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        test::RefusedMemberLine(kArchive, BROKEN, "the scene draws without it")
+            + test::RefusedMemberLine(kArchive + 1, BROKEN, "other"));
+
+    Render3D_ForgetRefusedMembers();
+    testing::internal::CaptureStdout();
+    for (u32 member = 0; member < 300; member++) {
+        Render3D_RefuseMember(kArchive, member, "x");
+        Render3D_RefuseMember(kArchive, member, "x");
+    }
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 257) << said;
+    EXPECT_NE(said.find(test::RefusedMemberLine(kArchive, 255, "x")), std::string::npos);
+    EXPECT_EQ(said.find(test::RefusedMemberLine(kArchive, 256, "x")), std::string::npos);
+    EXPECT_NE(said.find("too many refused archive members; further ones are not reported\n"), std::string::npos);
+    Render3D_ForgetRefusedMembers();
+}
+
 // Each refused member is named on one line with what the game does
 // without it; an unreadable member says nothing. The empty record draws
 // nothing and the sound model beside it still draws.
@@ -162,6 +195,8 @@ TEST_F(Model3DTest, ARefusedMemberIsNamedOnOneLineAndTheSceneDrawsWithoutIt)
     Model3D_LoadModelFromArchive(&good, kArchive, MODEL, kHeap);
     ArchiveHandle *archive = Archive_Open(kArchive, kHeap);
     ASSERT_NE(archive, nullptr);
+    // A tree of its own: its refused members are told afresh.
+    Render3D_ForgetRefusedMembers();
     testing::internal::CaptureStdout();
     Model3DResource broken;
     Model3D_LoadModelFromArchive(&broken, kArchive, BROKEN, kHeap);
@@ -175,8 +210,8 @@ TEST_F(Model3DTest, ARefusedMemberIsNamedOnOneLineAndTheSceneDrawsWithoutIt)
     Archive_Close(archive);
     EXPECT_EQ(said,
         test::RefusedMemberLine(kArchive, BROKEN, "the scene draws without it")
-            + test::RefusedMemberLine(kArchive, ANIM, "the scene draws without it")
-            + test::RefusedMemberLine(kArchive, BROKEN, "the model stays still"));
+            + test::RefusedMemberLine(kArchive, ANIM, "the scene draws without it"))
+        << "the broken member again as an animation is not told again";
     EXPECT_EQ(broken.file, nullptr);
     EXPECT_EQ(notAModel.file, nullptr);
     EXPECT_EQ(anim.file, nullptr);
