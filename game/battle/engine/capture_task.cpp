@@ -92,7 +92,12 @@ u32 Multiplier(System *s, Context *c, u32 ball, u32 battler)
     case 3:
     case 5:
         return 15;
-    case 6: return defender.type1 == 11 || defender.type2 == 11 || defender.type1 == 6 || defender.type2 == 6 ? 30 : 10;
+    case 6: {
+        // The types the battle sees: a creature whose type follows its held item is judged by that.
+        const u32 type1 = Battler_GetTypeValue(c, battler, 27);
+        const u32 type2 = Battler_GetTypeValue(c, battler, 28);
+        return type1 == 11 || type2 == 11 || type1 == 6 || type2 == 6 ? 30 : 10;
+    }
     case 7: return BattleSystem_GetTerrain(s) == 7 ? 35 : 10;
     case 8: return defender.level < 30 ? 40 - defender.level : 10;
     case 9: return BattleSystem_IsSpeciesCaught(s, defender.species) ? 30 : 10;

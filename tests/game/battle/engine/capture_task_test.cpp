@@ -369,6 +369,29 @@ TEST_F(CaptureTest, AParkCatchKeepsItsOwnBallAndTakesThePlayer)
     system_.trainerInfo[0] = nullptr;
 }
 
+// Ball 6 judges the types the battle sees: species 493 with ability 121
+// takes the type of its held item's effect (136 gives 6) over its raw
+// types 9/9. Catch rate 45 at full HP: A 45 and the check passes below
+// 43,690 (A 15 and 32,767 by the raw types).
+TEST_F(CaptureTest, Ball6JudgesTheTypeTheHeldItemGives)
+{
+    Rate(45);
+    B(kFoe).species = 493;
+    B(kFoe).ability = 121;
+    B(kFoe).type1 = 9;
+    B(kFoe).type2 = 9;
+    Hold(kFoe, 300, 136);
+    const u32 between = SeedWhere([](u16 n) { return n >= 32767 && n < 43690; });
+    const u32 above = SeedWhere([](u16 n) { return n >= 43690; });
+    system_.randomState = between;
+    EXPECT_GE(Shakes(100, 100, 6), 1u) << "a draw between the two thresholds passes";
+    system_.randomState = above;
+    EXPECT_EQ(Shakes(100, 100, 6), 0u);
+    B(kFoe).ability = 0;
+    system_.randomState = between;
+    EXPECT_EQ(Shakes(100, 100, 6), 0u) << "without the ability the raw types count";
+}
+
 // Yes to the question: the caught creature is named on the keyboard; with
 // six in the party the screen closes with the storage message.
 struct CaptureNamingCase {
