@@ -8,7 +8,8 @@
 // the gauge palette (member 71) and the count kinds' palette (81). A kind
 // can be left with a short or missing member for the hostile cases. Beside
 // them the fonts archive with the number font's digits (member 4), which
-// the gauge's level and HP numbers are drawn with. Header-only.
+// the gauge's level and HP numbers are drawn with, and on request its
+// slash and level mark. Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "support/char_layout.h"
 #include "support/display_scene.h"
@@ -195,8 +196,9 @@ inline void AddGaugeMembers(std::vector<std::vector<u8>> &members, u32 damagedKi
 }
 
 // The number font: digits 0-9 in 5 x 7 strokes of colour 1 with a shadow
-// of 2 below and right, then its symbols' place left blank.
-inline std::vector<u8> NumberFontFile()
+// of 2 below and right, then its symbols' place, left blank unless asked
+// for: then symbol 0 is a slash and symbol 1 the level mark "Lv".
+inline std::vector<u8> NumberFontFile(bool symbols = false)
 {
     static const char *const digits[10][7] = {
         { ".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###." },
@@ -231,18 +233,41 @@ inline std::vector<u8> NumberFontFile()
             }
         }
     }
+    if (symbols) {
+        // 24 pixels across: the slash's tile 10, then the level mark's 11-12.
+        static const char *const marks[7] = {
+            ".....#..#...............",
+            ".....#..#...............",
+            "....#...#...............",
+            "....#...#......#...#....",
+            "...#....#.......#.#.....",
+            "...#....#.......#.#.....",
+            "..#.....#####....#......",
+        };
+        for (u32 pass = 0; pass < 2; pass++) {
+            for (u32 y = 0; y < 7; y++) {
+                for (u32 x = 0; x < 24; x++) {
+                    const u32 at = x + (pass == 0 ? 1 : 0);
+                    if (marks[y][x] == '#' && at < 24) {
+                        set(10 + at / 8, at % 8, y + (pass == 0 ? 1 : 0), pass == 0 ? 2 : 1);
+                    }
+                }
+            }
+        }
+    }
     return CharacterFile(23, 1, pixels);
 }
 
-// The demo fonts with the number font in place.
-inline void WriteGaugeFontArchive()
+// The demo fonts with the number font in place (with its slash and level
+// mark when asked).
+inline void WriteGaugeFontArchive(bool symbols = false)
 {
     std::vector<u8> font = BuildPatternFont();
     std::vector<u8> palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         0, Rgb15(30, 30, 28) });
     WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
-        BuildArchive({ font, font, font, font, NumberFontFile(), CharacterFile(3, 16, std::vector<u8>(1536)), palette,
-            palette }));
+        BuildArchive({ font, font, font, font, NumberFontFile(symbols), CharacterFile(3, 16, std::vector<u8>(1536)),
+            palette, palette }));
 }
 
 } // namespace test

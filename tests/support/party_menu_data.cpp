@@ -21,6 +21,8 @@ namespace {
 constexpr u32 kTileBytes = 32;
 constexpr u32 kMessageArchive = 26;
 constexpr u32 kMessageCount = 205;
+constexpr u32 kMaleMark = 27;
+constexpr u32 kFemaleMark = 28;
 
 void PutPixel(Bytes &tiles, u32 tile, u32 x, u32 y, u8 colour)
 {
@@ -475,6 +477,11 @@ std::vector<Codes> PartyMenuMessages()
 {
     std::vector<Codes> entries;
     for (u32 i = 0; i < kMessageCount; ++i) {
+        // The gender marks: a letter that fits beside the name.
+        if (i == kMaleMark || i == kFemaleMark) {
+            entries.push_back(GameText(i == kMaleMark ? "M" : "F"));
+            continue;
+        }
         // Appended, not "M" + ...: the optimiser's overlap check misfires on that.
         std::string text = "M";
         text += std::to_string(i);

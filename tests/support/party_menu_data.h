@@ -4,7 +4,8 @@
 // 13, 14), the main screen's background of framed tiles (15, 16, 17) and
 // the panel maps (22) whose rim, body and bar frame take the colours of the
 // panel's look (palette lines 3-10 of member 16); and message bank 453 with
-// a short text for each entry the menu shows. A member count below 23
+// a short text for each entry the menu shows ("M" and its number; the
+// gender marks 27 and 28 are "M" and "F"). A member count below 23
 // leaves the later members out, for the tests of missing data. The
 // sprites: archive 20's characters (20), palettes (21), cells (19) and
 // animations (18, 23-28), the five list files naming them, and the icon

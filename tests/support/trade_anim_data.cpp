@@ -165,15 +165,36 @@ Bytes SkyPalette(std::initializer_list<u16> colours)
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
 }
 
-// The pictures' 10 x 10 frame at the top left of a 32 x 32 map: tile
-// y * 10 + x, mirrored (each tile flipped too) for member 262.
+// Where tile (x, y) of a 10 x 10 picture lies among the tiles the picture
+// loader writes: in sprite order, an 8 x 8 block, two 2 x 4 blocks to its
+// right, two 4 x 2 blocks below it and the 2 x 2 corner, each row by row.
+u16 SpriteOrderTile(u32 x, u32 y)
+{
+    struct Block {
+        u32 x, y, width, height;
+    };
+    constexpr Block kBlocks[] = { { 0, 0, 8, 8 }, { 8, 0, 2, 4 }, { 8, 4, 2, 4 }, { 0, 8, 4, 2 }, { 4, 8, 4, 2 },
+        { 8, 8, 2, 2 } };
+    u32 first = 0;
+    for (const Block &b : kBlocks) {
+        if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) {
+            return static_cast<u16>(first + (y - b.y) * b.width + (x - b.x));
+        }
+        first += b.width * b.height;
+    }
+    return 0;
+}
+
+// The pictures' 10 x 10 frame at the top left of a 32 x 32 map, naming the
+// tiles in the loader's order; mirrored (each tile flipped too) for member
+// 262.
 Bytes PictureFrame(bool mirrored)
 {
     std::vector<u16> entries(32 * 32, 0);
     for (u32 y = 0; y < 10; ++y) {
         for (u32 x = 0; x < 10; ++x) {
             const u32 from = mirrored ? 9 - x : x;
-            entries[y * 32 + x] = static_cast<u16>((y * 10 + from) | (mirrored ? 0x400 : 0));
+            entries[y * 32 + x] = static_cast<u16>(SpriteOrderTile(from, y) | (mirrored ? 0x400 : 0));
         }
     }
     return Screen(256, 256, entries);

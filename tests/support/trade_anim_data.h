@@ -14,7 +14,7 @@
 // streaks (11-14: a thin bar), the crossing's bars (18-20), the flights' skies (15-17, and 24-26 for the
 // online kind: stripes of three colours per kind) and the ball model (27: a red box of half
 // size 7.5). Archive 7 holds the pictures' frames (262 mirrored, 263
-// plain). Archive 147 gives every kind a cry delay of 30 frames and a
+// plain), naming the tiles in the picture loader's sprite order. Archive 147 gives every kind a cry delay of 30 frames and a
 // still motion; bank 350 holds entries 0-5, each beginning with its
 // number ("M0 ", "M1 "...) and naming the template's slots (entry 2 both
 // the received nickname and the partner).

@@ -9,6 +9,7 @@
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/damage_calc.h"
+#include "game/battle/engine/owner_checks.h"
 #include "game/creature_index/entry/new_entry_display.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_picture.h"
@@ -85,14 +86,20 @@ struct CaptureTask {
     bool stepDone;
 };
 
-u32 Multiplier(System *s, Context *c, u32 ball, const BattlerRecord &defender)
+u32 Multiplier(System *s, Context *c, u32 ball, u32 battler)
 {
+    const BattlerRecord &defender = c->battlers[battler];
     switch (ball) {
     case 2: return 20;
     case 3:
     case 5:
         return 15;
-    case 6: return defender.type1 == 11 || defender.type2 == 11 || defender.type1 == 6 || defender.type2 == 6 ? 30 : 10;
+    case 6: {
+        // The types the battle sees: a creature whose type follows its held item is judged by that.
+        const u32 type1 = Battler_GetTypeValue(c, battler, 27);
+        const u32 type2 = Battler_GetTypeValue(c, battler, 28);
+        return type1 == 11 || type2 == 11 || type1 == 6 || type2 == 6 ? 30 : 10;
+    }
     case 7: return BattleSystem_GetTerrain(s) == 7 ? 35 : 10;
     case 8: return defender.level < 30 ? 40 - defender.level : 10;
     case 9: return BattleSystem_IsSpeciesCaught(s, defender.species) ? 30 : 10;
@@ -298,7 +305,11 @@ s32 StateRecord(CaptureTask *t)
     System *s = t->battleSystem;
     BattleSystem_SetCaughtBattler(s, t->target);
     CreatureRecord *creature = Caught(t);
-    if ((s->battleType & kAlwaysCaughtTypes) != 0 || creature == nullptr) {
+    if ((s->battleType & kAlwaysCaughtTypes) != 0) {
+        BattleRules_RecordCaughtCreature(s, t->context, creature);
+        return 32;
+    }
+    if (creature == nullptr) {
         return 32;
     }
     if (!BattleSystem_IsSpeciesCaught(s, Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr))) {
@@ -506,6 +517,8 @@ s32 StateStore(CaptureTask *t, bool withMessage)
         return 32;
     }
     BattleSystem_MarkCaught(s, t->target);
+    // Ball, place and owner go in before the creature is copied to the party or a box.
+    BattleRules_RecordCaughtCreature(s, t->context, creature);
     BattleChannel_SendCountRecord(s, 0, 0, 9);
     if (Party *party = BattleSystem_GetParty(s, 0); party != nullptr && Party_AddCreature(party, creature) != 0) {
         return 32;
@@ -676,13 +689,14 @@ u32 BattleRules_CalcCaptureShakes(BattleSystem *system, BattleContext *context)
     if (ball == 1) {
         return kCaught;
     }
-    const BattlerRecord &defender = context->battlers[static_cast<u32>(context->defender) & 3];
+    const u32 battler = static_cast<u32>(context->defender) & 3;
+    const BattlerRecord &defender = context->battlers[battler];
     u32 rate = Species_GetValue(defender.species, SPECIES_VALUE_CATCH_RATE);
     if (ball == 5) {
         const u32 stage = context->catchStage < 13 ? context->catchStage : 12;
         rate = rate * BATTLE_STAGE_NUMERATORS[stage] / BATTLE_STAGE_DENOMINATORS[stage];
     }
-    const u32 multiplier = Multiplier(system, context, ball, defender);
+    const u32 multiplier = Multiplier(system, context, ball, battler);
     const u32 maxHp = defender.maxHp;
     const u32 hp = defender.hp < 0 ? 0 : static_cast<u32>(defender.hp) > maxHp ? maxHp : static_cast<u32>(defender.hp);
     // A defender without HP has nothing to wear down: no chance (no division by 0).

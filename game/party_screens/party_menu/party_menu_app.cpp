@@ -10,6 +10,7 @@
 #include "game/system/input/input.h"
 #include "game/system/menu/string_list.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
@@ -37,6 +38,8 @@ void CreateStrings(PartyMenu *menu)
 {
     menu->messages = MessageLoader_New(0, kMessageArchive, PARTY_MENU_MESSAGE_BANK, PARTY_MENU_HEAP);
     menu->stringTemplate = StringTemplate_New(PARTY_MENU_HEAP);
+    // Without the fonts' archive the panels print their numbers in the text font.
+    menu->numberFont = Archive_Exists(ARCHIVE_ID_FONTS) ? NumberFont_New(15, 14, 0, PARTY_MENU_HEAP) : nullptr;
     for (PartyMenuPanel &panel : menu->panels) {
         panel.nickname = String_New(kNicknameLength, PARTY_MENU_HEAP);
     }
@@ -70,6 +73,8 @@ void FreeStrings(PartyMenu *menu)
     if (menu->stringTemplate != nullptr) {
         StringTemplate_Free(menu->stringTemplate);
     }
+    NumberFont_Free(menu->numberFont);
+    menu->numberFont = nullptr;
 }
 
 s16 OpeningPrompt(const PartyMenuArgs *args, u8 mode)

@@ -6,6 +6,7 @@
 #include "zul/types.h"
 
 struct MessageLoader;
+struct NumberFont;
 struct String;
 struct StringTemplate;
 
@@ -120,6 +121,7 @@ struct PartyMenu {
     u8 layout;
     MessageLoader *messages;
     StringTemplate *stringTemplate;
+    NumberFont *numberFont; // the panels' digits and symbols; null without the digit file
     String *message;
     String *scratch;
     String *labels[20];

@@ -42,6 +42,12 @@ constexpr u32 kLowerBackground = 5;
 constexpr u32 kPanelTiles = PARTY_MENU_PANEL_WIDTH * PARTY_MENU_PANEL_HEIGHT;
 constexpr u16 kBarFrameHidden = 23;
 constexpr u32 kLetterColours = 15 << 16 | 14 << 8 | 0;
+constexpr u32 kMaleColours = 3 << 16 | 4 << 8 | 0;
+constexpr u32 kFemaleColours = 5 << 16 | 6 << 8 | 0;
+constexpr u32 kMaleMark = 27;
+constexpr u32 kFemaleMark = 28;
+constexpr u32 kSlashSymbol = 0;
+constexpr u32 kLevelSymbol = 1;
 // The frames the yes/no, small menus and messages are drawn with on layer 0.
 constexpr u16 kFrameTile = 1;
 constexpr u8 kFramePalette = 14;
@@ -291,6 +297,44 @@ void PrintNumber(Window *window, u32 value, u32 x)
     String_Free(text);
 }
 
+void DrawGenderMark(PartyMenu *menu, const PartyMenuPanel &panel, Window *window)
+{
+    const u32 gender = panel.statusWord >> 13 & 3;
+    if ((panel.statusWord & PARTY_MENU_STATUS_GENDER_HIDDEN) != 0 || gender > 1 || menu->messages == nullptr
+        || menu->scratch == nullptr) {
+        return;
+    }
+    MessageLoader_GetString(menu->messages, gender == 0 ? kMaleMark : kFemaleMark, menu->scratch);
+    TextPrinter_AddWithColors(window, 0, menu->scratch, 64, 0, TEXT_PRINTER_INSTANT,
+        gender == 0 ? kMaleColours : kFemaleColours, nullptr);
+}
+
+// The level mark and the level; the text font's digits alone without the
+// digit file.
+void DrawLevel(PartyMenu *menu, const PartyMenuPanel &panel, Window *window)
+{
+    if (menu->numberFont == nullptr) {
+        PrintNumber(window, panel.level, 5);
+        return;
+    }
+    NumberFont_DrawSymbolAndNumber(menu->numberFont, kLevelSymbol, std::min<u32>(panel.level, 999), 3,
+        NUMBER_FILL_LEFT_ALIGN, window, 5, 2);
+}
+
+// "hp/max" in the digit font; the text font's digits alone without it.
+void DrawHpNumbers(PartyMenu *menu, const PartyMenuPanel &panel, Window *window)
+{
+    if (menu->numberFont == nullptr) {
+        PrintNumber(window, panel.hp, 4);
+        PrintNumber(window, panel.maxHp, 36);
+        return;
+    }
+    NumberFont_DrawNumber(menu->numberFont, std::min<u32>(panel.hp, 999), 3, NUMBER_FILL_SPACES, window, 4, 2);
+    NumberFont_DrawSymbol(menu->numberFont, kSlashSymbol, window, 28, 2);
+    NumberFont_DrawNumber(menu->numberFont, std::min<u32>(panel.maxHp, 999), 3, NUMBER_FILL_LEFT_ALIGN, window, 36,
+        2);
+}
+
 void DrawPanelWindows(PartyMenu *menu, PartyMenuScreen *screen, u32 slot)
 {
     const PartyMenuPanel &panel = menu->panels[slot];
@@ -304,12 +348,12 @@ void DrawPanelWindows(PartyMenu *menu, PartyMenuScreen *screen, u32 slot)
                 nullptr);
         }
         if (panel.egg == 0) {
+            DrawGenderMark(menu, panel, &windows[0]);
             if ((panel.statusWord & PARTY_MENU_STATUS_KIND_MASK) == PARTY_MENU_STATUS_NONE) {
-                PrintNumber(&windows[1], panel.level, 5);
+                DrawLevel(menu, panel, &windows[1]);
             }
             if (panel.hpBarFrame != 0) {
-                PrintNumber(&windows[2], panel.hp, 4);
-                PrintNumber(&windows[2], panel.maxHp, 36);
+                DrawHpNumbers(menu, panel, &windows[2]);
             }
         }
         const s16 line = PartyMenu_GetPanelModeLine(menu, slot);

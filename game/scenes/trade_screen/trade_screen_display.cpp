@@ -224,6 +224,9 @@ const TrainerInfo *ProfileOf(TradeScreen *screen, u32 id)
 
 void SetUpLayers(TradeScreen *screen)
 {
+    // The parties belong on the upper screen; the trade film ends with the
+    // main engine below.
+    Display_SetTopEngine(1);
     Display_SetVramBanks(&kBanks);
     Bg_SetGraphicsModes(&kModes);
     screen->bgConfig = Bg_NewConfig(kHeap);

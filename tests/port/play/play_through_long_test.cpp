@@ -38,6 +38,8 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
+#include "game/data/creature/creature_met.h"
+#include "game/field/map/map_header.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
 #include "game/data/facilities/facility_records.h"
@@ -424,6 +426,22 @@ void ReportBoxItem(const char *what)
     std::printf("%s: slot 0 holds %u, bag %u\n", what,
         Creature_GetValue(Party_GetCreature(SaveData_GetParty(Save()), 0), CREATURE_VALUE_HELD_ITEM, nullptr),
         Bag_GetItemQuantity(SaveData_GetBag(Save()), kBoxItem, HEAP_ID_APPLICATION));
+}
+
+// The front creature's catch data as the save gave it back: its ball, met
+// level and place (with the place the map's header names), and whether the
+// player is its owner by id, gender and name.
+void ReportCaughtData(const char *what)
+{
+    const CreatureRecord *front = Party_GetCreature(SaveData_GetParty(Save()), 0);
+    const TrainerInfo *player = SaveData_GetTrainerInfo(Save());
+    std::printf("%s: kind %u, ball %u, met level %u, met place %u of %u, owner id %u of %u, owned %d\n", what,
+        Creature_GetValue(front, CREATURE_VALUE_SPECIES, nullptr), Creature_GetValue(front, CREATURE_VALUE_BALL, nullptr),
+        Creature_GetValue(front, CREATURE_VALUE_MET_LEVEL, nullptr),
+        Creature_GetValue(front, CREATURE_VALUE_MET_LOCATION, nullptr),
+        MapHeader_GetPlaceNameId(static_cast<u32>(Field()->location->mapId)),
+        Creature_GetValue(front, CREATURE_VALUE_OWNER_ID, nullptr), TrainerInfo_GetId(player),
+        Creature_IsOwnedBy(front, player) ? 1 : 0);
 }
 
 // The box selector takes keys on that box.
@@ -2982,6 +3000,7 @@ std::vector<TitleStage> MainRoad()
             } },
         { "continued", FieldOpen, [] {
              Report("continued");
+             ReportCaughtData("caught continued");
              ReportBoxItem("item box continued");
              std::printf("experience continued %u\n", FirstExperience());
              test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
@@ -3441,6 +3460,31 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_EQ(FirstHp(Line(out, "potion used"), test::kPlayEvolvedKind), healed);
     EXPECT_EQ(FirstHp(Line(out, "saved"), test::kPlayEvolvedKind), healed);
     EXPECT_EQ(FirstHp(Line(out, "continued"), test::kPlayEvolvedKind), healed);
+    // The caught creature came back with its catch: the ball thrown, its
+    // level and the route as where it was met, the player as its owner.
+    {
+        const std::string data = Line(out, "caught continued");
+        u32 kind = 0;
+        u32 ball = 0;
+        u32 metLevel = 0;
+        u32 metPlace = 0;
+        u32 routePlace = 0;
+        u32 ownerId = 0;
+        u32 playerId = 0;
+        s32 owned = 0;
+        ASSERT_EQ(std::sscanf(data.c_str(),
+                      "caught continued: kind %u, ball %u, met level %u, met place %u of %u, owner id %u of %u, owned %d",
+                      &kind, &ball, &metLevel, &metPlace, &routePlace, &ownerId, &playerId, &owned),
+            8)
+            << out;
+        EXPECT_EQ(kind, caughtKind) << data;
+        EXPECT_EQ(ball, kBall) << data;
+        EXPECT_EQ(metLevel, caughtLevel) << data;
+        EXPECT_EQ(metPlace, routePlace) << data;
+        EXPECT_NE(metPlace, 0u) << data;
+        EXPECT_EQ(ownerId, playerId) << data;
+        EXPECT_EQ(owned, 1) << data;
+    }
     // X, Party: the caught creature switched to the front, and the order
     // is the saved and the continued party's.
     ExpectLine(out, "switched", { route, "party 3 " + caught });

@@ -16,6 +16,8 @@
 #include "game/move_animation/ball/ball_throw.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/index_progress.h"
+#include "game/system/records/trainer_info.h"
+#include "game/data/creature/creature_met.h"
 #include "game/system/input/input.h"
 #include "support/creature_data_tree.h"
 #include "support/input_registers.h"
@@ -289,6 +291,106 @@ TEST_F(CaptureTest, ACatchGoesToThePartyAndEndsWithResult4)
     EXPECT_EQ(Party_GetCount(parties_[0]), 2u);
     EXPECT_EQ(Count(54), 1u);
     EXPECT_TRUE(BattleSystem_IsSpeciesCaught(&system_, 1));
+}
+
+// The caught creature leaves the battle as the player's: the ball thrown,
+// the battle's place and terrain, its level as met level, the player's id,
+// gender and name; in the party or, with six there, in the box.
+TEST_F(CaptureTest, TheCaughtCreatureCarriesTheBallThePlaceAndThePlayer)
+{
+    TrainerInfo player {};
+    TrainerInfo_Init(&player);
+    const u16 name[] = { 301, 302, 303, 304, 0xFFFF };
+    TrainerInfo_SetNameChars(&player, name);
+    TrainerInfo_SetId(&player, 0x0BAD'CAFE);
+    TrainerInfo_SetGender(&player, 1);
+    system_.trainerInfo[0] = &player;
+    system_.placeNameId = 77;
+    system_.terrain = 3;
+    for (const u32 partySize : { 1u, 6u }) {
+        SCOPED_TRACE(partySize);
+        for (Party *&party : parties_) {
+            if (party != nullptr) {
+                Heap_Free(party);
+                party = nullptr;
+            }
+        }
+        BoxStorage_InitEmpty(boxes_.get());
+        Party *own = GiveParty(0, { 20 });
+        for (u32 i = 1; i < partySize; ++i) {
+            CreatureRecord extra = *Party_GetCreature(own, 0);
+            Party_AddCreature(own, &extra);
+        }
+        GiveParty(1, { 20 });
+        Rate(255);
+        B(kFoe).hp = 0;
+        c_->msgItem = 4;
+        ASSERT_TRUE(Run());
+        ASSERT_EQ(system_.outcome, 4);
+        const BoxCreatureRecord *caught = partySize < 6 ? Creature_GetBoxForm(Party_GetCreature(parties_[0], 1))
+                                                        : BoxStorage_GetCreature(boxes_.get(), 0, 0);
+        ASSERT_NE(caught, nullptr);
+        EXPECT_EQ(BoxCreature_GetValue(caught, CREATURE_VALUE_BALL, nullptr), 4u);
+        EXPECT_EQ(BoxCreature_GetValue(caught, CREATURE_VALUE_MET_LEVEL, nullptr), 10u);
+        EXPECT_EQ(BoxCreature_GetValue(caught, CREATURE_VALUE_MET_LOCATION, nullptr), 77u);
+        EXPECT_EQ(BoxCreature_GetValue(caught, CREATURE_VALUE_ENCOUNTER, nullptr), 3u);
+        EXPECT_EQ(BoxCreature_GetValue(caught, CREATURE_VALUE_OWNER_ID, nullptr), 0x0BAD'CAFEu);
+        EXPECT_EQ(BoxCreature_GetValue(caught, CREATURE_VALUE_OWNER_GENDER, nullptr), 1u);
+        u16 owner[8] = {};
+        BoxCreature_GetValue(caught, CREATURE_VALUE_OWNER_NAME_CHARS, owner);
+        EXPECT_EQ(std::vector<u16>(owner, owner + 5), std::vector<u16>(name, name + 5));
+        BattleScript_EndRunningTask(c_);
+        states_.clear();
+    }
+    system_.trainerInfo[0] = nullptr;
+}
+
+// In a battle that always catches (bit 9) the creature keeps its own ball
+// and takes the player and the place; this task stores it nowhere.
+TEST_F(CaptureTest, AParkCatchKeepsItsOwnBallAndTakesThePlayer)
+{
+    TrainerInfo player {};
+    TrainerInfo_Init(&player);
+    TrainerInfo_SetId(&player, 4242);
+    system_.trainerInfo[0] = &player;
+    system_.placeNameId = 12;
+    system_.battleType = BATTLE_BIT_PARK;
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    const u32 ownBall = 11;
+    Creature_SetValue(Party_GetCreature(parties_[1], 0), CREATURE_VALUE_BALL, &ownBall);
+    c_->msgItem = 4;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(system_.outcome, 4);
+    const CreatureRecord *caught = Party_GetCreature(parties_[1], 0);
+    EXPECT_EQ(Creature_GetValue(caught, CREATURE_VALUE_BALL, nullptr), 11u);
+    EXPECT_EQ(Creature_GetValue(caught, CREATURE_VALUE_MET_LOCATION, nullptr), 12u);
+    EXPECT_EQ(Creature_GetValue(caught, CREATURE_VALUE_OWNER_ID, nullptr), 4242u);
+    EXPECT_EQ(Party_GetCount(parties_[0]), 1u);
+    system_.trainerInfo[0] = nullptr;
+}
+
+// Ball 6 judges the types the battle sees: species 493 with ability 121
+// takes the type of its held item's effect (136 gives 6) over its raw
+// types 9/9. Catch rate 45 at full HP: A 45 and the check passes below
+// 43,690 (A 15 and 32,767 by the raw types).
+TEST_F(CaptureTest, Ball6JudgesTheTypeTheHeldItemGives)
+{
+    Rate(45);
+    B(kFoe).species = 493;
+    B(kFoe).ability = 121;
+    B(kFoe).type1 = 9;
+    B(kFoe).type2 = 9;
+    Hold(kFoe, 300, 136);
+    const u32 between = SeedWhere([](u16 n) { return n >= 32767 && n < 43690; });
+    const u32 above = SeedWhere([](u16 n) { return n >= 43690; });
+    system_.randomState = between;
+    EXPECT_GE(Shakes(100, 100, 6), 1u) << "a draw between the two thresholds passes";
+    system_.randomState = above;
+    EXPECT_EQ(Shakes(100, 100, 6), 0u);
+    B(kFoe).ability = 0;
+    system_.randomState = between;
+    EXPECT_EQ(Shakes(100, 100, 6), 0u) << "without the ability the raw types count";
 }
 
 // Yes to the question: the caught creature is named on the keyboard; with

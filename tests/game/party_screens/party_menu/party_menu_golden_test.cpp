@@ -12,6 +12,7 @@
 #include "game/data/storage/party.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
+#include "support/battle_gauge_data.h"
 #include "support/creature_builder.h"
 #include "support/fork_run.h"
 #include "support/game_frame.h"
@@ -68,7 +69,8 @@ int RunToGolden(const test::InputScript &keys, u32 extra, const char *golden)
     test::OpenCaptureWindow();
     test::ResetTextSystems();
     Font_InitManager();
-    test::WriteDemoFontArchive();
+    // The digit font with its slash and level mark, as the panels draw them.
+    test::WriteGaugeFontArchive(true);
     test::WritePartyMenuData();
     test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
     Font_Load(0, HEAP_ID_APPLICATION);

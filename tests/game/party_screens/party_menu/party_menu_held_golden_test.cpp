@@ -17,6 +17,7 @@
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "support/battle_gauge_data.h"
 #include "support/bag_choice.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -104,7 +105,8 @@ struct HeldScene : test::SceneWindow {
         }
         banks[test::kPartyMenuMessageBank] = MessageBank();
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
-        test::WriteDemoFontArchive();
+        // The digit font with its slash and level mark, as the panels draw them.
+        test::WriteGaugeFontArchive(true);
         test::WriteStartMenuIconArchive();
         test::WritePartyMenuGraphics();
         test::WritePartyMenuSprites();

@@ -28,6 +28,7 @@
 #include "game/system/frame/clock.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/index_progress.h"
+#include "support/battle_gauge_data.h"
 #include "support/bag_keys.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -141,7 +142,8 @@ struct ItemScene : test::SceneWindow {
         }
         banks[test::kPartyMenuMessageBank] = MessageBank();
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
-        test::WriteDemoFontArchive();
+        // The digit font with its slash and level mark, as the panels draw them.
+        test::WriteGaugeFontArchive(true);
         test::WriteStartMenuIconArchive();
         test::WritePartyMenuGraphics();
         test::WritePartyMenuSprites();

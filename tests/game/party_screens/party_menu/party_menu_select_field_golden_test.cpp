@@ -20,6 +20,7 @@
 #include "game/scripts/tower/battle_tower.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/save/save_data.h"
+#include "support/battle_gauge_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
@@ -87,7 +88,8 @@ struct ReceptionScene : test::SceneWindow {
         std::map<u32, std::vector<u8>> banks;
         banks[test::kPartyMenuMessageBank] = test::BuildMessageBank(test::PartyMenuMessages(), 0x1234);
         test::WriteSceneData(ReceptionScript(), test::SceneTexts(), {}, banks);
-        test::WriteDemoFontArchive();
+        // The digit font with its slash and level mark, as the panels draw them.
+        test::WriteGaugeFontArchive(true);
         test::WritePartyMenuGraphics();
         test::WritePartyMenuSprites();
         test::FieldDataTree tree = test::HomeFieldDataTree();

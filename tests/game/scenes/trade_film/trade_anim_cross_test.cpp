@@ -30,15 +30,16 @@ public:
     }
 };
 
-// Member 262 is the mirrored frame (its first entry tile 9, flipped),
-// 263 the plain one; the sent picture always takes 262.
+// Member 262 is the mirrored frame (its first entry the picture's top
+// right tile, 65 in the loader's sprite order, flipped), 263 the plain one;
+// the sent picture always takes 262.
 TEST_F(TradeCrossTest, TheReceivedFrameFollowsTheFlipFlag)
 {
     struct Case {
         bool noFlip;
         u16 received;
     };
-    const Case cases[] = { { false, 0 | 15 << 12 }, { true, 9 | 0x400 | 15 << 12 } };
+    const Case cases[] = { { false, 0 | 15 << 12 }, { true, 65 | 0x400 | 15 << 12 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.noFlip);
         test::WriteTradeSceneData(kKinds, c.noFlip);
@@ -46,8 +47,8 @@ TEST_F(TradeCrossTest, TheReceivedFrameFollowsTheFlipFlag)
         Play(3000, [&] { return Cross() != nullptr && Cross()->subStep == 1; });
         ASSERT_NE(Cross(), nullptr);
         EXPECT_EQ(Entry(2, 2, 0), c.received);
-        EXPECT_EQ(Entry(1, 20, 0), 9 | 0x400 | 14 << 12);
-        EXPECT_EQ(Entry(5, 20, 0), 9 | 0x400 | 14 << 12);
+        EXPECT_EQ(Entry(1, 20, 0), 65 | 0x400 | 14 << 12);
+        EXPECT_EQ(Entry(5, 20, 0), 65 | 0x400 | 14 << 12);
         EXPECT_EQ(Entry(1, 0, 0), 200 | 0 << 12) << "the rest is the blank tile";
         End();
     }

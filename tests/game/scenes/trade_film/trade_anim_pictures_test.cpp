@@ -10,6 +10,7 @@
 #include "game/data/creature/creature_picture.h"
 #include "reg/reg_memory.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_picture_load.h"
 #include "game/graphics/sprites/sprite_resource.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -209,6 +211,41 @@ TEST_F(TradeAnimPicturesTest, ThePictureGoesIntoTheLayersTilesAndPalette)
         }
     }
     EXPECT_EQ(Heap_GetBlockCount(TRADE_ANIM_HEAP_ID), 2u);
+}
+
+// The scenes' data tree: its frames name the tiles the picture loader
+// wrote, so the frame shows the picture whole (the sent creature's mirrored,
+// tile for tile, the received one's as it is).
+TEST_F(TradeAnimPicturesTest, TheSceneDataFrameShowsThePictureWhole)
+{
+    test::WriteTradeSceneArchives({ 25, 133 });
+    app_.flipClear = 1;
+    for (u32 which : { 0u, 1u }) {
+        SCOPED_TRACE(which);
+        CreaturePictureSpec picture {};
+        Creature_MakeSpriteTemplateForFace(&picture, which == 0 ? &app_.sent : &app_.received, 2,
+            CREATURE_PICTURE_SET_STANDARD);
+        // The picture's tiles row by row, as the screen would show them.
+        std::vector<u8> rows(3200, 0);
+        Graphics_LoadCreaturePictureChars(picture.archive, picture.characterMember, TRADE_ANIM_HEAP_ID, 0, 0, 10, 10,
+            rows.data(), picture.personality, false, CREATURE_PICTURE_SPOT_MODE_SPOTS, picture.spotSpecies);
+        ASSERT_GT(std::count_if(rows.begin(), rows.end(), [](u8 b) { return b != 0; }), 100) << "a picture to show";
+        std::memset(Bg_GetTilemapBuffer(app_.bgConfig, kLayer), 0, 0x800);
+        TradeAnim_LoadCreaturePictureToBg(&app_, which, kLayer, 2, 0);
+        TradeAnim_LoadPictureFrameTilemap(&app_, which, kLayer, 2, 0, 0);
+        const u8 *area = test::BgCharArea(kLayer);
+        for (u32 y = 0; y < 10; ++y) {
+            for (u32 x = 0; x < 10; ++x) {
+                const u16 entry = Entry(x, y);
+                const bool flipped = (entry & 0x400) != 0;
+                ASSERT_EQ(flipped, which == 0) << x << ", " << y;
+                const u32 column = flipped ? 9 - x : x;
+                const u8 *shown = area + (entry & 0x3FF) * 32;
+                const u8 *wanted = rows.data() + (y * 10 + column) * 32;
+                ASSERT_EQ(std::vector<u8>(shown, shown + 32), std::vector<u8>(wanted, wanted + 32)) << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST_F(TradeAnimPicturesTest, SpriteBanksAreReadAndGoIntoTheHeader)

@@ -25,6 +25,7 @@
 #include "game/scenes/trade_film/trade_anim_scenes.h"
 #include "game/sound/sound.h"
 #include "game/sound/sound_state.h"
+#include "reg/reg_display.h"
 #include "sim/g3/sim_renderer.h"
 #include "support/evolution_scene_data.h"
 #include "support/fork_run.h"
@@ -266,6 +267,7 @@ TEST_F(LinkTradeTest, ATradeCompletesEvolvesSavesBothAndRegistersThePartner)
     EXPECT_EQ(screen->args->tradeCount, 1);
     EXPECT_EQ(test::ReadSaveFile(), before) << "nothing saved before the next run's linked save";
     ASSERT_TRUE(RunUntil([this] { return Browsing(); }, 1200));
+    EXPECT_NE(DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP, 0) << "the parties back on the upper screen after the film";
     const std::vector<u8> linked = test::ReadSaveFile();
     EXPECT_NE(linked, before);
     EXPECT_TRUE(FileHolds(linked, *party)) << "the linked save holds the new party";
