@@ -360,6 +360,38 @@ void PresentFrames(benchmark::State &state, Build build, double targetSeconds)
     state.counters["software_gl"] = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 }
 
+// Both screens scroll: every row of the picture changes each frame.
+template <typename Build>
+void PresentEveryRow(benchmark::State &state, Build build, double targetSeconds)
+{
+    if (!OpenWindow()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+    build();
+    SIM_RunHostFrame();
+    for (auto _ : state) {
+        DisplayRegisters.main.bgofs[0].ofs += 1;
+        DisplayRegisters.sub.bgofs[0].ofs += 1;
+        SIM_RunHostFrame();
+    }
+    state.counters["target_ratio"] = TargetRatio(targetSeconds);
+    state.counters["software_gl"] = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+}
+
+void BM_PresentedFrame_EveryRow_SpriteHeavy(benchmark::State &state)
+{
+    PresentEveryRow(state, BuildScene, 1e-3);
+}
+BENCHMARK(BM_PresentedFrame_EveryRow_SpriteHeavy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PresentedFrame_EveryRow_Calm(benchmark::State &state)
+{
+    PresentEveryRow(state, BuildTypicalFrameScene, 0.5e-3);
+}
+BENCHMARK(BM_PresentedFrame_EveryRow_Calm)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_PresentedFrame_SpriteHeavy(benchmark::State &state)
 {
     PresentFrames(state, BuildScene, 1e-3);

@@ -19,12 +19,14 @@
 #include "game/storage/box_display.h"
 #include "game/storage/storage_box.h"
 #include "game/storage/storage_box_app.h"
+#include "game/system/files/archive_cache.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "gx/gx_reset.h"
 #include "os/os_irq.h"
 #include "port/port_game.h"
+#include "sim/g3/sim_geometry_engine.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +57,7 @@ struct Drive {
     int measuredFrames = 0;
     std::chrono::steady_clock::time_point start;
     double cpuStart = 0;
+    std::chrono::steady_clock::time_point programStart;
 };
 
 Drive sDrive;
@@ -126,7 +130,7 @@ void DriveHostFrame()
         d.readyFor = 0;
         d.measuring = false;
     }
-    if (d.frame - d.stepFrom > kMaxStepFrames) {
+    if (d.frame - d.stepFrom > step.maxFrames) {
         std::string line = "step " + step.name + " never came";
         EndDrive(line.c_str());
     }
@@ -201,6 +205,7 @@ std::string RunDrive(const std::vector<DriveStep> &steps)
         close(pipeFds[1]);
         sDrive = Drive {};
         sDrive.steps = &steps;
+        sDrive.programStart = std::chrono::steady_clock::now();
         OS_SetHostFrameHook(DriveHostFrame);
         SIM_SetGameEntry(RunGame);
         char name[] = "zul";
@@ -237,9 +242,47 @@ int DriveFrame()
     return sDrive.frame;
 }
 
+double SecondsSinceStart()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - sDrive.programStart).count();
+}
+
 double ResidentMiB()
 {
     return static_cast<double>(test::ProcessStatusKiB("VmRSS:")) / 1024.0;
+}
+
+std::string MemoryLine()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    char line[160];
+    std::snprintf(line, sizeof line, "resident %.1f MiB, C heap in use %.1f MiB, free %.1f MiB (mapped %.1f MiB)",
+        ResidentMiB(), static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0,
+        static_cast<double>(heap.fordblks) / 1048576.0, static_cast<double>(heap.hblkhd) / 1048576.0);
+    return line;
+}
+
+std::string PoolsLine()
+{
+    const SIM::G3::GeometryEngine *engine = SIM_GetGeometryEngine();
+    size_t texels = 0;
+    for (const auto &entry : engine->textureCache) {
+        texels += static_cast<size_t>(entry.second->width) * entry.second->height;
+    }
+    size_t spareBytes = 0;
+    for (const auto &spare : engine->spareDrawCalls) {
+        spareBytes += sizeof(SIM::G3::DrawCall) + spare->vertexCapacity * sizeof(SIM::G3::Vertex);
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+        "archive cache %.2f MiB (bound %.0f MiB), 3D textures %zu (%.2f MiB decoded, gone after %u idle frames), "
+        "spare draw calls %zu (%.2f MiB, bound %zu of %llu vertices)",
+        static_cast<double>(ArchiveCache_GetKeptBytes()) / 1048576.0,
+        static_cast<double>(ArchiveCache_GetKeptLimit()) / 1048576.0, engine->textureCache.size(),
+        static_cast<double>(texels * 4) / 1048576.0, SIM::G3::TEXTURE_IDLE_FRAMES, engine->spareDrawCalls.size(),
+        static_cast<double>(spareBytes) / 1048576.0, SIM::G3::SPARE_DRAW_CALL_LIMIT,
+        static_cast<unsigned long long>(SIM::G3::SPARE_DRAW_CALL_VERTICES));
+    return line;
 }
 
 bool PreparePlayDirectory(const char *name, int mapId, int x, int z, int direction, int balls)

@@ -22,10 +22,8 @@ struct DriveStep {
     int settle = 10;
     std::function<void()> meanwhile; // every frame while waiting (and measuring)
     double measureSeconds = 0; // > 0: once ready, measures this long, then acts
+    int maxFrames = 2400; // the step's wait (or measure) before the run gives up
 };
-
-// Frames a step may wait (or measure) before the run gives up.
-inline constexpr int kMaxStepFrames = 2400;
 
 // Runs the program through the steps in a child; its standard output (the
 // measuring steps' lines "idle fps F cores C resident R scale S", what the
@@ -38,7 +36,14 @@ void Press(const std::vector<SimButton> &buttons, int frames = 1);
 void Hold(const std::vector<SimButton> &buttons);
 // The frame count since the start; resident memory in MiB.
 int DriveFrame();
+// Wall time since the child started the program, in seconds.
+double SecondsSinceStart();
 double ResidentMiB();
+// The resident size and what the C heap holds in use and free, as a line.
+std::string MemoryLine();
+// What the pools kept on purpose hold, with their bounds: the archive
+// cache, the 3D textures and the spare draw calls.
+std::string PoolsLine();
 
 // A fresh scratch directory of that name, entered, with the play-through's
 // data tree and a saved game at (mapId, x, z) facing the direction (0 up,

@@ -13,10 +13,14 @@
 #include "sim/sim_net.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -358,6 +362,36 @@ u64 SIM_NextFrameDeadline(SimPacer *pacer, u64 nowNs, bool capFrameRate, bool fa
     return 0;
 }
 
+namespace {
+
+// The C heap keeps what a screen freed (its pictures, its 3D textures in
+// the driver) as free chunks between blocks still in use, resident for
+// good. Once a second, when the free chunks have grown by more than the
+// bound since the last time their pages went back, they go back again.
+constexpr u32 kHeapCheckFrames = 60;
+constexpr size_t kHeapFreeGrowth = 2u << 20;
+
+void ReleaseFreeHeap()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    static u32 frames;
+    static size_t freeAtRelease;
+    if (++frames < kHeapCheckFrames) {
+        return;
+    }
+    frames = 0;
+    const size_t free = mallinfo2().fordblks;
+    if (free > freeAtRelease + kHeapFreeGrowth) {
+        malloc_trim(0);
+        freeAtRelease = mallinfo2().fordblks;
+    } else {
+        freeAtRelease = std::min(freeAtRelease, free);
+    }
+#endif
+}
+
+} // namespace
+
 void SIM_RunHostFrame()
 {
     // Headless the draws do nothing, but the held-back ones still go.
@@ -370,6 +404,7 @@ void SIM_RunHostFrame()
     if (SIM_GetWindow() != nullptr && SIM_Has3dTarget()) {
         SIM_Bind3dTarget(MainEngineOnTop());
     }
+    ReleaseFreeHeap();
 }
 
 void SIM_EndVBlank()
