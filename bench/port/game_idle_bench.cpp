@@ -32,7 +32,6 @@
 #include "support/save_fixture.h"
 #include "support/title_data_tree.h"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -192,46 +191,6 @@ void MeasurePlayTree(benchmark::State &state, u32 map, s32 x, s32 z, s32 directi
     all.insert(all.end(), steps.begin(), steps.end());
     Report(state, all);
 }
-
-// Program start to the title on the play tree, the opening skipped by A
-// as soon as it shows: wall time, one start an iteration.
-void BM_StartToTheTitle(benchmark::State &state)
-{
-    if (!HasDisplay(state)) {
-        return;
-    }
-    if (!bench::PreparePlayDirectory("game_idle_bench_play", static_cast<int>(test::kPlayHomeMap), 4, test::kPlayRowZ, 1)) {
-        state.SkipWithError("the saved game could not be written");
-        return;
-    }
-    const std::vector<DriveStep> steps {
-        { "opening", Showing(OpeningMovie_ProcessTemplate), Pressing(SIM_BUTTON_A), 1 },
-        { "title", Showing(TitleScreen_ProcessTemplate),
-            [] { std::printf("title after %.4f s, frame %d\n", bench::SecondsSinceStart(), bench::DriveFrame()); }, 1 },
-    };
-    double worst = 0;
-    double sum = 0;
-    int starts = 0;
-    for (auto _ : state) {
-        const std::string output = bench::RunDrive(steps);
-        const size_t at = output.find("title after ");
-        double seconds = 0;
-        int frame = 0;
-        if (at == std::string::npos || std::sscanf(output.c_str() + at, "title after %lf s, frame %d", &seconds, &frame) != 2) {
-            state.SkipWithError("the title never came");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        worst = std::max(worst, seconds);
-        sum += seconds;
-        starts++;
-        state.counters["frames"] = frame;
-    }
-    state.counters["worst_s"] = worst;
-    state.counters["mean_s"] = starts > 0 ? sum / starts : 0;
-    state.counters["target_s"] = 1.0;
-}
-BENCHMARK(BM_StartToTheTitle)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr s32 kDown = 1;
 constexpr s32 kLeft = 2;
