@@ -27,12 +27,15 @@
 
 #include "support/display_scene.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -371,10 +374,19 @@ void PresentEveryRow(benchmark::State &state, Build build, double targetSeconds)
     SIM_SetCompositor(SIM_COMPOSITOR_CPU);
     build();
     SIM_RunHostFrame();
+    std::vector<double> micros;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         DisplayRegisters.main.bgofs[0].ofs += 1;
         DisplayRegisters.sub.bgofs[0].ofs += 1;
         SIM_RunHostFrame();
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    // The spread of single frames, which a busy machine widens.
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        state.counters["p50_us"] = micros[micros.size() / 2];
+        state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     }
     state.counters["target_ratio"] = TargetRatio(targetSeconds);
     state.counters["software_gl"] = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
