@@ -25,6 +25,7 @@
 #include "game/system/save/save_data.h"
 #include "gx/gx_reset.h"
 #include "os/os_irq.h"
+#include "reg/reg_memory.h"
 #include "port/port_game.h"
 #include "sim/g3/sim_geometry_engine.h"
 #include "sim/sim_boot.h"
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -255,10 +257,23 @@ double ResidentMiB()
 std::string MemoryLine()
 {
     const struct mallinfo2 heap = mallinfo2();
-    char line[160];
-    std::snprintf(line, sizeof line, "resident %.1f MiB, C heap in use %.1f MiB, free %.1f MiB (mapped %.1f MiB)",
+    // The game heaps live in the main memory image: its pages once touched.
+    const long page = sysconf(_SC_PAGESIZE);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(MainMemoryImage) & ~static_cast<uintptr_t>(page - 1);
+    const size_t length = reinterpret_cast<uintptr_t>(MainMemoryImage) + MAIN_MEMORY_IMAGE_SIZE - first;
+    std::vector<unsigned char> pages((length + static_cast<size_t>(page) - 1) / static_cast<size_t>(page));
+    size_t touched = 0;
+    if (mincore(reinterpret_cast<void *>(first), length, pages.data()) == 0) {
+        for (unsigned char p : pages) {
+            touched += p & 1;
+        }
+    }
+    char line[200];
+    std::snprintf(line, sizeof line,
+        "resident %.1f MiB, C heap in use %.1f MiB, free %.1f MiB (mapped %.1f MiB), main memory image %.1f MiB",
         ResidentMiB(), static_cast<double>(heap.uordblks + heap.hblkhd) / 1048576.0,
-        static_cast<double>(heap.fordblks) / 1048576.0, static_cast<double>(heap.hblkhd) / 1048576.0);
+        static_cast<double>(heap.fordblks) / 1048576.0, static_cast<double>(heap.hblkhd) / 1048576.0,
+        static_cast<double>(touched * static_cast<size_t>(page)) / 1048576.0);
     return line;
 }
 
