@@ -103,15 +103,12 @@ void DriveHostFrame()
     }
     const DriveStep &step = (*d.steps)[d.step];
     bool acts = false;
+    if (step.meanwhile) {
+        step.meanwhile();
+    }
     if (d.measuring) {
-        if (step.meanwhile) {
-            step.meanwhile();
-        }
         acts = MeasureFrame(step);
     } else {
-        if (step.meanwhile) {
-            step.meanwhile();
-        }
         d.readyFor = step.ready() ? d.readyFor + 1 : 0;
         if (d.readyFor >= step.settle) {
             if (step.measureSeconds > 0) {
