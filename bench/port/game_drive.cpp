@@ -287,11 +287,11 @@ std::string PoolsLine()
     }
     char line[256];
     std::snprintf(line, sizeof line,
-        "archive cache %.2f MiB (bound %.0f MiB), 3D textures %zu (%.2f MiB decoded, gone after %u idle frames), "
+        "archive cache %.2f MiB (bound %.0f MiB), 3D textures %zu (%zu KiB decoded, gone after %u idle frames), "
         "spare draw calls %zu (%.2f MiB, bound %zu of %llu vertices)",
         static_cast<double>(ArchiveCache_GetKeptBytes()) / 1048576.0,
         static_cast<double>(ArchiveCache_GetKeptLimit()) / 1048576.0, engine->textureCache.size(),
-        static_cast<double>(texels * 4) / 1048576.0, SIM::G3::TEXTURE_IDLE_FRAMES, engine->spareDrawCalls.size(),
+        texels * 4 / 1024, SIM::G3::TEXTURE_IDLE_FRAMES, engine->spareDrawCalls.size(),
         static_cast<double>(spareBytes) / 1048576.0, SIM::G3::SPARE_DRAW_CALL_LIMIT,
         static_cast<unsigned long long>(SIM::G3::SPARE_DRAW_CALL_VERTICES));
     return line;

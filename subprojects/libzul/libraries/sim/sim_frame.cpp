@@ -366,26 +366,23 @@ namespace {
 
 // The C heap keeps what a screen freed (its pictures, its 3D textures in
 // the driver) as free chunks between blocks still in use, resident for
-// good. Once a second, when the free chunks have grown by more than the
-// bound since the last time their pages went back, they go back again.
+// good, and the next screen touches them again wherever it allocates. Once
+// a second, while the free chunks come to more than the bound, their pages
+// go back to the system (a walk of the free chunks, well under a
+// millisecond).
 constexpr u32 kHeapCheckFrames = 60;
-constexpr size_t kHeapFreeGrowth = 2u << 20;
+constexpr size_t kHeapFreeBound = 2u << 20;
 
 void ReleaseFreeHeap()
 {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
     static u32 frames;
-    static size_t freeAtRelease;
     if (++frames < kHeapCheckFrames) {
         return;
     }
     frames = 0;
-    const size_t free = mallinfo2().fordblks;
-    if (free > freeAtRelease + kHeapFreeGrowth) {
+    if (mallinfo2().fordblks > kHeapFreeBound) {
         malloc_trim(0);
-        freeAtRelease = mallinfo2().fordblks;
-    } else {
-        freeAtRelease = std::min(freeAtRelease, free);
     }
 #endif
 }
