@@ -27,12 +27,15 @@
 
 #include "support/display_scene.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -359,6 +362,47 @@ void PresentFrames(benchmark::State &state, Build build, double targetSeconds)
     state.counters["target_ratio"] = TargetRatio(targetSeconds);
     state.counters["software_gl"] = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
 }
+
+// Both screens scroll: every row of the picture changes each frame.
+template <typename Build>
+void PresentEveryRow(benchmark::State &state, Build build, double targetSeconds)
+{
+    if (!OpenWindow()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SIM_SetCompositor(SIM_COMPOSITOR_CPU);
+    build();
+    SIM_RunHostFrame();
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        DisplayRegisters.main.bgofs[0].ofs += 1;
+        DisplayRegisters.sub.bgofs[0].ofs += 1;
+        SIM_RunHostFrame();
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    // The spread of single frames, which a busy machine widens.
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        state.counters["p50_us"] = micros[micros.size() / 2];
+        state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    }
+    state.counters["target_ratio"] = TargetRatio(targetSeconds);
+    state.counters["software_gl"] = SIM_IsSoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+}
+
+void BM_PresentedFrame_EveryRow_SpriteHeavy(benchmark::State &state)
+{
+    PresentEveryRow(state, BuildScene, 1e-3);
+}
+BENCHMARK(BM_PresentedFrame_EveryRow_SpriteHeavy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PresentedFrame_EveryRow_Calm(benchmark::State &state)
+{
+    PresentEveryRow(state, BuildTypicalFrameScene, 0.5e-3);
+}
+BENCHMARK(BM_PresentedFrame_EveryRow_Calm)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_PresentedFrame_SpriteHeavy(benchmark::State &state)
 {

@@ -1,65 +1,51 @@
-// The whole program idling where a player waits, started as it starts
-// itself (the host's boot, default options: 512 x 768, the render scale it
-// chooses, 60 frames a second) in a scratch directory holding the tests'
-// synthetic data tree: on the title screen, and standing in the overworld
-// after continuing a saved game. Keys are pressed through the key registers
-// to get there. Each state runs in a child process of its own for a fixed
-// time and reports frames per second, the cores the process kept busy and
-// its resident memory. Needs a display; run it with tools/measure-idle
-// (Xvfb with Mesa's software renderer). Times are reported, never judged.
+// The whole program idling or at play where a player spends time, started
+// as it starts itself (the host's boot, default options: 512 x 768, the
+// render scale it chooses, 60 frames a second) in a scratch directory: on
+// the tests' synthetic title tree, the title screen and standing in the
+// overworld after continuing a saved game; on the play-through's tree
+// (support/play_data_tree.h, a saved game with the two gift creatures),
+// walking the field for 10 s with a direction held (the map scrolling,
+// across the border between home and the route), a trainer battle's
+// command menu, battle turns with their move animations, the start menu,
+// the party screen, a summary, the bag and the storage box. Keys are
+// pressed through the key registers to get there (game_drive.h). Each
+// state runs in a child process of its own for a fixed time and reports
+// frames per second, the cores the process kept busy and its resident
+// memory. Needs a display; run it with tools/measure-idle (Xvfb with
+// Mesa's software renderer). Times are reported, never judged.
+#include "game_drive.h"
+
+#include "game/field/menu/start_menu.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
-#include "gx/gx_reset.h"
-#include "os/os_irq.h"
-#include "port/port_game.h"
-#include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 
-#include "support/input_registers.h"
-#include "support/process_usage.h"
+#include "support/play_data_tree.h"
 #include "support/save_fixture.h"
 #include "support/title_data_tree.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
+using bench::DriveStep;
+
 constexpr double kSeconds = 5.0;
-// Frames a state may take to come before the run gives up.
-constexpr int kMaxFrames = 3000;
-
-struct Stage {
-    const ProcessTemplate *screen;
-    SimButton press; // SIM_BUTTON_COUNT: this is the state measured
-};
-
-struct Run {
-    const Stage *stages = nullptr;
-    int stage = 0;
-    int readyFor = 0;
-    int frame = 0;
-    int releaseAt = -1;
-    int measuredFrames = 0;
-    std::chrono::steady_clock::time_point start;
-    double cpuStart = 0;
-};
-
-Run sRun;
+constexpr double kWalkSeconds = 10.0;
 
 bool IsShowing(const ProcessTemplate &screen)
 {
@@ -68,72 +54,34 @@ bool IsShowing(const ProcessTemplate &screen)
         && ScreenWipe_IsDone();
 }
 
-// Reports on standard output, which the parent reads, and ends.
-[[noreturn]] void EndRun(const char *line)
+std::function<bool()> Showing(const ProcessTemplate &screen)
 {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-    _exit(0);
+    return [&screen] { return IsShowing(screen); };
 }
 
-void MeasureFrame()
+std::function<void()> Pressing(SimButton button)
 {
-    Run &r = sRun;
-    if (r.measuredFrames++ == 0) {
-        r.start = std::chrono::steady_clock::now();
-        r.cpuStart = test::ProcessCpuSeconds();
-        return;
-    }
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - r.start).count();
-    if (wall < kSeconds) {
-        return;
-    }
-    char line[160];
-    std::snprintf(line, sizeof line, "idle fps %.2f cores %.3f resident %.1f scale %d",
-        (r.measuredFrames - 1) / wall, (test::ProcessCpuSeconds() - r.cpuStart) / wall, test::ProcessStatusKiB("VmRSS:") / 1024.0, SIM_GetRenderScale());
-    EndRun(line);
+    return [button] { bench::Press({ button }); };
 }
 
-// The game's frame: the stage's check, then the host frame as the program
-// runs it.
-void StageFrame()
+// The button every n frames while the state holds.
+std::function<void()> PressingEvery(u32 n, SimButton button, std::function<bool()> state)
 {
-    Run &r = sRun;
-    r.frame++;
-    if (r.frame == r.releaseAt) {
-        test::ReleaseAllInput();
-    }
-    const Stage &stage = r.stages[r.stage];
-    if (stage.press == SIM_BUTTON_COUNT && r.measuredFrames > 0) {
-        MeasureFrame();
-    } else if (r.frame > kMaxFrames) {
-        EndRun("idle never reached");
-    } else {
-        // A few frames in a row, so that a screen that flickers past is not taken.
-        r.readyFor = IsShowing(*stage.screen) ? r.readyFor + 1 : 0;
-        if (r.readyFor >= 10) {
-            r.readyFor = 0;
-            if (stage.press == SIM_BUTTON_COUNT) {
-                MeasureFrame();
-            } else {
-                test::HoldButtons({ stage.press });
-                r.releaseAt = r.frame + 1;
-                r.stage++;
-            }
+    return [n, button, state, frame = 0u]() mutable {
+        if (state() && ++frame % n == 0) {
+            bench::Press({ button });
         }
-    }
-    SIM_RunHostFrame();
+    };
 }
 
-[[noreturn]] void RunGame()
+DriveStep Measure(std::function<bool()> ready, std::function<void()> meanwhile = nullptr, double seconds = kSeconds)
 {
-    GX_ResetHardwareImages();
-    Port_RunGame();
+    return { "measured", std::move(ready), nullptr, 10, std::move(meanwhile), seconds };
 }
 
-// A fresh scratch directory with the data tree, and a saved game standing
+// A fresh scratch directory with the title tree, and a saved game standing
 // on the tree's field map.
-bool PrepareDirectory()
+bool PrepareTitleDirectory()
 {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "game_idle_bench";
     std::filesystem::remove_all(dir);
@@ -153,92 +101,217 @@ bool PrepareDirectory()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The program in a child up to the last stage, measured there; the
-// child's line of figures, or empty.
-std::string RunToStage(const Stage *stages)
+void Report(benchmark::State &state, const std::vector<DriveStep> &steps)
 {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return {};
-    }
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[1]);
-        sRun = Run {};
-        sRun.stages = stages;
-        OS_SetHostFrameHook(StageFrame);
-        SIM_SetGameEntry(RunGame);
-        char name[] = "zul";
-        char *argv[] = { name, nullptr };
-        SIM_Main(1, argv);
-    }
-    close(pipeFds[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        output.append(buffer, static_cast<size_t>(n));
-    }
-    close(pipeFds[0]);
-    waitpid(pid, nullptr, 0);
-    size_t at = output.find("idle ");
-    return at == std::string::npos ? output : output.substr(at);
-}
-
-void MeasureStage(benchmark::State &state, const Stage *stages)
-{
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        state.SkipWithError("no display");
-        return;
-    }
-    if (!PrepareDirectory()) {
-        state.SkipWithError("the saved game could not be written");
-        return;
-    }
     for (auto _ : state) {
-        std::string line = RunToStage(stages);
+        std::string output = bench::RunDrive(steps);
+        size_t at = output.find("idle ");
+        std::string line = at == std::string::npos ? output : output.substr(at);
         double fps = 0;
         double cores = 0;
         double resident = 0;
         int scale = 0;
         if (std::sscanf(line.c_str(), "idle fps %lf cores %lf resident %lf scale %d", &fps, &cores, &resident, &scale)
             != 4) {
-            state.SkipWithError(("the state was not reached: " + line).c_str());
+            state.SkipWithError(("the state was not reached: " + output.substr(output.size() > 300 ? output.size() - 300 : 0)).c_str());
             return;
         }
         state.counters["fps"] = fps;
         state.counters["cores_busy"] = cores;
         state.counters["resident_MiB"] = resident;
         state.counters["render_scale"] = scale;
+        // What the steps reported after the measure (the walk's tiles).
+        size_t end = line.find('\n');
+        size_t done = line.find("drive done");
+        if (end != std::string::npos && done != std::string::npos && done > end + 1) {
+            state.SetLabel(line.substr(end + 1, done - end - 2));
+        }
     }
 }
 
-const Stage kToTheTitle[] = {
-    { &OpeningMovie_ProcessTemplate, SIM_BUTTON_A },
-    { &TitleScreen_ProcessTemplate, SIM_BUTTON_COUNT },
-};
+bool HasDisplay(benchmark::State &state)
+{
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no display");
+        return false;
+    }
+    return true;
+}
 
-const Stage kToTheOverworld[] = {
-    { &OpeningMovie_ProcessTemplate, SIM_BUTTON_A },
-    { &TitleScreen_ProcessTemplate, SIM_BUTTON_START },
-    { &MainMenuApp, SIM_BUTTON_A },
-    { &FieldProcess_ContinueTemplate, SIM_BUTTON_COUNT },
-};
+void MeasureTitleTree(benchmark::State &state, std::vector<DriveStep> steps)
+{
+    if (!HasDisplay(state)) {
+        return;
+    }
+    if (!PrepareTitleDirectory()) {
+        state.SkipWithError("the saved game could not be written");
+        return;
+    }
+    Report(state, steps);
+}
 
 void BM_IdleOnTheTitle(benchmark::State &state)
 {
-    MeasureStage(state, kToTheTitle);
+    MeasureTitleTree(state, {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Pressing(SIM_BUTTON_A) },
+        Measure(Showing(TitleScreen_ProcessTemplate)),
+    });
 }
 BENCHMARK(BM_IdleOnTheTitle)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_IdleInTheOverworld(benchmark::State &state)
 {
-    MeasureStage(state, kToTheOverworld);
+    MeasureTitleTree(state, {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Pressing(SIM_BUTTON_A) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Pressing(SIM_BUTTON_START) },
+        { "menu", Showing(MainMenuApp), Pressing(SIM_BUTTON_A) },
+        Measure(Showing(FieldProcess_ContinueTemplate)),
+    });
 }
 BENCHMARK(BM_IdleInTheOverworld)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The play tree's saved game at (x, z) of the map, facing the direction,
+// continued; then the steps.
+void MeasurePlayTree(benchmark::State &state, u32 map, s32 x, s32 z, s32 direction, std::vector<DriveStep> steps)
+{
+    if (!HasDisplay(state)) {
+        return;
+    }
+    if (!bench::PreparePlayDirectory("game_idle_bench_play", static_cast<int>(map), x, z, direction)) {
+        state.SkipWithError("the saved game could not be written");
+        return;
+    }
+    std::vector<DriveStep> all {
+        { "opening", Showing(OpeningMovie_ProcessTemplate), Pressing(SIM_BUTTON_A) },
+        { "title", Showing(TitleScreen_ProcessTemplate), Pressing(SIM_BUTTON_START) },
+        { "menu", Showing(MainMenuApp), Pressing(SIM_BUTTON_A) },
+        { "field", bench::FieldOpen, nullptr, 30 },
+    };
+    all.insert(all.end(), steps.begin(), steps.end());
+    Report(state, all);
+}
+
+constexpr s32 kDown = 1;
+constexpr s32 kLeft = 2;
+constexpr s32 kRight = 3;
+
+// Left from the route, held for 10 s: across the border into home (the
+// walk ends short of its west edge).
+void BM_WalkingTheField(benchmark::State &state)
+{
+    static int startX;
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayTrainerX - 2, test::kPlayRowZ, kLeft, {
+        { "walk", bench::FieldOpen, [] { bench::Hold({ SIM_BUTTON_LEFT }); startX = bench::PlayerX(); }, 1 },
+        Measure([] { return bench::PlayerX() < startX; }, nullptr, kWalkSeconds),
+        { "walked", [] { return true; }, [] { std::printf("walked from %d to %d\n", startX, bench::PlayerX()); }, 1 },
+    });
+}
+BENCHMARK(BM_WalkingTheField)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Into the trainer's sight, through its words and the battle's opening.
+std::vector<DriveStep> ToTheCommandMenu()
+{
+    return {
+        { "trainer's battle", bench::BattleRunning, nullptr, 1, [] {
+             static u32 frame;
+             if (bench::FieldOpen() && bench::PlayerX() < test::kPlayTrainerX) {
+                 bench::Press({ SIM_BUTTON_RIGHT });
+             } else if (!bench::BattleRunning() && ++frame % 8 == 0) {
+                 bench::Press({ SIM_BUTTON_A });
+             }
+         } },
+        { "command menu", bench::OnCommandScreen, nullptr, 10, bench::ThroughBattleMessages },
+    };
+}
+
+void BM_TrainerBattleCommandMenu(benchmark::State &state)
+{
+    std::vector<DriveStep> steps = ToTheCommandMenu();
+    steps.push_back(Measure(bench::OnCommandScreen));
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayTrainerX - 4, test::kPlayRowZ, kRight, steps);
+}
+BENCHMARK(BM_TrainerBattleCommandMenu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Fight and the first move, then the turn (and the next ones by keys).
+void BM_TrainerBattleTurn(benchmark::State &state)
+{
+    std::vector<DriveStep> steps = ToTheCommandMenu();
+    // The first key may only show the cursor: A until the screen goes.
+    steps.push_back({ "fight", bench::MenuShowsMoves, nullptr, 4, PressingEvery(8, SIM_BUTTON_A, bench::OnCommandScreen) });
+    steps.push_back({ "move", [] { return !bench::MenuShowsMoves() && !bench::OnCommandScreen(); }, nullptr, 1,
+        PressingEvery(8, SIM_BUTTON_A, bench::MenuShowsMoves) });
+    steps.push_back(Measure([] { return true; }, bench::FightByKeys));
+    steps.back().settle = 1;
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayTrainerX - 4, test::kPlayRowZ, kRight, steps);
+}
+BENCHMARK(BM_TrainerBattleTurn)->Iterations(1)->Unit(benchmark::kSecond);
+
+std::vector<DriveStep> ToTheStartMenu(int entry)
+{
+    return {
+        { "start menu", bench::FieldOpen, Pressing(SIM_BUTTON_X) },
+        { "entry", [entry] { return bench::StartMenuOn(entry); }, nullptr, 4, [entry] { bench::StartMenuTo(entry); } },
+    };
+}
+
+void BM_StartMenu(benchmark::State &state)
+{
+    std::vector<DriveStep> steps = ToTheStartMenu(START_MENU_PARTY);
+    steps.push_back(Measure([] { return bench::StartMenuOn(START_MENU_PARTY); }));
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayPersonX, test::kPlayRowZ, kDown, steps);
+}
+BENCHMARK(BM_StartMenu)->Iterations(1)->Unit(benchmark::kSecond);
+
+std::vector<DriveStep> ToTheParty()
+{
+    std::vector<DriveStep> steps = ToTheStartMenu(START_MENU_PARTY);
+    steps.back().act = Pressing(SIM_BUTTON_A);
+    return steps;
+}
+
+void BM_PartyScreen(benchmark::State &state)
+{
+    std::vector<DriveStep> steps = ToTheParty();
+    steps.push_back(Measure([] { return bench::PartyMenuIn(PARTY_MENU_STATE_INPUT); }));
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayPersonX, test::kPlayRowZ, kDown, steps);
+}
+BENCHMARK(BM_PartyScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The first creature's commands: its summary (command 1).
+void BM_SummaryScreen(benchmark::State &state)
+{
+    std::vector<DriveStep> steps = ToTheParty();
+    steps.push_back({ "creature", [] { return bench::PartyMenuIn(PARTY_MENU_STATE_INPUT); }, Pressing(SIM_BUTTON_A) });
+    steps.push_back({ "summary command", [] { return bench::PartyMenuSummaryCommand(); }, Pressing(SIM_BUTTON_A), 4,
+        [] {
+            static u32 frame;
+            if (bench::PartyMenuIn(PARTY_MENU_STATE_COMMANDS) && !bench::PartyMenuSummaryCommand() && ++frame % 4 == 0) {
+                bench::Press({ SIM_BUTTON_DOWN });
+            }
+        } });
+    steps.push_back(Measure(bench::SummaryShown));
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayPersonX, test::kPlayRowZ, kDown, steps);
+}
+BENCHMARK(BM_SummaryScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_BagScreen(benchmark::State &state)
+{
+    std::vector<DriveStep> steps = ToTheStartMenu(START_MENU_BAG);
+    steps.back().act = Pressing(SIM_BUTTON_A);
+    steps.push_back(Measure(bench::BagShown));
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayPersonX, test::kPlayRowZ, kDown, steps);
+}
+BENCHMARK(BM_BagScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The PC below the road: its script opens the box.
+void BM_StorageBox(benchmark::State &state)
+{
+    MeasurePlayTree(state, test::kPlayRouteMap, test::kPlayStoragePcX, test::kPlayRowZ, kDown, {
+        { "talk", bench::FieldOpen, Pressing(SIM_BUTTON_A) },
+        Measure(bench::BoxShown),
+    });
+}
+BENCHMARK(BM_StorageBox)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -1,10 +1,16 @@
 // The transport on loopback: the MP round trip from the host's send to the
 // peer's echo reaching the co-processor's indication entry (p50 and p99),
 // and one service pass of the host while 15 joined children stream frames,
-// with and without the "[SEND]"/"[RECV]" dumps (sent to /dev/null). The
-// peers are raw ENet clients in a forked process; UDP port 2009 must be free.
+// with and without the "[SEND]"/"[RECV]" dumps (sent to /dev/null); and
+// the host's cost at a link's pace: four children echoing the MP frame the
+// host sends each 60th of a second, the host's net thread serving them,
+// the cores the host process keeps busy over 5 s (the target is 5% of a
+// core). The peers are raw ENet clients in a forked process; UDP port 2009
+// (or ZUL_NET_PORT's) must be free.
 #include "sim/sim_boot.h"
 #include "sim/sim_net.h"
+
+#include "support/process_usage.h"
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -18,6 +24,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -219,3 +226,38 @@ static void BM_NetPassWith15Children(benchmark::State &state)
     state.counters["frames_per_pass"] = static_cast<double>(sEchoes - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_NetPassWith15Children)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3000);
+
+// A host of its own too (--benchmark_filter=HostCost).
+static void BM_HostCostWithFourPeers(benchmark::State &state)
+{
+    SIM_Net_SetDumpFrames(false);
+    if (!StartHost(4, false, true)) {
+        state.SkipWithError("peers did not join (is port 2009 free?)");
+        StopPeers();
+        return;
+    }
+    constexpr auto kFrame = std::chrono::nanoseconds(16'666'667);
+    constexpr double kSeconds = 5.0;
+    u8 data[64] = {};
+    for (auto _ : state) {
+        const u32 before = sEchoes;
+        const double cpuStart = test::ProcessCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        int frames = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kSeconds)) {
+            SIM_Net_SendMPData(0x001E, 1, data, sizeof data);
+            frames++;
+            next += kFrame;
+            std::this_thread::sleep_until(next);
+        }
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(wall);
+        state.counters["cores_busy"] = (test::ProcessCpuSeconds() - cpuStart) / wall;
+        state.counters["frames"] = frames;
+        state.counters["echoes_per_frame"] = static_cast<double>(sEchoes - before) / frames;
+    }
+    SIM_Net_Shutdown();
+    StopPeers();
+}
+BENCHMARK(BM_HostCostWithFourPeers)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);

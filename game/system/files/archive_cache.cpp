@@ -162,6 +162,18 @@ u32 ArchiveCache_CountKept(u32 *whole)
     return static_cast<u32>(sKept.size());
 }
 
+size_t ArchiveCache_GetKeptBytes()
+{
+    std::lock_guard<std::recursive_mutex> lock(sLock);
+    CheckGeneration();
+    return sTotal;
+}
+
+size_t ArchiveCache_GetKeptLimit()
+{
+    return kTotalLimit;
+}
+
 ArchiveKept *ArchiveCache_Take(const char *path)
 {
     std::lock_guard<std::recursive_mutex> lock(sLock);

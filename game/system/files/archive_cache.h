@@ -12,6 +12,8 @@
 // Sources: archive_cache.cpp.
 #include "zul/types.h"
 
+#include <cstddef>
+
 struct ArchiveHandle;
 struct ArchiveKept;
 
@@ -19,6 +21,10 @@ void ArchiveCache_SetEnabled(bool enabled);
 bool ArchiveCache_IsEnabled();
 // The number of containers kept now, and how many keep their whole bytes.
 u32 ArchiveCache_CountKept(u32 *whole);
+// The bytes the kept copies take now (records and whole bytes), and the
+// most they may take.
+size_t ArchiveCache_GetKeptBytes();
+size_t ArchiveCache_GetKeptLimit();
 
 // For the archive calls. Take: the kept copy of the path, held for the
 // caller, or null. Offer: after the header of an open container passed its

@@ -13,10 +13,14 @@
 #include "sim/sim_net.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -358,6 +362,33 @@ u64 SIM_NextFrameDeadline(SimPacer *pacer, u64 nowNs, bool capFrameRate, bool fa
     return 0;
 }
 
+namespace {
+
+// The C heap keeps what a screen freed (its pictures, its 3D textures in
+// the driver) as free chunks between blocks still in use, resident for
+// good, and the next screen touches them again wherever it allocates. Once
+// a second, while the free chunks come to more than the bound, their pages
+// go back to the system (a walk of the free chunks, well under a
+// millisecond).
+constexpr u32 kHeapCheckFrames = 60;
+constexpr size_t kHeapFreeBound = 2u << 20;
+
+void ReleaseFreeHeap()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    static u32 frames;
+    if (++frames < kHeapCheckFrames) {
+        return;
+    }
+    frames = 0;
+    if (mallinfo2().fordblks > kHeapFreeBound) {
+        malloc_trim(0);
+    }
+#endif
+}
+
+} // namespace
+
 void SIM_RunHostFrame()
 {
     // Headless the draws do nothing, but the held-back ones still go.
@@ -370,6 +401,7 @@ void SIM_RunHostFrame()
     if (SIM_GetWindow() != nullptr && SIM_Has3dTarget()) {
         SIM_Bind3dTarget(MainEngineOnTop());
     }
+    ReleaseFreeHeap();
 }
 
 void SIM_EndVBlank()

@@ -182,6 +182,70 @@ TEST(SimWindow, RunsAboutSixtyFramesASecondWhenCapped)
     EXPECT_LT(seconds, 20.0);
 }
 
+// What a screen freed in the C heap between blocks still in use (here 24
+// MiB of 64 KiB blocks, each with a small block kept after it, in use for a
+// second of frames) goes back to the system within a second of frames, not
+// kept resident for good; and again for the next screen, which takes the
+// same chunks. The sanitizers' allocators keep freed memory aside on
+// purpose.
+TEST(SimWindow, FreedHeapPagesGoBackWithinASecond)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator holds freed memory";
+#endif
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        OpenWindow();
+        SIM_RunHostFrame();
+        auto resident = [] {
+            long pages = 0;
+            long rss = 0;
+            FILE *f = std::fopen("/proc/self/statm", "r");
+            if (f != nullptr && std::fscanf(f, "%ld %ld", &pages, &rss) != 2) {
+                rss = 0;
+            }
+            if (f != nullptr) {
+                std::fclose(f);
+            }
+            return rss * sysconf(_SC_PAGESIZE) / 1024;
+        };
+        constexpr int kBlocks = 384;
+        std::vector<char *> kept;
+        for (int screen = 0; screen < 2; screen++) {
+            std::vector<char *> blocks;
+            for (int i = 0; i < kBlocks; i++) {
+                blocks.push_back(static_cast<char *>(std::malloc(65536)));
+                std::memset(blocks.back(), 1, 65536);
+                kept.push_back(static_cast<char *>(std::malloc(16)));
+            }
+            for (int i = 0; i < 61; i++) {
+                SIM_RunHostFrame();
+            }
+            const long before = resident();
+            for (char *block : blocks) {
+                std::free(block);
+            }
+            for (int i = 0; i < 61; i++) {
+                SIM_RunHostFrame();
+            }
+            std::printf("screen %d given back %ld KiB\n", screen, before - resident());
+        }
+        for (char *block : kept) {
+            std::free(block);
+        }
+        return 0;
+    }, 60);
+    ASSERT_TRUE(child.exited) << child.output;
+    for (int screen = 0; screen < 2; screen++) {
+        const std::string mark = "screen " + std::to_string(screen) + " given back ";
+        const size_t at = child.output.find(mark);
+        ASSERT_NE(at, std::string::npos) << child.output;
+        long given = 0;
+        ASSERT_EQ(std::sscanf(child.output.c_str() + at + mark.size(), "%ld KiB", &given), 1) << child.output;
+        EXPECT_GT(given, 16 * 1024) << mark << child.output;
+    }
+}
+
 TEST(SimWindow, WithoutAnAudioDeviceTheProgramSaysSoAndRunsSilent)
 {
     test::TempDir dir;
