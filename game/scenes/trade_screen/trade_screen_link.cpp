@@ -18,6 +18,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/system/frame/system.h"
+#include "game/system/input/input.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -482,13 +483,22 @@ void TradeScreen_UnhookCommands(TradeScreen *screen)
 u32 TradeScreen_RunSetup(TradeScreen *screen)
 {
     if (screen->setupState >= TRADE_SETUP_DONE) {
-        return 1;
+        return TRADE_SETUP_RESULT_DONE;
+    }
+    // Without a partner at the first sync point nothing would ever move on
+    // (unlinked, not even the timeout's error): B gives the player a way out.
+    if (screen->setupState == TRADE_SETUP_WAIT_START && CommTiming_IsSyncReached(TRADE_SYNC_START) == 0
+        && (Input_NewKeys() & INPUT_KEY_B) != 0) {
+        screen->timeoutOn = 0;
+        TradeScreen_EraseWaitIcon(screen);
+        System_AllowSoftReset(kResetMask);
+        return TRADE_SETUP_RESULT_CANCELLED;
     }
     if (screen->setupState >= TRADE_SETUP_WAIT_START) {
         CountTimeout(screen);
     }
     screen->setupState = kSetup[screen->setupState](screen);
-    return screen->setupState >= TRADE_SETUP_DONE ? 1 : 0;
+    return screen->setupState >= TRADE_SETUP_DONE ? TRADE_SETUP_RESULT_DONE : TRADE_SETUP_RESULT_WAIT;
 }
 
 void TradeScreen_SendIfChanged(TradeScreen *screen, u32 command, u32 value)
