@@ -135,17 +135,24 @@ constexpr u16 kBattleRoomScripts = 6;
 constexpr u16 kBattleRoomLevelScripts = 7;
 constexpr u16 kBattleRoomMatrix = 4;
 
-// Route script 14: the battle room's reception; linked, into the room.
-void BattleRoomPersonScript(ScriptBuilder &b)
+ScriptOp ReceptionOp(bool host)
+{
+    return host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest;
+}
+
+// Route script 14 (hosting) and 17 (joining): the battle room's reception;
+// linked, into the room.
+void BattleRoomPersonScript(ScriptBuilder &b, bool host)
 {
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayBattleRoomVisitVar);
-    b.Value(1).Op(ScriptOp::LinkReceptionHost).Value(kPlayBattleRoomService).Value(0).Value(0);
+    b.Value(1).Op(ReceptionOp(host)).Value(kPlayBattleRoomService).Value(0).Value(0);
     b.Var(kPlayBattleRoomResultVar).Op(ScriptOp::CompareVarToValue).Var(kPlayBattleRoomResultVar).U16(2);
-    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("battle room closed");
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To(host ? "battle room closed" : "joined battle room closed");
     b.Op(ScriptOp::EnterLinkRoom).U16(static_cast<u16>(kPlayBattleRoomMap)).U16(0);
     b.Value(static_cast<u16>(kPlayBattleRoomArrivalX)).Value(static_cast<u16>(kPlayBattleRoomSeatZ)).U16(DIRECTION_RIGHT);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    b.Label("battle room closed").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Label(host ? "battle room closed" : "joined battle room closed").Op(ScriptOp::LeaveLinkRoom);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
 // 1: the set-up (each opening, the one after a battle too) starts the
@@ -189,6 +196,38 @@ MapHeaderRow BattleRoomRow(const MapHeaderRow &unionRoom)
     row.scriptFileId = kBattleRoomScripts;
     row.initScriptFileId = kBattleRoomLevelScripts;
     return row;
+}
+
+// Route script 12 (hosting) and 18 (joining): the link services'
+// counter: the reception; linked, meets the partner, registers it as a
+// friend and counts the roster; the link ends in order either way.
+void CounterScript(ScriptBuilder &b, bool host)
+{
+    const char *leaves = host ? "counter leaves" : "joined counter leaves";
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ReceptionOp(host)).Value(0).Value(0).Value(0).Var(kPlayCounterResultVar);
+    b.Op(ScriptOp::CompareVarToValue).Var(kPlayCounterResultVar).U16(2);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To(leaves);
+    b.Op(ScriptOp::LinkSync).Value(kPlayCounterSync).Op(ScriptOp::SetVar).Var(kPlayCounterMetVar).U16(1);
+    b.Op(ScriptOp::RegisterLinkFriends).Op(ScriptOp::CountFriends).Var(kPlayCounterFriendsVar);
+    b.Label(leaves).Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayCounterVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
+// Route scripts 15 (hosting) and 16 (joining): the trade desks: the
+// reception of service 0; linked, the trade screen over the closed map,
+// the map again and the trades counted; the link ends in order either way.
+void TradeDeskScript(ScriptBuilder &b, bool host)
+{
+    const char *leaves = host ? "trade desk leaves" : "joined trade desk leaves";
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayTradeDeskVisitVar);
+    b.Value(1).Op(ReceptionOp(host)).Value(0).Value(0).Value(0).Var(kPlayTradeDeskResultVar);
+    b.Op(ScriptOp::CompareVarToValue).Var(kPlayTradeDeskResultVar).U16(2);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To(leaves);
+    b.Op(ScriptOp::InGameTrade).Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayTradeDeskTradedVar).Value(1);
+    b.Label(leaves).Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
 std::vector<u8> RouteScripts()
@@ -262,21 +301,15 @@ std::vector<u8> RouteScripts()
     FadeIn(b);
     b.Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    // 12: the link services' counter: hosts the reception; linked, meets
-    // the partner, registers it as a friend and counts the roster; the link
-    // ends in order either way.
-    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
-    b.Op(ScriptOp::LinkReceptionHost).Value(0).Value(0).Value(0).Var(kPlayCounterResultVar);
-    b.Op(ScriptOp::CompareVarToValue).Var(kPlayCounterResultVar).U16(2);
-    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("counter leaves");
-    b.Op(ScriptOp::LinkSync).Value(kPlayCounterSync).Op(ScriptOp::SetVar).Var(kPlayCounterMetVar).U16(1);
-    b.Op(ScriptOp::RegisterLinkFriends).Op(ScriptOp::CountFriends).Var(kPlayCounterFriendsVar);
-    b.Label("counter leaves").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayCounterVisitVar).Value(1);
-    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    CounterScript(b, true);
     // 13: the union room's door person: into the room.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayUnionVisitVar);
     b.Value(1).Op(ScriptOp::EnterUnionRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    BattleRoomPersonScript(b);
+    BattleRoomPersonScript(b, true);
+    TradeDeskScript(b, true);
+    TradeDeskScript(b, false);
+    BattleRoomPersonScript(b, false);
+    CounterScript(b, false);
     return b.Build();
 }
 
@@ -344,8 +377,16 @@ std::vector<u8> EncounterTable()
 SoundArchiveDesc PlaySoundArchive()
 {
     SoundArchiveDesc sound = TitleSoundArchive();
+    // Bank 0: a square wave of duty 1 with a soft attack and release, which
+    // needs no wave archive.
+    SoundInstrumentDesc square;
+    square.type = 2;
+    square.note = { .type = 2, .wave = 1, .baseKey = 69, .attack = 120, .release = 115 };
+    sound.banks = { SoundBankDesc { { square } } };
+    // A rising phrase and a rest, over and over, on the bank's square.
     SequenceCode music;
-    music.Label("again").Rest(96).Jump("again");
+    music.Program(0).Label("again").Note(60, 90, 24).Note(64, 90, 24).Note(67, 90, 24).Note(72, 90, 24).Rest(96);
+    music.Jump("again");
     // The maps', the trainers' and the battles' music all come from here.
     sound.sequences.resize(1501, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });
     for (u32 id = 1000; id < 1300; ++id) {
@@ -429,6 +470,7 @@ std::vector<u8> KindNameBank()
         names[kStarterSpecies[i]] = GameText(kStarterNames[i]);
     }
     names[kPlayTrainerKind] = GameText("Pebblet");
+    names[kPlayEvolvedKind] = GameText("Emberon");
     for (u32 i = 0; i < 12; i++) {
         names[kPlayGrassFirstKind + i] = GameText("Sprig" + std::to_string(i));
     }
@@ -840,6 +882,15 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord unionDoor { 12, 11, 0, 13, 1, static_cast<u16>(kPlayUnionDoorX), static_cast<u16>(kPlayUnionDoorZ) };
     routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing,
         counter, unionDoor };
+    // The desks' row south of the road, facing up: the trade's host and
+    // join desks, then the join desks of the battle room and the counter
+    // (whose hosts stand on the road).
+    const std::pair<s32, u16> desks[] = { { kPlayTradeHostDeskX, 15 }, { kPlayTradeJoinDeskX, 16 },
+        { kPlayBattleRoomJoinDeskX, 17 }, { kPlayCounterJoinDeskX, 18 } };
+    for (u16 i = 0; i < 4; i++) {
+        routeEvents.objects.push_back({ static_cast<u16>(20 + i), 11, 0, desks[i].second, 0,
+            static_cast<u16>(desks[i].first), static_cast<u16>(kPlayDeskZ) });
+    }
     // The union room's visitor, the owner of beacon slot 0, two tiles
     // above the arrival, in graphics no appearance has.
     ZoneEvents roomEvents;

@@ -121,6 +121,14 @@
 //   id 1, at (kPlayBattleRoomKeeperX, kPlayBattleRoomKeeperZ) facing up,
 //   below the tile left of the right-hand seat) ends the link (336), counts
 //   the leaves and takes the player back to the road.
+// - the link desks on row kPlayDeskZ south of the road, facing up (the
+//   player stands a tile above, facing down): the trade's host desk (15)
+//   and join desk (16) open the reception of service 0 as its host or as a
+//   joining player; linked, they run the trade screen (command 174) over
+//   the closed map, open it again and count the trades
+//   (kPlayTradeDeskTradedVar); the link ends in order either way. The join
+//   desks of the battle room (17) and of the services' counter (18) run
+//   the scripts of their hosts on the road, joining instead of hosting.
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present;
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
@@ -246,6 +254,15 @@ inline constexpr s32 kPlayBattleRoomSeatZ = 7;
 inline constexpr s32 kPlayBattleRoomArrivalX = 9;
 inline constexpr s32 kPlayBattleRoomKeeperX = 10;
 inline constexpr s32 kPlayBattleRoomKeeperZ = 8;
+// The link desks' row and places.
+inline constexpr s32 kPlayDeskZ = 18;
+inline constexpr s32 kPlayTradeHostDeskX = 44;
+inline constexpr s32 kPlayTradeJoinDeskX = 45;
+inline constexpr s32 kPlayBattleRoomJoinDeskX = 38;
+inline constexpr s32 kPlayCounterJoinDeskX = 35;
+inline constexpr u16 kPlayTradeDeskVisitVar = 0x40D0;
+inline constexpr u16 kPlayTradeDeskResultVar = 0x40D1;
+inline constexpr u16 kPlayTradeDeskTradedVar = 0x40D2;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;
