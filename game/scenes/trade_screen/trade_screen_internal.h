@@ -48,7 +48,8 @@ void TradeScreen_RegisterCommands(TradeScreen *screen);
 // behind it: late commands are dropped.
 void TradeScreen_UnhookCommands(TradeScreen *screen);
 // One frame of the set-up: still waiting, done (browse), or cancelled by B
-// while the partner had not reached the first sync point (leave, no trade).
+// while no partner is linked or none has reached the first sync point
+// (leave, no trade).
 enum TradeSetupResult : u32 {
     TRADE_SETUP_RESULT_WAIT = 0,
     TRADE_SETUP_RESULT_DONE = 1,

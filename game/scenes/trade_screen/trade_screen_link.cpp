@@ -485,10 +485,12 @@ u32 TradeScreen_RunSetup(TradeScreen *screen)
     if (screen->setupState >= TRADE_SETUP_DONE) {
         return TRADE_SETUP_RESULT_DONE;
     }
-    // Without a partner at the first sync point nothing would ever move on
-    // (unlinked, not even the timeout's error): B gives the player a way out.
-    if (screen->setupState == TRADE_SETUP_WAIT_START && CommTiming_IsSyncReached(TRADE_SYNC_START) == 0
-        && (Input_NewKeys() & INPUT_KEY_B) != 0) {
+    // Without a partner (none at the first sync point, or no link at all,
+    // where the sync points pass alone and nothing raises the timeout's
+    // error) the set-up would wait for ever: B gives the player a way out.
+    const bool alone = Comm_GetConnectedCount() < 2
+        || (screen->setupState == TRADE_SETUP_WAIT_START && CommTiming_IsSyncReached(TRADE_SYNC_START) == 0);
+    if (screen->setupState >= TRADE_SETUP_WAIT_START && alone && (Input_NewKeys() & INPUT_KEY_B) != 0) {
         screen->timeoutOn = 0;
         TradeScreen_EraseWaitIcon(screen);
         System_AllowSoftReset(kResetMask);

@@ -149,25 +149,30 @@ TEST_F(TradeScreenSetupTest, BWhileNoPartnerHasComeLeavesWithoutATrade)
     struct Case {
         const char *name;
         bool linked;
+        u32 waitingIn; // where the set-up waits
     };
-    const Case cases[] = { { "a silent partner", true }, { "no link", false } };
+    // Unlinked, the sync points pass alone: the set-up waits for the
+    // partner's party instead.
+    const Case cases[] = { { "a silent partner", true, TRADE_SETUP_WAIT_START },
+        { "no link", false, TRADE_SETUP_WAIT_PARTIES } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const test::ChildResult child = test::ForkRun([this, &c] {
             partner_->silent = true;
             if (!c.linked) {
+                partner_.reset();
                 CommState_Destroy();
             }
             const std::vector<u8> before = Bytes(SaveData_GetParty(save_), sizeof(Party));
             StartTrade();
-            if (!RunUntil([this] { return Screen() != nullptr && Screen()->setupState == TRADE_SETUP_WAIT_START; })) {
+            if (!RunUntil([this, &c] { return Screen() != nullptr && Screen()->setupState == c.waitingIn; })) {
                 return 10;
             }
             // Still waiting after a long while: only B ends it.
             for (int i = 0; i < 300; ++i) {
                 Frame(i % 20 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
             }
-            if (Screen() == nullptr || Screen()->setupState != TRADE_SETUP_WAIT_START) {
+            if (Screen() == nullptr || Screen()->setupState != c.waitingIn) {
                 return 11;
             }
             Press(SIM_BUTTON_B);
