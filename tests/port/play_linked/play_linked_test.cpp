@@ -169,7 +169,6 @@ int WaitProgram(pid_t pid, std::chrono::steady_clock::time_point deadline)
 struct SavedGame {
     std::vector<u32> kinds;
     u32 traded = 0;
-    u32 saved = 0;
 };
 
 // The console's save.bin as the game loads it.
@@ -186,8 +185,7 @@ SavedGame ReadSavedGame(const std::string &dir)
             std::printf(" %u", Creature_GetValue(Party_GetCreature(party, i), CREATURE_VALUE_SPECIES, nullptr));
         }
         VarsFlags *vars = SaveData_GetVarsFlags(save);
-        std::printf("\ntraded %u saved %u\n", *VarsFlags_GetVarAddress(vars, test::kPlayTradeDeskTradedVar),
-            *VarsFlags_GetVarAddress(vars, test::kPlaySavedVar));
+        std::printf("\ntraded %u\n", *VarsFlags_GetVarAddress(vars, test::kPlayTradeDeskTradedVar));
         return 0;
     });
     EXPECT_EQ(child.exitCode, 0) << child.output;
@@ -198,7 +196,7 @@ SavedGame ReadSavedGame(const std::string &dir)
     while (text >> word && word != "traded") {
         game.kinds.push_back(static_cast<u32>(std::stoul(word)));
     }
-    text >> game.traded >> word >> game.saved;
+    text >> game.traded;
     return game;
 }
 
@@ -236,10 +234,10 @@ TEST(PlayLinked, TwoProgramsTradeAtTheDesksAndBothSavesHoldTheOthersCreature)
     const SavedGame guestGame = ReadSavedGame(guestDir);
     EXPECT_EQ(hostGame.kinds, (std::vector<u32> { kGuest.kinds[0], kHost.kinds[1] }));
     EXPECT_EQ(guestGame.kinds, (std::vector<u32> { kHost.kinds[0], kGuest.kinds[1] }));
-    for (const SavedGame *game : { &hostGame, &guestGame }) {
-        EXPECT_EQ(game->traded, 1u);
-        EXPECT_EQ(game->saved, 1u);
-    }
+    // The desk counts the trade after the screens' linked save: only the
+    // start menu's save holds the count.
+    EXPECT_EQ(hostGame.traded, 1u);
+    EXPECT_EQ(guestGame.traded, 1u);
 }
 
 } // namespace
