@@ -48,6 +48,7 @@
 #include "support/egg_hatch_data.h"
 #include "support/move_particle_data.h"
 #include "support/move_relearner_data.h"
+#include "support/options_screen_data.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "support/phrase_word_data.h"
@@ -58,6 +59,7 @@
 #include "support/story_cutscene_data.h"
 #include "support/title_data_tree.h"
 #include "support/town_map_data.h"
+#include "support/trainer_card_data.h"
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
@@ -392,6 +394,13 @@ SoundArchiveDesc PlaySoundArchive()
     for (u32 id = 1000; id < 1300; ++id) {
         sound.sequences[id] = SoundSequenceDesc { music.Bytes(), 0, 127, 64, 64, 1, true };
     }
+    // The fanfares (1150-1189: a catch, a level, an evolution, a trade, a
+    // hatch...) end, as the scenes that wait for them expect.
+    SequenceCode fanfare;
+    fanfare.Program(0).Note(67, 100, 12).Note(72, 100, 12).Note(76, 100, 24).End();
+    for (u32 id = 1150; id < 1190; ++id) {
+        sound.sequences[id].bytecode = fanfare.Bytes();
+    }
     // The command menu's cursor: a short effect on the first effect player.
     SequenceCode cursor;
     cursor.Rest(8).End();
@@ -596,6 +605,12 @@ void WritePlayMessages()
     ask.push_back(0xFFFF);
     banks[EGG_HATCH_TEXT_BANK] = BuildMessageBank({ GameText("IT HATCHED"), ask, GameText("YES"), GameText("NO") },
         0x3571);
+    // The trainer card's and the options screen's texts; their pictures
+    // are archives 51 and 73.
+    banks[kCardTextBank] = TrainerCardTextBank();
+    banks[kOptionsTextBank] = OptionsTextBank();
+    WriteTrainerCardArchive();
+    WriteOptionsArchive();
     // The index's texts, for the index and the new entry after the catch.
     AddPlayIndexBanks(banks);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);

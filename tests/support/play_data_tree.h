@@ -129,7 +129,11 @@
 //   (kPlayTradeDeskTradedVar); the link ends in order either way. The join
 //   desks of the battle room (17) and of the services' counter (18) run
 //   the scripts of their hosts on the road, joining instead of hosting.
-// Music: home 1001, the route 1002, everything from 1000 to 1299 present;
+// - the trainer card's and the options screen's pictures and texts
+//   (trainer_card_data.h, options_screen_data.h);
+// Music: home 1001, the route 1002, everything from 1000 to 1299 present,
+// a phrase of notes on bank 0's square wave, over and over (the fanfares
+// 1150-1189 once);
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
 //

@@ -2035,9 +2035,13 @@ std::vector<TitleStage> MainRoad()
              const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
                  ? static_cast<const TrainerCardScreen *>(child->data)
                  : nullptr;
-             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 0;
+             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 0 && ScreenWipe_IsDone();
          },
-            Press({ SIM_BUTTON_A }) },
+            [] {
+                // The card's own pictures, not a black screen.
+                test::CompareScreenWithGolden(__FILE__, "trainer_card.png");
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
         { "card back", [] {
              const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
              const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
@@ -2061,7 +2065,10 @@ std::vector<TitleStage> MainRoad()
                  : nullptr;
              return options != nullptr && options->state == 2 && ScreenWipe_IsDone();
          },
-            Press({ SIM_BUTTON_B }) },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "options.png");
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
         // The tutor above the road: an egg joins the party (the second gift's
         // record, ready to hatch), Up faces the tutor and A runs its script:
         // the relearner for the evolved gift takes its one move by keys (A,
@@ -2885,6 +2892,34 @@ std::vector<TitleStage> MainRoad()
              std::printf("experience continued %u\n", FirstExperience());
              test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
          } },
+        // stage: trade alone
+        // The link trade's person again, with nobody linked: the screen
+        // waits for a partner, A changes nothing, B takes the player back
+        // to the field with the party as it was.
+        { "at the trade person alone", StandingAt(test::kPlayLinkTradeX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayLinkTradeX) },
+        { "facing the trade person alone", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "trade waiting alone", [] {
+             const TradeScreen *screen = TradeScreenOn();
+             return screen != nullptr && screen->mainState == TRADE_MAIN_SETUP
+                 && screen->setupState >= TRADE_SETUP_WAIT_START && ScreenWipe_IsDone();
+         },
+            [] {
+                std::printf("trade waiting alone, link %u, set-up %u\n", CommState_Exists(), TradeScreenOn()->setupState);
+                test::PressOnce({ SIM_BUTTON_B });
+            },
+            // Long enough to see that it would wait for ever, with A pressed.
+            180, [] {
+                static u32 frame;
+                if (TradeScreenOn() != nullptr && ++frame % 30 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+        { "after the trade alone", [] { return FieldOpen() && Var(test::kPlayLinkTradeVar) == 2; }, [] {
+             std::printf("trade alone heap %d\n", Heap_Exists(TRADE_SCREEN_HEAP) ? 1 : 0);
+             Report("after the trade alone");
+         } },
     };
 }
 
@@ -2955,7 +2990,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 26000;
+    options.maxFrames = 28000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
@@ -3277,6 +3312,23 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // the route's music, its set-up run as its map opened.
     ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 24" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
+    // The trainer card and the options screen drew their pictures.
+    EXPECT_NE(out.find("golden trainer_card.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden options.png: 0\n"), std::string::npos) << out;
+    // The trade screen with nobody linked waited, and B took the player
+    // back to the field, the party as it was.
+    // Unlinked, the sync points pass alone and the set-up waits for the
+    // partner's party.
+    EXPECT_NE(out.find("trade waiting alone, link 0, set-up " + std::to_string(TRADE_SETUP_WAIT_PARTIES) + "\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("trade alone heap 0\n"), std::string::npos) << out;
+    {
+        const std::string alone = PlaceAndParty(Line(out, "after the trade alone"));
+        const std::string continued = PlaceAndParty(Line(out, "continued"));
+        ASSERT_NE(alone.find(", party"), std::string::npos) << out;
+        ASSERT_NE(continued.find(", party"), std::string::npos) << out;
+        EXPECT_EQ(alone.substr(alone.find(", party")), continued.substr(continued.find(", party"))) << out;
+    }
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
     const std::pair<u32, u32> full = FirstHp(Line(out, "gift"));

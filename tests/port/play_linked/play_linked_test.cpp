@@ -5,7 +5,9 @@
 // the join desk), they meet at the reception, each offers its first
 // creature and both agree; the film plays, the screens save both games
 // together, both quit, the link ends, and each saves again from the start
-// menu. Each save.bin, read back, holds the other's creature.
+// menu. Each save.bin, read back, holds the other's creature. A second run
+// meets at the services' counter (the host on the road, the other at its
+// join desk): both are linked and pass the counter's sync point.
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -109,27 +112,58 @@ std::string Hex(u32 value)
     return text;
 }
 
-// The player's keys: Continue, down to the desk, the reception, the trade
-// of the first creature, quitting, the start menu's save.
-std::string PlayScript(const Console &console, bool host)
+constexpr const char *kOpening = "limit 7200\n"
+                                 "wait opening\npress A\nwait title\npress START\nwait main-menu\npress A\n"
+                                 "wait field\nprint continued\n";
+
+// Talking to a desk south of the road: down to the tile above it.
+std::string ToDesk(s32 x)
 {
-    const std::string desk = std::to_string(console.deskX);
-    std::string s = "limit 7200\n"
-                    "wait opening\npress A\nwait title\npress START\nwait main-menu\npress A\n"
-                    "wait field\nprint continued\n";
-    s += "walk RIGHT at " + desk + " " + std::to_string(test::kPlayRowZ) + "\n";
-    s += "walk DOWN at " + desk + " " + std::to_string(test::kPlayDeskZ - 1) + "\n";
-    s += "wait facing down\nprint at the desk\npress A\n";
-    s += host ? "wait reception-ask\nprint asked\npress A\n" : "wait reception-choose\nprint chose\npress A\n";
+    const std::string desk = std::to_string(x);
+    return "walk " + std::string(x > kStartX ? "RIGHT" : "LEFT") + " at " + desk + " "
+        + std::to_string(test::kPlayRowZ) + "\nwalk DOWN at " + desk + " " + std::to_string(test::kPlayDeskZ - 1)
+        + "\nwait facing down\nprint at the desk\npress A\n";
+}
+
+// At the reception: the host lets the other in, the other picks the host.
+std::string AtTheReception(bool host)
+{
+    return host ? "wait reception-ask\nprint asked\npress A\n" : "wait reception-choose\nprint chose\npress A\n";
+}
+
+// Back on the road once the var holds the value, then the start menu's save.
+std::string SaveWhen(u16 var, u32 value)
+{
+    return "wait var " + Hex(var) + " " + std::to_string(value) + "\nwait field\nprint back on the road\n"
+        + "press X\ntap DOWN start-menu " + std::to_string(START_MENU_SAVE) + "\npress A\n" + "wait var "
+        + Hex(test::kPlaySavedVar) + " 1\nwait field\nprint saved\nquit\n";
+}
+
+// The player's keys: Continue, down to the trade's desk, the reception,
+// the trade of the first creature, quitting, the start menu's save.
+std::string TradeScript(const Console &console, bool host)
+{
+    std::string s = kOpening + ToDesk(console.deskX) + AtTheReception(host);
     s += "wait trade-browse 0\nprint browsing\npress A\n";
     s += "wait trade-dialog " + std::to_string(TRADE_DIALOG_OWN_ANSWER) + "\npress DOWN\npress A\n";
     s += "wait trade-dialog " + std::to_string(TRADE_DIALOG_TRADE_ANSWER) + "\npress A\n";
     s += "limit 36000\nwait trade-browse 1\nlimit 7200\nprint traded\npress B\nidle 4\npress A\n";
     s += "wait trade-dialog " + std::to_string(TRADE_DIALOG_QUIT_ANSWER) + "\npress A\n";
-    s += "wait var " + Hex(test::kPlayTradeDeskTradedVar) + " 1\nwait field\nprint back on the road\n";
-    s += "press X\ntap DOWN start-menu " + std::to_string(START_MENU_SAVE) + "\npress A\n";
-    s += "wait var " + Hex(test::kPlaySavedVar) + " 1\nwait field\nprint saved\nquit\n";
-    return s;
+    return s + SaveWhen(test::kPlayTradeDeskTradedVar, 1);
+}
+
+// The host at the services' counter on the road (below it), the other at
+// its join desk; both meet at the counter's sync point and save.
+std::string CounterScript(bool host)
+{
+    std::string s = kOpening;
+    if (host) {
+        s += "walk LEFT at " + std::to_string(test::kPlayCounterX) + " " + std::to_string(test::kPlayRowZ)
+            + "\npress DOWN\nwait facing down\nprint at the desk\npress A\n";
+    } else {
+        s += ToDesk(test::kPlayCounterJoinDeskX);
+    }
+    return s + AtTheReception(host) + SaveWhen(test::kPlayCounterVisitVar, 1);
 }
 
 pid_t StartProgram(const std::string &dir, const Console &console)
@@ -168,11 +202,12 @@ int WaitProgram(pid_t pid, std::chrono::steady_clock::time_point deadline)
 
 struct SavedGame {
     std::vector<u32> kinds;
-    u32 traded = 0;
+    u32 var = 0;
 };
 
-// The console's save.bin as the game loads it.
-SavedGame ReadSavedGame(const std::string &dir)
+// The console's save.bin as the game loads it: the party's kinds and the
+// script variable.
+SavedGame ReadSavedGame(const std::string &dir, u16 var)
 {
     const test::ChildResult child = test::ForkRun([&]() -> int {
         if (chdir(dir.c_str()) != 0) {
@@ -185,7 +220,7 @@ SavedGame ReadSavedGame(const std::string &dir)
             std::printf(" %u", Creature_GetValue(Party_GetCreature(party, i), CREATURE_VALUE_SPECIES, nullptr));
         }
         VarsFlags *vars = SaveData_GetVarsFlags(save);
-        std::printf("\ntraded %u\n", *VarsFlags_GetVarAddress(vars, test::kPlayTradeDeskTradedVar));
+        std::printf("\nvar %u\n", *VarsFlags_GetVarAddress(vars, var));
         return 0;
     });
     EXPECT_EQ(child.exitCode, 0) << child.output;
@@ -193,51 +228,87 @@ SavedGame ReadSavedGame(const std::string &dir)
     std::stringstream text(child.output.substr(child.output.find("kinds")));
     std::string word;
     text >> word;
-    while (text >> word && word != "traded") {
+    while (text >> word && word != "var") {
         game.kinds.push_back(static_cast<u32>(std::stoul(word)));
     }
-    text >> game.traded;
+    text >> game.var;
     return game;
+}
+
+struct LinkedRun {
+    std::string hostDir;
+    std::string guestDir;
+    std::string hostOut;
+    std::string guestOut;
+};
+
+// Both programs from their prepared directories, the host first, each with
+// its script; both must end 0 having printed what every run prints.
+void RunBoth(const test::TempDir &root, const std::function<std::string(const Console &, bool)> &script, LinkedRun *run)
+{
+    run->hostDir = root.file("host");
+    run->guestDir = root.file("guest");
+    for (const auto &[dir, console] : { std::pair { run->hostDir, &kHost }, std::pair { run->guestDir, &kGuest } }) {
+        mkdir(dir.c_str(), 0700);
+        PrepareConsole(dir, *console);
+        WriteText(dir + "/play.txt", script(*console, console == &kHost));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+    const pid_t host = StartProgram(run->hostDir, kHost);
+    // The client looks for its host for 5 s from its start.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const pid_t guest = StartProgram(run->guestDir, kGuest);
+    const int hostCode = WaitProgram(host, deadline);
+    const int guestCode = WaitProgram(guest, deadline);
+    run->hostOut = ReadText(run->hostDir + "/output.txt");
+    run->guestOut = ReadText(run->guestDir + "/output.txt");
+    ASSERT_EQ(hostCode, 0) << run->hostOut;
+    ASSERT_EQ(guestCode, 0) << run->guestOut;
+    for (const std::string *out : { &run->hostOut, &run->guestOut }) {
+        for (const char *line : { "continued", "at the desk", "back on the road", "saved", "play script done" }) {
+            EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
+        }
+    }
+    EXPECT_NE(run->hostOut.find("asked\n"), std::string::npos) << run->hostOut;
+    EXPECT_NE(run->guestOut.find("chose\n"), std::string::npos) << run->guestOut;
 }
 
 TEST(PlayLinked, TwoProgramsTradeAtTheDesksAndBothSavesHoldTheOthersCreature)
 {
     test::TempDir root;
-    const std::string hostDir = root.file("host");
-    const std::string guestDir = root.file("guest");
-    for (const auto &[dir, console] : { std::pair { hostDir, &kHost }, std::pair { guestDir, &kGuest } }) {
-        mkdir(dir.c_str(), 0700);
-        PrepareConsole(dir, *console);
-        WriteText(dir + "/play.txt", PlayScript(*console, console == &kHost));
+    LinkedRun run;
+    RunBoth(root, TradeScript, &run);
+    if (HasFatalFailure()) {
+        return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-    const pid_t host = StartProgram(hostDir, kHost);
-    // The client looks for its host for 5 s from its start.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const pid_t guest = StartProgram(guestDir, kGuest);
-    const int hostCode = WaitProgram(host, deadline);
-    const int guestCode = WaitProgram(guest, deadline);
-    const std::string hostOut = ReadText(hostDir + "/output.txt");
-    const std::string guestOut = ReadText(guestDir + "/output.txt");
-    ASSERT_EQ(hostCode, 0) << hostOut;
-    ASSERT_EQ(guestCode, 0) << guestOut;
-    for (const std::string *out : { &hostOut, &guestOut }) {
-        for (const char *line : { "continued", "at the desk", "browsing", "traded", "back on the road", "saved",
-                 "play script done" }) {
+    for (const std::string *out : { &run.hostOut, &run.guestOut }) {
+        for (const char *line : { "browsing", "traded" }) {
             EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
         }
     }
-    EXPECT_NE(hostOut.find("asked\n"), std::string::npos) << hostOut;
-    EXPECT_NE(guestOut.find("chose\n"), std::string::npos) << guestOut;
-
-    const SavedGame hostGame = ReadSavedGame(hostDir);
-    const SavedGame guestGame = ReadSavedGame(guestDir);
+    const SavedGame hostGame = ReadSavedGame(run.hostDir, test::kPlayTradeDeskTradedVar);
+    const SavedGame guestGame = ReadSavedGame(run.guestDir, test::kPlayTradeDeskTradedVar);
     EXPECT_EQ(hostGame.kinds, (std::vector<u32> { kGuest.kinds[0], kHost.kinds[1] }));
     EXPECT_EQ(guestGame.kinds, (std::vector<u32> { kHost.kinds[0], kGuest.kinds[1] }));
     // The desk counts the trade after the screens' linked save: only the
     // start menu's save holds the count.
-    EXPECT_EQ(hostGame.traded, 1u);
-    EXPECT_EQ(guestGame.traded, 1u);
+    EXPECT_EQ(hostGame.var, 1u);
+    EXPECT_EQ(guestGame.var, 1u);
+}
+
+TEST(PlayLinked, TwoProgramsMeetAtTheCounterAndPassItsSyncPoint)
+{
+    test::TempDir root;
+    LinkedRun run;
+    RunBoth(root, [](const Console &, bool host) { return CounterScript(host); }, &run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    for (const std::string &dir : { run.hostDir, run.guestDir }) {
+        EXPECT_EQ(ReadSavedGame(dir, test::kPlayCounterResultVar).var, 2u) << dir << ": linked";
+        EXPECT_EQ(ReadSavedGame(dir, test::kPlayCounterMetVar).var, 1u) << dir << ": met at the sync point";
+        EXPECT_EQ(ReadSavedGame(dir, test::kPlayCounterVisitVar).var, 1u) << dir << ": the link ended in order";
+    }
 }
 
 } // namespace
