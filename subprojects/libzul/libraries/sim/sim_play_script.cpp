@@ -137,7 +137,7 @@ bool RunLine(const PlayLine &line)
             return false;
         }
         ReleaseHeld();
-        return sScript.frame >= 2;
+        return true;
     }
     if (line.verb == "hold") {
         if (sScript.frame == 0) {
