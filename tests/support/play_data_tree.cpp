@@ -244,6 +244,9 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::GiveCreature).Value(kPlaySecondGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
     // The start menu shows its party entry once a first creature is had.
     b.Op(ScriptOp::SetVar).Var(START_MENU_VAR_STARTER).U16(1);
+    // With them the bag, the creature index and a few balls.
+    b.Op(ScriptOp::SetFlag).U16(static_cast<u16>(START_MENU_FLAG_BAG_OBTAINED)).Op(ScriptOp::SetIndexObtained);
+    b.Op(ScriptOp::AddItem).Value(kPlayGiftBall).Value(kPlayGiftBalls).Var(kScratch);
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
@@ -451,7 +454,9 @@ std::vector<u8> BattleMessageBank()
         { 915, "What #0 is evolving" }, { 916, "Huh" }, { 917, "#0 is evolving" }, { 918, "#0 became #1" }, { 919, "#0 stopped evolving" },
         { 991, "#0 #1 sent out #2 #3 #4 sent out #5" }, { 992, "#0 #1 and #2 #3 want to fight" },
         { 993, "#0 #1 sent out #2 and #3" }, { 924, "FIGHT" }, { 925, "BAG" }, { 926, "PARTY" }, { 927, "RUN" },
-        { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" } };
+        { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" },
+        { 944, "#0 grew to #1" }, { 945, "#0 grew to #1" }, { 946, "#0 grew to #1" }, { 947, "#0" },
+        { 948, "+#0" }, { 949, "#0" } };
     for (const auto &[id, text] : texts) {
         entries[id] = BattleText(text);
     }
@@ -518,6 +523,11 @@ void WritePlayMessages()
 {
     std::map<u32, std::vector<u8>> banks = TitleMessageBanks();
     banks[368] = BattleMessageBank();
+    // The stats' names the level-up window lists (bank 551 by stat).
+    banks[551] = BuildMessageBank({ GameText(""), GameText("ATTACK"), GameText("DEFENSE"), GameText("SPEED"),
+                                      GameText("SPATK"), GameText("SPDEF"), GameText("ACCURACY"), GameText("EVASION"),
+                                      GameText("HP") },
+        0x0551);
     banks[0] = MoveUseMessageBank();
     banks[MESSAGE_BANK_SPECIES_NAMES] = KindNameBank();
     banks[kPlaceNameBank] = PlaceNameBank();

@@ -10,7 +10,8 @@
 // - a person at (40, 5) facing down: talking shows kPlayPersonText, then
 //   gives two creatures (kinds kPlayGiftKind and kPlaySecondGiftKind, level
 //   kPlayGiftLevel) the first time (flag kPlayGiftFlag), which shows the
-//   start menu's party entry;
+//   start menu's party entry, with the bag (its flag), the creature index
+//   and kPlayGiftBalls balls of item kPlayGiftBall;
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
@@ -50,6 +51,9 @@
 //   (evolution_scene_data.h) and bank 368's entries 915, 918 and 919;
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
+// - the level-up window's and panel's words (bank 368, entries 944-949:
+//   the nickname and level, each stat's name, gain and value) and the
+//   stats' names (bank 551);
 // - the battles' background, platforms and message box (battle_screen_data.h),
 //   battle background 3; the command menu's screens (menu_screen_archive.h),
 //   its captions in bank 368, its cursor frame and ball rows
@@ -174,6 +178,8 @@ inline constexpr u32 kPlaySecondGiftKind = 393;
 inline constexpr u32 kPlayEvolvedKind = 392;
 inline constexpr u32 kPlayLevelSixExperience = 140;
 inline constexpr u16 kPlayGiftFlag = 720;
+inline constexpr u16 kPlayGiftBall = 1;
+inline constexpr u16 kPlayGiftBalls = 5;
 inline constexpr u16 kPlayEnteredVar = 0x4060;
 inline constexpr u16 kPlayTrainerWonVar = 0x4061;
 inline constexpr u16 kPlaySavedVar = 0x4062;

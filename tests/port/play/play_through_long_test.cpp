@@ -762,6 +762,27 @@ bool CanvasDrawn(const DrawingBoardApp *app)
     return false;
 }
 
+BattleSystem *Battle();
+
+// stage: level-up panel
+// The gift's level-up in the trainer battle: once the experience task
+// waits on its stat window (11), the window lists each stat's name and
+// gain.
+void WatchLevelUpPanel()
+{
+    static bool shown;
+    static int frames;
+    BattleSystem *battle = shown ? nullptr : Battle();
+    if (battle == nullptr) {
+        return;
+    }
+    frames = BattleTask_GetExperienceState(battle->ctx) == 11 ? frames + 1 : 0;
+    if (frames == 2) {
+        shown = true;
+        test::CompareScreenWithGolden(__FILE__, "level_up_panel.png");
+    }
+}
+
 void EveryFrame()
 {
     static bool channel;
@@ -770,6 +791,7 @@ void EveryFrame()
         test::StartPxiChannelInChild();
     }
     WatchBattles();
+    WatchLevelUpPanel();
     if (sTradePartner != nullptr) {
         sTradePartner->Seam().Respond();
     }
@@ -1203,6 +1225,9 @@ std::vector<TitleStage> MainRoad()
         { "gift", [] { return FieldOpen() && Party_GetCount(SaveData_GetParty(Save())) > 0; },
             [] {
                 Report("gift");
+                std::printf("gift bag %d index %d balls %u\n",
+                    VarsFlags_CheckFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED) ? 1 : 0,
+                    IndexProgress_IsObtained(SaveData_GetIndexProgress(Save())) ? 1 : 0, Balls());
                 std::printf("experience at the gift %u\n", FirstExperience());
             } },
         // Walking on east: the trainer's sight takes the player over.
@@ -1919,12 +1944,9 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_B });
          } },
         // The bag (the potion chosen and used by keys) heals the creature
-        // the trainer hurt, third since the switch; the menu comes back. The
-        // bag is had from here: the menu opened again lists it.
-        { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] {
-             VarsFlags_SetFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED);
-             test::PressOnce({ SIM_BUTTON_B });
-         } },
+        // the trainer hurt, third since the switch; the menu comes back,
+        // opened again (the bag came with the gift).
+        { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] { test::PressOnce({ SIM_BUTTON_B }); } },
         { "menu again", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
         { "potion entry", [] { return MenuOn(START_MENU_BAG); }, [] {
              Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayPotion, 1, HEAP_ID_APPLICATION);
@@ -2353,8 +2375,8 @@ std::vector<TitleStage> MainRoad()
              Report("after the cutscene");
              test::PressOnce({ SIM_BUTTON_X });
          } },
-        // The creature index from the start menu (obtained here, the menu
-        // opened again to list it): the list with the counts of what the
+        // The creature index from the start menu (it came with the gift; the
+        // menu opened again): the list with the counts of what the
         // road has seen and caught, A on a caught kind opens its text tab
         // with its cry, the size tab by touch, B back to the list; then the
         // search by the name group of the fourth button narrows the list, B
@@ -2363,10 +2385,7 @@ std::vector<TitleStage> MainRoad()
              const StartMenu *menu = Menu();
              return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone();
          },
-            [] {
-                IndexProgress_SetObtained(SaveData_GetIndexProgress(Save()));
-                test::PressOnce({ SIM_BUTTON_B });
-            } },
+            [] { test::PressOnce({ SIM_BUTTON_B }); } },
         { "index menu", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
         { "index entry", [] { return MenuOn(START_MENU_INDEX); }, Press({ SIM_BUTTON_A }), 4, [] {
              static u32 frame;
@@ -3013,6 +3032,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     const std::string letters = "message letters " + std::to_string(std::strlen(test::kPlayPersonText)) + "\n";
     EXPECT_NE(out.find(letters), std::string::npos) << out;
     ExpectLine(out, "gift", { "gift: 412 40,6", gift, secondGift });
+    // The person's script gave the bag, the index and the balls with them.
+    EXPECT_NE(out.find("gift bag 1 index 1 balls " + std::to_string(test::kPlayGiftBalls) + "\n"), std::string::npos)
+        << out;
 
     // The trainer walked up to the player on its column and fought with its
     // own music; the battle is fought on the demonstration's scripts: the
@@ -3143,7 +3165,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         "battle messages " + std::to_string(test::kDemoOpeningMessage) + held + " "
             + std::to_string(test::kPlayEscapedMessage) + ", prompts 0, failed escapes " + std::to_string(failed));
     ExpectLine(out, "after the wild battle", { route, evolved, "set-up 3" });
-    EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
+    EXPECT_NE(out.find("balls " + std::to_string(test::kPlayGiftBalls + 1) + "\n"), std::string::npos)
+        << "a ball put into the bag beside the gift's";
 
     // The second encounter, on the grass: a ball from the bag catches the
     // creature on turn 1, the nickname question is answered yes and the
@@ -3171,7 +3194,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos) << out;
     EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
     ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 4" });
-    EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("balls " + std::to_string(test::kPlayGiftBalls) + "\n"), std::string::npos) << out;
     // The ball came from the battle bag by keys: its ball pocket listed the
     // one ball, and the bag closed on its use (the engine used it up).
     EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
@@ -3312,6 +3335,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // the route's music, its set-up run as its map opened.
     ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 24" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
+    // The level-up window listed the stats and their gains.
+    EXPECT_NE(out.find("golden level_up_panel.png: 0\n"), std::string::npos) << out;
     // The trainer card and the options screen drew their pictures.
     EXPECT_NE(out.find("golden trainer_card.png: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("golden options.png: 0\n"), std::string::npos) << out;
