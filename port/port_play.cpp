@@ -9,6 +9,8 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/room/link_reception.h"
+#include "game/link/union/union_room_visitors.h"
+#include "game/menu_screens/trainer_card/trainer_card.h"
 #include "game/scenes/trade_film/trade_anim.h"
 #include "game/scenes/trade_screen/trade_screen.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,6 +163,20 @@ int Answer(const std::vector<std::string> &words)
         const StartMenu *menu = Menu();
         return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone() != 0
             && menu->entries[menu->cursorRow] == numbers[0];
+    }
+    if (count == 0 && name == "trainer-card") {
+        FieldSystem *field = FieldSystem_GetCurrent();
+        const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
+                                                                                  : nullptr;
+        return child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
+            && static_cast<const TrainerCardScreen *>(child->data)->state == TRAINER_CARD_STATE_INPUT
+            && ScreenWipe_IsDone() != 0;
+    }
+    if (numbers.size() == 1 && name == "union-visitor") {
+        FieldSystem *field = FieldSystem_GetCurrent();
+        const auto *visitors = field != nullptr ? static_cast<const UnionRoomVisitors *>(field->unionRoomPlayers) : nullptr;
+        return visitors != nullptr && numbers[0] >= 0 && numbers[0] < static_cast<long>(std::size(visitors->entries))
+            && visitors->entries[numbers[0]].display == VISITOR_SHOWN;
     }
     if (count == 0 && name == "reception-choose") {
         const LinkReception *reception = LinkReception_Get();

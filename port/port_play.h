@@ -8,6 +8,8 @@
 //   facing up|down|left|right     field, the player facing that way
 //   var ID VALUE                  the script variable ID holds VALUE
 //   start-menu ENTRY              the start menu's cursor on entry ENTRY
+//   union-visitor SLOT            the union room shows beacon SLOT's figure
+//   trainer-card                  the trainer card takes input
 //   reception-choose              the child's list shows a parent
 //   reception-ask                 the parent asks about a player who came
 //   trade-browse COUNT            the trade screen browses after COUNT trades

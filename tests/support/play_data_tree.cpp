@@ -63,6 +63,7 @@
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "support/union_room_scripts.h"
 #include "support/wireless_icon_data.h"
 
 #include <algorithm>
@@ -318,11 +319,18 @@ std::vector<u8> RouteScripts()
     return b.Build();
 }
 
-// The union room's set-up.
+// The union room's set-up (1), the figures' talk (2) and the script a
+// linked child starts in the one talked to (5, the group script).
 std::vector<u8> RoomScripts()
 {
     ScriptBuilder b;
     b.Script().Op(ScriptOp::AddVar).Var(kPlayUnionSetUpVar).Value(1).Op(ScriptOp::End);
+    b.Script();
+    AddUnionRoomTalkScript(b);
+    b.Script().Op(ScriptOp::End);
+    b.Script().Op(ScriptOp::End);
+    b.Script();
+    AddUnionRoomGroupScript(b);
     return b.Build();
 }
 
@@ -531,7 +539,9 @@ void WritePlayMessages()
     banks[0] = MoveUseMessageBank();
     banks[MESSAGE_BANK_SPECIES_NAMES] = KindNameBank();
     banks[kPlaceNameBank] = PlaceNameBank();
-    banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText) }, 0x6001);
+    // The route's and the union room's texts: the person's, then the
+    // union room talk's failure (2).
+    banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText), GameText(""), GameText("NO LINK NOW") }, 0x6001);
     // The clerk's trade: its nickname, trainer and lines; the film's lines.
     banks[IN_GAME_TRADE_BANK] = BuildMessageBank({ GameText("ZED"), GameText("A"), GameText("B"), GameText("C"),
                                                       GameText("ADA"), GameText("D"), GameText("E"), GameText("F") },
@@ -919,7 +929,8 @@ FieldDataTree PlayFieldDataTree()
     // The union room's visitor, the owner of beacon slot 0, two tiles
     // above the arrival, in graphics no appearance has.
     ZoneEvents roomEvents;
-    roomEvents.objects = { { 1, 0x3FF, 0, 0, 1, static_cast<u16>(kPlayUnionExitX), static_cast<u16>(kPlayUnionExitZ - 3) } };
+    roomEvents.objects = { { 1, 0x3FF, 0, kPlayUnionFigureScript, 1, static_cast<u16>(kPlayUnionExitX),
+        static_cast<u16>(kPlayUnionExitZ - 3) } };
     AddPlayBattleRoom(tree, routeEvents, kRoomLand);
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents),
         BattleRoomEvents() };

@@ -113,7 +113,10 @@
 //   the link; the strength icon's files are in the tree.
 // - the union room's door person at (kPlayUnionDoorX, kPlayUnionDoorZ): its
 //   script (13) enters the union room (command 339), a map of one block with
-//   a visitor's figure and an exit tile.
+//   a visitor's figure and an exit tile. Talking to the figure of another
+//   copy runs the union room's talk (union_room_scripts.h: script 2, and 5
+//   in the one talked to): linked, both swap trainer cards, then the talk
+//   ends (kUnionStep 1).
 // - the battle room's person at (kPlayBattleRoomX, kPlayBattleRoomZ) above
 //   the road, facing down: its script (14) counts the talks and hosts the
 //   reception of a two-player battle (service 1); linked (result 2) it
@@ -249,6 +252,7 @@ inline constexpr s32 kPlayUnionDoorX = 46;
 inline constexpr s32 kPlayUnionDoorZ = 5;
 inline constexpr u16 kPlayUnionVisitVar = 0x40C0;
 inline constexpr u16 kPlayUnionSetUpVar = 0x40C1;
+inline constexpr u16 kPlayUnionFigureScript = 2;
 inline constexpr s32 kPlayUnionExitX = 8;
 inline constexpr s32 kPlayUnionExitZ = 15;
 inline constexpr s32 kPlayBattleRoomX = 38;

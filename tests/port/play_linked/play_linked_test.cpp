@@ -262,8 +262,9 @@ void RunBoth(const test::TempDir &root, const std::function<std::string(const Co
     const int guestCode = WaitProgram(guest, deadline);
     run->hostOut = ReadText(run->hostDir + "/output.txt");
     run->guestOut = ReadText(run->guestDir + "/output.txt");
-    ASSERT_EQ(hostCode, 0) << run->hostOut;
-    ASSERT_EQ(guestCode, 0) << run->guestOut;
+    // Each side's failure is read best beside the other's output.
+    ASSERT_EQ(hostCode, 0) << run->hostOut << "\nthe other:\n" << run->guestOut;
+    ASSERT_EQ(guestCode, 0) << run->guestOut << "\nthe host:\n" << run->hostOut;
     for (const std::string *out : { &run->hostOut, &run->guestOut }) {
         for (const char *line : { "continued", "at the desk", "back on the road", "saved", "play script done" }) {
             EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
@@ -312,3 +313,4 @@ TEST(PlayLinked, TwoProgramsMeetAtTheCounterAndPassItsSyncPoint)
 }
 
 } // namespace
+
