@@ -7,7 +7,8 @@
 // together, both quit, the link ends, and each saves again from the start
 // menu. Each save.bin, read back, holds the other's creature. A second run
 // meets at the services' counter (the host on the road, the other at its
-// join desk): both are linked and pass the counter's sync point.
+// join desk): both are linked and pass the counter's sync point; a third at
+// the battle room's reception: both are let into the battle room.
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -235,6 +236,23 @@ SavedGame ReadSavedGame(const std::string &dir, u16 var)
     return game;
 }
 
+// The host at the battle room's person on the road (above it), the other
+// at its join desk; both are let into the battle room and stand at its
+// arrival, then end.
+std::string BattleRoomScript(bool host)
+{
+    std::string s = kOpening;
+    if (host) {
+        s += "walk LEFT at " + std::to_string(test::kPlayBattleRoomX) + " " + std::to_string(test::kPlayRowZ)
+            + "\npress UP\nwait facing up\nprint at the desk\npress A\n";
+    } else {
+        s += ToDesk(test::kPlayBattleRoomJoinDeskX);
+    }
+    s += AtTheReception(host);
+    s += "wait var " + Hex(test::kPlayBattleRoomSetUpVar) + " 1\nprint in the battle room\nidle 120\nquit\n";
+    return s;
+}
+
 struct LinkedRun {
     std::string hostDir;
     std::string guestDir;
@@ -266,7 +284,7 @@ void RunBoth(const test::TempDir &root, const std::function<std::string(const Co
     ASSERT_EQ(hostCode, 0) << run->hostOut << "\nthe other:\n" << run->guestOut;
     ASSERT_EQ(guestCode, 0) << run->guestOut << "\nthe host:\n" << run->hostOut;
     for (const std::string *out : { &run->hostOut, &run->guestOut }) {
-        for (const char *line : { "continued", "at the desk", "back on the road", "saved", "play script done" }) {
+        for (const char *line : { "continued", "at the desk", "play script done" }) {
             EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
         }
     }
@@ -283,7 +301,7 @@ TEST(PlayLinked, TwoProgramsTradeAtTheDesksAndBothSavesHoldTheOthersCreature)
         return;
     }
     for (const std::string *out : { &run.hostOut, &run.guestOut }) {
-        for (const char *line : { "browsing", "traded" }) {
+        for (const char *line : { "browsing", "traded", "back on the road", "saved" }) {
             EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
         }
     }
@@ -305,6 +323,11 @@ TEST(PlayLinked, TwoProgramsMeetAtTheCounterAndPassItsSyncPoint)
     if (HasFatalFailure()) {
         return;
     }
+    for (const std::string *out : { &run.hostOut, &run.guestOut }) {
+        for (const char *line : { "back on the road", "saved" }) {
+            EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
+        }
+    }
     for (const std::string &dir : { run.hostDir, run.guestDir }) {
         EXPECT_EQ(ReadSavedGame(dir, test::kPlayCounterResultVar).var, 2u) << dir << ": linked";
         EXPECT_EQ(ReadSavedGame(dir, test::kPlayCounterMetVar).var, 1u) << dir << ": met at the sync point";
@@ -312,5 +335,14 @@ TEST(PlayLinked, TwoProgramsMeetAtTheCounterAndPassItsSyncPoint)
     }
 }
 
-} // namespace
+TEST(PlayLinked, TwoProgramsMeetAtTheBattleRoomsReceptionAndBothEnterTheRoom)
+{
+    test::TempDir root;
+    LinkedRun run;
+    RunBoth(root, [](const Console &, bool host) { return BattleRoomScript(host); }, &run);
+    for (const std::string *out : { &run.hostOut, &run.guestOut }) {
+        EXPECT_NE(out->find("in the battle room\n"), std::string::npos) << *out;
+    }
+}
 
+} // namespace
