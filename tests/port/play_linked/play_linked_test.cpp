@@ -8,7 +8,9 @@
 // menu. Each save.bin, read back, holds the other's creature. A second run
 // meets at the services' counter (the host on the road, the other at its
 // join desk): both are linked and pass the counter's sync point; a third at
-// the battle room's reception: both are let into the battle room.
+// the battle room's reception: both are let into the battle room. A fourth
+// meets in the union room: the other talks to the host's figure, and each
+// sees the other's trainer card.
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
@@ -23,6 +25,7 @@
 #include "support/play_data_tree.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/union_room_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,25 @@ std::string BattleRoomScript(bool host)
     return s;
 }
 
+// Both into the union room by its door person; the other waits below the
+// host's wandering figure (beacon slot 0) and presses A until the talk
+// brings the host's card; both close the other's card with B, the talk
+// ends, and both end.
+std::string UnionScript(bool host)
+{
+    std::string s = kOpening;
+    s += "walk RIGHT at " + std::to_string(test::kPlayUnionDoorX) + " " + std::to_string(test::kPlayRowZ)
+        + "\npress UP\nwait facing up\npress A\n";
+    s += "wait at " + std::to_string(test::kPlayUnionExitX) + " " + std::to_string(test::kPlayUnionExitZ - 1)
+        + "\nprint at the desk\nwait union-visitor 0\nprint sees the other\n";
+    if (!host) {
+        s += "walk UP at " + std::to_string(test::kPlayUnionExitX) + " " + std::to_string(test::kPlayUnionExitZ - 2)
+            + "\nwait facing up\nprint talks\ntap A trainer-card\n";
+    }
+    s += "wait trainer-card\nprint card\ntap B var " + Hex(test::kUnionStep) + " 1\nwait field\nprint talked\nidle 60\nquit\n";
+    return s;
+}
+
 struct LinkedRun {
     std::string hostDir;
     std::string guestDir;
@@ -288,8 +310,13 @@ void RunBoth(const test::TempDir &root, const std::function<std::string(const Co
             EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
         }
     }
-    EXPECT_NE(run->hostOut.find("asked\n"), std::string::npos) << run->hostOut;
-    EXPECT_NE(run->guestOut.find("chose\n"), std::string::npos) << run->guestOut;
+}
+
+// The host was asked about the other, the other picked the host.
+void ExpectMetAtTheReception(const LinkedRun &run)
+{
+    EXPECT_NE(run.hostOut.find("asked\n"), std::string::npos) << run.hostOut;
+    EXPECT_NE(run.guestOut.find("chose\n"), std::string::npos) << run.guestOut;
 }
 
 TEST(PlayLinked, TwoProgramsTradeAtTheDesksAndBothSavesHoldTheOthersCreature)
@@ -297,6 +324,7 @@ TEST(PlayLinked, TwoProgramsTradeAtTheDesksAndBothSavesHoldTheOthersCreature)
     test::TempDir root;
     LinkedRun run;
     RunBoth(root, TradeScript, &run);
+    ExpectMetAtTheReception(run);
     if (HasFatalFailure()) {
         return;
     }
@@ -320,6 +348,7 @@ TEST(PlayLinked, TwoProgramsMeetAtTheCounterAndPassItsSyncPoint)
     test::TempDir root;
     LinkedRun run;
     RunBoth(root, [](const Console &, bool host) { return CounterScript(host); }, &run);
+    ExpectMetAtTheReception(run);
     if (HasFatalFailure()) {
         return;
     }
@@ -340,8 +369,21 @@ TEST(PlayLinked, TwoProgramsMeetAtTheBattleRoomsReceptionAndBothEnterTheRoom)
     test::TempDir root;
     LinkedRun run;
     RunBoth(root, [](const Console &, bool host) { return BattleRoomScript(host); }, &run);
+    ExpectMetAtTheReception(run);
     for (const std::string *out : { &run.hostOut, &run.guestOut }) {
         EXPECT_NE(out->find("in the battle room\n"), std::string::npos) << *out;
+    }
+}
+
+TEST(PlayLinked, TwoProgramsTalkInTheUnionRoomAndEachSeesTheOthersCard)
+{
+    test::TempDir root;
+    LinkedRun run;
+    RunBoth(root, [](const Console &, bool host) { return UnionScript(host); }, &run);
+    for (const std::string *out : { &run.hostOut, &run.guestOut }) {
+        for (const char *line : { "sees the other", "card", "talked" }) {
+            EXPECT_NE(out->find(std::string(line) + "\n"), std::string::npos) << line << "\n" << *out;
+        }
     }
 }
 
