@@ -2,8 +2,10 @@
 #include "gx/gx_reset.h"
 #include "port/port_debug.h"
 #include "port/port_game.h"
+#include "port/port_play.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_debug_ui.h"
+#include "sim/sim_play_script.h"
 
 namespace {
 
@@ -20,5 +22,7 @@ int main(int argc, char **argv)
 {
     SIM_SetGameEntry(RunGame);
     SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
+    // A play script (--play-script) asks the game where it stands.
+    SIM_SetPlayCondition(PortPlay_Condition);
     return SIM_Main(argc, argv);
 }

@@ -48,6 +48,7 @@
 #include "support/egg_hatch_data.h"
 #include "support/move_particle_data.h"
 #include "support/move_relearner_data.h"
+#include "support/options_screen_data.h"
 #include "support/party_list_data.h"
 #include "support/party_menu_data.h"
 #include "support/phrase_word_data.h"
@@ -58,9 +59,11 @@
 #include "support/story_cutscene_data.h"
 #include "support/title_data_tree.h"
 #include "support/town_map_data.h"
+#include "support/trainer_card_data.h"
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "support/union_room_scripts.h"
 #include "support/wireless_icon_data.h"
 
 #include <algorithm>
@@ -135,17 +138,24 @@ constexpr u16 kBattleRoomScripts = 6;
 constexpr u16 kBattleRoomLevelScripts = 7;
 constexpr u16 kBattleRoomMatrix = 4;
 
-// Route script 14: the battle room's reception; linked, into the room.
-void BattleRoomPersonScript(ScriptBuilder &b)
+ScriptOp ReceptionOp(bool host)
+{
+    return host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest;
+}
+
+// Route script 14 (hosting) and 17 (joining): the battle room's reception;
+// linked, into the room.
+void BattleRoomPersonScript(ScriptBuilder &b, bool host)
 {
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayBattleRoomVisitVar);
-    b.Value(1).Op(ScriptOp::LinkReceptionHost).Value(kPlayBattleRoomService).Value(0).Value(0);
+    b.Value(1).Op(ReceptionOp(host)).Value(kPlayBattleRoomService).Value(0).Value(0);
     b.Var(kPlayBattleRoomResultVar).Op(ScriptOp::CompareVarToValue).Var(kPlayBattleRoomResultVar).U16(2);
-    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("battle room closed");
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To(host ? "battle room closed" : "joined battle room closed");
     b.Op(ScriptOp::EnterLinkRoom).U16(static_cast<u16>(kPlayBattleRoomMap)).U16(0);
     b.Value(static_cast<u16>(kPlayBattleRoomArrivalX)).Value(static_cast<u16>(kPlayBattleRoomSeatZ)).U16(DIRECTION_RIGHT);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    b.Label("battle room closed").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    b.Label(host ? "battle room closed" : "joined battle room closed").Op(ScriptOp::LeaveLinkRoom);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
 // 1: the set-up (each opening, the one after a battle too) starts the
@@ -191,6 +201,38 @@ MapHeaderRow BattleRoomRow(const MapHeaderRow &unionRoom)
     return row;
 }
 
+// Route script 12 (hosting) and 18 (joining): the link services'
+// counter: the reception; linked, meets the partner, registers it as a
+// friend and counts the roster; the link ends in order either way.
+void CounterScript(ScriptBuilder &b, bool host)
+{
+    const char *leaves = host ? "counter leaves" : "joined counter leaves";
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ReceptionOp(host)).Value(0).Value(0).Value(0).Var(kPlayCounterResultVar);
+    b.Op(ScriptOp::CompareVarToValue).Var(kPlayCounterResultVar).U16(2);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To(leaves);
+    b.Op(ScriptOp::LinkSync).Value(kPlayCounterSync).Op(ScriptOp::SetVar).Var(kPlayCounterMetVar).U16(1);
+    b.Op(ScriptOp::RegisterLinkFriends).Op(ScriptOp::CountFriends).Var(kPlayCounterFriendsVar);
+    b.Label(leaves).Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayCounterVisitVar).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
+// Route scripts 15 (hosting) and 16 (joining): the trade desks: the
+// reception of service 0; linked, the trade screen over the closed map,
+// the map again and the trades counted; the link ends in order either way.
+void TradeDeskScript(ScriptBuilder &b, bool host)
+{
+    const char *leaves = host ? "trade desk leaves" : "joined trade desk leaves";
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayTradeDeskVisitVar);
+    b.Value(1).Op(ReceptionOp(host)).Value(0).Value(0).Value(0).Var(kPlayTradeDeskResultVar);
+    b.Op(ScriptOp::CompareVarToValue).Var(kPlayTradeDeskResultVar).U16(2);
+    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To(leaves);
+    b.Op(ScriptOp::InGameTrade).Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayTradeDeskTradedVar).Value(1);
+    b.Label(leaves).Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
 std::vector<u8> RouteScripts()
 {
     ScriptBuilder b;
@@ -203,6 +245,9 @@ std::vector<u8> RouteScripts()
     b.Op(ScriptOp::GiveCreature).Value(kPlaySecondGiftKind).Value(kPlayGiftLevel).Value(0).Var(kScratch);
     // The start menu shows its party entry once a first creature is had.
     b.Op(ScriptOp::SetVar).Var(START_MENU_VAR_STARTER).U16(1);
+    // With them the bag, the creature index and a few balls.
+    b.Op(ScriptOp::SetFlag).U16(static_cast<u16>(START_MENU_FLAG_BAG_OBTAINED)).Op(ScriptOp::SetIndexObtained);
+    b.Op(ScriptOp::AddItem).Value(kPlayGiftBall).Value(kPlayGiftBalls).Var(kScratch);
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
@@ -262,29 +307,30 @@ std::vector<u8> RouteScripts()
     FadeIn(b);
     b.Op(ScriptOp::AddVar).Var(kPlayDrawingVar).Value(1);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    // 12: the link services' counter: hosts the reception; linked, meets
-    // the partner, registers it as a friend and counts the roster; the link
-    // ends in order either way.
-    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
-    b.Op(ScriptOp::LinkReceptionHost).Value(0).Value(0).Value(0).Var(kPlayCounterResultVar);
-    b.Op(ScriptOp::CompareVarToValue).Var(kPlayCounterResultVar).U16(2);
-    b.Op(ScriptOp::JumpIf).U8(kNotEqual).To("counter leaves");
-    b.Op(ScriptOp::LinkSync).Value(kPlayCounterSync).Op(ScriptOp::SetVar).Var(kPlayCounterMetVar).U16(1);
-    b.Op(ScriptOp::RegisterLinkFriends).Op(ScriptOp::CountFriends).Var(kPlayCounterFriendsVar);
-    b.Label("counter leaves").Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::AddVar).Var(kPlayCounterVisitVar).Value(1);
-    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    CounterScript(b, true);
     // 13: the union room's door person: into the room.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::AddVar).Var(kPlayUnionVisitVar);
     b.Value(1).Op(ScriptOp::EnterUnionRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    BattleRoomPersonScript(b);
+    BattleRoomPersonScript(b, true);
+    TradeDeskScript(b, true);
+    TradeDeskScript(b, false);
+    BattleRoomPersonScript(b, false);
+    CounterScript(b, false);
     return b.Build();
 }
 
-// The union room's set-up.
+// The union room's set-up (1), the figures' talk (2) and the script a
+// linked child starts in the one talked to (5, the group script).
 std::vector<u8> RoomScripts()
 {
     ScriptBuilder b;
     b.Script().Op(ScriptOp::AddVar).Var(kPlayUnionSetUpVar).Value(1).Op(ScriptOp::End);
+    b.Script();
+    AddUnionRoomTalkScript(b);
+    b.Script().Op(ScriptOp::End);
+    b.Script().Op(ScriptOp::End);
+    b.Script();
+    AddUnionRoomGroupScript(b);
     return b.Build();
 }
 
@@ -344,12 +390,27 @@ std::vector<u8> EncounterTable()
 SoundArchiveDesc PlaySoundArchive()
 {
     SoundArchiveDesc sound = TitleSoundArchive();
+    // Bank 0: a square wave of duty 1 with a soft attack and release, which
+    // needs no wave archive.
+    SoundInstrumentDesc square;
+    square.type = 2;
+    square.note = { .type = 2, .wave = 1, .baseKey = 69, .attack = 120, .release = 115 };
+    sound.banks = { SoundBankDesc { { square } } };
+    // A rising phrase and a rest, over and over, on the bank's square.
     SequenceCode music;
-    music.Label("again").Rest(96).Jump("again");
+    music.Program(0).Label("again").Note(60, 90, 24).Note(64, 90, 24).Note(67, 90, 24).Note(72, 90, 24).Rest(96);
+    music.Jump("again");
     // The maps', the trainers' and the battles' music all come from here.
     sound.sequences.resize(1501, SoundSequenceDesc { {}, 0, 127, 64, 64, 0, false });
     for (u32 id = 1000; id < 1300; ++id) {
         sound.sequences[id] = SoundSequenceDesc { music.Bytes(), 0, 127, 64, 64, 1, true };
+    }
+    // The fanfares (1150-1189: a catch, a level, an evolution, a trade, a
+    // hatch...) end, as the scenes that wait for them expect.
+    SequenceCode fanfare;
+    fanfare.Program(0).Note(67, 100, 12).Note(72, 100, 12).Note(76, 100, 24).End();
+    for (u32 id = 1150; id < 1190; ++id) {
+        sound.sequences[id].bytecode = fanfare.Bytes();
     }
     // The command menu's cursor: a short effect on the first effect player.
     SequenceCode cursor;
@@ -402,7 +463,9 @@ std::vector<u8> BattleMessageBank()
         { 991, "#0 #1 sent out #2 #3 #4 sent out #5" }, { 992, "#0 #1 and #2 #3 want to fight" },
         { 993, "#0 #1 sent out #2 and #3" }, { 924, "FIGHT" }, { 925, "BAG" }, { 926, "PARTY" }, { 927, "RUN" },
         { 928, "BACK" }, { 929, "BACK" }, { 930, "CANCEL" }, { 938, "PP" }, { 940, "SWITCH" }, { 941, "KEEP" },
-        { 867, "Gotcha #0 was caught" }, { 868, "Give a nickname to #0" }, { 871, "#0 was added to the index" } };
+        { 867, "Gotcha #0 was caught" }, { 868, "Give a nickname to #0" }, { 871, "#0 was added to the index" },
+        { 944, "#0 grew to #1" }, { 945, "#0 grew to #1" }, { 946, "#0 grew to #1" }, { 947, "#0" },
+        { 948, "+#0" }, { 949, "#0" } };
     for (const auto &[id, text] : texts) {
         entries[id] = BattleText(text);
     }
@@ -430,6 +493,7 @@ std::vector<u8> KindNameBank()
         names[kStarterSpecies[i]] = GameText(kStarterNames[i]);
     }
     names[kPlayTrainerKind] = GameText("Pebblet");
+    names[kPlayEvolvedKind] = GameText("Emberon");
     for (u32 i = 0; i < 12; i++) {
         names[kPlayGrassFirstKind + i] = GameText("Sprig" + std::to_string(i));
     }
@@ -468,10 +532,17 @@ void WritePlayMessages()
 {
     std::map<u32, std::vector<u8>> banks = TitleMessageBanks();
     banks[368] = BattleMessageBank();
+    // The stats' names the level-up window lists (bank 551 by stat).
+    banks[551] = BuildMessageBank({ GameText(""), GameText("ATTACK"), GameText("DEFENSE"), GameText("SPEED"),
+                                      GameText("SPATK"), GameText("SPDEF"), GameText("ACCURACY"), GameText("EVASION"),
+                                      GameText("HP") },
+        0x0551);
     banks[0] = MoveUseMessageBank();
     banks[MESSAGE_BANK_SPECIES_NAMES] = KindNameBank();
     banks[kPlaceNameBank] = PlaceNameBank();
-    banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText) }, 0x6001);
+    // The route's and the union room's texts: the person's, then the
+    // union room talk's failure (2).
+    banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText), GameText(""), GameText("NO LINK NOW") }, 0x6001);
     // The clerk's trade: its nickname, trainer and lines; the film's lines.
     banks[IN_GAME_TRADE_BANK] = BuildMessageBank({ GameText("ZED"), GameText("A"), GameText("B"), GameText("C"),
                                                       GameText("ADA"), GameText("D"), GameText("E"), GameText("F") },
@@ -555,6 +626,12 @@ void WritePlayMessages()
     ask.push_back(0xFFFF);
     banks[EGG_HATCH_TEXT_BANK] = BuildMessageBank({ GameText("IT HATCHED"), ask, GameText("YES"), GameText("NO") },
         0x3571);
+    // The trainer card's and the options screen's texts; their pictures
+    // are archives 51 and 73.
+    banks[kCardTextBank] = TrainerCardTextBank();
+    banks[kOptionsTextBank] = OptionsTextBank();
+    WriteTrainerCardArchive();
+    WriteOptionsArchive();
     // The index's texts, for the index and the new entry after the catch.
     AddPlayIndexBanks(banks);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
@@ -845,10 +922,20 @@ FieldDataTree PlayFieldDataTree()
     ObjectRecord unionDoor { 12, 11, 0, 13, 1, static_cast<u16>(kPlayUnionDoorX), static_cast<u16>(kPlayUnionDoorZ) };
     routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing,
         counter, unionDoor };
+    // The desks' row south of the road, facing up: the trade's host and
+    // join desks, then the join desks of the battle room and the counter
+    // (whose hosts stand on the road).
+    const std::pair<s32, u16> desks[] = { { kPlayTradeHostDeskX, 15 }, { kPlayTradeJoinDeskX, 16 },
+        { kPlayBattleRoomJoinDeskX, 17 }, { kPlayCounterJoinDeskX, 18 } };
+    for (u16 i = 0; i < 4; i++) {
+        routeEvents.objects.push_back({ static_cast<u16>(20 + i), 11, 0, desks[i].second, 0,
+            static_cast<u16>(desks[i].first), static_cast<u16>(kPlayDeskZ) });
+    }
     // The union room's visitor, the owner of beacon slot 0, two tiles
     // above the arrival, in graphics no appearance has.
     ZoneEvents roomEvents;
-    roomEvents.objects = { { 1, 0x3FF, 0, 0, 1, static_cast<u16>(kPlayUnionExitX), static_cast<u16>(kPlayUnionExitZ - 3) } };
+    roomEvents.objects = { { 1, 0x3FF, 0, kPlayUnionFigureScript, 1, static_cast<u16>(kPlayUnionExitX),
+        static_cast<u16>(kPlayUnionExitZ - 3) } };
     AddPlayBattleRoom(tree, routeEvents, kRoomLand);
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents),
         BattleRoomEvents() };

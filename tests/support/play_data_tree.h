@@ -10,7 +10,8 @@
 // - a person at (40, 5) facing down: talking shows kPlayPersonText, then
 //   gives two creatures (kinds kPlayGiftKind and kPlaySecondGiftKind, level
 //   kPlayGiftLevel) the first time (flag kPlayGiftFlag), which shows the
-//   start menu's party entry;
+//   start menu's party entry, with the bag (its flag), the creature index
+//   and kPlayGiftBalls balls of item kPlayGiftBall;
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
@@ -50,6 +51,9 @@
 //   (evolution_scene_data.h) and bank 368's entries 915, 918 and 919;
 // - every kind yields kPlayExpYield experience and has catch rate 255; the
 //   grass's kinds have speed kPlayGrassSpeed (the others 50);
+// - the level-up window's and panel's words (bank 368, entries 944-949:
+//   the nickname and level, each stat's name, gain and value) and the
+//   stats' names (bank 551);
 // - the battles' background, platforms and message box (battle_screen_data.h),
 //   battle background 3; the command menu's screens (menu_screen_archive.h),
 //   its captions in bank 368, its cursor frame and ball rows
@@ -109,7 +113,10 @@
 //   the link; the strength icon's files are in the tree.
 // - the union room's door person at (kPlayUnionDoorX, kPlayUnionDoorZ): its
 //   script (13) enters the union room (command 339), a map of one block with
-//   a visitor's figure and an exit tile.
+//   a visitor's figure and an exit tile. Talking to the figure of another
+//   copy runs the union room's talk (union_room_scripts.h: script 2, and 5
+//   in the one talked to): linked, both swap trainer cards, then the talk
+//   ends (kUnionStep 1).
 // - the battle room's person at (kPlayBattleRoomX, kPlayBattleRoomZ) above
 //   the road, facing down: its script (14) counts the talks and hosts the
 //   reception of a two-player battle (service 1); linked (result 2) it
@@ -121,7 +128,19 @@
 //   id 1, at (kPlayBattleRoomKeeperX, kPlayBattleRoomKeeperZ) facing up,
 //   below the tile left of the right-hand seat) ends the link (336), counts
 //   the leaves and takes the player back to the road.
-// Music: home 1001, the route 1002, everything from 1000 to 1299 present;
+// - the link desks on row kPlayDeskZ south of the road, facing up (the
+//   player stands a tile above, facing down): the trade's host desk (15)
+//   and join desk (16) open the reception of service 0 as its host or as a
+//   joining player; linked, they run the trade screen (command 174) over
+//   the closed map, open it again and count the trades
+//   (kPlayTradeDeskTradedVar); the link ends in order either way. The join
+//   desks of the battle room (17) and of the services' counter (18) run
+//   the scripts of their hosts on the road, joining instead of hosting.
+// - the trainer card's and the options screen's pictures and texts
+//   (trainer_card_data.h, options_screen_data.h);
+// Music: home 1001, the route 1002, everything from 1000 to 1299 present,
+// a phrase of notes on bank 0's square wave, over and over (the fanfares
+// 1150-1189 once);
 // the command menu's cursor sound 1500.
 // Creature kinds all share one record (creature_data_tree.h).
 //
@@ -162,6 +181,8 @@ inline constexpr u32 kPlaySecondGiftKind = 393;
 inline constexpr u32 kPlayEvolvedKind = 392;
 inline constexpr u32 kPlayLevelSixExperience = 140;
 inline constexpr u16 kPlayGiftFlag = 720;
+inline constexpr u16 kPlayGiftBall = 1;
+inline constexpr u16 kPlayGiftBalls = 5;
 inline constexpr u16 kPlayEnteredVar = 0x4060;
 inline constexpr u16 kPlayTrainerWonVar = 0x4061;
 inline constexpr u16 kPlaySavedVar = 0x4062;
@@ -234,6 +255,7 @@ inline constexpr s32 kPlayUnionDoorX = 46;
 inline constexpr s32 kPlayUnionDoorZ = 5;
 inline constexpr u16 kPlayUnionVisitVar = 0x40C0;
 inline constexpr u16 kPlayUnionSetUpVar = 0x40C1;
+inline constexpr u16 kPlayUnionFigureScript = 2;
 inline constexpr s32 kPlayUnionExitX = 8;
 inline constexpr s32 kPlayUnionExitZ = 15;
 inline constexpr s32 kPlayBattleRoomX = 38;
@@ -249,6 +271,15 @@ inline constexpr s32 kPlayBattleRoomSeatZ = 7;
 inline constexpr s32 kPlayBattleRoomArrivalX = 9;
 inline constexpr s32 kPlayBattleRoomKeeperX = 10;
 inline constexpr s32 kPlayBattleRoomKeeperZ = 8;
+// The link desks' row and places.
+inline constexpr s32 kPlayDeskZ = 18;
+inline constexpr s32 kPlayTradeHostDeskX = 44;
+inline constexpr s32 kPlayTradeJoinDeskX = 45;
+inline constexpr s32 kPlayBattleRoomJoinDeskX = 38;
+inline constexpr s32 kPlayCounterJoinDeskX = 35;
+inline constexpr u16 kPlayTradeDeskVisitVar = 0x40D0;
+inline constexpr u16 kPlayTradeDeskResultVar = 0x40D1;
+inline constexpr u16 kPlayTradeDeskTradedVar = 0x40D2;
 inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;

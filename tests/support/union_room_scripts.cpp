@@ -10,8 +10,9 @@ namespace {
 
 constexpr u8 kEqual = 1;
 
-// The talk to a figure, as the player who talks.
-void TalkScript(ScriptBuilder &b)
+} // namespace
+
+void AddUnionRoomTalkScript(ScriptBuilder &b)
 {
     b.Op(ScriptOp::LockAll);
     b.Op(ScriptOp::SetVar).Var(kUnionStep).U16(0);
@@ -41,8 +42,7 @@ void TalkScript(ScriptBuilder &b)
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
-// The player talked to: another console linked to it as its child.
-void GroupScript(ScriptBuilder &b)
+void AddUnionRoomGroupScript(ScriptBuilder &b)
 {
     b.Op(ScriptOp::LockAll);
     b.Op(ScriptOp::SetVar).Var(kUnionStep).U16(0);
@@ -60,17 +60,15 @@ void GroupScript(ScriptBuilder &b)
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
-} // namespace
-
 std::vector<u8> UnionRoomScripts()
 {
     ScriptBuilder b;
     for (u16 id = 1; id < kUnionEnterScript; ++id) {
         b.Script();
         if (id == kUnionFigureScript) {
-            TalkScript(b);
+            AddUnionRoomTalkScript(b);
         } else if (id == SCRIPT_UNION_ROOM_GROUP) {
-            GroupScript(b);
+            AddUnionRoomGroupScript(b);
         } else {
             b.Op(ScriptOp::End);
         }

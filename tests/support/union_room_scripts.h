@@ -41,7 +41,13 @@ inline constexpr u16 kUnionCardSync = 80;
 inline constexpr u8 kUnionFailedMessage = 2;
 inline constexpr u8 kUnionLeaveMessage = 3;
 
+class ScriptBuilder;
+
 std::vector<u8> UnionRoomScripts();
+// The figures' talk and the group script alone, as the next script of b
+// (each opens none: the caller's Script() comes first).
+void AddUnionRoomTalkScript(ScriptBuilder &b);
+void AddUnionRoomGroupScript(ScriptBuilder &b);
 // Texts of bank 0: the scene's two, then the failure's and the leave's.
 std::vector<std::string> UnionRoomTexts();
 

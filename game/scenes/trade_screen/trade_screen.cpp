@@ -148,7 +148,15 @@ u32 RunMainState(TradeScreen *screen, u32 *step)
 {
     switch (screen->mainState) {
     case TRADE_MAIN_SETUP:
-        return TradeScreen_RunSetup(screen) != 0 ? TRADE_MAIN_BROWSE : TRADE_MAIN_SETUP;
+        switch (TradeScreen_RunSetup(screen)) {
+        case TRADE_SETUP_RESULT_DONE:
+            return TRADE_MAIN_BROWSE;
+        case TRADE_SETUP_RESULT_CANCELLED:
+            screen->traded = 0;
+            return TRADE_MAIN_LEAVE;
+        default:
+            return TRADE_MAIN_SETUP;
+        }
     case TRADE_MAIN_BROWSE: {
         const u32 result = TradeScreen_RunBrowse(screen);
         TradeScreen_CheckPictureTouch(screen);

@@ -5,7 +5,8 @@
 // under the own cursor. Before browsing the machines swap parties,
 // contacts, voice recordings and ribbons through link commands 22-32 and
 // sync points 80 and 81; a decision (command 24) takes effect only when
-// both players sent the same value.
+// both players sent the same value. While no partner is linked, or none
+// has reached sync point 80, B leaves the waiting screen without a trade.
 //
 // The overworld's link-trade task fills a TradeScreenArgs and runs
 // TradeScreen_ProcessTemplate until it ends; `traded` then says whether a

@@ -47,6 +47,14 @@ void TradeScreen_RegisterCommands(TradeScreen *screen);
 // The table stays until another feature installs its own, with no screen
 // behind it: late commands are dropped.
 void TradeScreen_UnhookCommands(TradeScreen *screen);
+// One frame of the set-up: still waiting, done (browse), or cancelled by B
+// while no partner is linked or none has reached the first sync point
+// (leave, no trade).
+enum TradeSetupResult : u32 {
+    TRADE_SETUP_RESULT_WAIT = 0,
+    TRADE_SETUP_RESULT_DONE = 1,
+    TRADE_SETUP_RESULT_CANCELLED = 2,
+};
 u32 TradeScreen_RunSetup(TradeScreen *screen);
 void TradeScreen_SendIfChanged(TradeScreen *screen, u32 command, u32 value);
 u32 TradeScreen_OwnId();

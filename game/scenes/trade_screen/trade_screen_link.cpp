@@ -18,6 +18,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/system/frame/system.h"
+#include "game/system/input/input.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -482,13 +483,24 @@ void TradeScreen_UnhookCommands(TradeScreen *screen)
 u32 TradeScreen_RunSetup(TradeScreen *screen)
 {
     if (screen->setupState >= TRADE_SETUP_DONE) {
-        return 1;
+        return TRADE_SETUP_RESULT_DONE;
+    }
+    // Without a partner (none at the first sync point, or no link at all,
+    // where the sync points pass alone and nothing raises the timeout's
+    // error) the set-up would wait for ever: B gives the player a way out.
+    const bool alone = Comm_GetConnectedCount() < 2
+        || (screen->setupState == TRADE_SETUP_WAIT_START && CommTiming_IsSyncReached(TRADE_SYNC_START) == 0);
+    if (screen->setupState >= TRADE_SETUP_WAIT_START && alone && (Input_NewKeys() & INPUT_KEY_B) != 0) {
+        screen->timeoutOn = 0;
+        TradeScreen_EraseWaitIcon(screen);
+        System_AllowSoftReset(kResetMask);
+        return TRADE_SETUP_RESULT_CANCELLED;
     }
     if (screen->setupState >= TRADE_SETUP_WAIT_START) {
         CountTimeout(screen);
     }
     screen->setupState = kSetup[screen->setupState](screen);
-    return screen->setupState >= TRADE_SETUP_DONE ? 1 : 0;
+    return screen->setupState >= TRADE_SETUP_DONE ? TRADE_SETUP_RESULT_DONE : TRADE_SETUP_RESULT_WAIT;
 }
 
 void TradeScreen_SendIfChanged(TradeScreen *screen, u32 command, u32 value)

@@ -783,6 +783,26 @@ bool CanvasDrawn(const DrawingBoardApp *app)
 }
 
 void WatchFoeGauge();
+BattleSystem *Battle();
+
+// stage: level-up panel
+// The gift's level-up in the trainer battle: once the experience task
+// waits on its stat window (11), the window lists each stat's name and
+// gain.
+void WatchLevelUpPanel()
+{
+    static bool shown;
+    static int frames;
+    BattleSystem *battle = shown ? nullptr : Battle();
+    if (battle == nullptr) {
+        return;
+    }
+    frames = BattleTask_GetExperienceState(battle->ctx) == 11 ? frames + 1 : 0;
+    if (frames == 2) {
+        shown = true;
+        test::CompareScreenWithGolden(__FILE__, "level_up_panel.png");
+    }
+}
 
 void EveryFrame()
 {
@@ -793,6 +813,7 @@ void EveryFrame()
     }
     WatchBattles();
     WatchFoeGauge();
+    WatchLevelUpPanel();
     if (sTradePartner != nullptr) {
         sTradePartner->Seam().Respond();
     }
@@ -1256,6 +1277,9 @@ std::vector<TitleStage> MainRoad()
         { "gift", [] { return FieldOpen() && Party_GetCount(SaveData_GetParty(Save())) > 0; },
             [] {
                 Report("gift");
+                std::printf("gift bag %d index %d balls %u\n",
+                    VarsFlags_CheckFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED) ? 1 : 0,
+                    IndexProgress_IsObtained(SaveData_GetIndexProgress(Save())) ? 1 : 0, Balls());
                 std::printf("experience at the gift %u\n", FirstExperience());
             } },
         // Walking on east: the trainer's sight takes the player over.
@@ -2038,12 +2062,9 @@ std::vector<TitleStage> MainRoad()
              test::PressOnce({ SIM_BUTTON_B });
          } },
         // The bag (the potion chosen and used by keys) heals the creature
-        // the trainer hurt, third since the switch; the menu comes back. The
-        // bag is had from here: the menu opened again lists it.
-        { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] {
-             VarsFlags_SetFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED);
-             test::PressOnce({ SIM_BUTTON_B });
-         } },
+        // the trainer hurt, third since the switch; the menu comes back,
+        // opened again (the bag came with the gift).
+        { "bag had", [] { return MenuOn(START_MENU_PARTY); }, [] { test::PressOnce({ SIM_BUTTON_B }); } },
         { "menu again", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
         { "potion entry", [] { return MenuOn(START_MENU_BAG); }, [] {
              Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayPotion, 1, HEAP_ID_APPLICATION);
@@ -2154,9 +2175,13 @@ std::vector<TitleStage> MainRoad()
              const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
                  ? static_cast<const TrainerCardScreen *>(child->data)
                  : nullptr;
-             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 0;
+             return card != nullptr && card->state == TRAINER_CARD_STATE_INPUT && card->side == 0 && ScreenWipe_IsDone();
          },
-            Press({ SIM_BUTTON_A }) },
+            [] {
+                // The card's own pictures, not a black screen.
+                test::CompareScreenWithGolden(__FILE__, "trainer_card.png");
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
         { "card back", [] {
              const Process *child = Field() != nullptr ? Field()->processBlock->childProcess : nullptr;
              const auto *card = child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
@@ -2180,7 +2205,10 @@ std::vector<TitleStage> MainRoad()
                  : nullptr;
              return options != nullptr && options->state == 2 && ScreenWipe_IsDone();
          },
-            Press({ SIM_BUTTON_B }) },
+            [] {
+                test::CompareScreenWithGolden(__FILE__, "options.png");
+                test::PressOnce({ SIM_BUTTON_B });
+            } },
         // The tutor above the road: an egg joins the party (the second gift's
         // record, ready to hatch), Up faces the tutor and A runs its script:
         // the relearner for the evolved gift takes its one move by keys (A,
@@ -2465,8 +2493,8 @@ std::vector<TitleStage> MainRoad()
              Report("after the cutscene");
              test::PressOnce({ SIM_BUTTON_X });
          } },
-        // The creature index from the start menu (obtained here, the menu
-        // opened again to list it): the list with the counts of what the
+        // The creature index from the start menu (it came with the gift; the
+        // menu opened again): the list with the counts of what the
         // road has seen and caught, A on a caught kind opens its text tab
         // with its cry, the size tab by touch, B back to the list; then the
         // search by the name group of the fourth button narrows the list, B
@@ -2475,10 +2503,7 @@ std::vector<TitleStage> MainRoad()
              const StartMenu *menu = Menu();
              return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone();
          },
-            [] {
-                IndexProgress_SetObtained(SaveData_GetIndexProgress(Save()));
-                test::PressOnce({ SIM_BUTTON_B });
-            } },
+            [] { test::PressOnce({ SIM_BUTTON_B }); } },
         { "index menu", [] { return FieldOpen() && Menu() == nullptr; }, Press({ SIM_BUTTON_X }) },
         { "index entry", [] { return MenuOn(START_MENU_INDEX); }, Press({ SIM_BUTTON_A }), 4, [] {
              static u32 frame;
@@ -3005,6 +3030,34 @@ std::vector<TitleStage> MainRoad()
              std::printf("experience continued %u\n", FirstExperience());
              test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
          } },
+        // stage: trade alone
+        // The link trade's person again, with nobody linked: the screen
+        // waits for a partner, A changes nothing, B takes the player back
+        // to the field with the party as it was.
+        { "at the trade person alone", StandingAt(test::kPlayLinkTradeX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayLinkTradeX) },
+        { "facing the trade person alone", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            Press({ SIM_BUTTON_A }) },
+        { "trade waiting alone", [] {
+             const TradeScreen *screen = TradeScreenOn();
+             return screen != nullptr && screen->mainState == TRADE_MAIN_SETUP
+                 && screen->setupState >= TRADE_SETUP_WAIT_START && ScreenWipe_IsDone();
+         },
+            [] {
+                std::printf("trade waiting alone, link %u, set-up %u\n", CommState_Exists(), TradeScreenOn()->setupState);
+                test::PressOnce({ SIM_BUTTON_B });
+            },
+            // Long enough to see that it would wait for ever, with A pressed.
+            180, [] {
+                static u32 frame;
+                if (TradeScreenOn() != nullptr && ++frame % 30 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+        { "after the trade alone", [] { return FieldOpen() && Var(test::kPlayLinkTradeVar) == 2; }, [] {
+             std::printf("trade alone heap %d\n", Heap_Exists(TRADE_SCREEN_HEAP) ? 1 : 0);
+             Report("after the trade alone");
+         } },
     };
 }
 
@@ -3075,7 +3128,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = test::WritePlayDataTree;
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 26000;
+    options.maxFrames = 28000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoad());
@@ -3098,6 +3151,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     const std::string letters = "message letters " + std::to_string(std::strlen(test::kPlayPersonText)) + "\n";
     EXPECT_NE(out.find(letters), std::string::npos) << out;
     ExpectLine(out, "gift", { "gift: 412 40,6", gift, secondGift });
+    // The person's script gave the bag, the index and the balls with them.
+    EXPECT_NE(out.find("gift bag 1 index 1 balls " + std::to_string(test::kPlayGiftBalls) + "\n"), std::string::npos)
+        << out;
 
     // The trainer walked up to the player on its column and fought with its
     // own music; the battle is fought on the demonstration's scripts: the
@@ -3274,7 +3330,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_EQ(shown, 1);
     }
     ExpectLine(out, "after the wild battle", { route, evolved, "set-up 3" });
-    EXPECT_NE(out.find("balls 1\n"), std::string::npos) << "a ball put into the bag";
+    EXPECT_NE(out.find("balls " + std::to_string(test::kPlayGiftBalls + 1) + "\n"), std::string::npos)
+        << "a ball put into the bag beside the gift's";
 
     // The second encounter, on the grass: a ball from the bag catches the
     // creature on turn 1, the nickname question is answered yes and the
@@ -3302,7 +3359,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos) << out;
     EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
     ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 4" });
-    EXPECT_NE(out.find("balls 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("balls " + std::to_string(test::kPlayGiftBalls) + "\n"), std::string::npos) << out;
     // The ball came from the battle bag by keys: its ball pocket listed the
     // one ball, and the bag closed on its use (the engine used it up).
     EXPECT_NE(out.find("bag list pocket 2 count 1 item " + std::to_string(kBall) + "\n"), std::string::npos) << out;
@@ -3447,6 +3504,25 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // the route's music, its set-up run as its map opened.
     ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 24" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
+    // The level-up window listed the stats and their gains.
+    EXPECT_NE(out.find("golden level_up_panel.png: 0\n"), std::string::npos) << out;
+    // The trainer card and the options screen drew their pictures.
+    EXPECT_NE(out.find("golden trainer_card.png: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("golden options.png: 0\n"), std::string::npos) << out;
+    // The trade screen with nobody linked waited, and B took the player
+    // back to the field, the party as it was.
+    // Unlinked, the sync points pass alone and the set-up waits for the
+    // partner's party.
+    EXPECT_NE(out.find("trade waiting alone, link 0, set-up " + std::to_string(TRADE_SETUP_WAIT_PARTIES) + "\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("trade alone heap 0\n"), std::string::npos) << out;
+    {
+        const std::string alone = PlaceAndParty(Line(out, "after the trade alone"));
+        const std::string continued = PlaceAndParty(Line(out, "continued"));
+        ASSERT_NE(alone.find(", party"), std::string::npos) << out;
+        ASSERT_NE(continued.find(", party"), std::string::npos) << out;
+        EXPECT_EQ(alone.substr(alone.find(", party")), continued.substr(continued.find(", party"))) << out;
+    }
     // The HP the trainer battle left (written back by the battle) is the
     // saved and the continued party's.
     const std::pair<u32, u32> full = FirstHp(Line(out, "gift"));

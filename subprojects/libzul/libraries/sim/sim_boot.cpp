@@ -5,6 +5,7 @@
 #include "sim/sim_clock.h"
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
+#include "sim/sim_play_script.h"
 #include "sim/sim_pxi.h"
 #include "sim/sim_pxi_sound.h"
 #include "sim/sim_thread.h"
@@ -139,6 +140,9 @@ SimNetMode SIM_StartNet(int argc, char **argv)
 int SIM_Main(int argc, char **argv)
 {
     SIM_BootFiles(argc > 0 ? argv[0] : "");
+    if (const std::string script = SIM_FindPlayScriptArgument(argc, argv); !script.empty() && !SIM_LoadPlayScript(script)) {
+        std::exit(4);
+    }
 
     SIM_StartInterProcessor();
     SIM_CreateRenderer();

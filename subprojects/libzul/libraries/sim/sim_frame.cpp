@@ -11,6 +11,7 @@
 #include "sim/sim_gl.h"
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
+#include "sim/sim_play_script.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -218,6 +219,7 @@ void RunFrameBody()
         SIM_DebugUi_Draw();
         ComposeScreens();
     }
+    SIM_RunPlayScriptFrame();
     if (sRaiseInterrupts != nullptr) {
         sRaiseInterrupts();
     }

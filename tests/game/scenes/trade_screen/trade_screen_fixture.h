@@ -94,7 +94,9 @@ protected:
         if (Screen() != nullptr) {
             VBlank_RunCallback();
         }
-        partner_->Seam().Respond();
+        if (partner_ != nullptr) {
+            partner_->Seam().Respond();
+        }
     }
     // A frame with the keys as the caller holds them.
     void FrameHeldInput()

@@ -1,13 +1,14 @@
 // The link trade through script command 174: the set-up that swaps the
 // parties, contacts, voices and ribbons with the scripted second screen,
-// the linked save of a later run, and the timeout of a partner that never
-// answers.
+// the linked save of a later run, the timeout of a partner that never
+// answers, and B on the waiting screen while no partner has come.
 #include "game/data/blocks/block_access.h"
 #include "game/data/blocks/link_records.h"
 #include "game/data/creature/voice_recording.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_timing.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
 #include "support/fork_run.h"
 #include "support/trade_partner.h"
@@ -138,6 +139,66 @@ TEST_F(TradeScreenSetupTest, Species492TravelsInForm0)
     EXPECT_EQ(Creature_GetValue(&sent.creatures[1], CREATURE_VALUE_FORM, nullptr), 0u);
     EXPECT_EQ(Creature_GetValue(Party_GetCreature(SaveData_GetParty(save_), 1), CREATURE_VALUE_FORM, nullptr), 0u)
         << "the own party's creature changed before it was sent";
+}
+
+// A partner that never reaches the first sync point, or no link at all:
+// B leaves the waiting screen for the field without a trade; after the
+// sync point B no longer cancels (it moves the cursor to quit).
+TEST_F(TradeScreenSetupTest, BWhileNoPartnerHasComeLeavesWithoutATrade)
+{
+    struct Case {
+        const char *name;
+        bool linked;
+        u32 waitingIn; // where the set-up waits
+    };
+    // Unlinked, the sync points pass alone: the set-up waits for the
+    // partner's party instead.
+    const Case cases[] = { { "a silent partner", true, TRADE_SETUP_WAIT_START },
+        { "no link", false, TRADE_SETUP_WAIT_PARTIES } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ChildResult child = test::ForkRun([this, &c] {
+            partner_->silent = true;
+            if (!c.linked) {
+                partner_.reset();
+                CommState_Destroy();
+            }
+            const std::vector<u8> before = Bytes(SaveData_GetParty(save_), sizeof(Party));
+            StartTrade();
+            if (!RunUntil([this, &c] { return Screen() != nullptr && Screen()->setupState == c.waitingIn; })) {
+                return 10;
+            }
+            // Still waiting after a long while: only B ends it.
+            for (int i = 0; i < 300; ++i) {
+                Frame(i % 20 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            }
+            if (Screen() == nullptr || Screen()->setupState != c.waitingIn) {
+                return 11;
+            }
+            Press(SIM_BUTTON_B);
+            if (!RunUntil([this] { return !FieldSystem_HasTask(fieldSystem_); }, 300)) {
+                return 12;
+            }
+            if (Var(test::kAfterTrade) != 1 || Heap_Exists(TRADE_SCREEN_HEAP)) {
+                return 13;
+            }
+            if ((System_GetSoftResetInhibitMask() & 2) != 0) {
+                return 14;
+            }
+            return Bytes(SaveData_GetParty(save_), sizeof(Party)) == before ? 0 : 15;
+        }, 120);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+    }
+}
+
+TEST_F(TradeScreenSetupTest, BAfterThePartnerCameKeepsTheScreen)
+{
+    StartTrade();
+    ASSERT_TRUE(RunUntil([this] { return Screen() != nullptr && Screen()->setupState > TRADE_SETUP_WAIT_START; }));
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(RunUntil([this] { return Browsing(); }));
+    EXPECT_EQ(Var(test::kAfterTrade), 0u);
 }
 
 // The link error screen and the reset take over from the raised flag: each
