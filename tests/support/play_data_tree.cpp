@@ -508,7 +508,7 @@ void WritePlayFontArchive()
     const Bytes palette = PaletteFile({ 0, Rgb15(4, 4, 6), Rgb15(17, 17, 19), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         Rgb15(30, 30, 28) });
     WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS),
-        BuildArchive({ font, font, font, font, NumberFontFile(), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
+        BuildArchive({ font, font, font, font, NumberFontFile(true), CharacterFile(3, 16, Bytes(1536)), palette, palette }));
 }
 
 // The creature index on the road (the start menu's entry): its screens,
