@@ -102,6 +102,7 @@ BattleScriptBuilder Faint()
 {
     BattleScriptBuilder b;
     b.Op(kBtlFaintCreature)
+        .Op(kBtlHideHealthGauges, { kFainting })
         .Op(kBtlPrintMessage, { kDemoFaintMessage, kKindCreature, kFainting })
         .Op(kBtlWaitDisplay)
         .Op(kBtlCalcExpShares, { "none" })

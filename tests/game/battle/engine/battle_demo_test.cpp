@@ -204,6 +204,7 @@ TEST_F(BattleDemoTest, TheTrainersCreatureFaintsAndTheBattleIsWon)
             { 1, 23, 0 },                                          // the blink
             { 1, 24, 0 }, { 1, 39, 0 },                            // the gauge, the HP written back
             { 1, 26, kTrainerKind },                               // the faint
+            { 1, 13, 0 },                                          // its gauge leaves
             { 0, 21, test::kDemoFaintMessage },
             { 0, 25, 0 },                                          // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },        // the end script
@@ -244,7 +245,7 @@ TEST_F(BattleDemoTest, TurnByTurnTheHpFallsUntilTheTrainersCreatureFaints)
             // Turn 2: both asked at once.
             { 0, 14, 0 }, { 1, 14, 0 }, { 0, 15, 0 }, { 1, 15, 0 }, { 0, 41, 0 }, { 1, 41, 0 },
             { 0, 66, 0 }, { 0, 39, 42 }, { 0, 39, 42 }, { 0, 20, move }, { 0, 22, move }, { 1, 23, 0 },
-            { 1, 24, 0 }, { 1, 39, 0 }, { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
+            { 1, 24, 0 }, { 1, 39, 0 }, { 1, 26, kTrainerKind }, { 1, 13, 0 }, { 0, 21, test::kDemoFaintMessage },
             { 0, 25, 0 }, // the experience gauge
             { 0, 21, test::kDemoWonMessage }, { 0, 28, 0 },
         } });
@@ -263,7 +264,7 @@ TEST_F(BattleDemoTest, ThePlayersCreatureFaintsAndTheBattleIsLost)
     const std::vector<Sent> log = Log();
     const std::vector<Sent> tail {
         { 1, 20, test::kDemoMove }, { 1, 22, test::kDemoMove }, { 0, 23, 0 },
-        { 0, 24, 0 }, { 0, 39, 0 }, { 0, 26, kPlayerKind },
+        { 0, 24, 0 }, { 0, 39, 0 }, { 0, 26, kPlayerKind }, { 0, 13, 0 },
         { 1, 21, test::kDemoFaintMessage },
         { 1, 21, test::kDemoLostMessage }, { 0, 28, 0 },
     };
@@ -283,8 +284,8 @@ TEST_F(BattleDemoTest, BothCreaturesFaintInOneMoveAndTheLostEndPlays)
     const std::vector<Sent> log = Log();
     const std::vector<Sent> tail {
         // The faints in speed order: the faster player's creature first.
-        { 0, 26, kPlayerKind }, { 0, 21, test::kDemoFaintMessage },
-        { 1, 26, kTrainerKind }, { 0, 21, test::kDemoFaintMessage },
+        { 0, 26, kPlayerKind }, { 0, 13, 0 }, { 0, 21, test::kDemoFaintMessage },
+        { 1, 26, kTrainerKind }, { 1, 13, 0 }, { 0, 21, test::kDemoFaintMessage },
         { 0, 21, test::kDemoLostMessage }, { 0, 28, 0 },
     };
     ASSERT_GE(log.size(), tail.size());
