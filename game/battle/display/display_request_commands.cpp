@@ -5,6 +5,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/display_command.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/display/battler_input_controllers.h"
@@ -88,7 +89,8 @@ template <typename Record> Record *NewRecord(BattleSystem *system, BattlerDispla
 void AnswerUnhandled(BattleSystem *system, BattlerDisplay *display)
 {
     const u32 command = display->commandArea[0];
-    const bool cancels = command == 17 || command == 18 || command == 19 || command == 43;
+    const bool cancels = command == DISPLAY_COMMAND_CHOOSE_ITEM || command == DISPLAY_COMMAND_CHOOSE_PARTY_MEMBER
+        || command == DISPLAY_COMMAND_PROMPT || command == DISPLAY_COMMAND_CHOOSE_MOVE_TO_FORGET;
     const u32 answer = cancels ? kCancelAnswer : kFallbackAnswer;
     BattleScript_Log("battle: request %u of battler %u found no handler or no room for its record; answered %u",
         command, display->battler, answer);
