@@ -85,6 +85,7 @@
 #include "port/save_file.h"
 #include "port/save_keep.h"
 #include "port/save_upgrade.h"
+#include "sim/sim_shutdown.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -493,6 +494,7 @@ void Port_InstallGame()
 
 void Port_RunGame()
 {
+    SIM_AddShutdownStep(SIM_SHUTDOWN_SAVE, "save device", nullptr, SaveFile_Settle);
     PortConfig_Init();
     Port_SetWindowIcon();
     Port_InstallGame();
