@@ -494,7 +494,11 @@ void Port_InstallGame()
 
 void Port_RunGame()
 {
-    SIM_AddShutdownStep(SIM_SHUTDOWN_SAVE, "save device", nullptr, SaveFile_Settle);
+    static bool registered = false;
+    if (!registered) {
+        SIM_AddShutdownStep(SIM_SHUTDOWN_SAVE, "save device", nullptr, SaveFile_Settle);
+        registered = true;
+    }
     PortConfig_Init();
     Port_SetWindowIcon();
     Port_InstallGame();

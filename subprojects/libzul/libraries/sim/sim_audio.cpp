@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -91,7 +92,8 @@ bool SIM_OpenAudio(int rate)
         return RunOnHostClock();
     }
     sRate = got.freq;
-    SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "audio", nullptr, CloseAudio);
+    static std::once_flag registered;
+    std::call_once(registered, [] { SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "audio", nullptr, CloseAudio); });
     SDL_PauseAudioDevice(sDevice, 0);
     return true;
 }

@@ -190,7 +190,8 @@ void StartVideo()
     bool said = false;
     // Signals are the shutdown's (sim_shutdown.h), not SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "window", nullptr, CloseWindow);
+    static std::once_flag registered;
+    std::call_once(registered, [] { SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "window", nullptr, CloseWindow); });
     for (;;) {
         SIM_QuitIfRequested();
         const char *failure = nullptr;

@@ -620,9 +620,6 @@ TEST(CommStateNet, TwoPlayersSaveTogetherAndALostPartnerLeavesTheOldSave)
         });
         std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
         EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << c.name << "\n" << results[0].output;
-        if (c.signal == SIGTERM) {
-            EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << c.name << "\n" << results[1].output;
-        }
         if (!c.killGuest) {
             EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << c.name << "\n" << results[1].output;
         } else {

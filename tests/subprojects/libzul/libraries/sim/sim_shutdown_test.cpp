@@ -7,10 +7,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +22,14 @@ void Say(const char *line)
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
+
+// ThreadSanitizer pauses a second (its atexit_sleep_ms) before a process
+// with threads ends; that is no part of the program's end.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kSanitizerPause = 1.0;
+#else
+constexpr double kSanitizerPause = 0.0;
+#endif
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -109,11 +119,13 @@ TEST(SimShutdown, TheFirstRequestsStatusHolds)
 }
 
 // A step that never returns: the watchdog names it and ends the process
-// with status 1 once the patience is spent.
+// with status 1 once the patience is spent. Twenty at once, each held to
+// the bound on its own.
 TEST(SimShutdown, AStuckStepEndsWithStatusOneAfterThePatience)
 {
+    constexpr int kCopies = 20;
     const auto start = std::chrono::steady_clock::now();
-    test::ChildResult child = test::ForkRun([]() -> int {
+    std::vector<std::function<int()>> bodies(kCopies, []() -> int {
         SIM_AddShutdownStep(SIM_SHUTDOWN_TRANSPORT, "stuck transport", nullptr, [] {
             for (;;) {
                 pause();
@@ -122,13 +134,16 @@ TEST(SimShutdown, AStuckStepEndsWithStatusOneAfterThePatience)
         SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "never", nullptr, [] { Say("ran past the stuck step"); });
         SIM_Quit(SIM_EXIT_ASKED);
     });
+    const std::vector<test::ChildResult> children = test::ForkRunSideBySide(bodies);
     const double seconds = SecondsSince(start);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, SIM_EXIT_ERROR);
-    EXPECT_NE(child.output.find("stuck at stuck transport (close)"), std::string::npos) << child.output;
-    EXPECT_EQ(child.output.find("ran past"), std::string::npos) << child.output;
+    for (const test::ChildResult &child : children) {
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, SIM_EXIT_ERROR);
+        EXPECT_NE(child.output.find("stuck at stuck transport (close)"), std::string::npos) << child.output;
+        EXPECT_EQ(child.output.find("ran past"), std::string::npos) << child.output;
+    }
     EXPECT_GE(seconds, SIM_SHUTDOWN_PATIENCE_MS / 1000.0 - 0.05);
-    EXPECT_LT(seconds, 3.0);
+    EXPECT_LT(seconds, 3.0 + kSanitizerPause);
 }
 
 // A second SIGTERM or SIGINT while the shutdown runs ends it at once.
@@ -159,7 +174,7 @@ TEST(SimShutdown, ASecondSignalDuringTheShutdownEndsAtOnce)
         EXPECT_EQ(child.exitCode, SIM_EXIT_ERROR);
         EXPECT_NE(child.output.find("in the slow step"), std::string::npos) << child.output;
         EXPECT_NE(child.output.find("A second signal during the shutdown"), std::string::npos) << child.output;
-        EXPECT_LT(seconds, 1.5);
+        EXPECT_LT(seconds, 1.5 + kSanitizerPause);
     }
 }
 
