@@ -1,10 +1,13 @@
 // A quit that comes while the game is saving: the shutdown runs between
 // two host frames, so "save.bin" ends holding either the old save or the
-// new one, each whole, wherever in the save the request fell.
+// new one, each whole, wherever in the save the request fell. And one that
+// comes while a fatal error screen halts the game.
+#include "game/system/save/save_backup.h"
 #include "game/system/save/save_data.h"
 #include "port/save_file.h"
 #include "sim/sim_host.h"
 #include "sim/sim_shutdown.h"
+#include "support/error_screen_tree.h"
 #include "support/fork_run.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -101,6 +104,47 @@ TEST(SaveShutdown, ASignalDuringASaveLeavesTheOldSaveOrTheNewOneWhole)
     // The rounds cut the save before it began, in its midst and after it.
     EXPECT_TRUE(sawOld);
     EXPECT_TRUE(sawNew);
+}
+
+} // namespace
+
+namespace {
+
+// A fatal error screen halts in host frames for good: a quit still ends
+// the program there, with status 0.
+TEST(SaveShutdown, AQuitEndsTheProgramOnAFatalErrorScreen)
+{
+    for (int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        test::TempDir dir;
+        SaveData *save = test::StartSaveContainer();
+        ASSERT_EQ(SaveData_Save(save), SAVE_RESULT_SUCCESS);
+        std::remove(SAVE_FILE_PATH);
+        test::WriteErrorScreenTree(static_cast<int>(ErrorScreen_SaveErrorEntry(SAVE_WRITE_ERROR_NO_RESPONSE)),
+            ERROR_SCREEN_BANK_SAVE);
+        static int sSignal;
+        sSignal = signal;
+        test::ChildResult child = test::ForkRun([save]() -> int {
+            SIM_InstallQuitSignals();
+            SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "last", nullptr, [] {
+                std::printf("shutdown ran\n");
+                std::fflush(stdout);
+            });
+            test::LoadErrorScreenFont();
+            std::thread([] {
+                usleep(300 * 1000);
+                kill(getpid(), sSignal);
+            }).detach();
+            // The write fails: the save-write screen halts in frames.
+            SaveData_Save(save);
+            std::printf("returned\n");
+            return 5;
+        });
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, SIM_EXIT_ASKED) << child.output;
+        EXPECT_NE(child.output.find("shutdown ran"), std::string::npos) << child.output;
+        EXPECT_EQ(child.output.find("returned"), std::string::npos) << child.output;
+    }
 }
 
 } // namespace
