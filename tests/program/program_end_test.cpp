@@ -19,7 +19,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -202,20 +204,35 @@ bool PressUntil(unsigned long window, unsigned long keysym, int holdMs, bool (*w
 }
 
 // Where the program stands when it is ended.
-enum class Place { Notice, Chooser, Title, Field, Battle };
+enum class Place { Notice, Chooser, Title, Field, Battle, Saving };
+
+// The last change of "save.bin" (nanoseconds of its modification time).
+long long SaveChangedAt(const std::string &directory)
+{
+    struct stat info {};
+    if (stat((directory + "/save.bin").c_str(), &info) != 0) {
+        return 0;
+    }
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+// The file's last change before the confirming A of this round, and the
+// thread that holds the A down while the round ends the program.
+long long sSaveBefore = 0;
+std::thread sConfirming;
 
 class ProgramEnds : public testing::TestWithParam<std::tuple<Place, Way>> {};
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<Place, Way>> &info)
 {
-    const char *places[] = { "notice", "chooser", "title", "field", "battle" };
+    const char *places[] = { "notice", "chooser", "title", "field", "battle", "saving" };
     return std::string(places[static_cast<int>(std::get<0>(info.param))]) + "_" + NameOf(std::get<1>(info.param));
 }
 
 // Brings the program to the place; false (with the reason) when it never
 // got there.
-bool Reach(Place place, test::ProgramProcess *process, unsigned long *window, std::vector<pid_t> *boxes,
-    std::string *why)
+bool Reach(Place place, int round, const std::string &directory, test::ProgramProcess *process,
+    unsigned long *window, std::vector<pid_t> *boxes, std::string *why)
 {
     *window = test::WaitForProgramWindow(process->pid, kStartLimit);
     if (*window == 0) {
@@ -229,10 +246,27 @@ bool Reach(Place place, test::ProgramProcess *process, unsigned long *window, st
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         return true;
     }
-    if (place == Place::Field || place == Place::Battle) {
+    if (place == Place::Field || place == Place::Battle || place == Place::Saving) {
         if (!PressUntil(*window, XK_z, 80, [](const ScreenKind &kind) { return kind.field; })) {
             *why = "the field never showed";
             return false;
+        }
+        if (place == Place::Saving) {
+            // The start menu (X) holds the trainer card, Save, the options
+            // and Exit here; Save, and A confirms it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            test::SendWindowKey(*window, XK_c, 200);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            test::SendWindowKey(*window, XK_Down, 80);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            sSaveBefore = SaveChangedAt(directory);
+            const unsigned long target = *window;
+            // The save writes in the first frames after A: the rounds end
+            // the program from the press on, 10 ms later each time.
+            const auto pressed = std::chrono::steady_clock::now();
+            sConfirming = std::thread([target] { test::SendWindowKey(target, XK_z, 80); });
+            std::this_thread::sleep_until(pressed + std::chrono::milliseconds(10 * round));
+            return true;
         }
         if (place == Place::Battle
             && !PressUntil(*window, XK_Right, 400, [](const ScreenKind &kind) { return kind.battle; })) {
@@ -269,10 +303,12 @@ TEST_P(ProgramEnds, WithinASecondAndWithStatusZero)
 {
     const auto [place, way] = GetParam();
     test::TempDir dir;
-    if (place == Place::Title || place == Place::Field || place == Place::Battle) {
+    if (place != Place::Notice && place != Place::Chooser) {
         test::WritePlayDataTree();
         WriteSavedGameBesideTheGrass();
     }
+    int endedBeforeTheWrite = 0;
+    int endedAfterAWrite = 0;
     for (int round = 0; round < kRounds; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
         test::ProgramProcess process = test::StartProgram(Options(dir.path()), dir.file("output.txt"));
@@ -280,7 +316,7 @@ TEST_P(ProgramEnds, WithinASecondAndWithStatusZero)
         unsigned long window = 0;
         std::vector<pid_t> boxes;
         std::string why;
-        if (!Reach(place, &process, &window, &boxes, &why)) {
+        if (!Reach(place, round, dir.path(), &process, &window, &boxes, &why)) {
             // Outside the directory, which goes with the test.
             const std::string picture = "/tmp/program_end_" + CaseName({ GetParam(), 0 }) + ".png";
             KeepPicture(window, picture);
@@ -288,10 +324,16 @@ TEST_P(ProgramEnds, WithinASecondAndWithStatusZero)
             FAIL() << why << " (the window's last picture: " << picture << ")\n" << Output(process);
         }
         test::ProgramEnd end = EndThisWay(&process, way, window);
+        if (sConfirming.joinable()) {
+            sConfirming.join();
+        }
         const std::string output = Output(process);
         ExpectEndedAsAsked(end, 0, output);
         for (pid_t box : boxes) {
             EXPECT_FALSE(test::ProcessExists(box)) << "box " << box << " outlived the program\n" << output;
+        }
+        if (place == Place::Saving) {
+            (SaveChangedAt(dir.path()) == sSaveBefore ? endedBeforeTheWrite : endedAfterAWrite)++;
         }
         if (place != Place::Notice && place != Place::Chooser) {
             ExpectSaveLoads(dir.path());
@@ -300,10 +342,18 @@ TEST_P(ProgramEnds, WithinASecondAndWithStatusZero)
             return;
         }
     }
+    // The rounds of a save fell both before its first write and after.
+    if (place == Place::Saving) {
+        std::printf("ended before the save's first write %d times, after it %d times\n", endedBeforeTheWrite,
+            endedAfterAWrite);
+        EXPECT_GT(endedBeforeTheWrite, 0);
+        EXPECT_GT(endedAfterAWrite, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ProgramEnds,
-    testing::Combine(testing::Values(Place::Notice, Place::Chooser, Place::Title, Place::Field, Place::Battle),
+    testing::Combine(
+        testing::Values(Place::Notice, Place::Chooser, Place::Title, Place::Field, Place::Battle, Place::Saving),
         testing::Values(Way::Term, Way::Interrupt, Way::Close)),
     CaseName);
 
