@@ -48,7 +48,7 @@ TEST(SimShutdown, PhasesRunInOrderEachLastRegisteredFirstWithEveryWakeBeforeTheF
         SIM_Quit(SIM_EXIT_ERROR);
     });
     ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, SIM_EXIT_ERROR);
+    EXPECT_EQ(child.exitCode, SIM_EXIT_ERROR) << child.output;
     EXPECT_EQ(child.output,
         "wake second\nwake first\njoin second\njoin first\nclose net\nsettle save\nclose audio\nclose window\n");
 }
@@ -75,7 +75,7 @@ TEST(SimShutdown, AThreadWokenByItsFlagIsJoinedBeforeTheExit)
         SIM_Quit(SIM_EXIT_ASKED);
     });
     ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, SIM_EXIT_ASKED);
+    EXPECT_EQ(child.exitCode, SIM_EXIT_ASKED) << child.output;
     EXPECT_EQ(child.output, "thread ended\nafter the join\n");
 }
 
@@ -115,7 +115,7 @@ TEST(SimShutdown, TheFirstRequestsStatusHolds)
         return 7;
     });
     ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, SIM_EXIT_ERROR);
+    EXPECT_EQ(child.exitCode, SIM_EXIT_ERROR) << child.output;
 }
 
 // A step that never returns: the watchdog names it and ends the process
