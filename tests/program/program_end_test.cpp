@@ -185,17 +185,20 @@ void KeepPicture(unsigned long window, const std::string &path)
 }
 
 // Keys until the screen shows what is wanted: A passes the opening, the
-// title and the main menu's Continue; Right steps into the grass.
-bool PressUntil(unsigned long window, unsigned long keysym, int holdMs, bool (*wanted)(const ScreenKind &))
+// title and the main menu's Continue; Right and Left in turn walk the grass
+// until a creature comes (a step there does not always bring one).
+bool PressUntil(unsigned long window, std::vector<unsigned long> keysyms, int holdMs,
+    bool (*wanted)(const ScreenKind &))
 {
     const auto start = std::chrono::steady_clock::now();
     auto lastPress = start - std::chrono::seconds(10);
+    size_t next = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(static_cast<int>(kStartLimit))) {
         if (wanted(LookAt(window))) {
             return true;
         }
         if (std::chrono::steady_clock::now() - lastPress > std::chrono::milliseconds(500)) {
-            test::SendWindowKey(window, keysym, holdMs);
+            test::SendWindowKey(window, keysyms[next++ % keysyms.size()], holdMs);
             lastPress = std::chrono::steady_clock::now();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -247,7 +250,7 @@ bool Reach(Place place, int round, const std::string &directory, test::ProgramPr
         return true;
     }
     if (place == Place::Field || place == Place::Battle || place == Place::Saving) {
-        if (!PressUntil(*window, XK_z, 80, [](const ScreenKind &kind) { return kind.field; })) {
+        if (!PressUntil(*window, { XK_z }, 80, [](const ScreenKind &kind) { return kind.field; })) {
             *why = "the field never showed";
             return false;
         }
@@ -269,7 +272,7 @@ bool Reach(Place place, int round, const std::string &directory, test::ProgramPr
             return true;
         }
         if (place == Place::Battle
-            && !PressUntil(*window, XK_Right, 400, [](const ScreenKind &kind) { return kind.battle; })) {
+            && !PressUntil(*window, { XK_Right, XK_Left }, 400, [](const ScreenKind &kind) { return kind.battle; })) {
             *why = "no battle came";
             return false;
         }

@@ -206,6 +206,14 @@ unsigned long WaitForProgramWindow(pid_t pid, double seconds)
     while ((window = FindWindow(display, pid)) == 0 && SecondsSince(start) < seconds && ProcessExists(pid)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (window != 0) {
+        // Windows of programs run side by side lie over each other; the
+        // server keeps what is drawn under another, for CaptureWindow.
+        XSetWindowAttributes attributes {};
+        attributes.backing_store = Always;
+        XChangeWindowAttributes(display, window, CWBackingStore, &attributes);
+        XSync(display, False);
+    }
     XCloseDisplay(display);
     return window;
 }
