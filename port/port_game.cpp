@@ -87,6 +87,7 @@
 #include "port/save_file.h"
 #include "port/save_keep.h"
 #include "port/save_upgrade.h"
+#include "sim/sim_shutdown.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -497,6 +498,11 @@ void Port_InstallGame()
 
 void Port_RunGame()
 {
+    static bool registered = false;
+    if (!registered) {
+        SIM_AddShutdownStep(SIM_SHUTDOWN_SAVE, "save device", nullptr, SaveFile_Settle);
+        registered = true;
+    }
     PortConfig_Init();
     Port_SetWindowIcon();
     Port_InstallGame();

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 
 #include <unistd.h>
@@ -121,6 +122,20 @@ u32 WriteDisk(u32 offset, const void *data, u32 length)
 }
 
 } // namespace
+
+void SaveFile_Settle()
+{
+    if (sInMemory) {
+        return;
+    }
+    // Every write has closed its file; what the system still holds of it
+    // reaches the disk before the program ends.
+    const int file = open(SAVE_FILE_PATH, O_RDONLY | O_CLOEXEC);
+    if (file >= 0) {
+        fsync(file);
+        close(file);
+    }
+}
 
 u32 SaveBackup_ReadFile(u32 offset, void *buffer, u32 length, SaveBackupCallback callback, void *user)
 {

@@ -25,6 +25,11 @@ u32 SaveBackup_ReadFile(u32 offset, void *buffer, u32 length, SaveBackupCallback
 // written and the write fails.
 u32 SaveBackup_WriteFile(u32 offset, const void *data, u32 length, SaveBackupCallback callback, void *user);
 
+// The shutdown's save step: "save.bin" as last written reaches the disk.
+// Each write is whole by then: writes run on the game's thread, which the
+// shutdown has stopped between frames.
+void SaveFile_Settle();
+
 // The forwarders the backup device layer calls.
 u32 SaveBackup_ReadWithCallback(u32 offset, void *buffer, u32 length, SaveBackupCallback callback);
 u32 SaveBackup_ReadPlain(u32 offset, void *buffer, u32 length);

@@ -18,9 +18,12 @@ std::condition_variable sJoinReleased;
 bool sJoinRelease = false;
 thread_local bool sHoldsTable = false;
 
+// The co-processor's request thread, kept for a test that waits for its end.
+::SimThread *sRequestThread;
+
 void StartThread(int (*entry)(void *), const char *name, void *data)
 {
-    SIM_DetachThread(SIM_CreateThread(entry, name, data));
+    sRequestThread = SIM_CreateThread(entry, name, data);
 }
 
 u64 GetTick()
@@ -182,6 +185,11 @@ void FakeIndicate(const WmspIndication &indication)
     if (WmspIndicationEntry entry = sIndicationEntry.load()) {
         entry(&indication);
     }
+}
+
+::SimThread *FakeRadioRequestThread()
+{
+    return sRequestThread;
 }
 
 void FakeBeaconTick()

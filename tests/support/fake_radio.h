@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+struct SimThread;
+
 namespace test {
 
 enum FakeJoin : int {
@@ -59,6 +61,9 @@ std::array<u8, WM_DESCRIPTION_SIZE> MakeParentDescription(u8 macLast, u32 groupI
 void FakeIndicate(const WmspIndication &indication);
 // The host frame's beacon tick.
 void FakeBeaconTick();
+// The co-processor's request thread (null before the bring-up); nothing
+// waits for it unless a test does.
+::SimThread *FakeRadioRequestThread();
 // Marks the calling thread as holding the fake transport's table lock.
 void FakeHoldTableLock(bool held);
 

@@ -10,6 +10,7 @@
 // Weak: only programs that link the host's message boxes have it, and only
 // they can show one.
 SimMessageBoxHandler SIM_SetMessageBoxHandler(SimMessageBoxHandler handler) __attribute__((weak));
+int SIM_RunNoticeProcess(int argc, char **argv) __attribute__((weak));
 
 namespace {
 
@@ -31,6 +32,13 @@ void AnswerMessageBox(const char *title, const char *text)
 
 int main(int argc, char **argv)
 {
+    // SDL's own box runs in the program started again (sim_message_box.h).
+    if (SIM_RunNoticeProcess != nullptr) {
+        const int notice = SIM_RunNoticeProcess(argc, argv);
+        if (notice >= 0) {
+            return notice;
+        }
+    }
     if (const char *probe = std::getenv(test::kArgvProbeVariable)) {
         FILE *out = std::fopen(probe, "w");
         if (out != nullptr) {

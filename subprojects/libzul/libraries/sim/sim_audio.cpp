@@ -2,12 +2,14 @@
 
 #include "sim/sim_boot.h"
 #include "sim/sim_clock.h"
+#include "sim/sim_shutdown.h"
 #include "sim7/src/snd/snd_driver.h"
 
 #include <SDL.h>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -30,6 +32,15 @@ void MixAudio(void *, Uint8 *stream, int length)
     // The debug UI's slider moves it meanwhile (SIM_SetMasterVolume).
     u32 volume = options != nullptr ? std::atomic_ref<u8>(options->masterVolume).load(std::memory_order_relaxed) : 127;
     SndDrv_Mix(reinterpret_cast<s16 *>(stream), frames, static_cast<u32>(sRate), volume);
+}
+
+// Waits for the mixing callback to return.
+void CloseAudio()
+{
+    if (sDevice != 0) {
+        SDL_CloseAudioDevice(sDevice);
+        sDevice = 0;
+    }
 }
 
 u32 ClockTick(u32 interval, void *)
@@ -81,6 +92,8 @@ bool SIM_OpenAudio(int rate)
         return RunOnHostClock();
     }
     sRate = got.freq;
+    static std::once_flag registered;
+    std::call_once(registered, [] { SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "audio", nullptr, CloseAudio); });
     SDL_PauseAudioDevice(sDevice, 0);
     return true;
 }

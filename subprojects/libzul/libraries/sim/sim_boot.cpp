@@ -4,10 +4,12 @@
 #include "sim/sim_assert.h"
 #include "sim/sim_clock.h"
 #include "sim/sim_host.h"
+#include "sim/sim_message_box.h"
 #include "sim/sim_net.h"
 #include "sim/sim_play_script.h"
 #include "sim/sim_pxi.h"
 #include "sim/sim_pxi_sound.h"
+#include "sim/sim_shutdown.h"
 #include "sim/sim_thread.h"
 #include "sim7/src/snd/snd_driver.h"
 #include "sim7/src/wm/wmsp.h"
@@ -15,7 +17,6 @@
 #include <SDL.h>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -139,9 +140,17 @@ SimNetMode SIM_StartNet(int argc, char **argv)
 
 int SIM_Main(int argc, char **argv)
 {
+    const int notice = SIM_RunNoticeProcess(argc, argv);
+    if (notice >= 0) {
+        return notice;
+    }
+    // Before any thread starts: every signal is a request the main thread reads.
+    SIM_InstallQuitSignals();
+    // A log read while the program runs (a pipe, a file) gets whole lines at once.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     SIM_BootFiles(argc > 0 ? argv[0] : "");
     if (const std::string script = SIM_FindPlayScriptArgument(argc, argv); !script.empty() && !SIM_LoadPlayScript(script)) {
-        std::exit(4);
+        SIM_Quit(4);
     }
 
     SIM_StartInterProcessor();
@@ -157,9 +166,10 @@ int SIM_Main(int argc, char **argv)
 
 namespace {
 
+// The co-processor's request thread, the only one it starts.
 void StartHostThread(int (*entry)(void *), const char *name, void *data)
 {
-    SIM_DetachThread(SIM_CreateThread(entry, name, data));
+    SIM_AddShutdownThread(name, SIM_CreateThread(entry, name, data), WMSP_Stop);
 }
 
 // The system tick of the platform library: host milliseconds x 33,514 >> 6.
@@ -200,8 +210,10 @@ void SIM_StartInterProcessor()
     started = true;
     PXI_InitRings();
     SimOptions_CopyFirmwareUserSettings(&sOptions);
-    SIM_DetachThread(SIM_CreateThread(PXI_ThreadMain, "PXI", nullptr));
-    SIM_DetachThread(SIM_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr));
+    // "PXI" starts the sound driver's alarms: they end after it.
+    SIM_AddShutdownStep(SIM_SHUTDOWN_THREADS, "SndAlarm", nullptr, PXI_StopSoundAlarms);
+    SIM_AddShutdownThread("PXI", SIM_CreateThread(PXI_ThreadMain, "PXI", nullptr), PXI_StopThreads);
+    SIM_AddShutdownThread("PXI7to9", SIM_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr), PXI_StopThreads);
     StartCoprocessor();
 }
 
@@ -212,8 +224,7 @@ void SIM_RestartProcess()
     // The running image itself, not whatever argv[0] finds on the PATH now.
     execl("/proc/self/exe", sProgramPath.c_str(), static_cast<char *>(nullptr));
     std::printf("Restart failed: could not re-execute %s: %s\n", sProgramPath.c_str(), std::strerror(errno));
-    std::fflush(stdout);
-    std::exit(1);
+    SIM_Quit(SIM_EXIT_ERROR);
 }
 
 void SIM_ConnectSoundDriver()
@@ -257,11 +268,11 @@ void SIM_StartGame()
     SIM_ConnectSoundDriver();
     if (sGameEntry == nullptr) {
         std::printf("No game to start\n");
-        std::exit(1);
+        SIM_Quit(SIM_EXIT_ERROR);
     }
     sGameEntry();
     // The game's main does not return; if it ever does, the process ends.
-    std::exit(0);
+    SIM_Quit(SIM_EXIT_ASKED);
 }
 
 void FS_UnpackOverlay(void *end)

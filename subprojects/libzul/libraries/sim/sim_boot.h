@@ -18,7 +18,9 @@ enum SimNetMode {
 using SimGameEntry = void (*)();
 void SIM_SetGameEntry(SimGameEntry entry);
 
-// The whole boot; never returns.
+// The whole boot; never returns, except in the process of a notice box
+// (SIM_RunNoticeProcess), with that box's status. Every end of the program
+// goes through the shutdown (sim_shutdown.h).
 int SIM_Main(int argc, char **argv);
 
 // Boot up to the threads: program path, debug log, host options, cartridge
@@ -47,7 +49,8 @@ const char *SIM_GetRevision();
 const char *SIM_GetAppRevision();
 
 // Replaces the process image with the running program, given only its path
-// as argument. Does not return: when the exec fails it says why and exits.
+// as argument. Does not return: when the exec fails it says why and the
+// shutdown ends the process with status 1.
 [[noreturn]] void SIM_RestartProcess();
 
 // Reset the hardware images and the sound driver, connect the driver and

@@ -12,11 +12,11 @@
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
 #include "sim/sim_play_script.h"
+#include "sim/sim_shutdown.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #if defined(__GLIBC__)
@@ -142,7 +142,7 @@ void PollEvents()
     while (SDL_PollEvent(&event)) {
         SIM_DebugUi_ProcessEvent(&event);
         if (!SIM_HandleEvent(event)) {
-            std::exit(0);
+            SIM_RequestQuit(SIM_EXIT_ASKED);
         }
     }
 }
@@ -208,6 +208,8 @@ void ComposeScreens()
 // Steps 2-22 of a frame; the pause switch repeats them.
 void RunFrameBody()
 {
+    // A request since the last frame (a signal, an error on another thread).
+    SIM_QuitIfRequested();
     SDL_Window *window = SIM_GetWindow();
     if (OS_GetSystemWork()->vblankCount % 10 == 0) {
         SIM_Net_BeaconTick();
@@ -215,6 +217,7 @@ void RunFrameBody()
     if (window != nullptr) {
         PresentFrame();
         PollEvents();
+        SIM_QuitIfRequested();
         SIM_DebugUi_NewFrame();
         SIM_DebugUi_Draw();
         ComposeScreens();

@@ -14,11 +14,13 @@ struct SDL_Window;
 // resources and the debug UI. A display that DISPLAY or WAYLAND_DISPLAY
 // names but that does not answer is asked again for up to 10 seconds. Where
 // no window can be shown then (no display, a video driver that shows nothing
-// and was not asked for) it says why and ends the process with status 1.
+// and was not asked for) it says why and ends the program through the
+// shutdown with status 1. It registers the shutdown's window step.
 void SIM_InitHost();
-// When the X display of the window or of a box goes away the process ends
-// at once with status 1, saying so (it would otherwise hang on its way out).
-// The window sets this up when SDL runs on X11; a box first loads Xlib.
+// When the X display of the window goes away the program ends through the
+// shutdown with status 1, saying so, and nothing speaks to the display any
+// more. The window sets this up when SDL runs on X11; loadXlib loads Xlib
+// first.
 void SIM_EndOnLostDisplay(bool loadXlib);
 SDL_Window *SIM_GetWindow();
 // R, G, B, A per pixel, rows top to bottom; nothing happens without a window.
@@ -51,7 +53,7 @@ void SIM_SetVBlankRaiser(SimIrqRaiser raiser);
 void SIM_RunHostFrame();
 void SIM_EndVBlank();
 // Applies one SDL event to the key and touch images and the host's keys;
-// false for a window close (the caller ends the process).
+// false for a window close (the frame then asks for the quit).
 bool SIM_HandleEvent(const SDL_Event &event);
 
 void SIM_RequestRenderScale(int scale);

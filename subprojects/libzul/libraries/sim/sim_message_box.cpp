@@ -1,17 +1,20 @@
 #include "sim/sim_message_box.h"
 
 #include "sim/sim_host.h"
+#include "sim/sim_shutdown.h"
 
 #include <SDL.h>
-#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -19,11 +22,10 @@
 namespace {
 
 SimMessageBoxHandler sHandler;
-// Set once a quit ends the process with a box up: that box failing then is
-// no news for the player.
-std::atomic<bool> sEnding;
 
 constexpr auto kQuitPoll = std::chrono::milliseconds(20);
+// The box process's status when SDL could not show the box.
+constexpr int kBoxNotShown = 2;
 
 // One box on a thread of its own: the main thread, which would otherwise
 // block inside it, goes on watching for the end of the program.
@@ -35,14 +37,64 @@ struct Notice {
     std::condition_variable closed;
     bool isClosed = false;
     pid_t thread = 0; // the box's own processes, if any, are this thread's children
+    std::thread runner;
 };
 
+// The notice up, the box process showing it, and whether the shutdown has
+// begun ending them.
+struct Boxes {
+    std::mutex lock;
+    std::shared_ptr<Notice> current;
+    pid_t process = 0;
+    bool ending = false;
+};
+
+Boxes sBoxes;
+
+// SDL's box runs in a process of its own, the program itself started again
+// with SIM_NOTICE_ARGUMENT: a box blocked inside Xlib cannot be woken from
+// another thread, while a process can always be ended. It dies with the
+// thread that started it.
 void ShowSdlBox(const char *title, const char *text)
 {
-    // A box may come up before any window, on a display of its own.
-    SIM_EndOnLostDisplay(true);
+    pid_t child;
+    {
+        std::lock_guard<std::mutex> hold(sBoxes.lock);
+        if (sBoxes.ending) {
+            return;
+        }
+        const pid_t parent = getpid();
+        child = fork();
+        if (child == 0) {
+            // A group of its own: SDL may fork the box again, and the
+            // shutdown ends the whole group.
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) {
+                _exit(kBoxNotShown);
+            }
+            execl("/proc/self/exe", "zul", SIM_NOTICE_ARGUMENT, title, text, static_cast<char *>(nullptr));
+            _exit(kBoxNotShown);
+        }
+        sBoxes.process = child > 0 ? child : 0;
+    }
+    int status = 0;
+    bool shown = false;
+    if (child > 0) {
+        pid_t got;
+        do {
+            got = waitpid(child, &status, 0);
+        } while (got < 0 && errno == EINTR);
+        shown = got == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    bool ending;
+    {
+        std::lock_guard<std::mutex> hold(sBoxes.lock);
+        sBoxes.process = 0;
+        ending = sBoxes.ending;
+    }
     // Without a display the box cannot appear; the text still reaches the player.
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr) != 0 && !sEnding) {
+    if (!shown && !ending) {
         std::printf("%s: %s\n", title, text);
         std::fflush(stdout);
     }
@@ -62,10 +114,13 @@ void RunNotice(const std::shared_ptr<Notice> &notice)
     notice->closed.notify_all();
 }
 
-// SDL turns SIGINT and SIGTERM into a quit event, as it does the closing of
-// the window; the host frame ends on it, and so does a notice.
+// The window closed while the box is up reaches the program as SDL's quit
+// event; signals come as quit requests.
 bool IsQuitRequested()
 {
+    if (SIM_IsQuitRequested()) {
+        return true;
+    }
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         return false;
     }
@@ -73,11 +128,14 @@ bool IsQuitRequested()
     return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
-// SDL may show the box from a process of its own, or start a dialog
-// program: neither may stay on the screen once the program has ended. A
-// forked box keeps SDL's signal handlers, so only SIGKILL is sure to end it.
+// A replaced box may show itself from processes of its own, or start a
+// dialog program: neither may stay on the screen once the program has
+// ended. Only SIGKILL is sure to end a forked box.
 void EndBoxProcesses(pid_t thread)
 {
+    if (thread == 0) {
+        return;
+    }
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/children", static_cast<int>(thread));
     FILE *children = std::fopen(path, "r");
@@ -93,32 +151,97 @@ void EndBoxProcesses(pid_t thread)
     std::fclose(children);
 }
 
+// The shutdown's step: the box processes end, so the handler returns.
+void WakeNotice()
+{
+    std::shared_ptr<Notice> notice;
+    {
+        std::lock_guard<std::mutex> hold(sBoxes.lock);
+        sBoxes.ending = true;
+        if (sBoxes.process > 0) {
+            kill(-sBoxes.process, SIGKILL);
+            kill(sBoxes.process, SIGKILL);
+        }
+        notice = sBoxes.current;
+    }
+    if (notice != nullptr) {
+        pid_t thread;
+        {
+            std::lock_guard<std::mutex> hold(notice->lock);
+            thread = notice->thread;
+        }
+        EndBoxProcesses(thread);
+    }
+}
+
+void JoinNotice()
+{
+    std::shared_ptr<Notice> notice;
+    {
+        std::lock_guard<std::mutex> hold(sBoxes.lock);
+        notice = std::move(sBoxes.current);
+    }
+    if (notice != nullptr && notice->runner.joinable()) {
+        notice->runner.join();
+    }
+}
+
 } // namespace
 
 void SIM_ShowInfoMessageBox(const char *title, const char *text)
 {
+    static std::once_flag registered;
+    std::call_once(registered, [] { SIM_AddShutdownStep(SIM_SHUTDOWN_THREADS, "notice", WakeNotice, JoinNotice); });
+
     auto notice = std::make_shared<Notice>();
     notice->show = sHandler ? sHandler : ShowSdlBox;
     notice->title = title;
     notice->text = text;
-    // Detached: a quit ends the process with the box still up.
-    std::thread(RunNotice, notice).detach();
+    {
+        std::lock_guard<std::mutex> hold(sBoxes.lock);
+        if (sBoxes.ending) {
+            return;
+        }
+        sBoxes.current = notice;
+        notice->runner = std::thread(RunNotice, notice);
+    }
 
-    std::unique_lock<std::mutex> hold(notice->lock);
-    while (!notice->closed.wait_for(hold, kQuitPoll, [&] { return notice->isClosed; })) {
-        hold.unlock();
-        bool quit = IsQuitRequested();
-        hold.lock();
-        if (quit && !notice->isClosed) {
-            sEnding = true;
-            EndBoxProcesses(notice->thread);
-            std::fflush(stdout);
-            std::exit(0);
+    bool quit = false;
+    {
+        std::unique_lock<std::mutex> hold(notice->lock);
+        while (!notice->closed.wait_for(hold, kQuitPoll, [&] { return notice->isClosed; })) {
+            hold.unlock();
+            quit = IsQuitRequested();
+            hold.lock();
+            if (quit && !notice->isClosed) {
+                break;
+            }
+            quit = false;
         }
     }
+    if (quit) {
+        // The shutdown ends the box, then joins its thread.
+        SIM_RequestQuit(SIM_EXIT_ASKED);
+        SIM_QuitIfRequested();
+        SIM_Quit(SIM_EXIT_ASKED); // off the main thread: parks until the shutdown ends it
+    }
+    JoinNotice();
 }
 
 SimMessageBoxHandler SIM_SetMessageBoxHandler(SimMessageBoxHandler handler)
 {
     return std::exchange(sHandler, std::move(handler));
+}
+
+int SIM_RunNoticeProcess(int argc, char **argv)
+{
+    if (argc < 4 || std::strcmp(argv[1], SIM_NOTICE_ARGUMENT) != 0) {
+        return -1;
+    }
+    // A box may come up before any window, on a display of its own; losing
+    // it ends this process, which the program reads as a box not shown.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, argv[2], argv[3], nullptr) != 0) {
+        return kBoxNotShown;
+    }
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include "sim/sim_net_admission.h"
 #include "sim/sim_net_log.h"
 #include "sim/sim_options.h"
+#include "sim/sim_shutdown.h"
 
 #include <enet/enet.h>
 
@@ -88,6 +89,7 @@ struct SimNetContext {
     int parentSlot = kNoSlot;
     std::thread *thread = nullptr; // never destroyed with the statics
     std::atomic<bool> threadRunning { false };
+    std::atomic<bool> stopping { false };
     std::atomic<SimNetIndicationEntry> indicationEntry { nullptr };
     std::atomic<SimNetBeaconEntry> beaconEntry { nullptr };
     std::atomic<bool> dumpFrames { true };
@@ -603,6 +605,7 @@ void OnHostEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
         sNet.budgets[slot] = {};
         sNet.tableOwed[slot] = false;
         sNet.assigned[slot] = enet_time_get();
+        std::printf("NET: A console joined as player %d.\n", slot);
         return;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
@@ -610,6 +613,7 @@ void OnHostEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
         if (slot == kNoSlot || sNet.peers[slot] != event.peer) {
             return;
         }
+        std::printf("NET: A console left (player %d).\n", slot);
         OnPeerLost(slot, out);
         sNet.peers[slot] = nullptr;
         sNet.table[slot].slotIndex = 0;
@@ -645,6 +649,9 @@ void OnClientEvent(const ENetEvent &event, std::vector<PendingIndication> *out)
         int slot = PeerSlot(event.peer);
         if (slot == kNoSlot || sNet.peers[slot] != event.peer) {
             return;
+        }
+        if (slot == 0) {
+            std::printf("NET: The host left.\n");
         }
         OnPeerLost(slot, out);
         sNet.peers[slot] = nullptr;
@@ -833,8 +840,21 @@ void SIM_Net_StartThread()
         return;
     }
     sNet.thread = new std::thread(ThreadMain);
-    // Peers hear at once that this copy ended, and no pass runs on after.
-    std::atexit(SIM_Net_Shutdown);
+    // The thread ends with the other host threads; then peers hear at once
+    // that this copy ended.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        SIM_AddShutdownStep(SIM_SHUTDOWN_THREADS, "NET", SIM_Net_Stop, SIM_Net_StopThread);
+        SIM_AddShutdownStep(SIM_SHUTDOWN_TRANSPORT, "network transport", nullptr, SIM_Net_Shutdown);
+    });
+}
+
+void SIM_Net_Stop()
+{
+    sNet.stopping.store(true);
+    sNet.threadRunning.store(false);
+    // A join waiting for its answer gives up.
+    sNet.joinSemaphore.release();
 }
 
 void SIM_Net_Poll()
@@ -981,17 +1001,23 @@ void SIM_Net_BeaconTick()
     }
 }
 
-void SIM_Net_Shutdown()
+void SIM_Net_StopThread()
 {
-    if (sNet.threadRunning.exchange(false) && sNet.thread != nullptr) {
+    sNet.threadRunning.store(false);
+    if (sNet.thread != nullptr) {
         if (sNet.thread->get_id() == std::this_thread::get_id()) {
             sNet.thread->detach();
-        } else {
+        } else if (sNet.thread->joinable()) {
             sNet.thread->join();
         }
         delete sNet.thread;
         sNet.thread = nullptr;
     }
+}
+
+void SIM_Net_Shutdown()
+{
+    SIM_Net_StopThread();
     std::lock_guard guard(sNet.lock);
     if (sNet.host != nullptr) {
         for (ENetPeer *&peer : sNet.peers) {
@@ -1101,7 +1127,8 @@ bool SIM_Net_JoinParent(const u8 *mac, const u8 *identity)
         SendTo(sNet.peers[match], kChannelMp, request);
         enet_host_flush(sNet.host);
     }
-    bool answered = sNet.joinSemaphore.try_acquire_for(std::chrono::milliseconds(SIM_NET_TIMEOUT_MS));
+    bool answered = sNet.joinSemaphore.try_acquire_for(std::chrono::milliseconds(SIM_NET_TIMEOUT_MS))
+        && !sNet.stopping.load();
     std::lock_guard guard(sNet.lock);
     sNet.joinTarget = kNoSlot;
     return answered;

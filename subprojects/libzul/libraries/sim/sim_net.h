@@ -122,8 +122,13 @@ bool SIM_Net_ConnectToHost(const char *address);
 // Every 10th host frame: the parent's beacon indication.
 void SIM_Net_BeaconTick();
 void SIM_Net_Poll();
-// Disconnects every peer at once and ends the thread (process exit, tests).
+// Ends the thread, then disconnects every peer at once (the shutdown's
+// transport step, tests): each peer sees this copy leave.
 void SIM_Net_Shutdown();
+// The shutdown's wake and join of the "NET" thread; a join request waiting
+// for its answer gives up.
+void SIM_Net_Stop();
+void SIM_Net_StopThread();
 
 // For the co-processor's request handlers.
 void SIM_Net_SetParentInfo(u32 groupId, u32 instanceId, const void *gameInfo, s32 length);

@@ -2,6 +2,7 @@
 
 #include "sim/sim_input.h"
 #include "sim/sim_options.h"
+#include "sim/sim_shutdown.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,7 @@ const std::pair<const char *, SimButton> kKeyNames[] = { { "A", SIM_BUTTON_A }, 
         sScript.condition("report");
     }
     std::fflush(stdout);
-    std::_Exit(code);
+    SIM_Quit(code);
 }
 
 bool ParseKeys(const std::string &text, std::vector<SimButton> *keys)
@@ -190,8 +191,7 @@ bool RunLine(const PlayLine &line)
     if (line.verb == "quit") {
         std::printf("play script done\n");
         std::fflush(stdout);
-        // At once: the host's threads (sound, link) are not waited for.
-        std::_Exit(0);
+        SIM_Quit(0);
     }
     Stop(line, 4, "unknown step");
 }

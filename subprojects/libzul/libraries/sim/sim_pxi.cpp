@@ -23,6 +23,7 @@ std::atomic<PxiCallback> sMainCallbacks[PXI_TAG_COUNT];
 std::atomic<PxiCallback> sSecondaryCallbacks[PXI_TAG_COUNT];
 std::atomic<PxiCallback> sDropObserver;
 std::atomic<s64> sLiveMessages;
+std::atomic<bool> sStopping;
 
 std::atomic_ref<u32> MaskOf(s32 side)
 {
@@ -213,11 +214,24 @@ void PXI_ClearMainCallbacks()
     }
 }
 
+void PXI_StopThreads()
+{
+    sStopping.store(true);
+    for (Ring &ring : sRings) {
+        if (ring.ready != nullptr) {
+            SIM_PostSemaphore(ring.ready);
+        }
+    }
+}
+
 int PXI_ThreadMain(void *unused)
 {
     Ring &ring = sRings[PXI_SIDE_SECONDARY];
     for (;;) {
         SIM_WaitSemaphore(ring.ready);
+        if (sStopping.load()) {
+            return 0;
+        }
         while (PxiMessage *message = PxiQueue_Pop(&ring.queue)) {
             HandleForSecondary(*message);
             Free(message);
@@ -230,6 +244,9 @@ int PXI7to9_ThreadMain(void *unused)
     Ring &ring = sRings[PXI_SIDE_MAIN];
     for (;;) {
         SIM_WaitSemaphore(ring.ready);
+        if (sStopping.load()) {
+            return 0;
+        }
         while (PxiMessage *message = PxiQueue_Pop(&ring.queue)) {
             if (PxiCallback callback = GetCallback(sMainCallbacks, message->tag)) {
                 callback(message->tag, message->data, message->word);

@@ -80,9 +80,12 @@ void PXI_ClearMainCallbacks();
 // (the touch panel, clock and microphone requests), on that thread.
 void PXI_SetDropObserver(PxiCallback observer);
 
-// Thread bodies of "PXI" and "PXI7to9"; they never return.
+// Thread bodies of "PXI" and "PXI7to9"; they return only once
+// PXI_StopThreads was called (each after the message it is handling).
 int PXI_ThreadMain(void *unused);
 int PXI7to9_ThreadMain(void *unused);
+// The shutdown's wake of both threads; messages still queued stay unread.
+void PXI_StopThreads();
 
 // Inspection: messages allocated and not yet freed, and the posts of a
 // ring's semaphore not yet taken by its consumer (by the receiving side).

@@ -3,6 +3,8 @@
 #include "sim/sim_thread.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace {
@@ -28,6 +30,9 @@ AlarmRecord sAlarms[SND_ALARM_RECORD_COUNT];
 // Set and read by the thread that carries out the lists.
 std::atomic<u32 *> sSharedWork;
 std::atomic<void (*)(const SndCommand *)> sListObserver;
+// An alarm's waits end early when it is stopped.
+std::mutex sAlarmWaitLock;
+std::condition_variable sAlarmStopped;
 
 PxiSoundDriver Driver()
 {
@@ -47,7 +52,11 @@ void StopAlarm(AlarmRecord &alarm)
     if (!alarm.running.load()) {
         return;
     }
-    alarm.running.store(false);
+    {
+        std::lock_guard<std::mutex> hold(sAlarmWaitLock);
+        alarm.running.store(false);
+    }
+    sAlarmStopped.notify_all();
     SIM_WaitThread(alarm.thread);
     alarm.thread = nullptr;
 }
@@ -243,6 +252,25 @@ void PXI_RunSoundCommandList(SndCommand *list)
     }
 }
 
+namespace {
+
+// False when the alarm was stopped during the wait.
+bool WaitWhileRunning(AlarmRecord *alarm, u32 milliseconds)
+{
+    std::unique_lock<std::mutex> hold(sAlarmWaitLock);
+    return !sAlarmStopped.wait_for(hold, std::chrono::milliseconds(milliseconds),
+        [alarm] { return !alarm->running.load(); });
+}
+
+} // namespace
+
+void PXI_StopSoundAlarms()
+{
+    for (AlarmRecord &alarm : sAlarms) {
+        StopAlarm(alarm);
+    }
+}
+
 u32 SndAlarm_TicksToMilliseconds(u32 ticks)
 {
     float cycles = static_cast<float>(ticks) * 32.0f;
@@ -253,7 +281,7 @@ int SndAlarm_ThreadMain(void *record)
 {
     AlarmRecord *alarm = static_cast<AlarmRecord *>(record);
     AlarmSettings settings = alarm->active;
-    SIM_Delay(SndAlarm_TicksToMilliseconds(settings.firstDelay));
+    bool running = WaitWhileRunning(alarm, SndAlarm_TicksToMilliseconds(settings.firstDelay));
     DispatchAlarm(settings);
     if (settings.period == 0) {
         return 0;
@@ -263,8 +291,8 @@ int SndAlarm_ThreadMain(void *record)
     if (period == 0) {
         period = 1;
     }
-    while (alarm->running.load()) {
-        SIM_Delay(period);
+    while (running) {
+        running = WaitWhileRunning(alarm, period);
         DispatchAlarm(settings);
     }
     return 0;

@@ -94,5 +94,10 @@ void PXI_SetSoundListObserver(void (*observe)(const SndCommand *list));
 // shared work counter when command 29 has set one. A null list does nothing.
 void PXI_RunSoundCommandList(SndCommand *list);
 
+// An alarm dispatches after each of its delays; a stop cuts the delay it
+// waits in short, and that last dispatch comes at once.
 int SndAlarm_ThreadMain(void *record);
+// Stops every alarm and waits for its thread (the shutdown, once "PXI",
+// which starts and stops them, has ended).
+void PXI_StopSoundAlarms();
 u32 SndAlarm_TicksToMilliseconds(u32 ticks);

@@ -9,14 +9,17 @@
 #include "sim/sim_frame_state.h"
 #include "sim/sim_gl.h"
 #include "sim/sim_options.h"
+#include "sim/sim_shutdown.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
+#include <poll.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -109,16 +112,31 @@ void MakeTarget()
     AllocateTargetStorage();
 }
 
+// Set once the display has gone: nothing may speak to it any more.
+std::atomic<bool> sDisplayLost;
+
 // Xlib's own answer to a broken connection is exit(), which runs every exit
-// handler (the renderer's, the audio's) in a process whose display is gone;
-// one that waits on another thread hangs it (a notice box up over Mesa's
-// software renderer did). The process ends at once instead, whichever
-// window, box or forked box child meets the loss first.
+// handler in a process whose display is gone, while other threads run on.
+// The shutdown runs instead; Xlib must not get the call back.
 int EndOnLostDisplay(_XDisplay *)
 {
+    sDisplayLost.store(true);
     std::printf("The display went away; the program ends\n");
-    std::fflush(stdout);
-    _exit(1);
+    SIM_Quit(SIM_EXIT_ERROR);
+}
+
+// The shutdown's last step.
+void CloseWindow()
+{
+    if (sDisplayLost.load()) {
+        return;
+    }
+    if (sWindow != nullptr) {
+        SIM_ReleaseGlContext();
+        SDL_DestroyWindow(sWindow);
+        sWindow = nullptr;
+    }
+    SDL_Quit();
 }
 
 void APIENTRY IgnoreGlMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar *, const void *)
@@ -163,13 +181,19 @@ bool DisplayNamed()
 }
 
 // SDL with its video (and audio when there is some), on a driver that shows
-// something; exits with 1, saying why, when none comes within the wait.
+// something; says why and ends the program with 1 when none comes within
+// the wait.
 void StartVideo()
 {
     u32 waited = 0;
     u32 pause = 50;
     bool said = false;
+    // Signals are the shutdown's (sim_shutdown.h), not SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    static std::once_flag registered;
+    std::call_once(registered, [] { SIM_AddShutdownStep(SIM_SHUTDOWN_OUTPUT, "window", nullptr, CloseWindow); });
     for (;;) {
+        SIM_QuitIfRequested();
         const char *failure = nullptr;
         // Audio alone may be missing; the window may not.
         if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0
@@ -188,7 +212,7 @@ void StartVideo()
                 std::printf("The window could not be opened: no display was found (neither DISPLAY nor "
                             "WAYLAND_DISPLAY leads to one)\n");
             }
-            std::exit(1);
+            SIM_Quit(SIM_EXIT_ERROR);
         }
         if (!said) {
             std::printf("The display does not answer yet; waiting up to %u seconds for it\n", kDisplayWaitMs / 1000);
@@ -196,7 +220,13 @@ void StartVideo()
             said = true;
         }
         SDL_Quit();
-        SDL_Delay(pause);
+        // A quit asked meanwhile is not kept waiting.
+        pollfd quit { SIM_GetQuitRequestFd(), POLLIN, 0 };
+        if (quit.fd >= 0) {
+            poll(&quit, 1, static_cast<int>(pause));
+        } else {
+            SDL_Delay(pause);
+        }
         waited += pause;
         pause = std::min<u32>(pause * 2, 1000);
     }
@@ -274,12 +304,12 @@ void SIM_InitHost()
         SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
     if (sWindow == nullptr) {
         std::printf("The window could not be created: %s\n", SDL_GetError());
-        std::exit(1);
+        SIM_Quit(SIM_EXIT_ERROR);
     }
     SDL_GLContext context = SDL_GL_CreateContext(sWindow);
     if (context == nullptr) {
         std::printf("No OpenGL 4.2 core context: %s\n", SDL_GetError());
-        std::exit(1);
+        SIM_Quit(SIM_EXIT_ERROR);
     }
     SDL_GL_SetSwapInterval(options->vsyncInterval);
     SIM_InitGlContextOwner(sWindow, context);
@@ -289,7 +319,7 @@ void SIM_InitHost()
 
     if (!SIM_LoadGlFunctions()) {
         std::printf("The OpenGL driver lacks functions this program needs\n");
-        std::exit(1);
+        SIM_Quit(SIM_EXIT_ERROR);
     }
     SDL_GL_GetDrawableSize(sWindow, &width, &height);
     glViewport(0, 0, width, height);

@@ -26,6 +26,7 @@
 #include "sim/g3/sim_renderer.h"
 #include "sim/sim_host.h"
 #include "sim/sim_net.h"
+#include "sim/sim_shutdown.h"
 #include "support/display_hardware.h"
 #include "support/fork_run.h"
 #include "support/golden_screenshot.h"
@@ -258,6 +259,8 @@ TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
         { "killed, armed", true, SIGKILL },
         { "stopped, armed", true, SIGSTOP },
         { "killed, unarmed", false, SIGKILL },
+        // The program's own end: its shutdown tells the host at once.
+        { "quit, armed", true, SIGTERM },
     };
     for (const Case &c : cases) {
         test::TempDir root;
@@ -278,6 +281,11 @@ TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
             const auto ms
                 = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
             std::printf("%s: kind %u after %lld ms\n", c.name, CommState_GetErrorKind(), static_cast<long long>(ms));
+            // Well before the silence of SIM_NET_SILENCE_DROP_MS that a killed
+            // partner is found by.
+            if (c.signal == SIGTERM) {
+                CHECK(recorded && ms < 1500);
+            }
             test::Touch(at("seen"));
             // A stopped partner never goes on by itself.
             if (c.signal == SIGSTOP) {
@@ -314,14 +322,24 @@ TEST(CommStateNet, APartnerThatGoesIsALinkErrorOnlyWhileArmed)
                 std::fprintf(f, "%d\n", static_cast<int>(getpid()));
                 std::fclose(f);
             }
+            if (c.signal == SIGTERM) {
+                SIM_InstallQuitSignals();
+            }
             test::Touch(at("going"));
             std::fflush(stdout);
             // Stopped: the host ends it once it has seen the loss.
             raise(c.signal);
-            return 0;
+            // Asked to quit: the next frame runs the shutdown.
+            for (int i = 0; c.signal == SIGTERM && i < 600; i++) {
+                Frame();
+            }
+            return c.signal == SIGTERM ? 9 : 0;
         });
         std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
         EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << c.name << "\n" << results[0].output;
+        if (c.signal == SIGTERM) {
+            EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << c.name << "\n" << results[1].output;
+        }
         std::printf("%s", results[0].output.c_str());
     }
 }

@@ -121,6 +121,20 @@ TEST(SimBoot, ReadmeSaysHowToPlayLinked)
     }
 }
 
+// A new player must find how to quit beside the keys.
+TEST(SimBoot, ReadmeSaysHowToQuit)
+{
+    const std::string here = test::SourcePath(__FILE__);
+    const std::string readme = test::ReadFile(here.substr(0, here.rfind("/tests/")) + "/README.md");
+    const size_t keys = readme.find("\n## Keys\n");
+    ASSERT_NE(keys, std::string::npos);
+    const size_t end = readme.find("\n## ", keys + 1);
+    for (const char *words : { "close the window", "Ctrl+C" }) {
+        size_t at = readme.find(words, keys);
+        EXPECT_TRUE(at != std::string::npos && at < end) << words;
+    }
+}
+
 TEST(SimBoot, RestartRunsTheProgramAgainWithOnlyItsPath)
 {
     test::TempDir dir;

@@ -1,10 +1,14 @@
 #include "sim/sim_message_box.h"
 
+#include "sim/sim_shutdown.h"
+
 #include "support/fork_run.h"
 #include "support/wait_until.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <csignal>
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -42,12 +46,14 @@ TEST(SimMessageBox, ReturnsWhenTheBoxIsClosed)
 }
 
 // A notice that nobody closes must not keep the program from ending; the
-// stand-in box, like SDL's, shows itself from a process of its own.
+// stand-in box, like SDL's, shows itself from a process of its own, and
+// returns once that process has ended.
 TEST(SimMessageBox, SignalWhileTheBoxIsUpEndsTheProgramAndTheBox)
 {
     for (int signal : { SIGTERM, SIGINT }) {
         SCOPED_TRACE(signal);
         test::ChildResult child = test::ForkRun([signal] {
+            SIM_InstallQuitSignals();
             if (SDL_Init(SDL_INIT_EVENTS) != 0) {
                 return 2;
             }
@@ -61,8 +67,8 @@ TEST(SimMessageBox, SignalWhileTheBoxIsUpEndsTheProgramAndTheBox)
                 std::printf("box process %d\n", static_cast<int>(box));
                 std::fflush(stdout);
                 kill(getpid(), signal);
-                for (;;) {
-                    pause();
+                int status = 0;
+                while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
                 }
             });
             SIM_ShowInfoMessageBox("Title", "Text");

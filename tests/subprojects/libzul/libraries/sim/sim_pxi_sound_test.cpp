@@ -313,6 +313,22 @@ TEST_F(PxiSoundTest, RestartingAnAlarmReplacesItsThread)
     EXPECT_EQ(DispatchCount(), stopped);
 }
 
+// An alarm waiting out a long delay ends at once when stopped (the
+// shutdown stops every alarm), with the dispatch its delay led to.
+TEST_F(PxiSoundTest, StoppingAnAlarmInALongDelayEndsItAtOnce)
+{
+    // About 10 s to the first dispatch.
+    RunList(ListBuilder()
+                .Add(SND_COMMAND_SETUP_ALARM, 4, 5236560, 0, 9)
+                .Add(SND_COMMAND_START_TIMERS, 0, 0, 1u << 4));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(DispatchCount(), 0u);
+    const auto start = std::chrono::steady_clock::now();
+    PXI_StopSoundAlarms();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(DispatchCount(), 1u);
+}
+
 TEST_F(PxiSoundTest, AlarmNumbersPastTheRecordsAreDropped)
 {
     RunList(ListBuilder().Add(SND_COMMAND_SETUP_ALARM, 32, 0, 0, 0).Add(SND_COMMAND_SETUP_ALARM, 0xFFFFFFFF, 0, 0, 0));

@@ -8,6 +8,7 @@
 #include "support/wait_until.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -102,6 +103,25 @@ TEST(PxiQueueTest, RingWithoutSlotsRefusesEveryPush)
     PxiMessage message {};
     EXPECT_EQ(PxiQueue_Push(&queue, &message), -1);
     EXPECT_EQ(PxiQueue_Pop(&queue), nullptr);
+}
+
+// The shutdown's wake: both consumers, each blocked on its ring's
+// semaphore, return and can be waited for.
+TEST(PxiStopTest, BothThreadsReturnOnceStopped)
+{
+    test::ChildResult child = test::ForkRun([] {
+        PXI_InitRings();
+        SimThread *secondary = SIM_CreateThread(PXI_ThreadMain, "PXI", nullptr);
+        SimThread *main = SIM_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr);
+        SIM_Delay(50);
+        const auto start = std::chrono::steady_clock::now();
+        PXI_StopThreads();
+        SIM_WaitThread(secondary);
+        SIM_WaitThread(main);
+        return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500) ? 0 : 4;
+    }, 20);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 TEST(PxiSendTest, RefusedSendFreesItsMessageAndSignalsNothing)

@@ -66,6 +66,10 @@ struct WmspHost {
 // the lock, the request thread, tag 10's handler and the transport's
 // indication and beacon entries. Later calls do nothing.
 void WMSP_Start(const WmspHost *host);
+// The shutdown's wake of the request thread: it ends after the request it
+// is running (requests still queued never run), and no result-buffer wait
+// goes on.
+void WMSP_Stop();
 
 // Tag 10's handler on the "PXI" thread: queues the request, or answers it
 // at once with code 8 when the queue is full.

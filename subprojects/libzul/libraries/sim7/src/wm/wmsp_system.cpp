@@ -19,6 +19,7 @@ constexpr u16 kLastApiId = 45;
 struct WmspSystem {
     WmspHost host {};
     std::atomic<bool> started { false };
+    std::atomic<bool> stopping { false };
     std::mutex queueLock;
     std::condition_variable queueReady;
     std::deque<u8 *> requests;
@@ -48,18 +49,24 @@ constexpr auto kResultBufferPatience = std::chrono::seconds(2);
 
 // Waits, the system lock held, until the game side has let go of the
 // previous result, or until it has kept it past all patience.
-void WaitForResultBuffer()
+// False when the co-processor is stopping: the game side will release
+// nothing any more.
+bool WaitForResultBuffer()
 {
     const auto start = std::chrono::steady_clock::now();
     while ((BusyWord().load(std::memory_order_acquire) & 1) != 0) {
+        if (sSystem.stopping.load()) {
+            return false;
+        }
         if (std::chrono::steady_clock::now() - start > kResultBufferPatience) {
             std::printf("[WMSP REPORT] wmsp_system:%d\nResult buffer not released for 2 s: taken back\n", __LINE__);
             std::fflush(stdout);
             BusyWord().fetch_and(static_cast<u16>(~1u), std::memory_order_release);
-            return;
+            return true;
         }
         std::this_thread::yield();
     }
+    return true;
 }
 
 // A null request ends the thread.
@@ -132,6 +139,15 @@ void WMSP_Start(const WmspHost *host)
     sSystem.host.setBeaconEntry(WMSP_IndicateBeaconSent);
 }
 
+void WMSP_Stop()
+{
+    sSystem.stopping.store(true);
+    std::lock_guard guard(sSystem.queueLock);
+    // The null request ends the thread; it goes first, past a full queue.
+    sSystem.requests.push_front(nullptr);
+    sSystem.queueReady.notify_one();
+}
+
 void WMSP_OnRequestMessage(u32 tag, u64 data, u32 word)
 {
     if (word != 0) {
@@ -177,7 +193,10 @@ u8 *WMSP_TakeResultBuffer()
     }
     // Spins like the handheld's co-processor; the game side clears the bit
     // once it has dispatched the previous result.
-    WaitForResultBuffer();
+    if (!WaitForResultBuffer()) {
+        sSystem.lock.unlock();
+        return nullptr;
+    }
     BusyWord().fetch_or(1, std::memory_order_relaxed);
     // No result may carry what the previous one left in its fields.
     auto *result = static_cast<u8 *>(WmGetPointer(region, WM_CP_RESULT));
@@ -193,7 +212,7 @@ void WMSP_ReleaseResultBuffer()
 
 void WMSP_SendResult(u8 *result)
 {
-    while (sSystem.host.sendToMain(WM_PXI_TAG, reinterpret_cast<u64>(result), 0) != 0) {
+    while (sSystem.host.sendToMain(WM_PXI_TAG, reinterpret_cast<u64>(result), 0) != 0 && !sSystem.stopping.load()) {
         std::this_thread::yield();
     }
     sSystem.lock.unlock();

@@ -4,6 +4,9 @@
 
 #include "reg/reg_system_work.h"
 #include "sim/sim_pxi.h"
+#include "sim/sim_thread.h"
+#include "sim7/src/wm/wmsp.h"
+#include "support/fake_radio.h"
 
 #include <atomic>
 #include <chrono>
@@ -71,6 +74,31 @@ TEST(WmspIndicate, AResultBufferNeverReleasedIsTakenBackAfterTwoSeconds)
         // And the buffer works as before afterwards.
         test::FakeBeaconTick();
         CHECK(test::WaitForRadio([] { return CountResults(WM_API_START_PARENT, WM_CODE_BEACON_SENT) == 2; }));
+        return 0;
+    }, 60));
+}
+
+// The shutdown's wake: a result-buffer wait that would last 2 s gives up
+// at once, and the request thread ends.
+TEST(WmspIndicate, AStopEndsAResultBufferWaitAndTheRequestThreadAtOnce)
+{
+    ExpectClean(test::ForkRun([] {
+        STEP(BringUp());
+        STEP(StartParentFromIdle());
+        std::atomic_ref<u16>(OS_GetSystemWork()->wmResultBusy).fetch_or(1);
+        std::atomic<bool> returned { false };
+        std::thread beacon([&] {
+            test::FakeBeaconTick();
+            returned = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        CHECK(!returned.load());
+        const auto start = std::chrono::steady_clock::now();
+        WMSP_Stop();
+        beacon.join();
+        CHECK(test::FakeRadioRequestThread() != nullptr);
+        SIM_WaitThread(test::FakeRadioRequestThread());
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500));
         return 0;
     }, 60));
 }
