@@ -2,6 +2,8 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battle_gauge.h"
+#include "game/battle/display/gauge_commands.h"
 #include "game/battle/display/battle_platform.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/creature_sprite_commands.h"
@@ -191,6 +193,12 @@ void WildAfterArrival(SysTask *task, WildAppearRecord *r)
     }
 }
 
+bool IsGaugeTask(SysTaskFunc func)
+{
+    return func == BattleDisplay_GaugeEnterTask || func == BattleDisplay_GaugeLeaveTask
+        || func == BattleDisplay_HpGaugeTask || func == BattleDisplay_ExpGaugeTask;
+}
+
 } // namespace
 
 bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func)
@@ -275,6 +283,11 @@ void BattleDisplay_EndCreatureTasks(BattleSystem *system)
             Sound_SetKeepPreviousCry(false);
         } else if (func == BattleDisplay_OpeningFlashTask) {
             ParticleList_Free(static_cast<OpeningFlashRecord *>(data)->particles);
+        } else if (IsGaugeTask(func)) {
+            // The gauge belongs to the battler's display, not to the task.
+            static_cast<BattleGauge *>(data)->task = nullptr;
+            SysTask_Remove(task);
+            continue;
         }
         Heap_Free(data);
         SysTask_Remove(task);
