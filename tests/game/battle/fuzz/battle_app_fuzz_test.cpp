@@ -7,6 +7,7 @@
 #include "game/battle/engine/turn_controller.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
+#include "game/system/text/font.h"
 #include "heap/exp_heap.h"
 #include "support/battle_reply_queue.h"
 #include "support/battle_script_builder.h"
@@ -107,7 +108,7 @@ void MutateScript(Bytes &script, std::mt19937 &random)
             break;
         default:
             if (!words.empty()) {
-                words[at] = static_cast<u32>(static_cast<s32>(words[at]) + static_cast<s32>(random() % 5) - 2);
+                words[at] += static_cast<u32>(random() % 5) - 2u;
             }
             break;
         }
@@ -202,6 +203,8 @@ protected:
     void SetUp() override
     {
         DemoBattleFixture::SetUp();
+        // Fonts an earlier test loaded lived in the heaps just reset.
+        Font_InitManager();
         ExpHeap_SetPoisonFree(true);
     }
     void TearDown() override
@@ -234,15 +237,18 @@ protected:
         }
         const u16 tasks = SysTask_GetUsedCount(SysTask_GetMainList());
         const u16 vblankTasks = SysTask_GetUsedCount(SysTask_GetVBlankList());
+        const u16 printTasks = SysTask_GetUsedCount(SysTask_GetPrintList());
         const bool ended = RunToEnd();
         // The frames after the battle, as the game's loop runs them: no
         // task of the battle is left to run on.
         EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasks) << "input seed " << seed;
         EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetVBlankList()), vblankTasks) << "input seed " << seed;
+        EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetPrintList()), printTasks) << "input seed " << seed;
         EXPECT_FALSE(Heap_Exists(BATTLE_HEAP)) << "input seed " << seed;
         for (int frame = 0; frame < 4; frame++) {
             SysTask_RunList(SysTask_GetMainList());
             SysTask_RunList(SysTask_GetVBlankList());
+            SysTask_RunList(SysTask_GetPrintList());
         }
         return ended;
     }
@@ -269,6 +275,7 @@ protected:
             test::HoldButtons(frames % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
             Input_Update();
             SysTask_RunList(SysTask_GetMainList());
+            SysTask_RunList(SysTask_GetPrintList());
             ScreenWipe_Update();
             layer_->Frame();
             frames++;
@@ -302,9 +309,12 @@ protected:
     }
 };
 
+// Each of the two loops runs half the full count; the suite's quick run
+// keeps to a few hundred battles each, a battle being a few hundred frames.
 u32 BattleCount()
 {
-    return std::max(test::FuzzCount() / 2, 1u);
+    constexpr u32 kQuickBattles = 300;
+    return test::FuzzCount() == test::kFuzzQuickCount ? kQuickBattles : std::max(test::FuzzCount() / 2, 1u);
 }
 
 TEST_F(BattleAppFuzzTest, UndrawnBattlesOnDamagedScriptsEndCleanly)
@@ -316,7 +326,15 @@ TEST_F(BattleAppFuzzTest, UndrawnBattlesOnDamagedScriptsEndCleanly)
 TEST_F(BattleAppFuzzTest, DrawnBattlesOnDamagedScriptsEndCleanly)
 {
     // The screens, the menus and the party list the random answers open.
-    test::WriteDrawnBattleData(kTrainerClass + 1, { kPlayerKind, kFoeKind });
+    // Messages that take frames to print, in the fonts the game loads.
+    const std::string text = "A message that prints for a while";
+    test::WriteDrawnBattleData(kTrainerClass + 1, { kPlayerKind, kFoeKind },
+        { { test::kDemoOpeningMessage, text }, { test::kDemoWonMessage, text }, { test::kDemoLostMessage, text },
+            { test::kDemoFaintMessage, text } });
+    Font_InitManager();
+    for (u32 font : { 0u, 1u, 2u }) {
+        Font_Load(font, HEAP_ID_APPLICATION);
+    }
     const FuzzFigures figures = RunMany(0xD7A0'0000u, BattleCount());
     EXPECT_GT(figures.ended, 0u);
 }
