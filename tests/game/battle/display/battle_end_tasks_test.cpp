@@ -13,11 +13,11 @@
 #include "heap/exp_heap.h"
 #include "support/battle_reply_queue.h"
 #include "support/battle_script_builder.h"
-#include "game/system/text/font.h"
 #include "support/drawn_battle_data.h"
-#include "support/text_screen.h"
+#include "support/loaded_fonts.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -117,15 +117,21 @@ protected:
     void SetUp() override
     {
         DemoBattleFixture::SetUp();
-        // Fonts an earlier test loaded lived in the heaps just reset.
-        Font_InitManager();
         ExpHeap_SetPoisonFree(true);
     }
     void TearDown() override
     {
         ExpHeap_SetPoisonFree(false);
+        // The fonts, held A and unused answers go before the heaps the next
+        // test resets.
+        fonts_.reset();
+        test::ReleaseAllInput();
+        Input_Update();
+        BattleDisplay_ResetStandIns();
         DemoBattleFixture::TearDown();
     }
+
+    std::optional<test::LoadedFonts> fonts_;
 
     // The player's creature wins with its first hit.
     void NewDemoBattle(const std::map<u32, Bytes> &overrides, bool drawn, bool longMessages = false)
@@ -137,12 +143,8 @@ protected:
                              : std::map<u32, std::string> {});
         }
         if (longMessages) {
-            // The fonts the game loads at its start, for the printers.
-            test::ResetTextSystems();
-            Font_InitManager();
-            for (u32 font : { 0u, 1u, 2u }) {
-                Font_Load(font, HEAP_ID_APPLICATION);
-            }
+            fonts_.reset();
+            fonts_.emplace();
         }
         std::map<u32, Bytes> subs = test::BattleDemoSubScripts();
         for (const auto &[member, script] : overrides) {

@@ -5,20 +5,22 @@
 #include "../engine/demo_battle_fixture.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
-#include "game/graphics/sprites/char_transfer.h"
-#include "game/graphics/sprites/pltt_transfer.h"
-#include "game/system/text/font.h"
 #include "heap/exp_heap.h"
 #include "support/battle_reply_queue.h"
 #include "support/battle_script_builder.h"
 #include "support/drawn_battle_data.h"
 #include "support/fuzz.h"
+#include "support/loaded_fonts.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 // The sanitizers' runtime, when the program has one: its death names the
 // input that caused it.
@@ -203,13 +205,17 @@ protected:
     void SetUp() override
     {
         DemoBattleFixture::SetUp();
-        // Fonts an earlier test loaded lived in the heaps just reset.
-        Font_InitManager();
         ExpHeap_SetPoisonFree(true);
     }
     void TearDown() override
     {
         ExpHeap_SetPoisonFree(false);
+        // The fonts, held A and unused answers go before the heaps the next
+        // test resets.
+        fonts_.reset();
+        test::ReleaseAllInput();
+        Input_Update();
+        BattleDisplay_ResetStandIns();
         DemoBattleFixture::TearDown();
     }
 
@@ -285,6 +291,8 @@ protected:
         return !capped;
     }
 
+    std::optional<test::LoadedFonts> fonts_;
+
     FuzzFigures RunMany(u32 firstSeed, u32 count)
     {
         FuzzFigures figures;
@@ -331,10 +339,7 @@ TEST_F(BattleAppFuzzTest, DrawnBattlesOnDamagedScriptsEndCleanly)
     test::WriteDrawnBattleData(kTrainerClass + 1, { kPlayerKind, kFoeKind },
         { { test::kDemoOpeningMessage, text }, { test::kDemoWonMessage, text }, { test::kDemoLostMessage, text },
             { test::kDemoFaintMessage, text } });
-    Font_InitManager();
-    for (u32 font : { 0u, 1u, 2u }) {
-        Font_Load(font, HEAP_ID_APPLICATION);
-    }
+    fonts_.emplace();
     const FuzzFigures figures = RunMany(0xD7A0'0000u, BattleCount());
     EXPECT_GT(figures.ended, 0u);
 }
