@@ -65,6 +65,10 @@ struct EndCase {
     u32 cutAfter = 0;
     // A battle message long enough to be printing when the battle ends.
     bool longMessages = false;
+    // Frames from the command to the end.
+    int cutDelay = 0;
+    // Answers queued for the player; without them the menus ask.
+    bool answered = true;
 };
 
 std::vector<EndCase> EndCases()
@@ -96,6 +100,9 @@ std::vector<EndCase> EndCases()
                                 .Op(test::kBtlFadeOutBattle)
                                 .Return()
                                 .Build() } } },
+        // The player's creature bobs while its action is chosen: the bob
+        // stops before the creature sprites go.
+        { "the battle ends as the player chooses", true, {}, DISPLAY_COMMAND_CHOOSE_ACTION, false, 20, false },
         // The opening cut short after its first command: the ball throws
         // made at set-up, never thrown, go before the sprite system.
         { "the opening cut short", true, { { kOpeningScript, BattleScriptBuilder().Words({ 0, 32, 5 }).Build() } } },
@@ -134,7 +141,7 @@ protected:
     std::optional<test::LoadedFonts> fonts_;
 
     // The player's creature wins with its first hit.
-    void NewDemoBattle(const std::map<u32, Bytes> &overrides, bool drawn, bool longMessages = false)
+    void NewDemoBattle(const std::map<u32, Bytes> &overrides, bool drawn, bool longMessages = false, bool answered = true)
     {
         if (drawn) {
             const std::string text = "A message long enough to take a good while to print";
@@ -153,7 +160,7 @@ protected:
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, test::StandardSubScripts(subs));
         setup_ = test::NewBattleDemoSetup({ .species = kPlayerKind, .hp = 60, .attack = 200, .defense = 40, .speed = 30 },
             { .species = kFoeKind, .hp = 1, .attack = 10, .defense = 10 }, kTrainerClass);
-        for (int turn = 0; turn < 4; turn++) {
+        for (int turn = 0; turn < 4 && answered; turn++) {
             BattleDisplay_QueueReply(1);
         }
     }
@@ -203,17 +210,21 @@ TEST_F(BattleEndTasksTest, ABattleEndedMidTaskTakesItsTasksDownFirst)
             setup_ = nullptr;
         }
         BattleDisplay_ResetStandIns();
-        NewDemoBattle(k.scripts, k.drawn, k.longMessages);
+        NewDemoBattle(k.scripts, k.drawn, k.longMessages, k.answered);
         bool cut = false;
-        EXPECT_TRUE(RunAndAfter(3000, [&](Process *process, int) {
+        int seenAt = -1;
+        EXPECT_TRUE(RunAndAfter(3000, [&](Process *process, int frame) {
             if (k.cutAfter == 0 || cut || process->subState != BATTLE_APP_RUN) {
                 return;
             }
             const BattleChannelLog *log = BattleChannel_GetLog();
-            for (u32 i = 0; i < log->count && !cut; i++) {
-                cut = log->entries[i].kind == BATTLE_CHANNEL_COMMAND && log->entries[i].bytes[0] == k.cutAfter;
+            for (u32 i = 0; i < log->count && seenAt < 0; i++) {
+                if (log->entries[i].kind == BATTLE_CHANNEL_COMMAND && log->entries[i].bytes[0] == k.cutAfter) {
+                    seenAt = frame;
+                }
             }
-            if (cut) {
+            if (seenAt >= 0 && frame >= seenAt + k.cutDelay) {
+                cut = true;
                 static_cast<BattleSystem *>(Process_GetData(process))->ctx->controllerStep = BATTLE_STEP_DONE;
             }
         }));

@@ -615,6 +615,38 @@ TEST_F(SpriteScene, AStaleHandleIsRefusedWhereItEnters)
     ExpHeap_SetPoisonFree(false);
 }
 
+// A handle made when its list had no room holds no sprite (the throw task
+// that found one asked whether it animates): every call on it answers 0.
+TEST_F(SpriteScene, AHandleWithoutASpriteAnswersNothing)
+{
+    LoadSpritePalette();
+    SpriteManager *small = SpriteSystem_NewManager(system_);
+    const u32 capacities[6] = { 1, 1, 1, 1, 0, 0 };
+    SpriteSystem_InitResources(system_, small, capacities);
+    SpriteSystem_InitSpriteList(system_, small, 1);
+    constexpr s32 kId = 32;
+    ASSERT_TRUE(SpriteSystem_LoadChars(system_, small, kArchive, CHARS, 0, 3, kId));
+    ASSERT_GE(SpriteSystem_LoadPalette(system_, small, kArchive, PALETTE, 0, 1, 1, kId), 0);
+    ASSERT_TRUE(SpriteSystem_LoadCellBank(system_, small, kArchive, CELLS, 0, kId));
+    ASSERT_TRUE(SpriteSystem_LoadCellAnimBank(system_, small, kArchive, ANIMS, 0, kId));
+    SpriteHandleTemplate t = Template(10, 20, 0);
+    for (u32 r = 0; r < 4; r++) {
+        t.resourceIds[r] = kId;
+    }
+    test::AssertCounter asserts;
+    SpriteHandle *first = SpriteSystem_AddSprite(system_, small, &t);
+    SpriteHandle *empty = SpriteSystem_AddSprite(system_, small, &t);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->sprite, nullptr);
+    EXPECT_FALSE(SpriteHandle_IsAnimating(empty));
+    EXPECT_EQ(SpriteHandle_GetAnimFrame(empty), 0);
+    SpriteHandle_SetAnimation(empty, 1);
+    SpriteHandle_Move(empty, 1, 1);
+    SpriteHandle_Delete(empty);
+    SpriteHandle_Delete(first);
+    SpriteSystem_FreeManager(system_, small);
+}
+
 TEST_F(SpriteScene, PoolFlagsAndToggles)
 {
     LoadSpritePalette();
