@@ -56,8 +56,9 @@ Bytes Opening(const std::function<void(BattleScriptBuilder &)> &damage)
     return b.Build();
 }
 
-// A battle whose damaged script ends it as the display command cutAfter
-// arrives: the controller sent to its last step the frame it is seen.
+// A battle of damaged scripts; with cutAfter, one a damaged script ends
+// cutDelay frames after that display command arrives (the controller
+// sent to its last step, as the fuzz loop ends a battle at its cap).
 struct EndCase {
     const char *name;
     bool drawn;
