@@ -8,6 +8,7 @@
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/creature_entry_tasks.h"
+#include "game/battle/display/display_request_commands.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/battle_comm.h"
 #include "game/battle/engine/battle_script.h"
@@ -377,8 +378,14 @@ void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup)
         access->writeResults(setup, &results);
     }
     BattleComm_Finish(system);
-    // A battle may end while a creature is still coming out or going back.
+    // A battle may end while its display tasks still run (a creature
+    // coming out, a message, a fade); they go first, then what the
+    // battlers draw, before the sprite system they draw from.
     BattleDisplay_EndCreatureTasks(system);
+    DisplayRequest_EndAll(system);
+    for (BattlerDisplay *display : system->battlers) {
+        BattlerDisplay_FreeSprites(system, display);
+    }
     BattleApp_FreeGraphics(system);
     BattleSystem_FreeObjects(system);
     Random_SetSeed(system->savedRandomSeed);

@@ -4,6 +4,7 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/display_trainer_commands.h"
 #include "game/battle/presentation_log.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
@@ -304,9 +305,8 @@ void BattleSystem_FreeGraphics(BattleSystem *system)
             }
             // Trainer pictures go with the manager they were made from.
             for (BattlerDisplay *display : system->battlers) {
-                if (display != nullptr && display->trainerSprite != nullptr) {
-                    TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
-                    display->trainerSprite = nullptr;
+                if (display != nullptr) {
+                    BattleDisplay_FreeTrainerSprite(system, display);
                 }
             }
             SpriteSystem_FreeManager(system->spriteSystem, system->spriteManager);

@@ -195,10 +195,10 @@ struct BattleSystem {
     u32 plttVramKey;
     bool vramQueueMade;
     CreatureSpriteAnimPlayer *creatureAnimPlayer;
-    // The creature, trainer and move animation tasks in flight, ended with
-    // the battle.
-    struct SysTask *creatureTasks[16];
-    void (*creatureTaskFuncs[16])(struct SysTask *, void *);
+    // The display tasks in flight that hold the battle (creature, trainer,
+    // move animation, gauge, message and screen tasks), ended with it.
+    struct SysTask *creatureTasks[32];
+    void (*creatureTaskFuncs[32])(struct SysTask *, void *);
     MoveAnimSystem *moveAnim;
     CellTransferState *cellTransfers;
     // The link battle's pairing or versus intro while it runs.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -96,10 +97,15 @@ inline void WriteMenuBackgrounds(u32 backgrounds = 6)
     WriteDataFile(Archive_GetPath(7), BuildArchive(members));
 }
 
-// Extra banks (the bag's, item names...) go into the same archive.
-inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = {})
+// Extra banks (the bag's, item names...) go into the same archive; the
+// battle messages given replace their empty entries of bank 368.
+inline void WriteMenuCaptions(const std::map<u32, std::vector<u8>> &moreBanks = {},
+    const std::map<u32, std::string> &battleMessages = {})
 {
     std::vector<Codes> entries(1267, GameText(""));
+    for (const auto &[id, text] : battleMessages) {
+        entries.at(id) = GameText(text);
+    }
     entries[921] = GameText("What will you do");
     entries[924] = GameText("FIGHT");
     entries[925] = GameText("BAG");

@@ -55,6 +55,7 @@ struct BattleBagPicture {
 
 struct BattleBagScreen {
     BattleBagArgs *args;
+    SysTask *task;
     BgConfig *bgConfig;
     PaletteData *paletteData;
     NumberFont *numberFont;

@@ -284,11 +284,9 @@ void AutoPlay(BattleBagScreen *screen)
     }
 }
 
-void Exit(SysTask *task, BattleBagScreen *screen)
+// The screen's graphics, cursor and task go; the answer stays in the args.
+void Free(BattleBagScreen *screen, bool savePositions)
 {
-    if (Fading(screen)) {
-        return;
-    }
     BattleBagArgs *args = screen->args;
     if (sOpenScreen == screen) {
         sOpenScreen = nullptr;
@@ -296,16 +294,26 @@ void Exit(SysTask *task, BattleBagScreen *screen)
     BattleBag_FreeScreen(screen);
     args->keyCursor = screen->cursor != nullptr ? ButtonCursor_IsActive(screen->cursor) : 0;
     ButtonCursor_Free(screen->cursor);
-    if (args->item != 0) {
+    if (savePositions && args->item != 0) {
         BattleBag_SavePositions(screen);
     }
+    SysTask_Remove(screen->task);
     Heap_Free(screen);
-    SysTask_Remove(task);
+}
+
+void Exit(BattleBagScreen *screen)
+{
+    if (Fading(screen)) {
+        return;
+    }
+    BattleBagArgs *args = screen->args;
+    Free(screen, true);
     args->done = 1;
 }
 
 void BattleBag_Task(SysTask *task, void *data)
 {
+    (void)task; // the screen keeps its own, for a close from outside
     auto *screen = static_cast<BattleBagScreen *>(data);
     switch (screen->state) {
     case BAG_STATE_OPEN:
@@ -352,7 +360,7 @@ void BattleBag_Task(SysTask *task, void *data)
         screen->state = BAG_STATE_EXIT;
         break;
     default:
-        Exit(task, screen);
+        Exit(screen);
         return;
     }
     BattleBag_StepPress(screen);
@@ -384,7 +392,8 @@ void BattleBag_Open(BattleBagArgs *args)
     }
     BattleBag_LoadPositions(screen);
     screen->state = BAG_STATE_OPEN;
-    if (SysTask_Create(BattleBag_Task, screen, BATTLE_BAG_TASK_PRIORITY) == nullptr) {
+    screen->task = SysTask_Create(BattleBag_Task, screen, BATTLE_BAG_TASK_PRIORITY);
+    if (screen->task == nullptr) {
         Heap_Free(screen);
         args->item = 0;
         args->pocket = BATTLE_BAG_CANCELLED;
@@ -392,6 +401,13 @@ void BattleBag_Open(BattleBagArgs *args)
         return;
     }
     sOpenScreen = screen;
+}
+
+void BattleBag_Close(BattleBagArgs *args)
+{
+    if (sOpenScreen != nullptr && sOpenScreen->args == args) {
+        Free(sOpenScreen, false);
+    }
 }
 
 BattleBagScreen *BattleBag_GetOpenScreen()

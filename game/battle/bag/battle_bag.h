@@ -82,6 +82,9 @@ struct BattleBagPocketList {
 
 // Opens the bag (the caller polls args->done).
 void BattleBag_Open(BattleBagArgs *args);
+// Closes the bag opened with these args at once, without an answer: a
+// battle that ends while it is open frees the args after this.
+void BattleBag_Close(BattleBagArgs *args);
 
 // One of the item from the battle's bag and the item kept as the last
 // used one (no exception for any item).

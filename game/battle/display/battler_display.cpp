@@ -1,6 +1,8 @@
 #include "game/battle/display/battler_display.h"
 
 #include "game/battle/battle_system.h"
+#include "game/battle/display/creature_entry_tasks.h"
+#include "game/battle/display/display_trainer_commands.h"
 #include "game/data/trainers/trainer_sprite.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -69,6 +71,26 @@ void BattlerDisplay_CreateBallThrow(BattleSystem *system, BattlerDisplay *displa
     BallThrow_SetAnimating(display->ballThrow, 0);
 }
 
+void BattlerDisplay_FreeSprites(BattleSystem *system, BattlerDisplay *display)
+{
+    if (display == nullptr) {
+        return;
+    }
+    // A gauge task still running would outlive the record it steps.
+    if (display->gauge.task != nullptr) {
+        BattleDisplay_ForgetCreatureTask(system, display->gauge.task);
+        SysTask_Remove(display->gauge.task);
+        display->gauge.task = nullptr;
+    }
+    BattleDisplay_FreeTrainerSprite(system, display);
+    BattlerDisplay_StopSpriteBob(display);
+    BallThrow_Free(display->ballThrow);
+    display->ballThrow = nullptr;
+    // A battle ending between commands 57 and 58 leaves the copy here.
+    BattlerSpriteCopies_Free(display->pictureCopy);
+    display->pictureCopy = nullptr;
+}
+
 void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 mode)
 {
     if (display == nullptr) {
@@ -77,19 +99,7 @@ void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 m
     if (mode != kTeardownKeepGauge) {
         BattleGauge_Delete(&display->gauge);
     }
-    // A gauge task still running would outlive the record it steps.
-    if (display->gauge.task != nullptr) {
-        SysTask_Remove(display->gauge.task);
-        display->gauge.task = nullptr;
-    }
-    if (display->trainerSprite != nullptr) {
-        TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
-        display->trainerSprite = nullptr;
-    }
-    BattlerDisplay_StopSpriteBob(display);
-    BallThrow_Free(display->ballThrow);
-    // A battle ending between commands 57 and 58 leaves the copy here.
-    BattlerSpriteCopies_Free(display->pictureCopy);
+    BattlerDisplay_FreeSprites(system, display);
     if (display->animArchive != nullptr) {
         Archive_Close(display->animArchive);
     }

@@ -72,6 +72,10 @@ void BattlerDisplay_CreateBallThrow(BattleSystem *system, BattlerDisplay *displa
 // Teardown mode 2 leaves the gauge (the screens free it); every mode
 // frees the trainer sprite, the bob, the ball throw and the archive.
 void BattlerDisplay_Destroy(BattleSystem *system, BattlerDisplay *display, u32 mode);
+// What the record draws from the battle's sprite system (its gauge task,
+// trainer sprite, bob, ball throw, picture copy): the battle's teardown
+// frees it before the sprite system, in the reverse order of creation.
+void BattlerDisplay_FreeSprites(BattleSystem *system, BattlerDisplay *display);
 
 u8 BattlerDisplay_GetBattlerType(const BattlerDisplay *display);
 u8 BattlerDisplay_GetControllerKind(const BattlerDisplay *display);

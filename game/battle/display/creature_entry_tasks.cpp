@@ -2,11 +2,14 @@
 
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/battle/display/battle_gauge.h"
+#include "game/battle/display/gauge_commands.h"
 #include "game/battle/display/battle_platform.h"
 #include "game/battle/display/battler_display.h"
 #include "game/battle/display/creature_sprite_commands.h"
 #include "game/battle/display/display_trainer_commands.h"
 #include "game/battle/display/move_animation_commands.h"
+#include "game/battle/display/screen_tasks.h"
 #include "game/battle/display/trainer_tasks.h"
 #include "game/data/creature/creature_anim.h"
 #include "game/data/creature/creature_cry.h"
@@ -23,6 +26,7 @@
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/text/text_printer.h"
 
 #include <cstring>
 #include <iterator>
@@ -191,6 +195,12 @@ void WildAfterArrival(SysTask *task, WildAppearRecord *r)
     }
 }
 
+bool IsGaugeTask(SysTaskFunc func)
+{
+    return func == BattleDisplay_GaugeEnterTask || func == BattleDisplay_GaugeLeaveTask
+        || func == BattleDisplay_HpGaugeTask || func == BattleDisplay_ExpGaugeTask;
+}
+
 } // namespace
 
 bool BattleDisplay_TrackCreatureTask(BattleSystem *system, SysTask *task, SysTaskFunc func)
@@ -275,6 +285,18 @@ void BattleDisplay_EndCreatureTasks(BattleSystem *system)
             Sound_SetKeepPreviousCry(false);
         } else if (func == BattleDisplay_OpeningFlashTask) {
             ParticleList_Free(static_cast<OpeningFlashRecord *>(data)->particles);
+        } else if (func == BattleDisplay_MessageWaitTask || func == BattleDisplay_MessagePauseTask) {
+            // The printer draws into the battle's window from its text.
+            const u8 printer = func == BattleDisplay_MessageWaitTask ? static_cast<MessageWaitRecord *>(data)->printer
+                                                                     : static_cast<MessagePauseRecord *>(data)->printer;
+            if (TextPrinter_IsActive(printer) != 0) {
+                TextPrinter_Remove(printer);
+            }
+        } else if (IsGaugeTask(func)) {
+            // The gauge belongs to the battler's display, not to the task.
+            static_cast<BattleGauge *>(data)->task = nullptr;
+            SysTask_Remove(task);
+            continue;
         }
         Heap_Free(data);
         SysTask_Remove(task);

@@ -1,6 +1,7 @@
 #include "game/battle/display/display_request_commands.h"
 #include "game/battle/display/party_selection.h"
 
+#include "game/battle/bag/battle_bag.h"
 #include "game/battle/battle_messages.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/menu/battle_menu.h"
@@ -209,6 +210,9 @@ void DisplayRequest_Free(DisplayRequest *request)
     Untrack(request);
     if (request->command == 17) {
         auto *bag = reinterpret_cast<BagRequest *>(request);
+        if (bag->bagArgs != nullptr) {
+            BattleBag_Close(bag->bagArgs);
+        }
         FreeBagLaunch(bag->bag);
         // A battle that ends while the bag's screens run frees their records.
         for (void *args : { static_cast<void *>(bag->bagArgs), static_cast<void *>(bag->listArgs) }) {

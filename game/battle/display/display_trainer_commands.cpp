@@ -25,6 +25,7 @@
 #include "game/system/window/window_frame.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -110,9 +111,7 @@ TrainerTaskRecord *NewTrainerRecord(BattleSystem *system, BattlerDisplay *displa
 // share the battler type's ids).
 void ReplaceTrainerSprite(BattleSystem *system, BattlerDisplay *display, u32 trainerClass, s32 x, s32 y)
 {
-    if (display->trainerSprite != nullptr) {
-        TrainerPicture_FreeBattleSprite(system->spriteManager, display->trainerSprite, display->battlerType);
-    }
+    BattleDisplay_FreeTrainerSprite(system, display);
     display->trainerSprite
         = BattleDisplay_CreateTrainerSprite(system, Side(display), trainerClass, display->battlerType, x, y);
 }
@@ -154,6 +153,30 @@ u8 ResultByHp(BattleSystem *system)
 }
 
 } // namespace
+
+void BattleDisplay_FreeTrainerSprite(BattleSystem *system, BattlerDisplay *display)
+{
+    SpriteHandle *sprite = display->trainerSprite;
+    if (sprite == nullptr) {
+        return;
+    }
+    display->trainerSprite = nullptr;
+    for (u32 i = 0; i < std::size(system->creatureTasks); i++) {
+        const SysTaskFunc func = system->creatureTaskFuncs[i];
+        if (system->creatureTasks[i] == nullptr
+            || (func != BattleDisplay_TrainerEnterTask && func != BattleDisplay_TrainerThrowTask
+                && func != BattleDisplay_TrainerExitTask && func != BattleDisplay_TrainerSlideTask)) {
+            continue;
+        }
+        auto *record = static_cast<TrainerTaskRecord *>(SysTask_GetData(system->creatureTasks[i]));
+        if (record->sprite == sprite) {
+            record->sprite = nullptr;
+        }
+    }
+    if (system->spriteManager != nullptr) {
+        TrainerPicture_FreeBattleSprite(system->spriteManager, sprite, display->battlerType);
+    }
+}
 
 u32 BattleDisplay_MapTrainerClass(BattleSystem *system, u32 battler, u32 trainerClass)
 {
@@ -321,9 +344,9 @@ void BattleDisplay_FadeOutCommand(BattleSystem *system, BattlerDisplay *display)
     if (record != nullptr) {
         *record = { system, display->commandArea[0], display->battler, 0 };
     }
-    // Not kept on the battle system: its task ends the battle's screens
-    // and frees itself with no word to the system.
-    if (record == nullptr || SysTask_Create(BattleDisplay_FadeOutTask, record, 0) == nullptr) {
+    // Kept on the battle system: a damaged script may end the battle
+    // before the fade has run out.
+    if (record == nullptr || !BattleDisplay_StartKeptTask(system, BattleDisplay_FadeOutTask, record)) {
         if (record != nullptr) {
             Heap_Free(record);
         }

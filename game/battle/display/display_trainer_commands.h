@@ -92,6 +92,9 @@ s16 BattleDisplay_GetTrainerHomeX(u32 side, u32 position);
 // Face 0 (the back) for side bit 0, else 2; resources by the battler type.
 SpriteHandle *BattleDisplay_CreateTrainerSprite(BattleSystem *system, u32 sideBit, u32 trainerClass,
     u32 battlerType, s32 x, s32 y);
+// Frees the display's trainer sprite; the trainer tasks still holding it
+// (a trainer shown twice) drop it and go on without a picture.
+void BattleDisplay_FreeTrainerSprite(BattleSystem *system, BattlerDisplay *display);
 // 1 when the picture's animation has ended or jumped to another sequence.
 u32 BattleDisplay_StepTrainerAnimation(TrainerTaskRecord *record);
 void BattleDisplay_TrainerFlashTask(SysTask *task, void *data);

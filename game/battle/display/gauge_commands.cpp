@@ -4,6 +4,7 @@
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battle_gauge.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_handlers.h"
 #include "game/battle/presentation_log.h"
 #include "game/sound/sound.h"
@@ -88,6 +89,10 @@ void Acknowledge(BattleSystem *system, BattlerDisplay *display)
 void StartGaugeTask(SysTaskFunc function, BattleGauge *gauge, BattleSystem *system, BattlerDisplay *display)
 {
     gauge->task = SysTask_Create(function, gauge, BATTLE_GAUGE_TASK_PRIORITY);
+    if (gauge->task != nullptr && !BattleDisplay_TrackCreatureTask(system, gauge->task, function)) {
+        SysTask_Remove(gauge->task);
+        gauge->task = nullptr;
+    }
     if (gauge->task == nullptr) {
         BattleChannel_SendDone(system, display->battler, display->commandArea[0]);
     }
@@ -97,6 +102,7 @@ void StartGaugeTask(SysTaskFunc function, BattleGauge *gauge, BattleSystem *syst
 void EndGaugeTask(SysTask *task, BattleGauge *gauge)
 {
     BattleChannel_SendDone(gauge->battleSystem, gauge->battler, gauge->commandId);
+    BattleDisplay_ForgetCreatureTask(gauge->battleSystem, task);
     gauge->task = nullptr;
     SysTask_Remove(task);
 }
@@ -187,7 +193,7 @@ void BattleDisplay_LevelUpEffectCommand(BattleSystem *system, BattlerDisplay *di
         return;
     }
     *record = { system, BattlerDisplay_GetGauge(display), display->commandArea[0], display->battler, 0, 0 };
-    if (SysTask_Create(BattleDisplay_LevelUpTask, record, 0) == nullptr) {
+    if (!BattleDisplay_StartKeptTask(system, BattleDisplay_LevelUpTask, record)) {
         Heap_Free(record);
         Acknowledge(system, display);
         return;
@@ -307,6 +313,7 @@ void BattleDisplay_LevelUpTask(SysTask *task, void *data)
         return;
     }
     BattleChannel_SendDone(record->system, record->battler, record->command);
+    BattleDisplay_ForgetCreatureTask(record->system, task);
     Heap_Free(record);
     SysTask_Remove(task);
 }

@@ -4,6 +4,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/display/battler_display.h"
+#include "game/battle/display/creature_entry_tasks.h"
 #include "game/battle/display/display_trainer_commands.h"
 #include "game/battle/display/party_lineup.h"
 #include "game/graphics/creature/creature_sprite.h"
@@ -30,6 +31,7 @@ constexpr s32 kMusicFadeFrames = 16;
 template <typename Record> void Finish(SysTask *task, Record *record)
 {
     BattleChannel_SendDone(record->system, record->battler, record->command);
+    BattleDisplay_ForgetCreatureTask(record->system, task);
     Heap_Free(record);
     SysTask_Remove(task);
 }
@@ -56,7 +58,7 @@ void BattleDisplay_StartMessageWait(BattleSystem *system, u32 battler, u32 comma
     if (record != nullptr) {
         *record = { system, static_cast<u8>(command), static_cast<u8>(battler), printer };
     }
-    if (record == nullptr || SysTask_Create(BattleDisplay_MessageWaitTask, record, 0) == nullptr) {
+    if (record == nullptr || !BattleDisplay_StartKeptTask(system, BattleDisplay_MessageWaitTask, record)) {
         if (record != nullptr) {
             Heap_Free(record);
         }
@@ -89,7 +91,7 @@ void BattleDisplay_StartWaitMessage(BattleSystem *system, BattlerDisplay *displa
     BattleMessage shown = *message;
     const u8 printer = BattleSystem_PrintMessage(system, system->msgLoader, &shown, BattleSystem_GetTextSpeed(system));
     *record = { system, command, display->battler, printer, 0, 0 };
-    if (SysTask_Create(BattleDisplay_MessagePauseTask, record, 0) == nullptr) {
+    if (!BattleDisplay_StartKeptTask(system, BattleDisplay_MessagePauseTask, record)) {
         Heap_Free(record);
         BattleChannel_SendWaitReply(system, display->battler);
         BattleChannel_SendDone(system, display->battler, command);
@@ -147,7 +149,7 @@ void BattleDisplay_StartLineupTask(BattleSystem *system, BattlerDisplay *display
     const u32 command = display->commandArea[0];
     const bool show = command == 48 || command == 50;
     if (record == nullptr
-        || SysTask_Create(show ? BattleDisplay_LineupShowTask : BattleDisplay_LineupHideTask, record, 0) == nullptr) {
+        || !BattleDisplay_StartKeptTask(system, show ? BattleDisplay_LineupShowTask : BattleDisplay_LineupHideTask, record)) {
         if (record != nullptr) {
             Heap_Free(record);
         }

@@ -92,11 +92,7 @@ void End(SysTask *task, Record *r)
 
 void RemoveTrainer(Record *r)
 {
-    BattlerDisplay *display = r->display;
-    if (display->trainerSprite != nullptr) {
-        TrainerPicture_FreeBattleSprite(r->system->spriteManager, display->trainerSprite, display->battlerType);
-        display->trainerSprite = nullptr;
-    }
+    BattleDisplay_FreeTrainerSprite(r->system, r->display);
     r->sprite = nullptr;
 }
 

@@ -142,6 +142,11 @@ bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *contex
     return false;
 }
 
+s32 BattleRules_WrapProduct(s32 a, s32 b)
+{
+    return static_cast<s32>(static_cast<u32>(a) * static_cast<u32>(b));
+}
+
 s32 BattleRules_DivideNonZero(s32 a, s32 b)
 {
     if (a == 0) {

@@ -38,6 +38,9 @@ u32 BattleRules_CountLivingBattlers(BattleSystem *system, BattleContext *context
 bool BattleRules_AnyBattlerHasEffect(BattleSystem *system, BattleContext *context, u32 mask);
 // a / b truncated toward zero, but never 0 for a non-zero a.
 s32 BattleRules_DivideNonZero(s32 a, s32 b);
+// a x b wrapped to 32 bits, as the handheld's products wrap: damage that a
+// damaged move record or script made huge stays defined.
+s32 BattleRules_WrapProduct(s32 a, s32 b);
 
 bool Battler_HasTakeableItem(BattleSystem *system, BattleContext *context, u32 battler);
 bool Battler_HeldItemIsNotMail(const BattleContext *context, u32 battler);

@@ -670,7 +670,10 @@ void Release(BattleRunningTask *head)
         CharTransfer_Attach(t->borrowed);
         t->borrowed = nullptr;
     }
+    // The naming screen, still open, takes its heap, tasks and graphics
+    // down before its record goes.
     if (t->naming != nullptr) {
+        Process_End(t->naming);
         Process_Free(t->naming);
     }
     if (t->namingArgs != nullptr) {

@@ -138,15 +138,15 @@ s32 ReactToEffectiveness(BattleContext *c, u32 attacker, u32 defender, u32 move,
     if ((*flags & kSuper) != 0 && power != 0) {
         if (BattleRules_DefenderAbilityApplies(c, attacker, defender, kAbilityFilter)
             || BattleRules_DefenderAbilityApplies(c, attacker, defender, kAbilitySolidRock)) {
-            damage = BattleRules_DivideNonZero(damage * 3, 4);
+            damage = BattleRules_DivideNonZero(BattleRules_WrapProduct(damage, 3), 4);
         }
         if (Battler_GetHeldItemEffect(c, attacker) == kHoldExpertBelt) {
             const s32 itemPower = static_cast<s32>(Battler_GetHeldItemPower(c, attacker, 0));
-            damage = (itemPower + 100) * damage / 100;
+            damage = BattleRules_WrapProduct(itemPower + 100, damage) / 100;
         }
     }
     if ((*flags & kNotVery) != 0 && power != 0 && Battler_GetAbility(c, attacker) == kAbilityTintedLens) {
-        damage *= 2;
+        damage = BattleRules_WrapProduct(damage, 2);
     }
     return damage;
 }
@@ -166,7 +166,8 @@ s32 BattleRules_ApplyTypeEffectiveness(BattleSystem *system, BattleContext *cont
     const u32 type = MoveType(c, move, typeOverride, attackerAbility);
     const u32 power = MoveField(c, move, MOVE_VALUE_POWER);
     if ((c->battleFlags & kNoSameTypeBonus) == 0 && (type == Value(c, attacker, 27) || type == Value(c, attacker, 28))) {
-        damage = attackerAbility == kAbilityAdaptability ? damage * 2 : damage * 15 / 10;
+        damage = attackerAbility == kAbilityAdaptability ? BattleRules_WrapProduct(damage, 2)
+                                                         : BattleRules_WrapProduct(damage, 15) / 10;
     }
     const BattlerRecord &d = c->battlers[defender];
     if (BattleRules_DefenderAbilityApplies(c, attacker, defender, kAbilityLevitate) && type == kTypeGround

@@ -6,14 +6,50 @@
 #include "game/system/files/file_load.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "sim/sim_assert.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace {
 
 constexpr s32 kPixel = 4096;
 constexpr s32 kSubScreenOffset = 192 * kPixel;
+
+// Every handle made and not yet deleted, with the manager that owns it. A
+// handle deleted twice, or used after its delete or its manager's end (a
+// task still holding a sprite its owner freed), is refused where it
+// enters, never read; the first refusal is logged.
+std::unordered_map<const SpriteHandle *, const SpriteManager *> sLiveHandles;
+bool sRefusalLogged;
+
+bool IsLive(const SpriteHandle *handle)
+{
+    if (handle == nullptr) {
+        return false;
+    }
+    if (sLiveHandles.count(handle) != 0) {
+        return true;
+    }
+    if (!sRefusalLogged) {
+        sRefusalLogged = true;
+        SIM_DebugLog("sprite system: a sprite handle used after its delete or its manager's end was refused\n");
+    }
+    return false;
+}
+
+Sprite *SpriteOf(const SpriteHandle *handle)
+{
+    return IsLive(handle) ? handle->sprite : nullptr;
+}
+
+void ForgetHandlesOf(const SpriteManager *manager)
+{
+    for (auto it = sLiveHandles.begin(); it != sLiveHandles.end();) {
+        it = it->second == manager ? sLiveHandles.erase(it) : std::next(it);
+    }
+}
 
 u32 HeapOf(const SpriteSystem *system)
 {
@@ -217,6 +253,7 @@ void SpriteSystem_FreeManager(SpriteSystem *system, SpriteManager *manager)
         Debug_AssertFailed();
         return;
     }
+    ForgetHandlesOf(manager);
     SpriteList_Delete(manager->spriteList);
     manager->spriteList = nullptr;
     FreeResources(manager);
@@ -230,6 +267,7 @@ void SpriteSystem_FreeManagerFromTables(SpriteSystem *system, SpriteManager *man
         Debug_AssertFailed();
         return;
     }
+    ForgetHandlesOf(manager);
     SpriteList_Delete(manager->spriteList);
     manager->spriteList = nullptr;
     if (manager->headerList != nullptr) {
@@ -493,6 +531,7 @@ SpriteHandle *SpriteSystem_AddSprite(SpriteSystem *system, SpriteManager *manage
     handle->header = header;
     handle->headerList = headerList;
     handle->vramTransfer = handleTemplate->vramTransfer;
+    sLiveHandles[handle] = manager;
     if (handle->sprite == nullptr) {
         Debug_AssertFailed();
         return handle;
@@ -530,9 +569,10 @@ void SpriteSystem_RemoveSprite(Sprite *sprite)
 
 void SpriteHandle_Delete(SpriteHandle *handle)
 {
-    if (handle == nullptr) {
+    if (!IsLive(handle)) {
         return;
     }
+    sLiveHandles.erase(handle);
     if (handle->vramTransfer) {
         SpriteResource_ReleaseImageProxy(handle->header->imageProxy);
     }
@@ -610,65 +650,275 @@ void SpriteSystem_TickSpriteAnimation(Sprite *sprite)
     Sprite_UpdateAnimation(sprite, 4096);
 }
 
-void SpriteHandle_TickAnimation(SpriteHandle *handle) { Sprite_UpdateAnimation(handle->sprite, 4096); }
-void SpriteHandle_TickAnimationTwice(SpriteHandle *handle) { Sprite_UpdateAnimation(handle->sprite, 8192); }
-void SpriteHandle_UpdateAnimation(SpriteHandle *handle, s32 amount) { Sprite_UpdateAnimation(handle->sprite, amount); }
-u32 SpriteHandle_GetAnimationCount(SpriteHandle *handle) { return Sprite_GetAnimationCount(handle->sprite); }
-void SpriteHandle_SetAnimation(SpriteHandle *handle, u32 sequence) { Sprite_SetAnimation(handle->sprite, sequence); }
-void SpriteHandle_SetAnimationIfChanged(SpriteHandle *handle, u32 sequence) { Sprite_SetAnimationIfChanged(handle->sprite, sequence); }
-u16 SpriteHandle_GetAnimation(SpriteHandle *handle) { return Sprite_GetAnimation(handle->sprite); }
-void SpriteHandle_SetAutoAnimate(SpriteHandle *handle, u8 flag) { Sprite_SetAutoAnimate(handle->sprite, flag); }
-void SpriteHandle_SetAnimSpeed(SpriteHandle *handle, s32 speed) { Sprite_SetAnimSpeed(handle->sprite, speed); }
-bool SpriteHandle_IsAnimating(SpriteHandle *handle) { return Sprite_IsAnimating(handle->sprite); }
-void SpriteHandle_SetAnimFrame(SpriteHandle *handle, u16 frame) { Sprite_SetAnimFrame(handle->sprite, frame); }
-u16 SpriteHandle_GetAnimFrame(SpriteHandle *handle) { return Sprite_GetAnimFrame(handle->sprite); }
-void SpriteHandle_SetDrawFlag(SpriteHandle *handle, u8 flag) { Sprite_SetDrawFlag(handle->sprite, flag); }
-u8 SpriteHandle_GetDrawFlag(SpriteHandle *handle) { return Sprite_GetDrawFlag(handle->sprite); }
-void SpriteHandle_SetExplicitPalette(SpriteHandle *handle, u32 palette) { Sprite_SetExplicitPalette(handle->sprite, palette); }
-void SpriteHandle_SetPaletteOffset(SpriteHandle *handle, u32 offset) { Sprite_SetPaletteOffset(handle->sprite, offset); }
-u8 SpriteHandle_GetPaletteOffset(SpriteHandle *handle) { return Sprite_GetPaletteOffset(handle->sprite); }
-void SpriteHandle_SetOamPriority(SpriteHandle *handle, u8 priority) { Sprite_SetOamPriority(handle->sprite, priority); }
-u8 SpriteHandle_GetOamPriority(SpriteHandle *handle) { return Sprite_GetOamPriority(handle->sprite); }
-void SpriteHandle_SetPriority(SpriteHandle *handle, u16 priority) { Sprite_SetPriority(handle->sprite, priority); }
-u16 SpriteHandle_GetPriority(SpriteHandle *handle) { return Sprite_GetPriority(handle->sprite); }
-void SpriteHandle_SetPosition(SpriteHandle *handle, s16 x, s16 y) { SpriteSystem_SetSpritePosition(handle->sprite, x, y); }
-void SpriteHandle_GetPosition(SpriteHandle *handle, s16 *x, s16 *y) { SpriteSystem_GetSpritePosition(handle->sprite, x, y); }
-void SpriteHandle_Move(SpriteHandle *handle, s16 dx, s16 dy) { SpriteSystem_MoveSprite(handle->sprite, dx, dy); }
+void SpriteHandle_TickAnimation(SpriteHandle *handle)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_UpdateAnimation(sprite, 4096);
+    }
+}
+
+void SpriteHandle_TickAnimationTwice(SpriteHandle *handle)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_UpdateAnimation(sprite, 8192);
+    }
+}
+
+void SpriteHandle_UpdateAnimation(SpriteHandle *handle, s32 amount)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_UpdateAnimation(sprite, amount);
+    }
+}
+
+u32 SpriteHandle_GetAnimationCount(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetAnimationCount(sprite) : u32 {};
+}
+
+void SpriteHandle_SetAnimation(SpriteHandle *handle, u32 sequence)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetAnimation(sprite, sequence);
+    }
+}
+
+void SpriteHandle_SetAnimationIfChanged(SpriteHandle *handle, u32 sequence)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetAnimationIfChanged(sprite, sequence);
+    }
+}
+
+u16 SpriteHandle_GetAnimation(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetAnimation(sprite) : u16 {};
+}
+
+void SpriteHandle_SetAutoAnimate(SpriteHandle *handle, u8 flag)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetAutoAnimate(sprite, flag);
+    }
+}
+
+void SpriteHandle_SetAnimSpeed(SpriteHandle *handle, s32 speed)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetAnimSpeed(sprite, speed);
+    }
+}
+
+bool SpriteHandle_IsAnimating(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_IsAnimating(sprite) : bool {};
+}
+
+void SpriteHandle_SetAnimFrame(SpriteHandle *handle, u16 frame)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetAnimFrame(sprite, frame);
+    }
+}
+
+u16 SpriteHandle_GetAnimFrame(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetAnimFrame(sprite) : u16 {};
+}
+
+void SpriteHandle_SetDrawFlag(SpriteHandle *handle, u8 flag)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetDrawFlag(sprite, flag);
+    }
+}
+
+u8 SpriteHandle_GetDrawFlag(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetDrawFlag(sprite) : u8 {};
+}
+
+void SpriteHandle_SetExplicitPalette(SpriteHandle *handle, u32 palette)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetExplicitPalette(sprite, palette);
+    }
+}
+
+void SpriteHandle_SetPaletteOffset(SpriteHandle *handle, u32 offset)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetPaletteOffset(sprite, offset);
+    }
+}
+
+u8 SpriteHandle_GetPaletteOffset(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetPaletteOffset(sprite) : u8 {};
+}
+
+void SpriteHandle_SetOamPriority(SpriteHandle *handle, u8 priority)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetOamPriority(sprite, priority);
+    }
+}
+
+u8 SpriteHandle_GetOamPriority(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetOamPriority(sprite) : u8 {};
+}
+
+void SpriteHandle_SetPriority(SpriteHandle *handle, u16 priority)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetPriority(sprite, priority);
+    }
+}
+
+u16 SpriteHandle_GetPriority(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetPriority(sprite) : u16 {};
+}
+
+void SpriteHandle_SetPosition(SpriteHandle *handle, s16 x, s16 y)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        SpriteSystem_SetSpritePosition(sprite, x, y);
+    }
+}
+
+void SpriteHandle_GetPosition(SpriteHandle *handle, s16 *x, s16 *y)
+{
+    *x = 0;
+    *y = 0;
+    if (Sprite *sprite = SpriteOf(handle)) {
+        SpriteSystem_GetSpritePosition(sprite, x, y);
+    }
+}
+
+void SpriteHandle_Move(SpriteHandle *handle, s16 dx, s16 dy)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        SpriteSystem_MoveSprite(sprite, dx, dy);
+    }
+}
 
 void SpriteHandle_SetPositionFx(SpriteHandle *handle, s32 x, s32 y)
 {
-    FixedVec3 position { x, y, Sprite_GetPosition(handle->sprite)->z };
-    Sprite_SetPosition(handle->sprite, &position);
+    Sprite *sprite = SpriteOf(handle);
+    if (sprite == nullptr) {
+        return;
+    }
+    FixedVec3 position { x, y, Sprite_GetPosition(sprite)->z };
+    Sprite_SetPosition(sprite, &position);
 }
 
 void SpriteHandle_GetPositionFx(SpriteHandle *handle, s32 *x, s32 *y)
 {
-    *x = Sprite_GetPosition(handle->sprite)->x;
-    *y = Sprite_GetPosition(handle->sprite)->y;
+    *x = 0;
+    *y = 0;
+    if (const Sprite *sprite = SpriteOf(handle)) {
+        *x = Sprite_GetPosition(sprite)->x;
+        *y = Sprite_GetPosition(sprite)->y;
+    }
 }
 
 void SpriteHandle_MoveFx(SpriteHandle *handle, s32 dx, s32 dy)
 {
-    FixedVec3 position = *Sprite_GetPosition(handle->sprite);
+    Sprite *sprite = SpriteOf(handle);
+    if (sprite == nullptr) {
+        return;
+    }
+    FixedVec3 position = *Sprite_GetPosition(sprite);
     position.x += dx;
     position.y += dy;
-    Sprite_SetPosition(handle->sprite, &position);
+    Sprite_SetPosition(sprite, &position);
 }
 
-void SpriteHandle_SetAffineMode(SpriteHandle *handle, u8 mode) { Sprite_SetAffineMode(handle->sprite, mode); }
-void SpriteHandle_SetAffineScale(SpriteHandle *handle, float x, float y) { SpriteSystem_SetSpriteAffineScale(handle->sprite, x, y); }
-void SpriteHandle_AddAffineScale(SpriteHandle *handle, float x, float y) { SpriteSystem_AddSpriteAffineScale(handle->sprite, x, y); }
-void SpriteHandle_GetAffineScale(SpriteHandle *handle, float *x, float *y) { SpriteSystem_GetSpriteAffineScale(handle->sprite, x, y); }
-void SpriteHandle_SetRotation(SpriteHandle *handle, u16 angle) { Sprite_SetRotation(handle->sprite, angle); }
-void SpriteHandle_AddRotation(SpriteHandle *handle, s32 angle) { SpriteSystem_AddSpriteRotation(handle->sprite, angle); }
-void SpriteHandle_SetFlipMode(SpriteHandle *handle, u8 flip) { Sprite_SetFlipMode(handle->sprite, flip); }
+void SpriteHandle_SetAffineMode(SpriteHandle *handle, u8 mode)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetAffineMode(sprite, mode);
+    }
+}
+
+void SpriteHandle_SetAffineScale(SpriteHandle *handle, float x, float y)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        SpriteSystem_SetSpriteAffineScale(sprite, x, y);
+    }
+}
+
+void SpriteHandle_AddAffineScale(SpriteHandle *handle, float x, float y)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        SpriteSystem_AddSpriteAffineScale(sprite, x, y);
+    }
+}
+
+void SpriteHandle_GetAffineScale(SpriteHandle *handle, float *x, float *y)
+{
+    *x = 0;
+    *y = 0;
+    if (Sprite *sprite = SpriteOf(handle)) {
+        SpriteSystem_GetSpriteAffineScale(sprite, x, y);
+    }
+}
+
+void SpriteHandle_SetRotation(SpriteHandle *handle, u16 angle)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetRotation(sprite, angle);
+    }
+}
+
+void SpriteHandle_AddRotation(SpriteHandle *handle, s32 angle)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        SpriteSystem_AddSpriteRotation(sprite, angle);
+    }
+}
+
+void SpriteHandle_SetFlipMode(SpriteHandle *handle, u8 flip)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetFlipMode(sprite, flip);
+    }
+}
 
 void SpriteHandle_SetAffineTranslation(SpriteHandle *handle, s16 x, s16 y)
 {
     FixedVec3 offset { x * kPixel, y * kPixel, 0 };
-    Sprite_SetAffineTranslation(handle->sprite, &offset);
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetAffineTranslation(sprite, &offset);
+    }
 }
 
-void SpriteHandle_SetMosaic(SpriteHandle *handle, s32 mosaic) { Sprite_SetMosaic(handle->sprite, mosaic); }
-void SpriteHandle_SetObjMode(SpriteHandle *handle, s32 mode) { Sprite_SetObjMode(handle->sprite, mode); }
-u32 SpriteHandle_GetUserAttribute(SpriteHandle *handle) { return Sprite_GetUserAttribute(handle->sprite); }
+void SpriteHandle_SetMosaic(SpriteHandle *handle, s32 mosaic)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetMosaic(sprite, mosaic);
+    }
+}
+
+void SpriteHandle_SetObjMode(SpriteHandle *handle, s32 mode)
+{
+    if (Sprite *sprite = SpriteOf(handle)) {
+        Sprite_SetObjMode(sprite, mode);
+    }
+}
+
+u32 SpriteHandle_GetUserAttribute(SpriteHandle *handle)
+{
+    Sprite *sprite = SpriteOf(handle);
+    return sprite != nullptr ? Sprite_GetUserAttribute(sprite) : u32 {};
+}

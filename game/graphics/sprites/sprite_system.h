@@ -111,6 +111,10 @@ s32 SpriteSystem_GetPaletteIndex(SpriteManager *manager, s32 id, s32 vramType);
 SpriteHandle *SpriteSystem_AddSprite(SpriteSystem *system, SpriteManager *manager, const SpriteHandleTemplate *handleTemplate);
 Sprite *SpriteSystem_AddSpriteFromHeaderList(SpriteSystem *system, SpriteManager *manager, const SpriteHeaderTemplate *headerTemplate);
 void SpriteSystem_RemoveSprite(Sprite *sprite);
+// A handle's manager keeps it live until its delete or the manager's free.
+// A handle deleted twice, or used after either, is refused by the delete
+// and by every SpriteHandle_ call below without being read (getters give
+// 0); the first refusal is logged.
 void SpriteHandle_Delete(SpriteHandle *handle);
 
 // Sprite settings in pixels, 20.12 and floats.

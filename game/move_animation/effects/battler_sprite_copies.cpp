@@ -7,6 +7,7 @@
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
 #include "image_proxy/image_proxy.h"
+#include "sim/sim_assert.h"
 #include "vram_transfer/vram_transfer_manager.h"
 
 #include <cstring>
@@ -41,6 +42,20 @@ void Unload(SpriteManager *manager, s32 id)
     SpriteSystem_UnloadPalette(manager, id);
     SpriteSystem_UnloadCellBank(manager, id);
     SpriteSystem_UnloadCellAnimBank(manager, id);
+}
+
+// The ids of a copy of the same battler still shown (a second send-out
+// while the first runs): this call makes none rather than unload the
+// resources the other copy draws with.
+bool IdsInUse(const SpriteManager *manager, s32 id)
+{
+    for (u32 kind = 0; kind < 4; kind++) {
+        const SpriteResourceCollection *collection = manager->collections[kind];
+        if (collection != nullptr && SpriteResource_FindById(collection, id) != nullptr) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool LoadFrame(BattlerSpriteCopies *copies, ArchiveHandle *archive, s32 id)
@@ -150,6 +165,10 @@ BattlerSpriteCopies *BattlerSpriteCopies_New(const BattlerSpriteSource *battle, 
             continue;
         }
         s32 id = static_cast<s32>(battler) * kIdStep + kIdBase + static_cast<s32>(i);
+        if (IdsInUse(copies->spriteManager, id)) {
+            SIM_DebugLog("battler copies: battler %u's copy is still shown; no second one\n", i);
+            continue;
+        }
         copies->resourceIds[i] = id;
         if (!LoadFrame(copies, archive, id)) {
             // A member missing from the archive: no copy of this battler.

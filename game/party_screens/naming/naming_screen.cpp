@@ -644,6 +644,11 @@ s32 NamingScreen_Exit(Process *process, u32 *subState)
         Process_FreeData(process);
     }
     VBlank_SetCallback(nullptr, nullptr);
+    // A screen ended early (its host's battle ended) may leave its wipe
+    // running on the heap that goes next.
+    if (!ScreenWipe_IsDone()) {
+        ScreenWipe_Abort();
+    }
     if (Heap_Exists(kHeap)) {
         Heap_Destroy(kHeap);
     }

@@ -103,6 +103,31 @@ s32 Process_Run(Process *process)
     }
 }
 
+s32 Process_End(Process *process)
+{
+    if (process == nullptr) {
+        return 0;
+    }
+    if (process->state != PROCESS_STATE_MAIN && process->state != PROCESS_STATE_EXIT) {
+        for (u32 step = 0; step < PROCESS_END_STEPS && process->state != PROCESS_STATE_MAIN; step++) {
+            Process_Run(process);
+        }
+        if (process->state != PROCESS_STATE_MAIN) {
+            return 0;
+        }
+    }
+    if (process->state == PROCESS_STATE_MAIN) {
+        process->state = PROCESS_STATE_EXIT;
+        process->subState = 0;
+    }
+    for (u32 step = 0; step < PROCESS_END_STEPS; step++) {
+        if (Process_Run(process) == 1) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 s32 Process_StepChild(Process **slot)
 {
     if (slot == nullptr || *slot == nullptr || Process_Run(*slot) == 0) {

@@ -43,6 +43,13 @@ void Process_FreeData(Process *process);
 void *Process_GetArgs(Process *process);
 // 1 once the exit step has finished.
 s32 Process_Run(Process *process);
+// Ends a process its host must stop early (a battle ending while it shows a
+// screen): the init step, when unfinished, runs to its end, then the exit
+// step, so that the process frees what it made, all within this call (at
+// most PROCESS_END_STEPS calls of each). The record itself stays the
+// caller's to free. 1 once the exit step has finished.
+inline constexpr u32 PROCESS_END_STEPS = 256;
+s32 Process_End(Process *process);
 // A child application hosted by another: one frame of *slot when it holds
 // one; when that frame ends it, frees it, empties the slot and gives 1.
 // 0 otherwise, also for an empty slot.

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr u32 kMainArenaLoOffset = 0xE3E0;
@@ -104,6 +108,14 @@ void OS_ResetArena(u32 id)
     }
     sArenaInfo.lo[id] = DefaultLo(id);
     sArenaInfo.hi[id] = DefaultHi(id);
+#if defined(__SANITIZE_ADDRESS__)
+    // The heaps that lay here may have poisoned their free blocks.
+    auto *lo = static_cast<u8 *>(sArenaInfo.lo[id]);
+    auto *hi = static_cast<u8 *>(sArenaInfo.hi[id]);
+    if (lo != nullptr && hi > lo) {
+        ASAN_UNPOISON_MEMORY_REGION(lo, static_cast<size_t>(hi - lo));
+    }
+#endif
 }
 
 void *OS_GetInitArenaLo(u32 id)

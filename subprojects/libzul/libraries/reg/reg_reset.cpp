@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 void Reg_ResetHardwareImages()
 {
     KeypadImage = SIM_KEYPAD_RELEASED;
@@ -19,6 +23,10 @@ void Reg_ResetHardwareImages()
     Reg_NoteBanksWritten((1u << VRAM_BANK_COUNT) - 1);
     std::memset(MainOamImage, 0, sizeof MainOamImage);
     std::memset(SubOamImage, 0, sizeof SubOamImage);
+#if defined(__SANITIZE_ADDRESS__)
+    // The heaps in main memory may have poisoned their free blocks.
+    ASAN_UNPOISON_MEMORY_REGION(MainMemoryImage, sizeof MainMemoryImage);
+#endif
     std::memset(MainMemoryImage, 0, sizeof MainMemoryImage);
     MainBgExtPaletteBanks = 0;
 }

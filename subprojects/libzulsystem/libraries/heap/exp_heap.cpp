@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr u16 kFreeSignature = 0x4652; // "FR"
@@ -32,6 +36,34 @@ struct BlockList {
 static_assert(sizeof(ExpHeapBlock) == EXPHEAP_BLOCK_HEADER_SIZE);
 
 ExpHeapFreeListener sFreeListener;
+bool sPoisonFree;
+
+// Under the address sanitizer a free block's data is poisoned when asked
+// for, so that a use after free inside a heap is reported like one on the
+// host's heap; headers stay readable for the heap's own walks.
+void Poison(uintptr_t start, uintptr_t end)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (sPoisonFree && end > start) {
+        ASAN_POISON_MEMORY_REGION(reinterpret_cast<void *>(start), end - start);
+    }
+#else
+    (void)start;
+    (void)end;
+#endif
+}
+
+void Unpoison(uintptr_t start, uintptr_t end)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    if (end > start) {
+        ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<void *>(start), end - start);
+    }
+#else
+    (void)start;
+    (void)end;
+#endif
+}
 
 uintptr_t Address(const void *p)
 {
@@ -108,6 +140,7 @@ ExpHeapBlock *WriteFreeBlock(uintptr_t start, uintptr_t end)
     block->size = static_cast<u32>(end - start - EXPHEAP_BLOCK_HEADER_SIZE);
     block->previous = nullptr;
     block->next = nullptr;
+    Poison(start + EXPHEAP_BLOCK_HEADER_SIZE, end);
     return block;
 }
 
@@ -168,6 +201,7 @@ void *Carve(ExpHeap *heap, ExpHeapBlock *freeBlock, uintptr_t address, u64 size,
     uintptr_t regionEnd = DataEnd(freeBlock);
     ExpHeapBlock *previous = freeBlock->previous;
     Unlink(&heap->freeList, freeBlock);
+    Unpoison(regionStart, regionEnd);
 
     uintptr_t header = address - EXPHEAP_BLOCK_HEADER_SIZE;
     uintptr_t frontBoundary = regionStart;
@@ -258,6 +292,7 @@ u32 Grow(ExpHeap *heap, ExpHeapBlock *block, u64 newSize)
     ExpHeapBlock *previous = next->previous;
     uintptr_t freeEnd = DataEnd(next);
     Unlink(&heap->freeList, next);
+    Unpoison(oldEnd, freeEnd);
     uintptr_t newEnd = DataStart(block) + newSize;
     if (freeEnd - newEnd < EXPHEAP_BLOCK_HEADER_SIZE) {
         newEnd = freeEnd;
@@ -281,6 +316,7 @@ ExpHeap *ExpHeap_Create(void *memory, u32 size, u16 options)
         static_cast<uintptr_t>(end - start) < EXPHEAP_MIN_SIZE) {
         return nullptr;
     }
+    Unpoison(Address(start), Address(end));
     auto *heap = reinterpret_cast<ExpHeap *>(start);
     heap->freeList = {};
     heap->usedList = {};
@@ -429,4 +465,9 @@ bool ExpHeap_ContainsBlock(const ExpHeap *heap, const void *data)
 void ExpHeap_SetFreeListener(ExpHeapFreeListener listener)
 {
     sFreeListener = listener;
+}
+
+void ExpHeap_SetPoisonFree(bool poison)
+{
+    sPoisonFree = poison;
 }

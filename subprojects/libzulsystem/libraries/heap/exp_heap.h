@@ -48,3 +48,6 @@ bool ExpHeap_IsBlockInUse(const void *block);
 bool ExpHeap_ContainsBlock(const ExpHeap *heap, const void *block);
 
 void ExpHeap_SetFreeListener(ExpHeapFreeListener listener);
+// Under the address sanitizer, poisons the data of free blocks from now on
+// (the fuzz loops ask for it); a heap created over memory clears it first.
+void ExpHeap_SetPoisonFree(bool poison);

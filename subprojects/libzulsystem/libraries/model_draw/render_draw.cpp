@@ -185,9 +185,11 @@ FixedMtx33 Part33(const FixedMtx43 &m)
     return out;
 }
 
+// Each square of a 32-bit entry fits 62 bits and the sum of three 64, so
+// the sum is taken unsigned: a damaged model's huge matrix stays defined.
 s32 Length(s64 x, s64 y, s64 z)
 {
-    u64 v = static_cast<u64>(x * x + y * y + z * z);
+    u64 v = static_cast<u64>(x * x) + static_cast<u64>(y * y) + static_cast<u64>(z * z);
     u64 r = 0;
     for (u64 bit = u64 { 1 } << 62; bit != 0; bit >>= 2) {
         if (v >= r + bit) {

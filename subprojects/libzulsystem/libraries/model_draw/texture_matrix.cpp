@@ -11,6 +11,24 @@ s32 Mul(s64 a, s64 b)
     return static_cast<s32>((a * b) >> 12);
 }
 
+// The translation terms of a damaged model's huge scale and translation
+// pass 64 bits: they wrap there (and at 32 in the matrix), defined, while
+// every value in range keeps its exact result.
+s64 WrapMul(s64 a, s64 b)
+{
+    return static_cast<s64>(static_cast<u64>(a) * static_cast<u64>(b));
+}
+
+s64 WrapAdd(s64 a, s64 b)
+{
+    return static_cast<s64>(static_cast<u64>(a) + static_cast<u64>(b));
+}
+
+s64 WrapSub(s64 a, s64 b)
+{
+    return static_cast<s64>(static_cast<u64>(a) - static_cast<u64>(b));
+}
+
 // The values the formulas read, with 1, no rotation or no translation put
 // in for the parts the result's flags mark.
 struct Inputs {
@@ -102,11 +120,12 @@ void Mode0(MaterialAnimResult *r)
     Matrix m;
     m.m00 = Mul(in.sS, in.cs);
     m.m11 = Mul(in.sT, in.cs);
-    m.m01 = Mul(in.r1, -Mul(in.sT, in.sn));
+    m.m01 = Mul(in.r1, -s64 { Mul(in.sT, in.sn) });
     m.m10 = Mul(Mul(in.sS, in.sn), in.r2);
-    m.m30 = static_cast<s32>(in.w * (in.sS - Mul(in.sS, in.sn) - Mul(in.sS, in.cs)) * 8 - ((in.sS * in.tS) >> 8) * in.w);
-    m.m31 = static_cast<s32>((Mul(in.sT, in.sn) - Mul(in.sT, in.cs) - in.sT + 8192) * in.h * 8
-        + ((in.sT * in.tT) >> 8) * in.h);
+    m.m30 = static_cast<s32>(WrapSub(in.w * (in.sS - s64 { Mul(in.sS, in.sn) } - Mul(in.sS, in.cs)) * 8,
+        WrapMul((in.sS * in.tS) >> 8, in.w)));
+    m.m31 = static_cast<s32>(WrapAdd((s64 { Mul(in.sT, in.sn) } - Mul(in.sT, in.cs) - in.sT + 8192) * in.h * 8,
+        WrapMul((in.sT * in.tT) >> 8, in.h)));
     Magnify(r, &m, false);
     Send(r, m, false);
 }
@@ -117,8 +136,8 @@ void Mode1(MaterialAnimResult *r)
     Matrix m {};
     m.m00 = static_cast<s32>(in.sS);
     m.m11 = static_cast<s32>(in.sT);
-    m.m30 = static_cast<s32>(in.w * -((in.sS * in.tS) >> 8));
-    m.m31 = static_cast<s32>(in.h * -((in.sT * in.tT) >> 8));
+    m.m30 = static_cast<s32>(WrapMul(in.w, -((in.sS * in.tS) >> 8)));
+    m.m31 = static_cast<s32>(WrapMul(in.h, -((in.sT * in.tT) >> 8)));
     Magnify(r, &m, true);
     Send(r, m, true);
 }
@@ -134,11 +153,11 @@ void Mode2(MaterialAnimResult *r)
     m.m00 = sScs;
     m.m11 = sTcs;
     m.m01 = Mul(sTsn, in.r1);
-    m.m10 = Mul(in.r2, -sSsn);
+    m.m10 = Mul(in.r2, -s64 { sSsn });
     s64 o = -2048 * in.w - in.tS * in.w;
     s64 q = in.h * (in.tT - 2048);
-    m.m30 = static_cast<s32>(((sScs * o - sSsn * q) >> 8) + 32768 * in.w);
-    m.m31 = static_cast<s32>(((sTsn * o + q * sTcs) >> 8) + 32768 * in.h);
+    m.m30 = static_cast<s32>(WrapAdd(WrapSub(WrapMul(sScs, o), WrapMul(sSsn, q)) >> 8, 32768 * in.w));
+    m.m31 = static_cast<s32>(WrapAdd(WrapAdd(WrapMul(sTsn, o), WrapMul(q, sTcs)) >> 8, 32768 * in.h));
     Magnify(r, &m, false);
     Send(r, m, false);
 }
@@ -160,11 +179,11 @@ void Mode3(MaterialAnimResult *r)
     m.m00 = Mul(in.sS, in.cs);
     m.m11 = Mul(in.sT, in.cs);
     m.m01 = Mul(Mul(in.sT, in.sn), in.r1);
-    m.m10 = Mul(in.r2, -Mul(in.sS, in.sn));
+    m.m10 = Mul(in.r2, -s64 { Mul(in.sS, in.sn) });
     s64 along = (in.tS * in.cs + in.tT * in.sn) >> 12;
     s64 across = (in.tS * in.sn - in.tT * in.cs) >> 12;
-    m.m30 = static_cast<s32>((Mul(in.sS, in.sn) - ((along * in.sS) >> 12)) * in.w * 16);
-    m.m31 = static_cast<s32>((Mul(in.sT, in.cs) + ((across * in.sT) >> 12) - 4096) * -in.h * 16);
+    m.m30 = static_cast<s32>(WrapMul(WrapSub(Mul(in.sS, in.sn), WrapMul(along, in.sS) >> 12), in.w * 16));
+    m.m31 = static_cast<s32>(WrapMul(WrapAdd(s64 { Mul(in.sT, in.cs) } - 4096, WrapMul(across, in.sT) >> 12), -in.h * 16));
     Magnify(r, &m, false);
     Send(r, m, false);
 }

@@ -34,6 +34,7 @@
 #include "support/pxi_channel.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/party_screens/naming/naming_screen_internal.h"
+#include "heap/exp_heap.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -494,6 +495,39 @@ TEST_F(CaptureTest, TheKeyboardOpensWithItsSpritesOnceTheBattlesGraphicsAreGone)
         system_.spriteSystem = nullptr;
         system_.spriteManager = nullptr;
     }
+}
+
+// The battle ends (its running task ended) while the caught creature's
+// naming screen is open: the screen runs its exit (its heap, tasks, wipe
+// and graphics go) before the task frees its record. Free heap blocks are
+// poisoned, so anything left running on the screen's heap is reported.
+TEST_F(CaptureTest, ABattleEndingOnTheNamingScreenClosesIt)
+{
+    StartPxiChannel();
+    Input_Init();
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    nicknameReply_ = 1;
+    const u16 tasks = SysTask_GetUsedCount(SysTask_GetMainList());
+    u32 namingFrames = 0;
+    afterFrame_ = [&](u32 state) {
+        if (state == 21 && NamingScreen_GetRunning() != nullptr && ++namingFrames == 3) {
+            ExpHeap_SetPoisonFree(true);
+            BattleScript_EndRunningTask(c_);
+        }
+    };
+    EXPECT_TRUE(Run(1200));
+    EXPECT_EQ(namingFrames, 3u) << "the naming screen opened";
+    EXPECT_EQ(NamingScreen_GetRunning(), nullptr);
+    EXPECT_FALSE(Heap_Exists(NAMING_SCREEN_HEAP_ID));
+    EXPECT_TRUE(ScreenWipe_IsDone());
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasks);
+    for (int frame = 0; frame < 4; frame++) {
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+    }
+    ExpHeap_SetPoisonFree(false);
 }
 
 // The new entry shows the creature alone: both platform sprites go.

@@ -1,5 +1,6 @@
 #include "game/battle/engine/type_chart.h"
 
+#include "game/battle/engine/ability_rules.h"
 #include "move_fixture.h"
 
 namespace {
@@ -71,6 +72,37 @@ TEST_F(TypeChartTest, TheSameTypeBonusIsHalfAgainOrDoubleWithAbility91)
     EXPECT_EQ(Apply(100, &flags), 200);
     c_->battleFlags = 1u << 11;
     EXPECT_EQ(Apply(100, &flags), 100) << "battleFlags bit 11: no bonus";
+}
+
+// Damage a damaged move record made huge (the fuzz loop's input: -1053335320
+// before the same-type bonus) wraps at 32 bits as the handheld's products
+// do, in the bonus, the chart and the reactions, instead of overflowing.
+TEST_F(TypeChartTest, HugeDamageWrapsAtThirtyTwoBits)
+{
+    auto wrap = [](s64 v) { return static_cast<s32>(static_cast<u32>(static_cast<u64>(v))); };
+    SetMove(kMove, { .power = 40, .type = 10 });
+    Types(0, 10, 3);
+    Types(1, 1, 1);
+    u32 flags = 0;
+    const s32 huge = -1053335320;
+    EXPECT_EQ(Apply(huge, &flags), wrap(s64 { huge } * 15) / 10);
+    c_->battlers[0].ability = 91;
+    EXPECT_EQ(Apply(huge, &flags), wrap(s64 { huge } * 2));
+
+    c_->battlers[0].ability = 110;
+    Types(0, 1, 1);
+    Types(1, 10, 10);
+    flags = 0;
+    const s32 big = 0x7000'0000;
+    const s32 halved = wrap(s64 { big } * 5) / 10;
+    EXPECT_EQ(Apply(big, &flags), wrap(s64 { halved } * 2)) << "resisted, then doubled by ability 110";
+
+    c_->battlers[0].ability = 0;
+    Types(1, 12, 12);
+    c_->battlers[1].ability = 111;
+    flags = 0;
+    const s32 doubled = wrap(s64 { big } * 20) / 10;
+    EXPECT_EQ(Apply(big, &flags), BattleRules_DivideNonZero(wrap(s64 { doubled } * 3), 4));
 }
 
 TEST_F(TypeChartTest, GroundMovesMissLevitatingDefendersWithTheirOwnBits)

@@ -12,6 +12,7 @@
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_vram.h"
+#include "heap/exp_heap.h"
 #include "reg/reg_display.h"
 #include "support/archive_builder.h"
 #include "support/assert_counter.h"
@@ -563,6 +564,87 @@ TEST_F(SpriteScene, DrawingOrderPaletteAndPlacement)
         SpriteHandle_Delete(handle);
     }
     SpriteHandle_Delete(onSub);
+}
+
+// A handle deleted twice, or used after its delete or its manager's free
+// (a task still holding a sprite its owner freed), is refused where it
+// enters without being read: with free heap blocks poisoned, any read of
+// it would be reported.
+TEST_F(SpriteScene, AStaleHandleIsRefusedWhereItEnters)
+{
+    LoadSpritePalette();
+    ExpHeap_SetPoisonFree(true);
+    SpriteHandleTemplate t = Template(10, 20, 0);
+    SpriteHandle *deleted = SpriteSystem_AddSprite(system_, manager_, &t);
+    ASSERT_NE(deleted, nullptr);
+    SpriteHandle_Delete(deleted);
+    SpriteHandle_Delete(deleted);
+    SpriteHandle_SetPosition(deleted, 1, 2);
+    SpriteHandle_Move(deleted, 1, 2);
+    s16 x = 7;
+    s16 y = 7;
+    SpriteHandle_GetPosition(deleted, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(deleted), 0);
+
+    SpriteManager *other = SpriteSystem_NewManager(system_);
+    const u32 capacities[6] = { 1, 1, 1, 1, 0, 0 };
+    SpriteSystem_InitResources(system_, other, capacities);
+    SpriteSystem_InitSpriteList(system_, other, 4);
+    // Ids of its own: the transfer managers key characters and palettes by id.
+    constexpr s32 kId = 31;
+    ASSERT_TRUE(SpriteSystem_LoadChars(system_, other, kArchive, CHARS, 0, 3, kId));
+    ASSERT_GE(SpriteSystem_LoadPalette(system_, other, kArchive, PALETTE, 0, 1, 1, kId), 0);
+    ASSERT_TRUE(SpriteSystem_LoadCellBank(system_, other, kArchive, CELLS, 0, kId));
+    ASSERT_TRUE(SpriteSystem_LoadCellAnimBank(system_, other, kArchive, ANIMS, 0, kId));
+    SpriteHandleTemplate own = t;
+    for (u32 r = 0; r < 4; r++) {
+        own.resourceIds[r] = kId;
+    }
+    SpriteHandle *orphan = SpriteSystem_AddSprite(system_, other, &own);
+    ASSERT_NE(orphan, nullptr);
+    SpriteHandle_SetPosition(orphan, 30, 40);
+    SpriteHandle_GetPosition(orphan, &x, &y);
+    EXPECT_EQ(x, 30) << "a live handle answers";
+    SpriteSystem_FreeManager(system_, other);
+    SpriteHandle_Move(orphan, 1, 1);
+    SpriteHandle_SetAnimation(orphan, 1);
+    EXPECT_EQ(SpriteHandle_GetAnimation(orphan), 0);
+    SpriteHandle_Delete(orphan);
+    ExpHeap_SetPoisonFree(false);
+}
+
+// A handle made when its list had no room holds no sprite (the throw task
+// that found one asked whether it animates): every call on it answers 0.
+TEST_F(SpriteScene, AHandleWithoutASpriteAnswersNothing)
+{
+    LoadSpritePalette();
+    SpriteManager *small = SpriteSystem_NewManager(system_);
+    const u32 capacities[6] = { 1, 1, 1, 1, 0, 0 };
+    SpriteSystem_InitResources(system_, small, capacities);
+    SpriteSystem_InitSpriteList(system_, small, 1);
+    constexpr s32 kId = 32;
+    ASSERT_TRUE(SpriteSystem_LoadChars(system_, small, kArchive, CHARS, 0, 3, kId));
+    ASSERT_GE(SpriteSystem_LoadPalette(system_, small, kArchive, PALETTE, 0, 1, 1, kId), 0);
+    ASSERT_TRUE(SpriteSystem_LoadCellBank(system_, small, kArchive, CELLS, 0, kId));
+    ASSERT_TRUE(SpriteSystem_LoadCellAnimBank(system_, small, kArchive, ANIMS, 0, kId));
+    SpriteHandleTemplate t = Template(10, 20, 0);
+    for (u32 r = 0; r < 4; r++) {
+        t.resourceIds[r] = kId;
+    }
+    test::AssertCounter asserts;
+    SpriteHandle *first = SpriteSystem_AddSprite(system_, small, &t);
+    SpriteHandle *empty = SpriteSystem_AddSprite(system_, small, &t);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->sprite, nullptr);
+    EXPECT_FALSE(SpriteHandle_IsAnimating(empty));
+    EXPECT_EQ(SpriteHandle_GetAnimFrame(empty), 0);
+    SpriteHandle_SetAnimation(empty, 1);
+    SpriteHandle_Move(empty, 1, 1);
+    SpriteHandle_Delete(empty);
+    SpriteHandle_Delete(first);
+    SpriteSystem_FreeManager(system_, small);
 }
 
 TEST_F(SpriteScene, PoolFlagsAndToggles)

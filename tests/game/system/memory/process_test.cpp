@@ -66,6 +66,40 @@ TEST_F(ProcessTest, PhasesRunOneStepPerCallWithFreshSubStates)
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_APPLICATION), 0u);
 }
 
+// A process its host ends early: from any phase, the init runs out, the
+// main is skipped and the exit runs to its end within the call; a step
+// that never ends is cut off after PROCESS_END_STEPS calls.
+TEST_F(ProcessTest, EndRunsTheRestOfTheInitThenTheWholeExitAtOnce)
+{
+    struct Case {
+        const char *name;
+        int runsBefore;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        { "not started", 0, { "init", "exit0", "exit1", "exit2" } },
+        { "in its main", 2, { "init", "main0", "exit0", "exit1", "exit2" } },
+        { "in its exit", 4, { "init", "main0", "main1", "exit0", "exit1", "exit2" } },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        sCalls.clear();
+        Process *process = Process_Create(&kApp, nullptr, HEAP_ID_APPLICATION);
+        for (int run = 0; run < k.runsBefore; run++) {
+            Process_Run(process);
+        }
+        EXPECT_EQ(Process_End(process), 1);
+        EXPECT_EQ(sCalls, k.calls);
+        Process_Free(process);
+    }
+    EXPECT_EQ(Process_End(nullptr), 0);
+    const ProcessTemplate endless = { InitAtOnce, MainTwoFrames,
+        [](Process *, u32 *) -> s32 { return 0; }, -1 };
+    Process *stuck = Process_Create(&endless, nullptr, HEAP_ID_APPLICATION);
+    EXPECT_EQ(Process_End(stuck), 0);
+    Process_Free(stuck);
+}
+
 TEST_F(ProcessTest, TheSlotCreatesRunsFreesAndThenTakesTheQueuedSuccessor)
 {
     int mainArgs = 0;

@@ -3,6 +3,7 @@
 #include "geom_buffer/geom_buffer.h"
 #include "support/geometry_fixture.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -90,6 +91,40 @@ TEST(TextureMatrix, EachFlaggedVariantEqualsTheFormulaWithThatPartLeftOut)
             }
         }
         EXPECT_EQ(ModelDraw_GetTextureMatrixFunc(4), nullptr);
+    }
+}
+
+// A damaged model's scale and translation at their limits on the widest
+// texture: the translation terms pass 64 bits. They wrap, defined (mode 0
+// and 1 come out as the exact value's low 32 bits), instead of overflowing.
+TEST(TextureMatrix, HugeScaleAndTranslationWrapInsteadOfOverflowing)
+{
+    MaterialAnimResult r = Material(MATERIAL_RESULT_ROTATION_ZERO | MATERIAL_RESULT_LOAD_MATRIX);
+    r.scaleS = INT32_MAX;
+    r.scaleT = INT32_MIN;
+    r.translationS = INT32_MAX;
+    r.translationT = INT32_MAX;
+    r.referenceWidth = 0xFFFF;
+    r.referenceHeight = 0xFFFF;
+    auto low32 = [](__int128 v) { return static_cast<u32>(static_cast<unsigned __int128>(v)); };
+    const __int128 sS = r.scaleS;
+    const __int128 sT = r.scaleT;
+    const __int128 w = r.referenceWidth;
+    const __int128 h = r.referenceHeight;
+    const std::vector<u32> mode0 = TextureMatrix(0, r);
+    ASSERT_EQ(mode0.size(), 19u);
+    EXPECT_EQ(mode0[14], low32(-((sS * r.translationS) >> 8) * w));
+    EXPECT_EQ(mode0[15], low32((-2 * sT + 8192) * h * 8 + ((sT * r.translationT) >> 8) * h));
+    const std::vector<u32> mode1 = TextureMatrix(1, r);
+    ASSERT_EQ(mode1.size(), 15u);
+    EXPECT_EQ(mode1[11], low32(w * -((sS * r.translationS) >> 8)));
+    EXPECT_EQ(mode1[12], low32(h * -((sT * r.translationT) >> 8)));
+    r.rotationSin = INT16_MIN;
+    r.rotationCos = INT16_MAX;
+    r.flags = MATERIAL_RESULT_LOAD_MATRIX;
+    for (u32 mode = 0; mode < 4; mode++) {
+        MaterialAnimResult turned = r;
+        EXPECT_FALSE(TextureMatrix(mode, turned).empty()) << "mode " << mode;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "support/geometry_recorder.h"
 #include "support/model_file_builder.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -378,6 +379,24 @@ TEST_F(RenderDrawTest, BillboardsFaceTheScreenUnderEachGlobalFlag)
     }
     auto *g = const_cast<Global3DState *>(Global3D_Get());
     g->flags &= ~3u;
+}
+
+// A damaged model's matrix at the limits: the billboard's scale, a row's
+// length, sums three squares past 63 bits; it is taken unsigned, without
+// an overflow, and the translation is kept.
+TEST_F(RenderDrawTest, ABillboardOfAHugeMatrixKeepsItsLengthsDefined)
+{
+    const FixedMtx43 huge = { { { INT32_MIN, INT32_MIN, INT32_MIN }, { INT32_MIN, INT32_MIN, INT32_MIN },
+        { INT32_MIN, INT32_MIN, INT32_MIN }, { 40960, 8192, -4096 } } };
+    Drawn d = Build(DrawModel({ 0x07, 0, 11, 0x01 }));
+    LoadCurrent(huge);
+    RenderObject ro;
+    RenderObject_Init(&ro, d.model);
+    RenderObject_Draw(&ro);
+    EngineMatrices m = Current();
+    EXPECT_EQ(m.position.m[3][0], 40960);
+    EXPECT_EQ(m.position.m[3][1], 8192);
+    EXPECT_EQ(m.position.m[3][2], -4096);
 }
 
 TEST_F(RenderDrawTest, EnvelopesBlendTheirNodesAndCacheEachNodeOnce)
