@@ -167,13 +167,6 @@ bool FramesUntil(const std::function<bool()> &done, int milliseconds, const Pen 
     return true;
 }
 
-void Frames(u32 count)
-{
-    for (u32 i = 0; i < count; i++) {
-        Frame();
-    }
-}
-
 int WaitMark(const std::string &mark, int milliseconds = 60000)
 {
     CHECK(FramesUntil([&] { return test::PathExists(mark); }, milliseconds));
