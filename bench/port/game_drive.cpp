@@ -37,6 +37,7 @@
 #include "support/save_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
@@ -434,6 +435,33 @@ bool BoxShown()
     const auto *app = static_cast<const StorageBoxApp *>(child->data);
     return app->subHandler == nullptr && app->areaStep == 0 && BoxDisplay_AreAllTasksDone(app->display) != 0
         && ScreenWipe_IsDone();
+}
+
+bool HasDisplay(benchmark::State &state)
+{
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no display");
+        return false;
+    }
+    return true;
+}
+
+bool IsShowing(const ProcessTemplate &screen)
+{
+    const Process *process = Main_GetCurrentProcess();
+    return process != nullptr && process->steps.main == screen.main && process->state == PROCESS_STATE_MAIN
+        && ScreenWipe_IsDone();
+}
+
+std::function<bool()> Showing(const ProcessTemplate &screen)
+{
+    return [&screen] { return IsShowing(screen); };
+}
+
+std::function<void()> Pressing(SimButton button)
+{
+    return [button] { Press({ button }); };
 }
 
 } // namespace bench

@@ -7,7 +7,10 @@
 // the cores the process kept busy and its resident memory over a fixed
 // time. Shared by the benchmarks of the whole program (game_idle_bench,
 // game_memory_bench); times are reported, never judged.
+#include "game/system/memory/process.h"
 #include "sim/sim_options.h"
+
+#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <string>
@@ -75,5 +78,12 @@ bool PartyMenuSummaryCommand();
 bool SummaryShown();
 bool BagShown();
 bool BoxShown();
+
+// A benchmark without a display is skipped, saying so.
+bool HasDisplay(benchmark::State &state);
+// Whether `screen` is the running process, past its start and its wipe.
+bool IsShowing(const ProcessTemplate &screen);
+std::function<bool()> Showing(const ProcessTemplate &screen);
+std::function<void()> Pressing(SimButton button);
 
 } // namespace bench

@@ -43,26 +43,12 @@
 namespace {
 
 using bench::DriveStep;
+using bench::HasDisplay;
+using bench::Pressing;
+using bench::Showing;
 
 constexpr double kSeconds = 5.0;
 constexpr double kWalkSeconds = 10.0;
-
-bool IsShowing(const ProcessTemplate &screen)
-{
-    const Process *process = Main_GetCurrentProcess();
-    return process != nullptr && process->steps.main == screen.main && process->state == PROCESS_STATE_MAIN
-        && ScreenWipe_IsDone();
-}
-
-std::function<bool()> Showing(const ProcessTemplate &screen)
-{
-    return [&screen] { return IsShowing(screen); };
-}
-
-std::function<void()> Pressing(SimButton button)
-{
-    return [button] { bench::Press({ button }); };
-}
 
 // The button every n frames while the state holds.
 std::function<void()> PressingEvery(u32 n, SimButton button, std::function<bool()> state)
@@ -127,16 +113,6 @@ void Report(benchmark::State &state, const std::vector<DriveStep> &steps)
             state.SetLabel(line.substr(end + 1, done - end - 2));
         }
     }
-}
-
-bool HasDisplay(benchmark::State &state)
-{
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        state.SkipWithError("no display");
-        return false;
-    }
-    return true;
 }
 
 void MeasureTitleTree(benchmark::State &state, std::vector<DriveStep> steps)

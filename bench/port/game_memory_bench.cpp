@@ -40,29 +40,15 @@
 namespace {
 
 using bench::DriveStep;
+using bench::HasDisplay;
+using bench::Pressing;
+using bench::Showing;
 
 constexpr s32 kStandX = 46;
 constexpr u32 kWildFought = 8;
 constexpr u32 kBallPocketButton = 2;
 // A battle's frames at most, its opening and evolution included.
 constexpr int kBattleFrames = 9000;
-
-bool IsShowing(const ProcessTemplate &screen)
-{
-    const Process *process = Main_GetCurrentProcess();
-    return process != nullptr && process->steps.main == screen.main && process->state == PROCESS_STATE_MAIN
-        && ScreenWipe_IsDone();
-}
-
-std::function<bool()> Showing(const ProcessTemplate &screen)
-{
-    return [&screen] { return IsShowing(screen); };
-}
-
-std::function<void()> Pressing(SimButton button)
-{
-    return [button] { bench::Press({ button }); };
-}
 
 SaveData *Save()
 {
@@ -242,9 +228,7 @@ std::vector<DriveStep> TenBattles()
 
 void BM_ResidentAfterTenBattles(benchmark::State &state)
 {
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        state.SkipWithError("no display");
+    if (!HasDisplay(state)) {
         return;
     }
     constexpr s32 kRight = 3;

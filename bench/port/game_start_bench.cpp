@@ -25,25 +25,9 @@
 namespace {
 
 using bench::DriveStep;
+using bench::HasDisplay;
+using bench::Showing;
 
-std::function<bool()> Showing(const ProcessTemplate &screen)
-{
-    return [&screen] {
-        const Process *process = Main_GetCurrentProcess();
-        return process != nullptr && process->steps.main == screen.main && process->state == PROCESS_STATE_MAIN
-            && ScreenWipe_IsDone();
-    };
-}
-
-bool HasDisplay(benchmark::State &state)
-{
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        state.SkipWithError("no display");
-        return false;
-    }
-    return true;
-}
 
 void BM_StartToTheTitle(benchmark::State &state)
 {
@@ -55,7 +39,7 @@ void BM_StartToTheTitle(benchmark::State &state)
         return;
     }
     const std::vector<DriveStep> steps {
-        { "opening", Showing(OpeningMovie_ProcessTemplate), [] { bench::Press({ SIM_BUTTON_A }); }, 1 },
+        { "opening", Showing(OpeningMovie_ProcessTemplate), bench::Pressing(SIM_BUTTON_A), 1 },
         { "title", Showing(TitleScreen_ProcessTemplate),
             [] { std::printf("title after %.4f s, frame %d\n", bench::SecondsSinceStart(), bench::DriveFrame()); }, 1 },
     };
