@@ -230,11 +230,6 @@ bool SIM_LoadPlayScript(const std::string &path)
     return true;
 }
 
-bool SIM_IsPlayScriptLoaded()
-{
-    return sScript.loaded;
-}
-
 void SIM_RunPlayScriptFrame()
 {
     if (!sScript.loaded || sScript.at >= sScript.lines.size()) {

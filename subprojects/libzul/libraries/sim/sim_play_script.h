@@ -26,7 +26,6 @@ using SimPlayCondition = int (*)(const char *condition);
 void SIM_SetPlayCondition(SimPlayCondition condition);
 // Reads the script; false (and a message) when the file cannot be read.
 bool SIM_LoadPlayScript(const std::string &path);
-bool SIM_IsPlayScriptLoaded();
 // One frame of the script, before the frame's input is read.
 void SIM_RunPlayScriptFrame();
 // The path after --play-script in the arguments, or empty.

@@ -244,8 +244,3 @@ void SIM_QuitIfRequested()
         SIM_Quit(status >= 0 ? status : SIM_EXIT_ASKED);
     }
 }
-
-bool SIM_IsShuttingDown()
-{
-    return sShutdown.running.load();
-}

@@ -59,4 +59,3 @@ void SIM_AddShutdownThread(const char *name, SimThread *thread, SimShutdownFunct
 [[noreturn]] void SIM_Quit(int status);
 // Runs the shutdown when a quit was requested (main thread, between frames).
 void SIM_QuitIfRequested();
-bool SIM_IsShuttingDown();
