@@ -38,6 +38,8 @@ struct Notice {
     bool isClosed = false;
     pid_t thread = 0; // the box's own processes, if any, are this thread's children
     std::thread runner;
+    // The caller and the shutdown may both join the runner; one does.
+    std::mutex joinLock;
 };
 
 // The notice up, the box process showing it, and whether the shutdown has
@@ -174,6 +176,17 @@ void WakeNotice()
     }
 }
 
+void JoinRunner(Notice *notice)
+{
+    if (notice == nullptr) {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(notice->joinLock);
+    if (notice->runner.joinable()) {
+        notice->runner.join();
+    }
+}
+
 void JoinNotice()
 {
     std::shared_ptr<Notice> notice;
@@ -181,9 +194,7 @@ void JoinNotice()
         std::lock_guard<std::mutex> hold(sBoxes.lock);
         notice = std::move(sBoxes.current);
     }
-    if (notice != nullptr && notice->runner.joinable()) {
-        notice->runner.join();
-    }
+    JoinRunner(notice.get());
 }
 
 } // namespace
@@ -225,7 +236,15 @@ void SIM_ShowInfoMessageBox(const char *title, const char *text)
         SIM_QuitIfRequested();
         SIM_Quit(SIM_EXIT_ASKED); // off the main thread: parks until the shutdown ends it
     }
-    JoinNotice();
+    // Its own runner: a box shown meanwhile from another thread has replaced
+    // the current one, and is that caller's to join.
+    {
+        std::lock_guard<std::mutex> hold(sBoxes.lock);
+        if (sBoxes.current == notice) {
+            sBoxes.current = nullptr;
+        }
+    }
+    JoinRunner(notice.get());
 }
 
 SimMessageBoxHandler SIM_SetMessageBoxHandler(SimMessageBoxHandler handler)

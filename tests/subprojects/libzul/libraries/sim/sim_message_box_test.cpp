@@ -6,6 +6,10 @@
 #include "support/wait_until.h"
 
 #include <SDL.h>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
@@ -43,6 +47,46 @@ TEST(SimMessageBox, ReturnsWhenTheBoxIsClosed)
     SIM_SetMessageBoxHandler(previous);
     EXPECT_EQ(seen, "Title|Text");
     EXPECT_TRUE(ownThread);
+}
+
+// A box shown from another thread while one is up replaces it as the
+// current box; each caller still returns when its own box closes.
+TEST(SimMessageBox, TwoBoxesFromTwoThreadsEachReturnWhenTheirOwnCloses)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    std::set<std::string> up;
+    std::set<std::string> released;
+    SimMessageBoxHandler previous = SIM_SetMessageBoxHandler([&](const char *title, const char *) {
+        std::unique_lock<std::mutex> hold(lock);
+        up.insert(title);
+        changed.notify_all();
+        changed.wait(hold, [&] { return released.count(title) != 0; });
+    });
+    auto release = [&](const char *title) {
+        std::lock_guard<std::mutex> hold(lock);
+        released.insert(title);
+        changed.notify_all();
+    };
+    auto isUp = [&](const char *title) {
+        std::lock_guard<std::mutex> hold(lock);
+        return up.count(title) != 0;
+    };
+    std::atomic<bool> firstReturned { false };
+    std::thread first([&] {
+        SIM_ShowInfoMessageBox("first", "");
+        firstReturned = true;
+    });
+    ASSERT_TRUE(test::WaitUntil([&] { return isUp("first"); }));
+    std::thread second([&] { SIM_ShowInfoMessageBox("second", ""); });
+    ASSERT_TRUE(test::WaitUntil([&] { return isUp("second"); }));
+
+    release("first");
+    EXPECT_TRUE(test::WaitUntil([&] { return firstReturned.load(); }, 2000)) << "the first caller waits on the second box";
+    release("second");
+    first.join();
+    second.join();
+    SIM_SetMessageBoxHandler(previous);
 }
 
 // A notice that nobody closes must not keep the program from ending; the
