@@ -31,6 +31,9 @@
 
 namespace {
 
+// The start menu's state while it waits for the player's choice.
+constexpr u16 kStartMenuChoosing = 1;
+
 bool Showing(const ProcessTemplate &screen)
 {
     const Process *process = Main_GetCurrentProcess();
@@ -61,11 +64,16 @@ const StartMenu *Menu()
     return nullptr;
 }
 
+// The application the field runs over itself, if any.
+const Process *FieldChild(const FieldSystem *field)
+{
+    return field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
+}
+
 const TradeScreen *Trade()
 {
     FieldSystem *field = FieldSystem_GetCurrent();
-    const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
-                                                                              : nullptr;
+    const Process *child = FieldChild(field);
     if (child == nullptr || child->steps.main != TradeScreen_ProcessTemplate.main) {
         return nullptr;
     }
@@ -95,8 +103,7 @@ int Report()
 {
     FieldSystem *field = FieldSystem_GetCurrent();
     PlayerAvatar *avatar = Avatar(field);
-    const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
-                                                                              : nullptr;
+    const Process *child = FieldChild(field);
     const TradeScreen *screen = Trade();
     const LinkReception *reception = LinkReception_Get();
     std::printf("game: field %d at %d,%d, task %d, child %s, trade %d/%d/%d count %d, reception %d, link %u state %u\n",
@@ -161,13 +168,12 @@ int Answer(const std::vector<std::string> &words)
     }
     if (numbers.size() == 1 && name == "start-menu") {
         const StartMenu *menu = Menu();
-        return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone() != 0
+        return menu != nullptr && menu->state == kStartMenuChoosing && ScreenWipe_IsDone() != 0
             && menu->entries[menu->cursorRow] == numbers[0];
     }
     if (count == 0 && name == "trainer-card") {
         FieldSystem *field = FieldSystem_GetCurrent();
-        const Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess
-                                                                                  : nullptr;
+        const Process *child = FieldChild(field);
         return child != nullptr && child->steps.main == TrainerCard_ProcessTemplate.main
             && static_cast<const TrainerCardScreen *>(child->data)->state == TRAINER_CARD_STATE_INPUT
             && ScreenWipe_IsDone() != 0;

@@ -298,16 +298,30 @@ std::string PoolsLine()
     return line;
 }
 
-bool PreparePlayDirectory(const char *name, int mapId, int x, int z, int direction, int balls)
+bool PrepareDirectory(const char *name, void (*writeTree)(), const std::function<void(SaveData *)> &fillSave)
 {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
-    test::WritePlayDataTree();
+    writeTree();
+    // The save container is the game's; a child writes the file and ends.
     pid_t saver = fork();
     if (saver == 0) {
         SaveData *save = test::StartSaveContainer();
+        fillSave(save);
+        _exit(SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(saver, &status, 0);
+    // The options the program writes itself on its first start.
+    std::filesystem::remove("sim_config.ini");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool PreparePlayDirectory(const char *name, int mapId, int x, int z, int direction, int balls)
+{
+    return PrepareDirectory(name, test::WritePlayDataTree, [&](SaveData *save) {
         *FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save)) = { mapId, -1, x, z, direction };
         // The person's gift, as its script gives it.
         for (u32 kind : { test::kPlayGiftKind, test::kPlaySecondGiftKind }) {
@@ -320,13 +334,7 @@ bool PreparePlayDirectory(const char *name, int mapId, int x, int z, int directi
         if (balls > 0) {
             Bag_TryAddItem(SaveData_GetBag(save), 1, static_cast<u16>(balls), HEAP_ID_APPLICATION);
         }
-        _exit(SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 2);
-    }
-    int status = 0;
-    waitpid(saver, &status, 0);
-    // The options the program writes itself on its first start.
-    std::filesystem::remove("sim_config.ini");
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
 }
 
 bool FieldOpen()

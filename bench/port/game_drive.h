@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct SaveData;
+
 namespace bench {
 
 struct DriveStep {
@@ -48,6 +50,10 @@ std::string MemoryLine();
 // cache, the 3D textures and the spare draw calls.
 std::string PoolsLine();
 
+// A fresh scratch directory `name` under the temporary directory, made the
+// working directory, with the tree `writeTree` writes and a saved game that
+// `fillSave` fills. False when the saved game could not be written.
+bool PrepareDirectory(const char *name, void (*writeTree)(), const std::function<void(SaveData *)> &fillSave);
 // A fresh scratch directory of that name, entered, with the play-through's
 // data tree and a saved game at (mapId, x, z) facing the direction (0 up,
 // 1 down, 2 left, 3 right), its party of the two gift creatures, the bag's

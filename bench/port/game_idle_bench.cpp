@@ -35,9 +35,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -69,22 +67,9 @@ DriveStep Measure(std::function<bool()> ready, std::function<void()> meanwhile =
 // on the tree's field map.
 bool PrepareTitleDirectory()
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "game_idle_bench";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
-    test::WriteTitleDataTree();
-    pid_t saver = fork();
-    if (saver == 0) {
-        SaveData *save = test::StartSaveContainer();
+    return bench::PrepareDirectory("game_idle_bench", test::WriteTitleDataTree, [](SaveData *save) {
         *FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save)) = { 3, -1, 7, 9, 1 };
-        _exit(SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 2);
-    }
-    int status = 0;
-    waitpid(saver, &status, 0);
-    // The options the program writes itself on its first start.
-    std::filesystem::remove("sim_config.ini");
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    });
 }
 
 void Report(benchmark::State &state, const std::vector<DriveStep> &steps)

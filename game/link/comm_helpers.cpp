@@ -251,11 +251,9 @@ u32 Comm_UpdateFriendRoster(SaveData *save, u32 *results, u32 heapId)
         }
         if (match == COMM_FRIEND_SAME_KEY) {
             Comm_StoreFriendEntry(save, id, static_cast<u32>(slot), heapId, COMM_FRIEND_STORE_REFRESH);
-            CommInfo_StoreResults(save);
         } else if (match == COMM_FRIEND_SAME_PROFILE && CommState_IsOnlineService() == 0) {
             // Stores the player's key in the slot too.
             Comm_StoreFriendEntry(save, id, static_cast<u32>(slot), heapId, COMM_FRIEND_STORE_NEW_KEY);
-            CommInfo_StoreResults(save);
         } else if (match == COMM_FRIEND_NOT_FOUND) {
             someoneNew = 1;
         }

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr u32 kProfileIdAt = 28;
 constexpr u32 kProductCodeAt = 36;
 
 u32 Word(const u8 *bytes, u32 at)
@@ -130,9 +129,6 @@ void HLX_MakeFriendKeyFromCode(u8 *key, u64 code)
 
 u64 HLX_GetOwnFriendCode(const void *userData)
 {
-    if (userData == nullptr) {
-        return 0;
-    }
-    const s32 profile = static_cast<s32>(Word(static_cast<const u8 *>(userData), kProfileIdAt));
-    return profile > 0 ? CodeOf(static_cast<u32>(profile), ProductCode(userData)) : 0;
+    const u32 profile = HLX_GetProfileId(userData);
+    return profile != 0 ? CodeOf(profile, ProductCode(userData)) : 0;
 }

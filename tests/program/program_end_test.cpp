@@ -324,6 +324,9 @@ TEST_P(ProgramEnds, WithinASecondAndWithStatusZero)
             const std::string picture = "/tmp/program_end_" + CaseName({ GetParam(), 0 }) + ".png";
             KeepPicture(window, picture);
             test::WaitForProgramEnd(&process, 0);
+            if (sConfirming.joinable()) {
+                sConfirming.join();
+            }
             FAIL() << why << " (the window's last picture: " << picture << ")\n" << Output(process);
         }
         test::ProgramEnd end = EndThisWay(&process, way, window);

@@ -16,6 +16,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 extern char **environ;
@@ -152,6 +153,26 @@ ProgramProcess StartProgram(const ProgramOptions &options, const std::string &ou
     close(output);
     process.pid = pid;
     return process;
+}
+
+ProgramProcess::ProgramProcess(ProgramProcess &&other) noexcept
+    : pid(std::exchange(other.pid, -1)), outputPath(std::move(other.outputPath))
+{
+}
+
+ProgramProcess &ProgramProcess::operator=(ProgramProcess &&other) noexcept
+{
+    if (this != &other) {
+        WaitForProgramEnd(this, 0);
+        pid = std::exchange(other.pid, -1);
+        outputPath = std::move(other.outputPath);
+    }
+    return *this;
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    WaitForProgramEnd(this, 0);
 }
 
 ProgramEnd WaitForProgramEnd(ProgramProcess *process, double limitSeconds)

@@ -20,9 +20,18 @@ struct ProgramOptions {
     std::vector<std::pair<std::string, std::string>> set; // and added
 };
 
+// A program still running when its record goes (a test failed on the
+// way) is killed and reaped with its group.
 struct ProgramProcess {
     pid_t pid = -1;
     std::string outputPath; // stdout and stderr
+
+    ProgramProcess() = default;
+    ProgramProcess(const ProgramProcess &) = delete;
+    ProgramProcess &operator=(const ProgramProcess &) = delete;
+    ProgramProcess(ProgramProcess &&other) noexcept;
+    ProgramProcess &operator=(ProgramProcess &&other) noexcept;
+    ~ProgramProcess();
 };
 
 ProgramProcess StartProgram(const ProgramOptions &options, const std::string &outputPath);

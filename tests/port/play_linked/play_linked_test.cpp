@@ -23,6 +23,7 @@
 #include "support/fork_run.h"
 #include "support/message_bank_builder.h"
 #include "support/play_data_tree.h"
+#include "support/program_process.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/union_room_scripts.h"
@@ -295,8 +296,9 @@ void RunBoth(const test::TempDir &root, const std::function<std::string(const Co
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
     const pid_t host = StartProgram(run->hostDir, kHost);
-    // The client looks for its host for 5 s from its start.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The client looks for its host for 5 s from its start: it starts once
+    // the host listens.
+    EXPECT_TRUE(test::WaitForOutput(run->hostDir + "/output.txt", "NET: Hosting on port", 30));
     const pid_t guest = StartProgram(run->guestDir, kGuest);
     const int hostCode = WaitProgram(host, deadline);
     const int guestCode = WaitProgram(guest, deadline);

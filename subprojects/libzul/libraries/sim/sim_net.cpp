@@ -716,15 +716,12 @@ bool Serviced(u32 state)
     return sNet.host != nullptr && (state == SIM_NET_STATE_HOST || state == SIM_NET_STATE_CLIENT);
 }
 
-// What every pass does besides taking events. Called with the lock held.
+// What every pass does before taking events (what it owes peers goes out
+// at the pass's end). Called with the lock held.
 void Housekeep(std::vector<PendingIndication> *out)
 {
     DropIdlePeers(out);
     SIM_NetAdmission_Tick(sNet.host);
-    if (sNet.state == SIM_NET_STATE_HOST) {
-        SendOwedTables();
-    }
-    enet_host_flush(sNet.host);
 }
 
 // Freed memory of a flood goes back to the system once its peers have left.
