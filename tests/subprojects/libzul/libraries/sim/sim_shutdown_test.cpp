@@ -90,8 +90,14 @@ TEST(SimShutdown, EachQuitSignalBecomesARequestThatEndsWithStatusZero)
             if (SIM_IsQuitRequested()) {
                 return 5;
             }
-            // From another thread, as a signal to the process may come.
-            std::thread([signal] { kill(getpid(), signal); }).join();
+            // From another thread, as a signal to the process may come. In a
+            // forked child ThreadSanitizer may hold an asynchronous signal's
+            // handler back for good, so there the main thread raises it.
+            if (kSanitizerPause > 0) {
+                raise(signal);
+            } else {
+                std::thread([signal] { kill(getpid(), signal); }).join();
+            }
             pollfd request { SIM_GetQuitRequestFd(), POLLIN, 0 };
             if (poll(&request, 1, 5000) != 1 || !SIM_IsQuitRequested()) {
                 return 6;
