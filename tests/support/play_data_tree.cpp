@@ -285,7 +285,7 @@ std::vector<u8> RouteScripts()
     // creature, its timed studio over the closed map, the place kept.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
     b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0).Op(ScriptOp::RunContest);
-    b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlayContestPlaceVar);
+    b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlayContestPlaceVar);
     b.Op(ScriptOp::AddVar).Var(kPlayContestVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 9: the link trade's person: the trade screen over the closed map
     // (the map stays closed after it), then the map again.

@@ -45,7 +45,7 @@ std::vector<u8> ContestScript()
     b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
     b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0);
     b.Op(ScriptOp::RunContest);
-    b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlaceVar);
+    b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlaceVar);
     b.Op(ScriptOp::WaitButton).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }

@@ -60,7 +60,7 @@ protected:
         test::HomeScripts(b);
         b.Op(ScriptOp::CreateContest).Value(rank).Value(0).Value(mode).Value(0);
         b.Op(ScriptOp::RunContest);
-        b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlaceVar);
+        b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlaceVar);
         b.Op(ScriptOp::WaitButton).Op(ScriptOp::End);
         Open(b.Build(), { "x" });
         Port_OpenDoors();
