@@ -199,33 +199,9 @@ void ContestManager_Delete(ContestManager *manager)
     Random_SetSeed(seed);
 }
 
-void ContestManager_GetEntrantInfo(const ContestManager *manager, u32 slot, u8 out[6])
-{
-    if (manager == nullptr || slot >= CONTEST_SLOTS) {
-        return;
-    }
-    out[0] = manager->gender[slot];
-    out[1] = manager->aiLevel[slot];
-    out[2] = manager->ribbonLevel[slot];
-    out[4] = static_cast<u8>(manager->trainerObject[slot]);
-    out[5] = static_cast<u8>(manager->trainerObject[slot] >> 8);
-}
-
 u32 Contest_Random()
 {
     return Random_Next();
-}
-
-u32 Contest_NextSeededRandom(u32 seed, u32 *out)
-{
-    const u32 next = Random_NextAltSeed(seed);
-    *out = next;
-    return next >> 16;
-}
-
-bool Contest_RunsSequence(const ContestManager *manager)
-{
-    return manager->linked == 0 || manager->ownId == manager->hostId;
 }
 
 bool Contest_IsPracticeMode(const ContestManager *manager)

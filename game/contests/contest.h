@@ -174,12 +174,7 @@ struct ContestManager {
 // Record (contest.cpp).
 ContestManager *ContestManager_Create(const ContestStartArgs *args);
 void ContestManager_Delete(ContestManager *manager);
-// {gender, AI level, ribbon level, not set, uint16 trainer object}; a slot
-// above 3 leaves out untouched.
-void ContestManager_GetEntrantInfo(const ContestManager *manager, u32 slot, u8 out[6]);
 u32 Contest_Random();
-u32 Contest_NextSeededRandom(u32 seed, u32 *out);
-bool Contest_RunsSequence(const ContestManager *manager);
 bool Contest_IsPracticeMode(const ContestManager *manager);
 bool Contest_IsRehearsalMode(const ContestManager *manager);
 u32 Contest_SlotToIndex(u32 n);
@@ -251,9 +246,7 @@ void Contest_SetWinnerTrainerNameWord(const ContestManager *manager, StringTempl
 void Contest_SetWinnerNicknameWord(const ContestManager *manager, StringTemplate *words, u32 word);
 void Contest_SetRibbonNameWord(const ContestManager *manager, StringTemplate *words, u32 word);
 u32 Contest_GetRankNameEntry(u32 rank, u32 mode, u32 linked);
-u32 Contest_RankNameEntry(u32 rank);
 u32 Contest_GetTypeNameEntry(u32 type, u32 mode);
-u32 Contest_TypeNameEntry(u32 type);
 u32 Contest_GetOwnPlacing(const ContestManager *manager);
 // The first slot placed 0 as a script index; 0 when none is.
 u32 Contest_GetWinnerIndex(const ContestManager *manager);

@@ -172,22 +172,12 @@ u32 Contest_GetRankNameEntry(u32 rank, u32 mode, u32 linked)
     return rank < 3 ? 46 + rank : 49;
 }
 
-u32 Contest_RankNameEntry(u32 rank)
-{
-    return rank < CONTEST_RANK_COUNT ? 46 + rank : 51;
-}
-
 u32 Contest_GetTypeNameEntry(u32 type, u32 mode)
 {
     if (mode == 5) {
         return 52;
     }
     return type < 4 ? 41 + type : 45;
-}
-
-u32 Contest_TypeNameEntry(u32 type)
-{
-    return Contest_GetTypeNameEntry(type, 2);
 }
 
 void Contest_SetRankNameWord(const ContestManager *manager, StringTemplate *words, u32 word)

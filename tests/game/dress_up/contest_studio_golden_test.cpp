@@ -17,6 +17,7 @@
 #include "game/system/text/text_printer.h"
 #include "port/port_game.h"
 #include "support/creature_builder.h"
+#include "support/contest_data.h"
 #include "support/dress_up_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -53,8 +54,11 @@ std::vector<u8> ContestScript()
 struct ContestScene : test::SceneWindow {
     bool Open()
     {
-        test::WriteSceneData(ContestScript(), test::SceneTexts(), {}, test::DressUpBanks());
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        banks.merge(test::ContestMessageBanks());
+        test::WriteSceneData(ContestScript(), test::SceneTexts(), {}, banks);
         test::WriteDressUpScene({ 25 });
+        test::WriteContestArchive(test::DefaultContestData(25));
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, ContestScript());
         if (!OpenWindowOn(tree)) {

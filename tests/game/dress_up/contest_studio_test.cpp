@@ -15,6 +15,7 @@
 #include "game/system/frame/game_port.h"
 #include "gx/gx_window_regs.h"
 #include "port/port_game.h"
+#include "support/contest_data.h"
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
 #include "support/input_registers.h"
@@ -42,8 +43,17 @@ enum : u32 {
 
 class ContestStudioTest : public test::SceneField {
 protected:
-    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::DressUpBanks(); }
-    void WriteExtraData() override { test::WriteDressUpScene({ 25 }); }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        banks.merge(test::ContestMessageBanks());
+        return banks;
+    }
+    void WriteExtraData() override
+    {
+        test::WriteDressUpScene({ 25 });
+        test::WriteContestArchive(test::DefaultContestData(25));
+    }
 
     void TearDown() override
     {

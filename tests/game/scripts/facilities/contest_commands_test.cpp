@@ -557,11 +557,8 @@ TEST_F(ContestCommandsTest, BankEntriesOfRankAndType)
     EXPECT_EQ(Contest_GetRankNameEntry(2, 7, 0), 50u);
     EXPECT_EQ(Contest_GetRankNameEntry(0, 4, 0), 46u);
     EXPECT_EQ(Contest_GetRankNameEntry(9, 0, 0), 49u);
-    EXPECT_EQ(Contest_RankNameEntry(3), 49u);
-    EXPECT_EQ(Contest_RankNameEntry(4), 51u);
     EXPECT_EQ(Contest_GetTypeNameEntry(1, 5), 52u);
     EXPECT_EQ(Contest_GetTypeNameEntry(4, 0), 45u);
-    EXPECT_EQ(Contest_TypeNameEntry(3), 44u);
 }
 
 TEST_F(ContestCommandsTest, ThePrizeNeedsAWinAndRoomInTheCase)
