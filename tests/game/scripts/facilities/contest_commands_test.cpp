@@ -590,20 +590,36 @@ TEST_F(ContestCommandsTest, ThePrizeNeedsAWinAndRoomInTheCase)
     }
 }
 
+// 273 and 274 at rank 0 for an entrant of AI level 1 (script index 1 is slot 2).
 TEST_F(ContestCommandsTest, CameraFlashesComeAfterTheirDelaysEachOnceTheFadeEnded)
 {
     // The flashes' record comes from the map's heap 4.
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD_MAP, 0x1000), 0);
-    ContestManager *manager = Hold({ .rank = 0 });
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0);
+    b.Op(ScriptOp::YieldFrame);
+    b.Op(ScriptOp::StartContestFlashes).Value(1);
+    b.Op(ScriptOp::StartContestFlashes).Value(4);
+    b.Op(ScriptOp::WaitContestFlashes);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::WaitButton).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    Var(kAfter) = 0;
+    ScriptManager_Start(&field_, 1, nullptr);
+    Frame();
+    ContestManager *manager = Held();
     ASSERT_NE(manager, nullptr);
     manager->aiLevel[2] = 1;
-    ASSERT_TRUE(Contest_StartFlashes(manager, 1));
-    EXPECT_FALSE(Contest_StartFlashes(manager, 1)) << "one sequence at a time";
-    EXPECT_FALSE(Contest_StartFlashes(manager, 4));
     std::vector<int> flashFrames;
     s32 last = 0;
-    for (int frame = 1; frame <= 100 && !Contest_AreFlashesDone(manager); frame++) {
+    int doneFrame = -1;
+    // Frame 0 runs 273; the sequence's task runs once a frame from then on.
+    for (int frame = 0; frame < 100 && Var(kAfter) != 0x77; frame++) {
+        Frame();
         SysTask_RunList(SysTask_GetMainList());
+        if (doneFrame < 0 && Contest_AreFlashesDone(manager)) {
+            doneFrame = frame;
+        }
         const s32 level = GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright);
         if (level == 4 && last != 4) {
             flashFrames.push_back(frame);
@@ -611,9 +627,11 @@ TEST_F(ContestCommandsTest, CameraFlashesComeAfterTheirDelaysEachOnceTheFadeEnde
         last = level;
     }
     ASSERT_EQ(flashFrames.size(), 2u);
-    EXPECT_EQ(flashFrames[0], 16) << "the counter passes 15";
-    EXPECT_EQ(flashFrames[1], 16 + 6 + 26) << "after the fade, the counter passes 25";
-    EXPECT_TRUE(Contest_AreFlashesDone(manager));
+    EXPECT_EQ(flashFrames[1] - flashFrames[0], 6 + 26) << "after the 6-frame fade, the counter passes 25";
+    EXPECT_EQ(flashFrames[0], 15) << "the counter passes 15 in the task's 16th frame";
+    EXPECT_EQ(ContestLogCount("camera flashes for index 4 refused"), 1u) << "one sequence at a time";
+    EXPECT_EQ(Var(kAfter), 0x77) << "274 waits until the sequence has ended";
+    EXPECT_EQ(doneFrame, flashFrames[1] + 6 + 1) << "it ends one fade after the last flash";
     EXPECT_EQ(GX_DecodeMasterBrightness(&DisplayRegisters.main.master_bright), 0);
     EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD_MAP), 0u) << "the record is freed";
     Release();
@@ -756,6 +774,117 @@ TEST_F(ContestCommandsTest, AMasterWinIsInSaveBinAfterAReload)
                   + std::to_string(raised) + "\n"),
         std::string::npos)
         << child.output;
+}
+
+TEST_F(ContestCommandsTest, SyncAndLinkSetupGoOnAtOnceUnlinked)
+{
+    ScriptBuilder b;
+    b.Script();
+    b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0);
+    b.Op(ScriptOp::StartContestSync).Value(5);
+    b.Op(ScriptOp::WaitContestSync).Value(5);
+    b.Op(ScriptOp::StartLinkContest);
+    b.Op(ScriptOp::GetContestKind).Var(kA);
+    b.Op(ScriptOp::GetContestConstantOne).Var(kB);
+    b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::WaitButton).Op(ScriptOp::End);
+    WriteMapScripts(b);
+    ScriptManager_Start(&field_, 1, nullptr);
+    Frame();
+    EXPECT_EQ(Var(kAfter), 0x77) << "no wait in the first frame";
+    EXPECT_EQ(Var(kA), 0) << "not linked";
+    EXPECT_EQ(Var(kB), 1);
+    ASSERT_NE(Held(), nullptr);
+    EXPECT_EQ(Held()->linked, 0);
+    Release();
+}
+
+TEST_F(ContestCommandsTest, NoWinnerGivesIndexZero)
+{
+    Run({}, [](ScriptBuilder &b) {
+        b.Op(ScriptOp::GetContestWinnerIndex).Var(kA);
+        b.Op(ScriptOp::SetWordContestWinnerName).Value(0);
+        b.Op(ScriptOp::WaitButton);
+    }, [](ContestManager *m) { Place(m, { 1, 2, 3, 1 }); });
+    EXPECT_EQ(Var(kA), 0);
+    EXPECT_EQ(Word(0), "") << "no winner, no name";
+    Release();
+}
+
+TEST_F(ContestCommandsTest, SettingsReadBack)
+{
+    Run({ .rank = 2, .type = 4, .mode = 5 }, [](ScriptBuilder &b) {
+        b.Op(ScriptOp::GetContestSettings).Var(kA).Var(kB).Var(kC).Var(kD);
+        b.Op(ScriptOp::GetContestKind).Var(0x4005);
+    });
+    EXPECT_EQ(Var(kA), 2);
+    EXPECT_EQ(Var(kB), 4);
+    EXPECT_EQ(Var(kC), 5);
+    EXPECT_EQ(Var(kD), 0);
+    EXPECT_EQ(Var(0x4005), 2) << "mode 5 is a practice";
+}
+
+TEST_F(ContestCommandsTest, PartySlotsPastTheCountOrSettingsOutOfRangeMakeNoContest)
+{
+    const Settings cases[] = { { .slot = 1 }, { .rank = 4 }, { .type = 5 }, { .mode = 9 } };
+    for (const Settings &s : cases) {
+        Var(kA) = kUnset;
+        Run(s, [](ScriptBuilder &b) { b.Op(ScriptOp::GetContestKind).Var(kA); });
+        EXPECT_EQ(Var(kA), kUnset);
+    }
+    EXPECT_EQ(LogCount("not created"), 4u);
+    EXPECT_EQ(LogCount("no contest is held"), 4u);
+}
+
+TEST_F(ContestCommandsTest, AComputerWinRecordsRibbonTopicPhotoRecordsAndTheIndex)
+{
+    const u32 entered = Record(90);
+    Run({ .rank = 3, .type = 1, .mode = 2 }, [](ScriptBuilder &b) {
+        b.Op(ScriptOp::CheckContestRibbonOwned).Var(kA);
+        b.Op(ScriptOp::FinishContest).Value(0);
+    }, [](ContestManager *m) { Place(m, { 0, 1, 2, 3 }); });
+    CreatureRecord *creature = Party_GetCreature(party_, 0);
+    EXPECT_EQ(Var(kA), 0);
+    EXPECT_TRUE(Flag(2409));
+    EXPECT_EQ(Creature_GetValue(creature, 127 + 3, nullptr), 1u);
+    EXPECT_EQ(Record(90), entered + 1);
+    EXPECT_EQ(Record(92), 1u);
+    EXPECT_EQ(Record(94), 1u) << "a new ribbon";
+    EXPECT_EQ(sRibbonFields, std::vector<u32> { 130 });
+    EXPECT_EQ(DressUpData_HasContestPhoto(SaveData_GetDressUpData(save_), 1), 1u);
+    EXPECT_EQ(DressUpData_HasContestPhoto(SaveData_GetDressUpData(save_), 0), 0u);
+    ASSERT_EQ(sNotes.size(), 1u);
+    EXPECT_EQ(sNotes[0].topic, TV_TOPIC_CONTEST);
+    EXPECT_EQ(sNotes[0].values[2], 1u) << "placing + 1";
+    EXPECT_EQ(IndexProgress_IsSeen(SaveData_GetIndexProgress(save_), kSpecies), 1u) << "the entrants were seen";
+    EXPECT_EQ(LinkContestRecords_Get(save_, 1, 0), 0u) << "no linked count";
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_FIELD), 0u) << "record and heap 20 freed";
+}
+
+// Without the overworld's door the flag and the TV topics are left out; the
+// contest's own records are still written.
+TEST_F(ContestCommandsTest, AWinWithoutTheOverworldsDoorSetsNoFlagAndNoTopic)
+{
+    Contest_RegisterRecordCalls(nullptr);
+    Run({ .rank = 3, .type = 1, .mode = 2 }, [](ScriptBuilder &b) { b.Op(ScriptOp::FinishContest).Value(0); },
+        [](ContestManager *m) { Place(m, { 0, 1, 2, 3 }); });
+    EXPECT_FALSE(Flag(2409));
+    EXPECT_TRUE(sNotes.empty());
+    EXPECT_TRUE(sRibbonFields.empty());
+    EXPECT_EQ(Record(92), 1u);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party_, 0), 127 + 3, nullptr), 1u);
+}
+
+TEST_F(ContestCommandsTest, AComputerLossRecordsOnlyTheEntry)
+{
+    Run({ .rank = 0, .type = 0, .mode = 0 }, [](ScriptBuilder &b) { b.Op(ScriptOp::FinishContest).Value(0); },
+        [](ContestManager *m) { Place(m, { 2, 1, 0, 3 }); });
+    EXPECT_EQ(Record(90), 1u);
+    EXPECT_EQ(Record(92), 0u);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party_, 0), 123, nullptr), 0u);
+    EXPECT_EQ(DressUpData_HasContestPhoto(SaveData_GetDressUpData(save_), 0), 0u);
+    EXPECT_TRUE(sRibbonFields.empty());
+    ASSERT_EQ(sNotes.size(), 1u);
+    EXPECT_EQ(sNotes[0].values[2], 3u);
 }
 
 TEST_F(ContestCommandsTest, CommandsWithoutARecordChangeNothing)
