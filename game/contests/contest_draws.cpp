@@ -84,7 +84,17 @@ u32 Availability(const u8 *row)
     return row[ENTRANT_FLAGS] >> 2 & 3;
 }
 
-bool Matches(const u8 *row, const ContestManager *manager, u32 type, u32 rank, bool unlocked)
+bool IsPractice(u32 mode)
+{
+    return mode == 3 || mode == 5 || mode == 7;
+}
+
+bool IsRehearsal(u32 mode)
+{
+    return mode == 4 || mode == 6 || mode == 8;
+}
+
+bool Matches(const u8 *row, u32 mode, u32 type, u32 rank, bool unlocked)
 {
     const u32 available = Availability(row);
     if ((row[ENTRANT_RANK_TYPES] & 7) != rank || (row[ENTRANT_RANK_TYPES] >> (3 + type) & 1) == 0) {
@@ -94,10 +104,10 @@ bool Matches(const u8 *row, const ContestManager *manager, u32 type, u32 rank, b
         return false;
     }
     const u32 pool = row[ENTRANT_FLAGS] & 3;
-    if (Contest_IsPracticeMode(manager)) {
+    if (IsPractice(mode)) {
         return (pool & 2) != 0;
     }
-    if (Contest_IsRehearsalMode(manager)) {
+    if (IsRehearsal(mode)) {
         return (pool & 1) != 0;
     }
     return pool == 0;
@@ -115,13 +125,15 @@ void DressSlot(ContestManager *manager, u32 slot, const Member &rows)
     const u32 row = manager->entrants[slot].bytes[ENTRANT_DRESS_UP + manager->theme];
     if (row >= rows.rows) {
         Contest_Log("entrant slot %u: dress-up row %u past the member's %u", slot, row, rows.rows);
-        ContestPhoto_SetCreature(photo, manager->creatures[slot], CONTEST_PHOTO_CREATURE_X, CONTEST_PHOTO_CREATURE_Y, 0);
+        ContestPhoto_SetCreature(
+            photo, manager->creatures[slot], CONTEST_PHOTO_CREATURE_X, CONTEST_PHOTO_CREATURE_Y, 0);
         ContestPhoto_SetRank(photo, manager->rank);
         return;
     }
     const u8 *dress = rows.bytes + row * CONTEST_DRESS_UP_ROW;
     const s32 creatureLayer = static_cast<s8>(dress[81]);
-    ContestPhoto_SetCreature(photo, manager->creatures[slot], CONTEST_PHOTO_CREATURE_X, CONTEST_PHOTO_CREATURE_Y, creatureLayer);
+    ContestPhoto_SetCreature(
+        photo, manager->creatures[slot], CONTEST_PHOTO_CREATURE_X, CONTEST_PHOTO_CREATURE_Y, creatureLayer);
     const u32 used = std::min<u32>(dress[80], kAccessorySlots);
     if (dress[80] > kAccessorySlots) {
         Contest_Log("dress-up row %u: %u accessories, only %u kept", row, dress[80], kAccessorySlots);
@@ -173,7 +185,6 @@ bool ContestManager_SetUpComputerEntrants(ContestManager *manager, u32 gameClear
 bool Contest_PickEntrants(ContestManager *manager, u32 heapId, u32 count, u32 type, u32 rank, u32 mode,
     u32 gameCleared, u32 nationalIndex)
 {
-    (void)mode; // the pool comes from the record's mode
     if (count == 0 || count > CONTEST_SLOTS - 1 || type >= CONTEST_TYPE_COUNT) {
         Contest_Log("entrant draw of %u for type %u refused", count, type);
         return false;
@@ -194,14 +205,14 @@ bool Contest_PickEntrants(ContestManager *manager, u32 heapId, u32 count, u32 ty
     u32 specials = 0;
     for (u32 row = 0; row < member.rows; row++) {
         const u8 *bytes = member.bytes + row * CONTEST_ENTRANT_ROW;
-        if (Matches(bytes, manager, type, rank, unlocked)) {
+        if (Matches(bytes, mode, type, rank, unlocked)) {
             list[length++] = static_cast<u16>(row);
             specials += Availability(bytes) == AVAILABLE_SPECIAL ? 1 : 0;
         }
     }
     auto rowAt = [&](u32 position) { return member.bytes + list[position] * CONTEST_ENTRANT_ROW; };
     bool drawn = false;
-    if (Contest_IsRehearsalMode(manager)) {
+    if (IsRehearsal(mode)) {
         drawn = length >= CONTEST_SLOTS;
         for (u32 slot = 0; drawn && slot < CONTEST_SLOTS; slot++) {
             std::memcpy(manager->entrants[slot].bytes, rowAt(slot), CONTEST_ENTRANT_ROW);
@@ -234,8 +245,8 @@ bool Contest_PickEntrants(ContestManager *manager, u32 heapId, u32 count, u32 ty
         }
     }
     if (!drawn) {
-        Contest_Log("too few entrants for rank %u, type %u, mode %u (%u rows, %u special)", rank, type,
-            manager->mode, length, specials);
+        Contest_Log("too few entrants for rank %u, type %u, mode %u (%u rows, %u special)", rank, type, mode, length,
+            specials);
     }
     Heap_Free(list);
     FreeMember(&member);

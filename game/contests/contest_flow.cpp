@@ -21,6 +21,8 @@ struct FlowEnv {
 constexpr u32 kFlowSyncPoint = 0;
 constexpr u32 kEnvSize = 16;
 static_assert(sizeof(FlowEnv) <= kEnvSize);
+// The dressing's argument record is 64 bytes on this host as on the handheld.
+static_assert(sizeof(ContestDressUpArgs) == 64);
 
 bool LinkTaskRuns(const ContestManager *manager)
 {
@@ -212,7 +214,8 @@ void ContestManager_ResetPhotos(ContestManager *manager)
     for (u32 slot = 0; slot < CONTEST_SLOTS; slot++) {
         ContestPhoto *photo = manager->photos[slot];
         ContestPhoto_Clear(photo);
-        ContestPhoto_SetCreature(photo, manager->creatures[slot], CONTEST_PHOTO_CREATURE_X, CONTEST_PHOTO_CREATURE_Y, -1);
+        ContestPhoto_SetCreature(
+            photo, manager->creatures[slot], CONTEST_PHOTO_CREATURE_X, CONTEST_PHOTO_CREATURE_Y, -1);
         ContestPhoto_SetBackdrop(photo, 0);
         ContestPhoto_SetRank(photo, manager->rank);
     }

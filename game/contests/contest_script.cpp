@@ -182,7 +182,8 @@ u32 Contest_GetTypeNameEntry(u32 type, u32 mode)
 
 void Contest_SetRankNameWord(const ContestManager *manager, StringTemplate *words, u32 word)
 {
-    StringTemplate_SetContestRankName(words, word, Contest_GetRankNameEntry(manager->rank, manager->mode, manager->linked));
+    const u32 entry = Contest_GetRankNameEntry(manager->rank, manager->mode, manager->linked);
+    StringTemplate_SetContestRankName(words, word, entry);
 }
 
 void Contest_SetTypeNameWord(const ContestManager *manager, StringTemplate *words, u32 word)
