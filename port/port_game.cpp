@@ -372,7 +372,7 @@ void ContestOpenMap(FieldTask *task)
 }
 
 const ContestFieldCalls kContestFieldCalls
-    = { ContestCallTask, FieldTask_GetEnv, FieldTask_GetState, ContestCloseMap, ContestOpenMap, FieldTask_RunChildProcess };
+    = { ContestCallTask, FieldTask_GetEnv, ContestCloseMap, ContestOpenMap, FieldTask_RunChildProcess };
 
 bool PhraseInputGameCleared(SaveData *save)
 {

@@ -1,24 +1,44 @@
 #pragma once
-// The contest record as the hall's script commands create, run, read and
-// free it. Four entries: the players' from entry 0 (one unlinked), then the
-// computer's. Scripts number entries from the other end: script number n
-// is record entry 3 - n; a number above 3 is refused by every operation
-// (0, an empty word, nothing changed). The rounds, the screens and the link
-// exchange are not built yet: the contest flow places the entries by their
-// condition for the category at once (no task is pushed) (ties to the lower entry), the
-// presentation and link tasks end in their first frame, and a sync point
-// is reached at once. The record and its names live on heap 20 (16,384
-// bytes, carved from the field heap) until Contest_Free. The event flags
-// and the TV are the overworld's: recording an outcome reaches them through
-// the calls port/ registers (Contest_RegisterRecordCalls); without them the
-// flag and the TV topic are left out.
-// Sources: contest.cpp, contest_outcome.cpp.
+// The contest record (ContestManager) from the hall's create command to its
+// store-results command: four contestant slots (0 the player unlinked, 1-3
+// computer entrants drawn from archive 90), three judges, type, rank, mode
+// and theme, and the pointers into the save that the results go to. The
+// hall's scripts name contestants by script index = 3 - slot; an index
+// above 3 or a judge slot above 2 is refused by every service (0, no word,
+// nothing changed; logged).
+//
+// The record, its creatures, names, photos and recordings live on heap 20
+// (0x4000 bytes inside the field's heap 11) until ContestManager_Delete;
+// archive 90's members are read from heap 11's tail. Creation needs enough
+// matching entrant rows (three, four in the rehearsal modes, not counting
+// the special ones) and two regular and one head judge: otherwise, or when
+// an allocation fails, it gives null with everything freed (logged).
+// Archive rows are read whole: a member short of a row, or not a multiple
+// of it, counts only its whole rows; dress-up rows past member 2 dress
+// nothing, and accessory entries past 20 or with ids of 100 and more are
+// not stored.
+//
+// The field task (Contest_StartFieldTask) closes the map, runs the dressing
+// and the mode's rounds as the field's children and opens the map again.
+// The rounds are stand-ins (round_stand_ins.cpp) until each is built: they
+// mark themselves running and end at once, so scores stay 0 and the results
+// stand-in places by condition. The overworld is reached only through the
+// doors port/ registers (ContestFieldCalls, ContestRecordCalls): without the
+// field's calls the field task cannot start; without the record calls the
+// master flag and the TV topics are left out.
+//
+// Sources: contest.cpp (record), contest_draws.cpp (entrants, judges,
+// theme, dress-up), contest_flow.cpp (field task), round_stand_ins.cpp,
+// contest_script.cpp (script services, camera flashes), contest_results.cpp.
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/contest_studio.h"
 #include "zul/types.h"
 
+#include <cstddef>
+
 struct CreatureRecord;
 struct FieldTask;
+struct JournalPage;
 struct Options;
 struct ProcessTemplate;
 struct SaveData;
@@ -26,112 +46,182 @@ struct String;
 struct StringTemplate;
 struct SysTask;
 struct TrainerInfo;
+struct VoiceRecord;
+using VoiceRecording = VoiceRecord;
 
 inline constexpr u32 HEAP_ID_CONTEST = 20;
 inline constexpr u32 CONTEST_PARENT_HEAP = 11; // the field's
-inline constexpr u32 CONTEST_HEAP_SIZE = 16'384;
-inline constexpr u32 CONTEST_ENTRY_COUNT = 4;
-inline constexpr u32 CONTEST_CATEGORY_COUNT = 5;
+inline constexpr u32 CONTEST_HEAP_SIZE = 0x4000;
+inline constexpr u32 CONTEST_SLOTS = 4;
+inline constexpr u32 CONTEST_JUDGES = 3;
+inline constexpr u32 CONTEST_TYPE_COUNT = 5;
 inline constexpr u32 CONTEST_RANK_COUNT = 4;
 inline constexpr u32 CONTEST_MODE_COUNT = 9;
+inline constexpr u32 CONTEST_THEME_COUNT = 12;
 inline constexpr u32 CONTEST_NO_PRIZE = 0xFFFF;
+inline constexpr u32 CONTEST_NAME_LENGTH = 8;
+inline constexpr u32 CONTEST_ARCHIVE = 90;
+inline constexpr u32 CONTEST_ENTRANT_BANK = 205;
+inline constexpr u32 CONTEST_JUDGE_BANK = 207;
+inline constexpr u32 CONTEST_WORD_BANK = 204;
+inline constexpr u32 CONTEST_HEAD_JUDGE_SLOT = 1;
+// Where the studio leaves the contestant on its stage (photo pixels).
+inline constexpr s32 CONTEST_PHOTO_CREATURE_X = 192;
+inline constexpr s32 CONTEST_PHOTO_CREATURE_Y = 101;
 
-struct ContestSetup {
-    u32 rank;
-    u32 category;
-    u32 mode;
-    u32 gameCleared;
-    u32 nationalIndex;
-    u32 partySlot;
-    CreatureRecord *creature; // the party's, entered in place
-    const TrainerInfo *player;
-    void *dressUpData;
+enum ContestArchiveMember : u32 {
+    CONTEST_MEMBER_ENTRANTS = 0,
+    CONTEST_MEMBER_JUDGES = 1,
+    CONTEST_MEMBER_DRESS_UP = 2,
+};
+inline constexpr u32 CONTEST_ENTRANT_ROW = 48;
+inline constexpr u32 CONTEST_JUDGE_ROW = 8;
+inline constexpr u32 CONTEST_DRESS_UP_ROW = 84;
+
+enum ContestRoundKind : u8 {
+    CONTEST_ROUND_VISUAL = 0,
+    CONTEST_ROUND_DANCE = 1,
+    CONTEST_ROUND_ACTING = 2,
+    CONTEST_ROUND_RESULTS = 3,
+};
+
+// Stored and sent as 12 little-endian bytes.
+struct ContestScore {
+    s16 condition;
+    s16 accessoryPoints;
+    s16 danceScore;
+    s16 actingScore;
+    u8 placing; // 0 first
+    u8 unused[3];
+};
+static_assert(sizeof(ContestScore) == 12);
+static_assert(offsetof(ContestScore, placing) == 8);
+
+// A row of archive 90's member 0, kept as read.
+struct ContestEntrantRecord {
+    u8 bytes[CONTEST_ENTRANT_ROW];
+};
+// A row of member 1.
+struct ContestJudgeRecord {
+    u8 bytes[CONTEST_JUDGE_ROW];
+};
+
+struct ContestFlashSequence;
+
+struct ContestStartArgs {
+    u8 type;
+    u8 rank;
+    u8 mode;
+    u8 gameCleared;
+    u8 nationalIndex;
+    u8 partySlot;
+    CreatureRecord *partyCreature;
+    String *playerName; // the caller's, freed by it after the call
+    TrainerInfo *trainerInfo;
+    DressUpData *dressUpData;
     Options *options;
-    SaveData *save;
-    void *voiceRecord;
+    SaveData *saveData;
+    const VoiceRecording *recording;
 };
 
-struct ContestEntry {
-    String *trainerName;
-    String *nickname;
-    CreatureRecord *creature; // the entry's copy
-    u16 appearance;
-    u16 condition;
-    u8 place; // 0 the winner
-};
-
-struct Contest {
-    ContestSetup setup;
-    u8 linked;
-    u8 linkedPlayers;
-    u8 playerEntry;
+struct ContestManager {
+    CreatureRecord *creatures[CONTEST_SLOTS];
+    ContestEntrantRecord entrants[CONTEST_SLOTS];
+    ContestJudgeRecord judges[CONTEST_JUDGES];
+    String *names[CONTEST_SLOTS];
+    ContestPhoto *photos[CONTEST_SLOTS];
+    u8 gender[CONTEST_SLOTS];
+    u8 aiLevel[CONTEST_SLOTS];
+    u8 ribbonLevel[CONTEST_SLOTS];
+    u16 trainerObject[CONTEST_SLOTS];
+    u8 hostId;
+    u8 headJudgeSlot;
+    u8 type;
+    u8 rank;
+    u8 mode;
     u8 theme;
-    ContestEntry entries[CONTEST_ENTRY_COUNT];
-    u16 slotWords[CONTEST_ENTRY_COUNT];
-    SysTask *presentation;
-    SysTask *linkExchange;
+    u8 ownId;
+    u8 electionValue;
+    u8 playerCount;
+    ContestScore scores[CONTEST_SLOTS];
+    VoiceRecording *recordings[CONTEST_SLOTS];
+    void *roundWork;
+    u8 roundKind;
+    u8 linked;
+    u8 order[CONTEST_SLOTS];
+    u8 linkState;
+    u8 versionZeroCount;
+    s32 linkSlot;
+    SysTask *linkTask;
+    u8 electionInbox[CONTEST_SLOTS][256];
+    u8 receivedCount;
+    u8 sendBuffer[1024];
+    u8 largeInbox[CONTEST_SLOTS][1024];
+    Options *options;
+    SaveData *saveData;
+    CreatureRecord *partyCreature;
+    TrainerInfo *trainerInfo;
+    u8 partySlot;
+    u8 gameCleared;
+    u8 nationalIndex;
+    DressUpData *dressUpData;
     ContestDressUpLink dressUpLink;
-    ContestPhoto photo; // the player's, from the timed dressing
-    ContestDressUpArgs *dressUpArgs; // while the dressing runs
+    ContestDressUpArgs *dressUpArgs;
+    ContestFlashSequence *flashSequence;
+    u32 savedSeed;
 };
 
-// Null when the setup is out of range (rank, category, mode, no creature or
-// save) or heap 20 cannot be made; nothing is left allocated then.
-Contest *Contest_New(const ContestSetup *setup);
-void Contest_Free(Contest *contest);
+// Record (contest.cpp).
+ContestManager *ContestManager_Create(const ContestStartArgs *args);
+void ContestManager_Delete(ContestManager *manager);
+u32 Contest_Random();
+bool Contest_IsPracticeMode(const ContestManager *manager);
+bool Contest_IsRehearsalMode(const ContestManager *manager);
+u32 Contest_SlotToIndex(u32 n);
+u32 Contest_IndexToSlot(u32 n);
+// 1 + the type's ribbons held from rank 0 up without a gap (1-5).
+u32 Contest_GetRibbonLevel(const CreatureRecord *creature, u32 type);
+using ContestLogSink = void (*)(const char *line);
+// Null: the host's debug log.
+void Contest_SetLogSink(ContestLogSink sink);
+void Contest_Log(const char *format, ...);
 
-u32 Contest_GetConstantOne(const Contest *contest);
-u32 Contest_GetEntryAppearance(const Contest *contest, u32 number);
-u32 Contest_GetEntryCondition(const Contest *contest, u32 number);
-u32 Contest_GetLinkKind(const Contest *contest);
-u32 Contest_GetPlayerNumber(const Contest *contest);
-u32 Contest_GetPlayerPlace(const Contest *contest);
-u32 Contest_GetPrize(const Contest *contest);
-void Contest_GetResultConditions(const Contest *contest, u32 *winner, u32 *linked, u32 *winnerNotLinked,
-    u32 *modes357, u32 *modes468);
-void Contest_GetSettings(const Contest *contest, u32 *rank, u32 *category, u32 *mode, u32 *partySlot);
-u32 Contest_GetWinnerNumber(const Contest *contest);
-u32 Contest_HasRibbon(const Contest *contest);
-// The ribbon of the category and rank (row of the ribbon table).
-u32 Contest_GetRibbon(const Contest *contest);
-u32 Contest_IsLinkSetupDone(const Contest *contest);
-u32 Contest_IsPresentationDone(const Contest *contest);
-u32 Contest_IsSyncReached(const Contest *contest, u32 id);
-void Contest_StartSync(Contest *contest, u32 id);
-// 0 (nothing done) without an active link; 1 once the exchange started.
-u32 Contest_StartLink(Contest *contest);
-// False (nothing started) while one runs or for a number above 3.
-bool Contest_StartPresentation(Contest *contest, u32 number);
+// Draws (contest_draws.cpp). Each returns false (logged, nothing drawn
+// past the check) when the data cannot give what is asked.
+bool ContestManager_SetUpComputerEntrants(ContestManager *manager, u32 gameCleared, u32 nationalIndex);
+bool Contest_PickEntrants(ContestManager *manager, u32 heapId, u32 count, u32 type, u32 rank, u32 mode,
+    u32 gameCleared, u32 nationalIndex);
+bool Contest_PickJudges(ContestManager *manager, u32 heapId, u32 headJudgeSlot, u32 type, u32 rank);
+void Contest_BuildEntrantCreature(const ContestEntrantRecord *record, CreatureRecord *creature, u32 heapId);
+void Contest_DressComputerEntrants(ContestManager *manager, u32 heapId);
+u32 Contest_PickTheme(u32 rank, u32 anyTheme);
 
-void Contest_SetTextMode(const Contest *contest);
-void Contest_ResetTextMode();
+// Flow (contest_flow.cpp).
+bool Contest_StartFieldTask(FieldTask *task, ContestManager *manager);
+s32 Contest_FieldTaskContest(FieldTask *task);
+s32 Contest_FieldTaskPractice(FieldTask *task);
+ContestDressUpArgs *ContestManager_MakeDressUpArgs(ContestManager *manager);
+void ContestManager_FreeDressUpArgs(ContestManager *manager);
+void ContestManager_ResetPhotos(ContestManager *manager);
+// Only slot 0's placing: the slots 1-3 strictly ahead of it by the mode's round.
+void Contest_ComputePracticePlacing(ContestManager *manager);
 
-void Contest_SetWordCategoryName(const Contest *contest, StringTemplate *words, u32 slot);
-void Contest_SetWordEntryName(const Contest *contest, u32 number, StringTemplate *words, u32 slot);
-void Contest_SetWordEntryNickname(const Contest *contest, u32 number, StringTemplate *words, u32 slot);
-void Contest_SetWordRibbonName(const Contest *contest, StringTemplate *words, u32 slot);
-void Contest_SetWordSlotName(const Contest *contest, u32 n, StringTemplate *words, u32 slot);
-void Contest_SetWordTypeName(const Contest *contest, StringTemplate *words, u32 slot);
-void Contest_SetWordWinnerName(const Contest *contest, StringTemplate *words, u32 slot);
-void Contest_SetWordWinnerNickname(const Contest *contest, StringTemplate *words, u32 slot);
-
-// The contest flow as the task's child (false without a task); the
-// caller yields until it ends. It closes the map, runs the timed dressing
-// (modes 0-4) as the field's child, places the entries and opens the map.
-// Without the field's calls (below), or when they cannot start the task,
-// it only places the entries, at once.
-bool FieldSystem_StartContestFlow(FieldTask *task, Contest *contest);
-
-// The player's photo cleared and the dressing's arguments made on heap
-// 20 (null without room); Free frees them.
-ContestDressUpArgs *Contest_MakeDressUpArgs(Contest *contest);
-void Contest_FreeDressUpArgs(Contest *contest);
+// The rounds (round_stand_ins.cpp), each run with the manager as its argument.
+extern const ProcessTemplate ContestVisualRound;
+extern const ProcessTemplate ContestDanceRound;
+extern const ProcessTemplate ContestActingRound;
+extern const ProcessTemplate ContestResults;
+s32 Contest_GetVisualHearts(const ContestManager *manager, u32 slot);
+s32 Contest_GetVisualBonus(const ContestManager *manager, u32 slot);
+// Tests' seam: called as each stand-in round begins (null: none), so that a
+// test can give the scores a round would.
+using ContestRoundSeam = void (*)(ContestManager *manager, u32 roundKind);
+void ContestRounds_SetSeam(ContestRoundSeam seam);
 
 // What the flow asks of the overworld's field tasks.
 struct ContestFieldCalls {
     bool (*call)(FieldTask *task, s32 (*step)(FieldTask *task), void *env);
     void *(*getEnv)(FieldTask *task);
-    u32 *(*getState)(FieldTask *task);
     void (*closeMap)(FieldTask *task); // when open
     void (*openMap)(FieldTask *task);  // when closed
     void (*runChild)(FieldTask *task, const ProcessTemplate *processTemplate, void *args);
@@ -139,15 +229,61 @@ struct ContestFieldCalls {
 // Null: none.
 void Contest_RegisterFieldCalls(const ContestFieldCalls *calls);
 
-// Writes the outcome into the save (modes 3-8 write nothing).
-void Contest_RecordOutcome(Contest *contest, SaveData *save, u32 placeNameId, void *journalPage);
+// Link (contest_link.cpp): unlinked this process is the sole host; 0 when
+// no link is active (nothing started).
+u32 ContestLink_Start(ContestManager *manager);
+bool ContestLink_IsTaskDone(const ContestManager *manager);
 
-// What recording an outcome asks of the overworld: the save's event flags
-// and the contest's TV topic (place counts from 1).
+// Script services (contest_script.cpp); index is the script index.
+void Contest_StartSync(ContestManager *manager, u32 n);
+bool Contest_IsSyncReached(const ContestManager *manager, u32 n);
+void Contest_SetJudgeNameWord(const ContestManager *manager, u32 judgeSlot, StringTemplate *words, u32 word);
+void Contest_SetTrainerNameWord(const ContestManager *manager, u32 index, StringTemplate *words, u32 word);
+void Contest_SetNicknameWord(const ContestManager *manager, u32 index, StringTemplate *words, u32 word);
+void Contest_SetRankNameWord(const ContestManager *manager, StringTemplate *words, u32 word);
+void Contest_SetTypeNameWord(const ContestManager *manager, StringTemplate *words, u32 word);
+void Contest_SetWinnerTrainerNameWord(const ContestManager *manager, StringTemplate *words, u32 word);
+void Contest_SetWinnerNicknameWord(const ContestManager *manager, StringTemplate *words, u32 word);
+void Contest_SetRibbonNameWord(const ContestManager *manager, StringTemplate *words, u32 word);
+u32 Contest_GetRankNameEntry(u32 rank, u32 mode, u32 linked);
+u32 Contest_GetTypeNameEntry(u32 type, u32 mode);
+u32 Contest_GetOwnPlacing(const ContestManager *manager);
+// The first slot placed 0 as a script index; 0 when none is.
+u32 Contest_GetWinnerIndex(const ContestManager *manager);
+u32 Contest_GetOwnIndex(const ContestManager *manager);
+u32 Contest_GetTrainerObjectId(const ContestManager *manager, u32 index);
+u32 Contest_GetRibbonLevelAt(const ContestManager *manager, u32 index);
+u32 Contest_GetKind(const ContestManager *manager);
+u32 Contest_HasRibbon(const ContestManager *manager);
+u32 Contest_GetRibbonFieldId(u32 rank, u32 type);
+u32 Contest_GetPrizeAccessory(const ContestManager *manager);
+void Contest_GetSettings(const ContestManager *manager, u32 *rank, u32 *type, u32 *mode, u32 *partySlot);
+struct ContestResultFlags {
+    u32 winnerIndex;
+    u32 linked;
+    u32 computerWon;
+    u32 practice;
+    u32 rehearsal;
+};
+void Contest_GetResultFlags(const ContestManager *manager, ContestResultFlags *flags);
+// Refused (false, nothing started) while one runs or for an index above 3.
+bool Contest_StartFlashes(ContestManager *manager, u32 index);
+bool Contest_AreFlashesDone(const ContestManager *manager);
+// Ends a running sequence now (the record's deletion).
+void Contest_StopFlashes(ContestManager *manager);
+void Contest_SetTextPrinting(u32 linked);
+void Contest_ResetTextPrinting();
+
+// Results (contest_results.cpp): what a finished contest leaves in the save.
+void Contest_RecordResults(ContestManager *manager, SaveData *saveData, u32 placeNameId, JournalPage *journal);
+
+// What the results ask of the overworld: the event flags, the TV's
+// contest-result record (placing counted from 1) and new-ribbon topic.
 struct ContestRecordCalls {
     bool (*checkFlag)(SaveData *save, u32 flag);
     void (*setFlag)(SaveData *save, u32 flag);
-    void (*recordTvTopic)(SaveData *save, const CreatureRecord *creature, u32 category, u32 rank, u32 place);
+    void (*recordTvTopic)(SaveData *save, const CreatureRecord *creature, u32 type, u32 rank, u32 placing);
+    void (*addRibbonTopic)(SaveData *save, const CreatureRecord *creature, u32 ribbonField);
 };
 // Null: none.
 void Contest_RegisterRecordCalls(const ContestRecordCalls *calls);

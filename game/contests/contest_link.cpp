@@ -1,7 +1,9 @@
 #include "game/contests/contest_link.h"
 
 #include "game/contests/contest.h"
+#include "game/link/comm.h"
 #include "game/link/comm_command.h"
+#include "game/system/memory/sys_task.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,12 +31,10 @@ u32 Send(const ContestDressUpLink *link, u32 command)
     return Comm_SendCommand(command, block, sizeof block) != 0 ? 1 : 0;
 }
 
-void SetTextMode(u32 linked)
+void EndTaskAtOnce(SysTask *task, void *data)
 {
-    // Only the contest's linked flag matters to the text mode.
-    Contest contest {};
-    contest.linked = static_cast<u8>(linked);
-    Contest_SetTextMode(&contest);
+    static_cast<ContestManager *>(data)->linkTask = nullptr;
+    SysTask_Remove(task);
 }
 
 } // namespace
@@ -134,5 +134,26 @@ void ContestLink_RemoveCommands(ContestDressUpLink *link)
     }
 }
 
-const ContestStudioCalls ContestLink_StudioCalls { ContestLink_ReportTime, ContestLink_ReportDone, SetTextMode,
-    Contest_ResetTextMode };
+u32 ContestLink_Start(ContestManager *manager)
+{
+    if (!Comm_IsLinkActive()) {
+        return 0;
+    }
+    // The exchange that elects the host and names the players is not built: this process is both.
+    manager->linked = 1;
+    manager->playerCount = 1;
+    manager->dressUpLink.linked = 1;
+    manager->dressUpLink.players = manager->playerCount;
+    manager->theme = static_cast<u8>(Contest_PickTheme(manager->rank, 1));
+    ContestLink_InstallCommands(&manager->dressUpLink);
+    manager->linkTask = SysTask_Add(SysTask_GetMainList(), EndTaskAtOnce, manager, 0);
+    return 1;
+}
+
+bool ContestLink_IsTaskDone(const ContestManager *manager)
+{
+    return manager->linkTask == nullptr;
+}
+
+const ContestStudioCalls ContestLink_StudioCalls { ContestLink_ReportTime, ContestLink_ReportDone,
+    Contest_SetTextPrinting, Contest_ResetTextPrinting };

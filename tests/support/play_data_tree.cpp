@@ -21,6 +21,7 @@
 #include "game/system/text/message_loader.h"
 #include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
+#include "support/contest_data.h"
 #include "support/reception_bank.h"
 #include "support/index_screen_data.h"
 #include "support/area_name_builder.h"
@@ -82,6 +83,7 @@ constexpr u16 kHomeLevelScripts = 1;
 constexpr u16 kRouteScripts = 2;
 constexpr u16 kRouteLevelScripts = 3;
 constexpr u16 kRouteBank = 600;
+constexpr u8 kContestWinnerMessage = 3;
 constexpr u32 kRouteLand = 22;
 // The union room's events, scripts, set-up, matrix and floor.
 constexpr u16 kRoomEvents = 3;
@@ -285,7 +287,13 @@ std::vector<u8> RouteScripts()
     // creature, its timed studio over the closed map, the place kept.
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
     b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0).Op(ScriptOp::RunContest);
-    b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlayContestPlaceVar);
+    FadeIn(b);
+    b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlayContestPlaceVar);
+    // The winner named, then the results stored and the record freed.
+    b.Op(ScriptOp::GetContestWinnerIndex).Var(kPlayContestWinnerVar);
+    b.Op(ScriptOp::SetWordContestWinnerName).Value(0);
+    b.Op(ScriptOp::Message).U8(kContestWinnerMessage).Op(ScriptOp::WaitButton).Op(ScriptOp::CloseMessageBox);
+    b.Op(ScriptOp::FinishContest).Value(0);
     b.Op(ScriptOp::AddVar).Var(kPlayContestVisitVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 9: the link trade's person: the trade screen over the closed map
     // (the map stays closed after it), then the map again.
@@ -542,7 +550,10 @@ void WritePlayMessages()
     banks[kPlaceNameBank] = PlaceNameBank();
     // The route's and the union room's texts: the person's, then the
     // union room talk's failure (2).
-    banks[kRouteBank] = BuildMessageBank({ GameText(kPlayPersonText), GameText(""), GameText("NO LINK NOW") }, 0x6001);
+    banks[kRouteBank] = BuildMessageBank(
+        { GameText(kPlayPersonText), GameText(""), GameText("NO LINK NOW"), BattleText("#0 WON THE CONTEST") }, 0x6001);
+    // The contest's names: ranks and types, entrants, judges, ribbons.
+    banks.merge(ContestMessageBanks());
     // The clerk's trade: its nickname, trainer and lines; the film's lines.
     banks[IN_GAME_TRADE_BANK] = BuildMessageBank({ GameText("ZED"), GameText("A"), GameText("B"), GameText("C"),
                                                       GameText("ADA"), GameText("D"), GameText("E"), GameText("F") },
@@ -1073,6 +1084,8 @@ void WritePlayDataTree()
     // alternate pictures of every kind the party may hold.
     WriteDressUpArchive();
     WriteTouchPanelArchive();
+    // The contest's entrants, judges and their dress-up.
+    WriteContestArchive(DefaultContestData(kPlayGiftKind));
     std::vector<u32> dressed { kPlayGiftKind, kPlaySecondGiftKind, kPlayEvolvedKind, kPlayTradeKind };
     for (u32 i = 0; i < 12; i++) {
         dressed.push_back(kPlayGrassFirstKind + i);

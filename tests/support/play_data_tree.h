@@ -96,9 +96,13 @@
 //   (kPlayCutsceneVar).
 // - a contest host at (kPlayContestHostX, kPlayContestHostZ) facing down:
 //   its script (8) creates an unlinked rank-0 contest for the party's first
-//   creature and runs it (the timed studio over the closed map; archive 25,
-//   banks 385, 386 and 388, the alternate pictures), keeps the place in
-//   kPlayContestPlaceVar and counts the visits (kPlayContestVisitVar).
+//   creature with entrants and judges drawn from archive 90
+//   (contest_data.h's default rows of the gift's kind; banks 204, 205, 207
+//   and 535), runs it (the timed studio over the closed map; archive 25,
+//   banks 385, 386 and 388, the alternate pictures; then the rounds), keeps
+//   the place in kPlayContestPlaceVar and the winner's script index in
+//   kPlayContestWinnerVar, names the winner in a message (A closes it),
+//   stores the results and counts the visits (kPlayContestVisitVar).
 // - a person at (kPlayLinkTradeX, kPlayLinkTradeZ) below the road, facing
 //   up: its script (9) runs the link trade (command 174; archive 54 and
 //   bank 354 of trade_screen_data.h), reopens the map and counts the talks
@@ -284,6 +288,7 @@ inline constexpr s32 kPlayContestHostX = 44;
 inline constexpr s32 kPlayContestHostZ = 5;
 inline constexpr u16 kPlayContestPlaceVar = 0x4098;
 inline constexpr u16 kPlayContestVisitVar = 0x4099;
+inline constexpr u16 kPlayContestWinnerVar = 0x409A;
 // The clerk's trade: the party slot given and the kind received.
 inline constexpr u16 kPlayTradeSlot = 3;
 inline constexpr u32 kPlayTradeKind = 30;

@@ -146,6 +146,16 @@ JournalEntry *JournalEntry_NewLinkMeeting(const u16 *name, u32 gender, u32 heapI
     return entry;
 }
 
+JournalEntry *JournalEntry_NewLinkContest(u32 placing, u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = JOURNAL_INTERACTION_LINK_CONTEST;
+        entry->interaction[1] = static_cast<u8>(placing > 0xFF ? 0xFF : placing);
+    }
+    return entry;
+}
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index)
 {
     if (journal == nullptr || index >= JOURNAL_PAGE_COUNT) {

@@ -94,6 +94,11 @@ JournalEntry *JournalEntry_NewTrade(const u16 *partnerName, u32 partnerGender, c
 inline constexpr u8 JOURNAL_INTERACTION_LINK_MEETING = 6;
 JournalEntry *JournalEntry_NewLinkMeeting(const u16 *name, u32 gender, u32 heapId);
 
+// A linked contest's interaction record (type 13): byte 0 the type, byte 1
+// the placing, 1-4 (another is kept as given, at most 255).
+inline constexpr u8 JOURNAL_INTERACTION_LINK_CONTEST = 13;
+JournalEntry *JournalEntry_NewLinkContest(u32 placing, u32 heapId);
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);
 // The page's date; the century is the clock's (2000-2099).

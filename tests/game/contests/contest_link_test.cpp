@@ -9,9 +9,14 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/files/archive.h"
+#include "support/contest_data.h"
 #include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
 #include "support/link_seam.h"
+#include "support/message_bank_builder.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -133,14 +138,17 @@ protected:
     }
 
     // As the hall's commands make it: created, then linked.
-    Contest *LinkedContest()
+    ContestManager *LinkedContest()
     {
+        test::WriteCreatureKindArchives({});
+        test::WriteContestArchive(test::DefaultContestData(25));
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
         creature_ = test::MakeCreature({ .species = 25 });
-        const ContestSetup setup { 0, 0, 0, 0, 0, 0, &creature_, &player_, nullptr, nullptr,
+        const ContestStartArgs args { 0, 0, 0, 0, 0, 0, &creature_, nullptr, &player_, nullptr, nullptr,
             reinterpret_cast<SaveData *>(&saveStandIn_), nullptr };
-        Contest *contest = Contest_New(&setup);
-        if (contest != nullptr && Contest_StartLink(contest) != 1) {
-            Contest_Free(contest);
+        ContestManager *contest = ContestManager_Create(&args);
+        if (contest != nullptr && ContestLink_Start(contest) != 1) {
+            ContestManager_Delete(contest);
             return nullptr;
         }
         return contest;
@@ -153,6 +161,7 @@ protected:
         seam_->Frames(6);
     }
 
+    test::TempDir dir_;
     std::unique_ptr<test::LinkSeam> seam_;
     CreatureRecord creature_ {};
     TrainerInfo player_ {};
@@ -162,7 +171,7 @@ protected:
 TEST_F(ContestCommandsTest, ReceivedFramesReachTheDressingThroughTheContestsTable)
 {
     ASSERT_GE(seam_->Players(), 3u);
-    Contest *contest = LinkedContest();
+    ContestManager *contest = LinkedContest();
     ASSERT_NE(contest, nullptr);
     ContestDressUpLink *link = &contest->dressUpLink;
     EXPECT_EQ(CommCmd_GetSize(CONTEST_CMD_DRESS_UP_TIME), CONTEST_DRESS_UP_BLOCK);
@@ -192,7 +201,7 @@ TEST_F(ContestCommandsTest, ReceivedFramesReachTheDressingThroughTheContestsTabl
     // command error instead).
     const std::vector<u8> late = Block(20, 0);
     ASSERT_EQ(seam_->PeerSend(0, CONTEST_CMD_DRESS_UP_TIME, late.data(), 8), 1u);
-    Contest_Free(contest);
+    ContestManager_Delete(contest);
     EXPECT_EQ(CommCmd_IsKnown(CONTEST_CMD_DRESS_UP_TIME), 0u);
     seam_->Frames(6);
     EXPECT_EQ(Comm_HasError(), 1u);
@@ -201,12 +210,12 @@ TEST_F(ContestCommandsTest, ReceivedFramesReachTheDressingThroughTheContestsTabl
 // Another feature's table installed since stays when the contest ends.
 TEST_F(ContestCommandsTest, FreeingTheContestLeavesALaterTable)
 {
-    Contest *contest = LinkedContest();
+    ContestManager *contest = LinkedContest();
     ASSERT_NE(contest, nullptr);
     static const CommCmdEntry kOther[] = { { nullptr, CommCmd_SizeZero, nullptr } };
     int other = 0;
     CommCmd_SetTable(kOther, 1, &other);
-    Contest_Free(contest);
+    ContestManager_Delete(contest);
     EXPECT_EQ(CommCmd_GetContext(), &other);
     EXPECT_EQ(CommCmd_IsKnown(22), 1u);
 }

@@ -17,6 +17,7 @@
 #include "game/system/text/text_printer.h"
 #include "port/port_game.h"
 #include "support/creature_builder.h"
+#include "support/contest_data.h"
 #include "support/dress_up_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -45,7 +46,7 @@ std::vector<u8> ContestScript()
     b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
     b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0);
     b.Op(ScriptOp::RunContest);
-    b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlaceVar);
+    b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlaceVar);
     b.Op(ScriptOp::WaitButton).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -53,8 +54,11 @@ std::vector<u8> ContestScript()
 struct ContestScene : test::SceneWindow {
     bool Open()
     {
-        test::WriteSceneData(ContestScript(), test::SceneTexts(), {}, test::DressUpBanks());
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        banks.merge(test::ContestMessageBanks());
+        test::WriteSceneData(ContestScript(), test::SceneTexts(), {}, banks);
         test::WriteDressUpScene({ 25 });
+        test::WriteContestArchive(test::DefaultContestData(25));
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, ContestScript());
         if (!OpenWindowOn(tree)) {

@@ -15,6 +15,7 @@
 #include "game/system/frame/game_port.h"
 #include "gx/gx_window_regs.h"
 #include "port/port_game.h"
+#include "support/contest_data.h"
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
 #include "support/input_registers.h"
@@ -42,8 +43,17 @@ enum : u32 {
 
 class ContestStudioTest : public test::SceneField {
 protected:
-    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::DressUpBanks(); }
-    void WriteExtraData() override { test::WriteDressUpScene({ 25 }); }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        banks.merge(test::ContestMessageBanks());
+        return banks;
+    }
+    void WriteExtraData() override
+    {
+        test::WriteDressUpScene({ 25 });
+        test::WriteContestArchive(test::DefaultContestData(25));
+    }
 
     void TearDown() override
     {
@@ -60,7 +70,7 @@ protected:
         test::HomeScripts(b);
         b.Op(ScriptOp::CreateContest).Value(rank).Value(0).Value(mode).Value(0);
         b.Op(ScriptOp::RunContest);
-        b.Op(ScriptOp::GetContestPlayerPlace).Var(kPlaceVar);
+        b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlaceVar);
         b.Op(ScriptOp::WaitButton).Op(ScriptOp::End);
         Open(b.Build(), { "x" });
         Port_OpenDoors();

@@ -29,6 +29,7 @@
 #include "game/battle/engine/battle_tasks.h"
 #include "support/treat_case_data.h"
 #include "support/treat_feeding_keys.h"
+#include "support/contest_data.h"
 #include "support/display_log.h"
 #include "support/dress_up_data.h"
 #include "game/battle/engine/turn_controller.h"
@@ -50,6 +51,7 @@
 #include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/contests/contest.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
 #include "game/field/battles/battle_setup.h"
@@ -1210,6 +1212,20 @@ constexpr s32 kContestAccessory = 1;
 constexpr u16 kContestCreatureX = 192;
 constexpr u16 kContestCreatureY = 101;
 const ContestPhoto *sContestPhoto;
+
+// The contest record the host's script holds, or null.
+const ContestManager *HeldContest()
+{
+    FieldSystem *field = Field();
+    void **handle = static_cast<void **>(
+        ScriptManager_GetFieldAddress(ScriptManager_GetCurrent(field), SCRIPT_FIELD_EFFECT_HANDLE));
+    return handle != nullptr ? static_cast<const ContestManager *>(*handle) : nullptr;
+}
+
+const char *JudgeName(const ContestManager *contest, u32 slot)
+{
+    return test::ContestJudgeName(contest->judges[slot].bytes[0] | contest->judges[slot].bytes[1] << 8);
+}
 
 DressUpStudio *ContestDressing()
 {
@@ -2460,6 +2476,21 @@ std::vector<TitleStage> MainRoad()
                  ContestPhoto_GetClipMask(sContestPhoto), ContestPhoto_GetRank(sContestPhoto));
          },
             1 },
+        // Back on the map the host names the winner; the record is still
+        // held: its entrants and judges came from the tree's archive 90.
+        { "contest winner named", MessageShown, [] {
+             const ContestManager *contest = HeldContest();
+             if (contest != nullptr) {
+                 std::printf("contest entrants %u %u %u judges %s/%s/%s\n", contest->trainerObject[1],
+                     contest->trainerObject[2], contest->trainerObject[3], JudgeName(contest, 0),
+                     JudgeName(contest, 1), JudgeName(contest, 2));
+                 const u32 winner = Contest_IndexToSlot(Var(test::kPlayContestWinnerVar) & 3);
+                 std::printf("contest winner %u %s letters %u\n", Var(test::kPlayContestWinnerVar),
+                     test::ContestText(contest->names[winner]).c_str(), MessageBoxLetters());
+             }
+             test::PressOnce({ SIM_BUTTON_A });
+         },
+            20 },
         { "after the contest", [] { return FieldOpen() && Var(test::kPlayContestVisitVar) == 1; }, [] {
              Report("after the contest");
              std::printf("contest place %u\n", Var(test::kPlayContestPlaceVar));
@@ -3632,6 +3663,20 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("contest studio photo magic 9029 mask 1 rank 0\n"), std::string::npos) << out;
     ExpectLine(out, "after the contest",
         { "after the contest: 412 " + std::to_string(test::kPlayContestHostX) + ",6", route, "party 4 ", "set-up 17" });
+    // The host's contest drew three normal rank-0 entrants (objects 100-103)
+    // and the judges (regular, head, regular) from the tree, ran the rounds
+    // and named the winner: the player, all scores being even.
+    u32 entrants[3] = {};
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest entrants "), "contest entrants %u %u %u", &entrants[0],
+                  &entrants[1], &entrants[2]),
+        3)
+        << out;
+    for (u32 object : entrants) {
+        EXPECT_GE(object, 100u) << out;
+        EXPECT_LE(object, 103u) << out;
+    }
+    EXPECT_NE(out.find(" judges JUDGE A/HEAD D/JUDGE B\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("contest winner 3 "), std::string::npos) << out;
     u32 contestPlace = 0xFFFF;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
     EXPECT_LT(contestPlace, 4u) << out;
