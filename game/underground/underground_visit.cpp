@@ -693,7 +693,7 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
         if (Link().sendServer(UNDERGROUND_CMD_TALK_ANSWER, answer, sizeof answer) != 0) {
             SetMovable(p, 0);
             SetMovable(q, 0);
-            CommPlayer_FaceOpposite(q, p);
+            CommPlayer_FaceOpposite(p, q);
         }
         return;
     }
