@@ -4,6 +4,7 @@
 #include "game/graphics/bg/window.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr u32 kArchive = UNDERGROUND_RADAR_ARCHIVE;
+constexpr s32 kBlack = -16;
+constexpr u32 kAllPlanes = 0x3F;
 constexpr u32 kRadarHeap = 4;
 constexpr u32 kLayerBg0 = 4;
 constexpr u32 kLayerBg1 = 5;
@@ -37,7 +40,8 @@ constexpr u8 kWindowWidth = 27;
 constexpr u8 kWindowHeight = 4;
 constexpr u8 kTextPalette = 12;
 constexpr u16 kWindowBaseTile = 404;
-constexpr u32 kFontPaletteOffset = 13 * 32;
+constexpr u32 kFontPaletteAOffset = 13 * 32;
+constexpr u32 kFontPaletteBOffset = kTextPalette * 32;
 constexpr u32 kFont = 1;
 constexpr u32 kLineY = 16;
 constexpr u8 kScrollUp = WINDOW_SCROLL_UP;
@@ -115,6 +119,9 @@ void SetUpLayers(UndergroundRadar *radar)
     if (config == nullptr) {
         return;
     }
+    // Black while the layers are made, then the screen at full brightness
+    // (this also ends the trip's darkening of the lower screen).
+    BlendFade_SetLevel(kBlack, kAllPlanes, BLEND_FADE_SUB);
     Bg_FreeTilemapBuffer(config, kLayerBg0);
     Bg_FreeTilemapBuffer(config, kLayerBg1);
     InitLayer(config, kLayerBg0, 14, 1, 1);
@@ -133,7 +140,8 @@ void SetUpLayers(UndergroundRadar *radar)
             radar->heapId);
     }
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {
-        Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, kFontPaletteOffset, radar->heapId);
+        Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, kFontPaletteAOffset, radar->heapId);
+        Font_LoadPaletteB(GRAPHICS_PALETTE_SUB_BG, kFontPaletteBOffset, radar->heapId);
     }
     radar->window = Window_NewArray(radar->heapId, 1);
     if (radar->window != nullptr) {
@@ -144,6 +152,7 @@ void SetUpLayers(UndergroundRadar *radar)
             Window_PutAndCopy(radar->window);
         }
     }
+    BlendFade_SetLevel(0, kAllPlanes, BLEND_FADE_SUB);
     radar->layersMade = 1;
 }
 
