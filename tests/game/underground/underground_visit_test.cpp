@@ -243,6 +243,33 @@ TEST_F(UndergroundVisitTest, AnAPressAtAnObjectAsksThatPlayerToTalkToIt)
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_OBJECT_ANSWER).size(), 1u);
 }
 
+TEST_F(UndergroundVisitTest, ATalkAnswerFreesTheAddressedPlayersOnlyFromTheHost)
+{
+    // Until conversations exist, the players of a talk answer are free
+    // again at once; an answer from anyone but the host, or too short, is
+    // dropped.
+    s_.ownId = 2;
+    struct Case {
+        const char *name;
+        u32 from;
+        std::vector<u8> data;
+        bool freed;
+    };
+    const Case cases[] = {
+        { "the requester", 0, { 1, 2, 5 }, true },
+        { "the target", 0, { 2, 5, 2 }, true },
+        { "another pair", 0, { 1, 4, 5 }, false },
+        { "from a player", 3, { 1, 2, 5 }, false },
+        { "too short", 0, { 1, 2 }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        man_->ownInputByte = 0;
+        UndergroundTalks_HandleTalkAnswer(c.from, static_cast<u32>(c.data.size()), c.data.data(), nullptr);
+        EXPECT_EQ(CommPlayer_GetOwnInputState(), c.freed ? 1u : 0u);
+    }
+}
+
 TEST(UndergroundSpiral, RingsFromTheCentreCoverTheDiamondOfRadiusSix)
 {
     SpiralIterator spiral { 0, 6 };
