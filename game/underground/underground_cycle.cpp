@@ -413,16 +413,6 @@ UndergroundCycleState UndergroundCycle_GetState()
     return sCycle.state;
 }
 
-u16 UndergroundCycle_GetCounter()
-{
-    return sCycle.counter;
-}
-
-u32 UndergroundHolds_GetSize()
-{
-    return sizeof(UndergroundHolds);
-}
-
 void UndergroundHolds_Init(void *table)
 {
     std::memset(table, 0, sizeof(UndergroundHolds));

@@ -60,7 +60,6 @@ u32 Underground_IsCycleConnected();
 void UndergroundCycle_Step();
 void UndergroundCycle_SetState(UndergroundCycleState state, u16 frames);
 UndergroundCycleState UndergroundCycle_GetState();
-u16 UndergroundCycle_GetCounter();
 
 struct UndergroundHold {
     u8 state;
@@ -71,7 +70,6 @@ struct UndergroundHolds {
     UndergroundHold entries[8];
 };
 
-u32 UndergroundHolds_GetSize();
 void UndergroundHolds_Init(void *table);
 void UndergroundHolds_Free(void *table);
 // Null above id 7.

@@ -174,10 +174,7 @@ void UndergroundBases_ForgetPlayer(u32 id)
 
 void UndergroundBases_OnParentLost() {}
 
-void UndergroundBases_SendVisitEnded() {}
 
-void UndergroundBases_OnChildPaused() {}
-void UndergroundBases_ClearPlayerBases() {}
 void UndergroundBases_ReturnHome(u32, u32) {}
 
 void UndergroundBases_ResetPlayer(u32 id)

@@ -505,11 +505,6 @@ void UndergroundVisit_UpdateMessageBoxes(u32 newKeys)
     }
 }
 
-UndergroundMessageBox *UndergroundVisit_GetMessageBox(u32 box)
-{
-    return sVisit != nullptr && box < UNDERGROUND_BOXES ? sVisit->boxes[box] : nullptr;
-}
-
 u32 UndergroundVisit_CancelInteraction()
 {
     if (sVisit == nullptr) {

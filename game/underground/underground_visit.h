@@ -109,7 +109,6 @@ u32 UndergroundVisit_SendPing(u32 touchNew, u16 touchX, u16 touchY);
 // The boxes' frame (the window task's; A closes an open box).
 void UndergroundVisit_UpdateMessageBoxes(u32 newKeys);
 
-UndergroundMessageBox *UndergroundVisit_GetMessageBox(u32 box);
 // 1 when a close hook ran; every box stops printing and closes.
 u32 UndergroundVisit_CancelInteraction();
 void UndergroundVisit_SendPlayerState();

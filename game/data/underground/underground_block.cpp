@@ -15,11 +15,6 @@ void UndergroundBlock_Init(void *block)
     static_cast<UndergroundBlock *>(block)->flags = 1;
 }
 
-u32 UndergroundBlock_IsActive(const UndergroundBlock *block)
-{
-    return block != nullptr && block->active != 0 ? 1 : 0;
-}
-
 void UndergroundBlock_ClearActive(UndergroundBlock *block)
 {
     if (block != nullptr) {

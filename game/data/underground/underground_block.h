@@ -73,7 +73,6 @@ static_assert(offsetof(UndergroundBlock, itemFlag) == 2'464);
 UndergroundBlock *UndergroundBlock_Get(SaveData *save);
 // A new save's block: all zero but the regenerate flag.
 void UndergroundBlock_Init(void *block);
-u32 UndergroundBlock_IsActive(const UndergroundBlock *block);
 void UndergroundBlock_ClearActive(UndergroundBlock *block);
 // The trip down: the block is marked active before the save.
 void UndergroundRecord_MarkEntered(SaveData *save);

@@ -87,7 +87,6 @@ TEST_F(UndergroundCycleTest, AParentWhoseOnlyChildLeavesHostsAgainAndRestartsThi
     s_.groupFormed = 1;
     seam_.Frame();
     ASSERT_EQ(Now(), State::ParentJoin);
-    EXPECT_EQ(UndergroundCycle_GetCounter(), UNDERGROUND_PARENT_JOIN_FRAMES);
     s_.childBitmap = 0x2;
     s_.connected = 0x3;
     seam_.Frame();

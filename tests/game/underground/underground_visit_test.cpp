@@ -397,7 +397,6 @@ TEST(UndergroundVisitAbsent, EveryEntryPointAnswersNothingWithoutAVisit)
     EXPECT_EQ(UndergroundVisit_GetRadarPointX(16), 0u);
     EXPECT_EQ(UndergroundVisit_GetRadarPointKind(3), 0u);
     EXPECT_EQ(UndergroundVisit_PollTickerText(nullptr), 0u);
-    EXPECT_EQ(UndergroundVisit_GetMessageBox(0), nullptr);
     const u8 data[8] = {};
     for (u32 command : { 24u, 28u, 31u, 48u, 49u, 50u, 70u }) {
         CommCmdHandler handler = command == 24 ? UndergroundVisit_HandleTalkToObject

@@ -23,11 +23,11 @@ TEST(UndergroundBlock, ANewSaveAsksForNewSitesAndTheTripDownMarksItActive)
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->flags & UNDERGROUND_REGENERATE_MASK, 1);
     EXPECT_EQ(block->flags & UNDERGROUND_FIRST_DIG_MASK, 0);
-    EXPECT_EQ(UndergroundBlock_IsActive(block), 0u);
+    EXPECT_EQ(block->active, 0);
     EXPECT_EQ(reinterpret_cast<u8 *>(SaveData_GetUndergroundRecords(save)), reinterpret_cast<u8 *>(block) + 80);
     std::vector<u8> before(reinterpret_cast<u8 *>(block), reinterpret_cast<u8 *>(block) + sizeof *block);
     UndergroundRecord_MarkEntered(save);
-    EXPECT_EQ(UndergroundBlock_IsActive(block), 1u);
+    EXPECT_EQ(block->active, 1);
     UndergroundBlock_ClearActive(block);
     EXPECT_EQ(std::memcmp(before.data(), block, sizeof *block), 0) << "only the active flag came and went";
     UndergroundRecord_MarkEntered(nullptr);
