@@ -175,10 +175,13 @@ u32 FormatName(const void *profile, u32 slot, u32 message, String *out)
     if (loader != nullptr && words != nullptr) {
         StringTemplate_SetPlayerName(words, slot, static_cast<const TrainerInfo *>(profile));
         String *text = MessageLoader_GetNewFormattedString(words, loader, message, UNDERGROUND_HEAP_ID);
-        if (text != nullptr) {
+        // A text longer than the caller's string is not news at all.
+        if (text != nullptr && String_GetLength(text) < out->capacity) {
             String_Copy(out, text);
-            String_Free(text);
             done = 1;
+        }
+        if (text != nullptr) {
+            String_Free(text);
         }
     }
     if (words != nullptr) {

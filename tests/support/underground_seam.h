@@ -162,12 +162,12 @@ inline FieldSystem *SeamFieldSystem()
     return reinterpret_cast<FieldSystem *>(field);
 }
 
-// Bank 634 with the arrival text (entry 91): "HELLO " and the name in
-// slot 1.
-inline void WriteUndergroundArrivalBank()
+// Bank 634 with the arrival text (entry 91): the greeting ("HELLO ") and
+// the name in slot 1.
+inline void WriteUndergroundArrivalBank(const std::string &greeting = "HELLO ")
 {
     std::vector<Codes> bank(120, GameText("x"));
-    Codes arrived = GameChars("HELLO ");
+    Codes arrived = GameChars(greeting);
     const Codes slot = Placeholder(1);
     arrived.insert(arrived.end(), slot.begin(), slot.end());
     arrived.push_back(0xFFFF);

@@ -381,6 +381,17 @@ TEST_F(UndergroundVisitTest, TheTickerGivesAtMostOneTextEverySecondPollLowerIdsF
     String_Free(out);
 }
 
+TEST_F(UndergroundVisitTest, ANewsTextLongerThanTheTickersStringIsNoNews)
+{
+    test::WriteUndergroundArrivalBank(std::string(120, 'A'));
+    test::SeamPlayerArrives(1, "ANNA");
+    String *out = String_New(100, HEAP_ID_APPLICATION);
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u);
+    EXPECT_EQ(String_GetLength(out), 0u);
+    EXPECT_EQ(s_.infoState[1], 3u) << "announced all the same: the next news may come";
+    String_Free(out);
+}
+
 TEST(UndergroundVisitAbsent, EveryEntryPointAnswersNothingWithoutAVisit)
 {
     test::UndergroundSeam seam;
