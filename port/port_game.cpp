@@ -79,7 +79,8 @@
 #include "game/title/opening_movie.h"
 #include "game/title/starter_choice.h"
 #include "game/title/title_screen.h"
-#include "game/underground/underground_stand_ins.h"
+#include "game/underground/underground_field_access.h"
+#include "game/underground/underground_visit.h"
 
 #include "port/port_config.h"
 #include "port/port_field.h"
@@ -440,6 +441,7 @@ void Port_OpenDoors()
     Contest_RegisterFieldCalls(&kContestFieldCalls);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
+    Underground_Install();
     LinkRoom_RegisterFieldAccess(&LinkRoomField_Access);
     // The record block's facility part comes from the overworld's builder.
     RecordMix_SetFacilityBuilder([](SaveData *save, u8 *record) {

@@ -3,17 +3,6 @@
 
 namespace {
 
-const UndergroundFieldAccess *sFieldAccess;
-
-void SetFieldState(FieldSystem *fieldSystem, void *state)
-{
-    if (sFieldAccess != nullptr && fieldSystem != nullptr) {
-        sFieldAccess->setState(fieldSystem, state);
-    }
-}
-
-// The state the field system holds while in the underground.
-u32 sUndergroundState;
 u32 sSaveDisplay;
 
 struct MessageWindow {
@@ -38,32 +27,6 @@ void SetWord(u32 slot, u32 bank, u32 entry)
 }
 
 } // namespace
-
-void Underground_RegisterFieldAccess(const UndergroundFieldAccess *access)
-{
-    sFieldAccess = access;
-}
-
-void Underground_Start(FieldSystem *) {}
-
-void Underground_StartField(FieldSystem *fieldSystem)
-{
-    SetFieldState(fieldSystem, &sUndergroundState);
-}
-
-void Underground_EndField(FieldSystem *) {}
-
-void Underground_RequestEnd(FieldSystem *fieldSystem)
-{
-    SetFieldState(fieldSystem, nullptr);
-}
-
-bool Underground_IsLinkActive(FieldSystem *)
-{
-    return false;
-}
-
-void UndergroundRegions_SetActive(FieldSystem *, u32) {}
 
 void *SaveDisplay_New(FieldSystem *, u32, u32)
 {

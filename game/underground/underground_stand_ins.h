@@ -1,31 +1,14 @@
 #pragma once
-// Stands in for the underground (this module, game/underground, replaces
-// it): what the trips to and from the underground and the scripts ask of
-// it; each has its final name and arguments and does the least. The
-// underground's state is a marker the field system holds while below,
-// set through the overworld's door (UndergroundFieldAccess, registered by
-// port/; without it nothing is marked); the save display saves nothing.
+// Stands in for the underground's script services that its menus issue
+// brings: the save display (saves nothing), the list and the message
+// window as scripts use them. Each has its final name and arguments and
+// does the least.
 //
 // Sources: underground_stand_ins.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
 
-// How the underground marks the field system it runs in: the overworld's
-// side holds the state (null: none) for the field's checks.
-struct UndergroundFieldAccess {
-    void (*setState)(FieldSystem *fieldSystem, void *state);
-};
-// Null: none.
-void Underground_RegisterFieldAccess(const UndergroundFieldAccess *access);
-
-void Underground_Start(FieldSystem *fieldSystem);
-void Underground_StartField(FieldSystem *fieldSystem);
-void Underground_EndField(FieldSystem *fieldSystem);
-// Tells the underground's state to end; it is gone at once.
-void Underground_RequestEnd(FieldSystem *fieldSystem);
-bool Underground_IsLinkActive(FieldSystem *fieldSystem);
-void UndergroundRegions_SetActive(FieldSystem *fieldSystem, u32 active);
 void *SaveDisplay_New(FieldSystem *fieldSystem, u32 heapId, u32 kind);
 void SaveDisplay_Start(void *display);
 void SaveDisplay_End(void *display);

@@ -5,6 +5,7 @@
 #include "game/data/items/mail.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
+#include "game/data/underground/underground_block.h"
 
 #include <cstring>
 
@@ -92,6 +93,7 @@ u32 UndergroundData_GetSize()
 
 void UndergroundData_Init(void *block)
 {
+    UndergroundBlock_Init(block);
 }
 
 u32 Mailbox_GetSize()

@@ -5,5 +5,3 @@ void UndergroundRecord_AdvanceDays(SaveData *, u32) {}
 void UndergroundRecord_AdvanceMinutes(SaveData *, s32, bool) {}
 
 void UndergroundRecord_OnContinue(SaveData *) {}
-
-void UndergroundRecord_MarkEntered(SaveData *) {}

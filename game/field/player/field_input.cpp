@@ -40,6 +40,7 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
 #include "game/system/records/trainer_info.h"
+#include "game/underground/underground_visit.h"
 
 namespace {
 
@@ -805,10 +806,21 @@ int FieldEvents_CheckLinkRoom(FieldInput *input, FieldSystem *fieldSystem)
     return 0;
 }
 
-int FieldEvents_CheckUnderground(FieldInput *, FieldSystem *fieldSystem)
+int FieldEvents_CheckUnderground(FieldInput *input, FieldSystem *fieldSystem)
 {
-    // The underground's own input hooks come with the underground.
-    return FieldSystem_RunLevelScript(fieldSystem, kLevelScriptOnFrame) ? 1 : 0;
+    if (FieldSystem_RunLevelScript(fieldSystem, kLevelScriptOnFrame)) {
+        return 1;
+    }
+    UndergroundVisit_TickActionCooldown();
+    if (input->bits & FIELD_INPUT_CHECK) {
+        UndergroundVisit_SendActionRequest(0);
+    } else if (input->bits & FIELD_INPUT_MENU) {
+        UndergroundVisit_RequestMenu();
+    } else {
+        const SystemInput *touch = Input_GetState();
+        UndergroundVisit_SendPing(touch->touchNew, touch->touchX, touch->touchY);
+    }
+    return 0;
 }
 
 void FieldSystem_GetFacingTile(FieldSystem *fieldSystem, s32 *x, s32 *z)

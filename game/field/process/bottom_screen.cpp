@@ -6,6 +6,8 @@
 #include "game/link/union/union_room_visitors.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/save/save_data.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_radar.h"
 
 namespace {
 
@@ -19,10 +21,34 @@ bool KnownKind(const FieldSystem *fieldSystem)
     return true;
 }
 
+bool IsRadar(const FieldSystem *fieldSystem)
+{
+    return fieldSystem->bottomScreenKind == BOTTOM_SCREEN_UNDERGROUND;
+}
+
+// The radar comes back with the map while the visit lasts (the trip down
+// makes the first one).
+void CreateRadar(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->undergroundState == nullptr && Underground_IsActive() != 0) {
+        fieldSystem->undergroundState = UndergroundRadar_New(fieldSystem);
+    }
+}
+
+// A radar still setting up takes no end request: it is asked each frame.
+void EndRadar(FieldSystem *fieldSystem)
+{
+    UndergroundRadar_RequestEnd(static_cast<UndergroundRadar *>(fieldSystem->undergroundState));
+}
+
 } // namespace
 
 void FieldSystem_CreateBottomScreen(FieldSystem *fieldSystem)
 {
+    if (KnownKind(fieldSystem) && IsRadar(fieldSystem)) {
+        CreateRadar(fieldSystem);
+        return;
+    }
     if (!KnownKind(fieldSystem) || fieldSystem->bottomScreenKind != BOTTOM_SCREEN_UNION_ROOM
         || fieldSystem->unionRoomPanel != nullptr) {
         return;
@@ -44,13 +70,20 @@ void FieldSystem_DestroyBottomScreen(FieldSystem *fieldSystem)
     if (!KnownKind(fieldSystem)) {
         return;
     }
+    if (IsRadar(fieldSystem)) {
+        EndRadar(fieldSystem);
+    }
     if (fieldSystem->unionRoomPanel != nullptr) {
         UnionPanel_Delete(static_cast<UnionPanel *>(fieldSystem->unionRoomPanel));
         fieldSystem->unionRoomPanel = nullptr;
     }
 }
 
-bool FieldSystem_IsBottomScreenDestroyed(FieldSystem *)
+bool FieldSystem_IsBottomScreenDestroyed(FieldSystem *fieldSystem)
 {
-    return true;
+    if (fieldSystem->bottomScreenKind != BOTTOM_SCREEN_UNDERGROUND || fieldSystem->undergroundState == nullptr) {
+        return true;
+    }
+    EndRadar(fieldSystem);
+    return false;
 }

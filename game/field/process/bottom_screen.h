@@ -1,10 +1,12 @@
 #pragma once
 // The lower screen while the overworld runs, by the field system's
 // bottom-screen kind: 1 the watch, 2 the underground's screen, 3 the
-// union-room panel, 4 the bare watch frame. Kind 3 makes the union room's
-// panel over the room the field holds (game/link/union/union_room_log.h);
-// the other screens do not exist yet: they are made and taken down at once
-// and show nothing.
+// union-room panel, 4 the bare watch frame. Kind 2 brings the radar back
+// while an underground visit lasts (game/underground/underground_radar.h)
+// and waits for it to end; kind 3 makes the union room's panel over the
+// room the field holds (game/link/union/union_room_log.h); the other
+// screens do not exist yet: they are made and taken down at once and show
+// nothing.
 //
 // Sources: bottom_screen.cpp.
 

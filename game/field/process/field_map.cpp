@@ -49,6 +49,7 @@
 #include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
 #include "game/scripts/engine/level_scripts.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
@@ -231,6 +232,8 @@ void InitWorld(FieldSystem *fieldSystem)
     // Made by the entry flow; a map opened without one makes it here.
     FieldSystem_CreatePlayerAndObjects(fieldSystem);
     CommPlayer_RestoreAvatars();
+    // An underground visit under way picks its players up again.
+    FieldComm_ResumeUnderground();
     PlayerAvatar *avatar = FieldSystem_GetPlayerAvatar(fieldSystem);
     // Before the objects' drawing: placing a drawn object adds its effects.
     FieldSystem_CreateFieldEffects(fieldSystem);
@@ -481,6 +484,7 @@ s32 FieldMap_Exit(Process *process, u32 *subState)
             fieldSystem->mapContext->areaNameWindow = nullptr;
         }
         MapGimmick_RunTeardownHook(fieldSystem);
+        FieldComm_PauseUnderground();
         if (loader != nullptr) {
             LandDataLoader_StopTracking(loader);
         }

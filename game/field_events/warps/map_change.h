@@ -61,8 +61,9 @@ s32 UndergroundEntry_Run(FieldTask *task);
 // 0 or z below 6.
 bool Underground_GetEntryTile(s32 playerX, s32 playerZ, s32 *x, s32 *z);
 // The overworld's side of the underground's door
-// (game/underground/underground_stand_ins.h): the field system's
-// underground state. port/ registers it.
+// (game/underground/underground_field_access.h): the radar pointer, the
+// layers, the flags, the field task and the own figure. port/ registers
+// it.
 extern const UndergroundFieldAccess UndergroundTransfer_FieldAccess;
 
 // The link reception's wait never gives up on this side.

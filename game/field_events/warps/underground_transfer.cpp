@@ -1,6 +1,6 @@
 #include "game/field_events/warps/map_change.h"
 
-#include "game/data/underground/underground_record_stand_ins.h"
+#include "game/data/underground/underground_block.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
@@ -10,10 +10,12 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/field_events/warps/underground_transition.h"
-#include "game/graphics/palette/blend_fade.h"
-#include "game/graphics/graphics_load.h"
 #include "game/graphics/bg/window.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/link/comm.h"
 #include "game/scripts/engine/script_manager.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -26,6 +28,10 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/window/window_frame.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_field_access.h"
+#include "game/underground/underground_modules.h"
+#include "game/underground/underground_radar.h"
 #include "game/underground/underground_stand_ins.h"
 
 namespace {
@@ -201,7 +207,7 @@ s32 EnterTask(FieldTask *task)
     case ENTER_CHANGE:
         fieldSystem->locationMode = LOCATION_MODE_UNDERGROUND;
         Overlay_Load(FIELD_MAP_OVERLAY, kOverlayLoadKind);
-        Underground_Start(fieldSystem);
+        Underground_StartLink(fieldSystem);
         FieldTask_ChangeMapTo(task, env->location.mapId, env->location.warpId, env->location.x, env->location.z,
             kArrivalFacing);
         break;
@@ -217,14 +223,15 @@ s32 EnterTask(FieldTask *task)
         if (!PlayTransition(fieldSystem, env, 1)) {
             return 0;
         }
-        Underground_StartField(fieldSystem);
+        Underground_Enter();
+        fieldSystem->undergroundState = UndergroundRadar_New(fieldSystem);
         BlendFade_Start(kSubFadeFrames, kSubFadeLevel, 0, kAllPlanes, BLEND_FADE_SUB);
         break;
     default:
         if (!BlendFade_IsDone(BLEND_FADE_SUB)) {
             return 0;
         }
-        UndergroundRegions_SetActive(fieldSystem, 1);
+        UndergroundBases_SetActive(1);
         return Finish(env);
     }
     ++env->state;
@@ -237,14 +244,16 @@ s32 LeaveTask(FieldTask *task)
     auto *env = static_cast<UndergroundEnv *>(FieldTask_GetEnv(task));
     switch (env->state) {
     case 0:
-        UndergroundRegions_SetActive(fieldSystem, 0);
-        Underground_EndField(fieldSystem);
-        Underground_RequestEnd(fieldSystem);
+        UndergroundBases_SetActive(0);
+        Underground_Leave();
+        UndergroundRadar_RequestEnd(static_cast<UndergroundRadar *>(fieldSystem->undergroundState));
         BlendFade_Start(1, 0, kSubFadeLevel, kAllPlanes, BLEND_FADE_SUB);
         break;
     case 1:
-        if (!BlendFade_IsDone(BLEND_FADE_SUB) || fieldSystem->undergroundState != nullptr
-            || Underground_IsLinkActive(fieldSystem)) {
+        // A radar still setting up took no end request: it is asked again
+        // each frame, or the trip up would wait for ever.
+        UndergroundRadar_RequestEnd(static_cast<UndergroundRadar *>(fieldSystem->undergroundState));
+        if (!BlendFade_IsDone(BLEND_FADE_SUB) || fieldSystem->undergroundState != nullptr || Comm_IsLinkActive()) {
             return 0;
         }
         Sound_StartBgmFadeOut(0, kMusicFadeFrames);
@@ -384,11 +393,57 @@ s32 UndergroundEntry_Run(FieldTask *task)
 
 namespace {
 
-void SetUndergroundState(FieldSystem *fieldSystem, void *state)
+void SetRadar(FieldSystem *fieldSystem, void *radar)
 {
-    fieldSystem->undergroundState = state;
+    fieldSystem->undergroundState = radar;
+}
+
+void *GetRadar(FieldSystem *fieldSystem)
+{
+    return fieldSystem->undergroundState;
+}
+
+SaveData *SaveOf(FieldSystem *fieldSystem)
+{
+    return fieldSystem->saveData;
+}
+
+BgConfig *BgConfigOf(FieldSystem *fieldSystem)
+{
+    return fieldSystem->bgConfig;
+}
+
+bool CheckFlag(FieldSystem *fieldSystem, u32 flag)
+{
+    return fieldSystem->saveData != nullptr && VarsFlags_CheckFlag(SaveData_GetVarsFlags(fieldSystem->saveData), flag);
+}
+
+void SetFlag(FieldSystem *fieldSystem, u32 flag)
+{
+    if (fieldSystem->saveData != nullptr) {
+        VarsFlags_SetFlag(SaveData_GetVarsFlags(fieldSystem->saveData), flag);
+    }
+}
+
+bool IsTaskRunning(FieldSystem *fieldSystem)
+{
+    return FieldSystem_HasTask(fieldSystem);
+}
+
+bool AvatarTile(FieldSystem *fieldSystem, s32 *x, s32 *z, s32 *facing)
+{
+    const auto *avatar = static_cast<const PlayerAvatar *>(fieldSystem->playerAvatar);
+    if (avatar == nullptr) {
+        return false;
+    }
+    *x = PlayerAvatar_GetX(avatar);
+    *z = PlayerAvatar_GetZ(avatar);
+    *facing = PlayerAvatar_GetDirection(avatar);
+    return true;
 }
 
 } // namespace
 
-const UndergroundFieldAccess UndergroundTransfer_FieldAccess = { SetUndergroundState };
+const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
+    SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile,
+};

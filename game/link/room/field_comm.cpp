@@ -171,8 +171,13 @@ void FieldComm_Task(SysTask *task, void *)
         }
         return;
     }
-    if (sMan->paused == 0) {
+    if (sMan->paused != 0) {
+        return;
+    }
+    if (sMan->underground == 0) {
         FieldComm_RunState(sMan);
+    } else if (UndergroundComm_GetHooks().linkStep != nullptr) {
+        UndergroundComm_GetHooks().linkStep();
     }
 }
 

@@ -4,8 +4,8 @@
 // underground registers one the table is empty: every notice is skipped,
 // no block is made, the own player is ready and never busy, no tile is
 // refused and no step skipped; the start menu answers null, pause and
-// resume do nothing. A table given is used as it is; each null entry
-// answers as in the empty one.
+// resume do nothing, the link record's frame does nothing. A table given
+// is used as it is; each null entry answers as in the empty one.
 //
 // Sources: underground_comm_hooks.cpp.
 #include "zul/types.h"
@@ -46,6 +46,9 @@ struct UndergroundCommHooks {
     void *(*startMenu)(u32 argument);
     void (*pause)();
     void (*resume)();
+    // The field link record's frame while it serves the underground (its
+    // connection cycle) in place of the room's states.
+    void (*linkStep)();
 };
 
 // Null: the empty table again.

@@ -71,6 +71,9 @@ const std::map<u32, std::function<void(Bytes &)>> kNewGameBytes = {
              b[170 + 2 * n] = 152;
          }
      } },
+    { 12, [](Bytes &b) {
+         b[152] = 1; // the underground's dig sites are made on the first visit
+     } },
     { 14, [](Bytes &b) {
          for (u32 n = 0; n < 11; n++) {
              PutWord(b, 116 * n, 4660);

@@ -1,0 +1,39 @@
+#pragma once
+// The underground's door to the overworld: what it needs of the field
+// (the radar pointer the field system holds, the layers, the event flags,
+// the field task and the own figure) as a
+// table that port/ registers at start-up. The underground lists no
+// overworld module; without a table, or for a null entry, each call
+// answers as a field with nothing in it (no radar, no layers, flags clear,
+// no task, no figure).
+//
+// Sources: underground_field_access.cpp.
+#include "zul/types.h"
+
+struct BgConfig;
+struct FieldSystem;
+struct SaveData;
+
+struct UndergroundFieldAccess {
+    void (*setRadar)(FieldSystem *fieldSystem, void *radar);
+    void *(*getRadar)(FieldSystem *fieldSystem);
+    SaveData *(*saveData)(FieldSystem *fieldSystem);
+    BgConfig *(*bgConfig)(FieldSystem *fieldSystem);
+    bool (*checkFlag)(FieldSystem *fieldSystem, u32 flag);
+    void (*setFlag)(FieldSystem *fieldSystem, u32 flag);
+    bool (*isTaskRunning)(FieldSystem *fieldSystem);
+    // The own figure's tile and facing (0 up, 1 down, 2 left, 3 right).
+    bool (*avatarTile)(FieldSystem *fieldSystem, s32 *x, s32 *z, s32 *facing);
+};
+
+// Null: none.
+void Underground_RegisterFieldAccess(const UndergroundFieldAccess *access);
+
+void UndergroundField_SetRadar(FieldSystem *fieldSystem, void *radar);
+void *UndergroundField_GetRadar(FieldSystem *fieldSystem);
+SaveData *UndergroundField_GetSaveData(FieldSystem *fieldSystem);
+BgConfig *UndergroundField_GetBgConfig(FieldSystem *fieldSystem);
+bool UndergroundField_CheckFlag(FieldSystem *fieldSystem, u32 flag);
+void UndergroundField_SetFlag(FieldSystem *fieldSystem, u32 flag);
+bool UndergroundField_IsTaskRunning(FieldSystem *fieldSystem);
+bool UndergroundField_GetAvatarTile(FieldSystem *fieldSystem, s32 *x, s32 *z, s32 *facing);

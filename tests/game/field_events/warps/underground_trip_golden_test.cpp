@@ -1,0 +1,168 @@
+// The trip down and back up in the real window, on a surface and an
+// underground map of the test's own: the kit's question answered yes, the
+// save, the trip, then the radar on the lower screen with the own marker
+// and a news line about a player who arrived; and three frames after the
+// underground is left, everything of it gone and the player back where
+// the trip began.
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field_events/warps/map_change.h"
+#include "game/system/memory/heap.h"
+#include "game/sound/sound.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_radar.h"
+#include "game/underground/underground_visit.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/script_builder.h"
+#include "support/temp_dir.h"
+#include "support/underground_effect_archive.h"
+#include "support/underground_radar_data.h"
+#include "support/underground_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr u32 kSaveScriptFile = 211;
+constexpr u16 kSavedVar = 0x4050;
+
+// Home on a matrix tall enough for a way down, map 2 (the underground) on
+// a 16 x 16 one, and the save-and-enter script that saves and says yes.
+test::FieldDataTree TripTree()
+{
+    test::FieldDataTree tree = test::HomeFieldDataTree();
+    test::MapHeaderRow other;
+    other.matrixId = 2;
+    test::MapHeaderRow under = test::HomeHeaderRow();
+    under.matrixId = 3;
+    under.eventDataId = 0;
+    under.initScriptFileId = 0;
+    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
+    std::vector<u16> land(4 * 8);
+    std::vector<u8> heights(4 * 8);
+    for (u32 i = 0; i < land.size(); i++) {
+        land[i] = static_cast<u16>(10 + i % 4);
+        heights[i] = static_cast<u8>(1 + i % 4);
+    }
+    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
+    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    test::ScriptBuilder b;
+    for (u32 id = 2000; id <= 2034; ++id) {
+        b.Script();
+        if (id == 2005) {
+            b.Op(test::ScriptOp::SaveGame).Var(kSavedVar).Op(test::ScriptOp::SetResult).Value(1);
+        }
+        b.Op(test::ScriptOp::End);
+    }
+    test::PlaceMember(tree.scripts, 0, test::PersonScene());
+    test::PlaceMember(tree.scripts, kSaveScriptFile, b.Build());
+    return tree;
+}
+
+std::map<u32, std::vector<u8>> TripBanks()
+{
+    std::vector<test::Codes> question(125, test::GameText("x"));
+    question[124] = test::GameText("GO DOWN");
+    std::vector<test::Codes> news(120, test::GameText("x"));
+    test::Codes arrived = test::GameChars("HELLO ");
+    const test::Codes slot = test::Placeholder(1);
+    arrived.insert(arrived.end(), slot.begin(), slot.end());
+    arrived.push_back(0xFFFF);
+    news[UNDERGROUND_MSG_ARRIVED] = arrived;
+    return { { 221, test::BuildMessageBank(question, 0x2345) },
+        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(news, 0x1234) } };
+}
+
+TEST(UndergroundTripGolden, DownWithTheKitTheRadarAndItsNewsThenUpAgain)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [] {
+            test::FieldOverlayScope overlays;
+            test::SceneWindow scene;
+            const test::FieldDataTree tree = TripTree();
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TripBanks());
+            test::WriteUndergroundRadarGraphics();
+            test::WriteUndergroundEffectArchive();
+            if (!scene.OpenWindowOn(tree)) {
+                return 90;
+            }
+            // The link plays alone on the seam; the flag lets it search.
+            test::Seam() = {};
+            UndergroundLink_Set(&test::kSeamLink);
+            // The main loop's music and blend fades.
+            const std::function<void()> host = scene.afterFrame;
+            scene.afterFrame = [host] {
+                Sound_Update();
+                BlendFade_Update();
+                host();
+            };
+            scene.RunUntilOpen(60);
+            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+            player->x = 40;
+            player->z = 200;
+            const u32 heap3Before = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            auto until = [&](const std::function<bool()> &done, int limit) {
+                int frames = 0;
+                for (; !done() && frames < limit; ++frames) {
+                    scene.Frame(frames % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+                }
+                return frames;
+            };
+            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            const int down = until([&] {
+                return !FieldSystem_HasTask(scene.field) && radar() != nullptr
+                    && radar()->state == UNDERGROUND_RADAR_RUNNING;
+            }, 900);
+            std::printf("down after %d frames: mode %d map %d visit %d heap33 %d\n", down, scene.field->locationMode,
+                scene.field->location->mapId, UndergroundVisit_Get() != nullptr ? 1 : 0,
+                Heap_Exists(UNDERGROUND_HEAP_ID) ? 1 : 0);
+            if (radar() == nullptr) { return 3; }
+            test::SeamPlayerArrives(1, "ANNA");
+            for (int i = 0; i < 120; ++i) {
+                scene.Frame();
+            }
+            std::printf("news printed %d own marker %d\n", radar()->tickerState == 2 ? 1 : 0,
+                radar()->players[0].countdown > 0 ? 1 : 0);
+            int failures = scene.Compare(__FILE__, "underground_radar.png") != 0;
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            const int up = until([&] { return !FieldSystem_HasTask(scene.field); }, 900);
+            std::printf("up after %d frames: mode %d map %d at %d %d\n", up, scene.field->locationMode,
+                scene.field->location->mapId, PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()));
+            // The seam's link heap stands for the link's own, which its end
+            // takes down a few frames later.
+            if (Heap_Exists(15) && Heap_GetBlockCount(15) == 0) {
+                Heap_Destroy(15);
+            }
+            std::printf("heap 3 before %u after %u\n", heap3Before, Heap_GetFreeSize(HEAP_ID_APPLICATION));
+            std::printf("gone: visit %d heap33 %d radar %d record %d heap3 whole %d\n",
+                UndergroundVisit_Get() == nullptr ? 1 : 0, Heap_Exists(UNDERGROUND_HEAP_ID) ? 0 : 1,
+                scene.field->undergroundState == nullptr ? 1 : 0, Underground_IsActive() == 0 ? 1 : 0,
+                Heap_GetFreeSize(HEAP_ID_APPLICATION) >= heap3Before ? 1 : 0);
+            std::printf("failures %d\n", failures);
+            std::fflush(stdout);
+            UndergroundLink_Set(nullptr);
+            return failures;
+        },
+        240);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("mode 1 map 2 visit 1 heap33 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("news printed 1 own marker 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("mode 0 map 415 at 40 200\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("gone: visit 1 heap33 1 radar 1 record 1 heap3 whole 1\n"), std::string::npos)
+        << child.output;
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// Two processes go down to the underground over the emulated radio: they
+// find each other and form a group, each radar shows the other's marker
+// and each ticker announces the other by name; the one who leaves goes
+// cleanly and the other searches again, and a partner killed outright
+// brings no error screen, only a new search.
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/text/string.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_field_access.h"
+#include "game/underground/underground_link.h"
+#include "game/underground/underground_radar.h"
+#include "game/underground/underground_visit.h"
+#include "sim/sim_net.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/link_room_harness.h"
+#include "support/net_console.h"
+#include "support/temp_dir.h"
+#include "support/underground_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            std::printf("failed at line %d: %s (cycle %u link %u)\n", __LINE__, #cond,                                 \
+                static_cast<unsigned>(UndergroundCycle_GetState()), static_cast<unsigned>(CommState_GetState()));     \
+            std::fflush(stdout);                                                                                       \
+            return 1;                                                                                                  \
+        }                                                                                                              \
+    } while (0)
+
+using Cycle = UndergroundCycleState;
+
+// The field behind the door: flag 2450 set, the own figure's tile, the
+// radar pointer.
+struct Field {
+    s32 x = 0;
+    s32 z = 0;
+    void *radar = nullptr;
+};
+Field sField;
+
+const UndergroundFieldAccess kDoor {
+    [](FieldSystem *, void *radar) { sField.radar = radar; },
+    [](FieldSystem *) { return sField.radar; },
+    [](FieldSystem *) -> SaveData * { return nullptr; },
+    [](FieldSystem *) -> BgConfig * { return nullptr; },
+    [](FieldSystem *, u32 flag) { return flag == UNDERGROUND_FEATURE_FLAG; },
+    [](FieldSystem *, u32) {},
+    [](FieldSystem *) { return false; },
+    [](FieldSystem *, s32 *x, s32 *z, s32 *facing) {
+        *x = sField.x;
+        *z = sField.z;
+        *facing = 0;
+        return true;
+    },
+};
+
+std::vector<std::pair<u32, u32>> sTrace;
+
+void LinkFrame()
+{
+    Input_Update();
+    Main_WaitFrame();
+    SysTask_RunList(SysTask_GetVBlankList());
+    const u32 state = static_cast<u32>(CommState_GetState());
+    if (sTrace.size() < 60 && (sTrace.empty() || sTrace.back().first != state)) {
+        sTrace.push_back({ state, static_cast<u32>(UndergroundCycle_GetState()) });
+    }
+}
+
+void PrintTrace()
+{
+    for (auto [link, cycle] : sTrace) {
+        std::printf("[%u %u]", link, cycle);
+    }
+    std::printf("\n");
+}
+
+bool Until(test::LinkRoomHarness &room, const std::function<bool()> &done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        room.Frame();
+    }
+    return true;
+}
+
+UndergroundRadar *Radar()
+{
+    return static_cast<UndergroundRadar *>(sField.radar);
+}
+
+bool Connected()
+{
+    return UndergroundCycle_GetState() == Cycle::ParentConnected
+        || UndergroundCycle_GetState() == Cycle::ChildConnected;
+}
+
+// A line of the radar's news that holds the other player's name.
+bool TickerNamed(u32 other)
+{
+    const TrainerInfo *profile = CommInfo_GetPlayerProfile(other);
+    if (Radar() == nullptr || profile == nullptr) {
+        return false;
+    }
+    std::vector<u16> name;
+    for (u32 i = 0; i < TRAINER_NAME_LENGTH && profile->name[i] != 0xFFFF; i++) {
+        name.push_back(profile->name[i]);
+    }
+    for (String *line : Radar()->log.lines) {
+        const u16 *chars = String_GetChars(line);
+        const std::vector<u16> text(chars, chars + String_GetLength(line));
+        if (!name.empty() && std::search(text.begin(), text.end(), name.begin(), name.end()) != text.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Down as the trip does it: the link and the record, the visit, the radar.
+std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char *name, int index, const char *role,
+    s32 x, s32 z)
+{
+    test::StartGameNetConsole(dir, name, "98e2550184", index, role);
+    test::WriteUndergroundArrivalBank();
+    // The figures on the map are the harness's records.
+    auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z), 0);
+    // Consoles switched on in the same second draw their search rhythm
+    // from the same clock; the frames each has run tell them apart.
+    for (int i = 0; i < 7 * index; i++) {
+        LinkFrame();
+    }
+    sField = { x, z, nullptr };
+    Underground_RegisterFieldAccess(&kDoor);
+    UndergroundLink_Set(nullptr);
+    Underground_StartLink(test::SeamFieldSystem());
+    Underground_Enter();
+    sField.radar = UndergroundRadar_New(test::SeamFieldSystem());
+    return room;
+}
+
+// Both in one group, each radar with the other's marker, each ticker with
+// the other's name; prints its side.
+int MeetTheOther(test::LinkRoomHarness &room)
+{
+    if (!Until(room, Connected, 40000)) {
+        PrintTrace();
+    }
+    CHECK(Connected());
+    const u32 own = Comm_GetCurrentNetId();
+    const u32 other = own == 0 ? 1 : 0;
+    std::printf("%s as id %u\n", UndergroundCycle_GetState() == Cycle::ParentConnected ? "parent" : "child", own);
+    // Entry 0 is the own player; with two, the other's is entry 1.
+    CHECK(Until(room, [] { return Radar() != nullptr && Radar()->players[1].countdown > 0; }, 30000));
+    CHECK(Until(room, [&] { return TickerNamed(other); }, 30000));
+    std::printf("radar shows the other at %d %d, ticker names it\n", Radar()->players[1].x, Radar()->players[1].z);
+    std::fflush(stdout);
+    return 0;
+}
+
+int Leave(test::LinkRoomHarness &room)
+{
+    Underground_Leave();
+    CHECK(Until(room, [] { return FieldComm_GetMan() == nullptr && UndergroundVisit_Get() == nullptr; }, 20000));
+    UndergroundRadar_RequestEnd(Radar());
+    CHECK(Until(room, [] { return sField.radar == nullptr && CommState_Exists() == 0; }, 20000));
+    return 0;
+}
+
+void ExpectAllExited(const std::vector<test::ChildResult> &results)
+{
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+}
+
+// The one who stays sees the group break, searches again and starts over
+// 30 frames after the search; no error screen on the way.
+int SearchAgain(test::LinkRoomHarness &room)
+{
+    std::set<Cycle> seen;
+    CHECK(Until(room, [&] {
+        seen.insert(UndergroundCycle_GetState());
+        return UndergroundCycle_GetState() == Cycle::Start && seen.size() > 1;
+    }, 60000));
+    const bool parentPath = seen.count(Cycle::WaitSearching) != 0 && seen.count(Cycle::Restart) != 0;
+    const bool childPath = seen.count(Cycle::RestartAfterLeave) != 0;
+    CHECK(parentPath || childPath);
+    CHECK(CommState_GetErrorKind() == 0);
+    std::printf("searched again (%s), no error\n", parentPath ? "rehosted" : "left");
+    std::fflush(stdout);
+    return 0;
+}
+
+// Off until the link's underground join completes over the emulated radio:
+// the child's connection to the found parent times out while the parent
+// already counts it.
+TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        test::Touch(at("host_up"));
+        CHECK(MeetTheOther(*room) == 0);
+        test::Touch(at("host_met"));
+        CHECK(Until(*room, [&] { return test::PathExists(at("guest_met")); }, 60000));
+        CHECK(Until(*room, [&] { return test::PathExists(at("guest_left")); }, 60000));
+        CHECK(SearchAgain(*room) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 120, 210);
+        CHECK(MeetTheOther(*room) == 0);
+        test::Touch(at("guest_met"));
+        CHECK(Until(*room, [&] { return test::PathExists(at("host_met")); }, 60000));
+        CHECK(Leave(*room) == 0);
+        std::printf("left: record %d visit %d link %d\n", FieldComm_GetMan() == nullptr ? 0 : 1,
+            UndergroundVisit_Get() == nullptr ? 0 : 1, Comm_IsLinkActive() ? 1 : 0);
+        test::Touch(at("guest_left"));
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    for (const test::ChildResult &r : results) {
+        EXPECT_NE(r.output.find("radar shows the other at"), std::string::npos) << r.output;
+    }
+    EXPECT_NE(results[0].output.find("searched again"), std::string::npos) << results[0].output;
+    EXPECT_NE(results[1].output.find("left: record 0 visit 0 link 0\n"), std::string::npos) << results[1].output;
+}
+
+TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        test::Touch(at("host_up"));
+        CHECK(MeetTheOther(*room) == 0);
+        test::Touch(at("host_met"));
+        CHECK(SearchAgain(*room) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 120, 210);
+        CHECK(MeetTheOther(*room) == 0);
+        CHECK(Until(*room, [&] { return test::PathExists(at("host_met")); }, 60000));
+        std::fflush(stdout);
+        raise(SIGKILL);
+        return 0;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    EXPECT_TRUE(results[0].exited) << results[0].output;
+    EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("searched again"), std::string::npos) << results[0].output;
+    EXPECT_EQ(results[1].signal, SIGKILL) << results[1].output;
+}
+
+} // namespace

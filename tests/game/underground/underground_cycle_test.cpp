@@ -1,0 +1,296 @@
+// The connection cycle through its seam: alone, as parent, as child, the
+// restarts and the way up three frames after Leave; the hold table.
+#include "game/data/underground/underground_block.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+#include "game/system/memory/heap.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_visit.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+#include "support/underground_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <vector>
+
+namespace {
+
+using State = UndergroundCycleState;
+
+class UndergroundCycleTest : public testing::Test {
+protected:
+    State Now() const { return UndergroundCycle_GetState(); }
+    test::UndergroundSeam seam_;
+    test::UndergroundSeamState &s_ = seam_.State();
+};
+
+TEST_F(UndergroundCycleTest, GoingDownMakesTheLinkTheRecordHeap33AndTheVisit)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    ASSERT_NE(FieldComm_GetMan(), nullptr);
+    EXPECT_EQ(FieldComm_GetMan()->underground, 1);
+    EXPECT_TRUE(Heap_Exists(UNDERGROUND_HEAP_ID));
+    EXPECT_NE(UndergroundVisit_Get(), nullptr);
+    EXPECT_NE(CommPlayer_GetMan(), nullptr) << "the linked players in their underground variant";
+    EXPECT_NE(CommPlayer_GetMan()->undergroundBlock, nullptr) << "with the hold table";
+    EXPECT_EQ(s_.Calls("start link"), 1u);
+    EXPECT_EQ(s_.Calls("disable search"), 0u);
+    EXPECT_EQ(Underground_IsActive(), 1u);
+    EXPECT_EQ(Now(), State::Start);
+    EXPECT_EQ(s_.flags.count(UNDERGROUND_VISITED_FLAG), 1u);
+    // A second start changes nothing.
+    Underground_StartLink(test::SeamFieldSystem());
+    EXPECT_EQ(s_.Calls("start link"), 1u);
+}
+
+TEST_F(UndergroundCycleTest, WithoutTheFeatureFlagTheLinkNeverSearchesUntilTheFlagIsSet)
+{
+    seam_.GoDown();
+    EXPECT_EQ(s_.Calls("disable search"), 1u);
+    seam_.Frames(50);
+    EXPECT_EQ(Now(), State::WaitFeature);
+    EXPECT_EQ(s_.Calls("leave group"), 0u);
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::Search);
+    EXPECT_EQ(s_.Calls("leave group"), 1u) << "the parked link starts searching";
+}
+
+TEST_F(UndergroundCycleTest, TheStartWaitsForTheLinkAndSendsTheOwnState)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    s_.linkActive = 0;
+    seam_.GoDown();
+    seam_.Frames(10);
+    EXPECT_EQ(Now(), State::Start);
+    EXPECT_EQ(s_.Calls("own info"), 0u);
+    s_.linkActive = 1;
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::Delay);
+    EXPECT_EQ(s_.Calls("own info"), 1u);
+    seam_.Frames(UNDERGROUND_SEARCH_DELAY);
+    EXPECT_EQ(Now(), State::Delay);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::Search);
+    EXPECT_EQ(Underground_IsCycleConnected(), 0u) << "searching is not connected, though the link is up";
+}
+
+TEST_F(UndergroundCycleTest, AParentWhoseOnlyChildLeavesHostsAgainAndRestartsThirtyFramesAfterSearching)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::Search; }));
+    s_.groupFormed = 1;
+    seam_.Frame();
+    ASSERT_EQ(Now(), State::ParentJoin);
+    s_.childBitmap = 0x2;
+    s_.connected = 0x3;
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::ParentConnected) << "a connected child ends the wait at once";
+    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_STATE).size(), 1u);
+    EXPECT_EQ(Underground_IsCycleConnected(), 1u);
+    seam_.Frames(20);
+    EXPECT_EQ(Now(), State::ParentConnected);
+    s_.childBitmap = 0;
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::WaitSearching);
+    EXPECT_EQ(s_.Calls("rehost"), 1u);
+    EXPECT_EQ(s_.Sent(43).size(), 1u) << "the traps' release";
+    seam_.Frames(5);
+    EXPECT_EQ(Now(), State::WaitSearching);
+    s_.searching = 1;
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::Restart);
+    seam_.Frames(UNDERGROUND_RESTART_FRAMES);
+    EXPECT_EQ(Now(), State::Restart);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::Start);
+}
+
+TEST_F(UndergroundCycleTest, ParentJoinWithoutAChildGoesOnAfterSixtyFrames)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::Search; }));
+    s_.groupFormed = 1;
+    seam_.Frame();
+    seam_.Frames(UNDERGROUND_PARENT_JOIN_FRAMES - 1);
+    EXPECT_EQ(Now(), State::ParentJoin);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::ParentConnected);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::WaitSearching) << "no child: the group is torn down again";
+}
+
+TEST_F(UndergroundCycleTest, AChildJoinsThroughEachExchangeAndTellsTheHostItJoined)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::Search; }));
+    s_.ownId = 2;
+    s_.groupFormed = 1;
+    seam_.Frame();
+    ASSERT_EQ(Now(), State::ChildJoin);
+    s_.sendRoom = 10;
+    s_.connected = 0x5;
+    seam_.Frames(5);
+    EXPECT_EQ(Now(), State::ChildJoin) << "the own ring is not empty yet";
+    s_.sendRoom = UNDERGROUND_SEND_ROOM_EMPTY;
+    seam_.Frame();
+    ASSERT_EQ(Now(), State::ChildSendInfo);
+    s_.allInfo = 0;
+    seam_.Frames(15);
+    EXPECT_EQ(Now(), State::ChildSendInfo) << "waiting for every player's info";
+    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_STATE).size(), 1u);
+    EXPECT_EQ(Underground_IsCycleConnected(), 1u);
+    s_.allInfo = 1;
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::ChildConnected; }, 10));
+    ASSERT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_JOINED).size(), 1u);
+    EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_PLAYER_JOINED)[0].data.empty());
+    EXPECT_FALSE(s_.Sent(UNDERGROUND_CMD_PLAYER_JOINED)[0].server);
+    seam_.Frames(30);
+    EXPECT_EQ(Now(), State::ChildConnected);
+    // The group is lost: back to searching through a restart, no error.
+    const u32 leavesBefore = s_.Calls("leave group");
+    s_.lost = 1;
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::RestartAfterLeave);
+    EXPECT_EQ(s_.Calls("leave group"), leavesBefore + 1);
+    seam_.Frames(3);
+    EXPECT_EQ(Now(), State::RestartAfterLeave) << "until the link makes this player id 0 again";
+    s_.ownId = 0;
+    s_.lost = 0;
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::Start);
+}
+
+TEST_F(UndergroundCycleTest, AChildThatCannotJoinGivesUpAfter120Frames)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::Search; }));
+    s_.ownId = 1;
+    s_.groupFormed = 1;
+    s_.connected = 0;
+    seam_.Frame();
+    seam_.Frames(UNDERGROUND_CHILD_JOIN_FRAMES - 1);
+    EXPECT_EQ(Now(), State::ChildJoin);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::RestartAfterLeave);
+    EXPECT_GE(s_.Calls("leave group"), 1u);
+}
+
+TEST_F(UndergroundCycleTest, LeavingFreesEverythingThreeFramesLaterAndNotBefore)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    seam_.Frames(40);
+    const u32 freeBefore = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+    Underground_Leave();
+    EXPECT_EQ(Now(), State::End);
+    seam_.Frames(UNDERGROUND_END_FRAMES);
+    EXPECT_NE(UndergroundVisit_Get(), nullptr) << "three frames of grace";
+    EXPECT_TRUE(Heap_Exists(UNDERGROUND_HEAP_ID));
+    seam_.Frame();
+    EXPECT_EQ(UndergroundVisit_Get(), nullptr);
+    EXPECT_EQ(CommPlayer_GetMan(), nullptr);
+    EXPECT_EQ(FieldComm_GetMan(), nullptr);
+    EXPECT_FALSE(Heap_Exists(UNDERGROUND_HEAP_ID));
+    EXPECT_EQ(Underground_IsActive(), 0u);
+    EXPECT_EQ(s_.Calls("end link"), 1u);
+    EXPECT_GT(Heap_GetFreeSize(HEAP_ID_APPLICATION), freeBefore) << "heap 33's room is back in heap 3";
+    EXPECT_EQ(Heap_GetBlockCount(15), 0u) << "nothing of the visit left in the link heap";
+    // Leaving again without a record does nothing.
+    Underground_Leave();
+    EXPECT_EQ(UndergroundCycle_GetState(), State::None);
+}
+
+TEST(UndergroundHolds, EachStateMovesOrStopsAndIdsAboveSevenHaveNoEntry)
+{
+    UndergroundHolds table {};
+    UndergroundHolds_Init(&table);
+    struct Case {
+        u8 state;
+        u32 moves;
+    };
+    const Case cases[] = { { 0, 1 }, { 1, 1 }, { 2, 0 }, { 3, 1 }, { 4, 1 }, { 5, 0 }, { 6, 0 }, { 7, 0 }, { 200, 0 } };
+    for (const Case &c : cases) {
+        UndergroundHold hold { c.state, -1 };
+        EXPECT_EQ(UndergroundHold_AllowsMove(&hold), c.moves) << int(c.state);
+        EXPECT_EQ(UndergroundHold_IsFree(&hold), c.state == 0 ? 1u : 0u);
+    }
+    for (u32 id : { 8u, 9u, 255u, 0xFFFFFFFFu }) {
+        EXPECT_EQ(UndergroundHolds_Get(&table, id), nullptr) << id;
+    }
+    EXPECT_EQ(UndergroundHolds_Get(nullptr, 0), nullptr);
+    ASSERT_NE(UndergroundHolds_Get(&table, 7), nullptr);
+    // Countdowns: a positive one runs out and frees; -1 never expires.
+    table.entries[1] = { 2, 2 };
+    table.entries[2] = { 5, -1 };
+    UndergroundHolds_Tick(&table);
+    EXPECT_EQ(table.entries[1].state, 2);
+    UndergroundHolds_Tick(&table);
+    EXPECT_EQ(table.entries[1].state, 0);
+    EXPECT_EQ(table.entries[2].state, 5);
+}
+
+TEST_F(UndergroundCycleTest, AHeldPlayerIsHeldOnlyThroughTheTableOfTheLinkedPlayers)
+{
+    EXPECT_EQ(Underground_IsHeld(1), 0u) << "no table";
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    auto *table = static_cast<UndergroundHolds *>(CommPlayer_GetMan()->undergroundBlock);
+    table->entries[3] = { 2, -1 };
+    EXPECT_EQ(Underground_IsHeld(3), 1u);
+    EXPECT_EQ(Underground_IsHeld(4), 0u);
+    EXPECT_EQ(Underground_IsHeld(8), 0u);
+    // The parent's movement step skips a player held in state 2.
+    EXPECT_EQ(UndergroundComm_GetHooks().skipsStep(3), 1u);
+    table->entries[3] = { 4, -1 };
+    EXPECT_EQ(UndergroundComm_GetHooks().skipsStep(3), 0u);
+    EXPECT_EQ(UndergroundComm_GetHooks().skipsStep(12), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A block 12 of random bytes: the visit reads its trap bag, marks and
+// clears its active flag and changes nothing else of it.
+TEST(UndergroundRandomBlock, AVisitOverARandomBlockChangesOnlyTheActiveFlag)
+{
+    test::TempDir dir;
+    test::UndergroundSeam seam;
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    seam.Install();
+    seam.State().save = save;
+    seam.State().flags.insert(UNDERGROUND_FEATURE_FLAG);
+    auto *block = reinterpret_cast<u8 *>(UndergroundBlock_Get(save));
+    std::mt19937 random(12);
+    for (u32 i = 0; i < UNDERGROUND_BLOCK_SIZE; i++) {
+        block[i] = static_cast<u8>(random());
+    }
+    UndergroundRecord_MarkEntered(save);
+    std::vector<u8> before(block, block + UNDERGROUND_BLOCK_SIZE);
+    seam.GoDown();
+    for (int i = 0; i < 30; i++) {
+        seam.Frame();
+        UndergroundVisit_TickActionCooldown();
+        UndergroundVisit_SendActionRequest(0);
+    }
+    EXPECT_FALSE(seam.State().Sent(UNDERGROUND_CMD_ACTION_REQUEST).empty());
+    Underground_Leave();
+    seam.Frames(UNDERGROUND_END_FRAMES + 1);
+    ASSERT_EQ(UndergroundVisit_Get(), nullptr);
+    EXPECT_EQ(block[offsetof(UndergroundBlock, active)], 0);
+    before[offsetof(UndergroundBlock, active)] = 0;
+    // The score event went to the records of another block.
+    EXPECT_EQ(std::vector<u8>(block, block + UNDERGROUND_BLOCK_SIZE), before);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+#pragma once
+// The underground on its seam: a link whose answers a test sets (own id,
+// group formed, lost, child bitmap, send room, searching, profiles and
+// their info states) and which records every command the underground sends
+// and every link call it makes; and a field behind the door with its flags,
+// figure and radar pointer. Start() makes the heaps the link and the visit
+// use and registers both; the destructor takes everything down again.
+//
+// Header only.
+#include "game/link/comm_system.h"
+#include "game/link/room/comm_player.h"
+#include "game/link/room/field_comm.h"
+#include "game/link/room/link_room_access.h"
+#include "game/link/room/underground_comm_hooks.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_field_access.h"
+#include "game/underground/underground_link.h"
+#include "game/underground/underground_visit.h"
+#include "game/system/files/archive.h"
+#include "support/game_heaps.h"
+#include "support/message_bank_builder.h"
+#include "zul/types.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 UNDERGROUND_SEAM_RING = 500;
+
+struct SentCommand {
+    u32 command;
+    std::vector<u8> data;
+    bool server;
+};
+
+struct UndergroundSeamState {
+    u32 ownId = 0;
+    u32 linkActive = 1;
+    u32 groupFormed = 0;
+    u32 lost = 0;
+    u32 broken = 0;
+    u32 childBitmap = 0;
+    u32 sendRoom = UNDERGROUND_SEND_ROOM_EMPTY;
+    u32 searching = 0;
+    u32 wirelessOff = 0;
+    u32 allInfo = 1;
+    u32 connected = 0xFF;
+    u32 serviceParam = 0;
+    u32 infoState[8] = {};
+    TrainerInfo profiles[8] = {};
+    bool hasProfile[8] = {};
+    std::vector<SentCommand> sent;
+    std::vector<std::string> calls;
+    // The field behind the door.
+    std::set<u32> flags;
+    s32 avatarX = 100;
+    s32 avatarZ = 200;
+    s32 facing = 0;
+    bool fieldTask = false;
+    void *radar = nullptr;
+    SaveData *save = nullptr;
+    BgConfig *bgConfig = nullptr;
+
+    std::vector<SentCommand> Sent(u32 command) const
+    {
+        std::vector<SentCommand> out;
+        std::copy_if(sent.begin(), sent.end(), std::back_inserter(out),
+            [command](const SentCommand &s) { return s.command == command; });
+        return out;
+    }
+    u32 Calls(const std::string &name) const
+    {
+        return static_cast<u32>(std::count(calls.begin(), calls.end(), name));
+    }
+};
+
+inline UndergroundSeamState &Seam()
+{
+    static UndergroundSeamState state;
+    return state;
+}
+
+inline u32 SeamSend(bool server, u32 command, const void *data, u32 size)
+{
+    const auto *bytes = static_cast<const u8 *>(data);
+    Seam().sent.push_back({ command, bytes != nullptr ? std::vector<u8>(bytes, bytes + size) : std::vector<u8> {},
+        server });
+    return 1;
+}
+
+inline const UndergroundLinkOps kSeamLink {
+    [] { return Seam().linkActive; },
+    [] { return Seam().ownId; },
+    [](u32 id) -> u32 { return id < 8 && (Seam().connected >> id & 1) != 0 ? 1 : 0; },
+    [] { return Seam().groupFormed; },
+    [] { return Seam().lost; },
+    [] { return Seam().broken; },
+    [] { return Seam().childBitmap; },
+    [] { return Seam().sendRoom; },
+    [] { return Seam().searching; },
+    [] { return Seam().wirelessOff; },
+    [](SaveData *) {
+        Seam().calls.push_back("start link");
+        if (!Heap_Exists(15)) {
+            Heap_CreateAtEnd(HEAP_ID_APPLICATION, 15, 0x20000);
+        }
+        // A link system that plays alone, as the underground's does
+        // before it finds anybody: the linked players take it as ready.
+        CommSys_Init(1, UNDERGROUND_SEAM_RING);
+        Comm_SetStandalone(1);
+    },
+    [] {
+        Seam().calls.push_back("end link");
+        CommSys_End();
+    },
+    [] { Seam().calls.push_back("disable search"); },
+    [] { Seam().calls.push_back("leave group"); },
+    [] { Seam().calls.push_back("rehost"); },
+    [] { Seam().calls.push_back("switch off"); },
+    [] { Seam().calls.push_back("switch on"); },
+    [](u32 paused) { Seam().calls.push_back(paused != 0 ? "search paused" : "search on"); },
+    [](u32 command, const void *data, u32 size) { return SeamSend(false, command, data, size); },
+    [](u32 command, const void *data, u32 size) { return SeamSend(true, command, data, size); },
+    [] { Seam().calls.push_back("own info"); },
+    [] { return Seam().allInfo; },
+    [](u32 id) -> const TrainerInfo * { return id < 8 && Seam().hasProfile[id] ? &Seam().profiles[id] : nullptr; },
+    [](u32 id) -> u32 { return id < 8 ? Seam().infoState[id] : 0; },
+    [](u32 id) {
+        if (id < 8) {
+            Seam().infoState[id] = 3;
+        }
+    },
+    [](u32 value) { Seam().serviceParam = value; },
+};
+
+inline const UndergroundFieldAccess kSeamField {
+    [](FieldSystem *, void *radar) { Seam().radar = radar; },
+    [](FieldSystem *) { return Seam().radar; },
+    [](FieldSystem *) { return Seam().save; },
+    [](FieldSystem *) { return Seam().bgConfig; },
+    [](FieldSystem *, u32 flag) { return Seam().flags.count(flag) != 0; },
+    [](FieldSystem *, u32 flag) { Seam().flags.insert(flag); },
+    [](FieldSystem *) { return Seam().fieldTask; },
+    [](FieldSystem *, s32 *x, s32 *z, s32 *facing) {
+        *x = Seam().avatarX;
+        *z = Seam().avatarZ;
+        *facing = Seam().facing;
+        return true;
+    },
+};
+
+// A field system the underground only hands back through the door.
+inline FieldSystem *SeamFieldSystem()
+{
+    alignas(16) static u8 field[4'096];
+    return reinterpret_cast<FieldSystem *>(field);
+}
+
+// Bank 634 with the arrival text (entry 91): the greeting ("HELLO ") and
+// the name in slot 1.
+inline void WriteUndergroundArrivalBank(const std::string &greeting = "HELLO ")
+{
+    std::vector<Codes> bank(120, GameText("x"));
+    Codes arrived = GameChars(greeting);
+    const Codes slot = Placeholder(1);
+    arrived.insert(arrived.end(), slot.begin(), slot.end());
+    arrived.push_back(0xFFFF);
+    bank[UNDERGROUND_MSG_ARRIVED] = arrived;
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { UNDERGROUND_MESSAGE_BANK, BuildMessageBank(bank, 0x1234) } });
+}
+
+// A profile named name under link id, its info just arrived.
+inline void SeamPlayerArrives(u32 id, const std::string &name)
+{
+    TrainerInfo_Init(&Seam().profiles[id]);
+    const Codes chars = GameText(name);
+    TrainerInfo_SetNameChars(&Seam().profiles[id], chars.data());
+    Seam().hasProfile[id] = true;
+    Seam().infoState[id] = 1;
+}
+
+class UndergroundSeam {
+public:
+    UndergroundSeam()
+    {
+        ResetGameHeaps();
+        SysTask_InitSystemLists();
+        Seam() = {};
+        Install();
+    }
+    // Again after something installed the game's own (a save container's
+    // start-up).
+    void Install()
+    {
+        UndergroundLink_Set(&kSeamLink);
+        Underground_RegisterFieldAccess(&kSeamField);
+        LinkRoom_RegisterFieldAccess(nullptr);
+        Underground_Install();
+    }
+    ~UndergroundSeam()
+    {
+        if (UndergroundVisit_Get() != nullptr || FieldComm_GetMan() != nullptr) {
+            Underground_Leave();
+            for (int i = 0; i < 10 && FieldComm_GetMan() != nullptr; i++) {
+                UndergroundCycle_Step();
+            }
+        }
+        UndergroundCycle_SetState(UndergroundCycleState::None, 0);
+        if (CommSys_Exists() != 0) {
+            CommSys_End();
+        }
+        UndergroundComm_RegisterHooks(nullptr);
+        Underground_RegisterFieldAccess(nullptr);
+        UndergroundLink_Set(nullptr);
+    }
+    UndergroundSeam(const UndergroundSeam &) = delete;
+    UndergroundSeam &operator=(const UndergroundSeam &) = delete;
+
+    // Down: the link, the record, heap 33, then the visit.
+    void GoDown()
+    {
+        Underground_StartLink(SeamFieldSystem());
+        Underground_Enter();
+    }
+    // One frame of the link record's task.
+    void Frame() { FieldComm_Task(nullptr, nullptr); }
+    void Frames(u32 n)
+    {
+        for (u32 i = 0; i < n; i++) {
+            Frame();
+        }
+    }
+    template <typename F> bool FramesUntil(F done, u32 limit = 600)
+    {
+        for (u32 i = 0; i < limit && !done(); i++) {
+            Frame();
+        }
+        return done();
+    }
+    UndergroundSeamState &State() { return Seam(); }
+};
+
+} // namespace test
