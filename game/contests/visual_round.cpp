@@ -459,7 +459,7 @@ s32 Init(Process *process, u32 *)
     for (u32 t = 0; t < CONTEST_SLOTS; t++) {
         round->turnOrder[t] = static_cast<u8>(CONTEST_SLOTS - 1 - t);
     }
-    const ContestChannelInit init { kRows, CONTEST_VISUAL_ROWS, manager->ownId, manager->linked, manager->hostId };
+    const ContestChannelInit init { ContestVisualRound_GetRows(), CONTEST_VISUAL_ROWS, manager->ownId, manager->linked, manager->hostId };
     ContestChannel_Init(&round->channel, &init);
     round->shown.presented = 0xFF;
     const bool archives = Archive_Exists(CONTEST_BG_ARCHIVE) && Archive_Exists(CONTEST_OBJ_ARCHIVE);
@@ -578,6 +578,11 @@ s32 Exit(Process *process, u32 *)
 } // namespace
 
 const ProcessTemplate ContestVisualRound = { Init, Main, Exit, 0 };
+
+const ContestChannelRow *ContestVisualRound_GetRows()
+{
+    return kRows;
+}
 
 ContestVisualRoundWork *ContestVisualRound_GetRunning()
 {

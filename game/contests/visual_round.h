@@ -102,6 +102,8 @@ struct ContestVisualRoundWork {
     ContestVisualShown shown;
 };
 
+// The round's 17-row message table.
+const ContestChannelRow *ContestVisualRound_GetRows();
 // The round of the running contest, or null.
 ContestVisualRoundWork *ContestVisualRound_GetRunning();
 // The rows' receive operations (the round's channel calls them).

@@ -560,4 +560,91 @@ TEST_F(VisualRoundRowsTest, FlashesTwiceAndEndsWithNoRepeatsAndGoesOnWhenEndless
     EXPECT_EQ(ContestFlashes_Start(CONTEST_VISUAL_HEAP, nullptr, delays, 0, 0, 100), nullptr);
 }
 
+// The owner's whole sequence over the real table, unlinked: what each
+// request carried, in order.
+struct Posted {
+    u16 kind;
+    u8 slot;
+    u8 message;
+    u8 hearts;
+    u8 bonus;
+};
+
+std::vector<Posted> RunSequence(ContestManager *manager, ContestVisualRoundWork *round)
+{
+    std::memset(round, 0, sizeof *round);
+    round->manager = manager;
+    for (u32 t = 0; t < 4; ++t) {
+        round->turnOrder[t] = static_cast<u8>(3 - t);
+    }
+    const ContestChannelInit init { ContestVisualRound_GetRows(), CONTEST_VISUAL_ROWS, 0, 0, 0 };
+    ContestChannel_Init(&round->channel, &init);
+    std::vector<Posted> posted;
+    for (int frame = 0; frame < 4000; ++frame) {
+        const s32 result = ContestVisualRound_RunStep(round);
+        if (result == 1) {
+            round->step++;
+            round->stepState = {};
+        } else if (result == 2) {
+            round->step = round->stepState.jump;
+            round->stepState = {};
+        } else if (result == 3 && round->ended == 1) {
+            break;
+        }
+        if (ContestChannel_Flush(&round->channel) == 1) {
+            ContestChannelHeader header {};
+            const u8 *data = nullptr;
+            ContestChannel_GetSlot(&round->channel, 0, &header, &data);
+            if (header.isAck == 0) {
+                posted.push_back({ header.kind, data[VISUAL_SLOT], data[VISUAL_MESSAGE_KIND], data[VISUAL_HEARTS],
+                    data[VISUAL_BONUS] });
+            }
+        }
+        ContestChannel_Receive(&round->channel, round);
+        SysTask_RunList(SysTask_GetMainList());
+        BlendFade_Update();
+    }
+    return posted;
+}
+
+TEST_F(VisualRoundRowsTest, TheSequenceShowsSlots3To0WithTheTurnsMessagesAndTheModesOpeningAndClosing)
+{
+    CreatureRecord creatures[4];
+    for (u32 slot = 0; slot < 4; ++slot) {
+        // Slot s: cool 20 s + 15, so hearts 1, 3, 5, 7 at rank 0.
+        creatures[slot] = StatsCreature(CREATURE_VALUE_CONTEST_FIRST, { 20 * slot + 15 }, 0);
+        manager_.creatures[slot] = &creatures[slot];
+    }
+    for (u32 mode : { 0u, 2u, 3u, 4u, 5u, 7u }) {
+        manager_.mode = static_cast<u8>(mode);
+        const std::vector<Posted> posted = RunSequence(&manager_, &round_);
+        ASSERT_TRUE(round_.ended) << "mode " << mode;
+        ASSERT_FALSE(posted.empty());
+        EXPECT_EQ(posted.front().kind, VISUAL_ROW_MESSAGE);
+        EXPECT_EQ(posted.front().message, mode == 3 || mode == 5 || mode == 7 ? 2 : 1) << "opening, mode " << mode;
+        std::vector<u8> presented;
+        std::vector<u8> announced;
+        std::vector<std::pair<u8, u8>> judged;
+        for (size_t i = 1; i < posted.size(); ++i) {
+            const Posted &p = posted[i];
+            if (p.kind == VISUAL_ROW_PRESENT) {
+                presented.push_back(p.slot);
+            } else if (p.kind == VISUAL_ROW_MESSAGE && p.message >= 3 && p.message <= 6) {
+                announced.push_back(p.message);
+            } else if (p.kind == VISUAL_ROW_HEARTS) {
+                judged.emplace_back(p.slot, p.hearts);
+            }
+        }
+        EXPECT_EQ(presented, (std::vector<u8> { 3, 2, 1, 0 }));
+        EXPECT_EQ(announced, (std::vector<u8> { 3, 4, 5, 6 })) << "by turn, not by slot";
+        EXPECT_EQ(judged, (std::vector<std::pair<u8, u8>> { { 3, 7 }, { 2, 5 }, { 1, 3 }, { 0, 1 } }));
+        const Posted &closing = posted[posted.size() - 2];
+        EXPECT_EQ(closing.kind, VISUAL_ROW_MESSAGE);
+        EXPECT_EQ(closing.message, mode == 2 ? 7 : 0) << "closing, mode " << mode;
+        EXPECT_EQ(posted.back().kind, VISUAL_ROW_END);
+        EXPECT_EQ(manager_.scores[3].condition, 75);
+        EXPECT_EQ(round_.shown.curtainsRaised, 4);
+    }
+}
+
 } // namespace
