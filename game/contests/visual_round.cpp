@@ -144,6 +144,9 @@ void PresentStep(SysTask *task, void *data)
     auto *t = static_cast<PresentTask *>(data);
     ContestVisualRoundWork *round = t->base.round;
     t->base.frame++;
+    if (round->drawn != 0 && (t->base.frame == 2 || t->base.frame == 4)) {
+        ContestVisualRound_SetSilhouette(round, t->base.frame);
+    }
     if (t->base.frame == 4) {
         round->shown.silhouette = 1;
         Sound_PlayEffect(kSoundSilhouette);
@@ -293,6 +296,9 @@ void CurtainStep(SysTask *task, void *data)
     ContestVisualRoundWork *round = t->base.round;
     if (t->done != 0) {
         EffectsOff();
+        if (round->drawn != 0) {
+            ContestVisualRound_RevealFigure(round);
+        }
         round->window0[3] = 0;
         round->shown.silhouette = 0;
         round->shown.curtainGroup = kCurtainGroups;
@@ -325,6 +331,9 @@ void CurtainStep(SysTask *task, void *data)
         t->armed = 0;
     }
     round->shown.curtainGroup = t->group;
+    if (round->drawn != 0) {
+        ContestVisualRound_DrawCurtain(round, t->group, t->frame);
+    }
     const s32 bottom = kCurtainRows[t->group] * 8 - static_cast<s32>(t->frame) * 32 / 12 + 32;
     round->window0[3] = static_cast<u8>(bottom < 0 ? 0 : bottom > 255 ? 255 : bottom);
     if (bottom <= 0) {
@@ -421,10 +430,17 @@ void VBlank(void *data)
     DisplayRegisters.main.win0v = static_cast<u16>(round->window0[1] << 8 | round->window0[3]);
     DisplayRegisters.main.win1h = static_cast<u16>(round->window1[0] << 8 | round->window1[2]);
     DisplayRegisters.main.win1v = static_cast<u16>(round->window1[1] << 8 | round->window1[3]);
+    if (round->drawn != 0) {
+        ContestVisualRound_VBlankUploads(round);
+    }
 }
 
-void DrawTask(SysTask *, void *)
+void DrawTask(SysTask *, void *data)
 {
+    auto *round = static_cast<ContestVisualRoundWork *>(data);
+    if (round->drawn != 0 && round->drawEnabled == 1) {
+        ContestVisualRound_DrawFrame(round);
+    }
 }
 
 ContestVisualRoundWork *RoundOf(Process *process)
@@ -463,7 +479,11 @@ s32 Init(Process *process, u32 *)
     ContestChannel_Init(&round->channel, &init);
     round->shown.presented = 0xFF;
     const bool archives = Archive_Exists(CONTEST_BG_ARCHIVE) && Archive_Exists(CONTEST_OBJ_ARCHIVE);
-    round->drawn = archives && round->render3d != nullptr ? 1 : 0;
+    round->drawn = archives && round->render3d != nullptr && ContestVisualRound_SetUpScreens(round) ? 1 : 0;
+    if (round->drawn != 0) {
+        Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+        Display_ShowSubLayers(DISPLAY_LAYER_BG0, 1);
+    }
     if (round->drawn == 0) {
         Contest_Log("visual round: archive 45 or 46 or the 3D state missing; it runs undrawn");
     }
@@ -556,6 +576,8 @@ s32 Exit(Process *process, u32 *)
     if (round->drawTask != nullptr) {
         SysTask_Remove(round->drawTask);
     }
+    VBlank_SetCallback(nullptr, nullptr);
+    ContestVisualRound_FreeScreens(round);
     ContestRound_Free3D(round->render3d);
     TouchScreen_StopSampling();
     if (sRunning == round) {
@@ -644,6 +666,9 @@ void ContestVisualRound_Receive(ContestChannel *channel, void *context, const Co
         if (PresentTask *t = StartTask<PresentTask>(round, channel, header, PresentStep)) {
             t->slot = p[VISUAL_SLOT] & 3;
             round->shown.presented = t->slot;
+            if (round->drawn != 0) {
+                ContestVisualRound_ShowFigure(round, t->slot);
+            }
             round->shown.silhouette = 0;
             round->shown.curtainGroup = 0;
             round->window0[0] = 0;

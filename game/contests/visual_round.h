@@ -12,11 +12,14 @@
 // when it is done. Without archive 45 or 46 (or the 3D state) the round
 // runs undrawn: the same sequence, tasks and scores, logged.
 //
-// Sources: visual_round.cpp (application, sequence, rows), visual_judging.cpp.
+// Sources: visual_round.cpp (application, sequence, rows), visual_display.cpp
+// (the drawn screens), visual_judging.cpp.
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
 #include "zul/types.h"
 
+struct BgConfig;
+struct DressUpDisplay;
 struct Render3DState;
 struct SysTask;
 
@@ -100,7 +103,29 @@ struct ContestVisualRoundWork {
     u8 mainState;
     u8 drawn; // 0: runs undrawn
     ContestVisualShown shown;
+    BgConfig *bg;
+    DressUpDisplay *displays[CONTEST_SLOTS];
+    s32 displayX[CONTEST_SLOTS];
+    s32 displayY[CONTEST_SLOTS];
+    u16 curtainMap[32 * 32]; // the closed curtain, kept for each presentation
 };
+
+// The drawn screens (visual_display.cpp): the stage and curtain on the main
+// screen over the 3D figures, the judges' screen below. False (nothing
+// kept) when archive 45 cannot be read.
+bool ContestVisualRound_SetUpScreens(ContestVisualRoundWork *round);
+void ContestVisualRound_FreeScreens(ContestVisualRoundWork *round);
+// Row 2's drawing: the slot's figure behind the closed curtain, its window.
+void ContestVisualRound_ShowFigure(ContestVisualRoundWork *round, u32 slot);
+// Frame 2 places the figure behind the curtain (the window keeps the 3D
+// layer hidden until frame 4, when it shows darkened: the silhouette).
+void ContestVisualRound_SetSilhouette(ContestVisualRoundWork *round, u32 frame);
+// The raised curtain shows the figure in its colours.
+void ContestVisualRound_RevealFigure(ContestVisualRoundWork *round);
+// The curtain's animation frame f (0-11) of group g (0-4) into BG2.
+void ContestVisualRound_DrawCurtain(ContestVisualRoundWork *round, u32 group, u32 frame);
+void ContestVisualRound_DrawFrame(ContestVisualRoundWork *round);
+void ContestVisualRound_VBlankUploads(ContestVisualRoundWork *round);
 
 // The round's 17-row message table.
 const ContestChannelRow *ContestVisualRound_GetRows();
