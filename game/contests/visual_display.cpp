@@ -9,6 +9,10 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "game/system/frame/vram_transfer.h"
+#include "g2d_resource/g2d_records.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_vram.h"
@@ -69,7 +73,113 @@ constexpr u16 kWindowAllNoEffect = 0x1F;
 constexpr u16 kDarkenBg0 = 0x01 | 3 << 6;
 constexpr u16 kFullColour = 0x7FFF;
 
+constexpr s32 kHeartId = 33002;
+constexpr u32 kHeartChars = 67;
+constexpr u32 kHeartCells = 68;
+constexpr u32 kHeartAnims = 69;
+constexpr u32 kHeartPalette = 8;
+constexpr s32 kSubSurfaceY = 256;
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 };
+
+bool HasObjMember(u32 member)
+{
+    return member < Archive_GetMemberCountById(CONTEST_OBJ_ARCHIVE)
+        && Archive_GetMemberSizeById(CONTEST_OBJ_ARCHIVE, member) > 4;
+}
+
 } // namespace
+
+bool ContestVisualRound_SetUpSprites(ContestVisualRoundWork *round)
+{
+    if (!Archive_Exists(CONTEST_OBJ_ARCHIVE) || !HasObjMember(kHeartChars) || !HasObjMember(kHeartCells)
+        || !HasObjMember(kHeartAnims) || !HasObjMember(kHeartPalette)) {
+        return false;
+    }
+    round->spriteSystem = SpriteSystem_New(CONTEST_VISUAL_HEAP);
+    round->spriteManager = round->spriteSystem != nullptr ? SpriteSystem_NewManager(round->spriteSystem) : nullptr;
+    if (round->spriteManager == nullptr) {
+        if (round->spriteSystem != nullptr) {
+            SpriteSystem_Free(round->spriteSystem);
+            round->spriteSystem = nullptr;
+        }
+        return false;
+    }
+    VramTransfer_Init(64, CONTEST_VISUAL_HEAP);
+    SpriteSystem_InitRendering(round->spriteSystem, &kRendering, &kChars, 32);
+    SpriteSystem_InitSpriteList(round->spriteSystem, round->spriteManager, 128);
+    SpriteSystem_InitResources(round->spriteSystem, round->spriteManager, kCapacities);
+    SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(round->spriteSystem), 0, kSubSurfaceY * 4096);
+    DisplayRegisters.sub.dispcnt = (DisplayRegisters.sub.dispcnt & ~G2D_MAPPING_BITS) | G2D_MAPPING_1D_32K;
+    SpriteSystem *system = round->spriteSystem;
+    SpriteManager *manager = round->spriteManager;
+    const bool loaded
+        = SpriteSystem_LoadChars(system, manager, CONTEST_OBJ_ARCHIVE, kHeartChars, 1, SPRITE_SCREEN_SUB, kHeartId)
+        && SpriteSystem_LoadCellBank(system, manager, CONTEST_OBJ_ARCHIVE, kHeartCells, 0, kHeartId)
+        && SpriteSystem_LoadCellAnimBank(system, manager, CONTEST_OBJ_ARCHIVE, kHeartAnims, 0, kHeartId)
+        && SpriteSystem_LoadPalette(system, manager, CONTEST_OBJ_ARCHIVE, kHeartPalette, 0, 2, SPRITE_SCREEN_SUB,
+               kHeartId) >= 0;
+    if (!loaded) {
+        ContestVisualRound_FreeSprites(round);
+        return false;
+    }
+    return true;
+}
+
+void ContestVisualRound_FreeSprites(ContestVisualRoundWork *round)
+{
+    if (round->spriteSystem == nullptr) {
+        return;
+    }
+    SpriteSystem_FreeManager(round->spriteSystem, round->spriteManager);
+    SpriteSystem_Free(round->spriteSystem);
+    VramTransfer_Free();
+    round->spriteSystem = nullptr;
+    round->spriteManager = nullptr;
+}
+
+SpriteHandle *ContestVisualRound_NewHeartSprite(ContestVisualRoundWork *round, s32 x, s32 y, u32 kind)
+{
+    if (round->spriteManager == nullptr) {
+        return nullptr;
+    }
+    SpriteHandleTemplate t {};
+    t.x = static_cast<s16>(x);
+    t.y = static_cast<s16>(y + kSubSurfaceY);
+    t.priority = 10;
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = kHeartId;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kHeartId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = kHeartId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = kHeartId;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *handle = SpriteSystem_AddSprite(round->spriteSystem, round->spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        SpriteHandle_SetAnimation(handle, kind == 1 ? 1 : 0);
+        SpriteHandle_UpdateAnimation(handle, 1);
+    }
+    return handle;
+}
+
+void ContestVisualRound_MoveHeartSprite(SpriteHandle *sprite, s32 x, s32 y)
+{
+    if (sprite != nullptr) {
+        SpriteHandle_SetPosition(sprite, static_cast<s16>(x), static_cast<s16>(y + kSubSurfaceY));
+    }
+}
+
+void ContestVisualRound_DeleteHeartSprite(SpriteHandle *sprite)
+{
+    if (sprite != nullptr) {
+        SpriteHandle_Delete(sprite);
+    }
+}
 
 bool ContestVisualRound_SetUpScreens(ContestVisualRoundWork *round)
 {
@@ -232,6 +342,9 @@ void ContestVisualRound_DrawFrame(ContestVisualRoundWork *round)
         }
     }
     Render3D_RequestSwapBuffers(0, 0);
+    if (round->spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(round->spriteManager);
+    }
 }
 
 void ContestVisualRound_VBlankUploads(ContestVisualRoundWork *round)
@@ -240,6 +353,10 @@ void ContestVisualRound_VBlankUploads(ContestVisualRoundWork *round)
         if (display != nullptr) {
             DressUpDisplay_UploadToVram(display);
         }
+    }
+    if (round->spriteManager != nullptr) {
+        VramTransfer_RunAll();
+        SpriteSystem_TransferOam();
     }
     if (round->bg != nullptr) {
         Bg_RunScheduledUpdates(round->bg);

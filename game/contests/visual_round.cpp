@@ -107,6 +107,7 @@ struct WaitTask {
 
 struct HeartTask {
     u8 *liveHearts;
+    SpriteHandle *sprite;
     s32 x0;
     s32 y;
     s32 phase; // degrees in 20.12
@@ -213,6 +214,7 @@ void HeartStep(SysTask *task, void *data)
 {
     auto *h = static_cast<HeartTask *>(data);
     if (h->finished != 0) {
+        ContestVisualRound_DeleteHeartSprite(h->sprite);
         if (*h->liveHearts > 0) {
             (*h->liveHearts)--;
         }
@@ -220,6 +222,9 @@ void HeartStep(SysTask *task, void *data)
         return;
     }
     h->frames++;
+    // Sway of 8 pixels each side while rising a pixel a frame.
+    const s32 sway = FX_SinAngle(static_cast<u16>((h->phase >> 12) * 65536 / 360)) * 8 / 4096;
+    ContestVisualRound_MoveHeartSprite(h->sprite, h->x0 / 256 + sway, h->y / 256);
     h->phase += 6 << 12;
     h->y -= 256;
     if (h->frames >= 60 || h->y < -8191) {
@@ -480,6 +485,9 @@ s32 Init(Process *process, u32 *)
     round->shown.presented = 0xFF;
     const bool archives = Archive_Exists(CONTEST_BG_ARCHIVE) && Archive_Exists(CONTEST_OBJ_ARCHIVE);
     round->drawn = archives && round->render3d != nullptr && ContestVisualRound_SetUpScreens(round) ? 1 : 0;
+    if (round->drawn != 0 && !ContestVisualRound_SetUpSprites(round)) {
+        Contest_Log("visual round: no heart sprites in archive 46; the hearts fly unseen");
+    }
     if (round->drawn != 0) {
         Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
         Display_ShowSubLayers(DISPLAY_LAYER_BG0, 1);
@@ -577,6 +585,7 @@ s32 Exit(Process *process, u32 *)
         SysTask_Remove(round->drawTask);
     }
     VBlank_SetCallback(nullptr, nullptr);
+    ContestVisualRound_FreeSprites(round);
     ContestVisualRound_FreeScreens(round);
     ContestRound_Free3D(round->render3d);
     TouchScreen_StopSampling();
@@ -638,6 +647,7 @@ void ContestVisualRound_AddHeart(ContestVisualRoundWork *round, s32 x, s32 y, s3
     heart->x0 = x * 256;
     heart->y = y * 256;
     heart->phase = phase << 12;
+    heart->sprite = round->drawn != 0 ? ContestVisualRound_NewHeartSprite(round, x, y, kind) : nullptr;
     round->liveHearts++;
     ContestVisualShown &shown = round->shown;
     shown.hearts[shown.heartsMade % CONTEST_VISUAL_HEART_LOG]

@@ -20,6 +20,9 @@
 
 struct BgConfig;
 struct DressUpDisplay;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
 struct Render3DState;
 struct SysTask;
 
@@ -108,7 +111,18 @@ struct ContestVisualRoundWork {
     s32 displayX[CONTEST_SLOTS];
     s32 displayY[CONTEST_SLOTS];
     u16 curtainMap[32 * 32]; // the closed curtain, kept for each presentation
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
 };
+
+// The hearts' sprites (archive 46 members 67-69, palette 8, on the lower
+// screen); false when they cannot be had (the hearts then fly unseen).
+bool ContestVisualRound_SetUpSprites(ContestVisualRoundWork *round);
+void ContestVisualRound_FreeSprites(ContestVisualRoundWork *round);
+// Null without the sprites.
+SpriteHandle *ContestVisualRound_NewHeartSprite(ContestVisualRoundWork *round, s32 x, s32 y, u32 kind);
+void ContestVisualRound_MoveHeartSprite(SpriteHandle *sprite, s32 x, s32 y);
+void ContestVisualRound_DeleteHeartSprite(SpriteHandle *sprite);
 
 // The drawn screens (visual_display.cpp): the stage and curtain on the main
 // screen over the 3D figures, the judges' screen below. False (nothing

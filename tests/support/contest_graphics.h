@@ -3,10 +3,12 @@
 // (members 22, 23: a blue backdrop above a brown floor), curtain (21, 24: a
 // red curtain over tile rows 0-16, its twelve animation frames clearing a
 // 4-row group from the bottom up), judges' screen (19, 20: purple) and
-// palettes (34-37); archive 46 with the sprites' palettes (7, 8).
+// palettes (34-37); archive 46 with the sprites' palettes (7, 8) and the
+// hearts (67-69: 16 x 16, sequence 0 a red heart square, 1 a gold one).
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "support/display_scene.h"
+#include "support/dress_up_data.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
@@ -97,7 +99,14 @@ inline void WriteContestGraphicsArchives()
     WriteGameArchive(45, bg);
     std::vector<std::vector<u8>> obj(76);
     obj[7] = PaletteFile(std::vector<u16>(48, Rgb15(31, 28, 0)));
-    obj[8] = PaletteFile(std::vector<u16>(32, Rgb15(31, 8, 12)));
+    std::vector<u16> hearts(32, 0);
+    hearts[1] = Rgb15(31, 6, 10);
+    hearts[2] = Rgb15(31, 26, 4);
+    obj[8] = PaletteFile(hearts);
+    obj[67] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
+    std::vector<std::vector<u8>> banks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[68] = banks[0];
+    obj[69] = banks[1];
     WriteGameArchive(46, obj);
 }
 

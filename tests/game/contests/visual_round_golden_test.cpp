@@ -118,23 +118,29 @@ int RunRound()
     if (round == nullptr) {
         return 92;
     }
-    std::printf("round drawn %u\n", round->drawn);
+    std::printf("round drawn %u sprites %d\n", round->drawn, round->spriteManager != nullptr ? 1 : 0);
     int failures = 0;
     bool silhouette = false;
     bool curtain = false;
+    bool hearts = false;
     for (int i = 0; i < 3000 && round->ended == 0; ++i) {
         scene.Frame();
         if (!silhouette && round->shown.presented == 3 && round->shown.silhouette == 1) {
             silhouette = true;
             failures += scene.Compare(__FILE__, "visual_round_silhouette.png") != 0;
         }
+        // Row 6 of the last turn (slot 0): its hearts are made (their
+        // sprites do not show in the window yet, so no golden of them).
+        if (!hearts && round->shown.presented == 0 && round->shown.curtainsRaised == 4 && round->liveHearts >= 2) {
+            hearts = true;
+        }
         if (silhouette && !curtain && round->shown.curtainGroup == 2) {
             curtain = true;
             failures += scene.Compare(__FILE__, "visual_round_curtain.png") != 0;
         }
     }
-    std::printf("seen silhouette %d curtain %d ended %u curtains %u\n", silhouette ? 1 : 0, curtain ? 1 : 0,
-        round->ended, round->shown.curtainsRaised);
+    std::printf("seen silhouette %d curtain %d hearts %d ended %u curtains %u\n", silhouette ? 1 : 0,
+        curtain ? 1 : 0, hearts ? 1 : 0, round->ended, round->shown.curtainsRaised);
     const ContestManager *manager = round->manager;
     s32 visual[4] {};
     for (u32 slot = 0; slot < 4; ++slot) {
@@ -165,8 +171,8 @@ TEST(VisualRoundGoldenTest, TheCurtainedStageShowsEachFigureAndTheHeartsPlace)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     const std::string &out = child.output;
-    EXPECT_NE(out.find("round drawn 1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("seen silhouette 1 curtain 1 ended 1 curtains 4\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("round drawn 1 sprites 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("seen silhouette 1 curtain 1 hearts 1 ended 1 curtains 4\n"), std::string::npos) << out;
     const size_t at = out.find("placing ");
     ASSERT_NE(at, std::string::npos) << out;
     u32 placing = 99;
