@@ -166,7 +166,8 @@ protected:
 
     void FinishScript()
     {
-        for (int i = 0; i < 600 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+        // The visual round runs between the studio and the map.
+        for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
             StudioFrame();
         }
         for (int i = 0; i < 20; ++i) {
@@ -296,7 +297,7 @@ TEST_F(ContestStudioTest, TheStudioLeavesNoLayerShownWhenTheMapComesBack)
     OpenContest(0);
     PressDone();
     RunToEnd();
-    for (int i = 0; i < 600 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+    for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
         StudioFrame();
     }
     ASSERT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
