@@ -2486,8 +2486,8 @@ std::vector<TitleStage> MainRoad()
             [] {
                 const ContestVisualRoundWork *round = ContestVisualRound_GetRunning();
                 const ContestManager *contest = round->manager;
-                std::printf("contest visual round curtains %u hearts made %u scores", round->shown.curtainsRaised,
-                    round->shown.heartsMade);
+                std::printf("contest visual round drawn %u curtains %u hearts made %u scores", round->drawn,
+                    round->shown.curtainsRaised, round->shown.heartsMade);
                 for (u32 slot = 0; slot < CONTEST_SLOTS; ++slot) {
                     std::printf(" %d+%d", Contest_GetVisualHearts(contest, slot), Contest_GetVisualBonus(contest, slot));
                 }
@@ -3700,7 +3700,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     s32 bonus[4] = {};
     u32 curtains = 0;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest visual round "),
-                  "contest visual round curtains %u hearts made %*u scores %d+%d %d+%d %d+%d %d+%d", &curtains,
+                  "contest visual round drawn 1 curtains %u hearts made %*u scores %d+%d %d+%d %d+%d %d+%d", &curtains,
                   &hearts[0], &bonus[0], &hearts[1], &bonus[1], &hearts[2], &bonus[2], &hearts[3], &bonus[3]),
         9)
         << out;
