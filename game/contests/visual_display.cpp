@@ -79,6 +79,7 @@ constexpr u32 kHeartCells = 68;
 constexpr u32 kHeartAnims = 69;
 constexpr u32 kHeartPalette = 8;
 constexpr s32 kSubSurfaceY = 256;
+constexpr s32 kHandleSubOffset = 192;
 const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
 const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
 constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 };
@@ -146,7 +147,9 @@ SpriteHandle *ContestVisualRound_NewHeartSprite(ContestVisualRoundWork *round, s
     }
     SpriteHandleTemplate t {};
     t.x = static_cast<s16>(x);
-    t.y = static_cast<s16>(y + kSubSurfaceY);
+    // The handle adds the common lower-screen offset (192) itself; the rest
+    // brings it to this round's lower surface.
+    t.y = static_cast<s16>(y + kSubSurfaceY - kHandleSubOffset);
     t.priority = 10;
     t.screen = SPRITE_SCREEN_SUB;
     t.resourceIds[SPRITE_RESOURCE_CHARS] = kHeartId;
@@ -170,7 +173,7 @@ SpriteHandle *ContestVisualRound_NewHeartSprite(ContestVisualRoundWork *round, s
 void ContestVisualRound_MoveHeartSprite(SpriteHandle *sprite, s32 x, s32 y)
 {
     if (sprite != nullptr) {
-        SpriteHandle_SetPosition(sprite, static_cast<s16>(x), static_cast<s16>(y + kSubSurfaceY));
+        SpriteHandle_SetPosition(sprite, static_cast<s16>(x), static_cast<s16>(y + kSubSurfaceY - kHandleSubOffset));
     }
 }
 

@@ -2,7 +2,8 @@
 // contest of mode 4 at rank 0; done ends the studio at once, the round runs
 // over synthetic archives 45 and 46 with the entrants' dress-up photos.
 // Goldens: slot 3 as a black silhouette behind the curtain (row 2's frame
-// 4) and the curtain half raised (its group 2); back on the map the
+// 4), the curtain half raised (its group 2) and the hearts on the lower
+// screen (row 6 of the last turn); back on the map the
 // placing read by 263 follows hearts + bonus.
 #include "game/contests/contest.h"
 #include "game/contests/visual_round.h"
@@ -25,10 +26,12 @@
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
+#include "support/display_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -123,17 +126,38 @@ int RunRound()
     bool silhouette = false;
     bool curtain = false;
     bool hearts = false;
+    bool heartOam = false;
+    u16 heartsBefore = 0;
     for (int i = 0; i < 3000 && round->ended == 0; ++i) {
         scene.Frame();
         if (!silhouette && round->shown.presented == 3 && round->shown.silhouette == 1) {
             silhouette = true;
             failures += scene.Compare(__FILE__, "visual_round_silhouette.png") != 0;
         }
-        // Row 6 of the last turn (slot 0): its hearts are made (their
-        // sprites do not show in the window yet, so no golden of them).
-        if (!hearts && round->shown.presented == 0 && round->shown.curtainsRaised == 4 && round->liveHearts >= 2) {
+        // Row 6 of the last turn (slot 0): a heart made on the frame before
+        // must hold a sub OAM entry at its place (cell offset -8, -8; one
+        // pixel risen) in the hearts' palette, on screen.
+        if (!hearts && round->shown.presented == 0 && round->shown.curtainsRaised == 4 && round->liveHearts >= 2
+            && round->shown.heartsMade != heartsBefore) {
             hearts = true;
+            const ContestVisualHeartMark &mark
+                = round->shown.hearts[(round->shown.heartsMade - 1) % CONTEST_VISUAL_HEART_LOG];
+            scene.Frame();
+            const OamEntry *oam = test::OamEntries(1);
+            for (u32 k = 0; k < OAM_ENTRY_COUNT; ++k) {
+                const s32 y = oam[k].attr0 & 0xFF;
+                const s32 x = oam[k].attr1 & 0x1FF;
+                if ((oam[k].attr0 & 0x300) == 0 && y >= mark.y - 10 && y <= mark.y - 7 && x >= mark.x - 17
+                    && x <= mark.x + 1 && (oam[k].attr2 >> 12) == 0) {
+                    heartOam = true;
+                }
+            }
+            u16 red = 0;
+            std::memcpy(&red, PaletteImage + SUB_OBJ_PALETTE_OFFSET + 2, sizeof red);
+            std::printf("heart at %d %d oam %d colour %04x\n", mark.x, mark.y, heartOam ? 1 : 0, red);
+            failures += scene.Compare(__FILE__, "visual_round_hearts.png") != 0;
         }
+        heartsBefore = round->shown.heartsMade;
         if (silhouette && !curtain && round->shown.curtainGroup == 2) {
             curtain = true;
             failures += scene.Compare(__FILE__, "visual_round_curtain.png") != 0;
@@ -172,6 +196,7 @@ TEST(VisualRoundGoldenTest, TheCurtainedStageShowsEachFigureAndTheHeartsPlace)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     const std::string &out = child.output;
     EXPECT_NE(out.find("round drawn 1 sprites 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" oam 1 colour 28df\n"), std::string::npos) << out;
     EXPECT_NE(out.find("seen silhouette 1 curtain 1 hearts 1 ended 1 curtains 4\n"), std::string::npos) << out;
     const size_t at = out.find("placing ");
     ASSERT_NE(at, std::string::npos) << out;
