@@ -13,6 +13,7 @@
 #include "game/graphics/palette/blend_fade.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
+#include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
@@ -121,6 +122,9 @@ int RunRound()
     if (round == nullptr) {
         return 92;
     }
+    // The hearts' places are drawn from the game's generator: a fixed seed
+    // keeps the hearts golden's places.
+    Random_SetSeed(186);
     std::printf("round drawn %u sprites %d\n", round->drawn, round->spriteManager != nullptr ? 1 : 0);
     int failures = 0;
     bool silhouette = false;
