@@ -73,6 +73,10 @@ constexpr u16 kWindowAllNoEffect = 0x1F;
 constexpr u16 kDarkenBg0 = 0x01 | 3 << 6;
 constexpr u16 kFullColour = 0x7FFF;
 
+constexpr s32 kStageId = 33001;
+constexpr u32 kStagePriority = 200;
+constexpr u32 kStageBgPriority = 3;
+constexpr u32 kStageTaskPriority = 50000;
 constexpr s32 kHeartId = 33002;
 constexpr u32 kHeartChars = 67;
 constexpr u32 kHeartCells = 68;
@@ -125,6 +129,16 @@ bool ContestVisualRound_SetUpSprites(ContestVisualRoundWork *round)
         ContestVisualRound_FreeSprites(round);
         return false;
     }
+    // The stage's six rotating sprites; without them the hearts still fly.
+    const bool stage = SpriteSystem_LoadPalette(system, manager, CONTEST_OBJ_ARCHIVE, CONTEST_STAGE_PALETTE, 0, 3,
+                           SPRITE_SCREEN_MAIN, kStageId)
+            >= 0
+        && ContestStageSprites_LoadResources(system, manager, nullptr, kStageId, -1, kStageId, kStageId)
+        && ContestStageSprites_Create(&round->stage, system, manager, kStageId, kStageId, kStageId, kStageId, 0,
+            kStagePriority, kStageBgPriority, kStageTaskPriority);
+    if (!stage) {
+        Contest_Log("visual round: the stage sprites cannot be shown");
+    }
     return true;
 }
 
@@ -133,6 +147,7 @@ void ContestVisualRound_FreeSprites(ContestVisualRoundWork *round)
     if (round->spriteSystem == nullptr) {
         return;
     }
+    ContestStageSprites_Delete(&round->stage);
     SpriteSystem_FreeManager(round->spriteSystem, round->spriteManager);
     SpriteSystem_Free(round->spriteSystem);
     VramTransfer_Free();

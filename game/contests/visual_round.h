@@ -16,6 +16,7 @@
 // (the drawn screens), visual_judging.cpp.
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
+#include "game/contests/contest_round.h"
 #include "zul/types.h"
 
 struct BgConfig;
@@ -113,6 +114,7 @@ struct ContestVisualRoundWork {
     u16 curtainMap[32 * 32]; // the closed curtain, kept for each presentation
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
+    ContestStageSprites stage;
 };
 
 // The hearts' sprites (archive 46 members 67-69, palette 8, on the lower

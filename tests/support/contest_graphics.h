@@ -4,7 +4,8 @@
 // red curtain over tile rows 0-16, its twelve animation frames clearing a
 // 4-row group from the bottom up), judges' screen (19, 20: purple) and
 // palettes (34-37); archive 46 with the sprites' palettes (7, 8) and the
-// hearts (67-69: 16 x 16, sequence 0 a red heart square, 1 a gold one).
+// hearts (67-69: 16 x 16, sequence 0 a red heart square, 1 a gold one)
+// and the stage sprites (73-75: gold 16 x 16 squares).
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "support/display_scene.h"
@@ -107,6 +108,12 @@ inline void WriteContestGraphicsArchives()
     std::vector<std::vector<u8>> banks = DressUpSpriteBanks(2, 1, 4, -8, -8);
     obj[68] = banks[0];
     obj[69] = banks[1];
+    // The stage sprites: 16 x 16, sequence 0 colour 1 and 1 colour 2 of
+    // palette 7 (all gold).
+    obj[73] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
+    std::vector<std::vector<u8>> stageBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[74] = stageBanks[0];
+    obj[75] = stageBanks[1];
     WriteGameArchive(46, obj);
 }
 

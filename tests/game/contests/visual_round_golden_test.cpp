@@ -10,6 +10,8 @@
 #include "game/data/storage/party.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
@@ -126,6 +128,20 @@ int RunRound()
     // keeps the hearts golden's places.
     Random_SetSeed(186);
     std::printf("round drawn %u sprites %d\n", round->drawn, round->spriteManager != nullptr ? 1 : 0);
+    // The stage sprites: six, turning by their steps each frame.
+    u32 stageSprites = 0;
+    for (SpriteHandle *h : round->stage.sprites) {
+        stageSprites += h != nullptr && h->sprite != nullptr ? 1 : 0;
+    }
+    const u16 turnBefore = round->stage.sprites[1] != nullptr ? round->stage.sprites[1]->sprite->rotation : 0;
+    scene.Frame();
+    const u16 turnAfter = round->stage.sprites[1] != nullptr ? round->stage.sprites[1]->sprite->rotation : 0;
+    u32 affine = 0;
+    const OamEntry *mainOam = test::OamEntries(0);
+    for (u32 k = 0; k < OAM_ENTRY_COUNT; ++k) {
+        affine += (mainOam[k].attr0 & 0x300) == 0x100 ? 1 : 0;
+    }
+    std::printf("stage sprites %u turn %u affine %u\n", stageSprites, static_cast<u16>(turnAfter - turnBefore), affine);
     int failures = 0;
     bool silhouette = false;
     bool curtain = false;
@@ -200,6 +216,7 @@ TEST(VisualRoundGoldenTest, TheCurtainedStageShowsEachFigureAndTheHeartsPlace)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     const std::string &out = child.output;
     EXPECT_NE(out.find("round drawn 1 sprites 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("stage sprites 6 turn 768 affine 6\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" oam 1 colour 28df\n"), std::string::npos) << out;
     EXPECT_NE(out.find("seen silhouette 1 curtain 1 hearts 1 ended 1 curtains 4\n"), std::string::npos) << out;
     const size_t at = out.find("placing ");

@@ -302,6 +302,54 @@ TEST(ContestJudgingTest, AccessoryPointsSumTheUsedSlotsAndIdsPastTheTableAddNoth
     EXPECT_EQ(Contest_SumAccessoryPoints(nullptr, table.data(), 100), 0);
 }
 
+// --- labels and stage sprites ---
+
+TEST(ContestLabelTest, ACentredLabelStartsHalfItsWidthLeftAndAnUncentredOneAtX)
+{
+    struct Case {
+        s32 x;
+        u32 width;
+        u32 centred;
+        s32 left;
+    };
+    const Case cases[] = { { 128, 40, 1, 108 }, { 128, 40, 0, 128 }, { 10, 41, 1, -10 }, { 128, 40, 2, 128 } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ContestLabel_Left(c.x, c.width, c.centred), c.left) << c.x << " " << c.width << " " << c.centred;
+    }
+}
+
+TEST(ContestLabelTest, WithoutItsPartsNothingIsMadeAndDeletingAnEmptyLabelIsSafe)
+{
+    ContestLabel label { reinterpret_cast<TextSprite *>(1), {}, 7 };
+    EXPECT_FALSE(ContestLabel_Create(nullptr, &label, nullptr));
+    EXPECT_EQ(label.sprite, nullptr);
+    const ContestLabelTemplate t {};
+    EXPECT_FALSE(ContestLabel_Create(&t, &label, nullptr));
+    ContestLabel_Delete(&label);
+    ContestLabel_SetPosition(&label, 128, 40, 1);
+    EXPECT_EQ(label.width, 0);
+}
+
+TEST(ContestStageSpritesTest, TheTableTurnsOutwardPairsOppositeWays)
+{
+    const ContestStageSpriteRow *rows = ContestStageSprites_GetTable();
+    const ContestStageSpriteRow expected[CONTEST_STAGE_SPRITES] = {
+        { 13, 172, -384, 1 }, { 37, 164, 768, 1 }, { 64, 176, -128, 0 },
+        { 192, 176, 128, 0 }, { 219, 164, -768, 1 }, { 243, 172, 384, 1 },
+    };
+    for (u32 i = 0; i < CONTEST_STAGE_SPRITES; ++i) {
+        EXPECT_EQ(rows[i].x, expected[i].x) << i;
+        EXPECT_EQ(rows[i].y, expected[i].y) << i;
+        EXPECT_EQ(rows[i].step, expected[i].step) << i;
+        EXPECT_EQ(rows[i].animation, expected[i].animation) << i;
+    }
+    ContestStageSprites stage {};
+    EXPECT_FALSE(ContestStageSprites_Create(&stage, nullptr, nullptr, 1, 1, 1, 1, 0, 200, 3, 50000));
+    EXPECT_EQ(stage.task, nullptr);
+    EXPECT_FALSE(ContestStageSprites_LoadResources(nullptr, nullptr, nullptr, 1, 1, 1, 1));
+    ContestStageSprites_Delete(&stage);
+}
+
 // --- rows and sequence ---
 
 class VisualRoundRowsTest : public ::testing::Test {
