@@ -50,7 +50,8 @@ std::vector<u8> ContestSheet(u32 tiles, Colour colour)
     return pixels;
 }
 
-inline void WriteContestGraphicsArchives()
+// Without stageSprites archive 46 stops before members 73-75.
+inline void WriteContestGraphicsArchives(bool stageSprites = true)
 {
     std::vector<std::vector<u8>> bg(38);
     // Stage: tile 1 backdrop (colour 4), tile 2 floor (colour 3).
@@ -110,6 +111,11 @@ inline void WriteContestGraphicsArchives()
     obj[69] = banks[1];
     // The stage sprites: 16 x 16, sequence 0 colour 1 and 1 colour 2 of
     // palette 7 (all gold).
+    if (!stageSprites) {
+        obj.resize(73);
+        WriteGameArchive(46, obj);
+        return;
+    }
     obj[73] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
     std::vector<std::vector<u8>> stageBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
     obj[74] = stageBanks[0];

@@ -16,6 +16,7 @@
 #include "game/system/memory/heap.h"
 #include "port/port_game.h"
 #include "support/contest_data.h"
+#include "support/contest_graphics.h"
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
 #include "support/input_registers.h"
@@ -64,6 +65,9 @@ protected:
             }
         }
         test::WriteContestArchive(data);
+        if (graphicsWithoutStage_) {
+            test::WriteContestGraphicsArchives(false);
+        }
     }
 
     void TearDown() override
@@ -149,6 +153,7 @@ protected:
     }
 
     bool themeTables_ = true;
+    bool graphicsWithoutStage_ = false;
     u32 themeSize_ = 100;
     ContestVisualRoundWork *round_ = nullptr;
     ContestManager *manager_ = nullptr;
@@ -185,6 +190,18 @@ TEST_F(VisualRoundFlowTest, APracticeRoundPlacesTheOwnSlotByHeartsAndBonus)
         EXPECT_EQ(bonus_[slot], 2) << "accessory 1's 4 points at rank 0, slot " << slot;
     }
     EXPECT_TRUE(Logged("runs undrawn")) << "no archive 45 or 46 here";
+}
+
+// Archive 46 ending before the stage sprites' members: the round is drawn,
+// logs their absence, its hearts still get sprites and it places as ever.
+TEST_F(VisualRoundFlowTest, WithoutTheStageSpritesMembersTheRoundIsDrawnAndStillPlaces)
+{
+    graphicsWithoutStage_ = true;
+    RunContest(4, 25);
+    EXPECT_FALSE(Logged("runs undrawn"));
+    EXPECT_TRUE(Logged("stage sprites cannot be shown"));
+    EXPECT_EQ(shown_.curtainsRaised, 4);
+    EXPECT_EQ(place_, ExpectedPlace(visual_));
 }
 
 // The main contest (mode 0) runs the round after the studio; the results'
