@@ -37,6 +37,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_state.h"
+#include "game/online/online_club_apps.h"
 #include "game/link/comm_system.h"
 #include "game/online_club/online_club_session.h"
 #include "game/field/menu/field_app_flows.h"
@@ -439,6 +440,7 @@ void Port_OpenDoors()
     FieldComm_SetHandler(BATTLE_ROOM_TABLE_COMMAND_PICK, BattleRoomTable_OnPick, nullptr);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Contest_RegisterFieldCalls(&kContestFieldCalls);
+    Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();

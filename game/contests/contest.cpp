@@ -209,6 +209,11 @@ bool Contest_IsPracticeMode(const ContestManager *manager)
     return manager->mode == 3 || manager->mode == 5 || manager->mode == 7;
 }
 
+bool Contest_RunsSequence(const ContestManager *manager)
+{
+    return manager->linked == 0 || manager->ownId == manager->hostId;
+}
+
 bool Contest_IsRehearsalMode(const ContestManager *manager)
 {
     return manager->mode == 4 || manager->mode == 6 || manager->mode == 8;

@@ -20,16 +20,18 @@
 //
 // The field task (Contest_StartFieldTask) closes the map, runs the dressing
 // and the mode's rounds as the field's children and opens the map again.
-// The rounds are stand-ins (round_stand_ins.cpp) until each is built: they
-// mark themselves running and end at once, so scores stay 0 and the results
-// stand-in places by condition. The overworld is reached only through the
+// The visual round (visual_round.h) judges condition and accessory points;
+// the dance and acting rounds and the results are stand-ins
+// (round_stand_ins.cpp) until each is built: they mark themselves running
+// and end at once, and the results stand-in places by hearts + bonus. The overworld is reached only through the
 // doors port/ registers (ContestFieldCalls, ContestRecordCalls): without the
 // field's calls the field task cannot start; without the record calls the
 // master flag and the TV topics are left out.
 //
 // Sources: contest.cpp (record), contest_draws.cpp (entrants, judges,
 // theme, dress-up), contest_flow.cpp (field task), round_stand_ins.cpp,
-// contest_script.cpp (script services, camera flashes), contest_results.cpp.
+// contest_script.cpp (script services, camera flashes), contest_results.cpp,
+// visual_round.cpp and visual_judging.cpp (the visual round).
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/contest_studio.h"
 #include "zul/types.h"
@@ -177,6 +179,8 @@ void ContestManager_Delete(ContestManager *manager);
 u32 Contest_Random();
 bool Contest_IsPracticeMode(const ContestManager *manager);
 bool Contest_IsRehearsalMode(const ContestManager *manager);
+// True where a round's sequence runs: unlinked, or on the linked host.
+bool Contest_RunsSequence(const ContestManager *manager);
 u32 Contest_SlotToIndex(u32 n);
 u32 Contest_IndexToSlot(u32 n);
 // 1 + the type's ribbons held from rank 0 up without a gap (1-5).
@@ -206,11 +210,14 @@ void ContestManager_ResetPhotos(ContestManager *manager);
 // Only slot 0's placing: the slots 1-3 strictly ahead of it by the mode's round.
 void Contest_ComputePracticePlacing(ContestManager *manager);
 
-// The rounds (round_stand_ins.cpp), each run with the manager as its argument.
+// The rounds, each run with the manager as its argument: the visual round
+// (visual_round.cpp), the others' stand-ins (round_stand_ins.cpp).
 extern const ProcessTemplate ContestVisualRound;
 extern const ProcessTemplate ContestDanceRound;
 extern const ProcessTemplate ContestActingRound;
 extern const ProcessTemplate ContestResults;
+// 0-8 from the slot's condition, 0-4 from its accessory points, by the
+// rank's thresholds (linked: the linked row); 0 for a slot past 3.
 s32 Contest_GetVisualHearts(const ContestManager *manager, u32 slot);
 s32 Contest_GetVisualBonus(const ContestManager *manager, u32 slot);
 // Tests' seam: called as each stand-in round begins (null: none), so that a

@@ -1,7 +1,8 @@
-// Stand-ins of the contest's four applications until each round is built:
-// each marks itself as the running round and ends in its first frame; the
-// rounds leave the scores as they are, the results place the slots by
-// condition points (the higher first, a tie to the lower slot).
+// Stand-ins of the dance and acting rounds and the results until each is
+// built: each marks itself as the running round and ends in its first
+// frame; the rounds leave the scores as they are, the results place the
+// slots by their visual score (hearts + bonus, the higher first), then by
+// condition, a tie to the lower slot.
 #include "game/contests/contest.h"
 
 #include "game/system/memory/process.h"
@@ -21,11 +22,6 @@ s32 Begin(Process *process, ContestRoundKind kind)
         }
     }
     return 1;
-}
-
-s32 BeginVisual(Process *process, u32 *)
-{
-    return Begin(process, CONTEST_ROUND_VISUAL);
 }
 
 s32 BeginDance(Process *process, u32 *)
@@ -48,14 +44,24 @@ s32 EndAtOnce(Process *, u32 *)
     return 1;
 }
 
-void PlaceByCondition(ContestManager *manager)
+s32 VisualScore(const ContestManager *manager, u32 slot)
+{
+    return Contest_GetVisualHearts(manager, slot) + Contest_GetVisualBonus(manager, slot);
+}
+
+void PlaceByVisualScore(ContestManager *manager)
 {
     for (u32 i = 0; i < CONTEST_SLOTS; i++) {
         u8 ahead = 0;
         for (u32 j = 0; j < CONTEST_SLOTS; j++) {
-            const s16 mine = manager->scores[i].condition;
-            const s16 theirs = manager->scores[j].condition;
-            ahead += theirs > mine || (theirs == mine && j < i) ? 1 : 0;
+            const s32 mine = VisualScore(manager, i);
+            const s32 theirs = VisualScore(manager, j);
+            const s16 mineCondition = manager->scores[i].condition;
+            const s16 theirCondition = manager->scores[j].condition;
+            ahead += theirs > mine || (theirs == mine && theirCondition > mineCondition)
+                    || (theirs == mine && theirCondition == mineCondition && j < i)
+                ? 1
+                : 0;
         }
         manager->scores[i].placing = ahead;
     }
@@ -66,7 +72,7 @@ s32 Leave(Process *process, u32 *)
     auto *manager = static_cast<ContestManager *>(Process_GetArgs(process));
     if (manager != nullptr) {
         if (manager->roundKind == CONTEST_ROUND_RESULTS) {
-            PlaceByCondition(manager);
+            PlaceByVisualScore(manager);
         }
         manager->roundWork = nullptr;
     }
@@ -75,20 +81,9 @@ s32 Leave(Process *process, u32 *)
 
 } // namespace
 
-const ProcessTemplate ContestVisualRound = { BeginVisual, EndAtOnce, Leave, -1 };
 const ProcessTemplate ContestDanceRound = { BeginDance, EndAtOnce, Leave, -1 };
 const ProcessTemplate ContestActingRound = { BeginActing, EndAtOnce, Leave, -1 };
 const ProcessTemplate ContestResults = { BeginResults, EndAtOnce, Leave, -1 };
-
-s32 Contest_GetVisualHearts(const ContestManager *, u32)
-{
-    return 0;
-}
-
-s32 Contest_GetVisualBonus(const ContestManager *, u32)
-{
-    return 0;
-}
 
 void ContestRounds_SetSeam(ContestRoundSeam seam)
 {

@@ -201,8 +201,10 @@ void ClipGraphics_ReleaseScreens(ClipGraphics *graphics)
 {
     System_SetTopScreen(0);
     Display_ApplyScreenSwap();
-    Display_ResetMainLayers();
-    Display_ResetSubLayers();
+    // Hidden, not only forgotten: the screen that comes next (the map) shows
+    // just the layers it turns on itself.
+    Display_SetMainLayers(0);
+    Display_SetSubLayers(0);
     if (graphics->render3d != nullptr) {
         Render3D_Free(graphics->render3d);
         graphics->render3d = nullptr;

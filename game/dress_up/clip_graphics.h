@@ -111,7 +111,7 @@ struct ClipInsets {
 };
 
 // The lower screen becomes the main engine's (with the 3D layer); release
-// restores the system's setting and frees the frame VRAM.
+// restores the system's setting, hides every layer of both engines and frees the frame VRAM.
 void ClipGraphics_SetUpScreens(ClipGraphics *graphics, u32 heapId);
 void ClipGraphics_ReleaseScreens(ClipGraphics *graphics);
 // The studio's context on heapId (all textures); false when the archive

@@ -1,6 +1,9 @@
 #include "game/online/online_club_apps.h"
 
 #include "game/system/memory/heap.h"
+#include "os/os_alarm.h"
+#include "os/os_processor.h"
+#include "os/os_tick.h"
 
 #include <cstring>
 
@@ -182,12 +185,41 @@ const u8 *OnlineFriends_GetStatusData()
     return sStatusSet ? sStatus : nullptr;
 }
 
+namespace {
+
+OnlineDriverStart sDriverStart;
+u32 sAuthServer;
+
+} // namespace
+
+void Online_RegisterDriverStart(OnlineDriverStart start)
+{
+    sDriverStart = start;
+}
+
+void Online_SelectAuthServer(u32 server)
+{
+    sAuthServer = server;
+}
+
+u32 Online_GetAuthServer()
+{
+    return sAuthServer;
+}
+
 u32 Online_PrepareLibrary(u32 heapId)
 {
-    void *probe = Heap_AllocFromHead(heapId, ONLINE_PREPARE_PROBE_SIZE);
-    if (probe == nullptr) {
-        return 0;
+    if (sDriverStart != nullptr) {
+        sDriverStart();
     }
-    Heap_Free(probe);
-    return 1;
+    OS_InitTick();
+    OS_InitAlarm();
+    Online_SelectAuthServer(ONLINE_AUTH_SERVER_RELEASE);
+    const u32 interrupts = OS_DisableInterrupts();
+    void *probe = Heap_AllocFromHead(heapId, ONLINE_PREPARE_PROBE_SIZE);
+    if (probe != nullptr) {
+        Heap_Free(probe);
+    }
+    OS_RestoreInterrupts(interrupts);
+    return probe != nullptr ? 1 : 0;
 }

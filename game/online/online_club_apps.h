@@ -88,7 +88,16 @@ u32 OnlineFriends_SetStatusData(const void *data, u32 size);
 // The last published bytes (36), or null.
 const u8 *OnlineFriends_GetStatusData();
 
-// The library's preparation on the heap before a reset: a probe block of
-// 262,144 bytes taken and given back; 1 when it could be taken.
+// The library's preparation before a reset: the wireless driver started
+// (through the registered start; none registered: left out), the system
+// tick and the alarms, the release account server chosen (2), then with
+// interrupts off a probe block of 262,144 bytes taken from the heap and
+// given back; 1 when it could be taken.
 inline constexpr u32 ONLINE_PREPARE_PROBE_SIZE = 262'144;
+inline constexpr u32 ONLINE_AUTH_SERVER_RELEASE = 2;
 u32 Online_PrepareLibrary(u32 heapId);
+using OnlineDriverStart = void (*)();
+void Online_RegisterDriverStart(OnlineDriverStart start);
+// The account server the service clients will use (0 until chosen).
+void Online_SelectAuthServer(u32 server);
+u32 Online_GetAuthServer();

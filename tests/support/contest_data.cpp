@@ -158,6 +158,9 @@ void WriteContestArchive(const ContestData &data)
         const std::vector<u8> bytes = ContestDressUpBytes(row);
         members[2].insert(members[2].end(), bytes.begin(), bytes.end());
     }
+    for (size_t theme = 0; theme < data.themeAccessories.size() && theme < 12; theme++) {
+        members[3 + theme] = data.themeAccessories[theme];
+    }
     WriteContestArchiveMembers(members);
 }
 

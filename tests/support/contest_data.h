@@ -56,6 +56,8 @@ struct ContestData {
     std::vector<ContestEntrantRow> entrants;
     std::vector<ContestJudgeRow> judges;
     std::vector<ContestDressUpRow> dressUps;
+    // Members 3-14: each theme's points by accessory id (empty: an empty member).
+    std::vector<std::vector<u8>> themeAccessories;
 };
 
 std::vector<u8> ContestEntrantBytes(const ContestEntrantRow &row);
@@ -74,7 +76,7 @@ inline constexpr u16 kContestEntrantNames = 16;
 const char *ContestEntrantName(u32 entry);
 const char *ContestJudgeName(u32 entry);
 
-// Archive 90: members 0-2 from the data, 3-14 empty.
+// Archive 90: members 0-2 from the data, 3-14 the themes' tables (empty when not given).
 void WriteContestArchive(const ContestData &data);
 // Archive 90 from raw members (hostile variants).
 void WriteContestArchiveMembers(const std::vector<std::vector<u8>> &members);

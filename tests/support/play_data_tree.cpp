@@ -22,6 +22,7 @@
 #include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
 #include "support/contest_data.h"
+#include "support/contest_graphics.h"
 #include "support/reception_bank.h"
 #include "support/index_screen_data.h"
 #include "support/area_name_builder.h"
@@ -1086,6 +1087,8 @@ void WritePlayDataTree()
     WriteTouchPanelArchive();
     // The contest's entrants, judges and their dress-up.
     WriteContestArchive(DefaultContestData(kPlayGiftKind));
+    // The visual round's stage, curtain, judges' screen and hearts.
+    WriteContestGraphicsArchives();
     std::vector<u32> dressed { kPlayGiftKind, kPlaySecondGiftKind, kPlayEvolvedKind, kPlayTradeKind };
     for (u32 i = 0; i < 12; i++) {
         dressed.push_back(kPlayGrassFirstKind + i);

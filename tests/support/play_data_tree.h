@@ -99,7 +99,8 @@
 //   creature with entrants and judges drawn from archive 90
 //   (contest_data.h's default rows of the gift's kind; banks 204, 205, 207
 //   and 535), runs it (the timed studio over the closed map; archive 25,
-//   banks 385, 386 and 388, the alternate pictures; then the rounds), keeps
+//   banks 385, 386 and 388, the alternate pictures; then the visual round
+//   over archives 45 and 46 (contest_graphics.h) and the other rounds), keeps
 //   the place in kPlayContestPlaceVar and the winner's script index in
 //   kPlayContestWinnerVar, names the winner in a message (A closes it),
 //   stores the results and counts the visits (kPlayContestVisitVar).

@@ -180,7 +180,8 @@ int RunContest()
     }
     std::printf("studio ended %d photo %u mask %x rank %u\n", ContestDressUp_GetRunning() == nullptr ? 1 : 0,
         photo->magic, ContestPhoto_GetClipMask(photo), ContestPhoto_GetRank(photo));
-    for (int i = 0; i < 600 && !FieldSystem_IsMapActive(scene.field); ++i) {
+    // The visual round runs between the studio and the map.
+    for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(scene.field); ++i) {
         scene.Frame();
     }
     for (int i = 0; i < 20; ++i) {

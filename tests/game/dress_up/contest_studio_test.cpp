@@ -14,6 +14,7 @@
 #include "game/sound/sound.h"
 #include "game/system/frame/game_port.h"
 #include "gx/gx_window_regs.h"
+#include "reg/reg_display.h"
 #include "port/port_game.h"
 #include "support/contest_data.h"
 #include "support/creature_builder.h"
@@ -82,6 +83,7 @@ protected:
         AccessoryCase_Add(&data->accessoryCase, 0, 9);
         AccessoryCase_Add(&data->accessoryCase, 1, 9);
         Sound_ResetEffectLog();
+        mapLayers_ = DisplayRegisters.main.dispcnt & 0x1F00;
         ScriptManager_Start(fieldSystem_, 100, nullptr);
         ASSERT_TRUE(RunUntil([this] { return Studio() != nullptr; }, 60)) << "the flow starts the studio";
         ASSERT_TRUE(RunUntil([this] { return Studio()->mainState == STATE_DRESSING; }, 900))
@@ -89,6 +91,9 @@ protected:
     }
 
     DressUpStudio *Studio() { return ContestDressUp_GetRunning(); }
+
+    // The upper screen's layers the map showed before the contest.
+    u32 mapLayers_ = 0;
 
     // The main loop's blend fades and sound frame, which the studio waits for.
     void StudioFrame()
@@ -161,7 +166,8 @@ protected:
 
     void FinishScript()
     {
-        for (int i = 0; i < 600 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+        // The visual round runs between the studio and the map.
+        for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
             StudioFrame();
         }
         for (int i = 0; i < 20; ++i) {
@@ -281,6 +287,24 @@ TEST_F(ContestStudioTest, DoneUnlinkedEndsTheClockAtOnceAndStopsTheDressing)
     RunToEnd();
     FinishScript();
     EXPECT_NE(*VarsFlags_GetVarAddress(vars_, kPlaceVar), 0xFFFF) << "the flow placed the entries after the studio";
+}
+
+// The studio's layers end with it: once the map is back, the lower screen
+// shows none of the studio's text, frames or sprites and the upper screen
+// only what the map turned on.
+TEST_F(ContestStudioTest, TheStudioLeavesNoLayerShownWhenTheMapComesBack)
+{
+    OpenContest(0);
+    PressDone();
+    RunToEnd();
+    for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+        StudioFrame();
+    }
+    ASSERT_TRUE(FieldSystem_IsMapActive(fieldSystem_));
+    constexpr u32 kLayerBits = 0x1F00;
+    EXPECT_EQ(DisplayRegisters.sub.dispcnt & kLayerBits, 0u) << "lower screen layers";
+    EXPECT_EQ(DisplayRegisters.main.dispcnt & kLayerBits, mapLayers_) << "upper screen layers as before";
+    FinishScript();
 }
 
 // The wipe's end finishes the studio with every main window off, whatever

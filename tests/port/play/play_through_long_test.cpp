@@ -52,6 +52,7 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/contests/contest.h"
+#include "game/contests/visual_round.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
 #include "game/field/battles/battle_setup.h"
@@ -2476,6 +2477,23 @@ std::vector<TitleStage> MainRoad()
                  ContestPhoto_GetClipMask(sContestPhoto), ContestPhoto_GetRank(sContestPhoto));
          },
             1 },
+        // After the studio the visual round: four curtains, then the hearts
+        // each slot earned (the placing below follows them).
+        { "contest visual round", [] {
+             const ContestVisualRoundWork *round = ContestVisualRound_GetRunning();
+             return round != nullptr && round->ended == 1;
+         },
+            [] {
+                const ContestVisualRoundWork *round = ContestVisualRound_GetRunning();
+                const ContestManager *contest = round->manager;
+                std::printf("contest visual round drawn %u curtains %u hearts made %u scores", round->drawn,
+                    round->shown.curtainsRaised, round->shown.heartsMade);
+                for (u32 slot = 0; slot < CONTEST_SLOTS; ++slot) {
+                    std::printf(" %d+%d", Contest_GetVisualHearts(contest, slot), Contest_GetVisualBonus(contest, slot));
+                }
+                std::printf("\n");
+            },
+            1 },
         // Back on the map the host names the winner; the record is still
         // held: its entrants and judges came from the tree's archive 90.
         { "contest winner named", MessageShown, [] {
@@ -3664,8 +3682,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "after the contest",
         { "after the contest: 412 " + std::to_string(test::kPlayContestHostX) + ",6", route, "party 4 ", "set-up 17" });
     // The host's contest drew three normal rank-0 entrants (objects 100-103)
-    // and the judges (regular, head, regular) from the tree, ran the rounds
-    // and named the winner: the player, all scores being even.
+    // and the judges (regular, head, regular) from the tree, ran the visual
+    // round after the studio (four curtains, one hearts row each) and named
+    // the winner by hearts: entrant object 100 + i has condition 10 i, so i
+    // hearts at rank 0; the player's creature has none.
     u32 entrants[3] = {};
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest entrants "), "contest entrants %u %u %u", &entrants[0],
                   &entrants[1], &entrants[2]),
@@ -3676,10 +3696,26 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_LE(object, 103u) << out;
     }
     EXPECT_NE(out.find(" judges JUDGE A/HEAD D/JUDGE B\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("contest winner 3 "), std::string::npos) << out;
+    s32 hearts[4] = {};
+    s32 bonus[4] = {};
+    u32 curtains = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest visual round "),
+                  "contest visual round drawn 1 curtains %u hearts made %*u scores %d+%d %d+%d %d+%d %d+%d", &curtains,
+                  &hearts[0], &bonus[0], &hearts[1], &bonus[1], &hearts[2], &bonus[2], &hearts[3], &bonus[3]),
+        9)
+        << out;
+    EXPECT_EQ(curtains, 4u) << out;
+    u32 expectedPlace = 0;
+    u32 best = 0;
+    for (u32 slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(hearts[slot], slot == 0 ? 0 : static_cast<s32>(entrants[slot - 1] - 100)) << slot << "\n" << out;
+        expectedPlace += slot > 0 && hearts[slot] + bonus[slot] > hearts[0] + bonus[0] ? 1 : 0;
+        best = hearts[slot] + bonus[slot] > hearts[best] + bonus[best] ? slot : best;
+    }
+    EXPECT_NE(out.find("contest winner " + std::to_string(3 - best) + " "), std::string::npos) << out;
     u32 contestPlace = 0xFFFF;
     ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
-    EXPECT_LT(contestPlace, 4u) << out;
+    EXPECT_EQ(contestPlace, expectedPlace) << "the placing follows the hearts\n" << out;
     EXPECT_EQ(partyOf(Line(out, "after the cutscene")), partyOf(Line(out, "after the contest"))) << out;
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the drawing board"))) << out;
     const auto partyIn = [](const std::string &line) {

@@ -115,6 +115,13 @@ void RunChild(FieldTask *, const ProcessTemplate *processTemplate, void *args)
         : processTemplate == &ContestResults                    ? "results"
                                                                 : "?";
     sCourse.emplace_back(name);
+    if (processTemplate == &ContestVisualRound) {
+        // The round's own run is the contest tests' (tests/game/contests); here
+        // the seam gives the scores it would.
+        sSeen = static_cast<ContestManager *>(args);
+        RoundSeam(sSeen, CONTEST_ROUND_VISUAL);
+        return;
+    }
     Process *process = Process_Create(processTemplate, args, HEAP_ID_FIELD);
     ASSERT_NE(process, nullptr);
     sSeen = static_cast<ContestManager *>(args);

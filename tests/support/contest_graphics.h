@@ -1,0 +1,126 @@
+#pragma once
+// The contest graphics for tests: archive 45 with the visual round's stage
+// (members 22, 23: a blue backdrop above a brown floor), curtain (21, 24: a
+// red curtain over tile rows 0-16, its twelve animation frames clearing a
+// 4-row group from the bottom up), judges' screen (19, 20: purple) and
+// palettes (34-37); archive 46 with the sprites' palettes (7, 8) and the
+// hearts (67-69: 16 x 16, sequence 0 a red heart square, 1 a gold one)
+// and the stage sprites (73-75: gold 16 x 16 squares).
+// Header-only.
+#include "g2d_resource/resource_file.h"
+#include "support/display_scene.h"
+#include "support/dress_up_data.h"
+#include "support/g2d_file_builder.h"
+#include "support/game_data_builder.h"
+#include "support/lz77_encoder.h"
+
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kContestCurtainRows = 17;
+
+inline std::vector<u8> ContestScreenMember(const std::vector<u16> &entries)
+{
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    screen.entries = entries;
+    return EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)), false);
+}
+
+inline std::vector<u8> ContestTilesMember(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels)
+{
+    return EncodeLz77(CharacterFile(widthTiles, heightTiles, pixels), false);
+}
+
+// A sheet of 4-bit tiles, each filled by colour(tile, row of 8 pixels).
+template <typename Colour>
+std::vector<u8> ContestSheet(u32 tiles, Colour colour)
+{
+    std::vector<u8> pixels(tiles * 32, 0);
+    for (u32 tile = 0; tile < tiles; ++tile) {
+        for (u32 y = 0; y < 8; ++y) {
+            const u8 c = colour(tile, y);
+            for (u32 x = 0; x < 4; ++x) {
+                pixels[tile * 32 + y * 4 + x] = static_cast<u8>(c | c << 4);
+            }
+        }
+    }
+    return pixels;
+}
+
+// Without stageSprites archive 46 stops before members 73-75.
+inline void WriteContestGraphicsArchives(bool stageSprites = true)
+{
+    std::vector<std::vector<u8>> bg(38);
+    // Stage: tile 1 backdrop (colour 4), tile 2 floor (colour 3).
+    bg[23] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return tile == 1 ? 4 : tile == 2 ? 3 : 0; }));
+    std::vector<u16> stage(32 * 32, 1);
+    for (u32 i = 18 * 32; i < stage.size(); ++i) {
+        stage[i] = 2;
+    }
+    bg[22] = ContestScreenMember(stage);
+    // Curtain sheet, 32 tiles wide and 14 rows: tile 1 the closed curtain
+    // (colour 1, a fold of colour 2 every other pixel row); frame f's block
+    // row i stays curtain while i < 4 - (f + 1) / 3.
+    constexpr u16 kFrames[12] = { 32, 40, 48, 56, 160, 168, 176, 184, 288, 296, 304, 312 };
+    bg[24] = ContestTilesMember(32, 14, ContestSheet(32 * 14, [&](u32 tile, u32 y) -> u8 {
+        if (tile == 1) {
+            return (y & 1) != 0 ? 2 : 1;
+        }
+        for (u32 f = 0; f < 12; ++f) {
+            for (u32 i = 0; i < 4; ++i) {
+                if (tile >= kFrames[f] + 32 * i && tile < kFrames[f] + 32 * i + 8u) {
+                    return i < 4 - (f + 1) / 3 ? ((y & 1) != 0 ? 2 : 1) : 0;
+                }
+            }
+        }
+        return 0;
+    }));
+    std::vector<u16> curtain(32 * 32, 0);
+    for (u32 i = 0; i < kContestCurtainRows * 32; ++i) {
+        curtain[i] = 1;
+    }
+    bg[21] = ContestScreenMember(curtain);
+    // The judges' screen.
+    bg[19] = ContestTilesMember(2, 1, ContestSheet(2, [](u32 tile, u32 y) -> u8 { return tile == 1 ? ((y & 2) != 0 ? 6 : 7) : 0; }));
+    bg[20] = ContestScreenMember(std::vector<u16>(32 * 32, 1));
+    std::vector<u16> main(16, 0);
+    main[1] = Rgb15(22, 2, 4);
+    main[2] = Rgb15(16, 0, 2);
+    main[3] = Rgb15(18, 11, 5);
+    main[4] = Rgb15(4, 6, 16);
+    bg[35] = PaletteFile(main);
+    std::vector<u16> sub(16, 0);
+    sub[6] = Rgb15(14, 6, 18);
+    sub[7] = Rgb15(18, 10, 22);
+    bg[34] = PaletteFile(sub);
+    bg[36] = PaletteFile(std::vector<u16>(16, Rgb15(31, 31, 31)));
+    bg[37] = PaletteFile(std::vector<u16>(16, Rgb15(31, 20, 8)));
+    WriteGameArchive(45, bg);
+    std::vector<std::vector<u8>> obj(76);
+    obj[7] = PaletteFile(std::vector<u16>(48, Rgb15(31, 28, 0)));
+    std::vector<u16> hearts(32, 0);
+    hearts[1] = Rgb15(31, 6, 10);
+    hearts[2] = Rgb15(31, 26, 4);
+    obj[8] = PaletteFile(hearts);
+    obj[67] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
+    std::vector<std::vector<u8>> banks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[68] = banks[0];
+    obj[69] = banks[1];
+    // The stage sprites: 16 x 16, sequence 0 colour 1 and 1 colour 2 of
+    // palette 7 (all gold).
+    if (!stageSprites) {
+        obj.resize(73);
+        WriteGameArchive(46, obj);
+        return;
+    }
+    obj[73] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
+    std::vector<std::vector<u8>> stageBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[74] = stageBanks[0];
+    obj[75] = stageBanks[1];
+    WriteGameArchive(46, obj);
+}
+
+} // namespace test
