@@ -465,9 +465,13 @@ void StepUgStart()
     }
     OpenWireless(1);
     CommInfo_Init(sContext->save, nullptr);
+    const bool scanning = InitChild(1, 1, COMM_UG_DATA_SIZE);
+    // The first init makes the link's context: the loop-back and the key
+    // send set before it would be lost, and the player's own commands with
+    // them until a group forms.
     Comm_SetStandalone(1);
     Comm_EnableKeySend();
-    if (!InitChild(1, 1, COMM_UG_DATA_SIZE)) {
+    if (!scanning) {
         return;
     }
     if (sContext->quietStart != 0) {
@@ -530,9 +534,12 @@ void StepUgConnect()
     }
 }
 
+// A player that waited as a parent before is still standalone here, and
+// the link's own id then reads 0: the radio's own id tells the join.
 void StepUgWaitConnected()
 {
-    if (OwnConnected() && OwnId() != 0) {
+    const u32 aid = CommWireless_GetOwnAid();
+    if (aid != 0 && aid < COMM_LINK_IDS && Comm_IsPlayerConnected(aid) != 0) {
         Comm_ResetTransfer();
         Comm_SetStandalone(0);
         Comm_EnableKeySend();
