@@ -539,12 +539,17 @@ void StepUgConnect()
 void StepUgWaitConnected()
 {
     const u32 aid = CommWireless_GetOwnAid();
+    const u32 radio = CommWireless_GetState();
     if (aid != 0 && aid < COMM_LINK_IDS && Comm_IsPlayerConnected(aid) != 0) {
         Comm_ResetTransfer();
         Comm_SetStandalone(0);
         Comm_EnableKeySend();
         Set(CommStateId::UgChildLinked, 0);
-    } else if (ErrorNow() || sContext->timer <= 0) {
+    } else if (ErrorNow() || radio == COMM_WL_CONNECT_FAILED || radio == COMM_WL_ERROR || sContext->timer <= 0) {
+        // Standalone, the link reports no error: a join the radio gave up
+        // (the parent stopped hosting since its beacon) ends the wait at
+        // once. Waiting it out kept two players who had heard each other's
+        // old beacons in step, each waiting while the other did.
         Set(CommStateId::UgToParent, 0);
     } else {
         CountDown();

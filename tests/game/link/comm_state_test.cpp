@@ -751,6 +751,18 @@ TEST_F(CommStateTest, AnUndergroundStartPlaysAloneFromItsFirstFrame)
     EXPECT_NE(Comm_SendCommand(COMM_CMD_OWN_INFO, record, COMM_INFO_SIZE), 0u);
 }
 
+// A join the radio gives up (the parent found had stopped hosting) ends
+// the wait at once: standalone the link reports no error, and waiting the
+// whole while kept two players who heard each other's old beacons in step.
+TEST_F(CommStateTest, AnUndergroundJoinTheRadioGivesUpEndsTheWaitAtOnce)
+{
+    test::LinkSeam &seam = Seam(1, COMM_SERVICE_UNDERGROUND);
+    seam.SetConnectsFail(true);
+    CommState_StartUnderground(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::UgWaitConnected, 200));
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentStart, 5));
+}
+
 // A player that waited as a parent first is still standalone (its own id
 // reads 0) when it joins a parent it found later: the join completes by
 // the radio's own id, as it does on the first search.

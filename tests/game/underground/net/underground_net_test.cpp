@@ -149,11 +149,6 @@ std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char
     // The figures on the map are the harness's records.
     auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z), 0);
     room->SetMapTiles(512);
-    // Consoles switched on in the same second draw their search rhythm
-    // from the same clock; the frames each has run tell them apart.
-    for (int i = 0; i < 7 * index; i++) {
-        LinkFrame();
-    }
     sField = { x, z, nullptr };
     Underground_RegisterFieldAccess(&kDoor);
     UndergroundLink_Set(nullptr);
