@@ -465,9 +465,13 @@ void StepUgStart()
     }
     OpenWireless(1);
     CommInfo_Init(sContext->save, nullptr);
+    const bool scanning = InitChild(1, 1, COMM_UG_DATA_SIZE);
+    // The first init makes the link's context: the loop-back and the key
+    // send set before it would be lost, and the player's own commands with
+    // them until a group forms.
     Comm_SetStandalone(1);
     Comm_EnableKeySend();
-    if (!InitChild(1, 1, COMM_UG_DATA_SIZE)) {
+    if (!scanning) {
         return;
     }
     if (sContext->quietStart != 0) {
@@ -530,14 +534,22 @@ void StepUgConnect()
     }
 }
 
+// A player that waited as a parent before is still standalone here, and
+// the link's own id then reads 0: the radio's own id tells the join.
 void StepUgWaitConnected()
 {
-    if (OwnConnected() && OwnId() != 0) {
+    const u32 aid = CommWireless_GetOwnAid();
+    const u32 radio = CommWireless_GetState();
+    if (aid != 0 && aid < COMM_LINK_IDS && Comm_IsPlayerConnected(aid) != 0) {
         Comm_ResetTransfer();
         Comm_SetStandalone(0);
         Comm_EnableKeySend();
         Set(CommStateId::UgChildLinked, 0);
-    } else if (ErrorNow() || sContext->timer <= 0) {
+    } else if (ErrorNow() || radio == COMM_WL_CONNECT_FAILED || radio == COMM_WL_ERROR || sContext->timer <= 0) {
+        // Standalone, the link reports no error: a join the radio gave up
+        // (the parent stopped hosting since its beacon) ends the wait at
+        // once. Waiting it out kept two players who had heard each other's
+        // old beacons in step, each waiting while the other did.
         Set(CommStateId::UgToParent, 0);
     } else {
         CountDown();

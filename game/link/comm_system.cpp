@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <new>
 #include <thread>
 
@@ -1307,7 +1308,14 @@ void Comm_SetRandomSeedFromClock(LinkRandom *random)
     seed = seed * 32 + static_cast<u64>(time.hour);
     seed = seed * 64 + static_cast<u64>(time.minute);
     seed = seed * 64 + static_cast<u64>(time.second);
-    LinkRandom_Seed(random, seed + System_GetFrameCounter());
+    // Consoles switched on together read the same second and count the
+    // same frames: alone those would give them the same search rhythm, and
+    // two players who change roles in step never meet. The host's own
+    // randomness and a fine clock set each one apart.
+    std::random_device device;
+    const u64 noise = (static_cast<u64>(device()) << 32 | device())
+        ^ static_cast<u64>(std::chrono::steady_clock::now().time_since_epoch().count());
+    LinkRandom_Seed(random, (seed + System_GetFrameCounter()) ^ noise);
 }
 
 LinkRandom *CommSys_GetRandom()

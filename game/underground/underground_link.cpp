@@ -36,6 +36,7 @@ const UndergroundLinkOps kReal {
     CommInfo_GetState,
     CommInfo_SetFinal,
     CommState_SetServiceParam,
+    CommInfo_RelayAll,
 };
 
 const UndergroundLinkOps *sOps = &kReal;

@@ -41,6 +41,9 @@ struct UndergroundLinkOps {
     u32 (*infoState)(u32 id);
     void (*markAnnounced)(u32 id);
     void (*setServiceParam)(u32 value);
+    // The host sends the profiles that came in since the last time to
+    // everybody; 1 when it sent.
+    u32 (*relayInfo)();
 };
 
 inline constexpr u32 UNDERGROUND_SEND_ROOM_EMPTY = 264;

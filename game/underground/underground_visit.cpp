@@ -416,6 +416,11 @@ void UndergroundVisit_Update()
         Link().setServiceParam(UndergroundVisit_CountJoinedPlayers() + 2);
     }
     sVisit->frameCounter++;
+    // Without the relay a joining player never hears the others' profiles
+    // and gives up the join; the new one learns where the host stands.
+    if (OnHost() && Link().relayInfo() != 0) {
+        CommPlayer_SendOwnPosition(1);
+    }
     UndergroundSpheres_Update();
     TrapManager_Update();
     if (sVisit->paused == 0) {

@@ -112,7 +112,7 @@ struct HarnessAccess {
     static u32 Event(FieldSystem *, u16 x, u16 z) { return sCurrent->events_.count({ x, z }) != 0 ? 1 : 0; }
     static u32 Inside(FieldSystem *, u16 x, u16 z)
     {
-        return x < LinkRoomHarness::kMapTiles && z < LinkRoomHarness::kMapTiles ? 1 : 0;
+        return x < sCurrent->mapTiles_ && z < sCurrent->mapTiles_ ? 1 : 0;
     }
     static void Pause() { sCurrent->pauses_++; }
     static void Resume() { sCurrent->resumes_++; }

@@ -95,6 +95,8 @@ public:
     static LinkRoomHarness *Current();
 
     static constexpr u16 kMapTiles = 32;
+    // A bigger map (the underground's is 512 tiles wide).
+    void SetMapTiles(u16 tiles) { mapTiles_ = tiles; }
 
 private:
     static const LinkRoomFieldAccess kAccess;
@@ -123,6 +125,7 @@ private:
     std::function<void(const Party *, u32)> battleStartWithParty_;
     u32 pauses_ = 0;
     u32 resumes_ = 0;
+    u16 mapTiles_ = kMapTiles;
 };
 
 } // namespace test

@@ -33,6 +33,7 @@ struct SeamRadio {
     u32 answersLost = 0;
     // The parent turns connects away.
     bool refuseConnects = false;
+    bool connectsFail = false;
     // No parent's beacon is heard.
     bool beaconsHidden = false;
     // A hand-over the radio has not read yet: its bytes are taken, and its
@@ -150,6 +151,10 @@ u32 SeamConnect(u32, const WmNetworkDescription *)
 {
     if (sRadio.refuseConnects) {
         return 0;
+    }
+    if (sRadio.connectsFail) {
+        sRadio.state = COMM_WL_CONNECT_FAILED;
+        return 1;
     }
     // The game joins as the id it plays, beside every played console.
     sRadio.state = COMM_WL_CONNECTED;
@@ -730,6 +735,11 @@ void LinkSeam::SetParentProfile(const void *profile, u32 size)
 void LinkSeam::SetRefuseConnects(bool refuse)
 {
     sRadio.refuseConnects = refuse;
+}
+
+void LinkSeam::SetConnectsFail(bool fail)
+{
+    sRadio.connectsFail = fail;
 }
 
 void LinkSeam::HoldNextSend()

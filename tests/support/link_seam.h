@@ -83,6 +83,9 @@ public:
     void LoseAnswers(u32 count);
     // The parent turns the game's connects away while set.
     void SetRefuseConnects(bool refuse);
+    // A connect is taken but the parent never answers it (it stopped
+    // hosting since its beacon): the radio reports the join failed.
+    void SetConnectsFail(bool fail);
     // A scan hears no parent while set.
     void SetBeaconsHidden(bool hidden);
     // The trainer info the played parent's beacon carries (32 bytes; a

@@ -52,6 +52,7 @@ struct UndergroundSeamState {
     u32 allInfo = 1;
     u32 connected = 0xFF;
     u32 serviceParam = 0;
+    u32 infoToRelay = 0;
     u32 infoState[8] = {};
     TrainerInfo profiles[8] = {};
     bool hasProfile[8] = {};
@@ -137,6 +138,14 @@ inline const UndergroundLinkOps kSeamLink {
         }
     },
     [](u32 value) { Seam().serviceParam = value; },
+    []() -> u32 {
+        if (Seam().infoToRelay == 0) {
+            return 0;
+        }
+        Seam().infoToRelay = 0;
+        Seam().calls.push_back("relay info");
+        return 1;
+    },
 };
 
 inline const UndergroundFieldAccess kSeamField {

@@ -4,6 +4,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
+#include "game/link/comm_info.h"
 #include "game/link/comm_session.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
@@ -734,6 +735,51 @@ TEST_F(CommStateTest, AnUndergroundChildJoinsTheParentItHearsAndARestartStaggers
         ASSERT_TRUE(RunUntil(CommStateId::None, 200)) << "the end frees the context";
         seam_.reset();
     }
+}
+
+// Alone from the very start: the own frames loop back, so what the player
+// sends (its own info among it) is taken, not refused for want of a link.
+TEST_F(CommStateTest, AnUndergroundStartPlaysAloneFromItsFirstFrame)
+{
+    test::LinkSeam &seam = Seam(1, COMM_SERVICE_UNDERGROUND);
+    seam.SetBeaconsHidden(true);
+    CommState_StartUnderground(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 80));
+    EXPECT_EQ(Comm_IsStandalone(), 1u);
+    EXPECT_EQ(Comm_GetCurrentNetId(), 0u);
+    const u8 record[COMM_INFO_SIZE] = {};
+    EXPECT_NE(Comm_SendCommand(COMM_CMD_OWN_INFO, record, COMM_INFO_SIZE), 0u);
+}
+
+// A join the radio gives up (the parent found had stopped hosting) ends
+// the wait at once: standalone the link reports no error, and waiting the
+// whole while kept two players who heard each other's old beacons in step.
+TEST_F(CommStateTest, AnUndergroundJoinTheRadioGivesUpEndsTheWaitAtOnce)
+{
+    test::LinkSeam &seam = Seam(1, COMM_SERVICE_UNDERGROUND);
+    seam.SetConnectsFail(true);
+    CommState_StartUnderground(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::UgWaitConnected, 200));
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentStart, 5));
+}
+
+// A player that waited as a parent first is still standalone (its own id
+// reads 0) when it joins a parent it found later: the join completes by
+// the radio's own id, as it does on the first search.
+TEST_F(CommStateTest, AnUndergroundChildJoinsAfterAParentPhase)
+{
+    test::LinkSeam &seam = Seam(1, COMM_SERVICE_UNDERGROUND);
+    seam.SetBeaconsHidden(true);
+    CommState_StartUnderground(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentWait, 300));
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 200));
+    seam.SetBeaconsHidden(false);
+    ASSERT_TRUE(RunUntil(CommStateId::UgWaitConnected, 200));
+    EXPECT_EQ(Comm_IsStandalone(), 1u) << "a parent phase left the loop-back on";
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildLinked, 100));
+    EXPECT_EQ(Comm_IsStandalone(), 0u);
+    EXPECT_EQ(Comm_GetCurrentNetId(), 1u);
+    EXPECT_EQ(CommState_IsUndergroundConnected(), 1u);
 }
 
 TEST_F(CommStateTest, AQuietUndergroundStartParksAndStopAndResumeRoamAgain)

@@ -764,3 +764,18 @@ TEST_F(CommSystemTest, TheSendTaskRunsOnTheVBlankListAndGoesWithTheLink)
 }
 
 } // namespace
+
+// Two consoles switched on in the same second and at the same frame draw
+// different search rhythms.
+TEST(CommRandomSeed, TheSameSecondAndFrameStillGiveDifferentDraws)
+{
+    LinkRandom first {};
+    LinkRandom second {};
+    Comm_SetRandomSeedFromClock(&first);
+    Comm_SetRandomSeedFromClock(&second);
+    u32 same = 0;
+    for (int i = 0; i < 8; i++) {
+        same += LinkRandom_Next(&first, 64) == LinkRandom_Next(&second, 64) ? 1 : 0;
+    }
+    EXPECT_LT(same, 8u);
+}

@@ -392,6 +392,24 @@ TEST_F(UndergroundVisitTest, ANewsTextLongerThanTheTickersStringIsNoNews)
     String_Free(out);
 }
 
+// A joining player waits for everybody's profile: the host's group update
+// sends the new ones on; a child's sends nothing.
+TEST_F(UndergroundVisitTest, TheHostsGroupUpdateRelaysNewProfilesAndAChildsDoesNot)
+{
+    struct Case {
+        u32 ownId;
+        u32 relays;
+    };
+    for (const Case c : { Case { 0, 1 }, Case { 1, 0 } }) {
+        s_.ownId = c.ownId;
+        s_.calls.clear();
+        s_.infoToRelay = 1;
+        UndergroundVisit_Update();
+        UndergroundVisit_Update();
+        EXPECT_EQ(s_.Calls("relay info"), c.relays) << c.ownId;
+    }
+}
+
 TEST(UndergroundVisitAbsent, EveryEntryPointAnswersNothingWithoutAVisit)
 {
     test::UndergroundSeam seam;

@@ -148,15 +148,20 @@ std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char
     test::WriteUndergroundArrivalBank();
     // The figures on the map are the harness's records.
     auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z), 0);
-    // Consoles switched on in the same second draw their search rhythm
-    // from the same clock; the frames each has run tell them apart.
-    for (int i = 0; i < 7 * index; i++) {
-        LinkFrame();
-    }
+    room->SetMapTiles(512);
     sField = { x, z, nullptr };
     Underground_RegisterFieldAccess(&kDoor);
     UndergroundLink_Set(nullptr);
     Underground_StartLink(test::SeamFieldSystem());
+    // The player's name, as a save would give it, once the link has its
+    // player infos.
+    for (int i = 0; i < 600 && CommInfo_Exists() == 0; i++) {
+        LinkFrame();
+    }
+    static TrainerInfo profile;
+    TrainerInfo_Init(&profile);
+    TrainerInfo_SetNameChars(&profile, test::GameText(name).data());
+    CommInfo_SetOwnProfile(&profile);
     Underground_Enter();
     sField.radar = UndergroundRadar_New(test::SeamFieldSystem());
     return room;
@@ -174,7 +179,14 @@ int MeetTheOther(test::LinkRoomHarness &room)
     const u32 other = own == 0 ? 1 : 0;
     std::printf("%s as id %u\n", UndergroundCycle_GetState() == Cycle::ParentConnected ? "parent" : "child", own);
     // Entry 0 is the own player; with two, the other's is entry 1.
-    CHECK(Until(room, [] { return Radar() != nullptr && Radar()->players[1].countdown > 0; }, 30000));
+    if (!Until(room, [] { return Radar() != nullptr && Radar()->players[1].countdown > 0; }, 30000)) {
+        for (u32 i = 0; i < 2; i++) {
+            std::printf("player %u at %d %d, radar %d %d, connected %u\n", i, CommPlayer_GetX(i), CommPlayer_GetZ(i),
+                Radar() != nullptr ? Radar()->positionX[i] : -1, Radar() != nullptr ? Radar()->positionZ[i] : -1,
+                Comm_IsPlayerConnected(i));
+        }
+    }
+    CHECK(Radar() != nullptr && Radar()->players[1].countdown > 0);
     CHECK(Until(room, [&] { return TickerNamed(other); }, 30000));
     std::printf("radar shows the other at %d %d, ticker names it\n", Radar()->players[1].x, Radar()->players[1].z);
     std::fflush(stdout);
@@ -203,23 +215,23 @@ void ExpectAllExited(const std::vector<test::ChildResult> &results)
 int SearchAgain(test::LinkRoomHarness &room)
 {
     std::set<Cycle> seen;
+    int restartFrames = 0;
     CHECK(Until(room, [&] {
         seen.insert(UndergroundCycle_GetState());
+        restartFrames += UndergroundCycle_GetState() == Cycle::Restart ? 1 : 0;
         return UndergroundCycle_GetState() == Cycle::Start && seen.size() > 1;
     }, 60000));
     const bool parentPath = seen.count(Cycle::WaitSearching) != 0 && seen.count(Cycle::Restart) != 0;
     const bool childPath = seen.count(Cycle::RestartAfterLeave) != 0;
     CHECK(parentPath || childPath);
+    CHECK(!parentPath || restartFrames >= UNDERGROUND_RESTART_FRAMES);
     CHECK(CommState_GetErrorKind() == 0);
     std::printf("searched again (%s), no error\n", parentPath ? "rehosted" : "left");
     std::fflush(stdout);
     return 0;
 }
 
-// Off until the link's underground join completes over the emulated radio:
-// the child's connection to the found parent times out while the parent
-// already counts it.
-TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
+TEST(UndergroundNet, TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -263,7 +275,7 @@ TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
     EXPECT_NE(results[1].output.find("left: record 0 visit 0 link 0\n"), std::string::npos) << results[1].output;
 }
 
-TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
+TEST(UndergroundNet, APartnerKilledOutrightBringsOnlyANewSearch)
 {
     test::TempDir root;
     const std::string base = root.path();
