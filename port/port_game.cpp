@@ -16,6 +16,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
+#include "game/field/process/field_watch.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_effects/facilities/facility_profile.h"
@@ -80,6 +81,7 @@
 #include "game/title/starter_choice.h"
 #include "game/title/title_screen.h"
 #include "game/underground/underground_stand_ins.h"
+#include "game/watch/watch_device.h"
 
 #include "port/port_config.h"
 #include "port/port_field.h"
@@ -441,6 +443,7 @@ void Port_OpenDoors()
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     LinkRoom_RegisterFieldAccess(&LinkRoomField_Access);
+    WatchDevice_RegisterFieldAccess(&FieldWatch_Access);
     // The record block's facility part comes from the overworld's builder.
     RecordMix_SetFacilityBuilder([](SaveData *save, u8 *record) {
         FacilityProfile_Build(save, 0, reinterpret_cast<FacilityProfileRecord *>(record));

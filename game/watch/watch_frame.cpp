@@ -1,0 +1,57 @@
+#include "game/watch/watch_device.h"
+
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "gx/gx_display.h"
+#include "gx/gx_vram.h"
+
+namespace {
+
+constexpr u32 kFrameLayer = 4;
+
+} // namespace
+
+void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
+{
+    if (fieldBgConfig == nullptr || (!Heap_Exists(WATCH_APPLET_HEAP)
+        && Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, WATCH_HEAP_SIZE) == 0)) {
+        return;
+    }
+    GX_SetSubBgMode(0);
+    if (GX_GetBankForSubBg() != GX_VRAM_H) {
+        GX_SetBankForSubBg(GX_VRAM_H);
+    }
+    if (GX_GetBankForSubObj() != GX_VRAM_I) {
+        GX_SetBankForSubObj(GX_VRAM_I);
+    }
+    const BgTemplate layer = { 0, 0, 2048, 0, BG_SCREEN_SIZE_32x32, 0, 12, 0, 0, 0, 0, 0 };
+    Bg_InitLayer(fieldBgConfig, kFrameLayer, &layer, BG_TYPE_TEXT);
+    Bg_ClearTilemap(fieldBgConfig, kFrameLayer);
+    ArchiveHandle *archive = WatchDevice_HasGraphics() ? Archive_Open(WATCH_ARCHIVE, WATCH_APPLET_HEAP) : nullptr;
+    if (archive != nullptr) {
+        Graphics_LoadBgTilesFromOpenArchive(archive, 10, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
+        Graphics_LoadBgTilemapFromOpenArchive(archive, 11, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
+        Graphics_LoadPaletteFromOpenArchive(archive, 12, GRAPHICS_PALETTE_SUB_BG, 0, 32, WATCH_APPLET_HEAP);
+        Archive_Close(archive);
+    }
+    Bg_CopyTilemapToVram(fieldBgConfig, kFrameLayer);
+    Display_SetSubLayers(DISPLAY_LAYER_BG0);
+}
+
+void WatchDevice_UnloadFrame(BgConfig *fieldBgConfig)
+{
+    if (fieldBgConfig != nullptr) {
+        Bg_FreeTilemapBuffer(fieldBgConfig, kFrameLayer);
+    }
+    if (Heap_Exists(WATCH_APPLET_HEAP)) {
+        Heap_Destroy(WATCH_APPLET_HEAP);
+    }
+}
+
+u32 WatchDevice_IsFrameUnloaded(BgConfig *)
+{
+    return 1;
+}

@@ -1,0 +1,45 @@
+#include "game/watch/watch_icons.h"
+
+#include "g2d_resource/resource_file.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "gx/gx_load.h"
+#include "sim/sim_assert.h"
+
+namespace {
+
+constexpr u32 kIconHeap = 8;
+constexpr u32 kReadSize[2] = { 640, 1152 };
+constexpr u32 kCopySize[2] = { 512, 1024 };
+
+} // namespace
+
+u32 WatchDevice_LoadIconImages(u32 charOffset, const u32 *members, u32 count, u32 sizeKind)
+{
+    if (sizeKind > 1 || members == nullptr || !Heap_Exists(kIconHeap) || !Archive_Exists(WATCH_ICON_ARCHIVE)) {
+        return 0;
+    }
+    ArchiveHandle *archive = Archive_Open(WATCH_ICON_ARCHIVE, kIconHeap);
+    void *buffer = Heap_AllocFromTail(kIconHeap, kReadSize[sizeKind]);
+    u32 loaded = 0;
+    for (u32 i = 0; archive != nullptr && buffer != nullptr && i < count; ++i) {
+        const u32 size = Archive_ReadMemberPart(archive, members[i], 0, kReadSize[sizeKind], buffer);
+        CharacterData *chars = nullptr;
+        const u64 place = static_cast<u64>(charOffset) * 32 + static_cast<u64>(i) * kCopySize[sizeKind];
+        if (size == 0 || ResourceFile_GetCharacterData(buffer, size, &chars) == 0 || chars == nullptr
+            || chars->size < kCopySize[sizeKind] || place + kCopySize[sizeKind] > WATCH_SUB_OBJ_BYTES) {
+            SIM_DebugLog("watch: icon member %u not loaded\n", members[i]);
+        } else {
+            GX_LoadSubObjChar(chars->data, static_cast<u32>(place), kCopySize[sizeKind]);
+            loaded++;
+        }
+        ResourceFile_ReleaseHolder(&chars);
+    }
+    if (buffer != nullptr) {
+        Heap_Free(buffer);
+    }
+    if (archive != nullptr) {
+        Archive_Close(archive);
+    }
+    return loaded;
+}
