@@ -17,6 +17,7 @@
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/input_registers.h"
+#include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
 
@@ -36,6 +37,7 @@ protected:
     void Open(std::function<void(WatchSaveData *)> prepare = {})
     {
         test::ResetDisplayHardware();
+        test::StartPxiChannel(); // the touch panel
         walk_.prepare = [prepare](SaveData *save) {
             WatchSaveData *watch = SaveData_GetWatchSaveData(save);
             WatchSaveData_SetObtained(watch);
@@ -115,7 +117,9 @@ TEST_F(WatchDeviceTest, ATapClosesTheShutterInFiveFramesAndOpensTheNextApplet)
         Lift();
         ++closing;
     }
-    EXPECT_EQ(closing, 4) << "the close command's first frame ran with the tap";
+    // The shutter's first frame ran with the tap, four more close it and the
+    // device sees it closed in the next.
+    EXPECT_EQ(closing, 5);
     SettleSwitch();
     EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 3);
     EXPECT_EQ(WatchSaveData_GetCurrentApplet(Watch()), 3u);
@@ -249,13 +253,25 @@ TEST_F(WatchDeviceTest, ASavedAppletBeyondTheRegistryRunsApplet0)
 TEST_F(WatchDeviceTest, AnAppletThatCannotStartLeavesABlankFace)
 {
     Open([](WatchSaveData *watch) { WatchSaveData_RegisterApplet(watch, 3); });
+    // Heap 8 is kept full, also of what the old applet gives back.
     std::vector<void *> taken;
-    while (void *block = Heap_AllocFromHead(WATCH_APPLET_HEAP, 64)) {
-        taken.push_back(block);
-    }
+    auto fill = [&] {
+        for (u32 size : { 256u, 16u, 4u }) {
+            while (void *block = Heap_AllocFromHead(WATCH_APPLET_HEAP, size)) {
+                taken.push_back(block);
+            }
+        }
+    };
+    fill();
     Touch(240, 128, 2);
     Lift();
-    EXPECT_LT(SettleSwitch(), 120);
+    int frames = 0;
+    while ((Device()->switching != 0 || Device()->state != WATCH_DEVICE_RUN) && frames < 120) {
+        fill();
+        Lift();
+        ++frames;
+    }
+    EXPECT_LT(frames, 120);
     EXPECT_EQ(Device()->appletPhase, WATCH_APPLET_NONE);
     EXPECT_EQ(Device()->state, WATCH_DEVICE_RUN);
     for (void *block : taken) {
@@ -286,13 +302,3 @@ TEST_F(WatchDeviceTest, TheTallyKeepsItsCountAcrossACloseButNotASwitch)
 }
 
 } // namespace
-namespace {
-TEST_F(WatchDeviceTest, DebugTouch)
-{
-    Open();
-    Touch(240, 128, 1);
-    const SystemInput *in = Input_GetState();
-    printf("touch %u %u held %u new %u auto %u buttons %p\n", in->touchX, in->touchY, in->touchHeld, in->touchNew, in->touchAutoSampling, (void*)Device()->sideButtons);
-    printf("inside %u %u %u mode %u\n", Device()->sideButtons->buttons[0].insideNow, Device()->sideButtons->buttons[1].insideNow, Device()->sideButtons->buttons[2].insideNow, Device()->sideButtons->buttons[1].mode);
-}
-}

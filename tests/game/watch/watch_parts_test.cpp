@@ -12,6 +12,7 @@
 #include "oam_manager/oam_manager.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
+#include "support/pxi_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ protected:
     void SetUp() override
     {
         test::ResetGameHeaps();
+        test::StartPxiChannel(); // the touch panel
         test::ReleaseAllInput();
         Input_Init();
     }
