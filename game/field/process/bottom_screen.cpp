@@ -8,7 +8,6 @@
 #include "game/link/union/union_room_visitors.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/scripts/vars/vars_flags.h"
-#include "game/system/memory/overlay.h"
 #include "game/system/save/save_data.h"
 #include "game/data/world/watch_save_data.h"
 #include "game/watch/watch_device.h"
@@ -25,8 +24,6 @@ bool KnownKind(const FieldSystem *fieldSystem)
     return true;
 }
 
-constexpr s32 kWatchOverlay = 0;
-constexpr u32 kWatchOverlayLoad = 2;
 constexpr u32 kFlagWatchHidden = 2428;
 constexpr s32 kSubOam = 1;
 
@@ -39,7 +36,6 @@ bool IsWatchKind(const FieldSystem *fieldSystem)
 // The device only with the watch owned and flag 2428 clear; else the empty frame.
 void OpenWatch(FieldSystem *fieldSystem)
 {
-    Overlay_Load(kWatchOverlay, kWatchOverlayLoad);
     SaveData *save = fieldSystem->saveData;
     if (fieldSystem->bottomScreenKind == BOTTOM_SCREEN_WATCH_FRAME || save == nullptr
         || fieldSystem->mapContext == nullptr || WatchSaveData_IsObtained(SaveData_GetWatchSaveData(save)) == 0
@@ -108,9 +104,5 @@ bool FieldSystem_IsBottomScreenDestroyed(FieldSystem *fieldSystem)
     if (fieldSystem == nullptr || !IsWatchKind(fieldSystem)) {
         return true;
     }
-    if (WatchDevice_IsClosed(WatchOf(fieldSystem)) == 0) {
-        return false;
-    }
-    Overlay_Unload(kWatchOverlay);
-    return true;
+    return WatchDevice_IsClosed(WatchOf(fieldSystem)) != 0;
 }
