@@ -23,7 +23,7 @@ void MainTask(SysTask *task, void *data)
         WatchDevice_InitAppletLayer(device);
         Bg_CopyTilemapToVram(WatchDevice_GetBgConfig(device), WATCH_APPLET_LAYER);
         WatchDevice_LoadThemePalette(device, 0, 0);
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
+        WatchDevice_ShowSubLayers(DISPLAY_LAYER_BG2, 1);
         WatchDevice_NotifyAppletReady(device);
         work->state = 1;
         return;

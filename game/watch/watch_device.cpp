@@ -97,7 +97,7 @@ void StartApplet(WatchDevice *device, u32 id)
     if (device->init == nullptr || device->init(&device->appletWork, device, device->fieldBgConfig, id) == 0) {
         SIM_DebugLog("watch: applet %u did not start\n", id);
         device->appletWork = nullptr;
-        Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 0);
+        WatchDevice_ShowSubLayers(DISPLAY_LAYER_BG2, 0);
         WatchDevice_LoadThemePalette(device, 0, 0);
         return;
     }
@@ -444,6 +444,13 @@ bool WatchDevice_HasGraphics()
     return false;
 }
 
+void WatchDevice_ShowSubLayers(u32 mask, u32 on)
+{
+    if (WatchDevice_HasGraphics()) {
+        Display_ToggleSubLayers(mask, on);
+    }
+}
+
 void WatchDevice_RegisterFieldAccess(const WatchFieldAccess *access)
 {
     sField = access;
@@ -612,6 +619,9 @@ BgConfig *WatchDevice_GetBgConfig(WatchDevice *device)
 
 void WatchDevice_LoadThemePalette(WatchDevice *device, u32 bgSlot, u32 objOffset)
 {
+    if (!WatchDevice_HasGraphics()) {
+        return;
+    }
     const u16 *palette = WatchDisplay_GetThemePalette(device->display, WatchSaveData_GetColor(device->watch), 0);
     GX_LoadSubBgPalette(palette, (bgSlot % 16) * 32, 32);
     GX_LoadSubObjPalette(palette, std::min<u32>(objOffset, 480), 32);
@@ -619,6 +629,9 @@ void WatchDevice_LoadThemePalette(WatchDevice *device, u32 bgSlot, u32 objOffset
 
 void WatchDevice_LoadThemeAltPalette(WatchDevice *device)
 {
+    if (!WatchDevice_HasGraphics()) {
+        return;
+    }
     const u16 *palette = WatchDisplay_GetThemePalette(device->display, WatchSaveData_GetColor(device->watch), 1);
     GX_LoadSubBgPalette(palette, 0, 32);
     GX_LoadSubObjPalette(palette, 0, 32);
@@ -632,6 +645,9 @@ void WatchDevice_CopyThemePalette(WatchDevice *device, u16 *destination)
 
 void WatchDevice_InitAppletLayer(WatchDevice *device)
 {
+    if (!WatchDevice_HasGraphics()) {
+        return;
+    }
     const BgTemplate layer = { 0, 0, 2048, 0, BG_SCREEN_SIZE_32x32, 0, 14, 0, 0, 2, 0, 0 };
     BgConfig *config = WatchDevice_GetBgConfig(device);
     Bg_InitLayer(config, WATCH_APPLET_LAYER, &layer, BG_TYPE_TEXT);

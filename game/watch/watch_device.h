@@ -126,6 +126,9 @@ u32 WatchDevice_IsFrameUnloaded(BgConfig *fieldBgConfig);
 // Whether archive 12 is there; without it nothing is loaded and the watch
 // runs with empty graphics (logged once).
 bool WatchDevice_HasGraphics();
+// The sub layers of the mask shown or hidden; without archive 12 the lower
+// screen is left as the field had it.
+void WatchDevice_ShowSubLayers(u32 mask, u32 on);
 
 // Applet side.
 void WatchDevice_SetAppletCallbacks(WatchDevice *device, WatchAppletInitFunc init, WatchAppletExitFunc exit);

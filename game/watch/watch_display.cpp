@@ -57,6 +57,11 @@ void Setup(WatchDisplayTask *task)
 {
     WatchDisplay *display = DisplayOf(task);
     BgConfig *config = display->bgConfig;
+    // Without the watch's graphics the lower screen stays as the field had it.
+    if (!WatchDevice_HasGraphics()) {
+        End(task);
+        return;
+    }
     GX_SetSubBgMode(0);
     if (GX_GetBankForSubBg() != GX_VRAM_H) {
         GX_SetBankForSubBg(GX_VRAM_H);
@@ -69,12 +74,10 @@ void Setup(WatchDisplayTask *task)
     // The frame layer's buffer is 2,084 bytes, a little more than its screen.
     InitLayer(config, kFrameLayer, 2084, 12, 0);
     InitLayer(config, kShutterLayer, 2048, 13, 1);
-    if (WatchDevice_HasGraphics()) {
-        Graphics_LoadBgTiles(WATCH_ARCHIVE, 14, config, kFrameLayer, 64, 0, 1, WATCH_DEVICE_HEAP);
-        Graphics_LoadBgTilemap(WATCH_ARCHIVE, 15, config, kFrameLayer, 0, 0, 1, WATCH_DEVICE_HEAP);
-        Graphics_LoadPaletteWithSrcOffset(WATCH_ARCHIVE, 13, GRAPHICS_PALETTE_SUB_BG,
-            32 * FramePaletteRow(display->device), 32 * kFramePalette, 32, WATCH_DEVICE_HEAP);
-    }
+    Graphics_LoadBgTiles(WATCH_ARCHIVE, 14, config, kFrameLayer, 64, 0, 1, WATCH_DEVICE_HEAP);
+    Graphics_LoadBgTilemap(WATCH_ARCHIVE, 15, config, kFrameLayer, 0, 0, 1, WATCH_DEVICE_HEAP);
+    Graphics_LoadPaletteWithSrcOffset(WATCH_ARCHIVE, 13, GRAPHICS_PALETTE_SUB_BG,
+        32 * FramePaletteRow(display->device), 32 * kFramePalette, 32, WATCH_DEVICE_HEAP);
     Bg_FillTilemapRect(config, kShutterLayer, kShutterTile, 0, 0, 32, 24, kFramePalette);
     Bg_CopyTilemapToVram(config, kFrameLayer);
     Bg_CopyTilemapToVram(config, kShutterLayer);

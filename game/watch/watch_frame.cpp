@@ -20,6 +20,9 @@ void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
         && Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, WATCH_HEAP_SIZE) == 0)) {
         return;
     }
+    if (!WatchDevice_HasGraphics()) {
+        return;
+    }
     GX_SetSubBgMode(0);
     if (GX_GetBankForSubBg() != GX_VRAM_H) {
         GX_SetBankForSubBg(GX_VRAM_H);
@@ -30,7 +33,7 @@ void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
     const BgTemplate layer = { 0, 0, 2048, 0, BG_SCREEN_SIZE_32x32, 0, 12, 0, 0, 0, 0, 0 };
     Bg_InitLayer(fieldBgConfig, kFrameLayer, &layer, BG_TYPE_TEXT);
     Bg_ClearTilemap(fieldBgConfig, kFrameLayer);
-    ArchiveHandle *archive = WatchDevice_HasGraphics() ? Archive_Open(WATCH_ARCHIVE, WATCH_APPLET_HEAP) : nullptr;
+    ArchiveHandle *archive = Archive_Open(WATCH_ARCHIVE, WATCH_APPLET_HEAP);
     if (archive != nullptr) {
         Graphics_LoadBgTilesFromOpenArchive(archive, 10, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
         Graphics_LoadBgTilemapFromOpenArchive(archive, 11, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);

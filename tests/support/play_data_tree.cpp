@@ -248,6 +248,10 @@ std::vector<u8> RouteScripts()
     // With them the bag, the creature index and a few balls.
     b.Op(ScriptOp::SetFlag).U16(static_cast<u16>(START_MENU_FLAG_BAG_OBTAINED)).Op(ScriptOp::SetIndexObtained);
     b.Op(ScriptOp::AddItem).Value(kPlayGiftBall).Value(kPlayGiftBalls).Var(kScratch);
+    // And the watch, with the step counter, which counts the walk, and the
+    // analog clock registered.
+    b.Op(ScriptOp::ReceiveWatch).Op(ScriptOp::UnlockWatchApplet).Value(kPlayWatchApplet);
+    b.Op(ScriptOp::UnlockWatchApplet).Value(kPlayWatchSecondApplet);
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);

@@ -91,9 +91,9 @@ void Setup(WatchDisplayTask *task)
         DrawDigits(display);
     }
     Bg_CopyTilemapToVram(display->bgConfig, WATCH_APPLET_LAYER);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
+    WatchDevice_ShowSubLayers(DISPLAY_LAYER_BG2, 1);
     if (display->analog != 0) {
-        Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
+        WatchDevice_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
     }
     End(task);
 }

@@ -58,7 +58,7 @@ void Setup(WatchDisplayTask *task)
     }
     WatchDevice_LoadThemePalette(display->device, 0, 0);
     Bg_CopyTilemapToVram(display->bgConfig, WATCH_APPLET_LAYER);
-    Display_ToggleSubLayers(DISPLAY_LAYER_BG2, 1);
+    WatchDevice_ShowSubLayers(DISPLAY_LAYER_BG2, 1);
     End(task);
 }
 
