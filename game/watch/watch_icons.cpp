@@ -9,7 +9,9 @@
 namespace {
 
 constexpr u32 kIconHeap = 8;
-constexpr u32 kReadSize[2] = { 640, 1152 };
+// Both kinds read the two-frame size: a one-frame read of a two-frame file
+// cuts its character block, which the unpacker refuses.
+constexpr u32 kReadSize = 1152;
 constexpr u32 kCopySize[2] = { 512, 1024 };
 
 } // namespace
@@ -20,10 +22,10 @@ u32 WatchDevice_LoadIconImages(u32 charOffset, const u32 *members, u32 count, u3
         return 0;
     }
     ArchiveHandle *archive = Archive_Open(WATCH_ICON_ARCHIVE, kIconHeap);
-    void *buffer = Heap_AllocFromTail(kIconHeap, kReadSize[sizeKind]);
+    void *buffer = Heap_AllocFromTail(kIconHeap, kReadSize);
     u32 loaded = 0;
     for (u32 i = 0; archive != nullptr && buffer != nullptr && i < count; ++i) {
-        const u32 size = Archive_ReadMemberPart(archive, members[i], 0, kReadSize[sizeKind], buffer);
+        const u32 size = Archive_ReadMemberPart(archive, members[i], 0, kReadSize, buffer);
         CharacterData *chars = nullptr;
         const u64 place = static_cast<u64>(charOffset) * 32 + static_cast<u64>(i) * kCopySize[sizeKind];
         if (size == 0 || ResourceFile_GetCharacterData(buffer, size, &chars) == 0 || chars == nullptr

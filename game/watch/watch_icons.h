@@ -1,8 +1,8 @@
 #pragma once
 // Creature icons into the watch's sub OBJ character memory: for each listed
-// member of the icon archive (19) the first 640 bytes (one frame, kind 0)
-// or 1,152 bytes (both frames, kind 1) are read and their 512 or 1,024
-// bytes of characters copied at character offset x 32 + i x that size. An
+// member of the icon archive (19) the first 1,152 bytes are read and 512
+// (one frame, kind 0) or 1,024 bytes (both frames, kind 1) of its
+// characters copied at character offset x 32 + i x that size. An
 // icon whose characters are shorter than the copy, or whose place would
 // pass the end of sub OBJ memory (16 KiB), loads nothing and is logged.
 //

@@ -20,9 +20,12 @@
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
+#include "support/watch_archive.h"
+#include "game/field_effects/tv/tv_topic_data.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -37,6 +40,9 @@ protected:
     void Open(std::function<void(WatchSaveData *)> prepare = {})
     {
         test::ResetDisplayHardware();
+        if (archive_) {
+            test::WriteWatchArchive(without_);
+        }
         test::StartPxiChannel(); // the touch panel
         walk_.prepare = [prepare](SaveData *save) {
             WatchSaveData *watch = SaveData_GetWatchSaveData(save);
@@ -86,6 +92,8 @@ protected:
         return frames;
     }
 
+    bool archive_ = false;
+    std::set<u32> without_;
     test::TempDir dir_;
     test::FieldOverlayScope overlays_;
     test::WalkField walk_;
@@ -299,6 +307,50 @@ TEST_F(WatchDeviceTest, TheTallyKeepsItsCountAcrossACloseButNotASwitch)
     u32 count = 0;
     EXPECT_EQ(ScratchBuffer_Load(10, &count, sizeof count), 1u);
     EXPECT_EQ(count, 2u);
+}
+
+// Hostile archive 12: members missing (zero bytes) or cut short. The
+// device still opens, switches through all its applets and closes.
+TEST_F(WatchDeviceTest, MissingOrShortArchiveMembersLoadNothingAndTheWatchGoesOn)
+{
+    archive_ = true;
+    without_ = { 0, 3, 13, 14, 23, 25, 27, 28, 44, 45, 49, 51 };
+    Open([](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, 3);
+        WatchSaveData_RegisterApplet(watch, 10);
+        WatchSaveData_RegisterApplet(watch, 11);
+    });
+    for (s32 applet : { 3, 10, 11, 0 }) {
+        Touch(240, 128, 2);
+        Lift();
+        EXPECT_LT(SettleSwitch(), 120);
+        EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), applet);
+    }
+    // A second tap in the shutter shows the number, whose sprites are missing.
+    Touch(240, 128, 2);
+    Lift();
+    Touch(240, 128, 2);
+    Lift();
+    EXPECT_LT(SettleSwitch(), 200);
+    walk_.Close();
+    EXPECT_FALSE(Heap_Exists(WATCH_DEVICE_HEAP));
+}
+
+// TV topic 6 takes the running applet; without a device the saved one, and
+// a saved id beyond the registry gives 0.
+TEST_F(WatchDeviceTest, TheTvTopicTakesTheRunningApplet)
+{
+    Open([](WatchSaveData *watch) { WatchSaveData_RegisterApplet(watch, 3); });
+    Touch(240, 128, 2);
+    Lift();
+    SettleSwitch();
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 3u);
+    Watch()->shownApplet = 11;
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 3u) << "the device's applet, not the saved one";
+    walk_.Close();
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 11u);
+    Watch()->shownApplet = 200;
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 0u);
 }
 
 } // namespace

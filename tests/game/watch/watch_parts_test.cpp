@@ -5,12 +5,18 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/watch/clocks/clock_applet.h"
+#include "game/system/files/archive.h"
 #include "game/watch/watch_buttons.h"
+#include "game/watch/watch_device.h"
+#include "game/watch/watch_icons.h"
 #include "game/watch/watch_map.h"
 #include "game/watch/watch_sprites.h"
 #include "game/watch/watch_tasks.h"
 #include "oam_manager/oam_manager.h"
+#include "support/archive_builder.h"
+#include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
+#include "support/temp_dir.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
 
@@ -253,6 +259,30 @@ TEST(WatchSpritePool, EqualPrioritiesKeepOrderAndTheManagerBoundsTheCount)
     WatchSpritePool_Draw(pool);
     EXPECT_NE(b->animation.controller.time, before);
     WatchSpritePool_Free(pool);
+}
+
+} // namespace
+
+namespace {
+
+// An icon whose characters are shorter than the copy, or whose place would
+// pass the end of sub OBJ memory, loads nothing; a sound one loads.
+TEST(WatchIcons, ShortIconsAndPlacesPastTheBankLoadNothing)
+{
+    test::TempDir dir;
+    test::ResetGameHeaps();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, 0x8000), 0);
+    const std::vector<u8> sound = test::CharacterFile(4, 8, std::vector<u8>(1024, 0x11));
+    const std::vector<u8> shortIcon = test::CharacterFile(4, 2, std::vector<u8>(256, 0x22));
+    test::WriteDataFile(Archive_GetPath(WATCH_ICON_ARCHIVE), test::BuildArchive({ sound, shortIcon, {} }));
+    const u32 members[3] = { 0, 1, 2 };
+    EXPECT_EQ(WatchDevice_LoadIconImages(0, members, 3, 1), 1u) << "the short and the empty member are refused";
+    EXPECT_EQ(WatchDevice_LoadIconImages(0, members, 1, 0), 1u) << "one frame of the sound icon";
+    // 16 KiB of sub OBJ characters end at character 512.
+    EXPECT_EQ(WatchDevice_LoadIconImages(480, members, 1, 1), 1u);
+    EXPECT_EQ(WatchDevice_LoadIconImages(481, members, 1, 1), 0u);
+    EXPECT_EQ(WatchDevice_LoadIconImages(0xFFFFFFF0u, members, 1, 1), 0u);
+    Heap_Destroy(WATCH_APPLET_HEAP);
 }
 
 } // namespace
