@@ -16,8 +16,8 @@
 // An applet id outside 0-24 from the save block runs applet 0; an applet
 // whose init fails leaves a blank face, and switching and closing go on.
 //
-// Sources: watch_device.cpp (the core), watch_display.cpp (its display
-// commands), watch_frame.cpp (the empty frame).
+// Sources: watch_device.cpp (the core), watch_frame.cpp (the empty frame);
+// the device's display commands are watch_display.h's.
 #include "zul/types.h"
 
 struct BgConfig;

@@ -11,13 +11,16 @@
 namespace {
 
 constexpr u32 kFrameLayer = 4;
+// The frame's members need a few KiB; the link rooms' maps leave no room
+// for the device's 0x18000 on this host.
+constexpr u32 kFrameHeapSize = 0x8000;
 
 } // namespace
 
 void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
 {
     if (fieldBgConfig == nullptr || (!Heap_Exists(WATCH_APPLET_HEAP)
-        && Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, WATCH_HEAP_SIZE) == 0)) {
+        && Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, kFrameHeapSize) == 0)) {
         return;
     }
     if (!WatchDevice_HasGraphics()) {

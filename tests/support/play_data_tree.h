@@ -11,9 +11,10 @@
 //   gives two creatures (kinds kPlayGiftKind and kPlaySecondGiftKind, level
 //   kPlayGiftLevel) the first time (flag kPlayGiftFlag), which shows the
 //   start menu's party entry, with the bag (its flag), the creature index
-//   and kPlayGiftBalls balls of item kPlayGiftBall, and then the watch
-//   (command 305) with applets kPlayWatchApplet (the step counter) and
-//   kPlayWatchSecondApplet (the analog clock) registered (command 307);
+//   and kPlayGiftBalls balls of item kPlayGiftBall (in the tree with the
+//   watch also the watch, command 305, with applets kPlayWatchApplet, the
+//   step counter, and kPlayWatchSecondApplet, the analog clock, registered
+//   by command 307);
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
@@ -296,8 +297,10 @@ inline constexpr u16 kPlayRecordsKind = 2;
 inline constexpr const char *kPlayPersonText = "HelloThere";
 inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 
-FieldDataTree PlayFieldDataTree();
+FieldDataTree PlayFieldDataTree(bool watch = false);
 // The whole tree into the working directory.
 void WritePlayDataTree();
+// The same tree; with watch, the person gives the watch too.
+void WritePlayDataTreeWithWatch(bool watch);
 
 } // namespace test

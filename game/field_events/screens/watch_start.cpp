@@ -8,7 +8,6 @@
 #include "game/graphics/sprites/global_oam.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
-#include "game/system/memory/overlay.h"
 #include "game/watch/watch_device.h"
 
 namespace {
@@ -17,8 +16,6 @@ constexpr u32 kFadeOutFrames = 2;
 constexpr u32 kFadeInFrames = 4;
 constexpr s32 kBlack = -16;
 constexpr u32 kAllPlanes = 63;
-constexpr s32 kFieldOverlay = 0;
-constexpr u32 kOverlayLoadKind = 2;
 constexpr s32 kSubOam = 1;
 
 enum WatchStartState : u8 {
@@ -58,8 +55,6 @@ void MakeDevice(FieldSystem *fieldSystem)
         WatchSaveData_SetObtained(SaveData_GetWatchSaveData(FieldSystem_GetSaveData(fieldSystem)));
         return;
     }
-    Overlay_Unload(kFieldOverlay);
-    Overlay_Load(kFieldOverlay, kOverlayLoadKind);
     SaveData *save = FieldSystem_GetSaveData(fieldSystem);
     if (save != nullptr) {
         WatchSaveData_SetObtained(SaveData_GetWatchSaveData(save));

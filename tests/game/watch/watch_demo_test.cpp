@@ -190,7 +190,7 @@ TEST(WatchDemo, TheWatchIsGivenSwitchesCountsStepsAndComesBackAfterContinue)
     options.maxFrames = 6000;
     options.timeoutSeconds = 400;
     options.writeTree = [] {
-        test::WritePlayDataTree();
+        test::WritePlayDataTreeWithWatch(true);
         test::WriteWatchArchive();
     };
     static int stepsFrom = 0;

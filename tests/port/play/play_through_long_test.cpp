@@ -10,8 +10,7 @@
 // contest's timed dressing, the story cutscene, the creature index from the
 // start menu (its list, an entry's text and size tabs, a search by name
 // group), saving from the start menu, a soft reset and Continue at the saved place
-// with the same party (and the watch the person gave, with the steps it
-// counted). One list of steps; later subsystems add theirs
+// with the same party. One list of steps; later subsystems add theirs
 // (the battles themselves, the screens, the link) where they belong.
 #include "game/creature_index/entry/new_entry_display.h"
 #include "game/creature_index/index_app.h"
@@ -61,9 +60,6 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
-#include "game/field/process/field_watch.h"
-#include "game/data/world/watch_save_data.h"
-#include "game/watch/watch_device.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_flow.h"
@@ -425,15 +421,6 @@ std::function<bool()> ItemMenuAt(u32 cursor, u32 command)
 }
 
 // The held item of the party slot, and how many of kBoxItem the bag holds.
-// The watch: owned, its step count, the saved applet and the device's.
-void ReportWatch(const char *what)
-{
-    const WatchSaveData *watch = SaveData_GetWatchSaveData(Save());
-    std::printf("%s: owned %u steps %u applet %u running %d\n", what, WatchSaveData_IsObtained(watch) != 0 ? 1u : 0u,
-        WatchSaveData_GetStepCount(watch), WatchSaveData_GetCurrentApplet(watch),
-        WatchDevice_GetRunningApplet(FieldSystem_GetWatchDevice(Field())));
-}
-
 void ReportBoxItem(const char *what)
 {
     std::printf("%s: slot 0 holds %u, bag %u\n", what,
@@ -1294,7 +1281,6 @@ std::vector<TitleStage> MainRoad()
                     VarsFlags_CheckFlag(SaveData_GetVarsFlags(Save()), START_MENU_FLAG_BAG_OBTAINED) ? 1 : 0,
                     IndexProgress_IsObtained(SaveData_GetIndexProgress(Save())) ? 1 : 0, Balls());
                 std::printf("experience at the gift %u\n", FirstExperience());
-                ReportWatch("watch at the gift");
             } },
         // Walking on east: the trainer's sight takes the player over.
         { "trainer's words", MessageShown, [] {
@@ -2915,14 +2901,6 @@ std::vector<TitleStage> MainRoad()
          },
             Press({ SIM_BUTTON_A }) },
         { "in the battle room", [] {
-             static int polls = 0;
-             if (++polls % 200 == 0) {
-                 std::printf("DEBUG battle room: map %d mode %d comm %d task %d active %d wipe %d device %p\n",
-                     Field() != nullptr ? Field()->location->mapId : -1, Field() != nullptr ? Field()->locationMode : -1,
-                     static_cast<int>(FieldComm_GetState()), Field() != nullptr && FieldSystem_HasTask(Field()) ? 1 : 0,
-                     Field() != nullptr && FieldSystem_IsMapActive(Field()) ? 1 : 0, ScreenWipe_IsDone() ? 1 : 0,
-                     static_cast<void *>(FieldSystem_GetWatchDevice(Field())));
-             }
              return Field() != nullptr && Field()->location->mapId == static_cast<s32>(test::kPlayBattleRoomMap)
                  && FieldComm_GetState() == FieldCommState::RoomWaitSeated && ScreenWipe_IsDone();
          },
@@ -3014,7 +2992,6 @@ std::vector<TitleStage> MainRoad()
              std::printf("save result %u\n", Var(test::kPlaySavedVar));
              Report("saved");
              std::printf("experience saved %u\n", FirstExperience());
-             ReportWatch("watch saved");
              test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
          },
             4, nullptr, true },
@@ -3051,7 +3028,6 @@ std::vector<TitleStage> MainRoad()
              ReportCaughtData("caught continued");
              ReportBoxItem("item box continued");
              std::printf("experience continued %u\n", FirstExperience());
-             ReportWatch("watch continued");
              test::CompareScreenWithGolden(__FILE__, "reopened_map.png");
          } },
         // stage: trade alone
@@ -3527,20 +3503,6 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
     ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 24" });
-    // The person's watch counted the walk; Continue brings back the saved
-    // count on the saved applet.
-    EXPECT_NE(out.find("watch at the gift: owned 1 steps 0 applet 0 running 0\n"), std::string::npos) << out;
-    unsigned savedSteps = 0;
-    unsigned savedApplet = 99;
-    ASSERT_EQ(std::sscanf(Line(out, "watch saved").c_str(), "watch saved: owned 1 steps %u applet %u", &savedSteps,
-                  &savedApplet),
-        2)
-        << out;
-    EXPECT_GT(savedSteps, 20u);
-    EXPECT_EQ(Line(out, "watch continued"),
-        "watch continued: owned 1 steps " + std::to_string(savedSteps) + " applet " + std::to_string(savedApplet)
-            + " running " + std::to_string(savedApplet))
-        << out;
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The level-up window listed the stats and their gains.
     EXPECT_NE(out.find("golden level_up_panel.png: 0\n"), std::string::npos) << out;
