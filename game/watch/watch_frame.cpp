@@ -19,11 +19,11 @@ constexpr u32 kFrameHeapSize = 0x8000;
 
 void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
 {
-    if (fieldBgConfig == nullptr || (!Heap_Exists(WATCH_APPLET_HEAP)
-        && Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, kFrameHeapSize) == 0)) {
-        return;
-    }
-    if (!WatchDevice_HasGraphics()) {
+    // Without the watch's graphics there is nothing to load, and no heap is
+    // taken from a map that may be short of room (a link's).
+    if (fieldBgConfig == nullptr || !WatchDevice_HasGraphics()
+        || (!Heap_Exists(WATCH_APPLET_HEAP)
+            && Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, kFrameHeapSize) == 0)) {
         return;
     }
     GX_SetSubBgMode(0);

@@ -13,6 +13,7 @@
 #include "support/field_overlay.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
+#include "support/watch_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ protected:
     void SetUp() override
     {
         test::ResetDisplayHardware();
+        // The empty frame holds heap 8 only with the watch's graphics to load.
+        test::WriteWatchArchive();
         walk_.afterFrame = [] { BlendFade_Update(); };
         ASSERT_TRUE(walk_.Start());
         ASSERT_LT(walk_.RunUntilOpen(60), 60);
