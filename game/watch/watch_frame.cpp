@@ -15,6 +15,9 @@ constexpr u32 kFrameLayer = 4;
 // for the device's 0x18000 on this host.
 constexpr u32 kFrameHeapSize = 0x8000;
 
+// Layer 4 of the field's configuration is the frame's only while it shows.
+bool sFrameShown;
+
 } // namespace
 
 void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
@@ -35,6 +38,7 @@ void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
     }
     const BgTemplate layer = { 0, 0, 2048, 0, BG_SCREEN_SIZE_32x32, 0, 12, 0, 0, 0, 0, 0 };
     Bg_InitLayer(fieldBgConfig, kFrameLayer, &layer, BG_TYPE_TEXT);
+    sFrameShown = true;
     Bg_ClearTilemap(fieldBgConfig, kFrameLayer);
     ArchiveHandle *archive = Archive_Open(WATCH_ARCHIVE, WATCH_APPLET_HEAP);
     if (archive != nullptr) {
@@ -49,9 +53,10 @@ void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
 
 void WatchDevice_UnloadFrame(BgConfig *fieldBgConfig)
 {
-    if (fieldBgConfig != nullptr) {
+    if (fieldBgConfig != nullptr && sFrameShown) {
         Bg_FreeTilemapBuffer(fieldBgConfig, kFrameLayer);
     }
+    sFrameShown = false;
     if (Heap_Exists(WATCH_APPLET_HEAP)) {
         Heap_Destroy(WATCH_APPLET_HEAP);
     }
