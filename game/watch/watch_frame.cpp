@@ -15,8 +15,10 @@ constexpr u32 kFrameLayer = 4;
 // for the device's 0x18000 on this host.
 constexpr u32 kFrameHeapSize = 0x8000;
 
-// Layer 4 of the field's configuration is the frame's only while it shows.
+// Layer 4 of the field's configuration is the frame's only while it shows,
+// and heap 8 only when the frame made it.
 bool sFrameShown;
+bool sFrameHeap;
 
 } // namespace
 
@@ -24,11 +26,11 @@ void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
 {
     // Without the watch's graphics there is nothing to load, and no heap is
     // taken from a map that may be short of room (a link's).
-    if (fieldBgConfig == nullptr || !WatchDevice_HasGraphics()
-        || (!Heap_Exists(WATCH_APPLET_HEAP)
-            && Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, kFrameHeapSize) == 0)) {
+    if (fieldBgConfig == nullptr || !WatchDevice_HasGraphics() || Heap_Exists(WATCH_APPLET_HEAP)
+        || Heap_Create(HEAP_ID_APPLICATION, WATCH_APPLET_HEAP, kFrameHeapSize) == 0) {
         return;
     }
+    sFrameHeap = true;
     GX_SetSubBgMode(0);
     if (GX_GetBankForSubBg() != GX_VRAM_H) {
         GX_SetBankForSubBg(GX_VRAM_H);
@@ -57,9 +59,10 @@ void WatchDevice_UnloadFrame(BgConfig *fieldBgConfig)
         Bg_FreeTilemapBuffer(fieldBgConfig, kFrameLayer);
     }
     sFrameShown = false;
-    if (Heap_Exists(WATCH_APPLET_HEAP)) {
+    if (sFrameHeap && Heap_Exists(WATCH_APPLET_HEAP)) {
         Heap_Destroy(WATCH_APPLET_HEAP);
     }
+    sFrameHeap = false;
 }
 
 u32 WatchDevice_IsFrameUnloaded(BgConfig *)
