@@ -90,7 +90,6 @@ void FieldSystem_DestroyBottomScreen(FieldSystem *fieldSystem)
         } else {
             WatchDevice_UnloadFrame(fieldSystem->bgConfig);
         }
-        return;
     }
     if (fieldSystem->unionRoomPanel != nullptr) {
         UnionPanel_Delete(static_cast<UnionPanel *>(fieldSystem->unionRoomPanel));
