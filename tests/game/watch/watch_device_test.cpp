@@ -11,9 +11,12 @@
 #include "game/party_screens/scratch_buffer.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_sampling.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/fatal_error_hooks.h"
 #include "game/system/memory/heap.h"
 #include "game/watch/watch_buttons.h"
 #include "game/watch/watch_device.h"
+#include "support/archive_builder.h"
 #include "support/display_hardware.h"
 #include "support/field_overlay.h"
 #include "support/input_registers.h"
@@ -354,3 +357,30 @@ TEST_F(WatchDeviceTest, TheTvTopicTakesTheRunningApplet)
 }
 
 } // namespace
+
+// Without the watch the map shows the empty frame. A frame member whose
+// packed header claims more than the frame's heap must be left unloaded:
+// during a link the failed allocation would show the fatal screen and the
+// reopened map would never finish its start.
+int sFatalScreens;
+
+TEST_F(WatchDeviceTest, AnEmptyFrameMemberTooLargeForItsHeapLoadsNothingDuringALink)
+{
+    test::ResetDisplayHardware();
+    ASSERT_TRUE(walk_.Start());
+    // After the field's tree, which writes its own files.
+    std::vector<std::vector<u8>> members = test::WatchArchiveMembers();
+    members[10] = { 0x10, 0xFF, 0xFF, 0x50, 0x00, 0x00, 0x00, 0x00 };
+    test::WriteDataFile(Archive_GetPath(WATCH_ARCHIVE), test::BuildArchive(members));
+    sFatalScreens = 0;
+    static const FatalErrorHooks kLinked = { [] { return true; }, [] { ++sFatalScreens; } };
+    FatalError_SetHooks(&kLinked);
+    EXPECT_LT(walk_.RunUntilOpen(60), 60);
+    FatalError_SetHooks(nullptr);
+    EXPECT_EQ(sFatalScreens, 0);
+    EXPECT_EQ(Device(), nullptr);
+    EXPECT_TRUE(FieldSystem_IsMapActive(walk_.field));
+    EXPECT_TRUE(Heap_Exists(WATCH_APPLET_HEAP));
+    walk_.Close();
+    EXPECT_FALSE(Heap_Exists(WATCH_APPLET_HEAP));
+}
