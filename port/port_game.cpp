@@ -16,6 +16,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
+#include "game/field/process/field_watch.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_effects/facilities/facility_profile.h"
@@ -82,6 +83,7 @@
 #include "game/title/title_screen.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_visit.h"
+#include "game/watch/watch_device.h"
 
 #include "port/port_config.h"
 #include "port/port_field.h"
@@ -445,6 +447,7 @@ void Port_OpenDoors()
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
     Underground_Install();
     LinkRoom_RegisterFieldAccess(&LinkRoomField_Access);
+    WatchDevice_RegisterFieldAccess(&FieldWatch_Access);
     // The record block's facility part comes from the overworld's builder.
     RecordMix_SetFacilityBuilder([](SaveData *save, u8 *record) {
         FacilityProfile_Build(save, 0, reinterpret_cast<FacilityProfileRecord *>(record));

@@ -1,24 +1,151 @@
 #pragma once
-// The wrist watch on the lower screen. Only its making exists so far: the
-// device keeps what it was made with and draws nothing. It lives on the
-// map's heap (4) and goes with it.
+// The wrist watch on the lower screen while the overworld map runs. The
+// device takes the sub screen on heaps 7 and 8 (0x18000 bytes each, inside
+// the application heap): it draws the frame and the two side buttons,
+// counts steps into the watch save block, runs one registered applet at a
+// time and switches to the previous (upper button) or next (lower button)
+// registered applet behind a shutter when a side button is tapped. It ends
+// on request once its applet has ended and clears the field's slot that
+// holds it. Before the watch is owned the same screen shows the empty frame.
 //
-// Sources: watch_device.cpp.
+// The field is opaque here: what the device asks of the running overworld
+// (whether a field task runs) comes through the record port/ registers. A
+// field task running suppresses the applet's buttons, the switch, touches
+// and sounds, but the applet and its display go on.
+//
+// An applet id outside 0-24 from the save block runs applet 0; an applet
+// whose init fails leaves a blank face, and switching and closing go on.
+//
+// Sources: watch_device.cpp (the core), watch_frame.cpp (the empty frame);
+// the device's display commands are watch_display.h's.
 #include "zul/types.h"
 
 struct BgConfig;
 struct FieldSystem;
 struct OamManager;
 struct SaveData;
+struct SysTask;
+struct WatchButtons;
+struct WatchDevice;
+struct WatchDisplay;
+struct WatchSaveData;
+struct WatchSpritePool;
 
-struct WatchDevice {
-    FieldSystem *fieldSystem;
-    SaveData *saveData;
-    BgConfig *bgConfig;
-    OamManager *oamManager;
+inline constexpr u32 WATCH_DEVICE_HEAP = 7;
+inline constexpr u32 WATCH_APPLET_HEAP = 8;
+inline constexpr u32 WATCH_HEAP_SIZE = 0x18000;
+inline constexpr u32 WATCH_ARCHIVE = 12;
+inline constexpr u32 WATCH_APPLET_LAYER = 6;
+
+// What the device needs of the running overworld.
+struct WatchFieldAccess {
+    bool (*hasTask)(FieldSystem *fieldSystem);
+};
+void WatchDevice_RegisterFieldAccess(const WatchFieldAccess *access);
+
+using WatchAppletInitFunc = u32 (*)(void **workSlot, WatchDevice *device, BgConfig *fieldBgConfig, u32 appletId);
+using WatchAppletExitFunc = void (*)(void *work);
+using WatchAppletEventFunc = void (*)(void *userData, u32 event);
+
+enum WatchDeviceState : u8 {
+    WATCH_DEVICE_START = 0,
+    WATCH_DEVICE_RUN = 1,
+    WATCH_DEVICE_START_NEXT = 2,
+    WATCH_DEVICE_CLOSE = 3,
+    WATCH_DEVICE_ENDED = 4,
 };
 
-// Stores the new device in the slot too; null (and the slot untouched) when
-// heap 4 has no room.
-WatchDevice *WatchDevice_New(FieldSystem *fieldSystem, void **slot, SaveData *saveData, BgConfig *bgConfig,
-    OamManager *oamManager);
+enum WatchAppletPhase : u8 {
+    WATCH_APPLET_NONE = 0,
+    WATCH_APPLET_INITIALISING = 1,
+    WATCH_APPLET_RUNNING = 2,
+    WATCH_APPLET_ENDING = 3,
+};
+
+enum WatchDeviceEvent : u32 {
+    WATCH_EVENT_NONE = 0,
+    WATCH_EVENT_NEW_TILE = 1,
+    WATCH_EVENT_BEFORE_SAVE = 4,
+    WATCH_EVENT_STEP = 5,
+};
+
+inline constexpr u32 WATCH_STEP_LIMIT = 99999;
+
+struct WatchDevice {
+    u8 state;
+    u8 step;
+    u8 appletPhase;
+    u8 touchHeld;
+    u8 tilePulse;
+    u8 stepPulse;
+    u8 switching;
+    u8 startingNext;
+    u32 sideButtonEvent;
+    u32 repeatPress;
+    u32 counter;
+    s32 loadedApplet;
+    u32 overlay;
+    WatchDisplay *display;
+    u32 switchTarget;
+    void *appletWork;
+    WatchButtons *sideButtons;
+    s32 lastPressedImage;
+    void **ownerSlot;
+    SysTask *pulseTask;
+    WatchAppletInitFunc init;
+    WatchAppletExitFunc exit;
+    WatchAppletEventFunc event;
+    void *eventUserData;
+    BgConfig *fieldBgConfig;
+    OamManager *oamManager;
+    SaveData *saveData;
+    WatchSaveData *watch;
+    FieldSystem *fieldSystem;
+    u32 direction;
+    SysTask *mainTask;
+};
+
+// Field side. New stores the device into the slot at once; 0 (slot cleared,
+// heaps gone) when the device or its display cannot be made.
+SysTask *WatchDevice_New(FieldSystem *fieldSystem, void **ownerSlot, SaveData *saveData, BgConfig *fieldBgConfig,
+    OamManager *subOamManager);
+void WatchDevice_RequestClose(WatchDevice *device);
+// 1 once the device has ended: the field passes its slot's value.
+u32 WatchDevice_IsClosed(const WatchDevice *device);
+void WatchDevice_Notify(WatchDevice *device, u32 event);
+// 0 without a device.
+u32 WatchDevice_IsTouchHeld(const WatchDevice *device);
+// -1 without a device or applet.
+s32 WatchDevice_GetRunningApplet(const WatchDevice *device);
+
+// The empty frame on the field's layer 4 (heap 8).
+void WatchDevice_LoadFrame(BgConfig *fieldBgConfig);
+void WatchDevice_UnloadFrame(BgConfig *fieldBgConfig);
+u32 WatchDevice_IsFrameUnloaded(BgConfig *fieldBgConfig);
+
+// Whether archive 12 is there; without it nothing is loaded and the watch
+// runs with empty graphics (logged once).
+bool WatchDevice_HasGraphics();
+// The sub layers of the mask shown or hidden; without archive 12 the lower
+// screen is left as the field had it.
+void WatchDevice_ShowSubLayers(u32 mask, u32 on);
+
+// Applet side.
+void WatchDevice_SetAppletCallbacks(WatchDevice *device, WatchAppletInitFunc init, WatchAppletExitFunc exit);
+void WatchDevice_NotifyAppletReady(WatchDevice *device);
+void WatchDevice_NotifyAppletEnded(WatchDevice *device);
+void WatchDevice_UpdateButtons(WatchDevice *device, WatchButtons *buttons);
+u32 WatchDevice_IsFieldBusy(const WatchDevice *device);
+u32 WatchDevice_GetStepTick(const WatchDevice *device);
+WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device);
+void WatchDevice_PlaySound(const WatchDevice *device, u32 id);
+WatchSpritePool *WatchDevice_GetSpritePool(WatchDevice *device);
+BgConfig *WatchDevice_GetBgConfig(WatchDevice *device);
+// The theme (the save block's colour 0-7) at the time of the call.
+void WatchDevice_LoadThemePalette(WatchDevice *device, u32 bgSlot, u32 objOffset);
+void WatchDevice_LoadThemeAltPalette(WatchDevice *device);
+void WatchDevice_CopyThemePalette(WatchDevice *device, u16 *destination);
+// Sub layer 6 of the device's BG configuration as most applets draw it:
+// 2,048-byte buffer, 16 colours, screen base 14, character base 0,
+// priority 2, cleared.
+void WatchDevice_InitAppletLayer(WatchDevice *device);

@@ -236,7 +236,7 @@ void TradeDeskScript(ScriptBuilder &b, bool host)
     b.Label(leaves).Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
-std::vector<u8> RouteScripts()
+std::vector<u8> RouteScripts(bool watch)
 {
     ScriptBuilder b;
     // 1: the person.
@@ -251,6 +251,12 @@ std::vector<u8> RouteScripts()
     // With them the bag, the creature index and a few balls.
     b.Op(ScriptOp::SetFlag).U16(static_cast<u16>(START_MENU_FLAG_BAG_OBTAINED)).Op(ScriptOp::SetIndexObtained);
     b.Op(ScriptOp::AddItem).Value(kPlayGiftBall).Value(kPlayGiftBalls).Var(kScratch);
+    if (watch) {
+        // And the watch, with the step counter, which counts the walk, and the
+        // analog clock registered.
+        b.Op(ScriptOp::ReceiveWatch).Op(ScriptOp::UnlockWatchApplet).Value(kPlayWatchApplet);
+        b.Op(ScriptOp::UnlockWatchApplet).Value(kPlayWatchSecondApplet);
+    }
     b.Label("given").Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     // 2: map entered; 3: its objects ready.
     b.Script().Op(ScriptOp::AddVar).Var(kPlayEnteredVar).Value(1).Op(ScriptOp::End);
@@ -858,7 +864,7 @@ void WritePlayOpeningParticles()
 
 } // namespace
 
-FieldDataTree PlayFieldDataTree()
+FieldDataTree PlayFieldDataTree(bool watch)
 {
     FieldDataTree tree = HomeFieldDataTree();
     MapHeaderRow other;
@@ -953,7 +959,7 @@ FieldDataTree PlayFieldDataTree()
         BattleRoomEvents() };
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
-    PlaceMember(tree.scripts, kRouteScripts, RouteScripts());
+    PlaceMember(tree.scripts, kRouteScripts, RouteScripts(watch));
     PlaceMember(tree.scripts, kRouteLevelScripts, RouteLevelScripts());
     PlaceMember(tree.scripts, kRoomScripts, RoomScripts());
     PlaceMember(tree.scripts, kRoomLevelScripts, { LEVEL_SCRIPT_OBJECTS_READY, 1, 0, 0, 0, 0 });
@@ -965,12 +971,17 @@ FieldDataTree PlayFieldDataTree()
 
 void WritePlayDataTree()
 {
+    WritePlayDataTreeWithWatch(false);
+}
+
+void WritePlayDataTreeWithWatch(bool watch)
+{
     WriteTitleDataTree();
     WritePlayIndexArchives();
     // Before the battle's sprites, whose default animations stay.
     WriteStorageBoxArchive();
     WritePlayFontArchive();
-    WriteFieldDataTree(PlayFieldDataTree());
+    WriteFieldDataTree(PlayFieldDataTree(watch));
     WritePlayMessages();
     WriteStartMenuIconArchive();
     WritePartyMenuGraphics();

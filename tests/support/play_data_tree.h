@@ -11,7 +11,10 @@
 //   gives two creatures (kinds kPlayGiftKind and kPlaySecondGiftKind, level
 //   kPlayGiftLevel) the first time (flag kPlayGiftFlag), which shows the
 //   start menu's party entry, with the bag (its flag), the creature index
-//   and kPlayGiftBalls balls of item kPlayGiftBall;
+//   and kPlayGiftBalls balls of item kPlayGiftBall (in the tree with the
+//   watch also the watch, command 305, with applets kPlayWatchApplet, the
+//   step counter, and kPlayWatchSecondApplet, the analog clock, registered
+//   by command 307);
 // - a trainer (id kPlayTrainerId) at (48, 3) facing down, sight 3: stepping
 //   onto (48, 6) starts the encounter script, which walks it up, plays its
 //   music, says kPlayTrainerText (its message of kind 0, from the trainer
@@ -188,6 +191,8 @@ inline constexpr u32 kPlayLevelSixExperience = 140;
 inline constexpr u16 kPlayGiftFlag = 720;
 inline constexpr u16 kPlayGiftBall = 1;
 inline constexpr u16 kPlayGiftBalls = 5;
+inline constexpr u16 kPlayWatchApplet = 3;
+inline constexpr u16 kPlayWatchSecondApplet = 11;
 inline constexpr u16 kPlayEnteredVar = 0x4060;
 inline constexpr u16 kPlayTrainerWonVar = 0x4061;
 inline constexpr u16 kPlaySavedVar = 0x4062;
@@ -298,8 +303,10 @@ inline constexpr u16 kPlayRecordsKind = 2;
 inline constexpr const char *kPlayPersonText = "HelloThere";
 inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 
-FieldDataTree PlayFieldDataTree();
+FieldDataTree PlayFieldDataTree(bool watch = false);
 // The whole tree into the working directory.
 void WritePlayDataTree();
+// The same tree; with watch, the person gives the watch too.
+void WritePlayDataTreeWithWatch(bool watch);
 
 } // namespace test

@@ -112,8 +112,10 @@ struct WalkField {
         }
         if (FieldSystem *current = FieldSystem_GetCurrent()) {
             FieldSystem_RequestMapEnd(current);
-            for (int i = 0; i < 10 && FieldSystem_IsMapProcessRunning(current); ++i) {
+            // The task list runs too: the watch device ends through its tasks.
+            for (int i = 0; i < 30 && FieldSystem_IsMapProcessRunning(current); ++i) {
                 Process_Run(process);
+                SysTask_RunList(SysTask_GetMainList());
             }
         }
         FieldSystem_Free(process);

@@ -25,6 +25,7 @@
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
 #include "game/field/process/field_watch.h"
+#include "game/watch/watch_device.h"
 #include "game/field/render/field_hblank.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/windows/sign_board.h"
@@ -507,9 +508,9 @@ void AfterEventStarted(FieldSystem *fieldSystem, bool clearMoveState)
 
 void MovePlayer(FieldSystem *fieldSystem, const FieldInput &input)
 {
-    // The bottom-screen device's pressed state comes with the device.
+    // The watch's touch-held flag goes to the step control.
     PlayerAvatar_Update(AvatarOf(fieldSystem), fieldSystem->landDataLoader, kFacingNone, input.newKeys,
-        input.heldKeys, 0);
+        input.heldKeys, WatchDevice_IsTouchHeld(FieldSystem_GetWatchDevice(fieldSystem)));
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_queries.h"
 #include "game/data/world/watch_save_data.h"
+#include "game/field/process/field_system.h"
+#include "game/field/process/field_watch.h"
+#include "game/watch/watch_device.h"
 
 #include <cstring>
 
@@ -79,8 +82,13 @@ u32 Get32(const u8 *bytes, u32 at)
 
 u32 WatchApplet(SaveData *save)
 {
+    const s32 running = WatchDevice_GetRunningApplet(FieldSystem_GetWatchDevice(FieldSystem_GetCurrent()));
+    if (running >= 0) {
+        return static_cast<u32>(running);
+    }
     const WatchSaveData *watch = save != nullptr ? SaveData_GetWatchSaveData(save) : nullptr;
-    return watch != nullptr ? WatchSaveData_GetShownApplet(watch) : 0;
+    const u32 saved = watch != nullptr ? WatchSaveData_GetShownApplet(watch) : 0;
+    return saved < WATCH_APPLET_COUNT ? saved : 0;
 }
 
 u32 PhotoSpecies(SaveData *)

@@ -26,7 +26,8 @@ struct TopicData {
 u16 Get16(const u8 *bytes, u32 at);
 u32 Get32(const u8 *bytes, u32 at);
 
-// The watch's shown applet; 0 without a watch block.
+// The watch's running applet; without a device the saved one (0 without
+// a watch block or for an id beyond the registry).
 u32 WatchApplet(SaveData *save);
 // The creature species of the first dress-up photo; 0 while the photo's
 // creature part is not laid out.

@@ -4,12 +4,10 @@
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
-#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
-#include "game/system/memory/overlay.h"
 #include "game/watch/watch_device.h"
 
 namespace {
@@ -18,10 +16,6 @@ constexpr u32 kFadeOutFrames = 2;
 constexpr u32 kFadeInFrames = 4;
 constexpr s32 kBlack = -16;
 constexpr u32 kAllPlanes = 63;
-constexpr u32 kLowerScreenLayer = 4;
-constexpr u32 kLowerScreenHeap = 8;
-constexpr s32 kFieldOverlay = 0;
-constexpr u32 kOverlayLoadKind = 2;
 constexpr s32 kSubOam = 1;
 
 enum WatchStartState : u8 {
@@ -49,13 +43,21 @@ bool FadeEnded(WatchStart *env, u32 frames)
     return false;
 }
 
+bool HasDevice(const FieldSystem *fieldSystem)
+{
+    return fieldSystem->mapContext != nullptr && fieldSystem->mapContext->bottomScreenDevice != nullptr;
+}
+
 void MakeDevice(FieldSystem *fieldSystem)
 {
-    Overlay_Unload(kFieldOverlay);
-    Overlay_Load(kFieldOverlay, kOverlayLoadKind);
+    // A device already there keeps its heaps; only the owned bit is set.
+    if (HasDevice(fieldSystem)) {
+        WatchSaveData_SetObtained(SaveData_GetWatchSaveData(FieldSystem_GetSaveData(fieldSystem)));
+        return;
+    }
     SaveData *save = FieldSystem_GetSaveData(fieldSystem);
     if (save != nullptr) {
-        WatchSaveData_GiveWatch(SaveData_GetWatchSaveData(save));
+        WatchSaveData_SetObtained(SaveData_GetWatchSaveData(save));
     }
     if (fieldSystem->mapContext != nullptr) {
         WatchDevice_New(fieldSystem, &fieldSystem->mapContext->bottomScreenDevice, save, fieldSystem->bgConfig,
@@ -75,11 +77,11 @@ s32 WatchStart_Run(FieldTask *task)
         if (!FadeEnded(env, kFadeOutFrames)) {
             return 0;
         }
-        if (fieldSystem->bgConfig != nullptr) {
-            Bg_FreeTilemapBuffer(fieldSystem->bgConfig, kLowerScreenLayer);
+        if (!HasDevice(fieldSystem)) {
+            WatchDevice_UnloadFrame(fieldSystem->bgConfig);
         }
-        if (Heap_Exists(kLowerScreenHeap)) {
-            Heap_Destroy(kLowerScreenHeap);
+        if (WatchDevice_IsFrameUnloaded(fieldSystem->bgConfig) == 0) {
+            return 0;
         }
         break;
     case WATCH_START_MAKE_DEVICE:

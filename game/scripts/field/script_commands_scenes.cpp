@@ -16,6 +16,7 @@
 #include "game/field/map/map_header.h"
 #include "game/field/menu/field_app_flows.h"
 #include "game/field/process/field_system.h"
+#include "game/field/process/field_watch.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/tv/tv_topics_stand_in.h"
 #include "game/field_effects/progress/map_gimmick_init.h"
@@ -50,6 +51,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/watch/watch_device.h"
 
 #include <cstring>
 
@@ -206,10 +208,16 @@ void Words4(ScriptContext *context, void *, StringTemplate *words)
     }
 }
 
-void Words6(ScriptContext *, void *, StringTemplate *words)
+// The running applet's name; without a device the saved applet's.
+void Words6(ScriptContext *context, void *, StringTemplate *words)
 {
-    // The watch reports no value yet: its first applet's name.
-    StringTemplate_SetFromBank457(words, 0, 0);
+    s32 applet = WatchDevice_GetRunningApplet(FieldSystem_GetWatchDevice(context->fieldSystem));
+    if (applet < 0) {
+        SaveData *save = ScriptContext_GetSaveData(context);
+        const u32 saved = save != nullptr ? WatchSaveData_GetShownApplet(SaveData_GetWatchSaveData(save)) : 0;
+        applet = saved < WATCH_APPLET_COUNT ? static_cast<s32>(saved) : 0;
+    }
+    StringTemplate_SetFromBank457(words, 0, static_cast<u32>(applet));
 }
 
 void Words13(ScriptContext *, void *tv, StringTemplate *words)

@@ -1,7 +1,7 @@
 // The watch start on a new game's field, headless, as a frame trace: the
-// lower screen darkens to -16 in 2 frames, heap 8 goes, the watch's owned
-// bit is set and the device is made while it is black, then the screen
-// comes back to 0 in 4 frames and the task ends.
+// lower screen darkens to -16 in 2 frames, the empty frame and its heap 8
+// go, the watch's owned bit is set and the device is made while it is
+// black, then the screen comes back to 0 in 4 frames and the task ends.
 #include "game/data/world/watch_save_data.h"
 #include "game/field/process/field_map.h"
 #include "game/field_events/screens/watch_start.h"
@@ -13,6 +13,7 @@
 #include "support/field_overlay.h"
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
+#include "support/watch_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ protected:
     void SetUp() override
     {
         test::ResetDisplayHardware();
+        // The empty frame holds heap 8 only with the watch's graphics to load.
+        test::WriteWatchArchive();
         walk_.afterFrame = [] { BlendFade_Update(); };
         ASSERT_TRUE(walk_.Start());
         ASSERT_LT(walk_.RunUntilOpen(60), 60);
@@ -65,7 +68,8 @@ protected:
 
 TEST_F(WatchStartTest, TheLowerScreenDarkensTheDeviceIsMadeAndTheScreenComesBack)
 {
-    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, kLowerScreenHeap, 0x1000), 0);
+    // The map opened with the empty frame, which holds heap 8.
+    ASSERT_TRUE(Heap_Exists(kLowerScreenHeap));
     Watch()->flags = 0;
     ASSERT_NE(FieldTask_Start(walk_.field, StartWatchOnce, nullptr), nullptr);
     std::vector<Step> trace;
@@ -101,7 +105,7 @@ TEST_F(WatchStartTest, TheLowerScreenDarkensTheDeviceIsMadeAndTheScreenComesBack
     auto *device = static_cast<WatchDevice *>(walk_.field->mapContext->bottomScreenDevice);
     EXPECT_EQ(device->fieldSystem, walk_.field);
     EXPECT_EQ(device->saveData, walk_.save);
-    EXPECT_EQ(device->bgConfig, walk_.field->bgConfig);
+    EXPECT_EQ(device->fieldBgConfig, walk_.field->bgConfig);
 }
 
 TEST_F(WatchStartTest, WithoutARunningTaskNothingStarts)

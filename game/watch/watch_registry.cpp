@@ -1,0 +1,26 @@
+#include "game/watch/watch_registry.h"
+
+#include "game/data/world/watch_save_data.h"
+#include "game/watch/clocks/clock_applet.h"
+#include "game/watch/counters/counter_applet.h"
+
+namespace {
+
+using Entry = void (*)(WatchDevice *device);
+
+constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
+    DigitalClockApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, StepCounterApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry,
+};
+
+} // namespace
+
+void WatchRegistry_Enter(WatchDevice *device, u32 appletId)
+{
+    kEntries[appletId < WATCH_APPLET_COUNT ? appletId : 0](device);
+}

@@ -1,0 +1,386 @@
+// The watch device on a new game's field, headless and without archive 12
+// (the watch draws nothing and still runs): the device opens when the
+// watch is owned, counts steps, switches applets behind the shutter when a
+// side button is tapped, and ends when the map closes. Traces are read
+// frame by frame from the device record.
+#include "game/data/world/watch_save_data.h"
+#include "game/field/process/bottom_screen.h"
+#include "game/field/process/field_map.h"
+#include "game/field/process/field_watch.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/party_screens/scratch_buffer.h"
+#include "game/system/input/input.h"
+#include "game/system/input/touch_sampling.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/fatal_error_hooks.h"
+#include "game/system/memory/heap.h"
+#include "game/watch/watch_buttons.h"
+#include "game/watch/watch_device.h"
+#include "support/archive_builder.h"
+#include "support/display_hardware.h"
+#include "support/field_overlay.h"
+#include "support/input_registers.h"
+#include "support/pxi_channel.h"
+#include "support/temp_dir.h"
+#include "support/walk_field.h"
+#include "support/watch_archive.h"
+#include "game/field_effects/tv/tv_topic_data.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+s32 WaitForever(FieldTask *)
+{
+    return 0;
+}
+
+class WatchDeviceTest : public testing::Test {
+protected:
+    void Open(std::function<void(WatchSaveData *)> prepare = {})
+    {
+        test::ResetDisplayHardware();
+        if (archive_) {
+            test::WriteWatchArchive(without_);
+        }
+        test::StartPxiChannel(); // the touch panel
+        walk_.prepare = [prepare](SaveData *save) {
+            WatchSaveData *watch = SaveData_GetWatchSaveData(save);
+            WatchSaveData_SetObtained(watch);
+            if (prepare) {
+                prepare(watch);
+            }
+        };
+        ASSERT_TRUE(walk_.Start());
+        ASSERT_LT(walk_.RunUntilOpen(60), 60);
+        for (int i = 0; i < 30 && Device() != nullptr && Device()->state != WATCH_DEVICE_RUN; ++i) {
+            walk_.Frame();
+        }
+        ASSERT_NE(Device(), nullptr);
+        ASSERT_EQ(Device()->state, WATCH_DEVICE_RUN);
+        // No V-blank fills the automatic samples here: the frame reads the pen itself.
+        TouchScreen_StopSampling();
+    }
+    void TearDown() override { walk_.Close(); }
+
+    WatchDevice *Device() { return FieldSystem_GetWatchDevice(walk_.field); }
+    WatchSaveData *Watch() { return SaveData_GetWatchSaveData(walk_.save); }
+
+    void Touch(u16 x, u16 y, int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            test::SetTouch(x, y, 1);
+            walk_.Frame();
+        }
+    }
+    void Lift(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) {
+            test::SetTouch(0, 0, 0);
+            walk_.Frame();
+        }
+    }
+    // Frames until the device runs its next applet and the switch is over.
+    int SettleSwitch(int limit = 120)
+    {
+        int frames = 0;
+        while (Device() != nullptr && (Device()->switching != 0 || Device()->state != WATCH_DEVICE_RUN)
+            && frames < limit) {
+            Lift();
+            ++frames;
+        }
+        return frames;
+    }
+
+    bool archive_ = false;
+    std::set<u32> without_;
+    test::TempDir dir_;
+    test::FieldOverlayScope overlays_;
+    test::WalkField walk_;
+};
+
+TEST_F(WatchDeviceTest, TheOwnedWatchOpensOnTheSavedAppletAndEndsWithTheMap)
+{
+    Open();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 0);
+    EXPECT_EQ(Device()->appletPhase, WATCH_APPLET_RUNNING);
+    EXPECT_TRUE(Heap_Exists(WATCH_DEVICE_HEAP));
+    walk_.Close();
+    EXPECT_FALSE(Heap_Exists(WATCH_DEVICE_HEAP));
+    EXPECT_FALSE(Heap_Exists(WATCH_APPLET_HEAP));
+}
+
+TEST_F(WatchDeviceTest, ATapClosesTheShutterInFiveFramesAndOpensTheNextApplet)
+{
+    Open([](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, 3);
+        WatchSaveData_RegisterApplet(watch, 11);
+    });
+    Touch(240, 128, 2);
+    Lift();
+    ASSERT_EQ(Device()->switching, 1);
+    ASSERT_EQ(Device()->step, 1);
+    int closing = 0;
+    while (Device()->step == 1 && closing < 20) {
+        Lift();
+        ++closing;
+    }
+    // The shutter's first frame ran with the tap, four more close it and the
+    // device sees it closed in the next.
+    EXPECT_EQ(closing, 5);
+    SettleSwitch();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 3);
+    EXPECT_EQ(WatchSaveData_GetCurrentApplet(Watch()), 3u);
+    // The upper button goes back.
+    Touch(240, 60, 2);
+    Lift();
+    SettleSwitch();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 0);
+}
+
+TEST_F(WatchDeviceTest, ASecondTapDuringTheShutterShowsTheNumberAndMovesOneFurther)
+{
+    Open([](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, 3);
+        WatchSaveData_RegisterApplet(watch, 11);
+    });
+    Touch(240, 128, 2);
+    Lift();
+    Touch(240, 128, 2);
+    Lift();
+    int frames = 0;
+    while (Device()->step != 4 && frames < 20) {
+        Lift();
+        ++frames;
+    }
+    ASSERT_EQ(Device()->step, 4) << "the number shows";
+    Touch(240, 128, 2);
+    Lift();
+    EXPECT_EQ(Device()->switchTarget, 11u);
+    SettleSwitch();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 11);
+}
+
+TEST_F(WatchDeviceTest, HoldingTheUpperButtonSwitchesOnceAfterSevenFrames)
+{
+    Open([](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, 3);
+        WatchSaveData_RegisterApplet(watch, 11);
+    });
+    Touch(240, 60, 7);
+    EXPECT_EQ(Device()->switching, 0);
+    Touch(240, 60, 1);
+    EXPECT_EQ(Device()->switching, 1) << "the hold mark switches";
+    Touch(240, 60, 60);
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 11);
+    Lift();
+    SettleSwitch();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 11) << "once only, the release adds nothing";
+}
+
+TEST_F(WatchDeviceTest, APressDuringAFieldTaskIsDisabledAndNeverSwitches)
+{
+    Open([](WatchSaveData *watch) { WatchSaveData_RegisterApplet(watch, 3); });
+    ASSERT_NE(FieldTask_Start(walk_.field, WaitForever, nullptr), nullptr);
+    Touch(240, 128, 2);
+    EXPECT_EQ(Device()->lastPressedImage, 9);
+    EXPECT_EQ(WatchDevice_IsTouchHeld(Device()), 0u);
+    walk_.field->task = nullptr;
+    Lift(10);
+    EXPECT_EQ(Device()->switching, 0);
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 0);
+}
+
+TEST_F(WatchDeviceTest, WithOneAppletATapReopensTheSameApplet)
+{
+    Open();
+    Touch(240, 128, 2);
+    Lift();
+    EXPECT_EQ(Device()->switching, 1);
+    SettleSwitch();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 0);
+    EXPECT_EQ(Device()->appletPhase, WATCH_APPLET_RUNNING);
+}
+
+TEST_F(WatchDeviceTest, StepsCountOnlyWhileCountingIsOnAndWrapAfter99999)
+{
+    Open();
+    WatchDevice_Notify(Device(), WATCH_EVENT_STEP);
+    EXPECT_EQ(WatchSaveData_GetStepCount(Watch()), 0u) << "counting is off without applet 3";
+    WatchSaveData_RegisterApplet(Watch(), 3);
+    WatchDevice_Notify(Device(), WATCH_EVENT_STEP);
+    EXPECT_EQ(WatchSaveData_GetStepCount(Watch()), 1u);
+    EXPECT_EQ(WatchDevice_GetStepTick(Device()), 1u);
+    walk_.Frame();
+    EXPECT_EQ(WatchDevice_GetStepTick(Device()), 0u) << "the pulse lasts one frame";
+    WatchSaveData_SetStepCount(Watch(), 99999);
+    FieldSystem_NotifyWatch(walk_.field, WATCH_EVENT_STEP, 1);
+    EXPECT_EQ(WatchSaveData_GetStepCount(Watch()), 0u);
+}
+
+TEST_F(WatchDeviceTest, ACloseWhileTheAppletInitialisesWaitsAndEndsIt)
+{
+    Open([](WatchSaveData *watch) { WatchSaveData_RegisterApplet(watch, 3); });
+    Touch(240, 128, 2);
+    Lift();
+    int frames = 0;
+    while (Device()->appletPhase != WATCH_APPLET_INITIALISING && frames < 40) {
+        Lift();
+        ++frames;
+    }
+    ASSERT_EQ(Device()->appletPhase, WATCH_APPLET_INITIALISING);
+    WatchDevice_RequestClose(Device());
+    walk_.Frame();
+    EXPECT_EQ(Device()->step, 1) << "waits for the applet to run";
+    for (int i = 0; i < 30 && Device() != nullptr; ++i) {
+        walk_.Frame();
+    }
+    EXPECT_EQ(Device(), nullptr);
+    EXPECT_FALSE(Heap_Exists(WATCH_APPLET_HEAP));
+}
+
+// Hostile save block: an applet id beyond the registry, a count above 25 and
+// registered bytes other than 0 and 1.
+TEST_F(WatchDeviceTest, ASavedAppletBeyondTheRegistryRunsApplet0)
+{
+    Open([](WatchSaveData *watch) {
+        watch->shownApplet = 200;
+        watch->appletCount = 40;
+        watch->registered[3] = 7;
+    });
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 0);
+    EXPECT_EQ(Watch()->shownApplet, 200) << "the save is left as it was";
+    Touch(240, 128, 2);
+    Lift();
+    SettleSwitch();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 3);
+}
+
+// An applet whose init fails (heap 8 full) leaves a blank face; the device
+// still switches and closes.
+TEST_F(WatchDeviceTest, AnAppletThatCannotStartLeavesABlankFace)
+{
+    Open([](WatchSaveData *watch) { WatchSaveData_RegisterApplet(watch, 3); });
+    // Heap 8 is kept full, also of what the old applet gives back.
+    std::vector<void *> taken;
+    auto fill = [&] {
+        for (u32 size : { 256u, 16u, 4u }) {
+            while (void *block = Heap_AllocFromHead(WATCH_APPLET_HEAP, size)) {
+                taken.push_back(block);
+            }
+        }
+    };
+    fill();
+    Touch(240, 128, 2);
+    Lift();
+    int frames = 0;
+    while ((Device()->switching != 0 || Device()->state != WATCH_DEVICE_RUN) && frames < 120) {
+        fill();
+        Lift();
+        ++frames;
+    }
+    EXPECT_LT(frames, 120);
+    EXPECT_EQ(Device()->appletPhase, WATCH_APPLET_NONE);
+    EXPECT_EQ(Device()->state, WATCH_DEVICE_RUN);
+    for (void *block : taken) {
+        Heap_Free(block);
+    }
+    Touch(240, 128, 2);
+    Lift();
+    SettleSwitch();
+    EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), 0);
+    EXPECT_EQ(Device()->appletPhase, WATCH_APPLET_RUNNING);
+}
+
+TEST_F(WatchDeviceTest, TheTallyKeepsItsCountAcrossACloseButNotASwitch)
+{
+    Open([](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, 10);
+        watch->shownApplet = 10;
+    });
+    ASSERT_EQ(WatchDevice_GetRunningApplet(Device()), 10);
+    for (int tap = 0; tap < 2; ++tap) {
+        Touch(114, 128, 2);
+        Lift(2);
+    }
+    walk_.Close();
+    u32 count = 0;
+    EXPECT_EQ(ScratchBuffer_Load(10, &count, sizeof count), 1u);
+    EXPECT_EQ(count, 2u);
+}
+
+// Hostile archive 12: members missing (zero bytes) or cut short. The
+// device still opens, switches through all its applets and closes.
+TEST_F(WatchDeviceTest, MissingOrShortArchiveMembersLoadNothingAndTheWatchGoesOn)
+{
+    archive_ = true;
+    without_ = { 0, 3, 13, 14, 23, 25, 27, 28, 44, 45, 49, 51 };
+    Open([](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, 3);
+        WatchSaveData_RegisterApplet(watch, 10);
+        WatchSaveData_RegisterApplet(watch, 11);
+    });
+    for (s32 applet : { 3, 10, 11, 0 }) {
+        Touch(240, 128, 2);
+        Lift();
+        EXPECT_LT(SettleSwitch(), 120);
+        EXPECT_EQ(WatchDevice_GetRunningApplet(Device()), applet);
+    }
+    // A second tap in the shutter shows the number, whose sprites are missing.
+    Touch(240, 128, 2);
+    Lift();
+    Touch(240, 128, 2);
+    Lift();
+    EXPECT_LT(SettleSwitch(), 200);
+    walk_.Close();
+    EXPECT_FALSE(Heap_Exists(WATCH_DEVICE_HEAP));
+}
+
+// TV topic 6 takes the running applet; without a device the saved one, and
+// a saved id beyond the registry gives 0.
+TEST_F(WatchDeviceTest, TheTvTopicTakesTheRunningApplet)
+{
+    Open([](WatchSaveData *watch) { WatchSaveData_RegisterApplet(watch, 3); });
+    Touch(240, 128, 2);
+    Lift();
+    SettleSwitch();
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 3u);
+    Watch()->shownApplet = 11;
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 3u) << "the device's applet, not the saved one";
+    walk_.Close();
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 11u);
+    Watch()->shownApplet = 200;
+    EXPECT_EQ(tv::WatchApplet(walk_.save), 0u);
+}
+
+} // namespace
+
+// Without the watch the map shows the empty frame. A frame member whose
+// packed header claims more than the frame's heap must be left unloaded:
+// during a link the failed allocation would show the fatal screen and the
+// reopened map would never finish its start.
+int sFatalScreens;
+
+TEST_F(WatchDeviceTest, AnEmptyFrameMemberTooLargeForItsHeapLoadsNothingDuringALink)
+{
+    test::ResetDisplayHardware();
+    ASSERT_TRUE(walk_.Start());
+    // After the field's tree, which writes its own files.
+    std::vector<std::vector<u8>> members = test::WatchArchiveMembers();
+    members[10] = { 0x10, 0xFF, 0xFF, 0x50, 0x00, 0x00, 0x00, 0x00 };
+    test::WriteDataFile(Archive_GetPath(WATCH_ARCHIVE), test::BuildArchive(members));
+    sFatalScreens = 0;
+    static const FatalErrorHooks kLinked = { [] { return true; }, [] { ++sFatalScreens; } };
+    FatalError_SetHooks(&kLinked);
+    EXPECT_LT(walk_.RunUntilOpen(60), 60);
+    FatalError_SetHooks(nullptr);
+    EXPECT_EQ(sFatalScreens, 0);
+    EXPECT_EQ(Device(), nullptr);
+    EXPECT_TRUE(FieldSystem_IsMapActive(walk_.field));
+    EXPECT_TRUE(Heap_Exists(WATCH_APPLET_HEAP));
+    walk_.Close();
+    EXPECT_FALSE(Heap_Exists(WATCH_APPLET_HEAP));
+}

@@ -1,0 +1,343 @@
+#include "support/watch_archive.h"
+
+#include "game/system/files/archive.h"
+#include "g2d_resource/resource_file.h"
+#include "support/archive_builder.h"
+#include "support/char_tiles.h"
+#include "support/g2d_file_builder.h"
+#include "support/lz77_encoder.h"
+
+#include <array>
+#include <cmath>
+
+namespace test {
+namespace {
+
+constexpr u16 Rgb(u32 r, u32 g, u32 b)
+{
+    return static_cast<u16>(r | g << 5 | b << 10);
+}
+
+std::vector<u8> Packed(const std::vector<u8> &file)
+{
+    return EncodeLz77(file, false);
+}
+
+std::vector<u8> Palette(const std::vector<u16> &colours)
+{
+    PaletteDesc desc;
+    desc.colors = colours;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
+}
+
+std::vector<u8> Screen(const std::vector<u16> &entries, u16 heightTiles = 32)
+{
+    ScreenDesc desc;
+    desc.width = 256;
+    desc.height = static_cast<u16>(heightTiles * 8);
+    desc.entries = entries;
+    desc.entries.resize(32u * heightTiles, 0);
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(desc));
+}
+
+std::vector<u8> SolidTiles(const std::vector<u8> &colours)
+{
+    std::vector<u8> tiles;
+    for (u8 colour : colours) {
+        const std::vector<u8> one = CharTiles4(8, 8, [colour](u32, u32) { return colour; });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return tiles;
+}
+
+std::vector<u16> Themes()
+{
+    std::vector<u16> colours(256, 0);
+    for (u32 t = 0; t < 8; ++t) {
+        const u32 r = (t & 1) != 0 ? 8 : 0;
+        const u32 b = (t & 2) != 0 ? 8 : 0;
+        u16 *main = &colours[t * 32];
+        u16 *second = main + 16;
+        main[1] = Rgb(2 + r / 2, 6, 2 + b / 2);
+        main[4] = Rgb(20 + r / 2, 28, 16 + b);
+        main[8] = Rgb(10 + r / 2, 16, 8 + b / 2);
+        main[15] = Rgb(14, 20, 12);
+        second[1] = Rgb(28, 28, 28);
+        second[4] = Rgb(4, 6, 12);
+        second[8] = Rgb(12, 12, 20);
+        second[15] = Rgb(20, 20, 26);
+    }
+    return colours;
+}
+
+// 3 x 5 digits, one bit a pixel, rows top first (bit 2 the left column).
+constexpr std::array<std::array<u8, 5>, 10> kFont = { {
+    { 7, 5, 5, 5, 7 }, { 2, 6, 2, 2, 7 }, { 7, 1, 7, 4, 7 }, { 7, 1, 7, 1, 7 }, { 5, 5, 7, 1, 1 },
+    { 7, 4, 7, 1, 7 }, { 7, 4, 7, 5, 7 }, { 7, 1, 1, 1, 1 }, { 7, 5, 7, 5, 7 }, { 7, 5, 7, 1, 7 },
+} };
+
+bool FontInk(u32 digit, u32 column, u32 row)
+{
+    return column < 3 && row < 5 && ((kFont[digit][row] >> (2 - column)) & 1) != 0;
+}
+
+// The digital clock's sheet: ten 4 x 9 digits side by side, stored as the
+// watch reads it (rows 0-8's first 32 entries, the rest from entry 288 on).
+std::vector<u8> DigitSheet()
+{
+    std::vector<u16> entries(32 * 12, 2);
+    for (u32 row = 0; row < 9; ++row) {
+        for (u32 x = 0; x < 40; ++x) {
+            const u32 digit = x / 4;
+            const u16 tile = FontInk(digit, x % 4, row * 5 / 9) ? 1 : 2;
+            const u32 at = x < 32 ? row * 32 + x : 288 + 8 * row + (x - 32);
+            entries[at] = tile;
+        }
+    }
+    return Screen(entries, 12);
+}
+
+std::vector<u16> FaceMap(u16 face, u16 mark = 0)
+{
+    std::vector<u16> map(32 * 32, 0);
+    for (u32 y = 2; y < 22; ++y) {
+        for (u32 x = 2; x < 26; ++x) {
+            map[y * 32 + x] = face;
+        }
+    }
+    if (mark != 0) {
+        // Twelve marks around the hands' centre (116, 100).
+        for (u32 h = 0; h < 12; ++h) {
+            const double angle = h * 3.14159265358979 / 6;
+            const u32 x = static_cast<u32>((116 + 64 * std::sin(angle)) / 8);
+            const u32 y = static_cast<u32>((100 - 64 * std::cos(angle)) / 8);
+            map[y * 32 + x] = mark;
+        }
+    }
+    return map;
+}
+
+std::array<u16, 3> Obj(s32 x, s32 y, u32 shape, u32 size, u32 tile)
+{
+    return { static_cast<u16>((y & 0xFF) | shape << 14), static_cast<u16>((x & 0x1FF) | size << 14),
+        static_cast<u16>(tile) };
+}
+
+std::vector<u8> Cells(const std::vector<std::array<u16, 3>> &oams)
+{
+    CellBankDesc desc;
+    for (const auto &oam : oams) {
+        CellDesc cell;
+        cell.oams = { oam };
+        desc.cells.push_back(cell);
+    }
+    return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(desc));
+}
+
+// Sequence s shows cell cellOf(s), turned by rotationOf(s) when srt.
+std::vector<u8> Anims(u32 count, u16 (*cellOf)(u32), u16 (*rotationOf)(u32))
+{
+    AnimBankDesc desc;
+    for (u32 s = 0; s < count; ++s) {
+        AnimSequenceDesc sequence;
+        sequence.type = rotationOf != nullptr ? 1 : 0;
+        sequence.playMode = 2;
+        AnimFrameDesc frame;
+        frame.duration = 60;
+        frame.index = cellOf(s);
+        frame.rotation = rotationOf != nullptr ? rotationOf(s) : 0;
+        sequence.frames = { frame };
+        desc.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
+}
+
+std::vector<u8> ObjImages(u32 widthTiles, u32 heightTiles, const std::function<u8(u32, u32)> &pixel)
+{
+    return CharacterFile(static_cast<u16>(widthTiles), static_cast<u16>(heightTiles),
+        CharTiles4(widthTiles * 8, heightTiles * 8, pixel));
+}
+
+// Digits 0-9, each 16 x 16 (four tiles in a row of the 1D layout).
+std::vector<u8> DigitImages()
+{
+    std::vector<u8> tiles;
+    for (u32 d = 0; d < 10; ++d) {
+        const std::vector<u8> one = CharTiles4(16, 16, [d](u32 x, u32 y) -> u8 {
+            const u32 column = (x - 2) / 4;
+            const u32 row = (y - 1) / 3;
+            return x >= 2 && y >= 1 && FontInk(d, column, row) ? 1 : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(4, 10, tiles);
+}
+
+// Hands: 64 x 64 pictures with a line up from the centre (tiles 0-63 the
+// minute hand, 64-127 the shorter, thicker hour hand).
+std::vector<u8> HandImages()
+{
+    std::vector<u8> tiles;
+    for (u32 hand = 0; hand < 2; ++hand) {
+        const u32 top = hand == 0 ? 4 : 16;
+        const u32 half = hand == 0 ? 1 : 2;
+        const std::vector<u8> one = CharTiles4(64, 64, [top, half](u32 x, u32 y) -> u8 {
+            return y >= top && y <= 33 && x + half >= 32 && x <= 31 + half ? 1 : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(8, 16, tiles);
+}
+
+// The counters' round button: up (tiles 0-31) and pressed (32-63), 64 x 32.
+std::vector<u8> ButtonImages(u8 ink)
+{
+    std::vector<u8> tiles;
+    for (u32 pressed = 0; pressed < 2; ++pressed) {
+        const std::vector<u8> one = CharTiles4(64, 32, [pressed, ink](u32 x, u32 y) -> u8 {
+            const s32 dx = static_cast<s32>(x) - 32;
+            const s32 dy = static_cast<s32>(y) - 16;
+            const s32 d = dx * dx / 4 + dy * dy;
+            if (d > 225) {
+                return 0;
+            }
+            return d > 180 ? 1 : (pressed != 0 ? 1 : ink);
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(8, 8, tiles);
+}
+
+// The device frame's tiles from tile 64 on: 0 clear, 1 case, 2 rim, 3
+// (tile 67) spare, the buttons' images over tiles 72-95 of each sheet row
+// (released 4, disabled 6, pressed 5), the shutter at 228 (colour 3).
+std::vector<u8> FrameTiles()
+{
+    std::vector<u8> colours(192, 1);
+    colours[0] = 0;
+    colours[2] = 2;
+    for (u32 i = 0; i < 192; ++i) {
+        const u32 column = i % 32;
+        if (column >= 8 && column < 32) {
+            const u32 kind = (column - 8) / 4 % 3;
+            colours[i] = kind == 0 ? 4 : kind == 1 ? 6 : 5;
+        }
+    }
+    colours[164] = 3;
+    return SolidTiles(colours);
+}
+
+std::vector<u8> FrameMap()
+{
+    std::vector<u16> map(32 * 32, 0);
+    constexpr u16 kPalette = 15 << 12;
+    for (u32 y = 0; y < 24; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            const bool face = x >= 2 && x < 26 && y >= 2 && y < 22;
+            const bool rim = !face && x >= 1 && x < 27 && y >= 1 && y < 23;
+            map[y * 32 + x] = static_cast<u16>(kPalette | (face ? 64 : rim ? 66 : 65));
+        }
+    }
+    // The released images of both side buttons.
+    constexpr u8 kUpperRows[8] = { 0, 1, 2, 3, 4, 4, 4, 5 };
+    constexpr u8 kLowerRows[8] = { 0, 1, 2, 2, 2, 3, 4, 5 };
+    for (u32 y = 0; y < 8; ++y) {
+        for (u32 x = 0; x < 4; ++x) {
+            map[(4 + y) * 32 + 28 + x] = static_cast<u16>(kPalette | (72 + kUpperRows[y] * 32 + x));
+            map[(12 + y) * 32 + 28 + x] = static_cast<u16>(kPalette | (84 + kLowerRows[y] * 32 + x));
+        }
+    }
+    return Screen(map);
+}
+
+std::vector<u16> Line16(std::initializer_list<std::pair<u32, u16>> colours)
+{
+    std::vector<u16> line(16, 0);
+    for (const auto &[at, colour] : colours) {
+        line[at] = colour;
+    }
+    return line;
+}
+
+u16 MinuteCell(u32 s)
+{
+    return s < 60 ? 0 : 1;
+}
+
+u16 HandRotation(u32 s)
+{
+    // The angle turns the hand clockwise on the screen.
+    const u32 turn = s < 60 ? s * 65536 / 60 : (s - 60) * 65536 / 360;
+    return static_cast<u16>(turn);
+}
+
+u16 DigitCell(u32 s)
+{
+    return static_cast<u16>(s);
+}
+
+u16 ButtonCell(u32 s)
+{
+    return static_cast<u16>(s);
+}
+
+} // namespace
+
+std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
+{
+    std::vector<std::vector<u8>> members(53);
+    members[0] = Palette(Themes());
+    members[2] = Packed(DigitImages());
+    members[3] = Packed(Cells({ Obj(-8, -8, 0, 1, 0), Obj(-8, -8, 0, 1, 4), Obj(-8, -8, 0, 1, 8),
+        Obj(-8, -8, 0, 1, 12), Obj(-8, -8, 0, 1, 16), Obj(-8, -8, 0, 1, 20), Obj(-8, -8, 0, 1, 24),
+        Obj(-8, -8, 0, 1, 28), Obj(-8, -8, 0, 1, 32), Obj(-8, -8, 0, 1, 36) }));
+    members[4] = Packed(Anims(10, DigitCell, nullptr));
+    members[10] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 2 })));
+    {
+        std::vector<u16> map(32 * 32, 1);
+        for (u32 y = 2; y < 22; ++y) {
+            for (u32 x = 2; x < 26; ++x) {
+                map[y * 32 + x] = 2;
+            }
+        }
+        members[11] = Packed(Screen(map));
+    }
+    members[12] = Palette(Line16({ { 1, Rgb(16, 16, 18) }, { 2, Rgb(3, 4, 6) } }));
+    {
+        std::vector<u16> rows = Line16({ { 1, Rgb(22, 6, 6) }, { 2, Rgb(12, 2, 2) }, { 3, Rgb(5, 5, 6) },
+            { 4, Rgb(28, 26, 26) }, { 5, Rgb(30, 26, 4) }, { 6, Rgb(14, 14, 14) } });
+        const std::vector<u16> blue = Line16({ { 1, Rgb(6, 10, 24) }, { 2, Rgb(2, 4, 12) }, { 3, Rgb(5, 5, 6) },
+            { 4, Rgb(26, 26, 28) }, { 5, Rgb(30, 26, 4) }, { 6, Rgb(14, 14, 14) } });
+        rows.insert(rows.end(), blue.begin(), blue.end());
+        members[13] = Palette(rows);
+    }
+    members[14] = Packed(CharacterFile(32, 6, FrameTiles()));
+    members[15] = Packed(FrameMap());
+    members[23] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[24] = Packed(Screen(FaceMap(2)));
+    members[25] = DigitSheet();
+    members[26] = Packed(Screen(FaceMap(2, 1)));
+    members[27] = Packed(Cells({ Obj(-32, -32, 0, 3, 0), Obj(-32, -32, 0, 3, 64) }));
+    members[28] = Packed(Anims(420, MinuteCell, HandRotation));
+    members[29] = Packed(HandImages());
+    for (u32 base : { 43u, 48u }) {
+        members[base] = Packed(Screen(FaceMap(2)));
+        members[base + 1] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+        members[base + 2] = Packed(Cells({ Obj(-32, -16, 1, 3, 0), Obj(-32, -16, 1, 3, 32) }));
+        members[base + 3] = Packed(Anims(2, ButtonCell, nullptr));
+        members[base + 4] = Packed(ButtonImages(base == 48 ? 8 : 15));
+    }
+    for (u32 member : without) {
+        if (member < members.size()) {
+            members[member].clear();
+        }
+    }
+    return members;
+}
+
+void WriteWatchArchive(const std::set<u32> &without)
+{
+    WriteDataFile(Archive_GetPath(kWatchArchive), BuildArchive(WatchArchiveMembers(without)));
+}
+
+} // namespace test

@@ -1,0 +1,30 @@
+#pragma once
+// The watch's graphics archive (12) for tests: plain coloured pictures in
+// the members the watch reads, so that goldens show each part.
+// - 0 the eight themes (main and second palette each: 1 ink, 4 face, 8
+//   mid, 15 rim); 2-4 the digit sprites (16 x 16, sequence d shows d);
+// - 10-12 the empty frame: a grey case with a dark face;
+// - 13-15 the device's frame: palette rows 0 (red) and 1 (blue), a case
+//   with the face open over columns 2-25, rows 2-21, the side buttons at
+//   columns 28-31 (released light, pressed yellow, disabled grey), the
+//   shutter tile 228 dark and the open tile 64 clear;
+// - 23-26 the clocks: tiles (1 ink, 2 face), the digital face, the digit
+//   sheet (digits 4 x 9 tiles of a 3 x 5 font), the analog face with
+//   twelve marks; 27-29 the hands (64 x 64, minute sequences 0-59, hour
+//   sequences 60-419, turned by their frame's rotation);
+// - 43-47 and 48-52 the tally and step counters: face tiles and tilemap,
+//   the round button's sprite (sequence 0 up, 1 pressed) and its images.
+// Members listed in `without` are left empty (zero bytes).
+#include "zul/types.h"
+
+#include <set>
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kWatchArchive = 12;
+
+std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without = {});
+void WriteWatchArchive(const std::set<u32> &without = {});
+
+} // namespace test
