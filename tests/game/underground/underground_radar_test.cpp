@@ -5,6 +5,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
+#include "support/temp_dir.h"
 #include "support/underground_seam.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,8 @@ protected:
             SysTask_RunList(SysTask_GetMainList());
         }
     }
+    // The banks a test writes are its own: the tests run side by side.
+    test::TempDir dir_;
     test::UndergroundSeam seam_;
     test::UndergroundSeamState &s_ = seam_.State();
     UndergroundRadar *radar_ = nullptr;

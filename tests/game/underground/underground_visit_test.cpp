@@ -9,6 +9,7 @@
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_modules.h"
 #include "game/underground/underground_visit.h"
+#include "support/temp_dir.h"
 #include "support/underground_seam.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ protected:
         };
         handlerOf(command)(netId, static_cast<u32>(data.size()), data.data(), nullptr);
     }
+    // The banks a test writes are its own: the tests run side by side.
+    test::TempDir dir_;
     test::UndergroundSeam seam_;
     test::UndergroundSeamState &s_ = seam_.State();
     CommPlayerMan *man_ = nullptr;
