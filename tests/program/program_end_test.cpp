@@ -271,8 +271,11 @@ bool Reach(Place place, int round, const std::string &directory, test::ProgramPr
             std::this_thread::sleep_until(pressed + std::chrono::milliseconds(10 * round));
             return true;
         }
+        // B between the steps: a slow machine's steps may drift the player
+        // into the trainer's sight, whose words B passes to the battle.
         if (place == Place::Battle
-            && !PressUntil(*window, { XK_Right, XK_Left }, 400, [](const ScreenKind &kind) { return kind.battle; })) {
+            && !PressUntil(*window, { XK_Right, XK_Left, XK_x }, 400,
+                [](const ScreenKind &kind) { return kind.battle; })) {
             *why = "no battle came";
             return false;
         }
