@@ -10,16 +10,11 @@
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/string.h"
-#include "sim/sim_assert.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
-
-ContestLogSink sLogSink;
 
 constexpr u8 kElectionValue = 110;
 constexpr u16 kPlayerObject[2] = { 186, 187 };
@@ -96,25 +91,6 @@ void Release(ContestManager *manager)
 }
 
 } // namespace
-
-void Contest_SetLogSink(ContestLogSink sink)
-{
-    sLogSink = sink;
-}
-
-void Contest_Log(const char *format, ...)
-{
-    char line[160];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (sLogSink != nullptr) {
-        sLogSink(line);
-    } else {
-        SIM_DebugLog("contest: %s\n", line);
-    }
-}
 
 ContestManager *ContestManager_Create(const ContestStartArgs *args)
 {

@@ -34,6 +34,7 @@
 // visual_round.cpp and visual_judging.cpp (the visual round).
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/contest_studio.h"
+#include "game/system/frame/game_log.h"
 #include "zul/types.h"
 
 #include <cstddef>
@@ -185,10 +186,13 @@ u32 Contest_SlotToIndex(u32 n);
 u32 Contest_IndexToSlot(u32 n);
 // 1 + the type's ribbons held from rank 0 up without a gap (1-5).
 u32 Contest_GetRibbonLevel(const CreatureRecord *creature, u32 type);
-using ContestLogSink = void (*)(const char *line);
-// Null: the host's debug log.
-void Contest_SetLogSink(ContestLogSink sink);
-void Contest_Log(const char *format, ...);
+// The game's log on the contest's channel; a null sink: the host's debug log.
+using ContestLogSink = GameLogSink;
+inline void Contest_SetLogSink(ContestLogSink sink)
+{
+    GameLog_SetSink(GAME_LOG_CONTEST, sink);
+}
+#define Contest_Log(...) GameLog_Print(GAME_LOG_CONTEST, __VA_ARGS__)
 
 // Draws (contest_draws.cpp). Each returns false (logged, nothing drawn
 // past the check) when the data cannot give what is asked.

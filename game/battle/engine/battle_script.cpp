@@ -4,17 +4,13 @@
 #include "game/battle/engine/battle_script_commands.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
-#include "sim/sim_assert.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
 // The position of a script that has ended on a failure.
 constexpr s32 kEnded = -1;
-
-BattleScriptLogSink sSink;
 
 // The member's size when it can be loaded whole into the buffer, else 0.
 u32 CheckedSize(u32 archive, u32 member)
@@ -49,25 +45,6 @@ void Start(BattleContext *context, u32 archive, u32 member, u32 size)
 }
 
 } // namespace
-
-void BattleScript_SetLogSink(BattleScriptLogSink sink)
-{
-    sSink = sink;
-}
-
-void BattleScript_Log(const char *format, ...)
-{
-    char line[160];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (sSink != nullptr) {
-        sSink(line);
-    } else {
-        SIM_DebugLog("%s\n", line);
-    }
-}
 
 void BattleScript_End(BattleContext *context, const char *why)
 {

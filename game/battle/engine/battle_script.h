@@ -18,6 +18,7 @@
 //
 // Sources: battle_script.cpp, battle_script_vars.cpp,
 // battle_script_flow.cpp, battle_script_pending.cpp.
+#include "game/system/frame/game_log.h"
 #include "zul/types.h"
 
 struct BattleContext;
@@ -33,10 +34,13 @@ inline constexpr u32 BATTLE_SCRIPT_FRAME_BUDGET = 256;
 inline constexpr u32 BATTLE_SCRIPT_VAR_COUNT = 70;
 inline constexpr u32 BATTLE_WAIT_FRAMES_LIMIT = 1'800;
 
-// Logged failures go to the sink when one is set (tests), else to stderr.
-using BattleScriptLogSink = void (*)(const char *line);
-void BattleScript_SetLogSink(BattleScriptLogSink sink);
-void BattleScript_Log(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Logged failures go to the game's log on the battle's channel.
+using BattleScriptLogSink = GameLogSink;
+inline void BattleScript_SetLogSink(BattleScriptLogSink sink)
+{
+    GameLog_SetSink(GAME_LOG_BATTLE, sink);
+}
+#define BattleScript_Log(...) GameLog_Print(GAME_LOG_BATTLE, __VA_ARGS__)
 
 // False (logged, the script ended) when the member cannot be loaded.
 bool BattleScript_Load(BattleContext *context, u32 archive, u32 member);

@@ -9,7 +9,8 @@
 // SCRIPT_FRAME_COMMAND_BUDGET commands a frame and then yields (logged
 // once). Main thread only.
 //
-// Sources: script_context.cpp, script_files.cpp, script_log.cpp.
+// Sources: script_context.cpp, script_files.cpp.
+#include "game/system/frame/game_log.h"
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -181,6 +182,10 @@ ScriptFileIds Script_GetFileIdsForId(const FieldSystem *fieldSystem, u16 scriptI
 
 // Debug-log lines of the engine; the default writes them to the host's
 // debug log. Tests hand in a sink of their own (null: the default).
-using ScriptLogSink = void (*)(const char *line);
-void Script_SetLogSink(ScriptLogSink sink);
-void Script_Log(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The game's log on the scripts' channel.
+using ScriptLogSink = GameLogSink;
+inline void Script_SetLogSink(ScriptLogSink sink)
+{
+    GameLog_SetSink(GAME_LOG_SCRIPT, sink);
+}
+#define Script_Log(...) GameLog_Print(GAME_LOG_SCRIPT, __VA_ARGS__)
