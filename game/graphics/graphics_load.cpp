@@ -4,6 +4,7 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/frame/game_log.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_load.h"
 #include "mi/mi_lz77.h"
@@ -36,9 +37,16 @@ u32 MemberSize(const MemberSource &source, u32 member)
                                      : Archive_GetMemberSizeById(source.archiveId, member);
 }
 
+u32 ArchiveIdOf(const MemberSource &source)
+{
+    return source.archive != nullptr ? Archive_GetId(source.archive) : source.archiveId;
+}
+
+// Every caller takes null as nothing loaded, so a member too large for the
+// heap is refused without the fatal screen even while linked.
 void *Allocate(u32 heapId, u32 size, bool fromTail)
 {
-    return fromTail ? Heap_AllocFromTail(heapId, size) : Heap_AllocFromHead(heapId, size);
+    return fromTail ? Heap_TryAllocFromTail(heapId, size) : Heap_TryAllocFromHead(heapId, size);
 }
 
 // The whole member in a block of exactly its size.
@@ -48,16 +56,29 @@ void *ReadMember(const MemberSource &source, u32 member, u32 heapId, bool fromTa
     if (*size == 0) {
         return nullptr;
     }
-    if (source.archive == nullptr) {
-        return fromTail ? Archive_LoadMemberByIdFromTail(source.archiveId, member, heapId)
-                        : Archive_LoadMemberById(source.archiveId, member, heapId);
-    }
     void *block = Allocate(heapId, *size, fromTail);
-    if (block != nullptr && Archive_ReadMember(source.archive, member, block) != *size) {
+    if (block == nullptr) {
+        GameLog_Print(GAME_LOG_GRAPHICS, "archive %u member %u: no room for its %u bytes in heap %u; not loaded",
+            ArchiveIdOf(source), member, *size, heapId);
+        return nullptr;
+    }
+    const u32 read = source.archive != nullptr ? Archive_ReadMember(source.archive, member, block)
+                                               : Archive_ReadMemberUpToById(block, source.archiveId, member, *size);
+    if (read != *size) {
         Heap_Free(block);
         block = nullptr;
     }
     return block;
+}
+
+// The header's size when the packed bytes could decode to it, else 0.
+u32 UnpackedSize(const void *packed, u32 packedSize)
+{
+    const s32 claimed = MI_GetLz77DecompressedSize(packed, packedSize);
+    if (claimed <= 0 || static_cast<u32>(claimed) > MI_GetLz77DecodableSize(packed, packedSize)) {
+        return 0;
+    }
+    return static_cast<u32>(claimed);
 }
 
 void *LoadMember(const MemberSource &source, u32 member, int compressed, u32 heapId, int fromTail, u32 *size)
@@ -78,16 +99,24 @@ void *LoadMember(const MemberSource &source, u32 member, int compressed, u32 hea
     if (packed == nullptr) {
         return nullptr;
     }
-    s32 unpackedSize = MI_GetLz77DecompressedSize(packed, memberSize);
-    void *unpacked = unpackedSize > 0 ? Allocate(heapId, static_cast<u32>(unpackedSize), fromTail != 0) : nullptr;
-    if (unpacked != nullptr
-        && MI_DecompressLz77(packed, memberSize, unpacked, static_cast<u32>(unpackedSize)) != unpackedSize) {
+    const u32 unpackedSize = UnpackedSize(packed, memberSize);
+    if (unpackedSize == 0) {
+        GameLog_Print(GAME_LOG_GRAPHICS, "archive %u member %u: a packed header claiming %d bytes from %u; not loaded",
+            ArchiveIdOf(source), member, MI_GetLz77DecompressedSize(packed, memberSize), memberSize);
+        Heap_Free(packed);
+        return nullptr;
+    }
+    void *unpacked = Allocate(heapId, unpackedSize, fromTail != 0);
+    if (unpacked == nullptr) {
+        GameLog_Print(GAME_LOG_GRAPHICS, "archive %u member %u: no room for its %u unpacked bytes in heap %u; not loaded",
+            ArchiveIdOf(source), member, unpackedSize, heapId);
+    } else if (MI_DecompressLz77(packed, memberSize, unpacked, unpackedSize) != static_cast<s32>(unpackedSize)) {
         Heap_Free(unpacked);
         unpacked = nullptr;
     }
     Heap_Free(packed);
     if (unpacked != nullptr && size != nullptr) {
-        *size = static_cast<u32>(unpackedSize);
+        *size = unpackedSize;
     }
     return unpacked;
 }

@@ -5,7 +5,6 @@
 #include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
-#include "mi/mi_lz77.h"
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 
@@ -24,35 +23,6 @@ bool sFrameHeap;
 constexpr u32 kFrameTiles = 10;
 constexpr u32 kFrameTilemap = 11;
 constexpr u32 kFramePalette = 12;
-
-// A packed member's loader holds the packed and the unpacked copy at once.
-// One whose header claims more than the frame's heap holds is refused here:
-// the failed allocation would end a link that is open.
-bool FitsHeap(ArchiveHandle *archive, u32 member, bool packed)
-{
-    const u32 size = Archive_GetMemberSize(archive, member);
-    u32 need = size;
-    if (packed) {
-        u8 header[4] = {};
-        if (size < sizeof(header) || Archive_ReadMemberPart(archive, member, 0, sizeof(header), header) != sizeof(header)) {
-            return false;
-        }
-        const s32 unpacked = MI_GetLz77DecompressedSize(header, sizeof(header));
-        if (unpacked <= 0) {
-            return false;
-        }
-        need += static_cast<u32>(unpacked);
-    }
-    // Room for the blocks' headers and alignment as well.
-    constexpr u32 kBlockSlack = 128;
-    return need > 0 && need + kBlockSlack <= Heap_GetFreeSize(WATCH_APPLET_HEAP);
-}
-
-bool FrameFits(ArchiveHandle *archive)
-{
-    return FitsHeap(archive, kFrameTiles, true) && FitsHeap(archive, kFrameTilemap, true)
-        && FitsHeap(archive, kFramePalette, false);
-}
 
 } // namespace
 
@@ -78,11 +48,12 @@ void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
     Bg_ClearTilemap(fieldBgConfig, kFrameLayer);
     ArchiveHandle *archive = Archive_Open(WATCH_ARCHIVE, WATCH_APPLET_HEAP);
     if (archive != nullptr) {
-        if (FrameFits(archive)) {
-            Graphics_LoadBgTilesFromOpenArchive(archive, kFrameTiles, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
-            Graphics_LoadBgTilemapFromOpenArchive(archive, kFrameTilemap, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
-            Graphics_LoadPaletteFromOpenArchive(archive, kFramePalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, WATCH_APPLET_HEAP);
-        }
+        // A member too large for the frame's heap, or one that lies about
+        // its size, loads nothing: the loader refuses it without the fatal
+        // screen, which would end a link that is open.
+        Graphics_LoadBgTilesFromOpenArchive(archive, kFrameTiles, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
+        Graphics_LoadBgTilemapFromOpenArchive(archive, kFrameTilemap, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
+        Graphics_LoadPaletteFromOpenArchive(archive, kFramePalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, WATCH_APPLET_HEAP);
         Archive_Close(archive);
     }
     Bg_CopyTilemapToVram(fieldBgConfig, kFrameLayer);

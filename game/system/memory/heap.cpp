@@ -131,14 +131,16 @@ HeapSystem *LayOutTables(u8 *memory, u32 baseCount, u32 idCount)
     return system;
 }
 
-void *AllocFrom(u32 id, u32 size, s32 alignment)
+void *AllocFrom(u32 id, u32 size, s32 alignment, bool failureHandled = true)
 {
     void *block = nullptr;
     if (IsValidId(id)) {
         block = Heap_AllocFromHeapHandle(HandleOf(id), size, alignment, id);
     }
     if (block == nullptr) {
-        Heap_OnAllocFailure();
+        if (failureHandled) {
+            Heap_OnAllocFailure();
+        }
         return nullptr;
     }
     sHeaps->counts[id]++;
@@ -320,6 +322,16 @@ void *Heap_AllocFromHead(u32 id, u32 size)
 void *Heap_AllocFromTail(u32 id, u32 size)
 {
     return AllocFrom(id, size, -HEAP_BLOCK_ALIGNMENT);
+}
+
+void *Heap_TryAllocFromHead(u32 id, u32 size)
+{
+    return AllocFrom(id, size, HEAP_BLOCK_ALIGNMENT, false);
+}
+
+void *Heap_TryAllocFromTail(u32 id, u32 size)
+{
+    return AllocFrom(id, size, -HEAP_BLOCK_ALIGNMENT, false);
 }
 
 void *Heap_AllocFromHeapHandle(ExpHeap *heap, u32 size, s32 alignment, u32 id)

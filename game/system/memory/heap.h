@@ -56,9 +56,15 @@ int Heap_CreateAtEnd(u32 parentId, u32 id, u32 size);
 int Heap_CreateAligned(u32 parentId, u32 id, u32 size, s32 alignment);
 void Heap_Destroy(u32 id);
 
-// Null on failure, after the fatal screen when a link exists. Not cleared.
+// Null on failure, after the fatal screen when a link exists: most callers
+// cannot go on without their record, and a link cannot wait for them. Not
+// cleared.
 void *Heap_AllocFromHead(u32 id, u32 size);
 void *Heap_AllocFromTail(u32 id, u32 size);
+// Null on failure, never the fatal screen: for loaders whose every caller
+// takes null as nothing loaded and goes on, linked or not.
+void *Heap_TryAllocFromHead(u32 id, u32 size);
+void *Heap_TryAllocFromTail(u32 id, u32 size);
 void Heap_Free(void *block);
 void Heap_FreeToHeap(u32 id, void *block);
 u32 Heap_GetFreeSize(u32 id);

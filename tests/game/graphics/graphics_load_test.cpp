@@ -3,6 +3,8 @@
 #include "g2d_resource/resource_file.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/system/files/archive.h"
+#include "game/system/frame/fatal_error_hooks.h"
+#include "game/system/frame/game_log.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_bg_address.h"
 #include "gx/gx_vram.h"
@@ -18,6 +20,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,6 +45,7 @@ enum Member : u32 {
     TRUNCATED_CHARS,    // a character block whose data runs past the member
     BIG_CHARS,          // 8 x 8 characters at 8 bits per pixel, 2D
     BLANK_PACKED,       // 4 KiB of blank characters: small packed, large unpacked
+    LYING_PACKED,       // 8 bytes whose header claims 5 MiB
     MEMBER_COUNT
 };
 
@@ -101,6 +105,7 @@ struct GraphicsLoadTest : testing::Test {
         test::PutU32(members[TRUNCATED_CHARS], 20, static_cast<u32>(members[TRUNCATED_CHARS].size() - 16));
         members[BIG_CHARS] = test::G2dFile(G2D_BLOCK_CHARACTER, test::CharacterBlockData({ 8, 8, 4, G2D_MAPPING_2D, 0, bigCharacters }));
         members[BLANK_PACKED] = test::EncodeLz77(test::G2dFile(G2D_BLOCK_CHARACTER, test::CharacterBlockData({ 8, 8, 4, 0, 0, Bytes(4096, 0) })), true);
+        members[LYING_PACKED] = { 0x10, 0xFF, 0xFF, 0x50, 0x00, 0x00, 0x00, 0x00 };
         test::WriteDataFile(Archive_GetPath(kArchive), test::BuildArchive(members));
         registered = ResourceFile_GetRegisteredCount();
     }
@@ -199,6 +204,75 @@ TEST_F(GraphicsLoadTest, UnreadableOrBrokenMembersYieldNullAndKeepNothing)
     EXPECT_EQ(Graphics_LoadMember(kArchive, BLANK_PACKED, 1, 40, 0), nullptr);
     EXPECT_EQ(Graphics_LoadMember(kArchive, BLANK_PACKED, 1, 40, 1), nullptr);
     EXPECT_EQ(Heap_GetBlockCount(40), 0u);
+    Heap_Destroy(40);
+}
+
+int sFatalScreens;
+std::vector<std::string> sLogged;
+
+// A link exists, whose fatal screen only counts; the loader's lines are kept.
+struct LinkedLoadTest : GraphicsLoadTest {
+    void SetUp() override
+    {
+        GraphicsLoadTest::SetUp();
+        sFatalScreens = 0;
+        sLogged.clear();
+        static const FatalErrorHooks kLinked = { [] { return true; }, [] { ++sFatalScreens; } };
+        FatalError_SetHooks(&kLinked);
+        GameLog_SetSink(GAME_LOG_GRAPHICS, [](const char *line) { sLogged.push_back(line); });
+    }
+    void TearDown() override
+    {
+        FatalError_SetHooks(nullptr);
+        GameLog_SetSink(GAME_LOG_GRAPHICS, nullptr);
+        GraphicsLoadTest::TearDown();
+    }
+};
+
+// The header is believed only as far as the packed bytes could decode: a
+// claim past that takes no block, so no failed allocation ends the link.
+TEST_F(LinkedLoadTest, APackedHeaderClaimingMoreThanItsBytesCanGiveIsRefusedBeforeAnyBlock)
+{
+    u32 size = 0;
+    EXPECT_EQ(Graphics_LoadMemberWithSize(kArchive, LYING_PACKED, 1, kHeap, 0, &size), nullptr);
+    ArchiveHandle *archive = Archive_Open(kArchive, kHeap);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(Graphics_LoadMemberFromOpenArchive(archive, LYING_PACKED, 1, kHeap, 1), nullptr);
+    Archive_Close(archive);
+    EXPECT_EQ(Graphics_LoadObjTiles(kArchive, LYING_PACKED, GRAPHICS_OBJ_MAIN, 0, 64, 1, kHeap), 64u);
+    EXPECT_EQ(sFatalScreens, 0);
+    EXPECT_EQ(Heap_GetBlockCount(kHeap), 0u);
+    ASSERT_EQ(sLogged.size(), 3u);
+    EXPECT_EQ(sLogged[0], "archive 27 member 14: a packed header claiming 5308415 bytes from 8; not loaded");
+    // A true claim still loads.
+    void *block = Graphics_LoadMemberWithSize(kArchive, BLANK_PACKED, 1, kHeap, 0, &size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GT(size, members[BLANK_PACKED].size());
+    Heap_Free(block);
+}
+
+// A member, plain or unpacked, larger than its heap is nothing loaded for
+// every caller: linked, too, it takes that path and not the fatal screen.
+TEST_F(LinkedLoadTest, AMemberTooLargeForItsHeapIsNothingLoadedWithoutTheFatalScreen)
+{
+    ASSERT_EQ(Heap_Create(HEAP_ID_APPLICATION, 40, 0x400), 1);
+    ASSERT_GT(members[BIG_CHARS].size(), 0x800u);
+    ASSERT_LT(members[BLANK_PACKED].size(), 0x200u);
+    for (int fromTail : { 0, 1 }) {
+        EXPECT_EQ(Graphics_LoadMember(kArchive, BIG_CHARS, 0, 40, fromTail), nullptr) << fromTail;
+        EXPECT_EQ(Graphics_LoadMember(kArchive, BLANK_PACKED, 1, 40, fromTail), nullptr) << fromTail;
+    }
+    ArchiveHandle *archive = Archive_Open(kArchive, kHeap);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(Graphics_LoadMemberFromOpenArchive(archive, BIG_CHARS, 0, 40, 0), nullptr);
+    Archive_Close(archive);
+    EXPECT_EQ(sFatalScreens, 0);
+    EXPECT_EQ(Heap_GetBlockCount(40), 0u);
+    EXPECT_EQ(sLogged.size(), 5u);
+    // What fits still loads from the same heap.
+    void *block = Graphics_LoadMember(kArchive, CHARS, 0, 40, 0);
+    EXPECT_NE(block, nullptr);
+    Heap_Free(block);
     Heap_Destroy(40);
 }
 

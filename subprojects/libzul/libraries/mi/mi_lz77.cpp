@@ -1,5 +1,6 @@
 #include "mi/mi_lz77.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -339,6 +340,20 @@ s32 MI_GetLz77DecompressedSize(const void *source, u32 sourceSize)
         return MI_LZ77_ERROR;
     }
     return static_cast<s32>(ReadLittleEndian32(static_cast<const u8 *>(source)) >> 8);
+}
+
+u32 MI_GetLz77DecodableSize(const void *source, u32 sourceSize)
+{
+    if (sourceSize < 4) {
+        return 0;
+    }
+    // Output bytes per input byte of the widest-gaining reference: 18 from
+    // two bytes, or extended 0x10110 from four.
+    constexpr u64 STANDARD_GAIN = 9;
+    constexpr u64 EXTENDED_GAIN = 0x10110 / 4;
+    const bool extended = (static_cast<const u8 *>(source)[0] & 0x0F) != 0;
+    const u64 most = u64{sourceSize - 4} * (extended ? EXTENDED_GAIN : STANDARD_GAIN);
+    return static_cast<u32>(std::min<u64>(most, 0xFFFFFF));
 }
 
 s32 MI_DecompressLz77(const void *source, u32 sourceSize, void *destination, u32 destinationSize)

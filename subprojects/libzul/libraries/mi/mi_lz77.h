@@ -12,6 +12,12 @@ constexpr s32 MI_LZ77_ERROR = -1;
 // short to hold a header.
 s32 MI_GetLz77DecompressedSize(const void *source, u32 sourceSize);
 
+// The most the stream's bytes after its header could decode to under its
+// header's encoding (every byte in references of the longest kind), capped
+// at the header's 24-bit limit; 0 when there is no header. A header that
+// claims more can only lie, so a caller may refuse it before it allocates.
+u32 MI_GetLz77DecodableSize(const void *source, u32 sourceSize);
+
 // Decodes the whole stream and returns the decompressed size. Returns
 // MI_LZ77_ERROR, having read only inside the source and written only inside
 // the destination, when the declared size exceeds destinationSize, the

@@ -136,6 +136,25 @@ TEST_F(HeapTest, FailurePolicyIsNullOrTheFatalScreenWhileLinked)
     EXPECT_EQ(sFatalScreens, 2);
 }
 
+TEST_F(HeapTest, ATriedAllocationFailsQuietlyEvenWhileLinked)
+{
+    LinkUp();
+    EXPECT_EQ(Heap_TryAllocFromHead(HEAP_ID_SYSTEM, 0x10000000), nullptr);
+    EXPECT_EQ(Heap_TryAllocFromTail(HEAP_ID_SYSTEM, 0x10000000), nullptr);
+    EXPECT_EQ(Heap_TryAllocFromHead(77, 4), nullptr);
+    EXPECT_EQ(sFatalScreens, 0);
+    // A block it does give is counted and freed as any other.
+    void *head = Heap_TryAllocFromHead(HEAP_ID_SYSTEM, 64);
+    void *tail = Heap_TryAllocFromTail(HEAP_ID_SYSTEM, 64);
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(tail, nullptr);
+    EXPECT_LT(head, tail);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_SYSTEM), 2u);
+    Heap_Free(head);
+    Heap_FreeToHeap(HEAP_ID_SYSTEM, tail);
+    EXPECT_EQ(Heap_GetBlockCount(HEAP_ID_SYSTEM), 0u);
+}
+
 TEST_F(HeapTest, BadFreesChangeNothing)
 {
     ASSERT_EQ(Heap_Create(HEAP_ID_APPLICATION, 70, 0x1000), 1);

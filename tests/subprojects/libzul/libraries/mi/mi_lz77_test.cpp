@@ -103,6 +103,40 @@ TEST(MiLz77, ReportsTheHeaderSize)
     EXPECT_EQ(MI_GetLz77DecompressedSize(header.data(), 3), MI_LZ77_ERROR);
 }
 
+// The densest streams of each encoding reach their claim within the bound;
+// a claim past the bound of the same bytes cannot be decoded.
+TEST(MiLz77, TheDecodableSizeBoundsWhatTheBytesCanGive)
+{
+    Bytes standard = {0x7F, 5};
+    Bytes extended = {0x7F, 6};
+    for (int i = 0; i < 7; i++) {
+        standard.insert(standard.end(), {0xF0, 0x00});
+        extended.insert(extended.end(), {0x1F, 0xFF, 0xF0, 0x00});
+    }
+    const DecodeCase cases[] = {
+        {"standard, a literal and seven references of 18", Stream(1 + 7 * 18, false, standard), {}},
+        {"extended, a literal and seven references of 65808", Stream(1 + 7 * 65808, true, extended), {}},
+        {"extended, one three-byte reference", Stream(273, true, {0x40, 'x', 0x0F, 0xF0, 0x00}), {}},
+    };
+    for (const DecodeCase &c : cases) {
+        const u32 claim = static_cast<u32>(MI_GetLz77DecompressedSize(c.stream.data(), 4));
+        const u32 bound = MI_GetLz77DecodableSize(c.stream.data(), static_cast<u32>(c.stream.size()));
+        EXPECT_LE(claim, bound) << c.name;
+        Bytes out;
+        EXPECT_EQ(Decode(c.stream, out), static_cast<s32>(claim)) << c.name;
+        Bytes lying = c.stream;
+        lying[1] = static_cast<u8>(bound + 1);
+        lying[2] = static_cast<u8>((bound + 1) >> 8);
+        lying[3] = static_cast<u8>((bound + 1) >> 16);
+        EXPECT_EQ(Decode(lying, out), MI_LZ77_ERROR) << c.name;
+    }
+    const Bytes header = test::Lz77Header(0x50FFFF, false);
+    EXPECT_EQ(MI_GetLz77DecodableSize(header.data(), 4), 0u);
+    EXPECT_EQ(MI_GetLz77DecodableSize(header.data(), 3), 0u);
+    const Bytes big(0x10000, 0x11);
+    EXPECT_EQ(MI_GetLz77DecodableSize(big.data(), static_cast<u32>(big.size())), 0xFFFFFFu);
+}
+
 TEST(MiLz77, RejectsStreamsThatLieOrEndEarly)
 {
     const DecodeCase cases[] = {
