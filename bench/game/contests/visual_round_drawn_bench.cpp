@@ -8,22 +8,10 @@
 // frames, and their count.
 #include "game/contests/contest.h"
 #include "game/contests/visual_round.h"
-#include "game/data/storage/party.h"
-#include "game/dress_up/contest_studio.h"
-#include "game/dress_up/dress_up_studio.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/scripts/engine/script_manager.h"
-#include "game/sound/sound.h"
-#include "game/system/save/save_data.h"
-#include "port/port_game.h"
-#include "support/contest_data.h"
-#include "support/contest_graphics.h"
-#include "support/creature_builder.h"
-#include "support/dress_up_data.h"
+#include "support/contest_hall_scene.h"
 #include "support/field_overlay.h"
 #include "support/pxi_channel.h"
-#include "support/scene_field.h"
-#include "support/scene_window.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -40,43 +28,12 @@ using test::ScriptOp;
 std::vector<u8> HallScript()
 {
     ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
-    b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(4).Value(0);
-    b.Op(ScriptOp::RunContest);
+    test::ContestHallScript(b, 0, 0, 4);
     b.Op(ScriptOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(ScriptOp::WaitScreenWipe);
     b.Op(ScriptOp::FinishContest).Value(0);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
-
-struct RoundScene : test::SceneWindow {
-    bool Open()
-    {
-        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
-        banks.merge(test::ContestMessageBanks());
-        test::WriteSceneData(HallScript(), test::SceneTexts(), {}, banks);
-        test::WriteDressUpScene({ 25 });
-        test::ContestData data = test::DefaultContestData(25);
-        std::vector<u8> table(100, 0);
-        table[1] = 4;
-        data.themeAccessories.assign(12, table);
-        test::WriteContestArchive(data);
-        test::WriteContestGraphicsArchives();
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, HallScript());
-        if (!OpenWindowOn(tree)) {
-            return false;
-        }
-        auto inner = afterFrame;
-        afterFrame = [inner] {
-            BlendFade_Update();
-            Sound_Update();
-            inner();
-        };
-        return true;
-    }
-};
 
 // The round's frame times in microseconds; empty when it never came.
 std::vector<double> RunRound()
@@ -84,36 +41,16 @@ std::vector<double> RunRound()
     std::vector<double> frames;
     test::StartPxiChannel();
     test::FieldOverlayScope overlays;
-    RoundScene scene;
-    if (!scene.Open()) {
+    test::ContestHallScene scene;
+    if (!scene.Open({ .script = HallScript(), .data = test::ContestHallVisualData(), .graphics = true })) {
         return frames;
     }
-    Port_OpenDoors();
-    scene.RunUntilOpen(60);
-    Input_Init();
-    SaveData *save = scene.field->saveData;
-    CreatureRecord creature = test::MakeCreature({ .species = 25 });
-    const u8 cool = 25;
-    Creature_SetValue(&creature, 19, &cool);
-    Party_AddCreature(SaveData_GetParty(save), &creature);
+    scene.AddEntrant(25);
     scene.TalkToPersonOne();
-    for (int i = 0; i < 900 && ContestDressUp_GetRunning() == nullptr; ++i) {
-        scene.Frame();
+    if (DressUpStudio *studio = scene.WaitForStudio()) {
+        scene.TouchDoneWhenDressing(studio);
     }
-    DressUpStudio *studio = ContestDressUp_GetRunning();
-    for (int i = 0; studio != nullptr && i < 900 && studio->mainState != 13; ++i) {
-        scene.Frame();
-    }
-    if (studio != nullptr) {
-        scene.Frame();
-        test::SetTouch(test::kDressUpDoneX, test::kDressUpDoneY, 1);
-        scene.Frame();
-        test::SetTouch(0, 0, 0);
-    }
-    for (int i = 0; i < 900 && ContestVisualRound_GetRunning() == nullptr; ++i) {
-        scene.Frame();
-    }
-    ContestVisualRoundWork *round = ContestVisualRound_GetRunning();
+    ContestVisualRoundWork *round = scene.WaitForVisualRound();
     if (round == nullptr || round->drawn == 0) {
         scene.CloseWindowScene();
         return frames;

@@ -7,26 +7,15 @@
 #include "game/contests/contest.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/records/game_records.h"
-#include "game/data/storage/party.h"
-#include "game/dress_up/contest_studio.h"
-#include "game/dress_up/dress_up_studio.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/scripts/engine/script_manager.h"
-#include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
-#include "game/system/save/save_data.h"
 #include "game/system/text/text_printer.h"
-#include "port/port_game.h"
-#include "support/contest_data.h"
-#include "support/creature_builder.h"
-#include "support/dress_up_data.h"
+#include "support/contest_hall_scene.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/message_bank_builder.h"
 #include "support/pxi_channel.h"
-#include "support/scene_field.h"
-#include "support/scene_window.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +35,7 @@ constexpr u16 kDoneVar = 0x4002;
 std::vector<u8> HallScript()
 {
     ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
-    b.Op(ScriptOp::CreateContest).Value(1).Value(2).Value(3).Value(0);
-    b.Op(ScriptOp::RunContest);
+    test::ContestHallScript(b, 1, 2, 3);
     // The studio left the screens dark: the hall fades them in.
     b.Op(ScriptOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(ScriptOp::WaitScreenWipe);
     b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlacingVar);
@@ -76,42 +62,19 @@ test::Codes Join(std::initializer_list<test::Codes> parts)
     return codes;
 }
 
-std::map<u32, std::vector<u8>> HallBanks()
+test::ContestHallSetup HallSetup()
 {
-    std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
-    banks.merge(test::ContestMessageBanks());
-    return banks;
+    test::ContestHallSetup setup;
+    setup.script = HallScript();
+    // Home's message 0 with the hall's five words.
+    using test::GameChars;
+    using test::Placeholder;
+    setup.banks[0] = test::BuildMessageBank({ Join({ Placeholder(0), GameChars(" AND "), Placeholder(1),
+                                                  GameChars(" WON THE "), Placeholder(2), GameChars(" "), Placeholder(3),
+                                                  GameChars(" CONTEST "), Placeholder(4) }) },
+        0x2345);
+    return setup;
 }
-
-struct HallScene : test::SceneWindow {
-    bool Open()
-    {
-        std::map<u32, std::vector<u8>> banks = HallBanks();
-        test::WriteSceneData(HallScript(), test::SceneTexts(), {}, banks);
-        // Home's message 0 with the hall's five words.
-        using test::GameChars;
-        using test::Placeholder;
-        banks[0] = test::BuildMessageBank({ Join({ Placeholder(0), GameChars(" AND "), Placeholder(1),
-                                                GameChars(" WON THE "), Placeholder(2), GameChars(" "), Placeholder(3),
-                                                GameChars(" CONTEST "), Placeholder(4) }) },
-            0x2345);
-        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-        test::WriteDressUpScene({ 25 });
-        test::WriteContestArchive(test::DefaultContestData(25));
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, HallScript());
-        if (!OpenWindowOn(tree)) {
-            return false;
-        }
-        auto inner = afterFrame;
-        afterFrame = [inner] {
-            BlendFade_Update();
-            Sound_Update();
-            inner();
-        };
-        return true;
-    }
-};
 
 // The record the person's script holds, or null.
 const ContestManager *Held(FieldSystem *field)
@@ -125,24 +88,17 @@ int RunHall()
 {
     test::StartPxiChannelInChild();
     test::FieldOverlayScope overlays;
-    HallScene scene;
-    if (!scene.Open()) {
+    test::ContestHallScene scene;
+    if (!scene.Open(HallSetup())) {
         return 90;
     }
-    Port_OpenDoors();
-    scene.RunUntilOpen(60);
-    Input_Init();
     SaveData *save = scene.field->saveData;
-    CreatureRecord creature = test::MakeCreature({ .species = 25 });
-    Party_AddCreature(SaveData_GetParty(save), &creature);
+    scene.AddEntrant();
     const test::Codes name = test::GameText("ANN");
     TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(save), name.data());
     scene.TalkToPersonOne();
     int mapClosed = 0;
-    for (int i = 0; i < 900 && ContestDressUp_GetRunning() == nullptr; ++i) {
-        scene.Frame();
-    }
-    DressUpStudio *studio = ContestDressUp_GetRunning();
+    DressUpStudio *studio = scene.WaitForStudio();
     if (studio == nullptr) {
         std::printf("no studio\n");
         return 91;
@@ -151,13 +107,7 @@ int RunHall()
     const ContestDressUpArgs *args = studio->contestArgs;
     std::printf("studio open map closed %d dressing args %d theme %u rank %u\n", mapClosed, args != nullptr ? 1 : 0,
         args != nullptr ? args->theme : 99, args != nullptr ? args->rank : 99);
-    for (int i = 0; i < 900 && studio->mainState != 13; ++i) {
-        scene.Frame();
-    }
-    scene.Frame();
-    test::SetTouch(test::kDressUpDoneX, test::kDressUpDoneY, 1);
-    scene.Frame();
-    test::SetTouch(0, 0, 0);
+    scene.TouchDoneWhenDressing(studio);
     scene.Frame();
     for (int i = 0; i < 900 && ContestDressUp_GetRunning() != nullptr; ++i) {
         scene.Frame();

@@ -7,29 +7,16 @@
 // placing read by 263 follows hearts + bonus.
 #include "game/contests/contest.h"
 #include "game/contests/visual_round.h"
-#include "game/data/storage/party.h"
-#include "game/dress_up/contest_studio.h"
-#include "game/dress_up/dress_up_studio.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/scripts/engine/script_manager.h"
-#include "game/sound/sound.h"
 #include "game/system/numbers/random.h"
-#include "game/system/records/trainer_info.h"
-#include "game/system/save/save_data.h"
-#include "port/port_game.h"
-#include "support/contest_data.h"
-#include "support/contest_graphics.h"
-#include "support/creature_builder.h"
-#include "support/dress_up_data.h"
+#include "support/contest_hall_scene.h"
+#include "support/display_scene.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/pxi_channel.h"
-#include "support/scene_field.h"
-#include "support/scene_window.h"
 #include "support/temp_dir.h"
-#include "support/display_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +34,7 @@ constexpr u16 kPlacingVar = 0x4000;
 std::vector<u8> HallScript()
 {
     ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
-    b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(4).Value(0);
-    b.Op(ScriptOp::RunContest);
+    test::ContestHallScript(b, 0, 0, 4);
     b.Op(ScriptOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(ScriptOp::WaitScreenWipe);
     b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlacingVar);
     b.Op(ScriptOp::FinishContest).Value(0);
@@ -58,69 +42,23 @@ std::vector<u8> HallScript()
     return b.Build();
 }
 
-struct RoundScene : test::SceneWindow {
-    bool Open()
-    {
-        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
-        banks.merge(test::ContestMessageBanks());
-        test::WriteSceneData(HallScript(), test::SceneTexts(), {}, banks);
-        test::WriteDressUpScene({ 25 });
-        test::ContestData data = test::DefaultContestData(25);
-        std::vector<u8> table(100, 0);
-        table[1] = 4;
-        data.themeAccessories.assign(12, table);
-        test::WriteContestArchive(data);
-        test::WriteContestGraphicsArchives();
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, HallScript());
-        if (!OpenWindowOn(tree)) {
-            return false;
-        }
-        auto inner = afterFrame;
-        afterFrame = [inner] {
-            BlendFade_Update();
-            Sound_Update();
-            inner();
-        };
-        return true;
-    }
-};
-
 int RunRound()
 {
     test::StartPxiChannelInChild();
     test::FieldOverlayScope overlays;
-    RoundScene scene;
-    if (!scene.Open()) {
+    test::ContestHallScene scene;
+    if (!scene.Open({ .script = HallScript(), .data = test::ContestHallVisualData(), .graphics = true })) {
         return 90;
     }
-    Port_OpenDoors();
-    scene.RunUntilOpen(60);
-    Input_Init();
     SaveData *save = scene.field->saveData;
-    CreatureRecord creature = test::MakeCreature({ .species = 25 });
-    const u8 cool = 25;
-    Creature_SetValue(&creature, 19, &cool);
-    Party_AddCreature(SaveData_GetParty(save), &creature);
+    scene.AddEntrant(25);
     scene.TalkToPersonOne();
-    for (int i = 0; i < 900 && ContestDressUp_GetRunning() == nullptr; ++i) {
-        scene.Frame();
-    }
-    DressUpStudio *studio = ContestDressUp_GetRunning();
+    DressUpStudio *studio = scene.WaitForStudio();
     if (studio == nullptr) {
         return 91;
     }
-    for (int i = 0; i < 900 && studio->mainState != 13; ++i) {
-        scene.Frame();
-    }
-    scene.Frame();
-    test::SetTouch(test::kDressUpDoneX, test::kDressUpDoneY, 1);
-    scene.Frame();
-    test::SetTouch(0, 0, 0);
-    for (int i = 0; i < 900 && ContestVisualRound_GetRunning() == nullptr; ++i) {
-        scene.Frame();
-    }
-    ContestVisualRoundWork *round = ContestVisualRound_GetRunning();
+    scene.TouchDoneWhenDressing(studio);
+    ContestVisualRoundWork *round = scene.WaitForVisualRound();
     if (round == nullptr) {
         return 92;
     }

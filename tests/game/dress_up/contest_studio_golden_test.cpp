@@ -8,22 +8,11 @@
 // map returns after the script's A.
 #include "game/contests/contest.h"
 #include "game/data/goods/dress_up_data.h"
-#include "game/data/storage/party.h"
-#include "game/dress_up/contest_studio.h"
-#include "game/dress_up/dress_up_studio.h"
-#include "game/graphics/palette/blend_fade.h"
-#include "game/sound/sound.h"
-#include "game/system/save/save_data.h"
 #include "game/system/text/text_printer.h"
-#include "port/port_game.h"
-#include "support/creature_builder.h"
-#include "support/contest_data.h"
-#include "support/dress_up_data.h"
+#include "support/contest_hall_scene.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/pxi_channel.h"
-#include "support/scene_field.h"
-#include "support/scene_window.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -42,38 +31,13 @@ constexpr u16 kPlaceVar = 0x4000;
 std::vector<u8> ContestScript()
 {
     ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
-    b.Op(ScriptOp::CreateContest).Value(0).Value(0).Value(0).Value(0);
-    b.Op(ScriptOp::RunContest);
+    test::ContestHallScript(b, 0, 0, 0);
     b.Op(ScriptOp::GetContestOwnPlacing).Var(kPlaceVar);
     b.Op(ScriptOp::WaitButton).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
 
-struct ContestScene : test::SceneWindow {
-    bool Open()
-    {
-        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
-        banks.merge(test::ContestMessageBanks());
-        test::WriteSceneData(ContestScript(), test::SceneTexts(), {}, banks);
-        test::WriteDressUpScene({ 25 });
-        test::WriteContestArchive(test::DefaultContestData(25));
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, ContestScript());
-        if (!OpenWindowOn(tree)) {
-            return false;
-        }
-        // The main loop's blend fades and sound frame, which the studio waits for.
-        auto inner = afterFrame;
-        afterFrame = [inner] {
-            BlendFade_Update();
-            Sound_Update();
-            inner();
-        };
-        return true;
-    }
-
+struct ContestScene : test::ContestHallScene {
     bool WaitFor(const std::function<bool(const DressUpStudio *)> &done, int frames)
     {
         for (int i = 0; i < frames; ++i) {
@@ -123,15 +87,11 @@ int RunContest()
     test::StartPxiChannelInChild();
     test::FieldOverlayScope overlays;
     ContestScene scene;
-    if (!scene.Open()) {
+    if (!scene.Open({ .script = ContestScript() })) {
         return 90;
     }
-    Port_OpenDoors();
-    scene.RunUntilOpen(60);
-    Input_Init();
     SaveData *save = scene.field->saveData;
-    CreatureRecord creature = test::MakeCreature({ .species = 25 });
-    Party_AddCreature(SaveData_GetParty(save), &creature);
+    scene.AddEntrant();
     DressUpData *data = SaveData_GetDressUpData(save);
     for (u32 id : { 0u, 1u, 2u }) {
         AccessoryCase_Add(&data->accessoryCase, id, 3);
