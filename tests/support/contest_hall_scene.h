@@ -12,8 +12,6 @@
 #include "game/data/storage/party.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
-#include "game/graphics/palette/blend_fade.h"
-#include "game/sound/sound.h"
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
 #include "support/contest_data.h"
@@ -81,12 +79,7 @@ struct ContestHallScene : SceneWindow {
         if (!OpenWindowOn(tree)) {
             return false;
         }
-        auto inner = afterFrame;
-        afterFrame = [inner] {
-            BlendFade_Update();
-            Sound_Update();
-            inner();
-        };
+        RunFadesEachFrame(true);
         Port_OpenDoors();
         RunUntilOpen(60);
         Input_Init();

@@ -6,7 +6,9 @@
 // Compare checks the next frame against a golden with both compositors. A
 // console of the emulated network opens its own window and steps its link
 // each frame (SceneHost). Header-only.
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/text/font.h"
 #include "os/os_irq.h"
@@ -60,6 +62,20 @@ struct SceneWindow : WalkField {
         Font_Load(1, HEAP_ID_APPLICATION);
         OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         return true;
+    }
+
+    // The main loop's blend fades, and its sound frame when asked, after
+    // every frame from now on: for screens that wait for them.
+    void RunFadesEachFrame(bool sound)
+    {
+        auto inner = afterFrame;
+        afterFrame = [inner, sound] {
+            BlendFade_Update();
+            if (sound) {
+                Sound_Update();
+            }
+            inner();
+        };
     }
 
     // The next frame against the golden beside the test source, composed by

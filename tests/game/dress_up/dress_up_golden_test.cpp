@@ -11,7 +11,6 @@
 #include "game/data/storage/party.h"
 #include "game/dress_up/dress_up_studio.h"
 #include "game/dress_up/photo_viewer.h"
-#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/scene3d/sprite3d.h"
 #include "game/system/numbers/random.h"
 #include "game/system/records/trainer_info.h"
@@ -71,12 +70,8 @@ struct StudioScene : test::SceneWindow {
         if (!OpenWindowOn(tree)) {
             return false;
         }
-        // The main loop's blend fades, which the confirm screen waits for.
-        auto inner = afterFrame;
-        afterFrame = [inner] {
-            BlendFade_Update();
-            inner();
-        };
+        // The confirm screen waits for the main loop's blend fades.
+        RunFadesEachFrame(false);
         return true;
     }
 
