@@ -41,8 +41,10 @@ enum GraphicsImageLoader : u32 {
 // The member in a new block: a plain member from the heap's tail when
 // fromTail is 1, else its head; a compressed one is read into the tail and
 // decompressed into a block from the tail (fromTail nonzero) or the head.
-// Null when a block cannot be had or the member cannot be read or
-// decompressed. The size out gets the (decompressed) size.
+// Null (logged) when a block cannot be had, which never shows the fatal
+// screen, even while linked; null too when the member cannot be read or
+// decompressed, or its packed header claims more than its bytes could
+// decode to. The size out gets the (decompressed) size.
 void *Graphics_LoadMember(u32 archiveId, u32 member, int compressed, u32 heapId, int fromTail);
 void *Graphics_LoadMemberWithSize(u32 archiveId, u32 member, int compressed, u32 heapId, int fromTail, u32 *size);
 void *Graphics_LoadCompressedMember(u32 archiveId, u32 member, u32 heapId);
