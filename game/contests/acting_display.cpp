@@ -1,0 +1,374 @@
+// The acting round's stage on the main screen: BG3 the stage, BG2 the score
+// board's four row panels, BG1 the upper overlay and the message window,
+// the three judges on their stands with the head judge's marker, and each
+// row's nickname and trainer-name labels. Every machine shows its own
+// contestant in the colours of palette row 6.
+#include "game/contests/acting_round.h"
+
+#include "game/contests/visual_round.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "game/system/frame/vram_transfer.h"
+#include "game/system/memory/heap.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_sprite.h"
+#include "g2d_resource/g2d_records.h"
+#include "gx/gx_vram.h"
+#include "reg/reg_display.h"
+
+#include <cstring>
+
+namespace {
+
+const VramBankTemplate kBanks = { GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0, GX_VRAM_A | GX_VRAM_B,
+    GX_VRAM_F | GX_VRAM_G };
+const BgGraphicsModes kModes = { 1, 0, 0, 1 };
+
+constexpr u32 kOverlayLayer = 1;
+constexpr u32 kBoardLayer = 2;
+constexpr u32 kStageLayer = 3;
+constexpr u32 kBoardTiles = 0x4000;
+constexpr u32 kOwnPaletteRow = 6;
+constexpr u8 kSlotPaletteRows[CONTEST_SLOTS] = { 6, 7, 10, 11 };
+constexpr u32 kPanelColumns = 10;
+constexpr u32 kPanelRows = 6;
+constexpr u32 kMapWidth = 32;
+
+enum BgMember : u32 {
+    STAGE_TILES = 1,
+    STAGE_MAP = 2,
+    OVERLAY_TILES = 3,
+    OVERLAY_MAP = 4,
+    BOARD_MAP = 5,
+    STAGE_PALETTE = 30,
+};
+
+enum ObjId : s32 {
+    ID_JUDGE = 33001, // 33001-33003, one per judge
+    ID_STANDS = 33004,
+    ID_HEAD_MARKER = 33005,
+    ID_PALETTE_COMMON = 33001,
+    ID_PALETTE_JUDGE = 33002, // 33002-33004
+    ID_PALETTE_LABELS = 33005,
+};
+
+struct ObjMembers {
+    u8 chars;
+    u8 cells;
+    u8 anims;
+};
+constexpr ObjMembers kJudgeMembers[CONTEST_JUDGES] = { { 31, 32, 30 }, { 37, 38, 36 }, { 34, 35, 33 } };
+constexpr u8 kJudgePalettes[CONTEST_JUDGES] = { 1, 3, 2 };
+constexpr ObjMembers kStandMembers { 39, 40, 41 };
+constexpr ObjMembers kHeadMarkerMembers { 20, 19, 18 };
+constexpr u32 kCommonPalette = 0;
+constexpr u32 kCommonPaletteCount = 6;
+constexpr u32 kLabelPalette = 9;
+constexpr u8 kStandPaletteOffsets[CONTEST_JUDGES] = { 2, 4, 5 };
+
+constexpr s16 kJudgeX = 96;
+constexpr s16 kJudgeStep = 32;
+constexpr s16 kFigureY = 40;
+constexpr s16 kStandY = 32;
+constexpr s16 kHeadMarkerY = 56;
+constexpr u32 kOwnColours = 0x10200;
+constexpr u32 kOtherColours = 0x50600;
+constexpr u32 kNameLength = 12;
+constexpr u32 kLabelFont = 0;
+
+struct LayerRow {
+    u32 layer;
+    u8 screenBase;
+    u8 charBase;
+    u8 priority;
+};
+
+// BG2's board tiles keep their 0x4000 bytes (char base 3) to themselves.
+constexpr LayerRow kLayers[] = {
+    { kOverlayLayer, 0, 1, 1 },
+    { kBoardLayer, 2, 3, 0 },
+    { kStageLayer, 4, 4, 3 },
+};
+
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 32, 16, 32, 32, 8, 8 };
+
+bool LoadObj(ContestActingDisplay &d, const ObjMembers &m, s32 id)
+{
+    return SpriteSystem_LoadChars(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, m.chars, 1, SPRITE_SCREEN_MAIN,
+               id)
+        && SpriteSystem_LoadCellBank(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, m.cells, 1, id)
+        && SpriteSystem_LoadCellAnimBank(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, m.anims, 1, id);
+}
+
+SpriteHandle *AddSprite(ContestActingDisplay &d, s16 x, s16 y, s32 priority, s32 palette, s32 objId, s32 paletteId)
+{
+    SpriteHandleTemplate t {};
+    t.x = x;
+    t.y = y;
+    t.priority = priority;
+    t.palette = palette;
+    t.screen = SPRITE_SCREEN_MAIN;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = objId;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = paletteId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = objId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = objId;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    t.bgPriority = 3;
+    SpriteHandle *handle = SpriteSystem_AddSprite(d.spriteSystem, d.spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        SpriteHandle_UpdateAnimation(handle, 1);
+    }
+    return handle;
+}
+
+bool SetUpSprites(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    d.spriteSystem = SpriteSystem_New(CONTEST_ACTING_HEAP);
+    d.spriteManager = d.spriteSystem != nullptr ? SpriteSystem_NewManager(d.spriteSystem) : nullptr;
+    if (d.spriteManager == nullptr) {
+        return false;
+    }
+    VramTransfer_Init(64, CONTEST_ACTING_HEAP);
+    SpriteSystem_InitRendering(d.spriteSystem, &kRendering, &kChars, 32);
+    SpriteSystem_InitSpriteList(d.spriteSystem, d.spriteManager, 128);
+    SpriteSystem_InitResources(d.spriteSystem, d.spriteManager, kCapacities);
+    DisplayRegisters.main.dispcnt = (DisplayRegisters.main.dispcnt & ~G2D_MAPPING_BITS) | G2D_MAPPING_1D_32K;
+    const bool palettes = SpriteSystem_LoadPalette(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE,
+                              kCommonPalette, 0, kCommonPaletteCount, SPRITE_SCREEN_MAIN, ID_PALETTE_COMMON)
+            >= 0
+        && SpriteSystem_LoadPalette(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, kLabelPalette, 0, 1,
+               SPRITE_SCREEN_MAIN, ID_PALETTE_LABELS)
+            >= 0;
+    if (!palettes || !LoadObj(d, kStandMembers, ID_STANDS)) {
+        return false;
+    }
+    for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+        const s16 x = static_cast<s16>(kJudgeX + kJudgeStep * j);
+        d.judgeStands[j] = AddSprite(d, x, kStandY, 10002, kStandPaletteOffsets[j], ID_STANDS, ID_PALETTE_COMMON);
+        const s32 id = ID_JUDGE + static_cast<s32>(j);
+        const s32 paletteId = ID_PALETTE_JUDGE + static_cast<s32>(j);
+        if (!LoadObj(d, kJudgeMembers[j], id)
+            || SpriteSystem_LoadPalette(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, kJudgePalettes[j], 0, 1,
+                   SPRITE_SCREEN_MAIN, paletteId)
+                < 0) {
+            return false;
+        }
+        d.judgeFigures[j] = AddSprite(d, x, kFigureY, 10003, 0, id, paletteId);
+    }
+    if (!LoadObj(d, kHeadMarkerMembers, ID_HEAD_MARKER)) {
+        return false;
+    }
+    const u32 h = data->manager->headJudgeSlot % CONTEST_JUDGES;
+    d.headJudgeMarker = AddSprite(d, static_cast<s16>(kJudgeX + kJudgeStep * h), kHeadMarkerY, 10000, 0,
+        ID_HEAD_MARKER, ID_PALETTE_COMMON);
+    return true;
+}
+
+void CreateNameLabels(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    d.textSprites = TextSprite_NewManager(8, CONTEST_ACTING_HEAP);
+    if (d.textSprites == nullptr) {
+        return;
+    }
+    ContestManager *manager = data->manager;
+    for (u32 k = 0; k < CONTEST_SLOTS; k++) {
+        ContestLabelTemplate t {};
+        t.heapId = CONTEST_ACTING_HEAP;
+        t.bg = d.bg;
+        t.spriteManager = d.spriteManager;
+        t.textSprites = d.textSprites;
+        t.font = kLabelFont;
+        t.colours = k == manager->ownId ? kOwnColours : kOtherColours;
+        t.paletteId = ID_PALETTE_LABELS;
+        t.spritePriority = 15;
+        String *nickname = String_New(kNameLength, CONTEST_ACTING_HEAP);
+        if (nickname != nullptr && manager->creatures[k] != nullptr) {
+            Creature_GetValue(manager->creatures[k], CREATURE_VALUE_NICKNAME, nickname);
+            ContestLabel_Create(&t, &d.nicknameLabels[k], nickname);
+        }
+        if (nickname != nullptr) {
+            String_Free(nickname);
+        }
+        ContestLabel_Create(&t, &d.trainerLabels[k], manager->names[k]);
+    }
+    d.labelsMade = 1;
+    ContestActingDisplay_PlaceNameLabels(data);
+}
+
+// Rows 6 and the own slot's row change places, so every machine shows its
+// own contestant in row 6's colours.
+void LoadStagePalette(ArchiveHandle *archive, u32 ownId)
+{
+    Graphics_LoadPaletteFromOpenArchive(archive, STAGE_PALETTE, GRAPHICS_PALETTE_MAIN_BG, 0, 0, CONTEST_ACTING_HEAP);
+    const u32 own = kSlotPaletteRows[ownId & 3];
+    if (own == kOwnPaletteRow) {
+        return;
+    }
+    Graphics_LoadPaletteWithSrcOffsetFromOpenArchive(archive, STAGE_PALETTE, GRAPHICS_PALETTE_MAIN_BG, own * 32,
+        kOwnPaletteRow * 32, 32, CONTEST_ACTING_HEAP);
+    Graphics_LoadPaletteWithSrcOffsetFromOpenArchive(archive, STAGE_PALETTE, GRAPHICS_PALETTE_MAIN_BG,
+        kOwnPaletteRow * 32, own * 32, 32, CONTEST_ACTING_HEAP);
+}
+
+} // namespace
+
+u32 ContestActingDisplay_GetSlotPaletteRow(u32 slot)
+{
+    return kSlotPaletteRows[slot & 3];
+}
+
+bool ContestActingDisplay_SetUp(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    ArchiveHandle *archive = Archive_Open(CONTEST_BG_ARCHIVE, CONTEST_ACTING_HEAP);
+    if (archive == nullptr) {
+        return false;
+    }
+    Display_SetVramBanks(&kBanks);
+    Bg_SetGraphicsModes(&kModes);
+    d.bg = Bg_NewConfig(CONTEST_ACTING_HEAP);
+    if (d.bg == nullptr) {
+        Archive_Close(archive);
+        return false;
+    }
+    for (const LayerRow &row : kLayers) {
+        BgTemplate t {};
+        t.bufferSize = 0x800;
+        t.screenSize = BG_SCREEN_SIZE_32x32;
+        t.screenBase = row.screenBase;
+        t.charBase = row.charBase;
+        t.priority = row.priority;
+        Bg_InitLayer(d.bg, row.layer, &t, BG_TYPE_TEXT);
+        Bg_ClearTilemap(d.bg, row.layer);
+    }
+    Bg_SetPriority(0, 2);
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
+    Graphics_LoadBgTilesFromOpenArchive(archive, STAGE_TILES, d.bg, kStageLayer, 0, 0, 1, CONTEST_ACTING_HEAP);
+    Graphics_LoadBgTilemapFromOpenArchive(archive, STAGE_MAP, d.bg, kStageLayer, 0, 0, 1, CONTEST_ACTING_HEAP);
+    Graphics_LoadBgTilesFromOpenArchive(archive, OVERLAY_TILES, d.bg, kOverlayLayer, 0, 0, 1, CONTEST_ACTING_HEAP);
+    Graphics_LoadBgTilemapFromOpenArchive(archive, OVERLAY_MAP, d.bg, kOverlayLayer, 0, 0, 1, CONTEST_ACTING_HEAP);
+    Graphics_LoadBgTilesFromOpenArchive(archive, OVERLAY_TILES, d.bg, kBoardLayer, 0, kBoardTiles, 1,
+        CONTEST_ACTING_HEAP);
+    Graphics_LoadBgTilemapFromOpenArchive(archive, BOARD_MAP, d.bg, kBoardLayer, 0, 0, 1, CONTEST_ACTING_HEAP);
+    LoadStagePalette(archive, data->manager->ownId);
+    Archive_Close(archive);
+    ContestActingDisplay_PaintRowPanels(data);
+    for (const LayerRow &row : kLayers) {
+        Bg_CopyTilemapToVram(d.bg, row.layer);
+    }
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3, 1);
+    if (!SetUpSprites(data)) {
+        Contest_Log("acting round: the judges' sprites cannot be shown");
+    }
+    if (d.spriteManager != nullptr) {
+        CreateNameLabels(data);
+    }
+    return true;
+}
+
+void ContestActingDisplay_Free(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    if (d.labelsMade != 0) {
+        for (u32 k = 0; k < CONTEST_SLOTS; k++) {
+            ContestLabel_Delete(&d.nicknameLabels[k]);
+            ContestLabel_Delete(&d.trainerLabels[k]);
+        }
+        d.labelsMade = 0;
+    }
+    if (d.textSprites != nullptr) {
+        TextSprite_FreeManager(d.textSprites);
+        d.textSprites = nullptr;
+    }
+    if (d.spriteSystem != nullptr) {
+        if (d.spriteManager != nullptr) {
+            SpriteSystem_FreeManager(d.spriteSystem, d.spriteManager);
+        }
+        SpriteSystem_Free(d.spriteSystem);
+        VramTransfer_Free();
+        d.spriteSystem = nullptr;
+        d.spriteManager = nullptr;
+    }
+    if (d.bg != nullptr) {
+        for (const LayerRow &row : kLayers) {
+            Bg_FreeTilemapBuffer(d.bg, row.layer);
+        }
+        Heap_Free(d.bg);
+        d.bg = nullptr;
+    }
+}
+
+void ContestActingDisplay_PaintRowPanels(ContestActingRoundData *data)
+{
+    for (u32 r = 0; r < CONTEST_SLOTS; r++) {
+        const u32 slot = data->turnState.order[r] & 3;
+        data->shown.rowOf[slot] = static_cast<u8>(r);
+        data->shown.rowPalette[r] = kSlotPaletteRows[slot];
+    }
+    ContestActingDisplay &d = data->display;
+    auto *map = d.bg != nullptr ? static_cast<u16 *>(Bg_GetTilemapBuffer(d.bg, kBoardLayer)) : nullptr;
+    if (map == nullptr) {
+        return;
+    }
+    for (u32 r = 0; r < CONTEST_SLOTS; r++) {
+        const u16 palette = static_cast<u16>(data->shown.rowPalette[r] << 12);
+        for (u32 y = 0; y < kPanelRows; y++) {
+            for (u32 x = 0; x < kPanelColumns; x++) {
+                u16 &cell = map[(kPanelRows * r + y) * kMapWidth + x];
+                cell = static_cast<u16>((cell & 0x0FFF) | palette);
+            }
+        }
+    }
+    Bg_ScheduleTilemapCopy(d.bg, kBoardLayer);
+}
+
+void ContestActingDisplay_PlaceNameLabels(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    if (d.labelsMade == 0) {
+        return;
+    }
+    for (u32 r = 0; r < CONTEST_SLOTS; r++) {
+        const u32 slot = data->turnState.order[r] & 3;
+        ContestLabel_SetPosition(&d.nicknameLabels[slot], 1, static_cast<s32>(48 * r + 12), 0);
+        ContestLabel_SetPosition(&d.trainerLabels[slot], 1, static_cast<s32>(48 * r + 28), 0);
+    }
+}
+
+void ContestActingDisplay_DrawFrame(ContestActingRoundData *data)
+{
+    Render3D_ResetGeometry();
+    Render3D_RequestSwapBuffers(1, 0);
+    if (data->display.spriteManager != nullptr) {
+        SpriteSystem_UpdateSprites(data->display.spriteManager);
+    }
+}
+
+void ContestActingDisplay_VBlank(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    if (d.spriteManager != nullptr) {
+        VramTransfer_RunAll();
+        SpriteSystem_TransferOam();
+    }
+    if (d.bg != nullptr) {
+        Bg_RunScheduledUpdates(d.bg);
+    }
+}
