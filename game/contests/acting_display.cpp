@@ -25,6 +25,7 @@
 #include "reg/reg_display.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -102,8 +103,18 @@ const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
 const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
 constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 32, 16, 32, 32, 8, 8 };
 
+// A member that can hold a file at all; a missing or short one is left out.
+bool HasMember(u32 archive, u32 member)
+{
+    return member < Archive_GetMemberCountById(archive) && Archive_GetMemberSizeById(archive, member) > 4;
+}
+
 bool LoadObj(ContestActingDisplay &d, const ObjMembers &m, s32 id)
 {
+    if (!HasMember(CONTEST_OBJ_ARCHIVE, m.chars) || !HasMember(CONTEST_OBJ_ARCHIVE, m.cells)
+        || !HasMember(CONTEST_OBJ_ARCHIVE, m.anims)) {
+        return false;
+    }
     return SpriteSystem_LoadChars(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, m.chars, 1, SPRITE_SCREEN_MAIN,
                id)
         && SpriteSystem_LoadCellBank(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, m.cells, 1, id)
@@ -149,7 +160,8 @@ bool SetUpSprites(ContestActingRoundData *data)
     SpriteSystem_InitSpriteList(d.spriteSystem, d.spriteManager, 128);
     SpriteSystem_InitResources(d.spriteSystem, d.spriteManager, kCapacities);
     DisplayRegisters.main.dispcnt = (DisplayRegisters.main.dispcnt & ~G2D_MAPPING_BITS) | G2D_MAPPING_1D_32K;
-    const bool palettes = SpriteSystem_LoadPalette(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE,
+    const bool palettes = HasMember(CONTEST_OBJ_ARCHIVE, kCommonPalette) && HasMember(CONTEST_OBJ_ARCHIVE, kLabelPalette)
+        && SpriteSystem_LoadPalette(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE,
                               kCommonPalette, 0, kCommonPaletteCount, SPRITE_SCREEN_MAIN, ID_PALETTE_COMMON)
             >= 0
         && SpriteSystem_LoadPalette(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, kLabelPalette, 0, 1,
@@ -163,7 +175,7 @@ bool SetUpSprites(ContestActingRoundData *data)
         d.judgeStands[j] = AddSprite(d, x, kStandY, 10002, kStandPaletteOffsets[j], ID_STANDS, ID_PALETTE_COMMON);
         const s32 id = ID_JUDGE + static_cast<s32>(j);
         const s32 paletteId = ID_PALETTE_JUDGE + static_cast<s32>(j);
-        if (!LoadObj(d, kJudgeMembers[j], id)
+        if (!LoadObj(d, kJudgeMembers[j], id) || !HasMember(CONTEST_OBJ_ARCHIVE, kJudgePalettes[j])
             || SpriteSystem_LoadPalette(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, kJudgePalettes[j], 0, 1,
                    SPRITE_SCREEN_MAIN, paletteId)
                 < 0) {
@@ -237,6 +249,12 @@ u32 ContestActingDisplay_GetSlotPaletteRow(u32 slot)
 bool ContestActingDisplay_SetUp(ContestActingRoundData *data)
 {
     ContestActingDisplay &d = data->display;
+    for (u32 member : { STAGE_TILES, STAGE_MAP, OVERLAY_TILES, OVERLAY_MAP, BOARD_MAP, STAGE_PALETTE }) {
+        if (!HasMember(CONTEST_BG_ARCHIVE, member)) {
+            Contest_Log("acting round: archive 45 member %u missing or short", member);
+            return false;
+        }
+    }
     ArchiveHandle *archive = Archive_Open(CONTEST_BG_ARCHIVE, CONTEST_ACTING_HEAP);
     if (archive == nullptr) {
         return false;

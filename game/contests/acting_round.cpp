@@ -214,8 +214,14 @@ void Receive(ContestChannel *channel, void *context, const ContestChannelHeader 
         ContestActingDisplay_PaintRowPanels(data);
         ContestActingDisplay_PlaceNameLabels(data);
         break;
-    case ACTING_CMD_CLOSING:
     case ACTING_CMD_MESSAGE:
+        if (data->shown.messageCount < sizeof data->shown.messageRows) {
+            data->shown.messageRows[data->shown.messageCount] = p.messageRow;
+        }
+        data->shown.messageCount++;
+        PrintRoundMessage(data, p.messageRow);
+        break;
+    case ACTING_CMD_CLOSING:
     case ACTING_CMD_JUDGE_SUMMARY:
         PrintRoundMessage(data, p.messageRow);
         break;
@@ -306,7 +312,7 @@ s32 StepPracticeIntro(ContestActingRoundData *data)
 s32 StepIntroMessage(ContestActingRoundData *data)
 {
     return Posted(data, 0, ACTING_CMD_MESSAGE, Everyone(data), [data] {
-        const bool practice = Contest_IsPracticeMode(data->manager) || Contest_IsRehearsalMode(data->manager);
+        const bool practice = Contest_IsPracticeMode(data->manager);
         SetMessage(data->payload, practice ? kPracticeIntroRow
                                            : static_cast<u8>(ContestActingRound_GetOpeningMessageRow(data->manager->type)));
         return true;

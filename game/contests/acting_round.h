@@ -196,6 +196,8 @@ struct ContestActingShown {
     u16 effectMessages;
     u16 lastEffectEntry;
     u8 lastEffectKind;
+    u8 messageRows[16];                    // rows of the first sixteen message commands
+    u8 messageCount;
     u8 rowOf[CONTEST_SLOTS]; // the board's row of each slot
     u8 rowPalette[CONTEST_SLOTS];
 };
