@@ -18,7 +18,13 @@
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
+#include "game/contests/contest_effect.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/records/game_options.h"
+#include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/text/text_sprite.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
@@ -84,6 +90,111 @@ constexpr u32 kOwnColours = 0x10200;
 constexpr u32 kOtherColours = 0x50600;
 constexpr u32 kNameLength = 12;
 constexpr u32 kLabelFont = 0;
+
+constexpr u32 kMessageFont = 1;
+constexpr u32 kOutputLength = 480;
+constexpr u8 kNoPrinter = 255;
+constexpr u8 kWindowFill = 0xFF;
+constexpr u8 kListEnd = 4;
+
+enum Fill : u8 { FILL_NONE, FILL_PERFORMER, FILL_A, FILL_B, FILL_MOVE, FILL_NUMBER, FILL_JUDGE };
+constexpr u32 kListKind = 28;
+constexpr Fill kKindFills[kListKind][3] = {
+    { FILL_NONE, FILL_NONE, FILL_NONE },
+    { FILL_PERFORMER, FILL_NONE, FILL_NONE },
+    { FILL_A, FILL_NONE, FILL_NONE },
+    { FILL_B, FILL_NONE, FILL_NONE },
+    { FILL_MOVE, FILL_NONE, FILL_NONE },
+    { FILL_NUMBER, FILL_NONE, FILL_NONE },
+    { FILL_JUDGE, FILL_NONE, FILL_NONE },
+    { FILL_A, FILL_B, FILL_NONE },
+    { FILL_A, FILL_MOVE, FILL_NONE },
+    { FILL_A, FILL_NUMBER, FILL_NONE },
+    { FILL_A, FILL_JUDGE, FILL_NONE },
+    { FILL_B, FILL_A, FILL_NONE },
+    { FILL_B, FILL_MOVE, FILL_NONE },
+    { FILL_B, FILL_NUMBER, FILL_NONE },
+    { FILL_B, FILL_A, FILL_NONE },
+    { FILL_MOVE, FILL_A, FILL_NONE },
+    { FILL_MOVE, FILL_B, FILL_NONE },
+    { FILL_MOVE, FILL_NUMBER, FILL_NONE },
+    { FILL_MOVE, FILL_A, FILL_NONE },
+    { FILL_NUMBER, FILL_A, FILL_NONE },
+    { FILL_NUMBER, FILL_B, FILL_NONE },
+    { FILL_NUMBER, FILL_MOVE, FILL_NONE },
+    { FILL_NUMBER, FILL_A, FILL_NONE },
+    { FILL_JUDGE, FILL_A, FILL_NONE },
+    { FILL_JUDGE, FILL_B, FILL_NONE },
+    { FILL_JUDGE, FILL_MOVE, FILL_NONE },
+    { FILL_JUDGE, FILL_NUMBER, FILL_NONE },
+    { FILL_A, FILL_JUDGE, FILL_MOVE },
+};
+
+void SetNickname(ContestActingRoundData *data, StringTemplate *words, u32 slot, u32 contestant)
+{
+    const CreatureRecord *creature = data->manager->creatures[contestant & 3];
+    if (creature != nullptr) {
+        StringTemplate_SetNickname(words, slot, Creature_GetBoxForm(creature));
+    }
+}
+
+void PrintEntry(ContestActingRoundData *data, MessageLoader *loader, u32 entry, u32 kind,
+    const ContestMessageParams *params, const u8 *extra, u32 atOnce)
+{
+    ContestActingDisplay &d = data->display;
+    if (loader == nullptr || d.words == nullptr || d.output == nullptr || d.window.config == nullptr) {
+        return;
+    }
+    String *text = MessageLoader_GetNewString(loader, entry);
+    if (text == nullptr) {
+        return;
+    }
+    const u32 speed = ContestActingDisplay_GetPrintSpeed(data->manager, atOnce);
+    ContestActingDisplay_FillMessageTemplate(data, d.words, kind, params, extra);
+    StringTemplate_Format(d.words, d.output, text);
+    Window_FillColor(&d.window, kWindowFill);
+    d.printerId = TextPrinter_Add(&d.window, kMessageFont, d.output, 0, 0, speed, nullptr);
+    if (speed == 0) {
+        d.printerId = kNoPrinter;
+        Window_PutAndCopy(&d.window);
+    }
+    String_Free(text);
+}
+
+void SetUpMessages(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    d.printerId = kNoPrinter;
+    Window_Init(&d.window);
+    Window_Add(d.bg, &d.window, kOverlayLayer, 11, 19, 20, 4, 13, 768);
+    d.roundMessages = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, CONTEST_WORD_BANK,
+        CONTEST_ACTING_HEAP);
+    d.effectMessages = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, CONTEST_EFFECT_RESULT_BANK,
+        CONTEST_ACTING_HEAP);
+    d.words = StringTemplate_New(CONTEST_ACTING_HEAP);
+    d.output = String_New(kOutputLength, CONTEST_ACTING_HEAP);
+}
+
+void FreeMessages(ContestActingDisplay &d)
+{
+    if (d.window.config != nullptr) {
+        Window_Remove(&d.window);
+    }
+    for (MessageLoader **loader : { &d.roundMessages, &d.effectMessages }) {
+        if (*loader != nullptr) {
+            MessageLoader_Free(*loader);
+            *loader = nullptr;
+        }
+    }
+    if (d.words != nullptr) {
+        StringTemplate_Free(d.words);
+        d.words = nullptr;
+    }
+    if (d.output != nullptr) {
+        String_Free(d.output);
+        d.output = nullptr;
+    }
+}
 
 struct LayerRow {
     u32 layer;
@@ -298,12 +409,14 @@ bool ContestActingDisplay_SetUp(ContestActingRoundData *data)
     if (d.spriteManager != nullptr) {
         CreateNameLabels(data);
     }
+    SetUpMessages(data);
     return true;
 }
 
 void ContestActingDisplay_Free(ContestActingRoundData *data)
 {
     ContestActingDisplay &d = data->display;
+    FreeMessages(d);
     if (d.labelsMade != 0) {
         for (u32 k = 0; k < CONTEST_SLOTS; k++) {
             ContestLabel_Delete(&d.nicknameLabels[k]);
@@ -389,4 +502,94 @@ void ContestActingDisplay_VBlank(ContestActingRoundData *data)
     if (d.bg != nullptr) {
         Bg_RunScheduledUpdates(d.bg);
     }
+}
+
+u32 ContestActingDisplay_GetPrintSpeed(const ContestManager *manager, u32 atOnce)
+{
+    if (atOnce == 1) {
+        return 0;
+    }
+    if (manager->linked != 0 || manager->options == nullptr) {
+        return 1;
+    }
+    return Options_GetTextFrameDelay(manager->options);
+}
+
+u32 ContestActingDisplay_FillMessageTemplate(ContestActingRoundData *data, StringTemplate *words, u32 kind,
+    const ContestMessageParams *params, const u8 *extra)
+{
+    if (kind > kListKind || (kind >= 2 && kind < kListKind && params == nullptr) || (kind == kListKind && extra == nullptr)) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    if (kind == kListKind) {
+        Contest_SetJudgeNameWord(data->manager, extra[0], words, 0);
+        u32 filled = 1;
+        for (u32 n = 1; n <= CONTEST_SLOTS && extra[n] != kListEnd; n++) {
+            SetNickname(data, words, n, extra[n]);
+            filled++;
+        }
+        return filled;
+    }
+    u32 filled = 0;
+    for (u32 slot = 0; slot < 3; slot++) {
+        switch (kKindFills[kind][slot]) {
+        case FILL_NONE:
+            continue;
+        case FILL_PERFORMER:
+            SetNickname(data, words, slot, data->payload.performer);
+            break;
+        case FILL_A:
+            SetNickname(data, words, slot, params->contestantA);
+            break;
+        case FILL_B:
+            SetNickname(data, words, slot, params->contestantB);
+            break;
+        case FILL_MOVE:
+            StringTemplate_SetMoveName(words, slot, params->move);
+            break;
+        case FILL_NUMBER:
+            StringTemplate_SetNumber(words, slot, params->number, 1, 0, 1);
+            break;
+        case FILL_JUDGE:
+            Contest_SetJudgeNameWord(data->manager, params->judge, words, slot);
+            break;
+        }
+        filled++;
+    }
+    return filled;
+}
+
+void ContestActingDisplay_PrintRoundMessage(ContestActingRoundData *data, u32 row, const ContestMessageParams *params,
+    const u8 *extra)
+{
+    if (row == 0) {
+        return;
+    }
+    if (row >= CONTEST_ACTING_MESSAGE_ROWS) {
+        Debug_AssertFailed();
+        return;
+    }
+    u16 entry = 0;
+    u8 kind = 0;
+    u8 atOnce = 0;
+    ContestActingRound_GetMessageRow(row, &entry, &kind, &atOnce);
+    PrintEntry(data, data->display.roundMessages, entry, kind, params, extra, atOnce);
+}
+
+void ContestActingDisplay_PrintEffectMessage(ContestActingRoundData *data, u32 effect, u32 number,
+    const ContestMessageParams *params)
+{
+    u16 entry = 0;
+    u16 kind = 0;
+    ContestEffect_GetResultMessage(effect, number, &entry, &kind);
+    if (entry != CONTEST_EFFECT_NO_MESSAGE) {
+        PrintEntry(data, data->display.effectMessages, entry, kind, params, nullptr, 0);
+    }
+}
+
+bool ContestActingDisplay_IsPrinting(const ContestActingRoundData *data)
+{
+    const u8 id = data->display.printerId;
+    return id != kNoPrinter && TextPrinter_IsActive(id) != 0;
 }

@@ -142,17 +142,17 @@ bool RunsSequence(const ContestActingRoundData *data)
     return Contest_RunsSequence(data->manager);
 }
 
-void PrintRoundMessage(ContestActingRoundData *data, u32 row)
+void PrintRoundMessage(ContestActingRoundData *data, u32 row, const ContestActingPayload &p, const u8 *extra,
+    bool second = false)
 {
-    if (row == 0) {
-        return;
-    }
-    if (row >= CONTEST_ACTING_MESSAGE_ROWS) {
-        Debug_AssertFailed();
+    if (row == 0 || row >= CONTEST_ACTING_MESSAGE_ROWS) {
         return;
     }
     data->shown.lastRoundMessage = static_cast<u8>(row);
     data->shown.roundMessages++;
+    if (data->drawn != 0) {
+        ContestActingDisplay_PrintRoundMessage(data, row, second ? &p.params2 : &p.params, extra);
+    }
 }
 
 void PrintEffectMessage(ContestActingRoundData *data, const ContestJudgingRow &row)
@@ -169,6 +169,9 @@ void PrintEffectMessage(ContestActingRoundData *data, const ContestJudgingRow &r
     data->shown.effectMessages++;
     data->shown.lastEffectEntry = entry;
     data->shown.lastEffectKind = static_cast<u8>(kind);
+    if (data->drawn != 0) {
+        ContestActingDisplay_PrintEffectMessage(data, row.messageEffect, row.messageNumber, &row.params);
+    }
 }
 
 // A short or long request reads as its payload's first bytes, the rest zero.
@@ -219,16 +222,22 @@ void Receive(ContestChannel *channel, void *context, const ContestChannelHeader 
             data->shown.messageRows[data->shown.messageCount] = p.messageRow;
         }
         data->shown.messageCount++;
-        PrintRoundMessage(data, p.messageRow);
+        PrintRoundMessage(data, p.messageRow, p, nullptr);
         break;
     case ACTING_CMD_CLOSING:
-    case ACTING_CMD_JUDGE_SUMMARY:
-        PrintRoundMessage(data, p.messageRow);
+        PrintRoundMessage(data, p.messageRow, p, nullptr);
         break;
+    case ACTING_CMD_JUDGE_SUMMARY: {
+        // Kind 28's list: the judge, then the slots that chose it.
+        const u8 list[1 + CONTEST_SLOTS + 1] = { p.summaryJudge, p.summarySlots[0], p.summarySlots[1],
+            p.summarySlots[2], p.summarySlots[3], kNoSlot };
+        PrintRoundMessage(data, p.messageRow, p, list);
+        break;
+    }
     case ACTING_CMD_PERFORM:
     case ACTING_CMD_JUDGE_REACTION:
-        PrintRoundMessage(data, p.messageRow);
-        PrintRoundMessage(data, p.secondRow);
+        PrintRoundMessage(data, p.messageRow, p, nullptr);
+        PrintRoundMessage(data, p.secondRow, p, nullptr, true);
         PrintEffectMessage(data, performer);
         break;
     case ACTING_CMD_OWN_EFFECT:

@@ -22,12 +22,16 @@
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
 #include "game/contests/contest_round.h"
+#include "game/graphics/bg/window.h"
 #include "zul/types.h"
 
 #include <cstddef>
 
 struct BgConfig;
+struct MessageLoader;
 struct PaletteData;
+struct String;
+struct StringTemplate;
 struct Render3DState;
 struct SpriteHandle;
 struct SpriteManager;
@@ -215,8 +219,13 @@ struct ContestActingDisplay {
     SpriteHandle *headJudgeMarker;
     ContestLabel nicknameLabels[CONTEST_SLOTS];
     ContestLabel trainerLabels[CONTEST_SLOTS];
+    MessageLoader *roundMessages;  // bank 204
+    MessageLoader *effectMessages; // bank 211
+    StringTemplate *words;
+    String *output;
+    Window window; // the message window on BG1
     u8 labelsMade;
-    u8 printerId;
+    u8 printerId; // 255: none running
 };
 
 struct ContestActingRoundData {
@@ -333,3 +342,20 @@ void ContestActingDisplay_DrawFrame(ContestActingRoundData *data);
 void ContestActingDisplay_VBlank(ContestActingRoundData *data);
 // Main BG palette row of a slot's colours (6, 7, 10, 11).
 u32 ContestActingDisplay_GetSlotPaletteRow(u32 slot);
+
+// Message printing (acting_display.cpp). Speed 0 when at once, 1 linked,
+// else the saved text speed's delay.
+u32 ContestActingDisplay_GetPrintSpeed(const ContestManager *manager, u32 atOnce);
+// Fills the template's slots for the kind (0-28) from the placeholders
+// (kind 1 from the payload's performer, kind 28 from the extra list: a
+// judge, then contestants up to the value 4); the number of slots filled.
+// A kind above 28, or one of 2 and more without placeholders, fills none.
+u32 ContestActingDisplay_FillMessageTemplate(ContestActingRoundData *data, StringTemplate *words, u32 kind,
+    const ContestMessageParams *params, const u8 *extra);
+// Round message rows 1-46 from bank 204, effect messages from bank 211;
+// nothing for row 0, a row above 46 or an effect without the message.
+void ContestActingDisplay_PrintRoundMessage(ContestActingRoundData *data, u32 row, const ContestMessageParams *params,
+    const u8 *extra);
+void ContestActingDisplay_PrintEffectMessage(ContestActingRoundData *data, u32 effect, u32 number,
+    const ContestMessageParams *params);
+bool ContestActingDisplay_IsPrinting(const ContestActingRoundData *data);

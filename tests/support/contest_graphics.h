@@ -10,7 +10,8 @@
 // brown floor), board tiles and panels (3, 5: four 10 x 6 panels with a
 // border, coloured by palette rows 6, 7, 10, 11 of member 30 red, blue,
 // green, yellow) and an empty overlay map (4); archive 46's palettes (0, 1-3
-// the judges' own, 9 the labels') and 16 x 16 squares for the judges
+// the judges' own, 9 the labels'; row 13 the message window's paper and
+// letters) and 16 x 16 squares for the judges
 // (30-38), their stands (39-41) and the head judge's marker (18-20).
 // Header-only.
 #include "g2d_resource/resource_file.h"
@@ -95,6 +96,10 @@ inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vecto
         palette[rowOf[k] * 16 + 1] = rows[k][0];
         palette[rowOf[k] * 16 + 2] = rows[k][1];
     }
+    // Row 13, the message window: light paper (15), dark letters (1, 2).
+    palette[13 * 16 + 15] = Rgb15(30, 30, 26);
+    palette[13 * 16 + 1] = Rgb15(4, 4, 6);
+    palette[13 * 16 + 2] = Rgb15(16, 16, 16);
     bg[30] = ContestPaletteRowsFile(palette);
     std::vector<u16> common(96, 0);
     for (u32 p = 0; p < 6; ++p) {

@@ -175,6 +175,10 @@ protected:
             if (runFrame < 0 && data_->mainState == 1) {
                 runFrame = frame;
             }
+            if (during_ && data_->step == 4 && data_->turnState.turn == 0) {
+                during_(data_);
+                during_ = nullptr;
+            }
             if (openingFrame_ < 0 && data_->shown.commands[ACTING_CMD_OPENING] != 0) {
                 openingFrame_ = frame - runFrame;
             }
@@ -237,6 +241,7 @@ protected:
         return totals;
     }
 
+    std::function<void(ContestActingRoundData *)> during_;
     u8 versionZero_ = 0;
     int graphics_ = 0;
     ContestActingRoundData *data_ = nullptr;
@@ -362,6 +367,45 @@ TEST_F(ActingRoundFlowTest, WithTheArchivesTheStageIsDrawnAndTheRoundStillScores
     for (u32 s = 0; s < 4; ++s) {
         EXPECT_EQ(acting_[s], hand[s]) << s;
     }
+}
+
+// Printing: an at-once row (46) is done in its frame, another (41) still
+// prints unlinked at the saved speed; linked every other row prints at
+// speed 1. The template kinds fill their slots: kind 28 from its list up
+// to the end mark, kind 4 even for move 0; a bad kind or missing
+// placeholders fill nothing.
+TEST_F(ActingRoundFlowTest, MessagesPrintAtOnceOnlyWhenTheirRowSaysAndKindsFillTheirSlots)
+{
+    graphics_ = 1;
+    bool ran = false;
+    during_ = [&ran](ContestActingRoundData *data) {
+        ran = true;
+        ContestActingDisplay_PrintRoundMessage(data, 46, &data->payload.params, nullptr);
+        EXPECT_FALSE(ContestActingDisplay_IsPrinting(data)) << "row 46 is printed at once";
+        ContestActingDisplay_PrintRoundMessage(data, 41, &data->payload.params, nullptr);
+        EXPECT_TRUE(ContestActingDisplay_IsPrinting(data)) << "row 41 prints letter by letter";
+        EXPECT_EQ(ContestActingDisplay_GetPrintSpeed(data->manager, 1), 0u);
+        EXPECT_GE(ContestActingDisplay_GetPrintSpeed(data->manager, 0), 1u);
+        ContestManager linked = *data->manager;
+        linked.linked = 1;
+        EXPECT_EQ(ContestActingDisplay_GetPrintSpeed(&linked, 0), 1u);
+        StringTemplate *words = data->display.words;
+        ASSERT_NE(words, nullptr);
+        const ContestMessageParams params { 1, 2, 0, 3, 1 };
+        const u8 list[6] = { 1, 2, 4, 0, 0, 4 };
+        const u8 full[6] = { 0, 3, 2, 1, 0, 4 };
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 28, nullptr, list), 2u);
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 28, nullptr, full), 5u);
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 4, &params, nullptr), 1u) << "move 0 is named";
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 27, &params, nullptr), 3u);
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 1, nullptr, nullptr), 1u);
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 0, nullptr, nullptr), 0u);
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 5, nullptr, nullptr), 0u);
+        EXPECT_EQ(ContestActingDisplay_FillMessageTemplate(data, words, 29, &params, nullptr), 0u);
+    };
+    RunContest(8);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(turns_.size(), 4u);
 }
 
 } // namespace
