@@ -8,7 +8,10 @@
 #include "game/contests/visual_round.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_picture.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
+#include "game/move_animation/effects/picture_change.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/render3d_state.h"
@@ -29,6 +32,8 @@
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
 #include "reg/reg_display.h"
+#include "soft_sprite/soft_sprite.h"
+#include "tex_vram/tex_vram.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -195,6 +200,14 @@ void FreeMessages(ContestActingDisplay &d)
         d.output = nullptr;
     }
 }
+
+constexpr u32 kTextureBytes = 0x8000;
+constexpr u32 kTexturePaletteBytes = 0x80;
+constexpr s32 kPictureX = 216;
+constexpr s32 kPictureY = 112;
+constexpr s32 kPictureStep = 32;
+constexpr s32 kPictureZ = -512;
+constexpr u32 kPictureFace = 0;
 
 struct LayerRow {
     u32 layer;
@@ -410,12 +423,14 @@ bool ContestActingDisplay_SetUp(ContestActingRoundData *data)
         CreateNameLabels(data);
     }
     SetUpMessages(data);
+    ContestActingDisplay_CreatePictures(data);
     return true;
 }
 
 void ContestActingDisplay_Free(ContestActingRoundData *data)
 {
     ContestActingDisplay &d = data->display;
+    ContestActingDisplay_FreePictures(data);
     FreeMessages(d);
     if (d.labelsMade != 0) {
         for (u32 k = 0; k < CONTEST_SLOTS; k++) {
@@ -485,6 +500,10 @@ void ContestActingDisplay_PlaceNameLabels(ContestActingRoundData *data)
 
 void ContestActingDisplay_DrawFrame(ContestActingRoundData *data)
 {
+    Sprite2D_SetupView();
+    if (data->display.pictureManager != nullptr) {
+        CreatureSprite_DrawAll(data->display.pictureManager);
+    }
     Render3D_ResetGeometry();
     Render3D_RequestSwapBuffers(1, 0);
     if (data->display.spriteManager != nullptr) {
@@ -495,6 +514,9 @@ void ContestActingDisplay_DrawFrame(ContestActingRoundData *data)
 void ContestActingDisplay_VBlank(ContestActingRoundData *data)
 {
     ContestActingDisplay &d = data->display;
+    if (d.pictureManager != nullptr) {
+        CreatureSprite_UploadToVram(d.pictureManager);
+    }
     if (d.spriteManager != nullptr) {
         VramTransfer_RunAll();
         SpriteSystem_TransferOam();
@@ -592,4 +614,78 @@ bool ContestActingDisplay_IsPrinting(const ContestActingRoundData *data)
 {
     const u8 id = data->display.printerId;
     return id != kNoPrinter && TextPrinter_IsActive(id) != 0;
+}
+
+void ContestActingDisplay_CreatePictures(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    if (!Archive_Exists(CREATURE_SHADOW_ARCHIVE)) {
+        return;
+    }
+    d.textureKey = Gfd_AllocTexVram(kTextureBytes, 0, 0);
+    d.paletteKey = Gfd_AllocPlttVram(kTexturePaletteBytes, 0, 0);
+    if (d.textureKey == 0 || d.paletteKey == 0) {
+        Debug_AssertFailed();
+    }
+    d.pictureManager = CreatureSprite_NewManager(CONTEST_ACTING_HEAP);
+    if (d.pictureManager == nullptr) {
+        return;
+    }
+    if (d.textureKey != 0) {
+        CreatureSprite_SetTextureVram(d.pictureManager, TexVramKey_GetAddress(d.textureKey),
+            TexVramKey_GetSize(d.textureKey));
+    }
+    if (d.paletteKey != 0) {
+        CreatureSprite_SetPaletteVram(d.pictureManager, PlttVramKey_GetAddress(d.paletteKey),
+            PlttVramKey_GetSize(d.paletteKey));
+    }
+    for (u32 k = 0; k < CONTEST_SLOTS; k++) {
+        const CreatureRecord *creature = data->manager->creatures[k];
+        if (creature == nullptr) {
+            continue;
+        }
+        CreaturePictureSpec spec {};
+        Creature_MakeSpriteTemplate(&spec, creature, kPictureFace);
+        if (!Archive_Exists(spec.archive)) {
+            // The picture would load its files while drawn: without them none.
+            continue;
+        }
+        const s32 step = kPictureStep * static_cast<s32>(k);
+        CreatureSprite *picture = CreatureSprite_Add(d.pictureManager, &spec, kPictureX - step, kPictureY - step,
+            kPictureZ, k, nullptr, nullptr);
+        if (picture == nullptr) {
+            continue;
+        }
+        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_HIDDEN, 1);
+        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_SUPPRESSED, 1);
+        const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+        const u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
+        if (CreatureSpriteData_CanFlip(species, form) == 1) {
+            CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_FLIP_H, 1);
+        }
+        d.pictures[k] = picture;
+    }
+}
+
+void ContestActingDisplay_FreePictures(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    for (CreatureSprite *&picture : d.pictures) {
+        if (picture != nullptr) {
+            CreatureSprite_Delete(picture);
+            picture = nullptr;
+        }
+    }
+    if (d.pictureManager != nullptr) {
+        CreatureSprite_FreeManager(d.pictureManager);
+        d.pictureManager = nullptr;
+    }
+    if (d.textureKey != 0) {
+        Gfd_FreeTexVram(d.textureKey);
+        d.textureKey = 0;
+    }
+    if (d.paletteKey != 0) {
+        Gfd_FreePlttVram(d.paletteKey);
+        d.paletteKey = 0;
+    }
 }

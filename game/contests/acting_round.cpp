@@ -13,6 +13,7 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/wireless_icon.h"
+#include "game/move_animation/move_anim.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -652,6 +653,10 @@ s32 Init(Process *process, u32 *)
     }
     const ContestChannelInit init { kCommands, CONTEST_ACTING_COMMANDS, manager->ownId, manager->linked, manager->hostId };
     ContestChannel_Init(&data->channel, &init);
+    data->display.moveAnim = MoveAnim_Create(CONTEST_ACTING_HEAP);
+    if (data->display.moveAnim != nullptr) {
+        MoveAnim_SetMode(data->display.moveAnim, 1);
+    }
     const bool archives = Archive_Exists(CONTEST_BG_ARCHIVE) && Archive_Exists(CONTEST_OBJ_ARCHIVE);
     data->drawn = archives && data->render3d != nullptr && ContestActingDisplay_SetUp(data) ? 1 : 0;
     if (data->drawn == 0) {
@@ -737,6 +742,9 @@ s32 Exit(Process *process, u32 *)
         SysTask_Remove(data->drawTask);
     }
     VBlank_SetCallback(nullptr, nullptr);
+    if (data->display.moveAnim != nullptr) {
+        MoveAnim_Delete(data->display.moveAnim);
+    }
     if (data->drawn != 0) {
         ContestActingDisplay_Free(data);
     }

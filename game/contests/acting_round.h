@@ -28,7 +28,10 @@
 #include <cstddef>
 
 struct BgConfig;
+struct CreatureSprite;
+struct CreatureSpriteManager;
 struct MessageLoader;
+struct MoveAnimSystem;
 struct PaletteData;
 struct String;
 struct StringTemplate;
@@ -213,7 +216,11 @@ struct ContestActingDisplay {
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
     TextSpriteManager *textSprites;
-    void *moveAnim;
+    MoveAnimSystem *moveAnim;
+    CreatureSpriteManager *pictureManager;
+    CreatureSprite *pictures[CONTEST_SLOTS]; // hidden until a performer enters
+    u32 textureKey;
+    u32 paletteKey;
     SpriteHandle *judgeFigures[CONTEST_JUDGES];
     SpriteHandle *judgeStands[CONTEST_JUDGES];
     SpriteHandle *headJudgeMarker;
@@ -332,9 +339,13 @@ void ContestActingRound_SetPlayerJudge(u32 judge);
 void ContestActingRound_GetMessageRow(u32 row, u16 *entry, u8 *kind, u8 *atOnce);
 
 // The stage and score board (acting_display.cpp); false (nothing kept)
-// when archive 45 or 46 cannot be read.
+// when archive 45 or 46 cannot be read. The creature pictures are made
+// hidden (mirrored where the species may be flipped) when the picture
+// archives are there.
 bool ContestActingDisplay_SetUp(ContestActingRoundData *data);
 void ContestActingDisplay_Free(ContestActingRoundData *data);
+void ContestActingDisplay_CreatePictures(ContestActingRoundData *data);
+void ContestActingDisplay_FreePictures(ContestActingRoundData *data);
 // Rows follow the turn state's order: panel colours and name labels.
 void ContestActingDisplay_PaintRowPanels(ContestActingRoundData *data);
 void ContestActingDisplay_PlaceNameLabels(ContestActingRoundData *data);

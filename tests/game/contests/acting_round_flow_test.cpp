@@ -10,11 +10,15 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/move_animation/effects/picture_change.h"
+#include "game/move_animation/move_anim.h"
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "port/port_game.h"
+#include "support/battle_graphics_data.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/creature_builder.h"
@@ -107,6 +111,7 @@ protected:
         test::WriteContestArchive(data);
         if (graphics_ == 1) {
             test::WriteContestGraphicsArchives();
+            test::WriteBattleCreaturePictures({ 25 });
         } else if (graphics_ == 2) {
             // Archives that stop short of the acting round's members.
             test::WriteGameArchive(45, std::vector<test::Bytes>(3, test::Bytes { 1, 2 }));
@@ -360,7 +365,25 @@ TEST_F(ActingRoundFlowTest, AnOnlyMoveRepeatsForThePlayer)
 TEST_F(ActingRoundFlowTest, WithTheArchivesTheStageIsDrawnAndTheRoundStillScores)
 {
     graphics_ = 1;
+    bool ran = false;
+    during_ = [&ran](ContestActingRoundData *data) {
+        ran = true;
+        ASSERT_NE(data->display.moveAnim, nullptr);
+        EXPECT_EQ(MoveAnim_GetMode(data->display.moveAnim), 1u);
+        ASSERT_NE(data->display.pictureManager, nullptr) << "the tree has the picture archives";
+        for (u32 k = 0; k < 4; ++k) {
+            CreatureSprite *picture = data->display.pictures[k];
+            ASSERT_NE(picture, nullptr) << k;
+            EXPECT_EQ(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_HIDDEN), 1) << "only a performer shows";
+            EXPECT_EQ(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_X), 216 - 32 * static_cast<s32>(k));
+            const CreatureRecord *creature = data->manager->creatures[k];
+            const u32 flip = CreatureSpriteData_CanFlip(Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr),
+                Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr));
+            EXPECT_EQ(CreatureSprite_GetAttribute(picture, CREATURE_SPRITE_FLIP_H), flip == 1 ? 1 : 0) << k;
+        }
+    };
     RunContest(8);
+    EXPECT_TRUE(ran);
     EXPECT_EQ(drawn_, 1);
     EXPECT_FALSE(Logged("cannot be shown"));
     const std::array<s32, 4> hand = HandTotals();
