@@ -475,6 +475,57 @@ TEST_F(ActingAiTest, ABlockedMoveIsNeverChosenAndAContestantWithoutChoiceRepeats
     EXPECT_EQ(ContestActingRound_GetFirstSelectableMove(&state(), 1, nullptr), 0u);
 }
 
+// A linked player's choice arrives as command 8's reply: a move its
+// creature does not know or may not use, a judge past 2 or a short reply
+// answer as its first selectable move and judge 0; a turn state of the
+// wrong size is kept out.
+TEST_F(ActingAiTest, AHostileChoiceFromAPeerIsAnsweredAsItsFirstSelectableMove)
+{
+    Moves({ Move(5, 0), Move(1, 3), 0, 0 });
+    state().previousMoves[1] = Move(5, 0);
+    manager_.linked = 1;
+    manager_.playerCount = 2;
+    const ContestChannelInit init { ContestActingRound_GetCommands(), CONTEST_ACTING_COMMANDS, 0, 1, 0 };
+    ContestChannel_Init(&data_->channel, &init);
+    struct Case {
+        std::vector<u8> reply;
+        u16 move;
+        u8 judge;
+    };
+    const Case cases[] = {
+        { { Move(1, 3), 0, 2, 0 }, Move(1, 3), 2 },
+        { { 0xE7, 0x03, 7, 0 }, Move(1, 3), 0 },
+        { { Move(5, 0), 0, 1, 0 }, Move(1, 3), 1 },
+        { { 0, 0, 0, 0 }, Move(1, 3), 0 },
+        { {}, Move(1, 3), 0 },
+    };
+    for (const Case &c : cases) {
+        state().moves[1] = 0xAAAA;
+        state().judges[1] = 0xAA;
+        std::vector<u8> message { static_cast<u8>(8 + c.reply.size()), 0, ACTING_CMD_CHOOSE, 0, CONTEST_TARGET_HOST, 0,
+            1, 0 };
+        message.insert(message.end(), c.reply.begin(), c.reply.end());
+        ASSERT_TRUE(ContestChannel_Deliver(&data_->channel, 1, message.data(), static_cast<u32>(message.size())));
+        ContestChannel_Receive(&data_->channel, data_.get());
+        EXPECT_EQ(state().moves[1], c.move) << c.reply.size();
+        EXPECT_EQ(state().judges[1], c.judge) << c.reply.size();
+    }
+    // A turn state one byte short changes nothing.
+    std::vector<u8> turn(8 + sizeof(ContestActingTurnState) - 1, 0x55);
+    turn[0] = static_cast<u8>(turn.size());
+    turn[1] = static_cast<u8>(turn.size() >> 8);
+    turn[2] = ACTING_CMD_TURN_STATE;
+    turn[3] = 0;
+    turn[4] = CONTEST_TARGET_ALL;
+    turn[5] = 1;
+    turn[6] = 0;
+    turn[7] = 0;
+    state().turn = 2;
+    ASSERT_TRUE(ContestChannel_Deliver(&data_->channel, 0, turn.data(), static_cast<u32>(turn.size())));
+    ContestChannel_Receive(&data_->channel, data_.get());
+    EXPECT_EQ(state().turn, 2);
+}
+
 TEST(ActingMessageRowsTest, RowsRunsAndAtOnceFlags)
 {
     struct Case {

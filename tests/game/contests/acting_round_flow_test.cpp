@@ -17,6 +17,7 @@
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
+#include "game/system/text/text_sprite.h"
 #include "port/port_game.h"
 #include "support/battle_graphics_data.h"
 #include "support/contest_data.h"
@@ -199,6 +200,18 @@ protected:
                     data_->turnState.order[3] });
                 rows_.push_back({ data_->shown.rowOf[0], data_->shown.rowOf[1], data_->shown.rowOf[2],
                     data_->shown.rowOf[3] });
+                for (u32 r = 0; r < 4 && data_->display.labelsMade != 0; ++r) {
+                    const ContestLabel &label = data_->display.nicknameLabels[data_->turnState.order[r]];
+                    const ContestLabel &trainer = data_->display.trainerLabels[data_->turnState.order[r]];
+                    s32 x = -1;
+                    s32 y = -1;
+                    s32 trainerY = -1;
+                    if (label.sprite != nullptr && trainer.sprite != nullptr) {
+                        TextSprite_GetPosition(label.sprite, &x, &y);
+                        TextSprite_GetPosition(trainer.sprite, &x, &trainerY);
+                    }
+                    labelTops_.push_back({ y, trainerY, static_cast<s32>(48 * r) });
+                }
             }
         }
         ASSERT_EQ(data_->ended, 1) << "the round ends";
@@ -258,6 +271,7 @@ protected:
     std::vector<TurnSeen> turns_;
     std::vector<std::array<u8, 4>> orders_;
     std::vector<std::array<u8, 4>> rows_;
+    std::vector<std::array<s32, 3>> labelTops_; // nickname, trainer name, the row's top
     s16 acting_[4] {};
     u32 place_ = 0xFFFF;
 };
@@ -385,6 +399,12 @@ TEST_F(ActingRoundFlowTest, WithTheArchivesTheStageIsDrawnAndTheRoundStillScores
     RunContest(8);
     EXPECT_TRUE(ran);
     EXPECT_EQ(drawn_, 1);
+    // The labels follow their contestants to each turn's rows.
+    ASSERT_EQ(labelTops_.size(), 16u);
+    for (const std::array<s32, 3> &top : labelTops_) {
+        EXPECT_EQ(top[0], top[2] + 4);
+        EXPECT_EQ(top[1], top[2] + 20);
+    }
     EXPECT_FALSE(Logged("cannot be shown"));
     const std::array<s32, 4> hand = HandTotals();
     for (u32 s = 0; s < 4; ++s) {
