@@ -294,6 +294,28 @@ bool AnyMove(const ContestAiCandidate candidates[kMoveSlots])
 
 } // namespace
 
+void ContestAi_ApplyRule(const ContestAiRule *rule, u8 marks[CONTEST_JUDGES], ContestAiCandidate c[kMoveSlots],
+    u32 level, u32 type)
+{
+    for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+        u8 &mark = marks[j];
+        mark = rule->judgeMode == 0 ? 0 : rule->judgeMode == 1 ? mark : static_cast<u8>(mark == 0 ? 1 : 0);
+    }
+    level &= 3;
+    const s32 change = rule->changes[0] + (level == 0 ? 0 : rule->changes[level]);
+    for (u32 m = 0; m < kMoveSlots; m++) {
+        if (!Targets(*rule, c[m], type)) {
+            continue;
+        }
+        c[m].score = static_cast<s16>(c[m].score + change);
+        for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+            if (marks[j] != 0) {
+                c[m].judgeScores[j] = static_cast<s16>(c[m].judgeScores[j] + change);
+            }
+        }
+    }
+}
+
 bool ContestAi_SteersAway(u32 rank, u32 r)
 {
     return rank < CONTEST_RANK_COUNT && r < kSteerThreshold[rank];
@@ -399,21 +421,7 @@ void ContestAi_ChooseMove(const ContestActingRoundData *data, ContestAiCandidate
         if (!ContestAi_Condition(state, slot, c, marks, manager->type, rule.condition)) {
             continue;
         }
-        for (u8 &mark : marks) {
-            mark = rule.judgeMode == 0 ? 0 : rule.judgeMode == 1 ? mark : static_cast<u8>(mark == 0 ? 1 : 0);
-        }
-        const s32 change = rule.changes[0] + (level == 0 ? 0 : rule.changes[level]);
-        for (u32 m = 0; m < kMoveSlots; m++) {
-            if (!Targets(rule, c[m], manager->type)) {
-                continue;
-            }
-            c[m].score = static_cast<s16>(c[m].score + change);
-            for (u32 j = 0; j < CONTEST_JUDGES; j++) {
-                if (marks[j] != 0) {
-                    c[m].judgeScores[j] = static_cast<s16>(c[m].judgeScores[j] + change);
-                }
-            }
-        }
+        ContestAi_ApplyRule(&rule, marks, c, level, manager->type);
     }
     u32 moveRandom[kMoveSlots];
     u32 judgeRandom[CONTEST_JUDGES];

@@ -318,6 +318,11 @@ struct ContestAiRule {
     s16 changes[4];
 };
 const ContestAiRule *ContestAi_GetRules();
+// A rule whose condition held: its judge mode on the condition's marks
+// (0 none, 1 as marked, 2 and 3 the others), then c0 (+ c of the level)
+// on the move score and the marked judges' scores of each target.
+void ContestAi_ApplyRule(const ContestAiRule *rule, u8 marks[CONTEST_JUDGES], ContestAiCandidate candidates[4],
+    u32 level, u32 type);
 // Unlinked, a choice that favours no judge avoids the player's judge when
 // the draw r (0-255) is below the rank's threshold (230, 128, 51, 0).
 bool ContestAi_SteersAway(u32 rank, u32 r);

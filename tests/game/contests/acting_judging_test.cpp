@@ -417,6 +417,39 @@ TEST_F(ActingAiTest, ALevelAddsItsColumnToTheFirstAndJudgeModesTwoAndThreeMarkAl
     EXPECT_TRUE(ContestAi_Condition(&state(), 1, c, marks, 0, 25));
 }
 
+// Judge modes on the condition's marks; a target of 240, 241 or an effect.
+TEST(ActingAiRuleTest, JudgeModesAndTargets)
+{
+    struct Case {
+        ContestAiRule rule;
+        u8 marks[3];
+        u32 level;
+        s16 move[4];
+        s16 judges[3]; // of candidate 0
+    };
+    // Candidates: effect 5 (appeal 30) category 1; effect 9 (appeal 0)
+    // category 0; effect 5 category 3; empty.
+    const Case cases[] = {
+        { { 1, 12, 5, 2, { 10, 0, 0, 0 } }, { 0, 0, 0 }, 0, { 10, 0, 10, 0 }, { 10, 10, 10 } },
+        { { 1, 12, 5, 3, { 10, 0, 0, 0 } }, { 0, 1, 0 }, 0, { 10, 0, 10, 0 }, { 10, 0, 10 } },
+        { { 1, 12, 5, 1, { 10, 0, 0, 0 } }, { 0, 1, 0 }, 0, { 10, 0, 10, 0 }, { 0, 10, 0 } },
+        { { 1, 12, 5, 0, { 10, 5, 7, 9 } }, { 1, 1, 1 }, 2, { 17, 0, 17, 0 }, { 0, 0, 0 } },
+        { { 1, 12, 240, 0, { -20, 0, 0, 0 } }, { 0, 0, 0 }, 3, { 0, -20, 0, -20 }, { 0, 0, 0 } },
+        { { 1, 12, 241, 0, { 30, 0, 0, 0 } }, { 0, 0, 0 }, 1, { 30, 0, 30, 0 }, { 0, 0, 0 } },
+    };
+    for (const Case &c : cases) {
+        ContestAiCandidate candidates[4] = { { 51, 0, {}, 5, 1 }, { 90, 0, {}, 9, 0 }, { 53, 0, {}, 5, 3 }, {} };
+        u8 marks[3] = { c.marks[0], c.marks[1], c.marks[2] };
+        ContestAi_ApplyRule(&c.rule, marks, candidates, c.level, 0);
+        for (u32 m = 0; m < 4; ++m) {
+            EXPECT_EQ(candidates[m].score, c.move[m]) << int(c.rule.target) << " mode " << int(c.rule.judgeMode) << " " << m;
+        }
+        for (u32 j = 0; j < 3; ++j) {
+            EXPECT_EQ(candidates[0].judgeScores[j], c.judges[j]) << "mode " << int(c.rule.judgeMode) << " judge " << j;
+        }
+    }
+}
+
 TEST_F(ActingAiTest, SteeringByRankAndNeverWhenLinked)
 {
     const u32 expected[4] = { 230, 128, 51, 0 };

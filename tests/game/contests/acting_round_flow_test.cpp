@@ -45,6 +45,7 @@ constexpr u16 kPlaceVar = 0x4000;
 constexpr u16 kPlayerA = 50;
 constexpr u16 kPlayerB = 11;
 constexpr u16 kEntrantMoves[3] = { 51, 71, 1 };
+constexpr u16 kShuffle = 141; // effect 14: every row gets an order mark
 
 std::vector<std::string> sLog;
 void CaptureLog(const char *line)
@@ -106,7 +107,7 @@ protected:
         test::ContestData data = test::DefaultContestData(25);
         for (size_t i = 0; i < data.entrants.size(); ++i) {
             test::ContestEntrantRow &row = data.entrants[i];
-            row.moves[0] = kEntrantMoves[i % 3];
+            row.moves[0] = shuffleAll_ ? kShuffle : kEntrantMoves[i % 3];
             row.moves[1] = row.moves[2] = row.moves[3] = 0;
         }
         test::WriteContestArchive(data);
@@ -260,6 +261,7 @@ protected:
     }
 
     std::function<void(ContestActingRoundData *)> during_;
+    bool shuffleAll_ = false;
     u8 versionZero_ = 0;
     int graphics_ = 0;
     ContestActingRoundData *data_ = nullptr;
@@ -346,6 +348,20 @@ TEST_F(ActingRoundFlowTest, PracticeAddsAnEmptyMessageAndVersionZeroDelaysTheOpe
     EXPECT_GE(openingFrame_, 120);
     EXPECT_LE(openingFrame_, 125);
     EXPECT_EQ(turns_.size(), 4u);
+}
+
+// With every row carrying an order mark row 42 is never shown.
+TEST_F(ActingRoundFlowTest, WhenAllFourRowsCarryAnOrderMarkRowFortyTwoIsLeftOut)
+{
+    shuffleAll_ = true;
+    RunContest(8, { kShuffle });
+    ASSERT_EQ(shown_.messageCount, 5);
+    for (u32 i = 1; i < 5; ++i) {
+        EXPECT_EQ(shown_.messageRows[i], 0) << i;
+    }
+    for (u32 s = 0; s < 4; ++s) {
+        EXPECT_EQ(state_.finalBlock.rows[s].marks >> 4 & 3, ORDER_KIND_SHUFFLED) << s;
+    }
 }
 
 // Hostile: a creature with no move performs move 0 every turn; archives
