@@ -32,7 +32,6 @@ struct CreatureSprite;
 struct CreatureSpriteManager;
 struct MessageLoader;
 struct MoveAnimSystem;
-struct PaletteData;
 struct String;
 struct StringTemplate;
 struct Render3DState;
@@ -212,7 +211,6 @@ struct ContestActingShown {
 struct ContestActingDisplay {
     ContestManager *manager;
     BgConfig *bg;
-    PaletteData *paletteData;
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
     TextSpriteManager *textSprites;
@@ -250,7 +248,6 @@ struct ContestActingRoundData {
     u8 pictureChanged[CONTEST_SLOTS];
     u8 mainState;
     u8 drawn; // 0: runs undrawn
-    u8 waitedFrames;
     ContestActingShown shown;
 };
 
