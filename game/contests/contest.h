@@ -20,8 +20,9 @@
 //
 // The field task (Contest_StartFieldTask) closes the map, runs the dressing
 // and the mode's rounds as the field's children and opens the map again.
-// The visual round (visual_round.h) judges condition and accessory points;
-// the dance and acting rounds and the results are stand-ins
+// The visual round (visual_round.h) judges condition and accessory points,
+// the acting round (acting_round.h) writes the acting scores; the dance
+// round and the results are stand-ins
 // (round_stand_ins.cpp) until each is built: they mark themselves running
 // and end at once, and the results stand-in places by hearts + bonus. The overworld is reached only through the
 // doors port/ registers (ContestFieldCalls, ContestRecordCalls): without the
@@ -31,7 +32,8 @@
 // Sources: contest.cpp (record), contest_draws.cpp (entrants, judges,
 // theme, dress-up), contest_flow.cpp (field task), round_stand_ins.cpp,
 // contest_script.cpp (script services, camera flashes), contest_results.cpp,
-// visual_round.cpp and visual_judging.cpp (the visual round).
+// visual_round.cpp and visual_judging.cpp (the visual round), acting_*.cpp
+// (the acting round).
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/system/frame/game_log.h"
@@ -215,7 +217,8 @@ void ContestManager_ResetPhotos(ContestManager *manager);
 void Contest_ComputePracticePlacing(ContestManager *manager);
 
 // The rounds, each run with the manager as its argument: the visual round
-// (visual_round.cpp), the others' stand-ins (round_stand_ins.cpp).
+// (visual_round.cpp), the acting round (acting_round.cpp), the others'
+// stand-ins (round_stand_ins.cpp).
 extern const ProcessTemplate ContestVisualRound;
 extern const ProcessTemplate ContestDanceRound;
 extern const ProcessTemplate ContestActingRound;
@@ -224,10 +227,12 @@ extern const ProcessTemplate ContestResults;
 // rank's thresholds (linked: the linked row); 0 for a slot past 3.
 s32 Contest_GetVisualHearts(const ContestManager *manager, u32 slot);
 s32 Contest_GetVisualBonus(const ContestManager *manager, u32 slot);
-// Tests' seam: called as each stand-in round begins (null: none), so that a
-// test can give the scores a round would.
+// Tests' seam: called as each stand-in round begins, and by the acting
+// round once its totals are in actingScore (null: none), so that a test can
+// give the scores a round would.
 using ContestRoundSeam = void (*)(ContestManager *manager, u32 roundKind);
 void ContestRounds_SetSeam(ContestRoundSeam seam);
+ContestRoundSeam ContestRounds_GetSeam();
 
 // What the flow asks of the overworld's field tasks.
 struct ContestFieldCalls {

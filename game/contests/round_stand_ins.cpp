@@ -1,4 +1,4 @@
-// Stand-ins of the dance and acting rounds and the results until each is
+// Stand-ins of the dance round and the results until each is
 // built: each marks itself as the running round and ends in its first
 // frame; the rounds leave the scores as they are, the results place the
 // slots by their visual score (hearts + bonus, the higher first), then by
@@ -27,11 +27,6 @@ s32 Begin(Process *process, ContestRoundKind kind)
 s32 BeginDance(Process *process, u32 *)
 {
     return Begin(process, CONTEST_ROUND_DANCE);
-}
-
-s32 BeginActing(Process *process, u32 *)
-{
-    return Begin(process, CONTEST_ROUND_ACTING);
 }
 
 s32 BeginResults(Process *process, u32 *)
@@ -82,10 +77,14 @@ s32 Leave(Process *process, u32 *)
 } // namespace
 
 const ProcessTemplate ContestDanceRound = { BeginDance, EndAtOnce, Leave, -1 };
-const ProcessTemplate ContestActingRound = { BeginActing, EndAtOnce, Leave, -1 };
 const ProcessTemplate ContestResults = { BeginResults, EndAtOnce, Leave, -1 };
 
 void ContestRounds_SetSeam(ContestRoundSeam seam)
 {
     sSeam = seam;
+}
+
+ContestRoundSeam ContestRounds_GetSeam()
+{
+    return sSeam;
 }

@@ -172,6 +172,18 @@ std::map<u32, std::vector<u8>> ContestMessageBanks()
     for (u32 i = 0; i < 12; i++) {
         words[41 + i] = GameText(names[i]);
     }
+    // The acting round's lines: entries 0-40 and 68-72.
+    for (u32 i = 0; i <= 40; i++) {
+        words[i] = GameText("ACTING LINE " + std::to_string(i));
+    }
+    words.resize(73, GameText(""));
+    for (u32 i = 68; i <= 72; i++) {
+        words[i] = GameText("ACTING LINE " + std::to_string(i));
+    }
+    std::vector<Codes> effects;
+    for (u32 i = 0; i < 34; i++) {
+        effects.push_back(GameText("EFFECT LINE " + std::to_string(i)));
+    }
     std::vector<Codes> entrants;
     for (const char *name : kEntrantNames) {
         entrants.push_back(GameText(name));
@@ -185,7 +197,8 @@ std::map<u32, std::vector<u8>> ContestMessageBanks()
         ribbons.push_back(GameText("RIBBON " + std::to_string(i)));
     }
     return { { 204, BuildMessageBank(words, 0x0204) }, { 205, BuildMessageBank(entrants, 0x0205) },
-        { 207, BuildMessageBank(judges, 0x0207) }, { 535, BuildMessageBank(ribbons, 0x0535) } };
+        { 207, BuildMessageBank(judges, 0x0207) }, { 211, BuildMessageBank(effects, 0x0211) },
+        { 535, BuildMessageBank(ribbons, 0x0535) } };
 }
 
 std::string ContestText(const String *string)

@@ -82,6 +82,9 @@ void WriteContestArchive(const ContestData &data);
 void WriteContestArchiveMembers(const std::vector<std::vector<u8>> &members);
 std::vector<u8> JoinContestRows(const std::vector<std::vector<u8>> &rows);
 
+// Banks 204 (rank and type names at 41-52; the acting round's lines
+// "ACTING LINE n" at 0-40 and 68-72), 205, 207, 211 (the effects' lines
+// "EFFECT LINE n", 0-33) and 535.
 std::map<u32, std::vector<u8>> ContestMessageBanks();
 
 // A string's text back in ASCII (the codes GameChars makes; others '?').

@@ -5,7 +5,14 @@
 // 4-row group from the bottom up), judges' screen (19, 20: purple) and
 // palettes (34-37); archive 46 with the sprites' palettes (7, 8) and the
 // hearts (67-69: 16 x 16, sequence 0 a red heart square, 1 a gold one)
-// and the stage sprites (73-75: gold 16 x 16 squares).
+// and the stage sprites (73-75: gold 16 x 16 squares). The acting round's
+// members ride along: archive 45's stage (1, 2: a dark blue backdrop over a
+// brown floor), board tiles and panels (3, 5: four 10 x 6 panels with a
+// border, coloured by palette rows 6, 7, 10, 11 of member 30 red, blue,
+// green, yellow) and an empty overlay map (4); archive 46's palettes (0, 1-3
+// the judges' own, 9 the labels'; row 13 the message window's paper and
+// letters) and 16 x 16 squares for the judges
+// (30-38), their stands (39-41) and the head judge's marker (18-20).
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "support/display_scene.h"
@@ -51,6 +58,76 @@ std::vector<u8> ContestSheet(u32 tiles, Colour colour)
 }
 
 // Without stageSprites archive 46 stops before members 73-75.
+// A palette file of every colour given (several rows).
+inline std::vector<u8> ContestPaletteRowsFile(const std::vector<u16> &colours)
+{
+    PaletteDesc desc;
+    desc.colors = colours;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
+}
+
+// The acting round's members of archives 45 and 46.
+inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vector<std::vector<u8>> &obj)
+{
+    bg[1] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return static_cast<u8>(tile == 1 ? 1 : tile == 2 ? 2 : 0); }));
+    std::vector<u16> stage(32 * 32, 1);
+    for (u32 i = 17 * 32; i < stage.size(); ++i) {
+        stage[i] = 2;
+    }
+    bg[2] = ContestScreenMember(stage);
+    // Board tiles: 1 the panel's body, 2 its border.
+    bg[3] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return static_cast<u8>(tile == 1 ? 1 : tile == 2 ? 2 : 0); }));
+    bg[4] = ContestScreenMember(std::vector<u16>(32 * 32, 0));
+    std::vector<u16> board(32 * 32, 0);
+    for (u32 y = 0; y < 24; ++y) {
+        for (u32 x = 0; x < 10; ++x) {
+            const bool edge = x == 0 || x == 9 || y % 6 == 0 || y % 6 == 5;
+            board[y * 32 + x] = edge ? 2 : 1;
+        }
+    }
+    bg[5] = ContestScreenMember(board);
+    std::vector<u16> palette(256, 0);
+    palette[1] = Rgb15(3, 4, 12);
+    palette[2] = Rgb15(14, 9, 4);
+    const u16 rows[4][2] = { { Rgb15(26, 8, 8), Rgb15(16, 2, 2) }, { Rgb15(8, 12, 28), Rgb15(2, 4, 16) },
+        { Rgb15(8, 24, 8), Rgb15(2, 12, 2) }, { Rgb15(28, 26, 6), Rgb15(16, 14, 0) } };
+    const u32 rowOf[4] = { 6, 7, 10, 11 };
+    for (u32 k = 0; k < 4; ++k) {
+        palette[rowOf[k] * 16 + 1] = rows[k][0];
+        palette[rowOf[k] * 16 + 2] = rows[k][1];
+    }
+    // Row 13, the message window: light paper (15), dark letters (1, 2).
+    palette[13 * 16 + 15] = Rgb15(30, 30, 26);
+    palette[13 * 16 + 1] = Rgb15(4, 4, 6);
+    palette[13 * 16 + 2] = Rgb15(16, 16, 16);
+    bg[30] = ContestPaletteRowsFile(palette);
+    std::vector<u16> common(96, 0);
+    for (u32 p = 0; p < 6; ++p) {
+        common[p * 16 + 1] = Rgb15(static_cast<u8>(6 + 4 * p), 20, static_cast<u8>(28 - 4 * p));
+    }
+    obj[0] = ContestPaletteRowsFile(common);
+    const u16 judgeColours[3] = { Rgb15(31, 16, 24), Rgb15(31, 31, 31), Rgb15(16, 31, 20) };
+    for (u32 j = 0; j < 3; ++j) {
+        std::vector<u16> colours(16, 0);
+        colours[1] = judgeColours[j];
+        obj[1 + j] = PaletteFile(colours);
+    }
+    std::vector<u16> labels(16, 0);
+    labels[1] = Rgb15(31, 31, 31);
+    labels[2] = Rgb15(4, 4, 4);
+    labels[5] = Rgb15(24, 24, 24);
+    labels[6] = Rgb15(6, 6, 6);
+    obj[9] = PaletteFile(labels);
+    // characters, cells, animations
+    const u32 sets[5][3] = { { 31, 32, 30 }, { 37, 38, 36 }, { 34, 35, 33 }, { 39, 40, 41 }, { 20, 19, 18 } };
+    for (const auto &set : sets) {
+        obj[set[0]] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
+        const std::vector<std::vector<u8>> banks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+        obj[set[1]] = EncodeLz77(banks[0], false);
+        obj[set[2]] = EncodeLz77(banks[1], false);
+    }
+}
+
 inline void WriteContestGraphicsArchives(bool stageSprites = true)
 {
     std::vector<std::vector<u8>> bg(38);
@@ -98,8 +175,9 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     bg[34] = PaletteFile(sub);
     bg[36] = PaletteFile(std::vector<u16>(16, Rgb15(31, 31, 31)));
     bg[37] = PaletteFile(std::vector<u16>(16, Rgb15(31, 20, 8)));
-    WriteGameArchive(45, bg);
     std::vector<std::vector<u8>> obj(76);
+    AddContestActingMembers(bg, obj);
+    WriteGameArchive(45, bg);
     obj[7] = PaletteFile(std::vector<u16>(48, Rgb15(31, 28, 0)));
     std::vector<u16> hearts(32, 0);
     hearts[1] = Rgb15(31, 6, 10);

@@ -52,6 +52,7 @@
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
 #include "game/contests/contest.h"
+#include "game/contests/acting_round.h"
 #include "game/contests/visual_round.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
@@ -2494,6 +2495,23 @@ std::vector<TitleStage> MainRoad()
                 std::printf("\n");
             },
             1 },
+        // Then the acting round alone: four turns, the commands answering
+        // at once; each slot's total becomes its acting score.
+        { "contest acting round", [] {
+             const ContestActingRoundData *round = ContestActingRound_GetRunning();
+             return round != nullptr && round->ended == 1;
+         },
+            [] {
+                const ContestActingRoundData *round = ContestActingRound_GetRunning();
+                std::printf("contest acting round drawn %u turns %u chooses %u performances %u scores", round->drawn,
+                    round->turnState.turn, round->shown.commands[ACTING_CMD_CHOOSE],
+                    round->shown.commands[ACTING_CMD_PERFORM]);
+                for (u32 slot = 0; slot < CONTEST_SLOTS; ++slot) {
+                    std::printf(" %d/%d", round->manager->scores[slot].actingScore, round->turnState.totals[slot]);
+                }
+                std::printf("\n");
+            },
+            1 },
         // Back on the map the host names the winner; the record is still
         // held: its entrants and judges came from the tree's archive 90.
         { "contest winner named", MessageShown, [] {
@@ -3705,6 +3723,27 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         9)
         << out;
     EXPECT_EQ(curtains, 4u) << out;
+    {
+        u32 turns = 0;
+        u32 chooses = 0;
+        u32 performances = 0;
+        s32 acting[4][2] = {};
+        ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest acting round "),
+                      "contest acting round drawn 1 turns %u chooses %u performances %u scores %d/%d %d/%d %d/%d %d/%d",
+                      &turns, &chooses, &performances, &acting[0][0], &acting[0][1], &acting[1][0], &acting[1][1],
+                      &acting[2][0], &acting[2][1], &acting[3][0], &acting[3][1]),
+            11)
+            << out;
+        EXPECT_EQ(turns, 4u) << out;
+        EXPECT_EQ(chooses, 4u) << out;
+        EXPECT_EQ(performances, 16u) << out;
+        s32 sum = 0;
+        for (const auto &slot : acting) {
+            EXPECT_EQ(slot[0], slot[1]) << "the totals are the acting scores\n" << out;
+            sum += slot[0];
+        }
+        EXPECT_GT(sum, 0) << "sixteen matching performances fill a judge at least once\n" << out;
+    }
     u32 expectedPlace = 0;
     u32 best = 0;
     for (u32 slot = 0; slot < 4; ++slot) {
