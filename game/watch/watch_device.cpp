@@ -560,6 +560,12 @@ void WatchDevice_SetAppletCallbacks(WatchDevice *device, WatchAppletInitFunc ini
     device->eventUserData = nullptr;
 }
 
+void WatchDevice_SetEventCallback(WatchDevice *device, WatchAppletEventFunc callback, void *userData)
+{
+    device->event = callback;
+    device->eventUserData = userData;
+}
+
 void WatchDevice_NotifyAppletReady(WatchDevice *device)
 {
     if (device->appletPhase != WATCH_APPLET_INITIALISING) {

@@ -132,6 +132,9 @@ void WatchDevice_ShowSubLayers(u32 mask, u32 on);
 
 // Applet side.
 void WatchDevice_SetAppletCallbacks(WatchDevice *device, WatchAppletInitFunc init, WatchAppletExitFunc exit);
+// The running applet's notice before the field saves (event 4); cleared by
+// the next SetAppletCallbacks.
+void WatchDevice_SetEventCallback(WatchDevice *device, WatchAppletEventFunc callback, void *userData);
 void WatchDevice_NotifyAppletReady(WatchDevice *device);
 void WatchDevice_NotifyAppletEnded(WatchDevice *device);
 void WatchDevice_UpdateButtons(WatchDevice *device, WatchButtons *buttons);
