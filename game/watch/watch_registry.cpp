@@ -3,6 +3,8 @@
 #include "game/data/world/watch_save_data.h"
 #include "game/watch/clocks/clock_applet.h"
 #include "game/watch/counters/counter_applet.h"
+#include "game/watch/settings/colour_picker_applet.h"
+#include "game/watch/timers/stopwatch_applet.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry, ColourPickerApplet_Entry, BlankFaceApplet_Entry, StopwatchApplet_Entry,
     BlankFaceApplet_Entry,
 };
 
