@@ -613,6 +613,13 @@ void WatchDevice_PlaySound(const WatchDevice *device, u32 id)
     }
 }
 
+void WatchDevice_PlayCry(const WatchDevice *device, u32 species, u32 form)
+{
+    if (device->switching == 0 && !FieldBusy(device)) {
+        Sound_PlayCreatureCry(species, form);
+    }
+}
+
 WatchSpritePool *WatchDevice_GetSpritePool(WatchDevice *device)
 {
     return device->display->pool;

@@ -142,6 +142,8 @@ u32 WatchDevice_IsFieldBusy(const WatchDevice *device);
 u32 WatchDevice_GetStepTick(const WatchDevice *device);
 WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device);
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id);
+// Silent, as the sounds are, while a field task runs or a switch is under way.
+void WatchDevice_PlayCry(const WatchDevice *device, u32 species, u32 form);
 WatchSpritePool *WatchDevice_GetSpritePool(WatchDevice *device);
 BgConfig *WatchDevice_GetBgConfig(WatchDevice *device);
 // The theme (the save block's colour 0-7) at the time of the call.

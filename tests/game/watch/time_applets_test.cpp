@@ -6,7 +6,10 @@
 #include "game/sound/sound.h"
 #include "game/graphics/bg/bg_config.h"
 #include "reg/reg_memory.h"
+#include "game/system/frame/clock.h"
+#include "game/watch/calendar/calendar_applet.h"
 #include "support/fake_ticks.h"
+#include "support/host_clock.h"
 #include "support/watch_field.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,9 @@ namespace {
 
 constexpr u32 kStopwatch = 23;
 constexpr u32 kColourPicker = 21;
+constexpr u32 kAlarm = 24;
+constexpr u32 kCountdown = 20;
+constexpr u32 kCalendar = 16;
 
 class StopwatchTest : public testing::Test {
 protected:
@@ -290,6 +296,426 @@ TEST_F(ColourPickerTest, LaterAppletsDrawWithTheChosenTheme)
     WatchSaveData_SetColor(field_.Watch(), 3);
     ASSERT_TRUE(field_.Reopen());
     EXPECT_NE(std::memcmp(PaletteImage + SUB_BG_PALETTE_OFFSET, chosen.data(), 32), 0);
+}
+
+class AlarmTest : public testing::Test {
+protected:
+    // The clock at the time, the alarm as stored (on, hour, minute).
+    void Open(int hour, int minute, u32 on, u32 alarmHour, u32 alarmMinute)
+    {
+        host_.SetUtc(2026, 12, 31, hour, minute, 20);
+        ASSERT_TRUE(field_.Open([=](WatchSaveData *watch) {
+            WatchSaveData_RegisterApplet(watch, kAlarm);
+            watch->shownApplet = kAlarm;
+            watch->alarm = static_cast<u16>((on & 1) | (alarmHour & 0x1F) << 1 | (alarmMinute & 0x3F) << 6);
+        }));
+        ASSERT_EQ(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kAlarm));
+        Sound_ResetEffectLog();
+    }
+    void TearDown() override { field_.walk.Close(); }
+
+    void SetClock(int hour, int minute)
+    {
+        host_.SetUtc(2026, 12, 31, hour, minute, 0);
+        Clock_Init();
+    }
+    std::string Shown()
+    {
+        const std::vector<u32> d = field_.SpriteRow(144);
+        if (d.size() != 4) {
+            return "hidden";
+        }
+        return std::to_string(d[0]) + std::to_string(d[1]) + ":" + std::to_string(d[2]) + std::to_string(d[3]);
+    }
+    // The two ring marks' sequences (1 ringing).
+    std::vector<u32> Marks() { return field_.SpriteRow(48, false); }
+    void Tap(u16 x, u16 y)
+    {
+        field_.Touch(x, y, 1);
+        field_.Lift(3);
+    }
+    void SwitchOn() { Tap(192, 88); }
+    void SwitchOff() { Tap(192, 120); }
+
+    test::HostClock host_ { "UTC0" };
+    test::WatchField field_;
+};
+
+TEST_F(AlarmTest, TheArrowsWrapTheAlarmTimeAndRepeatWhileHeld)
+{
+    Open(12, 0, 0, 23, 59);
+    EXPECT_EQ(Shown(), "23:59");
+    Tap(72, 120);
+    EXPECT_EQ(Shown(), "00:59") << "hour up";
+    Tap(72, 168);
+    EXPECT_EQ(Shown(), "23:59") << "hour down";
+    Tap(120, 120);
+    EXPECT_EQ(Shown(), "23:00") << "minute up";
+    // Held: the press and then a step every 4 frames.
+    field_.Touch(120, 168, 1 + 12);
+    field_.Lift(2);
+    EXPECT_EQ(Shown(), "23:56");
+    EXPECT_EQ(field_.Watch()->alarm, (23u << 1 | 59u << 6)) << "only the switch stores";
+    SwitchOn();
+    u32 hour = 0;
+    u32 minute = 0;
+    WatchSaveData_GetAlarmTime(field_.Watch(), &hour, &minute);
+    EXPECT_EQ(WatchSaveData_IsAlarmOn(field_.Watch()), 1u);
+    EXPECT_EQ(hour, 23u);
+    EXPECT_EQ(minute, 56u);
+    EXPECT_EQ(Shown(), "12:00") << "on, the clock's time";
+}
+
+TEST_F(AlarmTest, OnAtTheAlarmMinuteRingsAtOnceAndOffStopsIt)
+{
+    Open(10, 42, 0, 10, 42);
+    EXPECT_EQ(Marks(), (std::vector<u32> { 0, 0 }));
+    const u32 criesBefore = Sound_CountCryRequests();
+    SwitchOn();
+    EXPECT_EQ(Marks(), (std::vector<u32> { 1, 1 })) << "ringing";
+    EXPECT_GT(Sound_CountCryRequests(), criesBefore);
+    // The digits blink every 15 frames.
+    std::vector<std::string> blinks;
+    for (int i = 0; i < 40; ++i) {
+        field_.Lift();
+        if (blinks.empty() || blinks.back() != Shown()) {
+            blinks.push_back(Shown());
+        }
+    }
+    EXPECT_EQ(blinks, (std::vector<std::string> { "10:42", "hidden", "10:42" }));
+    SwitchOff();
+    const u32 criesAfterOff = Sound_CountCryRequests();
+    field_.Lift(40);
+    EXPECT_EQ(Sound_CountCryRequests(), criesAfterOff) << "no more cries";
+    EXPECT_EQ(Marks(), (std::vector<u32> { 0, 0 }));
+    EXPECT_EQ(Shown(), "10:42");
+    EXPECT_EQ(field_.SpriteRow(120).size(), 2u) << "the arrows are back";
+    EXPECT_EQ(WatchSaveData_IsAlarmOn(field_.Watch()), 0u);
+}
+
+TEST_F(AlarmTest, TheActiveSwitchPressedAgainPlaysTheRefusal)
+{
+    Open(9, 0, 0, 7, 30);
+    SwitchOff();
+    EXPECT_EQ(Sound_CountLoggedEffect(1646), 1u);
+    SwitchOn();
+    EXPECT_EQ(Sound_CountLoggedEffect(1646), 1u);
+    SwitchOn();
+    EXPECT_EQ(Sound_CountLoggedEffect(1646), 2u);
+}
+
+TEST_F(AlarmTest, TheRingEndsByItselfAtTheNextMinute)
+{
+    Open(10, 42, 1, 10, 42);
+    EXPECT_EQ(Marks(), (std::vector<u32> { 1, 1 })) << "opened in the alarm minute: ringing";
+    field_.Lift(20);
+    Sound_ResetEffectLog();
+    SetClock(10, 43);
+    field_.Lift(3);
+    EXPECT_EQ(Marks(), (std::vector<u32> { 0, 0 }));
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+    EXPECT_EQ(Shown(), "10:43");
+    EXPECT_EQ(WatchSaveData_IsAlarmOn(field_.Watch()), 1u) << "still on";
+}
+
+// The stored hour (5 bits) and minute (6 bits) may hold 24-31 and 60-63:
+// the face takes them modulo 24 and 60 and the arrows go on from there; the
+// save is left as it was until the switch is used.
+TEST_F(AlarmTest, AStoredTimeOutOfRangeIsTakenModulo)
+{
+    struct Case {
+        u32 hour;
+        u32 minute;
+        const char *shown;
+        const char *afterHourUp;
+    };
+    for (const Case c : { Case { 31, 63, "07:03", "08:03" }, Case { 24, 60, "00:00", "01:00" },
+             Case { 23, 62, "23:02", "00:02" } }) {
+        SCOPED_TRACE(c.shown);
+        Open(12, 0, 0, c.hour, c.minute);
+        const u16 stored = field_.Watch()->alarm;
+        EXPECT_EQ(Shown(), c.shown);
+        Tap(72, 120);
+        EXPECT_EQ(Shown(), c.afterHourUp);
+        EXPECT_EQ(field_.Watch()->alarm, stored);
+        field_.walk.Close();
+    }
+}
+
+class CountdownTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScratchBuffer_Clear();
+        ASSERT_TRUE(field_.Open([](WatchSaveData *watch) {
+            WatchSaveData_RegisterApplet(watch, kCountdown);
+            watch->shownApplet = kCountdown;
+        }));
+        ASSERT_EQ(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kCountdown));
+        Sound_ResetEffectLog();
+    }
+    void TearDown() override { field_.walk.Close(); }
+
+    std::string Shown()
+    {
+        const std::vector<u32> d = field_.SpriteRow(112);
+        if (d.size() != 4) {
+            return "no digits";
+        }
+        return std::to_string(d[0]) + std::to_string(d[1]) + ":" + std::to_string(d[2]) + std::to_string(d[3]);
+    }
+    void Tap(u16 x, u16 y)
+    {
+        field_.Touch(x, y, 1);
+        field_.Lift(2);
+    }
+    void Start() { Tap(48, 160); }
+    void Stop() { Tap(112, 160); }
+    void Reset() { Tap(176, 160); }
+    bool Editing() { return field_.SpriteRow(88).size() == 4; }
+    // The start button's sequence: 5 up, 6 down (disabled).
+    u32 StartLook() { return field_.SpriteRow(160, false).at(0); }
+    void SetNinetySeconds()
+    {
+        Tap(96, 88);
+        for (int i = 0; i < 3; ++i) {
+            Tap(128, 88);
+        }
+        ASSERT_EQ(Shown(), "01:30");
+    }
+
+    test::FakeTicks ticks_;
+    test::WatchField field_;
+};
+
+TEST_F(CountdownTest, StartAtNoughtPlaysTheSoundAndStaysInEdit)
+{
+    Start();
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+    EXPECT_TRUE(Editing());
+    EXPECT_EQ(StartLook(), 5u);
+    ticks_.AdvanceSeconds(5);
+    field_.Lift(2);
+    EXPECT_EQ(Shown(), "00:00");
+}
+
+TEST_F(CountdownTest, NinetySecondsCountOnWholeSecondsAndRingAtTheEnd)
+{
+    SetNinetySeconds();
+    Start();
+    EXPECT_FALSE(Editing());
+    EXPECT_EQ(StartLook(), 6u) << "start disabled while counting";
+    std::vector<std::string> shown { Shown() };
+    for (int half = 0; half < 180; ++half) {
+        ticks_.AdvanceMilliseconds(500);
+        field_.Frame();
+        if (shown.back() != Shown()) {
+            shown.push_back(Shown());
+        }
+    }
+    ASSERT_EQ(shown.size(), 91u) << "one change a second";
+    EXPECT_EQ(shown[1], "01:29");
+    EXPECT_EQ(shown[60], "00:30");
+    EXPECT_EQ(shown.back(), "00:00");
+    EXPECT_EQ(StartLook(), 6u);
+    Sound_ResetEffectLog();
+    field_.Lift(32);
+    EXPECT_EQ(Sound_CountLoggedEffect(1655), 4u) << "every 8 frames";
+}
+
+TEST_F(CountdownTest, APauseResumesWhereItStopped)
+{
+    SetNinetySeconds();
+    Start();
+    ticks_.AdvanceSeconds(20);
+    field_.Frame();
+    Stop();
+    EXPECT_EQ(Shown(), "01:10");
+    ticks_.AdvanceSeconds(10);
+    field_.Lift(2);
+    EXPECT_EQ(Shown(), "01:10");
+    Start();
+    ticks_.AdvanceSeconds(5);
+    field_.Frame();
+    EXPECT_EQ(Shown(), "01:05");
+}
+
+TEST_F(CountdownTest, TheArrowsWrapEachDigitAndRepeatWhileHeld)
+{
+    for (int i = 0; i < 5; ++i) {
+        Tap(128, 88);
+    }
+    EXPECT_EQ(Shown(), "00:50");
+    Tap(128, 88);
+    EXPECT_EQ(Shown(), "00:00") << "second tens 5 up";
+    Tap(80, 136);
+    EXPECT_EQ(Shown(), "90:00") << "minute tens 0 down";
+    field_.Touch(144, 88, 1 + 8);
+    field_.Lift(2);
+    EXPECT_EQ(Shown(), "90:03") << "the press and two repeats";
+}
+
+TEST_F(CountdownTest, AfterTheRingStartRingsAgainAndResetGoesBackToEdit)
+{
+    Tap(144, 88);
+    Start();
+    ticks_.AdvanceSeconds(2);
+    field_.Lift(2);
+    ASSERT_EQ(Shown(), "00:00");
+    Stop();
+    Sound_ResetEffectLog();
+    field_.Lift(24);
+    EXPECT_EQ(Sound_CountLoggedEffect(1655), 0u) << "rung: silent";
+    Start();
+    field_.Lift(24);
+    EXPECT_GE(Sound_CountLoggedEffect(1655), 2u) << "ringing again";
+    EXPECT_EQ(Shown(), "00:00");
+    Stop();
+    Reset();
+    EXPECT_TRUE(Editing());
+    EXPECT_EQ(Shown(), "00:00");
+    EXPECT_EQ(StartLook(), 5u);
+}
+
+TEST_F(CountdownTest, TimeRunOutWhileClosedOpensRinging)
+{
+    Tap(144, 88);
+    Tap(144, 88);
+    Tap(128, 88);
+    ASSERT_EQ(Shown(), "00:12");
+    Start();
+    ASSERT_TRUE(field_.Reopen([this] { ticks_.AdvanceSeconds(5); }));
+    field_.Frame();
+    EXPECT_EQ(Shown(), "00:07") << "the time in between counted";
+    ASSERT_TRUE(field_.Reopen([this] { ticks_.AdvanceSeconds(100); }));
+    EXPECT_EQ(Shown(), "00:00");
+    Sound_ResetEffectLog();
+    field_.Lift(16);
+    EXPECT_EQ(Sound_CountLoggedEffect(1655), 2u) << "opened ringing";
+    EXPECT_EQ(StartLook(), 6u);
+}
+
+class CalendarTest : public testing::Test {
+protected:
+    void Open(int year, int month, int day, const std::function<void(WatchSaveData *)> &marks = {})
+    {
+        host_.SetUtc(year, month, day, 12, 0, 0);
+        ASSERT_TRUE(field_.Open([&](WatchSaveData *watch) {
+            WatchSaveData_RegisterApplet(watch, kCalendar);
+            watch->shownApplet = kCalendar;
+            if (marks) {
+                marks(watch);
+            }
+        }));
+        ASSERT_EQ(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kCalendar));
+    }
+    void TearDown() override { field_.walk.Close(); }
+
+    u16 Tile(u32 layer, u32 x, u32 y)
+    {
+        const auto *map
+            = static_cast<const u16 *>(Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(field_.Device()), layer));
+        return map != nullptr ? static_cast<u16>(map[y * 32 + x] & 0x3FF) : 0xFFFF;
+    }
+    // The two glyph tiles (tens, ones: upper halves) of a cell, 130 for none.
+    std::pair<u16, u16> Number(u32 cell) { return { Tile(6, 3 * (cell % 7) + 4, 3 * (cell / 7) + 5), Tile(6, 3 * (cell % 7) + 5, 3 * (cell / 7) + 5) }; }
+    u16 Mark(u32 cell) { return Tile(7, 3 * (cell % 7) + 4, 3 * (cell / 7) + 5); }
+    void TapCell(u32 cell)
+    {
+        field_.Touch(static_cast<u16>(40 + 24 * (cell % 7)), static_cast<u16>(48 + 24 * (cell / 7)), 1);
+        field_.Lift(2);
+    }
+    // The last cell holding a day number.
+    u32 LastDayCell()
+    {
+        u32 last = 0;
+        for (u32 cell = 0; cell < CALENDAR_CELLS; ++cell) {
+            if (Number(cell).second != 130) {
+                last = cell;
+            }
+        }
+        return last;
+    }
+
+    test::HostClock host_ { "UTC0" };
+    test::WatchField field_;
+};
+
+// August 2026 has 31 days and starts on a Saturday (weekday 6).
+TEST_F(CalendarTest, AMonthStartingOnWeekdaySixFillsCellsSixTo36)
+{
+    Open(2026, 8, 14);
+    EXPECT_EQ(Number(5), (std::pair<u16, u16> { 130, 130 }));
+    EXPECT_EQ(Number(6), (std::pair<u16, u16> { 130, 96 + 1 })) << "day 1: one glyph";
+    EXPECT_EQ(Number(7), (std::pair<u16, u16> { 130, 120 + 2 })) << "day 2 in column 0";
+    EXPECT_EQ(Number(15), (std::pair<u16, u16> { 96 + 1, 96 + 0 })) << "day 10: two glyphs";
+    EXPECT_EQ(Number(35), (std::pair<u16, u16> { 120 + 3, 120 + 0 })) << "day 30 in column 0";
+    EXPECT_EQ(Number(36), (std::pair<u16, u16> { 96 + 3, 96 + 1 })) << "day 31 in the last cell";
+    EXPECT_EQ(Tile(6, 12, 2), 52) << "August's label";
+    EXPECT_EQ(Tile(6, 12, 3), 64);
+}
+
+TEST_F(CalendarTest, FebruaryHasItsLeapDay)
+{
+    struct Case {
+        int year;
+        u32 lastCell;
+    };
+    // 2024-02-01 a Thursday, 29 days; 2025-02-01 a Saturday, 28; 2000-02-01 a
+    // Tuesday, 29.
+    for (const Case c : { Case { 2024, 4 + 28 }, Case { 2025, 6 + 27 }, Case { 2000, 2 + 28 } }) {
+        SCOPED_TRACE(c.year);
+        Open(c.year, 2, 10);
+        EXPECT_EQ(LastDayCell(), c.lastCell);
+        field_.walk.Close();
+    }
+    EXPECT_EQ(Calendar_DayCount(24, 2), 29u);
+    EXPECT_EQ(Calendar_DayCount(100, 2), 28u);
+    EXPECT_EQ(Calendar_DayCount(0, 2), 29u);
+}
+
+TEST_F(CalendarTest, ATapTogglesTheDaysMarkInTheSave)
+{
+    Open(2026, 8, 14, [](WatchSaveData *watch) { WatchSaveData_MarkCalendarDay(watch, 8, 3); });
+    EXPECT_EQ(Mark(8), 143) << "day 3 marked from the save";
+    EXPECT_EQ(Mark(9), 131);
+    TapCell(8);
+    EXPECT_EQ(Mark(8), 131);
+    EXPECT_EQ(WatchSaveData_IsCalendarDayMarked(field_.Watch(), 8, 3), 0u);
+    TapCell(8);
+    EXPECT_EQ(Mark(8), 143);
+    EXPECT_EQ(WatchSaveData_IsCalendarDayMarked(field_.Watch(), 8, 3), 1u);
+    TapCell(3);
+    EXPECT_EQ(Mark(3), 131) << "before day 1: nothing";
+}
+
+TEST_F(CalendarTest, MarkingADayOfAnotherMonthForgetsTheOldMarks)
+{
+    Open(2026, 9, 14, [](WatchSaveData *watch) {
+        WatchSaveData_MarkCalendarDay(watch, 8, 3);
+        WatchSaveData_MarkCalendarDay(watch, 8, 20);
+    });
+    // September 2026 starts on a Tuesday.
+    EXPECT_EQ(Mark(2 + 2), 131) << "August's marks are not September's";
+    TapCell(2 + 4);
+    EXPECT_EQ(field_.Watch()->calendarMonth, 9);
+    EXPECT_EQ(field_.Watch()->calendarMarks, 1u << 4);
+}
+
+// A month byte and mark bits from a damaged save: no day shows a mark, and
+// the first tap starts the month's marks afresh.
+TEST_F(CalendarTest, AHostileMonthByteAndMarkBitsShowNoMarks)
+{
+    Open(2026, 8, 14, [](WatchSaveData *watch) {
+        watch->calendarMonth = 200;
+        watch->calendarMarks = 0xFFFFFFFF;
+    });
+    for (u32 cell = 6; cell < CALENDAR_CELLS; ++cell) {
+        EXPECT_EQ(Mark(cell), 131) << cell;
+    }
+    TapCell(6);
+    EXPECT_EQ(field_.Watch()->calendarMonth, 8);
+    EXPECT_EQ(field_.Watch()->calendarMarks, 1u);
 }
 
 } // namespace
