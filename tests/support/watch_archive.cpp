@@ -294,13 +294,13 @@ std::vector<u8> SetCells(u32 count)
     return Cells(oams);
 }
 
-std::vector<u8> SetImages(u32 count)
+std::vector<u8> SetImages(u32 count, bool hollow = false)
 {
     std::vector<u8> tiles;
     for (u32 i = 0; i < count; ++i) {
-        const std::vector<u8> one = CharTiles4(16, 16, [i](u32 x, u32 y) -> u8 {
+        const std::vector<u8> one = CharTiles4(16, 16, [i, hollow](u32 x, u32 y) -> u8 {
             const bool ring = x == 1 || x == 14 || y == 1 || y == 14;
-            const bool inside = x > 1 && x < 14 && y > 1 && y < 14;
+            const bool inside = !hollow && x > 1 && x < 14 && y > 1 && y < 14;
             return ring ? 1 : inside ? (i % 2 == 0 ? 8 : 4) : 0;
         });
         tiles.insert(tiles.end(), one.begin(), one.end());
@@ -325,6 +325,21 @@ std::vector<u8> StopwatchTiles()
         colours[t] = column >= 2 ? kPictureColours[std::min<u32>((column - 2) / 5, 6)] : 4;
     }
     return SolidTiles(colours);
+}
+
+// The stopwatch's face with the button's picture 0 (the right half the
+// left one mirrored), as the applet draws it.
+std::vector<u16> StopwatchFace()
+{
+    std::vector<u16> map = FaceMap(1);
+    for (u32 r = 0; r < 11; ++r) {
+        for (u32 j = 0; j < 5; ++j) {
+            const u16 tile = static_cast<u16>(2 + 37 * r + j);
+            map[(9 + r) * 32 + 9 + j] = tile;
+            map[(9 + r) * 32 + 18 - j] = static_cast<u16>(tile | 0x400);
+        }
+    }
+    return map;
 }
 
 // The colour picker's face: eight swatches in ink over x 48-183, y 136-159.
@@ -431,7 +446,7 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     // countdown 90-94, calendar 110-114.
     members[18] = Packed(SetCells(17));
     members[19] = Packed(Anims(17, SetCell, nullptr));
-    members[20] = Packed(Screen(FaceMap(1)));
+    members[20] = Packed(Screen(StopwatchFace()));
     members[21] = Packed(CharacterFile(1, 407, StopwatchTiles()));
     members[22] = Packed(SetImages(17));
     members[65] = Packed(Screen(SwatchMap()));
@@ -450,7 +465,7 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     members[111] = Packed(CalendarTiles());
     members[112] = Packed(SetCells(1));
     members[113] = Packed(Anims(1, SetCell, nullptr));
-    members[114] = Packed(SetImages(1));
+    members[114] = Packed(SetImages(1, true));
     for (u32 member : without) {
         if (member < members.size()) {
             members[member].clear();

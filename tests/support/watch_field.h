@@ -25,6 +25,27 @@
 
 namespace test {
 
+// The sequences of the device's sprites on a row (y in pixels), left to
+// right; with shownOnly the hidden ones are left out.
+inline std::vector<u32> WatchSpriteRow(WatchDevice *device, s32 y, bool shownOnly = true)
+{
+    std::vector<std::pair<s32, u32>> row;
+    if (device == nullptr) {
+        return {};
+    }
+    for (const WatchSprite *s = WatchDevice_GetSpritePool(device)->head; s != nullptr; s = s->next) {
+        if (s->y == y * 4096 && (!shownOnly || s->hidden == 0) && s->animation.controller.sequence != nullptr) {
+            row.emplace_back(s->x, static_cast<u32>(s->animation.controller.sequence - s->animBank->sequences));
+        }
+    }
+    std::sort(row.begin(), row.end());
+    std::vector<u32> sequences;
+    for (const auto &[x, sequence] : row) {
+        sequences.push_back(sequence);
+    }
+    return sequences;
+}
+
 struct WatchField {
     TempDir dir;
     FieldOverlayScope overlays;
@@ -124,26 +145,7 @@ struct WatchField {
     WatchDevice *Device() { return FieldSystem_GetWatchDevice(walk.field); }
     WatchSaveData *Watch() { return SaveData_GetWatchSaveData(walk.save); }
 
-    // The sequences of the shown sprites on a row (y in pixels), left to right.
-    std::vector<u32> SpriteRow(s32 y, bool shownOnly = true)
-    {
-        std::vector<std::pair<s32, u32>> row;
-        WatchDevice *device = Device();
-        if (device == nullptr) {
-            return {};
-        }
-        for (const WatchSprite *s = WatchDevice_GetSpritePool(device)->head; s != nullptr; s = s->next) {
-            if (s->y == y * 4096 && (!shownOnly || s->hidden == 0) && s->animation.controller.sequence != nullptr) {
-                row.emplace_back(s->x, static_cast<u32>(s->animation.controller.sequence - s->animBank->sequences));
-            }
-        }
-        std::sort(row.begin(), row.end());
-        std::vector<u32> sequences;
-        for (const auto &[x, sequence] : row) {
-            sequences.push_back(sequence);
-        }
-        return sequences;
-    }
+    std::vector<u32> SpriteRow(s32 y, bool shownOnly = true) { return WatchSpriteRow(Device(), y, shownOnly); }
 };
 
 } // namespace test
