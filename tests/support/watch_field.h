@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -52,12 +53,11 @@ struct WatchField {
     WalkField walk;
 
     // Starts the map with the watch owned; prepare edits the save first.
-    bool Open(const std::function<void(WatchSaveData *)> &prepare = {}, bool graphics = true)
+    // The archive's members listed in without are left empty.
+    bool Open(const std::function<void(WatchSaveData *)> &prepare = {}, const std::set<u32> &without = {})
     {
         ResetDisplayHardware();
-        if (graphics) {
-            WriteWatchArchive();
-        }
+        WriteWatchArchive(without);
         StartPxiChannel();
         walk.prepare = [prepare](SaveData *save) {
             WatchSaveData *watch = SaveData_GetWatchSaveData(save);

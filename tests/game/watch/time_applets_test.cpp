@@ -5,6 +5,7 @@
 #include "game/party_screens/scratch_buffer.h"
 #include "game/sound/sound.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/system/memory/heap.h"
 #include "reg/reg_memory.h"
 #include "game/system/frame/clock.h"
 #include "game/watch/calendar/calendar_applet.h"
@@ -716,6 +717,43 @@ TEST_F(CalendarTest, AHostileMonthByteAndMarkBitsShowNoMarks)
     TapCell(6);
     EXPECT_EQ(field_.Watch()->calendarMonth, 8);
     EXPECT_EQ(field_.Watch()->calendarMarks, 1u);
+}
+
+// Every member of the time applets' graphics empty: each still opens from
+// the registry, takes a tap, and the device switches on and closes.
+TEST(TimeAppletsHostile, EmptyArchiveMembersLoadNothingAndTheAppletsGoOn)
+{
+    std::set<u32> without;
+    for (u32 first : { 18u, 65u, 75u, 90u, 110u }) {
+        for (u32 member = first; member < first + 5; ++member) {
+            without.insert(member);
+        }
+    }
+    without.insert(2);
+    without.insert(3);
+    test::FakeTicks ticks;
+    test::WatchField field;
+    ScratchBuffer_Clear();
+    ASSERT_TRUE(field.Open(
+        [](WatchSaveData *watch) {
+            for (u32 applet : { kStopwatch, kCountdown, kAlarm, kCalendar, kColourPicker }) {
+                WatchSaveData_RegisterApplet(watch, applet);
+            }
+            watch->shownApplet = kCalendar;
+        },
+        without));
+    std::vector<s32> seen;
+    for (int i = 0; i < 6; ++i) {
+        seen.push_back(WatchDevice_GetRunningApplet(field.Device()));
+        field.Touch(112, 112, 2);
+        field.Touch(48, 160, 1);
+        field.Lift(2);
+        ticks.AdvanceSeconds(1);
+        ASSERT_TRUE(field.SwitchNext()) << "after " << seen.back();
+    }
+    EXPECT_EQ(seen, (std::vector<s32> { 16, 20, 21, 23, 24, 0 }));
+    field.walk.Close();
+    EXPECT_FALSE(Heap_Exists(WATCH_APPLET_HEAP));
 }
 
 } // namespace
