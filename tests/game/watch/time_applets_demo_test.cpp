@@ -9,11 +9,14 @@
 // calendar shows the month with the saved marks; the colour picker's theme
 // 5 is the one the next applet draws with.
 #include "game/data/world/watch_save_data.h"
+#include "game/field/menu/start_menu.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
 #include "game/field/process/field_watch.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
@@ -24,6 +27,8 @@
 #include "reg/reg_memory.h"
 #include "support/fake_ticks.h"
 #include "support/host_clock.h"
+#include "support/message_bank_builder.h"
+#include "support/start_menu_data.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
@@ -35,6 +40,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,6 +145,33 @@ std::function<bool()> Showing(const ProcessTemplate &screen)
     return [&screen] { return test::IsShowing(screen); };
 }
 
+StartMenu *Menu()
+{
+    for (FieldTask *task = Field() != nullptr ? Field()->task : nullptr; task != nullptr; task = task->parent) {
+        if (task->function == StartMenu_RunTask) {
+            return static_cast<StartMenu *>(task->env);
+        }
+    }
+    return nullptr;
+}
+
+// What the save holds of the time applets.
+std::string Stored()
+{
+    WatchSaveData *watch = Watch();
+    u32 hour = 0;
+    u32 minute = 0;
+    WatchSaveData_GetAlarmTime(watch, &hour, &minute);
+    std::string marks;
+    for (u32 day = 1; day <= 29; ++day) {
+        if (WatchSaveData_IsCalendarDayMarked(watch, 2, day) != 0) {
+            marks += " " + std::to_string(day);
+        }
+    }
+    return "theme " + std::to_string(WatchSaveData_GetColor(watch)) + " alarm " + std::to_string(hour) + ":"
+        + std::to_string(minute) + " on " + std::to_string(WatchSaveData_IsAlarmOn(watch)) + " marks" + marks;
+}
+
 void Line(const std::string &text)
 {
     std::fflush(stdout);
@@ -158,7 +191,25 @@ TEST(TimeAppletsDemo, TheTimeAppletsKeepTimeThroughDoorsRingAndShowTheSavedMarks
     options.timeoutSeconds = 400;
     options.writeTree = [] {
         test::WriteTitleDataTree();
-        test::WriteFieldDataTree(test::WarpMapsTree());
+        test::FieldDataTree tree = test::WarpMapsTree();
+        // The start menu's scripts; its Save (2005) saves and closes the menu.
+        test::ScriptBuilder scripts;
+        for (u32 id = 2000; id <= 2034; ++id) {
+            scripts.Script();
+            if (id == 2005) {
+                scripts.Op(test::ScriptOp::SaveGame).Var(test::kStartMenuSavedVar);
+                scripts.Op(test::ScriptOp::SetResult).Value(1);
+            }
+            scripts.Op(test::ScriptOp::End);
+        }
+        test::PlaceMember(tree.scripts, test::kStartMenuScriptFile, scripts.Build());
+        test::WriteFieldDataTree(tree);
+        std::map<u32, std::vector<u8>> banks = test::TitleMessageBanks();
+        for (auto &[id, bank] : test::StartMenuBanks()) {
+            banks[id] = bank;
+        }
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+        test::WriteStartMenuIconArchive();
         test::WriteWatchArchive();
     };
     options.beforeStart = [] {
@@ -249,8 +300,38 @@ TEST(TimeAppletsDemo, TheTimeAppletsKeepTimeThroughDoorsRingAndShowTheSavedMarks
              const u16 *theme = WatchDisplay_GetThemePalette(Device()->display, 5, 0);
              const bool same = std::memcmp(PaletteImage + SUB_BG_PALETTE_OFFSET, theme, 32) == 0;
              Line(std::string("countdown palette is theme 5's: ") + (same ? "yes" : "no"));
+             test::PressOnce({ SIM_BUTTON_X });
          },
             4, SwitchBackTo(kCountdown) },
+        // The start menu's Save, a reset and Continue: the stored alarm, marks
+        // and theme come back.
+        { "save entry", [] {
+             const StartMenu *menu = Menu();
+             return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] == START_MENU_SAVE;
+         },
+            [] { test::PressOnce({ SIM_BUTTON_A }); }, 4, [] {
+                static u32 frame;
+                const StartMenu *menu = Menu();
+                if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                    && menu->entries[menu->cursorRow] != START_MENU_SAVE && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        { "saved", [] {
+             return FieldOpen() && Menu() == nullptr
+                 && *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Main_GetArgs()->saveData), test::kStartMenuSavedVar)
+                 != 0;
+         },
+            [] {
+                Line("saved: " + Stored());
+                test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
+            },
+            4, nullptr, true },
+        { "opening again", Showing(OpeningMovie_ProcessTemplate), [] { test::PressOnce({ SIM_BUTTON_A }); } },
+        { "title again", Showing(TitleScreen_ProcessTemplate), [] { test::PressOnce({ SIM_BUTTON_START }); } },
+        { "continue again", Showing(MainMenuApp), [] { test::PressOnce({ SIM_BUTTON_A }); } },
+        { "continued", [] { return Running(kCountdown); }, [] { Line("continued: " + Stored()); }, 8 },
     };
     const test::ChildResult child = test::RunTitleScript(options, stages);
     const std::string &out = child.output;
@@ -258,7 +339,8 @@ TEST(TimeAppletsDemo, TheTimeAppletsKeepTimeThroughDoorsRingAndShowTheSavedMarks
     for (const char *line : { "stopwatch 00000000\n", "stopwatch after the door 00004250 marker 1\n",
              "countdown after the door 0000 start 6\n", "alarm 1040\n", "armed 1041\n",
              "alarm ringing, saved on 1\n", "alarm off, saved on 0\n", "theme 5\n",
-             "countdown palette is theme 5's: yes\n" }) {
+             "countdown palette is theme 5's: yes\n", "saved: theme 5 alarm 10:42 on 0 marks 3 14 29\n",
+             "continued: theme 5 alarm 10:42 on 0 marks 3 14 29\n" }) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
     for (const char *golden : { "watch_stopwatch.png", "watch_countdown_ringing.png", "watch_calendar.png",
