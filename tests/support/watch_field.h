@@ -51,6 +51,8 @@ struct WatchField {
     TempDir dir;
     FieldOverlayScope overlays;
     WalkField walk;
+    // The world the map opens on; a test may add its scripts first.
+    FieldDataTree tree = WalkFieldDataTree();
 
     // Starts the map with the watch owned; prepare edits the save first.
     // The archive's members listed in without are left empty.
@@ -66,7 +68,7 @@ struct WatchField {
                 prepare(watch);
             }
         };
-        return walk.Start() && Settle();
+        return walk.Start(tree) && Settle();
     }
 
     // The map closed and opened again by a field task, as a menu or a warp

@@ -33,6 +33,9 @@
 #include "game/sound/sound.h"
 #include "game/system/frame/clock.h"
 #include "support/host_clock.h"
+#include "support/script_builder.h"
+#include "support/watch_field.h"
+#include "game/scripts/engine/script_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -571,6 +574,37 @@ TEST_F(WatchDeviceTest, Flag2428AtMapStartShowsTheEmptyFrameInsteadOfTheWatch)
     ASSERT_LT(walk_.RunUntilOpen(60), 60);
     EXPECT_NE(Device(), nullptr);
     EXPECT_TRUE(Heap_Exists(WATCH_DEVICE_HEAP));
+}
+
+// Commands 613 and 614 set and clear flag 2428 from a script; the map's
+// next start reads it: the empty frame while it is set, the watch again
+// once it is clear.
+TEST(WatchFlagCommands, SixThirteenHidesTheWatchAtTheNextMapStartAndSixFourteenBringsItBack)
+{
+    test::WatchField field;
+    test::ScriptBuilder scripts;
+    scripts.Script().Op(test::ScriptOp::SetFlag2428).Op(test::ScriptOp::End);
+    scripts.Script().Op(test::ScriptOp::ClearFlag2428).Op(test::ScriptOp::End);
+    test::PlaceMember(field.tree.scripts, 0, scripts.Build());
+    ASSERT_TRUE(field.Open());
+    auto run = [&](u16 script) {
+        ScriptManager_Start(field.walk.field, script, nullptr);
+        for (int i = 0; i < 30 && FieldSystem_HasTask(field.walk.field); ++i) {
+            field.Lift();
+        }
+        return !FieldSystem_HasTask(field.walk.field);
+    };
+    ASSERT_TRUE(run(1));
+    EXPECT_TRUE(VarsFlags_CheckFlag(SaveData_GetVarsFlags(field.walk.save), 2428));
+    EXPECT_NE(field.Device(), nullptr) << "read at the map's start only";
+    EXPECT_FALSE(field.Reopen()) << "no device";
+    EXPECT_EQ(field.Device(), nullptr);
+    EXPECT_TRUE(Heap_Exists(WATCH_APPLET_HEAP)) << "the empty frame's heap";
+    EXPECT_FALSE(Heap_Exists(WATCH_DEVICE_HEAP));
+    ASSERT_TRUE(run(2));
+    EXPECT_TRUE(field.Reopen());
+    EXPECT_NE(field.Device(), nullptr);
+    field.walk.Close();
 }
 
 } // namespace
