@@ -162,3 +162,11 @@ void WatchButtons_LockUntilRelease(WatchButtons *buttons, u32 button)
         target->counter = 0;
     }
 }
+
+void WatchButtons_SetRepeat(WatchButtons *buttons, u32 button, u32 period)
+{
+    WatchButton *target = ButtonAt(buttons, button);
+    if (target != nullptr) {
+        target->repeatPeriod = static_cast<u16>(period);
+    }
+}

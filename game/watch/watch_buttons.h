@@ -58,3 +58,5 @@ void WatchButtons_Update(WatchButtons *buttons);
 // A mark of 0 never matches; a button or mark out of range changes nothing.
 void WatchButtons_SetHoldMark(WatchButtons *buttons, u32 button, u32 mark, u32 frames);
 void WatchButtons_LockUntilRelease(WatchButtons *buttons, u32 button);
+// While held, event 7 every period frames after the press (0: none).
+void WatchButtons_SetRepeat(WatchButtons *buttons, u32 button, u32 period);

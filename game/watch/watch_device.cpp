@@ -560,6 +560,12 @@ void WatchDevice_SetAppletCallbacks(WatchDevice *device, WatchAppletInitFunc ini
     device->eventUserData = nullptr;
 }
 
+void WatchDevice_SetEventCallback(WatchDevice *device, WatchAppletEventFunc callback, void *userData)
+{
+    device->event = callback;
+    device->eventUserData = userData;
+}
+
 void WatchDevice_NotifyAppletReady(WatchDevice *device)
 {
     if (device->appletPhase != WATCH_APPLET_INITIALISING) {
@@ -604,6 +610,13 @@ void WatchDevice_PlaySound(const WatchDevice *device, u32 id)
 {
     if (device->switching == 0 && !FieldBusy(device)) {
         Sound_PlayEffect(id);
+    }
+}
+
+void WatchDevice_PlayCry(const WatchDevice *device, u32 species, u32 form)
+{
+    if (device->switching == 0 && !FieldBusy(device)) {
+        Sound_PlayCreatureCry(species, form);
     }
 }
 

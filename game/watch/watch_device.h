@@ -132,6 +132,9 @@ void WatchDevice_ShowSubLayers(u32 mask, u32 on);
 
 // Applet side.
 void WatchDevice_SetAppletCallbacks(WatchDevice *device, WatchAppletInitFunc init, WatchAppletExitFunc exit);
+// The running applet's notice before the field saves (event 4); cleared by
+// the next SetAppletCallbacks.
+void WatchDevice_SetEventCallback(WatchDevice *device, WatchAppletEventFunc callback, void *userData);
 void WatchDevice_NotifyAppletReady(WatchDevice *device);
 void WatchDevice_NotifyAppletEnded(WatchDevice *device);
 void WatchDevice_UpdateButtons(WatchDevice *device, WatchButtons *buttons);
@@ -139,6 +142,8 @@ u32 WatchDevice_IsFieldBusy(const WatchDevice *device);
 u32 WatchDevice_GetStepTick(const WatchDevice *device);
 WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device);
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id);
+// Silent, as the sounds are, while a field task runs or a switch is under way.
+void WatchDevice_PlayCry(const WatchDevice *device, u32 species, u32 form);
 WatchSpritePool *WatchDevice_GetSpritePool(WatchDevice *device);
 BgConfig *WatchDevice_GetBgConfig(WatchDevice *device);
 // The theme (the save block's colour 0-7) at the time of the call.

@@ -2,7 +2,12 @@
 
 #include "game/data/world/watch_save_data.h"
 #include "game/watch/clocks/clock_applet.h"
+#include "game/watch/calendar/calendar_applet.h"
 #include "game/watch/counters/counter_applet.h"
+#include "game/watch/settings/colour_picker_applet.h"
+#include "game/watch/timers/alarm_applet.h"
+#include "game/watch/timers/countdown_applet.h"
+#include "game/watch/timers/stopwatch_applet.h"
 
 namespace {
 
@@ -13,9 +18,9 @@ constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
-    BlankFaceApplet_Entry,
+    CalendarApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    CountdownApplet_Entry, ColourPickerApplet_Entry, BlankFaceApplet_Entry, StopwatchApplet_Entry,
+    AlarmApplet_Entry,
 };
 
 } // namespace

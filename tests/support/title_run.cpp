@@ -218,11 +218,14 @@ ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<Tit
     return all;
 }
 
-void WriteSavedGame(s32 mapId, s32 warpId, s32 x, s32 z, s32 direction)
+void WriteSavedGame(s32 mapId, s32 warpId, s32 x, s32 z, s32 direction, const std::function<void(SaveData *)> &edit)
 {
     ChildResult child = ForkRun([&]() -> int {
         SaveData *save = StartSaveContainer();
         *FieldSaveState_GetCurrentLocation(SaveData_GetFieldSaveState(save)) = { mapId, warpId, x, z, direction };
+        if (edit) {
+            edit(save);
+        }
         return SaveData_Save(save) == SAVE_RESULT_SUCCESS ? 0 : 2;
     });
     EXPECT_EQ(child.exitCode, 0) << child.output;

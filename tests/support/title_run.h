@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+struct SaveData;
+
 namespace test {
 
 struct TitleStage {
@@ -47,8 +49,9 @@ struct TitleRunOptions {
 ChildResult RunTitleScript(const TitleRunOptions &options, const std::vector<TitleStage> &stages);
 
 // Writes "save.bin" holding a saved game at that location (in a child of
-// its own).
-void WriteSavedGame(s32 mapId, s32 warpId, s32 x, s32 z, s32 direction);
+// its own); edit changes the save before it is written.
+void WriteSavedGame(s32 mapId, s32 warpId, s32 x, s32 z, s32 direction,
+    const std::function<void(SaveData *)> &edit = {});
 
 // Predicates and actions for the stages.
 bool IsShowing(const ProcessTemplate &processTemplate);

@@ -7,6 +7,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/lz77_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -281,11 +282,125 @@ u16 ButtonCell(u32 s)
     return static_cast<u16>(s);
 }
 
+// A sprite set for the time applets: count cells of one 16 x 16 OBJ each
+// (tiles 4i), sequence s showing cell s, and their images: a square ring in
+// ink, the even ones filled with the mid colour, the odd ones with the face.
+std::vector<u8> SetCells(u32 count)
+{
+    std::vector<std::array<u16, 3>> oams;
+    for (u32 i = 0; i < count; ++i) {
+        oams.push_back(Obj(-8, -8, 0, 1, 4 * i));
+    }
+    return Cells(oams);
+}
+
+std::vector<u8> SetImages(u32 count, bool hollow = false)
+{
+    std::vector<u8> tiles;
+    for (u32 i = 0; i < count; ++i) {
+        const std::vector<u8> one = CharTiles4(16, 16, [i, hollow](u32 x, u32 y) -> u8 {
+            const bool ring = x == 1 || x == 14 || y == 1 || y == 14;
+            const bool inside = !hollow && x > 1 && x < 14 && y > 1 && y < 14;
+            return ring ? 1 : inside ? (i % 2 == 0 ? 8 : 4) : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(4, static_cast<u16>(count), tiles);
+}
+
+u16 SetCell(u32 s)
+{
+    return static_cast<u16>(s);
+}
+
+// The stopwatch's face tiles: 0 clear, 1 the face; from tile 2 on the
+// button's seven pictures, picture (t mod 37 - 2) / 5 in its own colour.
+std::vector<u8> StopwatchTiles()
+{
+    constexpr u8 kPictureColours[7] = { 8, 1, 15, 8, 1, 15, 1 };
+    std::vector<u8> colours(407, 4);
+    colours[0] = 0;
+    for (u32 t = 2; t < colours.size(); ++t) {
+        const u32 column = t % 37;
+        colours[t] = column >= 2 ? kPictureColours[std::min<u32>((column - 2) / 5, 6)] : 4;
+    }
+    return SolidTiles(colours);
+}
+
+// The stopwatch's face with the button's picture 0 (the right half the
+// left one mirrored), as the applet draws it.
+std::vector<u16> StopwatchFace()
+{
+    std::vector<u16> map = FaceMap(1);
+    for (u32 r = 0; r < 11; ++r) {
+        for (u32 j = 0; j < 5; ++j) {
+            const u16 tile = static_cast<u16>(2 + 37 * r + j);
+            map[(9 + r) * 32 + 9 + j] = tile;
+            map[(9 + r) * 32 + 18 - j] = static_cast<u16>(tile | 0x400);
+        }
+    }
+    return map;
+}
+
+// The colour picker's face: eight swatches in ink over x 48-183, y 136-159.
+std::vector<u16> SwatchMap()
+{
+    std::vector<u16> map = FaceMap(2);
+    for (u32 y = 17; y < 20; ++y) {
+        for (u32 x = 6; x < 23; ++x) {
+            map[y * 32 + x] = (x - 6) % 2 == 0 ? 1 : 3;
+        }
+    }
+    return map;
+}
+
+// The calendar's tiles (0-143): month labels in ink, digit glyph halves
+// (upper t, lower t + 12) from the 3 x 5 font, tile 130 clear, 131 the
+// unmarked day (face), 143 the marked day (mid colour).
+std::vector<u8> CalendarTiles()
+{
+    std::vector<u8> tiles;
+    for (u32 t = 0; t < 144; ++t) {
+        u32 digit = 10;
+        bool lower = false;
+        u8 ink = 1;
+        for (u32 base : { 96u, 120u }) {
+            if (t >= base && t < base + 10) {
+                digit = t - base;
+            } else if (t >= base + 12 && t < base + 22) {
+                digit = t - base - 12;
+                lower = true;
+            }
+            if (digit < 10 && base == 120) {
+                ink = 15;
+            }
+            if (digit < 10) {
+                break;
+            }
+        }
+        const std::vector<u8> one = CharTiles4(8, 8, [&](u32 x, u32 y) -> u8 {
+            if (t == 131) {
+                return 4;
+            }
+            if (t == 143) {
+                return 8;
+            }
+            if (digit < 10) {
+                const u32 row = ((lower ? 8 : 0) + y) / 3;
+                return x >= 2 && x < 8 && FontInk(digit, (x - 2) / 2, row) ? ink : 0;
+            }
+            return t < 84 && (x + y) % 2 == 0 ? 1 : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(16, 9, tiles);
+}
+
 } // namespace
 
 std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
 {
-    std::vector<std::vector<u8>> members(53);
+    std::vector<std::vector<u8>> members(115);
     members[0] = Palette(Themes());
     members[2] = Packed(DigitImages());
     members[3] = Packed(Cells({ Obj(-8, -8, 0, 1, 0), Obj(-8, -8, 0, 1, 4), Obj(-8, -8, 0, 1, 8),
@@ -327,6 +442,30 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
         members[base + 3] = Packed(Anims(2, ButtonCell, nullptr));
         members[base + 4] = Packed(ButtonImages(base == 48 ? 8 : 15));
     }
+    // The time applets: stopwatch 18-22, colour picker 65-69, alarm 75-79,
+    // countdown 90-94, calendar 110-114.
+    members[18] = Packed(SetCells(17));
+    members[19] = Packed(Anims(17, SetCell, nullptr));
+    members[20] = Packed(Screen(StopwatchFace()));
+    members[21] = Packed(CharacterFile(1, 407, StopwatchTiles()));
+    members[22] = Packed(SetImages(17));
+    members[65] = Packed(Screen(SwatchMap()));
+    members[66] = Packed(CharacterFile(1, 4, SolidTiles({ 0, 1, 4, 8 })));
+    members[67] = Packed(SetCells(1));
+    members[68] = Packed(Anims(1, SetCell, nullptr));
+    members[69] = Packed(SetImages(1));
+    for (const auto &[base, count] : { std::pair<u32, u32> { 75, 7 }, std::pair<u32, u32> { 90, 11 } }) {
+        members[base] = Packed(Screen(FaceMap(2)));
+        members[base + 1] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+        members[base + 2] = Packed(SetCells(count));
+        members[base + 3] = Packed(Anims(count, SetCell, nullptr));
+        members[base + 4] = Packed(SetImages(count));
+    }
+    members[110] = Packed(Screen(std::vector<u16>(32 * 32, 131)));
+    members[111] = Packed(CalendarTiles());
+    members[112] = Packed(SetCells(1));
+    members[113] = Packed(Anims(1, SetCell, nullptr));
+    members[114] = Packed(SetImages(1, true));
     for (u32 member : without) {
         if (member < members.size()) {
             members[member].clear();

@@ -13,7 +13,12 @@
 //   twelve marks; 27-29 the hands (64 x 64, minute sequences 0-59, hour
 //   sequences 60-419, turned by their frame's rotation);
 // - 43-47 and 48-52 the tally and step counters: face tiles and tilemap,
-//   the round button's sprite (sequence 0 up, 1 pressed) and its images.
+//   the round button's sprite (sequence 0 up, 1 pressed) and its images;
+// - the time applets' faces and sprite sets (sequence s shows a ringed
+//   square, filled mid for even s, face for odd): the stopwatch 18-22 (its
+//   button's seven pictures in tiles 2-406), the colour picker 65-69 (eight
+//   swatches), the alarm 75-79, the countdown 90-94, the calendar 110-114
+//   (month labels, digit glyphs, tiles 130 clear, 131 unmarked, 143 marked).
 // Members listed in `without` are left empty (zero bytes).
 #include "zul/types.h"
 

@@ -11,9 +11,20 @@ u64 Timer_ReadTicks()
     return ticks;
 }
 
+namespace {
+
+u64 (*sTickSource)();
+
+} // namespace
+
 u64 Timer_GetTicks()
 {
-    return Timer_ReadTicks();
+    return sTickSource != nullptr ? sTickSource() : Timer_ReadTicks();
+}
+
+void Timer_SetTickSource(u64 (*source)())
+{
+    sTickSource = source;
 }
 
 u64 Timer_TicksToMilliseconds(u64 ticks)

@@ -25,6 +25,17 @@
 #include "support/walk_field.h"
 #include "support/watch_archive.h"
 #include "game/field_effects/tv/tv_topic_data.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/player/player_forms.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/sound/sound.h"
+#include "game/system/frame/clock.h"
+#include "support/host_clock.h"
+#include "support/script_builder.h"
+#include "support/watch_field.h"
+#include "game/scripts/engine/script_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -384,3 +395,216 @@ TEST_F(WatchDeviceTest, AnEmptyFrameMemberTooLargeForItsHeapLoadsNothingDuringAL
     walk_.Close();
     EXPECT_FALSE(Heap_Exists(WATCH_APPLET_HEAP));
 }
+
+namespace {
+
+// The layer-6 rows of the digital clock's four digits, as a snapshot.
+std::vector<u16> ClockDigits(WatchDevice *device)
+{
+    const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(device), WATCH_APPLET_LAYER));
+    std::vector<u16> digits;
+    if (map == nullptr) {
+        return digits;
+    }
+    for (u32 row = 7; row < 16; ++row) {
+        for (u32 column : { 3u, 8u, 15u, 20u }) {
+            for (u32 x = 0; x < 4; ++x) {
+                digits.push_back(map[row * 32 + column + x]);
+            }
+        }
+    }
+    return digits;
+}
+
+// One digit's 4 x 9 block out of a snapshot.
+std::vector<u16> Digit(const std::vector<u16> &digits, u32 place)
+{
+    std::vector<u16> block;
+    for (u32 row = 0; row < 9; ++row) {
+        for (u32 x = 0; x < 4; ++x) {
+            block.push_back(digits[row * 16 + place * 4 + x]);
+        }
+    }
+    return block;
+}
+
+// Hour and minute change in the same clock read: the face shows 0:00 in
+// one redraw, never 23:00 or 0:59 between.
+TEST_F(WatchDeviceTest, TheDigitalClockTurnsFrom2359To000InOneRedraw)
+{
+    test::HostClock host { "UTC0" };
+    host.SetUtc(2026, 12, 31, 23, 59, 30);
+    archive_ = true;
+    Open();
+    ASSERT_EQ(WatchDevice_GetRunningApplet(Device()), 0);
+    walk_.Frame();
+    const std::vector<u16> before = ClockDigits(Device());
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(Digit(before, 0), Digit(before, 1)) << "2 and 3";
+    host.SetUtc(2027, 1, 1, 0, 0, 0);
+    Clock_Init();
+    std::vector<std::vector<u16>> shown { before };
+    for (int i = 0; i < 30; ++i) {
+        walk_.Frame();
+        if (ClockDigits(Device()) != shown.back()) {
+            shown.push_back(ClockDigits(Device()));
+        }
+    }
+    ASSERT_EQ(shown.size(), 2u) << "one redraw";
+    for (u32 place = 1; place < 4; ++place) {
+        EXPECT_EQ(Digit(shown[1], place), Digit(shown[1], 0)) << "all four digits 0, place " << place;
+    }
+}
+
+// The tally's press sound plays on the press, not the release nor a slide
+// off; 9999 and a tap give 0.
+TEST_F(WatchDeviceTest, TheTallyPlaysItsSoundOnThePressAndWrapsAfter9999)
+{
+    const u32 full = 9999;
+    Open([&](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, 10);
+        watch->shownApplet = 10;
+        ScratchBuffer_Store(10, &full, sizeof full);
+    });
+    ASSERT_EQ(WatchDevice_GetRunningApplet(Device()), 10);
+    Sound_ResetEffectLog();
+    Touch(114, 128, 1);
+    walk_.Frame();
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 1u) << "on the press";
+    Lift(3);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 1u) << "none on the release";
+    // A press that slides off the button counts nothing.
+    Touch(114, 128, 2);
+    Touch(20, 20, 2);
+    Lift(2);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 2u);
+    walk_.Close();
+    u32 count = 1234;
+    ASSERT_EQ(ScratchBuffer_Load(10, &count, sizeof count), 1u);
+    EXPECT_EQ(count, 0u);
+}
+
+u32 sNotices;
+u32 sLastNotice;
+
+void CountNotice(void *userData, u32 event)
+{
+    ++sNotices;
+    sLastNotice = event;
+    EXPECT_EQ(userData, &sNotices);
+}
+
+// The save notice (event 4) reaches the applet's callback only while the
+// applet runs; a new applet starts without one.
+TEST_F(WatchDeviceTest, TheSaveNoticeReachesOnlyARunningApplet)
+{
+    Open([](WatchSaveData *watch) { WatchSaveData_RegisterApplet(watch, 3); });
+    sNotices = 0;
+    WatchDevice_SetEventCallback(Device(), CountNotice, &sNotices);
+    FieldSystem_NotifyWatch(walk_.field, WATCH_EVENT_BEFORE_SAVE, 1);
+    EXPECT_EQ(sNotices, 1u);
+    EXPECT_EQ(sLastNotice, static_cast<u32>(WATCH_EVENT_BEFORE_SAVE));
+    Touch(240, 128, 2);
+    Lift();
+    int frames = 0;
+    u32 sent = 0;
+    u32 whileRunning = 0;
+    while (Device()->appletPhase != WATCH_APPLET_INITIALISING && frames < 40) {
+        // Behind the shutter the old applet runs until it is ended; ending
+        // and gone it gets no notice.
+        whileRunning += Device()->appletPhase == WATCH_APPLET_RUNNING ? 1 : 0;
+        sent++;
+        WatchDevice_Notify(Device(), WATCH_EVENT_BEFORE_SAVE);
+        Lift();
+        ++frames;
+    }
+    ASSERT_EQ(Device()->appletPhase, WATCH_APPLET_INITIALISING);
+    ASSERT_LT(whileRunning, sent) << "the notice was also sent while ending";
+    EXPECT_EQ(sNotices, 1u + whileRunning);
+    sNotices = 1;
+    WatchDevice_SetEventCallback(Device(), CountNotice, &sNotices);
+    WatchDevice_Notify(Device(), WATCH_EVENT_BEFORE_SAVE);
+    EXPECT_EQ(sNotices, 1u) << "initialising";
+    SettleSwitch();
+    WatchDevice_Notify(Device(), WATCH_EVENT_BEFORE_SAVE);
+    EXPECT_EQ(sNotices, 2u) << "running";
+    // The registry's entry of the next applet clears it.
+    Touch(240, 128, 2);
+    Lift();
+    SettleSwitch();
+    WatchDevice_Notify(Device(), WATCH_EVENT_BEFORE_SAVE);
+    EXPECT_EQ(sNotices, 2u);
+}
+
+// A stylus held on the face reaches the step control as the touch-held
+// value: the standing player takes the running look.
+TEST_F(WatchDeviceTest, AHeldFaceGivesTheStandingPlayerTheRunningLook)
+{
+    Open();
+    const MapObject *player = PlayerAvatar_GetMapObject(walk_.Avatar());
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(PlayerGraphics_IsRunning(player->graphicsId));
+    Touch(100, 100, 8);
+    EXPECT_EQ(WatchDevice_IsTouchHeld(Device()), 1u);
+    EXPECT_TRUE(PlayerGraphics_IsRunning(player->graphicsId));
+    Lift(2);
+    EXPECT_EQ(WatchDevice_IsTouchHeld(Device()), 0u);
+}
+
+// Flag 2428 (commands 613 and 614) is read when the map starts: set, the
+// owned watch gives way to the empty frame.
+TEST_F(WatchDeviceTest, Flag2428AtMapStartShowsTheEmptyFrameInsteadOfTheWatch)
+{
+    archive_ = true;
+    test::ResetDisplayHardware();
+    test::WriteWatchArchive();
+    test::StartPxiChannel();
+    walk_.prepare = [](SaveData *save) {
+        WatchSaveData_SetObtained(SaveData_GetWatchSaveData(save));
+        VarsFlags_SetFlag(SaveData_GetVarsFlags(save), 2428);
+    };
+    ASSERT_TRUE(walk_.Start());
+    ASSERT_LT(walk_.RunUntilOpen(60), 60);
+    EXPECT_EQ(Device(), nullptr);
+    EXPECT_TRUE(Heap_Exists(WATCH_APPLET_HEAP)) << "the empty frame's heap";
+    EXPECT_FALSE(Heap_Exists(WATCH_DEVICE_HEAP));
+    walk_.Close();
+    walk_.prepare = [](SaveData *save) { WatchSaveData_SetObtained(SaveData_GetWatchSaveData(save)); };
+    ASSERT_TRUE(walk_.Start());
+    ASSERT_LT(walk_.RunUntilOpen(60), 60);
+    EXPECT_NE(Device(), nullptr);
+    EXPECT_TRUE(Heap_Exists(WATCH_DEVICE_HEAP));
+}
+
+// Commands 613 and 614 set and clear flag 2428 from a script; the map's
+// next start reads it: the empty frame while it is set, the watch again
+// once it is clear.
+TEST(WatchFlagCommands, SixThirteenHidesTheWatchAtTheNextMapStartAndSixFourteenBringsItBack)
+{
+    test::WatchField field;
+    test::ScriptBuilder scripts;
+    scripts.Script().Op(test::ScriptOp::SetFlag2428).Op(test::ScriptOp::End);
+    scripts.Script().Op(test::ScriptOp::ClearFlag2428).Op(test::ScriptOp::End);
+    test::PlaceMember(field.tree.scripts, 0, scripts.Build());
+    ASSERT_TRUE(field.Open());
+    auto run = [&](u16 script) {
+        ScriptManager_Start(field.walk.field, script, nullptr);
+        for (int i = 0; i < 30 && FieldSystem_HasTask(field.walk.field); ++i) {
+            field.Lift();
+        }
+        return !FieldSystem_HasTask(field.walk.field);
+    };
+    ASSERT_TRUE(run(1));
+    EXPECT_TRUE(VarsFlags_CheckFlag(SaveData_GetVarsFlags(field.walk.save), 2428));
+    EXPECT_NE(field.Device(), nullptr) << "read at the map's start only";
+    EXPECT_FALSE(field.Reopen()) << "no device";
+    EXPECT_EQ(field.Device(), nullptr);
+    EXPECT_TRUE(Heap_Exists(WATCH_APPLET_HEAP)) << "the empty frame's heap";
+    EXPECT_FALSE(Heap_Exists(WATCH_DEVICE_HEAP));
+    ASSERT_TRUE(run(2));
+    EXPECT_TRUE(field.Reopen());
+    EXPECT_NE(field.Device(), nullptr);
+    field.walk.Close();
+}
+
+} // namespace

@@ -68,6 +68,9 @@
 #include "game/field/windows/area_name_popup.h"
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/data/world/watch_save_data.h"
+#include "game/field/process/field_watch.h"
+#include "game/watch/watch_device.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/palette/palette_data.h"
@@ -1251,6 +1254,8 @@ bool ContestAccessoryAt(DressUpStudio *studio, u16 *x, u16 *y)
     }
     return false;
 }
+
+void ReportWatch(const char *what);
 
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
@@ -3058,6 +3063,7 @@ std::vector<TitleStage> MainRoad()
         { "saved", [] { return FieldOpen() && Menu() == nullptr && Var(test::kPlaySavedVar) != 0; }, [] {
              std::printf("save result %u\n", Var(test::kPlaySavedVar));
              Report("saved");
+             ReportWatch("saved");
              std::printf("experience saved %u\n", FirstExperience());
              test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
          },
@@ -3092,6 +3098,7 @@ std::vector<TitleStage> MainRoad()
             } },
         { "continued", FieldOpen, [] {
              Report("continued");
+             ReportWatch("continued");
              ReportCaughtData("caught continued");
              ReportBoxItem("item box continued");
              std::printf("experience continued %u\n", FirstExperience());
@@ -3126,6 +3133,56 @@ std::vector<TitleStage> MainRoad()
              Report("after the trade alone");
          } },
     };
+}
+
+// stage: the watch
+// The person gives the watch with the gifts (command 305) and registers
+// the step counter and the analog clock: the watch opens on the digital
+// clock, a tap on the lower side button switches to the step counter,
+// which counts the rest of the walk; the save and Continue keep count and
+// applet.
+WatchDevice *Watch()
+{
+    return Field() != nullptr ? FieldSystem_GetWatchDevice(Field()) : nullptr;
+}
+
+std::function<bool()> WatchRunning(s32 applet)
+{
+    return [applet] {
+        const WatchDevice *device = Watch();
+        return FieldOpen() && device != nullptr && device->state == WATCH_DEVICE_RUN && device->switching == 0
+            && WatchDevice_GetRunningApplet(device) == applet;
+    };
+}
+
+void ReportWatch(const char *what)
+{
+    const WatchSaveData *watch = SaveData_GetWatchSaveData(Save());
+    std::fflush(stdout);
+    std::printf("watch %s - owned %u steps %u applet %u running %d\n", what, WatchSaveData_IsObtained(watch) != 0 ? 1u : 0u,
+        WatchSaveData_GetStepCount(watch), WatchSaveData_GetCurrentApplet(watch), WatchDevice_GetRunningApplet(Watch()));
+    std::fflush(stdout);
+}
+
+std::vector<TitleStage> WatchStages()
+{
+    return {
+        { "watch given", WatchRunning(0), [] {
+             ReportWatch("given");
+             test::TouchOnce(240, 128, 2);
+         } },
+        { "watch switched", WatchRunning(test::kPlayWatchApplet), [] { ReportWatch("switched"); } },
+    };
+}
+
+// The road with the watch's stages after the gift.
+std::vector<TitleStage> MainRoadWithWatch()
+{
+    std::vector<TitleStage> road = MainRoad();
+    const auto gift = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "gift"; });
+    const std::vector<TitleStage> watch = WatchStages();
+    road.insert(gift == road.end() ? gift : gift + 1, watch.begin(), watch.end());
+    return road;
 }
 
 // The line of a step's report from "what: " to its end.
@@ -3193,12 +3250,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     clock.SetUtc(2026, 12, 29, 7, 0, 0);
     test::TitleRunOptions options;
     options.window = true;
-    options.writeTree = test::WritePlayDataTree;
+    options.writeTree = [] { test::WritePlayDataTreeWithWatch(true); };
     // The whole road in frames, with room for the steps still to come.
     options.maxFrames = 28000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
-    const test::ChildResult child = test::RunTitleScript(options, MainRoad());
+    const test::ChildResult child = test::RunTitleScript(options, MainRoadWithWatch());
     const std::string &out = child.output;
     ASSERT_EQ(child.exitCode, 0) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
@@ -3896,6 +3953,27 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
                        "2 2 1\n"),
         std::string::npos)
         << out;
+
+    // The watch came with the gifts on the digital clock, the tap switched
+    // to the step counter, which counted the walk from there; the save and
+    // Continue kept count and applet.
+    EXPECT_NE(out.find("watch given - owned 1 steps 0 applet 0 running 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("watch switched - owned 1 steps 0 applet 3 running 3\n"), std::string::npos) << out;
+    u32 savedSteps = 0;
+    u32 continuedSteps = 0;
+    const size_t savedWatch = out.find("watch saved - ");
+    const size_t continuedWatch = out.find("watch continued - ");
+    ASSERT_NE(savedWatch, std::string::npos) << out;
+    ASSERT_NE(continuedWatch, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + savedWatch, "watch saved - owned 1 steps %u applet 3 running 3", &savedSteps), 1)
+        << out.substr(savedWatch, 60);
+    ASSERT_EQ(std::sscanf(out.c_str() + continuedWatch, "watch continued - owned 1 steps %u applet 3 running 3",
+                  &continuedSteps),
+        1)
+        << out.substr(continuedWatch, 60);
+    // At least the walk from the person to the trainer's column.
+    EXPECT_GE(savedSteps, static_cast<u32>(test::kPlayTrainerX - test::kPlayPersonX));
+    EXPECT_EQ(continuedSteps, savedSteps);
 }
 
 } // namespace

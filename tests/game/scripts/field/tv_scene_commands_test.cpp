@@ -6,7 +6,11 @@
 #include "game/data/world/encounter_block.h"
 #include "game/data/world/map_gimmick_state.h"
 #include "game/data/world/tv_data.h"
+#include "game/data/world/watch_save_data.h"
+#include "game/field/process/bottom_screen.h"
 #include "game/field/process/field_map.h"
+#include "game/system/text/string_template.h"
+#include "game/watch/watch_device.h"
 #include "game/field/tv/tv_topics_stand_in.h"
 #include "game/field_events/scenes/script_scene_tasks.h"
 #include "game/field_events/tv/tv_programmes.h"
@@ -172,6 +176,57 @@ TEST_F(TvSceneCommandsTest, AnInterviewsMessageIsItsTopicPlusTwo)
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::TvInterview).U16(0).Value(25).Var(kA).Var(kB); });
     EXPECT_EQ(Var(kA), kUnset);
     EXPECT_EQ(Var(kB), 0) << "no topic 25";
+}
+
+// Topic 6's words name the watch's running applet (bank 457); without a
+// device the saved one, and a saved id beyond the registry names applet 0.
+TEST_F(TvSceneCommandsTest, TheWatchTopicsWordNamesTheRunningApplet)
+{
+    test::WriteScriptBanks();
+    std::map<u32, std::vector<u8>> banks;
+    std::vector<test::Codes> names;
+    for (u32 applet = 0; applet < WATCH_APPLET_COUNT; ++applet) {
+        names.push_back(test::GameText("A" + std::to_string(applet)));
+    }
+    banks[457] = test::BuildMessageBank(names, 0x2222);
+    banks[621] = test::BuildMessageBank({ test::GameText("hello") }, 0x1234);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_SCRIPT_MESSAGES), banks);
+    WatchSaveData *watch = SaveData_GetWatchSaveData(save_);
+    WatchSaveData_SetObtained(watch);
+    watch->shownApplet = 3;
+    WatchDevice device {};
+    device.loadedApplet = 11;
+    FieldMapContext map {};
+    map.bottomScreenDevice = &device;
+    auto word = [&](bool withDevice) {
+        field_.mapContext = withDevice ? &map : nullptr;
+        field_.bottomScreenKind = withDevice ? BOTTOM_SCREEN_WATCH : 0u;
+        ScriptBuilder b;
+        b.Script();
+        b.Op(ScriptOp::TvInterview).U16(0).Value(6).Var(kA).Var(kB);
+        b.Op(ScriptOp::WaitFrames).U16(30).Var(kC).Op(ScriptOp::End);
+        WriteMapScripts(b);
+        ScriptManager_Start(&field_, 1, nullptr);
+        FieldFrame();
+        const auto **words = static_cast<const StringTemplate **>(
+            ScriptManager_GetField(&field_, SCRIPT_FIELD_STRING_TEMPLATE));
+        test::Codes text;
+        if (words != nullptr && *words != nullptr && (*words)->slots[0].string != nullptr) {
+            const String *s = (*words)->slots[0].string;
+            text.assign(String_GetChars(s), String_GetChars(s) + String_GetLength(s));
+        }
+        for (int i = 0; i < 40 && FieldSystem_HasTask(&field_); ++i) {
+            FieldFrame();
+        }
+        field_.mapContext = nullptr;
+        field_.bottomScreenKind = 0;
+        return text;
+    };
+    EXPECT_EQ(word(true), test::GameChars("A11")) << "the device's applet, not the saved one";
+    EXPECT_EQ(Var(kB), 8);
+    EXPECT_EQ(word(false), test::GameChars("A3"));
+    watch->shownApplet = 200;
+    EXPECT_EQ(word(false), test::GameChars("A0"));
 }
 
 TEST_F(TvSceneCommandsTest, Record2982KindPicksItsRow)
