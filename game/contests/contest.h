@@ -21,9 +21,10 @@
 // The field task (Contest_StartFieldTask) closes the map, runs the dressing
 // and the mode's rounds as the field's children and opens the map again.
 // The visual round (visual_round.h) judges condition and accessory points;
-// the dance and acting rounds and the results are stand-ins
-// (round_stand_ins.cpp) until each is built: they mark themselves running
-// and end at once, and the results stand-in places by hearts + bonus. The overworld is reached only through the
+// the dance and acting rounds are stand-ins (round_stand_ins.cpp) until
+// each is built: they mark themselves running and end at once. The results
+// screen (results_screen.h) ranks by the rounds' weighted points and writes
+// each slot's placing. The overworld is reached only through the
 // doors port/ registers (ContestFieldCalls, ContestRecordCalls): without the
 // field's calls the field task cannot start; without the record calls the
 // master flag and the TV topics are left out.
@@ -212,7 +213,8 @@ void ContestManager_ResetPhotos(ContestManager *manager);
 void Contest_ComputePracticePlacing(ContestManager *manager);
 
 // The rounds, each run with the manager as its argument: the visual round
-// (visual_round.cpp), the others' stand-ins (round_stand_ins.cpp).
+// (visual_round.cpp), the dance and acting stand-ins (round_stand_ins.cpp),
+// and the results screen (results_screen.cpp).
 extern const ProcessTemplate ContestVisualRound;
 extern const ProcessTemplate ContestDanceRound;
 extern const ProcessTemplate ContestActingRound;
