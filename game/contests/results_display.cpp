@@ -5,8 +5,12 @@
 // the lower screen black). Everything here is skipped when undrawn.
 #include "game/contests/results_screen.h"
 
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_icon.h"
 #include "game/data/creature/creature_picture.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -17,6 +21,13 @@
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/game_options.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
+#include "game/system/window/window_frame.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
@@ -77,6 +88,36 @@ enum ResourceId : s32 {
     ID_BADGE_CHARS = 33006,
     ID_CONFETTI_CHARS = 33007,
     ID_BAR_CHARS = 33008,
+};
+
+enum IconId : s32 {
+    ID_ICON_CELLS = 33002,
+    ID_ICON_CHARS = 33002, // + slot
+    ID_ICON_PALETTE = 33003,
+};
+
+constexpr u32 kWindows = 9;
+constexpr u32 kMessageWindow = 0;
+constexpr u8 kWindowPalette = 13;
+constexpr u16 kFrameTile = 1;
+constexpr u8 kFramePalette = 14;
+constexpr u32 kMessageFont = 1;
+constexpr u32 kNameFont = 0;
+constexpr u32 kNameColours = 1u << 16 | 2u << 8 | 0u;
+constexpr u32 kTextLength = 320;
+constexpr u32 kIconTaskPriority = 51000;
+
+struct WindowRow {
+    u8 left;
+    u8 top;
+    u8 width;
+    u8 height;
+    u16 baseTile;
+};
+constexpr WindowRow kWindowRows[kWindows] = {
+    { 2, 19, 27, 4, 31 },
+    { 6, 1, 8, 3, 139 }, { 6, 5, 8, 3, 163 }, { 6, 9, 8, 3, 187 }, { 6, 13, 8, 3, 211 },
+    { 16, 1, 8, 3, 235 }, { 16, 5, 8, 3, 259 }, { 16, 9, 8, 3, 283 }, { 16, 13, 8, 3, 307 },
 };
 
 struct LayerRow {
@@ -246,6 +287,130 @@ void FreePictures(ContestResultsWork *work)
     }
 }
 
+void SetUpText(ContestResultsWork *work)
+{
+    work->windows = Window_NewArray(CONTEST_RESULTS_HEAP, kWindows);
+    if (work->windows != nullptr) {
+        for (u32 i = 0; i < kWindows; i++) {
+            const WindowRow &r = kWindowRows[i];
+            Window_Add(work->bg, &work->windows[i], kMessageLayer, r.left, r.top, r.width, r.height, kWindowPalette,
+                r.baseTile);
+        }
+    }
+    work->messages = HasMember(ARCHIVE_ID_MESSAGES, CONTEST_RESULTS_BANK)
+        ? MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, CONTEST_RESULTS_BANK, CONTEST_RESULTS_HEAP)
+        : nullptr;
+    work->words = StringTemplate_New(CONTEST_RESULTS_HEAP);
+    work->text = String_New(kTextLength, CONTEST_RESULTS_HEAP);
+    const u32 style = work->manager->options != nullptr ? Options_GetFrame(work->manager->options) : 0;
+    WindowFrame_LoadMessageBoxGraphics(work->bg, kMessageLayer, kFrameTile, kFramePalette, static_cast<u8>(style),
+        CONTEST_RESULTS_HEAP);
+}
+
+void FreeText(ContestResultsWork *work)
+{
+    if (work->windows != nullptr) {
+        for (u32 i = 0; i < kWindows; i++) {
+            if (Window_IsInUse(&work->windows[i])) {
+                Window_Remove(&work->windows[i]);
+            }
+        }
+        Heap_Free(work->windows);
+        work->windows = nullptr;
+    }
+    if (work->messages != nullptr) {
+        MessageLoader_Free(work->messages);
+        work->messages = nullptr;
+    }
+    if (work->words != nullptr) {
+        StringTemplate_Free(work->words);
+        work->words = nullptr;
+    }
+    if (work->text != nullptr) {
+        String_Free(work->text);
+        work->text = nullptr;
+    }
+}
+
+Window *WindowAt(ContestResultsWork *work, u32 i)
+{
+    return work->windows != nullptr && i < kWindows && Window_IsInUse(&work->windows[i]) ? &work->windows[i] : nullptr;
+}
+
+void PrintNames(ContestResultsWork *work)
+{
+    String *name = String_New(kTextLength, CONTEST_RESULTS_HEAP);
+    if (name == nullptr) {
+        return;
+    }
+    for (u32 row = 0; row < CONTEST_SLOTS; row++) {
+        const u32 slot = work->results.rowOrder[row];
+        Window *nickname = WindowAt(work, row + 1);
+        Window *trainer = WindowAt(work, row + 5);
+        if (nickname != nullptr) {
+            Window_FillColor(nickname, 0);
+            if (const CreatureRecord *creature = work->manager->creatures[slot]) {
+                Creature_GetValue(creature, CREATURE_VALUE_NICKNAME, name);
+                TextPrinter_AddWithColors(nickname, kNameFont, name, 0, 3, TEXT_PRINTER_INSTANT, kNameColours, nullptr);
+            }
+            Window_PutAndCopy(nickname);
+        }
+        if (trainer != nullptr) {
+            Window_FillColor(trainer, 0);
+            if (work->manager->names[slot] != nullptr) {
+                TextPrinter_AddWithColors(trainer, kNameFont, work->manager->names[slot], 0, 3, TEXT_PRINTER_INSTANT,
+                    kNameColours, nullptr);
+            }
+            Window_PutAndCopy(trainer);
+        }
+    }
+    String_Free(name);
+}
+
+void IconStep(SysTask *, void *data)
+{
+    for (SpriteHandle *icon : static_cast<ContestResultsWork *>(data)->icons) {
+        if (icon != nullptr) {
+            SpriteHandle_UpdateAnimation(icon, 1);
+        }
+    }
+}
+
+void SetUpIcons(ContestResultsWork *work)
+{
+    SpriteSystem *system = work->spriteSystem;
+    SpriteManager *manager = work->spriteManager;
+    const u32 a = CREATURE_ICON_ARCHIVE;
+    const bool shared = HasMember(a, CreatureIcon_GetPaletteMemberIndex())
+        && HasMember(a, CreatureIcon_GetCellMemberIndex()) && HasMember(a, CreatureIcon_GetAnimMemberIndex())
+        && SpriteSystem_LoadPalette(system, manager, a, CreatureIcon_GetPaletteMemberIndex(), 0,
+               CREATURE_ICON_PALETTE_COUNT, SPRITE_SCREEN_MAIN, ID_ICON_PALETTE) >= 0
+        && SpriteSystem_LoadCellBank(system, manager, a, CreatureIcon_GetCellMemberIndex(), 0, ID_ICON_CELLS)
+        && SpriteSystem_LoadCellAnimBank(system, manager, a, CreatureIcon_GetAnimMemberIndex(), 0, ID_ICON_CELLS);
+    if (!shared) {
+        Contest_Log("results: archive 19 has no icon palettes or cells; the icons are left out");
+        return;
+    }
+    for (u32 row = 0; row < CONTEST_SLOTS; row++) {
+        const u32 slot = work->results.rowOrder[row];
+        const CreatureRecord *creature = work->manager->creatures[slot];
+        const u32 member = creature != nullptr ? Creature_GetIconMember(creature) : CREATURE_ICON_NONE;
+        const s32 id = ID_ICON_CHARS + static_cast<s32>(slot);
+        if (!HasMember(a, member) || !SpriteSystem_LoadChars(system, manager, a, member, 0, SPRITE_SCREEN_MAIN, id)) {
+            Contest_Log("results: icon member %u is missing or short", member);
+            continue;
+        }
+        const u32 palette = creature != nullptr ? CreatureIcon_GetCreaturePalette(creature) : 0;
+        work->icons[slot] = NewSprite(work, id, ID_ICON_PALETTE, ID_ICON_CELLS,
+            palette < CREATURE_ICON_PALETTE_COUNT ? palette : 0, 100, 28, 20 + 32 * static_cast<s32>(row));
+        if (work->icons[slot] != nullptr) {
+            SpriteHandle_SetAnimation(work->icons[slot], 1);
+            SpriteHandle_UpdateAnimation(work->icons[slot], 1);
+        }
+    }
+    work->iconTask = SysTask_Create(IconStep, work, kIconTaskPriority);
+}
+
 } // namespace
 
 bool ContestResults_SetUpStage(ContestResultsWork *work)
@@ -291,6 +456,7 @@ bool ContestResults_SetUpStage(ContestResultsWork *work)
         Bg_CopyTilemapToVram(bg, row.layer);
     }
     Display_ToggleMainLayers(DISPLAY_LAYER_BG0, 1);
+    SetUpText(work);
     if (!SetUpSprites(work)) {
         return false;
     }
@@ -323,6 +489,12 @@ void ContestResults_ShowResultsLayout(ContestResultsWork *work)
         }
         Bg_ClearTilemap(bg, kMessageLayer);
         Bg_ScheduleTilemapCopy(bg, kBackLayer);
+        PrintNames(work);
+        if (Window *message = WindowAt(work, kMessageWindow)) {
+            WindowFrame_DrawMessageBox(message, 0, kFrameTile, kFramePalette);
+            Window_FillColor(message, 15);
+            Window_PutAndCopy(message);
+        }
         Bg_ScheduleTilemapCopy(bg, kBandLayer);
         Bg_ScheduleTilemapCopy(bg, kMessageLayer);
     } else {
@@ -357,6 +529,9 @@ void ContestResults_ShowResultsLayout(ContestResultsWork *work)
             ? 1
             : 0;
     }
+    if (manager != nullptr) {
+        SetUpIcons(work);
+    }
     if (work->resultsSprites == 0) {
         Contest_Log("results: archive 46 has no bar, badge or confetti sprites; they run unseen");
     } else {
@@ -377,6 +552,11 @@ void ContestResults_ShowResultsLayout(ContestResultsWork *work)
 
 void ContestResults_FreeScreens(ContestResultsWork *work)
 {
+    if (work->iconTask != nullptr) {
+        SysTask_Remove(work->iconTask);
+        work->iconTask = nullptr;
+    }
+    FreeText(work);
     FreePictures(work);
     if (work->spriteSystem != nullptr) {
         if (work->stageLoaded != 0) {
@@ -391,6 +571,7 @@ void ContestResults_FreeScreens(ContestResultsWork *work)
         work->spriteManager = nullptr;
     }
     std::memset(work->badges, 0, sizeof work->badges);
+    std::memset(work->icons, 0, sizeof work->icons);
     std::memset(work->barSprites, 0, sizeof work->barSprites);
     if (work->bg != nullptr) {
         for (const LayerRow &row : kLayers) {
@@ -467,12 +648,50 @@ void ContestResults_MoveWinner(ContestResultsWork *work, u32 slot, s32 x, bool s
     }
 }
 
-void ContestResults_PrintMessage(ContestResultsWork *, u32, u32, u32, bool)
+u8 ContestResults_PrintMessage(ContestResultsWork *work, u32 kind, u32 subject, u32 number, bool drawFrame)
 {
+    Window *window = WindowAt(work, kMessageWindow);
+    if (window == nullptr || kind == 0 || kind > 6 || subject >= CONTEST_SLOTS) {
+        return 0xFF;
+    }
+    if (drawFrame) {
+        WindowFrame_DrawMessageBox(window, 1, kFrameTile, kFramePalette);
+        Bg_ScheduleTilemapCopy(work->bg, kMessageLayer);
+    }
+    Window_FillColor(window, 15);
+    if (work->messages == nullptr || work->words == nullptr || work->text == nullptr) {
+        Window_ScheduleCopyToVram(window);
+        return 0xFF;
+    }
+    String *entry = MessageLoader_GetNewString(work->messages, kind - 1);
+    if (entry == nullptr) {
+        Window_ScheduleCopyToVram(window);
+        return 0xFF;
+    }
+    if (kind == 5) {
+        StringTemplate_SetNumber(work->words, 0, static_cast<s32>(number), 1, 0, 1);
+        if (work->manager->names[subject] != nullptr) {
+            StringTemplate_SetSlot(work->words, 1, work->manager->names[subject], nullptr);
+        }
+        if (const CreatureRecord *creature = work->manager->creatures[subject]) {
+            StringTemplate_SetNickname(work->words, 2, Creature_GetBoxForm(creature));
+        }
+    }
+    StringTemplate_Format(work->words, work->text, entry);
+    String_Free(entry);
+    const Options *options = work->manager->options;
+    const u32 speed = work->manager->linked != 0 ? 1
+        : options != nullptr                      ? Options_GetTextFrameDelay(options)
+                                                  : TEXT_PRINTER_INSTANT;
+    return TextPrinter_AddWithColors(window, kMessageFont, work->text, 0, 0, speed, 1u << 16 | 2u << 8 | 15u, nullptr);
 }
 
-void ContestResults_ClearMessage(ContestResultsWork *)
+void ContestResults_ClearMessage(ContestResultsWork *work)
 {
+    if (Window *window = WindowAt(work, kMessageWindow)) {
+        WindowFrame_ClearMessageBox(window, 0);
+        Window_ClearAndScheduleCopy(window);
+    }
 }
 
 SpriteHandle *ContestResults_NewConfettiSprite(ContestResultsWork *work, u32 animation)

@@ -20,6 +20,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/text/text_printer.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 
@@ -72,6 +73,7 @@ struct MessageTask {
     u8 keepOpen;
     u8 frameDrawn;
     u8 state;
+    u8 printer;
     u16 count;
 };
 
@@ -206,9 +208,9 @@ void MessageStep(SysTask *task, void *data)
     }
     switch (t->state) {
     case 0:
-        if (work->drawn != 0) {
-            ContestResults_PrintMessage(work, t->kind, t->subject, t->number, t->frameDrawn != 1);
-        }
+        t->printer = work->drawn != 0 ? ContestResults_PrintMessage(work, t->kind, t->subject, t->number,
+                                            t->frameDrawn != 1)
+                                      : 0xFF;
         work->shown.messageKind = t->kind;
         work->shown.messageSubject = t->subject;
         work->shown.messageNumber = t->number;
@@ -216,7 +218,10 @@ void MessageStep(SysTask *task, void *data)
         t->state = 1;
         break;
     case 1:
-        // Printed at once: the box stays when asked, else after the kept frames.
+        // Printed: the box stays when asked, else it goes after the kept frames.
+        if (t->printer != 0xFF && TextPrinter_IsActive(t->printer) != 0) {
+            break;
+        }
         if (t->keepOpen == 1) {
             t->state = 2;
         } else if (t->count >= t->keep) {

@@ -30,6 +30,8 @@ struct Render3DState;
 struct SpriteHandle;
 struct SpriteManager;
 struct SpriteSystem;
+struct String;
+struct StringTemplate;
 struct SysTask;
 struct Window;
 
@@ -158,6 +160,8 @@ struct ContestResultsWork {
     BgConfig *bg;
     Window *windows;
     MessageLoader *messages;
+    StringTemplate *words;
+    String *text;
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
     ContestStageSprites stage;
@@ -196,7 +200,9 @@ void ContestResults_VBlankUploads(ContestResultsWork *work);
 void ContestResults_ShowBadge(ContestResultsWork *work, u32 slot, u32 place);
 void ContestResults_PlaceBarSprites(ContestResultsWork *work, u32 slot, u32 round);
 void ContestResults_MoveWinner(ContestResultsWork *work, u32 slot, s32 x, bool shown);
-void ContestResults_PrintMessage(ContestResultsWork *work, u32 kind, u32 subject, u32 number, bool drawFrame);
+// The kind's bank-218 entry into the message window; the printer's id, or
+// 0xFF when nothing prints.
+u8 ContestResults_PrintMessage(ContestResultsWork *work, u32 kind, u32 subject, u32 number, bool drawFrame);
 void ContestResults_ClearMessage(ContestResultsWork *work);
 // Null undrawn or without room.
 SpriteHandle *ContestResults_NewConfettiSprite(ContestResultsWork *work, u32 animation);

@@ -82,6 +82,9 @@ void WriteContestArchive(const ContestData &data);
 void WriteContestArchiveMembers(const std::vector<std::vector<u8>> &members);
 std::vector<u8> JoinContestRows(const std::vector<std::vector<u8>> &rows);
 
+// Banks 204 (the words), 205, 207, 535 (ribbons) and 218 (the results'
+// messages: 0 "THE RESULTS ARE IN", 1 "THE VISUAL ROUND", 2 "THE DANCE
+// ROUND", 3 "THE ACTING ROUND", 4 "NO <0> <1> AND <2> WIN", 5 "THE TOTALS").
 std::map<u32, std::vector<u8>> ContestMessageBanks();
 
 // A string's text back in ASCII (the codes GameChars makes; others '?').
