@@ -152,7 +152,8 @@ constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 }
 
 bool HasMember(u32 archive, u32 member)
 {
-    return member < Archive_GetMemberCountById(archive) && Archive_GetMemberSizeById(archive, member) > 4;
+    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
+        && Archive_GetMemberSizeById(archive, member) > 4;
 }
 
 bool HasObjMembers(std::initializer_list<u32> members)

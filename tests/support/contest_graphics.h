@@ -73,8 +73,16 @@ std::vector<u8> ContestSheet(u32 tiles, Colour colour)
     return pixels;
 }
 
-// Without stageSprites archive 46's members 73-75 are empty.
-inline void WriteContestGraphicsArchives(bool stageSprites = true)
+// A member of archive 45 or 46 cut to its first bytes (0: empty).
+struct ContestMemberCut {
+    u32 archive;
+    u32 member;
+    u32 keep;
+};
+
+// Without stageSprites archive 46's members 73-75 are empty; cuts shorten
+// the members named.
+inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::vector<ContestMemberCut> &cuts = {})
 {
     std::vector<std::vector<u8>> bg(38);
     // Stage: tile 1 backdrop (colour 4), tile 2 floor (colour 3).
@@ -139,6 +147,14 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     bg[25] = ContestScreenMember(rows);
     bg[26] = ContestScreenMember(std::vector<u16>(32 * 32, 3));
     bg[39] = PaletteFile({ 0, Rgb15(2, 10, 12), Rgb15(10, 20, 22), Rgb15(14, 4, 18) });
+    const auto cut = [&cuts](u32 archive, std::vector<std::vector<u8>> &members) {
+        for (const ContestMemberCut &c : cuts) {
+            if (c.archive == archive && c.member < members.size() && members[c.member].size() > c.keep) {
+                members[c.member].resize(c.keep);
+            }
+        }
+    };
+    cut(45, bg);
     WriteGameArchive(45, bg);
     std::vector<std::vector<u8>> obj(103);
     obj[7] = PaletteFile(std::vector<u16>(48, Rgb15(31, 28, 0)));
@@ -200,6 +216,7 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
         obj[73] = {};
         obj[74] = {};
         obj[75] = {};
+        cut(46, obj);
         WriteGameArchive(46, obj);
         return;
     }
@@ -207,20 +224,24 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     std::vector<std::vector<u8>> stageBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
     obj[74] = stageBanks[0];
     obj[75] = stageBanks[1];
+    cut(46, obj);
     WriteGameArchive(46, obj);
 }
 
 // The results screen's icons (archive 19 with its three palettes: line 0
 // yellow-green shades) and the ordinary pictures of the species (archives
 // 4 and 5: BodyPicture(1) in warm colours, height 0).
-inline void WriteContestResultsArchives(const std::vector<u32> &species)
+// Without iconPalettes archive 19's member 0 is empty.
+inline void WriteContestResultsArchives(const std::vector<u32> &species, bool iconPalettes = true)
 {
     std::vector<std::vector<u8>> icons(kPartyMenuIconMembers);
     std::vector<u16> iconColours(48, 0);
     for (u32 c = 1; c < 16; ++c) {
         iconColours[c] = Rgb15(static_cast<u16>(8 + c), 28, static_cast<u16>(c));
     }
-    icons[0] = ContestPaletteLines(iconColours);
+    if (iconPalettes) {
+        icons[0] = ContestPaletteLines(iconColours);
+    }
     icons[1] = PartyMenuIconAnims();
     icons[2] = PartyMenuIconCells();
     for (u32 m = 7; m < kPartyMenuIconMembers; ++m) {

@@ -6,6 +6,7 @@
 
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/sound/sound.h"
@@ -13,7 +14,10 @@
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+#include "support/contest_graphics.h"
 #include "support/game_heaps.h"
+#include "support/options_screen_data.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -650,6 +654,75 @@ TEST_F(ContestResultsScreenTest, PartnersOfTheFirstVersionDelayTheBlockBy120Fram
     manager_->versionZeroCount = 1;
     const Run waited = RunScreen();
     EXPECT_EQ(waited.firstMessage, plain.firstMessage + 120);
+}
+
+// Hostile data trees: archives 45, 46 and 19 whole, without a member, or
+// with members cut short. The screen runs drawn or undrawn as they allow,
+// says so, ends, and the placings are always written.
+TEST_F(ContestResultsScreenTest, MissingOrShortArchiveMembersLeaveTheScreenUndrawnOrPartlyDrawnButPlaced)
+{
+    struct Case {
+        const char *what;
+        std::vector<test::ContestMemberCut> cuts;
+        bool icons;
+        bool iconPalettes;
+        bool drawn;
+        const char *logged;
+    };
+    const std::vector<Case> cases {
+        { "whole", {}, true, true, true, nullptr },
+        { "no archive 19", {}, false, true, false, "runs undrawn" },
+        { "no stage map", { { 45, 22, 0 } }, true, true, false, "runs undrawn" },
+        { "a short stage map", { { 45, 22, 3 } }, true, true, false, "runs undrawn" },
+        { "a stage map cut to 40 bytes", { { 45, 22, 40 } }, true, true, true, nullptr },
+        { "no rows map", { { 45, 25, 0 } }, true, true, true, "no results rows" },
+        { "rows tiles cut to 24 bytes", { { 45, 27, 24 } }, true, true, true, nullptr },
+        { "no bar characters", { { 46, 87, 0 } }, true, true, true, "no bar, badge or confetti" },
+        { "confetti cells cut", { { 46, 101, 12 } }, true, true, true, nullptr },
+        { "no icon palettes", {}, true, false, true, "icons are left out" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::WriteOptionsFrameArchive();
+        test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::DressUpSpriteBanks(1, 1, 4, 0, 0)[1]);
+        test::WriteContestGraphicsArchives(true, c.cuts);
+        if (c.icons) {
+            test::WriteContestResultsArchives({ 25 }, c.iconPalettes);
+        }
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        BlendFade_Init();
+        sLog.clear();
+        manager_ = std::make_unique<ContestManager>();
+        manager_->playerCount = 1;
+        manager_->mode = 0;
+        SetVisualRaw(manager_.get(), { 1, 2, 3, 4 });
+        bool drawn = false;
+        Process *process = Process_Create(&ContestResults, manager_.get(), HEAP_ID_APPLICATION);
+        ASSERT_NE(process, nullptr);
+        int frames = 0;
+        for (; frames < 6000 && Process_Run(process) == 0; ++frames) {
+            if (const ContestResultsWork *work = ContestResults_GetRunning()) {
+                drawn = work->drawn != 0;
+            }
+            SysTask_RunList(SysTask_GetMainList());
+            SysTask_RunList(SysTask_GetVBlankList());
+            BlendFade_Update();
+            ScreenWipe_Update();
+            Sound_Update();
+        }
+        Process_Free(process);
+        EXPECT_LT(frames, 6000) << "the screen ends";
+        EXPECT_EQ(drawn, c.drawn);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(Logged(c.logged)) << c.logged;
+        } else {
+            EXPECT_FALSE(Logged("undrawn"));
+        }
+        EXPECT_EQ(Placings(manager_.get()), (Slots { 3, 2, 1, 0 })) << "slot 3's four hearts place it first";
+        EXPECT_FALSE(Heap_Exists(CONTEST_RESULTS_HEAP));
+    }
 }
 
 } // namespace
