@@ -17,6 +17,7 @@
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
+#include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -157,11 +159,16 @@ int RunResults()
     bool winner = false;
     int winnerFrames = -1;
     bool white = false;
+    u32 leastFree = Heap_GetFreeSize(CONTEST_RESULTS_HEAP);
+    const u32 firstFree = leastFree;
+    int screenFrames = 0;
     for (int i = 0; i < 4000 && ContestResults_GetRunning() != nullptr; ++i) {
         scene.Frame();
         if (ContestResults_GetRunning() == nullptr) {
             break;
         }
+        screenFrames++;
+        leastFree = std::min(leastFree, Heap_GetFreeSize(CONTEST_RESULTS_HEAP));
         if (work->mainState == 1 && runFrames < 0) {
             runFrames = 0;
         } else if (runFrames >= 0) {
@@ -198,6 +205,7 @@ int RunResults()
                 DisplayRegisters.sub.master_bright);
         }
     }
+    std::printf("heap 24 least free %u (%u at the first frame), %d frames\n", leastFree, firstFree, screenFrames);
     std::printf("seen stage %d visual %d badges %d winner %d white %d\n", stage ? 1 : 0, visual ? 1 : 0,
         badges ? 1 : 0, winner ? 1 : 0, white ? 1 : 0);
     std::printf("placings %u %u %u %u\n", manager->scores[0].placing, manager->scores[1].placing,
@@ -229,6 +237,12 @@ TEST(ContestResultsGoldenTest, TheStageGivesWayToTheGrowingBarsTheBadgesAndTheWi
     EXPECT_NE(out.find("seen stage 1 visual 1 badges 1 winner 1 white 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("band 48-144 winner x 128\n"), std::string::npos) << out;
     EXPECT_NE(out.find("white: brightness"), std::string::npos) << out;
+    const size_t heap = out.find("heap 24 least free ");
+    ASSERT_NE(heap, std::string::npos) << out;
+    u32 leastFree = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + heap, "heap 24 least free %u", &leastFree), 1) << out;
+    EXPECT_GT(leastFree, 0x10000u) << "heap 24 keeps room on this host\n" << out;
+    std::printf("%s", out.substr(heap, out.find('\n', heap) - heap + 1).c_str());
     EXPECT_NE(out.find("placings 3 2 0 1\n"), std::string::npos) << "slot 2 first, the tie of 1 and 3 by the draws"
                                                                 << out;
     EXPECT_NE(out.find("winner index 1 placing 3\n"), std::string::npos) << "264 names slot 2, 263 the own" << out;
