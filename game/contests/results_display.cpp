@@ -264,8 +264,12 @@ void SetUpPictures(ContestResultsWork *work)
         }
         CreaturePictureSpec spec {};
         Creature_MakeSpriteTemplate(&spec, creature, kPictureFace);
-        work->creaturePictures[slot] = CreatureSprite_Add(work->pictures, &spec, kPictureX[row], kPictureY,
-            row == 0 ? -512 : -640, row, nullptr, nullptr);
+        const u32 offset = CreatureSprite_GetYOffset(Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr),
+            Creature_GetValue(creature, CREATURE_VALUE_GENDER, nullptr), kPictureFace,
+            Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr),
+            Creature_GetValue(creature, CREATURE_VALUE_PERSONALITY, nullptr));
+        work->creaturePictures[slot] = CreatureSprite_Add(work->pictures, &spec, kPictureX[row],
+            kPictureY + static_cast<s32>(offset), row == 0 ? -512 : -640, row, nullptr, nullptr);
     }
 }
 
