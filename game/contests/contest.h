@@ -22,9 +22,10 @@
 // and the mode's rounds as the field's children and opens the map again.
 // The visual round (visual_round.h) judges condition and accessory points,
 // the acting round (acting_round.h) writes the acting scores; the dance
-// round and the results are stand-ins
-// (round_stand_ins.cpp) until each is built: they mark themselves running
-// and end at once, and the results stand-in places by hearts + bonus. The overworld is reached only through the
+// round is a stand-in (round_stand_ins.cpp) until it is built: it marks
+// itself running and ends at once. The results screen (results_screen.h)
+// ranks by the rounds' weighted points and writes each slot's placing. The
+// overworld is reached only through the
 // doors port/ registers (ContestFieldCalls, ContestRecordCalls): without the
 // field's calls the field task cannot start; without the record calls the
 // master flag and the TV topics are left out.
@@ -33,7 +34,8 @@
 // theme, dress-up), contest_flow.cpp (field task), round_stand_ins.cpp,
 // contest_script.cpp (script services, camera flashes), contest_results.cpp,
 // visual_round.cpp and visual_judging.cpp (the visual round), acting_*.cpp
-// (the acting round).
+// (the acting round), results_ranking.cpp (the results' points, bars and
+// ranking).
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/system/frame/game_log.h"
@@ -217,8 +219,8 @@ void ContestManager_ResetPhotos(ContestManager *manager);
 void Contest_ComputePracticePlacing(ContestManager *manager);
 
 // The rounds, each run with the manager as its argument: the visual round
-// (visual_round.cpp), the acting round (acting_round.cpp), the others'
-// stand-ins (round_stand_ins.cpp).
+// (visual_round.cpp), the acting round (acting_round.cpp), the dance
+// stand-in (round_stand_ins.cpp) and the results screen (results_screen.cpp).
 extern const ProcessTemplate ContestVisualRound;
 extern const ProcessTemplate ContestDanceRound;
 extern const ProcessTemplate ContestActingRound;
@@ -227,6 +229,19 @@ extern const ProcessTemplate ContestResults;
 // rank's thresholds (linked: the linked row); 0 for a slot past 3.
 s32 Contest_GetVisualHearts(const ContestManager *manager, u32 slot);
 s32 Contest_GetVisualBonus(const ContestManager *manager, u32 slot);
+// The results' arithmetic (results_ranking.cpp). Rounds 0-2 are visual,
+// dance and acting; a round, mode or slot out of range gives 0.
+inline constexpr u32 CONTEST_RESULT_ROUNDS = 3;
+inline constexpr s32 CONTEST_BAR_TOTAL = 192;
+// The mode's weight of the round in ten-thousandths.
+s32 ContestResults_GetRoundWeight(const ContestManager *manager, u32 round);
+// The round's share of the 192-pixel bar, rounded.
+s32 ContestResults_GetBarLength(const ContestManager *manager, u32 round);
+// One round's points by slot: raw x (weight / best raw), in hundredths
+// rounded; the raw score is hearts + bonus for the visual round, else the
+// slot's dance or acting score. The best is the first highest; a best of
+// 0 or less gives every slot 0.
+void ContestResults_ComputeRoundPoints(const ContestManager *manager, u32 round, s16 out[CONTEST_SLOTS]);
 // Tests' seam: called as each stand-in round begins, and by the acting
 // round once its totals are in actingScore (null: none), so that a test can
 // give the scores a round would.

@@ -196,8 +196,15 @@ std::map<u32, std::vector<u8>> ContestMessageBanks()
     for (u32 i = 0; i < 128; i++) {
         ribbons.push_back(GameText("RIBBON " + std::to_string(i)));
     }
+    std::vector<Codes> results { GameText("THE RESULTS ARE IN"), GameText("THE VISUAL ROUND"),
+        GameText("THE DANCE ROUND"), GameText("THE ACTING ROUND"), {}, GameText("THE TOTALS") };
+    for (const Codes &part : { GameChars("NO "), Placeholder(0), GameChars(" "), Placeholder(1), GameChars(" AND "),
+             Placeholder(2), GameChars(" WIN"), Codes { 0xFFFF } }) {
+        results[4].insert(results[4].end(), part.begin(), part.end());
+    }
     return { { 204, BuildMessageBank(words, 0x0204) }, { 205, BuildMessageBank(entrants, 0x0205) },
         { 207, BuildMessageBank(judges, 0x0207) }, { 211, BuildMessageBank(effects, 0x0211) },
+        { 218, BuildMessageBank(results, 0x0218) },
         { 535, BuildMessageBank(ribbons, 0x0535) } };
 }
 

@@ -84,7 +84,9 @@ std::vector<u8> JoinContestRows(const std::vector<std::vector<u8>> &rows);
 
 // Banks 204 (rank and type names at 41-52; the acting round's lines
 // "ACTING LINE n" at 0-40 and 68-72), 205, 207, 211 (the effects' lines
-// "EFFECT LINE n", 0-33) and 535.
+// "EFFECT LINE n", 0-33), 535 (ribbons) and 218 (the results' messages:
+// 0 "THE RESULTS ARE IN", 1 "THE VISUAL ROUND", 2 "THE DANCE ROUND", 3 "THE
+// ACTING ROUND", 4 "NO <0> <1> AND <2> WIN", 5 "THE TOTALS").
 std::map<u32, std::vector<u8>> ContestMessageBanks();
 
 // A string's text back in ASCII (the codes GameChars makes; others '?').

@@ -3,7 +3,8 @@
 // (members 22, 23: a blue backdrop above a brown floor), curtain (21, 24: a
 // red curtain over tile rows 0-16, its twelve animation frames clearing a
 // 4-row group from the bottom up), judges' screen (19, 20: purple) and
-// palettes (34-37); archive 46 with the sprites' palettes (7, 8) and the
+// palettes (34-37; 36 the windows': white paper, letters 1 dark grey,
+// shadow 2 light grey); archive 46 with the sprites' palettes (7, 8), the
 // hearts (67-69: 16 x 16, sequence 0 a red heart square, 1 a gold one)
 // and the stage sprites (73-75: gold 16 x 16 squares). The acting round's
 // members ride along: archive 45's stage (1, 2: a dark blue backdrop over a
@@ -13,13 +14,26 @@
 // the judges' own, 9 the labels'; row 13 the message window's paper and
 // letters) and 16 x 16 squares for the judges
 // (30-38), their stands (39-41) and the head judge's marker (18-20).
+// The results screen's: archive 45's rows (27 tiles, 25 map: four light
+// stripes on dark teal), band (26: purple, shown inside the windows) and
+// palette (39); archive 46's palettes (10: four lines, line 2 the
+// confetti's nine colours, line 3 the badges' gold, silver, bronze, grey;
+// 11: the bars' pink, blue, green), badges (82-84: a 16 x 16 square per
+// place), bar segments (85-87: sequence w of 1-48 a 16 x 8 strip
+// (w - 1) % 16 + 1 pixels wide from the left in the round's colour) and
+// confetti (100-102: 8 x 8 squares of nine colours). The icons (archive
+// 19 with its palettes) and the creatures' pictures of the ordinary set
+// (archives 4 and 5) come from WriteContestResultsArchives.
 // Header-only.
 #include "g2d_resource/resource_file.h"
+#include "game/data/creature/creature_icon.h"
+#include "game/data/creature/creature_picture.h"
 #include "support/display_scene.h"
 #include "support/dress_up_data.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
+#include "support/party_menu_data.h"
 
 #include <vector>
 
@@ -34,6 +48,15 @@ inline std::vector<u8> ContestScreenMember(const std::vector<u16> &entries)
     screen.height = 256;
     screen.entries = entries;
     return EncodeLz77(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)), false);
+}
+
+// A palette file of as many 16-colour lines as the colours fill.
+inline std::vector<u8> ContestPaletteLines(std::vector<u16> colours)
+{
+    PaletteDesc desc;
+    colours.resize((colours.size() + 15) / 16 * 16, 0);
+    desc.colors = colours;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
 }
 
 inline std::vector<u8> ContestTilesMember(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels)
@@ -57,7 +80,6 @@ std::vector<u8> ContestSheet(u32 tiles, Colour colour)
     return pixels;
 }
 
-// Without stageSprites archive 46 stops before members 73-75.
 // A palette file of every colour given (several rows).
 inline std::vector<u8> ContestPaletteRowsFile(const std::vector<u16> &colours)
 {
@@ -128,7 +150,16 @@ inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vecto
     }
 }
 
-inline void WriteContestGraphicsArchives(bool stageSprites = true)
+// A member of archive 45 or 46 cut to its first bytes (0: empty).
+struct ContestMemberCut {
+    u32 archive;
+    u32 member;
+    u32 keep;
+};
+
+// Without stageSprites archive 46's members 73-75 are empty; cuts shorten
+// the members named.
+inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::vector<ContestMemberCut> &cuts = {})
 {
     std::vector<std::vector<u8>> bg(38);
     // Stage: tile 1 backdrop (colour 4), tile 2 floor (colour 3).
@@ -173,10 +204,36 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     sub[6] = Rgb15(14, 6, 18);
     sub[7] = Rgb15(18, 10, 22);
     bg[34] = PaletteFile(sub);
-    bg[36] = PaletteFile(std::vector<u16>(16, Rgb15(31, 31, 31)));
+    // The window palette: white paper, dark grey letters with a light shadow.
+    std::vector<u16> window(16, Rgb15(31, 31, 31));
+    window[1] = Rgb15(6, 6, 8);
+    window[2] = Rgb15(20, 20, 22);
+    bg[36] = PaletteFile(window);
     bg[37] = PaletteFile(std::vector<u16>(16, Rgb15(31, 20, 8)));
-    std::vector<std::vector<u8>> obj(76);
+    std::vector<std::vector<u8>> obj(103);
     AddContestActingMembers(bg, obj);
+    // The results rows: tile 1 dark teal, 2 a light stripe, 3 the band.
+    bg.resize(40);
+    bg[27] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return static_cast<u8>(tile); }));
+    std::vector<u16> rows(32 * 32, 1);
+    for (u32 row = 0; row < 4; ++row) {
+        for (u32 y = 1 + 4 * row; y < 4 + 4 * row; ++y) {
+            for (u32 x = 1; x < 31; ++x) {
+                rows[y * 32 + x] = 2;
+            }
+        }
+    }
+    bg[25] = ContestScreenMember(rows);
+    bg[26] = ContestScreenMember(std::vector<u16>(32 * 32, 3));
+    bg[39] = PaletteFile({ 0, Rgb15(2, 10, 12), Rgb15(10, 20, 22), Rgb15(14, 4, 18) });
+    const auto cut = [&cuts](u32 archive, std::vector<std::vector<u8>> &members) {
+        for (const ContestMemberCut &c : cuts) {
+            if (c.archive == archive && c.member < members.size() && members[c.member].size() > c.keep) {
+                members[c.member].resize(c.keep);
+            }
+        }
+    };
+    cut(45, bg);
     WriteGameArchive(45, bg);
     obj[7] = PaletteFile(std::vector<u16>(48, Rgb15(31, 28, 0)));
     std::vector<u16> hearts(32, 0);
@@ -189,8 +246,55 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     obj[69] = banks[1];
     // The stage sprites: 16 x 16, sequence 0 colour 1 and 1 colour 2 of
     // palette 7 (all gold).
+    std::vector<u16> lines(64, 0);
+    const u16 confetti[9] = { Rgb15(31, 8, 8), Rgb15(31, 20, 4), Rgb15(31, 31, 6), Rgb15(8, 28, 8),
+        Rgb15(6, 28, 28), Rgb15(8, 12, 31), Rgb15(24, 8, 31), Rgb15(31, 12, 24), Rgb15(31, 31, 31) };
+    for (u32 c = 0; c < 9; ++c) {
+        lines[32 + 1 + c] = confetti[c];
+    }
+    lines[48 + 1] = Rgb15(31, 26, 4);
+    lines[48 + 2] = Rgb15(24, 24, 26);
+    lines[48 + 3] = Rgb15(24, 14, 6);
+    lines[48 + 4] = Rgb15(12, 12, 12);
+    obj[10] = ContestPaletteLines(lines);
+    obj[11] = PaletteFile({ 0, Rgb15(31, 12, 20), Rgb15(8, 16, 31), Rgb15(8, 26, 10) });
+    obj[84] = EncodeLz77(DressUpSpriteTiles(4, 4, false), false);
+    std::vector<std::vector<u8>> badgeBanks = DressUpSpriteBanks(4, 1, 4, -8, -8);
+    obj[83] = badgeBanks[0];
+    obj[82] = badgeBanks[1];
+    // Bar segments: 49 frames of a 16 x 16 cell (1D tiles, row-major), the
+    // strip on its middle 8 rows.
+    std::vector<u8> bar;
+    for (u32 f = 0; f < 49; ++f) {
+        const u32 width = f == 0 ? 0 : (f - 1) % 16 + 1;
+        const u8 colour = static_cast<u8>(f == 0 ? 0 : 1 + (f - 1) / 16);
+        for (u32 t = 0; t < 4; ++t) {
+            std::vector<u8> tile(32, 0);
+            for (u32 y = 0; y < 8; ++y) {
+                const u32 py = (t / 2) * 8 + y;
+                for (u32 x = 0; x < 8; ++x) {
+                    const u32 px = (t % 2) * 8 + x;
+                    if (px < width && py >= 4 && py < 12) {
+                        tile[y * 4 + x / 2] |= static_cast<u8>((x & 1) != 0 ? colour << 4 : colour);
+                    }
+                }
+            }
+            bar.insert(bar.end(), tile.begin(), tile.end());
+        }
+    }
+    obj[87] = EncodeLz77(ObjCharacterFile(4, 49, bar), false);
+    std::vector<std::vector<u8>> barBanks = DressUpSpriteBanks(49, 1, 4, 0, -8);
+    obj[86] = barBanks[0];
+    obj[85] = barBanks[1];
+    obj[102] = EncodeLz77(DressUpSpriteTiles(9, 1, false), false);
+    std::vector<std::vector<u8>> confettiBanks = DressUpSpriteBanks(9, 0, 1, -4, -4);
+    obj[101] = confettiBanks[0];
+    obj[100] = confettiBanks[1];
     if (!stageSprites) {
-        obj.resize(73);
+        obj[73] = {};
+        obj[74] = {};
+        obj[75] = {};
+        cut(46, obj);
         WriteGameArchive(46, obj);
         return;
     }
@@ -198,7 +302,42 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     std::vector<std::vector<u8>> stageBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
     obj[74] = stageBanks[0];
     obj[75] = stageBanks[1];
+    cut(46, obj);
     WriteGameArchive(46, obj);
+}
+
+// The results screen's icons (archive 19 with its three palettes: line 0
+// yellow-green shades) and the ordinary pictures of the species (archives
+// 4 and 5: BodyPicture(1) in warm colours, height 0).
+// Without iconPalettes archive 19's member 0 is empty.
+inline void WriteContestResultsArchives(const std::vector<u32> &species, bool iconPalettes = true)
+{
+    std::vector<std::vector<u8>> icons(kPartyMenuIconMembers);
+    std::vector<u16> iconColours(48, 0);
+    for (u32 c = 1; c < 16; ++c) {
+        iconColours[c] = Rgb15(static_cast<u16>(8 + c), 28, static_cast<u16>(c));
+    }
+    if (iconPalettes) {
+        icons[0] = ContestPaletteLines(iconColours);
+    }
+    icons[1] = PartyMenuIconAnims();
+    icons[2] = PartyMenuIconCells();
+    for (u32 m = 7; m < kPartyMenuIconMembers; ++m) {
+        icons[m] = PartyMenuIconFile(m - 7, m >= 501);
+    }
+    WriteGameArchive(CREATURE_ICON_ARCHIVE, icons);
+    std::map<u32, std::vector<u8>> pictures;
+    std::map<u32, std::vector<u8>> heights;
+    for (u32 s : species) {
+        for (u32 picture = 0; picture < 4; ++picture) {
+            pictures[s * 6 + picture] = CreaturePictureFile(BodyPicture(1), 0x2468, false);
+            heights[s * 4 + picture] = { 0 };
+        }
+        pictures[s * 6 + 4] = PaletteFile(CreaturePalette(true));
+        pictures[s * 6 + 5] = PaletteFile(CreaturePalette(false));
+    }
+    WriteArchiveMembers(Archive_GetPath(CREATURE_PICTURE_ARCHIVE_ORDINARY), pictures);
+    WriteArchiveMembers(Archive_GetPath(CREATURE_HEIGHT_ARCHIVE_ORDINARY), heights);
 }
 
 } // namespace test

@@ -133,7 +133,8 @@ protected:
         }
         ASSERT_TRUE(RunUntil([] { return ContestVisualRound_GetRunning() == nullptr; }, 300));
         EXPECT_FALSE(Heap_Exists(CONTEST_VISUAL_HEAP)) << "heap 22 goes with the round";
-        ASSERT_TRUE(RunUntil([this] { return FieldSystem_IsMapActive(fieldSystem_); }, 600));
+        // The main contests' results screen runs some 1,100 frames first.
+        ASSERT_TRUE(RunUntil([this] { return FieldSystem_IsMapActive(fieldSystem_); }, 3000));
         for (int i = 0; i < 20; ++i) {
             Frame1();
         }

@@ -53,6 +53,7 @@
 #include "game/data/storage/party.h"
 #include "game/contests/contest.h"
 #include "game/contests/acting_round.h"
+#include "game/contests/results_screen.h"
 #include "game/contests/visual_round.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/dress_up/dress_up_studio.h"
@@ -1256,10 +1257,61 @@ bool ContestAccessoryAt(DressUpStudio *studio, u16 *x, u16 *y)
 }
 
 void ReportWatch(const char *what);
+std::vector<TitleStage> MainRoad();
+
+// The contest's results screen, while it runs.
+const ContestResultsWork *ContestResultsScreen()
+{
+    return ContestResults_GetRunning();
+}
+
+// The results screen's rows: the bars of the mode's two rounds, the badges,
+// then the winner's slide under the band.
+std::vector<TitleStage> ContestResultsStages()
+{
+    return {
+        { "contest results bars", [] {
+             const ContestResultsWork *work = ContestResultsScreen();
+             return work != nullptr && work->shown.roundsGrown == 0b101;
+         },
+            [] {
+                const ContestResultsWork *work = ContestResultsScreen();
+                std::printf("contest results drawn %u layout %u bars", work->drawn, work->shown.layoutShown);
+                for (u32 slot = 0; slot < CONTEST_SLOTS; ++slot) {
+                    std::printf(" %d/%d", work->shown.grown[CONTEST_ROUND_VISUAL][slot],
+                        work->shown.grown[CONTEST_ROUND_ACTING][slot]);
+                }
+                std::printf("\n");
+            },
+            1 },
+        { "contest results badges", [] {
+             const ContestResultsWork *work = ContestResultsScreen();
+             return work != nullptr && work->shown.badges == CONTEST_SLOTS;
+         },
+            [] {
+                const ContestResultsShown &shown = ContestResultsScreen()->shown;
+                std::printf("contest results badges %u %u %u %u\n", shown.badgeSlots[0], shown.badgeSlots[1],
+                    shown.badgeSlots[2], shown.badgeSlots[3]);
+            },
+            1 },
+        { "contest results winner", [] {
+             const ContestResultsWork *work = ContestResultsScreen();
+             return work != nullptr && work->shown.winnerArrived == 1;
+         },
+            [] {
+                const ContestResultsWork *work = ContestResultsScreen();
+                const ContestManager *contest = work->manager;
+                std::printf("contest results winner x %d band %u-%u placings %u %u %u %u\n", work->shown.winnerX,
+                    work->shown.bandTop, work->shown.bandBottom, contest->scores[0].placing,
+                    contest->scores[1].placing, contest->scores[2].placing, contest->scores[3].placing);
+            },
+            1 },
+    };
+}
 
 // The steps in the order a player takes them. A step waits until its
 // check holds (walking the player meanwhile where it says), then acts.
-std::vector<TitleStage> MainRoad()
+std::vector<TitleStage> MainRoadSteps()
 {
     return {
         { "opening", Showing(OpeningMovie_ProcessTemplate), Press({ SIM_BUTTON_A }) },
@@ -2519,6 +2571,7 @@ std::vector<TitleStage> MainRoad()
             1 },
         // Back on the map the host names the winner; the record is still
         // held: its entrants and judges came from the tree's archive 90.
+        // (The results screen's stages come before it: see MainRoad.)
         { "contest winner named", MessageShown, [] {
              const ContestManager *contest = HeldContest();
              if (contest != nullptr) {
@@ -3193,6 +3246,86 @@ std::string Line(const std::string &out, const std::string &what)
 }
 
 // Each piece must be in the step's line.
+// The results screen of the host's mode-0 contest (no acting scores on
+// the road): the visual bars grow, the badges come, the winner slides in,
+// and what 263 and 264 read back is the placing it wrote.
+void ContestResultsOnRoad(const std::string &out, const s32 hearts[4], const s32 bonus[4], const s32 acting[4])
+{
+    const size_t at = out.find("contest results drawn ");
+    ASSERT_NE(at, std::string::npos) << out;
+    u32 drawn = 0;
+    u32 layout = 0;
+    s32 bars[4][2] {};
+    ASSERT_EQ(std::sscanf(out.c_str() + at, "contest results drawn %u layout %u bars %d/%d %d/%d %d/%d %d/%d", &drawn,
+                  &layout, &bars[0][0], &bars[0][1], &bars[1][0], &bars[1][1], &bars[2][0], &bars[2][1], &bars[3][0],
+                  &bars[3][1]),
+        10)
+        << out;
+    EXPECT_EQ(drawn, 1u) << out;
+    EXPECT_EQ(layout, 1u) << out;
+    s32 best = 0;
+    s32 bestActing = 0;
+    for (u32 slot = 0; slot < 4; ++slot) {
+        best = std::max(best, hearts[slot] + bonus[slot]);
+        bestActing = std::max(bestActing, acting[slot]);
+    }
+    for (u32 slot = 0; slot < 4; ++slot) {
+        const s32 raw = hearts[slot] + bonus[slot];
+        if (best > 0 && raw == best) {
+            EXPECT_EQ(bars[slot][0], 115) << "the best visual score fills mode 0's visual share\n" << out;
+        }
+        if (bestActing > 0 && acting[slot] == bestActing) {
+            EXPECT_EQ(bars[slot][1], 77) << "the best acting score fills mode 0's acting share\n" << out;
+        }
+        if (acting[slot] <= 0) {
+            EXPECT_EQ(bars[slot][1], 0) << "no acting score: no acting bar\n" << out;
+        }
+    }
+    u32 placings[4] = { 9, 9, 9, 9 };
+    const size_t winner = out.find("contest results winner x 128 band 48-144 placings ");
+    ASSERT_NE(winner, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + winner, "contest results winner x 128 band 48-144 placings %u %u %u %u",
+                  &placings[0], &placings[1], &placings[2], &placings[3]),
+        4)
+        << out;
+    u32 badges[4] = { 9, 9, 9, 9 };
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest results badges "), "contest results badges %u %u %u %u",
+                  &badges[0], &badges[1], &badges[2], &badges[3]),
+        4)
+        << out;
+    u32 first = 4;
+    for (u32 slot = 0; slot < 4; ++slot) {
+        ASSERT_LT(placings[slot], 4u) << out;
+        EXPECT_EQ(badges[3 - placings[slot]], slot) << "badges from fourth to first\n" << out;
+        first = placings[slot] == 0 ? slot : first;
+        for (u32 other = 0; other < 4; ++other) {
+            if (bars[other][0] + bars[other][1] > bars[slot][0] + bars[slot][1]) {
+                EXPECT_LT(placings[other], placings[slot]) << "longer bars place ahead\n" << out;
+            }
+        }
+    }
+    ASSERT_LT(first, 4u) << out;
+    EXPECT_NE(out.find("contest winner " + std::to_string(3 - first) + " "), std::string::npos)
+        << "264 names the results' winner\n" << out;
+    u32 contestPlace = 0xFFFF;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
+    EXPECT_EQ(contestPlace, placings[0]) << "263 reads the placing the results wrote\n" << out;
+}
+
+// The road with the results screen's stages after the contest's acting round.
+std::vector<TitleStage> MainRoad()
+{
+    std::vector<TitleStage> road = MainRoadSteps();
+    for (size_t i = 0; i < road.size(); ++i) {
+        if (road[i].name == "contest acting round") {
+            std::vector<TitleStage> results = ContestResultsStages();
+            road.insert(road.begin() + static_cast<std::ptrdiff_t>(i + 1), results.begin(), results.end());
+            break;
+        }
+    }
+    return road;
+}
+
 void ExpectLine(const std::string &out, const std::string &what, const std::vector<std::string> &pieces)
 {
     const std::string line = Line(out, what);
@@ -3252,7 +3385,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = [] { test::WritePlayDataTreeWithWatch(true); };
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 28000;
+    options.maxFrames = 29500;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoadWithWatch());
@@ -3780,6 +3913,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         9)
         << out;
     EXPECT_EQ(curtains, 4u) << out;
+    s32 actingScores[4] = {};
     {
         u32 turns = 0;
         u32 chooses = 0;
@@ -3800,18 +3934,14 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
             sum += slot[0];
         }
         EXPECT_GT(sum, 0) << "sixteen matching performances fill a judge at least once\n" << out;
+        for (u32 slot = 0; slot < 4; ++slot) {
+            actingScores[slot] = acting[slot][0];
+        }
     }
-    u32 expectedPlace = 0;
-    u32 best = 0;
     for (u32 slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(hearts[slot], slot == 0 ? 0 : static_cast<s32>(entrants[slot - 1] - 100)) << slot << "\n" << out;
-        expectedPlace += slot > 0 && hearts[slot] + bonus[slot] > hearts[0] + bonus[0] ? 1 : 0;
-        best = hearts[slot] + bonus[slot] > hearts[best] + bonus[best] ? slot : best;
     }
-    EXPECT_NE(out.find("contest winner " + std::to_string(3 - best) + " "), std::string::npos) << out;
-    u32 contestPlace = 0xFFFF;
-    ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest place "), "contest place %u", &contestPlace), 1) << out;
-    EXPECT_EQ(contestPlace, expectedPlace) << "the placing follows the hearts\n" << out;
+    ContestResultsOnRoad(out, hearts, bonus, actingScores);
     EXPECT_EQ(partyOf(Line(out, "after the cutscene")), partyOf(Line(out, "after the contest"))) << out;
     EXPECT_EQ(PlaceAndParty(Line(out, "saved")), PlaceAndParty(Line(out, "after the drawing board"))) << out;
     const auto partyIn = [](const std::string &line) {

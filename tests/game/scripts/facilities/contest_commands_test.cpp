@@ -15,7 +15,9 @@
 #include "game/field/tv/tv_topic_ribbon.h"
 #include "game/field/tv/tv_topics_stand_in.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/sound/sound.h"
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"
 #include "game/scripts/engine/script_commands.h"
@@ -125,8 +127,14 @@ void RunChild(FieldTask *, const ProcessTemplate *processTemplate, void *args)
     Process *process = Process_Create(processTemplate, args, HEAP_ID_FIELD);
     ASSERT_NE(process, nullptr);
     sSeen = static_cast<ContestManager *>(args);
-    for (int i = 0; i < 8 && Process_Run(process) == 0; i++) {
-        EXPECT_EQ(sSeen->roundWork, process) << name << " marks itself running";
+    // The results screen runs its tasks and fades for some 1,100 frames.
+    for (int i = 0; i < 4000 && Process_Run(process) == 0; i++) {
+        EXPECT_NE(sSeen->roundWork, nullptr) << name << " marks itself running";
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetVBlankList());
+        BlendFade_Update();
+        ScreenWipe_Update();
+        Sound_Update();
     }
     EXPECT_EQ(sSeen->roundWork, nullptr);
     Process_Free(process);
@@ -448,6 +456,8 @@ TEST_F(ContestCommandsTest, TheFieldTaskRunsEachModesRounds)
         std::vector<u32> photoMagic;
         std::vector<u32> clipMasks;
         sSeam = [&](ContestManager *manager, u32) {
+            // Only slot 0 has hearts (8 at rank 1), so the results cannot tie it.
+            manager->scores[0].condition = 230;
             photoMagic.push_back(manager->photos[0]->magic);
             for (u32 slot = 0; slot < 4; slot++) {
                 clipMasks.push_back(ContestPhoto_GetClipMask(manager->photos[slot]));
@@ -460,7 +470,7 @@ TEST_F(ContestCommandsTest, TheFieldTaskRunsEachModesRounds)
         });
         EXPECT_EQ(sCourse, course[mode]);
         EXPECT_EQ(Var(kAfter), 0x77) << "the script goes on after the task";
-        EXPECT_EQ(Var(kA), 0u) << "all scores 0: the player is placed first";
+        EXPECT_EQ(Var(kA), 0u) << "the player is placed first";
         if (mode == 5 || mode == 6) {
             for (u32 mask : clipMasks) {
                 EXPECT_EQ(mask, 0u) << "the dance sees photos without accessories";
@@ -506,14 +516,19 @@ TEST_F(ContestCommandsTest, PracticePlacingCountsOnlyStrictlyBetterScores)
     }
 }
 
-TEST_F(ContestCommandsTest, TheResultsStandInPlacesByConditionTiesToTheLowerSlot)
+// Conditions of 30, 80, 50, 10 give 3, 8, 5, 1 hearts: visual bars 43, 115,
+// 72, 14; slot 2's acting bar (77) puts it ahead of slot 1, whose condition
+// is the best.
+TEST_F(ContestCommandsTest, TheResultsPlaceByTheRoundsWeightedBarsNotByCondition)
 {
     sSeam = [](ContestManager *manager, u32 kind) {
         if (kind == CONTEST_ROUND_VISUAL) {
-            const s16 condition[4] = { 5, 9, 9, 1 };
+            const s16 condition[4] = { 30, 80, 50, 10 };
             for (u32 slot = 0; slot < 4; slot++) {
                 manager->scores[slot].condition = condition[slot];
             }
+        } else if (kind == CONTEST_ROUND_ACTING) {
+            manager->scores[2].actingScore = 100;
         }
     };
     Run({ .mode = 0 }, [](ScriptBuilder &b) {
@@ -523,7 +538,7 @@ TEST_F(ContestCommandsTest, TheResultsStandInPlacesByConditionTiesToTheLowerSlot
         b.Op(ScriptOp::GetContestResultFlags).Var(kC);
     });
     EXPECT_EQ(Var(kA), 2u);
-    EXPECT_EQ(Var(kB), 2u) << "slot 1 won the tie with slot 2";
+    EXPECT_EQ(Var(kB), 1u) << "slot 2 won";
     EXPECT_EQ(Var(kC), 1u) << "a computer entrant won";
 }
 
@@ -742,7 +757,7 @@ TEST_F(ContestCommandsTest, AMasterWinIsInSaveBinAfterAReload)
     Creature_SetValue(Party_GetCreature(party_, 0), CREATURE_VALUE_FRIENDSHIP, &friendship);
     sSeam = [](ContestManager *manager, u32 kind) {
         if (kind == CONTEST_ROUND_VISUAL) {
-            manager->scores[0].condition = 50;
+            manager->scores[0].condition = 600; // all 8 hearts at rank 3
             ContestPhoto *photo = manager->photos[0];
             ContestPhoto_Clear(photo);
             ContestPhoto_SetCreature(photo, manager->creatures[0], 120, 80, 0);
