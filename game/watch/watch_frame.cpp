@@ -50,10 +50,13 @@ void WatchDevice_LoadFrame(BgConfig *fieldBgConfig)
     if (archive != nullptr) {
         // A member too large for the frame's heap, or one that lies about
         // its size, loads nothing: the loader refuses it without the fatal
-        // screen, which would end a link that is open.
-        Graphics_LoadBgTilesFromOpenArchive(archive, kFrameTiles, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
-        Graphics_LoadBgTilemapFromOpenArchive(archive, kFrameTilemap, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
-        Graphics_LoadPaletteFromOpenArchive(archive, kFramePalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, WATCH_APPLET_HEAP);
+        // screen, which would end a link that is open. Without its tiles the
+        // frame's map and colours would paint the screen in a flat colour,
+        // so the screen stays dark.
+        if (Graphics_LoadBgTilesFromOpenArchive(archive, kFrameTiles, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP) > 0) {
+            Graphics_LoadBgTilemapFromOpenArchive(archive, kFrameTilemap, fieldBgConfig, kFrameLayer, 0, 0, 1, WATCH_APPLET_HEAP);
+            Graphics_LoadPaletteFromOpenArchive(archive, kFramePalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, WATCH_APPLET_HEAP);
+        }
         Archive_Close(archive);
     }
     Bg_CopyTilemapToVram(fieldBgConfig, kFrameLayer);

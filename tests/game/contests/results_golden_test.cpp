@@ -66,8 +66,12 @@ std::vector<u8> HallScript()
 
 void SlotTwoActs(ContestManager *manager, u32 kind)
 {
+    // The acting round's own totals are replaced whole, so that only slot 2
+    // acts and the placings follow from the visual round and it alone.
     if (kind == CONTEST_ROUND_ACTING) {
-        manager->scores[2].actingScore = 100;
+        for (u32 slot = 0; slot < CONTEST_SLOTS; ++slot) {
+            manager->scores[slot].actingScore = slot == 2 ? 100 : 0;
+        }
     }
 }
 

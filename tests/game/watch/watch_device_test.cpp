@@ -24,6 +24,9 @@
 #include "support/temp_dir.h"
 #include "support/walk_field.h"
 #include "support/watch_archive.h"
+#include "reg/reg_memory.h"
+
+#include <cstring>
 #include "game/field_effects/tv/tv_topic_data.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/field/objects/map_object.h"
@@ -394,6 +397,22 @@ TEST_F(WatchDeviceTest, AnEmptyFrameMemberTooLargeForItsHeapLoadsNothingDuringAL
     EXPECT_TRUE(Heap_Exists(WATCH_APPLET_HEAP));
     walk_.Close();
     EXPECT_FALSE(Heap_Exists(WATCH_APPLET_HEAP));
+}
+
+// Without its tiles the frame loads neither its map nor its colours, which
+// would fill the lower screen with one flat colour.
+TEST_F(WatchDeviceTest, AFrameWithoutItsTilesLeavesTheLowerScreensColoursAlone)
+{
+    test::ResetDisplayHardware();
+    ASSERT_TRUE(walk_.Start());
+    std::vector<std::vector<u8>> members = test::WatchArchiveMembers();
+    members[10].clear();
+    test::WriteDataFile(Archive_GetPath(WATCH_ARCHIVE), test::BuildArchive(members));
+    std::memset(PaletteImage + SUB_BG_PALETTE_OFFSET, 0, 32);
+    EXPECT_LT(walk_.RunUntilOpen(60), 60);
+    EXPECT_TRUE(Heap_Exists(WATCH_APPLET_HEAP)) << "the empty frame's heap";
+    EXPECT_TRUE(test::AllZero(PaletteImage + SUB_BG_PALETTE_OFFSET, 32));
+    walk_.Close();
 }
 
 namespace {
