@@ -214,11 +214,17 @@ void DrawPiece(u32 slot)
     const bool item = piece.item < DIG_FIRST_ROCK;
     const u32 palette = item ? slot + 3 : 7;
     if (item && slot < kItems) {
-        const u32 read = Archive_ReadMemberUpToById(sScreen->palettes[slot], kPartsArchive, def->paletteMember,
-            sizeof sScreen->palettes[slot]);
-        sScreen->paletteLoaded[slot] = read >= 32 ? 1 : 0;
-        if (sScreen->paletteLoaded[slot] != 0) {
-            Bg_LoadPalette(1, sScreen->palettes[slot], 32, palette * 32);
+        // The colours are kept for the found flash (three looks of 32).
+        PaletteBlock *block = nullptr;
+        void *file = Graphics_GetPaletteData(kPartsArchive, def->paletteMember, &block, kHeap);
+        if (file != nullptr && block != nullptr && block->colors != nullptr && block->size >= 32) {
+            const u32 bytes = block->size < sizeof sScreen->palettes[slot] ? block->size : sizeof sScreen->palettes[slot];
+            std::memcpy(sScreen->palettes[slot], block->colors, bytes);
+            sScreen->paletteLoaded[slot] = 1;
+            Bg_LoadPalette(0, sScreen->palettes[slot], 32, palette * 32);
+        }
+        if (file != nullptr) {
+            Heap_Free(file);
         }
     }
     Graphics_LoadBgTiles(kPartsArchive, def->tileMember, sScreen->config, 1, sScreen->pieceTile, tiles * 32, 0, kHeap);
@@ -254,7 +260,7 @@ BgTemplate Layer(u32 bufferSize, u8 screenBase, u8 charBase, u8 priority)
 {
     BgTemplate t {};
     t.bufferSize = bufferSize;
-    t.screenSize = bufferSize == 0x1000 ? BG_SCREEN_SIZE_32x32 : BG_SCREEN_SIZE_32x32;
+    t.screenSize = BG_SCREEN_SIZE_32x32;
     t.screenBase = screenBase;
     t.charBase = charBase;
     t.priority = priority;
@@ -318,7 +324,8 @@ void DrawScreen()
     DigWall_GenerateLayers(wall);
     if (Drawn()) {
         Bg_CopyTilemapToVram(sScreen->config, 1);
-        Graphics_LoadBgTiles(kPartsArchive, kRockTilesMember, sScreen->config, 2, 0, 0, 0, kHeap);
+        // From tile 1: tile 0 stays empty for the cells without rock.
+        Graphics_LoadBgTiles(kPartsArchive, kRockTilesMember, sScreen->config, 2, 1, 0, 0, kHeap);
         for (u32 i = 0; i < 4; i++) {
             Bg_SetPriority(i, 3 - i);
         }
@@ -330,7 +337,7 @@ void DrawScreen()
 void DestroyScreen()
 {
     if (sScreen->config != nullptr) {
-        UndergroundMessageBox_Rebind(Box(), UndergroundField_GetBgConfig(sScreen->fieldSystem));
+        UndergroundMessageBox_Rebind(Box(), nullptr);
         for (u32 i = 0; i < 4; i++) {
             Bg_FreeTilemapBuffer(sScreen->config, i);
         }
@@ -388,7 +395,7 @@ void AnimateFound()
         }
         sScreen->flashStep[i] = k + 1;
         if (e != 254 && sScreen->paletteLoaded[i] != 0 && e + 16u <= kPaletteColours) {
-            Bg_LoadPalette(1, &sScreen->palettes[i][e], 32, (i + 3) * 32);
+            Bg_LoadPalette(0, &sScreen->palettes[i][e], 32, (i + 3) * 32);
         }
     }
 }
@@ -747,7 +754,7 @@ void StateRestartMap(DigScreen *s)
 
 void StateMapBack(DigScreen *s)
 {
-    if (!UndergroundField_IsMapRunning(s->fieldSystem)) {
+    if (!UndergroundField_IsMapActive(s->fieldSystem)) {
         return;
     }
     CommPlayer_StopInput();
@@ -763,6 +770,11 @@ void StateFinish(DigScreen *s)
     }
     if (s->undrawn == 0) {
         Graphics_LoadPalette(kTrapArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, 320, 128, kFieldHeap);
+    }
+    // The map made its layers anew: every box prints on them again.
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    for (u32 i = 0; visit != nullptr && i < UNDERGROUND_BOXES; i++) {
+        UndergroundMessageBox_Rebind(visit->boxes[i], UndergroundField_GetBgConfig(s->fieldSystem));
     }
     CommPlayer_Resume();
     UndergroundBases_Resume();
@@ -885,6 +897,11 @@ s32 DigScreen_GetState()
 u32 DigScreen_GetItemCount()
 {
     return sScreen != nullptr ? sScreen->itemCount : 0;
+}
+
+BgConfig *DigScreen_GetBgConfig()
+{
+    return sScreen != nullptr ? sScreen->config : nullptr;
 }
 
 u32 DigScreen_IsUndrawn()

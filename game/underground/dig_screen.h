@@ -30,5 +30,8 @@ s32 DigScreen_GetState();
 u32 DigScreen_GetItemCount();
 // The strike's look and sound.
 void DigScreen_ShowStrike(const DigStrike &strike, u32 tool);
+struct BgConfig;
+// The screen's layers while it is drawn, else null.
+BgConfig *DigScreen_GetBgConfig();
 // 1 while the art was missing.
 u32 DigScreen_IsUndrawn();

@@ -129,3 +129,9 @@ void UndergroundField_StartMap(FieldSystem *fieldSystem)
         start(fieldSystem);
     }
 }
+
+bool UndergroundField_IsMapActive(FieldSystem *fieldSystem)
+{
+    auto active = Entry(&UndergroundFieldAccess::isMapActive);
+    return active == nullptr || fieldSystem == nullptr || active(fieldSystem);
+}

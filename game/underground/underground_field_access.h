@@ -37,8 +37,10 @@ struct UndergroundFieldAccess {
     // The dig screen takes the main screen: the map process ends, and
     // starts again afterwards.
     void (*endMap)(FieldSystem *fieldSystem);
+    // The map process exists (it is still ending); it runs and draws.
     bool (*isMapRunning)(FieldSystem *fieldSystem);
     void (*startMap)(FieldSystem *fieldSystem);
+    bool (*isMapActive)(FieldSystem *fieldSystem);
 };
 
 // Null: none.
@@ -63,3 +65,4 @@ void UndergroundField_EndMap(FieldSystem *fieldSystem);
 // Without a field the map counts as stopped at once and running again.
 bool UndergroundField_IsMapRunning(FieldSystem *fieldSystem);
 void UndergroundField_StartMap(FieldSystem *fieldSystem);
+bool UndergroundField_IsMapActive(FieldSystem *fieldSystem);

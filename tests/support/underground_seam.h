@@ -197,6 +197,7 @@ inline const UndergroundFieldAccess kSeamField {
         Seam().mapStarts++;
         Seam().mapRunning = true;
     },
+    [](FieldSystem *) { return Seam().mapRunning; },
 };
 
 // A field system the underground only hands back through the door.

@@ -499,6 +499,11 @@ void EndMap(FieldSystem *fieldSystem)
 
 bool IsMapRunning(FieldSystem *fieldSystem)
 {
+    return FieldSystem_IsMapProcessRunning(fieldSystem);
+}
+
+bool IsMapActive(FieldSystem *fieldSystem)
+{
     return FieldSystem_IsMapProcessRunning(fieldSystem) && FieldSystem_IsMapActive(fieldSystem);
 }
 
@@ -513,5 +518,5 @@ void StartMap(FieldSystem *fieldSystem)
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
-    NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap,
+    NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive,
 };
