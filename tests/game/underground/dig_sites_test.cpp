@@ -213,9 +213,11 @@ TEST_F(DigSitesTest, ARegenerationAtTheVisitsStartClearsTheOldSitesAndTraps)
 
 TEST_F(DigSitesTest, LoadingTakesTheSavedSlotsRefusesWhatDoesNotFitAndSkipsTilesOffTheMap)
 {
-    // 255 saved sites, two of them off the map.
+    // 255 saved sites, two of them off the map, the later ones further
+    // left: each comes before all the others in the table's order.
+    const auto xOf = [](u32 slot) { return static_cast<u16>(40 + UNDERGROUND_DIG_SITES - slot); };
     for (u32 slot = 0; slot < UNDERGROUND_DIG_SITES; slot++) {
-        UndergroundBlock_SetDigSite(block_, slot, static_cast<u16>(40 + slot), 100);
+        UndergroundBlock_SetDigSite(block_, slot, xOf(slot), 100);
     }
     UndergroundBlock_SetDigSite(block_, 3, 4'000, 100);
     UndergroundBlock_SetDigSite(block_, 4, 100, 4'000);
@@ -228,9 +230,9 @@ TEST_F(DigSitesTest, LoadingTakesTheSavedSlotsRefusesWhatDoesNotFitAndSkipsTiles
         if (slot == 3 || slot == 4) {
             continue;
         }
-        EXPECT_EQ(UndergroundDig_HasSiteAt(static_cast<u16>(40 + slot), 100), 1u) << slot;
+        EXPECT_EQ(UndergroundDig_HasSiteAt(xOf(slot), 100), 1u) << slot;
     }
-    EXPECT_EQ(UndergroundDig_HasSiteAt(40 + 252, 100), 0u);
+    EXPECT_EQ(UndergroundDig_HasSiteAt(xOf(252), 100), 0u);
     EXPECT_EQ(std::vector<u8>(block_->digSites, block_->digSites + sizeof block_->digSites), saved);
 }
 
