@@ -61,6 +61,7 @@ struct Spheres {
     u8 paused;
     DigUpStep digUp;
     u8 growthShown;
+    SysTask *digUpTask;
 };
 
 Spheres *sSpheres;
@@ -172,6 +173,20 @@ void RadarTask(SysTask *, void *)
 
 void StepDigUp();
 
+void DigUpTask(SysTask *, void *)
+{
+    StepDigUp();
+}
+
+void EndDigUp()
+{
+    sSpheres->digUp = DigUpStep::None;
+    if (sSpheres->digUpTask != nullptr) {
+        SysTask_Remove(sSpheres->digUpTask);
+        sSpheres->digUpTask = nullptr;
+    }
+}
+
 u32 Clamp99(u32 value)
 {
     return value > UNDERGROUND_MAX_SPHERE_SIZE ? UNDERGROUND_MAX_SPHERE_SIZE : value;
@@ -211,6 +226,10 @@ void UndergroundSpheres_Free()
         return;
     }
     UndergroundSpheres_StopRadar();
+    if (sSpheres->digUp != DigUpStep::None) {
+        EndDigUp();
+        CommPlayer_RestartInput();
+    }
     Heap_Free(sSpheres);
     sSpheres = nullptr;
 }
@@ -243,11 +262,7 @@ void UndergroundSpheres_Resume()
 
 void UndergroundSpheres_Update()
 {
-    if (sSpheres == nullptr) {
-        return;
-    }
-    StepDigUp();
-    if (sSpheres->paused != 0) {
+    if (sSpheres == nullptr || sSpheres->paused != 0) {
         return;
     }
     sSpheres->sparkleCounter = (sSpheres->sparkleCounter + 1) % SPHERE_SPARKLE_CYCLE;
@@ -390,6 +405,7 @@ void UndergroundSpheres_HandleDigUp(u32 netId, u32 size, const void *data, void 
         || Underground_AddSphere(goods, sphere->kind, worth) == 0) {
         ShowMessage(kMsgListFull);
         sSpheres->digUp = DigUpStep::ListFull;
+        sSpheres->digUpTask = SysTask_Create(DigUpTask, nullptr, 0);
         return;
     }
     const u32 own = UndergroundLink_Get().ownId();
@@ -407,9 +423,10 @@ void UndergroundSpheres_HandleDigUp(u32 netId, u32 size, const void *data, void 
     sSpheres->growthShown = static_cast<u8>(extra > 0 ? extra : 0);
     ShowMessage(kMsgDugUp);
     sSpheres->digUp = DigUpStep::Found;
+    sSpheres->digUpTask = SysTask_Create(DigUpTask, nullptr, 0);
     Remove(sphere);
     UndergroundSpheres_Save();
-    // The messages' end frees the player (the visit's frame).
+    // The messages' end frees the player (the dig-up's task).
 }
 
 bool UndergroundSpheres_IsDiggingUp()
@@ -434,7 +451,7 @@ void StepDigUp()
             return;
         }
     }
-    sSpheres->digUp = DigUpStep::None;
+    EndDigUp();
     CommPlayer_RestartInput();
 }
 

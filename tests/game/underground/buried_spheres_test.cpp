@@ -4,6 +4,7 @@
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/link/room/comm_player.h"
+#include "game/system/memory/sys_task.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_message_box.h"
@@ -158,7 +159,7 @@ TEST_F(BuriedSpheresTest, DiggingUpGivesSizeAndGrowthAtMostNinetyNineAndTellsThe
         std::vector<u32> shown { LastMessage() };
         EXPECT_TRUE(UndergroundSpheres_IsDiggingUp());
         for (int frame = 0; frame < 4; frame++) {
-            UndergroundSpheres_Update();
+            SysTask_RunList(SysTask_GetMainList());
             if (LastMessage() != shown.back()) {
                 shown.push_back(LastMessage());
             }
@@ -183,7 +184,7 @@ TEST_F(BuriedSpheresTest, AFullSphereListLeavesTheSphereBuried)
     GoDown();
     DigUp();
     EXPECT_EQ(LastMessage(), 83u);
-    UndergroundSpheres_Update();
+    SysTask_RunList(SysTask_GetMainList());
     EXPECT_FALSE(UndergroundSpheres_IsDiggingUp());
     EXPECT_EQ(UndergroundSpheres_HasSphereAt(100, 199), 1u);
     EXPECT_EQ(UndergroundBlock_GetBuriedSphere(block_, 0).kind, 4);

@@ -342,6 +342,12 @@ TEST_F(DigSitesTest, AFreePlayerGetsNineHintsTwentyFramesLaterAndEightAreKept)
         EXPECT_EQ(UndergroundDig_GetHintX(n), 120);
         EXPECT_EQ(UndergroundDig_GetHintZ(n), 150);
     }
+    // The radar's first mode shows them as points 0-7.
+    UndergroundVisit_SetRadarMode(1);
+    EXPECT_EQ(UndergroundVisit_GetRadarPointX(7), 120);
+    EXPECT_EQ(UndergroundVisit_GetRadarPointZ(7), 150);
+    EXPECT_EQ(UndergroundVisit_GetRadarPointKind(7), 12u);
+    EXPECT_EQ(UndergroundVisit_GetRadarPointX(8), 0) << "the spheres' rotation is off";
     // Busy restarts the count.
     man_->inputState[0] = 0;
     UndergroundDig_UpdateHost();
@@ -472,6 +478,21 @@ TEST_F(DigSitesTest, TheHostPassesEveryStrikeOnAndTheDigsEndFreesThePlayer)
     UndergroundDig_SetPlayerDigging(3, 1);
     Send(3, UndergroundDig_HandleDigEnd, { 1 });
     EXPECT_EQ(UndergroundDig_IsPlayerDigging(3), 0u);
+}
+
+TEST_F(DigSitesTest, ThePingFindsTheSitesAroundTheTouchedTile)
+{
+    UndergroundBlock_SetDigSite(block_, 0, 101, 200);
+    UndergroundBlock_SetDigSite(block_, 1, 100, 203);
+    UndergroundBlock_SetDigSite(block_, 2, 120, 200);
+    GoDown();
+    Place(1, 100, 200, 1);
+    const u8 ping[4] = { 100, 0, 200, 0 };
+    UndergroundVisit_HandlePing(1, sizeof ping, ping, nullptr);
+    const auto sites = s_.Sent(UNDERGROUND_CMD_PING_SITES);
+    ASSERT_EQ(sites.size(), 1u);
+    // The player, then the packed offsets (dx + 6) + 16 (dz + 6), nearest first.
+    EXPECT_EQ(sites[0].data, (std::vector<u8> { 1, 7 + 16 * 6, 6 + 16 * 9 }));
 }
 
 TEST_F(DigSitesTest, AFuzzingPeerGetsDefinedAnswersAndLosesNoSave)

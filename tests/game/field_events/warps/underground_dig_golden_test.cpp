@@ -5,6 +5,8 @@
 // and first-dig messages; scripted touches uncover an item (after its
 // flash), the items are announced and put into the lists, the records
 // counted, the field comes back and the site is gone from memory and save.
+// Then a second dig (rocks, two to four items) until the wall gives way,
+// and a sphere buried earlier dug up with A.
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/field/objects/map_object.h"
@@ -170,6 +172,8 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
             };
             Input_SetTouchAutoSampling(1);
             scene.RunUntilOpen(60);
+            // A sphere buried on an earlier visit, grown since.
+            UndergroundBlock_SetBuriedSphere(UndergroundBlock_Get(scene.field->saveData), 0, { 110, 120, 20, 5, 2 });
             MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
             player->x = 40;
             player->z = 200;
@@ -203,20 +207,25 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
             }
             const s16 siteX = site->x;
             const s16 siteZ = site->z;
-            MapObject_SetTilePositionAndDirection(player, siteX - 1, 0, siteZ, 3);
-            PlayerAvatar_SetDirection(scene.Avatar(), 3);
-            for (int i = 0; i < 30; ++i) {
-                scene.Frame();
-            }
-            CommPlayerMan *man = CommPlayer_GetMan();
-            // The host's view of the own player comes over the link, which
-            // the seam does not carry: it is set as the host would hold it.
-            if (man != nullptr) {
-                man->ruling[0] = { static_cast<u16>(siteX - 1), static_cast<u16>(siteZ), 3, 0, 0, 0 };
-                man->shown[0] = man->ruling[0];
-                man->inputState[0] = 1;
-                man->movable[0] = 1;
-            }
+            // The player steps left of a tile, facing it. The host's view of
+            // the own player comes over the link, which the seam does not
+            // carry: it is set as the host would hold it.
+            auto face = [&](s32 x, s32 z) {
+                // The map made after a dig has its own figure.
+                MapObject_SetTilePositionAndDirection(PlayerAvatar_GetMapObject(scene.Avatar()), x - 1, 0, z, 3);
+                PlayerAvatar_SetDirection(scene.Avatar(), 3);
+                for (int i = 0; i < 30; ++i) {
+                    scene.Frame();
+                }
+                CommPlayerMan *man = CommPlayer_GetMan();
+                if (man != nullptr) {
+                    man->ruling[0] = { static_cast<u16>(x - 1), static_cast<u16>(z), 3, 0, 0, 0 };
+                    man->shown[0] = man->ruling[0];
+                    man->inputState[0] = 1;
+                    man->movable[0] = 1;
+                }
+            };
+            face(siteX, siteZ);
             scene.Frame({ SIM_BUTTON_A });
             const int offered = until([&] { return UndergroundDig_IsOfferOpen() != 0; }, 60);
             for (int i = 0; i < 60; ++i) {
@@ -306,6 +315,55 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
                 UndergroundBlock_HasDug(block) ? 1 : 0, UndergroundDig_HasSiteAt(siteX, siteZ),
                 test::Seam().Sent(UNDERGROUND_CMD_DIG_END).size(),
                 FieldSystem_IsMapProcessRunning(scene.field) ? 1 : 0);
+            // A second dig: rocks and two to four items; heavy strikes until
+            // the wall gives way.
+            const DigSite *second = nullptr;
+            for (u32 i = 0; i < DIG_SITE_COUNT && second == nullptr; i++) {
+                if (UndergroundDig_GetSite(i)->x != -1) {
+                    second = UndergroundDig_GetSite(i);
+                }
+            }
+            if (second != nullptr) {
+                face(second->x, second->z);
+                scene.Frame({ SIM_BUTTON_A });
+                until([&] { return UndergroundDig_IsOfferOpen() != 0; }, 60);
+                for (int i = 0; i < 30; ++i) {
+                    scene.Frame();
+                }
+                scene.Press(SIM_BUTTON_A);
+                until([&] { return DigScreen_GetState() == DIG_SCREEN_PLAY_STATE; }, 600);
+                u32 rocks = 0;
+                for (u32 i = DigScreen_GetItemCount(); i < DIG_SLOTS; i++) {
+                    rocks += wall->pieces[i].def != nullptr && wall->pieces[i].item >= DIG_FIRST_ROCK ? 1 : 0;
+                }
+                std::printf("second: items %u rocks %d\n", DigScreen_GetItemCount(), rocks > 0 ? 1 : 0);
+                touch(232, 80);
+                for (u32 n = 0; n < 40 && DigScreen_GetState() == DIG_SCREEN_PLAY_STATE; n++) {
+                    touch(static_cast<u16>(16 * (n % 13) + 8), static_cast<u16>(16 * (n % 10) + 40));
+                }
+                until([&] { return DigScreen_GetState() == -1; }, 1'500);
+                std::printf("second back: screen %d gauge %d end %zu\n", DigScreen_GetState(), wall->gauge,
+                    test::Seam().Sent(UNDERGROUND_CMD_DIG_END).size());
+            }
+            // The buried sphere, dug up with A.
+            face(110, 120);
+            messages.clear();
+            asked = UndergroundMessageBox_GetAskedCount(box);
+            const u32 spheresBefore = Underground_CountSpheres(goods);
+            for (int i = 0; i < 400 && (messages.size() < 2 || UndergroundSpheres_IsDiggingUp()); ++i) {
+                scene.Frame(i % 4 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+                if (UndergroundMessageBox_GetAskedCount(box) != asked) {
+                    asked = UndergroundMessageBox_GetAskedCount(box);
+                    messages.push_back(UndergroundMessageBox_GetLastEntry(box));
+                }
+            }
+            shown.clear();
+            for (u32 m : messages) {
+                shown += " " + std::to_string(m);
+            }
+            std::printf("sphere:%s buried %u list +%u size %u\n", shown.c_str(), UndergroundSpheres_HasSphereAt(110, 120),
+                Underground_CountSpheres(goods) - spheresBefore,
+                Underground_CountSpheres(goods) > spheresBefore ? block->sphereSizes[Underground_CountSpheres(goods) - 1] : 0u);
             std::printf("failures %d\n", failures);
             std::fflush(stdout);
             Input_SetTouchAutoSampling(0);
@@ -322,6 +380,14 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
     EXPECT_NE(child.output.find("item 1 uncovered 1"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("back: screen -1 lists 3 records 3 dug 1 site 0 end 1 map 1\n"), std::string::npos)
         << child.output;
+    const size_t second = child.output.find("second: items ");
+    ASSERT_NE(second, std::string::npos) << child.output;
+    const u32 items = static_cast<u32>(child.output[second + 14] - '0');
+    EXPECT_GE(items, 2u) << child.output;
+    EXPECT_LE(items, 4u) << child.output;
+    EXPECT_NE(child.output.find(" rocks 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("second back: screen -1 gauge 0 end 2\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("sphere: 69 75 buried 0 list +1 size 25\n"), std::string::npos) << child.output;
 }
 
 } // namespace
