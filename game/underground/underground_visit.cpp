@@ -245,7 +245,7 @@ constexpr UndergroundCommHooks kHooks {
     nullptr,
     UndergroundVisit_OnPlayerLeft,
     nullptr,
-    nullptr,
+    UndergroundDig_ResetPlayer,
     nullptr,
     nullptr,
     nullptr,

@@ -233,4 +233,18 @@ TEST_F(DigScreenTest, ALaterDigHasRocksAndACollapseStillGivesWhatWasUncovered)
     EXPECT_EQ(ends[0].data, std::vector<u8> { 0 });
 }
 
+TEST_F(DigScreenTest, LeavingTheUndergroundMidDigTakesTheScreenDownToo)
+{
+    StartDigging();
+    ASSERT_TRUE(FramesUntil([] { return DigScreen_GetState() >= 12; }));
+    Underground_Leave();
+    seam_.Frames(UNDERGROUND_END_FRAMES + 1);
+    EXPECT_EQ(UndergroundVisit_Get(), nullptr);
+    EXPECT_EQ(DigScreen_GetState(), -1);
+    EXPECT_EQ(UndergroundDig_IsDigging(), 0u);
+    // No task of the screen is left to run.
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_EQ(DigScreen_GetState(), -1);
+}
+
 } // namespace

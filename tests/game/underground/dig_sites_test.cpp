@@ -5,6 +5,7 @@
 // send anything at all.
 #include "game/data/underground/underground_block.h"
 #include "game/link/room/comm_player.h"
+#include "game/link/room/underground_comm_hooks.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_screen.h"
 #include "game/underground/dig_sites.h"
@@ -478,6 +479,10 @@ TEST_F(DigSitesTest, TheHostPassesEveryStrikeOnAndTheDigsEndFreesThePlayer)
     UndergroundDig_SetPlayerDigging(3, 1);
     Send(3, UndergroundDig_HandleDigEnd, { 1 });
     EXPECT_EQ(UndergroundDig_IsPlayerDigging(3), 0u);
+    // A player whose presence the linked players clear digs no more.
+    UndergroundDig_SetPlayerDigging(4, 1);
+    UndergroundComm_GetHooks().cleared(4);
+    EXPECT_EQ(UndergroundDig_IsPlayerDigging(4), 0u);
 }
 
 TEST_F(DigSitesTest, ThePingFindsTheSitesAroundTheTouchedTile)
