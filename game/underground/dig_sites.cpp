@@ -20,6 +20,7 @@
 #include "game/underground/underground_modules.h"
 #include "game/underground/underground_visit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,6 +84,11 @@ struct DigRecord {
     u8 remoteY[kPlayers];
     u8 offerStep;
     u8 trapsPlaced;
+    // The live sites' keys in order, made again after any change: the
+    // ping asks about 85 tiles at a time.
+    u32 sortedKeys[DIG_SITE_COUNT];
+    u16 sortedCount;
+    u8 keysStale;
 };
 
 DigRecord *sDig;
@@ -137,6 +143,7 @@ bool HasFreeEntry()
 DigSite *InsertSite(s32 x, s32 z)
 {
     const u32 key = Key(x, z);
+    sDig->keysStale = 1;
     for (u32 i = 0; i < DIG_SITE_COUNT; i++) {
         DigSite &site = sDig->sites[i];
         if (IsFree(site)) {
@@ -171,6 +178,7 @@ DigSite *FindSite(s32 x, s32 z)
 
 void ClearSites()
 {
+    sDig->keysStale = 1;
     for (DigSite &site : sDig->sites) {
         site = { kFree, kFree, kMarker, UNDERGROUND_NO_SLOT };
     }
@@ -525,7 +533,21 @@ const DigSite *UndergroundDig_GetSite(u32 n)
 
 u32 UndergroundDig_HasSiteAt(u16 x, u16 z)
 {
-    return sDig != nullptr && FindSite(x, z) != nullptr ? 1 : 0;
+    // Every site lies inside the interior, where the key is one tile's.
+    if (sDig == nullptr || Underground_IsOutsideInterior(x, z) != 0) {
+        return 0;
+    }
+    if (sDig->keysStale != 0) {
+        sDig->sortedCount = 0;
+        for (const DigSite &site : sDig->sites) {
+            if (!IsFree(site)) {
+                sDig->sortedKeys[sDig->sortedCount++] = Key(site.x, site.z);
+            }
+        }
+        std::sort(sDig->sortedKeys, sDig->sortedKeys + sDig->sortedCount);
+        sDig->keysStale = 0;
+    }
+    return std::binary_search(sDig->sortedKeys, sDig->sortedKeys + sDig->sortedCount, Key(x, z)) ? 1 : 0;
 }
 
 u32 UndergroundDig_IsDigging()
@@ -793,6 +815,7 @@ void UndergroundDig_HandleOfferAnswer(u32 netId, u32 size, const void *data, voi
             UndergroundBlock_SetDigSite(block, site->slot, 0, 0);
         }
         *site = { kFree, kFree, kMarker, UNDERGROUND_NO_SLOT };
+        sDig->keysStale = 1;
         sDig->playerDigging[netId] = 1;
     } else {
         sDig->playerDigging[netId] = 0;

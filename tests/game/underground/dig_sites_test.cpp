@@ -498,6 +498,14 @@ TEST_F(DigSitesTest, ThePingFindsTheSitesAroundTheTouchedTile)
     ASSERT_EQ(sites.size(), 1u);
     // The player, then the packed offsets (dx + 6) + 16 (dz + 6), nearest first.
     EXPECT_EQ(sites[0].data, (std::vector<u8> { 1, 7 + 16 * 6, 6 + 16 * 9 }));
+    // A tile whose key is a site's is not that site.
+    EXPECT_EQ(UndergroundDig_HasSiteAt(101 + 960, 199), 0u);
+    EXPECT_EQ(UndergroundDig_HasSiteAt(101, 200), 1u);
+    // Taken, it is gone from the answers at once.
+    Place(2, 100, 200, 3);
+    ASSERT_EQ(UndergroundDig_OfferDig(2, 101, 200), 1u);
+    Send(2, UndergroundDig_HandleOfferAnswer, { 1 });
+    EXPECT_EQ(UndergroundDig_HasSiteAt(101, 200), 0u);
 }
 
 TEST_F(DigSitesTest, AFuzzingPeerGetsDefinedAnswersAndLosesNoSave)
