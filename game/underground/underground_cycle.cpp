@@ -5,6 +5,7 @@
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/system/memory/heap.h"
+#include "game/underground/dig_sites.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_modules.h"

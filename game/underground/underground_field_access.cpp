@@ -65,3 +65,73 @@ bool UndergroundField_GetAvatarTile(FieldSystem *fieldSystem, s32 *x, s32 *z, s3
     auto tile = Entry(&UndergroundFieldAccess::avatarTile);
     return tile != nullptr && fieldSystem != nullptr && tile(fieldSystem, x, z, facing);
 }
+
+bool UndergroundField_IsBlocked(FieldSystem *fieldSystem, s32 x, s32 z)
+{
+    auto blocked = Entry(&UndergroundFieldAccess::isBlocked);
+    return blocked != nullptr && fieldSystem != nullptr && blocked(fieldSystem, x, z);
+}
+
+void UndergroundField_GetMatrixSize(FieldSystem *fieldSystem, u32 *width, u32 *height)
+{
+    *width = 0;
+    *height = 0;
+    auto size = Entry(&UndergroundFieldAccess::matrixSize);
+    if (size != nullptr && fieldSystem != nullptr && !size(fieldSystem, width, height)) {
+        *width = 0;
+        *height = 0;
+    }
+}
+
+bool UndergroundField_IsNationalIndexOn(FieldSystem *fieldSystem)
+{
+    auto on = Entry(&UndergroundFieldAccess::nationalIndex);
+    return on != nullptr && fieldSystem != nullptr && on(fieldSystem);
+}
+
+void UndergroundField_AddSparkle(FieldSystem *fieldSystem, s32 x, s32 z)
+{
+    if (auto add = Entry(&UndergroundFieldAccess::sparkle); add != nullptr && fieldSystem != nullptr) {
+        add(fieldSystem, x, z);
+    }
+}
+
+void UndergroundField_RecordFind(FieldSystem *fieldSystem, u32 item, u32 count)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordFind); record != nullptr && fieldSystem != nullptr) {
+        record(fieldSystem, item, count);
+    }
+}
+
+void UndergroundField_CountFossil(FieldSystem *fieldSystem)
+{
+    if (auto count = Entry(&UndergroundFieldAccess::countFossil); count != nullptr && fieldSystem != nullptr) {
+        count(fieldSystem);
+    }
+}
+
+void UndergroundField_EndMap(FieldSystem *fieldSystem)
+{
+    if (auto end = Entry(&UndergroundFieldAccess::endMap); end != nullptr && fieldSystem != nullptr) {
+        end(fieldSystem);
+    }
+}
+
+bool UndergroundField_IsMapRunning(FieldSystem *fieldSystem)
+{
+    auto running = Entry(&UndergroundFieldAccess::isMapRunning);
+    return running == nullptr || fieldSystem == nullptr || running(fieldSystem);
+}
+
+void UndergroundField_StartMap(FieldSystem *fieldSystem)
+{
+    if (auto start = Entry(&UndergroundFieldAccess::startMap); start != nullptr && fieldSystem != nullptr) {
+        start(fieldSystem);
+    }
+}
+
+bool UndergroundField_IsMapActive(FieldSystem *fieldSystem)
+{
+    auto active = Entry(&UndergroundFieldAccess::isMapActive);
+    return active == nullptr || fieldSystem == nullptr || active(fieldSystem);
+}

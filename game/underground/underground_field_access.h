@@ -24,6 +24,23 @@ struct UndergroundFieldAccess {
     bool (*isTaskRunning)(FieldSystem *fieldSystem);
     // The own figure's tile and facing (0 up, 1 down, 2 left, 3 right).
     bool (*avatarTile)(FieldSystem *fieldSystem, s32 *x, s32 *z, s32 *facing);
+    // The land's terrain of any tile of the map matrix (streamed or not)
+    // and the matrix's size in blocks.
+    bool (*isBlocked)(FieldSystem *fieldSystem, s32 x, s32 z);
+    bool (*matrixSize)(FieldSystem *fieldSystem, u32 *width, u32 *height);
+    bool (*nationalIndex)(FieldSystem *fieldSystem);
+    void (*sparkle)(FieldSystem *fieldSystem, s32 x, s32 z);
+    // A treasure dug up, for the field's record keeper.
+    void (*recordFind)(FieldSystem *fieldSystem, u32 item, u32 count);
+    // One more fossil in the script variable that counts them.
+    void (*countFossil)(FieldSystem *fieldSystem);
+    // The dig screen takes the main screen: the map process ends, and
+    // starts again afterwards.
+    void (*endMap)(FieldSystem *fieldSystem);
+    // The map process exists (it is still ending); it runs and draws.
+    bool (*isMapRunning)(FieldSystem *fieldSystem);
+    void (*startMap)(FieldSystem *fieldSystem);
+    bool (*isMapActive)(FieldSystem *fieldSystem);
 };
 
 // Null: none.
@@ -37,3 +54,15 @@ bool UndergroundField_CheckFlag(FieldSystem *fieldSystem, u32 flag);
 void UndergroundField_SetFlag(FieldSystem *fieldSystem, u32 flag);
 bool UndergroundField_IsTaskRunning(FieldSystem *fieldSystem);
 bool UndergroundField_GetAvatarTile(FieldSystem *fieldSystem, s32 *x, s32 *z, s32 *facing);
+bool UndergroundField_IsBlocked(FieldSystem *fieldSystem, s32 x, s32 z);
+// 0 x 0 without a map.
+void UndergroundField_GetMatrixSize(FieldSystem *fieldSystem, u32 *width, u32 *height);
+bool UndergroundField_IsNationalIndexOn(FieldSystem *fieldSystem);
+void UndergroundField_AddSparkle(FieldSystem *fieldSystem, s32 x, s32 z);
+void UndergroundField_RecordFind(FieldSystem *fieldSystem, u32 item, u32 count);
+void UndergroundField_CountFossil(FieldSystem *fieldSystem);
+void UndergroundField_EndMap(FieldSystem *fieldSystem);
+// Without a field the map counts as stopped at once and running again.
+bool UndergroundField_IsMapRunning(FieldSystem *fieldSystem);
+void UndergroundField_StartMap(FieldSystem *fieldSystem);
+bool UndergroundField_IsMapActive(FieldSystem *fieldSystem);

@@ -5,20 +5,42 @@
 #include "game/system/memory/heap.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 
 #include <cstring>
+
+namespace {
+
+constexpr u32 kPendingWords = 4;
+
+struct PendingWord {
+    u32 slot;
+    u32 bank;
+    u32 entry;
+    bool capitalise;
+    bool set;
+};
+
+} // namespace
 
 struct UndergroundMessageBox {
     BgConfig *config;
     Window window;
     String *text;
+    StringTemplate *words;
     u32 bank;
     u32 textDelay;
     u32 heapId;
     u8 printerId;
     u8 open;
     u8 printing;
+    u8 held;
+    u32 lastEntry;
+    u32 asked;
+    // Bank words are read when the message is: a box without a layer opens
+    // no bank.
+    PendingWord pending[kPendingWords];
 };
 
 namespace {
@@ -42,10 +64,23 @@ bool LoadEntry(UndergroundMessageBox *box, u32 entry)
     }
     String *line = MessageLoader_GetNewString(loader, entry);
     MessageLoader_Free(loader);
+    for (PendingWord &word : box->pending) {
+        if (word.set && box->words != nullptr) {
+            StringTemplate_SetFromBank(box->words, word.slot, word.entry, word.bank);
+            if (word.capitalise) {
+                StringTemplate_CapitalizeSlot(box->words, word.slot);
+            }
+        }
+        word.set = false;
+    }
     if (line == nullptr) {
         return false;
     }
-    String_Copy(box->text, line);
+    if (box->words != nullptr) {
+        StringTemplate_Format(box->words, box->text, line);
+    } else {
+        String_Copy(box->text, line);
+    }
     String_Free(line);
     return true;
 }
@@ -62,7 +97,11 @@ UndergroundMessageBox *UndergroundMessageBox_New(BgConfig *config, u32 bank, u32
     std::memset(box, 0, sizeof *box);
     Window_Init(&box->window);
     box->text = String_New(capacity, heapId);
+    box->words = StringTemplate_New(heapId);
     if (box->text == nullptr) {
+        if (box->words != nullptr) {
+            StringTemplate_Free(box->words);
+        }
         Heap_Free(box);
         return nullptr;
     }
@@ -71,6 +110,7 @@ UndergroundMessageBox *UndergroundMessageBox_New(BgConfig *config, u32 bank, u32
     box->textDelay = textDelay;
     box->heapId = heapId;
     box->printerId = kNoPrinter;
+    box->lastEntry = UNDERGROUND_BOX_NO_ENTRY;
     return box;
 }
 
@@ -81,12 +121,29 @@ void UndergroundMessageBox_Free(UndergroundMessageBox *box)
     }
     UndergroundMessageBox_Close(box);
     String_Free(box->text);
+    if (box->words != nullptr) {
+        StringTemplate_Free(box->words);
+    }
     Heap_Free(box);
 }
 
 u32 UndergroundMessageBox_ShowMessage(UndergroundMessageBox *box, u32 entry)
 {
-    if (box == nullptr || box->config == nullptr || !LoadEntry(box, entry)) {
+    if (UndergroundMessageBox_ShowMessageHeld(box, entry, false) == 0) {
+        return 0;
+    }
+    box->held = 0;
+    return 1;
+}
+
+u32 UndergroundMessageBox_ShowMessageHeld(UndergroundMessageBox *box, u32 entry, bool instant)
+{
+    if (box == nullptr) {
+        return 0;
+    }
+    box->lastEntry = entry;
+    box->asked++;
+    if (box->config == nullptr || !LoadEntry(box, entry)) {
         return 0;
     }
     UndergroundMessageBox_Close(box);
@@ -95,10 +152,14 @@ u32 UndergroundMessageBox_ShowMessage(UndergroundMessageBox *box, u32 entry)
         return 0;
     }
     Window_FillColor(&box->window, 15);
-    box->printerId = TextPrinter_Add(&box->window, kFont, box->text, 0, 0, box->textDelay, nullptr);
+    box->printerId = TextPrinter_Add(&box->window, kFont, box->text, 0, 0, instant ? 0 : box->textDelay, nullptr);
     Window_PutAndCopy(&box->window);
     box->open = 1;
-    box->printing = 1;
+    box->held = 1;
+    box->printing = instant ? 0 : 1;
+    if (instant) {
+        box->printerId = kNoPrinter;
+    }
     return 1;
 }
 
@@ -115,7 +176,7 @@ u32 UndergroundMessageBox_Update(UndergroundMessageBox *box, u32 newKeys)
         box->printerId = kNoPrinter;
         return 0;
     }
-    if ((newKeys & kKeyA) == 0) {
+    if (box->held != 0 || (newKeys & kKeyA) == 0) {
         return 0;
     }
     UndergroundMessageBox_Close(box);
@@ -147,4 +208,59 @@ void UndergroundMessageBox_Close(UndergroundMessageBox *box)
         Window_Remove(&box->window);
     }
     box->open = 0;
+}
+
+u32 UndergroundMessageBox_IsPrinting(const UndergroundMessageBox *box)
+{
+    return box != nullptr && box->open != 0 ? box->printing : 0;
+}
+
+void UndergroundMessageBox_SetNumber(UndergroundMessageBox *box, u32 slot, u32 value, u32 digits)
+{
+    if (box != nullptr && box->words != nullptr) {
+        StringTemplate_SetNumber(box->words, slot, static_cast<s32>(value), digits, NUMBER_FILL_LEFT_ALIGN, 1);
+    }
+}
+
+void UndergroundMessageBox_SetWord(UndergroundMessageBox *box, u32 slot, u32 bank, u32 entry, bool capitalise)
+{
+    if (box == nullptr) {
+        return;
+    }
+    PendingWord *free = nullptr;
+    for (PendingWord &word : box->pending) {
+        if (word.set && word.slot == slot) {
+            word = { slot, bank, entry, capitalise, true };
+            return;
+        }
+        if (!word.set && free == nullptr) {
+            free = &word;
+        }
+    }
+    if (free != nullptr) {
+        *free = { slot, bank, entry, capitalise, true };
+    }
+}
+
+void UndergroundMessageBox_Rebind(UndergroundMessageBox *box, BgConfig *config)
+{
+    if (box != nullptr) {
+        UndergroundMessageBox_Close(box);
+        box->config = config;
+    }
+}
+
+const String *UndergroundMessageBox_GetText(const UndergroundMessageBox *box)
+{
+    return box != nullptr ? box->text : nullptr;
+}
+
+u32 UndergroundMessageBox_GetLastEntry(const UndergroundMessageBox *box)
+{
+    return box != nullptr ? box->lastEntry : UNDERGROUND_BOX_NO_ENTRY;
+}
+
+u32 UndergroundMessageBox_GetAskedCount(const UndergroundMessageBox *box)
+{
+    return box != nullptr ? box->asked : 0;
 }

@@ -17,7 +17,6 @@ struct ReturnSpot {
 };
 
 struct Modules {
-    u8 playerDigging[kIds];
     ReturnSpot spots[kIds];
     u8 basesActive;
 };
@@ -30,67 +29,6 @@ bool Valid(u32 id)
 }
 
 } // namespace
-
-void UndergroundDig_Init()
-{
-    std::memset(sModules.playerDigging, 0, sizeof sModules.playerDigging);
-}
-
-void UndergroundDig_Free()
-{
-    UndergroundDig_Init();
-}
-
-u32 UndergroundDig_IsDigging()
-{
-    return 0;
-}
-
-u32 UndergroundDig_IsPlayerDigging(u32 id)
-{
-    return Valid(id) ? sModules.playerDigging[id] : 0;
-}
-
-void UndergroundDig_SetPlayerDigging(u32 id, u32 digging)
-{
-    if (Valid(id)) {
-        sModules.playerDigging[id] = digging != 0 ? 1 : 0;
-    }
-}
-
-u32 UndergroundDig_HasSiteAt(u16, u16)
-{
-    return 0;
-}
-
-u32 UndergroundDig_OfferDig(u32, u16, u16)
-{
-    return 0;
-}
-
-void UndergroundDig_ClearStartFlags() {}
-
-u32 UndergroundDig_PollTicker(String *)
-{
-    return 0;
-}
-
-void UndergroundSpheres_Init() {}
-void UndergroundSpheres_Free() {}
-void UndergroundSpheres_Pause() {}
-void UndergroundSpheres_Resume() {}
-
-u32 UndergroundSpheres_HasSphereAt(u16, u16)
-{
-    return 0;
-}
-
-void UndergroundSpheres_Update() {}
-
-u32 UndergroundSpheres_PollTicker(String *)
-{
-    return 0;
-}
 
 void TrapManager_Init() {}
 void TrapManager_Free() {}

@@ -1,10 +1,10 @@
 #pragma once
 // The underground's later modules as the visit and the connection cycle
-// reach them: digging and dig sites, buried spheres, traps, bases, flags,
-// conversations, the goods state and the sphere-bag cursor. Each has its
-// final name and is empty until its own issue fills it: it keeps what it is
-// handed (a base's active flag, each player's return spot and digging
-// flag) and answers "not taken": no site, sphere, trap, door, goods or
+// reach them: traps, bases, flags, conversations, the goods state and the
+// sphere-bag cursor (digging is dig_sites.h's, buried spheres
+// buried_spheres.h's). Each has its final name and is empty until its own
+// issue fills it: it keeps what it is handed (a base's active flag, each
+// player's return spot) and answers "not taken": no trap, door, goods or
 // flag anywhere, nothing for the ticker or the radar, every exchange
 // acknowledged at once so that a group still forms.
 //
@@ -13,26 +13,6 @@
 
 struct SaveData;
 struct String;
-
-// Digging and dig sites.
-void UndergroundDig_Init();
-void UndergroundDig_Free();
-u32 UndergroundDig_IsDigging();
-u32 UndergroundDig_IsPlayerDigging(u32 id);
-void UndergroundDig_SetPlayerDigging(u32 id, u32 digging);
-u32 UndergroundDig_HasSiteAt(u16 x, u16 z);
-u32 UndergroundDig_OfferDig(u32 id, u16 x, u16 z);
-void UndergroundDig_ClearStartFlags();
-u32 UndergroundDig_PollTicker(String *out);
-
-// Buried spheres.
-void UndergroundSpheres_Init();
-void UndergroundSpheres_Free();
-void UndergroundSpheres_Pause();
-void UndergroundSpheres_Resume();
-u32 UndergroundSpheres_HasSphereAt(u16 x, u16 z);
-void UndergroundSpheres_Update();
-u32 UndergroundSpheres_PollTicker(String *out);
 
 // Traps.
 void TrapManager_Init();

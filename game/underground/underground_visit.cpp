@@ -14,6 +14,8 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/underground/buried_spheres.h"
+#include "game/underground/dig_sites.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
@@ -38,6 +40,10 @@ constexpr u32 kTalkDigging = 4;
 constexpr u32 kMaxFacing = 3;
 constexpr u32 kBaseKind = 3;
 constexpr u32 kPointsPerMode = 16;
+constexpr u32 kHintPoints = 8;
+constexpr u32 kHintKind = 12;
+constexpr u32 kSphereKind = 9;
+constexpr u32 kTrapKind = 11;
 
 struct BoxRow {
     u32 bank;
@@ -164,7 +170,9 @@ void ReleaseOwn()
     CommPlayer_RestartInput();
 }
 
-u32 FormatName(const void *profile, u32 slot, u32 message, String *out)
+} // namespace
+
+u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, String *out)
 {
     if (profile == nullptr || out == nullptr) {
         return 0;
@@ -192,6 +200,8 @@ u32 FormatName(const void *profile, u32 slot, u32 message, String *out)
     }
     return done;
 }
+
+namespace {
 
 void BoxTask(SysTask *, void *)
 {
@@ -235,7 +245,7 @@ constexpr UndergroundCommHooks kHooks {
     nullptr,
     UndergroundVisit_OnPlayerLeft,
     nullptr,
-    nullptr,
+    UndergroundDig_ResetPlayer,
     nullptr,
     nullptr,
     nullptr,
@@ -274,6 +284,15 @@ constexpr Row kCommands[] = {
     { UNDERGROUND_CMD_PING_TRAPS, UndergroundVisit_HandlePingTraps },
     { UNDERGROUND_CMD_PING_SITES, UndergroundVisit_HandlePingSites },
     { UNDERGROUND_CMD_PLAYER_STATE, UndergroundVisit_HandlePlayerState },
+    { UNDERGROUND_CMD_SPHERE_DIG_UP, UndergroundSpheres_HandleDigUp },
+    { UNDERGROUND_CMD_DIG_OFFER, UndergroundDig_HandleOffer },
+    { UNDERGROUND_CMD_DIG_ANSWER, UndergroundDig_HandleOfferAnswer },
+    { UNDERGROUND_CMD_DIG_START, UndergroundDig_HandleDigStart },
+    { UNDERGROUND_CMD_DIG_END, UndergroundDig_HandleDigEnd },
+    { UNDERGROUND_CMD_DIG_STRIKE, UndergroundDig_HandleStrike },
+    { UNDERGROUND_CMD_DIG_REMOTE_STRIKE, UndergroundDig_HandleRemoteStrike },
+    { UNDERGROUND_CMD_SITE_LIST, UndergroundDig_HandleSiteListRequest },
+    { UNDERGROUND_CMD_SITE_INFO, UndergroundDig_HandleSiteInfo },
 };
 
 } // namespace
@@ -423,6 +442,7 @@ void UndergroundVisit_Update()
     }
     UndergroundSpheres_Update();
     TrapManager_Update();
+    UndergroundDig_UpdateHost();
     if (sVisit->paused == 0) {
         TrapManager_Draw();
     }
@@ -564,12 +584,65 @@ void UndergroundVisit_OnPlayerLeft(u32 id)
     }
 }
 
+namespace {
+
+// A mode's point n (0-15): its position and kind.
+void ModePoint(u32 n, u16 *x, u16 *z, u32 *kind)
+{
+    *x = 0;
+    *z = 0;
+    *kind = 0;
+    switch (sVisit->radarMode) {
+    case 1:
+        if (n < kHintPoints) {
+            *x = UndergroundDig_GetHintX(n);
+            *z = UndergroundDig_GetHintZ(n);
+            *kind = kHintKind;
+        } else {
+            *x = UndergroundSpheres_GetRadarX(n);
+            *z = UndergroundSpheres_GetRadarZ(n);
+            *kind = kSphereKind;
+        }
+        break;
+    case 2:
+        *x = UndergroundSpheres_GetRadarX(n);
+        *z = UndergroundSpheres_GetRadarZ(n);
+        *kind = kSphereKind;
+        break;
+    case 3:
+        *x = UndergroundDig_GetListX(n);
+        *z = UndergroundDig_GetListZ(n);
+        *kind = kHintKind;
+        break;
+    case 4:
+        // The traps' points come from a module that holds none yet.
+        *kind = kTrapKind;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void UndergroundVisit_SetRadarMode(u32 mode)
+{
+    if (sVisit != nullptr && mode <= 4) {
+        sVisit->radarMode = static_cast<u8>(mode);
+    }
+}
+
 u16 UndergroundVisit_GetRadarPointX(u32 n)
 {
-    if (sVisit == nullptr || sVisit->radarMode == 0 || n < kPointsPerMode) {
-        // The modes' points (hints, spheres, sites, traps) come from
-        // modules that hold none yet.
+    if (sVisit == nullptr || sVisit->radarMode == 0) {
         return 0;
+    }
+    if (n < kPointsPerMode) {
+        u16 x = 0;
+        u16 z = 0;
+        u32 kind = 0;
+        ModePoint(n, &x, &z, &kind);
+        return x;
     }
     u16 x = 0;
     u16 z = 0;
@@ -579,8 +652,15 @@ u16 UndergroundVisit_GetRadarPointX(u32 n)
 
 u16 UndergroundVisit_GetRadarPointZ(u32 n)
 {
-    if (sVisit == nullptr || sVisit->radarMode == 0 || n < kPointsPerMode) {
+    if (sVisit == nullptr || sVisit->radarMode == 0) {
         return 0;
+    }
+    if (n < kPointsPerMode) {
+        u16 x = 0;
+        u16 z = 0;
+        u32 kind = 0;
+        ModePoint(n, &x, &z, &kind);
+        return z;
     }
     u16 x = 0;
     u16 z = 0;
@@ -590,8 +670,15 @@ u16 UndergroundVisit_GetRadarPointZ(u32 n)
 
 u32 UndergroundVisit_GetRadarPointKind(u32 n)
 {
-    if (sVisit == nullptr || sVisit->radarMode == 0 || n < kPointsPerMode) {
+    if (sVisit == nullptr || sVisit->radarMode == 0) {
         return 0;
+    }
+    if (n < kPointsPerMode) {
+        u16 x = 0;
+        u16 z = 0;
+        u32 kind = 0;
+        ModePoint(n, &x, &z, &kind);
+        return kind;
     }
     return UndergroundBases_IsActive() != 0 && UndergroundVisit_GetRadarPointX(n) != 0 ? kBaseKind : 0;
 }
@@ -605,7 +692,7 @@ u32 UndergroundVisit_PollLinkEvents(String *out)
         const u32 state = Link().infoState(i);
         if (state == 1 || state == 2) {
             Link().markAnnounced(i);
-            if (FormatName(Link().profile(i), 1, UNDERGROUND_MSG_ARRIVED, out) != 0) {
+            if (UndergroundVisit_FormatName(Link().profile(i), 1, UNDERGROUND_MSG_ARRIVED, out) != 0) {
                 return 1;
             }
         }

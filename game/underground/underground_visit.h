@@ -115,6 +115,12 @@ void UndergroundVisit_SendPlayerState();
 u32 UndergroundVisit_CountJoinedPlayers();
 void UndergroundVisit_OnPlayerLeft(u32 id);
 
+// The radar's mode: 0 none, 1 hints and spheres, 2 spheres, 3 the site
+// list, 4 traps; others are ignored.
+void UndergroundVisit_SetRadarMode(u32 mode);
+// Message (bank 634) with the profile's name in slot; 0 when it did not
+// fit the string or could not be made.
+u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, String *out);
 // The radar's objects 0-16 (x 0 none) and the ticker's next text.
 u16 UndergroundVisit_GetRadarPointX(u32 n);
 u16 UndergroundVisit_GetRadarPointZ(u32 n);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -67,6 +68,19 @@ struct UndergroundSeamState {
     void *radar = nullptr;
     SaveData *save = nullptr;
     BgConfig *bgConfig = nullptr;
+    // The land: blocked tiles (or a rule for them) and the matrix's size;
+    // what the field is told of sparkles, finds, fossils and its map.
+    std::set<std::pair<s32, s32>> blocked;
+    bool (*blockedAt)(s32 x, s32 z) = nullptr;
+    u32 matrixWidth = 0;
+    u32 matrixHeight = 0;
+    bool national = false;
+    std::vector<std::pair<s32, s32>> sparkles;
+    std::vector<std::pair<u32, u32>> finds;
+    u32 fossils = 0;
+    bool mapRunning = true;
+    u32 mapEnds = 0;
+    u32 mapStarts = 0;
 
     std::vector<SentCommand> Sent(u32 command) const
     {
@@ -162,6 +176,28 @@ inline const UndergroundFieldAccess kSeamField {
         *facing = Seam().facing;
         return true;
     },
+    [](FieldSystem *, s32 x, s32 z) {
+        return Seam().blockedAt != nullptr ? Seam().blockedAt(x, z) : Seam().blocked.count({ x, z }) != 0;
+    },
+    [](FieldSystem *, u32 *width, u32 *height) {
+        *width = Seam().matrixWidth;
+        *height = Seam().matrixHeight;
+        return true;
+    },
+    [](FieldSystem *) { return Seam().national; },
+    [](FieldSystem *, s32 x, s32 z) { Seam().sparkles.push_back({ x, z }); },
+    [](FieldSystem *, u32 item, u32 count) { Seam().finds.push_back({ item, count }); },
+    [](FieldSystem *) { Seam().fossils++; },
+    [](FieldSystem *) {
+        Seam().mapEnds++;
+        Seam().mapRunning = false;
+    },
+    [](FieldSystem *) { return Seam().mapRunning; },
+    [](FieldSystem *) {
+        Seam().mapStarts++;
+        Seam().mapRunning = true;
+    },
+    [](FieldSystem *) { return Seam().mapRunning; },
 };
 
 // A field system the underground only hands back through the door.

@@ -19,6 +19,17 @@ inline constexpr u32 UNDERGROUND_BLOCK_SIZE = 2'484;
 inline constexpr u32 UNDERGROUND_NATURAL_TRAPS = 64;
 inline constexpr u32 UNDERGROUND_OWN_TRAPS = 16;
 inline constexpr u32 UNDERGROUND_DIG_SITES = 255;
+inline constexpr u32 UNDERGROUND_BURIED_SPHERES = 100;
+inline constexpr u32 UNDERGROUND_SPHERE_KINDS = 5;
+inline constexpr u32 UNDERGROUND_MAX_SPHERE_SIZE = 99;
+inline constexpr u32 UNDERGROUND_MAX_DAYS = 99;
+// A dig site without a saved slot, and the answer of a full slot table.
+inline constexpr u8 UNDERGROUND_NO_SLOT = 255;
+inline constexpr u32 UNDERGROUND_RECORD_MAX = 999'999;
+// The record words the digging counts in.
+inline constexpr u32 UNDERGROUND_RECORD_SPHERES_DUG = 1;
+inline constexpr u32 UNDERGROUND_RECORD_FOSSILS_DUG = 2;
+inline constexpr u32 UNDERGROUND_RECORD_TREASURES_DUG = 3;
 inline constexpr u8 UNDERGROUND_REGENERATE_MASK = 0x0F;
 inline constexpr u8 UNDERGROUND_FIRST_DIG_MASK = 0xF0;
 
@@ -38,7 +49,11 @@ struct UndergroundBlock {
     u8 ownTrapKinds[UNDERGROUND_OWN_TRAPS];                  // 1292
     u8 ownTrapPositions[UNDERGROUND_OWN_TRAPS * 3];          // 1308
     u8 ownTrapSlots[UNDERGROUND_OWN_TRAPS];                  // 1356
-    u8 spheres[692];                                         // 1372
+    u8 buriedKinds[UNDERGROUND_BURIED_SPHERES];              // 1372
+    u8 buriedGrowth[UNDERGROUND_BURIED_SPHERES];             // 1472
+    u8 buriedSizes[UNDERGROUND_BURIED_SPHERES];              // 1572
+    u8 buriedPositions[UNDERGROUND_BURIED_SPHERES * 3];      // 1672
+    u8 spare3[92];
     u8 goods[200];                                           // 2064
     u8 trapBag[40];                                          // 2264
     u8 treasureKinds[40];                                    // 2304
@@ -61,6 +76,8 @@ static_assert(offsetof(UndergroundBlock, naturalTrapPositions) == 335);
 static_assert(offsetof(UndergroundBlock, ownTrapKinds) == 1'292);
 static_assert(offsetof(UndergroundBlock, ownTrapPositions) == 1'308);
 static_assert(offsetof(UndergroundBlock, ownTrapSlots) == 1'356);
+static_assert(offsetof(UndergroundBlock, buriedKinds) == 1'372);
+static_assert(offsetof(UndergroundBlock, buriedPositions) == 1'672);
 static_assert(offsetof(UndergroundBlock, goods) == 2'064);
 static_assert(offsetof(UndergroundBlock, trapBag) == 2'264);
 static_assert(offsetof(UndergroundBlock, treasureKinds) == 2'304);
@@ -68,6 +85,49 @@ static_assert(offsetof(UndergroundBlock, treasureCounts) == 2'344);
 static_assert(offsetof(UndergroundBlock, sphereKinds) == 2'384);
 static_assert(offsetof(UndergroundBlock, sphereSizes) == 2'424);
 static_assert(offsetof(UndergroundBlock, itemFlag) == 2'464);
+
+// A tile as the save keeps it: x bits 0-7, then x bits 8-11 (low nibble)
+// with z bits 8-11 (high nibble), then z bits 0-7.
+void UndergroundBlock_PackPosition(u8 *out, u16 x, u16 z);
+void UndergroundBlock_UnpackPosition(const u8 *in, u16 *x, u16 *z);
+
+// Dig-site slots 0-254 (free at (0, 0)); a slot outside answers (0, 0)
+// and takes nothing.
+void UndergroundBlock_GetDigSite(const UndergroundBlock *block, u32 slot, u16 *x, u16 *z);
+void UndergroundBlock_SetDigSite(UndergroundBlock *block, u32 slot, u16 x, u16 z);
+void UndergroundBlock_ClearDigSites(UndergroundBlock *block);
+// The first free slot takes the position; UNDERGROUND_NO_SLOT when all are
+// taken (nothing is overwritten).
+u8 UndergroundBlock_AddDigSite(UndergroundBlock *block, u16 x, u16 z);
+void UndergroundBlock_ClearNaturalTraps(UndergroundBlock *block);
+
+struct BuriedSphereSlot {
+    u16 x;
+    u16 z;
+    u8 size;
+    u8 growth;
+    u8 kind;
+};
+// Slots 0-99; outside them a read gives an empty slot and a write nothing.
+BuriedSphereSlot UndergroundBlock_GetBuriedSphere(const UndergroundBlock *block, u32 slot);
+void UndergroundBlock_SetBuriedSphere(UndergroundBlock *block, u32 slot, const BuriedSphereSlot &sphere);
+
+bool UndergroundBlock_NeedsRegeneration(const UndergroundBlock *block);
+void UndergroundBlock_ClearRegeneration(UndergroundBlock *block);
+bool UndergroundBlock_HasDug(const UndergroundBlock *block);
+void UndergroundBlock_SetDug(UndergroundBlock *block);
+// The items 44-59 once dug (bit item - 44); other items answer false.
+bool UndergroundBlock_HasItemBit(const UndergroundBlock *block, u32 item);
+void UndergroundBlock_SetItemBit(UndergroundBlock *block, u32 item);
+// Adds to a record word's 20-bit counter, stopping at 999,999 and keeping
+// the word's upper bits.
+void UndergroundBlock_AddRecord(UndergroundBlock *block, u32 word, u32 count);
+u32 UndergroundBlock_GetRecord(const UndergroundBlock *block, u32 word);
+
+// The daily update: every buried sphere grows by its kind's daily amount
+// (at most 99), the generation seed steps once a day and new dig sites are
+// asked for. At most 99 days count.
+void UndergroundRecord_AdvanceDays(SaveData *save, u32 days);
 
 // Null for a null save.
 UndergroundBlock *UndergroundBlock_Get(SaveData *save);

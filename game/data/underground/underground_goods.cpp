@@ -86,6 +86,22 @@ u32 Underground_CountSpheres(const UndergroundData *data)
     return CountUsed(Bytes(data) + UNDERGROUND_SPHERE_KINDS_OFFSET, UNDERGROUND_BAG_SLOTS);
 }
 
+u32 Underground_AddTreasure(UndergroundData *data, u32 treasure)
+{
+    u8 *list = Bytes(data) + UNDERGROUND_TREASURES_OFFSET;
+    const u32 used = CountUsed(list, UNDERGROUND_BAG_SLOTS);
+    if (used == UNDERGROUND_BAG_SLOTS || treasure == 0) {
+        return 0;
+    }
+    list[used] = static_cast<u8>(treasure);
+    return 1;
+}
+
+u32 Underground_CountTreasures(const UndergroundData *data)
+{
+    return CountUsed(Bytes(data) + UNDERGROUND_TREASURES_OFFSET, UNDERGROUND_BAG_SLOTS);
+}
+
 void Underground_SetItemFlag(UndergroundData *data)
 {
     Bytes(data)[UNDERGROUND_ITEM_FLAG_OFFSET] = 1;

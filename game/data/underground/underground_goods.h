@@ -15,6 +15,7 @@ inline constexpr u32 UNDERGROUND_GOODS_SLOTS = 200;
 inline constexpr u32 UNDERGROUND_BAG_SLOTS = 40;
 inline constexpr u32 UNDERGROUND_GOODS_OFFSET = 2064;
 inline constexpr u32 UNDERGROUND_TRAPS_OFFSET = 2264;
+inline constexpr u32 UNDERGROUND_TREASURES_OFFSET = 2344;
 inline constexpr u32 UNDERGROUND_SPHERE_KINDS_OFFSET = 2384;
 inline constexpr u32 UNDERGROUND_SPHERE_SIZES_OFFSET = 2424;
 inline constexpr u32 UNDERGROUND_ITEM_FLAG_OFFSET = 2464;
@@ -30,6 +31,8 @@ u32 Underground_CountTraps(const UndergroundData *data);
 // Kind and size are stored as given (low byte each).
 u32 Underground_AddSphere(UndergroundData *data, u32 kind, u32 size);
 u32 Underground_CountSpheres(const UndergroundData *data);
+u32 Underground_AddTreasure(UndergroundData *data, u32 treasure);
+u32 Underground_CountTreasures(const UndergroundData *data);
 void Underground_SetItemFlag(UndergroundData *data);
 u32 Underground_GetItemFlag(const UndergroundData *data);
 // The score word's 20-bit counter.

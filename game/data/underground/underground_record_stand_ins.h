@@ -3,9 +3,9 @@
 // underground block; the underground (game/underground) gives the record
 // its fields and replaces these here in the data model's block module.
 //
-// What the field's clock and continue ask of the record: the days and
-// minutes passed and the continue step (the trip down's mark is
-// underground_block.h's). Each has
+// What the field's clock and continue ask of the record: the minutes
+// passed and the continue step (the trip down's mark and the daily update
+// are underground_block.h's). Each has
 // its final name and arguments and does nothing yet: no record field is
 // known to change (the clock still tells its observer each call).
 //
@@ -14,8 +14,6 @@
 
 struct SaveData;
 
-// At most 99 days are handed on (the caller's bound).
-void UndergroundRecord_AdvanceDays(SaveData *save, u32 days);
 // The minute counter is left alone while a clock-change penalty runs.
 void UndergroundRecord_AdvanceMinutes(SaveData *save, s32 minutes, bool penalty);
 void UndergroundRecord_OnContinue(SaveData *save);

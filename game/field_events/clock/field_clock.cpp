@@ -5,6 +5,7 @@
 #include "game/data/records/signature_block.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_groups.h"
+#include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_record_stand_ins.h"
 #include "game/data/world/encounter_block.h"
 #include "game/data/world/globe_place.h"

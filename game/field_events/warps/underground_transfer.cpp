@@ -4,10 +4,14 @@
 #include "game/field/objects/map_object.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field/map/map_matrix.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
+#include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/screens/field_message.h"
+#include "game/field_events/encounters/encounter_slots.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/field_events/tasks/terrain_ops.h"
 #include "game/field_events/warps/map_entry.h"
 #include "game/field_events/warps/underground_transition.h"
 #include "game/graphics/bg/window.h"
@@ -308,6 +312,9 @@ bool Underground_GetEntryTile(s32 playerX, s32 playerZ, s32 *x, s32 *z)
 
 namespace {
 
+constexpr u16 kFossilsDugVar = 0x4047;
+
+
 // Null without room.
 UndergroundEnv *NewEnv(const Location &destination)
 {
@@ -442,8 +449,74 @@ bool AvatarTile(FieldSystem *fieldSystem, s32 *x, s32 *z, s32 *facing)
     return true;
 }
 
+// The whole matrix's land when the map keeps it, so that the sites do not
+// depend on where the player stands; else the blocks streamed in.
+bool IsBlocked(FieldSystem *fieldSystem, s32 x, s32 z)
+{
+    u16 attribute = 0;
+    if (fieldSystem->terrainAttributes != nullptr) {
+        return TerrainOps_GetAttributePreloaded(fieldSystem, x, z, &attribute) != 0 && (attribute & 0x8000) != 0;
+    }
+    return TerrainAttributes_IsBlocked(fieldSystem, x, z);
+}
+
+bool MatrixSize(FieldSystem *fieldSystem, u32 *width, u32 *height)
+{
+    const MapMatrix *matrix = fieldSystem->mapMatrix;
+    if (matrix == nullptr) {
+        return false;
+    }
+    *width = MapMatrix_GetWidth(matrix);
+    *height = MapMatrix_GetHeight(matrix);
+    return true;
+}
+
+bool NationalIndex(FieldSystem *fieldSystem)
+{
+    return WildEncounter_IsNationalIndexOn(fieldSystem);
+}
+
+void RecordFind(FieldSystem *fieldSystem, u32 item, u32 count)
+{
+    TvTopic_RecordUndergroundFind(fieldSystem, item, count);
+}
+
+void CountFossil(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->saveData == nullptr) {
+        return;
+    }
+    u16 *count = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(fieldSystem->saveData), kFossilsDugVar);
+    if (count != nullptr && *count < 0xFFFF) {
+        ++*count;
+    }
+}
+
+void EndMap(FieldSystem *fieldSystem)
+{
+    FieldSystem_RequestMapEnd(fieldSystem);
+}
+
+bool IsMapRunning(FieldSystem *fieldSystem)
+{
+    return FieldSystem_IsMapProcessRunning(fieldSystem);
+}
+
+bool IsMapActive(FieldSystem *fieldSystem)
+{
+    return FieldSystem_IsMapProcessRunning(fieldSystem) && FieldSystem_IsMapActive(fieldSystem);
+}
+
+void StartMap(FieldSystem *fieldSystem)
+{
+    if (!FieldSystem_IsMapProcessRunning(fieldSystem)) {
+        FieldSystem_CreateMapProcess(fieldSystem);
+    }
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
-    SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile,
+    SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
+    NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive,
 };

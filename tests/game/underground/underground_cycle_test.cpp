@@ -275,6 +275,9 @@ TEST(UndergroundRandomBlock, AVisitOverARandomBlockChangesOnlyTheActiveFlag)
     for (u32 i = 0; i < UNDERGROUND_BLOCK_SIZE; i++) {
         block[i] = static_cast<u8>(random());
     }
+    // A block that asks for new dig sites gets them (the sites' tests);
+    // one that does not is only read.
+    block[offsetof(UndergroundBlock, flags)] &= static_cast<u8>(~UNDERGROUND_REGENERATE_MASK);
     UndergroundRecord_MarkEntered(save);
     std::vector<u8> before(block, block + UNDERGROUND_BLOCK_SIZE);
     seam.GoDown();

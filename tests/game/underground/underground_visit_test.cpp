@@ -6,6 +6,7 @@
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/system/text/string.h"
+#include "game/underground/dig_sites.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_modules.h"
 #include "game/underground/underground_visit.h"

@@ -1,6 +1,7 @@
 // Save block 12's visit flags: a new save asks for new dig sites, the trip
 // down marks the block active, the visit's end clears it; nothing else of
-// the block changes.
+// the block changes. The packed positions, the dig-site and buried-sphere
+// slots, the item bits and record counters, and the daily update.
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_block.h"
 
@@ -33,6 +34,96 @@ TEST(UndergroundBlock, ANewSaveAsksForNewSitesAndTheTripDownMarksItActive)
     UndergroundRecord_MarkEntered(nullptr);
     UndergroundBlock_ClearActive(nullptr);
     EXPECT_EQ(UndergroundBlock_Get(nullptr), nullptr);
+}
+
+TEST(UndergroundBlock, PositionsPackTwelveBitsEachAsTheSaveKeepsThem)
+{
+    u8 bytes[3] = {};
+    UndergroundBlock_PackPosition(bytes, 0xABC, 0x123);
+    EXPECT_EQ(bytes[0], 0xBC);
+    EXPECT_EQ(bytes[1], 0x1A);
+    EXPECT_EQ(bytes[2], 0x23);
+    u16 x = 0;
+    u16 z = 0;
+    UndergroundBlock_UnpackPosition(bytes, &x, &z);
+    EXPECT_EQ(x, 0xABC);
+    EXPECT_EQ(z, 0x123);
+}
+
+TEST(UndergroundBlock, AFullSiteTableAnswersNoSlotAndOverwritesNothing)
+{
+    UndergroundBlock block {};
+    for (u32 i = 0; i < UNDERGROUND_DIG_SITES; i++) {
+        ASSERT_EQ(UndergroundBlock_AddDigSite(&block, static_cast<u16>(40 + i % 200), static_cast<u16>(70 + i / 200)), i);
+    }
+    const std::vector<u8> full(block.digSites, block.digSites + sizeof block.digSites);
+    EXPECT_EQ(UndergroundBlock_AddDigSite(&block, 300, 300), UNDERGROUND_NO_SLOT);
+    EXPECT_EQ(std::vector<u8>(block.digSites, block.digSites + sizeof block.digSites), full);
+    // A freed slot is the next one taken.
+    UndergroundBlock_SetDigSite(&block, 17, 0, 0);
+    EXPECT_EQ(UndergroundBlock_AddDigSite(&block, 300, 300), 17);
+    u16 x = 1;
+    u16 z = 1;
+    UndergroundBlock_GetDigSite(&block, UNDERGROUND_DIG_SITES, &x, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(z, 0);
+}
+
+TEST(UndergroundBlock, TheDailyUpdateGrowsEverySphereStepsTheSeedAndAsksForNewSites)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    UndergroundBlock *block = UndergroundBlock_Get(save);
+    block->flags = 0x10;
+    block->seed = 7;
+    UndergroundBlock_SetBuriedSphere(block, 0, { 100, 200, 30, 0, 1 });
+    UndergroundBlock_SetBuriedSphere(block, 1, { 101, 200, 30, 97, 5 });
+    UndergroundBlock_SetBuriedSphere(block, 2, { 102, 200, 30, 10, 6 }); // a kind no list knows
+    UndergroundRecord_AdvanceDays(save, 3);
+    EXPECT_EQ(UndergroundBlock_GetBuriedSphere(block, 0).growth, 3);
+    EXPECT_EQ(UndergroundBlock_GetBuriedSphere(block, 1).growth, 99);
+    EXPECT_EQ(UndergroundBlock_GetBuriedSphere(block, 2).growth, 10);
+    EXPECT_EQ(UndergroundBlock_GetBuriedSphere(block, 0).size, 30);
+    u32 seed = 7;
+    for (int d = 0; d < 3; d++) {
+        seed = seed * 0x5D588B65u + 2'531'011u;
+    }
+    EXPECT_EQ(block->seed, seed);
+    EXPECT_TRUE(UndergroundBlock_NeedsRegeneration(block));
+    EXPECT_TRUE(UndergroundBlock_HasDug(block)) << "the first-dig flag stays";
+
+    // At most 99 days count; no day changes nothing.
+    UndergroundBlock_SetBuriedSphere(block, 0, { 100, 200, 30, 0, 1 });
+    block->seed = 7;
+    UndergroundRecord_AdvanceDays(save, 500);
+    u32 seed99 = 7;
+    for (int d = 0; d < 99; d++) {
+        seed99 = seed99 * 0x5D588B65u + 2'531'011u;
+    }
+    EXPECT_EQ(block->seed, seed99);
+    EXPECT_EQ(UndergroundBlock_GetBuriedSphere(block, 0).growth, 99);
+    const std::vector<u8> before(reinterpret_cast<u8 *>(block), reinterpret_cast<u8 *>(block) + sizeof *block);
+    UndergroundRecord_AdvanceDays(save, 0);
+    UndergroundRecord_AdvanceDays(nullptr, 5);
+    EXPECT_EQ(std::memcmp(before.data(), block, sizeof *block), 0);
+}
+
+TEST(UndergroundBlock, RecordCountersStopAtTheirCapAndKeepTheWordsUpperBits)
+{
+    UndergroundBlock block {};
+    block.records[UNDERGROUND_RECORD_SPHERES_DUG] = 0xABC00000u | 999'998u;
+    UndergroundBlock_AddRecord(&block, UNDERGROUND_RECORD_SPHERES_DUG, 5);
+    EXPECT_EQ(UndergroundBlock_GetRecord(&block, UNDERGROUND_RECORD_SPHERES_DUG), 999'999u);
+    EXPECT_EQ(block.records[UNDERGROUND_RECORD_SPHERES_DUG] >> 20, 0xABCu);
+    UndergroundBlock_AddRecord(&block, 15, 1); // no such word
+    UndergroundBlock_SetItemBit(&block, 43);
+    UndergroundBlock_SetItemBit(&block, 60);
+    EXPECT_EQ(block.itemMask[0] | block.itemMask[1], 0);
+    UndergroundBlock_SetItemBit(&block, 59);
+    EXPECT_TRUE(UndergroundBlock_HasItemBit(&block, 59));
+    EXPECT_FALSE(UndergroundBlock_HasItemBit(&block, 44));
+    EXPECT_EQ(block.itemMask[1], 0x80);
 }
 
 } // namespace

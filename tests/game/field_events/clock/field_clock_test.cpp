@@ -7,6 +7,7 @@
 #include "game/data/facilities/facility_player.h"
 #include "game/data/records/signature_block.h"
 #include "game/data/trainers/trainer_groups.h"
+#include "game/data/underground/underground_block.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
@@ -135,6 +136,9 @@ TEST_F(FieldClockTest, ADayAndMinutesReseedTheEncountersAndTheFacilityAndCountTh
 
 TEST_F(FieldClockTest, AGapOfDaysAndMinutesRunsEveryHookOnceInOrder)
 {
+    UndergroundBlock *underground = UndergroundBlock_Get(save);
+    underground->flags = 0;
+    UndergroundBlock_SetBuriedSphere(underground, 0, { 100, 100, 20, 0, 3 });
     Now(2009, 3, 17, 12, 5, 0);
     FieldSystem_UpdateClock(&fieldSystem);
     const std::vector<std::string> order = {
@@ -165,6 +169,9 @@ TEST_F(FieldClockTest, AGapOfDaysAndMinutesRunsEveryHookOnceInOrder)
     EXPECT_EQ(names, order);
     EXPECT_EQ(CallValue("UndergroundRecord_AdvanceDays"), 3);
     EXPECT_EQ(CallValue("TrainerGroups_AdvanceDays"), 3);
+    // The underground's daily update ran on the save.
+    EXPECT_TRUE(UndergroundBlock_NeedsRegeneration(underground));
+    EXPECT_EQ(UndergroundBlock_GetBuriedSphere(underground, 0).growth, 3);
     EXPECT_EQ(CallValue("BerryPatches_Grow"), 3 * 1440 + 5);
     EXPECT_EQ(CallValue("Party_AdvanceMinutes"), 4325);
     // The seeds and the daily value follow the groups' random after the advance.

@@ -1,0 +1,145 @@
+#include "support/underground_dig_data.h"
+
+#include "game/system/files/archive.h"
+#include "game/underground/dig_wall.h"
+#include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
+#include "support/display_scene.h"
+#include "support/g2d_file_builder.h"
+
+namespace test {
+namespace {
+
+constexpr u32 kSheetWidth = 54;
+constexpr u32 kSheetRows = 8;
+
+// Colours of the sheet: 1 ground, 2 ground dark, 3-5 the buttons' looks,
+// 6 the crack.
+u8 SheetColour(u32 tile)
+{
+    const u32 column = tile % kSheetWidth;
+    if (column >= 18 && column < 54) {
+        return static_cast<u8>(3 + (column - 18) / 6 % 3);
+    }
+    if (column >= 9 && column <= 11) {
+        return 6;
+    }
+    return 1;
+}
+
+std::vector<u8> Sheet()
+{
+    std::vector<u8> pixels;
+    for (u32 tile = 0; tile < kSheetWidth * kSheetRows; tile++) {
+        const u8 colour = tile == 0 ? 0 : SheetColour(tile);
+        const std::vector<u8> one = CharTiles4(8, 8, [colour](u32 x, u32 y) {
+            return colour == 1 && (x + y) % 7 == 0 ? u8 { 2 } : colour;
+        });
+        pixels.insert(pixels.end(), one.begin(), one.end());
+    }
+    return CharacterFile(static_cast<u16>(kSheetWidth), static_cast<u16>(kSheetRows), pixels);
+}
+
+std::vector<u8> Ground()
+{
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    for (u32 y = 0; y < 32; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            screen.entries.push_back(1);
+        }
+    }
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+// Rock tile t: its 2 x 2 block belongs to layer level 6 - (t % 16) / 2.
+std::vector<u8> RockTiles()
+{
+    std::vector<u8> pixels;
+    for (u32 t = 0; t < 32; t++) {
+        const u32 level = 6 - (t % 16) / 2;
+        const u8 colour = static_cast<u8>(level == 0 ? 0 : 1 + level);
+        const std::vector<u8> one = CharTiles4(8, 8, [colour](u32 x, u32 y) {
+            return colour != 0 && (x == 0 || y == 0) ? u8 { 1 } : colour;
+        });
+        pixels.insert(pixels.end(), one.begin(), one.end());
+    }
+    return CharacterFile(16, 2, pixels);
+}
+
+std::vector<u8> PieceTiles(u32 tiles)
+{
+    std::vector<u8> pixels;
+    for (u32 t = 0; t < tiles; t++) {
+        const std::vector<u8> one = CharTiles4(8, 8, [](u32 x, u32 y) { return x == 0 || y == 7 ? u8 { 2 } : u8 { 1 }; });
+        pixels.insert(pixels.end(), one.begin(), one.end());
+    }
+    return CharacterFile(static_cast<u16>(tiles), 1, pixels);
+}
+
+// Six lines: the item's look at 0, lighter at 32, lightest at 64.
+std::vector<u8> ItemPalette(u32 member)
+{
+    const u32 r = 8 + member * 7 % 20;
+    const u32 g = 6 + member * 11 % 20;
+    const u32 b = 10 + member * 5 % 18;
+    std::vector<u16> colours(96, 0);
+    for (u32 line = 0; line < 6; line++) {
+        const u32 lift = line / 2 * 5;
+        colours[line * 16 + 1] = Rgb15(std::min(31u, r + lift), std::min(31u, g + lift), std::min(31u, b + lift));
+        colours[line * 16 + 2] = Rgb15(r / 2, g / 2, b / 2);
+    }
+    return PaletteLinesFile(colours, 6);
+}
+
+} // namespace
+
+std::vector<std::vector<u8>> DigArtMembers()
+{
+    std::vector<u16> colours(48, 0);
+    colours[1] = Rgb15(16, 11, 6);
+    colours[2] = Rgb15(12, 8, 4);
+    colours[3] = Rgb15(10, 10, 14);
+    colours[4] = Rgb15(20, 20, 26);
+    colours[5] = Rgb15(28, 26, 10);
+    colours[6] = Rgb15(2, 2, 2);
+    // Line 2: the rock layers, the outline then lighter to darker.
+    colours[16 * 2 + 1] = Rgb15(6, 4, 3);
+    for (u32 level = 1; level <= DIG_MAX_LAYERS; level++) {
+        const u32 shade = 26 - 3 * level;
+        colours[16 * 2 + 1 + level] = Rgb15(shade, shade * 3 / 4, shade / 2);
+    }
+    return { Sheet(), PaletteLinesFile(colours, 3), Ground() };
+}
+
+std::vector<std::vector<u8>> DigPartsMembers()
+{
+    std::vector<std::vector<u8>> members(116);
+    for (u32 member = 0; member < members.size(); member++) {
+        members[member] = ItemPalette(member);
+    }
+    for (u32 row = 0; row < DIG_PIECE_ROWS; row++) {
+        const DigPieceDef *def = DigPieces_Get(row);
+        members[def->tileMember] = PieceTiles(def->width * def->height);
+    }
+    members[9] = RockTiles();
+    std::vector<u16> grey(16, 0);
+    grey[1] = Rgb15(14, 14, 15);
+    grey[2] = Rgb15(7, 7, 8);
+    members[26] = PaletteLinesFile(grey, 1);
+    return members;
+}
+
+void WriteUndergroundDigGraphics()
+{
+    WriteDataFile(Archive_GetPath(kDigArtArchive), BuildArchive(DigArtMembers()));
+    WriteDataFile(Archive_GetPath(kDigPartsArchive), BuildArchive(DigPartsMembers()));
+    std::vector<std::vector<u8>> anim(8, PieceTiles(1));
+    WriteDataFile(Archive_GetPath(kDigAnimArchive), BuildArchive(anim));
+    std::vector<std::vector<u8>> trap(53, PaletteLinesFile({ 0, Rgb15(31, 31, 31), Rgb15(4, 4, 4) }, 4));
+    WriteDataFile(Archive_GetPath(kDigTrapArchive), BuildArchive(trap));
+}
+
+} // namespace test
