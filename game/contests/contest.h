@@ -31,7 +31,8 @@
 // Sources: contest.cpp (record), contest_draws.cpp (entrants, judges,
 // theme, dress-up), contest_flow.cpp (field task), round_stand_ins.cpp,
 // contest_script.cpp (script services, camera flashes), contest_results.cpp,
-// visual_round.cpp and visual_judging.cpp (the visual round).
+// visual_round.cpp and visual_judging.cpp (the visual round),
+// results_ranking.cpp (the results' points, bars and ranking).
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/contest_studio.h"
 #include "zul/types.h"
@@ -220,6 +221,19 @@ extern const ProcessTemplate ContestResults;
 // rank's thresholds (linked: the linked row); 0 for a slot past 3.
 s32 Contest_GetVisualHearts(const ContestManager *manager, u32 slot);
 s32 Contest_GetVisualBonus(const ContestManager *manager, u32 slot);
+// The results' arithmetic (results_ranking.cpp). Rounds 0-2 are visual,
+// dance and acting; a round, mode or slot out of range gives 0.
+inline constexpr u32 CONTEST_RESULT_ROUNDS = 3;
+inline constexpr s32 CONTEST_BAR_TOTAL = 192;
+// The mode's weight of the round in ten-thousandths.
+s32 ContestResults_GetRoundWeight(const ContestManager *manager, u32 round);
+// The round's share of the 192-pixel bar, rounded.
+s32 ContestResults_GetBarLength(const ContestManager *manager, u32 round);
+// One round's points by slot: raw x (weight / best raw), in hundredths
+// rounded; the raw score is hearts + bonus for the visual round, else the
+// slot's dance or acting score. The best is the first highest; a best of
+// 0 or less gives every slot 0.
+void ContestResults_ComputeRoundPoints(const ContestManager *manager, u32 round, s16 out[CONTEST_SLOTS]);
 // Tests' seam: called as each stand-in round begins (null: none), so that a
 // test can give the scores a round would.
 using ContestRoundSeam = void (*)(ContestManager *manager, u32 roundKind);
