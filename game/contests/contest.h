@@ -21,7 +21,8 @@
 // The field task (Contest_StartFieldTask) closes the map, runs the dressing
 // and the mode's rounds as the field's children and opens the map again.
 // The visual round (visual_round.h) judges condition and accessory points;
-// the dance and acting rounds and the results are stand-ins
+// the dance round (dance_round.h) dances for the dance score and the
+// standing; the acting round and the results are stand-ins
 // (round_stand_ins.cpp) until each is built: they mark themselves running
 // and end at once, and the results stand-in places by hearts + bonus. The overworld is reached only through the
 // doors port/ registers (ContestFieldCalls, ContestRecordCalls): without the
@@ -178,6 +179,8 @@ struct ContestManager {
 ContestManager *ContestManager_Create(const ContestStartArgs *args);
 void ContestManager_Delete(ContestManager *manager);
 u32 Contest_Random();
+// seed = seed x 1812433253 + 1; the new seed's upper 16 bits.
+u32 Contest_NextSeededRandom(u32 *seed);
 bool Contest_IsPracticeMode(const ContestManager *manager);
 bool Contest_IsRehearsalMode(const ContestManager *manager);
 // True where a round's sequence runs: unlinked, or on the linked host.
@@ -212,7 +215,8 @@ void ContestManager_ResetPhotos(ContestManager *manager);
 void Contest_ComputePracticePlacing(ContestManager *manager);
 
 // The rounds, each run with the manager as its argument: the visual round
-// (visual_round.cpp), the others' stand-ins (round_stand_ins.cpp).
+// (visual_round.cpp), the dance round (dance_round.cpp), the others'
+// stand-ins (round_stand_ins.cpp).
 extern const ProcessTemplate ContestVisualRound;
 extern const ProcessTemplate ContestDanceRound;
 extern const ProcessTemplate ContestActingRound;

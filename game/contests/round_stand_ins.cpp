@@ -1,6 +1,6 @@
-// Stand-ins of the dance and acting rounds and the results until each is
-// built: each marks itself as the running round and ends in its first
-// frame; the rounds leave the scores as they are, the results place the
+// Stand-ins of the acting round and the results until each is built: each
+// marks itself as the running round and ends in its first frame; the
+// acting round leaves the scores as they are, the results place the
 // slots by their visual score (hearts + bonus, the higher first), then by
 // condition, a tie to the lower slot.
 #include "game/contests/contest.h"
@@ -22,11 +22,6 @@ s32 Begin(Process *process, ContestRoundKind kind)
         }
     }
     return 1;
-}
-
-s32 BeginDance(Process *process, u32 *)
-{
-    return Begin(process, CONTEST_ROUND_DANCE);
 }
 
 s32 BeginActing(Process *process, u32 *)
@@ -81,7 +76,6 @@ s32 Leave(Process *process, u32 *)
 
 } // namespace
 
-const ProcessTemplate ContestDanceRound = { BeginDance, EndAtOnce, Leave, -1 };
 const ProcessTemplate ContestActingRound = { BeginActing, EndAtOnce, Leave, -1 };
 const ProcessTemplate ContestResults = { BeginResults, EndAtOnce, Leave, -1 };
 

@@ -115,11 +115,11 @@ void RunChild(FieldTask *, const ProcessTemplate *processTemplate, void *args)
         : processTemplate == &ContestResults                    ? "results"
                                                                 : "?";
     sCourse.emplace_back(name);
-    if (processTemplate == &ContestVisualRound) {
+    if (processTemplate == &ContestVisualRound || processTemplate == &ContestDanceRound) {
         // The round's own run is the contest tests' (tests/game/contests); here
         // the seam gives the scores it would.
         sSeen = static_cast<ContestManager *>(args);
-        RoundSeam(sSeen, CONTEST_ROUND_VISUAL);
+        RoundSeam(sSeen, processTemplate == &ContestVisualRound ? CONTEST_ROUND_VISUAL : CONTEST_ROUND_DANCE);
         return;
     }
     Process *process = Process_Create(processTemplate, args, HEAP_ID_FIELD);
