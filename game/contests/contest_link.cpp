@@ -99,7 +99,7 @@ namespace {
 const CommCmdEntry kCommands[] = {
     { nullptr, CommCmd_SizeZero, nullptr },
     { nullptr, CommCmd_SizeZero, nullptr },
-    { nullptr, CommCmd_SizeVariable, nullptr },
+    { ContestDanceRound_OnChannelMessage, CommCmd_SizeVariable, nullptr },
     { ContestDanceRound_OnMove, CommCmd_Size<sizeof(DanceMove)>, nullptr },
     { nullptr, CommCmd_SizeVariable, nullptr },
     { nullptr, CommCmd_SizeVariable, nullptr },

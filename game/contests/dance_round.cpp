@@ -272,6 +272,7 @@ void TurnStep(SysTask *task, void *data)
                 return;
             }
         }
+        std::memcpy(round->turnEndScores[t->turn.turnIndex & 3], round->state.danceScore, sizeof round->state.danceScore);
         Ack(t->channel, &t->header);
         round->turnTask = nullptr;
         SysTask_RemoveWithData(task);
@@ -470,6 +471,10 @@ void Receive(ContestChannel *channel, void *context, const ContestChannelHeader 
         std::memcpy(order, data, size < 4 ? size : 4);
         for (u32 i = 0; i < 4; i++) {
             round->manager->order[i] = static_cast<u8>(order[i] & 3);
+        }
+        // Every process keeps the scores it applied, as the master did at its standing.
+        for (u32 c = 0; c < 4; c++) {
+            round->manager->scores[c].danceScore = static_cast<s16>(round->state.danceScore[c]);
         }
         round->ended = 1;
         if (!Contest_RunsSequence(round->manager)) {
@@ -835,6 +840,15 @@ void ContestDanceRound_OnMove(u32 netId, u32 size, const void *data, void *)
         return;
     }
     ContestDanceRound_ApplyMove(round, &move);
+}
+
+void ContestDanceRound_OnChannelMessage(u32 netId, u32 size, const void *data, void *)
+{
+    ContestDanceRoundWork *round = sRunning;
+    if (round == nullptr || data == nullptr || round->manager->linked == 0) {
+        return;
+    }
+    ContestChannel_Deliver(&round->channel, netId, data, size);
 }
 
 s32 ContestDanceRound_RunStep(ContestDanceRoundWork *round)

@@ -49,7 +49,7 @@ inline constexpr u32 DANCE_MUSIC_HANDLE = 7;
 inline constexpr u16 DANCE_DARK = 0x254A;
 inline constexpr u16 DANCE_FULL = 0x7FFF;
 inline constexpr u32 DANCE_MESSAGE_BANK = 206;
-inline constexpr u32 DANCE_APPLIED_LOG = 64;
+inline constexpr u32 DANCE_APPLIED_LOG = 128; // every move of a round
 
 enum DanceRow : u32 {
     DANCE_ROW_STAGE = 3,
@@ -272,6 +272,7 @@ struct ContestDanceRoundWork {
     u32 movesDropped; // command-25 moves refused
     DanceMove applied[DANCE_APPLIED_LOG]; // the latest applied moves, for the log and tests
     u16 appliedCount;
+    u16 turnEndScores[4][4]; // each turn's scores as its task ended, before the master's state came
 };
 
 // Tables and timing (dance_rules.cpp).
@@ -305,6 +306,9 @@ bool DanceMove_IsAcceptable(const ContestDanceRoundWork *round, const DanceMove 
 void ContestDanceRound_ApplyMove(ContestDanceRoundWork *round, const DanceMove *move);
 // The handler of link command 25 (context unused; the running round).
 void ContestDanceRound_OnMove(u32 netId, u32 size, const void *data, void *context);
+// The handler of link command 24 while the dance round runs linked: the
+// channel's checked delivery.
+void ContestDanceRound_OnChannelMessage(u32 netId, u32 size, const void *data, void *context);
 
 // Computer dancers (seeded: Contest_NextSeededRandom).
 void DanceComputer_PlanLead(ContestDanceRoundWork *round, DanceComputerDancer *dancer, u32 segment, u32 beat);
