@@ -9,6 +9,8 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm_command.h"
 #include "game/link/wireless_icon.h"
+#include "game/system/files/archive.h"
+#include "game/contests/contest_round.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -45,6 +47,8 @@ struct RowTask {
     u8 state;
     u32 frame;
     u32 wait;
+    u32 start;
+    u8 before[4];
     DanceTurnData turn;
 };
 
@@ -358,17 +362,27 @@ void RowStep(SysTask *task, void *data)
         const u32 moveFrames = round->state.outro / 10000 * 40 / 100;
         if (t->state == 0) {
             round->messageShown = 1;
+            std::memcpy(t->before, round->state.positions, 4);
+            for (u16 &tint : round->shown.dancerTint) {
+                tint = DANCE_DARK;
+            }
             t->wait = 10;
             t->state = 1;
         } else if (t->state == 1 && t->frame >= t->wait) {
             round->shown.turnMessage = t->turn.messageContestant == round->manager->ownId ? 4 : 5;
             Sound_PlayEffect(kSoundRotate);
+            t->start = t->frame;
             t->wait = t->frame + moveFrames;
             t->state = 2;
-        } else if (t->state == 2 && t->frame >= t->wait) {
-            round->shown.rotations++;
-            t->wait = t->frame + 6;
-            t->state = 3;
+        } else if (t->state == 2) {
+            ContestDanceRound_PlaceRotation(round, t->before, t->frame - t->start, moveFrames);
+            round->shown.rotating = 1;
+            if (t->frame >= t->wait) {
+                round->shown.rotating = 0;
+                round->shown.rotations++;
+                t->wait = t->frame + 6;
+                t->state = 3;
+            }
         } else if (t->state == 3 && t->frame >= t->wait) {
             done = true;
         }
@@ -515,6 +529,7 @@ void Receive(ContestChannel *channel, void *context, const ContestChannelHeader 
         state.moves = state.moves <= 4 ? state.moves : 4;
         state.level = state.level != 0 ? 1 : 0;
         round->state = state;
+        ContestDanceRound_PlaceDancers(round);
         Ack(channel, header);
         break;
     }
@@ -638,6 +653,9 @@ void VBlank(void *data)
     if (round->counting != 0) {
         DanceRound_StepClock(round, Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE));
     }
+    if (round->drawnScreens != 0) {
+        ContestDanceRound_VBlankUploads(round);
+    }
 }
 
 void MainTask(SysTask *, void *data)
@@ -646,6 +664,9 @@ void MainTask(SysTask *, void *data)
     if (round->displayOn != 0) {
         ContestDanceRound_AnimateShown(round);
         DancePanel_Animate(&round->panel);
+        if (round->drawnScreens != 0) {
+            ContestDanceRound_DrawFrame(round);
+        }
     }
 }
 
@@ -689,11 +710,25 @@ s32 Init(Process *process, u32 *)
         round->canJump[c] = species == 50 || species == 51 ? 0 : 1;
     }
     AllFullColour(round);
+    u32 row = 0;
+    u32 level = 0;
+    ContestDanceRound_GetMusicAndLevel(manager, &row, &level, &round->fixedLevel);
+    round->state.level = static_cast<u8>(level);
     DancePanel_Init(&round->panel);
     DancePanel_Show(&round->panel, 0, 1);
+    ContestDanceRound_PlaceDancers(round);
+    round->render3d = ContestRound_Create3D(CONTEST_DANCE_HEAP);
+    round->drawnScreens = Archive_Exists(DANCE_BG_ARCHIVE) && round->render3d != nullptr
+            && ContestDanceRound_SetUpScreens(round)
+        ? 1
+        : 0;
+    if (round->drawnScreens != 0) {
+        ContestDanceRound_CreateDancers(round);
+    } else {
+        Contest_Log("dance round: archive 45's stage or the 3D state missing; it runs undrawn");
+    }
     TouchScreen_ResetSampling();
     TouchScreen_StartSampling(4);
-    Contest_Log("dance round: the stage is kept as a record; its screens are not drawn");
     WirelessIcon_Show();
     ScreenWipe_Start(1, 17, 37, 0, 6, 1, CONTEST_DANCE_HEAP);
     round->mainTask = SysTask_Create(MainTask, round, kMainTaskPriority);
@@ -781,6 +816,8 @@ s32 Exit(Process *process, u32 *)
     if (round->mainTask != nullptr) {
         SysTask_Remove(round->mainTask);
     }
+    ContestDanceRound_FreeScreens(round);
+    ContestRound_Free3D(round->render3d);
     TouchScreen_StopSampling();
     if (sRunning == round) {
         sRunning = nullptr;

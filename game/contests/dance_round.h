@@ -33,7 +33,13 @@
 
 #include <cstddef>
 
+struct BgConfig;
+struct CharacterData;
+struct DressUpDisplay;
+struct PaletteBlock;
 struct Process;
+struct Render3DState;
+struct ScreenBlock;
 struct SysTask;
 
 inline constexpr u32 CONTEST_DANCE_HEAP = 23;
@@ -49,6 +55,7 @@ inline constexpr u32 DANCE_MUSIC_HANDLE = 7;
 inline constexpr u16 DANCE_DARK = 0x254A;
 inline constexpr u16 DANCE_FULL = 0x7FFF;
 inline constexpr u32 DANCE_MESSAGE_BANK = 206;
+inline constexpr u32 DANCE_BG_ARCHIVE = 45;
 inline constexpr u32 DANCE_APPLIED_LOG = 128; // every move of a round
 
 enum DanceRow : u32 {
@@ -203,6 +210,7 @@ struct DanceShown {
     u8 messageOpen;
     u8 turnMessage;          // 4 or 5 while shown, 0 none
     u8 rotations;
+    u8 rotating;
     u8 entrance;             // 1 jumped, 2 shook
     u8 bouncing;
     u16 gaugeFill;           // pixels
@@ -235,6 +243,31 @@ struct DanceStepState {
 };
 
 struct DanceTurnTask;
+
+// A dancer's display entry: where it stands (pixels) and its depth.
+struct DanceDancer {
+    s32 x;
+    s32 y;
+    s32 depth;
+    u8 front;
+};
+
+// What the drawn screens hold (null or empty when undrawn).
+struct DanceDrawn {
+    DressUpDisplay *displays[4];
+    void *panelCharsOwner[2];
+    CharacterData *panelChars[2];
+    void *panelMapsOwner[4];
+    ScreenBlock *panelMaps[4];
+    void *panelPalettesOwner[2];
+    PaletteBlock *panelPalettes[2];
+    void *typeColoursOwner;
+    PaletteBlock *typeColours;
+    u16 panelPalette[256];
+    u8 panelLayout; // drawn, 255 none
+    u8 panelDim;
+    u16 gaugeFill;
+};
 
 struct ContestDanceRoundWork {
     ContestManager *manager;
@@ -273,6 +306,11 @@ struct ContestDanceRoundWork {
     DanceMove applied[DANCE_APPLIED_LOG]; // the latest applied moves, for the log and tests
     u16 appliedCount;
     u16 turnEndScores[4][4]; // each turn's scores as its task ended, before the master's state came
+    DanceDancer dancers[4];
+    u8 drawnScreens; // 0: runs undrawn
+    Render3DState *render3d;
+    BgConfig *bg;
+    DanceDrawn drawn;
 };
 
 // Tables and timing (dance_rules.cpp).
@@ -335,6 +373,20 @@ void ContestDanceRound_AddSparkles(ContestDanceRoundWork *round, u32 contestant,
 void ContestDanceRound_ReplayTints(ContestDanceRoundWork *round, u32 e);
 // One frame of the judgements, motions and sparkles.
 void ContestDanceRound_AnimateShown(ContestDanceRoundWork *round);
+
+// The drawn screens (dance_display.cpp). False (nothing kept) without
+// archive 45's stage members.
+bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round);
+void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round);
+// The four figures from the photos at their stage positions.
+void ContestDanceRound_CreateDancers(ContestDanceRoundWork *round);
+// Every dancer's entry at its stage position.
+void ContestDanceRound_PlaceDancers(ContestDanceRoundWork *round);
+// The rotation's frame of frames: from the positions before, each dancer
+// one place on (the leader round the back, position 1 round the front).
+void ContestDanceRound_PlaceRotation(ContestDanceRoundWork *round, const u8 before[4], u32 frame, u32 frames);
+void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round);
+void ContestDanceRound_VBlankUploads(ContestDanceRoundWork *round);
 
 // The panel and input (dance_panel.cpp).
 void DancePanel_Init(DancePanel *panel);

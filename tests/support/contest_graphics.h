@@ -5,7 +5,13 @@
 // 4-row group from the bottom up), judges' screen (19, 20: purple) and
 // palettes (34-37); archive 46 with the sprites' palettes (7, 8) and the
 // hearts (67-69: 16 x 16, sequence 0 a red heart square, 1 a gold one)
-// and the stage sprites (73-75: gold 16 x 16 squares).
+// and the stage sprites (73-75: gold 16 x 16 squares). Archive 45 also
+// holds the dance round's stage (13 tiles, 14/15 maps, 32 palettes: a
+// blue backdrop over a brown floor; gauge tiles at both levels' bases
+// showing their fill in gold over grey) and its lower-screen panel (9/18
+// tiles, 7/8 and 17/28 maps, 31/33 palettes, 38 the types' colours:
+// layout 0 a banner in the type's colour, layout 1 four green buttons as a
+// cross on dark blue).
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "support/display_scene.h"
@@ -48,6 +54,96 @@ std::vector<u8> ContestSheet(u32 tiles, Colour colour)
         }
     }
     return pixels;
+}
+
+// A palette member of all the colours given (PaletteFile keeps 16).
+inline std::vector<u8> ContestPalettesMember(const std::vector<u16> &colors)
+{
+    PaletteDesc desc;
+    desc.colors = colors;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
+}
+
+// The dance round's members of archive 45.
+inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
+{
+    if (bg.size() < 39) {
+        bg.resize(39);
+    }
+    // 1024 tiles: 1 backdrop, 2 floor; 0x200-0x27F level 0's gauge, 0x280-0x39F level 1's.
+    std::vector<u8> pixels(1024 * 32, 0);
+    for (u32 tile = 0; tile < 1024; ++tile) {
+        for (u32 y = 0; y < 8; ++y) {
+            for (u32 x = 0; x < 8; ++x) {
+                u8 c = 0;
+                if (tile == 1) {
+                    c = 4;
+                } else if (tile == 2) {
+                    c = 3;
+                } else if (tile >= 0x200 && tile < 0x3A0) {
+                    const u32 fill = (tile - (tile < 0x280 ? 0x0C : 0x11)) & 31;
+                    c = y == 0 || y == 7 ? 7 : x < fill ? 5 : 6;
+                }
+                u8 &byte = pixels[tile * 32 + y * 4 + x / 2];
+                byte = static_cast<u8>((x & 1) != 0 ? (byte & 0x0F) | c << 4 : (byte & 0xF0) | c);
+            }
+        }
+    }
+    bg[13] = ContestTilesMember(32, 32, pixels);
+    std::vector<u16> stage(32 * 32, 1);
+    for (u32 i = 18 * 32; i < stage.size(); ++i) {
+        stage[i] = 2;
+    }
+    bg[14] = ContestScreenMember(stage);
+    bg[15] = ContestScreenMember(stage);
+    std::vector<u16> stageColours(256, 0);
+    for (u32 p = 0; p < 16; ++p) {
+        stageColours[p * 16 + 3] = Rgb15(18, 11, 5);
+        stageColours[p * 16 + 4] = Rgb15(4, 6, 16);
+        stageColours[p * 16 + 5] = Rgb15(31, 26, 4);
+        stageColours[p * 16 + 6] = Rgb15(8, 8, 8);
+        stageColours[p * 16 + 7] = Rgb15(28, 28, 28);
+    }
+    bg[32] = ContestPalettesMember(stageColours);
+    // The panel: tile 1 ground, 2 banner or button, 3 a button's rim.
+    bg[9] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return tile == 1 ? 1 : tile == 2 ? 2 : 0; }));
+    bg[18] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32 y) -> u8 {
+        return tile == 1 ? 1 : tile == 2 ? (y == 0 || y == 7 ? 3 : 2) : 0;
+    }));
+    std::vector<u16> names(32 * 32, 1);
+    for (u32 row = 14; row < 22; ++row) {
+        for (u32 column = 2; column < 30; ++column) {
+            names[row * 32 + column] = 2 | 2 << 12; // palette 2 holds the type's colours
+        }
+    }
+    bg[7] = ContestScreenMember(names);
+    bg[8] = ContestScreenMember(std::vector<u16>(32 * 32, 0));
+    std::vector<u16> buttons(32 * 32, 1);
+    // {top, bottom, left, right} in tiles: up, down, left, right.
+    const u32 rects[4][4] = { { 0, 10, 11, 21 }, { 12, 22, 11, 21 }, { 5, 15, 1, 11 }, { 5, 15, 21, 31 } };
+    for (const auto &r : rects) {
+        for (u32 row = r[0]; row < r[1]; ++row) {
+            for (u32 column = r[2]; column < r[3]; ++column) {
+                buttons[row * 32 + column] = 2;
+            }
+        }
+    }
+    bg[17] = ContestScreenMember(buttons);
+    bg[28] = ContestScreenMember(std::vector<u16>(32 * 32, 0));
+    std::vector<u16> namesColours(256, 0);
+    namesColours[1] = Rgb15(12, 6, 16);
+    namesColours[2] = Rgb15(24, 20, 28);
+    bg[31] = ContestPalettesMember(namesColours);
+    std::vector<u16> buttonColours(256, 0);
+    buttonColours[1] = Rgb15(3, 4, 12);
+    buttonColours[2] = Rgb15(6, 24, 8);
+    buttonColours[3] = Rgb15(31, 31, 31);
+    bg[33] = ContestPalettesMember(buttonColours);
+    std::vector<u16> types(80, 0);
+    for (u32 t = 0; t < 5; ++t) {
+        types[t * 16 + 2] = Rgb15(static_cast<u16>(31 - 6 * t), static_cast<u16>(8 + 5 * t), 6);
+    }
+    bg[38] = ContestPalettesMember(types);
 }
 
 // Without stageSprites archive 46 stops before members 73-75.
@@ -98,6 +194,7 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     bg[34] = PaletteFile(sub);
     bg[36] = PaletteFile(std::vector<u16>(16, Rgb15(31, 31, 31)));
     bg[37] = PaletteFile(std::vector<u16>(16, Rgb15(31, 20, 8)));
+    WriteDanceGraphics(bg);
     WriteGameArchive(45, bg);
     std::vector<std::vector<u8>> obj(76);
     obj[7] = PaletteFile(std::vector<u16>(48, Rgb15(31, 28, 0)));
