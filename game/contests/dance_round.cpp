@@ -445,6 +445,9 @@ void RowStep(SysTask *task, void *data)
     }
     if (done) {
         Ack(t->channel, &t->header);
+        for (SysTask *&kept : round->rowTasks) {
+            kept = kept == task ? nullptr : kept;
+        }
         SysTask_RemoveWithData(task);
     }
 }
@@ -457,6 +460,12 @@ void StartRowTask(ContestDanceRoundWork *round, ContestChannel *channel, const C
         Contest_Log("dance round: no room for the task of row %u", header->kind);
         Ack(channel, header);
         return;
+    }
+    for (SysTask *&kept : round->rowTasks) {
+        if (kept == nullptr) {
+            kept = task;
+            break;
+        }
     }
     auto *t = static_cast<RowTask *>(SysTask_GetData(task));
     std::memset(t, 0, sizeof *t);
@@ -812,6 +821,13 @@ s32 Exit(Process *process, u32 *)
     if (round->turnTask != nullptr) {
         SysTask_RemoveWithData(round->turnTask->task);
         round->turnTask = nullptr;
+    }
+    // Row tasks still running live on heap 23, which goes now.
+    for (SysTask *&task : round->rowTasks) {
+        if (task != nullptr) {
+            SysTask_RemoveWithData(task);
+            task = nullptr;
+        }
     }
     if (round->mainTask != nullptr) {
         SysTask_Remove(round->mainTask);

@@ -17,8 +17,9 @@
 // data carries, so every process makes the same computer moves.
 //
 // The beat clock follows the tick count of the music on sound handle 7
-// (the V-blank runs it). When the music gives no tick for the intro's
-// length, the clock counts frames alone, so a silent music still ends.
+// (the V-blank runs it). While the music has given no tick at all for the
+// intro's length, the clock counts frames alone, so a silent music still
+// ends.
 //
 // What the round shows is kept in DanceShown: this tree draws the round's
 // screens only in part (the panel's layouts and labels are kept as
@@ -301,6 +302,7 @@ struct ContestDanceRoundWork {
     u8 fixedLevel;
     u8 mainState;
     DanceTurnTask *turnTask;
+    SysTask *rowTasks[8]; // the row tasks running, removed at exit
     DanceShown shown;
     u32 movesDropped; // command-25 moves refused
     DanceMove applied[DANCE_APPLIED_LOG]; // the latest applied moves, for the log and tests

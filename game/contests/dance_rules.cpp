@@ -182,15 +182,16 @@ u32 DanceRound_ExpectedClock(u32 ticks, u32 factor)
 void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks)
 {
     round->clock++;
-    // A music that gives no tick for the intro's length leaves the clock to count frames alone.
-    if (ticks == round->lastTicks) {
+    // A music that has given no tick for the intro's length leaves the clock
+    // to count frames alone; once it ticks the clock follows it again.
+    if (ticks == 0) {
         if (round->silentFrames < 0xFFFFFFFFu) {
             round->silentFrames++;
         }
     } else {
         round->silentFrames = 0;
-        round->lastTicks = ticks;
     }
+    round->lastTicks = ticks;
     const u32 introFrames = round->state.intro / 10000;
     if (round->silentFrames > introFrames) {
         round->drift = 0;

@@ -16,6 +16,7 @@
 #include "game/system/memory/heap.h"
 #include "port/port_game.h"
 #include "support/contest_data.h"
+#include "support/contest_graphics.h"
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
 #include "support/input_registers.h"
@@ -53,6 +54,11 @@ protected:
     {
         test::WriteDressUpScene({ species_ });
         test::WriteContestArchive(test::DefaultContestData(species_));
+        if (shortGraphics_) {
+            // Archive 45 ends before the stage's members; archive 46 as usual.
+            test::WriteContestGraphicsArchives();
+            test::WriteGameArchive(45, std::vector<std::vector<u8>>(10));
+        }
     }
 
     void TearDown() override
@@ -158,7 +164,18 @@ protected:
         return {};
     }
 
+    bool Logged(const std::string &part) const
+    {
+        for (const std::string &line : sLog) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     u16 species_ = 25;
+    bool shortGraphics_ = false;
     ContestDanceRoundWork *round_ = nullptr;
     ContestManager *manager_ = nullptr;
     DanceRoundState state_ {};
@@ -178,6 +195,18 @@ protected:
 TEST_F(DanceRoundFlowTest, ARehearsalDanceJudgesThePressesByTheirOffsetsAndWritesTheStanding)
 {
     StartContest(6, 2, 0);
+    EXPECT_TRUE(Logged("runs undrawn")) << "no archive 45 here";
+    // A peer's moves that name no contestant of its own, or come short, are dropped before use.
+    DanceMove hostile {};
+    hostile.contestant = 200;
+    hostile.kind = 1;
+    hostile.flags = DANCE_MOVE_VALID;
+    ContestDanceRound_OnMove(0, sizeof hostile, &hostile, nullptr);
+    hostile.contestant = 2; // a computer's slot, sent by the player's machine
+    ContestDanceRound_OnMove(0, sizeof hostile, &hostile, nullptr);
+    ContestDanceRound_OnMove(0, 4, &hostile, nullptr);
+    EXPECT_EQ(round_->movesDropped, 2u);
+    EXPECT_EQ(round_->appliedCount, 0u);
     ASSERT_TRUE(ToFollowersHalf(0));
     EXPECT_EQ(round_->state.beat, 180000u);
     EXPECT_EQ(round_->state.segment, 216u);
@@ -254,6 +283,19 @@ TEST_F(DanceRoundFlowTest, ADancerThatCannotJumpShakesOnItsEntrance)
     FinishRound();
     EXPECT_EQ(state_.moves, 3) << "rank 0 dances 3 moves a segment";
     EXPECT_EQ(appliedCount_, 3u * 2 * 3 * 3) << "3 computer dancers, 3 moves";
+}
+
+// Archive 45 without the stage's members: logged, the round runs undrawn
+// to its end and the standing is written.
+TEST_F(DanceRoundFlowTest, WithoutTheStageMembersTheRoundRunsUndrawnToItsEnd)
+{
+    shortGraphics_ = true;
+    StartContest(6, 2, 0);
+    EXPECT_TRUE(Logged("runs undrawn"));
+    EXPECT_EQ(round_->drawnScreens, 0);
+    FinishRound();
+    EXPECT_EQ(state_.turn, 4);
+    EXPECT_EQ(appliedCount_, 3u * 2 * 12);
 }
 
 } // namespace
