@@ -247,6 +247,10 @@ TEST_F(DanceRoundFlowTest, ARehearsalDanceJudgesThePressesByTheirOffsetsAndWrite
     EXPECT_EQ(afterTurn0, 4) << "2 + 2 + 0 + 0";
     ASSERT_TRUE(RunUntil([this] { return round_->shown.rotations == 1; }, 1200)) << "the stage rotates";
     FinishRound();
+    const CreatureRecord *own = Party_GetCreature(SaveData_GetParty(save_), 0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Creature_GetValue(own, CREATURE_VALUE_SPECIES, nullptr), species_)
+        << "the party is as it was";
     EXPECT_EQ(shown_.rotations, 3) << "no rotation after the fourth turn";
     EXPECT_EQ(state_.turn, 4);
     // The player led turn 3 without a press: only its copies of turn 0 scored.

@@ -720,3 +720,69 @@ TEST_F(DanceRulesTest, PeersMovesThatCouldScoreForOthersOrOutsideTheTablesAreDro
 }
 
 } // namespace
+
+namespace {
+
+// The owner's steps over the round's own channel table, linked as the host
+// with one version-zero player among three.
+class DanceStepsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        std::memset(&manager_, 0, sizeof manager_);
+        manager_.linked = 1;
+        manager_.playerCount = 3;
+        manager_.versionZeroCount = 1;
+        manager_.rank = 3;
+        manager_.type = 4;
+        std::memset(&round_, 0, sizeof round_);
+        round_.manager = &manager_;
+        const ContestChannelInit init { ContestDanceRound_GetRows(), CONTEST_DANCE_ROWS, 0, 1, 0 };
+        ContestChannel_Init(&round_.channel, &init);
+    }
+
+    ContestManager manager_;
+    ContestDanceRoundWork round_;
+};
+
+TEST_F(DanceStepsTest, VersionZeroPlayersDelayTheFirstStepFixTheMusicAndAnswerTheEndOneFewer)
+{
+    for (int f = 0; f < 119; ++f) {
+        EXPECT_EQ(ContestDanceRound_RunStep(&round_), 0);
+        ASSERT_FALSE(ContestChannel_HasPending(&round_.channel)) << "frame " << f;
+    }
+    EXPECT_EQ(ContestDanceRound_RunStep(&round_), 0);
+    EXPECT_TRUE(ContestChannel_HasPending(&round_.channel)) << "the round state goes out on the 120th frame";
+    EXPECT_EQ(ContestDanceRound_RunStep(&round_), 0) << "then waits for the three players' answers";
+    // The music: row 1 at level 0 whatever the rank and type.
+    round_.step = 3;
+    round_.stepState = {};
+    ContestDanceRound_RunStep(&round_);
+    EXPECT_EQ(round_.fixedLevel, 1);
+    EXPECT_EQ(round_.state.sequence, 1179u);
+    EXPECT_EQ(round_.state.level, 0);
+    EXPECT_EQ(round_.turn.music.tempo, 120);
+    // The fourth turn's rotation step is done at once and sends nothing; the third's sends.
+    const ContestChannelInit init { ContestDanceRound_GetRows(), CONTEST_DANCE_ROWS, 0, 1, 0 };
+    ContestChannel_Init(&round_.channel, &init);
+    round_.step = 8;
+    round_.stepState = {};
+    round_.state.turn = 3;
+    EXPECT_EQ(ContestDanceRound_RunStep(&round_), 1);
+    EXPECT_FALSE(ContestChannel_HasPending(&round_.channel));
+    round_.state.turn = 2;
+    EXPECT_EQ(ContestDanceRound_RunStep(&round_), 0);
+    EXPECT_TRUE(ContestChannel_HasPending(&round_.channel));
+    // The end waits for playerCount - versionZeroCount - 1 answers: one here.
+    ContestChannel_Init(&round_.channel, &init);
+    round_.step = 12;
+    round_.stepState = {};
+    EXPECT_EQ(ContestDanceRound_RunStep(&round_), 0);
+    EXPECT_EQ(ContestDanceRound_RunStep(&round_), 0);
+    round_.channel.ackCount = 1;
+    EXPECT_EQ(ContestDanceRound_RunStep(&round_), 3);
+}
+
+} // namespace
