@@ -12,6 +12,9 @@
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "g2d_resource/g2d_records.h"
@@ -68,6 +71,118 @@ constexpr StagePlace kPlaces[4] = { { 128, 96, -512 }, { 48, 40, -640 }, { 128, 
 
 constexpr u16 kLevel1Bases[15] = { 0x2291, 0x22B1, 0x22D1, 0x22F1, 0x2311, 0x2331, 0x22B1, 0x2351, 0x2371, 0x2311,
     0x2331, 0x2391, 0x22D1, 0x2371, 0x2311 };
+
+constexpr u32 kObjArchive = 46;
+constexpr s32 kPaletteId = 33001;
+constexpr u32 kPaletteMember = 6;
+constexpr u32 kMarkerChars = 58; // one member per kind: 58-61
+constexpr u32 kMarkerCells = 62;
+constexpr u32 kMarkerAnims = 63;
+constexpr s32 kMarkerCharsId = 33003; // + kind - 1
+constexpr s32 kMarkerCellsId = 33003;
+constexpr u32 kJudgementChars = 55;
+constexpr u32 kJudgementCells = 56;
+constexpr u32 kJudgementAnims = 57;
+constexpr s32 kJudgementCharsId = 33007;
+constexpr s32 kJudgementCellsId = 33004;
+constexpr u32 kBeatChars = 76;
+constexpr u32 kBeatCells = 77;
+constexpr u32 kBeatAnims = 78;
+constexpr s32 kBeatCharsId = 33009;
+constexpr s32 kBeatCellsId = 33006;
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 };
+// Palette by kind (up, down, left, right) and sprite priority by order position.
+constexpr u8 kMarkerPalettes[4] = { 7, 2, 2, 6 };
+constexpr u16 kMarkerPriorities[4] = { 45, 48, 47, 46 };
+constexpr s16 kJudgementPlaces[3][2] = { { 128, 88 }, { 128, 32 }, { 208, 32 } };
+
+SpriteHandle *AddSprite(ContestDanceRoundWork *round, s32 chars, s32 cells, s32 x, s32 y, u32 priority)
+{
+    SpriteHandleTemplate t {};
+    t.x = static_cast<s16>(x);
+    t.y = static_cast<s16>(y);
+    t.priority = static_cast<s32>(priority);
+    t.screen = SPRITE_SCREEN_MAIN;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = chars;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = kPaletteId;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = cells;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = cells;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *handle = SpriteSystem_AddSprite(round->drawn.spriteSystem, round->drawn.spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+void DeleteSprite(SpriteHandle *&handle)
+{
+    if (handle != nullptr) {
+        SpriteHandle_Delete(handle);
+        handle = nullptr;
+    }
+}
+
+// The gauge markers' sprites follow the record: new ones are made, all go when it empties.
+void DrawMarkers(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    const DanceShown &shown = round->shown;
+    if (shown.markerCount < d.markerSprites) {
+        for (SpriteHandle *&handle : d.markers) {
+            DeleteSprite(handle);
+        }
+        d.markerSprites = 0;
+    }
+    for (; d.markerSprites < shown.markerCount; ++d.markerSprites) {
+        const DanceGaugeMarker &m = shown.markers[d.markerSprites];
+        const u32 kind = m.kind >= 1 && m.kind <= 4 ? m.kind - 1u : 0u;
+        SpriteHandle *handle = AddSprite(round, kMarkerCharsId + static_cast<s32>(kind), kMarkerCellsId, m.x, m.y,
+            m.animation == 2 ? 55 : kMarkerPriorities[m.orderPosition & 3]);
+        if (handle != nullptr) {
+            SpriteHandle_SetAnimation(handle, m.animation);
+            SpriteHandle_SetExplicitPalette(handle, kMarkerPalettes[kind]);
+        }
+        d.markers[d.markerSprites] = handle;
+    }
+}
+
+void DrawSprites(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.spriteManager == nullptr) {
+        return;
+    }
+    DrawMarkers(round);
+    const u32 width = ContestDanceRound_GetLevelValue(round->state.level, 3);
+    const s32 left = static_cast<s32>(256 - width) / 2;
+    if (d.beatMarker != nullptr) {
+        const u32 f = round->shown.gaugeFill;
+        const u32 unit = round->state.level != 0 ? width * 1250 : width * 625;
+        const u32 phase = unit != 0 ? (f * 10000 % unit) * 180 / unit : 0;
+        const s32 hop = 10 * FX_SinAngle(static_cast<u16>(phase * 65536 / 360)) / 4096;
+        SpriteHandle_SetPosition(d.beatMarker, static_cast<s16>(left + static_cast<s32>(f)), static_cast<s16>(144 - hop));
+        SpriteHandle_SetDrawFlag(d.beatMarker, round->shown.beatMarker);
+    }
+    for (u32 i = 0; i < 3; ++i) {
+        SpriteHandle *handle = d.judgements[i];
+        const DanceJudgementSlot &slot = round->shown.judgements[i];
+        if (handle == nullptr) {
+            continue;
+        }
+        SpriteHandle_SetDrawFlag(handle, slot.shown);
+        if (slot.shown != 0) {
+            const s32 rise = 4 * (slot.frame < 5 ? slot.frame : 5);
+            SpriteHandle_SetAnimationIfChanged(handle, slot.judgement);
+            SpriteHandle_SetPosition(handle, kJudgementPlaces[i][0], static_cast<s16>(kJudgementPlaces[i][1] - rise));
+        }
+    }
+    SpriteSystem_UpdateSprites(d.spriteManager);
+}
 
 s32 ScaleOf(s32 depth)
 {
@@ -274,6 +389,84 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
     return true;
 }
 
+bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (!Archive_Exists(kObjArchive)) {
+        return false;
+    }
+    d.spriteSystem = SpriteSystem_New(CONTEST_DANCE_HEAP);
+    d.spriteManager = d.spriteSystem != nullptr ? SpriteSystem_NewManager(d.spriteSystem) : nullptr;
+    if (d.spriteManager == nullptr) {
+        ContestDanceRound_FreeSprites(round);
+        return false;
+    }
+    VramTransfer_Init(64, CONTEST_DANCE_HEAP);
+    SpriteSystem_InitRendering(d.spriteSystem, &kRendering, &kChars, 32);
+    SpriteSystem_InitSpriteList(d.spriteSystem, d.spriteManager, 128);
+    SpriteSystem_InitResources(d.spriteSystem, d.spriteManager, kCapacities);
+    SpriteSystem *system = d.spriteSystem;
+    SpriteManager *manager = d.spriteManager;
+    bool loaded = SpriteSystem_LoadPalette(system, manager, kObjArchive, kPaletteMember, 0, 8, SPRITE_SCREEN_MAIN,
+                      kPaletteId)
+        >= 0;
+    for (u32 kind = 0; loaded && kind < 4; ++kind) {
+        loaded = SpriteSystem_LoadChars(system, manager, kObjArchive, kMarkerChars + kind, 1, SPRITE_SCREEN_MAIN,
+            kMarkerCharsId + static_cast<s32>(kind));
+    }
+    loaded = loaded && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kMarkerCells, 0, kMarkerCellsId)
+        && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kMarkerAnims, 0, kMarkerCellsId)
+        && SpriteSystem_LoadChars(system, manager, kObjArchive, kJudgementChars, 1, SPRITE_SCREEN_MAIN,
+            kJudgementCharsId)
+        && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kJudgementCells, 0, kJudgementCellsId)
+        && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kJudgementAnims, 0, kJudgementCellsId)
+        && SpriteSystem_LoadChars(system, manager, kObjArchive, kBeatChars, 1, SPRITE_SCREEN_MAIN, kBeatCharsId)
+        && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kBeatCells, 0, kBeatCellsId)
+        && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kBeatAnims, 0, kBeatCellsId);
+    if (!loaded) {
+        ContestDanceRound_FreeSprites(round);
+        return false;
+    }
+    d.beatMarker = AddSprite(round, kBeatCharsId, kBeatCellsId, 0, 144, 11);
+    if (d.beatMarker != nullptr) {
+        SpriteHandle_SetExplicitPalette(d.beatMarker, 5);
+        SpriteHandle_SetDrawFlag(d.beatMarker, 0);
+    }
+    for (u32 i = 0; i < 3; ++i) {
+        d.judgements[i] = AddSprite(round, kJudgementCharsId, kJudgementCellsId, kJudgementPlaces[i][0],
+            kJudgementPlaces[i][1], 13);
+        if (d.judgements[i] != nullptr) {
+            SpriteHandle_SetExplicitPalette(d.judgements[i], 3);
+            SpriteHandle_SetDrawFlag(d.judgements[i], 0);
+        }
+    }
+    Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
+    return true;
+}
+
+void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.spriteSystem == nullptr) {
+        return;
+    }
+    if (d.spriteManager != nullptr) {
+        SpriteSystem_FreeManager(d.spriteSystem, d.spriteManager);
+        VramTransfer_Free();
+    }
+    SpriteSystem_Free(d.spriteSystem);
+    d.spriteSystem = nullptr;
+    d.spriteManager = nullptr;
+    d.beatMarker = nullptr;
+    for (SpriteHandle *&handle : d.judgements) {
+        handle = nullptr;
+    }
+    for (SpriteHandle *&handle : d.markers) {
+        handle = nullptr;
+    }
+    d.markerSprites = 0;
+}
+
 void ContestDanceRound_CreateDancers(ContestDanceRoundWork *round)
 {
     for (u32 p = 0; p < 4; ++p) {
@@ -326,6 +519,7 @@ void ContestDanceRound_PlaceRotation(ContestDanceRoundWork *round, const u8 befo
 
 void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round)
 {
+    ContestDanceRound_FreeSprites(round);
     DanceDrawn &d = round->drawn;
     for (DressUpDisplay *&display : d.displays) {
         if (display != nullptr) {
@@ -359,6 +553,7 @@ void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round)
     }
     DrawGauge(round);
     DrawPanel(round);
+    DrawSprites(round);
     Render3D_ResetGeometry();
     Sprite2D_SetupView();
     const u32 beat = round->state.beat != 0 ? round->state.beat : 1;
@@ -421,6 +616,10 @@ void ContestDanceRound_VBlankUploads(ContestDanceRoundWork *round)
         if (display != nullptr) {
             DressUpDisplay_UploadToVram(display);
         }
+    }
+    if (round->drawn.spriteManager != nullptr) {
+        VramTransfer_RunAll();
+        SpriteSystem_TransferOam();
     }
     if (round->bg != nullptr) {
         Bg_RunScheduledUpdates(round->bg);

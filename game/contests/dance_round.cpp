@@ -733,6 +733,9 @@ s32 Init(Process *process, u32 *)
         : 0;
     if (round->drawnScreens != 0) {
         ContestDanceRound_CreateDancers(round);
+        if (!ContestDanceRound_SetUpSprites(round)) {
+            Contest_Log("dance round: archive 46's sprites missing; the stage is drawn without them");
+        }
     } else {
         Contest_Log("dance round: archive 45's stage or the 3D state missing; it runs undrawn");
     }

@@ -41,6 +41,9 @@ struct PaletteBlock;
 struct Process;
 struct Render3DState;
 struct ScreenBlock;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
 struct SysTask;
 
 inline constexpr u32 CONTEST_DANCE_HEAP = 23;
@@ -171,6 +174,7 @@ struct DanceGaugeMarker {
     s16 y;
     u8 animation;
     u8 kind;
+    u8 orderPosition;
 };
 
 struct DanceJudgementSlot {
@@ -268,6 +272,12 @@ struct DanceDrawn {
     u8 panelLayout; // drawn, 255 none
     u8 panelDim;
     u16 gaugeFill;
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    SpriteHandle *beatMarker;
+    SpriteHandle *judgements[3];
+    SpriteHandle *markers[DANCE_GAUGE_MARKERS];
+    u8 markerSprites;
 };
 
 struct ContestDanceRoundWork {
@@ -380,6 +390,10 @@ void ContestDanceRound_AnimateShown(ContestDanceRoundWork *round);
 // archive 45's stage members.
 bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round);
 void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round);
+// Archive 46's gauge markers, judgements and beat marker; false (none
+// kept) when one cannot be loaded: the stage is then drawn without them.
+bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round);
+void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round);
 // The four figures from the photos at their stage positions.
 void ContestDanceRound_CreateDancers(ContestDanceRoundWork *round);
 // Every dancer's entry at its stage position.

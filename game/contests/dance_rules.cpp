@@ -672,7 +672,7 @@ void ContestDanceRound_AddGaugeMarker(ContestDanceRoundWork *round, const DanceM
     static constexpr s16 kRows[4] = { 176, 168, 176, 184 };
     const s32 x = move->slot * (256 / slots) + left;
     const s32 y = kRows[move->orderPosition & 3];
-    auto add = [&](s32 mx, s32 my, u8 animation) {
+    auto add = [&](s32 mx, s32 my, u8 animation, u8 order) {
         for (u32 i = 0; i < shown.markerCount; i++) {
             if (shown.markers[i].x == mx && shown.markers[i].y == my && shown.markers[i].animation != 2) {
                 return;
@@ -682,12 +682,12 @@ void ContestDanceRound_AddGaugeMarker(ContestDanceRoundWork *round, const DanceM
             return; // the gauge holds no more
         }
         shown.markers[shown.markerCount++]
-            = { static_cast<s16>(mx), static_cast<s16>(my), animation, move->kind };
+            = { static_cast<s16>(mx), static_cast<s16>(my), animation, move->kind, order };
     };
     const bool own = IsOwn(round, move->contestant);
-    add(x, y, own ? 0 : 1);
+    add(x, y, own ? 0 : 1, move->orderPosition & 3);
     if (move->orderPosition == 0 && !own) {
-        add(x + 128 - left, kRows[round->ownOrder & 3], 2);
+        add(x + 128 - left, kRows[round->ownOrder & 3], 2, round->ownOrder & 3);
     }
 }
 

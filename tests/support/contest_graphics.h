@@ -146,6 +146,47 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
     bg[38] = ContestPalettesMember(types);
 }
 
+// The dance round's sprites in archive 46: 8 palettes (6); judgements
+// (55-57), gauge markers (58-61 by kind, 62-63) and the beat marker
+// (76-78), 16 x 16 squares whose sequence s shows colour 1 + s.
+inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
+{
+    if (obj.size() < 79) {
+        obj.resize(79);
+    }
+    std::vector<u16> colours(128, 0);
+    const u16 shades[8][3] = {
+        { Rgb15(31, 31, 31), Rgb15(20, 20, 20), Rgb15(10, 10, 10) },
+        { Rgb15(31, 31, 0), Rgb15(20, 20, 0), Rgb15(10, 10, 0) },
+        { Rgb15(8, 16, 31), Rgb15(4, 10, 22), Rgb15(20, 26, 31) }, // down and left
+        { Rgb15(31, 26, 4), Rgb15(24, 24, 28), Rgb15(20, 4, 4) },  // judgements: perfect, good, miss
+        { Rgb15(0, 31, 31), Rgb15(0, 20, 20), Rgb15(0, 10, 10) },
+        { Rgb15(31, 31, 31), Rgb15(28, 28, 28), Rgb15(24, 24, 24) }, // the beat marker
+        { Rgb15(31, 16, 0), Rgb15(22, 10, 0), Rgb15(31, 24, 16) },  // right
+        { Rgb15(31, 10, 24), Rgb15(20, 4, 14), Rgb15(31, 22, 28) }, // up
+    };
+    for (u32 p = 0; p < 8; ++p) {
+        for (u32 c = 0; c < 3; ++c) {
+            colours[p * 16 + 1 + c] = shades[p][c];
+        }
+    }
+    obj[6] = ContestPalettesMember(colours);
+    const std::vector<std::vector<u8>> threeBanks = DressUpSpriteBanks(3, 1, 4, -8, -8);
+    const std::vector<u8> threeTiles = EncodeLz77(DressUpSpriteTiles(3, 4, false), false);
+    obj[55] = threeTiles;
+    obj[56] = threeBanks[0];
+    obj[57] = threeBanks[1];
+    for (u32 kind = 0; kind < 4; ++kind) {
+        obj[58 + kind] = threeTiles;
+    }
+    obj[62] = threeBanks[0];
+    obj[63] = threeBanks[1];
+    const std::vector<std::vector<u8>> oneBank = DressUpSpriteBanks(1, 1, 4, -8, -8);
+    obj[76] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
+    obj[77] = oneBank[0];
+    obj[78] = oneBank[1];
+}
+
 // Without stageSprites archive 46 stops before members 73-75.
 inline void WriteContestGraphicsArchives(bool stageSprites = true)
 {
@@ -209,10 +250,12 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true)
     // The stage sprites: 16 x 16, sequence 0 colour 1 and 1 colour 2 of
     // palette 7 (all gold).
     if (!stageSprites) {
+        WriteDanceSprites(obj);
         obj.resize(73);
         WriteGameArchive(46, obj);
         return;
     }
+    WriteDanceSprites(obj);
     obj[73] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
     std::vector<std::vector<u8>> stageBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
     obj[74] = stageBanks[0];
