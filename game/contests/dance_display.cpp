@@ -90,6 +90,16 @@ constexpr u32 kBeatCells = 77;
 constexpr u32 kBeatAnims = 78;
 constexpr s32 kBeatCharsId = 33009;
 constexpr s32 kBeatCellsId = 33006;
+constexpr u32 kShadowChars = 90;
+constexpr u32 kShadowCells = 89;
+constexpr u32 kShadowAnims = 88;
+constexpr s32 kShadowCharsId = 33010;
+constexpr s32 kShadowCellsId = 33007;
+constexpr u32 kCursorChars = 99;
+constexpr u32 kCursorCells = 98;
+constexpr u32 kCursorAnims = 97;
+constexpr s32 kCursorCharsId = 33013;
+constexpr s32 kCursorCellsId = 33010;
 const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
 const SpriteCharTemplate kChars { 96, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
 constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 };
@@ -98,12 +108,19 @@ constexpr u8 kMarkerPalettes[4] = { 7, 2, 2, 6 };
 constexpr u16 kMarkerPriorities[4] = { 45, 48, 47, 46 };
 constexpr s16 kJudgementPlaces[3][2] = { { 128, 88 }, { 128, 32 }, { 208, 32 } };
 
-SpriteHandle *AddSprite(ContestDanceRoundWork *round, s32 chars, s32 cells, s32 x, s32 y, u32 priority)
+s32 ScaleOf(s32 depth)
+{
+    return depth <= -640 ? 192 : (depth + 640) / 2 + 192;
+}
+
+SpriteHandle *AddSprite(ContestDanceRoundWork *round, s32 chars, s32 cells, s32 x, s32 y, u32 priority,
+    s32 bgPriority = 0)
 {
     SpriteHandleTemplate t {};
     t.x = static_cast<s16>(x);
     t.y = static_cast<s16>(y);
     t.priority = static_cast<s32>(priority);
+    t.bgPriority = bgPriority;
     t.screen = SPRITE_SCREEN_MAIN;
     t.resourceIds[SPRITE_RESOURCE_CHARS] = chars;
     t.resourceIds[SPRITE_RESOURCE_PALETTE] = kPaletteId;
@@ -168,6 +185,21 @@ void DrawSprites(ContestDanceRoundWork *round)
         SpriteHandle_SetPosition(d.beatMarker, static_cast<s16>(left + static_cast<s32>(f)), static_cast<s16>(144 - hop));
         SpriteHandle_SetDrawFlag(d.beatMarker, round->shown.beatMarker);
     }
+    if (d.cursor != nullptr) {
+        SpriteHandle_SetPosition(d.cursor, static_cast<s16>(left + static_cast<s32>(round->shown.gaugeFill) - 1), 176);
+        SpriteHandle_SetDrawFlag(d.cursor, round->shown.beatMarker);
+    }
+    // Each shadow under its dancer's entry, at its depth's scale below the feet.
+    for (u32 c = 0; c < 4; ++c) {
+        if (d.shadows[c] == nullptr) {
+            continue;
+        }
+        const DanceDancer &dancer = round->dancers[c];
+        const s32 scale = ScaleOf(dancer.depth);
+        SpriteHandle_SetPosition(d.shadows[c], static_cast<s16>(dancer.x), static_cast<s16>(dancer.y + 40 * scale / 256));
+        SpriteHandle_SetAffineScale(d.shadows[c], static_cast<float>(scale) / 256.0f, static_cast<float>(scale) / 256.0f);
+        SpriteHandle_SetDrawFlag(d.shadows[c], round->shown.shadows);
+    }
     for (u32 i = 0; i < 3; ++i) {
         SpriteHandle *handle = d.judgements[i];
         const DanceJudgementSlot &slot = round->shown.judgements[i];
@@ -184,10 +216,6 @@ void DrawSprites(ContestDanceRoundWork *round)
     SpriteSystem_UpdateSprites(d.spriteManager);
 }
 
-s32 ScaleOf(s32 depth)
-{
-    return depth <= -640 ? 192 : (depth + 640) / 2 + 192;
-}
 
 u16 Blend(u16 from, u16 to, u32 sixteenths)
 {
@@ -422,7 +450,13 @@ bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
         && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kJudgementAnims, 0, kJudgementCellsId)
         && SpriteSystem_LoadChars(system, manager, kObjArchive, kBeatChars, 1, SPRITE_SCREEN_MAIN, kBeatCharsId)
         && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kBeatCells, 0, kBeatCellsId)
-        && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kBeatAnims, 0, kBeatCellsId);
+        && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kBeatAnims, 0, kBeatCellsId)
+        && SpriteSystem_LoadChars(system, manager, kObjArchive, kShadowChars, 1, SPRITE_SCREEN_MAIN, kShadowCharsId)
+        && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kShadowCells, 0, kShadowCellsId)
+        && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kShadowAnims, 0, kShadowCellsId)
+        && SpriteSystem_LoadChars(system, manager, kObjArchive, kCursorChars, 1, SPRITE_SCREEN_MAIN, kCursorCharsId)
+        && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kCursorCells, 0, kCursorCellsId)
+        && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kCursorAnims, 0, kCursorCellsId);
     if (!loaded) {
         ContestDanceRound_FreeSprites(round);
         return false;
@@ -431,6 +465,20 @@ bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
     if (d.beatMarker != nullptr) {
         SpriteHandle_SetExplicitPalette(d.beatMarker, 5);
         SpriteHandle_SetDrawFlag(d.beatMarker, 0);
+    }
+    d.cursor = AddSprite(round, kCursorCharsId, kCursorCellsId, -1, 176, 14);
+    if (d.cursor != nullptr) {
+        SpriteHandle_SetExplicitPalette(d.cursor, 2);
+        SpriteHandle_SetDrawFlag(d.cursor, 0);
+    }
+    for (SpriteHandle *&shadow : d.shadows) {
+        // Behind the dancers' 3D layer, over the stage.
+        shadow = AddSprite(round, kShadowCharsId, kShadowCellsId, 0, 0, 48, 3);
+        if (shadow != nullptr) {
+            SpriteHandle_SetExplicitPalette(shadow, 1);
+            SpriteHandle_SetAffineMode(shadow, 1);
+            SpriteHandle_SetDrawFlag(shadow, 0);
+        }
     }
     for (u32 i = 0; i < 3; ++i) {
         d.judgements[i] = AddSprite(round, kJudgementCharsId, kJudgementCellsId, kJudgementPlaces[i][0],
@@ -458,6 +506,10 @@ void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round)
     d.spriteSystem = nullptr;
     d.spriteManager = nullptr;
     d.beatMarker = nullptr;
+    d.cursor = nullptr;
+    for (SpriteHandle *&handle : d.shadows) {
+        handle = nullptr;
+    }
     for (SpriteHandle *&handle : d.judgements) {
         handle = nullptr;
     }

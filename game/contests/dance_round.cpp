@@ -343,6 +343,7 @@ void RowStep(SysTask *task, void *data)
             t->state = 1;
         } else if (t->state == 1) {
             if (Sound_CountPlayingOnPlayerOf(kRoundMusic) == 0 || t->frame > 30) {
+                round->shown.shadows = 1;
                 Sound_PlayEffect(kSoundHighlight);
                 t->state = 2;
                 t->wait = t->frame + 31;

@@ -218,6 +218,7 @@ struct DanceShown {
     u8 rotating;
     u8 entrance;             // 1 jumped, 2 shook
     u8 bouncing;
+    u8 shadows; // shown from the stage's start
     u16 gaugeFill;           // pixels
     u8 cueFlashes;
     u8 beatMarker;           // shown
@@ -275,6 +276,8 @@ struct DanceDrawn {
     SpriteSystem *spriteSystem;
     SpriteManager *spriteManager;
     SpriteHandle *beatMarker;
+    SpriteHandle *cursor;
+    SpriteHandle *shadows[4];
     SpriteHandle *judgements[3];
     SpriteHandle *markers[DANCE_GAUGE_MARKERS];
     u8 markerSprites;
@@ -390,7 +393,8 @@ void ContestDanceRound_AnimateShown(ContestDanceRoundWork *round);
 // archive 45's stage members.
 bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round);
 void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round);
-// Archive 46's gauge markers, judgements and beat marker; false (none
+// Archive 46's gauge markers, judgements, beat marker, gauge cursor and
+// shadows; false (none
 // kept) when one cannot be loaded: the stage is then drawn without them.
 bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round);
 void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round);

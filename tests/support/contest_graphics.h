@@ -148,7 +148,9 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
 
 // The dance round's sprites in archive 46: 8 palettes (6); judgements
 // (55-57), gauge markers (58-61 by kind, 62-63) and the beat marker
-// (76-78), 16 x 16 squares whose sequence s shows colour 1 + s.
+// (76-78), 16 x 16 squares whose sequence s shows colour 1 + s; shadows
+// (88-90, sequence 0 a solid square of colour 3) and the gauge cursor
+// (97-99).
 inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
 {
     if (obj.size() < 79) {
@@ -185,6 +187,17 @@ inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
     obj[76] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
     obj[77] = oneBank[0];
     obj[78] = oneBank[1];
+    // Shadows (88-90, a dark ring) and the gauge cursor (97-99).
+    if (obj.size() < 100) {
+        obj.resize(100);
+    }
+    const std::vector<std::vector<u8>> ring = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[90] = EncodeLz77(DressUpSpriteTiles(2, 4, true), false);
+    obj[89] = ring[0];
+    obj[88] = ring[1];
+    obj[99] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
+    obj[98] = oneBank[0];
+    obj[97] = oneBank[1];
 }
 
 // Without stageSprites archive 46 stops before members 73-75.

@@ -54,6 +54,10 @@ protected:
     {
         test::WriteDressUpScene({ species_ });
         test::WriteContestArchive(test::DefaultContestData(species_));
+        if (spritesMissing_) {
+            // Archive 46 ends before the dance round's sprites.
+            test::WriteContestGraphicsArchives(false);
+        }
         if (shortGraphics_) {
             // Archive 45 ends before the stage's members; archive 46 as usual.
             test::WriteContestGraphicsArchives();
@@ -176,6 +180,7 @@ protected:
 
     u16 species_ = 25;
     bool shortGraphics_ = false;
+    bool spritesMissing_ = false;
     ContestDanceRoundWork *round_ = nullptr;
     ContestManager *manager_ = nullptr;
     DanceRoundState state_ {};
@@ -297,6 +302,20 @@ TEST_F(DanceRoundFlowTest, WithoutTheStageMembersTheRoundRunsUndrawnToItsEnd)
     StartContest(6, 2, 0);
     EXPECT_TRUE(Logged("runs undrawn"));
     EXPECT_EQ(round_->drawnScreens, 0);
+    FinishRound();
+    EXPECT_EQ(state_.turn, 4);
+    EXPECT_EQ(appliedCount_, 3u * 2 * 12);
+}
+
+// Archive 46 without the dance round's sprites: the stage and dancers are
+// drawn without them (logged) and the round ends as ever.
+TEST_F(DanceRoundFlowTest, WithoutItsSpritesTheStageIsDrawnWithoutThemAndTheRoundEnds)
+{
+    spritesMissing_ = true;
+    StartContest(6, 2, 0);
+    EXPECT_EQ(round_->drawnScreens, 1);
+    EXPECT_EQ(round_->drawn.spriteManager, nullptr);
+    EXPECT_TRUE(Logged("drawn without them"));
     FinishRound();
     EXPECT_EQ(state_.turn, 4);
     EXPECT_EQ(appliedCount_, 3u * 2 * 12);
