@@ -55,6 +55,7 @@ struct LayerRow {
 };
 
 constexpr LayerRow kLayers[] = {
+    { 1, 0, 5, 0 }, // text
     { kStageLayer, 6, 1, 3 },
     { 4, 12, 0, 2 },
     { 5, 13, 0, 1 },
@@ -413,7 +414,7 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
     for (const LayerRow &row : kLayers) {
         Bg_CopyTilemapToVram(bg, row.layer);
     }
-    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG3, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 1);
     return true;
 }
 

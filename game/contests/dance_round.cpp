@@ -18,6 +18,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/text/text_printer.h"
 
 #include <cstring>
 
@@ -36,6 +37,8 @@ constexpr u32 kSoundCue = 1784;
 constexpr u32 kSoundRotate = 1783;
 // The longest a finished turn waits for the dance music to fall silent.
 constexpr u32 kMusicEndLimit = 600;
+// The box's speed unlinked (the saved option is not read here).
+constexpr u32 kTextSpeed = 1;
 
 enum MainState : u32 { STATE_FADE_IN, STATE_RUN, STATE_FADE_OUT };
 
@@ -179,6 +182,7 @@ void TurnStep(SysTask *task, void *data)
         round->shown.stageTint = 0;
         if (round->messageShown == 0) {
             round->shown.turnMessage = ownLeads ? 4 : 5;
+            ContestDanceRound_PrintMessage(round, 1, round->shown.turnMessage, own, moves, TEXT_PRINTER_INSTANT);
         }
         t->state = 1;
         break;
@@ -189,6 +193,7 @@ void TurnStep(SysTask *task, void *data)
         }
         round->shown.turnMessage = 0;
         round->messageShown = 0;
+        ContestDanceRound_ClearMessage(round, 1);
         round->segmentStart = start;
         if (ownLeads) {
             StartCueFlash(round);
@@ -371,6 +376,8 @@ void RowStep(SysTask *task, void *data)
             t->state = 1;
         } else if (t->state == 1 && t->frame >= t->wait) {
             round->shown.turnMessage = t->turn.messageContestant == round->manager->ownId ? 4 : 5;
+            ContestDanceRound_PrintMessage(round, 1, round->shown.turnMessage, t->turn.messageContestant,
+                round->state.moves, TEXT_PRINTER_INSTANT);
             Sound_PlayEffect(kSoundRotate);
             t->start = t->frame;
             t->wait = t->frame + moveFrames;
@@ -406,12 +413,18 @@ void RowStep(SysTask *task, void *data)
         if (t->state == 0) {
             round->shown.message = t->turn.message;
             round->shown.messageOpen = 1;
+            ContestDanceRound_PrintMessage(round, 0, t->turn.message, t->turn.messageContestant,
+                t->turn.messageNumber, round->manager->linked != 0 ? 1 : kTextSpeed);
             t->state = 1;
         } else if (t->state == 1) {
+            if (ContestDanceRound_IsPrinting(round)) {
+                break;
+            }
             if (t->turn.messageKeep == 1) {
                 done = true;
             } else if (t->wait++ >= t->turn.messageFrames) {
                 round->shown.messageOpen = 0;
+                ContestDanceRound_ClearMessage(round, 0);
                 done = true;
             }
         }
@@ -734,6 +747,9 @@ s32 Init(Process *process, u32 *)
         : 0;
     if (round->drawnScreens != 0) {
         ContestDanceRound_CreateDancers(round);
+        if (!ContestDanceRound_SetUpMessages(round)) {
+            Contest_Log("dance round: bank 206 or the windows missing; no messages are printed");
+        }
         if (!ContestDanceRound_SetUpSprites(round)) {
             Contest_Log("dance round: archive 46's sprites missing; the stage is drawn without them");
         }
@@ -836,6 +852,7 @@ s32 Exit(Process *process, u32 *)
     if (round->mainTask != nullptr) {
         SysTask_Remove(round->mainTask);
     }
+    ContestDanceRound_FreeMessages(round);
     ContestDanceRound_FreeScreens(round);
     ContestRound_Free3D(round->render3d);
     TouchScreen_StopSampling();

@@ -21,13 +21,16 @@
 // intro's length, the clock counts frames alone, so a silent music still
 // ends.
 //
-// What the round shows is kept in DanceShown: this tree draws the round's
-// screens only in part (the panel's layouts and labels are kept as
-// records); the sequence, timing, judging and scores are whole.
+// What the round shows is kept in DanceShown, and drawn from it when
+// archive 45 and the 3D state are there (the panel's labels, sparkles and
+// particles stay records); without them the round runs undrawn (logged)
+// with the same sequence, timing, judging and scores.
 //
 // Sources: dance_round.cpp (application, steps, rows, turn task),
 // dance_rules.cpp (tables, clock, judging, computer dancers, moves),
-// dance_panel.cpp (the lower screen's button panel and input).
+// dance_panel.cpp (the lower screen's button panel and input),
+// dance_display.cpp (the drawn stage, dancers, sprites and panel),
+// dance_messages.cpp (the message windows).
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
 #include "zul/types.h"
@@ -35,6 +38,10 @@
 #include <cstddef>
 
 struct BgConfig;
+struct MessageLoader;
+struct String;
+struct StringTemplate;
+struct Window;
 struct CharacterData;
 struct DressUpDisplay;
 struct PaletteBlock;
@@ -258,6 +265,18 @@ struct DanceDancer {
     u8 front;
 };
 
+// The messages' text (null when undrawn).
+struct DanceText {
+    MessageLoader *loader;
+    StringTemplate *words;
+    String *line;
+    String *raw;
+    Window *box;  // window 0
+    Window *turn; // window 1
+    u8 printer;
+    u8 shown[2];
+};
+
 // What the drawn screens hold (null or empty when undrawn).
 struct DanceDrawn {
     DressUpDisplay *displays[4];
@@ -326,6 +345,7 @@ struct ContestDanceRoundWork {
     Render3DState *render3d;
     BgConfig *bg;
     DanceDrawn drawn;
+    DanceText text;
 };
 
 // Tables and timing (dance_rules.cpp).
@@ -398,6 +418,16 @@ void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round);
 // kept) when one cannot be loaded: the stage is then drawn without them.
 bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round);
 void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round);
+// Bank 206's messages in windows 0 (the box) and 1 (the turn message) on
+// the text layer; false (nothing kept) without the drawn screens.
+bool ContestDanceRound_SetUpMessages(ContestDanceRoundWork *round);
+void ContestDanceRound_FreeMessages(ContestDanceRoundWork *round);
+// Prints message index 1-7 into window 0 or 1 (clearing the other) with
+// the contestant and number for its slots; false when nothing is printed.
+bool ContestDanceRound_PrintMessage(ContestDanceRoundWork *round, u32 which, u32 message, u32 contestant,
+    u32 number, u32 speed);
+bool ContestDanceRound_IsPrinting(const ContestDanceRoundWork *round);
+void ContestDanceRound_ClearMessage(ContestDanceRoundWork *round, u32 which);
 // The four figures from the photos at their stage positions.
 void ContestDanceRound_CreateDancers(ContestDanceRoundWork *round);
 // Every dancer's entry at its stage position.

@@ -104,6 +104,10 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
         stageColours[p * 16 + 6] = Rgb15(8, 8, 8);
         stageColours[p * 16 + 7] = Rgb15(28, 28, 28);
     }
+    // Palette 13: the message windows' text (1 dark, 2 its shadow, 15 the ground).
+    stageColours[13 * 16 + 1] = Rgb15(4, 4, 6);
+    stageColours[13 * 16 + 2] = Rgb15(16, 16, 18);
+    stageColours[13 * 16 + 15] = Rgb15(31, 31, 31);
     bg[32] = ContestPalettesMember(stageColours);
     // The panel: tile 1 ground, 2 banner or button, 3 a button's rim.
     bg[9] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return tile == 1 ? 1 : tile == 2 ? 2 : 0; }));
