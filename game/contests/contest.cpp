@@ -180,6 +180,12 @@ u32 Contest_Random()
     return Random_Next();
 }
 
+u32 Contest_NextSeededRandom(u32 *seed)
+{
+    *seed = *seed * 1812433253u + 1u;
+    return *seed >> 16;
+}
+
 bool Contest_IsPracticeMode(const ContestManager *manager)
 {
     return manager->mode == 3 || manager->mode == 5 || manager->mode == 7;

@@ -21,21 +21,22 @@
 // The field task (Contest_StartFieldTask) closes the map, runs the dressing
 // and the mode's rounds as the field's children and opens the map again.
 // The visual round (visual_round.h) judges condition and accessory points,
-// the acting round (acting_round.h) writes the acting scores; the dance
-// round is a stand-in (round_stand_ins.cpp) until it is built: it marks
-// itself running and ends at once. The results screen (results_screen.h)
-// ranks by the rounds' weighted points and writes each slot's placing. The
-// overworld is reached only through the
+// the dance round (dance_round.h) dances for the dance score and the
+// standing, the acting round (acting_round.h) writes the acting scores;
+// the results screen (results_screen.h) ranks by the rounds' weighted
+// points and writes each slot's placing. The overworld is reached only
+// through the
 // doors port/ registers (ContestFieldCalls, ContestRecordCalls): without the
 // field's calls the field task cannot start; without the record calls the
 // master flag and the TV topics are left out.
 //
 // Sources: contest.cpp (record), contest_draws.cpp (entrants, judges,
-// theme, dress-up), contest_flow.cpp (field task), round_stand_ins.cpp,
+// theme, dress-up), contest_flow.cpp (field task),
 // contest_script.cpp (script services, camera flashes), contest_results.cpp,
-// visual_round.cpp and visual_judging.cpp (the visual round), acting_*.cpp
-// (the acting round), results_ranking.cpp (the results' points, bars and
-// ranking).
+// visual_round.cpp and visual_judging.cpp (the visual round), dance_*.cpp
+// (the dance round), acting_*.cpp (the acting round), results_*.cpp (the
+// results' points, bars, ranking and screen), round_seam.cpp (the tests'
+// seam).
 #include "game/data/goods/dress_up_data.h"
 #include "game/dress_up/contest_studio.h"
 #include "game/system/frame/game_log.h"
@@ -182,6 +183,8 @@ struct ContestManager {
 ContestManager *ContestManager_Create(const ContestStartArgs *args);
 void ContestManager_Delete(ContestManager *manager);
 u32 Contest_Random();
+// seed = seed x 1812433253 + 1; the new seed's upper 16 bits.
+u32 Contest_NextSeededRandom(u32 *seed);
 bool Contest_IsPracticeMode(const ContestManager *manager);
 bool Contest_IsRehearsalMode(const ContestManager *manager);
 // True where a round's sequence runs: unlinked, or on the linked host.
@@ -219,8 +222,8 @@ void ContestManager_ResetPhotos(ContestManager *manager);
 void Contest_ComputePracticePlacing(ContestManager *manager);
 
 // The rounds, each run with the manager as its argument: the visual round
-// (visual_round.cpp), the acting round (acting_round.cpp), the dance
-// stand-in (round_stand_ins.cpp) and the results screen (results_screen.cpp).
+// (visual_round.cpp), the dance round (dance_round.cpp), the acting round
+// (acting_round.cpp) and the results screen (results_screen.cpp).
 extern const ProcessTemplate ContestVisualRound;
 extern const ProcessTemplate ContestDanceRound;
 extern const ProcessTemplate ContestActingRound;
@@ -242,9 +245,8 @@ s32 ContestResults_GetBarLength(const ContestManager *manager, u32 round);
 // slot's dance or acting score. The best is the first highest; a best of
 // 0 or less gives every slot 0.
 void ContestResults_ComputeRoundPoints(const ContestManager *manager, u32 round, s16 out[CONTEST_SLOTS]);
-// Tests' seam: called as each stand-in round begins, and by the acting
-// round once its totals are in actingScore (null: none), so that a test can
-// give the scores a round would.
+// Tests' seam: the acting round calls it once its totals are in
+// actingScore (null: none), so that a test can give the scores it would.
 using ContestRoundSeam = void (*)(ContestManager *manager, u32 roundKind);
 void ContestRounds_SetSeam(ContestRoundSeam seam);
 ContestRoundSeam ContestRounds_GetSeam();

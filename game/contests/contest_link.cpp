@@ -1,6 +1,7 @@
 #include "game/contests/contest_link.h"
 
 #include "game/contests/contest.h"
+#include "game/contests/dance_round.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/system/memory/sys_task.h"
@@ -98,8 +99,8 @@ namespace {
 const CommCmdEntry kCommands[] = {
     { nullptr, CommCmd_SizeZero, nullptr },
     { nullptr, CommCmd_SizeZero, nullptr },
-    { nullptr, CommCmd_SizeVariable, nullptr },
-    { nullptr, CommCmd_Size<10>, nullptr },
+    { ContestDanceRound_OnChannelMessage, CommCmd_SizeVariable, nullptr },
+    { ContestDanceRound_OnMove, CommCmd_Size<sizeof(DanceMove)>, nullptr },
     { nullptr, CommCmd_SizeVariable, nullptr },
     { nullptr, CommCmd_SizeVariable, nullptr },
     { nullptr, CommCmd_SizeVariable, nullptr },
@@ -115,6 +116,7 @@ const CommCmdEntry kCommands[] = {
 };
 
 static_assert(COMM_FIRST_TABLE_ID + 12 == CONTEST_CMD_DRESS_UP_TIME);
+static_assert(COMM_FIRST_TABLE_ID + 3 == CONTEST_CMD_DANCE_MOVE);
 static_assert(std::size(kCommands) == CONTEST_LINK_COMMANDS);
 
 } // namespace

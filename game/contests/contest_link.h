@@ -25,7 +25,9 @@ void ContestLink_OnDone(u32 netId, u32 size, const void *data, void *context);
 
 // The contest's command table (commands 22-37) with the dressing's link
 // record as context: 34 and 35 reach the handlers above; the rows of the
-// exchange and the rounds, not built yet, drop their blocks. Removing
+// exchange and the other rounds, not built yet, drop their blocks; 24
+// (a round message) and 25 (a dance move), both checked, reach the
+// running dance round. Removing
 // leaves a table another feature installed since.
 inline constexpr u32 CONTEST_LINK_COMMANDS = 16;
 void ContestLink_InstallCommands(ContestDressUpLink *link);

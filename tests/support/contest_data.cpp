@@ -202,9 +202,30 @@ std::map<u32, std::vector<u8>> ContestMessageBanks()
              Placeholder(2), GameChars(" WIN"), Codes { 0xFFFF } }) {
         results[4].insert(results[4].end(), part.begin(), part.end());
     }
+    // Bank 206, the dance round's: labels 0-4, judgements 5-7, messages 8-20.
+    std::vector<Codes> dance(21, GameText(""));
+    const char *labels[] = { "JUMP", "STEP", "DOWN", "LEFT", "RIGHT", "PERFECT", "GOOD", "MISS" };
+    for (u32 i = 0; i < 8; i++) {
+        dance[i] = GameText(labels[i]);
+    }
+    auto join = [](std::initializer_list<Codes> parts) {
+        Codes codes;
+        for (const Codes &part : parts) {
+            codes.insert(codes.end(), part.begin(), part.end());
+        }
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    dance[8] = join({ Placeholder(0), GameChars(" DANCE OF "), Placeholder(1), GameChars(" FOR "), Placeholder(3) });
+    dance[9] = join({ GameChars("LEAD "), Placeholder(0), GameChars(" MOVES") });
+    dance[10] = join({ GameChars("FOLLOW "), Placeholder(0), GameChars(" MOVES") });
+    dance[11] = GameText("THE DANCE BEGINS");
+    dance[18] = join({ Placeholder(1), GameChars(" LEADS THE STANDING") });
+    dance[19] = GameText("THE END");
+    dance[20] = join({ Placeholder(0), GameChars(" PRACTISES THE DANCE") });
     return { { 204, BuildMessageBank(words, 0x0204) }, { 205, BuildMessageBank(entrants, 0x0205) },
-        { 207, BuildMessageBank(judges, 0x0207) }, { 211, BuildMessageBank(effects, 0x0211) },
-        { 218, BuildMessageBank(results, 0x0218) },
+        { 206, BuildMessageBank(dance, 0x0206) }, { 207, BuildMessageBank(judges, 0x0207) },
+        { 211, BuildMessageBank(effects, 0x0211) }, { 218, BuildMessageBank(results, 0x0218) },
         { 535, BuildMessageBank(ribbons, 0x0535) } };
 }
 

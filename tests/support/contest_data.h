@@ -3,7 +3,8 @@
 // judges of 8, dress-up rows of 84) built from readable fields, a default
 // set that every rank, type and mode can draw from, and the message banks
 // the contest names things from (204 rank and type names, 205 entrants'
-// names, 207 judges' names, 535 ribbon names).
+// names, 206 the dance round's labels and messages, 207 judges' names, 535
+// ribbon names).
 #include "zul/types.h"
 
 #include <map>

@@ -24,6 +24,13 @@
 // confetti (100-102: 8 x 8 squares of nine colours). The icons (archive
 // 19 with its palettes) and the creatures' pictures of the ordinary set
 // (archives 4 and 5) come from WriteContestResultsArchives.
+// Archive 45 also
+// holds the dance round's stage (13 tiles, 14/15 maps, 32 palettes: a
+// blue backdrop over a brown floor; gauge tiles at both levels' bases
+// showing their fill in gold over grey) and its lower-screen panel (9/18
+// tiles, 7/8 and 17/28 maps, 31/33 palettes, 38 the types' colours:
+// layout 0 a banner in the type's colour, layout 1 four green buttons as a
+// cross on dark blue).
 // Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/data/creature/creature_icon.h"
@@ -150,6 +157,146 @@ inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vecto
     }
 }
 
+// The dance round's members of archive 45.
+inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
+{
+    if (bg.size() < 39) {
+        bg.resize(39);
+    }
+    // 1024 tiles: 1 backdrop, 2 floor; 0x200-0x27F level 0's gauge, 0x280-0x39F level 1's.
+    std::vector<u8> pixels(1024 * 32, 0);
+    for (u32 tile = 0; tile < 1024; ++tile) {
+        for (u32 y = 0; y < 8; ++y) {
+            for (u32 x = 0; x < 8; ++x) {
+                u8 c = 0;
+                if (tile == 1) {
+                    c = 4;
+                } else if (tile == 2) {
+                    c = 3;
+                } else if (tile >= 0x200 && tile < 0x3A0) {
+                    const u32 fill = (tile - (tile < 0x280 ? 0x0C : 0x11)) & 31;
+                    c = y == 0 || y == 7 ? 7 : x < fill ? 5 : 6;
+                }
+                u8 &byte = pixels[tile * 32 + y * 4 + x / 2];
+                byte = static_cast<u8>((x & 1) != 0 ? (byte & 0x0F) | c << 4 : (byte & 0xF0) | c);
+            }
+        }
+    }
+    bg[13] = ContestTilesMember(32, 32, pixels);
+    std::vector<u16> stage(32 * 32, 1);
+    for (u32 i = 18 * 32; i < stage.size(); ++i) {
+        stage[i] = 2;
+    }
+    bg[14] = ContestScreenMember(stage);
+    bg[15] = ContestScreenMember(stage);
+    std::vector<u16> stageColours(256, 0);
+    for (u32 p = 0; p < 16; ++p) {
+        stageColours[p * 16 + 3] = Rgb15(18, 11, 5);
+        stageColours[p * 16 + 4] = Rgb15(4, 6, 16);
+        stageColours[p * 16 + 5] = Rgb15(31, 26, 4);
+        stageColours[p * 16 + 6] = Rgb15(8, 8, 8);
+        stageColours[p * 16 + 7] = Rgb15(28, 28, 28);
+    }
+    // Palette 13: the message windows' text (1 dark, 2 its shadow, 15 the ground).
+    stageColours[13 * 16 + 1] = Rgb15(4, 4, 6);
+    stageColours[13 * 16 + 2] = Rgb15(16, 16, 18);
+    stageColours[13 * 16 + 15] = Rgb15(31, 31, 31);
+    bg[32] = ContestPaletteRowsFile(stageColours);
+    // The panel: tile 1 ground, 2 banner or button, 3 a button's rim.
+    bg[9] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return tile == 1 ? 1 : tile == 2 ? 2 : 0; }));
+    bg[18] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32 y) -> u8 {
+        return tile == 1 ? 1 : tile == 2 ? (y == 0 || y == 7 ? 3 : 2) : 0;
+    }));
+    std::vector<u16> names(32 * 32, 1);
+    for (u32 row = 14; row < 22; ++row) {
+        for (u32 column = 2; column < 30; ++column) {
+            names[row * 32 + column] = 2 | 2 << 12; // palette 2 holds the type's colours
+        }
+    }
+    bg[7] = ContestScreenMember(names);
+    bg[8] = ContestScreenMember(std::vector<u16>(32 * 32, 0));
+    std::vector<u16> buttons(32 * 32, 1);
+    // {top, bottom, left, right} in tiles: up, down, left, right.
+    const u32 rects[4][4] = { { 0, 10, 11, 21 }, { 12, 22, 11, 21 }, { 5, 15, 1, 11 }, { 5, 15, 21, 31 } };
+    for (const auto &r : rects) {
+        for (u32 row = r[0]; row < r[1]; ++row) {
+            for (u32 column = r[2]; column < r[3]; ++column) {
+                buttons[row * 32 + column] = 2;
+            }
+        }
+    }
+    bg[17] = ContestScreenMember(buttons);
+    bg[28] = ContestScreenMember(std::vector<u16>(32 * 32, 0));
+    std::vector<u16> namesColours(256, 0);
+    namesColours[1] = Rgb15(12, 6, 16);
+    namesColours[2] = Rgb15(24, 20, 28);
+    bg[31] = ContestPaletteRowsFile(namesColours);
+    std::vector<u16> buttonColours(256, 0);
+    buttonColours[1] = Rgb15(3, 4, 12);
+    buttonColours[2] = Rgb15(6, 24, 8);
+    buttonColours[3] = Rgb15(31, 31, 31);
+    bg[33] = ContestPaletteRowsFile(buttonColours);
+    std::vector<u16> types(80, 0);
+    for (u32 t = 0; t < 5; ++t) {
+        types[t * 16 + 2] = Rgb15(static_cast<u16>(31 - 6 * t), static_cast<u16>(8 + 5 * t), 6);
+    }
+    bg[38] = ContestPaletteRowsFile(types);
+}
+
+// The dance round's sprites in archive 46: 8 palettes (6); judgements
+// (55-57), gauge markers (58-61 by kind, 62-63) and the beat marker
+// (76-78), 16 x 16 squares whose sequence s shows colour 1 + s; shadows
+// (88-90, sequence 0 a solid square of colour 3) and the gauge cursor
+// (97-99).
+inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
+{
+    if (obj.size() < 79) {
+        obj.resize(79);
+    }
+    std::vector<u16> colours(128, 0);
+    const u16 shades[8][3] = {
+        { Rgb15(31, 31, 31), Rgb15(20, 20, 20), Rgb15(10, 10, 10) },
+        { Rgb15(31, 31, 0), Rgb15(20, 20, 0), Rgb15(10, 10, 0) },
+        { Rgb15(8, 16, 31), Rgb15(4, 10, 22), Rgb15(20, 26, 31) }, // down and left
+        { Rgb15(31, 26, 4), Rgb15(24, 24, 28), Rgb15(20, 4, 4) },  // judgements: perfect, good, miss
+        { Rgb15(0, 31, 31), Rgb15(0, 20, 20), Rgb15(0, 10, 10) },
+        { Rgb15(31, 31, 31), Rgb15(28, 28, 28), Rgb15(24, 24, 24) }, // the beat marker
+        { Rgb15(31, 16, 0), Rgb15(22, 10, 0), Rgb15(31, 24, 16) },  // right
+        { Rgb15(31, 10, 24), Rgb15(20, 4, 14), Rgb15(31, 22, 28) }, // up
+    };
+    for (u32 p = 0; p < 8; ++p) {
+        for (u32 c = 0; c < 3; ++c) {
+            colours[p * 16 + 1 + c] = shades[p][c];
+        }
+    }
+    obj[6] = ContestPaletteRowsFile(colours);
+    const std::vector<std::vector<u8>> threeBanks = DressUpSpriteBanks(3, 1, 4, -8, -8);
+    const std::vector<u8> threeTiles = EncodeLz77(DressUpSpriteTiles(3, 4, false), false);
+    obj[55] = threeTiles;
+    obj[56] = threeBanks[0];
+    obj[57] = threeBanks[1];
+    for (u32 kind = 0; kind < 4; ++kind) {
+        obj[58 + kind] = threeTiles;
+    }
+    obj[62] = threeBanks[0];
+    obj[63] = threeBanks[1];
+    const std::vector<std::vector<u8>> oneBank = DressUpSpriteBanks(1, 1, 4, -8, -8);
+    obj[76] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
+    obj[77] = oneBank[0];
+    obj[78] = oneBank[1];
+    // Shadows (88-90, a dark ring) and the gauge cursor (97-99).
+    if (obj.size() < 100) {
+        obj.resize(100);
+    }
+    const std::vector<std::vector<u8>> ring = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[90] = EncodeLz77(DressUpSpriteTiles(2, 4, true), false);
+    obj[89] = ring[0];
+    obj[88] = ring[1];
+    obj[99] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
+    obj[98] = oneBank[0];
+    obj[97] = oneBank[1];
+}
+
 // A member of archive 45 or 46 cut to its first bytes (0: empty).
 struct ContestMemberCut {
     u32 archive;
@@ -226,6 +373,7 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::ve
     bg[25] = ContestScreenMember(rows);
     bg[26] = ContestScreenMember(std::vector<u16>(32 * 32, 3));
     bg[39] = PaletteFile({ 0, Rgb15(2, 10, 12), Rgb15(10, 20, 22), Rgb15(14, 4, 18) });
+    WriteDanceGraphics(bg);
     const auto cut = [&cuts](u32 archive, std::vector<std::vector<u8>> &members) {
         for (const ContestMemberCut &c : cuts) {
             if (c.archive == archive && c.member < members.size() && members[c.member].size() > c.keep) {
@@ -291,6 +439,7 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::ve
     obj[101] = confettiBanks[0];
     obj[100] = confettiBanks[1];
     if (!stageSprites) {
+        WriteDanceSprites(obj);
         obj[73] = {};
         obj[74] = {};
         obj[75] = {};
@@ -298,6 +447,7 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::ve
         WriteGameArchive(46, obj);
         return;
     }
+    WriteDanceSprites(obj);
     obj[73] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
     std::vector<std::vector<u8>> stageBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
     obj[74] = stageBanks[0];

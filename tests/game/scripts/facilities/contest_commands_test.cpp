@@ -117,11 +117,15 @@ void RunChild(FieldTask *, const ProcessTemplate *processTemplate, void *args)
         : processTemplate == &ContestResults                    ? "results"
                                                                 : "?";
     sCourse.emplace_back(name);
-    if (processTemplate == &ContestVisualRound || processTemplate == &ContestActingRound) {
+    if (processTemplate == &ContestVisualRound || processTemplate == &ContestDanceRound
+        || processTemplate == &ContestActingRound) {
         // The round's own run is the contest tests' (tests/game/contests); here
         // the seam gives the scores it would.
         sSeen = static_cast<ContestManager *>(args);
-        RoundSeam(sSeen, processTemplate == &ContestVisualRound ? CONTEST_ROUND_VISUAL : CONTEST_ROUND_ACTING);
+        RoundSeam(sSeen,
+            processTemplate == &ContestVisualRound      ? CONTEST_ROUND_VISUAL
+                : processTemplate == &ContestDanceRound ? CONTEST_ROUND_DANCE
+                                                        : CONTEST_ROUND_ACTING);
         return;
     }
     Process *process = Process_Create(processTemplate, args, HEAP_ID_FIELD);

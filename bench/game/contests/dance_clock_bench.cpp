@@ -1,0 +1,140 @@
+// The dance round's beat clock against the real sound driver: a music of
+// each row's tempo plays on handle 7 over a synthetic sound archive, an
+// audio thread (SDL, the dummy driver unless another is asked for) pulls
+// buffers of 512, 1,024 or 2,048 samples and mixes them with the driver,
+// which advances the music; the game side steps its frames at the 60 fps
+// cap or unlocked (a frame every 4 ms), reads the tick count and steps the
+// clock as the V-blank does. Counters: the largest |clock - expected| after the intro (frames),
+// its mean, the resyncs after the intro and in all, the frames stepped.
+#include "game/contests/dance_round.h"
+#include "game/sound/sound.h"
+#include "sim7/src/snd/snd_driver.h"
+#include "snd/snd_command.h"
+#include "support/game_heaps.h"
+#include "support/sound_layer.h"
+#include "support/temp_dir.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr int kRate = 32768;
+constexpr double kSeconds = 5.0;
+
+void Mix(void *, Uint8 *stream, int length)
+{
+    std::memset(stream, 0, static_cast<size_t>(length));
+    SndDrv_Mix(reinterpret_cast<s16 *>(stream), static_cast<u32>(length) / 4, kRate, 127);
+}
+
+void BM_DanceClock(benchmark::State &state)
+{
+    const u32 row = static_cast<u32>(state.range(0));
+    const u32 samples = static_cast<u32>(state.range(1));
+    const bool capped = state.range(2) != 0;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    test::TempDir dir;
+    test::ResetGameHeaps();
+    const DanceMusicRow *music = DanceRound_GetMusicRow(row);
+    test::SoundArchiveDesc desc = test::SparseSoundArchive(2);
+    test::SoundSequenceDesc sequence;
+    test::SequenceCode code;
+    code.Tempo(music->tempo).Label("loop").Rest(48).Jump("loop");
+    sequence.bytecode = code.Bytes();
+    sequence.player = 7;
+    desc.sequences[1] = sequence;
+    auto layer = std::make_unique<test::SoundLayer>(desc);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        state.SkipWithError("no audio");
+        return;
+    }
+    SDL_AudioSpec wanted {};
+    wanted.freq = kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = static_cast<Uint16>(samples);
+    wanted.callback = Mix;
+    SDL_AudioSpec got {};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (device == 0) {
+        state.SkipWithError("no audio device");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    static ContestManager manager;
+    static ContestDanceRoundWork round;
+    double worst = 0;
+    double sum = 0;
+    u64 counted = 0;
+    u64 resyncsAfterIntro = 0;
+    u64 resyncs = 0;
+    u64 frames = 0;
+    for (auto _ : state) {
+        std::memset(&round, 0, sizeof round);
+        round.manager = &manager;
+        DanceRound_ComputeTempo(&round.state, music, row >= 2 && row <= 3 ? 1 : 0);
+        const u32 intro = round.state.intro / 10000;
+        Sound_StopAll();
+        layer->Frame();
+        SDL_PauseAudioDevice(device, 0);
+        Sound_PlaySequence(1);
+        Sound_Update();
+        round.counting = 1;
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::duration<double>(kSeconds);
+        for (u64 f = 0;; ++f) {
+            // Unlocked: a frame every 4 ms (250 fps), as a host without the cap might run it.
+            std::this_thread::sleep_until(start + std::chrono::microseconds(capped ? f * 1000000 / 60 : f * 4000));
+            if (std::chrono::steady_clock::now() > end) {
+                break;
+            }
+            Sound_Update();
+            const u32 ticks = Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE);
+            const s64 before = round.clock;
+            DanceRound_StepClock(&round, ticks);
+            const bool resynced = round.clock != before + 1;
+            resyncs += resynced ? 1 : 0;
+            const s64 expected = DanceRound_ExpectedClock(ticks, round.state.ticksFactor);
+            const double error = static_cast<double>(round.clock - expected);
+            if (round.clock > intro) {
+                resyncsAfterIntro += resynced ? 1 : 0;
+                worst = std::max(worst, std::abs(error));
+                sum += std::abs(error);
+                counted++;
+            }
+            frames++;
+        }
+        SDL_PauseAudioDevice(device, 1);
+    }
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    layer.reset();
+    state.counters["max_abs_error"] = worst;
+    state.counters["mean_abs_error"] = counted != 0 ? sum / static_cast<double>(counted) : 0;
+    state.counters["resyncs_after_intro"] = static_cast<double>(resyncsAfterIntro);
+    state.counters["resyncs"] = static_cast<double>(resyncs);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["buffer_samples"] = samples;
+}
+
+void Args(benchmark::internal::Benchmark *b)
+{
+    for (s64 row = 0; row < DANCE_MUSIC_ROWS; ++row) {
+        for (s64 samples : { 512, 1024, 2048 }) {
+            for (s64 capped : { 1, 0 }) {
+                b->Args({ row, samples, capped });
+            }
+        }
+    }
+}
+
+BENCHMARK(BM_DanceClock)->Apply(Args)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
