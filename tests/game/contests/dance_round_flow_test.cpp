@@ -55,8 +55,12 @@ protected:
         test::WriteDressUpScene({ species_ });
         test::WriteContestArchive(test::DefaultContestData(species_));
         if (spritesMissing_) {
-            // Archive 46 ends before the dance round's sprites.
-            test::WriteContestGraphicsArchives(false);
+            // Archive 46 without the dance round's sprites.
+            std::vector<test::ContestMemberCut> cuts;
+            for (u32 member : { 6u, 55u, 56u, 57u, 58u, 59u, 60u, 61u, 62u, 63u, 76u, 77u, 78u, 88u, 89u, 90u, 97u, 98u, 99u }) {
+                cuts.push_back({ 46, member, 0 });
+            }
+            test::WriteContestGraphicsArchives(true, cuts);
         }
         if (shortGraphics_) {
             // Archive 45 ends before the stage's members; archive 46 as usual.
