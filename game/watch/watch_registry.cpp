@@ -8,17 +8,20 @@
 #include "game/watch/timers/alarm_applet.h"
 #include "game/watch/timers/countdown_applet.h"
 #include "game/watch/timers/stopwatch_applet.h"
+#include "game/watch/toys/calculator_applet.h"
+#include "game/watch/toys/coin_toss_applet.h"
+#include "game/watch/toys/dot_art_applet.h"
 
 namespace {
 
 using Entry = void (*)(WatchDevice *device);
 
 constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
-    DigitalClockApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, StepCounterApplet_Entry,
+    DigitalClockApplet_Entry, CalculatorApplet_Entry, BlankFaceApplet_Entry, StepCounterApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
-    CalendarApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, BlankFaceApplet_Entry,
+    CalendarApplet_Entry, DotArtApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     CountdownApplet_Entry, ColourPickerApplet_Entry, BlankFaceApplet_Entry, StopwatchApplet_Entry,
     AlarmApplet_Entry,
 };

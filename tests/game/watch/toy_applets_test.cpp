@@ -1,0 +1,444 @@
+// The watch's toys on a new game's field, headless, each reached through
+// the device's registry (the saved current applet): the calculator by taps
+// on its keys, the coin by taps on the coin, the dot picture by taps and
+// drags and the field's save.
+#include "game/data/kinds/regional_index.h"
+#include "game/field/save/field_save.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/party_screens/scratch_buffer.h"
+#include "game/sound/sound.h"
+#include "game/system/numbers/random.h"
+#include "game/system/records/index_progress.h"
+#include "game/watch/toys/coin_toss_applet.h"
+#include "game/watch/toys/dot_art_applet.h"
+#include "support/game_data_builder.h"
+#include "support/watch_field.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u32 kCalculator = 1;
+constexpr u32 kCoinToss = 14;
+constexpr u32 kDotArt = 17;
+
+const u16 *AppletMap(test::WatchField &field)
+{
+    WatchDevice *device = field.Device();
+    return device != nullptr
+        ? static_cast<const u16 *>(Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(device), WATCH_APPLET_LAYER))
+        : nullptr;
+}
+
+bool OpenOn(test::WatchField &field, u32 applet, const std::function<void(WatchSaveData *)> &more = {})
+{
+    return field.Open([applet, more](WatchSaveData *watch) {
+        WatchSaveData_RegisterApplet(watch, applet);
+        WatchSaveData_RegisterApplet(watch, 3);
+        watch->shownApplet = applet;
+        if (more) {
+            more(watch);
+        }
+    }) && WatchDevice_GetRunningApplet(field.Device()) == static_cast<s32>(applet);
+}
+
+// Calculator.
+
+class CalculatorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScratchBuffer_Clear();
+        ASSERT_TRUE(OpenOn(field_, kCalculator));
+        // Regional number 25 is species 150.
+        std::vector<u16> regional(25, 0);
+        regional[24] = 150;
+        test::WriteGameArchive(145, { test::RegionalIndexMember(regional) });
+    }
+    void TearDown() override { field_.walk.Close(); }
+
+    // The key's touch rectangle's centre.
+    static std::array<u16, 2> KeyPoint(char key)
+    {
+        switch (key) {
+        case '0':
+            return { 64, 160 };
+        case '.':
+            return { 112, 160 };
+        case '-':
+            return { 176, 96 };
+        case '+':
+            return { 144, 96 };
+        case '*':
+            return { 144, 128 };
+        case '/':
+            return { 176, 128 };
+        case '=':
+            return { 160, 160 };
+        case 'C':
+            return { 160, 64 };
+        default: {
+            const u32 k = static_cast<u32>(key - '1');
+            return { static_cast<u16>(48 + 32 * (k % 3)), static_cast<u16>(128 - 32 * (k / 3)) };
+        }
+        }
+    }
+    void Press(const std::string &keys)
+    {
+        for (char key : keys) {
+            const auto [x, y] = KeyPoint(key);
+            field_.Touch(x, y, 1);
+            field_.Lift(2);
+        }
+    }
+    // The ten places of the display: digits, '.', '-', '#' for a dash, ' '
+    // for a blank place; "?" for a tile that is none of those.
+    std::string Shown()
+    {
+        const u16 *map = AppletMap(field_);
+        if (map == nullptr) {
+            return "no map";
+        }
+        std::string text;
+        for (u32 place = 0; place < 10; ++place) {
+            const u16 tile = map[3 * 32 + 5 + 2 * place] & 0x3FF;
+            if (tile == 43) {
+                text += ' ';
+            } else if (tile >= 165 && tile <= 189 && (tile - 165) % 2 == 0) {
+                text += "0123456789.-#"[(tile - 165) / 2];
+            } else {
+                return "?";
+            }
+        }
+        const size_t first = text.find_first_not_of(' ');
+        return first == std::string::npos ? "" : text.substr(first);
+    }
+
+    test::WatchField field_;
+};
+
+TEST_F(CalculatorTest, KeysShowTheirNumbersAndResults)
+{
+    struct Case {
+        const char *keys;
+        const char *shown;
+    };
+    const Case cases[] = {
+        { "00", "0" },
+        { ".0", "0.0" },
+        { "12345678901", "1234567890" },
+        { "123456789.1", "123456789" },
+        { "5/0=", "##########" },
+        { "5/0=3", "3" },
+        { "0.1+0.2=", "0.3" },
+        { "2.50*2=", "5" },
+        { "1/3=", "0.33333333" },
+        { "2/3=", "0.66666666" },
+        { "9-12=", "-3" },
+        { "2+3=", "5" },
+        { "2+3==", "8" },
+        { "2+3===", "11" },
+        { "7*=", "49" },
+        { "2*3+4=", "10" },
+        { "4294967296*4294967296=", "##########" },
+        { "9999999999+1=", "##########" },
+        { "4294967296*4294967296=7", "7" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        Press("C");
+        Press(c.keys);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+TEST_F(CalculatorTest, APressedKeyShowsItsPressedImageUntilReleased)
+{
+    const u16 *map = AppletMap(field_);
+    ASSERT_NE(map, nullptr);
+    // Key 5 at tiles (8, 10), 4 x 4.
+    const u16 released = map[10 * 32 + 8];
+    field_.Touch(80, 96, 1);
+    EXPECT_EQ(map[10 * 32 + 8] & 0x3FF, 251);
+    EXPECT_EQ(map[11 * 32 + 9] & 0x3FF, 85 + 2 * 5);
+    EXPECT_EQ(map[13 * 32 + 11] & 0x3FF, 333);
+    field_.Lift(2);
+    EXPECT_EQ(map[10 * 32 + 8], released);
+    EXPECT_EQ(Shown(), "5");
+}
+
+TEST_F(CalculatorTest, EqualsPlaysTheCryOfASeenCreatureOnly)
+{
+    IndexProgress *progress = SaveData_GetIndexProgress(field_.walk.save);
+    const u32 species = Species_FromRegionalIndex(25);
+    ASSERT_EQ(species, 150u);
+    const u32 before = Sound_CountCryRequests();
+    Press("25=");
+    EXPECT_EQ(Sound_CountCryRequests(), before) << "not seen";
+    progress->seen[(species - 1) / 8] = static_cast<u8>(progress->seen[(species - 1) / 8] | 1 << ((species - 1) % 8));
+    Press("C25=");
+    EXPECT_EQ(Sound_CountCryRequests(), before + 1);
+    EXPECT_EQ(Shown(), "25") << "the display keeps the number";
+    Press("C20+5=");
+    EXPECT_EQ(Sound_CountCryRequests(), before + 2) << "a result";
+    Press("C494=");
+    EXPECT_EQ(Sound_CountCryRequests(), before + 2);
+}
+
+TEST_F(CalculatorTest, TapsDuringAFieldTaskChangeNothing)
+{
+    Press("12");
+    auto wait = [](FieldTask *t) -> s32 { return ++*FieldTask_GetState(t) >= 30 ? 1 : 0; };
+    ASSERT_NE(FieldTask_Start(field_.walk.field, wait, nullptr), nullptr);
+    Press("345");
+    field_.Lift(30);
+    EXPECT_EQ(Shown(), "12");
+}
+
+// Coin toss.
+
+struct CoinView {
+    s32 y = -1;
+    s32 sequence = -1;
+};
+
+CoinView Coin(test::WatchField &field)
+{
+    CoinView view;
+    WatchDevice *device = field.Device();
+    if (device == nullptr) {
+        return view;
+    }
+    for (const WatchSprite *s = WatchDevice_GetSpritePool(device)->head; s != nullptr; s = s->next) {
+        if (s->x == 112 * 4096 && s->animation.controller.sequence != nullptr) {
+            view.y = s->y;
+            view.sequence = static_cast<s32>(s->animation.controller.sequence - s->animBank->sequences);
+        }
+    }
+    return view;
+}
+
+class CoinTossTest : public testing::Test {
+protected:
+    void TearDown() override { field_.walk.Close(); }
+    test::WatchField field_;
+};
+
+TEST_F(CoinTossTest, WithoutAStashedFaceTheCoinShowsFaceOneAndAStashedNoughtShowsItsFace)
+{
+    ScratchBuffer_Clear();
+    ASSERT_TRUE(OpenOn(field_, kCoinToss));
+    EXPECT_EQ(Coin(field_).sequence, 1);
+    field_.walk.Close();
+    ScratchBuffer_Clear();
+    const u32 face = 0;
+    ScratchBuffer_Store(static_cast<s32>(kCoinToss), &face, sizeof face);
+    ASSERT_TRUE(OpenOn(field_, kCoinToss));
+    EXPECT_EQ(Coin(field_).sequence, 2);
+}
+
+TEST_F(CoinTossTest, ATossRisesBouncesFourTimesAndRestsOnTheFaceStored)
+{
+    ScratchBuffer_Clear();
+    ASSERT_TRUE(OpenOn(field_, kCoinToss));
+    Sound_ResetEffectLog();
+    field_.Touch(112, 144, 1);
+    EXPECT_EQ(Sound_CountLoggedEffect(1653), 1u);
+    EXPECT_EQ(Coin(field_).sequence, 0);
+    s32 top = Coin(field_).y;
+    int frames = 1;
+    while (Coin(field_).sequence == 0 && frames < 200) {
+        field_.Lift();
+        top = std::min(top, Coin(field_).y);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 74);
+    EXPECT_EQ(top, static_cast<s32>(58.5 * 4096));
+    EXPECT_EQ(Coin(field_).y, 144 * 4096);
+    EXPECT_EQ(Sound_CountLoggedEffect(1654), 4u);
+    const s32 shown = Coin(field_).sequence;
+    ASSERT_TRUE(shown == 1 || shown == 2);
+    ASSERT_TRUE(field_.Reopen());
+    EXPECT_EQ(Coin(field_).sequence, shown) << "kept across a close";
+}
+
+TEST_F(CoinTossTest, TheLastBounceLeavesTheCoinAtRestWithItsVelocity)
+{
+    CoinToss toss = { COIN_REST_Y, COIN_TOSS_VELOCITY };
+    std::vector<s32> bounces;
+    for (int i = 0; i < 200; ++i) {
+        const CoinStep step = CoinToss_Step(&toss);
+        if (step != COIN_MOVED) {
+            bounces.push_back(toss.velocity);
+        }
+        if (step == COIN_LANDED) {
+            break;
+        }
+    }
+    ASSERT_EQ(bounces.size(), 4u);
+    EXPECT_NEAR(bounces.back() / 4096.0, -1.946, 0.001);
+    EXPECT_LT(bounces[2], COIN_LAST_BOUNCE);
+}
+
+TEST_F(CoinTossTest, ATouchTossesWithinTwentyThreePixelsOfTheCentre)
+{
+    ScratchBuffer_Clear();
+    ASSERT_TRUE(OpenOn(field_, kCoinToss));
+    struct Case {
+        u16 x;
+        u16 y;
+        u32 tosses;
+    };
+    for (const Case c : { Case { 135, 144, 1 }, Case { 112, 121, 1 }, Case { 136, 144, 0 }, Case { 112, 168, 0 },
+             Case { 129, 161, 0 }, Case { 128, 160, 1 } }) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Sound_ResetEffectLog();
+        field_.Touch(c.x, c.y, 1);
+        field_.Lift(100);
+        EXPECT_EQ(Sound_CountLoggedEffect(1653), c.tosses);
+    }
+}
+
+// A close during the toss stops the coin; the face drawn is the one
+// stored. The generator is seeded so that the drawn face is known.
+TEST_F(CoinTossTest, AnInterruptedTossStoresTheFaceDrawn)
+{
+    for (u32 seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        ScratchBuffer_Clear();
+        ASSERT_TRUE(OpenOn(field_, kCoinToss));
+        RandomMT_Init(seed);
+        const u32 drawn = RandomMT_Next() & 1;
+        RandomMT_Init(seed);
+        field_.Touch(112, 144, 1);
+        field_.Lift(5);
+        ASSERT_EQ(Coin(field_).sequence, 0);
+        ASSERT_TRUE(field_.Reopen());
+        EXPECT_EQ(Coin(field_).sequence, drawn == 0 ? 2 : 1);
+        field_.walk.Close();
+    }
+}
+
+// Dot art.
+
+std::vector<u8> ShownPicture(test::WatchField &field)
+{
+    const u16 *map = AppletMap(field);
+    std::vector<u8> shades;
+    if (map == nullptr) {
+        return shades;
+    }
+    for (u32 r = 0; r < DOT_ART_ROWS; ++r) {
+        for (u32 c = 0; c < DOT_ART_COLUMNS; ++c) {
+            const u16 tile = map[(2 + r) * 32 + 2 + c] & 0x3FF;
+            shades.push_back(tile == 4 ? 1 : tile == 15 ? 2 : tile == 8 ? 3 : tile == 1 ? 4 : 0);
+        }
+    }
+    return shades;
+}
+
+u8 Shade(test::WatchField &field, u32 column, u32 row)
+{
+    const std::vector<u8> shades = ShownPicture(field);
+    return shades.empty() ? 0 : shades[row * DOT_ART_COLUMNS + column];
+}
+
+class DotArtTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScratchBuffer_Clear();
+        ASSERT_TRUE(OpenOn(field_, kDotArt));
+    }
+    void TearDown() override { field_.walk.Close(); }
+    static u16 X(u32 column) { return static_cast<u16>(16 + 8 * column + 3); }
+    static u16 Y(u32 row) { return static_cast<u16>(16 + 8 * row + 3); }
+    test::WatchField field_;
+};
+
+TEST_F(DotArtTest, ANewGameShowsTheDefaultPicture)
+{
+    std::vector<u8> expected(DOT_ART_COLUMNS * DOT_ART_ROWS);
+    DotArt_DefaultPicture(expected.data());
+    EXPECT_EQ(ShownPicture(field_), expected);
+    EXPECT_EQ(Shade(field_, 1, 7), 4);
+    EXPECT_EQ(Shade(field_, 22, 12), 4);
+    EXPECT_EQ(Shade(field_, 0, 0), 1);
+    EXPECT_EQ(Shade(field_, 21, 12), 1);
+}
+
+TEST_F(DotArtTest, AHeldCellChangesOnceAndFourTapsReturnItsShade)
+{
+    field_.Touch(X(0), Y(0), 20);
+    field_.Lift();
+    EXPECT_EQ(Shade(field_, 0, 0), 2);
+    for (u8 expected : { 3, 4, 1 }) {
+        field_.Touch(X(0), Y(0), 1);
+        field_.Lift();
+        EXPECT_EQ(Shade(field_, 0, 0), expected);
+    }
+}
+
+TEST_F(DotArtTest, ADragChangesEachCellEnteredOnce)
+{
+    for (u32 c = 4; c <= 8; ++c) {
+        field_.Touch(X(c), Y(0), 3);
+    }
+    field_.Lift();
+    for (u32 c = 4; c <= 8; ++c) {
+        EXPECT_EQ(Shade(field_, c, 0), 2) << c;
+    }
+    EXPECT_EQ(Shade(field_, 3, 0), 1);
+    EXPECT_EQ(Shade(field_, 9, 0), 1);
+    // Outside the grid and on its border nothing changes.
+    const std::vector<u8> before = ShownPicture(field_);
+    for (const auto &[x, y] : { std::pair<u16, u16> { 15, 100 }, { 100, 15 }, { 208, 100 }, { 100, 176 } }) {
+        field_.Touch(x, y, 1);
+        field_.Lift();
+    }
+    EXPECT_EQ(ShownPicture(field_), before);
+}
+
+TEST_F(DotArtTest, TheFieldsSaveWritesThePictureShownAndItComesBack)
+{
+    field_.Touch(X(5), Y(3), 1);
+    field_.Lift();
+    field_.Touch(X(23), Y(19), 1);
+    field_.Lift();
+    field_.Touch(X(23), Y(19), 1);
+    field_.Lift();
+    const std::vector<u8> shown = ShownPicture(field_);
+    FieldSystem_PrepareSave(field_.walk.field);
+    ASSERT_EQ(WatchSaveData_HasDrawing(field_.Watch()), 1u);
+    std::vector<u8> packed(DOT_ART_PACKED_BYTES);
+    WatchSaveData_GetDrawing(field_.Watch(), packed.data());
+    std::vector<u8> saved(DOT_ART_COLUMNS * DOT_ART_ROWS);
+    DotArt_Unpack(packed.data(), saved.data());
+    EXPECT_EQ(saved, shown);
+    EXPECT_EQ(saved[3 * DOT_ART_COLUMNS + 5], 2);
+    EXPECT_EQ(saved[19 * DOT_ART_COLUMNS + 23], 3);
+    ASSERT_TRUE(field_.Reopen());
+    EXPECT_EQ(ShownPicture(field_), shown);
+}
+
+TEST(DotArtPacking, AnyDrawingBytesUnpackToShadesOneToFour)
+{
+    for (u32 fill : { 0x00u, 0xFFu, 0xA5u, 0x1Bu }) {
+        std::vector<u8> packed(DOT_ART_PACKED_BYTES, static_cast<u8>(fill));
+        std::vector<u8> grid(DOT_ART_COLUMNS * DOT_ART_ROWS, 0);
+        DotArt_Unpack(packed.data(), grid.data());
+        for (u8 shade : grid) {
+            ASSERT_GE(shade, 1);
+            ASSERT_LE(shade, 4);
+        }
+        std::vector<u8> again(DOT_ART_PACKED_BYTES);
+        DotArt_Pack(grid.data(), again.data());
+        EXPECT_EQ(again, packed);
+    }
+}
+
+} // namespace
