@@ -11,6 +11,7 @@
 #include "game/watch/toys/calculator_applet.h"
 #include "game/watch/toys/coin_toss_applet.h"
 #include "game/watch/toys/dot_art_applet.h"
+#include "game/watch/toys/type_matchup_applet.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     DigitalClockApplet_Entry, CalculatorApplet_Entry, BlankFaceApplet_Entry, StepCounterApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, TypeMatchupApplet_Entry,
     CalendarApplet_Entry, DotArtApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     CountdownApplet_Entry, ColourPickerApplet_Entry, BlankFaceApplet_Entry, StopwatchApplet_Entry,
     AlarmApplet_Entry,

@@ -604,6 +604,12 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     members[55] = Packed(CoinCells());
     members[56] = Packed(Anims(3, SetCell, nullptr));
     members[57] = Packed(CoinImages());
+    // The matchup 60-64: six arrow pictures and the lit and unlit marks.
+    members[60] = Packed(Screen(FaceMap(1)));
+    members[61] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[62] = Packed(SetCells(6));
+    members[63] = Packed(Anims(6, SetCell, nullptr));
+    members[64] = Packed(SetImages(6));
     for (u32 member : without) {
         if (member < members.size()) {
             members[member].clear();

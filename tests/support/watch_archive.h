@@ -19,6 +19,10 @@
 //   button's seven pictures in tiles 2-406), the colour picker 65-69 (eight
 //   swatches), the alarm 75-79, the countdown 90-94, the calendar 110-114
 //   (month labels, digit glyphs, tiles 130 clear, 131 unmarked, 143 marked).
+// - the toys: the calculator 16-17 (keys with their symbols, the display's
+//   glyph blocks, the pressed key tiles in the rim colour), the coin 53-57
+//   (edge on, face 1 mid, face 0 rim with a dot), the matchup 60-64 (six
+//   sprite sequences as above);
 // Members listed in `without` are left empty (zero bytes).
 #include "zul/types.h"
 

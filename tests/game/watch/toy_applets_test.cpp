@@ -11,6 +11,9 @@
 #include "game/system/records/index_progress.h"
 #include "game/watch/toys/coin_toss_applet.h"
 #include "game/watch/toys/dot_art_applet.h"
+#include "game/watch/toys/type_matchup_applet.h"
+#include "game/system/files/archive.h"
+#include "support/message_bank_builder.h"
 #include "support/game_data_builder.h"
 #include "support/watch_field.h"
 
@@ -438,6 +441,166 @@ TEST(DotArtPacking, AnyDrawingBytesUnpackToShadesOneToFour)
         std::vector<u8> again(DOT_ART_PACKED_BYTES);
         DotArt_Pack(grid.data(), again.data());
         EXPECT_EQ(again, packed);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Type matchup.
+
+constexpr u32 kMatchup = 15;
+
+class TypeMatchupTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScratchBuffer_Clear();
+        WriteBanks();
+        ASSERT_TRUE(OpenOn(field_, kMatchup));
+    }
+    void TearDown() override { field_.walk.Close(); }
+
+    static void WriteBanks(bool withEntries = true)
+    {
+        std::vector<test::Codes> names;
+        std::vector<test::Codes> messages;
+        if (withEntries) {
+            for (u32 t = 0; t < 18; ++t) {
+                names.push_back(test::GameText("Type " + std::to_string(t)));
+            }
+            for (const char *m : { "No effect", "Weak", "Weak", "Normal", "Strong", "Strong", "None" }) {
+                messages.push_back(test::GameText(m));
+            }
+        }
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+            { { 624, test::BuildMessageBank(names, 0x1234) }, { 456, test::BuildMessageBank(messages, 0x4321) } });
+    }
+    // Taps on arrow b (0-5).
+    void Tap(u32 b, int times = 1)
+    {
+        static constexpr u16 kAt[6][2] = { { 28, 128 }, { 116, 128 }, { 108, 40 }, { 196, 40 }, { 108, 72 },
+            { 196, 72 } };
+        for (int i = 0; i < times; ++i) {
+            field_.Touch(kAt[b][0], kAt[b][1], 1);
+            field_.Lift(2);
+        }
+    }
+    u32 LitMarks()
+    {
+        u32 lit = 0;
+        for (u32 s : field_.SpriteRow(48)) {
+            lit += s == 4 ? 1 : 0;
+        }
+        return lit;
+    }
+    // The record as the applet stored it at a close.
+    TypeMatchupRecord Stored()
+    {
+        TypeMatchupRecord record {};
+        EXPECT_TRUE(field_.Reopen());
+        EXPECT_EQ(ScratchBuffer_Load(static_cast<s32>(kMatchup), &record, sizeof record), 1u);
+        return record;
+    }
+
+    test::WatchField field_;
+};
+
+TEST_F(TypeMatchupTest, TheDefaultsRateThree)
+{
+    EXPECT_EQ(field_.SpriteRow(48), (std::vector<u32> { 4, 4, 4, 5, 5 }));
+    const TypeMatchupRecord record = Stored();
+    EXPECT_EQ(record.attacking, 0);
+    EXPECT_EQ(record.defending1, 0);
+    EXPECT_EQ(record.defending2, TYPE_MATCHUP_NONE);
+    EXPECT_EQ(record.rating, 3);
+}
+
+TEST_F(TypeMatchupTest, ArrowsStepTheTypesAndTheMarksFollowTheRating)
+{
+    Tap(2, 4); // first defending type back: 8, 17, 16, 7
+    EXPECT_EQ(LitMarks(), 0u) << "0 against 7";
+    Tap(3, 4);
+    Tap(1);    // attacking 10
+    Tap(3, 4); // first defending 12
+    Tap(5, 5); // second defending: 0, 10, 11, 13, 12
+    EXPECT_EQ(LitMarks(), 4u) << "10 against 12 and 12";
+    Tap(5, 7); // 15, 1, 3, 4, 2, 14, 6
+    EXPECT_EQ(LitMarks(), 5u) << "10 against 12 and 6";
+    const TypeMatchupRecord record = Stored();
+    EXPECT_EQ(record.attacking, 10);
+    EXPECT_EQ(record.defending1, 12);
+    EXPECT_EQ(record.defending2, 6);
+    EXPECT_EQ(record.rating, 5);
+    EXPECT_EQ(record.lastButton, 5u);
+    EXPECT_EQ(LitMarks(), 5u) << "kept across a close";
+}
+
+TEST_F(TypeMatchupTest, TheEndsWrapAndTheSecondTypeRunsThroughNone)
+{
+    struct Case {
+        u32 button;
+        int taps;
+        u16 attacking;
+        u16 defending1;
+        u16 defending2;
+    };
+    const Case cases[] = {
+        { 0, 1, 8, 0, TYPE_MATCHUP_NONE },
+        { 1, 1, 0, 0, TYPE_MATCHUP_NONE },
+        { 4, 1, 0, 0, 8 },
+        { 5, 1, 0, 0, TYPE_MATCHUP_NONE },
+        { 5, 1, 0, 0, 0 },
+        { 4, 1, 0, 0, TYPE_MATCHUP_NONE },
+        { 3, 17, 0, 0, TYPE_MATCHUP_NONE },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + " x" + std::to_string(c.taps));
+        Tap(c.button, c.taps);
+        const TypeMatchupRecord record = Stored();
+        EXPECT_EQ(record.attacking, c.attacking);
+        EXPECT_EQ(record.defending1, c.defending1);
+        EXPECT_EQ(record.defending2, c.defending2);
+    }
+}
+
+TEST_F(TypeMatchupTest, APressSlidOffRestoresTheArrowAndChangesNothing)
+{
+    Sound_ResetEffectLog();
+    field_.Touch(116, 128, 1);
+    EXPECT_EQ(field_.SpriteRow(128), (std::vector<u32> { 0, 3 }));
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+    field_.Touch(60, 170, 3);
+    field_.Lift(2);
+    EXPECT_EQ(field_.SpriteRow(128), (std::vector<u32> { 0, 2 }));
+    EXPECT_EQ(Stored().attacking, 0);
+}
+
+TEST_F(TypeMatchupTest, EmptyBanksAndABadStoredRecordLeaveAWorkingApplet)
+{
+    field_.walk.Close();
+    WriteBanks(false);
+    ScratchBuffer_Clear();
+    const TypeMatchupRecord bad = { 99, 77, 500, 40, 19 };
+    ScratchBuffer_Store(static_cast<s32>(kMatchup), &bad, sizeof bad);
+    ASSERT_TRUE(OpenOn(field_, kMatchup));
+    EXPECT_EQ(LitMarks(), 3u) << "the defaults";
+    Tap(1);
+    EXPECT_EQ(Stored().attacking, 10);
+}
+
+TEST(TypeMatchupRating, RatesFromTheTable)
+{
+    struct Case {
+        u16 a;
+        u16 d1;
+        u16 d2;
+        u16 rating;
+    };
+    for (const Case c : { Case { 0, 0, 18, 3 }, Case { 0, 7, 18, 0 }, Case { 0, 7, 1, 0 }, Case { 1, 0, 7, 0 },
+             Case { 10, 12, 6, 5 }, Case { 10, 12, 12, 4 }, Case { 10, 5, 10, 1 }, Case { 9, 3, 4, 3 } }) {
+        EXPECT_EQ(TypeMatchup_GetRating(c.a, c.d1, c.d2), c.rating) << c.a << " " << c.d1 << " " << c.d2;
     }
 }
 
