@@ -424,6 +424,37 @@ std::vector<u8> CoinCells()
     return Cells({ Obj(-16, -16, 0, 2, 0), Obj(-16, -16, 0, 2, 16), Obj(-16, -16, 0, 2, 32) });
 }
 
+// The canvas applets' face: the face colour around the canvas (columns
+// 2-21, rows 2-20 left clear so that the canvas layer shows).
+std::vector<u16> CanvasFace()
+{
+    std::vector<u16> map = FaceMap(1);
+    for (u32 y = 2; y < 21; ++y) {
+        for (u32 x = 2; x < 22; ++x) {
+            map[y * 32 + x] = 0;
+        }
+    }
+    return map;
+}
+
+// The roulette's sprites: sequence 0 the pointer (a line up from the
+// centre, 16 x 16), 1-6 the buttons as the set's squares.
+std::vector<u8> RouletteImages()
+{
+    std::vector<u8> tiles = CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
+        return (x >= 7 && x <= 8 && y >= 1 && y <= 8) || (x >= 6 && x <= 9 && y >= 6 && y <= 9) ? 1 : 0;
+    });
+    for (u32 i = 1; i < 7; ++i) {
+        const std::vector<u8> one = CharTiles4(16, 16, [i](u32 x, u32 y) -> u8 {
+            const bool ring = x == 1 || x == 14 || y == 1 || y == 14;
+            const bool inside = x > 1 && x < 14 && y > 1 && y < 14;
+            return ring ? 1 : inside ? (i % 2 == 0 ? 8 : 4) : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(4, 7, tiles);
+}
+
 // The calculator's 16 x 16 symbols: digits 0-9, 10 point, 11 minus, 12
 // dash, 13 plus, 14 times, 15 divide, 16 equals, 17 clear.
 bool CalculatorInk(u32 symbol, u32 x, u32 y)
@@ -604,6 +635,17 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     members[55] = Packed(CoinCells());
     members[56] = Packed(Anims(3, SetCell, nullptr));
     members[57] = Packed(CoinImages());
+    // The memo pad 30-34 and the roulette 85-89: faces clear over the canvas.
+    members[30] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[31] = Packed(Screen(CanvasFace()));
+    members[32] = Packed(SetImages(4));
+    members[33] = Packed(SetCells(4));
+    members[34] = Packed(Anims(4, SetCell, nullptr));
+    members[85] = Packed(Screen(CanvasFace()));
+    members[86] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[87] = Packed(SetCells(7));
+    members[88] = Packed(Anims(7, SetCell, nullptr));
+    members[89] = Packed(RouletteImages());
     // The matchup 60-64: six arrow pictures and the lit and unlit marks.
     members[60] = Packed(Screen(FaceMap(1)));
     members[61] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));

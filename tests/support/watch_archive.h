@@ -22,7 +22,8 @@
 // - the toys: the calculator 16-17 (keys with their symbols, the display's
 //   glyph blocks, the pressed key tiles in the rim colour), the coin 53-57
 //   (edge on, face 1 mid, face 0 rim with a dot), the matchup 60-64 (six
-//   sprite sequences as above);
+//   sprite sequences as above), the memo pad 30-34 and the roulette 85-89
+//   (faces clear over the canvas; the roulette's sequence 0 a pointer up);
 // Members listed in `without` are left empty (zero bytes).
 #include "zul/types.h"
 

@@ -12,6 +12,8 @@
 #include "game/watch/toys/coin_toss_applet.h"
 #include "game/watch/toys/dot_art_applet.h"
 #include "game/watch/toys/type_matchup_applet.h"
+#include "game/watch/toys/roulette_applet.h"
+#include "gx/gx_bg_address.h"
 #include "game/system/files/archive.h"
 #include "support/message_bank_builder.h"
 #include "support/game_data_builder.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -602,6 +605,308 @@ TEST(TypeMatchupRating, RatesFromTheTable)
              Case { 10, 12, 6, 5 }, Case { 10, 12, 12, 4 }, Case { 10, 5, 10, 1 }, Case { 9, 3, 4, 3 } }) {
         EXPECT_EQ(TypeMatchup_GetRating(c.a, c.d1, c.d2), c.rating) << c.a << " " << c.d1 << " " << c.d2;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The canvas applets: the canvas pixels as sent to the sub screen's layer-3
+// characters.
+
+constexpr u32 kMemoPad = 2;
+constexpr u32 kRoulette = 18;
+
+u8 CanvasPixel(u32 firstTile, u32 x, u32 y)
+{
+    const auto *chars = static_cast<const u8 *>(GX_GetBgCharPtr(GX_ENGINE_SUB, 3));
+    const u32 tile = firstTile + (y / 8) * 20 + x / 8;
+    const u8 pair = chars[32 * tile + (y % 8) * 4 + (x % 8) / 2];
+    return x % 2 == 0 ? pair & 0xF : pair >> 4;
+}
+
+// Cells (2 x 2 pixels) whose top-left pixel is ink.
+std::vector<std::pair<u32, u32>> InkedCells(u32 firstTile)
+{
+    std::vector<std::pair<u32, u32>> cells;
+    for (u32 y = 0; y < 76; ++y) {
+        for (u32 x = 0; x < 80; ++x) {
+            if (CanvasPixel(firstTile, 2 * x, 2 * y) == 1) {
+                cells.emplace_back(x, y);
+            }
+        }
+    }
+    return cells;
+}
+
+// Switches on through the registered applets until applet runs again.
+bool SwitchAwayAndBack(test::WatchField &field, u32 applet)
+{
+    for (int i = 0; i < 30; ++i) {
+        if (!field.SwitchNext()) {
+            return false;
+        }
+        if (WatchDevice_GetRunningApplet(field.Device()) == static_cast<s32>(applet)) {
+            return i > 0;
+        }
+    }
+    return false;
+}
+
+// A touch on cell (x, y) of the canvas.
+void TouchCell(test::WatchField &field, u32 x, u32 y, int frames = 1)
+{
+    field.Touch(static_cast<u16>(16 + 2 * x), static_cast<u16>(16 + 2 * y), frames);
+}
+
+class MemoPadTest : public testing::Test {
+protected:
+    static constexpr u32 kFirstTile = 12;
+    void SetUp() override
+    {
+        ScratchBuffer_Clear();
+        ASSERT_TRUE(OpenOn(field_, kMemoPad));
+    }
+    void TearDown() override { field_.walk.Close(); }
+    void Eraser()
+    {
+        field_.Touch(192, 56, 1);
+        field_.Lift(2);
+    }
+    void Pen()
+    {
+        field_.Touch(192, 136, 1);
+        field_.Lift(2);
+    }
+    test::WatchField field_;
+};
+
+TEST_F(MemoPadTest, APenTapDrawsOneDotAndAnEraserTapAnEightPixelSquare)
+{
+    ASSERT_TRUE(InkedCells(kFirstTile).empty()) << "a blank canvas";
+    TouchCell(field_, 30, 20, 5);
+    field_.Lift();
+    EXPECT_EQ(InkedCells(kFirstTile), (std::vector<std::pair<u32, u32>> { { 30, 20 } }));
+    EXPECT_EQ(CanvasPixel(kFirstTile, 61, 41), 1);
+    EXPECT_EQ(CanvasPixel(kFirstTile, 62, 40), 4);
+    // A block of ink, then the eraser in its middle.
+    for (u32 y = 0; y < 8; ++y) {
+        field_.Touch(16 + 2 * 40, static_cast<u16>(16 + 2 * (10 + y)), 1);
+        field_.Touch(16 + 2 * 47, static_cast<u16>(16 + 2 * (10 + y)), 1);
+        field_.Lift();
+    }
+    Sound_ResetEffectLog();
+    Eraser();
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+    Eraser();
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u) << "the eraser again changes nothing";
+    TouchCell(field_, 44, 14, 1);
+    field_.Lift();
+    for (u32 y = 20; y < 36; ++y) {
+        for (u32 x = 80; x < 96; ++x) {
+            const bool erased = x >= 84 && x < 92 && y >= 24 && y < 32;
+            ASSERT_EQ(CanvasPixel(kFirstTile, x, y), erased ? 4 : 1) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(MemoPadTest, AFastStrokeLeavesNoGaps)
+{
+    TouchCell(field_, 2, 3, 1);
+    TouchCell(field_, 52, 23, 1);
+    TouchCell(field_, 52, 70, 1);
+    field_.Lift();
+    const auto cells = InkedCells(kFirstTile);
+    // One cell a column along the first line, one a row along the second.
+    std::set<u32> columns;
+    std::set<u32> rows;
+    for (const auto &[x, y] : cells) {
+        if (y <= 23) {
+            columns.insert(x);
+        }
+        if (x == 52) {
+            rows.insert(y);
+        }
+    }
+    EXPECT_EQ(columns.size(), 51u);
+    EXPECT_EQ(*columns.begin(), 2u);
+    EXPECT_EQ(*columns.rbegin(), 52u);
+    EXPECT_EQ(rows.size(), 48u);
+    EXPECT_EQ(cells.size(), 51u + 47u);
+}
+
+TEST_F(MemoPadTest, ErasingAtTheTopLeftCornerClearsOnlyTheCanvasPart)
+{
+    const auto *chars = static_cast<const u8 *>(GX_GetBgCharPtr(GX_ENGINE_SUB, 3));
+    const std::vector<u8> before(chars, chars + 32 * kFirstTile);
+    for (u32 y = 0; y < 4; ++y) {
+        for (u32 x = 0; x < 4; ++x) {
+            TouchCell(field_, x, y, 1);
+            field_.Lift();
+        }
+    }
+    Eraser();
+    TouchCell(field_, 0, 0, 1);
+    field_.Lift();
+    for (u32 y = 0; y < 8; ++y) {
+        for (u32 x = 0; x < 8; ++x) {
+            EXPECT_EQ(CanvasPixel(kFirstTile, x, y), x < 4 && y < 4 ? 4 : 1) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(std::vector<u8>(chars, chars + 32 * kFirstTile), before) << "the face's tiles";
+}
+
+TEST_F(MemoPadTest, NothingIsDrawnDuringAFieldTask)
+{
+    auto wait = [](FieldTask *t) -> s32 { return ++*FieldTask_GetState(t) >= 10 ? 1 : 0; };
+    ASSERT_NE(FieldTask_Start(field_.walk.field, wait, nullptr), nullptr);
+    TouchCell(field_, 10, 10, 3);
+    EXPECT_TRUE(InkedCells(kFirstTile).empty());
+    field_.Lift(12);
+}
+
+TEST_F(MemoPadTest, ACloseKeepsTheDrawingAndASwitchBlanksIt)
+{
+    TouchCell(field_, 10, 10, 1);
+    TouchCell(field_, 20, 10, 1);
+    field_.Lift();
+    const auto drawn = InkedCells(kFirstTile);
+    ASSERT_EQ(drawn.size(), 11u);
+    ASSERT_TRUE(field_.Reopen());
+    EXPECT_EQ(InkedCells(kFirstTile), drawn);
+    ASSERT_TRUE(SwitchAwayAndBack(field_, kMemoPad));
+    EXPECT_TRUE(InkedCells(kFirstTile).empty());
+}
+
+class RouletteTest : public testing::Test {
+protected:
+    static constexpr u32 kFirstTile = 2;
+    void SetUp() override
+    {
+        ScratchBuffer_Clear();
+        ASSERT_TRUE(OpenOn(field_, kRoulette));
+    }
+    void TearDown() override { field_.walk.Close(); }
+    void Tap(u16 y)
+    {
+        field_.Touch(187, y, 1);
+        field_.Lift(2);
+    }
+    void StartSpin() { Tap(50); }
+    void StopSpin() { Tap(96); }
+    s32 Angle()
+    {
+        for (const WatchSprite *s = WatchDevice_GetSpritePool(field_.Device())->head; s != nullptr; s = s->next) {
+            if (s->x == 96 * 4096 && s->y == 96 * 4096) {
+                return s->rotation;
+            }
+        }
+        return -1;
+    }
+    test::WatchField field_;
+};
+
+TEST_F(RouletteTest, AStrokeBegunOnADrawnCellStartsAtTheFirstUndrawnOne)
+{
+    TouchCell(field_, 10, 30, 1);
+    TouchCell(field_, 60, 30, 1);
+    field_.Lift();
+    ASSERT_EQ(InkedCells(kFirstTile).size(), 51u);
+    TouchCell(field_, 30, 30, 1);
+    TouchCell(field_, 30, 40, 1);
+    TouchCell(field_, 30, 45, 1);
+    field_.Lift();
+    std::set<u32> rows;
+    for (const auto &[x, y] : InkedCells(kFirstTile)) {
+        if (x == 30) {
+            rows.insert(y);
+        }
+    }
+    EXPECT_EQ(rows, (std::set<u32> { 30, 40, 41, 42, 43, 44, 45 }));
+}
+
+TEST_F(RouletteTest, StartWhileSpinningAndStopWhileNotOnlyPlayTheRefusal)
+{
+    Sound_ResetEffectLog();
+    StopSpin();
+    EXPECT_EQ(Sound_CountLoggedEffect(1646), 1u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 0u);
+    EXPECT_EQ(Angle(), 0);
+    StartSpin();
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+    field_.Lift(5);
+    const s32 spinning = Angle();
+    EXPECT_NE(spinning, 0);
+    StartSpin();
+    Tap(142);
+    EXPECT_EQ(Sound_CountLoggedEffect(1646), 3u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+}
+
+TEST_F(RouletteTest, AfterStopThePointerSlowsToAHalt)
+{
+    StartSpin();
+    field_.Lift(60);
+    Sound_ResetEffectLog();
+    s32 previous = Angle();
+    field_.Touch(187, 96, 1);
+    std::vector<s32> steps;
+    for (int i = 0; i < 120; ++i) {
+        const s32 now = Angle();
+        steps.push_back((now - previous + 65536) % 65536);
+        previous = now;
+        field_.Lift();
+    }
+    size_t at = 0;
+    while (at < steps.size() && steps[at] == ROULETTE_FULL_SPEED) {
+        ++at;
+    }
+    size_t slow = 0;
+    while (at < steps.size() && steps[at] == ROULETTE_STOP_SPEED) {
+        ++at;
+        ++slow;
+    }
+    EXPECT_LE(slow, 7u);
+    for (s32 expected = ROULETTE_STOP_SPEED - 80; expected > 0; expected -= 80, ++at) {
+        ASSERT_LT(at, steps.size());
+        ASSERT_EQ(steps[at], expected);
+    }
+    while (at < steps.size()) {
+        EXPECT_EQ(steps[at++], 0);
+    }
+    EXPECT_EQ(Sound_CountLoggedEffect(1642), 1u);
+}
+
+TEST_F(RouletteTest, AClearSlidOffClearsNothingAndAReleaseClears)
+{
+    TouchCell(field_, 10, 10, 1);
+    TouchCell(field_, 20, 10, 1);
+    field_.Lift();
+    ASSERT_EQ(InkedCells(kFirstTile).size(), 11u);
+    field_.Touch(187, 142, 1);
+    field_.Touch(200, 170, 2);
+    field_.Lift(2);
+    EXPECT_EQ(InkedCells(kFirstTile).size(), 11u);
+    Tap(142);
+    EXPECT_TRUE(InkedCells(kFirstTile).empty());
+    TouchCell(field_, 10, 10, 1);
+    field_.Lift();
+    EXPECT_EQ(InkedCells(kFirstTile).size(), 1u) << "the cells count as undrawn again";
+}
+
+TEST_F(RouletteTest, SwitchingAwayEndsTheSpinAndTheCanvas)
+{
+    TouchCell(field_, 10, 10, 1);
+    field_.Lift();
+    ASSERT_TRUE(field_.Reopen());
+    EXPECT_EQ(InkedCells(kFirstTile).size(), 1u) << "a close keeps the canvas";
+    StartSpin();
+    field_.Lift(10);
+    ASSERT_TRUE(SwitchAwayAndBack(field_, kRoulette));
+    EXPECT_EQ(Angle(), 0);
+    field_.Lift(5);
+    EXPECT_EQ(Angle(), 0);
+    EXPECT_TRUE(InkedCells(kFirstTile).empty());
 }
 
 } // namespace
