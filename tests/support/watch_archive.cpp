@@ -532,6 +532,48 @@ std::vector<u8> CalculatorTiles()
     return CharacterFile(40, 9, tiles);
 }
 
+// The fixed pages' glyph sheet (8 tiles wide, 2 x 2 tiles a glyph; tile 0
+// the page): glyphs 1-3 the label (a block, a ring, a bar), 4-13 the
+// digits, in ink on the page colour.
+std::vector<u8> PageTiles()
+{
+    std::vector<u8> tiles;
+    for (u32 t = 0; t < 64; ++t) {
+        const u32 glyph = (t / 16) * 4 + (t % 8) / 2;
+        const u32 qx = t % 2;
+        const u32 qy = (t / 8) % 2;
+        const std::vector<u8> one = CharTiles4(8, 8, [&](u32 x, u32 y) -> u8 {
+            const u32 px = qx * 8 + x;
+            const u32 py = qy * 8 + y;
+            const bool inside = px >= 3 && px <= 12 && py >= 3 && py <= 12;
+            bool ink = false;
+            if (glyph == 1) {
+                ink = inside;
+            } else if (glyph == 2) {
+                ink = inside && (px <= 4 || px >= 11 || py <= 4 || py >= 11);
+            } else if (glyph == 3) {
+                ink = inside && py >= 7 && py <= 8;
+            } else if (glyph >= 4 && glyph <= 13) {
+                ink = CalculatorInk(glyph - 4, px, py);
+            }
+            return ink ? 1 : 2;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(8, 8, tiles);
+}
+
+// The button panel's tiles: 0-71 the face, then per button 36 released
+// tiles (mid colour) and 36 pressed ones (rim colour).
+std::vector<u8> PanelTiles()
+{
+    std::vector<u8> colours(72 * 7, 4);
+    for (u32 t = 72; t < colours.size(); ++t) {
+        colours[t] = t % 72 < 36 ? 8 : 15;
+    }
+    return CharacterFile(1, static_cast<u16>(colours.size()), SolidTiles(colours));
+}
+
 // The calculator's face: the keys in the key colour with their symbols
 // (the key table's tile rectangles).
 std::vector<u16> CalculatorFace()
@@ -646,6 +688,17 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     members[87] = Packed(SetCells(7));
     members[88] = Packed(Anims(7, SetCell, nullptr));
     members[89] = Packed(RouletteImages());
+    // The units: the fixed pages 8-9 (unpacked), the button panel 58-59,
+    // the backlight switch 100-104.
+    members[8] = PageTiles();
+    members[9] = Palette(Line16({ { 1, Rgb(4, 4, 8) }, { 2, Rgb(30, 28, 20) } }));
+    members[58] = Packed(Screen(FaceMap(1)));
+    members[59] = Packed(PanelTiles());
+    members[100] = Packed(Screen(FaceMap(1)));
+    members[101] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[102] = Packed(SetCells(2));
+    members[103] = Packed(Anims(2, SetCell, nullptr));
+    members[104] = Packed(SetImages(2));
     // The matchup 60-64: six arrow pictures and the lit and unlit marks.
     members[60] = Packed(Screen(FaceMap(1)));
     members[61] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));

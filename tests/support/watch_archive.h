@@ -24,6 +24,9 @@
 //   (edge on, face 1 mid, face 0 rim with a dot), the matchup 60-64 (six
 //   sprite sequences as above), the memo pad 30-34 and the roulette 85-89
 //   (faces clear over the canvas; the roulette's sequence 0 a pointer up);
+// - the units: the fixed pages' glyph sheet 8 (unpacked) and palette 9,
+//   the button panel 58-59 (released mid, pressed rim), the backlight
+//   switch 100-104;
 // Members listed in `without` are left empty (zero bytes).
 #include "zul/types.h"
 

@@ -14,6 +14,8 @@
 #include "game/watch/toys/type_matchup_applet.h"
 #include "game/watch/toys/roulette_applet.h"
 #include "gx/gx_bg_address.h"
+#include "game/watch/units/watch_units.h"
+#include "port/port_debug.h"
 #include "game/system/files/archive.h"
 #include "support/message_bank_builder.h"
 #include "support/game_data_builder.h"
@@ -907,6 +909,138 @@ TEST_F(RouletteTest, SwitchingAwayEndsTheSpinAndTheCanvas)
     field_.Lift(5);
     EXPECT_EQ(Angle(), 0);
     EXPECT_TRUE(InkedCells(kFirstTile).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The units outside the registry, started from the debug panel's watch
+// page on the running watch.
+
+enum Unit : u32 {
+    UNIT_BACKLIGHT = 0,
+    UNIT_STATIC_PAGE = 1,
+    UNIT_BUTTON_PANEL = 2,
+    UNIT_SECOND_STATIC_PAGE = 3,
+    UNIT_ID_PAGE = 4,
+};
+
+class WatchUnitTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ScratchBuffer_Clear();
+        ASSERT_TRUE(field_.Open([](WatchSaveData *watch) {
+            WatchSaveData_RegisterApplet(watch, 7);
+            WatchSaveData_RegisterApplet(watch, 3);
+            watch->shownApplet = 7;
+        }));
+    }
+    void TearDown() override { field_.walk.Close(); }
+    bool StartUnit(u32 unit)
+    {
+        if (PortDebug_StartWatchUnit(field_.walk.field, unit) != 1) {
+            return false;
+        }
+        for (int i = 0; i < 10; ++i) {
+            field_.Lift();
+        }
+        return field_.Running();
+    }
+    // The sub screen's layer 2 as sent to video memory.
+    static const u16 *ShownMap() { return static_cast<const u16 *>(GX_GetBgScreenPtr(GX_ENGINE_SUB, 2)); }
+    // The two-digit number of a fixed page (glyphs 4-13 at columns 15 and
+    // 17 of row 11), -1 when the label or a digit is missing.
+    static s32 PageNumber()
+    {
+        const u16 *map = ShownMap();
+        auto glyph = [map](u32 column) -> s32 {
+            const u32 top = map[11 * 32 + column] & 0x3FF;
+            const u32 g = (top / 16) * 4 + (top % 8) / 2;
+            const bool whole = (map[11 * 32 + column + 1] & 0x3FF) == top + 1
+                && (map[12 * 32 + column] & 0x3FF) == top + 8 && (map[12 * 32 + column + 1] & 0x3FF) == top + 9;
+            return whole ? static_cast<s32>(g) : -1;
+        };
+        if (glyph(9) != 1 || glyph(11) != 2 || glyph(13) != 3 || glyph(15) < 4 || glyph(17) < 4) {
+            return -1;
+        }
+        return (glyph(15) - 4) * 10 + glyph(17) - 4;
+    }
+    test::WatchField field_;
+};
+
+TEST_F(WatchUnitTest, TheFixedPagesShowTheirNumbers)
+{
+    struct Case {
+        u32 unit;
+        s32 number;
+    };
+    for (const Case c : { Case { UNIT_STATIC_PAGE, 12 }, Case { UNIT_SECOND_STATIC_PAGE, 26 },
+             Case { UNIT_ID_PAGE, 7 } }) {
+        SCOPED_TRACE(c.unit);
+        ASSERT_TRUE(StartUnit(c.unit));
+        EXPECT_EQ(PageNumber(), c.number);
+        EXPECT_EQ(ShownMap()[0] & 0x3FF, 0u) << "the page's tile 0 elsewhere";
+    }
+}
+
+TEST_F(WatchUnitTest, APressedPanelButtonShowsItsPressedTilesUntilReleased)
+{
+    ASSERT_TRUE(StartUnit(UNIT_BUTTON_PANEL));
+    const u8 blocks[6][2] = { { 2, 2 }, { 20, 2 }, { 2, 9 }, { 20, 9 }, { 2, 16 }, { 20, 16 } };
+    const u16 centres[6][2] = { { 40, 40 }, { 184, 40 }, { 40, 96 }, { 184, 96 }, { 40, 152 }, { 184, 152 } };
+    for (u32 b = 0; b < 6; ++b) {
+        SCOPED_TRACE(b);
+        const u16 *map = ShownMap();
+        const u32 first = map[blocks[b][1] * 32 + blocks[b][0]] & 0x3FF;
+        EXPECT_EQ(first, 72 * (b + 1));
+        Sound_ResetEffectLog();
+        field_.Touch(centres[b][0], centres[b][1], 2);
+        EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+        for (u32 i = 0; i < 36; ++i) {
+            ASSERT_EQ(map[(blocks[b][1] + i / 6) * 32 + blocks[b][0] + i % 6] & 0x3FF, 72 * (b + 1) + 36 + i);
+        }
+        field_.Lift(2);
+        EXPECT_EQ(map[(blocks[b][1] + 5) * 32 + blocks[b][0] + 5] & 0x3FF, 72 * (b + 1) + 35);
+    }
+    // A press that slides off restores the button too.
+    field_.Touch(40, 40, 1);
+    field_.Touch(120, 100, 2);
+    EXPECT_EQ(ShownMap()[2 * 32 + 2] & 0x3FF, 72u);
+    field_.Lift();
+}
+
+TEST_F(WatchUnitTest, TheBacklightSwitchFlipsOnTheOtherButtonOnly)
+{
+    ASSERT_TRUE(StartUnit(UNIT_BACKLIGHT));
+    const std::vector<u32> before = field_.SpriteRow(104);
+    ASSERT_EQ(before.size(), 1u);
+    // The button for the state it is in changes nothing; the other flips it.
+    const u16 same = before[0] == 0 ? 88 : 120;
+    const u16 other = before[0] == 0 ? 120 : 88;
+    Sound_ResetEffectLog();
+    field_.Touch(112, same, 1);
+    field_.Lift(2);
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 0u);
+    EXPECT_EQ(field_.SpriteRow(104), before);
+    field_.Touch(112, other, 1);
+    field_.Lift(2);
+    EXPECT_EQ(Sound_CountLoggedEffect(1635), 1u);
+    EXPECT_EQ(field_.SpriteRow(104), (std::vector<u32> { before[0] == 0 ? 1u : 0u }));
+}
+
+TEST_F(WatchUnitTest, AUnitStartsOnlyOnARunningWatchAndTheSideButtonLeavesIt)
+{
+    EXPECT_EQ(PortDebug_StartWatchUnit(field_.walk.field, WATCH_UNIT_COUNT), 0u);
+    EXPECT_EQ(PortDebug_StartWatchUnit(nullptr, UNIT_STATIC_PAGE), 0u);
+    ASSERT_EQ(PortDebug_StartWatchUnit(field_.walk.field, UNIT_STATIC_PAGE), 1u);
+    EXPECT_EQ(PortDebug_StartWatchUnit(field_.walk.field, UNIT_ID_PAGE), 0u) << "one at a time";
+    field_.Lift(10);
+    ASSERT_TRUE(field_.Running());
+    ASSERT_TRUE(field_.SwitchNext());
+    EXPECT_NE(PageNumber(), 12);
+    EXPECT_NE(WatchDevice_GetRunningApplet(field_.Device()), 7);
 }
 
 } // namespace
