@@ -19,6 +19,7 @@
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
 #include "game/title/opening_movie.h"
@@ -433,7 +434,12 @@ TEST(ToyAppletsDemo, TheToysRunFromTheWatchAndTheDotPictureComesBackFromTheSave)
         { "roulette", [] { return Running(kRoulette); }, [] { test::TouchOnce(40, 40, 30); }, 8, SwitchOnTo(kRoulette) },
         { "first stroke", After(34), [] { test::TouchOnce(40, 150, 30); }, 1, StrokeFrom(40, 40, 4, 0, 28) },
         { "second stroke", After(34), [] { Tap(187, 50); }, 1, StrokeFrom(40, 150, 4, -3, 28) },
-        { "spinning", After(60), [] { Tap(187, 96); }, 1 },
+        // Seeded so that the extra frames, and so the halt, are the same each run.
+        { "spinning", After(60), [] {
+             RandomMT_Init(7);
+             Tap(187, 96);
+         },
+            1 },
         { "halted", [] {
              static s32 last = -2;
              const s32 now = PointerAngle();
