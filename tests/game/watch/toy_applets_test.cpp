@@ -1044,3 +1044,53 @@ TEST_F(WatchUnitTest, AUnitStartsOnlyOnARunningWatchAndTheSideButtonLeavesIt)
 }
 
 } // namespace
+
+namespace {
+
+// Each toy and unit with its archive members empty: it opens, takes taps
+// and closes, drawing what it can.
+TEST(WatchToysWithoutGraphics, EachToyRunsWithItsMembersEmpty)
+{
+    struct Case {
+        u32 applet;
+        std::set<u32> members;
+    };
+    const Case cases[] = {
+        { kCalculator, { 16, 17 } },
+        { kMemoPad, { 30, 31, 32, 33, 34 } },
+        { kCoinToss, { 53, 54, 55, 56, 57 } },
+        { kMatchup, { 60, 61, 62, 63, 64 } },
+        { kDotArt, {} },
+        { kRoulette, { 85, 86, 87, 88, 89 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.applet);
+        ScratchBuffer_Clear();
+        test::WatchField field;
+        test::WriteGameArchive(145, { test::RegionalIndexMember({ 1 }) });
+        ASSERT_TRUE(field.Open(
+            [&c](WatchSaveData *watch) {
+                WatchSaveData_RegisterApplet(watch, c.applet);
+                WatchSaveData_RegisterApplet(watch, 3);
+                watch->shownApplet = c.applet;
+            },
+            c.members));
+        for (const auto &[x, y] : { std::pair<u16, u16> { 48, 128 }, { 112, 144 }, { 196, 72 }, { 187, 50 },
+                 { 30, 30 }, { 160, 160 } }) {
+            field.Touch(x, y, 2);
+            field.Touch(static_cast<u16>(x + 9), static_cast<u16>(y + 5), 2);
+            field.Lift(3);
+        }
+        for (u32 unit = 0; unit < WATCH_UNIT_COUNT; ++unit) {
+            ASSERT_EQ(PortDebug_StartWatchUnit(field.walk.field, unit), 1u);
+            field.Lift(8);
+            field.Touch(40, 40, 2);
+            field.Lift(3);
+            EXPECT_TRUE(field.Running());
+        }
+        ASSERT_TRUE(field.Reopen());
+        field.walk.Close();
+    }
+}
+
+} // namespace
