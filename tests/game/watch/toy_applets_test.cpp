@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -877,6 +878,30 @@ TEST_F(RouletteTest, AfterStopThePointerSlowsToAHalt)
         EXPECT_EQ(steps[at++], 0);
     }
     EXPECT_EQ(Sound_CountLoggedEffect(1642), 1u);
+}
+
+// The spin-up takes 36 frames from 336 to 12,288; a stop pressed meanwhile
+// waits for full speed.
+TEST_F(RouletteTest, AStopDuringTheSpinUpTakesEffectAtFullSpeed)
+{
+    field_.Touch(187, 50, 1);
+    s32 previous = Angle();
+    field_.Lift(2);
+    field_.Touch(187, 96, 1);
+    std::vector<s32> steps;
+    for (int i = 0; i < 160; ++i) {
+        field_.Lift();
+        const s32 now = Angle();
+        steps.push_back((now - previous + 65536) % 65536);
+        previous = now;
+    }
+    const auto full = std::find(steps.begin(), steps.end(), ROULETTE_FULL_SPEED);
+    ASSERT_NE(full, steps.end()) << "full speed is reached";
+    for (auto it = steps.begin(); it != full; ++it) {
+        EXPECT_LT(*it, ROULETTE_FULL_SPEED);
+        EXPECT_GT(*it, 0);
+    }
+    EXPECT_EQ(steps.back(), 0) << "halted";
 }
 
 TEST_F(RouletteTest, AClearSlidOffClearsNothingAndAReleaseClears)
