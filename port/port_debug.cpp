@@ -9,12 +9,15 @@
 #include "game/data/storage/party.h"
 #include "game/field/map/map_header.h"
 #include "game/field/process/field_system.h"
+#include "game/field/process/field_watch.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
+#include "game/watch/units/watch_units.h"
+#include "game/watch/watch_device.h"
 #include "port/game_text_ascii.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
@@ -31,6 +34,7 @@ bool sConfigOpen;
 bool sCreaturesOpen;
 bool sItemsOpen;
 bool sJumpOpen;
+bool sWatchOpen;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -233,7 +237,32 @@ void DrawJumpWindow(bool *open)
     ImGui::End();
 }
 
+void DrawWatchWindow(bool *open)
+{
+    if (ImGui::Begin("Watch", open)) {
+        FieldSystem *field = Port_GetFieldSystem();
+        if (FieldSystem_GetWatchDevice(field) == nullptr) {
+            ImGui::TextUnformatted("No watch on the lower screen.");
+        } else {
+            for (u32 unit = 0; unit < WATCH_UNIT_COUNT; ++unit) {
+                if (ImGui::Button(WatchUnits[unit].name)) {
+                    PortDebug_StartWatchUnit(field, unit);
+                }
+            }
+        }
+    }
+    ImGui::End();
+}
+
 } // namespace
+
+u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit)
+{
+    if (unit >= WATCH_UNIT_COUNT) {
+        return 0;
+    }
+    return WatchDevice_StartUnit(FieldSystem_GetWatchDevice(fieldSystem), WatchUnits[unit].entry);
+}
 
 void PortDebug_DrawAppWindow(bool *open)
 {
@@ -245,6 +274,7 @@ void PortDebug_DrawAppWindow(bool *open)
         SIM_DebugUi_WindowToggle("Gen Items", &sItemsOpen, FillItemNames, DrawItemWindow);
         if (Port_GetFieldSystem() != nullptr) {
             SIM_DebugUi_WindowToggle("Jump to Map", &sJumpOpen, [] {}, DrawJumpWindow);
+            SIM_DebugUi_WindowToggle("Watch", &sWatchOpen, [] {}, DrawWatchWindow);
         }
     }
     ImGui::End();

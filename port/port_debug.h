@@ -28,3 +28,8 @@ bool PortDebug_GeneratorsWait(bool items);
 // map past the header table, no field, or a field task running refuses it
 // (0); 1 when the flight started.
 u32 PortDebug_JumpToMap(FieldSystem *fieldSystem, s32 mapId, s32 x, s32 z);
+
+// The watch page: starts watch unit 0-4 (the table of game/watch/units) on
+// the field's running watch in place of its applet. 0 without a field, a
+// watch that runs an applet, or with another unit number.
+u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);

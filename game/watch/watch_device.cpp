@@ -27,6 +27,8 @@ constexpr u32 kTouchSamples = 4;
 constexpr u32 kSoundFaceBusy = 1646;
 constexpr u32 kUpperHoldFrames = 7;
 constexpr u32 kSwitchWait = 3;
+constexpr u8 kStepUnitEnding = 5;
+constexpr u8 kStepUnitStarting = 6;
 constexpr u32 kNumberWait = 30;
 constexpr u32 kFaceButton = 2;
 
@@ -239,6 +241,18 @@ void StateRun(WatchDevice *device)
         break;
     case 4:
         RunNumber(device);
+        break;
+    case kStepUnitEnding:
+        if (device->appletPhase == WATCH_APPLET_NONE) {
+            device->unitEntry(device);
+            StartApplet(device, CurrentApplet(device));
+            device->step = kStepUnitStarting;
+        }
+        break;
+    case kStepUnitStarting:
+        if (AppletReady(device)) {
+            device->step = 0;
+        }
         break;
     default:
         if (device->appletPhase == WATCH_APPLET_NONE) {
@@ -550,6 +564,18 @@ u32 WatchDevice_IsTouchHeld(const WatchDevice *device)
 s32 WatchDevice_GetRunningApplet(const WatchDevice *device)
 {
     return device != nullptr ? device->loadedApplet : -1;
+}
+
+u32 WatchDevice_StartUnit(WatchDevice *device, WatchAppletEntryFunc entry)
+{
+    if (device == nullptr || entry == nullptr || device->state != WATCH_DEVICE_RUN || device->step != 0
+        || device->switching != 0 || device->appletPhase != WATCH_APPLET_RUNNING) {
+        return 0;
+    }
+    device->unitEntry = entry;
+    EndApplet(device);
+    device->step = kStepUnitEnding;
+    return 1;
 }
 
 void WatchDevice_SetAppletCallbacks(WatchDevice *device, WatchAppletInitFunc init, WatchAppletExitFunc exit)

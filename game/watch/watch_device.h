@@ -46,6 +46,7 @@ void WatchDevice_RegisterFieldAccess(const WatchFieldAccess *access);
 using WatchAppletInitFunc = u32 (*)(void **workSlot, WatchDevice *device, BgConfig *fieldBgConfig, u32 appletId);
 using WatchAppletExitFunc = void (*)(void *work);
 using WatchAppletEventFunc = void (*)(void *userData, u32 event);
+using WatchAppletEntryFunc = void (*)(WatchDevice *device);
 
 enum WatchDeviceState : u8 {
     WATCH_DEVICE_START = 0,
@@ -103,6 +104,7 @@ struct WatchDevice {
     FieldSystem *fieldSystem;
     u32 direction;
     SysTask *mainTask;
+    WatchAppletEntryFunc unitEntry;
 };
 
 // Field side. New stores the device into the slot at once; 0 (slot cleared,
@@ -117,6 +119,12 @@ void WatchDevice_Notify(WatchDevice *device, u32 event);
 u32 WatchDevice_IsTouchHeld(const WatchDevice *device);
 // -1 without a device or applet.
 s32 WatchDevice_GetRunningApplet(const WatchDevice *device);
+
+// Ends the running applet and starts the entry's in its place, with the
+// current applet's id, for applets no registry id reaches. 0 (nothing
+// done) unless the device runs an applet with no switch under way; a side
+// button later switches on from the current id as usual.
+u32 WatchDevice_StartUnit(WatchDevice *device, WatchAppletEntryFunc entry);
 
 // The empty frame on the field's layer 4 (heap 8).
 void WatchDevice_LoadFrame(BgConfig *fieldBgConfig);

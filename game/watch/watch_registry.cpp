@@ -8,17 +8,23 @@
 #include "game/watch/timers/alarm_applet.h"
 #include "game/watch/timers/countdown_applet.h"
 #include "game/watch/timers/stopwatch_applet.h"
+#include "game/watch/toys/calculator_applet.h"
+#include "game/watch/toys/coin_toss_applet.h"
+#include "game/watch/toys/dot_art_applet.h"
+#include "game/watch/toys/memo_pad_applet.h"
+#include "game/watch/toys/roulette_applet.h"
+#include "game/watch/toys/type_matchup_applet.h"
 
 namespace {
 
 using Entry = void (*)(WatchDevice *device);
 
 constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
-    DigitalClockApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, StepCounterApplet_Entry,
+    DigitalClockApplet_Entry, CalculatorApplet_Entry, MemoPadApplet_Entry, StepCounterApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
-    CalendarApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    BlankFaceApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, TypeMatchupApplet_Entry,
+    CalendarApplet_Entry, DotArtApplet_Entry, RouletteApplet_Entry, BlankFaceApplet_Entry,
     CountdownApplet_Entry, ColourPickerApplet_Entry, BlankFaceApplet_Entry, StopwatchApplet_Entry,
     AlarmApplet_Entry,
 };

@@ -263,6 +263,11 @@ void WatchSprite_SetHidden(WatchSprite *sprite, u32 hidden)
     sprite->hidden = hidden != 0 ? 1 : 0;
 }
 
+void WatchSprite_SetRotation(WatchSprite *sprite, u16 rotation)
+{
+    sprite->rotation = rotation;
+}
+
 void WatchSprite_SetPaletteOffset(WatchSprite *sprite, u32 offset)
 {
     sprite->paletteOffset = static_cast<u16>(offset);

@@ -82,6 +82,8 @@ u32 WatchSprite_IsAnimStopped(const WatchSprite *sprite);
 void WatchSprite_SetPosition(WatchSprite *sprite, s32 x, s32 y);
 void WatchSprite_GetPosition(const WatchSprite *sprite, s32 *x, s32 *y);
 void WatchSprite_SetHidden(WatchSprite *sprite, u32 hidden);
+// Turns an affine sprite (65,536 steps a turn) on top of its animation.
+void WatchSprite_SetRotation(WatchSprite *sprite, u16 rotation);
 void WatchSprite_SetPaletteOffset(WatchSprite *sprite, u32 offset);
 void WatchSprite_SetCharOffset(WatchSprite *sprite, u32 offset);
 void WatchSprite_SetPriority(WatchSpritePool *pool, WatchSprite *sprite, u32 priority);

@@ -396,6 +396,209 @@ std::vector<u8> CalendarTiles()
     return CharacterFile(16, 9, tiles);
 }
 
+// The coin: three 32 x 32 pictures (tiles 16i), spinning (edge on), face 1
+// (mid colour) and face 0 (rim colour with a dot), each in an ink ring.
+std::vector<u8> CoinImages()
+{
+    return ObjImages(4, 12, [](u32 x, u32 y) -> u8 {
+        const u32 picture = y / 32;
+        const s32 dx = static_cast<s32>(x) - 16;
+        const s32 dy = static_cast<s32>(y % 32) - 16;
+        const s32 rx = picture == 0 ? 5 : 14;
+        const s32 d = dx * dx * 196 / (rx * rx) + dy * dy;
+        if (d > 196) {
+            return 0;
+        }
+        if (d > 144) {
+            return 1;
+        }
+        if (picture == 2 && dx * dx + dy * dy <= 9) {
+            return 1;
+        }
+        return picture == 2 ? 15 : 8;
+    });
+}
+
+std::vector<u8> CoinCells()
+{
+    return Cells({ Obj(-16, -16, 0, 2, 0), Obj(-16, -16, 0, 2, 16), Obj(-16, -16, 0, 2, 32) });
+}
+
+// The canvas applets' face: the face colour around the canvas (columns
+// 2-21, rows 2-20 left clear so that the canvas layer shows).
+std::vector<u16> CanvasFace()
+{
+    std::vector<u16> map = FaceMap(1);
+    for (u32 y = 2; y < 21; ++y) {
+        for (u32 x = 2; x < 22; ++x) {
+            map[y * 32 + x] = 0;
+        }
+    }
+    return map;
+}
+
+// The roulette's sprites: sequence 0 the pointer (a line up from the
+// centre, 16 x 16), 1-6 the buttons as the set's squares.
+std::vector<u8> RouletteImages()
+{
+    std::vector<u8> tiles = CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
+        return (x >= 7 && x <= 8 && y >= 1 && y <= 8) || (x >= 6 && x <= 9 && y >= 6 && y <= 9) ? 1 : 0;
+    });
+    for (u32 i = 1; i < 7; ++i) {
+        const std::vector<u8> one = CharTiles4(16, 16, [i](u32 x, u32 y) -> u8 {
+            const bool ring = x == 1 || x == 14 || y == 1 || y == 14;
+            const bool inside = x > 1 && x < 14 && y > 1 && y < 14;
+            return ring ? 1 : inside ? (i % 2 == 0 ? 8 : 4) : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(4, 7, tiles);
+}
+
+// The calculator's 16 x 16 symbols: digits 0-9, 10 point, 11 minus, 12
+// dash, 13 plus, 14 times, 15 divide, 16 equals, 17 clear.
+bool CalculatorInk(u32 symbol, u32 x, u32 y)
+{
+    const bool midRow = y >= 7 && y <= 8;
+    const bool midColumn = x >= 7 && x <= 8;
+    const bool inside = x >= 3 && x <= 12 && y >= 3 && y <= 12;
+    switch (symbol) {
+    case 10:
+        return x >= 7 && x <= 8 && y >= 12 && y <= 13;
+    case 11:
+        return midRow && x >= 4 && x <= 11;
+    case 12:
+        return midRow && x >= 1 && x <= 14;
+    case 13:
+        return inside && (midRow || midColumn);
+    case 14:
+        return inside && (x == y || x + y == 15);
+    case 15:
+        return (midRow && x >= 3 && x <= 12) || (midColumn && (y == 3 || y == 4 || y == 11 || y == 12));
+    case 16:
+        return x >= 3 && x <= 12 && (y == 5 || y == 6 || y == 9 || y == 10);
+    case 17:
+        return inside && (x <= 4 || y <= 4 || y >= 11);
+    default:
+        return x >= 2 && x < 14 && y >= 1 && y < 16 && FontInk(symbol, (x - 2) / 4, (y - 1) / 3);
+    }
+}
+
+// The calculator's tiles (0-339): 0 clear, 1 the face, 2 a key, the glyph
+// blocks from 165 + 2g (second row + 40) in ink on the face, the blank
+// block 43, the operator blocks 218 + 2 x (11-14), the key symbols at
+// 85 + 2k (second row + 40) and the pressed key tiles (251-253, 291-293,
+// 331-333, 337-339) in the rim colour.
+std::vector<u8> CalculatorTiles()
+{
+    std::vector<s32> symbol(340, -1);
+    std::vector<u8> ground(340, 4);
+    std::vector<u8> quarter(340, 0);
+    ground[0] = 0;
+    ground[2] = 8;
+    auto block = [&](u32 base, s32 glyph, u8 colour) {
+        const u32 offsets[4] = { 0, 1, 40, 41 };
+        for (u8 q = 0; q < 4; ++q) {
+            symbol[base + offsets[q]] = glyph;
+            ground[base + offsets[q]] = colour;
+            quarter[base + offsets[q]] = q;
+        }
+    };
+    for (u32 g = 0; g < 13; ++g) {
+        block(165 + 2 * g, static_cast<s32>(g), 4);
+    }
+    for (u32 op = 11; op <= 14; ++op) {
+        block(218 + 2 * op, static_cast<s32>(op == 11 ? 11 : op + 2), 4);
+    }
+    const s32 keySymbol[17] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17 };
+    for (u32 k = 0; k < 17; ++k) {
+        block(85 + 2 * k, keySymbol[k], 8);
+    }
+    for (u32 t : { 251u, 252u, 253u, 291u, 292u, 293u, 331u, 332u, 333u, 337u, 338u, 339u }) {
+        ground[t] = 15;
+    }
+    std::vector<u8> tiles;
+    for (u32 t = 0; t < 340; ++t) {
+        const u32 qx = quarter[t] & 1;
+        const u32 qy = quarter[t] >> 1;
+        const std::vector<u8> one = CharTiles4(8, 8, [&](u32 x, u32 y) -> u8 {
+            if (symbol[t] >= 0 && CalculatorInk(static_cast<u32>(symbol[t]), qx * 8 + x, qy * 8 + y)) {
+                return 1;
+            }
+            return ground[t];
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(40, 9, tiles);
+}
+
+// The fixed pages' glyph sheet (8 tiles wide, 2 x 2 tiles a glyph; tile 0
+// the page): glyphs 1-3 the label (a block, a ring, a bar), 4-13 the
+// digits, in ink on the page colour.
+std::vector<u8> PageTiles()
+{
+    std::vector<u8> tiles;
+    for (u32 t = 0; t < 64; ++t) {
+        const u32 glyph = (t / 16) * 4 + (t % 8) / 2;
+        const u32 qx = t % 2;
+        const u32 qy = (t / 8) % 2;
+        const std::vector<u8> one = CharTiles4(8, 8, [&](u32 x, u32 y) -> u8 {
+            const u32 px = qx * 8 + x;
+            const u32 py = qy * 8 + y;
+            const bool inside = px >= 3 && px <= 12 && py >= 3 && py <= 12;
+            bool ink = false;
+            if (glyph == 1) {
+                ink = inside;
+            } else if (glyph == 2) {
+                ink = inside && (px <= 4 || px >= 11 || py <= 4 || py >= 11);
+            } else if (glyph == 3) {
+                ink = inside && py >= 7 && py <= 8;
+            } else if (glyph >= 4 && glyph <= 13) {
+                ink = CalculatorInk(glyph - 4, px, py);
+            }
+            return ink ? 1 : 2;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(8, 8, tiles);
+}
+
+// The button panel's tiles: 0-71 the face, then per button 36 released
+// tiles (mid colour) and 36 pressed ones (rim colour).
+std::vector<u8> PanelTiles()
+{
+    std::vector<u8> colours(72 * 7, 4);
+    for (u32 t = 72; t < colours.size(); ++t) {
+        colours[t] = t % 72 < 36 ? 8 : 15;
+    }
+    return CharacterFile(1, static_cast<u16>(colours.size()), SolidTiles(colours));
+}
+
+// The calculator's face: the keys in the key colour with their symbols
+// (the key table's tile rectangles).
+std::vector<u16> CalculatorFace()
+{
+    std::vector<u16> map = FaceMap(1);
+    const std::array<std::array<u32, 4>, 17> keys = { { { 4, 18, 8, 4 }, { 4, 14, 4, 4 }, { 8, 14, 4, 4 },
+        { 12, 14, 4, 4 }, { 4, 10, 4, 4 }, { 8, 10, 4, 4 }, { 12, 10, 4, 4 }, { 4, 6, 4, 4 }, { 8, 6, 4, 4 },
+        { 12, 6, 4, 4 }, { 12, 18, 4, 4 }, { 20, 10, 4, 4 }, { 16, 10, 4, 4 }, { 16, 14, 4, 4 }, { 20, 14, 4, 4 },
+        { 16, 18, 8, 4 }, { 16, 6, 8, 4 } } };
+    for (u32 k = 0; k < keys.size(); ++k) {
+        const auto &[column, row, width, height] = keys[k];
+        for (u32 y = 0; y < height; ++y) {
+            for (u32 x = 0; x < width; ++x) {
+                map[(row + y) * 32 + column + x] = 2;
+            }
+        }
+        const u16 tile = static_cast<u16>(85 + 2 * k);
+        map[(row + 1) * 32 + column + 1] = tile;
+        map[(row + 1) * 32 + column + 2] = static_cast<u16>(tile + 1);
+        map[(row + 2) * 32 + column + 1] = static_cast<u16>(tile + 40);
+        map[(row + 2) * 32 + column + 2] = static_cast<u16>(tile + 41);
+    }
+    return map;
+}
+
 } // namespace
 
 std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
@@ -466,6 +669,42 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     members[112] = Packed(SetCells(1));
     members[113] = Packed(Anims(1, SetCell, nullptr));
     members[114] = Packed(SetImages(1, true));
+    // The toys: the calculator 16-17, the coin 53-57.
+    members[16] = Packed(CalculatorTiles());
+    members[17] = Packed(Screen(CalculatorFace()));
+    members[53] = Packed(Screen(FaceMap(1)));
+    members[54] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[55] = Packed(CoinCells());
+    members[56] = Packed(Anims(3, SetCell, nullptr));
+    members[57] = Packed(CoinImages());
+    // The memo pad 30-34 and the roulette 85-89: faces clear over the canvas.
+    members[30] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[31] = Packed(Screen(CanvasFace()));
+    members[32] = Packed(SetImages(4));
+    members[33] = Packed(SetCells(4));
+    members[34] = Packed(Anims(4, SetCell, nullptr));
+    members[85] = Packed(Screen(CanvasFace()));
+    members[86] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[87] = Packed(SetCells(7));
+    members[88] = Packed(Anims(7, SetCell, nullptr));
+    members[89] = Packed(RouletteImages());
+    // The units: the fixed pages 8-9 (unpacked), the button panel 58-59,
+    // the backlight switch 100-104.
+    members[8] = PageTiles();
+    members[9] = Palette(Line16({ { 1, Rgb(4, 4, 8) }, { 2, Rgb(30, 28, 20) } }));
+    members[58] = Packed(Screen(FaceMap(1)));
+    members[59] = Packed(PanelTiles());
+    members[100] = Packed(Screen(FaceMap(1)));
+    members[101] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[102] = Packed(SetCells(2));
+    members[103] = Packed(Anims(2, SetCell, nullptr));
+    members[104] = Packed(SetImages(2));
+    // The matchup 60-64: six arrow pictures and the lit and unlit marks.
+    members[60] = Packed(Screen(FaceMap(1)));
+    members[61] = Packed(CharacterFile(1, 2, SolidTiles({ 0, 4 })));
+    members[62] = Packed(SetCells(6));
+    members[63] = Packed(Anims(6, SetCell, nullptr));
+    members[64] = Packed(SetImages(6));
     for (u32 member : without) {
         if (member < members.size()) {
             members[member].clear();

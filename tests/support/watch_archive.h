@@ -19,6 +19,14 @@
 //   button's seven pictures in tiles 2-406), the colour picker 65-69 (eight
 //   swatches), the alarm 75-79, the countdown 90-94, the calendar 110-114
 //   (month labels, digit glyphs, tiles 130 clear, 131 unmarked, 143 marked).
+// - the toys: the calculator 16-17 (keys with their symbols, the display's
+//   glyph blocks, the pressed key tiles in the rim colour), the coin 53-57
+//   (edge on, face 1 mid, face 0 rim with a dot), the matchup 60-64 (six
+//   sprite sequences as above), the memo pad 30-34 and the roulette 85-89
+//   (faces clear over the canvas; the roulette's sequence 0 a pointer up);
+// - the units: the fixed pages' glyph sheet 8 (unpacked) and palette 9,
+//   the button panel 58-59 (released mid, pressed rim), the backlight
+//   switch 100-104;
 // Members listed in `without` are left empty (zero bytes).
 #include "zul/types.h"
 
