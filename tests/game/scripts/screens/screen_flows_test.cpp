@@ -2,7 +2,8 @@
 // running field: each hands its flow to the run's task, the flow runs the
 // screen with a chosen outcome (names typed on the naming keyboard by
 // touch, the dress-up studio's done and questions tapped, the other
-// screens' stand-ins told their answer), closing the map
+// screens' stand-ins told their answer, the slot machine played by keys),
+// closing the map
 // before and reopening it after, but for the slot machine, and the script
 // goes on in the frame the flow ends.
 #include "game/dress_up/dress_up_studio.h"
@@ -17,6 +18,7 @@
 #include "game/data/world/tv_data.h"
 #include "game/data/storage/party.h"
 #include "game/minigames/minigame_apps.h"
+#include "game/minigames/slot_machine/slot_game.h"
 #include "game/party_screens/naming/naming_screen.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/system/input/input.h"
@@ -33,6 +35,7 @@
 #include "support/phrase_input_keys.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
+#include "support/slot_machine_archive.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +76,11 @@ std::vector<u16> Chars(const u16 *chars, u32 capacity)
 class ScreenFlowsTest : public test::SceneField {
 protected:
     std::map<u32, std::vector<u8>> ExtraBanks() override { return test::DressUpBanks(); }
-    void WriteExtraData() override { test::WriteDressUpScene({ 25 }); }
+    void WriteExtraData() override
+    {
+        test::WriteDressUpScene({ 25 });
+        test::WriteSlotMachineArchive();
+    }
 
     // Home's script 100 is the command under test, then kAfter = 1.
     test::NamingTyper typer_;
@@ -449,7 +456,7 @@ std::vector<u32> sScores;
 struct SlotMachineCase {
     const char *name;
     u32 coinsBefore;
-    u32 coinsAfter; // as the machine reports them
+    u32 coinsAfter; // the machine's coins when the player leaves
     u32 streak;
     u16 bestBefore;
     u32 stored;
@@ -457,11 +464,19 @@ struct SlotMachineCase {
     bool topic;
 };
 
+// The machine's game record while its visit runs; null otherwise.
+SlotMachineGame *RunningMachine(const Process *child)
+{
+    if (child == nullptr || child->steps.main != SlotMachine_ProcessTemplate.main || child->data == nullptr) {
+        return nullptr;
+    }
+    return static_cast<const SlotMachineProcessData *>(child->data)->game;
+}
+
 class SlotMachineFlowTest : public ScreenFlowsTest, public testing::WithParamInterface<SlotMachineCase> {
 protected:
     void TearDown() override
     {
-        SlotMachine_ClearStandInResult();
         GameRecords_SetScoreObserver(nullptr);
         ScreenFlowsTest::TearDown();
     }
@@ -488,8 +503,10 @@ protected:
 
 // The visit's results land after the play, in the task's own record: the
 // coins stored (at most 50,000), a gain of 1,000 or more kept as a TV
-// topic, 0x4040 raised only by a higher streak, and score event 5 counted
-// once as the visit starts.
+// topic, 0x4040 raised only by a higher streak, the bonus games added to
+// record 14 and score event 5 counted once as the visit starts. The
+// machine's outcome is set in its record while it waits for a bet; Start
+// then leaves.
 TEST_P(SlotMachineFlowTest, TheVisitIsStoredAfterThePlay)
 {
     const SlotMachineCase &c = GetParam();
@@ -497,25 +514,37 @@ TEST_P(SlotMachineFlowTest, TheVisitIsStoredAfterThePlay)
     std::memset(SaveData_GetTvData(save_), 0, TV_DATA_SIZE);
     Coins_Set(SaveData_GetCoins(save_), c.coinsBefore);
     *VarsFlags_GetVarAddress(vars_, 0x4040) = c.bestBefore;
-    SlotMachine_SetStandInResult(c.coinsAfter, c.streak);
+    GameRecords *records = SaveData_GetGameRecords(save_);
+    const u32 bonusGamesBefore = GameRecords_Get(records, 14);
     sScores.clear();
     GameRecords_SetScoreObserver([](u32 event) { sScores.push_back(event); });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     bool played = false;
-    for (int i = 0; i < 200 && FieldSystem_HasTask(fieldSystem_); ++i) {
-        const Process *child = fieldSystem_->processBlock->childProcess;
-        if (child != nullptr && child->steps.main == SlotMachine_ProcessTemplate.main) {
+    bool left = false;
+    for (int i = 0; i < 400 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        SlotMachineGame *game = RunningMachine(fieldSystem_->processBlock->childProcess);
+        std::vector<SimButton> keys;
+        if (game != nullptr) {
             played = true;
             EXPECT_EQ(Var(0x4040), c.bestBefore) << "nothing is stored before the play ends";
             EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), c.coinsBefore);
+            if (game->state == 1 && !left) {
+                game->coins = static_cast<s32>(c.coinsAfter);
+                game->bestStreak = static_cast<s32>(c.streak);
+                game->bonusGamesStarted = 2;
+                keys = { SIM_BUTTON_START };
+                left = true;
+            }
         }
-        Frame();
+        Frame(keys);
     }
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_TRUE(played);
+    EXPECT_TRUE(left);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), c.stored);
     EXPECT_EQ(Var(0x4040), c.bestAfter);
+    EXPECT_EQ(GameRecords_Get(records, 14), bonusGamesBefore + 2);
     EXPECT_EQ(SlotTopics(c.coinsBefore, c.stored), c.topic ? 1u : 0u);
     EXPECT_EQ(sScores, std::vector<u32> { 5 });
 }
@@ -524,14 +553,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotMachineFlowTest,
     testing::Values(SlotMachineCase { "won", 1'000, 2'500, 7, 5, 2'500, 7, true },
         SlotMachineCase { "short_of_a_topic", 1'000, 1'999, 3, 5, 1'999, 5, false },
         SlotMachineCase { "capped", 49'000, 60'000, 0, 0, 50'000, 0, true },
+        SlotMachineCase { "exactly_the_cap", 49'000, 50'000, 0, 0, 50'000, 0, true },
         SlotMachineCase { "lost", 300, 0, 0, 2, 0, 2, false }),
     [](const testing::TestParamInfo<SlotMachineCase> &info) { return std::string(info.param.name); });
+
+// A whole visit by keys: a 3-coin bet, the lever, the three stops in
+// order, the count of whatever the draw gave, then Start. The save holds
+// what the machine counted, and the script goes on.
+TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(0); });
+    Coins_Set(SaveData_GetCoins(save_), 100);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    const std::vector<SimButton> plan = { SIM_BUTTON_X, SIM_BUTTON_X, SIM_BUTTON_Y, SIM_BUTTON_B, SIM_BUTTON_A };
+    size_t next = 0;
+    bool pressed = false;
+    s32 machineCoins = -1;
+    bool spun = false;
+    for (int i = 0; i < 2'000 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        SlotMachineGame *game = RunningMachine(fieldSystem_->processBlock->childProcess);
+        std::vector<SimButton> keys;
+        if (game != nullptr) {
+            machineCoins = game->coins;
+            spun = spun || game->state == 5;
+            const bool takesKeys = game->state == 1 || game->state == 2 || game->state == 5;
+            if (pressed) {
+                pressed = false;
+            } else if (next < plan.size() && takesKeys) {
+                keys = { plan[next++] };
+                pressed = true;
+            } else if (next == plan.size() && game->state == 1) {
+                keys = { SIM_BUTTON_START };
+                pressed = true;
+            }
+        }
+        Frame(keys);
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(spun);
+    EXPECT_EQ(next, plan.size());
+    EXPECT_EQ(Var(kAfter), 1);
+    ASSERT_GE(machineCoins, 97);
+    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), static_cast<u32>(machineCoins));
+    EXPECT_NE(machineCoins, 100) << "a bet was taken and not returned";
+}
 
 TEST_F(ScreenFlowsTest, ASlotMachineOfTwelveOrMoreStartsNothing)
 {
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(12); });
     Coins_Set(SaveData_GetCoins(save_), 100);
-    SlotMachine_SetStandInResult(5'000, 9);
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
         EXPECT_EQ(fieldSystem_->processBlock->childProcess, nullptr);
@@ -540,7 +610,6 @@ TEST_F(ScreenFlowsTest, ASlotMachineOfTwelveOrMoreStartsNothing)
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 100u);
-    SlotMachine_ClearStandInResult();
 }
 
 } // namespace

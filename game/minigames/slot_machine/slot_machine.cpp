@@ -1,0 +1,282 @@
+// The slot machine application: heap 79, the game record, archive 133,
+// the reel, payout, director and music tasks, the fades, and the results
+// written back at exit. Implements SlotMachine_ProcessTemplate of
+// minigame_apps.h and the application side of slot_game.h.
+#include "game/minigames/minigame_apps.h"
+#include "game/minigames/slot_machine/slot_game.h"
+
+#include "game/data/records/game_records.h"
+#include "game/graphics/object_pool.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/sound/sound.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/system.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/numbers/random.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr u32 kHeap = 79;
+constexpr u32 kHeapSize = 0x80000;
+constexpr u32 kArchive = 133;
+constexpr s32 kPoolObjects = 128;
+constexpr u32 kMusicPriority = 144;
+constexpr u32 kScene = 66;
+constexpr u32 kMusicNone = 3;
+constexpr u32 kSequenceBonusMode = 1184;
+constexpr u32 kSequenceBonusGames = 1185;
+constexpr u32 kBgmPlayer = 1;
+constexpr u32 kGameRecordBonusGames = 14;
+// Members the screens read; a machine without them plays undrawn.
+constexpr u32 kMembersRead = 74;
+
+enum MainStep : u32 {
+    MAIN_FADE_IN,
+    MAIN_PLAYING,
+    MAIN_FADE_OUT,
+    MAIN_MUSIC,
+};
+
+SlotMachineGame *NewGame(const SlotMachineArgs *args)
+{
+    auto *game = static_cast<SlotMachineGame *>(Heap_AllocFromHead(kHeap, sizeof(SlotMachineGame)));
+    if (game == nullptr) {
+        return nullptr;
+    }
+    std::memset(game, 0, sizeof *game);
+    const u32 coins = args->coins != nullptr ? *args->coins : 0;
+    // A save above the cap enters at the cap.
+    game->coins = coins > static_cast<u32>(SLOT_COINS_MAX) ? SLOT_COINS_MAX : static_cast<s32>(coins);
+    game->setting = args->setting > 5 ? 5 : static_cast<s32>(args->setting);
+    game->frameStyle = args->frameStyle;
+    game->messageShown = -1;
+    game->musicCurrent = 0;
+    game->musicRequested = kMusicNone;
+    return game;
+}
+
+void CheckArchive(SlotMachineGame *game)
+{
+    game->archive = Archive_Open(kArchive, kHeap);
+    if (game->archive == nullptr) {
+        std::fprintf(stderr, "slot machine: archive %u is missing; the machine plays undrawn\n", kArchive);
+        return;
+    }
+    for (u32 member = 0; member < kMembersRead; member++) {
+        if (Archive_GetMemberSize(game->archive, member) == 0) {
+            std::fprintf(stderr, "slot machine: archive %u member %u is missing or empty; the machine plays undrawn\n",
+                kArchive, member);
+            return;
+        }
+    }
+}
+
+void MusicTask(SysTask *, void *data)
+{
+    SlotMusic_Run(static_cast<SlotMachineGame *>(data));
+}
+
+bool StartTasks(SlotMachineGame *game)
+{
+    SlotReels_Randomize(game);
+    bool started = SlotReels_StartTasks(game);
+    started = SlotPayout_StartTask(game) && started;
+    started = SlotDirector_StartTask(game) && started;
+    game->musicTask = SysTask_Create(MusicTask, game, kMusicPriority);
+    return started && game->musicTask != nullptr;
+}
+
+void StopTasks(SlotMachineGame *game)
+{
+    SlotReels_StopTasks(game);
+    SlotPayout_StopTask(game);
+    SlotDirector_StopTask(game);
+    if (game->musicTask != nullptr) {
+        SysTask_Remove(game->musicTask);
+        game->musicTask = nullptr;
+    }
+}
+
+void WriteResults(SlotMachineArgs *args, const SlotMachineGame *game)
+{
+    const s32 coins = game->coins < 0 ? 0 : game->coins > SLOT_COINS_MAX ? SLOT_COINS_MAX : game->coins;
+    if (args->coins != nullptr) {
+        *args->coins = static_cast<u32>(coins);
+    }
+    args->bestStreak = static_cast<u32>(game->bestStreak < 0 ? 0 : game->bestStreak);
+    if (args->gameRecords != nullptr) {
+        GameRecords_Add(args->gameRecords, kGameRecordBonusGames, static_cast<u32>(game->bonusGamesStarted));
+    }
+}
+
+void FreeGame(SlotMachineGame *game)
+{
+    StopTasks(game);
+    if (game->pool != nullptr) {
+        ObjectPool_Free(game->pool);
+    }
+    if (game->archive != nullptr) {
+        Archive_Close(game->archive);
+    }
+    Heap_Free(game);
+}
+
+void ResetDisplay()
+{
+    VBlank_SetCallback(nullptr, nullptr);
+    HBlank_ClearCallback();
+}
+
+s32 Init(Process *process, u32 *)
+{
+    ResetDisplay();
+    if (!Heap_Create(HEAP_ID_APPLICATION, kHeap, kHeapSize)) {
+        std::fprintf(stderr, "slot machine: heap %u could not be made\n", kHeap);
+        return 1;
+    }
+    auto *app = static_cast<SlotMachineProcessData *>(Process_AllocData(process, sizeof(SlotMachineProcessData), kHeap));
+    if (app == nullptr) {
+        std::fprintf(stderr, "slot machine: no room for the process data\n");
+        return 1;
+    }
+    std::memset(app, 0, sizeof *app);
+    app->args = static_cast<SlotMachineArgs *>(Process_GetArgs(process));
+    if (app->args == nullptr) {
+        return 1;
+    }
+    app->game = NewGame(app->args);
+    if (app->game == nullptr) {
+        std::fprintf(stderr, "slot machine: no room for the game record; the visit ends\n");
+        return 1;
+    }
+    SlotMachineGame *game = app->game;
+    CheckArchive(game);
+    game->pool = ObjectPool_New(kHeap, kPoolObjects);
+    if (game->pool == nullptr || !StartTasks(game)) {
+        std::fprintf(stderr, "slot machine: no room for the machine's tasks; the visit ends\n");
+        FreeGame(game);
+        app->game = nullptr;
+        return 1;
+    }
+    Sound_SetSceneAndPlayBgm(kScene, 0, 0);
+    ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, 0, 8, 1,
+        kHeap);
+    return 1;
+}
+
+s32 Main(Process *process, u32 *step)
+{
+    auto *app = static_cast<SlotMachineProcessData *>(Process_GetData(process));
+    if (app == nullptr || app->game == nullptr) {
+        return 1;
+    }
+    SlotMachineGame *game = app->game;
+    game->keysNew = Input_NewKeys();
+    game->keysHeld = Input_HeldKeys();
+    switch (*step) {
+    case MAIN_FADE_IN:
+        if (ScreenWipe_IsDone()) {
+            *step = MAIN_PLAYING;
+        }
+        break;
+    case MAIN_PLAYING:
+        if (SlotGame_Run(game)) {
+            *step = MAIN_FADE_OUT;
+            ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_THEN_MAIN, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
+                SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, 0, 8, 1, kHeap);
+            SlotMusic_Request(game, 0);
+        }
+        break;
+    case MAIN_FADE_OUT:
+        if (!ScreenWipe_IsDone()) {
+            break;
+        }
+        *step = MAIN_MUSIC;
+        [[fallthrough]];
+    default:
+        if (!SlotMusic_IsChanging(game)) {
+            return 1;
+        }
+        break;
+    }
+    ObjectPool_DrawAll(game->pool);
+    return 0;
+}
+
+s32 Exit(Process *process, u32 *)
+{
+    ResetDisplay();
+    auto *app = static_cast<SlotMachineProcessData *>(Process_GetData(process));
+    if (app != nullptr) {
+        // A visit that could not start leaves the coins as they came.
+        if (app->game != nullptr) {
+            if (app->args != nullptr) {
+                WriteResults(app->args, app->game);
+            }
+            FreeGame(app->game);
+        }
+        Process_FreeData(process);
+    }
+    if (Heap_Exists(kHeap)) {
+        Heap_Destroy(kHeap);
+    }
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate SlotMachine_ProcessTemplate { Init, Main, Exit, -1 };
+
+void SlotMachine_ShowMessage(SlotMachineGame *game, u32 entry)
+{
+    game->messageShown = static_cast<s32>(entry);
+}
+
+void SlotMachine_HideMessage(SlotMachineGame *game)
+{
+    game->messageShown = -1;
+}
+
+void SlotMusic_Request(SlotMachineGame *game, u32 kind)
+{
+    if (kind == game->musicCurrent || kind == game->musicRequested) {
+        return;
+    }
+    game->musicRequested = kind;
+    game->musicStep = 1;
+    game->musicBusy = 1;
+}
+
+bool SlotMusic_IsChanging(const SlotMachineGame *game)
+{
+    return game->musicBusy != 0;
+}
+
+void SlotMusic_Run(SlotMachineGame *game)
+{
+    if (game->musicStep == 1) {
+        if (game->musicCurrent == 2) {
+            Sound_StopSequence(kSequenceBonusGames, 0);
+        } else if (game->musicCurrent == 1) {
+            Sound_StopSequence(kSequenceBonusMode, 0);
+        } else {
+            Sound_PausePlayer(kBgmPlayer, 1);
+        }
+        game->musicStep = 2;
+    } else if (game->musicStep == 2) {
+        if (game->musicRequested == 2 || game->musicRequested == 1) {
+            Sound_PlaySequence(game->musicRequested == 2 ? kSequenceBonusGames : kSequenceBonusMode);
+        } else {
+            Sound_PausePlayer(kBgmPlayer, 0);
+        }
+        game->musicCurrent = game->musicRequested;
+        game->musicRequested = kMusicNone;
+        game->musicBusy = 0;
+        game->musicStep = 0;
+    }
+}
