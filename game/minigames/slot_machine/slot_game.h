@@ -11,7 +11,7 @@
 // SLOT_COINS_MAX; the streak never passes 999.
 //
 // Sources: slot_lottery.cpp, slot_reels.cpp, slot_lines.cpp, slot_flow.cpp,
-// slot_payout.cpp, slot_machine.cpp.
+// slot_payout.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
@@ -228,6 +228,12 @@ void SlotDirector_StopTask(SlotMachineGame *game);
 void SlotDirector_Play(SlotMachineGame *game, u32 sequence);
 bool SlotDirector_IsDone(const SlotMachineGame *game);
 void SlotDirector_Run(SlotMachineGame *game);
+
+// The reels' and counters' objects of the upper screen (in the pool, with
+// sprites from the set; without the set they draw nothing).
+void SlotReels_AddObjects(SlotMachineGame *game);
+void SlotCreditDisplay_Add(SlotMachineGame *game);
+void SlotPayoutDisplay_Add(SlotMachineGame *game);
 
 // Game flow: one frame; true when the game is over.
 bool SlotGame_Run(SlotMachineGame *game);

@@ -4,17 +4,29 @@
 // minigame_apps.h and the application side of slot_game.h.
 #include "game/minigames/minigame_apps.h"
 #include "game/minigames/slot_machine/slot_game.h"
+#include "game/minigames/slot_machine/slot_sprites.h"
 
 #include "game/data/records/game_records.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/graphics_load.h"
 #include "game/graphics/object_pool.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/top_screen.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+
+#include "gx/gx_vram.h"
+#include "oam_manager/oam_manager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,6 +46,58 @@ constexpr u32 kBgmPlayer = 1;
 constexpr u32 kGameRecordBonusGames = 14;
 // Members the screens read; a machine without them plays undrawn.
 constexpr u32 kMembersRead = 74;
+
+constexpr u32 kMainBg0 = 0;
+constexpr u32 kMainBg1 = 1;
+constexpr u32 kMainBg2 = 2;
+constexpr u32 kSubBg3 = 7;
+constexpr u32 kBgPaletteSize = 416;
+constexpr u32 kSpriteMapping = 0x200010;
+
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
+const BgGraphicsModes kModes = { 1, 0, 0, 0 };
+
+struct LayerSetup {
+    u32 layer;
+    u8 screenBase;
+    u8 charBase;
+    u8 priority;
+};
+
+const LayerSetup kLayers[] = { { kMainBg0, 0, 1, 0 }, { kMainBg1, 1, 3, 1 }, { kMainBg2, 2, 5, 2 },
+    { kSubBg3, 3, 8, 3 } };
+
+// Characters and map members per layer.
+struct LayerGraphics {
+    u32 layer;
+    u32 chars;
+    u32 map;
+};
+
+const LayerGraphics kLayerGraphics[] = { { kMainBg1, 0, 1 }, { kMainBg2, 8, 9 }, { kSubBg3, 2, 4 } };
+
+// Sprite resources: id, members of characters, cells and animations, the
+// palette member (or none) and the screen.
+struct SpriteFiles {
+    s32 id;
+    u32 chars;
+    u32 cells;
+    u32 anims;
+    s32 palette;
+    u32 charScreen;
+    u32 paletteScreen;
+};
+
+const SpriteFiles kSpriteFiles[] = {
+    { 0, 11, 12, 13, 10, 1, 3 },
+    { 1, 21, 22, 23, 20, 1, 1 },
+    { 6, 68, 69, 70, 67, 2, 2 },
+    { 7, 71, 72, 73, 63, 2, 2 },
+    { 8, 64, 65, 66, -1, 2, 0 },
+    { 9, 60, 61, 62, -1, 2, 0 },
+};
+
+const SlotSpritesTemplate kSprites = { kHeap, 64, 32, { 64, 16, 64, 32 }, { 11, 8, 11, 11 } };
 
 enum MainStep : u32 {
     MAIN_FADE_IN,
@@ -60,19 +124,119 @@ SlotMachineGame *NewGame(const SlotMachineArgs *args)
     return game;
 }
 
-void CheckArchive(SlotMachineGame *game)
+// True when every member the screens read is there.
+bool CheckArchive(SlotMachineGame *game)
 {
     game->archive = Archive_Open(kArchive, kHeap);
     if (game->archive == nullptr) {
         std::fprintf(stderr, "slot machine: archive %u is missing; the machine plays undrawn\n", kArchive);
-        return;
+        return false;
     }
     for (u32 member = 0; member < kMembersRead; member++) {
         if (Archive_GetMemberSize(game->archive, member) == 0) {
             std::fprintf(stderr, "slot machine: archive %u member %u is missing or empty; the machine plays undrawn\n",
                 kArchive, member);
-            return;
+            return false;
         }
+    }
+    return true;
+}
+
+void VBlank(void *data)
+{
+    auto *game = static_cast<SlotMachineGame *>(data);
+    VramTransfer_RunAll();
+    GlobalOam_ApplyAll();
+    if (game->bgConfig != nullptr) {
+        Bg_RunScheduledUpdates(game->bgConfig);
+    }
+}
+
+void InitDisplay(SlotMachineGame *game)
+{
+    game->bgConfig = Bg_NewConfig(kHeap);
+    Display_SetVramBanks(&kBanks);
+    System_SetTopScreen(0);
+    Display_ApplyScreenSwap();
+    Bg_SetGraphicsModes(&kModes);
+    if (game->bgConfig == nullptr) {
+        return;
+    }
+    for (const LayerSetup &setup : kLayers) {
+        const BgTemplate layer { 0, 0, 0x800, 0, BG_SCREEN_SIZE_32x32, 0, setup.screenBase, setup.charBase, 0,
+            setup.priority, 0, 0 };
+        Bg_InitLayer(game->bgConfig, setup.layer, &layer, BG_TYPE_TEXT);
+        Bg_ClearTilemap(game->bgConfig, setup.layer);
+        Bg_SetPriority(setup.layer, setup.priority);
+    }
+    Bg_ClearTilesRange(kMainBg0, 32, 0, kHeap);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2 | DISPLAY_LAYER_OBJ, 1);
+    Display_ShowMainLayers(DISPLAY_LAYER_BG3, 0);
+    Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 0);
+    Display_ShowSubLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 1);
+}
+
+void LoadBgGraphics(SlotMachineGame *game)
+{
+    Graphics_LoadPaletteFromOpenArchive(game->archive, 3, GRAPHICS_PALETTE_MAIN_BG, 0, kBgPaletteSize, kHeap);
+    Graphics_LoadPaletteFromOpenArchive(game->archive, 3, GRAPHICS_PALETTE_SUB_BG, 0, kBgPaletteSize, kHeap);
+    for (const LayerGraphics &g : kLayerGraphics) {
+        Graphics_LoadBgTilesFromOpenArchive(game->archive, g.chars, game->bgConfig, g.layer, 0, 0, 0, kHeap);
+        Graphics_LoadBgTilemapFromOpenArchive(game->archive, g.map, game->bgConfig, g.layer, 0, 0, 0, kHeap);
+    }
+}
+
+void InitSprites(SlotMachineGame *game)
+{
+    const CharTransferTemplate chars { 32, 0x4000, 0x4000, kHeap };
+    CharTransfer_Init(&chars, kSpriteMapping, kSpriteMapping);
+    PlttTransfer_Init(16, kHeap);
+    CharTransfer_ResetAll();
+    PlttTransfer_ResetAll();
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 128, 0, 32, 0, 128, 0, 32, kHeap);
+    game->sprites = SlotSprites_New(&kSprites);
+    if (game->sprites == nullptr) {
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
+        return;
+    }
+    for (const SpriteFiles &f : kSpriteFiles) {
+        SlotSprites_LoadChars(game->sprites, f.charScreen, game->archive, f.chars, f.id);
+        if (f.palette >= 0) {
+            SlotSprites_LoadPalette(game->sprites, f.paletteScreen, game->archive, static_cast<u32>(f.palette), f.id);
+        }
+        SlotSprites_LoadCells(game->sprites, game->archive, f.cells, f.id);
+        SlotSprites_LoadCellAnims(game->sprites, game->archive, f.anims, f.id);
+    }
+    for (const SpriteFiles &f : kSpriteFiles) {
+        if (SlotSprites_Holds(game->sprites, SPRITE_RESOURCE_CHARS, f.id)) {
+            SlotSprites_TransferChars(game->sprites, f.id);
+            SlotSprites_DiscardChars(game->sprites, f.id);
+        }
+        if (f.palette >= 0 && SlotSprites_Holds(game->sprites, SPRITE_RESOURCE_PALETTE, f.id)) {
+            SlotSprites_TransferPalette(game->sprites, f.id);
+            SlotSprites_DiscardPalette(game->sprites, f.id);
+        }
+    }
+}
+
+void FreeDisplay(SlotMachineGame *game)
+{
+    if (game->bgConfig != nullptr) {
+        for (const LayerSetup &setup : kLayers) {
+            Bg_FreeTilemapBuffer(game->bgConfig, setup.layer);
+        }
+        Heap_Free(game->bgConfig);
+        game->bgConfig = nullptr;
+    }
+    if (game->sprites != nullptr) {
+        SlotSprites_Free(game->sprites);
+        game->sprites = nullptr;
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
     }
 }
 
@@ -116,10 +280,12 @@ void WriteResults(SlotMachineArgs *args, const SlotMachineGame *game)
 
 void FreeGame(SlotMachineGame *game)
 {
-    StopTasks(game);
+    // The objects' sprites go before the set that holds them.
     if (game->pool != nullptr) {
         ObjectPool_Free(game->pool);
     }
+    FreeDisplay(game);
+    StopTasks(game);
     if (game->archive != nullptr) {
         Archive_Close(game->archive);
     }
@@ -155,15 +321,26 @@ s32 Init(Process *process, u32 *)
         return 1;
     }
     SlotMachineGame *game = app->game;
-    CheckArchive(game);
+    const bool drawn = CheckArchive(game);
     game->pool = ObjectPool_New(kHeap, kPoolObjects);
+    InitDisplay(game);
+    if (drawn && game->bgConfig != nullptr) {
+        LoadBgGraphics(game);
+        InitSprites(game);
+    }
     if (game->pool == nullptr || !StartTasks(game)) {
         std::fprintf(stderr, "slot machine: no room for the machine's tasks; the visit ends\n");
         FreeGame(game);
         app->game = nullptr;
         return 1;
     }
+    if (game->sprites != nullptr) {
+        SlotReels_AddObjects(game);
+        SlotCreditDisplay_Add(game);
+        SlotPayoutDisplay_Add(game);
+    }
     Sound_SetSceneAndPlayBgm(kScene, 0, 0);
+    VBlank_SetCallback(VBlank, game);
     ScreenWipe_Start(SCREEN_WIPE_MODE_BOTH, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, 0, 8, 1,
         kHeap);
     return 1;
@@ -205,12 +382,13 @@ s32 Main(Process *process, u32 *step)
         break;
     }
     ObjectPool_DrawAll(game->pool);
+    SlotSprites_Update(game->sprites);
     return 0;
 }
 
 s32 Exit(Process *process, u32 *)
 {
-    ResetDisplay();
+    VBlank_SetCallback(nullptr, nullptr);
     auto *app = static_cast<SlotMachineProcessData *>(Process_GetData(process));
     if (app != nullptr) {
         // A visit that could not start leaves the coins as they came.
