@@ -14,6 +14,7 @@
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/slot_machine_archive.h"
+#include "support/slot_machine_seed.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,6 @@
 
 namespace {
 
-// The first seed whose draw at the first lever pull is 0x10 (the reels'
-// start takes three values before it).
-u32 SeedDrawing(s32 flags)
-{
-    for (u32 seed = 1; seed < 100'000; seed++) {
-        Random_SetSeed(seed);
-        for (int i = 0; i < 3; i++) {
-            Random_Next();
-        }
-        SlotMachineGame game {};
-        SlotLottery_DrawNormal(&game);
-        if (game.lotteryFlags == flags) {
-            return seed;
-        }
-    }
-    return 0;
-}
-
 int PlayToGoldens()
 {
     test::OpenCaptureWindow();
@@ -50,7 +33,7 @@ int PlayToGoldens()
     test::WriteSlotMachineArchive();
     static u32 coins = 100;
     static SlotMachineArgs args { &coins, 0, nullptr, 0, 0 };
-    const u32 seed = SeedDrawing(SLOT_FLAG_SMALL4);
+    const u32 seed = test::SlotMachineSeedDrawing(SLOT_FLAG_SMALL4);
     Random_SetSeed(seed);
     Process *process = Process_Create(&SlotMachine_ProcessTemplate, &args, HEAP_ID_APPLICATION);
     auto game = [&] { return static_cast<SlotMachineProcessData *>(process->data)->game; };

@@ -17,6 +17,7 @@
 #include "game/data/trainers/trainer_groups.h"
 #include "game/data/world/tv_data.h"
 #include "game/data/storage/party.h"
+#include "game/field/menu/field_apps.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/minigames/slot_machine/slot_game.h"
 #include "game/party_screens/naming/naming_screen.h"
@@ -36,6 +37,7 @@
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "support/slot_machine_archive.h"
+#include "support/slot_machine_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -557,9 +559,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotMachineFlowTest,
         SlotMachineCase { "lost", 300, 0, 0, 2, 0, 2, false }),
     [](const testing::TestParamInfo<SlotMachineCase> &info) { return std::string(info.param.name); });
 
-// A whole visit by keys: a 3-coin bet, the lever, the three stops in
-// order, the count of whatever the draw gave, then Start. The save holds
-// what the machine counted, and the script goes on.
+// A whole visit by keys with a seeded draw of 0x10: a 3-coin bet, the
+// lever, the stops Y, B, A line up symbol 4 on one line, its 10 coins are
+// counted, then Start. The save holds 107 coins and the script goes on.
 TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
 {
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(0); });
@@ -570,10 +572,22 @@ TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
     bool pressed = false;
     s32 machineCoins = -1;
     bool spun = false;
+    bool seeded = false;
+    s32 flags = -1;
     for (int i = 0; i < 2'000 && FieldSystem_HasTask(fieldSystem_); ++i) {
-        SlotMachineGame *game = RunningMachine(fieldSystem_->processBlock->childProcess);
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        if (!seeded && child != nullptr && child->steps.main == SlotMachine_ProcessTemplate.main
+            && child->data == nullptr) {
+            // Before the machine's start takes its first value.
+            Random_SetSeed(test::SlotMachineSeedDrawing(SLOT_FLAG_SMALL4, static_cast<s32>(SlotMachine_GetDailyType(save_, 0))));
+            seeded = true;
+        }
+        SlotMachineGame *game = RunningMachine(child);
         std::vector<SimButton> keys;
         if (game != nullptr) {
+            if (game->state == 5 && flags < 0) {
+                flags = game->lotteryFlags;
+            }
             machineCoins = game->coins;
             spun = spun || game->state == 5;
             const bool takesKeys = game->state == 1 || game->state == 2 || game->state == 5;
@@ -590,12 +604,13 @@ TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
         Frame(keys);
     }
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(seeded);
     EXPECT_TRUE(spun);
+    EXPECT_EQ(flags, SLOT_FLAG_SMALL4);
     EXPECT_EQ(next, plan.size());
     EXPECT_EQ(Var(kAfter), 1);
-    ASSERT_GE(machineCoins, 97);
-    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), static_cast<u32>(machineCoins));
-    EXPECT_NE(machineCoins, 100) << "a bet was taken and not returned";
+    EXPECT_EQ(machineCoins, 107);
+    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 107u);
 }
 
 TEST_F(ScreenFlowsTest, ASlotMachineOfTwelveOrMoreStartsNothing)
