@@ -8,6 +8,7 @@
 
 #include "game/data/records/game_records.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/object_pool.h"
@@ -24,6 +25,12 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
+#include "game/system/window/window_frame.h"
 
 #include "gx/gx_vram.h"
 #include "oam_manager/oam_manager.h"
@@ -52,6 +59,16 @@ constexpr u32 kMainBg1 = 1;
 constexpr u32 kMainBg2 = 2;
 constexpr u32 kSubBg3 = 7;
 constexpr u32 kBgPaletteSize = 416;
+constexpr u32 kMessageBank = 544;
+constexpr u32 kMessageLength = 256;
+constexpr u16 kStandardFrameTile = 1;
+constexpr u8 kStandardFramePalette = 15;
+constexpr u16 kMessageFrameTile = 31;
+constexpr u8 kMessageFramePalette = 14;
+constexpr u32 kFontPaletteOffset = 480;
+constexpr u32 kMessageFont = 1;
+constexpr u32 kPrintAtOnce = 255;
+constexpr u8 kMessageFill = 15;
 constexpr u32 kSpriteMapping = 0x200010;
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
@@ -222,8 +239,55 @@ void InitSprites(SlotMachineGame *game)
     }
 }
 
+// Each piece only when its data is there: without them a message is
+// recorded in the game but not shown.
+void InitText(SlotMachineGame *game)
+{
+    if (game->bgConfig == nullptr) {
+        return;
+    }
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_LoadGraphics(game->bgConfig, kMainBg0, kStandardFrameTile, kStandardFramePalette, 0, kHeap);
+        WindowFrame_LoadMessageBoxGraphics(game->bgConfig, kMainBg0, kMessageFrameTile, kMessageFramePalette,
+            static_cast<u8>(game->frameStyle), kHeap);
+    }
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kFontPaletteOffset, kHeap);
+    }
+    if (Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        game->messages = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, kMessageBank, kHeap);
+    }
+    game->stringTemplate = StringTemplate_New(kHeap);
+    game->string = String_New(kMessageLength, kHeap);
+    game->window = Window_NewArray(kHeap, 1);
+    if (game->window != nullptr) {
+        Window_Add(game->bgConfig, game->window, kMainBg0, 2, 19, 26, 4, 15, 61);
+    }
+}
+
+void FreeText(SlotMachineGame *game)
+{
+    if (game->window != nullptr) {
+        Window_FreeArray(game->window, 1);
+        game->window = nullptr;
+    }
+    if (game->messages != nullptr) {
+        MessageLoader_Free(game->messages);
+        game->messages = nullptr;
+    }
+    if (game->stringTemplate != nullptr) {
+        StringTemplate_Free(game->stringTemplate);
+        game->stringTemplate = nullptr;
+    }
+    if (game->string != nullptr) {
+        String_Free(game->string);
+        game->string = nullptr;
+    }
+}
+
 void FreeDisplay(SlotMachineGame *game)
 {
+    FreeText(game);
     if (game->bgConfig != nullptr) {
         for (const LayerSetup &setup : kLayers) {
             Bg_FreeTilemapBuffer(game->bgConfig, setup.layer);
@@ -328,6 +392,7 @@ s32 Init(Process *process, u32 *)
         LoadBgGraphics(game);
         InitSprites(game);
     }
+    InitText(game);
     if (game->pool == nullptr || !StartTasks(game)) {
         std::fprintf(stderr, "slot machine: no room for the machine's tasks; the visit ends\n");
         FreeGame(game);
@@ -413,11 +478,27 @@ const ProcessTemplate SlotMachine_ProcessTemplate { Init, Main, Exit, -1 };
 void SlotMachine_ShowMessage(SlotMachineGame *game, u32 entry)
 {
     game->messageShown = static_cast<s32>(entry);
+    if (game->window == nullptr || !Window_IsInUse(game->window)) {
+        return;
+    }
+    WindowFrame_DrawMessageBox(game->window, 0, kMessageFrameTile, kMessageFramePalette);
+    Window_FillColor(game->window, kMessageFill);
+    if (game->messages != nullptr && game->string != nullptr && Font_IsLoaded(kMessageFont)) {
+        MessageLoader_GetString(game->messages, entry, game->string);
+        TextPrinter_Add(game->window, kMessageFont, game->string, 0, 0, kPrintAtOnce, nullptr);
+    }
+    Window_ScheduleCopyToVram(game->window);
 }
 
 void SlotMachine_HideMessage(SlotMachineGame *game)
 {
     game->messageShown = -1;
+    if (game->window == nullptr || !Window_IsInUse(game->window)) {
+        return;
+    }
+    WindowFrame_ClearMessageBox(game->window, 0);
+    Window_FillColor(game->window, 0);
+    Window_ScheduleCopyToVram(game->window);
 }
 
 void SlotMusic_Request(SlotMachineGame *game, u32 kind)

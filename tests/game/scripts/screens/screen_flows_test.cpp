@@ -19,6 +19,7 @@
 #include "game/data/storage/party.h"
 #include "game/field/menu/field_apps.h"
 #include "game/minigames/minigame_apps.h"
+#include "game/graphics/bg/window.h"
 #include "game/minigames/slot_machine/slot_game.h"
 #include "game/party_screens/naming/naming_screen.h"
 #include "game/party_screens/party_menu/party_menu.h"
@@ -32,6 +33,7 @@
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
 #include "support/game_data_builder.h"
+#include "support/message_bank_builder.h"
 #include "support/naming_typing.h"
 #include "support/phrase_input_keys.h"
 #include "support/pxi_channel.h"
@@ -77,7 +79,14 @@ std::vector<u16> Chars(const u16 *chars, u32 capacity)
 
 class ScreenFlowsTest : public test::SceneField {
 protected:
-    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::DressUpBanks(); }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        // The slot machine's messages: too few coins, the cap, none left.
+        banks[544] = test::BuildMessageBank(
+            { test::GameText("TOO FEW"), test::GameText("FULL"), test::GameText("NO COINS") }, 0x5A1);
+        return banks;
+    }
     void WriteExtraData() override
     {
         test::WriteDressUpScene({ 25 });
@@ -611,6 +620,38 @@ TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(machineCoins, 107);
     EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 107u);
+}
+
+// Two coins are too few for a bet: entry 0 is printed in the machine's
+// message window, A dismisses it and the visit ends with the coins kept.
+TEST_F(ScreenFlowsTest, ASlotMachineVisitWithTwoCoinsShowsItsMessageAndEnds)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(0); });
+    Coins_Set(SaveData_GetCoins(save_), 2);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    bool printed = false;
+    bool dismissed = false;
+    for (int i = 0; i < 400 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        SlotMachineGame *game = RunningMachine(fieldSystem_->processBlock->childProcess);
+        std::vector<SimButton> keys;
+        if (game != nullptr && game->state == 62 && !dismissed) {
+            EXPECT_EQ(game->messageShown, 0);
+            ASSERT_NE(game->window, nullptr);
+            const auto *pixels = static_cast<const u8 *>(game->window->pixels);
+            for (u32 b = 0; pixels != nullptr && b < game->window->pixelsSize; b++) {
+                // The fill is colour 15 in both nibbles; letters are not.
+                printed = printed || pixels[b] != 0xFF;
+            }
+            keys = { SIM_BUTTON_A };
+            dismissed = true;
+        }
+        Frame(keys);
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(printed) << "the entry's letters are in the window";
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 2u);
 }
 
 TEST_F(ScreenFlowsTest, ASlotMachineOfTwelveOrMoreStartsNothing)
