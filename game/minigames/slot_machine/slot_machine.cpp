@@ -481,7 +481,9 @@ void SlotMachine_ShowMessage(SlotMachineGame *game, u32 entry)
     if (game->window == nullptr || !Window_IsInUse(game->window)) {
         return;
     }
-    WindowFrame_DrawMessageBox(game->window, 0, kMessageFrameTile, kMessageFramePalette);
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_DrawMessageBox(game->window, 0, kMessageFrameTile, kMessageFramePalette);
+    }
     Window_FillColor(game->window, kMessageFill);
     if (game->messages != nullptr && game->string != nullptr && Font_IsLoaded(kMessageFont)) {
         MessageLoader_GetString(game->messages, entry, game->string);
@@ -496,7 +498,9 @@ void SlotMachine_HideMessage(SlotMachineGame *game)
     if (game->window == nullptr || !Window_IsInUse(game->window)) {
         return;
     }
-    WindowFrame_ClearMessageBox(game->window, 0);
+    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+        WindowFrame_ClearMessageBox(game->window, 0);
+    }
     Window_FillColor(game->window, 0);
     Window_ScheduleCopyToVram(game->window);
 }
