@@ -298,3 +298,8 @@ void SlotSprites_RemoveSprite(SlotSpriteHolder *holder)
     Sprite_Remove(holder->sprite);
     holder->sprite = nullptr;
 }
+
+SpriteList *SlotSprites_GetList(const SlotSprites *set)
+{
+    return set != nullptr ? set->spriteList : nullptr;
+}

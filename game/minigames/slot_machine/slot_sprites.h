@@ -52,3 +52,5 @@ bool SlotSprites_Holds(const SlotSprites *set, u32 table, s32 id);
 bool SlotSprites_AddSprite(SlotSprites *set, SlotSpriteHolder *holder, const FixedVec3 *position, u32 screen,
     u32 imageTransfer, s32 ids[4], u32 bgPriority, u32 spritePriority);
 void SlotSprites_RemoveSprite(SlotSpriteHolder *holder);
+// The set's sprite list (null without one), for walking what is shown.
+SpriteList *SlotSprites_GetList(const SlotSprites *set);

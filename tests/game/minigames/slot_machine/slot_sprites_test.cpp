@@ -2,6 +2,10 @@
 // slots found by id, the per-table markers, full tables and the release
 // of what is left at the end.
 #include "game/minigames/slot_machine/slot_sprites.h"
+#include "game/minigames/slot_machine/slot_game.h"
+
+#include "game/graphics/object_pool.h"
+#include "game/system/memory/sys_task.h"
 
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
@@ -17,6 +21,9 @@
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -50,7 +57,7 @@ protected:
 
     SlotSprites *New(u8 chars = 64)
     {
-        const SlotSpritesTemplate t { kHeap, 8, 8, { chars, 16, 64, 32 }, { 11, 8, 11, 11 } };
+        const SlotSpritesTemplate t { kHeap, 64, 32, { chars, 16, 64, 32 }, { 11, 8, 11, 11 } };
         return SlotSprites_New(&t);
     }
 
@@ -128,6 +135,135 @@ TEST_F(SlotSpritesTest, FreeingReleasesEverySlotStillInUse)
         SlotSprites_Free(set);
     }
     EXPECT_EQ(asserts_.count(), 0);
+}
+
+// What the objects show: per sprite drawn, its x, y and animation.
+struct Shown {
+    s32 x;
+    s32 y;
+    u32 animation;
+};
+
+class SlotDisplayObjectsTest : public SlotSpritesTest {
+protected:
+    void SetUp() override
+    {
+        SlotSpritesTest::SetUp();
+        SysTask_InitSystemLists();
+        std::memset(&game_, 0, sizeof game_);
+        game_.sprites = New();
+        game_.pool = ObjectPool_New(kHeap, 32);
+        ASSERT_NE(game_.sprites, nullptr);
+        ASSERT_NE(game_.pool, nullptr);
+        LoadAll(game_.sprites, 0);
+        SlotSprites_LoadChars(game_.sprites, 1, archive_, 21, 1);
+        SlotSprites_LoadPalette(game_.sprites, 1, archive_, 20, 1);
+        SlotSprites_LoadCells(game_.sprites, archive_, 22, 1);
+        SlotSprites_LoadCellAnims(game_.sprites, archive_, 23, 1);
+        for (s32 id : { 0, 1 }) {
+            SlotSprites_TransferChars(game_.sprites, id);
+            SlotSprites_TransferPalette(game_.sprites, id);
+        }
+    }
+
+    void TearDown() override
+    {
+        ObjectPool_Free(game_.pool);
+        SlotSprites_Free(game_.sprites);
+        SlotSpritesTest::TearDown();
+    }
+
+    std::vector<Shown> Frame()
+    {
+        SysTask_RunList(SysTask_GetMainList());
+        std::vector<Shown> shown;
+        SpriteList *list = SlotSprites_GetList(game_.sprites);
+        for (Sprite *sprite = SpriteList_GetFirst(list); sprite != nullptr; sprite = SpriteList_GetNext(list, sprite)) {
+            if (Sprite_GetDrawFlag(sprite) != 0) {
+                const FixedVec3 *p = Sprite_GetPosition(sprite);
+                shown.push_back({ p->x >> 12, p->y >> 12, Sprite_GetAnimation(sprite) });
+            }
+        }
+        return shown;
+    }
+
+    SlotMachineGame game_;
+};
+
+struct CreditCase {
+    s32 coins;
+    std::map<s32, u32> digits; // x to digit
+};
+
+TEST_F(SlotDisplayObjectsTest, TheCreditShowsItsDigitsWithoutLeadingZeros)
+{
+    SlotCreditDisplay_Add(&game_);
+    const CreditCase cases[] = {
+        { 0, { { 108, 0 } } },
+        { 7, { { 108, 7 } } },
+        { 100, { { 108, 0 }, { 100, 0 }, { 92, 1 } } },
+        { 50'000, { { 108, 0 }, { 100, 0 }, { 92, 0 }, { 84, 0 }, { 76, 5 } } },
+        { 123'456, { { 108, 6 }, { 100, 5 }, { 92, 4 }, { 84, 3 }, { 76, 2 } } },
+    };
+    for (const CreditCase &c : cases) {
+        game_.coins = c.coins;
+        std::map<s32, u32> digits;
+        for (const Shown &s : Frame()) {
+            EXPECT_EQ(s.y, 180) << c.coins;
+            digits[s.x] = s.animation;
+        }
+        EXPECT_EQ(digits, c.digits) << c.coins;
+    }
+}
+
+TEST_F(SlotDisplayObjectsTest, APayoutOfZeroShowsNothing)
+{
+    SlotPayoutDisplay_Add(&game_);
+    game_.payout = 0;
+    EXPECT_TRUE(Frame().empty());
+    game_.payout = 15;
+    std::map<s32, u32> digits;
+    for (const Shown &s : Frame()) {
+        digits[s.x] = s.animation;
+    }
+    EXPECT_EQ(digits, (std::map<s32, u32> { { 180, 5 }, { 172, 1 } }));
+}
+
+// One symbol further, every cell is 32 pixels lower with the same symbol,
+// but for the one that wraps from the bottom of the loop to the top.
+TEST_F(SlotDisplayObjectsTest, AReelCellMovesDownWithItsSymbol)
+{
+    SlotReels_AddObjects(&game_);
+    for (u32 r = 0; r < 3; r++) {
+        game_.reelTopIndex[r] = 5;
+        game_.reelPosition[r] = (SLOT_STRIP_LENGTH - 5) * SLOT_SYMBOL_UNITS;
+    }
+    auto middleReel = [&] {
+        std::map<s32, u32> cells;
+        for (const Shown &s : Frame()) {
+            if (s.x == 128) {
+                cells[s.y] = s.animation;
+            }
+        }
+        return cells;
+    };
+    const std::map<s32, u32> before = middleReel();
+    ASSERT_EQ(before.size(), 5u);
+    SlotReel_Advance(&game_, 1, SLOT_SYMBOL_UNITS);
+    const std::map<s32, u32> after = middleReel();
+    ASSERT_EQ(after.size(), 5u);
+    int unchanged = 0;
+    for (const auto &[y, symbol] : before) {
+        if (auto moved = after.find(y + 32); moved != after.end()) {
+            EXPECT_EQ(moved->second, symbol) << y;
+            ++unchanged;
+        }
+    }
+    EXPECT_EQ(unchanged, 4) << "one cell wraps to the top";
+    // The window rows are the strip's symbols below the top index.
+    EXPECT_EQ(after.at(48), SlotReel_GetVisibleSymbol(&game_, 1, 1));
+    EXPECT_EQ(after.at(80), SlotReel_GetVisibleSymbol(&game_, 1, 2));
+    EXPECT_EQ(after.at(112), SlotReel_GetVisibleSymbol(&game_, 1, 3));
 }
 
 } // namespace
