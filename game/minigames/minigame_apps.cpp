@@ -15,29 +15,8 @@ struct GroupExchangeHost {
 
 namespace {
 
-struct SlotMachineResult {
-    bool set;
-    u32 coins;
-    u32 bestStreak;
-};
-
-SlotMachineResult sSlotResult;
-
 s32 StepDone(Process *, u32 *)
 {
-    return 1;
-}
-
-s32 SlotMachineMain(Process *process, u32 *)
-{
-    auto *args = static_cast<SlotMachineArgs *>(Process_GetArgs(process));
-    if (args != nullptr && sSlotResult.set) {
-        if (args->coins != nullptr) {
-            *args->coins = sSlotResult.coins;
-        }
-        args->bestStreak = sSlotResult.bestStreak;
-    }
-    sSlotResult = {};
     return 1;
 }
 
@@ -55,18 +34,6 @@ s32 FeedingSceneMain(Process *, u32 *frames)
 }
 
 } // namespace
-
-const ProcessTemplate SlotMachine_ProcessTemplate { StepDone, SlotMachineMain, StepDone, -1 };
-
-void SlotMachine_SetStandInResult(u32 coins, u32 bestStreak)
-{
-    sSlotResult = { true, coins, bestStreak };
-}
-
-void SlotMachine_ClearStandInResult()
-{
-    sSlotResult = {};
-}
 
 const ProcessTemplate BerryMixer_ProcessTemplate { StepDone, MixerMain, StepDone, -1 };
 

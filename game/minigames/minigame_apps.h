@@ -1,13 +1,14 @@
 #pragma once
 // The group activities scripts start: the slot machine, the berry mixer,
 // the treat feeding scene and the field-side host of the group exchange.
-// None is built yet: the slot machine ends at once, writing the visit set
-// with SlotMachine_SetStandInResult for its next run only (none set: the
-// coins as they came and a best streak of 0); the berry mixer ends at once
+// The slot machine plays a visit and writes its coins (at most 50,000),
+// best streak and bonus games back (a visit that cannot start ends at once
+// and leaves the coins as they came). The rest are not built yet: the
+// berry mixer ends at once
 // and mixes nothing; the feeding scene only waits its fixed length; the
 // host reports itself finished at its first check and frees itself then.
 //
-// Sources: minigame_apps.cpp.
+// Sources: minigame_apps.cpp, slot_machine/slot_machine.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
@@ -26,8 +27,6 @@ struct SlotMachineArgs {
 };
 
 extern const ProcessTemplate SlotMachine_ProcessTemplate;
-void SlotMachine_SetStandInResult(u32 coins, u32 bestStreak);
-void SlotMachine_ClearStandInResult();
 
 // The mixer's launch record: what it changes of the save, and how it was
 // started (mode 1 and linked from the link room; voice chat only counts

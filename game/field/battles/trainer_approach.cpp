@@ -10,7 +10,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_events/gimmicks/random_exit.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

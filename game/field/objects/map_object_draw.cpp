@@ -6,7 +6,7 @@
 #include "game/field/process/field_map.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/object_models.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"

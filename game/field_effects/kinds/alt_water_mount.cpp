@@ -4,7 +4,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/numbers/math_util.h"

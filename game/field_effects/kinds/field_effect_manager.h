@@ -15,7 +15,7 @@
 //
 // Sources: field_effect_manager.cpp, field_effect_resources.cpp.
 #include "fx/fx_types.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "zul/types.h"
 

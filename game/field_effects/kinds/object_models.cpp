@@ -3,7 +3,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_events/berries/berry_patches.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "game/system/frame/debug_assert.h"

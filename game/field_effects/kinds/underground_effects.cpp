@@ -5,7 +5,7 @@
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/model3d.h"
 #include "game/system/frame/debug_assert.h"
 #include "global3d/global3d.h"

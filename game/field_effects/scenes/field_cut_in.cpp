@@ -4,7 +4,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_effects/scenes/field_cut_in_graphics.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"

@@ -13,7 +13,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/tv/tv_topics_stand_in.h"
 #include "game/field_effects/kinds/emote_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/field_events/encounters/wild_encounter_check.h"

@@ -11,7 +11,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/gimmick_effects_stand_ins.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_effects/kinds/scene_effects.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/graphics/scene3d/camera.h"

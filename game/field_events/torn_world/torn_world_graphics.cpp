@@ -6,7 +6,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/render/field_render_state.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprites/global_oam.h"

@@ -5,7 +5,7 @@
 
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_effects/kinds/shadow_effects.h"
 #include "game/system/save/save_data.h"
 #include "support/effect_field.h"

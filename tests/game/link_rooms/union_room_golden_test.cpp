@@ -24,7 +24,7 @@
 #include "support/union_room_map.h"
 #include "support/field_effect_archive.h"
 #include "support/met_players_data.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/link/union/union_room_log.h"
 #include "game/system/records/trainer_info.h"

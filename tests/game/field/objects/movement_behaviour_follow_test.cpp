@@ -7,7 +7,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field_effects/kinds/field_effects.h"
 #include "game/field_effects/kinds/object_models.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_effects/kinds/wall_walk.h"
 #include "game/field_events/berries/berry_patches.h"
 #include "support/object_world.h"

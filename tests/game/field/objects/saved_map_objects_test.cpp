@@ -5,7 +5,7 @@
 #include "game/field/objects/movement_behaviour.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/object_models.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "support/assert_counter.h"
 #include "support/object_world.h"
 #include "support/temp_dir.h"

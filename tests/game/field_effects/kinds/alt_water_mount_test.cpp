@@ -3,7 +3,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "support/assert_counter.h"
 #include "support/effect_field.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include "game/field_effects/kinds/field_effects.h"
 #include "game/field_effects/kinds/gimmick_effects_stand_ins.h"
 #include "game/field_effects/kinds/keyed_block_store.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "model_file/model_file.h"
 #include "support/effect_field.h"

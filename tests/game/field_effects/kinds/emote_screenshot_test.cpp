@@ -4,7 +4,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field_effects/kinds/emote_effects.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/system/frame/clock.h"
 #include "support/field_effect_archive.h"
 #include "support/field_overlay.h"

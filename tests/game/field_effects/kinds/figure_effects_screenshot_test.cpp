@@ -20,7 +20,7 @@
 #include "game/field_effects/kinds/emote_effects.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/frame/clock.h"

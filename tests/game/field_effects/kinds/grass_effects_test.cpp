@@ -1,7 +1,7 @@
 #include "game/field_effects/kinds/grass_effects.h"
 
 #include "game/field_effects/kinds/field_effect_manager.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/system/frame/game_port.h"
 #include "support/effect_field.h"

@@ -4,7 +4,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field/objects/map_object_draw.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_events/berries/berry_patches.h"
 #include "support/assert_counter.h"
 #include "support/effect_field.h"

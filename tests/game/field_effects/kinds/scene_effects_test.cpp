@@ -3,7 +3,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/gimmick_effects_stand_ins.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/system/memory/heap.h"
 #include "support/assert_counter.h"
 #include "support/effect_field.h"

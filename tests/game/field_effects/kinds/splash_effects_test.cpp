@@ -2,7 +2,7 @@
 
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/keyed_block_store.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/scene3d/actor3d.h"
 #include "game/system/frame/game_port.h"
 #include "support/assert_counter.h"

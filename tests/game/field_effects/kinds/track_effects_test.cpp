@@ -2,7 +2,7 @@
 
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "model_file/model_file.h"
 #include "support/effect_field.h"
 #include "support/temp_dir.h"

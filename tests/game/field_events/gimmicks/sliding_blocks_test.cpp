@@ -11,7 +11,7 @@
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_map.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_effects/kinds/scene_effects.h"
 #include "support/assert_counter.h"
 #include "support/building_builder.h"

@@ -14,7 +14,7 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/field_effect_manager.h"
 #include "game/field_effects/kinds/field_effects.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/torn_world/torn_world_hooks.h"
 #include "game/graphics/scene3d/actor3d.h"

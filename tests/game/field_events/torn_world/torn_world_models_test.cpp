@@ -9,7 +9,7 @@
 #include "game/field/objects/map_object.h"
 #include "game/field/objects/map_object_step.h"
 #include "game/field/process/field_system.h"
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 #include "game/field_events/torn_world/gimmick_stand_ins.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/save/save_data.h"

@@ -2,7 +2,8 @@
 // running field: each hands its flow to the run's task, the flow runs the
 // screen with a chosen outcome (names typed on the naming keyboard by
 // touch, the dress-up studio's done and questions tapped, the other
-// screens' stand-ins told their answer), closing the map
+// screens' stand-ins told their answer, the slot machine played by keys),
+// closing the map
 // before and reopening it after, but for the slot machine, and the script
 // goes on in the frame the flow ends.
 #include "game/dress_up/dress_up_studio.h"
@@ -16,7 +17,10 @@
 #include "game/data/trainers/trainer_groups.h"
 #include "game/data/world/tv_data.h"
 #include "game/data/storage/party.h"
+#include "game/field/menu/field_apps.h"
 #include "game/minigames/minigame_apps.h"
+#include "game/graphics/bg/window.h"
+#include "game/minigames/slot_machine/slot_game.h"
 #include "game/party_screens/naming/naming_screen.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/system/input/input.h"
@@ -29,10 +33,13 @@
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
 #include "support/game_data_builder.h"
+#include "support/message_bank_builder.h"
 #include "support/naming_typing.h"
 #include "support/phrase_input_keys.h"
 #include "support/pxi_channel.h"
 #include "support/scene_field.h"
+#include "support/slot_machine_archive.h"
+#include "support/slot_machine_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +79,19 @@ std::vector<u16> Chars(const u16 *chars, u32 capacity)
 
 class ScreenFlowsTest : public test::SceneField {
 protected:
-    std::map<u32, std::vector<u8>> ExtraBanks() override { return test::DressUpBanks(); }
-    void WriteExtraData() override { test::WriteDressUpScene({ 25 }); }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        // The slot machine's messages: too few coins, the cap, none left.
+        banks[544] = test::BuildMessageBank(
+            { test::GameText("TOO FEW"), test::GameText("FULL"), test::GameText("NO COINS") }, 0x5A1);
+        return banks;
+    }
+    void WriteExtraData() override
+    {
+        test::WriteDressUpScene({ 25 });
+        test::WriteSlotMachineArchive();
+    }
 
     // Home's script 100 is the command under test, then kAfter = 1.
     test::NamingTyper typer_;
@@ -449,7 +467,7 @@ std::vector<u32> sScores;
 struct SlotMachineCase {
     const char *name;
     u32 coinsBefore;
-    u32 coinsAfter; // as the machine reports them
+    u32 coinsAfter; // the machine's coins when the player leaves
     u32 streak;
     u16 bestBefore;
     u32 stored;
@@ -457,11 +475,19 @@ struct SlotMachineCase {
     bool topic;
 };
 
+// The machine's game record while its visit runs; null otherwise.
+SlotMachineGame *RunningMachine(const Process *child)
+{
+    if (child == nullptr || child->steps.main != SlotMachine_ProcessTemplate.main || child->data == nullptr) {
+        return nullptr;
+    }
+    return static_cast<const SlotMachineProcessData *>(child->data)->game;
+}
+
 class SlotMachineFlowTest : public ScreenFlowsTest, public testing::WithParamInterface<SlotMachineCase> {
 protected:
     void TearDown() override
     {
-        SlotMachine_ClearStandInResult();
         GameRecords_SetScoreObserver(nullptr);
         ScreenFlowsTest::TearDown();
     }
@@ -488,8 +514,10 @@ protected:
 
 // The visit's results land after the play, in the task's own record: the
 // coins stored (at most 50,000), a gain of 1,000 or more kept as a TV
-// topic, 0x4040 raised only by a higher streak, and score event 5 counted
-// once as the visit starts.
+// topic, 0x4040 raised only by a higher streak, the bonus games added to
+// record 14 and score event 5 counted once as the visit starts. The
+// machine's outcome is set in its record while it waits for a bet; Start
+// then leaves.
 TEST_P(SlotMachineFlowTest, TheVisitIsStoredAfterThePlay)
 {
     const SlotMachineCase &c = GetParam();
@@ -497,25 +525,37 @@ TEST_P(SlotMachineFlowTest, TheVisitIsStoredAfterThePlay)
     std::memset(SaveData_GetTvData(save_), 0, TV_DATA_SIZE);
     Coins_Set(SaveData_GetCoins(save_), c.coinsBefore);
     *VarsFlags_GetVarAddress(vars_, 0x4040) = c.bestBefore;
-    SlotMachine_SetStandInResult(c.coinsAfter, c.streak);
+    GameRecords *records = SaveData_GetGameRecords(save_);
+    const u32 bonusGamesBefore = GameRecords_Get(records, 14);
     sScores.clear();
     GameRecords_SetScoreObserver([](u32 event) { sScores.push_back(event); });
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     bool played = false;
-    for (int i = 0; i < 200 && FieldSystem_HasTask(fieldSystem_); ++i) {
-        const Process *child = fieldSystem_->processBlock->childProcess;
-        if (child != nullptr && child->steps.main == SlotMachine_ProcessTemplate.main) {
+    bool left = false;
+    for (int i = 0; i < 400 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        SlotMachineGame *game = RunningMachine(fieldSystem_->processBlock->childProcess);
+        std::vector<SimButton> keys;
+        if (game != nullptr) {
             played = true;
             EXPECT_EQ(Var(0x4040), c.bestBefore) << "nothing is stored before the play ends";
             EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), c.coinsBefore);
+            if (game->state == 1 && !left) {
+                game->coins = static_cast<s32>(c.coinsAfter);
+                game->bestStreak = static_cast<s32>(c.streak);
+                game->bonusGamesStarted = 2;
+                keys = { SIM_BUTTON_START };
+                left = true;
+            }
         }
-        Frame();
+        Frame(keys);
     }
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_TRUE(played);
+    EXPECT_TRUE(left);
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), c.stored);
     EXPECT_EQ(Var(0x4040), c.bestAfter);
+    EXPECT_EQ(GameRecords_Get(records, 14), bonusGamesBefore + 2);
     EXPECT_EQ(SlotTopics(c.coinsBefore, c.stored), c.topic ? 1u : 0u);
     EXPECT_EQ(sScores, std::vector<u32> { 5 });
 }
@@ -524,14 +564,100 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotMachineFlowTest,
     testing::Values(SlotMachineCase { "won", 1'000, 2'500, 7, 5, 2'500, 7, true },
         SlotMachineCase { "short_of_a_topic", 1'000, 1'999, 3, 5, 1'999, 5, false },
         SlotMachineCase { "capped", 49'000, 60'000, 0, 0, 50'000, 0, true },
+        SlotMachineCase { "exactly_the_cap", 49'000, 50'000, 0, 0, 50'000, 0, true },
         SlotMachineCase { "lost", 300, 0, 0, 2, 0, 2, false }),
     [](const testing::TestParamInfo<SlotMachineCase> &info) { return std::string(info.param.name); });
+
+// A whole visit by keys with a seeded draw of 0x10: a 3-coin bet, the
+// lever, the stops Y, B, A line up symbol 4 on one line, its 10 coins are
+// counted, then Start. The save holds 107 coins and the script goes on.
+TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(0); });
+    Coins_Set(SaveData_GetCoins(save_), 100);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    const std::vector<SimButton> plan = { SIM_BUTTON_X, SIM_BUTTON_X, SIM_BUTTON_Y, SIM_BUTTON_B, SIM_BUTTON_A };
+    size_t next = 0;
+    bool pressed = false;
+    s32 machineCoins = -1;
+    bool spun = false;
+    bool seeded = false;
+    s32 flags = -1;
+    for (int i = 0; i < 2'000 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        const Process *child = fieldSystem_->processBlock->childProcess;
+        if (!seeded && child != nullptr && child->steps.main == SlotMachine_ProcessTemplate.main
+            && child->data == nullptr) {
+            // Before the machine's start takes its first value.
+            Random_SetSeed(test::SlotMachineSeedDrawing(SLOT_FLAG_SMALL4, static_cast<s32>(SlotMachine_GetDailyType(save_, 0))));
+            seeded = true;
+        }
+        SlotMachineGame *game = RunningMachine(child);
+        std::vector<SimButton> keys;
+        if (game != nullptr) {
+            if (game->state == 5 && flags < 0) {
+                flags = game->lotteryFlags;
+            }
+            machineCoins = game->coins;
+            spun = spun || game->state == 5;
+            const bool takesKeys = game->state == 1 || game->state == 2 || game->state == 5;
+            if (pressed) {
+                pressed = false;
+            } else if (next < plan.size() && takesKeys) {
+                keys = { plan[next++] };
+                pressed = true;
+            } else if (next == plan.size() && game->state == 1) {
+                keys = { SIM_BUTTON_START };
+                pressed = true;
+            }
+        }
+        Frame(keys);
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(seeded);
+    EXPECT_TRUE(spun);
+    EXPECT_EQ(flags, SLOT_FLAG_SMALL4);
+    EXPECT_EQ(next, plan.size());
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(machineCoins, 107);
+    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 107u);
+}
+
+// Two coins are too few for a bet: entry 0 is printed in the machine's
+// message window, A dismisses it and the visit ends with the coins kept.
+TEST_F(ScreenFlowsTest, ASlotMachineVisitWithTwoCoinsShowsItsMessageAndEnds)
+{
+    OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(0); });
+    Coins_Set(SaveData_GetCoins(save_), 2);
+    ScriptManager_Start(fieldSystem_, 100, nullptr);
+    bool printed = false;
+    bool dismissed = false;
+    for (int i = 0; i < 400 && FieldSystem_HasTask(fieldSystem_); ++i) {
+        SlotMachineGame *game = RunningMachine(fieldSystem_->processBlock->childProcess);
+        std::vector<SimButton> keys;
+        if (game != nullptr && game->state == 62 && !dismissed) {
+            EXPECT_EQ(game->messageShown, 0);
+            ASSERT_NE(game->window, nullptr);
+            const auto *pixels = static_cast<const u8 *>(game->window->pixels);
+            for (u32 b = 0; pixels != nullptr && b < game->window->pixelsSize; b++) {
+                // The fill is colour 15 in both nibbles; letters are not.
+                printed = printed || pixels[b] != 0xFF;
+            }
+            keys = { SIM_BUTTON_A };
+            dismissed = true;
+        }
+        Frame(keys);
+    }
+    EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
+    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(printed) << "the entry's letters are in the window";
+    EXPECT_EQ(Var(kAfter), 1);
+    EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 2u);
+}
 
 TEST_F(ScreenFlowsTest, ASlotMachineOfTwelveOrMoreStartsNothing)
 {
     OpenWith([](ScriptBuilder &b) { b.Op(ScriptOp::PlaySlotMachine).Value(12); });
     Coins_Set(SaveData_GetCoins(save_), 100);
-    SlotMachine_SetStandInResult(5'000, 9);
     ScriptManager_Start(fieldSystem_, 100, nullptr);
     for (int i = 0; i < 20 && FieldSystem_HasTask(fieldSystem_); ++i) {
         EXPECT_EQ(fieldSystem_->processBlock->childProcess, nullptr);
@@ -540,7 +666,6 @@ TEST_F(ScreenFlowsTest, ASlotMachineOfTwelveOrMoreStartsNothing)
     EXPECT_FALSE(FieldSystem_HasTask(fieldSystem_));
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 100u);
-    SlotMachine_ClearStandInResult();
 }
 
 } // namespace

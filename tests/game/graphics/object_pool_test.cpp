@@ -1,4 +1,4 @@
-#include "game/field_effects/kinds/object_pool.h"
+#include "game/graphics/object_pool.h"
 
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"

@@ -1,0 +1,269 @@
+// The slot machine's sprite resource set over the synthetic archive:
+// slots found by id, the per-table markers, full tables and the release
+// of what is left at the end.
+#include "game/minigames/slot_machine/slot_sprites.h"
+#include "game/minigames/slot_machine/slot_game.h"
+
+#include "game/graphics/object_pool.h"
+#include "game/system/memory/sys_task.h"
+
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "g2d_resource/g2d_records.h"
+#include "oam_manager/oam_manager.h"
+#include "support/assert_counter.h"
+#include "support/display_hardware.h"
+#include "support/game_heaps.h"
+#include "support/slot_machine_archive.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr u32 kHeap = 79;
+
+class SlotSpritesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetDisplayHardware();
+        test::ResetGameHeaps();
+        ASSERT_TRUE(Heap_Create(HEAP_ID_APPLICATION, kHeap, 0x80000));
+        test::WriteSlotMachineArchive();
+        archive_ = Archive_Open(133, kHeap);
+        ASSERT_NE(archive_, nullptr);
+        const CharTransferTemplate chars { 32, 0x4000, 0x4000, kHeap };
+        CharTransfer_Init(&chars, G2D_MAPPING_1D_128K, G2D_MAPPING_1D_128K);
+        PlttTransfer_Init(16, kHeap);
+        OamManager_ResetAll();
+        GlobalOam_Init(0, 128, 0, 32, 0, 128, 0, 32, kHeap);
+    }
+
+    void TearDown() override
+    {
+        GlobalOam_Free();
+        CharTransfer_Free();
+        PlttTransfer_Free();
+        Archive_Close(archive_);
+        Heap_Destroy(kHeap);
+    }
+
+    SlotSprites *New(u8 chars = 64)
+    {
+        const SlotSpritesTemplate t { kHeap, 64, 32, { chars, 16, 64, 32 }, { 11, 8, 11, 11 } };
+        return SlotSprites_New(&t);
+    }
+
+    void LoadAll(SlotSprites *set, s32 id)
+    {
+        SlotSprites_LoadChars(set, 1, archive_, 11, id);
+        SlotSprites_LoadPalette(set, 1, archive_, 10, id);
+        SlotSprites_LoadCells(set, archive_, 12, id);
+        SlotSprites_LoadCellAnims(set, archive_, 13, id);
+    }
+
+    test::TempDir dir_;
+    ArchiveHandle *archive_ = nullptr;
+    test::AssertCounter asserts_;
+};
+
+TEST_F(SlotSpritesTest, AReleaseByThePaletteMarkerLeavesThePalettesAlone)
+{
+    SlotSprites *set = New();
+    ASSERT_NE(set, nullptr);
+    LoadAll(set, 10);
+    SlotSprites_TransferChars(set, 10);
+    SlotSprites_TransferPalette(set, 10);
+    for (u32 table = 0; table < 4; table++) {
+        EXPECT_TRUE(SlotSprites_Holds(set, table, 10)) << table;
+    }
+    SlotSprites_Release(set, 10, 8, 10, 10);
+    EXPECT_FALSE(SlotSprites_Holds(set, 0, 10));
+    EXPECT_TRUE(SlotSprites_Holds(set, 1, 10)) << "8 names no palette";
+    EXPECT_FALSE(SlotSprites_Holds(set, 2, 10));
+    EXPECT_FALSE(SlotSprites_Holds(set, 3, 10));
+    SlotSprites_Release(set, 5, 5, 5, 5);
+    EXPECT_EQ(asserts_.count(), 0) << "ids no slot holds are ignored";
+    // The freed slots take new resources under the same id.
+    LoadAll(set, 10);
+    EXPECT_TRUE(SlotSprites_Holds(set, 0, 10));
+    SlotSprites_Free(set);
+}
+
+TEST_F(SlotSpritesTest, AFullTableAndAMarkerIdLoadNothing)
+{
+    SlotSprites *set = New(2);
+    ASSERT_NE(set, nullptr);
+    SlotSprites_LoadChars(set, 1, archive_, 11, 0);
+    SlotSprites_LoadChars(set, 1, archive_, 21, 1);
+    EXPECT_EQ(asserts_.count(), 0);
+    SlotSprites_LoadChars(set, 1, archive_, 64, 6);
+    EXPECT_EQ(asserts_.count(), 1) << "no free slot";
+    EXPECT_FALSE(SlotSprites_Holds(set, 0, 6));
+    SlotSprites_LoadPalette(set, 1, archive_, 10, 8);
+    EXPECT_FALSE(SlotSprites_Holds(set, 1, 8)) << "the marker is never an id";
+    SlotSprites_TransferChars(set, 9);
+    EXPECT_GE(asserts_.count(), 2) << "a transfer by an id no slot holds";
+    SlotSprites_Free(set);
+}
+
+// Freeing the set with everything still loaded and transferred releases
+// the VRAM: a second set fits in the same space again.
+TEST_F(SlotSpritesTest, FreeingReleasesEverySlotStillInUse)
+{
+    // Six rounds need more than the 16 KiB of sprite characters, unless
+    // each round gives its space back.
+    for (int round = 0; round < 6; round++) {
+        SlotSprites *set = New();
+        ASSERT_NE(set, nullptr);
+        LoadAll(set, 0);
+        SlotSprites_LoadChars(set, 1, archive_, 21, 1);
+        SlotSprites_TransferChars(set, 0);
+        SlotSprites_TransferChars(set, 1);
+        SlotSprites_TransferPalette(set, 0);
+        SlotSpriteHolder holder {};
+        s32 ids[4] = { 0, 0, 0, 0 };
+        const FixedVec3 position { 68 * 4096, 48 * 4096, 0 };
+        EXPECT_TRUE(SlotSprites_AddSprite(set, &holder, &position, 1, 0, ids, 3, 2));
+        SlotSprites_Free(set);
+    }
+    EXPECT_EQ(asserts_.count(), 0);
+}
+
+// What the objects show: per sprite drawn, its x, y and animation.
+struct Shown {
+    s32 x;
+    s32 y;
+    u32 animation;
+};
+
+class SlotDisplayObjectsTest : public SlotSpritesTest {
+protected:
+    void SetUp() override
+    {
+        SlotSpritesTest::SetUp();
+        SysTask_InitSystemLists();
+        std::memset(&game_, 0, sizeof game_);
+        game_.sprites = New();
+        game_.pool = ObjectPool_New(kHeap, 32);
+        ASSERT_NE(game_.sprites, nullptr);
+        ASSERT_NE(game_.pool, nullptr);
+        LoadAll(game_.sprites, 0);
+        SlotSprites_LoadChars(game_.sprites, 1, archive_, 21, 1);
+        SlotSprites_LoadPalette(game_.sprites, 1, archive_, 20, 1);
+        SlotSprites_LoadCells(game_.sprites, archive_, 22, 1);
+        SlotSprites_LoadCellAnims(game_.sprites, archive_, 23, 1);
+        for (s32 id : { 0, 1 }) {
+            SlotSprites_TransferChars(game_.sprites, id);
+            SlotSprites_TransferPalette(game_.sprites, id);
+        }
+    }
+
+    void TearDown() override
+    {
+        ObjectPool_Free(game_.pool);
+        SlotSprites_Free(game_.sprites);
+        SlotSpritesTest::TearDown();
+    }
+
+    std::vector<Shown> Frame()
+    {
+        SysTask_RunList(SysTask_GetMainList());
+        std::vector<Shown> shown;
+        SpriteList *list = SlotSprites_GetList(game_.sprites);
+        for (Sprite *sprite = SpriteList_GetFirst(list); sprite != nullptr; sprite = SpriteList_GetNext(list, sprite)) {
+            if (Sprite_GetDrawFlag(sprite) != 0) {
+                const FixedVec3 *p = Sprite_GetPosition(sprite);
+                shown.push_back({ p->x >> 12, p->y >> 12, Sprite_GetAnimation(sprite) });
+            }
+        }
+        return shown;
+    }
+
+    SlotMachineGame game_;
+};
+
+struct CreditCase {
+    s32 coins;
+    std::map<s32, u32> digits; // x to digit
+};
+
+TEST_F(SlotDisplayObjectsTest, TheCreditShowsItsDigitsWithoutLeadingZeros)
+{
+    SlotCreditDisplay_Add(&game_);
+    const CreditCase cases[] = {
+        { 0, { { 108, 0 } } },
+        { 7, { { 108, 7 } } },
+        { 100, { { 108, 0 }, { 100, 0 }, { 92, 1 } } },
+        { 50'000, { { 108, 0 }, { 100, 0 }, { 92, 0 }, { 84, 0 }, { 76, 5 } } },
+        { 123'456, { { 108, 6 }, { 100, 5 }, { 92, 4 }, { 84, 3 }, { 76, 2 } } },
+    };
+    for (const CreditCase &c : cases) {
+        game_.coins = c.coins;
+        std::map<s32, u32> digits;
+        for (const Shown &s : Frame()) {
+            EXPECT_EQ(s.y, 180) << c.coins;
+            digits[s.x] = s.animation;
+        }
+        EXPECT_EQ(digits, c.digits) << c.coins;
+    }
+}
+
+TEST_F(SlotDisplayObjectsTest, APayoutOfZeroShowsNothing)
+{
+    SlotPayoutDisplay_Add(&game_);
+    game_.payout = 0;
+    EXPECT_TRUE(Frame().empty());
+    game_.payout = 15;
+    std::map<s32, u32> digits;
+    for (const Shown &s : Frame()) {
+        digits[s.x] = s.animation;
+    }
+    EXPECT_EQ(digits, (std::map<s32, u32> { { 180, 5 }, { 172, 1 } }));
+}
+
+// One symbol further, every cell is 32 pixels lower with the same symbol,
+// but for the one that wraps from the bottom of the loop to the top.
+TEST_F(SlotDisplayObjectsTest, AReelCellMovesDownWithItsSymbol)
+{
+    SlotReels_AddObjects(&game_);
+    for (u32 r = 0; r < 3; r++) {
+        game_.reelTopIndex[r] = 5;
+        game_.reelPosition[r] = (SLOT_STRIP_LENGTH - 5) * SLOT_SYMBOL_UNITS;
+    }
+    auto middleReel = [&] {
+        std::map<s32, u32> cells;
+        for (const Shown &s : Frame()) {
+            if (s.x == 128) {
+                cells[s.y] = s.animation;
+            }
+        }
+        return cells;
+    };
+    const std::map<s32, u32> before = middleReel();
+    ASSERT_EQ(before.size(), 5u);
+    SlotReel_Advance(&game_, 1, SLOT_SYMBOL_UNITS);
+    const std::map<s32, u32> after = middleReel();
+    ASSERT_EQ(after.size(), 5u);
+    int unchanged = 0;
+    for (const auto &[y, symbol] : before) {
+        if (auto moved = after.find(y + 32); moved != after.end()) {
+            EXPECT_EQ(moved->second, symbol) << y;
+            ++unchanged;
+        }
+    }
+    EXPECT_EQ(unchanged, 4) << "one cell wraps to the top";
+    // The window rows are the strip's symbols below the top index.
+    EXPECT_EQ(after.at(48), SlotReel_GetVisibleSymbol(&game_, 1, 1));
+    EXPECT_EQ(after.at(80), SlotReel_GetVisibleSymbol(&game_, 1, 2));
+    EXPECT_EQ(after.at(112), SlotReel_GetVisibleSymbol(&game_, 1, 3));
+}
+
+} // namespace

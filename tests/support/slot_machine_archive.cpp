@@ -1,0 +1,231 @@
+#include "support/slot_machine_archive.h"
+
+#include "g2d_resource/g2d_records.h"
+#include "g2d_resource/resource_file.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/system/files/archive.h"
+#include "support/archive_builder.h"
+#include "support/char_layout.h"
+#include "support/g2d_file_builder.h"
+
+#include <array>
+
+namespace test {
+
+namespace {
+
+constexpr u32 kArchive = 133;
+
+constexpr u16 Colour(u32 r, u32 g, u32 b)
+{
+    return static_cast<u16>(r | g << 5 | b << 10);
+}
+
+std::vector<u8> PaletteOf(std::vector<u16> colours, u32 lines)
+{
+    colours.resize(16 * lines, 0);
+    PaletteDesc palette;
+    palette.colors = colours;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
+std::vector<u8> ScreenOf(const std::vector<u16> &entries)
+{
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    screen.entries = entries;
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+// Tile 0 clear, tile t (1-4) filled with colour t.
+std::vector<u8> SolidTiles()
+{
+    std::vector<u8> pixels(5 * 32, 0);
+    for (u32 t = 1; t < 5; t++) {
+        for (u32 i = 0; i < 32; i++) {
+            pixels[t * 32 + i] = static_cast<u8>(t | t << 4);
+        }
+    }
+    return CharacterFile(5, 1, pixels);
+}
+
+bool InBox(u32 x, u32 y, u32 left, u32 top, u32 right, u32 bottom)
+{
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+// Tile 1 frame, 0 (clear: the reels behind show) the windows, 3 the
+// counter strip, in tiles of 8 pixels.
+std::vector<u16> FrameMap()
+{
+    std::vector<u16> entries(32 * 32, 0);
+    for (u32 ty = 0; ty < 24; ty++) {
+        for (u32 tx = 0; tx < 32; tx++) {
+            const u32 x = tx * 8;
+            const u32 y = ty * 8;
+            u16 tile = 1;
+            for (u32 left : { 52u, 112u, 172u }) {
+                if (InBox(x, y, left - 4, 32, left + 28, 128)) {
+                    tile = 0;
+                }
+            }
+            if (InBox(x, y, 64, 172, 192, 188)) {
+                tile = 3;
+            }
+            entries[ty * 32 + tx] = tile;
+        }
+    }
+    return entries;
+}
+
+std::vector<u16> FilledMap(u16 tile)
+{
+    return std::vector<u16>(32 * 32, tile);
+}
+
+// One square object per cell, cell i on tile i x tilesPerCell (in the
+// machine's 128 KiB mapping, whose tile numbers count 128 bytes), and one
+// looping single-frame sequence per cell.
+std::array<std::vector<u8>, 2> CellsAndAnims(u32 count, u16 sizeCode, u16 tilesPerCell)
+{
+    const s16 half = static_cast<s16>(4 << sizeCode);
+    CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_128K;
+    AnimBankDesc anims;
+    for (u32 i = 0; i < count; i++) {
+        CellDesc cell;
+        cell.attributes = static_cast<u16>(half / 2 + 2);
+        const u16 tile = static_cast<u16>(i * tilesPerCell / 4);
+        cell.oams = { { static_cast<u16>(-half & 0xFF), static_cast<u16>((-half & 0x1FF) | sizeCode << 14), tile } };
+        bank.cells.push_back(cell);
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 8;
+        frame.index = static_cast<u16>(i);
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    return { G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank)), G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)) };
+}
+
+// Sprite characters stored for the machine's 128 KiB mapping, which their
+// transfer sets on the display.
+std::vector<u8> MachineChars(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels)
+{
+    CharacterDesc desc;
+    desc.width = widthTiles;
+    desc.height = heightTiles;
+    desc.mapping = G2D_MAPPING_1D_128K;
+    desc.pixels = pixels;
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc));
+}
+
+std::vector<u8> SymbolTiles()
+{
+    std::vector<u8> pixels(6 * 16 * 32, 0);
+    for (u32 n = 0; n < 6; n++) {
+        for (u32 y = 0; y < 32; y++) {
+            for (u32 x = 0; x < 32; x++) {
+                const s32 dx = 2 * static_cast<s32>(x) - 31;
+                const s32 dy = 2 * static_cast<s32>(y) - 31;
+                if (dx * dx + dy * dy <= 27 * 27) {
+                    SetCharPixel4(pixels.data(), 4, x, n * 32 + y, static_cast<u8>(n + 1));
+                }
+            }
+        }
+        for (u32 d = 0; d <= n; d++) {
+            const u32 left = 16 - 2 * (n + 1) + 4 * d;
+            for (u32 y = 14; y < 18; y++) {
+                for (u32 x = left; x < left + 2; x++) {
+                    SetCharPixel4(pixels.data(), 4, x, n * 32 + y, 7);
+                }
+            }
+        }
+    }
+    return MachineChars(4, 24, pixels);
+}
+
+// Segments a-g of each digit.
+constexpr u8 kSegments[10] = { 0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F };
+
+std::vector<u8> DigitTiles()
+{
+    std::vector<u8> pixels(10 * 4 * 32, 0);
+    auto bar = [&](u32 d, u32 left, u32 top, u32 right, u32 bottom) {
+        for (u32 y = top; y < bottom; y++) {
+            for (u32 x = left; x < right; x++) {
+                SetCharPixel4(pixels.data(), 2, x, d * 16 + y, 1);
+            }
+        }
+    };
+    for (u32 d = 0; d < 10; d++) {
+        const u8 s = kSegments[d];
+        // Six pixels wide, so that digits 8 pixels apart keep a gap.
+        if (s & 0x01) bar(d, 5, 2, 11, 3);
+        if (s & 0x02) bar(d, 10, 2, 11, 8);
+        if (s & 0x04) bar(d, 10, 8, 11, 14);
+        if (s & 0x08) bar(d, 5, 13, 11, 14);
+        if (s & 0x10) bar(d, 5, 8, 6, 14);
+        if (s & 0x20) bar(d, 5, 2, 6, 8);
+        if (s & 0x40) bar(d, 5, 7, 11, 8);
+    }
+    return MachineChars(2, 20, pixels);
+}
+
+std::vector<u8> StillAnim()
+{
+    AnimBankDesc anims;
+    AnimSequenceDesc sequence;
+    sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+    sequence.frames.push_back(AnimFrameDesc { .duration = 8 });
+    anims.sequences.push_back(sequence);
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+}
+
+} // namespace
+
+std::vector<std::vector<u8>> SlotMachineArchiveMembers()
+{
+    std::vector<std::vector<u8>> m(kSlotMachineArchiveMembers, std::vector<u8>(4, 0));
+    m[3] = PaletteOf({ 0, Colour(14, 2, 2), Colour(0, 0, 0), Colour(4, 4, 6), Colour(2, 12, 4) }, 13);
+    m[0] = SolidTiles();
+    m[1] = ScreenOf(FrameMap());
+    m[8] = SolidTiles();
+    m[9] = ScreenOf(FilledMap(0));
+    m[2] = SolidTiles();
+    m[4] = ScreenOf(FilledMap(4));
+    m[5] = m[6] = m[7] = std::vector<u8>(4, 0);
+    m[10] = PaletteOf({ 0, Colour(31, 6, 6), Colour(6, 6, 31), Colour(6, 28, 6), Colour(31, 31, 6), Colour(31, 14, 0),
+                          Colour(20, 6, 28), Colour(31, 31, 31) },
+        1);
+    m[11] = SymbolTiles();
+    std::array<std::vector<u8>, 2> symbols = CellsAndAnims(6, 2, 16);
+    m[12] = symbols[0];
+    m[13] = symbols[1];
+    m[20] = PaletteOf({ 0, Colour(31, 28, 4) }, 1);
+    m[21] = DigitTiles();
+    std::array<std::vector<u8>, 2> digits = CellsAndAnims(10, 1, 4);
+    m[22] = digits[0];
+    m[23] = digits[1];
+    // The show's ids 6-9: one 8 x 8 object each (palettes 67 and 63).
+    std::vector<u8> dot(128, 0x11);
+    std::array<std::vector<u8>, 2> one = CellsAndAnims(1, 0, 1);
+    for (u32 first : { 60u, 64u, 68u, 71u }) {
+        m[first] = MachineChars(1, 4, dot);
+        m[first + 1] = one[0];
+        m[first + 2] = one[1];
+    }
+    m[63] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
+    m[67] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
+    return m;
+}
+
+void WriteSlotMachineArchive(const std::vector<std::vector<u8>> &members)
+{
+    WriteDataFile(Archive_GetPath(kArchive), BuildArchive(members));
+    WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, StillAnim());
+}
+
+} // namespace test
