@@ -363,6 +363,36 @@ void LoadStagePalette(ArchiveHandle *archive, u32 ownId)
         kOwnPaletteRow * 32, own * 32, 32, CONTEST_ACTING_HEAP);
 }
 
+// A slot's stage picture, hidden until it enters; null without its files.
+CreatureSprite *AddPicture(ContestActingRoundData *data, u32 k)
+{
+    ContestActingDisplay &d = data->display;
+    const CreatureRecord *creature = data->manager->creatures[k];
+    if (creature == nullptr) {
+        return nullptr;
+    }
+    CreaturePictureSpec spec {};
+    Creature_MakeSpriteTemplate(&spec, creature, kPictureFace);
+    if (!Archive_Exists(spec.archive)) {
+        // The picture would load its files while drawn: without them none.
+        return nullptr;
+    }
+    const s32 step = kPictureStep * static_cast<s32>(k);
+    CreatureSprite *picture = CreatureSprite_Add(d.pictureManager, &spec, kPictureX - step, kPictureY - step,
+        kPictureZ, k, nullptr, nullptr);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_HIDDEN, 1);
+    CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_SUPPRESSED, 1);
+    const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+    const u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
+    if (CreatureSpriteData_CanFlip(species, form) == 1) {
+        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_FLIP_H, 1);
+    }
+    return picture;
+}
+
 } // namespace
 
 u32 ContestActingDisplay_GetSlotPaletteRow(u32 slot)
@@ -640,31 +670,21 @@ void ContestActingDisplay_CreatePictures(ContestActingRoundData *data)
             PlttVramKey_GetSize(d.paletteKey));
     }
     for (u32 k = 0; k < CONTEST_SLOTS; k++) {
-        const CreatureRecord *creature = data->manager->creatures[k];
-        if (creature == nullptr) {
-            continue;
-        }
-        CreaturePictureSpec spec {};
-        Creature_MakeSpriteTemplate(&spec, creature, kPictureFace);
-        if (!Archive_Exists(spec.archive)) {
-            // The picture would load its files while drawn: without them none.
-            continue;
-        }
-        const s32 step = kPictureStep * static_cast<s32>(k);
-        CreatureSprite *picture = CreatureSprite_Add(d.pictureManager, &spec, kPictureX - step, kPictureY - step,
-            kPictureZ, k, nullptr, nullptr);
-        if (picture == nullptr) {
-            continue;
-        }
-        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_HIDDEN, 1);
-        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_SUPPRESSED, 1);
-        const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
-        const u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
-        if (CreatureSpriteData_CanFlip(species, form) == 1) {
-            CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_FLIP_H, 1);
-        }
-        d.pictures[k] = picture;
+        d.pictures[k] = AddPicture(data, k);
     }
+}
+
+void ContestActingDisplay_RebuildPicture(ContestActingRoundData *data, u32 slot)
+{
+    ContestActingDisplay &d = data->display;
+    slot &= 3;
+    if (d.pictureManager == nullptr) {
+        return;
+    }
+    if (d.pictures[slot] != nullptr) {
+        CreatureSprite_Delete(d.pictures[slot]);
+    }
+    d.pictures[slot] = AddPicture(data, slot);
 }
 
 void ContestActingDisplay_FreePictures(ContestActingRoundData *data)

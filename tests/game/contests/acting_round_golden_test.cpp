@@ -15,6 +15,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
+#include "support/acting_panel_driver.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/creature_builder.h"
@@ -112,7 +113,7 @@ int RunRound()
         Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1 + m, &moves[m]);
     }
     Party_AddCreature(SaveData_GetParty(save), &creature);
-    ContestActingRound_SetPlayerJudge(2);
+    test::ActingPanelPlayer player(2);
     scene.TalkToPersonOne();
     for (int i = 0; i < 900 && ContestActingRound_GetRunning() == nullptr; ++i) {
         scene.Frame();
@@ -126,8 +127,8 @@ int RunRound()
     bool board = false;
     u16 turnStates = 0;
     s32 hand[4] {};
-    for (int i = 0; i < 6000 && data->ended == 0; ++i) {
-        scene.Frame();
+    for (int i = 0; i < 40000 && data->ended == 0; ++i) {
+        scene.Frame(player.Next(data->panel));
         if (!board && data->step == 4 && data->turnState.turn == 0) {
             board = true;
             std::printf("drawn %u labels %u judges %d marker %d\n", data->drawn, data->display.labelsMade,
