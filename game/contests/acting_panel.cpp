@@ -425,6 +425,7 @@ s32 ContestPanel_Poll(ContestPanel *panel)
         panel->cursorColumn = 0;
         panel->cursorShown = 0;
         panel->keysFlag = keys ? 1 : 0;
+        panel->keyChoices = static_cast<u16>(panel->keyChoices + (keys ? 1 : 0));
     }
     return value;
 }

@@ -234,6 +234,13 @@ struct ContestActingDisplay {
     Window window; // the message window on BG1
     u8 labelsMade;
     u8 printerId; // 255: none running
+    // The effects' sprites, following their object records each frame.
+    SpriteHandle *hearts[CONTEST_SLOTS][6];
+    SpriteHandle *points[CONTEST_JUDGES][5];
+    SpriteHandle *stars[CONTEST_JUDGES][5];
+    SpriteHandle *roundMarks[CONTEST_SLOTS];
+    SpriteHandle *reaction;
+    u8 effectKinds; // bit per kind whose resources loaded
 };
 
 struct ContestActingRoundData;
@@ -418,6 +425,8 @@ void ContestActingDisplay_RebuildPicture(ContestActingRoundData *data, u32 slot)
 void ContestActingDisplay_PaintRowPanels(ContestActingRoundData *data);
 void ContestActingDisplay_PlaceNameLabels(ContestActingRoundData *data);
 void ContestActingDisplay_DrawFrame(ContestActingRoundData *data);
+// The effects' sprites made, moved and deleted as their records say.
+void ContestActingDisplay_SyncEffectSprites(ContestActingRoundData *data);
 void ContestActingDisplay_VBlank(ContestActingRoundData *data);
 // Main BG palette row of a slot's colours (6, 7, 10, 11).
 u32 ContestActingDisplay_GetSlotPaletteRow(u32 slot);
@@ -549,6 +558,7 @@ struct ContestPanel {
     u8 flashLevel;
     u8 flashFrame;
     u16 sounds;     // cursor sounds played
+    u16 keyChoices; // choices confirmed with the keys
 };
 
 ContestPanel *ContestPanel_Create(ContestActingRoundData *data);

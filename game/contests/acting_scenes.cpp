@@ -11,7 +11,9 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/creature/creature_picture.h"
+#include "game/data/creature/creature_picture.h"
 #include "game/graphics/creature/creature_sprite.h"
+#include "game/system/files/archive.h"
 #include "game/link/comm_state.h"
 #include "game/move_animation/move_anim.h"
 #include "game/system/frame/debug_assert.h"
@@ -200,7 +202,9 @@ CreatureSprite *PictureOf(const Scene &s, u32 slot)
 s32 PictureOffset(const Scene &s, u32 slot)
 {
     const CreatureRecord *creature = s.data->manager->creatures[slot & 3];
-    if (creature == nullptr || s.data->display.pictureManager == nullptr) {
+    // Without the height files the picture stands on its line.
+    if (creature == nullptr || s.data->display.pictureManager == nullptr
+        || !Archive_Exists(CREATURE_HEIGHT_ARCHIVE_ORDINARY) || !Archive_Exists(CREATURE_HEIGHT_ARCHIVE_FORMS)) {
         return 0;
     }
     return static_cast<s32>(BoxCreature_GetPictureYOffset(Creature_GetBoxForm(creature), 0));

@@ -23,7 +23,10 @@ public:
     {
         if (pressed_) {
             pressed_ = false;
-            SetTouch(0, 0, 0);
+            if (touched_) {
+                touched_ = false;
+                SetTouch(0, 0, 0);
+            }
             return {};
         }
         if (panel == nullptr || panel->pressTask != nullptr || panel->flashTask != nullptr) {
@@ -52,6 +55,7 @@ public:
             const u16 x = static_cast<u16>(moves ? (column == 0 ? 60 : 190) : 40 + 88 * column);
             const u16 y = static_cast<u16>(moves ? (row == 0 ? 50 : 150) : 60);
             SetTouch(x, y, 1);
+            touched_ = true;
             return {};
         }
         if (panel->keyMode == 0) {
@@ -80,6 +84,7 @@ private:
     u32 judge_;
     bool keys_;
     bool pressed_ = false;
+    bool touched_ = false;
 };
 
 } // namespace test
