@@ -119,6 +119,10 @@ protected:
             // Archives that stop short of the acting round's members.
             test::WriteGameArchive(45, std::vector<test::Bytes>(3, test::Bytes { 1, 2 }));
             test::WriteGameArchive(46, std::vector<test::Bytes>(2));
+            // Move scripts of a byte or none: each performance still ends.
+            std::vector<test::Bytes> scripts(60, test::Bytes { 7 });
+            scripts[50].clear();
+            test::WriteGameArchive(8, scripts);
         }
     }
 
@@ -372,7 +376,9 @@ TEST_F(ActingRoundFlowTest, WhenAllFourRowsCarryAnOrderMarkRowFortyTwoIsLeftOut)
 }
 
 // Hostile: a creature with no move performs move 0 every turn; archives
-// 45 and 46 short of every member the stage needs: undrawn, still judged.
+// 45 and 46 short of every member the stage needs, archive 8's move
+// scripts a byte long or empty: undrawn, every performance played out,
+// still judged.
 TEST_F(ActingRoundFlowTest, NoMovesAndShortArchivesStillGiveJudgedTurns)
 {
     graphics_ = 2;
@@ -382,6 +388,8 @@ TEST_F(ActingRoundFlowTest, NoMovesAndShortArchivesStillGiveJudgedTurns)
         EXPECT_EQ(t.moves[0], 0);
     }
     EXPECT_TRUE(Logged("member 1 missing or short"));
+    EXPECT_EQ(effects_.moveAnims, 16);
+    EXPECT_EQ(shown_.commands[ACTING_CMD_PERFORM], 16);
     const std::array<s32, 4> hand = HandTotals();
     for (u32 s = 0; s < 4; ++s) {
         EXPECT_EQ(acting_[s], hand[s]) << s;

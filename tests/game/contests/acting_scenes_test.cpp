@@ -555,6 +555,7 @@ TEST_F(ActingScenesTest, BackOnTheJudgeScreenReturnsToTheMovesWithTheMessageAgai
     ASSERT_TRUE(ContestChannel_AllAcked(&data()->channel, 1, 0, 0));
     EXPECT_EQ(data()->turnState.moves[0], 50) << "the reply handler stores the choice";
     EXPECT_EQ(data()->turnState.judges[0], 1);
+    EXPECT_EQ(data()->panel->keyChoices, 2) << "the move and the judge by keys";
     EXPECT_EQ(data()->panel->screen, PANEL_SCREEN_TITLE);
 }
 

@@ -2526,6 +2526,10 @@ std::vector<TitleStage> MainRoad()
                     std::printf(" %d/%d", round->manager->scores[slot].actingScore, round->turnState.totals[slot]);
                 }
                 std::printf("\n");
+                const ContestPanel *panel = round->panel;
+                std::printf("contest acting panel moves %u %u %u %u last %u\n", panel != nullptr ? panel->moves[0] : 0,
+                    panel != nullptr ? panel->moves[1] : 0, panel != nullptr ? panel->moves[2] : 0,
+                    panel != nullptr ? panel->moves[3] : 0, round->turnState.finalBlock.rows[0].move);
                 std::printf("contest acting panel key choices %u animations %u judges %u %u %u %u\n",
                     round->panel != nullptr ? round->panel->keyChoices : 0, round->effects.moveAnims,
                     round->turnState.finalBlock.rows[0].judge, round->turnState.finalBlock.rows[1].judge,
