@@ -14,6 +14,7 @@
 #include "game/move_animation/effects/picture_change.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/sprites/sprite.h"
@@ -551,6 +552,11 @@ bool ContestActingDisplay_SetUp(ContestActingRoundData *data)
     Graphics_LoadBgTilemapFromOpenArchive(archive, BOARD_MAP, d.bg, kBoardLayer, 0, 0, 1, CONTEST_ACTING_HEAP);
     LoadStagePalette(archive, data->manager->ownId);
     Archive_Close(archive);
+    d.palette = PaletteData_New(CONTEST_ACTING_HEAP);
+    if (d.palette != nullptr) {
+        PaletteData_AllocBuffers(d.palette, PALETTE_KIND_MAIN_BG, 0x200, CONTEST_ACTING_HEAP);
+        PaletteData_CopyFromHardware(d.palette, PALETTE_KIND_MAIN_BG, 0, 0x200);
+    }
     ContestActingDisplay_PaintRowPanels(data);
     for (const LayerRow &row : kLayers) {
         Bg_CopyTilemapToVram(d.bg, row.layer);
@@ -597,6 +603,11 @@ void ContestActingDisplay_Free(ContestActingRoundData *data)
         VramTransfer_Free();
         d.spriteSystem = nullptr;
         d.spriteManager = nullptr;
+    }
+    if (d.palette != nullptr) {
+        PaletteData_FreeBuffers(d.palette, PALETTE_KIND_MAIN_BG);
+        PaletteData_Free(d.palette);
+        d.palette = nullptr;
     }
     if (d.bg != nullptr) {
         for (const LayerRow &row : kLayers) {
@@ -701,6 +712,12 @@ void ContestActingDisplay_VBlank(ContestActingRoundData *data)
     }
     if (d.bg != nullptr) {
         Bg_RunScheduledUpdates(d.bg);
+    }
+    if (d.palette != nullptr && data->effects.paletteChanged != 0) {
+        data->effects.paletteChanged = 0;
+        PaletteData_SetTransferAll(d.palette, 1);
+        PaletteData_TransferToVram(d.palette);
+        PaletteData_SetTransferAll(d.palette, 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
@@ -40,6 +41,7 @@ constexpr u32 kPointFlySound = 1770;
 constexpr s32 kFullAngle = 36000;
 constexpr u32 kCheerStageMember = 2;
 constexpr u32 kCheerOtherMember = 0;
+constexpr u16 kCheerTint = 0x237E;
 
 template <typename T>
 T *NewRecord()
@@ -82,6 +84,15 @@ s32 CosTimes(s32 angle, s32 radius)
 s32 Wrap(s32 angle)
 {
     return angle % kFullAngle;
+}
+
+// Colours of the main BG palette blended toward a colour, when drawn.
+void BlendColours(ContestActingRoundData *data, u32 first, u32 count, u32 fraction, u16 target)
+{
+    if (PaletteData *palette = data->display.palette) {
+        PaletteData_Blend(palette, PALETTE_KIND_MAIN_BG, first, count, fraction, target);
+        data->effects.paletteChanged = 1;
+    }
 }
 
 // Heart pop -----------------------------------------------------------------
@@ -334,6 +345,7 @@ void CheerTask(SysTask *task, void *context)
             if (e.tint < limit) {
                 e.tint = static_cast<u8>(e.tint + 2 > limit ? limit : e.tint + 2);
             }
+            BlendColours(c->data, 1, 2, e.tint, kCheerTint);
         }
         if (++c->count < 3) {
             return;
@@ -348,6 +360,7 @@ void CheerTask(SysTask *task, void *context)
     default:
         if (c->tinted != 0 && e.tint != 0) {
             e.tint = static_cast<u8>(e.tint > 2 ? e.tint - 2 : 0);
+            BlendColours(c->data, 1, 2, e.tint, kCheerTint);
             return;
         }
         *c->done = 1;
@@ -466,6 +479,7 @@ void FlashTask(SysTask *, void *context)
         return;
     }
     f->fraction = static_cast<u8>(f->amount / 256);
+    BlendColours(f->data, ContestActingDisplay_GetSlotPaletteRow(f->slot) * 16 + 1, 4, f->fraction, 0x7FFF);
     if (f->amount == 0) {
         f->active = 0;
     } else {

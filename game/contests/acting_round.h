@@ -35,6 +35,7 @@ struct CreatureSprite;
 struct CreatureSpriteManager;
 struct MessageLoader;
 struct MoveAnimSystem;
+struct PaletteData;
 struct String;
 struct StringTemplate;
 struct Render3DState;
@@ -241,6 +242,7 @@ struct ContestActingDisplay {
     SpriteHandle *roundMarks[CONTEST_SLOTS];
     SpriteHandle *reaction;
     u8 effectKinds; // bit per kind whose resources loaded
+    PaletteData *palette; // the main BG colours the cheer and flashes blend
 };
 
 struct ContestActingRoundData;
@@ -300,6 +302,7 @@ struct ContestActingEffects {
     s32 lastPitch;
     s32 lastVolume;
     u8 twinkles;
+    u8 paletteChanged; // the blended colours wait for the next V-blank
 };
 
 struct ContestActingRoundData {

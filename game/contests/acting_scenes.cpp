@@ -250,6 +250,7 @@ void StartMoveAnim(Scene &s)
     MoveAnimEnvironment scene {};
     scene.spriteSystem = d.spriteSystem;
     scene.bgConfig = d.bg;
+    scene.paletteData = d.palette;
     scene.battlerTypes[0] = 0;
     scene.battlerTypes[1] = 1;
     scene.battlerTypes[2] = MOVE_ANIM_TYPE_ABSENT;

@@ -2527,9 +2527,14 @@ std::vector<TitleStage> MainRoad()
                 }
                 std::printf("\n");
                 const ContestPanel *panel = round->panel;
-                std::printf("contest acting panel moves %u %u %u %u last %u\n", panel != nullptr ? panel->moves[0] : 0,
-                    panel != nullptr ? panel->moves[1] : 0, panel != nullptr ? panel->moves[2] : 0,
-                    panel != nullptr ? panel->moves[3] : 0, round->turnState.finalBlock.rows[0].move);
+                const CreatureRecord *own = round->manager->creatures[round->manager->ownId & 3];
+                std::printf("contest acting panel own %u species %u moves %u %u %u %u panel %u %u last %u\n",
+                    round->manager->ownId, Creature_GetValue(own, CREATURE_VALUE_SPECIES, nullptr),
+                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1, nullptr),
+                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1 + 1, nullptr),
+                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1 + 2, nullptr),
+                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1 + 3, nullptr), panel != nullptr ? panel->moves[0] : 0,
+                    panel != nullptr ? panel->moves[1] : 0, round->turnState.finalBlock.rows[0].move);
                 std::printf("contest acting panel key choices %u animations %u judges %u %u %u %u\n",
                     round->panel != nullptr ? round->panel->keyChoices : 0, round->effects.moveAnims,
                     round->turnState.finalBlock.rows[0].judge, round->turnState.finalBlock.rows[1].judge,
