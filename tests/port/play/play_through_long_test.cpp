@@ -2511,8 +2511,9 @@ std::vector<TitleStage> MainRoad()
             },
             1 },
         // Then the acting round alone: four turns, each chosen on the panel
-        // by keys (a move, then judge 1), each performance playing its
-        // move's animation; each slot's total becomes its acting score.
+        // by keys (judge 1; the creature knows no move to pick), each
+        // performance playing its move's animation; each slot's total
+        // becomes its acting score.
         { "contest acting round", [] {
              const ContestActingRoundData *round = ContestActingRound_GetRunning();
              return round != nullptr && round->ended == 1;
@@ -2527,14 +2528,9 @@ std::vector<TitleStage> MainRoad()
                 }
                 std::printf("\n");
                 const ContestPanel *panel = round->panel;
-                const CreatureRecord *own = round->manager->creatures[round->manager->ownId & 3];
-                std::printf("contest acting panel own %u species %u moves %u %u %u %u panel %u %u last %u\n",
-                    round->manager->ownId, Creature_GetValue(own, CREATURE_VALUE_SPECIES, nullptr),
-                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1, nullptr),
-                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1 + 1, nullptr),
-                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1 + 2, nullptr),
-                    Creature_GetValue(own, CREATURE_VALUE_MOVE_1 + 3, nullptr), panel != nullptr ? panel->moves[0] : 0,
-                    panel != nullptr ? panel->moves[1] : 0, round->turnState.finalBlock.rows[0].move);
+                std::printf("contest acting panel moves %u %u %u %u\n", panel != nullptr ? panel->moves[0] : 9,
+                    panel != nullptr ? panel->moves[1] : 9, panel != nullptr ? panel->moves[2] : 9,
+                    panel != nullptr ? panel->moves[3] : 9);
                 std::printf("contest acting panel key choices %u animations %u judges %u %u %u %u\n",
                     round->panel != nullptr ? round->panel->keyChoices : 0, round->effects.moveAnims,
                     round->turnState.finalBlock.rows[0].judge, round->turnState.finalBlock.rows[1].judge,
@@ -3769,12 +3765,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         u32 keyChoices = 0;
         u32 animations = 0;
         u32 judges[4] = {};
-        ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest acting panel "),
+        ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest acting panel key"),
                       "contest acting panel key choices %u animations %u judges %u %u %u %u", &keyChoices, &animations,
                       &judges[0], &judges[1], &judges[2], &judges[3]),
             6)
             << out;
-        EXPECT_EQ(keyChoices, 8u) << "a move and a judge each turn\n" << out;
+        // The tree's slot-0 creature knows no move: it performs move 0 and
+        // the panel asks only for the judge, by keys, each turn.
+        EXPECT_NE(out.find("contest acting panel moves 0 0 0 0\n"), std::string::npos) << out;
+        EXPECT_EQ(keyChoices, 4u) << "a judge each turn\n" << out;
         EXPECT_EQ(animations, 16u) << "one per performance, four a turn\n" << out;
         EXPECT_EQ(judges[0], 1u) << "the last turn's judge was the player's\n" << out;
         s32 sum = 0;
