@@ -388,6 +388,51 @@ TEST_F(ActingScenesTest, PointsFlyToThePanelEvenFromRightAboveIt)
     }
 }
 
+// Each fade takes its blend steps of 2,048 in two frames a phase: out
+// hides the board sprites, then the board; in shows them again.
+TEST_F(ActingScenesTest, TheBoardFadesOutAndInByTwoFrameBlendSteps)
+{
+    u8 done = 9;
+    ContestActingDisplay_StartBoardFade(data(), 0, &done);
+    EXPECT_EQ(done, 0);
+    int frames = 0;
+    while (done == 0 && frames < 40) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6) << "set-up, two steps, two steps, the end";
+    EXPECT_EQ(effects().boardShown, 0);
+    EXPECT_EQ(effects().boardSpritesVisible, 0);
+    EXPECT_EQ(effects().blendA, 0);
+    EXPECT_EQ(effects().blendB, 4096);
+    ContestActingDisplay_StartBoardFade(data(), 1, &done);
+    frames = 0;
+    while (done == 0 && frames < 40) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
+    EXPECT_EQ(effects().boardShown, 1);
+    EXPECT_EQ(effects().boardSpritesVisible, 1);
+    EXPECT_EQ(effects().boardSpritesSemi, 0);
+    EXPECT_EQ(effects().blendA, 4096);
+}
+
+// The entrance waits 11 frames, slides in for 7 and waits for the board's
+// fade-out; the exit slides out for 8 and replies two frames later.
+TEST_F(ActingScenesTest, EntranceAndExitTakeTheirSlidesFrames)
+{
+    data()->payload.performer = 0;
+    const int entrance = Run(ACTING_CMD_ENTRANCE);
+    EXPECT_GE(entrance, 11 + 1 + 7);
+    EXPECT_LE(entrance, 11 + 1 + 7 + 2);
+    EXPECT_EQ(effects().boardShown, 0) << "the board is hidden for the performance";
+    EXPECT_NE(SoundIndex(1784), SIZE_MAX) << "the own contestant's entrance sound";
+    const int exit = Run(ACTING_CMD_EXIT);
+    EXPECT_GE(exit, 8 + 1);
+    EXPECT_LE(exit, 8 + 2);
+}
+
 // Panel ---------------------------------------------------------------------
 
 TEST_F(ActingScenesTest, TheCursorWaitsForAKeyAndItsFirstKeyOnlyShowsIt)
