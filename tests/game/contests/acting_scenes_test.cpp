@@ -13,6 +13,7 @@
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ namespace {
 
 class ActingScenesTest : public ::testing::Test {
 protected:
+    // Its own directory: other programs' cases write archive 9 otherwise.
+    test::TempDir dir_;
+
     void SetUp() override
     {
         test::ResetGameHeaps();
