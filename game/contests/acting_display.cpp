@@ -14,8 +14,10 @@
 #include "game/move_animation/effects/picture_change.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/sprite_system_setup.h"
@@ -67,6 +69,12 @@ enum ObjId : s32 {
     ID_JUDGE = 33001, // 33001-33003, one per judge
     ID_STANDS = 33004,
     ID_HEAD_MARKER = 33005,
+    ID_HEARTS = 33006,
+    ID_STARS = 33007,
+    ID_POINTS = 33008,
+    ID_ROUND_MARKS = 33009,
+    ID_REACTION_CELLS = 33011,
+    ID_REACTION_CHARS = 33013,
     ID_PALETTE_COMMON = 33001,
     ID_PALETTE_JUDGE = 33002, // 33002-33004
     ID_PALETTE_LABELS = 33005,
@@ -81,6 +89,19 @@ constexpr ObjMembers kJudgeMembers[CONTEST_JUDGES] = { { 31, 32, 30 }, { 37, 38,
 constexpr u8 kJudgePalettes[CONTEST_JUDGES] = { 1, 3, 2 };
 constexpr ObjMembers kStandMembers { 39, 40, 41 };
 constexpr ObjMembers kHeadMarkerMembers { 20, 19, 18 };
+constexpr ObjMembers kHeartMembers { 17, 16, 15 };
+constexpr ObjMembers kStarMembers { 29, 28, 27 };
+constexpr ObjMembers kPointMembers { 26, 25, 24 };
+constexpr ObjMembers kRoundMarkMembers { 23, 22, 21 };
+constexpr ObjMembers kReactionMembers { 14, 13, 12 };
+
+enum EffectKind : u8 {
+    KIND_HEARTS = 1,
+    KIND_STARS = 2,
+    KIND_POINTS = 4,
+    KIND_ROUND_MARKS = 8,
+    KIND_REACTION = 16,
+};
 constexpr u32 kCommonPalette = 0;
 constexpr u32 kCommonPaletteCount = 6;
 constexpr u32 kLabelPalette = 9;
@@ -271,6 +292,95 @@ SpriteHandle *AddSprite(ContestActingDisplay &d, s16 x, s16 y, s32 priority, s32
     return handle;
 }
 
+// The effects' resources; a kind whose members are missing shows nothing.
+void LoadEffectResources(ContestActingDisplay &d)
+{
+    const struct {
+        const ObjMembers *members;
+        s32 id;
+        u8 kind;
+    } kinds[] = { { &kHeartMembers, ID_HEARTS, KIND_HEARTS }, { &kStarMembers, ID_STARS, KIND_STARS },
+        { &kPointMembers, ID_POINTS, KIND_POINTS }, { &kRoundMarkMembers, ID_ROUND_MARKS, KIND_ROUND_MARKS } };
+    for (const auto &k : kinds) {
+        if (LoadObj(d, *k.members, k.id)) {
+            d.effectKinds |= k.kind;
+        }
+    }
+    const ObjMembers &r = kReactionMembers;
+    if (HasMember(CONTEST_OBJ_ARCHIVE, r.chars) && HasMember(CONTEST_OBJ_ARCHIVE, r.cells)
+        && HasMember(CONTEST_OBJ_ARCHIVE, r.anims)
+        && SpriteSystem_LoadChars(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, r.chars, 1, SPRITE_SCREEN_MAIN,
+            ID_REACTION_CHARS)
+        && SpriteSystem_LoadCellBank(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, r.cells, 1,
+            ID_REACTION_CELLS)
+        && SpriteSystem_LoadCellAnimBank(d.spriteSystem, d.spriteManager, CONTEST_OBJ_ARCHIVE, r.anims, 1,
+            ID_REACTION_CELLS)) {
+        d.effectKinds |= KIND_REACTION;
+    }
+}
+
+SpriteHandle *AddEffectSprite(ContestActingDisplay &d, s32 priority, s32 palette, s32 chars, s32 cells, u32 bgPriority)
+{
+    SpriteHandleTemplate t {};
+    t.priority = priority;
+    t.palette = palette;
+    t.screen = SPRITE_SCREEN_MAIN;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = chars;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = ID_PALETTE_COMMON;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = cells;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = cells;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    t.bgPriority = bgPriority;
+    SpriteHandle *handle = SpriteSystem_AddSprite(d.spriteSystem, d.spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        SpriteHandle_UpdateAnimation(handle, 1);
+    }
+    return handle;
+}
+
+struct EffectLook {
+    s32 priority;
+    s32 palette;
+    s32 chars;
+    s32 cells;
+    u32 bgPriority;
+    u8 kind;
+};
+
+// One record's sprite: made when it appears, deleted when it goes.
+void Sync(ContestActingDisplay &d, SpriteHandle *&sprite, const ContestActingObject &o, const EffectLook &look,
+    bool boardSprite, const ContestActingEffects &e)
+{
+    if (o.exists == 0 || (d.effectKinds & look.kind) == 0) {
+        if (sprite != nullptr) {
+            SpriteHandle_Delete(sprite);
+            sprite = nullptr;
+        }
+        return;
+    }
+    if (sprite == nullptr) {
+        sprite = AddEffectSprite(d, look.priority, look.palette, look.chars, look.cells, look.bgPriority);
+        if (sprite == nullptr) {
+            return;
+        }
+    }
+    SpriteHandle_SetPosition(sprite, o.x, o.y);
+    const bool shown = o.visible != 0 && (!boardSprite || e.boardSpritesVisible != 0);
+    SpriteHandle_SetDrawFlag(sprite, shown ? 1 : 0);
+    if (o.anim < Sprite_GetAnimationCount(sprite->sprite)) {
+        SpriteHandle_SetAnimationIfChanged(sprite, o.anim);
+    }
+    SpriteHandle_SetAffineMode(sprite, o.affine);
+    if (o.affine != 0) {
+        SpriteHandle_SetAffineScale(sprite, o.scale, o.scale);
+    }
+}
+
 bool SetUpSprites(ContestActingRoundData *data)
 {
     ContestActingDisplay &d = data->display;
@@ -313,6 +423,7 @@ bool SetUpSprites(ContestActingRoundData *data)
     const u32 h = data->manager->headJudgeSlot % CONTEST_JUDGES;
     d.headJudgeMarker = AddSprite(d, static_cast<s16>(kJudgeX + kJudgeStep * h), kHeadMarkerY, 10000, 0,
         ID_HEAD_MARKER, ID_PALETTE_COMMON);
+    LoadEffectResources(d);
     return true;
 }
 
@@ -363,6 +474,36 @@ void LoadStagePalette(ArchiveHandle *archive, u32 ownId)
         kOwnPaletteRow * 32, own * 32, 32, CONTEST_ACTING_HEAP);
 }
 
+// A slot's stage picture, hidden until it enters; null without its files.
+CreatureSprite *AddPicture(ContestActingRoundData *data, u32 k)
+{
+    ContestActingDisplay &d = data->display;
+    const CreatureRecord *creature = data->manager->creatures[k];
+    if (creature == nullptr) {
+        return nullptr;
+    }
+    CreaturePictureSpec spec {};
+    Creature_MakeSpriteTemplate(&spec, creature, kPictureFace);
+    if (!Archive_Exists(spec.archive)) {
+        // The picture would load its files while drawn: without them none.
+        return nullptr;
+    }
+    const s32 step = kPictureStep * static_cast<s32>(k);
+    CreatureSprite *picture = CreatureSprite_Add(d.pictureManager, &spec, kPictureX - step, kPictureY - step,
+        kPictureZ, k, nullptr, nullptr);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_HIDDEN, 1);
+    CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_SUPPRESSED, 1);
+    const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+    const u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
+    if (CreatureSpriteData_CanFlip(species, form) == 1) {
+        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_FLIP_H, 1);
+    }
+    return picture;
+}
+
 } // namespace
 
 u32 ContestActingDisplay_GetSlotPaletteRow(u32 slot)
@@ -411,6 +552,11 @@ bool ContestActingDisplay_SetUp(ContestActingRoundData *data)
     Graphics_LoadBgTilemapFromOpenArchive(archive, BOARD_MAP, d.bg, kBoardLayer, 0, 0, 1, CONTEST_ACTING_HEAP);
     LoadStagePalette(archive, data->manager->ownId);
     Archive_Close(archive);
+    d.palette = PaletteData_New(CONTEST_ACTING_HEAP);
+    if (d.palette != nullptr) {
+        PaletteData_AllocBuffers(d.palette, PALETTE_KIND_MAIN_BG, 0x200, CONTEST_ACTING_HEAP);
+        PaletteData_CopyFromHardware(d.palette, PALETTE_KIND_MAIN_BG, 0, 0x200);
+    }
     ContestActingDisplay_PaintRowPanels(data);
     for (const LayerRow &row : kLayers) {
         Bg_CopyTilemapToVram(d.bg, row.layer);
@@ -444,6 +590,12 @@ void ContestActingDisplay_Free(ContestActingRoundData *data)
         d.textSprites = nullptr;
     }
     if (d.spriteSystem != nullptr) {
+        std::memset(data->effects.hearts, 0, sizeof data->effects.hearts);
+        std::memset(data->effects.points, 0, sizeof data->effects.points);
+        std::memset(data->effects.stars, 0, sizeof data->effects.stars);
+        std::memset(data->effects.roundMarks, 0, sizeof data->effects.roundMarks);
+        data->effects.reaction = {};
+        ContestActingDisplay_SyncEffectSprites(data);
         if (d.spriteManager != nullptr) {
             SpriteSystem_FreeManager(d.spriteSystem, d.spriteManager);
         }
@@ -451,6 +603,11 @@ void ContestActingDisplay_Free(ContestActingRoundData *data)
         VramTransfer_Free();
         d.spriteSystem = nullptr;
         d.spriteManager = nullptr;
+    }
+    if (d.palette != nullptr) {
+        PaletteData_FreeBuffers(d.palette, PALETTE_KIND_MAIN_BG);
+        PaletteData_Free(d.palette);
+        d.palette = nullptr;
     }
     if (d.bg != nullptr) {
         for (const LayerRow &row : kLayers) {
@@ -498,8 +655,40 @@ void ContestActingDisplay_PlaceNameLabels(ContestActingRoundData *data)
     }
 }
 
+void ContestActingDisplay_SyncEffectSprites(ContestActingRoundData *data)
+{
+    ContestActingDisplay &d = data->display;
+    if (d.spriteManager == nullptr) {
+        return;
+    }
+    const ContestActingEffects &e = data->effects;
+    static constexpr EffectLook kHeart { 11, 3, ID_HEARTS, ID_HEARTS, 0, KIND_HEARTS };
+    static constexpr EffectLook kStar { 12, 0, ID_STARS, ID_STARS, 3, KIND_STARS };
+    static constexpr EffectLook kPoint { 13, 2, ID_POINTS, ID_POINTS, 3, KIND_POINTS };
+    static constexpr EffectLook kMark { 14, 0, ID_ROUND_MARKS, ID_ROUND_MARKS, 0, KIND_ROUND_MARKS };
+    static constexpr EffectLook kReaction { 10001, 0, ID_REACTION_CHARS, ID_REACTION_CELLS, 3, KIND_REACTION };
+    for (u32 k = 0; k < CONTEST_SLOTS; k++) {
+        for (u32 s = 0; s < CONTEST_ACTING_HEARTS; s++) {
+            Sync(d, d.hearts[k][s], e.hearts[k][s], kHeart, true, e);
+        }
+        Sync(d, d.roundMarks[k], e.roundMarks[k], kMark, true, e);
+    }
+    for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+        for (u32 i = 0; i < CONTEST_ACTING_POINTS; i++) {
+            Sync(d, d.points[j][i], e.points[j][i], kPoint, false, e);
+            Sync(d, d.stars[j][i], e.stars[j][i], kStar, false, e);
+        }
+        if (d.judgeFigures[j] != nullptr) {
+            SpriteHandle_SetPosition(d.judgeFigures[j], static_cast<s16>(e.judgeX[j]),
+                static_cast<s16>(e.judgeY[j] / 256));
+        }
+    }
+    Sync(d, d.reaction, e.reaction, kReaction, false, e);
+}
+
 void ContestActingDisplay_DrawFrame(ContestActingRoundData *data)
 {
+    ContestActingDisplay_SyncEffectSprites(data);
     Sprite2D_SetupView();
     if (data->display.pictureManager != nullptr) {
         CreatureSprite_DrawAll(data->display.pictureManager);
@@ -523,6 +712,12 @@ void ContestActingDisplay_VBlank(ContestActingRoundData *data)
     }
     if (d.bg != nullptr) {
         Bg_RunScheduledUpdates(d.bg);
+    }
+    if (d.palette != nullptr && data->effects.paletteChanged != 0) {
+        data->effects.paletteChanged = 0;
+        PaletteData_SetTransferAll(d.palette, 1);
+        PaletteData_TransferToVram(d.palette);
+        PaletteData_SetTransferAll(d.palette, 0);
     }
 }
 
@@ -640,31 +835,21 @@ void ContestActingDisplay_CreatePictures(ContestActingRoundData *data)
             PlttVramKey_GetSize(d.paletteKey));
     }
     for (u32 k = 0; k < CONTEST_SLOTS; k++) {
-        const CreatureRecord *creature = data->manager->creatures[k];
-        if (creature == nullptr) {
-            continue;
-        }
-        CreaturePictureSpec spec {};
-        Creature_MakeSpriteTemplate(&spec, creature, kPictureFace);
-        if (!Archive_Exists(spec.archive)) {
-            // The picture would load its files while drawn: without them none.
-            continue;
-        }
-        const s32 step = kPictureStep * static_cast<s32>(k);
-        CreatureSprite *picture = CreatureSprite_Add(d.pictureManager, &spec, kPictureX - step, kPictureY - step,
-            kPictureZ, k, nullptr, nullptr);
-        if (picture == nullptr) {
-            continue;
-        }
-        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_HIDDEN, 1);
-        CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_SUPPRESSED, 1);
-        const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
-        const u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
-        if (CreatureSpriteData_CanFlip(species, form) == 1) {
-            CreatureSprite_SetAttribute(picture, CREATURE_SPRITE_FLIP_H, 1);
-        }
-        d.pictures[k] = picture;
+        d.pictures[k] = AddPicture(data, k);
     }
+}
+
+void ContestActingDisplay_RebuildPicture(ContestActingRoundData *data, u32 slot)
+{
+    ContestActingDisplay &d = data->display;
+    slot &= 3;
+    if (d.pictureManager == nullptr) {
+        return;
+    }
+    if (d.pictures[slot] != nullptr) {
+        CreatureSprite_Delete(d.pictures[slot]);
+    }
+    d.pictures[slot] = AddPicture(data, slot);
 }
 
 void ContestActingDisplay_FreePictures(ContestActingRoundData *data)

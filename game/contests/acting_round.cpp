@@ -1,8 +1,7 @@
 // The acting round's application: Init, Main with the owner's 16-step
 // sequence, the 22-row command table and Exit. Each command's handler
-// makes its state changes and answers at once (the scenes that play them
-// come later); the choice answers with the player's first selectable move
-// and the judge the test seam chose.
+// makes its state changes and answers when its scene has played
+// (acting_scenes.cpp); the player chooses on the panel.
 #include "game/contests/acting_round.h"
 
 #include "game/contests/contest_effect.h"
@@ -29,7 +28,6 @@
 namespace {
 
 ContestActingRoundData *sRunning;
-u32 sPlayerJudge;
 
 constexpr u32 kDrawTaskPriority = 60000;
 constexpr u32 kRoundScene = 6;
@@ -68,50 +66,11 @@ void SendTurnState(ContestChannel *channel, void *context, u32 kind, const void 
         sizeof(ContestActingTurnState));
 }
 
-void Receive(ContestChannel *channel, void *context, const ContestChannelHeader *header, const void *data);
-
 void AckNothing(ContestChannel *, void *, const ContestChannelHeader *, const void *const[CONTEST_CHANNEL_SENDERS], u32)
 {
 }
 
-bool IsOwnMove(const CreatureRecord *creature, u32 move)
-{
-    for (u32 m = 0; m < 4 && creature != nullptr; m++) {
-        if (Creature_GetValue(creature, CREATURE_VALUE_MOVE_1 + m, nullptr) == move) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A player's choice: a move its creature may use this turn and a judge
-// 0-2; anything else answers as its first selectable move and judge 0.
-void AckChoice(ContestChannel *, void *context, const ContestChannelHeader *header,
-    const void *const data[CONTEST_CHANNEL_SENDERS], u32 sender)
-{
-    ContestActingRoundData *round = DataOf(context);
-    const u32 slot = sender & 3;
-    u8 reply[kChoiceReply] {};
-    if (data[sender] != nullptr && header->size >= CONTEST_CHANNEL_HEADER + kChoiceReply) {
-        std::memcpy(reply, data[sender], kChoiceReply);
-    }
-    u32 move = static_cast<u32>(reply[0] | reply[1] << 8);
-    u32 judge = static_cast<u32>(reply[2] | reply[3] << 8);
-    const CreatureRecord *creature = round->manager->creatures[slot];
-    if (!IsOwnMove(creature, move) || !ContestActingRound_IsMoveSelectable(&round->turnState, slot, move)) {
-        const u32 fallback = ContestActingRound_GetFirstSelectableMove(&round->turnState, slot, creature);
-        if (move != fallback) {
-            Contest_Log("acting round: slot %u chose move %u; it performs %u", slot, move, fallback);
-        }
-        move = fallback;
-    }
-    if (judge >= CONTEST_JUDGES) {
-        Contest_Log("acting round: slot %u chose judge %u; judge 0 takes it", slot, judge);
-        judge = 0;
-    }
-    round->turnState.moves[slot] = static_cast<u16>(move);
-    round->turnState.judges[slot] = static_cast<u8>(judge);
-}
+constexpr ContestChannelReceiveOp Receive = ContestActingScenes_Receive;
 
 constexpr ContestChannelRow kCommands[CONTEST_ACTING_COMMANDS] = {
     { SendNothing, Receive, AckNothing },
@@ -122,7 +81,7 @@ constexpr ContestChannelRow kCommands[CONTEST_ACTING_COMMANDS] = {
     { SendPayload, Receive, nullptr },
     { SendPayload, Receive, nullptr },
     { SendPayload, Receive, nullptr },
-    { SendNothing, Receive, AckChoice },
+    { SendNothing, Receive, ContestActingScenes_AckChoice },
     { SendPayload, Receive, nullptr },
     { SendPayload, Receive, nullptr },
     { SendPayload, Receive, nullptr },
@@ -141,117 +100,6 @@ constexpr ContestChannelRow kCommands[CONTEST_ACTING_COMMANDS] = {
 bool RunsSequence(const ContestActingRoundData *data)
 {
     return Contest_RunsSequence(data->manager);
-}
-
-void PrintRoundMessage(ContestActingRoundData *data, u32 row, const ContestActingPayload &p, const u8 *extra,
-    bool second = false)
-{
-    if (row == 0 || row >= CONTEST_ACTING_MESSAGE_ROWS) {
-        return;
-    }
-    data->shown.lastRoundMessage = static_cast<u8>(row);
-    data->shown.roundMessages++;
-    if (data->drawn != 0) {
-        ContestActingDisplay_PrintRoundMessage(data, row, second ? &p.params2 : &p.params, extra);
-    }
-}
-
-void PrintEffectMessage(ContestActingRoundData *data, const ContestJudgingRow &row)
-{
-    if (row.messageEffect == 0) {
-        return;
-    }
-    u16 entry = 0;
-    u16 kind = 0;
-    ContestEffect_GetResultMessage(row.messageEffect, row.messageNumber, &entry, &kind);
-    if (entry == CONTEST_EFFECT_NO_MESSAGE) {
-        return;
-    }
-    data->shown.effectMessages++;
-    data->shown.lastEffectEntry = entry;
-    data->shown.lastEffectKind = static_cast<u8>(kind);
-    if (data->drawn != 0) {
-        ContestActingDisplay_PrintEffectMessage(data, row.messageEffect, row.messageNumber, &row.params);
-    }
-}
-
-// A short or long request reads as its payload's first bytes, the rest zero.
-template <typename T>
-void ReadBody(const ContestChannelHeader *header, const void *body, T *out)
-{
-    std::memset(out, 0, sizeof *out);
-    const u32 size = header->size > CONTEST_CHANNEL_HEADER ? header->size - CONTEST_CHANNEL_HEADER : 0;
-    std::memcpy(out, body, size < sizeof *out ? size : sizeof *out);
-}
-
-void Receive(ContestChannel *channel, void *context, const ContestChannelHeader *header, const void *body)
-{
-    ContestActingRoundData *data = DataOf(context);
-    const u32 command = header->kind;
-    data->shown.commands[command % CONTEST_ACTING_COMMANDS]++;
-    ContestActingPayload p;
-    ReadBody(header, body, &p);
-    const ContestJudgingRow &performer = p.block.rows[p.performer & 3];
-    switch (command) {
-    case ACTING_CMD_FINISH:
-        data->ended = 1;
-        if (!RunsSequence(data)) {
-            ContestChannel_SendAck(channel, header, nullptr, 0);
-        }
-        return;
-    case ACTING_CMD_EMPTY:
-        return;
-    case ACTING_CMD_CHOOSE: {
-        const u32 own = data->manager->ownId & 3;
-        const u32 move = ContestActingRound_GetFirstSelectableMove(&data->turnState, own, data->manager->creatures[own]);
-        const u8 reply[kChoiceReply] = { static_cast<u8>(move), static_cast<u8>(move >> 8),
-            static_cast<u8>(sPlayerJudge), static_cast<u8>(sPlayerJudge >> 8) };
-        ContestChannel_SendAck(channel, header, reply, kChoiceReply);
-        return;
-    }
-    case ACTING_CMD_TURN_STATE:
-        if (header->size == CONTEST_CHANNEL_HEADER + sizeof(ContestActingTurnState)) {
-            std::memcpy(&data->turnState, body, sizeof(ContestActingTurnState));
-        } else {
-            Contest_Log("acting round: a turn state of %u bytes kept out", header->size - CONTEST_CHANNEL_HEADER);
-        }
-        ContestActingDisplay_PaintRowPanels(data);
-        ContestActingDisplay_PlaceNameLabels(data);
-        break;
-    case ACTING_CMD_MESSAGE:
-        if (data->shown.messageCount < sizeof data->shown.messageRows) {
-            data->shown.messageRows[data->shown.messageCount] = p.messageRow;
-        }
-        data->shown.messageCount++;
-        PrintRoundMessage(data, p.messageRow, p, nullptr);
-        break;
-    case ACTING_CMD_CLOSING:
-        PrintRoundMessage(data, p.messageRow, p, nullptr);
-        break;
-    case ACTING_CMD_JUDGE_SUMMARY: {
-        // Kind 28's list: the judge, then the slots that chose it.
-        const u8 list[1 + CONTEST_SLOTS + 1] = { p.summaryJudge, p.summarySlots[0], p.summarySlots[1],
-            p.summarySlots[2], p.summarySlots[3], kNoSlot };
-        PrintRoundMessage(data, p.messageRow, p, list);
-        break;
-    }
-    case ACTING_CMD_PERFORM:
-    case ACTING_CMD_JUDGE_REACTION:
-        PrintRoundMessage(data, p.messageRow, p, nullptr);
-        PrintRoundMessage(data, p.secondRow, p, nullptr, true);
-        PrintEffectMessage(data, performer);
-        break;
-    case ACTING_CMD_OWN_EFFECT:
-    case ACTING_CMD_CARRIED_BONUS:
-    case ACTING_CMD_TIMING4_EFFECTS:
-    case ACTING_CMD_TIMING5_EFFECTS:
-    case ACTING_CMD_TIMING6_EFFECTS:
-        PrintEffectMessage(data, performer);
-        break;
-    default:
-        break;
-    }
-    ContestChannel_SendAck(channel, header, nullptr, 0);
 }
 
 u32 Everyone(const ContestActingRoundData *data)
@@ -658,7 +506,18 @@ s32 Init(Process *process, u32 *)
         MoveAnim_SetMode(data->display.moveAnim, 1);
     }
     const bool archives = Archive_Exists(CONTEST_BG_ARCHIVE) && Archive_Exists(CONTEST_OBJ_ARCHIVE);
+    ContestActingEffects_Reset(data);
     data->drawn = archives && data->render3d != nullptr && ContestActingDisplay_SetUp(data) ? 1 : 0;
+    data->panel = ContestPanel_Create(data);
+    if (data->panel != nullptr) {
+        u16 moves[4] {};
+        const CreatureRecord *own = manager->creatures[manager->ownId & 3];
+        for (u32 m = 0; m < 4 && own != nullptr; m++) {
+            moves[m] = static_cast<u16>(Creature_GetValue(own, CREATURE_VALUE_MOVE_1 + m, nullptr));
+        }
+        ContestPanel_PrepareTexts(data->panel, moves);
+        ContestPanel_ShowScreen(data->panel, PANEL_SCREEN_TITLE, 1, 0);
+    }
     if (data->drawn == 0) {
         Contest_Log("acting round: archive 45 or 46 or the 3D state missing; it runs undrawn");
     }
@@ -742,6 +601,9 @@ s32 Exit(Process *process, u32 *)
         SysTask_Remove(data->drawTask);
     }
     VBlank_SetCallback(nullptr, nullptr);
+    ContestActingTasks_EndAll();
+    ContestPanel_Delete(data->panel);
+    data->panel = nullptr;
     if (data->display.moveAnim != nullptr) {
         MoveAnim_Delete(data->display.moveAnim);
     }
@@ -790,11 +652,6 @@ const ContestChannelRow *ContestActingRound_GetCommands()
 ContestActingRoundData *ContestActingRound_GetRunning()
 {
     return sRunning;
-}
-
-void ContestActingRound_SetPlayerJudge(u32 judge)
-{
-    sPlayerJudge = judge;
 }
 
 s32 ContestActingRound_RunStep(ContestActingRoundData *data)

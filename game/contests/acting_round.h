@@ -18,7 +18,10 @@
 //
 // Sources: acting_round.cpp (application, sequence, commands),
 // acting_judging.cpp (judging and rule helpers), acting_ai.cpp (computer
-// contestants), acting_display.cpp (the stage and score board).
+// contestants), acting_display.cpp (the stage and score board),
+// acting_effects.cpp (the stage's animated effects), acting_panel.cpp
+// (the lower screen's choice panel), acting_scenes.cpp (the scene each
+// command plays before its reply).
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
 #include "game/contests/contest_round.h"
@@ -32,6 +35,7 @@ struct CreatureSprite;
 struct CreatureSpriteManager;
 struct MessageLoader;
 struct MoveAnimSystem;
+struct PaletteData;
 struct String;
 struct StringTemplate;
 struct Render3DState;
@@ -231,6 +235,74 @@ struct ContestActingDisplay {
     Window window; // the message window on BG1
     u8 labelsMade;
     u8 printerId; // 255: none running
+    // The effects' sprites, following their object records each frame.
+    SpriteHandle *hearts[CONTEST_SLOTS][6];
+    SpriteHandle *points[CONTEST_JUDGES][5];
+    SpriteHandle *stars[CONTEST_JUDGES][5];
+    SpriteHandle *roundMarks[CONTEST_SLOTS];
+    SpriteHandle *reaction;
+    u8 effectKinds; // bit per kind whose resources loaded
+    PaletteData *palette; // the main BG colours the cheer and flashes blend
+};
+
+struct ContestActingRoundData;
+struct ContestPanel;
+
+// A stage sprite as the effects move it (hearts, voltage points, stars, the
+// reaction marker, round marks). Undrawn the record alone moves.
+struct ContestActingObject {
+    s16 x;
+    s16 y;
+    u8 exists;
+    u8 visible;
+    u8 anim;   // animation sequence (a heart's layer)
+    u8 affine; // 0 off, 1 normal, 2 double size
+    u8 pops;   // pops started on it
+    u8 popping;
+    u16 frame; // animation frames advanced
+    float scale;
+    s32 rotation;
+};
+
+struct ContestRowFlash {
+    SysTask *task;
+    ContestActingRoundData *data;
+    u8 slot;
+    u8 active;
+    u8 fraction; // the last one shown, in sixteenths
+    s32 amount;  // 8.8
+};
+
+inline constexpr u32 CONTEST_ACTING_HEARTS = 6;
+inline constexpr u32 CONTEST_ACTING_POINTS = 5;
+inline constexpr u32 CONTEST_ACTING_SOUND_LOG = 96;
+
+struct ContestActingEffects {
+    ContestActingObject hearts[CONTEST_SLOTS][CONTEST_ACTING_HEARTS];
+    ContestActingObject points[CONTEST_JUDGES][CONTEST_ACTING_POINTS];
+    ContestActingObject stars[CONTEST_JUDGES][CONTEST_ACTING_POINTS];
+    ContestActingObject reaction;
+    ContestActingObject roundMarks[CONTEST_SLOTS];
+    s32 judgeX[CONTEST_JUDGES]; // pixels
+    s32 judgeY[CONTEST_JUDGES]; // 1/256 pixel
+    u8 judgeHopping[CONTEST_JUDGES];
+    u8 stageMember; // BG3's tilemap: 2 the stage, 0 the cheer's other
+    u8 tint;        // the cheer's blend toward yellow, sixteenths
+    u8 boardShown;
+    u8 boardSpritesVisible;
+    u8 boardSpritesSemi;
+    u16 blendA; // the board fade's weights, 1/256
+    u16 blendB;
+    u8 cheers;
+    u8 moveAnims; // animations started by performances
+    u16 lastAnimMove;
+    u16 lastAnimVariant;
+    u16 sounds[CONTEST_ACTING_SOUND_LOG];
+    u16 soundCount;
+    s32 lastPitch;
+    s32 lastVolume;
+    u8 twinkles;
+    u8 paletteChanged; // the blended colours wait for the next V-blank
 };
 
 struct ContestActingRoundData {
@@ -249,6 +321,11 @@ struct ContestActingRoundData {
     u8 mainState;
     u8 drawn; // 0: runs undrawn
     ContestActingShown shown;
+    ContestActingEffects effects;
+    ContestPanel *panel;
+    u16 chosenMove; // the local player's last choice
+    u8 chosenJudge;
+    u8 refusedStates;
 };
 
 // Judging (acting_judging.cpp). Each function judges the data block's
@@ -335,8 +412,6 @@ const ContestChannelRow *ContestActingRound_GetCommands();
 ContestActingRoundData *ContestActingRound_GetRunning();
 // The 16 steps of the owner's sequence; 0 again, 1 next, 2 jump, 3 end.
 s32 ContestActingRound_RunStep(ContestActingRoundData *data);
-// Test seam: the judge the player's choice answers with (0 by default).
-void ContestActingRound_SetPlayerJudge(u32 judge);
 // The message table: entry of bank 204, template kind, at once.
 void ContestActingRound_GetMessageRow(u32 row, u16 *entry, u8 *kind, u8 *atOnce);
 
@@ -348,10 +423,13 @@ bool ContestActingDisplay_SetUp(ContestActingRoundData *data);
 void ContestActingDisplay_Free(ContestActingRoundData *data);
 void ContestActingDisplay_CreatePictures(ContestActingRoundData *data);
 void ContestActingDisplay_FreePictures(ContestActingRoundData *data);
+void ContestActingDisplay_RebuildPicture(ContestActingRoundData *data, u32 slot);
 // Rows follow the turn state's order: panel colours and name labels.
 void ContestActingDisplay_PaintRowPanels(ContestActingRoundData *data);
 void ContestActingDisplay_PlaceNameLabels(ContestActingRoundData *data);
 void ContestActingDisplay_DrawFrame(ContestActingRoundData *data);
+// The effects' sprites made, moved and deleted as their records say.
+void ContestActingDisplay_SyncEffectSprites(ContestActingRoundData *data);
 void ContestActingDisplay_VBlank(ContestActingRoundData *data);
 // Main BG palette row of a slot's colours (6, 7, 10, 11).
 u32 ContestActingDisplay_GetSlotPaletteRow(u32 slot);
@@ -372,3 +450,123 @@ void ContestActingDisplay_PrintRoundMessage(ContestActingRoundData *data, u32 ro
 void ContestActingDisplay_PrintEffectMessage(ContestActingRoundData *data, u32 effect, u32 number,
     const ContestMessageParams *params);
 bool ContestActingDisplay_IsPrinting(const ContestActingRoundData *data);
+
+// The round's own tasks (effects and scenes), each with a heap-21 record:
+// the exit ends those still running.
+SysTask *ContestActingTasks_Start(void (*function)(SysTask *, void *), void *record, u32 priority);
+void ContestActingTasks_End(SysTask *task, void *record);
+void ContestActingTasks_EndAll();
+u32 ContestActingTasks_Count();
+
+// Effects (acting_effects.cpp): each runs as a task on the main list and
+// signals through a done flag (0 at its start, 1 in its last frame) or a
+// counter (one per sprite sent off, less one per arrival).
+void ContestActingEffects_Reset(ContestActingRoundData *data);
+void ContestActingEffects_PlaySound(ContestActingRoundData *data, u32 sound);
+void ContestActingDisplay_SetHearts(ContestActingRoundData *data, u32 slot, u32 row, s32 value);
+void ContestActingDisplay_DeleteHearts(ContestActingRoundData *data);
+void ContestActingDisplay_SetVoltagePoints(ContestActingRoundData *data, u32 judge, s32 value);
+bool ContestActingDisplay_ArePointsShown(const ContestActingRoundData *data, u32 judge);
+void ContestActingDisplay_ShowReaction(ContestActingRoundData *data, u32 judge, u32 kind);
+void ContestActingDisplay_HideReaction(ContestActingRoundData *data);
+void ContestActingDisplay_StartJudgeHop(ContestActingRoundData *data, u32 judge, u32 kind, u8 *done);
+void ContestActingDisplay_ShowRoundMark(ContestActingRoundData *data, u32 row, u32 kind);
+void ContestActingDisplay_DeleteRoundMarks(ContestActingRoundData *data);
+void ContestActingDisplay_StartCheer(ContestActingRoundData *data, s32 value, u32 delay, s32 volume, u32 tinted,
+    u8 *done);
+void ContestActingDisplay_StartBoardFade(ContestActingRoundData *data, u32 show, u8 *done);
+ContestRowFlash *ContestRowFlash_Create(ContestActingRoundData *data, u32 slot);
+void ContestRowFlash_Start(ContestRowFlash *flash);
+bool ContestRowFlash_IsActive(const ContestRowFlash *flash);
+void ContestRowFlash_Delete(ContestRowFlash *flash);
+void ContestActingDisplay_StartHeartsToPanel(ContestActingRoundData *data, u32 slot, u32 row, u8 *counter,
+    ContestRowFlash *flash);
+void ContestActingDisplay_StartPointsToPanel(ContestActingRoundData *data, u32 row, u32 judge, u8 *counter);
+SysTask *ContestActingDisplay_StartPointsTwinkle(ContestActingRoundData *data, u32 judge);
+void ContestActingDisplay_StopPointsTwinkle(SysTask *twinkle);
+// The spiral's start for a heart at (x, y) into the panel centre (cx, cy):
+// angle in hundredths of a degree, radius in pixels ((dx^2 + dy^2) / 4).
+void ContestActingEffects_SpiralStart(s32 x, s32 y, s32 cx, s32 cy, s32 *angle, s32 *radius);
+// The vertical speed (1/256 pixel a frame) of a point flying from (x, y)
+// to the panel at x 40: 0 when it is already within 3 pixels (it then
+// moves straight onto its target).
+s32 ContestActingEffects_PointSpeed(s32 x, s32 y, s32 targetY);
+
+// How a performance animates its move.
+struct ContestMoveAnimVariant {
+    u32 statusFlags;
+    u16 animMove;
+    u8 repeats;
+    u8 variant;
+    u8 value;
+};
+void ContestActingDisplay_GetMoveAnimVariant(const ContestManager *manager, u32 performer, u32 move,
+    ContestMoveAnimVariant *out);
+// 0, 40, 70 or 100 by the total / 50; 100 above or below.
+s32 ContestActingRound_GetCheerVolume(s32 total);
+// Rows 31-35 by the turn's score.
+u32 ContestActingRound_GetTurnCommentRow(s32 score);
+// A received turn state may be taken: its order a permutation of 0-3,
+// its judges 0-2 and its voltages at most 50.
+bool ContestActingRound_IsTurnStateSound(const ContestActingTurnState *state);
+
+// The scenes (acting_scenes.cpp): the channel's handlers start them; each
+// replies in its last frame.
+void ContestActingScenes_Receive(ContestChannel *channel, void *context, const ContestChannelHeader *header,
+    const void *body);
+void ContestActingScenes_AckChoice(ContestChannel *channel, void *context, const ContestChannelHeader *header,
+    const void *const data[CONTEST_CHANNEL_SENDERS], u32 sender);
+
+// The choice panel on the lower screen (acting_panel.cpp).
+enum ContestPanelScreenId : u8 {
+    PANEL_SCREEN_TITLE = 0,
+    PANEL_SCREEN_WAITING = 1,
+    PANEL_SCREEN_MOVES = 2,
+    PANEL_SCREEN_JUDGES = 3,
+    PANEL_SCREEN_NONE = 255,
+};
+inline constexpr u8 PANEL_BACK = 3;
+
+struct ContestPanel {
+    ContestActingRoundData *data;
+    u32 callerValue;
+    SysTask *pressTask;
+    SysTask *flashTask;
+    u8 screen;
+    u8 blocked; // 255 none
+    u16 moves[4];
+    u8 effects[4];
+    u8 categories[4];
+    u8 hearts[4];  // hearts shown on each move button
+    u8 icons[4];   // category icons shown
+    u8 headMark;   // shown on the judge screen
+    u8 labels;     // labels shown
+    u8 greyed[4];  // button rows in grey
+    u8 layerMaps[4]; // tilemap index each sub layer shows (255 none)
+    u8 characters;   // archive 45 member of the tiles (0 none)
+    u16 mapLoads;    // tilemaps copied
+    u16 characterLoads;
+    u8 moveCell[2];  // column, row
+    u8 judgeCell[2];
+    u8 keyMode;
+    u8 cursorRow;
+    u8 cursorColumn;
+    u8 keysFlag;
+    u8 cursorShown;
+    u8 cursorRect[4]; // top, bottom, left, right
+    u8 pressValue;
+    u8 pressFrame;
+    s8 pressOffset; // labels and sprites moved with the pressed button
+    u8 flashRow;
+    u8 flashLevel;
+    u8 flashFrame;
+    u16 sounds;     // cursor sounds played
+    u16 keyChoices; // choices confirmed with the keys
+};
+
+ContestPanel *ContestPanel_Create(ContestActingRoundData *data);
+void ContestPanel_PrepareTexts(ContestPanel *panel, const u16 moves[4]);
+void ContestPanel_ShowScreen(ContestPanel *panel, u32 screen, u32 force, u32 callerValue);
+s32 ContestPanel_Poll(ContestPanel *panel);
+bool ContestPanel_IsIdle(const ContestPanel *panel);
+void ContestPanel_Delete(ContestPanel *panel);

@@ -13,7 +13,10 @@
 // green, yellow) and an empty overlay map (4); archive 46's palettes (0, 1-3
 // the judges' own, 9 the labels'; row 13 the message window's paper and
 // letters) and 16 x 16 squares for the judges
-// (30-38), their stands (39-41) and the head judge's marker (18-20).
+// (30-38), their stands (39-41), the head judge's marker (18-20) and the
+// effects: hearts (15-17), flying stars (27-29), voltage points (24-26),
+// round marks (21-23) and the reaction marker (12-14); each square has a
+// second sequence in colour 2 of its palette row.
 // The results screen's: archive 45's rows (27 tiles, 25 map: four light
 // stripes on dark teal), band (26: purple, shown inside the windows) and
 // palette (39); archive 46's palettes (10: four lines, line 2 the
@@ -134,7 +137,6 @@ inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vecto
     for (u32 p = 0; p < 6; ++p) {
         common[p * 16 + 1] = Rgb15(static_cast<u8>(6 + 4 * p), 20, static_cast<u8>(28 - 4 * p));
     }
-    obj[0] = ContestPaletteRowsFile(common);
     const u16 judgeColours[3] = { Rgb15(31, 16, 24), Rgb15(31, 31, 31), Rgb15(16, 31, 20) };
     for (u32 j = 0; j < 3; ++j) {
         std::vector<u16> colours(16, 0);
@@ -147,8 +149,16 @@ inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vecto
     labels[5] = Rgb15(24, 24, 24);
     labels[6] = Rgb15(6, 6, 6);
     obj[9] = PaletteFile(labels);
-    // characters, cells, animations
-    const u32 sets[5][3] = { { 31, 32, 30 }, { 37, 38, 36 }, { 34, 35, 33 }, { 39, 40, 41 }, { 20, 19, 18 } };
+    // Colour 2 of each row: the second sequence of the effects' sprites.
+    for (u32 p = 0; p < 6; ++p) {
+        common[p * 16 + 2] = Rgb15(31, static_cast<u8>(8 + 4 * p), 12);
+    }
+    obj[0] = ContestPaletteRowsFile(common);
+    // Judges, stands, the head-judge marker, then the effects' hearts,
+    // flying stars, voltage points, round marks and reaction marker:
+    // characters, cells, animations.
+    const u32 sets[10][3] = { { 31, 32, 30 }, { 37, 38, 36 }, { 34, 35, 33 }, { 39, 40, 41 }, { 20, 19, 18 },
+        { 17, 16, 15 }, { 29, 28, 27 }, { 26, 25, 24 }, { 23, 22, 21 }, { 14, 13, 12 } };
     for (const auto &set : sets) {
         obj[set[0]] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
         const std::vector<std::vector<u8>> banks = DressUpSpriteBanks(2, 1, 4, -8, -8);

@@ -510,7 +510,8 @@ TEST_F(ActingAiTest, ABlockedMoveIsNeverChosenAndAContestantWithoutChoiceRepeats
 
 // A linked player's choice arrives as command 8's reply: a move its
 // creature does not know or may not use, a judge past 2 or a short reply
-// answer as its first selectable move and judge 0; a turn state of the
+// answer as its first selectable move and judge 0 (the judge too, so no
+// half of a bad choice is kept); a turn state of the
 // wrong size is kept out.
 TEST_F(ActingAiTest, AHostileChoiceFromAPeerIsAnsweredAsItsFirstSelectableMove)
 {
@@ -528,7 +529,7 @@ TEST_F(ActingAiTest, AHostileChoiceFromAPeerIsAnsweredAsItsFirstSelectableMove)
     const Case cases[] = {
         { { Move(1, 3), 0, 2, 0 }, Move(1, 3), 2 },
         { { 0xE7, 0x03, 7, 0 }, Move(1, 3), 0 },
-        { { Move(5, 0), 0, 1, 0 }, Move(1, 3), 1 },
+        { { Move(5, 0), 0, 1, 0 }, Move(1, 3), 0 },
         { { 0, 0, 0, 0 }, Move(1, 3), 0 },
         { {}, Move(1, 3), 0 },
     };

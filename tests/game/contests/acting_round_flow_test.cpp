@@ -19,6 +19,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/text/text_sprite.h"
 #include "port/port_game.h"
+#include "support/acting_panel_driver.h"
 #include "support/battle_graphics_data.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
@@ -118,6 +119,10 @@ protected:
             // Archives that stop short of the acting round's members.
             test::WriteGameArchive(45, std::vector<test::Bytes>(3, test::Bytes { 1, 2 }));
             test::WriteGameArchive(46, std::vector<test::Bytes>(2));
+            // Move scripts of a byte or none: each performance still ends.
+            std::vector<test::Bytes> scripts(60, test::Bytes { 7 });
+            scripts[50].clear();
+            test::WriteGameArchive(8, scripts);
         }
     }
 
@@ -127,12 +132,13 @@ protected:
         Contest_RegisterFieldCalls(nullptr);
         Contest_SetLogSink(nullptr);
         ContestRounds_SetSeam(nullptr);
-        ContestActingRound_SetPlayerJudge(0);
+        test::SetTouch(0, 0, 0);
     }
 
     void Frame1()
     {
-        Frame();
+        ContestActingRoundData *data = ContestActingRound_GetRunning();
+        Frame(player_.Next(data != nullptr ? data->panel : nullptr));
         BlendFade_Update();
         Sound_Update();
     }
@@ -177,7 +183,7 @@ protected:
         Random_SetSeed(190);
         u16 turnStates = 0;
         int runFrame = -1;
-        for (int frame = 0; frame < 6000 && data_->ended == 0; ++frame) {
+        for (int frame = 0; frame < 40000 && data_->ended == 0; ++frame) {
             Frame1();
             if (runFrame < 0 && data_->mainState == 1) {
                 runFrame = frame;
@@ -216,6 +222,7 @@ protected:
             }
         }
         ASSERT_EQ(data_->ended, 1) << "the round ends";
+        effects_ = data_->effects;
         shown_ = data_->shown;
         state_ = data_->turnState;
         drawn_ = data_->drawn;
@@ -261,6 +268,8 @@ protected:
     }
 
     std::function<void(ContestActingRoundData *)> during_;
+    test::ActingPanelPlayer player_;
+    ContestActingEffects effects_ {};
     bool shuffleAll_ = false;
     u8 versionZero_ = 0;
     int graphics_ = 0;
@@ -279,12 +288,12 @@ protected:
 };
 
 // Mode 8 unlinked: four turns with the commands looped back; the player
-// answers with its first selectable move and the seam's judge 2; the
+// touches its first selectable move and judge 2 on the panel; the
 // entrants repeat their only move; actingScore is the hand-made sum, in
 // before the closing, and the placing follows it.
 TEST_F(ActingRoundFlowTest, FourTurnsGiveTheActingScoresTheRulesMakeByHand)
 {
-    ContestActingRound_SetPlayerJudge(2);
+    player_.SetJudge(2);
     RunContest(8);
     ASSERT_EQ(turns_.size(), 4u);
     const u16 playerMoves[4] = { kPlayerA, kPlayerB, kPlayerA, kPlayerB };
@@ -317,6 +326,8 @@ TEST_F(ActingRoundFlowTest, FourTurnsGiveTheActingScoresTheRulesMakeByHand)
     EXPECT_EQ(shown_.commands[ACTING_CMD_FINISH], 1);
     EXPECT_EQ(shown_.commands[ACTING_CMD_TIMING4_EFFECTS], 0);
     EXPECT_EQ(shown_.commands[ACTING_CMD_SYNC], 0);
+    EXPECT_EQ(effects_.moveAnims, 16) << "each performance plays its move";
+    EXPECT_GE(effects_.cheers, 2) << "the opening and the closing cheer";
     EXPECT_GE(shown_.effectMessages, 2u) << "effect 1's result message read from the table";
     // Intro by type 0 (row 41), then row 42 after turns 1-3 only.
     const u8 rows[5] = { 41, 42, 42, 42, 0 };
@@ -365,7 +376,9 @@ TEST_F(ActingRoundFlowTest, WhenAllFourRowsCarryAnOrderMarkRowFortyTwoIsLeftOut)
 }
 
 // Hostile: a creature with no move performs move 0 every turn; archives
-// 45 and 46 short of every member the stage needs: undrawn, still judged.
+// 45 and 46 short of every member the stage needs, archive 8's move
+// scripts a byte long or empty: undrawn, every performance played out,
+// still judged.
 TEST_F(ActingRoundFlowTest, NoMovesAndShortArchivesStillGiveJudgedTurns)
 {
     graphics_ = 2;
@@ -375,6 +388,8 @@ TEST_F(ActingRoundFlowTest, NoMovesAndShortArchivesStillGiveJudgedTurns)
         EXPECT_EQ(t.moves[0], 0);
     }
     EXPECT_TRUE(Logged("member 1 missing or short"));
+    EXPECT_EQ(effects_.moveAnims, 16);
+    EXPECT_EQ(shown_.commands[ACTING_CMD_PERFORM], 16);
     const std::array<s32, 4> hand = HandTotals();
     for (u32 s = 0; s < 4; ++s) {
         EXPECT_EQ(acting_[s], hand[s]) << s;

@@ -15,6 +15,7 @@
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
+#include "support/acting_panel_driver.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/creature_builder.h"
@@ -112,7 +113,7 @@ int RunRound()
         Creature_SetValue(&creature, CREATURE_VALUE_MOVE_1 + m, &moves[m]);
     }
     Party_AddCreature(SaveData_GetParty(save), &creature);
-    ContestActingRound_SetPlayerJudge(2);
+    test::ActingPanelPlayer player(2);
     scene.TalkToPersonOne();
     for (int i = 0; i < 900 && ContestActingRound_GetRunning() == nullptr; ++i) {
         scene.Frame();
@@ -125,14 +126,27 @@ int RunRound()
     int failures = 0;
     bool board = false;
     u16 turnStates = 0;
+    int gathering = 0;
     s32 hand[4] {};
-    for (int i = 0; i < 6000 && data->ended == 0; ++i) {
-        scene.Frame();
+    for (int i = 0; i < 40000 && data->ended == 0; ++i) {
+        scene.Frame(player.Next(data->panel));
         if (!board && data->step == 4 && data->turnState.turn == 0) {
             board = true;
             std::printf("drawn %u labels %u judges %d marker %d\n", data->drawn, data->display.labelsMade,
                 data->display.judgeFigures[2] != nullptr ? 1 : 0, data->display.headJudgeMarker != nullptr ? 1 : 0);
             failures += scene.Compare(__FILE__, "acting_round_board.png") != 0;
+        }
+        // The first turn's hearts spiralling into their rows' panels.
+        if (gathering >= 0 && data->shown.commands[ACTING_CMD_HEARTS_TO_PANELS] == 1 && ++gathering == 12) {
+            gathering = -1;
+            u32 flying = 0;
+            for (const auto &row : data->effects.hearts) {
+                for (const ContestActingObject &h : row) {
+                    flying += h.exists != 0 && h.visible != 0 && (h.y - 43) % 48 != 0 ? 1 : 0;
+                }
+            }
+            std::printf("hearts flying %u\n", flying > 0 ? 1 : 0);
+            failures += scene.Compare(__FILE__, "acting_round_hearts_gathering.png") != 0;
         }
         if (data->shown.commands[ACTING_CMD_TURN_STATE] != turnStates) {
             turnStates = data->shown.commands[ACTING_CMD_TURN_STATE];
@@ -174,6 +188,7 @@ TEST(ActingRoundGoldenTest, TheBoardAtTurnZeroAndFourTurnsScoredAsTheRulesSay)
     const std::string &out = child.output;
     EXPECT_NE(out.find("drawn 1 labels 1 judges 1 marker 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("turns 4 ended 1 matches 4\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("hearts flying 1\n"), std::string::npos) << out;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // done, the round runs as the field's child and the placing read back by
 // 263 follows hearts + bonus. Archive 90 carries the themes' accessory
 // tables; hostile variants leave them out or short.
+#include "game/contests/acting_round.h"
 #include "game/contests/contest.h"
 #include "game/contests/visual_round.h"
 #include "game/data/creature/box_creature.h"
@@ -15,6 +16,7 @@
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "port/port_game.h"
+#include "support/acting_panel_driver.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/creature_builder.h"
@@ -80,10 +82,14 @@ protected:
 
     void Frame1()
     {
-        Frame();
+        // The main contest's acting round: the player chooses on its panel.
+        ContestActingRoundData *acting = ContestActingRound_GetRunning();
+        Frame(actingPlayer_.Next(acting != nullptr ? acting->panel : nullptr));
         BlendFade_Update();
         Sound_Update();
     }
+
+    test::ActingPanelPlayer actingPlayer_;
 
     bool RunUntil(const std::function<bool()> &done, int limit)
     {
@@ -133,8 +139,9 @@ protected:
         }
         ASSERT_TRUE(RunUntil([] { return ContestVisualRound_GetRunning() == nullptr; }, 300));
         EXPECT_FALSE(Heap_Exists(CONTEST_VISUAL_HEAP)) << "heap 22 goes with the round";
-        // The main contests' results screen runs some 1,100 frames first.
-        ASSERT_TRUE(RunUntil([this] { return FieldSystem_IsMapActive(fieldSystem_); }, 3000));
+        // The acting round's scenes and the main contests' results screen run
+        // some thousands of frames first.
+        ASSERT_TRUE(RunUntil([this] { return FieldSystem_IsMapActive(fieldSystem_); }, 12000));
         for (int i = 0; i < 20; ++i) {
             Frame1();
         }

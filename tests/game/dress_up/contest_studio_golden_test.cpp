@@ -6,9 +6,11 @@
 // and one apart. Done drops the clock to 0 at once and the wipe follows;
 // the contest's photo holds only the accessory on the creature, and the
 // map returns after the script's A.
+#include "game/contests/acting_round.h"
 #include "game/contests/contest.h"
 #include "game/data/goods/dress_up_data.h"
 #include "game/system/text/text_printer.h"
+#include "support/acting_panel_driver.h"
 #include "support/contest_hall_scene.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -140,9 +142,12 @@ int RunContest()
     }
     std::printf("studio ended %d photo %u mask %x rank %u\n", ContestDressUp_GetRunning() == nullptr ? 1 : 0,
         photo->magic, ContestPhoto_GetClipMask(photo), ContestPhoto_GetRank(photo));
-    // The visual round runs between the studio and the map.
-    for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(scene.field); ++i) {
-        scene.Frame();
+    // The visual and acting rounds run between the studio and the map; the
+    // player chooses on the acting round's panel.
+    test::ActingPanelPlayer player;
+    for (int i = 0; i < 12000 && !FieldSystem_IsMapActive(scene.field); ++i) {
+        const ContestActingRoundData *acting = ContestActingRound_GetRunning();
+        scene.Frame(player.Next(acting != nullptr ? acting->panel : nullptr));
     }
     for (int i = 0; i < 20; ++i) {
         scene.Frame();

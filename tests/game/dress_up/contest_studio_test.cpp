@@ -3,6 +3,7 @@
 // contest flow closes the map and runs the timed studio as the field's
 // child over a synthetic archive 25. The clock, the limit, done, the link
 // record and the contest photo are checked through the running studio.
+#include "game/contests/acting_round.h"
 #include "game/contests/contest.h"
 #include "game/contests/contest_link.h"
 #include "game/data/goods/dress_up_data.h"
@@ -16,6 +17,7 @@
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 #include "port/port_game.h"
+#include "support/acting_panel_driver.h"
 #include "support/contest_data.h"
 #include "support/creature_builder.h"
 #include "support/dress_up_data.h"
@@ -94,11 +96,15 @@ protected:
 
     // The upper screen's layers the map showed before the contest.
     u32 mapLayers_ = 0;
+    test::ActingPanelPlayer actingPlayer_;
 
     // The main loop's blend fades and sound frame, which the studio waits for.
     void StudioFrame()
     {
-        Frame();
+        // After the visual round the main contest's acting round: the
+        // player chooses on its panel.
+        ContestActingRoundData *acting = ContestActingRound_GetRunning();
+        Frame(actingPlayer_.Next(acting != nullptr ? acting->panel : nullptr));
         BlendFade_Update();
         Sound_Update();
     }
@@ -166,8 +172,8 @@ protected:
 
     void FinishScript()
     {
-        // The visual round runs between the studio and the map.
-        for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+        // The visual and acting rounds run between the studio and the map.
+        for (int i = 0; i < 12000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
             StudioFrame();
         }
         for (int i = 0; i < 20; ++i) {
@@ -297,7 +303,7 @@ TEST_F(ContestStudioTest, TheStudioLeavesNoLayerShownWhenTheMapComesBack)
     OpenContest(0);
     PressDone();
     RunToEnd();
-    for (int i = 0; i < 3000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
+    for (int i = 0; i < 12000 && !FieldSystem_IsMapActive(fieldSystem_); ++i) {
         StudioFrame();
     }
     ASSERT_TRUE(FieldSystem_IsMapActive(fieldSystem_));

@@ -27,6 +27,7 @@
 #include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/battle/engine/battle_tasks.h"
+#include "support/acting_panel_driver.h"
 #include "support/treat_case_data.h"
 #include "support/treat_feeding_keys.h"
 #include "support/contest_data.h"
@@ -487,6 +488,20 @@ test::TreatFeedingKeys sFeedingKeys(std::vector<std::vector<SimButton>> {
 u32 sFedFriendship = 0;
 
 // The steps of the last battle that ended (the turn controller's trace).
+// The contest's acting round: the player chooses on the panel by keys.
+void ActingPanelByKeys()
+{
+    static test::ActingPanelPlayer player(1, true);
+    const ContestActingRoundData *round = ContestActingRound_GetRunning();
+    if (round == nullptr) {
+        return;
+    }
+    const std::vector<SimButton> keys = player.Next(round->panel);
+    if (!keys.empty()) {
+        test::PressOnce(keys);
+    }
+}
+
 std::vector<u8> sEndedSteps;
 // The potion chosen in the real bag, then its use command.
 test::BagKeys sPotionKeys { test::kPlayPotion, BAG_COMMAND_USE };
@@ -2552,8 +2567,10 @@ std::vector<TitleStage> MainRoadSteps()
                 std::printf("\n");
             },
             1 },
-        // Then the acting round alone: four turns, the commands answering
-        // at once; each slot's total becomes its acting score.
+        // Then the acting round alone: four turns, each chosen on the panel
+        // by keys (judge 1; the creature knows no move to pick), each
+        // performance playing its move's animation; each slot's total
+        // becomes its acting score.
         { "contest acting round", [] {
              const ContestActingRoundData *round = ContestActingRound_GetRunning();
              return round != nullptr && round->ended == 1;
@@ -2567,8 +2584,16 @@ std::vector<TitleStage> MainRoadSteps()
                     std::printf(" %d/%d", round->manager->scores[slot].actingScore, round->turnState.totals[slot]);
                 }
                 std::printf("\n");
+                const ContestPanel *panel = round->panel;
+                std::printf("contest acting panel moves %u %u %u %u\n", panel != nullptr ? panel->moves[0] : 9,
+                    panel != nullptr ? panel->moves[1] : 9, panel != nullptr ? panel->moves[2] : 9,
+                    panel != nullptr ? panel->moves[3] : 9);
+                std::printf("contest acting panel key choices %u animations %u judges %u %u %u %u\n",
+                    round->panel != nullptr ? round->panel->keyChoices : 0, round->effects.moveAnims,
+                    round->turnState.finalBlock.rows[0].judge, round->turnState.finalBlock.rows[1].judge,
+                    round->turnState.finalBlock.rows[2].judge, round->turnState.finalBlock.rows[3].judge);
             },
-            1 },
+            1, ActingPanelByKeys },
         // Back on the map the host names the winner; the record is still
         // held: its entrants and judges came from the tree's archive 90.
         // (The results screen's stages come before it: see MainRoad.)
@@ -3385,7 +3410,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = [] { test::WritePlayDataTreeWithWatch(true); };
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 29500;
+    options.maxFrames = 36000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
     const test::ChildResult child = test::RunTitleScript(options, MainRoadWithWatch());
@@ -3928,6 +3953,20 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_EQ(turns, 4u) << out;
         EXPECT_EQ(chooses, 4u) << out;
         EXPECT_EQ(performances, 16u) << out;
+        u32 keyChoices = 0;
+        u32 animations = 0;
+        u32 judges[4] = {};
+        ASSERT_EQ(std::sscanf(out.c_str() + out.find("contest acting panel key"),
+                      "contest acting panel key choices %u animations %u judges %u %u %u %u", &keyChoices, &animations,
+                      &judges[0], &judges[1], &judges[2], &judges[3]),
+            6)
+            << out;
+        // The tree's slot-0 creature knows no move: it performs move 0 and
+        // the panel asks only for the judge, by keys, each turn.
+        EXPECT_NE(out.find("contest acting panel moves 0 0 0 0\n"), std::string::npos) << out;
+        EXPECT_EQ(keyChoices, 4u) << "a judge each turn\n" << out;
+        EXPECT_EQ(animations, 16u) << "one per performance, four a turn\n" << out;
+        EXPECT_EQ(judges[0], 1u) << "the last turn's judge was the player's\n" << out;
         s32 sum = 0;
         for (const auto &slot : acting) {
             EXPECT_EQ(slot[0], slot[1]) << "the totals are the acting scores\n" << out;
