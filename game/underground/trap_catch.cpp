@@ -488,16 +488,10 @@ bool FromPlayerOnHost(u32 netId)
 
 } // namespace
 
-void TrapManager_Update()
+void TrapManager_Update() {}
+
+void TrapManager_StartTask()
 {
-    TrapManager *traps = Traps();
-    if (traps == nullptr) {
-        if (sTask != nullptr) {
-            SysTask_Remove(sTask);
-            sTask = nullptr;
-        }
-        return;
-    }
     if (sTask == nullptr) {
         sTask = SysTask_Create(Task, nullptr, kTaskPriority);
     }

@@ -198,6 +198,7 @@ void TrapManager_Init()
     traps->fieldSystem = visit != nullptr ? visit->fieldSystem : nullptr;
     std::memset(traps->rescued, TRAP_NOBODY, sizeof traps->rescued);
     TrapManager_LoadOwnTraps();
+    TrapManager_StartTask();
 }
 
 void TrapManager_Free()

@@ -148,8 +148,12 @@ void TrapManager_Resume();
 // A group formed or changed: own list and natural traps again, the
 // players' groups empty.
 void TrapManager_Reset(u32 argument);
+// The visit's frame step: the trap radar's feed (nothing until the radar
+// lists traps).
 void TrapManager_Update();
-// The frame task of effects and spin watches ends (the visit's end).
+// The frame task of the effects and spin watches (from the visit's start
+// to its end, whatever the connection does).
+void TrapManager_StartTask();
 void TrapManager_StopTask();
 void TrapManager_Draw();
 // Null without a visit.
