@@ -570,6 +570,56 @@ TEST_F(TrapManagerTest, ThePushAsksForItsStartInThe28thWaitingFrameAndPosesThree
     EXPECT_EQ(man_->slideCount[0], 0);
 }
 
+TEST_F(TrapManagerTest, TheSinkEndsByItsEscapeNoticeAndTheControlsByTheHostsStepCount)
+{
+    GoDown();
+    ASSERT_TRUE(seam_.FramesUntil([] { return UndergroundCycle_GetState() == UndergroundCycleState::Search; }));
+    Place(0, 100, 200, 0);
+    s_.avatarX = 100;
+    s_.avatarZ = 200;
+    TrapManager_AddRecord(100, 200, 8, 11);
+    size_t mark = s_.sent.size();
+    ASSERT_EQ(TrapManager_CheckPlayer(0), 1u);
+    Deliver(mark);
+    ASSERT_EQ(traps_->ownKind, 11);
+    Frames(4);
+    EXPECT_EQ(LastBoxMessage(), TRAP_MSG_CAUGHT);
+    EXPECT_NE(man_->stopReasons & 16, 0u) << "held during the opening";
+    // On the trap tile the wait ends at once; 30 frames later he may turn.
+    Frames(33);
+    EXPECT_EQ(man_->stopReasons & 16, 0u);
+    EXPECT_EQ(traps_->effect.state, 7);
+    Frames(20);
+    EXPECT_TRUE(s_.Sent(TRAP_CMD_DONE).empty()) << "sunk until the escape notice";
+    Send(TrapManager_HandleSinkEscape, 3, { 0 });
+    EXPECT_EQ(traps_->effect.state, 7) << "the notice counts only from link id 0";
+    Send(TrapManager_HandleSinkEscape, 0, { 1 });
+    EXPECT_EQ(traps_->effect.state, 7) << "another player's";
+    Send(TrapManager_HandleSinkEscape, 0, { 0 });
+    Frames(5);
+    ASSERT_EQ(s_.Sent(TRAP_CMD_DONE).size(), 1u) << "after the escape jump";
+    TrapManager_HandleTrapDone(0, 0, nullptr, nullptr);
+    Deliver(mark);
+    EXPECT_EQ(traps_->ownKind, 0);
+    EXPECT_EQ(traps_->effectRunning, 0);
+    EXPECT_EQ(Hold(0), 0u);
+    EXPECT_EQ(traps_->escapedNews[0], 1);
+    // The controls: keys altered after the opening, ended by the host when
+    // the 30 steps are counted.
+    TrapManager_AddRecord(100, 200, 8, 13);
+    ASSERT_EQ(TrapManager_CheckPlayer(0), 1u);
+    Deliver(mark);
+    EXPECT_EQ(man_->stepCountdown[0], 30);
+    Frames(31);
+    EXPECT_EQ(traps_->effect.state, 1);
+    EXPECT_EQ(man_->stopReasons & 16, 0u) << "he walks with altered keys";
+    TrapManager_OnCountEnded(0, 1);
+    EXPECT_EQ(s_.Sent(TRAP_CMD_ENDED).back().data, (std::vector<u8> { 13, 0, 1, 0 }));
+    Deliver(mark);
+    EXPECT_EQ(traps_->effectRunning, 0);
+    EXPECT_EQ(man_->stepCountdown[0], 0);
+}
+
 TEST_F(TrapManagerTest, AnAlertGivesOnlyItsAlertTextAndOthersTellWhoCaughtWhom)
 {
     std::vector<test::Codes> bank(140, test::GameText("x"));
