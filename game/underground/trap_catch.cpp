@@ -353,6 +353,10 @@ void StepOpening(TrapEffect &e)
 void FinishEffect(u32 kind, bool stepOff)
 {
     TrapManager *traps = Traps();
+    // The keys and the sound go back even when a pause took the effect.
+    if (FamilyOf(kind) == Family::Controls) {
+        Comm_ClearKeyEffect();
+    }
     if (traps->effectRunning == 0) {
         return;
     }
@@ -360,9 +364,6 @@ void FinishEffect(u32 kind, bool stepOff)
     switch (FamilyOf(kind)) {
     case Family::Push:
         Sound_StopEffect(kSoundPush, 0);
-        break;
-    case Family::Controls:
-        Comm_ClearKeyEffect();
         break;
     case Family::Sink:
     case Family::Alert:

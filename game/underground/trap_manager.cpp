@@ -224,7 +224,9 @@ void TrapManager_Pause()
     }
     TrapManager_StopAllSpinWatches();
     std::memset(sTraps->ownMarkers, 0, sizeof sTraps->ownMarkers);
-    TrapManager_AbortOwnEffect(OwnId(), 0);
+    // The running effect goes; the catch itself stays until the host ends it.
+    sTraps->effectRunning = 0;
+    sTraps->effect = {};
     sTraps->paused = 1;
 }
 

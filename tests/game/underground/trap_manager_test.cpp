@@ -613,10 +613,16 @@ TEST_F(TrapManagerTest, TheSinkEndsByItsEscapeNoticeAndTheControlsByTheHostsStep
     Frames(31);
     EXPECT_EQ(traps_->effect.state, 1);
     EXPECT_EQ(man_->stopReasons & 16, 0u) << "he walks with altered keys";
+    // A pause drops the effect, not the catch.
+    TrapManager_Pause();
+    EXPECT_EQ(traps_->effectRunning, 0);
+    EXPECT_EQ(traps_->ownKind, 13);
+    TrapManager_Resume();
     TrapManager_OnCountEnded(0, 1);
     EXPECT_EQ(s_.Sent(TRAP_CMD_ENDED).back().data, (std::vector<u8> { 13, 0, 1, 0 }));
     Deliver(mark);
     EXPECT_EQ(traps_->effectRunning, 0);
+    EXPECT_EQ(traps_->ownKind, 0);
     EXPECT_EQ(man_->stepCountdown[0], 0);
 }
 
