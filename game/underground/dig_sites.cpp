@@ -14,6 +14,7 @@
 #include "game/system/text/string.h"
 #include "game/underground/dig_screen.h"
 #include "game/underground/dig_wall.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
@@ -41,7 +42,6 @@ constexpr u32 kMsgOffer = 19;
 constexpr u32 kMsgStarted = 105;
 constexpr u32 kSoundList = 1354;
 constexpr u32 kMenuHeap = 4;
-constexpr u32 kTrapKinds = 26;
 constexpr WindowTemplate kYesNoWindow = { 3, 25, 13, 6, 4, 13, 543 };
 constexpr u16 kFrameTile = 985;
 constexpr u8 kFramePalette = 11;
@@ -241,15 +241,16 @@ void PlaceCluster(UndergroundBlock *block, SiteRandom *random)
             break;
         }
     }
-    // The natural traps: the kind is drawn on a walkable tile, and until
-    // traps exist none is placed.
+    // The natural traps, each on the first walkable tile that takes one.
     const u32 traps = SiteRandom_Next(random, 6);
     for (u32 n = 0; n < traps; n++) {
         for (u32 i = 0; i < kNearTries; i++) {
             const s32 tx = cx + static_cast<s32>(SiteRandom_Next(random, 20)) + 22;
             const s32 tz = cz + static_cast<s32>(SiteRandom_Next(random, 20)) + 54;
-            if (!Blocked(tx, tz)) {
-                SiteRandom_Next(random, kTrapKinds);
+            if (!Blocked(tx, tz)
+                && TrapManager_AddNaturalTrap(static_cast<u16>(tx), static_cast<u16>(tz), random, sDig->trapsPlaced) != 0) {
+                sDig->trapsPlaced++;
+                break;
             }
         }
     }
@@ -466,6 +467,7 @@ void UndergroundDig_Init()
         UndergroundDig_GenerateSites(block);
     } else {
         LoadSites(block);
+        TrapManager_LoadNaturalTraps();
     }
 }
 
@@ -475,9 +477,11 @@ u32 UndergroundDig_GenerateSites(UndergroundBlock *block)
         return 0;
     }
     ClearSites();
+    sDig->trapsPlaced = 0;
     SiteRandom random { block->seed };
     UndergroundBlock_ClearDigSites(block);
     UndergroundBlock_ClearNaturalTraps(block);
+    TrapManager_ClearNaturalTraps();
     for (u32 i = 0; i < UNDERGROUND_BURIED_SPHERES; i++) {
         const BuriedSphereSlot sphere = UndergroundBlock_GetBuriedSphere(block, i);
         if (sphere.kind != 0 && sphere.kind <= UNDERGROUND_SPHERE_KINDS) {

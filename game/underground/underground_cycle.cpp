@@ -6,6 +6,7 @@
 #include "game/link/room/field_comm.h"
 #include "game/system/memory/heap.h"
 #include "game/underground/dig_sites.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_modules.h"
@@ -163,7 +164,7 @@ void StepChildJoin()
     UndergroundVisit_CancelInteraction();
     // What was kept under id 0 while alone goes to the own id.
     CommPlayer_AttachOwnAvatar();
-    TrapManager_HandleRelease(0);
+    TrapManager_HandleRelease(0, 0, nullptr, nullptr);
     TrapManager_AbortOwnEffect(0, 1);
     CommInfo_ClearPlayer(0);
     CommPlayer_RemovePlayer(0, 0, 0);
@@ -461,4 +462,17 @@ u32 Underground_IsHeld(u32 id)
 {
     const UndergroundHold *hold = UndergroundHolds_Get(HoldTable(), id);
     return hold != nullptr && UndergroundHold_IsFree(hold) == 0 ? 1 : 0;
+}
+
+void Underground_SetHold(u32 id, u32 state)
+{
+    if (UndergroundHold *hold = UndergroundHolds_Get(HoldTable(), id); hold != nullptr) {
+        hold->state = static_cast<u8>(state);
+        hold->countdown = state >= 1 && state <= 6 ? -1 : 0;
+    }
+}
+
+void Underground_ClearHold(u32 id)
+{
+    Underground_SetHold(id, 0);
 }

@@ -80,3 +80,6 @@ u32 UndergroundHold_IsFree(const UndergroundHold *hold);
 u32 UndergroundHold_AllowsMove(const UndergroundHold *hold);
 // 0 without a table or for an id without an entry.
 u32 Underground_IsHeld(u32 id);
+// States 1-6 hold until cleared; nothing for an id without an entry.
+void Underground_SetHold(u32 id, u32 state);
+void Underground_ClearHold(u32 id);

@@ -135,3 +135,17 @@ bool UndergroundField_IsMapActive(FieldSystem *fieldSystem)
     auto active = Entry(&UndergroundFieldAccess::isMapActive);
     return active == nullptr || fieldSystem == nullptr || active(fieldSystem);
 }
+
+void UndergroundField_CountTrapHit(FieldSystem *fieldSystem)
+{
+    if (auto count = Entry(&UndergroundFieldAccess::countTrapHit); count != nullptr && fieldSystem != nullptr) {
+        count(fieldSystem);
+    }
+}
+
+void UndergroundField_RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordTrapCollector); record != nullptr && fieldSystem != nullptr) {
+        record(fieldSystem, kind, count);
+    }
+}

@@ -41,6 +41,10 @@ struct UndergroundFieldAccess {
     bool (*isMapRunning)(FieldSystem *fieldSystem);
     void (*startMap)(FieldSystem *fieldSystem);
     bool (*isMapActive)(FieldSystem *fieldSystem);
+    // One more trap of one's own sprung (the script variable that counts
+    // them); a visit's collected traps for the news.
+    void (*countTrapHit)(FieldSystem *fieldSystem);
+    void (*recordTrapCollector)(FieldSystem *fieldSystem, u32 kind, u32 count);
 };
 
 // Null: none.
@@ -66,3 +70,5 @@ void UndergroundField_EndMap(FieldSystem *fieldSystem);
 bool UndergroundField_IsMapRunning(FieldSystem *fieldSystem);
 void UndergroundField_StartMap(FieldSystem *fieldSystem);
 bool UndergroundField_IsMapActive(FieldSystem *fieldSystem);
+void UndergroundField_CountTrapHit(FieldSystem *fieldSystem);
+void UndergroundField_RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count);

@@ -264,3 +264,10 @@ u32 UndergroundMessageBox_GetAskedCount(const UndergroundMessageBox *box)
 {
     return box != nullptr ? box->asked : 0;
 }
+
+void UndergroundMessageBox_SetPlayerName(UndergroundMessageBox *box, u32 slot, const TrainerInfo *profile)
+{
+    if (box != nullptr && box->words != nullptr && profile != nullptr) {
+        StringTemplate_SetPlayerName(box->words, slot, profile);
+    }
+}

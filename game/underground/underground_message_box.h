@@ -11,6 +11,7 @@
 
 struct BgConfig;
 struct String;
+struct TrainerInfo;
 struct UndergroundMessageBox;
 
 inline constexpr u32 UNDERGROUND_BOX_DEFAULT_CAPACITY = 230;
@@ -29,6 +30,8 @@ u32 UndergroundMessageBox_IsPrinting(const UndergroundMessageBox *box);
 // The slots of the next message.
 void UndergroundMessageBox_SetNumber(UndergroundMessageBox *box, u32 slot, u32 value, u32 digits);
 void UndergroundMessageBox_SetWord(UndergroundMessageBox *box, u32 slot, u32 bank, u32 entry, bool capitalise);
+// A player's name at once (nothing for a null profile).
+void UndergroundMessageBox_SetPlayerName(UndergroundMessageBox *box, u32 slot, const TrainerInfo *profile);
 // Moves the box to another layer set (the dig screen's and back).
 void UndergroundMessageBox_Rebind(UndergroundMessageBox *box, BgConfig *config);
 // The text last shown (empty before the first).

@@ -30,46 +30,6 @@ bool Valid(u32 id)
 
 } // namespace
 
-void TrapManager_Init() {}
-void TrapManager_Free() {}
-void TrapManager_Pause() {}
-void TrapManager_Resume() {}
-void TrapManager_Reset(u32) {}
-void TrapManager_SendOwnTraps() {}
-
-u32 TrapManager_IsTrapListAcked()
-{
-    return 1;
-}
-
-void TrapManager_ClearTrapListAck() {}
-void TrapManager_HandleRelease(u32) {}
-void TrapManager_AbortOwnEffect(u32, u32) {}
-
-u32 TrapManager_HasTrapAt(u16, u16)
-{
-    return 0;
-}
-
-u32 TrapManager_OfferAction(u32, u16, u16, u32)
-{
-    return 0;
-}
-
-u32 TrapManager_IsNoRescue(u32)
-{
-    return 0;
-}
-
-void TrapManager_Rescue(u32, u32) {}
-void TrapManager_Update() {}
-void TrapManager_Draw() {}
-
-u32 TrapManager_PollTicker(String *)
-{
-    return 0;
-}
-
 void UndergroundBases_Init()
 {
     std::memset(sModules.spots, 0, sizeof sModules.spots);

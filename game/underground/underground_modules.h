@@ -1,10 +1,10 @@
 #pragma once
 // The underground's later modules as the visit and the connection cycle
-// reach them: traps, bases, flags, conversations, the goods state and the
-// sphere-bag cursor (digging is dig_sites.h's, buried spheres
-// buried_spheres.h's). Each has its final name and is empty until its own
-// issue fills it: it keeps what it is handed (a base's active flag, each
-// player's return spot) and answers "not taken": no trap, door, goods or
+// reach them: bases, flags, conversations, the goods state and the
+// sphere-bag cursor (traps are trap_manager.h's, digging dig_sites.h's,
+// buried spheres buried_spheres.h's). Each has its final name and is
+// empty until its own issue fills it: it keeps what it is handed (a base's active flag, each
+// player's return spot) and answers "not taken": no door, goods or
 // flag anywhere, nothing for the ticker or the radar, every exchange
 // acknowledged at once so that a group still forms.
 //
@@ -13,25 +13,6 @@
 
 struct SaveData;
 struct String;
-
-// Traps.
-void TrapManager_Init();
-void TrapManager_Free();
-void TrapManager_Pause();
-void TrapManager_Resume();
-void TrapManager_Reset(u32 argument);
-void TrapManager_SendOwnTraps();
-u32 TrapManager_IsTrapListAcked();
-void TrapManager_ClearTrapListAck();
-void TrapManager_HandleRelease(u32 id);
-void TrapManager_AbortOwnEffect(u32 id, u32 flag);
-u32 TrapManager_HasTrapAt(u16 x, u16 z);
-u32 TrapManager_OfferAction(u32 id, u16 x, u16 z, u32 flags);
-u32 TrapManager_IsNoRescue(u32 id);
-void TrapManager_Rescue(u32 id, u32 rescuer);
-void TrapManager_Update();
-void TrapManager_Draw();
-u32 TrapManager_PollTicker(String *out);
 
 // Bases.
 void UndergroundBases_Init();

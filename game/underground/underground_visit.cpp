@@ -16,6 +16,7 @@
 #include "game/system/text/string_template.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_sites.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
@@ -247,7 +248,7 @@ constexpr UndergroundCommHooks kHooks {
     nullptr,
     UndergroundDig_ResetPlayer,
     nullptr,
-    nullptr,
+    TrapManager_DropPlayer,
     nullptr,
     nullptr,
     UndergroundHolds_Tick,
@@ -259,11 +260,15 @@ constexpr UndergroundCommHooks kHooks {
         const auto *table = man != nullptr ? static_cast<UndergroundHolds *>(man->undergroundBlock) : nullptr;
         const UndergroundHold *hold = table != nullptr ? UndergroundHolds_Get(const_cast<UndergroundHolds *>(table), id)
                                                         : nullptr;
-        return hold != nullptr && UndergroundHold_AllowsMove(hold) == 0 ? 1 : 0;
+        if (hold != nullptr && UndergroundHold_AllowsMove(hold) == 0) {
+            return 1;
+        }
+        // The step ended on a trap: the catch is this frame's move.
+        return TrapManager_CheckPlayer(id);
     },
     nullptr,
-    nullptr,
-    nullptr,
+    TrapManager_OnCountEnded,
+    TrapManager_OnCountEnded,
     nullptr,
     UndergroundVisit_Pause,
     UndergroundVisit_Resume,
@@ -321,12 +326,24 @@ u32 Underground_IsOutsideInterior(s32 x, s32 z)
     return x <= 32 || z <= 64 || x > 478 || z > 478 ? 1 : 0;
 }
 
+u32 UndergroundVisit_IsSpotTaken(u16 x, u16 z)
+{
+    if (sVisit == nullptr) {
+        return 0;
+    }
+    return UndergroundField_IsBlocked(sVisit->fieldSystem, x, z) || TrapManager_HasTrapAt(x, z) != 0
+            || UndergroundBases_HasDoorAt(x, z) != 0
+        ? 1
+        : 0;
+}
+
 void Underground_Install()
 {
     UndergroundComm_RegisterHooks(&kHooks);
     for (const Row &row : kCommands) {
         FieldComm_SetHandler(row.command, row.handler, nullptr);
     }
+    TrapManager_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -709,8 +726,8 @@ u32 UndergroundVisit_PollTickerText(String *out)
         sVisit->tickerToggle = 0;
         return 0;
     }
-    const bool filled = UndergroundVisit_PollLinkEvents(out) != 0 || TrapManager_PollTicker(out) != 0
-        || UndergroundBases_PollTicker(out) != 0 || UndergroundDig_PollTicker(out) != 0
+    const bool filled = UndergroundVisit_PollLinkEvents(out) != 0 || TrapManager_PollCatchText(out) != 0
+        || TrapManager_PollEventText(out) != 0        || UndergroundBases_PollTicker(out) != 0 || UndergroundDig_PollTicker(out) != 0
         || UndergroundSpheres_PollTicker(out) != 0;
     if (filled) {
         sVisit->tickerToggle = 1;
@@ -761,12 +778,12 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
             return;
         }
         if (Underground_IsHeld(q) != 0) {
-            if (TrapManager_IsNoRescue(q) != 0) {
+            if (TrapManager_IsNoRescueCatch(q) != 0) {
                 const u8 answer[3] = { kTalkBusy, static_cast<u8>(p), static_cast<u8>(q) };
                 Link().sendServer(UNDERGROUND_CMD_TALK_ANSWER, answer, sizeof answer);
                 SetMovable(p, 0);
             } else {
-                TrapManager_Rescue(q, p);
+                TrapManager_Rescue(p, q);
             }
             return;
         }
@@ -787,7 +804,7 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
         }
         return;
     }
-    if (TrapManager_OfferAction(p, frontX, frontZ, bytes[0]) != 0 || UndergroundDig_OfferDig(p, frontX, frontZ) != 0
+    if (TrapManager_TryDisarm(p, frontX, frontZ, bytes[0]) != 0 || UndergroundDig_OfferDig(p, frontX, frontZ) != 0
         || UndergroundBases_HasDoorAt(frontX, frontZ) != 0 || UndergroundBases_OfferGoods(p, frontX, frontZ) != 0) {
         SetMovable(p, 0);
         return;

@@ -85,6 +85,8 @@ u32 Underground_SpiralNext(SpiralIterator *iterator, s32 *dx, s32 *dz);
 // The walkable interior lies inside: x <= 32, z <= 64, x > 478 or z > 478
 // is outside.
 u32 Underground_IsOutsideInterior(s32 x, s32 z);
+// 1 on blocked land, a trap or a base's door spot.
+u32 UndergroundVisit_IsSpotTaken(u16 x, u16 z);
 
 // The command handlers into the field set and the link hooks (port/ calls
 // it once).

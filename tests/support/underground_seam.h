@@ -81,6 +81,8 @@ struct UndergroundSeamState {
     bool mapRunning = true;
     u32 mapEnds = 0;
     u32 mapStarts = 0;
+    u32 trapHits = 0;
+    std::vector<std::pair<u32, u32>> trapCollector;
 
     std::vector<SentCommand> Sent(u32 command) const
     {
@@ -198,6 +200,8 @@ inline const UndergroundFieldAccess kSeamField {
         Seam().mapRunning = true;
     },
     [](FieldSystem *) { return Seam().mapRunning; },
+    [](FieldSystem *) { Seam().trapHits++; },
+    [](FieldSystem *, u32 kind, u32 count) { Seam().trapCollector.push_back({ kind, count }); },
 };
 
 // A field system the underground only hands back through the door.

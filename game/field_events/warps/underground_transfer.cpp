@@ -313,6 +313,7 @@ bool Underground_GetEntryTile(s32 playerX, s32 playerZ, s32 *x, s32 *z)
 namespace {
 
 constexpr u16 kFossilsDugVar = 0x4047;
+constexpr u16 kTrapHitsVar = 0x4048;
 
 
 // Null without room.
@@ -492,6 +493,22 @@ void CountFossil(FieldSystem *fieldSystem)
     }
 }
 
+void CountTrapHit(FieldSystem *fieldSystem)
+{
+    if (fieldSystem->saveData == nullptr) {
+        return;
+    }
+    u16 *count = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(fieldSystem->saveData), kTrapHitsVar);
+    if (count != nullptr && *count < 0xFFFF) {
+        ++*count;
+    }
+}
+
+void RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count)
+{
+    TvTopic_RecordUndergroundGoods(fieldSystem, kind, count);
+}
+
 void EndMap(FieldSystem *fieldSystem)
 {
     FieldSystem_RequestMapEnd(fieldSystem);
@@ -518,5 +535,6 @@ void StartMap(FieldSystem *fieldSystem)
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
-    NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive,
+    NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
+    RecordTrapCollector,
 };

@@ -10,6 +10,7 @@
 #include "game/underground/dig_screen.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/dig_wall.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_visit.h"
 #include "support/save_fixture.h"
@@ -204,11 +205,29 @@ TEST_F(DigSitesTest, ARegenerationAtTheVisitsStartClearsTheOldSitesAndTraps)
     s_.matrixHeight = 16;
     UndergroundBlock_SetDigSite(block_, 254, 44, 80);
     block_->naturalTrapKinds[5] = 3;
+    UndergroundBlock_PackPosition(block_->naturalTrapPositions + 15, 45, 81);
     block_->flags = 1;
     GoDown();
     EXPECT_GT(UndergroundDig_CountSites(), 0u);
     EXPECT_EQ(UndergroundDig_HasSiteAt(44, 80), 0u);
-    EXPECT_EQ(block_->naturalTrapKinds[5], 0);
+    EXPECT_EQ(TrapManager_HasTrapAt(45, 81), 0u);
+    u16 x = 0;
+    u16 z = 0;
+    UndergroundBlock_UnpackPosition(block_->naturalTrapPositions + 15, &x, &z);
+    EXPECT_FALSE(block_->naturalTrapKinds[5] == 3 && x == 45 && z == 81);
+    // The new day's natural traps are saved and lie on the map.
+    u32 saved = 0;
+    for (u32 n = 0; n < UNDERGROUND_NATURAL_TRAPS; n++) {
+        if (block_->naturalTrapKinds[n] == 0) {
+            continue;
+        }
+        ++saved;
+        UndergroundBlock_UnpackPosition(block_->naturalTrapPositions + 3 * n, &x, &z);
+        EXPECT_EQ(TrapManager_HasTrapAt(x, z), 1u);
+        EXPECT_NE(x % 4, 0) << "on walkable land";
+    }
+    EXPECT_GT(saved, 0u);
+    EXPECT_EQ(TrapManager_CountIndexed(), saved);
     EXPECT_FALSE(UndergroundBlock_NeedsRegeneration(block_));
 }
 

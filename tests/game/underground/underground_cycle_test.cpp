@@ -4,6 +4,7 @@
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/system/memory/heap.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_visit.h"
 #include "support/save_fixture.h"
@@ -148,6 +149,17 @@ TEST_F(UndergroundCycleTest, AChildJoinsThroughEachExchangeAndTellsTheHostItJoin
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_STATE).size(), 1u);
     EXPECT_EQ(Underground_IsCycleConnected(), 1u);
     s_.allInfo = 1;
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::ChildWaitTraps; }, 10));
+    seam_.Frames(5);
+    EXPECT_EQ(Now(), State::ChildWaitTraps) << "until the host has the own trap list";
+    ASSERT_FALSE(s_.Sent(TRAP_CMD_LIST).empty());
+    EXPECT_EQ(s_.Sent(TRAP_CMD_LIST).back().data.size(), 96u);
+    const u8 otherAck[2] = { 3, 1 };
+    TrapManager_HandleTrapListAck(0, 2, otherAck, nullptr);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::ChildWaitTraps) << "another player's acknowledgement";
+    const u8 ack[2] = { 2, 1 };
+    TrapManager_HandleTrapListAck(0, 2, ack, nullptr);
     ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::ChildConnected; }, 10));
     ASSERT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_JOINED).size(), 1u);
     EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_PLAYER_JOINED)[0].data.empty());

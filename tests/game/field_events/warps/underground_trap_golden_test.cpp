@@ -1,0 +1,287 @@
+// Traps in the real window, alone (the host's and the player's commands
+// relayed over the seam): saved natural traps beside the landing spot; the
+// player stands on a push trap: message 70 with the trap's name, command
+// 38 after the opening, the host's push, the end and the escape news; then
+// an alert: its text on the radar's ticker, no escape text; then a fifth
+// trap disarmed with A into the bag (message 18). Each saved entry is
+// cleared at once.
+#include "game/data/underground/underground_block.h"
+#include "game/data/underground/underground_goods.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field_events/warps/map_change.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/link/comm.h"
+#include "game/link/room/comm_player.h"
+#include "game/sound/sound.h"
+#include "game/system/input/input.h"
+#include "game/underground/trap_manager.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_message_box.h"
+#include "game/underground/underground_radar.h"
+#include "game/underground/underground_visit.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/input_registers.h"
+#include "support/land_data_builder.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/script_builder.h"
+#include "support/temp_dir.h"
+#include "support/underground_effect_archive.h"
+#include "support/underground_radar_data.h"
+#include "support/underground_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+test::FieldDataTree TrapTree()
+{
+    test::FieldDataTree tree = test::HomeFieldDataTree();
+    test::MapHeaderRow other;
+    other.matrixId = 2;
+    test::MapHeaderRow under = test::HomeHeaderRow();
+    under.matrixId = 3;
+    under.eventDataId = 0;
+    under.initScriptFileId = 0;
+    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
+    std::vector<u16> land(4 * 8);
+    std::vector<u8> heights(4 * 8);
+    for (u32 i = 0; i < land.size(); i++) {
+        land[i] = static_cast<u16>(10 + i % 4);
+        heights[i] = static_cast<u8>(1 + i % 4);
+    }
+    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
+    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    tree.landData[20] = test::BuildLandData(test::LandDataParts {});
+    test::ScriptBuilder b;
+    for (u32 id = 2000; id <= 2034; ++id) {
+        b.Script();
+        // The save before the trip answers yes.
+        if (id == 2005) {
+            b.Op(test::ScriptOp::SaveGame).Var(0x4050).Op(test::ScriptOp::SetResult).Value(1);
+        }
+        b.Op(test::ScriptOp::End);
+    }
+    test::PlaceMember(tree.scripts, 0, test::PersonScene());
+    test::PlaceMember(tree.scripts, 211, b.Build());
+    return tree;
+}
+
+test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
+{
+    test::Codes codes = test::GameChars(text);
+    for (u32 slot : slots) {
+        const test::Codes placeholder = test::Placeholder(slot);
+        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
+    }
+    codes.push_back(0xFFFF);
+    return codes;
+}
+
+std::map<u32, std::vector<u8>> TrapBanks()
+{
+    std::vector<test::Codes> question(125, test::GameText("x"));
+    question[124] = test::GameText("GO DOWN");
+    std::vector<test::Codes> words(140, test::GameText("x"));
+    words[TRAP_MSG_CAUGHT] = Text("CAUGHT IN A ", { 0 });
+    words[TRAP_MSG_FOUND] = Text("FOUND A ", { 3 });
+    words[TRAP_NEWS_ESCAPED] = Text("GOT FREE: ", { 0 });
+    words[TRAP_NEWS_ALERT] = Text("ALERT! ", { 0 });
+    words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
+    std::vector<test::Codes> names(40, test::GameText("TRAP"));
+    names[1] = test::GameText("PUSH TRAP");
+    names[24] = test::GameText("ALERT TRAP");
+    names[13] = test::GameText("TWIST TRAP");
+    return { { 221, test::BuildMessageBank(question, 0x2345) },
+        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) },
+        { 630, test::BuildMessageBank(names, 0x3456) }, { 631, test::BuildMessageBank(names, 0x4567) } };
+}
+
+// Both sides over the seam: the own id is the host's (0), so the player's
+// commands go to the host's handlers and the host's to the player's.
+struct Relay {
+    size_t done = 0;
+    std::vector<u32> seen;
+    void operator()()
+    {
+        auto &sent = test::Seam().sent;
+        while (done < sent.size()) {
+            const test::SentCommand c = sent[done++];
+            seen.push_back(c.command);
+            const u32 size = static_cast<u32>(c.data.size());
+            const void *data = c.data.data();
+            using H = void (*)(u32, u32, const void *, void *);
+            H handler = nullptr;
+            switch (c.command) {
+            case UNDERGROUND_CMD_ACTION_REQUEST: handler = UndergroundVisit_HandleActionRequest; break;
+            case TRAP_CMD_PUSH_START: handler = TrapManager_HandlePushStart; break;
+            case TRAP_CMD_DONE: handler = TrapManager_HandleTrapDone; break;
+            case TRAP_CMD_CAUGHT: handler = TrapManager_HandleCaught; break;
+            case TRAP_CMD_ENDED: handler = TrapManager_HandleTrapEnded; break;
+            case TRAP_CMD_DISARMED: handler = TrapManager_HandleDisarmed; break;
+            default: break;
+            }
+            if (handler != nullptr) {
+                handler(0, size, data, nullptr);
+            }
+        }
+    }
+    u32 Count(u32 command) const { return static_cast<u32>(std::count(seen.begin(), seen.end(), command)); }
+};
+
+TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [] {
+            test::FieldOverlayScope overlays;
+            test::SceneWindow scene;
+            const test::FieldDataTree tree = TrapTree();
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TrapBanks());
+            test::WriteUndergroundRadarGraphics();
+            test::WriteUndergroundEffectArchive();
+            if (!scene.OpenWindowOn(tree)) {
+                return 90;
+            }
+            test::Seam() = {};
+            UndergroundLink_Set(&test::kSeamLink);
+            test::SeamPlayerArrives(0, "ME");
+            Relay relay;
+            const std::function<void()> host = scene.afterFrame;
+            // The seam's link is no real one: the host's movement step runs
+            // here as the field runs it while linked.
+            scene.afterFrame = [host, &relay] {
+                Sound_Update();
+                BlendFade_Update();
+                if (!Comm_IsLinkActive() && CommPlayer_GetMan() != nullptr) {
+                    CommPlayer_ArbitrateMoves();
+                }
+                relay();
+                host();
+            };
+            scene.RunUntilOpen(60);
+            UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
+            block->flags = 0;
+            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+            player->x = 40;
+            player->z = 200;
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    scene.Frame();
+                }
+            };
+            auto until = [&](const std::function<bool()> &done, int limit) {
+                int n = 0;
+                for (; !done() && n < limit; ++n) {
+                    scene.Frame();
+                }
+                return n;
+            };
+            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            // A answers the question before the trip.
+            int down = 0;
+            for (; down < 900
+                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
+                 ++down) {
+                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+            }
+            std::printf("down after %d: radar %d\n", down, radar() != nullptr ? 1 : 0);
+            const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
+            const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
+            // Natural traps 0-4 in the save, loaded as a group's start does.
+            const struct {
+                u8 kind;
+                s32 dx;
+                s32 dz;
+            } saved[] = { { 1, 0, 2 }, { 24, 0, 6 }, { 11, 0, 10 }, { 13, 0, 14 }, { 11, 0, 18 } };
+            for (u32 n = 0; n < 5; n++) {
+                block->naturalTrapKinds[n] = saved[n].kind;
+                UndergroundBlock_PackPosition(block->naturalTrapPositions + 3 * n, static_cast<u16>(x0 + saved[n].dx),
+                    static_cast<u16>(z0 + saved[n].dz));
+            }
+            TrapManager_Reset(0);
+            std::printf("loaded %u\n", TrapManager_CountIndexed());
+            // The player stands on a tile; the host holds him there (his
+            // position comes over the link, which the seam does not carry).
+            auto standOn = [&](s32 x, s32 z, u32 facing) {
+                MapObject_SetTilePositionAndDirection(PlayerAvatar_GetMapObject(scene.Avatar()), x, 0, z, facing);
+                PlayerAvatar_SetDirection(scene.Avatar(), facing);
+                CommPlayerMan *man = CommPlayer_GetMan();
+                if (man != nullptr) {
+                    man->ruling[0] = { static_cast<u16>(x), static_cast<u16>(z), static_cast<u8>(facing), 0, 0, 0 };
+                    man->shown[0] = man->ruling[0];
+                    man->present[0] = 1;
+                    man->inputState[0] = 1;
+                    man->movable[0] = 1;
+                }
+            };
+            auto caught = [&] {
+                return until([&] { return TrapManager_Get() != nullptr && TrapManager_Get()->ownKind != 0; }, 30);
+            };
+            int failures = 0;
+            // The push trap.
+            standOn(x0, z0 + 2, 1);
+            const int pushCaught = caught();
+            frames(6);
+            UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[0];
+            std::printf("push: caught after %d kind %u message %u saved %u\n", pushCaught, TrapManager_Get()->ownKind,
+                UndergroundMessageBox_GetLastEntry(box), block->naturalTrapKinds[0]);
+            failures += scene.Compare(__FILE__, "underground_trap_caught.png") != 0;
+            const int started = until([&] { return relay.Count(TRAP_CMD_PUSH_START) != 0; }, 120);
+            CommPlayerMan *man = CommPlayer_GetMan();
+            std::printf("push start after %d: slide %u\n", started + 7, man->slideCount[0]);
+            const u16 startZ = man->ruling[0].z;
+            until([&] { return relay.Count(TRAP_CMD_ENDED) != 0; }, 600);
+            std::printf("push end: moved %d own %u escaped news %u\n", std::abs(man->ruling[0].z - startZ),
+                TrapManager_Get()->ownKind, TrapManager_Get()->escapedNews[0]);
+            frames(60);
+            // The alert.
+            standOn(x0, z0 + 6, 1);
+            const int alertCaught = caught();
+            const int ended = until([&] { return relay.Count(TRAP_CMD_ENDED) == 2; }, 300);
+            std::printf("alert: caught after %d ended after %d saved %u escaped news %u\n", alertCaught, ended, block->naturalTrapKinds[1],
+                TrapManager_Get()->escapedNews[0]);
+            frames(120);
+            failures += scene.Compare(__FILE__, "underground_trap_alert.png") != 0;
+            // A with a trap in front: into the bag.
+            standOn(x0, z0 + 17, 1);
+            frames(10);
+            scene.Frame({ SIM_BUTTON_A });
+            until([&] { return relay.Count(TRAP_CMD_DISARMED) != 0; }, 60);
+            frames(10);
+            std::printf("disarm: message %u bag %u saved %u trap %u\n", UndergroundMessageBox_GetLastEntry(box),
+                block->trapBag[0], block->naturalTrapKinds[4],
+                TrapManager_HasTrapAt(static_cast<u16>(x0), static_cast<u16>(z0 + 18)));
+            std::printf("failures %d\n", failures);
+            std::fflush(stdout);
+            test::ReleaseAllInput();
+            UndergroundLink_Set(nullptr);
+            return failures;
+        },
+        300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("loaded 5\n"), std::string::npos) << child.output;
+    // The host's movement step catches in the next frame.
+    EXPECT_NE(child.output.find("push: caught after 1 kind 1 message 70 saved 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("push start after 32: slide 27\n"), std::string::npos) << child.output;
+    const size_t moved = child.output.find("push end: moved ");
+    ASSERT_NE(moved, std::string::npos) << child.output;
+    EXPECT_GE(std::atoi(child.output.c_str() + moved + 16), 20) << child.output;
+    EXPECT_NE(child.output.find(" own 0 escaped news 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("alert: caught after 1 ended after "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(" saved 0 escaped news 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("disarm: message 18 bag 11 saved 0 trap 0\n"), std::string::npos) << child.output;
+}
+
+} // namespace
