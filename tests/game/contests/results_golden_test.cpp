@@ -7,6 +7,7 @@
 // rows after the visual bars, after the acting bars and the badges, and
 // the band with confetti and the winner in place (the draws seeded). The
 // screen fades to white; back on the map 264 names slot 2's script index.
+#include "game/contests/acting_round.h"
 #include "game/contests/contest.h"
 #include "game/contests/results_screen.h"
 #include "game/data/storage/party.h"
@@ -22,6 +23,7 @@
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
 #include "reg/reg_display.h"
+#include "support/acting_panel_driver.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/creature_builder.h"
@@ -140,8 +142,12 @@ int RunResults()
     test::SetTouch(test::kDressUpDoneX, test::kDressUpDoneY, 1);
     scene.Frame();
     test::SetTouch(0, 0, 0);
-    for (int i = 0; i < 5000 && ContestResults_GetRunning() == nullptr; ++i) {
-        scene.Frame();
+    // The visual and acting rounds come first; the player chooses on the
+    // acting round's panel.
+    test::ActingPanelPlayer player;
+    for (int i = 0; i < 12000 && ContestResults_GetRunning() == nullptr; ++i) {
+        const ContestActingRoundData *acting = ContestActingRound_GetRunning();
+        scene.Frame(player.Next(acting != nullptr ? acting->panel : nullptr));
     }
     ContestResultsWork *work = ContestResults_GetRunning();
     if (work == nullptr) {
