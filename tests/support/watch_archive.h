@@ -19,7 +19,14 @@
 //   button's seven pictures in tiles 2-406), the colour picker 65-69 (eight
 //   swatches), the alarm 75-79, the countdown 90-94, the calendar 110-114
 //   (month labels, digit glyphs, tiles 130 clear, 131 unmarked, 143 marked).
+// - the creature applets: icon cells 5-6 (one 32 x 32 sprite, eight
+//   sequences), the party status 106-109, the chain counter 121-125.
 // Members listed in `without` are left empty (zero bytes).
+//
+// The creature icon archive (19): member 0 three palettes (bodies red,
+// green, blue), each icon member m a ringed square with m's last two digits
+// (frame 1 two pixels higher). Members in `without` are empty; shortBy cuts
+// that many bytes off the end of every icon.
 #include "zul/types.h"
 
 #include <set>
@@ -28,8 +35,12 @@
 namespace test {
 
 inline constexpr u32 kWatchArchive = 12;
+inline constexpr u32 kWatchIconArchive = 19;
+inline constexpr u32 kWatchIconMembers = 503;
 
 std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without = {});
 void WriteWatchArchive(const std::set<u32> &without = {});
+std::vector<std::vector<u8>> WatchIconMembers(const std::set<u32> &without = {}, u32 shortBy = 0);
+void WriteWatchIconArchive(const std::set<u32> &without = {}, u32 shortBy = 0);
 
 } // namespace test

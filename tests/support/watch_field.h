@@ -53,6 +53,10 @@ struct WatchField {
     WalkField walk;
     // The world the map opens on; a test may add its scripts first.
     FieldDataTree tree = WalkFieldDataTree();
+    // Edits of the whole save before the map starts (party, day-care...),
+    // and whether Open writes the plain icon archive.
+    std::function<void(SaveData *)> prepareSave;
+    bool writeIcons = true;
 
     // Starts the map with the watch owned; prepare edits the save first.
     // The archive's members listed in without are left empty.
@@ -60,8 +64,14 @@ struct WatchField {
     {
         ResetDisplayHardware();
         WriteWatchArchive(without);
+        if (writeIcons) {
+            WriteWatchIconArchive();
+        }
         StartPxiChannel();
-        walk.prepare = [prepare](SaveData *save) {
+        walk.prepare = [prepare, prepareSave = prepareSave](SaveData *save) {
+            if (prepareSave) {
+                prepareSave(save);
+            }
             WatchSaveData *watch = SaveData_GetWatchSaveData(save);
             WatchSaveData_SetObtained(watch);
             if (prepare) {

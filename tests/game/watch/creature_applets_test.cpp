@@ -1,0 +1,566 @@
+// The watch's creature applets on a new game's field, headless, each
+// reached through the device's registry and reading the live save: the
+// creature log from the watch's history, the chain counter from the grass
+// radar, the party status from the party.
+#include "game/data/blocks/block_access.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/obtained_creature.h"
+#include "game/data/storage/party.h"
+#include "game/data/world/encounter_block.h"
+#include "game/field/encounters/grass_radar.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/party_screens/scratch_buffer.h"
+#include "game/sound/sound.h"
+#include "game/watch/creatures/creature_applets.h"
+#include "game/watch/watch_icons.h"
+#include "reg/reg_memory.h"
+#include "support/creature_builder.h"
+#include "support/game_data_builder.h"
+#include "support/watch_field.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u32 kPartyStatus = 4;
+constexpr u32 kCreatureLog = 9;
+constexpr u32 kChainCounter = 19;
+constexpr u32 kItemMail = 137;
+constexpr u32 kItemPlain = 1;
+
+struct Shown {
+    s32 x;
+    s32 y;
+    u32 sequence;
+    u32 charOffset;
+    u32 palette;
+};
+
+// The shown sprites of the pool, in pixels.
+std::vector<Shown> ShownSprites(WatchDevice *device)
+{
+    std::vector<Shown> all;
+    if (device == nullptr) {
+        return all;
+    }
+    for (const WatchSprite *s = WatchDevice_GetSpritePool(device)->head; s != nullptr; s = s->next) {
+        if (s->hidden != 0 || s->animation.controller.sequence == nullptr) {
+            continue;
+        }
+        all.push_back({ s->x / 4096, s->y / 4096,
+            static_cast<u32>(s->animation.controller.sequence - s->animBank->sequences), s->charOffset,
+            s->paletteOffset });
+    }
+    return all;
+}
+
+const Shown *At(const std::vector<Shown> &sprites, s32 x, s32 y)
+{
+    for (const Shown &s : sprites) {
+        if (s.x == x && s.y == y) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+// The icon's frame as the fixture drew it for member m (0 colour, 1 ring,
+// 2 body, 3 digits), compared over the whole 32 x 32 frame 0.
+bool IconShowsMember(u32 tile, u32 member)
+{
+    // Icons of different members differ in their digits: compare with a
+    // fresh copy loaded the way the watch loads them.
+    u8 saved[512];
+    std::memcpy(saved, &SubObjImage[tile * 32], sizeof saved);
+    const u32 scratch = 400;
+    const u32 loaded = WatchDevice_LoadIconImages(scratch, &member, 1, 0);
+    const bool same = loaded == 1 && std::memcmp(saved, &SubObjImage[scratch * 32], sizeof saved) == 0;
+    return same;
+}
+
+CreatureRecord Creature(u32 species)
+{
+    return test::MakeCreature({ .species = species });
+}
+
+void Set(CreatureRecord &c, u32 field, u32 value)
+{
+    Creature_SetValue(&c, field, &value);
+}
+
+class CreatureAppletTest : public testing::Test {
+protected:
+    void TearDown() override { field_.walk.Close(); }
+
+    bool OpenOn(u32 applet, const std::function<void(SaveData *)> &prepareSave)
+    {
+        ScratchBuffer_Clear();
+        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+        field_.prepareSave = prepareSave;
+        const bool open = field_.Open([applet](WatchSaveData *watch) {
+            WatchSaveData_RegisterApplet(watch, applet);
+            WatchSaveData_RegisterApplet(watch, 3);
+            watch->shownApplet = static_cast<u8>(applet);
+        });
+        return open && WatchDevice_GetRunningApplet(field_.Device()) == static_cast<s32>(applet);
+    }
+    void Tap(u16 x, u16 y)
+    {
+        field_.Touch(x, y, 1);
+        field_.Lift();
+    }
+    std::vector<Shown> Sprites() { return ShownSprites(field_.Device()); }
+
+    test::WatchField field_;
+};
+
+// Creature log -------------------------------------------------------------
+
+class CreatureLogTest : public CreatureAppletTest {
+protected:
+    bool OpenWithHistory(const std::vector<u32> &species)
+    {
+        return OpenOn(kCreatureLog, [species](SaveData *save) {
+            for (u32 s : species) {
+                const CreatureRecord c = Creature(s);
+                SaveData_RecordObtainedCreature(save, &c);
+            }
+        });
+    }
+    u32 Entry(u32 e)
+    {
+        u32 species = 0;
+        u32 form = 0;
+        WatchSaveData_GetCreatureLogEntry(field_.Watch(), e, &species, &form);
+        return species;
+    }
+};
+
+TEST_F(CreatureLogTest, AnEmptyLogShowsNoIconsAndTapsDoNothing)
+{
+    ASSERT_TRUE(OpenWithHistory({}));
+    EXPECT_TRUE(Sprites().empty());
+    const u32 cries = Sound_CountCryRequests();
+    Tap(48, 48);
+    Tap(168, 144);
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+}
+
+// Obtained creatures (a catch or a gift records them) fill the top row and
+// the first place of the second; the top-left place is entry 0, the sixth
+// place does nothing.
+TEST_F(CreatureLogTest, FiveObtainedCreaturesFillTheTopRowAndOneMore)
+{
+    ASSERT_TRUE(OpenWithHistory({ 25, 133, 150, 7, 94 }));
+    ASSERT_EQ(WatchSaveData_GetCreatureLogCount(field_.Watch()), 5u);
+    const std::vector<Shown> icons = Sprites();
+    ASSERT_EQ(icons.size(), 5u);
+    for (u32 e = 0; e < 5; ++e) {
+        SCOPED_TRACE("entry " + std::to_string(e));
+        const Shown *icon = At(icons, 48 + 40 * static_cast<s32>(e % 4), 48 + 48 * static_cast<s32>(e / 4));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->charOffset, 16 * e);
+        EXPECT_EQ(icon->sequence, 4u);
+        EXPECT_TRUE(IconShowsMember(icon->charOffset, 7 + Entry(e)));
+    }
+    u32 cries = Sound_CountCryRequests();
+    Tap(30, 40); // button 11, the top-left place
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
+    EXPECT_EQ(Sound_GetLastCrySpecies(), Entry(0));
+    Tap(50, 100); // entry 4
+    EXPECT_EQ(Sound_GetLastCrySpecies(), Entry(4));
+    cries = Sound_CountCryRequests();
+    Tap(90, 100); // the sixth place
+    field_.Touch(90, 100, 10);
+    field_.Lift();
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+}
+
+TEST_F(CreatureLogTest, HoldingAnIconCriesOnceAtThePress)
+{
+    ASSERT_TRUE(OpenWithHistory({ 25 }));
+    const u32 cries = Sound_CountCryRequests();
+    field_.Touch(48, 48, 30);
+    field_.Lift();
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
+}
+
+// Species the save should never hold stay hidden and silent; the rest of
+// the log shows.
+TEST_F(CreatureLogTest, HostileSpeciesInTheHistoryStayHiddenAndSilent)
+{
+    ASSERT_TRUE(OpenOn(kCreatureLog, [](SaveData *save) {
+        WatchSaveData *watch = SaveData_GetWatchSaveData(save);
+        watch->history[0] = { 600, 0, 0 };
+        watch->history[1] = { 25, 0, 0 };
+        watch->history[2] = { 0xFFFF, 40, 7 };
+        watch->history[3] = { 0, 0, 0 };
+    }));
+    const std::vector<Shown> icons = Sprites();
+    ASSERT_EQ(icons.size(), 1u);
+    EXPECT_NE(At(icons, 88, 48), nullptr);
+    const u32 cries = Sound_CountCryRequests();
+    Tap(48, 48);
+    Tap(128, 48);
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+    Tap(88, 48);
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
+}
+
+// Chain counter ------------------------------------------------------------
+
+class ChainCounterTest : public CreatureAppletTest {
+protected:
+    bool OpenWithRecords(std::vector<GrassRadarRecord> records)
+    {
+        return OpenOn(kChainCounter, [records](SaveData *save) {
+            SpecialEncounters *block = SaveData_GetSpecialEncounters(save);
+            for (u32 i = 0; i < GRASS_RADAR_RECORD_COUNT; ++i) {
+                block->radarRecords[i] = i < records.size() ? records[i] : GrassRadarRecord { 0, 0 };
+            }
+        });
+    }
+    GrassRadar *Radar() { return FieldSystem_GetGrassRadar(field_.walk.field); }
+    void SetChain(u32 species, u32 count)
+    {
+        GrassRadar *radar = Radar();
+        ASSERT_NE(radar, nullptr);
+        radar->chainSpecies = species;
+        radar->chainCount = count;
+        field_.Lift(3);
+    }
+    // The shown digits on a row from x, as a number (-1 when none).
+    s32 Number(s32 x, s32 y)
+    {
+        s32 value = -1;
+        const std::vector<Shown> sprites = Sprites();
+        for (s32 i = 0; i < 3; ++i) {
+            if (const Shown *d = At(sprites, x + 8 * i, y)) {
+                value = (value < 0 ? 0 : value) * 10 + static_cast<s32>(d->sequence);
+            }
+        }
+        return value;
+    }
+};
+
+TEST_F(ChainCounterTest, NoChainAndNoRecordsShowNothing)
+{
+    ASSERT_TRUE(OpenWithRecords({}));
+    EXPECT_TRUE(Sprites().empty());
+    const u32 cries = Sound_CountCryRequests();
+    Tap(112, 80);
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+}
+
+TEST_F(ChainCounterTest, ChainLengthsShowOneTwoOrThreeDigits)
+{
+    ASSERT_TRUE(OpenWithRecords({}));
+    struct Case {
+        u32 length;
+        s32 shown;
+        u32 digits;
+    };
+    for (const Case c : { Case { 7, 7, 1 }, Case { 40, 40, 2 }, Case { 999, 999, 3 }, Case { 5000, 999, 3 } }) {
+        SCOPED_TRACE(c.length);
+        SetChain(c.length == 40 ? 133 : 25, c.length);
+        EXPECT_EQ(Number(144, 40), c.shown);
+        u32 digits = 0;
+        for (const Shown &s : Sprites()) {
+            digits += s.y == 40 ? 1 : 0;
+        }
+        EXPECT_EQ(digits, c.digits);
+        EXPECT_NE(At(Sprites(), 96, 32), nullptr) << "the chain's icon";
+    }
+}
+
+TEST_F(ChainCounterTest, RecordsStandLongestFirstWithTiesInStoredOrder)
+{
+    ASSERT_TRUE(OpenWithRecords({ { 25, 12 }, { 133, 30 }, { 150, 30 } }));
+    EXPECT_EQ(Number(100, 144), 30);
+    EXPECT_EQ(Number(164, 160), 30);
+    EXPECT_EQ(Number(36, 168), 12);
+    const std::vector<Shown> sprites = Sprites();
+    const Shown *top = At(sprites, 112, 80);
+    const Shown *third = At(sprites, 48, 104);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(IconShowsMember(top->charOffset, 7 + 133)) << "the first stored 30 on top";
+    EXPECT_TRUE(IconShowsMember(third->charOffset, 7 + 25));
+    EXPECT_EQ(At(sprites, 96, 32), nullptr) << "no chain now";
+}
+
+// The top icon jumps 24 pixels over 16 frames with its cry; a tap during
+// the jump is ignored.
+TEST_F(ChainCounterTest, ATapMakesThePodiumIconJumpAndATapDuringTheJumpIsIgnored)
+{
+    ASSERT_TRUE(OpenWithRecords({ { 133, 30 } }));
+    const u32 cries = Sound_CountCryRequests();
+    field_.Touch(112, 80, 1);
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
+    EXPECT_EQ(Sound_GetLastCrySpecies(), 133u);
+    s32 highest = 80;
+    std::vector<s32> ys;
+    field_.Lift();
+    for (int i = 0; i < 20; ++i) {
+        if (i == 4) {
+            field_.Touch(112, 70, 1);
+        }
+        for (const Shown &s : Sprites()) {
+            if (s.x == 112 && s.charOffset != 0 && s.y < 100) {
+                ys.push_back(s.y);
+                highest = std::min(highest, s.y);
+            }
+        }
+        field_.Lift();
+    }
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1) << "the tap during the jump";
+    EXPECT_EQ(highest, 56);
+    ASSERT_FALSE(ys.empty());
+    EXPECT_EQ(ys.back(), 80) << "landed";
+    // A place without a record does nothing.
+    Tap(176, 96);
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
+}
+
+TEST_F(ChainCounterTest, ABrokenChainHidesTheChainIconAndItsNumber)
+{
+    ASSERT_TRUE(OpenWithRecords({}));
+    SetChain(25, 12);
+    ASSERT_NE(At(Sprites(), 96, 32), nullptr);
+    SetChain(0, 0);
+    EXPECT_EQ(At(Sprites(), 96, 32), nullptr);
+    EXPECT_EQ(Number(144, 40), -1);
+}
+
+TEST_F(ChainCounterTest, ChainSpeciesOutsideTheIconTablesStayHidden)
+{
+    ASSERT_TRUE(OpenWithRecords({ { 600, 30 }, { 0xFFFF, 20 }, { 25, 10 } }));
+    const std::vector<Shown> sprites = Sprites();
+    EXPECT_EQ(At(sprites, 112, 80), nullptr);
+    EXPECT_EQ(At(sprites, 176, 96), nullptr);
+    EXPECT_NE(At(sprites, 48, 104), nullptr);
+    const u32 cries = Sound_CountCryRequests();
+    Tap(112, 80);
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+    SetChain(700, 5);
+    EXPECT_EQ(At(Sprites(), 96, 32), nullptr);
+}
+
+// Party status -------------------------------------------------------------
+
+TEST(PartyStatusBar, WidthFollowsTheShareOfHealthWithinTheWindow)
+{
+    struct Case {
+        u32 hp;
+        u32 maxHp;
+        u32 width;
+    };
+    for (const Case c : { Case { 1, 200, 2 }, Case { 199, 200, 62 }, Case { 200, 200, 64 }, Case { 0, 200, 0 },
+             Case { 100, 200, 32 }, Case { 5, 0, 0 }, Case { 0, 0, 0 }, Case { 300, 200, 64 },
+             Case { 65535, 1, 64 } }) {
+        EXPECT_EQ(PartyStatusApplet_GetBarWidth(c.hp, c.maxHp), c.width) << c.hp << "/" << c.maxHp;
+    }
+}
+
+struct Member {
+    u32 species;
+    u32 hp = 100;
+    u32 maxHp = 100;
+    u32 item = 0;
+    u32 status = 0;
+    bool egg = false;
+    bool badSum = false;
+};
+
+class PartyStatusTest : public CreatureAppletTest {
+protected:
+    bool OpenWithParty(const std::vector<Member> &members)
+    {
+        return OpenOn(kPartyStatus, [members](SaveData *save) {
+            Party *party = SaveData_GetParty(save);
+            Party_InitWithCapacity(party, 6);
+            for (const Member &m : members) {
+                const bool listed = m.species >= 1 && m.species <= 493;
+                CreatureRecord c = Creature(listed ? m.species : 25);
+                if (!listed) {
+                    Set(c, CREATURE_VALUE_SPECIES, m.species);
+                }
+                Set(c, CREATURE_VALUE_MAX_HP, m.maxHp);
+                Set(c, CREATURE_VALUE_HP, m.hp);
+                Set(c, CREATURE_VALUE_HELD_ITEM, m.item);
+                Set(c, CREATURE_VALUE_STATUS, m.status);
+                Set(c, CREATURE_VALUE_EGG_FLAG, m.egg ? 1 : 0);
+                if (m.badSum) {
+                    c.box.checksum ^= 1;
+                }
+                Party_AddCreature(party, &c);
+            }
+        });
+    }
+    // The bar's filled width in slot i's window, read from the layer's tiles.
+    u32 BarPixels(u32 slot)
+    {
+        const auto *map = static_cast<const u16 *>(
+            Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(field_.Device()), WATCH_APPLET_LAYER));
+        constexpr u8 kTiles[6][2] = { { 4, 8 }, { 16, 8 }, { 4, 14 }, { 16, 14 }, { 4, 20 }, { 16, 20 } };
+        if (map == nullptr) {
+            return 999;
+        }
+        return map[kTiles[slot][1] * 32 + kTiles[slot][0]] & 0x3FF;
+    }
+    // The icon's y each frame for frames.
+    std::vector<s32> IconYs(s32 x, s32 baseY, int frames, bool hold)
+    {
+        std::vector<s32> ys;
+        for (int i = 0; i < frames; ++i) {
+            if (hold) {
+                field_.Touch(static_cast<u16>(x), static_cast<u16>(baseY), 1);
+            } else {
+                field_.Lift();
+            }
+            s32 y = -1;
+            for (const Shown &s : Sprites()) {
+                if (s.x == x && s.y >= baseY - 2 && s.y <= baseY + 2 && s.sequence == 4) {
+                    y = s.y;
+                }
+            }
+            ys.push_back(y);
+        }
+        return ys;
+    }
+    // The frames (from the tap, frame 0 at the place) on which the icon moved.
+    static std::vector<size_t> Moves(std::vector<s32> ys, s32 baseY)
+    {
+        ys.insert(ys.begin(), baseY);
+        std::vector<size_t> frames;
+        for (size_t i = 1; i < ys.size(); ++i) {
+            if (ys[i] != ys[i - 1] && ys[i] != baseY) {
+                frames.push_back(i);
+            }
+        }
+        return frames;
+    }
+    static std::vector<size_t> Gaps(const std::vector<size_t> &frames)
+    {
+        std::vector<size_t> gaps;
+        for (size_t i = 1; i < frames.size(); ++i) {
+            gaps.push_back(frames[i] - frames[i - 1]);
+        }
+        return gaps;
+    }
+};
+
+TEST_F(PartyStatusTest, ShowsIconsBarsAndItemMarksAndLeavesTheOtherBoxesEmpty)
+{
+    ASSERT_TRUE(OpenWithParty({ { 25, 1, 200, kItemMail }, { 133, 199, 200, kItemPlain }, { 150, 200, 200 } }));
+    const std::vector<Shown> sprites = Sprites();
+    ASSERT_NE(At(sprites, 64, 36), nullptr);
+    ASSERT_NE(At(sprites, 160, 36), nullptr);
+    ASSERT_NE(At(sprites, 64, 84), nullptr);
+    EXPECT_EQ(At(sprites, 160, 84), nullptr);
+    EXPECT_EQ(At(sprites, 64, 132), nullptr);
+    ASSERT_NE(At(sprites, 92, 57), nullptr);
+    EXPECT_EQ(At(sprites, 92, 57)->sequence, 1u) << "mail";
+    ASSERT_NE(At(sprites, 188, 57), nullptr);
+    EXPECT_EQ(At(sprites, 188, 57)->sequence, 0u) << "another item";
+    EXPECT_EQ(At(sprites, 92, 105), nullptr) << "no item, no mark";
+    EXPECT_EQ(sprites.size(), 5u);
+    EXPECT_TRUE(IconShowsMember(At(sprites, 160, 36)->charOffset, 7 + 133));
+    EXPECT_EQ(At(sprites, 160, 36)->charOffset, 8u + 16);
+    // Windows stand at their boxes for the three, none beyond.
+    EXPECT_NE(BarPixels(0), 5u);
+    EXPECT_NE(BarPixels(2), 5u);
+    EXPECT_EQ(BarPixels(3), 5u);
+    EXPECT_EQ(BarPixels(5), 5u);
+}
+
+TEST_F(PartyStatusTest, HealthyIconsBounceEightTimesAndPoisonedOnesFourAtHalfTheRate)
+{
+    ASSERT_TRUE(OpenWithParty({ { 25 }, { 133, 50, 100, 0, 8 } }));
+    struct Case {
+        s32 x;
+        size_t moves;
+        size_t gap;
+    };
+    for (const Case c : { Case { 64, 8, 2 }, Case { 160, 4, 3 } }) {
+        SCOPED_TRACE(c.x);
+        const u32 cries = Sound_CountCryRequests();
+        field_.Touch(static_cast<u16>(c.x), 36, 1);
+        EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
+        const std::vector<s32> ys = IconYs(c.x, 36, 40, false);
+        const std::vector<size_t> moves = Moves(ys, 36);
+        EXPECT_EQ(moves.size(), c.moves);
+        EXPECT_EQ(Gaps(moves), std::vector<size_t>(c.moves - 1, c.gap));
+        EXPECT_EQ(ys.back(), 36) << "back at its place";
+    }
+}
+
+TEST_F(PartyStatusTest, AnIconHeldUnderTheStylusKeepsBouncing)
+{
+    ASSERT_TRUE(OpenWithParty({ { 25 } }));
+    const std::vector<size_t> moves = Moves(IconYs(64, 36, 40, true), 36);
+    EXPECT_GT(moves.size(), 8u);
+    EXPECT_EQ(moves.back() > 36, true);
+    field_.Lift(5);
+}
+
+TEST_F(PartyStatusTest, FaintedCreaturesAndEggsIgnoreTaps)
+{
+    ASSERT_TRUE(OpenWithParty({ { 25, 0, 100 }, { 133, 50, 100, 0, 0, true } }));
+    const u32 cries = Sound_CountCryRequests();
+    Sound_ResetEffectLog();
+    for (const s32 x : { 64, 160 }) {
+        IconYs(x, 36, 1, true);
+        EXPECT_TRUE(Moves(IconYs(x, 36, 10, false), 36).empty());
+    }
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 0u) << "a tap on an icon is no refresh";
+    const std::vector<Shown> sprites = Sprites();
+    const Shown *fainted = At(sprites, 64, 36);
+    ASSERT_NE(fainted, nullptr);
+    EXPECT_EQ(fainted->palette, 1u) << "the silhouette";
+}
+
+TEST_F(PartyStatusTest, ATapBetweenTheIconsReadsThePartyAgain)
+{
+    ASSERT_TRUE(OpenWithParty({ { 25 } }));
+    ASSERT_EQ(Sprites().size(), 1u);
+    Party *party = SaveData_GetParty(field_.walk.save);
+    const CreatureRecord extra = Creature(133);
+    Party_AddCreature(party, &extra);
+    Sound_ResetEffectLog();
+    Tap(112, 150);
+    field_.Lift(2);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 1u);
+    EXPECT_NE(At(Sprites(), 160, 36), nullptr) << "the new member";
+    Tap(112, 150);
+    field_.Lift(2);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 2u) << "even when nothing changed";
+}
+
+// Failed sums, species out of range, HP above max and max HP 0: defined
+// pictures and no crash.
+TEST_F(PartyStatusTest, HostilePartyRecordsDrawSafely)
+{
+    ASSERT_TRUE(OpenWithParty({ { 25, 50, 100, 0, 0, false, true }, { 0, 10, 10 }, { 600, 10, 10 },
+        { 133, 300, 100 }, { 150, 5, 0 } }));
+    const std::vector<Shown> sprites = Sprites();
+    EXPECT_EQ(At(sprites, 160, 36), nullptr) << "species 0";
+    EXPECT_EQ(At(sprites, 64, 84), nullptr) << "species 600";
+    const u32 cries = Sound_CountCryRequests();
+    Tap(160, 36);
+    Tap(64, 84);
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+    Tap(160, 84);
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1) << "HP above max still bounces";
+    field_.Lift(30);
+}
+
+} // namespace
