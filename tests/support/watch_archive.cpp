@@ -314,7 +314,8 @@ u16 SetCell(u32 s)
 }
 
 // The creature applets' members: the icon cells (5, 6: one 32 x 32 OBJ,
-// eight sequences), the party status's tiles (106: 0 clear, 1 corner, 2
+// eight sequences), the day-care view's face (80, 81) and numbers (82-84),
+// the party status's tiles (106: 0 clear, 1 corner, 2
 // edge, 5 face, 6 side) and item marks (107-109), the chain counter's face
 // (121, 122) and its 8 x 8 digits (123-125, sequence d shows d).
 u16 NoughtCell(u32)
@@ -334,6 +335,25 @@ std::vector<u8> SmallDigitImages()
     return CharacterFile(1, 10, tiles);
 }
 
+// The day-care view's numbers: sequences 0-9 the digits, 10-12 the
+// genders (a ring filled mid, face, or hollow), 16 x 16 each.
+std::vector<u8> NumberImages()
+{
+    std::vector<u8> tiles;
+    for (u32 i = 0; i < 13; ++i) {
+        const std::vector<u8> one = CharTiles4(16, 16, [i](u32 x, u32 y) -> u8 {
+            if (i < 10) {
+                return x >= 2 && y >= 1 && FontInk(i, (x - 2) / 4, (y - 1) / 3) ? 1 : 0;
+            }
+            const bool ring = x == 3 || x == 12 || y == 3 || y == 12;
+            const bool inside = x > 3 && x < 12 && y > 3 && y < 12;
+            return ring && x >= 3 && x <= 12 && y >= 3 && y <= 12 ? 1 : inside && i < 12 ? (i == 10 ? 8 : 4) : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(4, 13, tiles);
+}
+
 void AddCreatureAppletMembers(std::vector<std::vector<u8>> &members)
 {
     if (members.size() < 126) {
@@ -341,6 +361,11 @@ void AddCreatureAppletMembers(std::vector<std::vector<u8>> &members)
     }
     members[5] = Packed(Cells({ Obj(-16, -16, 0, 2, 0) }));
     members[6] = Packed(Anims(8, NoughtCell, nullptr));
+    members[80] = Packed(Screen(FaceMap(2)));
+    members[81] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[82] = Packed(SetCells(13));
+    members[83] = Packed(Anims(13, SetCell, nullptr));
+    members[84] = Packed(NumberImages());
     members[106] = Packed(CharacterFile(1, 7, SolidTiles({ 0, 1, 1, 0, 0, 4, 1 })));
     members[107] = Packed(SetCells(2));
     members[108] = Packed(Anims(2, SetCell, nullptr));

@@ -8,14 +8,19 @@
 #include "game/data/creature/obtained_creature.h"
 #include "game/data/storage/party.h"
 #include "game/data/world/encounter_block.h"
+#include "game/field/day_care/day_care.h"
+#include "game/field/process/field_watch.h"
+#include "game/system/records/day_care.h"
 #include "game/field/encounters/grass_radar.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/party_screens/scratch_buffer.h"
 #include "game/sound/sound.h"
 #include "game/watch/creatures/creature_applets.h"
 #include "game/watch/watch_icons.h"
+#include "reg/reg_display.h"
 #include "reg/reg_memory.h"
 #include "support/creature_builder.h"
+#include "support/day_care_builder.h"
 #include "support/game_data_builder.h"
 #include "support/watch_field.h"
 
@@ -24,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,7 +108,7 @@ protected:
     bool OpenOn(u32 applet, const std::function<void(SaveData *)> &prepareSave)
     {
         ScratchBuffer_Clear();
-        test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+        WriteSpecies();
         field_.prepareSave = prepareSave;
         const bool open = field_.Open([applet](WatchSaveData *watch) {
             WatchSaveData_RegisterApplet(watch, applet);
@@ -117,6 +123,23 @@ protected:
         field_.Lift();
     }
     std::vector<Shown> Sprites() { return ShownSprites(field_.Device()); }
+    // Species records (growth curve 1, the cube of the level; species 133
+    // never mirrored) and the growth curves.
+    static void WriteSpecies()
+    {
+        test::SpeciesFields plain;
+        plain.growthRate = 1;
+        std::vector<test::Bytes> records(500, test::SpeciesRecord(plain));
+        test::SpeciesFields unmirrored = plain;
+        unmirrored.noFlip = true;
+        records[133] = test::SpeciesRecord(unmirrored);
+        test::WriteGameArchive(2, records);
+        std::array<u32, 101> cube {};
+        for (u32 n = 0; n <= 100; n++) {
+            cube[n] = n * n * n;
+        }
+        test::WriteGameArchive(3, { test::GrowthCurve({}), test::GrowthCurve(cube) });
+    }
 
     test::WatchField field_;
 };
@@ -561,6 +584,179 @@ TEST_F(PartyStatusTest, HostilePartyRecordsDrawSafely)
     Tap(160, 84);
     EXPECT_EQ(Sound_CountCryRequests(), cries + 1) << "HP above max still bounces";
     field_.Lift(30);
+}
+
+// Day-care view -------------------------------------------------------------
+
+constexpr u32 kDayCareView = 8;
+
+class DayCareViewTest : public CreatureAppletTest {
+protected:
+    bool OpenWithDayCare(std::optional<test::DayCareParent> first, std::optional<test::DayCareParent> second,
+        u32 egg = 0)
+    {
+        return OpenOn(kDayCareView, [first, second, egg](SaveData *save) {
+            const test::DayCareImage image = test::BuildDayCareBlock({ first }, { second }, egg);
+            std::memcpy(SaveData_GetDayCare(save), image.data(), image.size());
+        });
+    }
+    static test::DayCareParent Parent(u32 species, u32 level, u32 personality = 0)
+    {
+        test::DayCareParent p;
+        p.species = species;
+        p.experience = level * level * level;
+        p.personality = personality;
+        return p;
+    }
+    // The shown digits on the row from x (three places 16 apart), as a number.
+    s32 Level(s32 x)
+    {
+        s32 value = -1;
+        const std::vector<Shown> sprites = Sprites();
+        for (s32 i = 0; i < 3; ++i) {
+            if (const Shown *d = At(sprites, x + 16 * i, 40)) {
+                value = (value < 0 ? 0 : value) * 10 + static_cast<s32>(d->sequence);
+            }
+        }
+        return value;
+    }
+    u32 Mosaic() { return DisplayRegisters.sub.mosaic & 0xF; }
+};
+
+TEST_F(DayCareViewTest, ShowsWhatTheDayCareHolds)
+{
+    struct Case {
+        const char *name;
+        std::optional<test::DayCareParent> first;
+        std::optional<test::DayCareParent> second;
+        u32 egg;
+        size_t sprites;
+        bool left;
+        bool right;
+        bool eggShown;
+    };
+    const Case cases[] = {
+        { "empty", {}, {}, 0, 0, false, false, false },
+        { "an egg alone", {}, {}, 0x1234, 1, false, false, true },
+        { "one creature", Parent(25, 7), {}, 0, 3, true, false, false },
+        { "two and an egg", Parent(25, 42), Parent(150, 100), 77, 3 + 2 + 3 + 2, true, true, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenWithDayCare(c.first, c.second, c.egg));
+        const std::vector<Shown> sprites = Sprites();
+        EXPECT_EQ(sprites.size(), c.sprites);
+        EXPECT_EQ(At(sprites, 56, 128) != nullptr, c.left);
+        EXPECT_EQ(At(sprites, 168, 128) != nullptr, c.right);
+        EXPECT_EQ(At(sprites, 112, 136) != nullptr, c.eggShown);
+        EXPECT_EQ(At(sprites, 96, 40) != nullptr, c.left) << "gender";
+        if (c.left) {
+            EXPECT_TRUE(IconShowsMember(At(sprites, 56, 128)->charOffset, 7 + c.first->species));
+            EXPECT_EQ(Level(48), static_cast<s32>(c.first->experience == 343 ? 7 : 42));
+        }
+        if (c.right) {
+            EXPECT_EQ(Level(152), 100);
+        }
+        if (c.eggShown) {
+            EXPECT_TRUE(IconShowsMember(At(sprites, 112, 136)->charOffset, 501));
+        }
+        field_.walk.Close();
+    }
+}
+
+// The level the day-care computes, 101 included, shows at most 100.
+TEST_F(DayCareViewTest, ALevelAboveOneHundredShowsOneHundred)
+{
+    ASSERT_TRUE(OpenWithDayCare(Parent(25, 7), {}));
+    static WatchFieldAccess access = FieldWatch_Access;
+    access.dayCareLevel = [](const DayCareSlot *) -> u32 { return 101; };
+    WatchDevice_RegisterFieldAccess(&access);
+    field_.Touch(112, 100, 1);
+    field_.Lift(3);
+    WatchDevice_RegisterFieldAccess(&FieldWatch_Access);
+    EXPECT_EQ(Level(48), 100);
+}
+
+TEST_F(DayCareViewTest, TheLeftCreatureFacesRightUnlessItsSpeciesIsNeverMirrored)
+{
+    ASSERT_TRUE(OpenWithDayCare(Parent(25, 7), Parent(150, 9)));
+    EXPECT_EQ(At(Sprites(), 56, 128)->sequence, 7u);
+    EXPECT_EQ(At(Sprites(), 168, 128)->sequence, 6u);
+    field_.walk.Close();
+    ASSERT_TRUE(OpenWithDayCare(Parent(133, 7), {}));
+    EXPECT_EQ(At(Sprites(), 56, 128)->sequence, 6u);
+}
+
+// A deposit through the day-care's own rules shows at the next opening.
+TEST_F(DayCareViewTest, ACreatureDepositedAtTheDayCareShows)
+{
+    ASSERT_TRUE(OpenOn(kDayCareView, [](SaveData *save) {
+        Party *party = SaveData_GetParty(save);
+        CreatureRecord c = Creature(150);
+        Set(c, CREATURE_VALUE_EXPERIENCE, 12 * 12 * 12);
+        Party_AddCreature(party, &c);
+        ASSERT_EQ(DayCare_Deposit(save, Party_GetCount(party) - 1), 1u);
+    }));
+    const std::vector<Shown> sprites = Sprites();
+    ASSERT_NE(At(sprites, 56, 128), nullptr);
+    EXPECT_TRUE(IconShowsMember(At(sprites, 56, 128)->charOffset, 7 + 150));
+    EXPECT_EQ(Level(48), 12);
+}
+
+// A tap reads the day-care again behind a mosaic from 10 down to 0, one
+// step every 4 frames.
+TEST_F(DayCareViewTest, ATapRedrawsBehindAMosaicThatClearsEveryFourFrames)
+{
+    ASSERT_TRUE(OpenWithDayCare({}, {}));
+    EXPECT_TRUE(Sprites().empty());
+    const test::DayCareImage image = test::BuildDayCareBlock({ Parent(25, 7) }, {}, 0);
+    std::memcpy(SaveData_GetDayCare(field_.walk.save), image.data(), image.size());
+    Sound_ResetEffectLog();
+    field_.Touch(112, 100, 1);
+    std::vector<u32> levels;
+    for (int i = 0; i < 50; ++i) {
+        levels.push_back(Mosaic());
+        field_.Lift();
+    }
+    EXPECT_EQ(Sound_CountLoggedEffect(1656), 1u);
+    std::vector<u32> runs(11, 0);
+    for (u32 l : levels) {
+        runs[l]++;
+    }
+    EXPECT_GE(runs[10], 1u);
+    for (u32 l = 1; l < 10; ++l) {
+        EXPECT_EQ(runs[l], 4u) << "level " << l;
+    }
+    EXPECT_EQ(levels.back(), 0u);
+    EXPECT_NE(At(Sprites(), 56, 128), nullptr) << "the creature read again";
+}
+
+TEST_F(DayCareViewTest, EndingDuringTheMosaicClearsItAtOnce)
+{
+    ASSERT_TRUE(OpenWithDayCare(Parent(25, 7), {}));
+    field_.Touch(112, 100, 1);
+    field_.Lift(6);
+    ASSERT_GT(Mosaic(), 0u);
+    ASSERT_TRUE(field_.SwitchNext());
+    EXPECT_EQ(DisplayRegisters.sub.mosaic, 0u);
+}
+
+TEST_F(DayCareViewTest, HostileDayCareSpeciesStayHidden)
+{
+    test::DayCareParent odd = Parent(25, 7);
+    ASSERT_TRUE(OpenOn(kDayCareView, [odd](SaveData *save) {
+        test::DayCareImage image = test::BuildDayCareBlock({ odd }, { odd }, 0);
+        std::memcpy(SaveData_GetDayCare(save), image.data(), image.size());
+        DayCare *dayCare = SaveData_GetDayCare(save);
+        BoxCreatureRecord *first = DayCareSlot_GetCreature(DayCare_GetSlot(dayCare, 0));
+        const u32 species = 600;
+        BoxCreature_SetValue(first, CREATURE_VALUE_SPECIES, &species);
+        DayCareSlot_GetCreature(DayCare_GetSlot(dayCare, 1))->checksum ^= 1;
+    }));
+    const std::vector<Shown> sprites = Sprites();
+    EXPECT_EQ(At(sprites, 56, 128), nullptr) << "species 600";
+    field_.Touch(112, 100, 1);
+    field_.Lift(60);
 }
 
 } // namespace
