@@ -658,9 +658,9 @@ u32 WatchDevice_GetDayCareLevel(const DayCareSlot *slot)
     return sField != nullptr && sField->dayCareLevel != nullptr ? sField->dayCareLevel(slot) : 0;
 }
 
-u32 WatchDevice_GetPairCompatibility(const BoxCreatureRecord *first, const BoxCreatureRecord *second)
+u32 WatchDevice_GetCompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *second)
 {
-    return sField != nullptr && sField->pairCompatibility != nullptr ? sField->pairCompatibility(first, second) : 0;
+    return sField != nullptr && sField->compatibilityLevel != nullptr ? sField->compatibilityLevel(first, second) : 3;
 }
 
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id)

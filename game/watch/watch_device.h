@@ -47,9 +47,10 @@ struct WatchFieldAccess {
     u32 (*chainSpecies)(FieldSystem *fieldSystem);
     u32 (*bestChainSpecies)(FieldSystem *fieldSystem, u32 i);
     u32 (*bestChainLength)(FieldSystem *fieldSystem, u32 i);
-    // The day-care's rules: a slot's level now, a pair's compatibility.
+    // The day-care's rules: a slot's level now, how well a pair gets on
+    // (0 best - 3 not at all).
     u32 (*dayCareLevel)(const DayCareSlot *slot);
-    u32 (*pairCompatibility)(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
+    u32 (*compatibilityLevel)(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
 };
 void WatchDevice_RegisterFieldAccess(const WatchFieldAccess *access);
 
@@ -161,7 +162,8 @@ u32 WatchDevice_GetChainSpecies(const WatchDevice *device);
 u32 WatchDevice_GetBestChainSpecies(const WatchDevice *device, u32 i);
 u32 WatchDevice_GetBestChainLength(const WatchDevice *device, u32 i);
 u32 WatchDevice_GetDayCareLevel(const DayCareSlot *slot);
-u32 WatchDevice_GetPairCompatibility(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
+// 3 (not at all) when the field lacks the rules.
+u32 WatchDevice_GetCompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id);
 // Silent, as the sounds are, while a field task runs or a switch is under way.
 void WatchDevice_PlayCry(const WatchDevice *device, u32 species, u32 form);

@@ -20,7 +20,7 @@ constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     DayCareViewApplet_Entry, CreatureLogApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     CalendarApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, ChainCounterApplet_Entry,
-    CountdownApplet_Entry, ColourPickerApplet_Entry, BlankFaceApplet_Entry, StopwatchApplet_Entry,
+    CountdownApplet_Entry, ColourPickerApplet_Entry, CompatibilityApplet_Entry, StopwatchApplet_Entry,
     AlarmApplet_Entry,
 };
 

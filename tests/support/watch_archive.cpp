@@ -314,7 +314,8 @@ u16 SetCell(u32 s)
 }
 
 // The creature applets' members: the icon cells (5, 6: one 32 x 32 OBJ,
-// eight sequences), the day-care view's face (80, 81) and numbers (82-84),
+// eight sequences), the compatibility check's face (70, 71) and sprite set
+// (72-74, eleven sequences), the day-care view's face (80, 81) and numbers (82-84),
 // the party status's tiles (106: 0 clear, 1 corner, 2
 // edge, 5 face, 6 side) and item marks (107-109), the chain counter's face
 // (121, 122) and its 8 x 8 digits (123-125, sequence d shows d).
@@ -361,6 +362,11 @@ void AddCreatureAppletMembers(std::vector<std::vector<u8>> &members)
     }
     members[5] = Packed(Cells({ Obj(-16, -16, 0, 2, 0) }));
     members[6] = Packed(Anims(8, NoughtCell, nullptr));
+    members[70] = Packed(Screen(FaceMap(2)));
+    members[71] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[72] = Packed(SetCells(11));
+    members[73] = Packed(Anims(11, SetCell, nullptr));
+    members[74] = Packed(SetImages(11));
     members[80] = Packed(Screen(FaceMap(2)));
     members[81] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
     members[82] = Packed(SetCells(13));

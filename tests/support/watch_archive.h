@@ -20,7 +20,7 @@
 //   swatches), the alarm 75-79, the countdown 90-94, the calendar 110-114
 //   (month labels, digit glyphs, tiles 130 clear, 131 unmarked, 143 marked).
 // - the creature applets: icon cells 5-6 (one 32 x 32 sprite, eight
-//   sequences), the day-care view 80-84 (sequences 0-9 digits, 10-12
+//   sequences), the compatibility check 70-74, the day-care view 80-84 (sequences 0-9 digits, 10-12
 //   genders), the party status 106-109, the chain counter 121-125.
 // Members listed in `without` are left empty (zero bytes).
 //

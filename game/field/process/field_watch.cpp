@@ -28,10 +28,15 @@ u32 ChainSpecies(FieldSystem *fieldSystem)
     return radar != nullptr ? GrassRadar_GetChainSpecies(radar, nullptr) : 0;
 }
 
+u32 CompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *second)
+{
+    return Compatibility_MessageOf(DayCare_GetPairCompatibility(first, second));
+}
+
 } // namespace
 
 const WatchFieldAccess FieldWatch_Access = { FieldHasTask, ChainCount, ChainSpecies, GrassRadar_GetBestChainSpecies,
-    GrassRadar_GetBestChainLength, DayCareSlot_GetLevelNow, DayCare_GetPairCompatibility };
+    GrassRadar_GetBestChainLength, DayCareSlot_GetLevelNow, CompatibilityLevel };
 
 WatchDevice *FieldSystem_GetWatchDevice(FieldSystem *fieldSystem)
 {

@@ -759,4 +759,219 @@ TEST_F(DayCareViewTest, HostileDayCareSpeciesStayHidden)
     field_.Lift(60);
 }
 
+// Compatibility check ------------------------------------------------------
+
+constexpr u32 kCompatibility = 22;
+constexpr u32 kFirstPairIcon = 11 * 128 / 20;
+
+u32 sForcedLevel = 0;
+
+class CompatibilityTest : public CreatureAppletTest {
+protected:
+    bool OpenWithParty(const std::vector<u32> &species, const std::vector<bool> &eggs = {})
+    {
+        return OpenOn(kCompatibility, [species, eggs](SaveData *save) {
+            Party *party = SaveData_GetParty(save);
+            Party_InitWithCapacity(party, 6);
+            for (size_t i = 0; i < species.size(); ++i) {
+                CreatureRecord c = Creature(species[i]);
+                Set(c, CREATURE_VALUE_EGG_FLAG, i < eggs.size() && eggs[i] ? 1 : 0);
+                Party_AddCreature(party, &c);
+            }
+        });
+    }
+    // The scene's level from here on, whatever the pair.
+    void ForceLevel(u32 level)
+    {
+        static WatchFieldAccess access;
+        access = FieldWatch_Access;
+        sForcedLevel = level;
+        access.compatibilityLevel = [](const BoxCreatureRecord *, const BoxCreatureRecord *) { return sForcedLevel; };
+        WatchDevice_RegisterFieldAccess(&access);
+    }
+    void TearDown() override
+    {
+        WatchDevice_RegisterFieldAccess(&FieldWatch_Access);
+        CreatureAppletTest::TearDown();
+    }
+    const Shown *Figure(const std::vector<Shown> &sprites, bool left)
+    {
+        const Shown *found = nullptr;
+        for (const Shown &s : sprites) {
+            if (s.y == 88 && (left ? s.x <= 112 : s.x > 112)) {
+                found = &s;
+            }
+        }
+        return found;
+    }
+    u32 Sequence(s32 x, s32 y)
+    {
+        const std::vector<Shown> sprites = Sprites();
+        const Shown *s = At(sprites, x, y);
+        return s != nullptr ? s->sequence : 999;
+    }
+    u32 LeftIconEntry()
+    {
+        const std::vector<Shown> sprites = Sprites();
+        const Shown *s = At(sprites, 48, 140);
+        return s != nullptr ? (s->charOffset - kFirstPairIcon) / 16 : 999;
+    }
+    struct Scene {
+        std::vector<s32> leftX;
+        std::vector<s32> rightX;
+        std::vector<u32> sounds;
+    };
+    Scene PlayScene(int frames = 140)
+    {
+        Sound_ResetEffectLog();
+        field_.Touch(112, 148, 2);
+        Scene scene;
+        for (int i = 0; i < frames; ++i) {
+            field_.Lift();
+            const std::vector<Shown> sprites = Sprites();
+            const Shown *l = Figure(sprites, true);
+            const Shown *r = Figure(sprites, false);
+            scene.leftX.push_back(l != nullptr ? l->x : -1);
+            scene.rightX.push_back(r != nullptr ? r->x : -1);
+        }
+        const SoundEffectLog *log = Sound_GetEffectLog();
+        for (u32 i = 0; i < log->count && i < SOUND_EFFECT_LOG_SIZE; ++i) {
+            scene.sounds.push_back(log->effects[i]);
+        }
+        return scene;
+    }
+    static s32 Nearest(const std::vector<s32> &xs, bool smallest)
+    {
+        return smallest ? *std::min_element(xs.begin(), xs.end()) : *std::max_element(xs.begin(), xs.end());
+    }
+};
+
+TEST_F(CompatibilityTest, WithTwoCreaturesTheSelectorsDoNothingAndTheCheckWorks)
+{
+    ASSERT_TRUE(OpenWithParty({ 25, 133 }));
+    EXPECT_EQ(LeftIconEntry(), 0u);
+    const u32 cries = Sound_CountCryRequests();
+    Tap(48, 147);
+    Tap(176, 147);
+    EXPECT_EQ(Sound_CountCryRequests(), cries);
+    EXPECT_EQ(LeftIconEntry(), 0u);
+    ForceLevel(2);
+    const Scene scene = PlayScene();
+    EXPECT_EQ(scene.sounds.front(), 1641u) << "the check pressed";
+    EXPECT_EQ(Nearest(scene.leftX, false), 64);
+    EXPECT_EQ(Nearest(scene.rightX, true), 160);
+}
+
+TEST_F(CompatibilityTest, TheLeftSelectorSkipsTheRightChoice)
+{
+    ASSERT_TRUE(OpenWithParty({ 25, 133, 150 }));
+    std::vector<u32> entries { LeftIconEntry() };
+    std::vector<u32> cried;
+    for (int i = 0; i < 2; ++i) {
+        Tap(48, 147);
+        field_.Lift(2);
+        entries.push_back(LeftIconEntry());
+        cried.push_back(Sound_GetLastCrySpecies());
+    }
+    EXPECT_EQ(entries, (std::vector<u32> { 0, 2, 0 }));
+    EXPECT_EQ(cried, (std::vector<u32> { 150, 25 }));
+}
+
+TEST_F(CompatibilityTest, EachLevelPlaysItsScene)
+{
+    struct Case {
+        u32 level;
+        s32 leftMost;
+        s32 rightMost;
+        std::vector<u32> sounds;
+        u32 mark;
+        u32 leftFigure;
+    };
+    const Case cases[] = {
+        { 0, 96, 128, { 1641, 1643, 1643, 1643, 1645 }, 4, 7 },
+        { 1, 80, 144, { 1641, 1643, 1643 }, 2, 5 },
+        { 2, 64, 160, { 1641, 1643 }, 1, 5 },
+        { 3, 64, 160, { 1641, 1644 }, 0, 6 },
+    };
+    ASSERT_TRUE(OpenWithParty({ 25, 133 }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        ForceLevel(c.level);
+        const Scene scene = PlayScene();
+        EXPECT_EQ(Nearest(scene.leftX, false), c.leftMost);
+        EXPECT_EQ(Nearest(scene.rightX, true), c.rightMost);
+        EXPECT_EQ(scene.sounds, c.sounds);
+        EXPECT_EQ(Sequence(112, 32), c.mark);
+        const std::vector<Shown> sprites = Sprites();
+        ASSERT_NE(Figure(sprites, true), nullptr);
+        EXPECT_EQ(Figure(sprites, true)->sequence, c.leftFigure);
+        if (c.level == 3) {
+            EXPECT_EQ(scene.leftX.back(), 48) << "walked back";
+            EXPECT_EQ(scene.rightX.back(), 176);
+            EXPECT_EQ(Figure(sprites, false)->sequence, 5u) << "turned away";
+        } else {
+            EXPECT_EQ(scene.leftX.back(), c.leftMost) << "stays";
+        }
+        if (c.level == 0) {
+            EXPECT_EQ(Figure(sprites, false)->sequence, 8u);
+        }
+        // One pixel a frame.
+        for (size_t i = 1; i < scene.leftX.size(); ++i) {
+            EXPECT_LE(std::abs(scene.leftX[i] - scene.leftX[i - 1]), 1);
+        }
+    }
+}
+
+TEST_F(CompatibilityTest, SlidingOffTheCheckButtonStartsNothing)
+{
+    ASSERT_TRUE(OpenWithParty({ 25, 133 }));
+    ForceLevel(0);
+    Sound_ResetEffectLog();
+    field_.Touch(112, 148, 2);
+    EXPECT_EQ(Sequence(112, 148), 10u);
+    field_.Touch(20, 60, 2);
+    field_.Lift(40);
+    EXPECT_EQ(Sequence(112, 148), 9u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1643), 0u);
+    EXPECT_EQ(Sequence(48, 88), 5u) << "the figures stand";
+}
+
+// With eggs only there is nothing to compare: no icons, no figures, and
+// every press refused.
+TEST_F(CompatibilityTest, EggsOnlyShowNothingAndRefuseEveryPress)
+{
+    ASSERT_TRUE(OpenWithParty({ 25, 133 }, { true, true }));
+    for (const Shown &s : Sprites()) {
+        EXPECT_FALSE(s.y == 140 || s.y == 88) << s.x << "," << s.y;
+    }
+    EXPECT_EQ(Sequence(112, 148), 10u);
+    Sound_ResetEffectLog();
+    Tap(112, 148);
+    Tap(112, 148);
+    Tap(48, 147);
+    EXPECT_EQ(Sound_CountLoggedEffect(1646), 2u);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 0u);
+}
+
+TEST_F(CompatibilityTest, OneCreatureHidesTheRightSideAndRefusesTheCheck)
+{
+    ASSERT_TRUE(OpenWithParty({ 25 }));
+    EXPECT_NE(At(Sprites(), 48, 140), nullptr);
+    EXPECT_EQ(At(Sprites(), 176, 140), nullptr);
+    EXPECT_EQ(At(Sprites(), 176, 88), nullptr);
+    Sound_ResetEffectLog();
+    Tap(112, 148);
+    EXPECT_EQ(Sound_CountLoggedEffect(1646), 1u);
+}
+
+TEST_F(CompatibilityTest, SwitchingAwayDuringTheSceneEndsIt)
+{
+    ASSERT_TRUE(OpenWithParty({ 25, 133 }));
+    ForceLevel(0);
+    field_.Touch(112, 148, 2);
+    field_.Lift(20);
+    ASSERT_TRUE(field_.SwitchNext());
+    EXPECT_NE(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kCompatibility));
+}
+
 } // namespace
