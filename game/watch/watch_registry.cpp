@@ -16,7 +16,7 @@ using Entry = void (*)(WatchDevice *device);
 
 constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     DigitalClockApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, StepCounterApplet_Entry,
-    PartyStatusApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    PartyStatusApplet_Entry, FriendshipApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     DayCareViewApplet_Entry, CreatureLogApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
     CalendarApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, ChainCounterApplet_Entry,

@@ -314,7 +314,8 @@ u16 SetCell(u32 s)
 }
 
 // The creature applets' members: the icon cells (5, 6: one 32 x 32 OBJ,
-// eight sequences), the compatibility check's face (70, 71) and sprite set
+// eight sequences), the friendship face's tile (7) and marks (35-37, four
+// sequences), the compatibility check's face (70, 71) and sprite set
 // (72-74, eleven sequences), the day-care view's face (80, 81) and numbers (82-84),
 // the party status's tiles (106: 0 clear, 1 corner, 2
 // edge, 5 face, 6 side) and item marks (107-109), the chain counter's face
@@ -362,6 +363,10 @@ void AddCreatureAppletMembers(std::vector<std::vector<u8>> &members)
     }
     members[5] = Packed(Cells({ Obj(-16, -16, 0, 2, 0) }));
     members[6] = Packed(Anims(8, NoughtCell, nullptr));
+    members[7] = Packed(CharacterFile(1, 1, SolidTiles({ 4 })));
+    members[35] = Packed(SetImages(4));
+    members[36] = Packed(SetCells(4));
+    members[37] = Packed(Anims(4, SetCell, nullptr));
     members[70] = Packed(Screen(FaceMap(2)));
     members[71] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
     members[72] = Packed(SetCells(11));

@@ -20,8 +20,9 @@
 //   swatches), the alarm 75-79, the countdown 90-94, the calendar 110-114
 //   (month labels, digit glyphs, tiles 130 clear, 131 unmarked, 143 marked).
 // - the creature applets: icon cells 5-6 (one 32 x 32 sprite, eight
-//   sequences), the compatibility check 70-74, the day-care view 80-84 (sequences 0-9 digits, 10-12
-//   genders), the party status 106-109, the chain counter 121-125.
+//   sequences), the friendship face 7 and 35-37, the compatibility check
+//   70-74, the day-care view 80-84 (sequences 0-9 digits, 10-12 genders),
+//   the party status 106-109, the chain counter 121-125.
 // Members listed in `without` are left empty (zero bytes).
 //
 // The creature icon archive (19): member 0 three palettes (bodies red,

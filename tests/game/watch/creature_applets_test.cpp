@@ -17,6 +17,7 @@
 #include "game/sound/sound.h"
 #include "game/watch/creatures/creature_applets.h"
 #include "game/watch/watch_icons.h"
+#include "game/system/numbers/random.h"
 #include "reg/reg_display.h"
 #include "reg/reg_memory.h"
 #include "support/creature_builder.h"
@@ -972,6 +973,240 @@ TEST_F(CompatibilityTest, SwitchingAwayDuringTheSceneEndsIt)
     field_.Lift(20);
     ASSERT_TRUE(field_.SwitchNext());
     EXPECT_NE(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kCompatibility));
+}
+
+// Friendship ---------------------------------------------------------------
+
+constexpr u32 kFriendship = 5;
+
+TEST(FriendshipBands, FriendshipPicksBandMoodAndLevel)
+{
+    struct Case {
+        u32 friendship;
+        u32 band;
+    };
+    for (const Case c : { Case { 0, 0 }, Case { 34, 1 }, Case { 35, 2 }, Case { 69, 2 }, Case { 70, 3 },
+             Case { 149, 3 }, Case { 150, 4 }, Case { 199, 4 }, Case { 200, 5 }, Case { 254, 5 }, Case { 255, 6 },
+             Case { 9999, 6 } }) {
+        EXPECT_EQ(FriendshipApplet_GetFriendshipBand(c.friendship), c.band) << c.friendship;
+    }
+}
+
+FriendshipBody Body(s32 x, s32 y, s32 vx = 0, s32 vy = 0)
+{
+    FriendshipBody b {};
+    b.position = { x * FX_ONE, y * FX_ONE, 0 };
+    b.velocity = { vx, vy, 0 };
+    return b;
+}
+
+TEST(FriendshipMotion, RestingOverlappingIconsMakeNoPairEvent)
+{
+    FriendshipBody bodies[2] = { Body(100, 100), Body(105, 100) };
+    EXPECT_EQ(FriendshipMotion_Step(bodies, 2), 0u);
+    EXPECT_EQ(bodies[0].pause, 0u);
+}
+
+// An icon running into a held liked icon bounces back; one already pushed
+// (or resting) is pushed away at 1.6 pixels a frame; both pause 20 frames.
+TEST(FriendshipMotion, AHeldLikedIconSendsOthersBackOrPushesThemAway)
+{
+    for (const bool pushed : { false, true }) {
+        SCOPED_TRACE(pushed);
+        FriendshipBody bodies[2] = { Body(100, 100), Body(132, 100, -256, 0) };
+        bodies[0].held = 1;
+        bodies[1].pushed = pushed ? 1 : 0;
+        EXPECT_EQ(FriendshipMotion_Step(bodies, 2), 1u);
+        EXPECT_EQ(bodies[1].pause, 20u);
+        EXPECT_EQ(bodies[0].velocity.x, 0) << "the held icon stays";
+        if (pushed) {
+            EXPECT_EQ(bodies[1].velocity.x, 410);
+            EXPECT_EQ(bodies[1].pushed, 1u);
+        } else {
+            EXPECT_EQ(bodies[1].velocity.x, 256);
+        }
+    }
+}
+
+TEST(FriendshipMotion, TwoFreeIconsExchangeTheirVelocities)
+{
+    FriendshipBody bodies[2] = { Body(100, 100, 256, 0), Body(133, 100, -256, 0) };
+    EXPECT_EQ(FriendshipMotion_Step(bodies, 2), 1u);
+    EXPECT_LT(bodies[0].velocity.x, 0);
+    EXPECT_GT(bodies[1].velocity.x, 0);
+    EXPECT_EQ(bodies[0].pause, 20u);
+    EXPECT_EQ(bodies[1].pause, 20u);
+}
+
+TEST(FriendshipMotion, AWallTurnsTheIconBack)
+{
+    FriendshipBody bodies[1] = { Body(-9, 50, -4096, 0) };
+    EXPECT_EQ(FriendshipMotion_Step(bodies, 1), 1u);
+    EXPECT_GT(bodies[0].velocity.x, 0);
+}
+
+// Six icons jammed together against a wall, each pair approaching: the
+// frame ends within the event limit with every icon on the face's side.
+TEST(FriendshipMotion, SixIconsJammedAtAWallEndWithinTheEventLimit)
+{
+    FriendshipBody bodies[6];
+    for (u32 i = 0; i < 6; ++i) {
+        bodies[i] = Body(-9, 80 + static_cast<s32>(i), -4096 + static_cast<s32>(i) * 700,
+            (i % 2 == 0 ? 1 : -1) * 3000);
+    }
+    const u32 events = FriendshipMotion_Step(bodies, 6);
+    EXPECT_LE(events, FRIENDSHIP_EVENT_LIMIT);
+    EXPECT_GT(events, 0u);
+    for (const FriendshipBody &b : bodies) {
+        EXPECT_GT(b.position.x, -40 * FX_ONE);
+        EXPECT_LT(b.position.y, 250 * FX_ONE);
+    }
+    EXPECT_EQ(FriendshipMotion_Step(nullptr, 6), 0u);
+}
+
+class FriendshipTest : public CreatureAppletTest {
+protected:
+    bool OpenWithFriends(const std::vector<std::pair<u32, u32>> &members, const std::vector<bool> &eggs = {})
+    {
+        RandomMT_Init(1234);
+        return OpenOn(kFriendship, [members, eggs](SaveData *save) {
+            Party *party = SaveData_GetParty(save);
+            Party_InitWithCapacity(party, 6);
+            for (size_t i = 0; i < members.size(); ++i) {
+                CreatureRecord c = Creature(members[i].first);
+                Set(c, CREATURE_VALUE_FRIENDSHIP, members[i].second);
+                Set(c, CREATURE_VALUE_EGG_FLAG, i < eggs.size() && eggs[i] ? 1 : 0);
+                Party_AddCreature(party, &c);
+            }
+        });
+    }
+    // The icons (32 x 32 cells at a character offset 32 apart).
+    std::vector<Shown> Icons()
+    {
+        std::vector<Shown> icons;
+        for (const Shown &s : Sprites()) {
+            if (s.charOffset % 32 == 0 && s.charOffset < 192) {
+                icons.push_back(s);
+            }
+        }
+        return icons;
+    }
+    std::vector<Shown> Marks()
+    {
+        std::vector<Shown> marks;
+        for (const Shown &s : Sprites()) {
+            if (s.charOffset == 192) {
+                marks.push_back(s);
+            }
+        }
+        return marks;
+    }
+};
+
+TEST_F(FriendshipTest, EggsOnlyShowNoIconsAndTapsChangeNothingElse)
+{
+    ASSERT_TRUE(OpenWithFriends({ { 25, 255 }, { 133, 0 } }, { true, true }));
+    EXPECT_TRUE(Sprites().empty());
+    Sound_ResetEffectLog();
+    Tap(100, 100);
+    Tap(100, 100);
+    field_.Lift(10);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 0u);
+}
+
+// Two quick taps on the empty face make every icon jump with sound 1641
+// each; afterwards each drifts at one pixel a frame.
+TEST_F(FriendshipTest, ADoubleTapScattersEveryIcon)
+{
+    ASSERT_TRUE(OpenWithFriends({ { 25, 100 }, { 133, 100 }, { 150, 100 } }));
+    field_.Lift(3);
+    Sound_ResetEffectLog();
+    Tap(112, 20);
+    Tap(112, 20);
+    std::vector<s32> lowest(3, 1000);
+    field_.Lift(40);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 3u);
+    const std::vector<Shown> before = Icons();
+    field_.Lift(8);
+    const std::vector<Shown> after = Icons();
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_EQ(after.size(), 3u);
+    for (u32 i = 0; i < 3; ++i) {
+        const s32 dx = std::abs(after[i].x - before[i].x);
+        const s32 dy = std::abs(after[i].y - before[i].y);
+        EXPECT_GE(dx * dx + dy * dy, 25) << "moving again";
+        EXPECT_LE(dx * dx + dy * dy, 100);
+    }
+}
+
+TEST_F(FriendshipTest, ALongPressIsNoFirstTap)
+{
+    ASSERT_TRUE(OpenWithFriends({ { 25, 100 } }));
+    Sound_ResetEffectLog();
+    field_.Touch(112, 20, 8);
+    field_.Lift();
+    Tap(112, 20);
+    field_.Lift(40);
+    EXPECT_EQ(Sound_CountLoggedEffect(1641), 0u);
+}
+
+// A liked creature held shows the mark of its level; a neutral one comes
+// along but shows none. Each touched icon cries once.
+TEST_F(FriendshipTest, HeldIconsShowTheMarkOfTheirFriendship)
+{
+    struct Case {
+        u32 friendship;
+        s32 mark;
+    };
+    for (const Case c : { Case { 255, 2 }, Case { 254, 1 }, Case { 150, 0 }, Case { 149, -1 }, Case { 70, -1 } }) {
+        SCOPED_TRACE(c.friendship);
+        ASSERT_TRUE(OpenWithFriends({ { 25, c.friendship } }));
+        const u32 cries = Sound_CountCryRequests();
+        std::vector<Shown> icons = Icons();
+        ASSERT_EQ(icons.size(), 1u);
+        // Keep the stylus on the icon as it drifts.
+        for (int i = 0; i < 20; ++i) {
+            icons = Icons();
+            field_.Touch(static_cast<u16>(icons[0].x), static_cast<u16>(icons[0].y + 8), 1);
+        }
+        EXPECT_EQ(Sound_CountCryRequests(), cries + 1) << "one cry for the held icon";
+        const std::vector<Shown> marks = Marks();
+        if (c.mark < 0) {
+            EXPECT_TRUE(marks.empty());
+        } else {
+            ASSERT_EQ(marks.size(), 1u);
+            EXPECT_EQ(marks[0].sequence, static_cast<u32>(c.mark));
+        }
+        field_.Lift();
+        field_.walk.Close();
+    }
+}
+
+// A creature that dislikes the player runs from a touch near it; one that
+// likes the player (or is neutral) comes to it.
+TEST_F(FriendshipTest, LikedIconsComeAndDislikedOnesFlee)
+{
+    for (const u32 friendship : { 100u, 255u, 40u }) {
+        SCOPED_TRACE(friendship);
+        ASSERT_TRUE(OpenWithFriends({ { 25, friendship } }));
+        const Shown start = Icons().at(0);
+        const s32 tx = start.x + 30;
+        const s32 ty = start.y + 8;
+        auto distance = [&] {
+            const Shown now = Icons().at(0);
+            return (now.x - tx) * (now.x - tx) + (now.y + 8 - ty) * (now.y + 8 - ty);
+        };
+        const s32 before = distance();
+        field_.Touch(static_cast<u16>(tx), static_cast<u16>(ty), 10);
+        const s32 after = distance();
+        field_.Lift();
+        if (friendship < 70) {
+            EXPECT_GT(after, before);
+        } else {
+            EXPECT_LT(after, before);
+        }
+        field_.walk.Close();
+    }
 }
 
 } // namespace
