@@ -238,6 +238,25 @@ TEST_F(CreatureLogTest, HostileSpeciesInTheHistoryStayHiddenAndSilent)
     EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
 }
 
+// Icon members cut short or left empty (and no palettes): the applet opens
+// with its sprites and answers taps, with nothing read or written out of
+// bounds.
+TEST_F(CreatureLogTest, ShortOrMissingIconMembersLoadNothing)
+{
+    for (const u32 shortBy : { 0u, 700u }) {
+        SCOPED_TRACE(shortBy);
+        field_.writeIcons = false;
+        test::WriteWatchIconArchive({ 7 + 25, 0 }, shortBy);
+        ASSERT_TRUE(OpenWithHistory({ 25, 133 }));
+        const std::vector<Shown> icons = Sprites();
+        ASSERT_EQ(icons.size(), 2u);
+        const u32 cries = Sound_CountCryRequests();
+        Tap(40, 40);
+        EXPECT_EQ(Sound_CountCryRequests(), cries + 1);
+        field_.walk.Close();
+    }
+}
+
 // Chain counter ------------------------------------------------------------
 
 class ChainCounterTest : public CreatureAppletTest {
