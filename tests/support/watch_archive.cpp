@@ -582,7 +582,12 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
 
 void WriteWatchArchive(const std::set<u32> &without)
 {
-    WriteDataFile(Archive_GetPath(kWatchArchive), BuildArchive(WatchArchiveMembers(without)));
+    WriteWatchArchiveMembers(WatchArchiveMembers(without));
+}
+
+void WriteWatchArchiveMembers(const std::vector<std::vector<u8>> &members)
+{
+    WriteDataFile(Archive_GetPath(kWatchArchive), BuildArchive(members));
 }
 
 std::vector<std::vector<u8>> WatchIconMembers(const std::set<u32> &without, u32 shortBy)

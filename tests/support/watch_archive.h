@@ -42,6 +42,7 @@ inline constexpr u32 kWatchIconMembers = 503;
 
 std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without = {});
 void WriteWatchArchive(const std::set<u32> &without = {});
+void WriteWatchArchiveMembers(const std::vector<std::vector<u8>> &members);
 std::vector<std::vector<u8>> WatchIconMembers(const std::set<u32> &without = {}, u32 shortBy = 0);
 void WriteWatchIconArchive(const std::set<u32> &without = {}, u32 shortBy = 0);
 

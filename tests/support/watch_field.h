@@ -57,13 +57,19 @@ struct WatchField {
     // and whether Open writes the plain icon archive.
     std::function<void(SaveData *)> prepareSave;
     bool writeIcons = true;
+    // Edits of the graphics archive's members before Open writes them.
+    std::function<void(std::vector<std::vector<u8>> &)> editArchive;
 
     // Starts the map with the watch owned; prepare edits the save first.
     // The archive's members listed in without are left empty.
     bool Open(const std::function<void(WatchSaveData *)> &prepare = {}, const std::set<u32> &without = {})
     {
         ResetDisplayHardware();
-        WriteWatchArchive(without);
+        std::vector<std::vector<u8>> members = WatchArchiveMembers(without);
+        if (editArchive) {
+            editArchive(members);
+        }
+        WriteWatchArchiveMembers(members);
         if (writeIcons) {
             WriteWatchIconArchive();
         }

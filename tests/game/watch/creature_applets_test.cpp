@@ -22,7 +22,9 @@
 #include "reg/reg_memory.h"
 #include "support/creature_builder.h"
 #include "support/day_care_builder.h"
+#include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
+#include "support/lz77_encoder.h"
 #include "support/watch_field.h"
 
 #include <gtest/gtest.h>
@@ -759,6 +761,24 @@ TEST_F(DayCareViewTest, EndingDuringTheMosaicClearsItAtOnce)
     ASSERT_GT(Mosaic(), 0u);
     ASSERT_TRUE(field_.SwitchNext());
     EXPECT_EQ(DisplayRegisters.sub.mosaic, 0u);
+}
+
+// The icons follow the number images at their byte size / 20: with images
+// that large the icons would pass the end of the watch's sub OBJ memory and
+// none is loaded; nothing beyond it is written.
+TEST_F(DayCareViewTest, IconsThatWouldPassTheSpriteMemoryAreNotLoaded)
+{
+    field_.editArchive = [](std::vector<std::vector<u8>> &members) {
+        members[84] = test::EncodeLz77(test::CharacterFile(1, 313, std::vector<u8>(313 * 32, 0x11)), false);
+    };
+    std::memset(SubObjImage + WATCH_SUB_OBJ_BYTES, 0, 4096);
+    ASSERT_TRUE(OpenWithDayCare(Parent(25, 7), Parent(150, 9), 5));
+    EXPECT_TRUE(std::all_of(SubObjImage + WATCH_SUB_OBJ_BYTES, SubObjImage + WATCH_SUB_OBJ_BYTES + 4096,
+        [](u8 b) { return b == 0; }));
+    EXPECT_EQ(SubObjImage[313 * 32 - 1], 0x11) << "the images themselves loaded";
+    EXPECT_NE(At(Sprites(), 56, 128), nullptr);
+    field_.Touch(112, 100, 1);
+    field_.Lift(60);
 }
 
 TEST_F(DayCareViewTest, HostileDayCareSpeciesStayHidden)
