@@ -3,8 +3,14 @@
 #include "game/data/creature/creature_icon.h"
 #include "game/data/world/watch_save_data.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/bg/window.h"
 #include "game/graphics/display.h"
+#include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/memory/sys_task.h"
 #include "game/watch/watch_buttons.h"
 #include "game/watch/watch_device.h"
@@ -19,6 +25,8 @@ namespace {
 constexpr u32 kEntries = 12;
 constexpr u32 kIconCells = 5;
 constexpr u32 kIconAnims = 6;
+constexpr u32 kTitleBank = 458;
+constexpr u32 kTitleColours = 1u << 16 | 8u << 8 | 4u;
 
 enum LogCommand : s32 {
     LOG_DISPLAY_SETUP = 0,
@@ -93,6 +101,31 @@ void RemoveIcons(LogDisplay *display)
     }
 }
 
+// The title printed once into layer 6's tiles; the window's record goes,
+// the picture stays.
+void DrawTitle(LogDisplay *display)
+{
+    Window title;
+    Window_Init(&title);
+    Window_Add(display->bgConfig, &title, WATCH_APPLET_LAYER, 2, 2, 24, 2, 0, 1);
+    if (title.pixels == nullptr) {
+        return;
+    }
+    Window_FillColor(&title, 4);
+    Window_WriteTilemap(&title);
+    String *text = Archive_Exists(ARCHIVE_ID_MESSAGES) && Archive_Exists(ARCHIVE_ID_FONTS)
+        ? MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kTitleBank, 0, WATCH_APPLET_HEAP)
+        : nullptr;
+    if (text != nullptr) {
+        const s32 width = Font_GetStringWidth(0, text, 0);
+        const u32 x = width < 192 ? static_cast<u32>(192 - width) / 2 : 0;
+        TextPrinter_AddWithColors(&title, 0, text, x, 0, TEXT_PRINTER_INSTANT_NO_COPY, kTitleColours, nullptr);
+        String_Free(text);
+    }
+    Window_LoadPixels(&title);
+    Window_Remove(&title);
+}
+
 void Setup(WatchDisplayTask *task)
 {
     LogDisplay *display = DisplayOf(task);
@@ -100,6 +133,7 @@ void Setup(WatchDisplayTask *task)
     Bg_FillTiles(display->bgConfig, WATCH_APPLET_LAYER, 4, 1, 0);
     Bg_FillTilemapRect(display->bgConfig, WATCH_APPLET_LAYER, 0, 0, 0, 32, 24, 0);
     WatchDevice_LoadThemePalette(display->device, 0, 0);
+    DrawTitle(display);
     Bg_CopyTilemapToVram(display->bgConfig, WATCH_APPLET_LAYER);
     WatchDevice_LoadIconPalettes(0);
     if (WatchDevice_HasGraphics()) {

@@ -173,6 +173,13 @@ TEST_F(CreatureLogTest, AnEmptyLogShowsNoIconsAndTapsDoNothing)
 {
     ASSERT_TRUE(OpenWithHistory({}));
     EXPECT_TRUE(Sprites().empty());
+    // The title's 24 x 2 tiles from tile 1 at column 2, row 2; tile 0 elsewhere.
+    const auto *map = static_cast<const u16 *>(
+        Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(field_.Device()), WATCH_APPLET_LAYER));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map[2 * 32 + 2] & 0x3FF, 1);
+    EXPECT_EQ(map[3 * 32 + 25] & 0x3FF, 48);
+    EXPECT_EQ(map[4 * 32 + 2] & 0x3FF, 0);
     const u32 cries = Sound_CountCryRequests();
     Tap(48, 48);
     Tap(168, 144);
