@@ -391,6 +391,31 @@ TEST_F(ChainCounterTest, ABrokenChainHidesTheChainIconAndItsNumber)
     EXPECT_EQ(Number(144, 40), -1);
 }
 
+// The radar's chain as its encounters raise it, polled live; the record it
+// leaves stands on the podium when the applet starts again.
+TEST_F(ChainCounterTest, GrassRadarChainsShowLiveAndTheirRecordOnTheNextStart)
+{
+    ASSERT_TRUE(OpenWithRecords({}));
+    GrassRadar *radar = Radar();
+    ASSERT_NE(radar, nullptr);
+    GrassRadar_SetChainSpecies(radar, 133, 0);
+    for (int i = 0; i < 5; ++i) {
+        GrassRadar_AddChain(field_.walk.field);
+    }
+    field_.Lift(3);
+    const std::vector<Shown> now = Sprites();
+    ASSERT_NE(At(now, 96, 32), nullptr);
+    EXPECT_TRUE(IconShowsMember(At(now, 96, 32)->charOffset, 7 + 133));
+    EXPECT_EQ(Number(144, 40), 5);
+    EXPECT_EQ(At(now, 112, 80), nullptr) << "records are read at the start only";
+    ASSERT_TRUE(field_.Reopen());
+    ASSERT_EQ(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kChainCounter));
+    EXPECT_EQ(Number(100, 144), 5);
+    const std::vector<Shown> after = Sprites();
+    ASSERT_NE(At(after, 112, 80), nullptr);
+    EXPECT_TRUE(IconShowsMember(At(after, 112, 80)->charOffset, 7 + 133));
+}
+
 TEST_F(ChainCounterTest, ChainSpeciesOutsideTheIconTablesStayHidden)
 {
     ASSERT_TRUE(OpenWithRecords({ { 600, 30 }, { 0xFFFF, 20 }, { 25, 10 } }));
@@ -821,7 +846,11 @@ protected:
             Party *party = SaveData_GetParty(save);
             Party_InitWithCapacity(party, 6);
             for (size_t i = 0; i < species.size(); ++i) {
-                CreatureRecord c = Creature(species[i]);
+                const bool listed = species[i] >= 1 && species[i] <= 493;
+                CreatureRecord c = Creature(listed ? species[i] : 25);
+                if (!listed) {
+                    Set(c, CREATURE_VALUE_SPECIES, species[i]);
+                }
                 Set(c, CREATURE_VALUE_EGG_FLAG, i < eggs.size() && eggs[i] ? 1 : 0);
                 Party_AddCreature(party, &c);
             }
@@ -1009,6 +1038,25 @@ TEST_F(CompatibilityTest, OneCreatureHidesTheRightSideAndRefusesTheCheck)
     Sound_ResetEffectLog();
     Tap(112, 148);
     EXPECT_EQ(Sound_CountLoggedEffect(1646), 1u);
+}
+
+// Species outside the icon tables keep their icons hidden and silent; the
+// check still plays by the day-care's rules.
+TEST_F(CompatibilityTest, HostileSpeciesKeepTheirIconsHiddenAndSilent)
+{
+    ASSERT_TRUE(OpenWithParty({ 600, 0xFFFF, 25 }));
+    EXPECT_EQ(At(Sprites(), 48, 140), nullptr);
+    EXPECT_EQ(At(Sprites(), 176, 140), nullptr);
+    const u32 cries = Sound_CountCryRequests();
+    Tap(176, 147);
+    field_.Lift(2);
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1) << "the right side on 25";
+    EXPECT_NE(At(Sprites(), 176, 140), nullptr);
+    Tap(48, 147);
+    field_.Lift(2);
+    EXPECT_EQ(Sound_CountCryRequests(), cries + 1) << "the left side on the other hostile one";
+    const Scene scene = PlayScene();
+    EXPECT_EQ(Nearest(scene.leftX, false), 64) << "species outside the rules: level 3";
 }
 
 TEST_F(CompatibilityTest, SwitchingAwayDuringTheSceneEndsIt)
