@@ -200,6 +200,8 @@ bool Sound_IsCreatureCryPlaying();
 // Cries asked for since the process began, whether their sequence exists
 // or not (for tests and tools).
 u32 Sound_CountCryRequests();
+// The species of the last cry asked for (0 before any).
+u32 Sound_GetLastCrySpecies();
 void Sound_SetKeepPreviousCry(bool keep);
 void Sound_SetStandardCryOnly(bool standardOnly);
 bool Sound_IsStandardCryOnly();

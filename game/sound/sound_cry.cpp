@@ -10,6 +10,7 @@ constexpr u32 CRY_VARIANT_COUNT = 13;
 constexpr s32 CRY_FULL_VOLUME = 127;
 
 u32 sCryRequests = 0;
+u32 sLastCrySpecies = 0;
 
 // The track pitch (1/64 semitone) of each variant; the variant's only
 // parameter. Variants outside the table cry as variant 0.
@@ -82,6 +83,7 @@ s32 Sound_PlayCreatureCryEx(u32 variant, u32 species, s32 pan, s32 volume, u32 h
     SoundState &s = Sound_State();
     s.standardCryOnly = false;
     sCryRequests++;
+    sLastCrySpecies = species;
     u32 sequence = Sound_GetCrySequence(CrySpecies(species), form);
     if (variant == SOUND_CRY_VARIANT_PLAIN) {
         // The plain cry ignores the caller's pan and volume.
@@ -160,4 +162,9 @@ bool Sound_IsStandardCryOnly()
 u32 Sound_CountCryRequests()
 {
     return sCryRequests;
+}
+
+u32 Sound_GetLastCrySpecies()
+{
+    return sLastCrySpecies;
 }

@@ -7,6 +7,7 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/input/touch_hit.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -630,6 +631,62 @@ u32 WatchDevice_GetStepTick(const WatchDevice *device)
 WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device)
 {
     return device->watch;
+}
+
+u32 WatchDevice_GetHeldTouch(const WatchDevice *device, u32 *x, u32 *y)
+{
+    u32 px = 0;
+    u32 py = 0;
+    if (device->switching != 0 || FieldBusy(device) || Touch_GetHeldPosition(&px, &py) == 0 || px < 16 || px > 206
+        || py < 16 || py > 174) {
+        return 0;
+    }
+    *x = px;
+    *y = py;
+    return 1;
+}
+
+SaveData *WatchDevice_GetSaveData(WatchDevice *device)
+{
+    return device->saveData;
+}
+
+u32 WatchDevice_GetChainCount(const WatchDevice *device)
+{
+    return sField != nullptr && sField->chainCount != nullptr && device->fieldSystem != nullptr
+        ? sField->chainCount(device->fieldSystem)
+        : 0;
+}
+
+u32 WatchDevice_GetChainSpecies(const WatchDevice *device)
+{
+    return sField != nullptr && sField->chainSpecies != nullptr && device->fieldSystem != nullptr
+        ? sField->chainSpecies(device->fieldSystem)
+        : 0;
+}
+
+u32 WatchDevice_GetBestChainSpecies(const WatchDevice *device, u32 i)
+{
+    return sField != nullptr && sField->bestChainSpecies != nullptr && device->fieldSystem != nullptr
+        ? sField->bestChainSpecies(device->fieldSystem, i)
+        : 0;
+}
+
+u32 WatchDevice_GetBestChainLength(const WatchDevice *device, u32 i)
+{
+    return sField != nullptr && sField->bestChainLength != nullptr && device->fieldSystem != nullptr
+        ? sField->bestChainLength(device->fieldSystem, i)
+        : 0;
+}
+
+u32 WatchDevice_GetDayCareLevel(const DayCareSlot *slot)
+{
+    return sField != nullptr && sField->dayCareLevel != nullptr ? sField->dayCareLevel(slot) : 0;
+}
+
+u32 WatchDevice_GetCompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *second)
+{
+    return sField != nullptr && sField->compatibilityLevel != nullptr ? sField->compatibilityLevel(first, second) : 3;
 }
 
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id)

@@ -21,6 +21,8 @@
 #include "zul/types.h"
 
 struct BgConfig;
+struct BoxCreatureRecord;
+struct DayCareSlot;
 struct FieldSystem;
 struct OamManager;
 struct SaveData;
@@ -40,6 +42,15 @@ inline constexpr u32 WATCH_APPLET_LAYER = 6;
 // What the device needs of the running overworld.
 struct WatchFieldAccess {
     bool (*hasTask)(FieldSystem *fieldSystem);
+    // The grass radar's chain now and its three best (longest first).
+    u32 (*chainCount)(FieldSystem *fieldSystem);
+    u32 (*chainSpecies)(FieldSystem *fieldSystem);
+    u32 (*bestChainSpecies)(FieldSystem *fieldSystem, u32 i);
+    u32 (*bestChainLength)(FieldSystem *fieldSystem, u32 i);
+    // The day-care's rules: a slot's level now, how well a pair gets on
+    // (0 best - 3 not at all).
+    u32 (*dayCareLevel)(const DayCareSlot *slot);
+    u32 (*compatibilityLevel)(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
 };
 void WatchDevice_RegisterFieldAccess(const WatchFieldAccess *access);
 
@@ -147,8 +158,20 @@ void WatchDevice_NotifyAppletReady(WatchDevice *device);
 void WatchDevice_NotifyAppletEnded(WatchDevice *device);
 void WatchDevice_UpdateButtons(WatchDevice *device, WatchButtons *buttons);
 u32 WatchDevice_IsFieldBusy(const WatchDevice *device);
+// 1 with the held point when the stylus is on the face (x 16-206, y 16-174)
+// while no field task runs and no switch is under way.
+u32 WatchDevice_GetHeldTouch(const WatchDevice *device, u32 *x, u32 *y);
 u32 WatchDevice_GetStepTick(const WatchDevice *device);
 WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device);
+SaveData *WatchDevice_GetSaveData(WatchDevice *device);
+// The field's services through the registered access; 0 when it lacks them.
+u32 WatchDevice_GetChainCount(const WatchDevice *device);
+u32 WatchDevice_GetChainSpecies(const WatchDevice *device);
+u32 WatchDevice_GetBestChainSpecies(const WatchDevice *device, u32 i);
+u32 WatchDevice_GetBestChainLength(const WatchDevice *device, u32 i);
+u32 WatchDevice_GetDayCareLevel(const DayCareSlot *slot);
+// 3 (not at all) when the field lacks the rules.
+u32 WatchDevice_GetCompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id);
 // Silent, as the sounds are, while a field task runs or a switch is under way.
 void WatchDevice_PlayCry(const WatchDevice *device, u32 species, u32 form);

@@ -1,6 +1,8 @@
 #include "game/watch/watch_icons.h"
 
 #include "g2d_resource/resource_file.h"
+#include "game/data/creature/creature_icon.h"
+#include "game/graphics/graphics_load.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "gx/gx_load.h"
@@ -14,7 +16,24 @@ constexpr u32 kIconHeap = 8;
 constexpr u32 kReadSize = 1152;
 constexpr u32 kCopySize[2] = { 512, 1024 };
 
+constexpr u32 kLastSpecies = 493;
+
 } // namespace
+
+void WatchDevice_LoadIconPalettes(u32 slot)
+{
+    if (slot >= 16 || !Heap_Exists(kIconHeap) || !Archive_Exists(WATCH_ICON_ARCHIVE)) {
+        return;
+    }
+    const u32 count = slot + 4 <= 16 ? 4 : 16 - slot;
+    Graphics_LoadPalette(WATCH_ICON_ARCHIVE, CreatureIcon_GetPaletteMemberIndex(), GRAPHICS_PALETTE_SUB_OBJ, slot * 32,
+        count * 32, kIconHeap);
+}
+
+bool WatchIcon_IsSpecies(u32 species)
+{
+    return species >= 1 && species <= kLastSpecies;
+}
 
 u32 WatchDevice_LoadIconImages(u32 charOffset, const u32 *members, u32 count, u32 sizeKind)
 {

@@ -12,5 +12,12 @@
 inline constexpr u32 WATCH_ICON_ARCHIVE = 19;
 inline constexpr u32 WATCH_SUB_OBJ_BYTES = 0x4000;
 
+// The icon archive's palettes into sub sprite palettes slot onwards (as
+// many as the member holds, at most four, never past palette 15).
+void WatchDevice_LoadIconPalettes(u32 slot);
+// Whether a species (0-493) has icons; a species from the save outside
+// them stays hidden and silent.
+bool WatchIcon_IsSpecies(u32 species);
+
 // The number of icons loaded.
 u32 WatchDevice_LoadIconImages(u32 charOffset, const u32 *members, u32 count, u32 sizeKind);

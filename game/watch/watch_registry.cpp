@@ -4,6 +4,7 @@
 #include "game/watch/clocks/clock_applet.h"
 #include "game/watch/calendar/calendar_applet.h"
 #include "game/watch/counters/counter_applet.h"
+#include "game/watch/creatures/creature_applets.h"
 #include "game/watch/settings/colour_picker_applet.h"
 #include "game/watch/timers/alarm_applet.h"
 #include "game/watch/timers/countdown_applet.h"
@@ -21,11 +22,11 @@ using Entry = void (*)(WatchDevice *device);
 
 constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     DigitalClockApplet_Entry, CalculatorApplet_Entry, MemoPadApplet_Entry, StepCounterApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
+    PartyStatusApplet_Entry, FriendshipApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    DayCareViewApplet_Entry, CreatureLogApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
     BlankFaceApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, TypeMatchupApplet_Entry,
-    CalendarApplet_Entry, DotArtApplet_Entry, RouletteApplet_Entry, BlankFaceApplet_Entry,
-    CountdownApplet_Entry, ColourPickerApplet_Entry, BlankFaceApplet_Entry, StopwatchApplet_Entry,
+    CalendarApplet_Entry, DotArtApplet_Entry, RouletteApplet_Entry, ChainCounterApplet_Entry,
+    CountdownApplet_Entry, ColourPickerApplet_Entry, CompatibilityApplet_Entry, StopwatchApplet_Entry,
     AlarmApplet_Entry,
 };
 

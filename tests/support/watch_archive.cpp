@@ -313,6 +313,111 @@ u16 SetCell(u32 s)
     return static_cast<u16>(s);
 }
 
+// The creature applets' members: the icon cells (5, 6: one 32 x 32 OBJ,
+// eight sequences), the friendship face's tile (7) and marks (35-37, four
+// sequences), the compatibility check's face (70, 71) and sprite set
+// (72-74, eleven sequences), the day-care view's face (80, 81) and numbers (82-84),
+// the party status's tiles (106: 0 clear, 1 corner, 2
+// edge, 5 face, 6 side) and item marks (107-109), the chain counter's face
+// (121, 122) and its 8 x 8 digits (123-125, sequence d shows d).
+u16 NoughtCell(u32)
+{
+    return 0;
+}
+
+std::vector<u8> SmallDigitImages()
+{
+    std::vector<u8> tiles;
+    for (u32 d = 0; d < 10; ++d) {
+        const std::vector<u8> one = CharTiles4(8, 8, [d](u32 x, u32 y) -> u8 {
+            return x >= 2 && y >= 1 && FontInk(d, (x - 2) / 2, (y - 1) * 5 / 7) ? 1 : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(1, 10, tiles);
+}
+
+// The day-care view's numbers: sequences 0-9 the digits, 10-12 the
+// genders (a ring filled mid, face, or hollow), 16 x 16 each.
+std::vector<u8> NumberImages()
+{
+    std::vector<u8> tiles;
+    for (u32 i = 0; i < 13; ++i) {
+        const std::vector<u8> one = CharTiles4(16, 16, [i](u32 x, u32 y) -> u8 {
+            if (i < 10) {
+                return x >= 2 && y >= 1 && FontInk(i, (x - 2) / 4, (y - 1) / 3) ? 1 : 0;
+            }
+            const bool ring = x == 3 || x == 12 || y == 3 || y == 12;
+            const bool inside = x > 3 && x < 12 && y > 3 && y < 12;
+            return ring && x >= 3 && x <= 12 && y >= 3 && y <= 12 ? 1 : inside && i < 12 ? (i == 10 ? 8 : 4) : 0;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return CharacterFile(4, 13, tiles);
+}
+
+void AddCreatureAppletMembers(std::vector<std::vector<u8>> &members)
+{
+    if (members.size() < 126) {
+        members.resize(126);
+    }
+    members[5] = Packed(Cells({ Obj(-16, -16, 0, 2, 0) }));
+    members[6] = Packed(Anims(8, NoughtCell, nullptr));
+    members[7] = Packed(CharacterFile(1, 1, SolidTiles({ 4 })));
+    members[35] = Packed(SetImages(4));
+    members[36] = Packed(SetCells(4));
+    members[37] = Packed(Anims(4, SetCell, nullptr));
+    members[70] = Packed(Screen(FaceMap(2)));
+    members[71] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[72] = Packed(SetCells(11));
+    members[73] = Packed(Anims(11, SetCell, nullptr));
+    members[74] = Packed(SetImages(11));
+    members[80] = Packed(Screen(FaceMap(2)));
+    members[81] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[82] = Packed(SetCells(13));
+    members[83] = Packed(Anims(13, SetCell, nullptr));
+    members[84] = Packed(NumberImages());
+    members[106] = Packed(CharacterFile(1, 7, SolidTiles({ 0, 1, 1, 0, 0, 4, 1 })));
+    members[107] = Packed(SetCells(2));
+    members[108] = Packed(Anims(2, SetCell, nullptr));
+    members[109] = Packed(SetImages(2));
+    members[121] = Packed(Screen(FaceMap(2)));
+    members[122] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    std::vector<std::array<u16, 3>> digits;
+    for (u32 d = 0; d < 10; ++d) {
+        digits.push_back(Obj(-4, -4, 0, 0, d));
+    }
+    members[123] = Packed(Cells(digits));
+    members[124] = Packed(Anims(10, DigitCell, nullptr));
+    members[125] = Packed(SmallDigitImages());
+}
+
+// An icon: a ring in colour 1 around colour 2, the member's number in its
+// last two digits in colour 3; frame 1 is the same two pixels higher.
+std::vector<u8> IconFile(u32 member)
+{
+    std::vector<u8> tiles;
+    for (u32 frame = 0; frame < 2; ++frame) {
+        const std::vector<u8> one = CharTiles4(32, 32, [member, frame](u32 x, u32 y) -> u8 {
+            const u32 yy = y + frame * 2;
+            if (x < 4 || x > 27 || yy < 6 || yy > 29) {
+                return 0;
+            }
+            if (x == 4 || x == 27 || yy == 6 || yy == 29) {
+                return 1;
+            }
+            const u32 digit = x < 16 ? member / 10 % 10 : member % 10;
+            const u32 column = (x < 16 ? x - 7 : x - 17) / 2;
+            if (yy >= 12 && yy < 22 && FontInk(digit, column, (yy - 12) / 2)) {
+                return 3;
+            }
+            return 2;
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return ObjCharacterFile(4, 8, tiles);
+}
+
 // The stopwatch's face tiles: 0 clear, 1 the face; from tile 2 on the
 // button's seven pictures, picture (t mod 37 - 2) / 5 in its own colour.
 std::vector<u8> StopwatchTiles()
@@ -705,6 +810,7 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     members[62] = Packed(SetCells(6));
     members[63] = Packed(Anims(6, SetCell, nullptr));
     members[64] = Packed(SetImages(6));
+    AddCreatureAppletMembers(members);
     for (u32 member : without) {
         if (member < members.size()) {
             members[member].clear();
@@ -715,7 +821,44 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
 
 void WriteWatchArchive(const std::set<u32> &without)
 {
-    WriteDataFile(Archive_GetPath(kWatchArchive), BuildArchive(WatchArchiveMembers(without)));
+    WriteWatchArchiveMembers(WatchArchiveMembers(without));
+}
+
+void WriteWatchArchiveMembers(const std::vector<std::vector<u8>> &members)
+{
+    WriteDataFile(Archive_GetPath(kWatchArchive), BuildArchive(members));
+}
+
+std::vector<std::vector<u8>> WatchIconMembers(const std::set<u32> &without, u32 shortBy)
+{
+    std::vector<std::vector<u8>> members(kWatchIconMembers);
+    // Palettes 0-2: red, green and blue bodies over dark rings.
+    std::vector<u16> colours(48, 0);
+    for (u32 p = 0; p < 3; ++p) {
+        colours[p * 16 + 1] = Rgb(2, 2, 4);
+        colours[p * 16 + 2] = p == 0 ? Rgb(28, 10, 8) : p == 1 ? Rgb(8, 26, 10) : Rgb(8, 12, 28);
+        colours[p * 16 + 3] = Rgb(31, 31, 31);
+    }
+    members[0] = Palette(colours);
+    for (u32 m = 7; m < members.size(); ++m) {
+        members[m] = IconFile(m);
+    }
+    for (u32 member : without) {
+        if (member < members.size()) {
+            members[member].clear();
+        }
+    }
+    if (shortBy != 0) {
+        for (u32 m = 7; m < members.size(); ++m) {
+            members[m].resize(members[m].size() > shortBy ? members[m].size() - shortBy : 0);
+        }
+    }
+    return members;
+}
+
+void WriteWatchIconArchive(const std::set<u32> &without, u32 shortBy)
+{
+    WriteDataFile(Archive_GetPath(kWatchIconArchive), BuildArchive(WatchIconMembers(without, shortBy)));
 }
 
 } // namespace test

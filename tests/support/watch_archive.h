@@ -27,7 +27,16 @@
 // - the units: the fixed pages' glyph sheet 8 (unpacked) and palette 9,
 //   the button panel 58-59 (released mid, pressed rim), the backlight
 //   switch 100-104;
+// - the creature applets: icon cells 5-6 (one 32 x 32 sprite, eight
+//   sequences), the friendship face 7 and 35-37, the compatibility check
+//   70-74, the day-care view 80-84 (sequences 0-9 digits, 10-12 genders),
+//   the party status 106-109, the chain counter 121-125.
 // Members listed in `without` are left empty (zero bytes).
+//
+// The creature icon archive (19): member 0 three palettes (bodies red,
+// green, blue), each icon member m a ringed square with m's last two digits
+// (frame 1 two pixels higher). Members in `without` are empty; shortBy cuts
+// that many bytes off the end of every icon.
 #include "zul/types.h"
 
 #include <set>
@@ -36,8 +45,13 @@
 namespace test {
 
 inline constexpr u32 kWatchArchive = 12;
+inline constexpr u32 kWatchIconArchive = 19;
+inline constexpr u32 kWatchIconMembers = 503;
 
 std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without = {});
 void WriteWatchArchive(const std::set<u32> &without = {});
+void WriteWatchArchiveMembers(const std::vector<std::vector<u8>> &members);
+std::vector<std::vector<u8>> WatchIconMembers(const std::set<u32> &without = {}, u32 shortBy = 0);
+void WriteWatchIconArchive(const std::set<u32> &without = {}, u32 shortBy = 0);
 
 } // namespace test

@@ -53,15 +53,31 @@ struct WatchField {
     WalkField walk;
     // The world the map opens on; a test may add its scripts first.
     FieldDataTree tree = WalkFieldDataTree();
+    // Edits of the whole save before the map starts (party, day-care...),
+    // and whether Open writes the plain icon archive.
+    std::function<void(SaveData *)> prepareSave;
+    bool writeIcons = true;
+    // Edits of the graphics archive's members before Open writes them.
+    std::function<void(std::vector<std::vector<u8>> &)> editArchive;
 
     // Starts the map with the watch owned; prepare edits the save first.
     // The archive's members listed in without are left empty.
     bool Open(const std::function<void(WatchSaveData *)> &prepare = {}, const std::set<u32> &without = {})
     {
         ResetDisplayHardware();
-        WriteWatchArchive(without);
+        std::vector<std::vector<u8>> members = WatchArchiveMembers(without);
+        if (editArchive) {
+            editArchive(members);
+        }
+        WriteWatchArchiveMembers(members);
+        if (writeIcons) {
+            WriteWatchIconArchive();
+        }
         StartPxiChannel();
-        walk.prepare = [prepare](SaveData *save) {
+        walk.prepare = [prepare, prepareSave = prepareSave](SaveData *save) {
+            if (prepareSave) {
+                prepareSave(save);
+            }
             WatchSaveData *watch = SaveData_GetWatchSaveData(save);
             WatchSaveData_SetObtained(watch);
             if (prepare) {
