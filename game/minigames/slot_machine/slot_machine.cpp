@@ -33,6 +33,7 @@
 #include "game/system/window/window_frame.h"
 
 #include "gx/gx_vram.h"
+#include "gx/gx_window_regs.h"
 #include "oam_manager/oam_manager.h"
 
 #include <cstdio>
@@ -191,6 +192,13 @@ void InitDisplay(SlotMachineGame *game)
     Display_ShowMainLayers(DISPLAY_LAYER_BG3, 0);
     Display_ShowSubLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 0);
     Display_ShowSubLayers(DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ, 1);
+    // One window over the whole screen, effects everywhere, so the glass
+    // (BG2) blends over the reel objects.
+    GX_SetVisibleWindows(1);
+    GX_SetWindow0Rect(0, 0, 255, 255);
+    GX_SetWindow0InsidePlanes(0x1F, 1);
+    GX_SetWindowOutsidePlanes(0x1F, 1);
+    GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_OBJ, 8, 9);
 }
 
 void LoadBgGraphics(SlotMachineGame *game)

@@ -5,6 +5,7 @@
 #include "game/minigames/slot_machine/slot_game.h"
 
 #include "game/data/records/game_records.h"
+#include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
@@ -12,6 +13,8 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
+#include "gx/gx_window_regs.h"
+#include "reg/reg_display.h"
 #include "support/display_hardware.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
@@ -143,6 +146,33 @@ INSTANTIATE_TEST_SUITE_P(Coins, SlotMachineCoinsTest,
         CoinCase { "above_the_cap", 60'000, 50'000, 50'000 }, CoinCase { "far_above", 0xFFFFFFFFu, 50'000, 50'000 },
         CoinCase { "none", 0, 0, 0 }),
     [](const testing::TestParamInfo<CoinCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SlotMachineAppTest, TheScreenSetUpOpensWindowZeroAndBlendsTheGlassOverTheObjects)
+{
+    test::WriteSlotMachineArchive();
+    coins_ = 100;
+    // Left-overs of the field's screen that the set-up must replace.
+    GX_SetVisibleWindows(2);
+    GX_SetWindow0Rect(10, 20, 30, 40);
+    GX_SetWindow0InsidePlanes(DISPLAY_LAYER_BG1, 0);
+    GX_SetWindowOutsidePlanes(0, 0);
+    GX_BlendNone();
+    process_ = Process_Create(&SlotMachine_ProcessTemplate, &args_, HEAP_ID_APPLICATION);
+    ASSERT_NE(process_, nullptr);
+    for (int frame = 0; frame < 4 && Game() == nullptr; frame++) {
+        Frame();
+    }
+    ASSERT_NE(Game(), nullptr);
+    const EngineRegisters &main = DisplayRegisters.main;
+    EXPECT_EQ(GX_GetVisibleWindows(), 1u);
+    EXPECT_EQ(main.win0h, 0x00FF) << "x 0-255";
+    EXPECT_EQ(main.win0v, 0x00FF) << "y 0-255";
+    EXPECT_EQ(main.winin & 0x3F, 0x3F) << "all planes and effects inside";
+    EXPECT_EQ(main.winout & 0x3F, 0x3F) << "all planes and effects outside";
+    // Alpha mode (1 << 6), BG2 first, OBJ second, weights 8 and 9.
+    EXPECT_EQ(main.blend.bldcnt, DISPLAY_LAYER_BG2 | 1u << 6 | DISPLAY_LAYER_OBJ << 8);
+    EXPECT_EQ(main.blend.bldalpha, 8u | 9u << 8);
+}
 
 TEST_F(SlotMachineAppTest, TheBonusGamesAndBestStreakAreWrittenAndANullRecordIsSkipped)
 {

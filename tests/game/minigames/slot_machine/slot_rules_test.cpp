@@ -3,6 +3,7 @@
 // set by hand.
 #include "game/minigames/slot_machine/slot_game.h"
 
+#include "game/sound/sound.h"
 #include "game/system/numbers/random.h"
 #include "support/assert_counter.h"
 #include "support/game_heaps.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+constexpr u32 kCoinSound = 1581;
 
 class SlotRulesTest : public testing::Test {
 protected:
@@ -445,12 +448,18 @@ TEST_F(SlotRulesTest, APayoutOfZeroFinishesAtOnce)
     game_.coins = 7;
     game_.payout = 0;
     game_.winningLines = 1;
+    Sound_ResetEffectLog();
     SlotPayout_Start(&game_);
     SlotPayout_Run(&game_);
     EXPECT_FALSE(SlotPayout_IsDone(&game_));
     SlotPayout_Run(&game_);
     EXPECT_TRUE(SlotPayout_IsDone(&game_));
     EXPECT_EQ(game_.coins, 7);
+    // The coin sound once, for the finish; further frames add none.
+    SlotPayout_Run(&game_);
+    SlotPayout_Run(&game_);
+    ASSERT_EQ(Sound_GetEffectLog()->count, 1u);
+    EXPECT_EQ(Sound_GetEffectLog()->effects[0], kCoinSound);
 }
 
 // --- flow ---
