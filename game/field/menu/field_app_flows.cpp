@@ -235,6 +235,9 @@ struct SlotMachineVisit {
     s64 startSeconds;
     u32 coins;
     SlotMachineArgs args;
+    // Whether the visit closed the map itself (a script may have closed it
+    // first and reopens it itself).
+    bool closedMap;
 };
 
 void FinishSlotMachineVisit(FieldSystem *fieldSystem, const SlotMachineVisit *visit)
@@ -259,10 +262,25 @@ s32 RunSlotMachineVisit(FieldTask *task)
 {
     auto *visit = static_cast<SlotMachineVisit *>(FieldTask_GetEnv(task));
     u32 *state = FieldTask_GetState(task);
-    if (*state == 0) {
-        FieldTask_RunChildProcess(task, &SlotMachine_ProcessTemplate, &visit->args);
-        *state = 1;
+    switch (*state) {
+    case 0:
+        // The machine cannot run over a running map.
+        visit->closedMap = FieldSystem_IsMapProcessRunning(task->fieldSystem);
+        CloseMapIfOpen(task);
+        ++*state;
         return 0;
+    case 1:
+        FieldTask_RunChildProcess(task, &SlotMachine_ProcessTemplate, &visit->args);
+        ++*state;
+        return 0;
+    case 2:
+        if (visit->closedMap) {
+            OpenMapIfClosed(task);
+        }
+        ++*state;
+        return 0;
+    default:
+        break;
     }
     FinishSlotMachineVisit(task->fieldSystem, visit);
     Heap_Free(visit);

@@ -583,17 +583,20 @@ TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
     bool spun = false;
     bool seeded = false;
     s32 flags = -1;
+    bool mapWasRunning = FieldSystem_IsMapProcessRunning(fieldSystem_);
+    bool mapRanBeside = false;
     for (int i = 0; i < 2'000 && FieldSystem_HasTask(fieldSystem_); ++i) {
         const Process *child = fieldSystem_->processBlock->childProcess;
-        if (!seeded && child != nullptr && child->steps.main == SlotMachine_ProcessTemplate.main
-            && child->data == nullptr) {
-            // Before the machine's start takes its first value.
+        if (!seeded && child == nullptr && !FieldSystem_IsMapProcessRunning(fieldSystem_)) {
+            // Each frame while the visit closes the map, so that the seed
+            // stands when the machine's start takes its first value.
             Random_SetSeed(test::SlotMachineSeedDrawing(SLOT_FLAG_SMALL4, static_cast<s32>(SlotMachine_GetDailyType(save_, 0))));
-            seeded = true;
         }
+        seeded = seeded || (child != nullptr && child->steps.main == SlotMachine_ProcessTemplate.main);
         SlotMachineGame *game = RunningMachine(child);
         std::vector<SimButton> keys;
         if (game != nullptr) {
+            mapRanBeside = mapRanBeside || FieldSystem_IsMapProcessRunning(fieldSystem_);
             if (game->state == 5 && flags < 0) {
                 flags = game->lotteryFlags;
             }
@@ -620,6 +623,10 @@ TEST_F(ScreenFlowsTest, ASlotMachineVisitIsPlayedByKeys)
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(machineCoins, 107);
     EXPECT_EQ(Coins_Get(SaveData_GetCoins(save_)), 107u);
+    // The visit closes the map it was started over and opens it again.
+    EXPECT_TRUE(mapWasRunning);
+    EXPECT_FALSE(mapRanBeside) << "the machine ran over the map";
+    EXPECT_TRUE(FieldSystem_IsMapProcessRunning(fieldSystem_));
 }
 
 // Two coins are too few for a bet: entry 0 is printed in the machine's
