@@ -112,7 +112,11 @@ void WriteScratchCardData(const ScratchCardDataOptions &options)
     m[34] = Palette(Lines(5), options.shortPalettes);
     m[4] = CharacterFile(3, 1, Solid({ 0, 2, 3 }));
     m[6] = Map64([](u32 x, u32 y) { return static_cast<u16>(y < 24 && x % 32 < 32 ? ((x + y) % 2 + 1) : 0); });
-    m[7] = CharacterFile(2, 1, ScratchSurfaceCharacters());
+    std::vector<u8> surface = ScratchSurfaceCharacters();
+    if (options.surfaceBytes > surface.size()) {
+        surface.resize(options.surfaceBytes, 0);
+    }
+    m[7] = CharacterFile(static_cast<u16>(surface.size() / 32), 1, surface);
     const bool past = options.mapPastTiles;
     m[9] = Map64([past](u32 x, u32 y) { return static_cast<u16>(past ? 1000 : (OverPanel(x % 32, y) ? 1 : 0)); });
     m[35] = CharacterFile(2, 1, Solid({ 0, 4 }));

@@ -15,6 +15,7 @@ struct ScratchCardDataOptions {
     bool mapPastTiles = false; // every surface map entry names tile 1,000
     bool shortPalettes = false; // palettes of 4 bytes
     bool texts = true;
+    u32 surfaceBytes = 0; // a larger surface of blank tiles, to fill the heap
 };
 
 // Archive 184 and the message banks the cards and the board print.
