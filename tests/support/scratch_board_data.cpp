@@ -83,12 +83,13 @@ bool OverPanel(u32 x, u32 y)
     return column && row;
 }
 
-std::vector<u8> Entries(const std::string &prefix, u32 count, u16 key, bool slot)
+// Entries from first on carry slot 0 after their name.
+std::vector<u8> Entries(const std::string &prefix, u32 count, u16 key, u32 firstWithSlot = 0xFFFF)
 {
     std::vector<Codes> entries;
     for (u32 n = 0; n < count; ++n) {
-        Codes codes = GameChars(prefix + std::to_string(n));
-        if (slot) {
+        Codes codes = GameChars(prefix + std::to_string(n) + (n >= firstWithSlot ? " " : ""));
+        if (n >= firstWithSlot) {
             const Codes p = Placeholder(0);
             codes.insert(codes.end(), p.begin(), p.end());
         }
@@ -151,9 +152,9 @@ void WriteRecordsBoardData(bool withArchive)
 void WriteScratchBoardBanks()
 {
     std::map<u32, std::vector<u8>> banks;
-    banks[16] = Entries("E", 44, 0x16, true);
-    banks[412] = Entries("S", 494, 0x412, false);
-    banks[540] = Entries("C", 13, 0x540, true);
+    banks[16] = Entries("E", 44, 0x16, 38);
+    banks[412] = Entries("S", 494, 0x412);
+    banks[540] = Entries("C", 13, 0x540, 0);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 

@@ -22,8 +22,9 @@ struct ScratchCardDataOptions {
 void WriteScratchCardData(const ScratchCardDataOptions &options = {});
 // Archives 150 and 12 (unless withArchive is false, for the missing case).
 void WriteRecordsBoardData(bool withArchive = true);
-// Bank 16 entry n reads "E<n>" with slot 0 after it; bank 412 entry s is
-// "S<s>"; bank 540 entry n "C<n>" with slot 0.
+// Bank 16 entry n reads "E<n>", entries 38-43 with slot 0 after it (the
+// number formats); bank 412 entry s is "S<s>"; bank 540 entry n "C<n>"
+// with slot 0.
 void WriteScratchBoardBanks();
 
 // The surface's characters as archive 184 holds them.
