@@ -1,5 +1,6 @@
 #include "support/scratch_board_data.h"
 
+#include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
@@ -99,6 +100,55 @@ std::vector<u8> Entries(const std::string &prefix, u32 count, u16 key, u32 first
     return BuildMessageBank(entries, key);
 }
 
+// A 16 x 16 square in 4 bits, from tile 4 n, centred on the sprite.
+CellDesc SquareCell(u16 n)
+{
+    CellDesc cell;
+    cell.oams.push_back({ 0x00F8, 0x41F8, static_cast<u16>(4 * n) });
+    cell.maxX = 8;
+    cell.maxY = 8;
+    cell.minX = -8;
+    cell.minY = -8;
+    return cell;
+}
+
+// Cells 0 .. count - 1 of squares of colours 1 .. count (a dot of colour
+// 15 in the middle tells them apart), sequence n showing cell n.
+void PutSquareSprites(std::vector<std::vector<u8>> &m, u32 chars, u32 palette, u32 cells, u32 anims, u16 count,
+    u16 paletteColour)
+{
+    std::vector<u8> pixels;
+    for (u16 n = 0; n < count; ++n) {
+        std::vector<u8> square(4 * 32, static_cast<u8>((n + 1) | (n + 1) << 4));
+        for (u32 dot = 0; dot <= n; ++dot) {
+            square[dot * 4] = 0xFF; // a column of n + 1 light pixels per square
+        }
+        pixels.insert(pixels.end(), square.begin(), square.end());
+    }
+    m[chars] = ObjCharacterFile(static_cast<u16>(2 * count), 2, pixels);
+    CellBankDesc bank;
+    AnimBankDesc animBank;
+    for (u16 n = 0; n < count; ++n) {
+        bank.cells.push_back(SquareCell(n));
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        AnimFrameDesc frame;
+        frame.duration = 1;
+        frame.index = n;
+        sequence.frames.push_back(frame);
+        animBank.sequences.push_back(sequence);
+    }
+    m[cells] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank));
+    m[anims] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(animBank));
+    std::vector<u16> colours(16, 0);
+    const u16 shades[] = { Rgb15(31, 8, 8), Rgb15(8, 28, 8), Rgb15(8, 8, 31), Rgb15(31, 28, 4), Rgb15(28, 8, 28) };
+    for (u32 i = 0; i < 5; ++i) {
+        colours[1 + i] = paletteColour != 0 ? paletteColour : shades[i];
+    }
+    colours[15] = Rgb15(31, 31, 31);
+    m[palette] = PaletteFile(colours);
+}
+
 } // namespace
 
 std::vector<u8> ScratchSurfaceCharacters()
@@ -124,10 +174,14 @@ void WriteScratchCardData(const ScratchCardDataOptions &options)
     m[37] = Map32([](u32, u32 y) { return static_cast<u16>(y % 3 == 0 ? 1 : 0); });
     m[38] = CharacterFile(2, 1, Solid({ 0, 5 }));
     m[40] = Map64([](u32 x, u32 y) { return static_cast<u16>(x % 32 == 1 || x % 32 == 30 || y == 1 || y == 22); });
+    PutSquareSprites(m, 32, 33, 31, 30, 5, 0);
+    PutSquareSprites(m, 20, 21, 19, 18, 1, Rgb15(31, 24, 0));
     for (u32 member = 22; member <= 29; ++member) {
         m[member] = Palette(Lines(1), false);
     }
     WriteDataFile(Archive_GetPath(184), BuildArchive(m));
+    // The sprite list's default animation.
+    WriteDataFile("data/clact_default.NANR", m[30]);
     if (options.texts) {
         WriteScratchBoardBanks();
     }

@@ -8,6 +8,11 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
+#include "game/graphics/sprites/sprite_set.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -125,6 +130,25 @@ constexpr WindowTemplate kWindowTemplates[kWindows] = {
     { kLayerSubText, 2, 19, 27, 4, 12, 1 },
 };
 constexpr u8 kPrizeNameY[SCRATCH_PRIZES] = { 10, 12, 6, 8 };
+constexpr s16 kPanelPositions[SCRATCH_PANELS][2] = { { 57, 18 }, { 124, 18 }, { 191, 18 }, { 57, 66 }, { 124, 66 },
+    { 191, 66 }, { 57, 114 }, { 124, 114 }, { 191, 114 } };
+constexpr s16 kBannerPosition[2] = { 38, 56 };
+constexpr s32 kSymbolSprites = 1;
+constexpr s32 kBannerSprites = 4;
+constexpr u32 kMainScreen = 1;
+
+// Members of archive 184 by resource id: characters, palette (count),
+// cells, animations.
+struct SpriteResourceRow {
+    s32 id;
+    u32 chars;
+    u32 palette;
+    u32 paletteCount;
+    u32 cells;
+    u32 anims;
+};
+constexpr SpriteResourceRow kSpriteResources[] = { { kSymbolSprites, 32, 33, 5, 31, 30 },
+    { kBannerSprites, 20, 21, 1, 19, 18 } };
 
 const VramBankTemplate kBanks = { GX_VRAM_B, 0, GX_VRAM_C, 0, 0, 0, 0, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
@@ -161,6 +185,10 @@ struct ScratchCardGame {
     ScreenBlock *map;
     u32 mapEntries;
     TouchSubWindow *confirm;
+    SpriteSet sprites;
+    bool spritesMade;
+    Sprite *symbolSprites[SCRATCH_PANELS];
+    Sprite *banner;
     u8 panelSymbols[SCRATCH_PANELS];
     u16 cardPrizes[SCRATCH_PRIZES];
     u8 opened[SCRATCH_PANELS];
@@ -199,6 +227,8 @@ void VBlank(void *data)
     if (game->bgConfig != nullptr) {
         Bg_RunScheduledUpdates(game->bgConfig);
     }
+    VramTransfer_RunAll();
+    GlobalOam_ApplyAll();
 }
 
 void HideEverything()
@@ -312,6 +342,108 @@ void SetUpText(ScratchCardGame *game)
         if (Window *window = WindowAt(game, n); window != nullptr) {
             Window_FillColor(window, 0);
         }
+    }
+}
+
+bool HasSpriteMembers(const SpriteResourceRow &row)
+{
+    for (u32 member : { row.chars, row.palette, row.cells, row.anims }) {
+        if (!HasMember(member)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Sprite *AddSprite(ScratchCardGame *game, s32 id, u16 animation, s16 x, s16 y, u32 priority)
+{
+    SpriteSetTemplate t {};
+    t.x = x;
+    t.y = y;
+    t.animation = animation;
+    t.priority = priority;
+    t.vramType = kMainScreen;
+    for (u32 i = 0; i < 4; i++) {
+        t.resourceIds[i] = id;
+    }
+    t.resourceIds[4] = SPRITE_RESOURCE_NONE;
+    t.resourceIds[5] = SPRITE_RESOURCE_NONE;
+    Sprite *sprite = SpriteSet_AddSprite(&game->sprites, &t);
+    if (sprite != nullptr) {
+        Sprite_SetDrawFlag(sprite, 0);
+    }
+    return sprite;
+}
+
+// The panel symbols and the win banner; without their members the cards
+// play undrawn.
+void SetUpSprites(ScratchCardGame *game)
+{
+    VramTransfer_Init(32, kHeap);
+    OamManager_ResetAll();
+    GlobalOam_Init(0, 128, 0, 32, 0, 128, 0, 32, kHeap);
+    const CharTransferTemplate chars { 5, 3000, 5120, kHeap };
+    CharTransfer_InitWithCurrentModes(&chars);
+    CharTransfer_ResetAll();
+    PlttTransfer_Init(14, kHeap);
+    PlttTransfer_ResetAll();
+    const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
+    game->spritesMade = SpriteSet_Init(&game->sprites, &counts, 40, kHeap);
+    if (!game->spritesMade) {
+        return;
+    }
+    for (const SpriteResourceRow &row : kSpriteResources) {
+        if (!HasSpriteMembers(row)) {
+            continue;
+        }
+        SpriteSet_LoadChars(&game->sprites, SCRATCH_CARD_ARCHIVE, row.chars, 0, kMainScreen, row.id);
+        SpriteSet_LoadPalette(&game->sprites, SCRATCH_CARD_ARCHIVE, row.palette, 0, row.paletteCount, kMainScreen, row.id);
+        SpriteSet_LoadCellBank(&game->sprites, SCRATCH_CARD_ARCHIVE, row.cells, 0, row.id);
+        SpriteSet_LoadCellAnimBank(&game->sprites, SCRATCH_CARD_ARCHIVE, row.anims, 0, row.id);
+        if (row.id == kSymbolSprites) {
+            for (u32 panel = 0; panel < SCRATCH_PANELS; panel++) {
+                game->symbolSprites[panel] = AddSprite(game, row.id, 0, kPanelPositions[panel][0],
+                    kPanelPositions[panel][1], 10);
+            }
+        } else {
+            game->banner = AddSprite(game, row.id, 0, kBannerPosition[0], kBannerPosition[1], 10);
+        }
+    }
+    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
+}
+
+void FreeSprites(ScratchCardGame *game)
+{
+    if (game->spritesMade) {
+        SpriteSet_Free(&game->sprites);
+        game->spritesMade = false;
+    }
+    GlobalOam_Free();
+    CharTransfer_Free();
+    PlttTransfer_Free();
+    VramTransfer_Free();
+}
+
+void ShowSprite(Sprite *sprite, bool shown)
+{
+    if (sprite != nullptr) {
+        Sprite_SetDrawFlag(sprite, shown ? 1 : 0);
+    }
+}
+
+// Each panel's sprite shows its symbol; x offset follows the layers' slide.
+void PlaceSymbols(ScratchCardGame *game, s32 offset, bool shown)
+{
+    for (u32 panel = 0; panel < SCRATCH_PANELS; panel++) {
+        Sprite *sprite = game->symbolSprites[panel];
+        if (sprite == nullptr) {
+            continue;
+        }
+        const u8 symbol = game->panelSymbols[panel];
+        Sprite_SetAnimation(sprite, symbol <= SCRATCH_WILD ? symbol : 0);
+        const FixedVec3 at { (kPanelPositions[panel][0] - offset) * 4096, kPanelPositions[panel][1] * 4096, 0 };
+        Sprite_SetPosition(sprite, &at);
+        ShowSprite(sprite, shown && symbol <= SCRATCH_WILD);
     }
 }
 
@@ -483,6 +615,7 @@ s32 SetUpCard(ScratchCardGame *game)
     default:
         game->slide = static_cast<s16>(game->slide - kSlideStep);
         Scroll(game, game->slide);
+        PlaceSymbols(game, game->slide, true);
         return game->slide <= 0 ? 1 : 0;
     }
 }
@@ -532,6 +665,7 @@ bool TestMatch(ScratchCardGame *game)
     if (match.matched) {
         game->winningSymbol = match.winningSymbol;
         WriteResult(game, game->cardPrizes[match.winningSymbol]);
+        ShowSprite(game->banner, true);
         Sound_PlayEffect(SOUND_WIN);
         game->subStep = PLAY_WON;
     } else {
@@ -668,6 +802,7 @@ s32 Play(ScratchCardGame *game)
             return 0;
         }
         game->cardIndex++;
+        ShowSprite(game->banner, false);
         ClearWindow(game, 10);
         return 1;
     case PLAY_NO_MATCH:
@@ -695,6 +830,7 @@ s32 SlideOutCard(ScratchCardGame *game)
     }
     game->slide = static_cast<s16>(game->slide - kSlideStep);
     Scroll(game, game->slide);
+    PlaceSymbols(game, game->slide, true);
     return game->slide <= -256 ? 1 : 0;
 }
 
@@ -790,6 +926,7 @@ s32 ScratchCard_Init(Process *process, u32 *)
     game->archive = Archive_Exists(SCRATCH_CARD_ARCHIVE) ? Archive_Open(SCRATCH_CARD_ARCHIVE, kHeap) : nullptr;
     SetUpLayers(game);
     SetUpText(game);
+    SetUpSprites(game);
     if (!SetUpSurface(game)) {
         game->ended = true;
         return 1;
@@ -813,7 +950,13 @@ s32 ScratchCard_Main(Process *process, u32 *state)
         game->subStep = 0;
         game->frames = 0;
     }
-    return *state >= std::size(kSteps) ? 1 : 0;
+    if (*state >= std::size(kSteps)) {
+        return 1;
+    }
+    if (game->spritesMade) {
+        SpriteList_Update(game->sprites.spriteList);
+    }
+    return 0;
 }
 
 s32 ScratchCard_Exit(Process *process, u32 *)
@@ -821,6 +964,7 @@ s32 ScratchCard_Exit(Process *process, u32 *)
     TouchScreen_StopSampling();
     if (auto *game = static_cast<ScratchCardGame *>(Process_GetData(process)); game != nullptr) {
         CloseConfirm(game);
+        FreeSprites(game);
         for (String *s : { game->text, game->source }) {
             if (s != nullptr) {
                 String_Free(s);
@@ -900,4 +1044,5 @@ u32 ScratchCard_GetBytesReloaded(const ScratchCardGame *game)
 void ScratchCard_SetPanelSymbols(ScratchCardGame *game, const u8 symbols[SCRATCH_PANELS])
 {
     std::memcpy(game->panelSymbols, symbols, SCRATCH_PANELS);
+    PlaceSymbols(game, 0, true);
 }

@@ -92,11 +92,7 @@ void BM_ScratchCards_ScratchFrame(benchmark::State &state)
     state.counters["p50_us"] = Percentile(times, 50);
     state.counters["p99_us"] = Percentile(times, 99);
     state.counters["revealed"] = ScratchCard_GetRevealCount(game);
-    while (!Frame(process, false, 0, 0)) {
-        if (process->state == PROCESS_STATE_MAIN && process->subState == SCRATCH_STEP_PLAY) {
-            break;
-        }
-    }
+    Process_End(process);
     Process_Free(process);
     for (u32 font = 0; font < 3; font++) {
         Font_Unload(font);

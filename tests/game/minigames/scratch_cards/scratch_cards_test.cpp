@@ -46,9 +46,12 @@ protected:
     }
     void TearDown() override
     {
+        // A visit left in play runs its exit step, which gives back the
+        // sprite managers and touch sampling that outlive the heaps.
         if (process_ != nullptr) {
-            while (!Frame({}) && frames_ < 100000) {
-            }
+            Process_End(process_);
+            Process_Free(process_);
+            process_ = nullptr;
         }
         VBlank_SetCallback(nullptr, nullptr);
         ScreenWipe_SetMainMasterBrightness(0);
@@ -285,45 +288,47 @@ TEST_F(ScratchCardsTest, NoInTheYesNoResumesOnlyAfterTheStylusIsLifted)
     EXPECT_EQ(ScratchCard_GetCardIndex(Game()), 0u) << "no keeps the card";
 }
 
-TEST_F(ScratchCardsTest, HostileArchivesEndWithoutPrizes)
+TEST_F(ScratchCardsTest, HostileArchivesPlayWithoutPrizes)
 {
-    struct Case {
-        const char *what;
-        test::ScratchCardDataOptions options;
-        bool endsAtOnce;
-    };
     test::ScratchCardDataOptions pastTiles;
     pastTiles.mapPastTiles = true;
     test::ScratchCardDataOptions shortPalettes;
     shortPalettes.shortPalettes = true;
-    test::ScratchCardDataOptions huge;
-    // Room for the surface's file in heap 115 but not for a second copy.
-    huge.surfaceBytes = 0x50000;
-    const Case cases[] = {
-        { "map past the tiles", pastTiles, false },
-        { "short palettes", shortPalettes, false },
-        { "no room for the surface copy", huge, true },
+    const std::pair<const char *, test::ScratchCardDataOptions> cases[] = {
+        { "map past the tiles", pastTiles },
+        { "short palettes", shortPalettes },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        test::WriteScratchCardData(c.options);
+    for (const auto &[what, options] : cases) {
+        SCOPED_TRACE(what);
+        test::WriteScratchCardData(options);
         Start();
-        if (c.endsAtOnce) {
-            ASSERT_TRUE(Until([&] { return process_ == nullptr; }, 5));
-        } else {
-            ChooseCards();
-            Scratch(0);
+        ChooseCards();
+        Scratch(0);
+        GiveUp();
+        for (u32 card = 1; card < 3; card++) {
+            NextCard();
             GiveUp();
-            for (u32 card = 1; card < 3; card++) {
-                NextCard();
-                GiveUp();
-            }
-            ASSERT_TRUE(Until([&] { return process_ == nullptr; }, 600));
         }
+        ASSERT_TRUE(Until([&] { return process_ == nullptr; }, 600));
         for (u32 card = 0; card < 3; card++) {
             EXPECT_EQ(args_.prizeItems[card], 0) << card;
             EXPECT_EQ(args_.prizeCounts[card], 0) << card;
         }
+    }
+}
+
+TEST_F(ScratchCardsTest, NoRoomForTheSurfaceCopyEndsAtOnceWithoutPrizes)
+{
+    // Room for the surface's file in heap 115 but not for a second copy.
+    test::ScratchCardDataOptions huge;
+    huge.surfaceBytes = 0x50000;
+    test::WriteScratchCardData(huge);
+    Start();
+    args_.prizeItems[0] = 7;
+    ASSERT_TRUE(Until([&] { return process_ == nullptr; }, 5));
+    for (u32 card = 0; card < 3; card++) {
+        EXPECT_EQ(args_.prizeItems[card], 0) << card;
+        EXPECT_EQ(args_.prizeCounts[card], 0) << card;
     }
 }
 
