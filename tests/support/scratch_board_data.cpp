@@ -153,7 +153,11 @@ void PutSquareSprites(std::vector<std::vector<u8>> &m, u32 chars, u32 palette, u
 
 std::vector<u8> ScratchSurfaceCharacters()
 {
-    return Solid({ 0, 1 });
+    // Tile 0 blank, then one tile of its own for every cell of the screen,
+    // so that scratching one panel leaves the others covered.
+    std::vector<u8> pixels(32, 0);
+    pixels.resize(32 * (1 + 32 * 24), 0x11);
+    return pixels;
 }
 
 void WriteScratchCardData(const ScratchCardDataOptions &options)
@@ -169,7 +173,12 @@ void WriteScratchCardData(const ScratchCardDataOptions &options)
     }
     m[7] = CharacterFile(static_cast<u16>(surface.size() / 32), 1, surface);
     const bool past = options.mapPastTiles;
-    m[9] = Map64([past](u32 x, u32 y) { return static_cast<u16>(past ? 1000 : (OverPanel(x % 32, y) ? 1 : 0)); });
+    m[9] = Map64([past](u32 x, u32 y) {
+        if (past) {
+            return static_cast<u16>(1000);
+        }
+        return static_cast<u16>(x < 32 && y < 24 && OverPanel(x, y) ? 1 + y * 32 + x : 0);
+    });
     m[35] = CharacterFile(2, 1, Solid({ 0, 4 }));
     m[37] = Map32([](u32, u32 y) { return static_cast<u16>(y % 3 == 0 ? 1 : 0); });
     m[38] = CharacterFile(2, 1, Solid({ 0, 5 }));

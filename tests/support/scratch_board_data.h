@@ -1,7 +1,8 @@
 #pragma once
 // Synthetic data of the scratch cards and the facility records board:
 // archive 184 (palettes, the card, frame and backdrop pictures, the
-// scratch surface: tile 1 solid colour 1 over the nine panels), bank 540,
+// scratch surface: a tile of its own in colour 1 for every cell over the
+// nine panels), bank 540,
 // archive 150 and 12 (the board's pictures) and banks 16 and 412. Options
 // make the hostile shapes: a surface map naming tiles past the character
 // data, a palette shorter than the copy.
@@ -12,7 +13,7 @@
 namespace test {
 
 struct ScratchCardDataOptions {
-    bool mapPastTiles = false; // every surface map entry names tile 1,000
+    bool mapPastTiles = false; // every surface map entry names tile 1,000 (past the 769)
     bool shortPalettes = false; // palettes of 4 bytes
     bool texts = true;
     u32 surfaceBytes = 0; // a larger surface of blank tiles, to fill the heap

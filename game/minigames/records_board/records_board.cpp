@@ -60,7 +60,7 @@ constexpr WindowRow kLayout4[] = { { 2, 2, 30, 1 }, { 2, 7, 28, 61 }, { 2, 7, 28
     { 2, 10, 28, 117 }, { 2, 12, 28, 173 }, { 2, 15, 16, 229 }, { 2, 18, 28, 261 }, { 2, 20, 28, 317 } };
 constexpr const WindowRow *kLayouts[] = { kLayout0, kLayout1, kLayout2, kLayout3, kLayout4 };
 
-const VramBankTemplate kBanks = { GX_VRAM_B, 0, GX_VRAM_C, 0, 0, 0, 0, 0, 0, 0 };
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 bool HasMember(u32 archive, u32 member)

@@ -150,7 +150,7 @@ struct SpriteResourceRow {
 constexpr SpriteResourceRow kSpriteResources[] = { { kSymbolSprites, 32, 33, 5, 31, 30 },
     { kBannerSprites, 20, 21, 1, 19, 18 } };
 
-const VramBankTemplate kBanks = { GX_VRAM_B, 0, GX_VRAM_C, 0, 0, 0, 0, 0, 0, 0 };
+const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
 
 constexpr u32 Colours(u32 letter, u32 shadow, u32 background)
@@ -355,9 +355,11 @@ bool HasSpriteMembers(const SpriteResourceRow &row)
     return true;
 }
 
-Sprite *AddSprite(ScratchCardGame *game, s32 id, u16 animation, s16 x, s16 y, u32 priority)
+// BG priority 2 puts a sprite under the surface (main BG0, priority 1).
+Sprite *AddSprite(ScratchCardGame *game, s32 id, u16 animation, s16 x, s16 y, u32 priority, u32 bgPriority)
 {
     SpriteSetTemplate t {};
+    t.bgPriority = bgPriority;
     t.x = x;
     t.y = y;
     t.animation = animation;
@@ -383,7 +385,7 @@ void SetUpSprites(ScratchCardGame *game)
     OamManager_ResetAll();
     GlobalOam_Init(0, 128, 0, 32, 0, 128, 0, 32, kHeap);
     const CharTransferTemplate chars { 5, 3000, 5120, kHeap };
-    CharTransfer_InitWithCurrentModes(&chars);
+    CharTransfer_Init(&chars, G2D_MAPPING_1D_128K, G2D_MAPPING_1D_32K);
     CharTransfer_ResetAll();
     PlttTransfer_Init(14, kHeap);
     PlttTransfer_ResetAll();
@@ -403,10 +405,10 @@ void SetUpSprites(ScratchCardGame *game)
         if (row.id == kSymbolSprites) {
             for (u32 panel = 0; panel < SCRATCH_PANELS; panel++) {
                 game->symbolSprites[panel] = AddSprite(game, row.id, 0, kPanelPositions[panel][0],
-                    kPanelPositions[panel][1], 10);
+                    kPanelPositions[panel][1], 10, 2);
             }
         } else {
-            game->banner = AddSprite(game, row.id, 0, kBannerPosition[0], kBannerPosition[1], 10);
+            game->banner = AddSprite(game, row.id, 0, kBannerPosition[0], kBannerPosition[1], 10, 0);
         }
     }
     Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
@@ -932,6 +934,8 @@ s32 ScratchCard_Init(Process *process, u32 *)
         return 1;
     }
     Display_EnableBothScreens();
+    // The cards are scratched on the touch screen.
+    Display_SetTopEngine(0);
     TouchScreen_ResetSampling();
     TouchScreen_StartSampling(1);
     VBlank_SetCallback(VBlank, game);
@@ -983,6 +987,7 @@ s32 ScratchCard_Exit(Process *process, u32 *)
             }
         }
         HideEverything();
+        Display_SetTopEngine(1);
         if (game->bgConfig != nullptr) {
             for (const LayerRow &row : kLayerRows) {
                 Bg_FreeTilemapBuffer(game->bgConfig, row.layer);

@@ -30,6 +30,9 @@ namespace {
 
 class RecordsBoardTest : public testing::Test {
 protected:
+    // Each test writes its data files into a directory of its own.
+    test::TempDir dir_;
+
     void SetUp() override
     {
         save_ = test::StartSaveContainer();

@@ -14,6 +14,7 @@
 #include "support/input_registers.h"
 #include "support/scratch_board_data.h"
 #include "support/signature_pad_data.h"
+#include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "tp/tp.h"
 
@@ -33,6 +34,9 @@ constexpr u32 kRevealCorners[SCRATCH_PANELS][2] = { { 42, 27 }, { 117, 27 }, { 1
 
 class ScratchCardsTest : public testing::Test {
 protected:
+    // Each test writes its data files into a directory of its own.
+    test::TempDir dir_;
+
     void SetUp() override
     {
         test::ResetTextSystems();
