@@ -100,15 +100,17 @@ std::vector<u8> Entries(const std::string &prefix, u32 count, u16 key, u32 first
     return BuildMessageBank(entries, key);
 }
 
-// A 16 x 16 square in 4 bits, from tile 4 n, centred on the sprite.
+// A 16 x 16 square in 4 bits, 12 pixels below the sprite's point and
+// centred across it (inside the panel's reveal area for the symbols):
+// character block n of 128 bytes, as 1D 128 KiB mapping counts them.
 CellDesc SquareCell(u16 n)
 {
     CellDesc cell;
-    cell.oams.push_back({ 0x00F8, 0x41F8, static_cast<u16>(4 * n) });
+    cell.oams.push_back({ 0x000C, 0x41F8, n });
     cell.maxX = 8;
-    cell.maxY = 8;
+    cell.maxY = 28;
     cell.minX = -8;
-    cell.minY = -8;
+    cell.minY = 12;
     return cell;
 }
 
@@ -125,8 +127,14 @@ void PutSquareSprites(std::vector<std::vector<u8>> &m, u32 chars, u32 palette, u
         }
         pixels.insert(pixels.end(), square.begin(), square.end());
     }
-    m[chars] = ObjCharacterFile(static_cast<u16>(2 * count), 2, pixels);
+    CharacterDesc desc;
+    desc.width = static_cast<u16>(4 * count);
+    desc.height = 1;
+    desc.mapping = G2D_MAPPING_1D_128K;
+    desc.pixels = pixels;
+    m[chars] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc));
     CellBankDesc bank;
+    bank.mapping = G2D_MAPPING_1D_128K;
     AnimBankDesc animBank;
     for (u16 n = 0; n < count; ++n) {
         bank.cells.push_back(SquareCell(n));

@@ -1,5 +1,6 @@
-// The cards in the real window, compared with a PNG golden by both
-// compositors: card 1 after its first panel is revealed.
+// The cards in the real window, compared with PNG goldens by both
+// compositors: card 1 after its first panel is revealed, and the win
+// banner once two wilds and a third symbol are out.
 #include "game/minigames/scratch_cards/scratch_cards.h"
 
 #include "game/graphics/palette/blend_fade.h"
@@ -78,7 +79,7 @@ void Scratch(u32 left, u32 top)
     PenFrame({});
 }
 
-int RunToGolden(const char *golden)
+int RunToGolden(bool toWin, const char *golden)
 {
     test::ResetGeometry();
     test::OpenCaptureWindow();
@@ -114,20 +115,34 @@ int RunToGolden(const char *golden)
     const u8 symbols[SCRATCH_PANELS] = { 1, 2, 3, SCRATCH_WILD, 2, 3, SCRATCH_WILD, 1, 2 };
     ScratchCard_SetPanelSymbols(game, symbols);
     Scratch(42, 27);
+    if (toWin) {
+        Scratch(42, 74);
+        Scratch(42, 120);
+    }
     std::printf("revealed %u won %u\n", ScratchCard_GetRevealCount(game), args.prizeCounts[0] != 0 ? 1u : 0u);
     const int result = test::CompareEachCompositorWithGolden(AppFrame, __FILE__, golden);
     std::fflush(stdout);
     return result;
 }
 
-TEST(ScratchCardsGoldenTest, TheFirstReveal)
+TEST(ScratchCardsGoldenTest, TheFirstRevealAndTheWinBanner)
 {
     test::TempDir dir;
-    const char *golden = "scratch_cards_first_reveal.png";
-    test::ChildResult child = test::ForkRun([&] { return RunToGolden(golden); }, 120);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("revealed 1 won 0"), std::string::npos) << child.output;
+    struct Case {
+        bool toWin;
+        const char *golden;
+        const char *reached;
+    };
+    const Case cases[] = {
+        { false, "scratch_cards_first_reveal.png", "revealed 1 won 0" },
+        { true, "scratch_cards_win_banner.png", "revealed 3 won 1" },
+    };
+    for (const Case &c : cases) {
+        test::ChildResult child = test::ForkRun([&] { return RunToGolden(c.toWin, c.golden); }, 120);
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << c.golden << "\n" << child.output;
+        EXPECT_NE(child.output.find(c.reached), std::string::npos) << c.golden << "\n" << child.output;
+    }
 }
 
 } // namespace
