@@ -1,8 +1,7 @@
 // Scratching on the synthetic cards: one frame of the playing step with one
 // stylus sample, moving over panels 0-2 row by row (each sample clears the
 // surface's pixels and reloads its tiles). Counters: bytes reloaded into
-// VRAM per frame, p50 and p99 of the frame in microseconds; the argument is
-// the surface's size in bytes.
+// VRAM per frame, p50 and p99 of the frame in microseconds.
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/minigames/scratch_cards/scratch_cards.h"
 #include "game/system/frame/system.h"
@@ -60,10 +59,8 @@ void BM_ScratchCards_ScratchFrame(benchmark::State &state)
     for (u32 font = 0; font < 3; font++) {
         Font_Load(font, HEAP_ID_APPLICATION);
     }
-    // A full screen of distinct surface tiles, as large as the surface gets.
-    test::ScratchCardDataOptions options;
-    options.surfaceBytes = static_cast<u32>(state.range(0));
-    test::WriteScratchCardData(options);
+    // The fixture's surface: a tile of its own for every cell of the screen.
+    test::WriteScratchCardData();
     TouchScreen_ResetSampling();
     ScratchCardArgs args {};
     Process *process = Process_Create(&ScratchCard_ProcessTemplate, &args, HEAP_ID_APPLICATION);
@@ -98,6 +95,6 @@ void BM_ScratchCards_ScratchFrame(benchmark::State &state)
         Font_Unload(font);
     }
 }
-BENCHMARK(BM_ScratchCards_ScratchFrame)->Arg(64)->Arg(768 * 32)->Iterations(2000);
+BENCHMARK(BM_ScratchCards_ScratchFrame)->Iterations(2000);
 
 } // namespace
