@@ -9,6 +9,4 @@ s32 StepDone(Process *, u32 *)
 
 } // namespace
 
-const ProcessTemplate InfoScreen_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
-const ProcessTemplate ScratchCards_ProcessTemplate { StepDone, StepDone, StepDone, -1 };
 const ProcessTemplate FacilityHost_ProcessTemplate { StepDone, StepDone, StepDone, -1 };

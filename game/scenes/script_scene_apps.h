@@ -1,10 +1,8 @@
 #pragma once
 // The applications scripts start around scenes and screens. The
 // certificate is built (certificate.cpp), the story cutscene too
-// (story_cutscene.h); the small information screen, the 3D demo scene,
-// the scratch-card lottery and the facility host are not yet: each ends
-// at once and leaves its block as it was given (the lottery's results
-// stay 0).
+// (story_cutscene.h); the 3D demo scene and the facility host are not
+// yet: each ends at once and leaves its block as it was given.
 // Sources: script_scene_apps.cpp, certificate.cpp.
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -16,16 +14,6 @@ struct TrainerInfo;
 struct CertificateArgs {
     SaveData *save;
     u32 kind;
-};
-
-struct InfoScreenArgs {
-    u8 values[3];
-};
-
-struct ScratchCardsArgs {
-    SaveData *save;
-    u16 first[3]; // the handheld's bytes 12-17
-    u16 second[3]; // bytes 18-23
 };
 
 struct FacilityHostArgs {
@@ -49,7 +37,5 @@ struct StoryCutsceneArgs {
 static_assert(sizeof(StoryCutsceneArgs) == 24);
 
 extern const ProcessTemplate Certificate_ProcessTemplate;
-extern const ProcessTemplate InfoScreen_ProcessTemplate;
 extern const ProcessTemplate TitleDemo_ProcessTemplate;
-extern const ProcessTemplate ScratchCards_ProcessTemplate;
 extern const ProcessTemplate FacilityHost_ProcessTemplate;

@@ -215,7 +215,7 @@ enum class ScriptOp : u16 {
     ChoosePartyCreature = 656,
     GetChosenPartyCreature = 657,
     RunFacilityApp = 708,
-    ShowInfoScreen = 712,
+    ShowRecordsBoard = 712,
     PlayScratchCards = 738,
     GetScratchCardResult = 740,
     FreeScratchCards = 739,

@@ -580,7 +580,7 @@ constexpr CommandSlot kBuiltSlots[] = {
     { 656, ScriptCmd_ChoosePartyCreature },
     { 657, ScriptCmd_GetChosenPartyCreature },
     { 708, ScriptCmd_RunFacilityApp },
-    { 712, ScriptCmd_ShowInfoScreen },
+    { 712, ScriptCmd_ShowRecordsBoard },
     { 738, ScriptCmd_PlayScratchCards },
     { 740, ScriptCmd_GetScratchCardResult },
     { 739, ScriptCmd_FreeScratchCards },

@@ -711,7 +711,7 @@ s32 ScriptCmd_ShowCertificate1(ScriptContext *context);
 s32 ScriptCmd_ChoosePartyCreature(ScriptContext *context);
 s32 ScriptCmd_GetChosenPartyCreature(ScriptContext *context);
 s32 ScriptCmd_RunFacilityApp(ScriptContext *context);
-s32 ScriptCmd_ShowInfoScreen(ScriptContext *context);
+s32 ScriptCmd_ShowRecordsBoard(ScriptContext *context);
 s32 ScriptCmd_PlayScratchCards(ScriptContext *context);
 s32 ScriptCmd_GetScratchCardResult(ScriptContext *context);
 s32 ScriptCmd_FreeScratchCards(ScriptContext *context);

@@ -37,6 +37,8 @@
 #include "game/field_events/screens/accessory_exchange.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/tv/tv_programmes.h"
+#include "game/minigames/records_board/records_board.h"
+#include "game/minigames/scratch_cards/scratch_cards.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scripts/engine/script_app_args.h"
@@ -61,7 +63,6 @@ constexpr u32 kHeap = HEAP_ID_FIELD;
 constexpr u8 kPartyModeChoose = 18;
 constexpr u16 kPartyCancelled = 7;
 constexpr u16 kSlotCancelled = 255;
-constexpr u32 kScratchCards = 3;
 constexpr u32 kFacilityKindsWithRecord[2] = { 5, 6 };
 constexpr u32 kScoreInterview = 3;
 constexpr u32 kSoundSceneGimmick6 = 65;
@@ -409,20 +410,20 @@ s32 ScriptCmd_RunFacilityApp(ScriptContext *context)
     return StartHeld(context, SCRIPT_APP_FACILITY_HOST, &FacilityHost_ProcessTemplate, args, ScriptApp_WaitAndFree);
 }
 
-s32 ScriptCmd_ShowInfoScreen(ScriptContext *context)
+s32 ScriptCmd_ShowRecordsBoard(ScriptContext *context)
 {
-    u8 values[3];
-    for (u8 &value : values) {
-        value = static_cast<u8>(ScriptContext_ReadValue(context));
-    }
+    const u16 mode = ScriptContext_ReadValue(context);
+    const u16 kind = ScriptContext_ReadValue(context);
+    const u16 species = ScriptContext_ReadValue(context);
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    auto *args = NewCleared<InfoScreenArgs>();
+    auto *args = NewCleared<RecordsBoardArgs>();
     if (args != nullptr) {
-        std::memcpy(args->values, values, sizeof(values));
+        *args = RecordsBoardArgs { ScriptContext_GetSaveData(context), static_cast<u8>(mode), static_cast<u8>(kind),
+            static_cast<s16>(species) };
     }
-    return StartHeld(context, SCRIPT_APP_INFO_SCREEN, &InfoScreen_ProcessTemplate, args, ScriptApp_WaitAndFree);
+    return StartHeld(context, SCRIPT_APP_RECORDS_BOARD, &RecordsBoard_ProcessTemplate, args, ScriptApp_WaitAndFree);
 }
 
 s32 ScriptCmd_PlayScratchCards(ScriptContext *context)
@@ -430,11 +431,11 @@ s32 ScriptCmd_PlayScratchCards(ScriptContext *context)
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    auto *args = NewCleared<ScratchCardsArgs>();
+    auto *args = NewCleared<ScratchCardArgs>();
     if (args != nullptr) {
         args->save = ScriptContext_GetSaveData(context);
     }
-    return StartHeld(context, SCRIPT_APP_SCRATCH_CARDS, &ScratchCards_ProcessTemplate, args, WaitScratchCards);
+    return StartHeld(context, SCRIPT_APP_SCRATCH_CARDS, &ScratchCard_ProcessTemplate, args, WaitScratchCards);
 }
 
 s32 ScriptCmd_GetScratchCardResult(ScriptContext *context)
@@ -445,16 +446,16 @@ s32 ScriptCmd_GetScratchCardResult(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    auto* args = static_cast<ScratchCardsArgs*>(
+    auto* args = static_cast<ScratchCardArgs*>(
         ScriptAppArgs_Get(ScriptContext_GetManager(context), SCRIPT_APP_SCRATCH_CARDS));
-    if (card >= kScratchCards || args == nullptr) {
+    if (card >= SCRATCH_CARDS || args == nullptr) {
         Script_Log("script %u: scratch card %u has no result", context->scriptId, card);
         ScriptVar_Store(first, 0);
         ScriptVar_Store(second, 0);
         return 0;
     }
-    ScriptVar_Store(first, args->first[card]);
-    ScriptVar_Store(second, args->second[card]);
+    ScriptVar_Store(first, args->prizeItems[card]);
+    ScriptVar_Store(second, args->prizeCounts[card]);
     return 0;
 }
 

@@ -327,22 +327,6 @@ TEST_F(TvSceneCommandsTest, HiddenMoveEffectModeThreeStartsNothing)
     EXPECT_EQ(Var(kB), 1) << "mode 1 plays and sets done";
 }
 
-TEST_F(TvSceneCommandsTest, ScratchCardsReadByCardAndCardsPastTwoGiveZero)
-{
-    Var(kC) = kUnset;
-    Run([](ScriptBuilder &b) {
-        b.Op(ScriptOp::PlayScratchCards);
-        b.Op(ScriptOp::GetScratchCardResult).Value(2).Var(kA).Var(kB);
-        b.Op(ScriptOp::GetScratchCardResult).Value(3).Var(kC).Var(kD);
-        b.Op(ScriptOp::FreeScratchCards);
-    });
-    EXPECT_EQ(Var(kA), 0);
-    EXPECT_EQ(Var(kB), 0);
-    EXPECT_EQ(Var(kC), 0);
-    EXPECT_EQ(Var(kD), 0);
-    EXPECT_EQ(LogCount("scratch card 3 has no result"), 1u);
-}
-
 TEST_F(TvSceneCommandsTest, RoamersByNumberAndNoneAboveFive)
 {
     Run([](ScriptBuilder &b) {
