@@ -169,7 +169,7 @@ std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char
 
 // Both in one group, each radar with the other's marker, each ticker with
 // the other's name; prints its side.
-int MeetTheOther(test::LinkRoomHarness &room)
+int MeetTheOther(test::LinkRoomHarness &room, s32 otherX, s32 otherZ)
 {
     if (!Until(room, Connected, 40000)) {
         PrintTrace();
@@ -189,6 +189,21 @@ int MeetTheOther(test::LinkRoomHarness &room)
     CHECK(Radar() != nullptr && Radar()->players[1].countdown > 0);
     CHECK(Until(room, [&] { return TickerNamed(other); }, 30000));
     std::printf("radar shows the other at %d %d, ticker names it\n", Radar()->players[1].x, Radar()->players[1].z);
+    // Standing still for three seconds, every figure stays on its own
+    // player's tile: shown on both sides, ruled on the parent; the radar's
+    // entry 0 is the own player.
+    for (int frame = 0; frame < 180; frame++) {
+        room.Frame();
+    }
+    const s32 tiles[2][2] = { { sField.x, sField.z }, { otherX, otherZ } };
+    for (u32 entry = 0; entry < 2; entry++) {
+        const u32 id = entry == 0 ? own : other;
+        std::printf("id %u shown %u %u ruled %u %u radar %d %d\n", id, CommPlayer_GetX(id), CommPlayer_GetZ(id),
+            CommPlayer_GetRulingX(id), CommPlayer_GetRulingZ(id), Radar()->positionX[entry], Radar()->positionZ[entry]);
+        CHECK(CommPlayer_GetX(id) == tiles[entry][0] && CommPlayer_GetZ(id) == tiles[entry][1]);
+        CHECK(own != 0 || (CommPlayer_GetRulingX(id) == tiles[entry][0] && CommPlayer_GetRulingZ(id) == tiles[entry][1]));
+        CHECK(Radar()->positionX[entry] == tiles[entry][0] && Radar()->positionZ[entry] == tiles[entry][1]);
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -231,9 +246,7 @@ int SearchAgain(test::LinkRoomHarness &room)
     return 0;
 }
 
-// Off for now, as the test below: after the rehost that follows a partner's
-// leaving, the parent sometimes never reports searching again.
-TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
+TEST(UndergroundNet, TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -242,11 +255,12 @@ TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
     bodies.push_back([&]() -> int {
         auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
         test::Touch(at("host_up"));
-        CHECK(MeetTheOther(*room) == 0);
+        CHECK(MeetTheOther(*room, 120, 210) == 0);
         test::Touch(at("host_met"));
-        CHECK(Until(*room, [&] { return test::PathExists(at("guest_met")); }, 60000));
-        CHECK(Until(*room, [&] { return test::PathExists(at("guest_left")); }, 60000));
+        // Watched from here: the whole way back to the search happens while
+        // the guest is still ending its side.
         CHECK(SearchAgain(*room) == 0);
+        CHECK(Until(*room, [&] { return test::PathExists(at("guest_left")); }, 60000));
         CHECK(Leave(*room) == 0);
         room.reset();
         SIM_Net_Shutdown();
@@ -257,8 +271,7 @@ TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
             return 2;
         }
         auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 120, 210);
-        CHECK(MeetTheOther(*room) == 0);
-        test::Touch(at("guest_met"));
+        CHECK(MeetTheOther(*room, 100, 200) == 0);
         CHECK(Until(*room, [&] { return test::PathExists(at("host_met")); }, 60000));
         CHECK(Leave(*room) == 0);
         std::printf("left: record %d visit %d link %d\n", FieldComm_GetMan() == nullptr ? 0 : 1,
@@ -277,9 +290,7 @@ TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
     EXPECT_NE(results[1].output.find("left: record 0 visit 0 link 0\n"), std::string::npos) << results[1].output;
 }
 
-// Off for now: in about one run in three the parent, after the rehost that
-// follows a killed partner, never reports searching again and stays waiting.
-TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
+TEST(UndergroundNet, APartnerKilledOutrightBringsOnlyANewSearch)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -288,7 +299,7 @@ TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
     bodies.push_back([&]() -> int {
         auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
         test::Touch(at("host_up"));
-        CHECK(MeetTheOther(*room) == 0);
+        CHECK(MeetTheOther(*room, 120, 210) == 0);
         test::Touch(at("host_met"));
         CHECK(SearchAgain(*room) == 0);
         CHECK(Leave(*room) == 0);
@@ -301,7 +312,7 @@ TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
             return 2;
         }
         auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 120, 210);
-        CHECK(MeetTheOther(*room) == 0);
+        CHECK(MeetTheOther(*room, 100, 200) == 0);
         CHECK(Until(*room, [&] { return test::PathExists(at("host_met")); }, 60000));
         std::fflush(stdout);
         raise(SIGKILL);
