@@ -258,6 +258,19 @@ int SearchAgain(test::LinkRoomHarness &room)
     CHECK(parentPath || childPath);
     CHECK(!parentPath || restartFrames >= UNDERGROUND_RESTART_FRAMES);
     CHECK(CommState_GetErrorKind() == 0);
+    // Alone again, whatever id it had: its own figure is id 0's, on its
+    // own tile, and the other's is gone. (Leaving while the search hosts
+    // alone after a group broke can hang the link's end, which is not
+    // mended yet: the check stays inside the first scan.)
+    for (int frame = 0; frame < 10; frame++) {
+        room.Frame();
+    }
+    std::printf("alone: id 0 shown %u %u ruled %u %u, id 1 shown %u %u\n", CommPlayer_GetX(0), CommPlayer_GetZ(0),
+        CommPlayer_GetRulingX(0), CommPlayer_GetRulingZ(0), CommPlayer_GetX(1), CommPlayer_GetZ(1));
+    CHECK(room.Own().x == sField.x && room.Own().z == sField.z);
+    CHECK(CommPlayer_GetX(0) == sField.x && CommPlayer_GetZ(0) == sField.z);
+    CHECK(CommPlayer_GetRulingX(0) == sField.x && CommPlayer_GetRulingZ(0) == sField.z);
+    CHECK(CommPlayer_GetX(1) == COMM_PLAYER_NO_TILE);
     std::printf("searched again (%s), no error\n", parentPath ? "rehosted" : "left");
     std::fflush(stdout);
     return 0;
