@@ -259,10 +259,9 @@ int SearchAgain(test::LinkRoomHarness &room)
     CHECK(!parentPath || restartFrames >= UNDERGROUND_RESTART_FRAMES);
     CHECK(CommState_GetErrorKind() == 0);
     // Alone again, whatever id it had: its own figure is id 0's, on its
-    // own tile, and the other's is gone. (Leaving while the search hosts
-    // alone after a group broke can hang the link's end, which is not
-    // mended yet: the check stays inside the first scan.)
-    for (int frame = 0; frame < 10; frame++) {
+    // own tile, and the other's is gone. Two seconds of the search, so that
+    // the leave below comes in a parent phase as often as not.
+    for (int frame = 0; frame < 120; frame++) {
         room.Frame();
     }
     std::printf("alone: id 0 shown %u %u ruled %u %u, id 1 shown %u %u\n", CommPlayer_GetX(0), CommPlayer_GetZ(0),
