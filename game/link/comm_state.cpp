@@ -1799,6 +1799,28 @@ u32 CommState_IsUndergroundConnected()
     return sContext->state == CommStateId::UgChildLinked || sContext->state == CommStateId::UgParentLinked ? 1 : 0;
 }
 
+u32 CommState_IsUndergroundSearching()
+{
+    if (sContext == nullptr || sContext->serviceType != COMM_SERVICE_UNDERGROUND) {
+        return 0;
+    }
+    switch (sContext->state) {
+    case CommStateId::UgChildRestart:
+    case CommStateId::UgChildRescan:
+    case CommStateId::UgChildScan:
+    case CommStateId::UgConnect:
+    case CommStateId::UgWaitConnected:
+    case CommStateId::UgToParent:
+    case CommStateId::UgToChild:
+    case CommStateId::UgParentStart:
+    case CommStateId::UgParentWait:
+    case CommStateId::Parked:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 u32 CommState_GetFoundKinds()
 {
     return sContext != nullptr ? sFoundKinds.load() : 0;

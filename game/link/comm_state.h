@@ -290,6 +290,10 @@ u32 CommState_HasJoinedChildren();
 u32 CommState_IsNotRejoining();
 u32 CommState_IsScanning();
 u32 CommState_IsUndergroundConnected();
+// 1 while the underground's own search runs: scanning, joining or hosting
+// alone, and parked alone; 0 linked, while a restart still tears the old
+// group down, and outside the underground service.
+u32 CommState_IsUndergroundSearching();
 // Bits of the kinds of parents the gift search saw (0 without a context).
 u32 CommState_GetFoundKinds();
 // The gift search's beacon hook (the radio's thread).

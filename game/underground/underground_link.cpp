@@ -18,7 +18,7 @@ const UndergroundLinkOps kReal {
     Comm_HasError,
     Comm_GetChildBitmap,
     Comm_GetSendRingFree,
-    CommState_IsScanning,
+    CommState_IsUndergroundSearching,
     [] { return CommWireless_IsActive() != 0 ? 0u : 1u; },
     [](SaveData *save) { CommState_StartUnderground(save); },
     CommState_EndUnderground,

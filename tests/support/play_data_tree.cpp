@@ -65,6 +65,9 @@
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "support/underground_effect_archive.h"
+#include "support/underground_radar_data.h"
+#include "support/underground_trip_tree.h"
 #include "support/union_room_scripts.h"
 #include "support/wireless_icon_data.h"
 
@@ -236,6 +239,90 @@ void TradeDeskScript(ScriptBuilder &b, bool host)
     b.Label(leaves).Op(ScriptOp::LeaveLinkRoom).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
+// The way down: a surface map of the world matrix (its block row 6 and
+// below lead to the underground), map 2 the underground itself, and their
+// scripts. The way down's events follow the battle room's.
+constexpr u16 kWayDownEvents = 5;
+constexpr u16 kWayDownScripts = 8;
+constexpr u16 kUndergroundMatrix = 5;
+constexpr u16 kWayDownMatrixWidth = 2;
+constexpr u16 kWayDownMatrixHeight = 7;
+
+// Route script 19, the way down's guide: the explorer kit, then the way
+// down's field.
+void WayDownGuideScript(ScriptBuilder &b)
+{
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::AddItem).Value(kPlayExplorerKit).Value(1).Var(kScratch);
+    b.Op(ScriptOp::Warp).Value(static_cast<u16>(kPlayWayDownMap)).U16(0).Value(static_cast<u16>(kPlayWayDownX));
+    b.Value(static_cast<u16>(kPlayWayDownZ)).Value(0);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
+// The way down's person (1): back to the road where the battle room's
+// person stands.
+std::vector<u8> WayDownScripts()
+{
+    ScriptBuilder b;
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
+    b.Op(ScriptOp::Warp).Value(static_cast<u16>(kPlayRouteMap)).U16(0).Value(static_cast<u16>(kPlayBattleRoomX));
+    b.Value(static_cast<u16>(kPlayRowZ)).Value(1);
+    b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+// Its rows: the way down of the world matrix, with the route's place name
+// and music; the underground on a 16 x 16 matrix, without events.
+void AddWayDownRows(std::vector<std::pair<u32, MapHeaderRow>> &rows, const MapHeaderRow &route, u16 levelScripts)
+{
+    MapHeaderRow wayDown = route;
+    wayDown.matrixId = 0;
+    wayDown.eventDataId = kWayDownEvents;
+    wayDown.scriptFileId = kWayDownScripts;
+    wayDown.initScriptFileId = levelScripts;
+    MapHeaderRow under = wayDown;
+    under.matrixId = kUndergroundMatrix;
+    under.eventDataId = 0;
+    rows.push_back({ kPlayWayDownMap, wayDown });
+    rows.push_back({ kPlayUndergroundMap, under });
+}
+
+// Both matrices of one floor block, the way down's scripts and the guide
+// on the route; returns the way down's events (its person above the
+// arrival, facing down).
+std::vector<u8> AddWayDown(FieldDataTree &tree, ZoneEvents &routeEvents, u32 land)
+{
+    routeEvents.objects.push_back({ 13, 11, 0, 19, 0, static_cast<u16>(kPlayWayDownGuideX),
+        static_cast<u16>(kPlayWayDownGuideZ) });
+    tree.matrices[0] = BuildMatrixMember({ static_cast<u8>(kWayDownMatrixWidth), static_cast<u8>(kWayDownMatrixHeight),
+        "world", {}, {}, std::vector<u16>(kWayDownMatrixWidth * kWayDownMatrixHeight, static_cast<u16>(land)) });
+    if (tree.matrices.size() <= kUndergroundMatrix) {
+        tree.matrices.resize(kUndergroundMatrix + 1);
+    }
+    tree.matrices[kUndergroundMatrix] = BuildMatrixMember({ 16, 16, "under", {}, {},
+        std::vector<u16>(256, static_cast<u16>(land)) });
+    PlaceMember(tree.scripts, kWayDownScripts, WayDownScripts());
+    ZoneEvents wayDown;
+    wayDown.objects = { { 1, 11, 0, 1, 1, static_cast<u16>(kPlayWayDownX), static_cast<u16>(kPlayWayDownZ - 1) } };
+    return BuildZoneEvents(wayDown);
+}
+
+// The kit's question (bank 221, entry 124) and the underground's news.
+void AddWayDownBanks(std::map<u32, std::vector<u8>> &banks)
+{
+    for (auto &[id, bank] : UndergroundTripBanks()) {
+        banks.emplace(id, bank);
+    }
+}
+
+// The radar's pictures (archive 28) and the trip's figure (archive 177);
+// the sprites' default animations stay the battle's.
+void WriteWayDownGraphics()
+{
+    WriteDataFile(Archive_GetPath(kUndergroundRadarArchive), BuildArchive(UndergroundRadarMembers()));
+    WriteDataFile(Archive_GetPath(kUndergroundEffectArchive), BuildArchive(UndergroundEffectMembers()));
+}
+
 std::vector<u8> RouteScripts(bool watch)
 {
     ScriptBuilder b;
@@ -331,6 +418,7 @@ std::vector<u8> RouteScripts(bool watch)
     TradeDeskScript(b, false);
     BattleRoomPersonScript(b, false);
     CounterScript(b, false);
+    WayDownGuideScript(b);
     return b.Build();
 }
 
@@ -652,6 +740,7 @@ void WritePlayMessages()
     WriteOptionsArchive();
     // The index's texts, for the index and the new entry after the catch.
     AddPlayIndexBanks(banks);
+    AddWayDownBanks(banks);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -891,9 +980,10 @@ FieldDataTree PlayFieldDataTree(bool watch)
     room.scriptFileId = kRoomScripts;
     room.initScriptFileId = kRoomLevelScripts;
     room.dayMusic = room.nightMusic = kRoomMusic;
-    tree.headerTable = BuildMapHeaderTable(other,
-        { { kPlayHomeMap, home }, { kPlayRouteMap, route }, { static_cast<u32>(LINK_ROOM_MAP), room },
-            { kPlayBattleRoomMap, BattleRoomRow(room) } });
+    std::vector<std::pair<u32, MapHeaderRow>> rows { { kPlayHomeMap, home }, { kPlayRouteMap, route },
+        { static_cast<u32>(LINK_ROOM_MAP), room }, { kPlayBattleRoomMap, BattleRoomRow(room) } };
+    AddWayDownRows(rows, route, kHomeLevelScripts);
+    tree.headerTable = BuildMapHeaderTable(other, rows);
     // One row of two cells: home, then the route; both at home's altitude.
     tree.matrices[1] = BuildMatrixMember({ 2, 1, "home",
         { static_cast<u16>(kPlayHomeMap), static_cast<u16>(kPlayRouteMap) }, { 1, 1 }, { 10, kRouteLand } });
@@ -955,8 +1045,10 @@ FieldDataTree PlayFieldDataTree(bool watch)
     roomEvents.objects = { { 1, 0x3FF, 0, kPlayUnionFigureScript, 1, static_cast<u16>(kPlayUnionExitX),
         static_cast<u16>(kPlayUnionExitZ - 3) } };
     AddPlayBattleRoom(tree, routeEvents, kRoomLand);
+    std::vector<u8> wayDownEvents = AddWayDown(tree, routeEvents, kRoomLand);
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents),
         BattleRoomEvents() };
+    tree.zoneEvents.push_back(std::move(wayDownEvents));
 
     PlaceMember(tree.scripts, kHomeLevelScripts, { 0, 0, 0, 0, 0 });
     PlaceMember(tree.scripts, kRouteScripts, RouteScripts(watch));
@@ -1063,6 +1155,9 @@ void WritePlayDataTreeWithWatch(bool watch)
         { ITEM_PARAM_FIELD_USE, 1 }, { ITEM_PARAM_CREATURE_USE, 1 }, { 38, 1 }, { ITEM_PARAM_HP_AMOUNT, 20 } });
     items[ItemTable_GetValue(kPlayTreatCaseItem, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET,
         BAG_POCKET_KEY_ITEMS }, { ITEM_PARAM_IMPORTANT, 1 }, { ITEM_PARAM_REGISTRABLE, 1 }, { ITEM_PARAM_FIELD_USE, 9 } });
+    // The explorer kit: a key item of field use 3 (the way down), for Y.
+    items[ItemTable_GetValue(kPlayExplorerKit, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET,
+        BAG_POCKET_KEY_ITEMS }, { ITEM_PARAM_IMPORTANT, 1 }, { ITEM_PARAM_REGISTRABLE, 1 }, { ITEM_PARAM_FIELD_USE, 3 } });
     WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     // The regional index (archive 145): the gift, the grass's kinds and the
     // trainer's; a catch is scored by it.
@@ -1105,6 +1200,7 @@ void WritePlayDataTreeWithWatch(bool watch)
         dressed.push_back(kPlayGrassFirstKind + i);
     }
     WriteDressUpCreaturePictures(dressed);
+    WriteWayDownGraphics();
 }
 
 } // namespace test

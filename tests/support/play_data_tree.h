@@ -144,6 +144,17 @@
 //   (kPlayTradeDeskTradedVar); the link ends in order either way. The join
 //   desks of the battle room (17) and of the services' counter (18) run
 //   the scripts of their hosts on the road, joining instead of hosting.
+// - the way down's guide at (kPlayWayDownGuideX, kPlayWayDownGuideZ) south
+//   of the road, facing up: its script (19) gives the explorer kit
+//   (kPlayExplorerKit, a key item of field use 3) and warps the player to
+//   (kPlayWayDownX, kPlayWayDownZ) facing up on the way down's field (map
+//   kPlayWayDownMap, of the world matrix, 2 x 7 blocks, so that the kit
+//   may take the player down there), whose person above the arrival warps
+//   the player back to the road at (kPlayBattleRoomX, kPlayRowZ); the
+//   underground (map kPlayUndergroundMap, 16 x 16 blocks), the kit's
+//   question (bank 221), the save script 2005 of the start menu's file,
+//   the radar's pictures (archive 28), the trip's figure (archive 177) and
+//   the news (bank 634, the arrival: 91);
 // - the trainer card's and the options screen's pictures and texts
 //   (trainer_card_data.h, options_screen_data.h);
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present,
@@ -276,6 +287,13 @@ inline constexpr u16 kPlayBattleRoomSetUpVar = 0x40BE;
 inline constexpr u16 kPlayBattleRoomLeftVar = 0x40BF;
 inline constexpr u32 kPlayBattleRoomMap = 467;
 inline constexpr u32 kPlayBattleRoomService = 1;
+inline constexpr u32 kPlayWayDownMap = 413;
+inline constexpr u32 kPlayUndergroundMap = 2;
+inline constexpr s32 kPlayWayDownX = 40;
+inline constexpr s32 kPlayWayDownZ = 200;
+inline constexpr s32 kPlayWayDownGuideX = 37;
+inline constexpr s32 kPlayWayDownGuideZ = 16;
+inline constexpr u16 kPlayExplorerKit = 428;
 // The table's seats of two players are (4, 7) and (11, 7).
 inline constexpr s32 kPlayBattleRoomSeatZ = 7;
 inline constexpr s32 kPlayBattleRoomArrivalX = 9;

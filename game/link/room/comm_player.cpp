@@ -637,8 +637,15 @@ u32 CommPlayer_FieldUpdate(FieldSystem *fieldSystem, u32 inputAllowed)
     }
     const u32 own = OwnId();
     if (PlayerAvatar *avatar = Field().ownAvatar != nullptr ? Field().ownAvatar(fieldSystem) : nullptr;
-        avatar != nullptr && own < COMM_PLAYER_IDS) {
+        avatar != nullptr && own < COMM_PLAYER_IDS && sMan->avatars[own] != avatar) {
+        // The own id changed (a child alone again reads id 0): the figure
+        // and the tile kept under it were another player's, and the own
+        // figure would walk to that tile.
+        if (sMan->avatars[own] != nullptr) {
+            CommPlayer_RemovePlayer(own, 0, 1);
+        }
         sMan->avatars[own] = avatar;
+        CommPlayer_AttachOwnAvatar();
     }
     if (Comm_IsLinkActive() && own == 0) {
         CommPlayer_ArbitrateMoves();

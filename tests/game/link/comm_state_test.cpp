@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -706,6 +707,40 @@ TEST_F(CommStateTest, TheUndergroundAlternatesItsPhasesUntilAChildJoins)
     seam.Join(1);
     ASSERT_TRUE(RunUntil(CommStateId::UgParentLinked, 5));
     EXPECT_EQ(CommState_IsUndergroundConnected(), 1u);
+}
+
+// A parent whose child left hosts again and waits for the search to run
+// before it starts over: the search reads 1 through every phase alone, 0
+// linked and while the old group is still torn down.
+TEST_F(CommStateTest, AnUndergroundRehostSearchesAgain)
+{
+    test::LinkSeam &seam = Seam(0, COMM_SERVICE_UNDERGROUND);
+    seam.SetBeaconsHidden(true);
+    CommState_StartUnderground(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 80));
+    std::set<CommStateId> searched;
+    for (u32 frame = 0; frame < 600; frame++) {
+        seam.Frame();
+        if (CommState_IsUndergroundSearching() != 0) {
+            searched.insert(CommState_GetState());
+        }
+    }
+    EXPECT_TRUE(searched.count(CommStateId::UgChildScan) != 0 && searched.count(CommStateId::UgParentWait) != 0);
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentWait, 200));
+    seam.Join(1);
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentLinked, 5));
+    EXPECT_EQ(CommState_IsUndergroundSearching(), 0u) << "linked";
+    CommState_RestartUnderground();
+    EXPECT_EQ(CommState_IsUndergroundSearching(), 0u) << "the old group is not down yet";
+    u32 frames = 0;
+    for (; frames < 100 && CommState_IsUndergroundSearching() == 0; frames++) {
+        seam.Frame();
+    }
+    EXPECT_EQ(CommState_IsUndergroundSearching(), 1u) << "the rehost never searched";
+    EXPECT_EQ(CommState_IsScanning(), 0u) << "the scanner's state is not the underground's";
+    CommState_EndUnderground();
+    ASSERT_TRUE(RunUntil(CommStateId::None, 200));
+    EXPECT_EQ(CommState_IsUndergroundSearching(), 0u) << "no context";
 }
 
 // A parent heard: after the first child phase the player joins it; after a

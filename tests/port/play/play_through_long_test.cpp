@@ -10,8 +10,10 @@
 // contest's timed dressing, the story cutscene, the creature index from the
 // start menu (its list, an entry's text and size tabs, a search by name
 // group), saving from the start menu, a soft reset and Continue at the saved place
-// with the same party. One list of steps; later subsystems add theirs
-// (the battles themselves, the screens, the link) where they belong.
+// with the same party; after the battle room a side trip with the explorer
+// kit down to the underground (the radar shown) and back. One list of
+// steps; later subsystems add theirs (the battles themselves, the screens,
+// the link) where they belong.
 #include "game/creature_index/entry/new_entry_display.h"
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_modules.h"
@@ -73,6 +75,7 @@
 #include "game/data/world/watch_save_data.h"
 #include "game/field/process/field_watch.h"
 #include "game/watch/watch_device.h"
+#include "game/field_events/warps/map_change.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/palette/palette_data.h"
@@ -114,6 +117,9 @@
 #include "game/link/union/union_room_visitors.h"
 #include "game/link/wireless_icon.h"
 #include "game/system/frame/top_screen.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_radar.h"
+#include "game/underground/underground_visit.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/field_vars.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -673,6 +679,8 @@ std::unique_ptr<test::LinkSeam> sUnionRoomConsole;
 // The battle room's other player, seated on the table's left from the
 // start.
 std::unique_ptr<test::BattleRoomPartner> sBattleRoomPartner;
+// The underground's radio, where nobody else roams: the player plays alone.
+std::unique_ptr<test::LinkSeam> sUndergroundRadio;
 constexpr u16 kBattleRoomPartnerSeatX = 4;
 constexpr u16 kBattleRoomOwnSeatX = 11;
 FriendRecord sFriendBeforeBattle;
@@ -856,6 +864,9 @@ void EveryFrame()
     if (sUnionRoomConsole != nullptr) {
         sUnionRoomConsole->Beacon();
         sUnionRoomConsole->Respond();
+    }
+    if (sUndergroundRadio != nullptr) {
+        sUndergroundRadio->Respond();
     }
 }
 
@@ -3271,8 +3282,8 @@ std::string Line(const std::string &out, const std::string &what)
 }
 
 // Each piece must be in the step's line.
-// The results screen of the host's mode-0 contest (no acting scores on
-// the road): the visual bars grow, the badges come, the winner slides in,
+// The results screen of the host's mode-0 contest: the visual and acting
+// bars grow, the badges come, the winner slides in,
 // and what 263 and 264 read back is the placing it wrote.
 void ContestResultsOnRoad(const std::string &out, const s32 hearts[4], const s32 bonus[4], const s32 acting[4])
 {
@@ -3351,6 +3362,119 @@ std::vector<TitleStage> MainRoad()
     return road;
 }
 
+// The side trip down and back up, between the battle room and the save:
+// south of the road to the way down's guide, whose script gives the kit
+// and warps the player to the way down's field; the kit on Y asks, A says
+// yes, the start menu's save script saves and the trip takes the player to
+// the underground with the radar on the lower screen. The trip back up
+// (started as the start menu's leave entry will) lands on the same tile;
+// the person there warps the player back to the road. The route's own
+// counts (its entries and set-ups) are kept as they were before, so that
+// the road's later lines read as without the trip.
+std::string sPartyBeforeUnderground;
+u16 sEnteredBeforeUnderground;
+u16 sSetUpBeforeUnderground;
+
+UndergroundRadar *UndergroundRadarShown()
+{
+    return Field() != nullptr ? static_cast<UndergroundRadar *>(Field()->undergroundState) : nullptr;
+}
+
+std::vector<TitleStage> UndergroundStages()
+{
+    return {
+        { "at the way down's guide", [] {
+             return FieldOpen() && PlayerX() == test::kPlayWayDownGuideX
+                 && PlayerAvatar_GetZ(Avatar()) == test::kPlayWayDownGuideZ - 1
+                 && PlayerAvatar_GetDirection(Avatar()) == kDown;
+         },
+            [] {
+                sPartyBeforeUnderground = Party();
+                sEnteredBeforeUnderground = Var(test::kPlayEnteredVar);
+                sSetUpBeforeUnderground = Var(test::kPlaySetUpVar);
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            4, [] {
+                // A press a step: left off the battle room person's
+                // column, then down past the row of people below the road.
+                static u32 frame;
+                if (FieldOpen() && ++frame % 8 == 0) {
+                    test::PressOnce({ PlayerX() > test::kPlayWayDownGuideX ? SIM_BUTTON_LEFT : SIM_BUTTON_DOWN });
+                }
+            } },
+        { "on the way down", [] {
+             return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayWayDownMap);
+         },
+            [] {
+                Bag *bag = SaveData_GetBag(Save());
+                std::printf("way down: %d,%d, kit %u\n", PlayerX(), PlayerAvatar_GetZ(Avatar()),
+                    Bag_GetItemQuantity(bag, test::kPlayExplorerKit, HEAP_ID_FIELD));
+                Bag_SetRegisteredItem(bag, test::kPlayExplorerKit);
+                sUndergroundRadio = std::make_unique<test::LinkSeam>(0, COMM_SERVICE_UNDERGROUND);
+                sUndergroundRadio->SetBeaconsHidden(true);
+                CommState_Destroy();
+                test::PressOnce({ SIM_BUTTON_Y });
+            } },
+        { "underground", [] {
+             return Field() != nullptr && Field()->locationMode == 1 && FieldOpen() && UndergroundRadarShown() != nullptr
+                 && UndergroundRadarShown()->state == UNDERGROUND_RADAR_RUNNING;
+         },
+            [] {
+                std::printf("underground: mode %d map %d, radar %d, own marker %d, visit %d, heap33 %d, saved %u\n",
+                    Field()->locationMode, Field()->location->mapId, UndergroundRadarShown() != nullptr ? 1 : 0,
+                    UndergroundRadarShown()->players[0].countdown > 0 ? 1 : 0, UndergroundVisit_Get() != nullptr ? 1 : 0,
+                    Heap_Exists(UNDERGROUND_HEAP_ID) ? 1 : 0, Var(test::kPlaySavedVar));
+                FieldSystem_StartUndergroundTransfer(Field());
+            },
+            30, [] {
+                // A answers the kit's question.
+                static u32 frame;
+                if (Field() != nullptr && FieldSystem_HasTask(Field()) && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+        { "up again", [] {
+             return FieldOpen() && Field()->locationMode == 0
+                 && Field()->location->mapId == static_cast<s32>(test::kPlayWayDownMap)
+                 && UndergroundRadarShown() == nullptr && !Comm_IsLinkActive();
+         },
+            [] {
+                std::printf("up again: %d,%d, radar %d, visit %d, heap33 %d, link %u\n", PlayerX(),
+                    PlayerAvatar_GetZ(Avatar()), UndergroundRadarShown() != nullptr ? 1 : 0,
+                    UndergroundVisit_Get() != nullptr ? 1 : 0, Heap_Exists(UNDERGROUND_HEAP_ID) ? 1 : 0,
+                    CommState_Exists());
+                sUndergroundRadio.reset();
+                test::PressOnce({ SIM_BUTTON_UP });
+            } },
+        { "facing the way back", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kUp; },
+            Press({ SIM_BUTTON_A }) },
+        { "after the underground", [] {
+             return FieldOpen() && Field()->location->mapId == static_cast<s32>(test::kPlayRouteMap)
+                 && PlayerX() == test::kPlayBattleRoomX;
+         },
+            [] {
+                std::printf("underground party kept %d, route entered +%d\n", Party() == sPartyBeforeUnderground ? 1 : 0,
+                    Var(test::kPlayEnteredVar) - sEnteredBeforeUnderground);
+                *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlayEnteredVar) = sEnteredBeforeUnderground;
+                *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySetUpVar) = sSetUpBeforeUnderground;
+                *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySavedVar) = 0;
+                Report("after the underground");
+            } },
+    };
+}
+
+// The main road with the side trip after the battle room.
+std::vector<TitleStage> RoadWithTheUnderground()
+{
+    std::vector<TitleStage> road = MainRoadWithWatch();
+    auto after = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
+        return stage.name == "after the battle room";
+    });
+    const std::vector<TitleStage> trip = UndergroundStages();
+    road.insert(after == road.end() ? after : after + 1, trip.begin(), trip.end());
+    return road;
+}
+
 void ExpectLine(const std::string &out, const std::string &what, const std::vector<std::string> &pieces)
 {
     const std::string line = Line(out, what);
@@ -3410,10 +3534,10 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = [] { test::WritePlayDataTreeWithWatch(true); };
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 36000;
+    options.maxFrames = 38000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
-    const test::ChildResult child = test::RunTitleScript(options, MainRoadWithWatch());
+    const test::ChildResult child = test::RunTitleScript(options, RoadWithTheUnderground());
     const std::string &out = child.output;
     ASSERT_EQ(child.exitCode, 0) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
@@ -3770,6 +3894,17 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("battle room left mode 0, result 2, talks 1, set-ups 2, left 1, heap 0\n"), std::string::npos)
         << out;
     ExpectLine(out, "after the battle room", { "after the battle room: 412 " + std::to_string(test::kPlayBattleRoomX)
+        + ",6", route, "party 4 ", "entered 3", "set-up 23" });
+    // The side trip down: the guide's kit, the way down's field, the
+    // underground with the radar, back up on the same tile and to the road.
+    EXPECT_NE(out.find("way down: " + std::to_string(test::kPlayWayDownX) + "," + std::to_string(test::kPlayWayDownZ)
+        + ", kit 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("underground: mode 1 map 2, radar 1, own marker 1, visit 1, heap33 1, saved 1\n"),
+        std::string::npos) << out;
+    EXPECT_NE(out.find("up again: " + std::to_string(test::kPlayWayDownX) + "," + std::to_string(test::kPlayWayDownZ)
+        + ", radar 0, visit 0, heap33 0, link 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("underground party kept 1, route entered +1\n"), std::string::npos) << out;
+    ExpectLine(out, "after the underground", { "after the underground: 412 " + std::to_string(test::kPlayBattleRoomX)
         + ",6", route, "party 4 ", "entered 3", "set-up 23" });
     ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 23" });
     // The give from the party menu: the bag's choice held by the first

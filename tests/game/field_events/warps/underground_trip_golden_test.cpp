@@ -24,6 +24,7 @@
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -33,56 +34,6 @@
 
 namespace {
 
-constexpr u32 kSaveScriptFile = 211;
-constexpr u16 kSavedVar = 0x4050;
-
-// Home on a matrix tall enough for a way down, map 2 (the underground) on
-// a 16 x 16 one, and the save-and-enter script that saves and says yes.
-test::FieldDataTree TripTree()
-{
-    test::FieldDataTree tree = test::HomeFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow under = test::HomeHeaderRow();
-    under.matrixId = 3;
-    under.eventDataId = 0;
-    under.initScriptFileId = 0;
-    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
-    std::vector<u16> land(4 * 8);
-    std::vector<u8> heights(4 * 8);
-    for (u32 i = 0; i < land.size(); i++) {
-        land[i] = static_cast<u16>(10 + i % 4);
-        heights[i] = static_cast<u8>(1 + i % 4);
-    }
-    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
-    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
-    test::ScriptBuilder b;
-    for (u32 id = 2000; id <= 2034; ++id) {
-        b.Script();
-        if (id == 2005) {
-            b.Op(test::ScriptOp::SaveGame).Var(kSavedVar).Op(test::ScriptOp::SetResult).Value(1);
-        }
-        b.Op(test::ScriptOp::End);
-    }
-    test::PlaceMember(tree.scripts, 0, test::PersonScene());
-    test::PlaceMember(tree.scripts, kSaveScriptFile, b.Build());
-    return tree;
-}
-
-std::map<u32, std::vector<u8>> TripBanks()
-{
-    std::vector<test::Codes> question(125, test::GameText("x"));
-    question[124] = test::GameText("GO DOWN");
-    std::vector<test::Codes> news(120, test::GameText("x"));
-    test::Codes arrived = test::GameChars("HELLO ");
-    const test::Codes slot = test::Placeholder(1);
-    arrived.insert(arrived.end(), slot.begin(), slot.end());
-    arrived.push_back(0xFFFF);
-    news[UNDERGROUND_MSG_ARRIVED] = arrived;
-    return { { 221, test::BuildMessageBank(question, 0x2345) },
-        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(news, 0x1234) } };
-}
-
 TEST(UndergroundTripGolden, DownWithTheKitTheRadarAndItsNewsThenUpAgain)
 {
     test::TempDir dir;
@@ -90,8 +41,8 @@ TEST(UndergroundTripGolden, DownWithTheKitTheRadarAndItsNewsThenUpAgain)
         [] {
             test::FieldOverlayScope overlays;
             test::SceneWindow scene;
-            const test::FieldDataTree tree = TripTree();
-            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TripBanks());
+            const test::FieldDataTree tree = test::UndergroundTripTree();
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, test::UndergroundTripBanks());
             test::WriteUndergroundRadarGraphics();
             test::WriteUndergroundEffectArchive();
             if (!scene.OpenWindowOn(tree)) {

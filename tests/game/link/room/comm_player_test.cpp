@@ -418,6 +418,30 @@ TEST_F(CommPlayerTest, FiguresWalkTowardsTheShownTileVerticalFirstOnATie)
     EXPECT_EQ(own.actions.size(), count);
 }
 
+// A child whose group broke plays alone and reads id 0: the tile kept
+// under id 0 was the old parent's. Its own figure takes id 0 on its own
+// tile and walks nowhere.
+TEST_F(CommPlayerTest, AChildAloneAgainKeepsItsOwnTileUnderIdZero)
+{
+    CommPlayerMan *man = Link(1);
+    ASSERT_NE(man, nullptr);
+    test::RoomFigure &own = room_->Own();
+    Dispatch(0, COMM_CMD_PLAYER_UPDATE, { 0x00, 12, 0, 10 });
+    Dispatch(0, COMM_CMD_PLAYER_UPDATE, { 0x01, static_cast<u8>(own.x), 0, static_cast<u8>(own.z) });
+    ASSERT_EQ(man->shown[0].x, 12);
+    const u16 x = own.x;
+    const u16 z = own.z;
+    Comm_SetStandalone(1);
+    ASSERT_EQ(Comm_GetCurrentNetId(), 0u);
+    room_->Frames(40);
+    EXPECT_EQ(own.x, x) << "walked towards the old parent's tile";
+    EXPECT_EQ(own.z, z);
+    EXPECT_EQ(CommPlayer_GetX(0), x);
+    EXPECT_EQ(CommPlayer_GetZ(0), z);
+    EXPECT_EQ(CommPlayer_GetRulingX(0), x);
+    Comm_SetStandalone(0);
+}
+
 TEST_F(CommPlayerTest, APullWalksBackwardsByGaitAndTheSlowestGaitStartsNothing)
 {
     CommPlayerMan *man = Link();

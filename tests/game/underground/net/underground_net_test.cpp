@@ -2,7 +2,14 @@
 // find each other and form a group, each radar shows the other's marker
 // and each ticker announces the other by name; the one who leaves goes
 // cleanly and the other searches again, and a partner killed outright
-// brings no error screen, only a new search.
+// brings no error screen, only a new search. A guest that goes down by the
+// trip in its own window shows the host's marker and news on its lower
+// screen.
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/warps/map_change.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -11,6 +18,9 @@
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
@@ -21,9 +31,13 @@
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
 #include "support/link_room_harness.h"
+#include "support/link_scene_window.h"
 #include "support/net_console.h"
 #include "support/temp_dir.h"
+#include "support/underground_effect_archive.h"
+#include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -108,9 +122,12 @@ bool Until(test::LinkRoomHarness &room, const std::function<bool()> &done, int m
     return true;
 }
 
+// A console in the real field keeps its radar there.
+FieldSystem *sWindowField = nullptr;
+
 UndergroundRadar *Radar()
 {
-    return static_cast<UndergroundRadar *>(sField.radar);
+    return static_cast<UndergroundRadar *>(sWindowField != nullptr ? sWindowField->undergroundState : sField.radar);
 }
 
 bool Connected()
@@ -169,7 +186,7 @@ std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char
 
 // Both in one group, each radar with the other's marker, each ticker with
 // the other's name; prints its side.
-int MeetTheOther(test::LinkRoomHarness &room)
+int MeetTheOther(test::LinkRoomHarness &room, s32 otherX, s32 otherZ)
 {
     if (!Until(room, Connected, 40000)) {
         PrintTrace();
@@ -189,6 +206,21 @@ int MeetTheOther(test::LinkRoomHarness &room)
     CHECK(Radar() != nullptr && Radar()->players[1].countdown > 0);
     CHECK(Until(room, [&] { return TickerNamed(other); }, 30000));
     std::printf("radar shows the other at %d %d, ticker names it\n", Radar()->players[1].x, Radar()->players[1].z);
+    // Standing still for three seconds, every figure stays on its own
+    // player's tile: shown on both sides, ruled on the parent; the radar's
+    // entry 0 is the own player.
+    for (int frame = 0; frame < 180; frame++) {
+        room.Frame();
+    }
+    const s32 tiles[2][2] = { { sField.x, sField.z }, { otherX, otherZ } };
+    for (u32 entry = 0; entry < 2; entry++) {
+        const u32 id = entry == 0 ? own : other;
+        std::printf("id %u shown %u %u ruled %u %u radar %d %d\n", id, CommPlayer_GetX(id), CommPlayer_GetZ(id),
+            CommPlayer_GetRulingX(id), CommPlayer_GetRulingZ(id), Radar()->positionX[entry], Radar()->positionZ[entry]);
+        CHECK(CommPlayer_GetX(id) == tiles[entry][0] && CommPlayer_GetZ(id) == tiles[entry][1]);
+        CHECK(own != 0 || (CommPlayer_GetRulingX(id) == tiles[entry][0] && CommPlayer_GetRulingZ(id) == tiles[entry][1]));
+        CHECK(Radar()->positionX[entry] == tiles[entry][0] && Radar()->positionZ[entry] == tiles[entry][1]);
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -226,14 +258,24 @@ int SearchAgain(test::LinkRoomHarness &room)
     CHECK(parentPath || childPath);
     CHECK(!parentPath || restartFrames >= UNDERGROUND_RESTART_FRAMES);
     CHECK(CommState_GetErrorKind() == 0);
+    // Alone again, whatever id it had: its own figure is id 0's, on its
+    // own tile, and the other's is gone. Two seconds of the search, so that
+    // the leave below comes in a parent phase as often as not.
+    for (int frame = 0; frame < 120; frame++) {
+        room.Frame();
+    }
+    std::printf("alone: id 0 shown %u %u ruled %u %u, id 1 shown %u %u\n", CommPlayer_GetX(0), CommPlayer_GetZ(0),
+        CommPlayer_GetRulingX(0), CommPlayer_GetRulingZ(0), CommPlayer_GetX(1), CommPlayer_GetZ(1));
+    CHECK(room.Own().x == sField.x && room.Own().z == sField.z);
+    CHECK(CommPlayer_GetX(0) == sField.x && CommPlayer_GetZ(0) == sField.z);
+    CHECK(CommPlayer_GetRulingX(0) == sField.x && CommPlayer_GetRulingZ(0) == sField.z);
+    CHECK(CommPlayer_GetX(1) == COMM_PLAYER_NO_TILE);
     std::printf("searched again (%s), no error\n", parentPath ? "rehosted" : "left");
     std::fflush(stdout);
     return 0;
 }
 
-// Off for now, as the test below: after the rehost that follows a partner's
-// leaving, the parent sometimes never reports searching again.
-TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
+TEST(UndergroundNet, TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -242,11 +284,12 @@ TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
     bodies.push_back([&]() -> int {
         auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
         test::Touch(at("host_up"));
-        CHECK(MeetTheOther(*room) == 0);
+        CHECK(MeetTheOther(*room, 120, 210) == 0);
         test::Touch(at("host_met"));
-        CHECK(Until(*room, [&] { return test::PathExists(at("guest_met")); }, 60000));
-        CHECK(Until(*room, [&] { return test::PathExists(at("guest_left")); }, 60000));
+        // Watched from here: the whole way back to the search happens while
+        // the guest is still ending its side.
         CHECK(SearchAgain(*room) == 0);
+        CHECK(Until(*room, [&] { return test::PathExists(at("guest_left")); }, 60000));
         CHECK(Leave(*room) == 0);
         room.reset();
         SIM_Net_Shutdown();
@@ -257,8 +300,7 @@ TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
             return 2;
         }
         auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 120, 210);
-        CHECK(MeetTheOther(*room) == 0);
-        test::Touch(at("guest_met"));
+        CHECK(MeetTheOther(*room, 100, 200) == 0);
         CHECK(Until(*room, [&] { return test::PathExists(at("host_met")); }, 60000));
         CHECK(Leave(*room) == 0);
         std::printf("left: record %d visit %d link %d\n", FieldComm_GetMan() == nullptr ? 0 : 1,
@@ -277,9 +319,7 @@ TEST(UndergroundNet, DISABLED_TwoPlayersMeetSeeEachOtherAndOneLeavesCleanly)
     EXPECT_NE(results[1].output.find("left: record 0 visit 0 link 0\n"), std::string::npos) << results[1].output;
 }
 
-// Off for now: in about one run in three the parent, after the rehost that
-// follows a killed partner, never reports searching again and stays waiting.
-TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
+TEST(UndergroundNet, APartnerKilledOutrightBringsOnlyANewSearch)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -288,7 +328,7 @@ TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
     bodies.push_back([&]() -> int {
         auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
         test::Touch(at("host_up"));
-        CHECK(MeetTheOther(*room) == 0);
+        CHECK(MeetTheOther(*room, 120, 210) == 0);
         test::Touch(at("host_met"));
         CHECK(SearchAgain(*room) == 0);
         CHECK(Leave(*room) == 0);
@@ -301,7 +341,7 @@ TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
             return 2;
         }
         auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 120, 210);
-        CHECK(MeetTheOther(*room) == 0);
+        CHECK(MeetTheOther(*room, 100, 200) == 0);
         CHECK(Until(*room, [&] { return test::PathExists(at("host_met")); }, 60000));
         std::fflush(stdout);
         raise(SIGKILL);
@@ -312,6 +352,98 @@ TEST(UndergroundNet, DISABLED_APartnerKilledOutrightBringsOnlyANewSearch)
     EXPECT_EQ(results[0].exitCode, 0) << results[0].output;
     EXPECT_NE(results[0].output.find("searched again"), std::string::npos) << results[0].output;
     EXPECT_EQ(results[1].signal, SIGKILL) << results[1].output;
+}
+
+// The guest in the real field and its own window: down by the trip (the
+// save-and-enter answered yes) with flag 2450 set, over the link it meets
+// the host; once the ticker has printed the host's arrival, its screens
+// against the golden, then the trip back up.
+int GuestInTheWindow(const std::string &dir)
+{
+    test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
+    test::LinkSceneWindow scene;
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, test::UndergroundTripBanks());
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    scene.answerReception = false;
+    scene.prepare = [](SaveData *save) { VarsFlags_SetFlag(SaveData_GetVarsFlags(save), UNDERGROUND_FEATURE_FLAG); };
+    if (!scene.OpenLinked(test::UndergroundTripTree(), "ANN", 2)) {
+        return 90;
+    }
+    const std::function<void()> host = scene.afterFrame;
+    scene.afterFrame = [host] {
+        Sound_Update();
+        BlendFade_Update();
+        host();
+    };
+    sWindowField = scene.field;
+    UndergroundLink_Set(nullptr);
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    u32 frame = 0;
+    // A every other frame answers the question and the save.
+    scene.held = {};
+    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
+    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
+        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
+    scene.watch = nullptr;
+    scene.held = {};
+    std::printf("down: mode %d map %d\n", scene.field->locationMode, scene.field->location->mapId);
+    CHECK(scene.Until(Connected, 40000));
+    const u32 other = Comm_GetCurrentNetId() == 0 ? 1 : 0;
+    // The host's marker and its arrival printed, nothing more to print.
+    CHECK(scene.Until([&] {
+        return Radar()->players[1].countdown > 0 && TickerNamed(other) && Radar()->tickerState == 2
+            && NewsLog_IsEmpty(&Radar()->log) != 0;
+    }, 30000));
+    for (int i = 0; i < 30; i++) {
+        scene.Frame();
+    }
+    std::printf("guest met the host as %s\n", Comm_GetCurrentNetId() == 0 ? "parent" : "child");
+    const int failures = scene.Compare(__FILE__, "underground_net_guest_radar.png") != 0 ? 1 : 0;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && scene.field->locationMode == 0; }, 30000));
+    std::printf("up: mode %d map %d, radar %d, link %d\n", scene.field->locationMode, scene.field->location->mapId,
+        Radar() != nullptr ? 1 : 0, Comm_IsLinkActive() ? 1 : 0);
+    std::printf("guest failures %d\n", failures);
+    std::fflush(stdout);
+    sWindowField = nullptr;
+    scene.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+TEST(UndergroundNet, AGuestDownByTheTripShowsTheHostOnItsLowerScreen)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        test::Touch(at("host_up"));
+        CHECK(Until(*room, Connected, 60000));
+        CHECK(Until(*room, [&] { return test::PathExists(at("guest_up")); }, 120000));
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        const int result = GuestInTheWindow(at("guest"));
+        test::Touch(at("guest_up"));
+        return result;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    EXPECT_NE(results[1].output.find("down: mode 1 map 2\n"), std::string::npos) << results[1].output;
+    EXPECT_NE(results[1].output.find("guest met the host as"), std::string::npos) << results[1].output;
+    EXPECT_NE(results[1].output.find("up: mode 0 map 415, radar 0, link 0\n"), std::string::npos) << results[1].output;
 }
 
 } // namespace

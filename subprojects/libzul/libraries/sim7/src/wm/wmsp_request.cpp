@@ -73,8 +73,18 @@ void ReqInitialize(u8 *request)
     WMSP_SendShortResult(WM_API_INITIALIZE, WM_RESULT_SUCCESS);
 }
 
+// Back to idle nothing of a data exchange stays running: a flag left set
+// would refuse the next group's start of it.
+void ClearMP()
+{
+    WmStore16(Status(), WM_ST_WORD154, 0);
+    WmStore32(Status(), WM_ST_MP_ACTIVE, 0);
+    WMSP_GetHost()->setMPState(0);
+}
+
 void ReqReset(u8 *request)
 {
+    ClearMP();
     WMSP_SetState(WM_STATE_IDLE);
     WMSP_SendShortResult(WM_API_RESET, WM_RESULT_SUCCESS);
 }
@@ -293,6 +303,7 @@ void ReqDisconnect(u8 *request)
     u16 reached = 0;
     WMSP_GetHost()->disconnect(bitmap, &reached);
     if (StateIs({ WM_STATE_CHILD, WM_STATE_MP_CHILD })) {
+        ClearMP();
         WMSP_SetState(WM_STATE_IDLE);
     }
     if (u8 *result = WMSP_TakeResultBuffer()) {
@@ -368,9 +379,7 @@ void ReqEndMP(u8 *request)
         return;
     }
     WMSP_SetState(state == WM_STATE_MP_CHILD ? WM_STATE_CHILD : WM_STATE_PARENT);
-    WmStore16(Status(), WM_ST_WORD154, 0);
-    WmStore32(Status(), WM_ST_MP_ACTIVE, 0);
-    WMSP_GetHost()->setMPState(0);
+    ClearMP();
     WMSP_SendShortResult(WM_API_END_MP, WM_RESULT_SUCCESS);
 }
 

@@ -309,6 +309,39 @@ TEST(WmspRequest, AChildSendsToItsParentAloneAndDisconnectsToIdle)
     }));
 }
 
+// A child whose data exchange ran goes back to idle by a reset or by its
+// own disconnection; hosting the next group it starts the exchange again
+// (a flag left over refused it, and the link waited for ever).
+TEST(WmspRequest, BackToIdleAChildsExchangeEndsSoItsNextGroupStartsOne)
+{
+    struct Case {
+        const char *name;
+        u16 (*back)();
+        u16 api;
+    };
+    const Case cases[] = {
+        { "reset", [] { return WM_Reset(test::RecordRadioResult); }, WM_API_RESET },
+        { "disconnect", [] { return WM_Disconnect(test::RecordRadioResult, 0); }, WM_API_DISCONNECT },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectClean(test::ForkRun([&c] {
+            STEP(BringUp());
+            STEP(JoinAsChild());
+            CHECK(WM_StartMP(test::RecordRadioResult, gReceive, 1024, gSend, 512, 1) == WM_RESULT_OPERATING);
+            CHECK(test::WaitForRadioResult(WM_API_START_MP, WM_CODE_MP_START));
+            CHECK(c.back() == WM_RESULT_OPERATING);
+            CHECK(test::WaitForRadioResult(c.api));
+            CHECK(State() == WM_STATE_IDLE);
+            CHECK(WmLoad32(WM_GetStatus(), WM_ST_MP_ACTIVE) == 0);
+            test::ClearRadioResults();
+            STEP(StartParentFromIdle());
+            STEP(StartMPParentFromParent());
+            return 0;
+        }));
+    }
+}
+
 TEST(WmspRequest, AParentUpdatesItsGameInfoAndDisconnectsAChild)
 {
     ExpectClean(test::ForkRun([] {
