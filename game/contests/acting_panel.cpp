@@ -6,7 +6,11 @@
 #include "game/contests/acting_round.h"
 
 #include "game/contests/contest_effect.h"
+#include "game/contests/visual_round.h"
 #include "game/data/creature/creature.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/graphics_load.h"
+#include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_hit.h"
@@ -14,6 +18,7 @@
 #include "game/system/memory/sys_task.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -73,6 +78,89 @@ constexpr ScreenRow kScreens[4] = {
     { 11, 1, { 2, kNoMap, 4, kNoMap }, 4 },
     { 11, 1, { 3, kNoMap, 4, kNoMap }, 4 },
 };
+
+constexpr u32 kSubLayer = 4; // sub layers 4-7
+constexpr u8 kSubPriorities[4] = { 2, 1, 3, 0 };
+constexpr u8 kMapMembers[5] = { 8, 7, 6, 10, 29 };
+constexpr u8 kPaletteMembers[2] = { 31, 40 };
+constexpr u8 kCharacterMembers[2] = { 9, 11 };
+constexpr u32 kMapBytes = 0x800;
+constexpr u32 kCharacterBytes = 0x6000;
+constexpr u32 kGreyColour = 128; // palette index 1
+constexpr u32 kMapWidth = 32;
+
+// The buttons' faces on sub layer 4 and the move categories' colours.
+struct ButtonLook {
+    u16 released;
+    u16 pressed;
+    u16 empty;
+};
+struct PanelLook {
+    ButtonLook tiles;
+    u16 categories[5][16];
+};
+constexpr PanelLook kLook = {
+    { 1, 2, 3 },
+    {
+        // 0: light, 1: red, 2: blue, 3: pink, 4: green; colour 1 the face,
+        // 2 its rim, 3 the sunk face.
+        { 0, 0x6F7B, 0x4210, 0x56B5, 0x7FFF, 0, 0, 0x0000, 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 0, 0x2D7F, 0x0C17, 0x1CDA, 0x7FFF, 0, 0, 0x0000, 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 0, 0x7E6B, 0x5D40, 0x6DC6, 0x7FFF, 0, 0, 0x0000, 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 0, 0x5EDF, 0x3457, 0x499B, 0x7FFF, 0, 0, 0x0000, 0, 0, 0, 0, 0, 0, 0, 0 },
+        { 0, 0x2FEB, 0x1AA0, 0x2346, 0x7FFF, 0, 0, 0x0000, 0, 0, 0, 0, 0, 0, 0, 0 },
+    },
+};
+
+BgConfig *PanelBg(const ContestPanel *panel)
+{
+    return panel->drawn != 0 ? panel->data->display.bg : nullptr;
+}
+
+bool HasPanelMember(u32 member, u32 minimum)
+{
+    return member < Archive_GetMemberCountById(CONTEST_BG_ARCHIVE)
+        && Archive_GetMemberSizeById(CONTEST_BG_ARCHIVE, member) >= minimum;
+}
+
+void PaintRow(ContestPanel *panel, u32 row, const u16 colours[16])
+{
+    std::memcpy(panel->rowColours[row & 7], colours, 32);
+    Bg_LoadPalette(kSubLayer, colours, 32, (row & 7) * 32);
+}
+
+// Blends the row's colours toward white by level / 16.
+void PaintFlash(ContestPanel *panel, u32 row, u32 level)
+{
+    u16 colours[16];
+    for (u32 c = 0; c < 16; c++) {
+        const u16 from = panel->rowColours[row & 7][c];
+        u16 out = 0;
+        for (u32 shift = 0; shift < 15; shift += 5) {
+            const u32 v = (from >> shift) & 31;
+            out = static_cast<u16>(out | ((v + (31 - v) * level / 16) << shift));
+        }
+        colours[c] = out;
+    }
+    Bg_LoadPalette(kSubLayer, colours, 32, (row & 7) * 32);
+}
+
+void FillButton(ContestPanel *panel, const TouchShape &r, u16 tile, u32 row)
+{
+    BgConfig *bg = PanelBg(panel);
+    if (bg == nullptr) {
+        return;
+    }
+    const u32 left = r.rect.left / 8;
+    const u32 top = r.rect.top / 8;
+    u32 width = (r.rect.right - r.rect.left + 7) / 8;
+    u32 height = (r.rect.bottom - r.rect.top + 7) / 8;
+    width = left + width > kMapWidth ? kMapWidth - left : width;
+    height = top + height > 24 ? 24 - top : height;
+    Bg_FillTilemapRect(bg, kSubLayer, tile, static_cast<u8>(left), static_cast<u8>(top), static_cast<u8>(width),
+        static_cast<u8>(height), static_cast<u8>(row & 15));
+    Bg_ScheduleTilemapCopy(bg, kSubLayer);
+}
 
 u32 Columns(u32 screen)
 {
@@ -214,10 +302,13 @@ void PressTask(SysTask *task, void *context)
 {
     auto *panel = static_cast<ContestPanel *>(context);
     panel->pressFrame++;
+    const TouchShape &r = (panel->screen == PANEL_SCREEN_MOVES ? kMoveRects : kJudgeRects)[panel->pressValue & 3];
     if (panel->pressFrame == 1) {
         panel->pressOffset = -2;
+        FillButton(panel, r, kLook.tiles.pressed, panel->flashRow);
     } else if (panel->pressFrame == 2) {
         panel->pressOffset = -1;
+        FillButton(panel, r, kLook.tiles.released, panel->flashRow);
     } else {
         ClearScreen(panel);
         panel->pressTask = nullptr;
@@ -230,6 +321,9 @@ void FlashTask(SysTask *task, void *context)
     auto *panel = static_cast<ContestPanel *>(context);
     static constexpr u8 kLevels[3] = { 10, 5, 0 };
     panel->flashLevel = kLevels[panel->flashFrame < 3 ? panel->flashFrame : 2];
+    if (panel->drawn != 0) {
+        PaintFlash(panel, panel->flashRow, panel->flashLevel);
+    }
     if (++panel->flashFrame >= 3) {
         panel->flashTask = nullptr;
         SysTask_Remove(task);
@@ -296,6 +390,18 @@ void EnterMoveScreen(ContestPanel *panel)
         const u32 hearts = ContestEffect_GetAppeal(panel->effects[m]) / 10;
         panel->hearts[m] = static_cast<u8>(hearts > kMaxHearts ? kMaxHearts : hearts);
     }
+    if (panel->drawn == 0) {
+        return;
+    }
+    for (u32 m = 0; m < 4; m++) {
+        const u32 row = kMoveFlashRows[m];
+        if (panel->greyed[m] != 0) {
+            PaintRow(panel, row, panel->subPalettes[1] + kGreyColour);
+        } else {
+            PaintRow(panel, row, kLook.categories[panel->categories[m] < 5 ? panel->categories[m] : 0]);
+        }
+        FillButton(panel, kMoveRects[m], panel->moves[m] == 0 ? kLook.tiles.empty : kLook.tiles.released, row);
+    }
 }
 
 void EnterJudgeScreen(ContestPanel *panel)
@@ -322,7 +428,109 @@ ContestPanel *ContestPanel_Create(ContestActingRoundData *data)
     panel->screen = PANEL_SCREEN_NONE;
     panel->blocked = kNone;
     std::memset(panel->layerMaps, kNoMap, sizeof panel->layerMaps);
+    ContestPanel_InitBgLayers(panel);
     return panel;
+}
+
+void ContestPanel_InitBgLayers(ContestPanel *panel)
+{
+    BgConfig *bg = panel->data->display.bg;
+    if (bg == nullptr) {
+        Contest_Log("acting round: the panel runs undrawn without the stage's layers");
+        return;
+    }
+    for (u32 member : kMapMembers) {
+        if (!HasPanelMember(member, 8)) {
+            Contest_Log("acting round: panel member %u of archive 45 missing or short; the panel runs undrawn", member);
+            return;
+        }
+    }
+    for (u32 member : { kPaletteMembers[0], kPaletteMembers[1], kCharacterMembers[0], kCharacterMembers[1] }) {
+        if (!HasPanelMember(member, 8)) {
+            Contest_Log("acting round: panel member %u of archive 45 missing or short; the panel runs undrawn", member);
+            return;
+        }
+    }
+    ArchiveHandle *archive = Archive_Open(CONTEST_BG_ARCHIVE, CONTEST_ACTING_HEAP);
+    if (archive == nullptr) {
+        Contest_Log("acting round: archive 45 cannot be opened; the panel runs undrawn");
+        return;
+    }
+    bool ok = true;
+    for (u32 i = 0; i < 5 && ok; i++) {
+        panel->maps[i] = static_cast<u16 *>(Heap_AllocFromHead(CONTEST_ACTING_HEAP, kMapBytes));
+        ScreenBlock *screen = nullptr;
+        void *file = Graphics_GetScreenDataFromOpenArchive(archive, kMapMembers[i], 1, &screen, CONTEST_ACTING_HEAP);
+        ok = panel->maps[i] != nullptr && file != nullptr && screen != nullptr;
+        if (ok) {
+            std::memset(panel->maps[i], 0, kMapBytes);
+            std::memcpy(panel->maps[i], screen->entries, screen->size < kMapBytes ? screen->size : kMapBytes);
+        } else {
+            Contest_Log("acting round: panel tilemap %u of archive 45 unreadable; the panel runs undrawn",
+                kMapMembers[i]);
+        }
+        if (file != nullptr) {
+            Heap_Free(file);
+        }
+    }
+    for (u32 i = 0; i < 2 && ok; i++) {
+        panel->subPalettes[i] = static_cast<u16 *>(Heap_AllocFromHead(CONTEST_ACTING_HEAP, 512));
+        PaletteBlock *palette = nullptr;
+        void *file = Graphics_GetPaletteDataFromOpenArchive(archive, kPaletteMembers[i], &palette, CONTEST_ACTING_HEAP);
+        ok = panel->subPalettes[i] != nullptr && file != nullptr && palette != nullptr && palette->colors != nullptr;
+        if (ok) {
+            std::memset(panel->subPalettes[i], 0, 512);
+            std::memcpy(panel->subPalettes[i], palette->colors, palette->size < 512 ? palette->size : 512);
+        } else {
+            Contest_Log("acting round: panel palette %u of archive 45 unreadable; the panel runs undrawn",
+                kPaletteMembers[i]);
+        }
+        if (file != nullptr) {
+            Heap_Free(file);
+        }
+    }
+    Archive_Close(archive);
+    if (!ok) {
+        ContestPanel_FreeBgLayers(panel);
+        return;
+    }
+    for (u32 i = 0; i < 4; i++) {
+        BgTemplate t {};
+        t.bufferSize = kMapBytes;
+        t.screenSize = BG_SCREEN_SIZE_32x32;
+        t.screenBase = static_cast<u8>(12 + i); // above the 0x6000 bytes of tiles
+        t.charBase = 0;
+        t.priority = kSubPriorities[i];
+        Bg_InitLayer(bg, kSubLayer + i, &t, BG_TYPE_TEXT);
+        Bg_ClearTilemap(bg, kSubLayer + i);
+        Bg_SetOffset(bg, kSubLayer + i, BG_OP_SET_X, 0);
+        Bg_SetOffset(bg, kSubLayer + i, BG_OP_SET_Y, 0);
+    }
+    panel->drawn = 1;
+}
+
+void ContestPanel_FreeBgLayers(ContestPanel *panel)
+{
+    BgConfig *bg = panel->data->display.bg;
+    if (panel->drawn != 0 && bg != nullptr) {
+        for (u32 i = 0; i < 4; i++) {
+            Bg_ToggleLayer(kSubLayer + i, 0);
+            Bg_FreeTilemapBuffer(bg, kSubLayer + i);
+        }
+    }
+    panel->drawn = 0;
+    for (u16 *&map : panel->maps) {
+        if (map != nullptr) {
+            Heap_Free(map);
+            map = nullptr;
+        }
+    }
+    for (u16 *&palette : panel->subPalettes) {
+        if (palette != nullptr) {
+            Heap_Free(palette);
+            palette = nullptr;
+        }
+    }
 }
 
 void ContestPanel_PrepareTexts(ContestPanel *panel, const u16 moves[4])
@@ -346,12 +554,24 @@ void ContestPanel_ShowScreen(ContestPanel *panel, u32 screen, u32 force, u32 cal
         force = 1;
     }
     const ScreenRow &row = kScreens[screen];
+    BgConfig *bg = PanelBg(panel);
+    if (bg != nullptr) {
+        for (u32 layer = 0; layer < 4; layer++) {
+            Bg_SetPriority(kSubLayer + layer, kSubPriorities[layer]);
+        }
+        Bg_LoadPalette(kSubLayer, panel->subPalettes[row.palette & 1], 512, 0);
+        std::memcpy(panel->rowColours, panel->subPalettes[row.palette & 1], sizeof panel->rowColours);
+    }
     for (u32 layer = 0; layer < 4; layer++) {
         if (row.maps[layer] == kNoMap) {
             continue;
         }
         if (force == 1 || panel->layerMaps[layer] != row.maps[layer]) {
             panel->mapLoads++;
+            if (bg != nullptr) {
+                Bg_LoadTilemapBuffer(bg, kSubLayer + layer, panel->maps[row.maps[layer]], kMapBytes);
+                Bg_ScheduleTilemapCopy(bg, kSubLayer + layer);
+            }
         }
         panel->layerMaps[layer] = row.maps[layer];
     }
@@ -378,6 +598,15 @@ void ContestPanel_ShowScreen(ContestPanel *panel, u32 screen, u32 force, u32 cal
     if (force == 1 || previousCharacters != row.characters) {
         panel->characterLoads++;
         panel->characters = row.characters;
+        if (bg != nullptr) {
+            Graphics_LoadBgTiles(CONTEST_BG_ARCHIVE, row.characters, bg, kSubLayer, 0, kCharacterBytes, 1,
+                CONTEST_ACTING_HEAP);
+        }
+    }
+    if (bg != nullptr) {
+        for (u32 layer = 0; layer < 4; layer++) {
+            Bg_ToggleLayer(kSubLayer + layer, row.maps[layer] != kNoMap ? 1 : 0);
+        }
     }
 }
 
@@ -446,5 +675,6 @@ void ContestPanel_Delete(ContestPanel *panel)
     if (panel->flashTask != nullptr) {
         SysTask_Remove(panel->flashTask);
     }
+    ContestPanel_FreeBgLayers(panel);
     Heap_Free(panel);
 }

@@ -562,6 +562,10 @@ struct ContestPanel {
     u8 flashFrame;
     u16 sounds;     // cursor sounds played
     u16 keyChoices; // choices confirmed with the keys
+    u8 drawn;       // sub layers 4-7 set up and the panel's members read
+    u16 *maps[5];   // the screens' 2,048-byte tilemaps
+    u16 *subPalettes[2]; // 256 colours each
+    u16 rowColours[8][16]; // the button rows as last painted, for the flash
 };
 
 ContestPanel *ContestPanel_Create(ContestActingRoundData *data);
@@ -570,3 +574,7 @@ void ContestPanel_ShowScreen(ContestPanel *panel, u32 screen, u32 force, u32 cal
 s32 ContestPanel_Poll(ContestPanel *panel);
 bool ContestPanel_IsIdle(const ContestPanel *panel);
 void ContestPanel_Delete(ContestPanel *panel);
+// Sub layers 4-7 and the screens' tilemaps and palettes; without them
+// (members missing or short) the panel runs undrawn.
+void ContestPanel_InitBgLayers(ContestPanel *panel);
+void ContestPanel_FreeBgLayers(ContestPanel *panel);

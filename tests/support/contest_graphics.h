@@ -167,6 +167,50 @@ inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vecto
     }
 }
 
+// The acting round's choice panel in archive 45 (beside the dance round's
+// title members 7-9 and 31): panel tiles 11 (1 a button's face, colour 1;
+// 2 its sunk face, colour 3; 3 an empty button, colour 1; 4 the backdrop,
+// colour 5; 5 a rim, colour 2), the move screen's map 6 (empty: the
+// buttons are drawn over it), the judge screen's map 10 (the three judge
+// buttons and the back button in rows 0-3, rimmed), the backdrop map 29
+// (all tile 4) and palette 40 (rows 0-3 the judge and back buttons, colour
+// 5 of row 0 a dark violet backdrop, colours 128-143 the grey row).
+inline void AddContestPanelMembers(std::vector<std::vector<u8>> &bg)
+{
+    if (bg.size() < 41) {
+        bg.resize(41);
+    }
+    bg[11] = ContestTilesMember(8, 1, ContestSheet(8, [](u32 tile, u32) -> u8 {
+        static constexpr u8 kColours[8] = { 0, 1, 3, 1, 5, 2, 0, 0 };
+        return kColours[tile];
+    }));
+    bg[6] = ContestScreenMember(std::vector<u16>(32 * 32, 0));
+    std::vector<u16> judges(32 * 32, 0);
+    const u32 rects[4][4] = { { 1, 16, 0, 10 }, { 1, 16, 11, 21 }, { 1, 16, 22, 32 }, { 17, 24, 0, 32 } };
+    for (u32 b = 0; b < 4; ++b) {
+        for (u32 y = rects[b][0]; y < rects[b][1]; ++y) {
+            for (u32 x = rects[b][2]; x < rects[b][3]; ++x) {
+                const bool rim = y == rects[b][0] || y + 1 == rects[b][1] || x == rects[b][2] || x + 1 == rects[b][3];
+                judges[y * 32 + x] = static_cast<u16>((rim ? 5 : 1) | b << 12);
+            }
+        }
+    }
+    bg[10] = ContestScreenMember(judges);
+    bg[29] = ContestScreenMember(std::vector<u16>(32 * 32, 4));
+    std::vector<u16> colours(256, 0);
+    const u16 faces[4] = { Rgb15(28, 14, 20), Rgb15(28, 28, 28), Rgb15(14, 28, 18), Rgb15(24, 20, 8) };
+    for (u32 r = 0; r < 4; ++r) {
+        colours[r * 16 + 1] = faces[r];
+        colours[r * 16 + 2] = Rgb15(6, 4, 10);
+        colours[r * 16 + 3] = Rgb15(10, 10, 10);
+    }
+    colours[5] = Rgb15(8, 4, 14);
+    colours[129] = Rgb15(16, 16, 16);
+    colours[130] = Rgb15(8, 8, 8);
+    colours[131] = Rgb15(12, 12, 12);
+    bg[40] = ContestPaletteRowsFile(colours);
+}
+
 // The dance round's members of archive 45.
 inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
 {
@@ -384,6 +428,7 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::ve
     bg[26] = ContestScreenMember(std::vector<u16>(32 * 32, 3));
     bg[39] = PaletteFile({ 0, Rgb15(2, 10, 12), Rgb15(10, 20, 22), Rgb15(14, 4, 18) });
     WriteDanceGraphics(bg);
+    AddContestPanelMembers(bg);
     const auto cut = [&cuts](u32 archive, std::vector<std::vector<u8>> &members) {
         for (const ContestMemberCut &c : cuts) {
             if (c.archive == archive && c.member < members.size() && members[c.member].size() > c.keep) {

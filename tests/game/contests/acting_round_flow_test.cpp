@@ -113,7 +113,7 @@ protected:
         }
         test::WriteContestArchive(data);
         if (graphics_ == 1) {
-            test::WriteContestGraphicsArchives();
+            test::WriteContestGraphicsArchives(true, cuts_);
             test::WriteBattleCreaturePictures({ 25 });
         } else if (graphics_ == 2) {
             // Archives that stop short of the acting round's members.
@@ -185,6 +185,10 @@ protected:
         int runFrame = -1;
         for (int frame = 0; frame < 40000 && data_->ended == 0; ++frame) {
             Frame1();
+            if (data_->panel != nullptr) {
+                panelDrawn_ = data_->panel->drawn;
+                panelScreens_ |= 1u << (data_->panel->screen & 7);
+            }
             if (runFrame < 0 && data_->mainState == 1) {
                 runFrame = frame;
             }
@@ -273,6 +277,9 @@ protected:
     bool shuffleAll_ = false;
     u8 versionZero_ = 0;
     int graphics_ = 0;
+    std::vector<test::ContestMemberCut> cuts_;
+    u8 panelDrawn_ = 0;
+    u32 panelScreens_ = 0; // screens the panel showed, one bit each
     ContestActingRoundData *data_ = nullptr;
     ContestManager *manager_ = nullptr;
     ContestActingShown shown_ {};
@@ -430,6 +437,8 @@ TEST_F(ActingRoundFlowTest, WithTheArchivesTheStageIsDrawnAndTheRoundStillScores
     RunContest(8);
     EXPECT_TRUE(ran);
     EXPECT_EQ(drawn_, 1);
+    EXPECT_EQ(panelDrawn_, 1);
+    EXPECT_FALSE(Logged("panel runs undrawn"));
     // The labels follow their contestants to each turn's rows.
     ASSERT_EQ(labelTops_.size(), 16u);
     for (const std::array<s32, 3> &top : labelTops_) {
@@ -442,6 +451,38 @@ TEST_F(ActingRoundFlowTest, WithTheArchivesTheStageIsDrawnAndTheRoundStillScores
         EXPECT_EQ(acting_[s], hand[s]) << s;
     }
 }
+
+// The panel's members of archive 45 missing, short or unreadable: the
+// panel runs undrawn, says so, and the player still chooses every turn.
+struct PanelCut {
+    u32 member;
+    u32 keep;
+    const char *log;
+};
+
+class ActingPanelCutTest : public ActingRoundFlowTest, public ::testing::WithParamInterface<PanelCut> {};
+
+TEST_P(ActingPanelCutTest, LeavesThePanelUndrawnAndTheRoundPlayed)
+{
+    graphics_ = 1;
+    cuts_ = { { 45, GetParam().member, GetParam().keep } };
+    panelDrawn_ = 1;
+    RunContest(8);
+    EXPECT_EQ(panelDrawn_, 0);
+    EXPECT_TRUE(Logged(GetParam().log));
+    EXPECT_EQ(drawn_, 1) << "the stage is drawn without the panel";
+    EXPECT_EQ(panelScreens_ & 0xC, 0xCu) << "move and judge screens shown";
+    ASSERT_EQ(turns_.size(), 4u);
+    for (const TurnSeen &t : turns_) {
+        EXPECT_TRUE(t.moves[0] == kPlayerA || t.moves[0] == kPlayerB) << t.moves[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, ActingPanelCutTest,
+    ::testing::Values(PanelCut { 11, 0, "panel member 11 of archive 45 missing or short" },
+        PanelCut { 40, 6, "panel member 40 of archive 45 missing or short" },
+        PanelCut { 6, 24, "panel tilemap 6 of archive 45 unreadable" },
+        PanelCut { 31, 24, "panel palette 31 of archive 45 unreadable" }));
 
 // Printing: an at-once row (46) is done in its frame, another (41) still
 // prints unlinked at the saved speed; linked every other row prints at

@@ -4,6 +4,7 @@
 // under judge 1, the board's four row panels with names, the own
 // contestant in row 6's colours. Then the four turns run and each slot's
 // actingScore is the sum of its moves' appeals and judge-choice bonuses.
+// Goldens of the lower screen's first move screen and judge screen.
 #include "game/contests/acting_round.h"
 #include "game/contests/contest.h"
 #include "game/data/creature/box_creature.h"
@@ -128,7 +129,26 @@ int RunRound()
     u16 turnStates = 0;
     int gathering = 0;
     s32 hand[4] {};
+    // The first move and judge screens, held still for two frames so their
+    // tilemaps reach the lower screen before the player touches.
+    int shownScreens = 0;
+    int still = 0;
     for (int i = 0; i < 40000 && data->ended == 0; ++i) {
+        const ContestPanel *panel = data->panel;
+        const int want = shownScreens == 0 ? PANEL_SCREEN_MOVES : shownScreens == 1 ? PANEL_SCREEN_JUDGES : -1;
+        if (panel != nullptr && panel->screen == want && ContestPanel_IsIdle(panel)) {
+            if (++still < 3) {
+                scene.Frame();
+                continue;
+            }
+            still = 0;
+            ++shownScreens;
+            std::printf("panel drawn %u screen %u\n", panel->drawn, panel->screen);
+            failures += scene.Compare(__FILE__, want == PANEL_SCREEN_MOVES ? "acting_panel_moves.png"
+                                                                            : "acting_panel_judges.png")
+                != 0;
+            continue;
+        }
         scene.Frame(player.Next(data->panel));
         if (!board && data->step == 4 && data->turnState.turn == 0) {
             board = true;
@@ -189,6 +209,8 @@ TEST(ActingRoundGoldenTest, TheBoardAtTurnZeroAndFourTurnsScoredAsTheRulesSay)
     EXPECT_NE(out.find("drawn 1 labels 1 judges 1 marker 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("turns 4 ended 1 matches 4\n"), std::string::npos) << out;
     EXPECT_NE(out.find("hearts flying 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("panel drawn 1 screen 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("panel drawn 1 screen 3\n"), std::string::npos) << out;
 }
 
 } // namespace
