@@ -194,7 +194,6 @@ u32 SlotLines_EvaluateMiddle(const SlotMachineGame *game, s32 *mask);
 s32 SlotLines_GetPayout(const SlotMachineGame *game);
 u32 SlotFlags_GetSymbol(s32 flags);
 u32 SlotFlags_GetPresenterKind(s32 flags);
-u32 SlotInput_CheckNewPress(const SlotMachineGame *game, u32 mask);
 void SlotStopOrder_Clear(SlotMachineGame *game);
 void SlotStopOrder_Record(SlotMachineGame *game, s32 key);
 bool SlotStopOrder_IsLeftToRight(const SlotMachineGame *game);

@@ -181,15 +181,6 @@ u32 SlotFlags_GetPresenterKind(s32 flags)
     return 4;
 }
 
-u32 SlotInput_CheckNewPress(const SlotMachineGame *game, u32 mask)
-{
-    const u32 pressed = game->keysNew & mask;
-    if (pressed == 0) {
-        return 0;
-    }
-    return pressed == mask ? 2 : 1;
-}
-
 void SlotStopOrder_Clear(SlotMachineGame *game)
 {
     for (s32 &key : game->stopKeys) {

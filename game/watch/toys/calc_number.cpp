@@ -88,11 +88,6 @@ void CalcNumber_Clear(CalcNumber *number)
     number->limit = CALC_PLACES;
 }
 
-void CalcNumber_Copy(CalcNumber *to, const CalcNumber *from)
-{
-    *to = *from;
-}
-
 u32 CalcNumber_TextLength(const CalcNumber *number)
 {
     return IntegerPlaces(number) + (number->decimals != 0 ? number->decimals + 1u : 0u);

@@ -31,7 +31,6 @@ struct CalcNumber {
 static_assert(sizeof(CalcNumber) == 16);
 
 void CalcNumber_Clear(CalcNumber *number);
-void CalcNumber_Copy(CalcNumber *to, const CalcNumber *from);
 // 1 when taken. A number with decimals takes no integer digit but reports 1.
 u32 CalcNumber_AppendDigit(CalcNumber *number, u32 digit);
 u32 CalcNumber_AppendDecimal(CalcNumber *number, u32 digit);
