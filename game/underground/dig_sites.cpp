@@ -883,7 +883,7 @@ void UndergroundDig_HandleSiteInfo(u32 netId, u32 size, const void *data, void *
     if (sDig->siteList != nullptr) {
         SiteList &list = *sDig->siteList;
         std::memcpy(list.entries[list.count], bytes, kEntryBytes);
-        list.count = static_cast<u8>(list.count + 1 >= DIG_SITE_COUNT ? 0 : list.count + 1);
+        list.count = static_cast<u8>(list.count + 1u >= DIG_SITE_COUNT ? 0 : list.count + 1);
         return;
     }
     const u8 tag = bytes[4];

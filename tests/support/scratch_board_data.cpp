@@ -10,6 +10,7 @@
 #include "support/lz77_encoder.h"
 #include "support/message_bank_builder.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -163,8 +164,8 @@ std::vector<u8> ScratchSurfaceCharacters()
 {
     // Tile 0 blank, then one tile of its own for every cell of the screen,
     // so that scratching one panel leaves the others covered.
-    std::vector<u8> pixels(32, 0);
-    pixels.resize(32 * (1 + 32 * 24), 0x11);
+    std::vector<u8> pixels(32 * (1 + 32 * 24), 0x11);
+    std::fill_n(pixels.begin(), 32, u8 { 0 });
     return pixels;
 }
 

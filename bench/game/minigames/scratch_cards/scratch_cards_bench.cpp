@@ -12,6 +12,7 @@
 #include "game/system/text/font.h"
 #include "support/game_heaps.h"
 #include "support/input_registers.h"
+#include "support/percentile.h"
 #include "support/scratch_board_data.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
@@ -37,15 +38,6 @@ bool Frame(Process *process, bool touch, u16 x, u16 y)
     VBlank_RunCallback();
     SysTask_RunList(SysTask_GetVBlankList());
     return ended;
-}
-
-double Percentile(std::vector<double> times, u32 percent)
-{
-    if (times.empty()) {
-        return 0;
-    }
-    std::sort(times.begin(), times.end());
-    return times[std::min(times.size() - 1, times.size() * percent / 100)];
 }
 
 void BM_ScratchCards_ScratchFrame(benchmark::State &state)
@@ -86,8 +78,8 @@ void BM_ScratchCards_ScratchFrame(benchmark::State &state)
         n++;
     }
     state.counters["bytes_per_frame"] = n != 0 ? static_cast<double>(ScratchCard_GetBytesReloaded(game) - startBytes) / n : 0;
-    state.counters["p50_us"] = Percentile(times, 50);
-    state.counters["p99_us"] = Percentile(times, 99);
+    state.counters["p50_us"] = test::Percentile(times, 50);
+    state.counters["p99_us"] = test::Percentile(times, 99);
     state.counters["revealed"] = ScratchCard_GetRevealCount(game);
     Process_End(process);
     Process_Free(process);

@@ -14,6 +14,7 @@
 #include "support/ending_data.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
+#include "support/percentile.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 
@@ -38,15 +39,6 @@ bool Frame(Process *process)
     VBlank_RunCallback();
     SysTask_RunList(SysTask_GetVBlankList());
     return ended;
-}
-
-double Percentile(std::vector<double> times, u32 percent)
-{
-    if (times.empty()) {
-        return 0;
-    }
-    std::sort(times.begin(), times.end());
-    return times[std::min(times.size() - 1, times.size() * percent / 100)];
 }
 
 void BM_Ending_WholeRun(benchmark::State &state)
@@ -82,10 +74,10 @@ void BM_Ending_WholeRun(benchmark::State &state)
         Process_Free(process);
     }
     state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["p50_us"] = Percentile(all, 50);
-    state.counters["p99_us"] = Percentile(all, 99);
-    state.counters["scene4_p50_us"] = Percentile(flights, 50);
-    state.counters["scene4_p99_us"] = Percentile(flights, 99);
+    state.counters["p50_us"] = test::Percentile(all, 50);
+    state.counters["p99_us"] = test::Percentile(all, 99);
+    state.counters["scene4_p50_us"] = test::Percentile(flights, 50);
+    state.counters["scene4_p99_us"] = test::Percentile(flights, 99);
     Font_Unload(0);
 }
 
