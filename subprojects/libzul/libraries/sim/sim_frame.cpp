@@ -63,6 +63,7 @@ FrameState sFrame;
 // Apart from the frame state: the OS library sets it during static
 // initialisation, which must not run before this is zeroed.
 SimIrqRaiser sRaiseInterrupts;
+SimFrameHook sSampleTouch;
 
 u64 NanosecondsSince(const timespec &start)
 {
@@ -223,6 +224,9 @@ void RunFrameBody()
         ComposeScreens();
     }
     SIM_RunPlayScriptFrame();
+    if (sSampleTouch != nullptr) {
+        sSampleTouch();
+    }
     if (sRaiseInterrupts != nullptr) {
         sRaiseInterrupts();
     }
@@ -276,6 +280,11 @@ void RunFrameBody()
 void SIM_StartFrameClock()
 {
     clock_gettime(CLOCK_MONOTONIC, &sFrame.start);
+}
+
+void SIM_SetTouchSampler(SimFrameHook sampler)
+{
+    sSampleTouch = sampler;
 }
 
 void SIM_SetVBlankRaiser(SimIrqRaiser raiser)

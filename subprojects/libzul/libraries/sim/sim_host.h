@@ -49,6 +49,12 @@ void SIM_ResetHardwareImages();
 using SimIrqRaiser = void (*)();
 void SIM_SetVBlankRaiser(SimIrqRaiser raiser);
 
+// The touch panel co-processor's part of a frame: called once a frame on
+// the game thread, after the keys and touch images are read and before the
+// V-blank. The touch panel library registers it.
+using SimFrameHook = void (*)();
+void SIM_SetTouchSampler(SimFrameHook sampler);
+
 // One 60 Hz beat of the emulated handheld, and the step right after it.
 void SIM_RunHostFrame();
 void SIM_EndVBlank();

@@ -2,6 +2,7 @@
 
 #include "pxi/pxi_fifo.h"
 #include "reg/reg_input.h"
+#include "sim/sim_host.h"
 #include "sim/sim_pxi.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct TpState {
     TpSample *ring;
     u32 ringSize;
     u32 frequency;
+    bool autoRunning;
     u16 latestIndex;
     u32 errors;
 };
@@ -62,7 +64,9 @@ void TP_Init()
     sState.latestIndex = 0;
     sState.calibrationOn = false;
     sState.errors = 0;
+    sState.autoRunning = false;
     PXI_SetMainCallback(TP_PXI_TAG, TP_PxiCallback);
+    SIM_SetTouchSampler(TP_SampleFrame);
 }
 
 u32 TP_GetDefaultCalibration(TpCalibration *calibration)
@@ -123,11 +127,16 @@ void TP_StartAutoSampling(u16 vcountOffset, u32 frequency, TpSample *ring, u32 r
     }
     bool sent = Send((frequency & 0xFF) | kAutoFrequencyWord) && Send(vcountOffset | kAutoOffsetWord);
     SetError(TP_ERROR_START_AUTO, !sent);
+    sState.autoRunning = sent;
 }
 
 void TP_StopAutoSampling()
 {
-    SetError(TP_ERROR_STOP_AUTO, !Send(kStopAutoWord));
+    bool sent = Send(kStopAutoWord);
+    SetError(TP_ERROR_STOP_AUTO, !sent);
+    if (sent) {
+        sState.autoRunning = false;
+    }
 }
 
 void TP_GetLatestAutoSample(TpSample *sample)
@@ -147,6 +156,19 @@ void TP_WaitBusy(u32 mask)
 u32 TP_CheckError(u32 mask)
 {
     return sState.errors & mask;
+}
+
+void TP_SampleFrame()
+{
+    if (!sState.autoRunning) {
+        return;
+    }
+    // The panel samples at `frequency` points of each frame; the host reads
+    // its pen once a frame, so each of them sees the same point.
+    u32 count = sState.frequency < sState.ringSize ? sState.frequency : sState.ringSize;
+    for (u32 i = 0; i < count; i++) {
+        TP_PxiCallback(TP_PXI_TAG, 0, 0);
+    }
 }
 
 void TP_PxiCallback(u32 tag, u64 data, u32 word)

@@ -2,7 +2,8 @@
 // The touch panel: samples of the touch register for the game. The host
 // frame writes `TouchImage` in lower-screen pixels, so calibration only
 // clamps to the screen. Requests are queued for the co-processor under the
-// touch tag; nothing answers them and each completes when its call returns.
+// touch tag; nothing answers them and each completes when its call returns,
+// but the host frame delivers automatic sampling's notices.
 #include "zul/types.h"
 
 // Validity: bit 0 x unreliable, bit 1 y unreliable. `TouchImage` has the
@@ -47,7 +48,8 @@ void TP_StartSingleSample();
 // 1 when the request could not be sent; else 0 and the register's sample.
 u32 TP_ReadSingleSample(TpSample *sample);
 
-// The ring is the caller's; only a sample-ready notice would fill it.
+// The ring is the caller's; sample-ready notices fill it, `frequency` of
+// them each host frame while sampling runs (TP_SampleFrame).
 void TP_StartAutoSampling(u16 vcountOffset, u32 frequency, TpSample *ring, u32 ringSize);
 void TP_StopAutoSampling();
 // The register's current sample, whatever the frequency.
@@ -57,5 +59,8 @@ u16 TP_GetLatestAutoIndex();
 void TP_WaitBusy(u32 mask);
 u32 TP_CheckError(u32 mask);
 
-// The co-processor's sample-ready notices (never sent on the host).
+// The co-processor's sample-ready notice: the register's sample goes into
+// the ring's next entry.
 void TP_PxiCallback(u32 tag, u64 data, u32 word);
+// The co-processor's notices of one frame, from the host frame (game thread).
+void TP_SampleFrame();

@@ -2,6 +2,7 @@
 
 #include "game/system/input/input.h"
 #include "support/input_registers.h"
+#include "sim/sim_host.h"
 #include "support/pxi_channel.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,30 @@ TEST_F(TouchSampling, OneSamplePerVBlankListsTwoAFrame)
     TouchFrameSamples list {};
     TouchScreen_Update(&list, 0, 0);
     EXPECT_EQ(Xs(list.samples, list.count), std::vector<u16>({ 3, 4 }));
+}
+
+// Nothing but the host's frame stands for the panel's co-processor: without
+// its notices a held pen read as lifted on every sampling screen.
+TEST_F(TouchSampling, TheHostFrameDeliversEachVBlanksSamplesOfTheHeldPen)
+{
+    ASSERT_EQ(TouchScreen_StartSampling(2), TOUCH_SAMPLING_DONE);
+    test::SetTouch(30, 40, 1);
+    SIM_RunHostFrame();
+    test::SetTouch(31, 41, 1);
+    SIM_RunHostFrame();
+    TouchFrameSamples list {};
+    EXPECT_EQ(TouchScreen_Update(&list, 0, 0), TOUCH_SAMPLING_DONE);
+    EXPECT_EQ(Xs(list.samples, list.count), std::vector<u16>({ 30, 30, 31, 31 }));
+    EXPECT_EQ(list.samples[3].y, 41);
+    EXPECT_EQ(list.samples[3].touch, 1);
+
+    // Once sampling stops the frames leave the ring alone.
+    ASSERT_EQ(TouchScreen_StopSampling(), TOUCH_SAMPLING_DONE);
+    ASSERT_EQ(TouchScreen_StartSampling(2), TOUCH_SAMPLING_DONE);
+    ASSERT_EQ(TouchScreen_StopSampling(), TOUCH_SAMPLING_DONE);
+    const u16 index = TP_GetLatestAutoIndex();
+    SIM_RunHostFrame();
+    EXPECT_EQ(TP_GetLatestAutoIndex(), index);
 }
 
 TEST_F(TouchSampling, KeepEveryRuleWrapsOrStopsAtTheEnd)
