@@ -78,6 +78,7 @@ u32 ScratchCard_CountRevealArea(const u8 *mask, u32 panel);
 u32 ScratchCard_ScratchSurface(u8 *characters, u32 size, const u16 *map, u32 mapEntries, u32 x, u32 y);
 
 struct ScratchCardGame;
+struct Sprite;
 
 enum ScratchCardStep : u32 {
     SCRATCH_STEP_FADE_IN = 0,
@@ -107,3 +108,16 @@ bool ScratchCard_IsSurfaceShown(const ScratchCardGame *game);
 // Bytes of surface tiles sent to VRAM so far.
 u32 ScratchCard_GetBytesReloaded(const ScratchCardGame *game);
 void ScratchCard_SetPanelSymbols(ScratchCardGame *game, const u8 symbols[SCRATCH_PANELS]);
+
+enum ScratchCardSprite : u32 {
+    SCRATCH_SPRITE_PRIZE_ICON, // n 0-3
+    SCRATCH_SPRITE_PANEL_SYMBOL, // n 0-8
+    SCRATCH_SPRITE_CARD, // n 0-3, until the third choice is made
+    SCRATCH_SPRITE_END_BUTTON,
+    SCRATCH_SPRITE_COVER,
+    SCRATCH_SPRITE_BANNER,
+    SCRATCH_SPRITE_HIGHLIGHT, // n 0-2, from the third choice on
+    SCRATCH_SPRITE_RESULT, // n 0-2, from the third choice on
+};
+// Null when there is no such sprite (or its data was missing).
+const Sprite *ScratchCard_GetSprite(const ScratchCardGame *game, u32 which, u32 n);
