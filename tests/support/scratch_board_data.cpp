@@ -259,13 +259,18 @@ void WriteRecordsBoardData(bool withArchive)
     WriteDataFile(Archive_GetPath(12), BuildArchive(sub));
 }
 
-void WriteScratchBoardBanks()
+std::map<u32, std::vector<u8>> ScratchBoardBanks()
 {
     std::map<u32, std::vector<u8>> banks;
     banks[16] = Entries("E", 44, 0x16, 38);
     banks[412] = Entries("S", 494, 0x412);
     banks[540] = Entries("C", 13, 0x540, 0);
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    return banks;
+}
+
+void WriteScratchBoardBanks()
+{
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), ScratchBoardBanks());
 }
 
 } // namespace test

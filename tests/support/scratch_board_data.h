@@ -8,6 +8,7 @@
 // data, a palette shorter than the copy.
 #include "zul/types.h"
 
+#include <map>
 #include <vector>
 
 namespace test {
@@ -27,6 +28,8 @@ void WriteRecordsBoardData(bool withArchive = true);
 // number formats); bank 412 entry s is "S<s>"; bank 540 entry n "C<n>"
 // with slot 0.
 void WriteScratchBoardBanks();
+// The same banks, for a tree that writes them with its own.
+std::map<u32, std::vector<u8>> ScratchBoardBanks();
 
 // The surface's characters as archive 184 holds them.
 std::vector<u8> ScratchSurfaceCharacters();

@@ -280,6 +280,30 @@ TEST_F(ScratchCardsTest, AnEdgeSampleScratchesWithoutHoldingThePanel)
     EXPECT_EQ(ScratchCard_GetBytesReloaded(Game()), held) << "ending on the edge holds no panel";
 }
 
+TEST_F(ScratchCardsTest, WithoutSampledPointsTheHeldPointScratches)
+{
+    Start();
+    ChooseCards();
+    // The pen is down but the panel's sampling delivers nothing.
+    auto heldOnly = [&](u16 x, u16 y) {
+        test::SetTouch(x, y, 1);
+        Input_Update();
+        Process_Run(process_);
+        SysTask_RunList(SysTask_GetMainList());
+        VBlank_RunCallback();
+    };
+    const u32 before = ScratchCard_GetBytesReloaded(Game());
+    for (u32 y = kRevealCorners[0][1] + 2; y < kRevealCorners[0][1] + 22; y += 5) {
+        for (u32 x = kRevealCorners[0][0] + 2; x < kRevealCorners[0][0] + 27; x += 5) {
+            heldOnly(static_cast<u16>(x), static_cast<u16>(y));
+        }
+    }
+    Frame({});
+    EXPECT_EQ(ScratchCard_GetRevealCount(Game()), 1u);
+    EXPECT_EQ(ScratchCard_GetBytesReloaded(Game()) - before, 20 * test::ScratchSurfaceCharacters().size())
+        << "one sample a frame";
+}
+
 TEST_F(ScratchCardsTest, NoInTheYesNoResumesOnlyAfterTheStylusIsLifted)
 {
     Start();
