@@ -233,13 +233,25 @@ void WriteScratchCardData(const ScratchCardDataOptions &options)
             colours[line * 16] = 0;
         }
         colours[3 * 16 + 3] = Rgb15((member - 22) * 4, 31, 0);
-        m[member] = Palette(colours, false);
+        m[member] = Palette(colours, options.shortPalettes);
+    }
+    if (options.shortPalettes) {
+        for (u32 member : { 13u, 17u, 21u, 33u }) {
+            m[member] = Palette(Lines(1), true);
+        }
+    }
+    if (options.noSprites) {
+        for (u32 member = 10; member <= 33; ++member) {
+            m[member].clear();
+        }
     }
     WriteDataFile(Archive_GetPath(184), BuildArchive(m));
-    // The sprite list's default animation.
-    WriteDataFile("data/clact_default.NANR", m[30]);
     if (options.texts) {
         WriteScratchBoardBanks();
+    }
+    // The sprite list's default animation.
+    if (!options.noSprites) {
+        WriteDataFile("data/clact_default.NANR", m[30]);
     }
 }
 

@@ -15,7 +15,8 @@ namespace test {
 
 struct ScratchCardDataOptions {
     bool mapPastTiles = false; // every surface map entry names tile 1,000 (past the 769)
-    bool shortPalettes = false; // palettes of 4 bytes
+    bool shortPalettes = false; // palettes of 4 bytes, the sprites' and the ring's too
+    bool noSprites = false; // the sprite members (10-33) empty
     bool texts = true;
     u32 surfaceBytes = 0; // a larger surface of blank tiles, to fill the heap
 };

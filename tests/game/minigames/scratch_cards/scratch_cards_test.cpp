@@ -328,16 +328,25 @@ TEST_F(ScratchCardsTest, HostileArchivesPlayWithoutPrizes)
     pastTiles.mapPastTiles = true;
     test::ScratchCardDataOptions shortPalettes;
     shortPalettes.shortPalettes = true;
+    test::ScratchCardDataOptions noSprites;
+    noSprites.noSprites = true;
     const std::pair<const char *, test::ScratchCardDataOptions> cases[] = {
         { "map past the tiles", pastTiles },
         { "short palettes", shortPalettes },
+        { "no sprite members", noSprites },
     };
     for (const auto &[what, options] : cases) {
         SCOPED_TRACE(what);
         test::WriteScratchCardData(options);
         Start();
         ChooseCards();
+        // A near win: the ring's palettes are read every frame.
+        SetSymbols({ 1, 1, 2, 3, 0, 2, 3, W, W });
         Scratch(0);
+        Scratch(1);
+        for (int i = 0; i < 10; i++) {
+            Frame({});
+        }
         GiveUp();
         for (u32 card = 1; card < 3; card++) {
             NextCard();
