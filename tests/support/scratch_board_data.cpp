@@ -101,35 +101,56 @@ std::vector<u8> Entries(const std::string &prefix, u32 count, u16 key, u32 first
     return BuildMessageBank(entries, key);
 }
 
-// A 16 x 16 square in 4 bits, 12 pixels below the sprite's point and
-// centred across it (inside the panel's reveal area for the symbols):
-// character block n of 128 bytes, as 1D 128 KiB mapping counts them.
-CellDesc SquareCell(u16 n)
+// How a set of square sprites is drawn: 16-pixel squares repeated across
+// and down (one image each, to stay inside a small character budget),
+// where the top-left corner lies from the sprite's point, and how the
+// sequences play (a one-shot of duration frames, or an endless loop).
+struct SquareShape {
+    u32 across = 1;
+    u32 down = 1;
+    s32 left = -8;
+    s32 top = 12;
+    u32 playMode = ANIM_PLAY_FORWARD_LOOP;
+    u16 duration = 1;
+    u32 paletteLines = 1;
+};
+
+// 16-pixel squares in 4 bits, each of character block n of 128 bytes, as
+// 1D 128 KiB mapping counts them.
+CellDesc SquareCell(u16 n, const SquareShape &shape)
 {
     CellDesc cell;
-    cell.oams.push_back({ 0x000C, 0x41F8, n });
-    cell.maxX = 8;
-    cell.maxY = 28;
-    cell.minX = -8;
-    cell.minY = 12;
+    for (u32 row = 0; row < shape.down; ++row) {
+        for (u32 column = 0; column < shape.across; ++column) {
+            const s32 x = shape.left + static_cast<s32>(column * 16);
+            const s32 y = shape.top + static_cast<s32>(row * 16);
+            cell.oams.push_back({ static_cast<u16>(y & 0xFF), static_cast<u16>(0x4000 | (x & 0x1FF)), n });
+        }
+    }
+    cell.minX = static_cast<s16>(shape.left);
+    cell.minY = static_cast<s16>(shape.top);
+    cell.maxX = static_cast<s16>(shape.left + static_cast<s32>(16 * shape.across));
+    cell.maxY = static_cast<s16>(shape.top + static_cast<s32>(16 * shape.down));
     return cell;
 }
 
-// Cells 0 .. count - 1 of squares of colours 1 .. count (a dot of colour
-// 15 in the middle tells them apart), sequence n showing cell n.
+// Cells 0 .. count - 1 of squares of colours 1 .. count (a column of
+// n + 1 light pixels at the left tells them apart), sequence n showing
+// cell n.
 void PutSquareSprites(std::vector<std::vector<u8>> &m, u32 chars, u32 palette, u32 cells, u32 anims, u16 count,
-    u16 paletteColour)
+    u16 paletteColour, const SquareShape &shape = {})
 {
+    const u32 tiles = 4;
     std::vector<u8> pixels;
     for (u16 n = 0; n < count; ++n) {
-        std::vector<u8> square(4 * 32, static_cast<u8>((n + 1) | (n + 1) << 4));
+        std::vector<u8> square(tiles * 32, static_cast<u8>((n + 1) | (n + 1) << 4));
         for (u32 dot = 0; dot <= n; ++dot) {
-            square[dot * 4] = 0xFF; // a column of n + 1 light pixels per square
+            square[dot * 4] = 0xFF;
         }
         pixels.insert(pixels.end(), square.begin(), square.end());
     }
     CharacterDesc desc;
-    desc.width = static_cast<u16>(4 * count);
+    desc.width = static_cast<u16>(tiles * count);
     desc.height = 1;
     desc.mapping = G2D_MAPPING_1D_128K;
     desc.pixels = pixels;
@@ -138,11 +159,11 @@ void PutSquareSprites(std::vector<std::vector<u8>> &m, u32 chars, u32 palette, u
     bank.mapping = G2D_MAPPING_1D_128K;
     AnimBankDesc animBank;
     for (u16 n = 0; n < count; ++n) {
-        bank.cells.push_back(SquareCell(n));
+        bank.cells.push_back(SquareCell(n, shape));
         AnimSequenceDesc sequence;
-        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        sequence.playMode = shape.playMode;
         AnimFrameDesc frame;
-        frame.duration = 1;
+        frame.duration = shape.duration;
         frame.index = n;
         sequence.frames.push_back(frame);
         animBank.sequences.push_back(sequence);
@@ -155,7 +176,12 @@ void PutSquareSprites(std::vector<std::vector<u8>> &m, u32 chars, u32 palette, u
         colours[1 + i] = paletteColour != 0 ? paletteColour : shades[i];
     }
     colours[15] = Rgb15(31, 31, 31);
-    m[palette] = PaletteFile(colours);
+    // As many lines as the resource loads, all alike.
+    std::vector<u16> lines;
+    for (u32 line = 0; line < shape.paletteLines; ++line) {
+        lines.insert(lines.end(), colours.begin(), colours.end());
+    }
+    m[palette] = Palette(lines, false);
 }
 
 } // namespace
@@ -192,16 +218,40 @@ void WriteScratchCardData(const ScratchCardDataOptions &options)
     m[37] = Map32([](u32, u32 y) { return static_cast<u16>(y % 3 == 0 ? 1 : 0); });
     m[38] = CharacterFile(2, 1, Solid({ 0, 5 }));
     m[40] = Map64([](u32 x, u32 y) { return static_cast<u16>(x % 32 == 1 || x % 32 == 30 || y == 1 || y == 22); });
-    PutSquareSprites(m, 32, 33, 31, 30, 5, 0);
-    PutSquareSprites(m, 20, 21, 19, 18, 1, Rgb15(31, 24, 0));
+    PutSquareSprites(m, 32, 33, 31, 30, 5, 0, { .paletteLines = 5 });
+    // The four cards, 32 x 64 pixels below and right of their points.
+    PutSquareSprites(m, 12, 13, 11, 10, 4, 0, { .across = 2, .down = 4, .left = 8, .top = 24, .paletteLines = 4 });
+    // The buttons, the near-win ring and the cover.
+    PutSquareSprites(m, 16, 17, 15, 14, 4, 0, { .paletteLines = 4 });
+    // The banner plays once for 60 frames.
+    PutSquareSprites(m, 20, 21, 19, 18, 1, Rgb15(31, 24, 0), { .playMode = ANIM_PLAY_FORWARD, .duration = 60 });
+    // The ring's eight palettes of four lines: colour 3 of line 3 (the
+    // lit ring's) steps from green to yellow.
     for (u32 member = 22; member <= 29; ++member) {
-        m[member] = Palette(Lines(1), false);
+        std::vector<u16> colours(64, Rgb15(4, 4, 4));
+        for (u32 line = 0; line < 4; ++line) {
+            colours[line * 16] = 0;
+        }
+        colours[3 * 16 + 3] = Rgb15((member - 22) * 4, 31, 0);
+        m[member] = Palette(colours, options.shortPalettes);
+    }
+    if (options.shortPalettes) {
+        for (u32 member : { 13u, 17u, 21u, 33u }) {
+            m[member] = Palette(Lines(1), true);
+        }
+    }
+    if (options.noSprites) {
+        for (u32 member = 10; member <= 33; ++member) {
+            m[member].clear();
+        }
     }
     WriteDataFile(Archive_GetPath(184), BuildArchive(m));
-    // The sprite list's default animation.
-    WriteDataFile("data/clact_default.NANR", m[30]);
     if (options.texts) {
         WriteScratchBoardBanks();
+    }
+    // The sprite list's default animation.
+    if (!options.noSprites) {
+        WriteDataFile("data/clact_default.NANR", m[30]);
     }
 }
 
@@ -221,13 +271,18 @@ void WriteRecordsBoardData(bool withArchive)
     WriteDataFile(Archive_GetPath(12), BuildArchive(sub));
 }
 
-void WriteScratchBoardBanks()
+std::map<u32, std::vector<u8>> ScratchBoardBanks()
 {
     std::map<u32, std::vector<u8>> banks;
     banks[16] = Entries("E", 44, 0x16, 38);
     banks[412] = Entries("S", 494, 0x412);
     banks[540] = Entries("C", 13, 0x540, 0);
-    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    return banks;
+}
+
+void WriteScratchBoardBanks()
+{
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), ScratchBoardBanks());
 }
 
 } // namespace test

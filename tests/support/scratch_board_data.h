@@ -8,13 +8,15 @@
 // data, a palette shorter than the copy.
 #include "zul/types.h"
 
+#include <map>
 #include <vector>
 
 namespace test {
 
 struct ScratchCardDataOptions {
     bool mapPastTiles = false; // every surface map entry names tile 1,000 (past the 769)
-    bool shortPalettes = false; // palettes of 4 bytes
+    bool shortPalettes = false; // palettes of 4 bytes, the sprites' and the ring's too
+    bool noSprites = false; // the sprite members (10-33) empty
     bool texts = true;
     u32 surfaceBytes = 0; // a larger surface of blank tiles, to fill the heap
 };
@@ -27,6 +29,8 @@ void WriteRecordsBoardData(bool withArchive = true);
 // number formats); bank 412 entry s is "S<s>"; bank 540 entry n "C<n>"
 // with slot 0.
 void WriteScratchBoardBanks();
+// The same banks, for a tree that writes them with its own.
+std::map<u32, std::vector<u8>> ScratchBoardBanks();
 
 // The surface's characters as archive 184 holds them.
 std::vector<u8> ScratchSurfaceCharacters();

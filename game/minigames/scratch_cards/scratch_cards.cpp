@@ -7,6 +7,8 @@
 #include "game/graphics/bg/window.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/palette_blink.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
@@ -26,6 +28,7 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/touch_sub_window.h"
 #include "gx/gx_vram.h"
+#include "reg/reg_display.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -51,7 +54,6 @@ constexpr u32 kSlideFrames = 16;
 constexpr s32 kSlideStep = 16;
 constexpr u32 kSlideInFrames = 32;
 constexpr u32 kChoiceShowFrames = 30;
-constexpr u32 kPresentFrames = 8 + 16;
 constexpr u32 kCoverFrames = 30;
 constexpr u32 kBannerFrames = 60;
 constexpr u32 kWildShowDelay = 30;
@@ -133,9 +135,54 @@ constexpr u8 kPrizeNameY[SCRATCH_PRIZES] = { 10, 12, 6, 8 };
 constexpr s16 kPanelPositions[SCRATCH_PANELS][2] = { { 57, 18 }, { 124, 18 }, { 191, 18 }, { 57, 66 }, { 124, 66 },
     { 191, 66 }, { 57, 114 }, { 124, 114 }, { 191, 114 } };
 constexpr s16 kBannerPosition[2] = { 38, 56 };
+constexpr s16 kCardX[SCRATCH_CARD_CHOICES] = { 0, 56, 112, 168 };
+constexpr s16 kCardY = 36;
+constexpr s16 kResultX[SCRATCH_OPEN_MAX] = { 52, 108, 164 };
+constexpr s16 kResultY = 68;
+constexpr s16 kButtonY = 160;
+constexpr s16 kButtonX = 68;
+constexpr s16 kLastButtonX = 88;
+constexpr s16 kCoverPosition[2] = { 68, 68 };
+constexpr s16 kIconX = 60;
+// The chosen card's way up to the middle, step by step.
+constexpr s8 kCardMoveX[SCRATCH_CARD_CHOICES][8] = { { 9, 9, 9, 8, 7, 6, 5, 4 }, { 2, 2, 2, 1, 1, 1, 1, 1 },
+    { -8, -8, -8, -7, -7, -6, -5, -4 }, { -18, -16, -15, -14, -13, -12, -10, -8 } };
+constexpr s32 kCardMoveY = -4;
+constexpr u32 kCardMoveSteps = 8;
+constexpr u32 kCardsOutFrames = 16;
+constexpr s32 kCardSlideIn = 32;
+constexpr u32 kCardSlideFrames = 8;
+constexpr s32 kFx32One = 4096;
+constexpr s32 kScaleStep = kFx32One / 16;
+constexpr s32 kScaleTop = kFx32One * 3 / 2;
+constexpr u8 kAffineNone = 0;
+constexpr u8 kAffineDouble = 2;
+constexpr u32 kNearWinFrames = 8;
+constexpr u32 kNearWinPalettes = 22;
+constexpr u32 kMosaicTop = 4;
+constexpr u32 kBlinkLine = 12;
+constexpr u32 kPaletteBufferSize = 512;
+constexpr s32 kIconSprites = 0;
 constexpr s32 kSymbolSprites = 1;
+constexpr s32 kCardSprites = 2;
+constexpr s32 kButtonSprites = 3;
 constexpr s32 kBannerSprites = 4;
 constexpr u32 kMainScreen = 1;
+constexpr u32 kSubScreen = 2;
+
+enum ButtonAnimation : u16 {
+    BUTTON_FINISH = 0,
+    BUTTON_NEXT = 1,
+    BUTTON_HIGHLIGHT = 2,
+    BUTTON_COVER = 3,
+};
+
+enum WildShow : u8 {
+    WILD_SHOW_WAITING,
+    WILD_SHOW_RISING,
+    WILD_SHOW_FALLING,
+    WILD_SHOW_DONE,
+};
 
 // Members of archive 184 by resource id: characters, palette (count),
 // cells, animations.
@@ -146,9 +193,11 @@ struct SpriteResourceRow {
     u32 paletteCount;
     u32 cells;
     u32 anims;
+    u32 screen;
 };
-constexpr SpriteResourceRow kSpriteResources[] = { { kSymbolSprites, 32, 33, 5, 31, 30 },
-    { kBannerSprites, 20, 21, 1, 19, 18 } };
+constexpr SpriteResourceRow kSpriteResources[] = { { kIconSprites, 32, 33, 5, 31, 30, kSubScreen },
+    { kSymbolSprites, 32, 33, 5, 31, 30, kMainScreen }, { kCardSprites, 12, 13, 4, 11, 10, kMainScreen },
+    { kButtonSprites, 16, 17, 4, 15, 14, kMainScreen }, { kBannerSprites, 20, 21, 1, 19, 18, kMainScreen } };
 
 const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_C, 0, GX_VRAM_B, 0, GX_VRAM_I, 0, 0, 0 };
 const BgGraphicsModes kModes = { 1, 0, 0, 0 };
@@ -185,10 +234,21 @@ struct ScratchCardGame {
     ScreenBlock *map;
     u32 mapEntries;
     TouchSubWindow *confirm;
+    PaletteData *palettes;
+    PaletteBlink *blink;
     SpriteSet sprites;
     bool spritesMade;
+    Sprite *prizeIcons[SCRATCH_PRIZES];
     Sprite *symbolSprites[SCRATCH_PANELS];
+    Sprite *cards[SCRATCH_CARD_CHOICES];
+    Sprite *endButton;
+    Sprite *cover;
     Sprite *banner;
+    Sprite *highlights[SCRATCH_OPEN_MAX];
+    Sprite *results[SCRATCH_OPEN_MAX];
+    s32 scale;
+    u8 moveSteps;
+    u8 wildShow;
     u8 panelSymbols[SCRATCH_PANELS];
     u16 cardPrizes[SCRATCH_PRIZES];
     u8 opened[SCRATCH_PANELS];
@@ -224,6 +284,9 @@ bool HasMember(u32 member)
 void VBlank(void *data)
 {
     auto *game = static_cast<ScratchCardGame *>(data);
+    if (game->palettes != nullptr) {
+        PaletteData_TransferToVram(game->palettes);
+    }
     if (game->bgConfig != nullptr) {
         Bg_RunScheduledUpdates(game->bgConfig);
     }
@@ -356,15 +419,19 @@ bool HasSpriteMembers(const SpriteResourceRow &row)
 }
 
 // BG priority 2 puts a sprite under the surface (main BG0, priority 1).
-Sprite *AddSprite(ScratchCardGame *game, s32 id, u16 animation, s16 x, s16 y, u32 priority, u32 bgPriority)
+Sprite *AddSprite(ScratchCardGame *game, s32 id, u16 animation, s16 x, s16 y, u32 priority, u32 bgPriority,
+    u32 screen = kMainScreen)
 {
+    if (!game->spritesMade || SpriteResource_FindById(game->sprites.collections[SPRITE_RESOURCE_CHARS], id) == nullptr) {
+        return nullptr;
+    }
     SpriteSetTemplate t {};
     t.bgPriority = bgPriority;
     t.x = x;
     t.y = y;
     t.animation = animation;
     t.priority = priority;
-    t.vramType = kMainScreen;
+    t.vramType = screen;
     for (u32 i = 0; i < 4; i++) {
         t.resourceIds[i] = id;
     }
@@ -377,8 +444,40 @@ Sprite *AddSprite(ScratchCardGame *game, s32 id, u16 animation, s16 x, s16 y, u3
     return sprite;
 }
 
-// The panel symbols and the win banner; without their members the cards
-// play undrawn.
+void PlaceSprite(Sprite *sprite, s32 x, s32 y)
+{
+    if (sprite == nullptr) {
+        return;
+    }
+    const s32 below = Sprite_GetVramType(sprite) == static_cast<s32>(kSubScreen) ? 192 : 0;
+    const FixedVec3 at { x * kFx32One, (y + below) * kFx32One, 0 };
+    Sprite_SetPosition(sprite, &at);
+}
+
+s32 SpriteX(const Sprite *sprite)
+{
+    return sprite != nullptr ? Sprite_GetPosition(sprite)->x / kFx32One : 0;
+}
+
+s32 SpriteY(const Sprite *sprite)
+{
+    const s32 below = sprite != nullptr && Sprite_GetVramType(sprite) == static_cast<s32>(kSubScreen) ? 192 : 0;
+    return sprite != nullptr ? Sprite_GetPosition(sprite)->y / kFx32One - below : 0;
+}
+
+void LoadSpriteResources(ScratchCardGame *game, const SpriteResourceRow &row)
+{
+    if (!HasSpriteMembers(row)) {
+        return;
+    }
+    SpriteSet_LoadChars(&game->sprites, SCRATCH_CARD_ARCHIVE, row.chars, 0, row.screen, row.id);
+    SpriteSet_LoadPalette(&game->sprites, SCRATCH_CARD_ARCHIVE, row.palette, 0, row.paletteCount, row.screen, row.id);
+    SpriteSet_LoadCellBank(&game->sprites, SCRATCH_CARD_ARCHIVE, row.cells, 0, row.id);
+    SpriteSet_LoadCellAnimBank(&game->sprites, SCRATCH_CARD_ARCHIVE, row.anims, 0, row.id);
+}
+
+// Every sprite starts hidden; without their members the cards play
+// undrawn.
 void SetUpSprites(ScratchCardGame *game)
 {
     VramTransfer_Init(32, kHeap);
@@ -389,29 +488,47 @@ void SetUpSprites(ScratchCardGame *game)
     CharTransfer_ResetAll();
     PlttTransfer_Init(14, kHeap);
     PlttTransfer_ResetAll();
-    const SpriteSetCounts counts { { 2, 2, 2, 2, 0, 0 } };
+    const SpriteSetCounts counts { { 5, 5, 5, 5, 0, 0 } };
     game->spritesMade = SpriteSet_Init(&game->sprites, &counts, 40, kHeap);
     if (!game->spritesMade) {
         return;
     }
     for (const SpriteResourceRow &row : kSpriteResources) {
-        if (!HasSpriteMembers(row)) {
-            continue;
-        }
-        SpriteSet_LoadChars(&game->sprites, SCRATCH_CARD_ARCHIVE, row.chars, 0, kMainScreen, row.id);
-        SpriteSet_LoadPalette(&game->sprites, SCRATCH_CARD_ARCHIVE, row.palette, 0, row.paletteCount, kMainScreen, row.id);
-        SpriteSet_LoadCellBank(&game->sprites, SCRATCH_CARD_ARCHIVE, row.cells, 0, row.id);
-        SpriteSet_LoadCellAnimBank(&game->sprites, SCRATCH_CARD_ARCHIVE, row.anims, 0, row.id);
-        if (row.id == kSymbolSprites) {
-            for (u32 panel = 0; panel < SCRATCH_PANELS; panel++) {
-                game->symbolSprites[panel] = AddSprite(game, row.id, 0, kPanelPositions[panel][0],
-                    kPanelPositions[panel][1], 10, 2);
-            }
-        } else {
-            game->banner = AddSprite(game, row.id, 0, kBannerPosition[0], kBannerPosition[1], 10, 0);
+        LoadSpriteResources(game, row);
+    }
+    for (u32 i = 0; i < SCRATCH_PRIZES; i++) {
+        game->prizeIcons[i] = AddSprite(game, kIconSprites, static_cast<u16>(i), kIconX,
+            static_cast<s16>(26 + 42 * i), 0, 0, kSubScreen);
+    }
+    for (u32 panel = 0; panel < SCRATCH_PANELS; panel++) {
+        game->symbolSprites[panel] = AddSprite(game, kSymbolSprites, 0, kPanelPositions[panel][0],
+            kPanelPositions[panel][1], 10, 2);
+    }
+    for (u32 card = 0; card < SCRATCH_CARD_CHOICES; card++) {
+        game->cards[card] = AddSprite(game, kCardSprites, static_cast<u16>(card), static_cast<s16>(kCardX[card] - 256),
+            kCardY, 20 + card, 0);
+    }
+    game->endButton = AddSprite(game, kButtonSprites, BUTTON_NEXT, kButtonX, kButtonY, 0, 0);
+    game->cover = AddSprite(game, kButtonSprites, BUTTON_COVER, kCoverPosition[0], kCoverPosition[1], 0, 0);
+    game->banner = AddSprite(game, kBannerSprites, 0, kBannerPosition[0], kBannerPosition[1], 10, 0);
+    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
+    Display_ToggleSubLayers(DISPLAY_LAYER_OBJ, 1);
+}
+
+// After the choice the cards give way to the highlights and the results.
+void SwapChoiceSprites(ScratchCardGame *game)
+{
+    for (Sprite *&card : game->cards) {
+        if (card != nullptr) {
+            Sprite_Remove(card);
+            card = nullptr;
         }
     }
-    Display_ToggleMainLayers(DISPLAY_LAYER_OBJ, 1);
+    for (u32 i = 0; i < SCRATCH_OPEN_MAX; i++) {
+        game->highlights[i] = AddSprite(game, kButtonSprites, BUTTON_HIGHLIGHT, kPanelPositions[i][0],
+            kPanelPositions[i][1], 11, 0);
+        game->results[i] = AddSprite(game, kSymbolSprites, 0, kResultX[i], kResultY, 0, 0);
+    }
 }
 
 void FreeSprites(ScratchCardGame *game)
@@ -433,6 +550,20 @@ void ShowSprite(Sprite *sprite, bool shown)
     }
 }
 
+void AnimateSprite(Sprite *sprite, bool on)
+{
+    if (sprite != nullptr) {
+        Sprite_SetAutoAnimate(sprite, on ? 1 : 0);
+    }
+}
+
+void SetSpritePalette(Sprite *sprite, u32 palette)
+{
+    if (sprite != nullptr) {
+        Sprite_SetExplicitPaletteFromBase(sprite, palette);
+    }
+}
+
 // Each panel's sprite shows its symbol; x offset follows the layers' slide.
 void PlaceSymbols(ScratchCardGame *game, s32 offset, bool shown)
 {
@@ -443,9 +574,12 @@ void PlaceSymbols(ScratchCardGame *game, s32 offset, bool shown)
         }
         const u8 symbol = game->panelSymbols[panel];
         Sprite_SetAnimation(sprite, symbol <= SCRATCH_WILD ? symbol : 0);
-        const FixedVec3 at { (kPanelPositions[panel][0] - offset) * 4096, kPanelPositions[panel][1] * 4096, 0 };
-        Sprite_SetPosition(sprite, &at);
+        PlaceSprite(sprite, kPanelPositions[panel][0] - offset, kPanelPositions[panel][1]);
         ShowSprite(sprite, shown && symbol <= SCRATCH_WILD);
+    }
+    for (u32 i = 0; i < SCRATCH_PRIZES; i++) {
+        PlaceSprite(game->prizeIcons[i], kIconX - offset, static_cast<s32>(26 + 42 * i));
+        ShowSprite(game->prizeIcons[i], shown);
     }
 }
 
@@ -515,9 +649,17 @@ s32 FadeIn(ScratchCardGame *game)
     return 1;
 }
 
+// Card 3 comes in first, card 0 last, each in 8 frames.
 s32 SlideInCards(ScratchCardGame *game)
 {
     if (game->subStep == 0) {
+        for (u32 card = 0; card < SCRATCH_CARD_CHOICES; card++) {
+            PlaceSprite(game->cards[card], kCardX[card] - 256, kCardY);
+            if (game->cards[card] != nullptr) {
+                Sprite_SetPriority(game->cards[card], static_cast<u16>(20 + card));
+            }
+            ShowSprite(game->cards[card], true);
+        }
         SetNumber(game, game->cardIndex + 1u);
         PrintMessage(game, 15, ENTRY_CHOOSE, 1, 1, Colours(1, 2, 15), 1, false);
         ShowLayer(kLayerSubText, true);
@@ -525,13 +667,16 @@ s32 SlideInCards(ScratchCardGame *game)
         game->subStep = 1;
         return 0;
     }
-    if (!Counted(game, kSlideInFrames)) {
-        if (game->frames % 8 == 0) {
-            Sound_PlayEffect(SOUND_SLIDE);
-        }
-        return 0;
+    const u32 moving = SCRATCH_CARD_CHOICES - 1 - game->frames / kCardSlideFrames;
+    const s32 moved = kCardSlideIn * static_cast<s32>(game->frames % kCardSlideFrames + 1);
+    PlaceSprite(game->cards[moving], kCardX[moving] - 256 + moved, kCardY);
+    if (Counted(game, kSlideInFrames)) {
+        return 1;
     }
-    return 1;
+    if (game->frames % kCardSlideFrames == 0) {
+        Sound_PlayEffect(SOUND_SLIDE);
+    }
+    return 0;
 }
 
 s32 ChooseCard(ScratchCardGame *game)
@@ -542,6 +687,7 @@ s32 ChooseCard(ScratchCardGame *game)
     }
     if (game->subStep == 1 && Counted(game, kChoiceShowFrames)) {
         ShowLayer(kLayerMainText, false);
+        ShowSprite(game->cover, false);
         game->subStep = 2;
     }
     const SystemInput *input = Input_GetState();
@@ -553,6 +699,7 @@ s32 ChooseCard(ScratchCardGame *game)
         return 0;
     }
     ShowLayer(kLayerMainText, false);
+    ShowSprite(game->cover, false);
     Sound_PlayEffect(SOUND_TOUCH);
     game->chosenCards[game->cardIndex++] = static_cast<u8>(card);
     ClearWindow(game, 15);
@@ -561,12 +708,51 @@ s32 ChooseCard(ScratchCardGame *game)
     return 1;
 }
 
+void ScaleCard(Sprite *card, s32 scale, u8 mode)
+{
+    if (card != nullptr) {
+        const FixedVec3 v { scale, scale, scale };
+        Sprite_SetAffineScaleAndMode(card, &v, mode);
+    }
+}
+
+// The chosen card steps up towards the middle while it grows to 1.5 and
+// snaps back; then all four leave to the right.
 s32 PresentChosenCard(ScratchCardGame *game)
 {
-    if (game->frames == 8) {
-        Sound_PlayEffect(SOUND_SLIDE);
+    const u32 chosen = game->chosenCards[game->cardIndex > 0 ? game->cardIndex - 1 : 0] % SCRATCH_CARD_CHOICES;
+    Sprite *card = game->cards[chosen];
+    if (game->subStep == 0) {
+        game->scale = kFx32One;
+        game->moveSteps = 0;
+        if (card != nullptr) {
+            Sprite_SetPriority(card, 0);
+        }
+        game->subStep = 1;
     }
-    return Counted(game, kPresentFrames) ? 1 : 0;
+    if (game->subStep == 1) {
+        PlaceSprite(card, SpriteX(card) + kCardMoveX[chosen][game->moveSteps], SpriteY(card) + kCardMoveY);
+        game->moveSteps++;
+        game->scale += kScaleStep;
+        if (game->scale >= kScaleTop) {
+            game->scale = kFx32One;
+            Sound_PlayEffect(SOUND_SLIDE);
+        }
+        ScaleCard(card, game->scale, kAffineDouble);
+        if (game->moveSteps >= kCardMoveSteps) {
+            game->subStep = 2;
+            game->frames = 0;
+        }
+        return 0;
+    }
+    for (Sprite *each : game->cards) {
+        PlaceSprite(each, SpriteX(each) + kSlideStep, SpriteY(each));
+    }
+    if (!Counted(game, kCardsOutFrames)) {
+        return 0;
+    }
+    ScaleCard(card, kFx32One, kAffineNone);
+    return 1;
 }
 
 void ClearCard(ScratchCardGame *game)
@@ -583,6 +769,8 @@ void ClearCard(ScratchCardGame *game)
     game->nearWinFrame = 0;
     game->wildRevealed = false;
     game->waitForLift = false;
+    game->wildShow = WILD_SHOW_WAITING;
+    game->mosaicLevel = 0;
 }
 
 s32 SetUpCard(ScratchCardGame *game)
@@ -609,6 +797,10 @@ s32 SetUpCard(ScratchCardGame *game)
         Bg_SetTilemapRectPalette(game->bgConfig, kLayerFrame, 0, 0, 32, 24, static_cast<u8>(chosen + 1));
         Bg_CopyTilemapToVram(game->bgConfig, kLayerCard);
         Bg_CopyTilemapToVram(game->bgConfig, kLayerFrame);
+        for (Sprite *highlight : game->highlights) {
+            SetSpritePalette(highlight, 1);
+        }
+        PlaceSymbols(game, 256, true);
         Sound_PlayEffect(SOUND_SLIDE);
         game->slide = 256;
         game->subStep = 2;
@@ -650,6 +842,95 @@ void Reveal(ScratchCardGame *game, u32 panel)
     game->revealOrder[game->revealCount++] = static_cast<u8>(panel);
 }
 
+// The three revealed symbols; the wilds blur until the show turns them.
+void ShowResults(ScratchCardGame *game, const u8 symbols[SCRATCH_OPEN_MAX])
+{
+    for (u32 i = 0; i < SCRATCH_OPEN_MAX; i++) {
+        Sprite *result = game->results[i];
+        if (result == nullptr) {
+            continue;
+        }
+        Sprite_SetAnimation(result, symbols[i] <= SCRATCH_WILD ? symbols[i] : 0);
+        Sprite_SetMosaic(result, symbols[i] == SCRATCH_WILD ? 1 : 0);
+        ShowSprite(result, true);
+    }
+}
+
+void SetMosaicLevel(u32 level)
+{
+    u16 &mosaic = DisplayRegisters.main.mosaic;
+    mosaic = static_cast<u16>((mosaic & 0x00FF) | (level | level << 4) << 8);
+}
+
+// After its delay the level rises to 4, the wilds turn into the winning
+// symbol, and the level falls back to 0. True when it is over.
+bool RunWildShow(ScratchCardGame *game)
+{
+    switch (game->wildShow) {
+    case WILD_SHOW_WAITING:
+        if (game->frames < kWildShowDelay) {
+            return false;
+        }
+        Sound_PlayEffect(SOUND_WILD);
+        game->wildShow = WILD_SHOW_RISING;
+        [[fallthrough]];
+    case WILD_SHOW_RISING:
+        SetMosaicLevel(++game->mosaicLevel);
+        if (game->mosaicLevel >= kMosaicTop) {
+            for (u32 i = 0; i < SCRATCH_OPEN_MAX; i++) {
+                const u32 panel = game->revealOrder[i];
+                if (panel < SCRATCH_PANELS && game->panelSymbols[panel] == SCRATCH_WILD && game->results[i] != nullptr) {
+                    Sprite_SetAnimation(game->results[i], game->winningSymbol);
+                }
+            }
+            game->wildShow = WILD_SHOW_FALLING;
+        }
+        return false;
+    case WILD_SHOW_FALLING:
+        SetMosaicLevel(--game->mosaicLevel);
+        if (game->mosaicLevel == 0) {
+            for (Sprite *result : game->results) {
+                if (result != nullptr) {
+                    Sprite_SetMosaic(result, 0);
+                }
+            }
+            game->wildShow = WILD_SHOW_DONE;
+        }
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The two revealed panels of a near win are ringed; the ring's colours
+// cycle through eight palettes.
+void AnimateNearWin(ScratchCardGame *game)
+{
+    game->nearWinFrame = static_cast<u8>((game->nearWinFrame + 1) % kNearWinFrames);
+    if (game->revealCount == 2) {
+        for (u32 i = 0; i < 2; i++) {
+            const u32 panel = game->revealOrder[i];
+            Sprite *highlight = game->highlights[i];
+            if (panel >= SCRATCH_PANELS || highlight == nullptr) {
+                continue;
+            }
+            SetSpritePalette(highlight, 3);
+            ShowSprite(highlight, true);
+            PlaceSprite(highlight, kPanelPositions[panel][0] - 36, kPanelPositions[panel][1] - 10);
+        }
+    }
+    const u32 member = kNearWinPalettes + game->nearWinFrame;
+    if (!game->spritesMade || member >= Archive_GetMemberCountById(SCRATCH_CARD_ARCHIVE)
+        || Archive_GetMemberSizeById(SCRATCH_CARD_ARCHIVE, member) == 0) {
+        return;
+    }
+    SpriteResourceCollection *palettes = game->sprites.collections[SPRITE_RESOURCE_PALETTE];
+    SpriteResource *resource = SpriteResource_FindById(palettes, kButtonSprites);
+    if (resource != nullptr && SpriteResource_ReplacePalette(palettes, resource, SCRATCH_CARD_ARCHIVE, member, 0, kHeap)) {
+        SpriteResource_RetransferPalette(resource);
+    }
+}
+
 // True when the card is decided.
 bool TestMatch(ScratchCardGame *game)
 {
@@ -664,10 +945,17 @@ bool TestMatch(ScratchCardGame *game)
         return false;
     }
     Sound_StopEffect(SOUND_SCRATCH, 0);
+    ShowSprite(game->cover, true);
     if (match.matched) {
         game->winningSymbol = match.winningSymbol;
         WriteResult(game, game->cardPrizes[match.winningSymbol]);
+        ShowResults(game, symbols);
+        if (game->banner != nullptr) {
+            Sprite_SetAnimation(game->banner, 0);
+            Sprite_RestartAnimation(game->banner);
+        }
         ShowSprite(game->banner, true);
+        AnimateSprite(game->banner, true);
         Sound_PlayEffect(SOUND_WIN);
         game->subStep = PLAY_WON;
     } else {
@@ -711,17 +999,39 @@ void CloseConfirm(ScratchCardGame *game)
     }
 }
 
-s32 Scratch(ScratchCardGame *game)
+// A panel that delivers no sampled points while the pen is down (the
+// host's panel reports only the held point) still scratches: the held
+// point stands in as the frame's one sample, the rate the cards ask for.
+void ReadSamples(ScratchCardGame *game, const SystemInput *input, bool held)
 {
     TouchScreen_Update(&game->touch, 0, 0);
+    const u32 count = game->touch.count < TOUCH_FRAME_SAMPLES_MAX ? game->touch.count : TOUCH_FRAME_SAMPLES_MAX;
+    for (u32 i = 0; i < count; i++) {
+        if (game->touch.samples[i].touch != 0) {
+            return;
+        }
+    }
+    if (held) {
+        game->touch.count = 1;
+        game->touch.samples[0] = TpSample { input->touchX, input->touchY, 1, 0 };
+    }
+}
+
+s32 Scratch(ScratchCardGame *game)
+{
     const SystemInput *input = Input_GetState();
     const bool held = input != nullptr && input->touchHeld != 0;
+    ReadSamples(game, input, held);
     if (game->waitForLift) {
         game->waitForLift = held;
         return 0;
     }
     if (held && input->touchNew != 0 && ScratchCard_IsOnEndButton(game->cardIndex, input->touchX, input->touchY)) {
         Sound_StopEffect(SOUND_SCRATCH, 0);
+        if (game->endButton != nullptr) {
+            Sprite_SetAnimation(game->endButton, game->cardIndex == SCRATCH_CARDS - 1 ? BUTTON_FINISH : BUTTON_NEXT);
+        }
+        AnimateSprite(game->endButton, true);
         OpenConfirm(game);
         return 0;
     }
@@ -742,7 +1052,7 @@ s32 Scratch(ScratchCardGame *game)
         TestMatch(game);
     }
     if (game->nearWin) {
-        game->nearWinFrame = static_cast<u8>((game->nearWinFrame + 1) % 8);
+        AnimateNearWin(game);
     }
     return 0;
 }
@@ -754,6 +1064,7 @@ s32 Confirm(ScratchCardGame *game)
         return 0;
     }
     CloseConfirm(game);
+    AnimateSprite(game->endButton, false);
     if (answer == TOUCH_SUB_WINDOW_CHOSE_0) {
         game->cardIndex++;
         return 1;
@@ -763,6 +1074,26 @@ s32 Confirm(ScratchCardGame *game)
     return 0;
 }
 
+// The card ends once the banner has played (a card without its banner
+// waits as long) and any wild show is over.
+s32 Won(ScratchCardGame *game)
+{
+    game->frames++;
+    const bool shown = !game->wildRevealed || RunWildShow(game);
+    const bool played = game->banner != nullptr ? !Sprite_IsAnimating(game->banner) : game->frames >= kBannerFrames;
+    if (!shown || !played) {
+        return 0;
+    }
+    for (Sprite *result : game->results) {
+        ShowSprite(result, false);
+    }
+    ShowSprite(game->banner, false);
+    ShowSprite(game->cover, false);
+    game->cardIndex++;
+    ClearWindow(game, 10);
+    return 1;
+}
+
 s32 Play(ScratchCardGame *game)
 {
     switch (game->subStep) {
@@ -770,10 +1101,17 @@ s32 Play(ScratchCardGame *game)
         if (game->cardIndex == SCRATCH_CARDS - 1) {
             ClearWindow(game, 13);
             PrintMessage(game, 14, ENTRY_FINISH, 24, 1, Colours(1, 1, 0), 2, true);
+            PlaceSprite(game->endButton, kLastButtonX, kButtonY);
+            if (game->endButton != nullptr) {
+                Sprite_SetAnimation(game->endButton, BUTTON_FINISH);
+            }
         } else {
             ClearWindow(game, 14);
             PrintMessage(game, 13, ENTRY_NEXT, 48, 1, Colours(1, 1, 0), 2, true);
         }
+        ShowSprite(game->cover, true);
+        ShowSprite(game->endButton, true);
+        AnimateSprite(game->endButton, false);
         SetNumber(game, game->cardIndex + 1u);
         PrintMessage(game, 10, ENTRY_CARD_NUMBER, 48, 5, Colours(1, 2, 0), 0, true);
         ShowPrizeNames(game);
@@ -788,6 +1126,7 @@ s32 Play(ScratchCardGame *game)
         return 0;
     case PLAY_COVER:
         if (Counted(game, kCoverFrames)) {
+            ShowSprite(game->cover, false);
             ClearWindow(game, 10);
             game->subStep = PLAY_SCRATCH;
         }
@@ -797,20 +1136,12 @@ s32 Play(ScratchCardGame *game)
     case PLAY_CONFIRM:
         return Confirm(game);
     case PLAY_WON:
-        if (game->wildRevealed && game->frames == kWildShowDelay) {
-            Sound_PlayEffect(SOUND_WILD);
-        }
-        if (!Counted(game, kBannerFrames + (game->wildRevealed ? kWildShowDelay + 8 : 0))) {
-            return 0;
-        }
-        game->cardIndex++;
-        ShowSprite(game->banner, false);
-        ClearWindow(game, 10);
-        return 1;
+        return Won(game);
     case PLAY_NO_MATCH:
         if (Counted(game, kNoMatchFrames)) {
             ShowLayer(kLayerSurface, false);
             game->surfaceShown = false;
+            ShowSprite(game->cover, false);
             game->cardIndex++;
             ClearWindow(game, 10);
             game->subStep = PLAY_NO_MATCH_END;
@@ -826,6 +1157,10 @@ s32 SlideOutCard(ScratchCardGame *game)
     if (game->subStep == 0) {
         ShowLayer(kLayerMainText, false);
         ShowLayer(kLayerSubText, false);
+        ShowSprite(game->endButton, false);
+        for (Sprite *highlight : game->highlights) {
+            ShowSprite(highlight, false);
+        }
         Sound_PlayEffect(SOUND_SLIDE);
         game->slide = 0;
         game->subStep = 1;
@@ -868,6 +1203,7 @@ u32 NextStep(ScratchCardGame *game, u32 step)
             return SCRATCH_STEP_SLIDE_IN_CARDS;
         }
         game->cardIndex = 0;
+        SwapChoiceSprites(game);
         return SCRATCH_STEP_SET_UP_CARD;
     case SCRATCH_STEP_SET_UP_CARD:
         return SCRATCH_STEP_PLAY;
@@ -877,6 +1213,20 @@ u32 NextStep(ScratchCardGame *game, u32 step)
         return SCRATCH_STEP_SET_UP_CARD;
     default:
         return SCRATCH_STEP_ENDED;
+    }
+}
+
+void SetUpPaletteBuffers(ScratchCardGame *game)
+{
+    game->palettes = PaletteData_New(kHeap);
+    if (game->palettes == nullptr) {
+        return;
+    }
+    for (u32 kind : { PALETTE_KIND_MAIN_BG, PALETTE_KIND_MAIN_OBJ }) {
+        PaletteData_AllocBuffers(game->palettes, kind, kPaletteBufferSize, kHeap);
+        if (PaletteData_GetUnfadedBuffer(game->palettes, kind) != nullptr) {
+            PaletteData_CopyFromHardware(game->palettes, kind, 0, kPaletteBufferSize);
+        }
     }
 }
 
@@ -928,7 +1278,10 @@ s32 ScratchCard_Init(Process *process, u32 *)
     game->archive = Archive_Exists(SCRATCH_CARD_ARCHIVE) ? Archive_Open(SCRATCH_CARD_ARCHIVE, kHeap) : nullptr;
     SetUpLayers(game);
     SetUpText(game);
+    // The message windows' line blinks for the whole visit.
+    game->blink = PaletteBlink_Start(nullptr, 1, kBlinkLine, kHeap);
     SetUpSprites(game);
+    SetUpPaletteBuffers(game);
     if (!SetUpSurface(game)) {
         game->ended = true;
         return 1;
@@ -968,7 +1321,16 @@ s32 ScratchCard_Exit(Process *process, u32 *)
     TouchScreen_StopSampling();
     if (auto *game = static_cast<ScratchCardGame *>(Process_GetData(process)); game != nullptr) {
         CloseConfirm(game);
+        SetMosaicLevel(0);
         FreeSprites(game);
+        if (game->palettes != nullptr) {
+            PaletteData_Free(game->palettes);
+            game->palettes = nullptr;
+        }
+        if (game->blink != nullptr) {
+            PaletteBlink_Free(game->blink);
+            game->blink = nullptr;
+        }
         for (String *s : { game->text, game->source }) {
             if (s != nullptr) {
                 String_Free(s);
@@ -1050,4 +1412,28 @@ void ScratchCard_SetPanelSymbols(ScratchCardGame *game, const u8 symbols[SCRATCH
 {
     std::memcpy(game->panelSymbols, symbols, SCRATCH_PANELS);
     PlaceSymbols(game, 0, true);
+}
+
+const Sprite *ScratchCard_GetSprite(const ScratchCardGame *game, u32 which, u32 n)
+{
+    switch (which) {
+    case SCRATCH_SPRITE_PRIZE_ICON:
+        return n < SCRATCH_PRIZES ? game->prizeIcons[n] : nullptr;
+    case SCRATCH_SPRITE_PANEL_SYMBOL:
+        return n < SCRATCH_PANELS ? game->symbolSprites[n] : nullptr;
+    case SCRATCH_SPRITE_CARD:
+        return n < SCRATCH_CARD_CHOICES ? game->cards[n] : nullptr;
+    case SCRATCH_SPRITE_END_BUTTON:
+        return game->endButton;
+    case SCRATCH_SPRITE_COVER:
+        return game->cover;
+    case SCRATCH_SPRITE_BANNER:
+        return game->banner;
+    case SCRATCH_SPRITE_HIGHLIGHT:
+        return n < SCRATCH_OPEN_MAX ? game->highlights[n] : nullptr;
+    case SCRATCH_SPRITE_RESULT:
+        return n < SCRATCH_OPEN_MAX ? game->results[n] : nullptr;
+    default:
+        return nullptr;
+    }
 }

@@ -10,7 +10,9 @@
 // surface pixel (x, y) is the 4-bit pixel of the tile that the surface map
 // puts at (x / 8, y / 8); tiles past the character data are left alone.
 // A failed allocation of the surface's working copy ends the application
-// at once with no prizes (logged).
+// at once with no prizes (logged). Sprites whose archive members are missing
+// are not made and the cards play undrawn; a pen held while the panel
+// delivers no sampled points scratches at its held point.
 //
 // Sources: scratch_cards.cpp, scratch_card_rules.cpp.
 #include "game/system/memory/process.h"
@@ -78,6 +80,7 @@ u32 ScratchCard_CountRevealArea(const u8 *mask, u32 panel);
 u32 ScratchCard_ScratchSurface(u8 *characters, u32 size, const u16 *map, u32 mapEntries, u32 x, u32 y);
 
 struct ScratchCardGame;
+struct Sprite;
 
 enum ScratchCardStep : u32 {
     SCRATCH_STEP_FADE_IN = 0,
@@ -107,3 +110,16 @@ bool ScratchCard_IsSurfaceShown(const ScratchCardGame *game);
 // Bytes of surface tiles sent to VRAM so far.
 u32 ScratchCard_GetBytesReloaded(const ScratchCardGame *game);
 void ScratchCard_SetPanelSymbols(ScratchCardGame *game, const u8 symbols[SCRATCH_PANELS]);
+
+enum ScratchCardSprite : u32 {
+    SCRATCH_SPRITE_PRIZE_ICON, // n 0-3
+    SCRATCH_SPRITE_PANEL_SYMBOL, // n 0-8
+    SCRATCH_SPRITE_CARD, // n 0-3, until the third choice is made
+    SCRATCH_SPRITE_END_BUTTON,
+    SCRATCH_SPRITE_COVER,
+    SCRATCH_SPRITE_BANNER,
+    SCRATCH_SPRITE_HIGHLIGHT, // n 0-2, from the third choice on
+    SCRATCH_SPRITE_RESULT, // n 0-2, from the third choice on
+};
+// Null when there is no such sprite (or its data was missing).
+const Sprite *ScratchCard_GetSprite(const ScratchCardGame *game, u32 which, u32 n);

@@ -5,12 +5,16 @@
 #include "game/minigames/scratch_cards/scratch_cards.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite.h"
 #include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/input/touch_sampling.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
+#include "reg/reg_display.h"
+#include "reg/reg_memory.h"
+#include "support/display_scene.h"
 #include "support/input_registers.h"
 #include "support/scratch_board_data.h"
 #include "support/signature_pad_data.h"
@@ -20,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -274,6 +280,30 @@ TEST_F(ScratchCardsTest, AnEdgeSampleScratchesWithoutHoldingThePanel)
     EXPECT_EQ(ScratchCard_GetBytesReloaded(Game()), held) << "ending on the edge holds no panel";
 }
 
+TEST_F(ScratchCardsTest, WithoutSampledPointsTheHeldPointScratches)
+{
+    Start();
+    ChooseCards();
+    // The pen is down but the panel's sampling delivers nothing.
+    auto heldOnly = [&](u16 x, u16 y) {
+        test::SetTouch(x, y, 1);
+        Input_Update();
+        Process_Run(process_);
+        SysTask_RunList(SysTask_GetMainList());
+        VBlank_RunCallback();
+    };
+    const u32 before = ScratchCard_GetBytesReloaded(Game());
+    for (u32 y = kRevealCorners[0][1] + 2; y < kRevealCorners[0][1] + 22; y += 5) {
+        for (u32 x = kRevealCorners[0][0] + 2; x < kRevealCorners[0][0] + 27; x += 5) {
+            heldOnly(static_cast<u16>(x), static_cast<u16>(y));
+        }
+    }
+    Frame({});
+    EXPECT_EQ(ScratchCard_GetRevealCount(Game()), 1u);
+    EXPECT_EQ(ScratchCard_GetBytesReloaded(Game()) - before, 20 * test::ScratchSurfaceCharacters().size())
+        << "one sample a frame";
+}
+
 TEST_F(ScratchCardsTest, NoInTheYesNoResumesOnlyAfterTheStylusIsLifted)
 {
     Start();
@@ -298,16 +328,25 @@ TEST_F(ScratchCardsTest, HostileArchivesPlayWithoutPrizes)
     pastTiles.mapPastTiles = true;
     test::ScratchCardDataOptions shortPalettes;
     shortPalettes.shortPalettes = true;
+    test::ScratchCardDataOptions noSprites;
+    noSprites.noSprites = true;
     const std::pair<const char *, test::ScratchCardDataOptions> cases[] = {
         { "map past the tiles", pastTiles },
         { "short palettes", shortPalettes },
+        { "no sprite members", noSprites },
     };
     for (const auto &[what, options] : cases) {
         SCOPED_TRACE(what);
         test::WriteScratchCardData(options);
         Start();
         ChooseCards();
+        // A near win: the ring's palettes are read every frame.
+        SetSymbols({ 1, 1, 2, 3, 0, 2, 3, W, W });
         Scratch(0);
+        Scratch(1);
+        for (int i = 0; i < 10; i++) {
+            Frame({});
+        }
         GiveUp();
         for (u32 card = 1; card < 3; card++) {
             NextCard();
@@ -334,6 +373,161 @@ TEST_F(ScratchCardsTest, NoRoomForTheSurfaceCopyEndsAtOnceWithoutPrizes)
         EXPECT_EQ(args_.prizeItems[card], 0) << card;
         EXPECT_EQ(args_.prizeCounts[card], 0) << card;
     }
+}
+
+const Sprite *SpriteOf(const ScratchCardGame *game, u32 which, u32 n = 0)
+{
+    const Sprite *sprite = game != nullptr ? ScratchCard_GetSprite(game, which, n) : nullptr;
+    EXPECT_NE(sprite, nullptr) << which << " " << n;
+    return sprite;
+}
+
+std::pair<s32, s32> At(const Sprite *sprite)
+{
+    return sprite != nullptr ? std::pair { sprite->position.x / 4096, sprite->position.y / 4096 } : std::pair { -999, -999 };
+}
+
+u16 MainObjColour(u32 line, u32 colour)
+{
+    u16 value;
+    std::memcpy(&value, PaletteImage + 0x200 + line * 32 + colour * 2, 2);
+    return value;
+}
+
+u16 SubBgColour(u32 line, u32 colour)
+{
+    u16 value;
+    std::memcpy(&value, PaletteImage + 0x400 + line * 32 + colour * 2, 2);
+    return value;
+}
+
+TEST_F(ScratchCardsTest, TheCardsSlideInOneByOneAndTheChosenOneStepsUpGrowingThenAllLeave)
+{
+    const s32 home[4] = { 0, 56, 112, 168 };
+    Start();
+    ASSERT_TRUE(Until([&] { return Step() == SCRATCH_STEP_SLIDE_IN_CARDS; }));
+    Frame({});
+    auto x = [&](u32 card) { return At(SpriteOf(Game(), SCRATCH_SPRITE_CARD, card)).first; };
+    for (u32 card = 0; card < 4; card++) {
+        EXPECT_EQ(x(card), home[card] - 256) << card;
+        EXPECT_EQ(SpriteOf(Game(), SCRATCH_SPRITE_CARD, card)->draw, 1) << card;
+    }
+    // Card 3 first, 32 pixels a frame.
+    for (int i = 0; i < 8; i++) {
+        Frame({});
+    }
+    EXPECT_EQ(x(3), home[3]);
+    EXPECT_EQ(x(2), home[2] - 256);
+    for (int i = 0; i < 4; i++) {
+        Frame({});
+    }
+    EXPECT_EQ(x(2), home[2] - 128);
+    ASSERT_TRUE(Until([&] { return Step() == SCRATCH_STEP_CHOOSE_CARD; }));
+    for (u32 card = 0; card < 4; card++) {
+        EXPECT_EQ(x(card), home[card]) << card;
+    }
+    Frame({ { 100, 100 }, { 100, 100 } }); // card 1
+    ASSERT_EQ(Step(), SCRATCH_STEP_PRESENT_CARD);
+    const Sprite *chosen = SpriteOf(Game(), SCRATCH_SPRITE_CARD, 1);
+    for (int i = 0; i < 4; i++) {
+        Frame({});
+    }
+    EXPECT_EQ(At(chosen), std::pair(home[1] + 7, 36 - 16));
+    EXPECT_EQ(chosen->affineScale.x, 4096 * 5 / 4);
+    EXPECT_EQ(chosen->affineMode, 2) << "double size while it grows";
+    EXPECT_EQ(chosen->priority, 0) << "over the other cards";
+    for (int i = 0; i < 4; i++) {
+        Frame({});
+    }
+    EXPECT_EQ(At(chosen), std::pair(home[1] + 11, 36 - 32));
+    EXPECT_EQ(chosen->affineScale.x, 4096) << "back to 1.0 once at 1.5";
+    for (int i = 0; i < 16; i++) {
+        Frame({});
+    }
+    EXPECT_EQ(x(0), home[0] + 256);
+    EXPECT_EQ(x(1), home[1] + 11 + 256);
+    EXPECT_EQ(chosen->affineMode, 0);
+    EXPECT_EQ(Step(), SCRATCH_STEP_SLIDE_IN_CARDS) << "the second choice";
+}
+
+TEST_F(ScratchCardsTest, ANearWinRingsTheTwoRevealedPanelsInEightCyclingPalettes)
+{
+    Start();
+    ChooseCards();
+    EXPECT_EQ(ScratchCard_GetSprite(Game(), SCRATCH_SPRITE_CARD, 0), nullptr) << "the cards go after the choice";
+    EXPECT_EQ(At(SpriteOf(Game(), SCRATCH_SPRITE_PRIZE_ICON, 2)), std::pair(60, 192 + 26 + 84)) << "upper screen";
+    SetSymbols({ 1, 2, 3, 0, 1, 0, 2, 3, W });
+    Scratch(4);
+    Scratch(0);
+    ASSERT_EQ(ScratchCard_GetRevealCount(Game()), 2u);
+    const Sprite *ring0 = SpriteOf(Game(), SCRATCH_SPRITE_HIGHLIGHT, 0);
+    const Sprite *ring1 = SpriteOf(Game(), SCRATCH_SPRITE_HIGHLIGHT, 1);
+    EXPECT_EQ(At(ring0), std::pair(124 - 36, 66 - 10)) << "the first revealed panel, 4";
+    EXPECT_EQ(At(ring1), std::pair(57 - 36, 18 - 10));
+    EXPECT_EQ(ring0->draw, 1);
+    const u32 line = ring0->explicitPalette;
+    // Colour 3 of the ring's line is member 22 + frame's: green 31, red
+    // 4 x frame, and the frame steps once a scratching frame.
+    std::vector<u32> frames;
+    for (int i = 0; i < 9; i++) {
+        Frame({});
+        const u16 colour = MainObjColour(line, 3);
+        EXPECT_EQ(colour >> 5 & 31, 31) << i;
+        frames.push_back((colour & 31) / 4);
+    }
+    for (size_t i = 1; i < frames.size(); i++) {
+        EXPECT_EQ(frames[i], (frames[i - 1] + 1) % 8) << i;
+    }
+    EXPECT_EQ(SpriteOf(Game(), SCRATCH_SPRITE_HIGHLIGHT, 2)->draw, 0);
+}
+
+TEST_F(ScratchCardsTest, AWildWinBlursTheWildResultsThenShowsThemAsTheWinningSymbol)
+{
+    Start();
+    ChooseCards();
+    SetSymbols({ 2, W, 3, 0, 2, 1, 0, 3, W });
+    Scratch(1);
+    Scratch(0);
+    Scratch(4);
+    ASSERT_NE(args_.prizeItems[0], 0);
+    const Sprite *results[3] = { SpriteOf(Game(), SCRATCH_SPRITE_RESULT, 0), SpriteOf(Game(), SCRATCH_SPRITE_RESULT, 1),
+        SpriteOf(Game(), SCRATCH_SPRITE_RESULT, 2) };
+    EXPECT_EQ(Sprite_GetAnimation(results[0]), W);
+    EXPECT_EQ(results[0]->mosaic, 1);
+    EXPECT_EQ(Sprite_GetAnimation(results[1]), 2);
+    EXPECT_EQ(results[1]->mosaic, 0);
+    EXPECT_EQ(SpriteOf(Game(), SCRATCH_SPRITE_BANNER)->draw, 1);
+    EXPECT_EQ(SpriteOf(Game(), SCRATCH_SPRITE_COVER)->draw, 1);
+    std::vector<u32> levels;
+    for (int i = 0; i < 45 && Game() != nullptr; i++) {
+        Frame({});
+        const u32 level = DisplayRegisters.main.mosaic >> 8;
+        if (levels.empty() ? level != 0 : level != levels.back()) {
+            levels.push_back(level);
+        }
+    }
+    EXPECT_EQ(levels, (std::vector<u32> { 0x11, 0x22, 0x33, 0x44, 0x33, 0x22, 0x11, 0 }));
+    EXPECT_EQ(Sprite_GetAnimation(results[0]), 2) << "the wild turned into the winning symbol";
+    EXPECT_EQ(results[0]->mosaic, 0);
+    ASSERT_TRUE(Until([&] { return Step() == SCRATCH_STEP_SLIDE_OUT_CARD; }, 200)) << "after the banner has played";
+    EXPECT_EQ(results[0]->draw, 0);
+    EXPECT_EQ(SpriteOf(Game(), SCRATCH_SPRITE_BANNER)->draw, 0);
+    EXPECT_EQ(SpriteOf(Game(), SCRATCH_SPRITE_COVER)->draw, 0);
+}
+
+TEST_F(ScratchCardsTest, TheMessageLineBlinksForTheWholeVisit)
+{
+    Start();
+    ASSERT_TRUE(Until([&] { return Step() == SCRATCH_STEP_SLIDE_IN_CARDS; }));
+    const u16 lit = SubBgColour(12, 15);
+    std::vector<bool> litFrames;
+    for (int i = 0; i < 64; i++) {
+        Frame({});
+        litFrames.push_back(SubBgColour(12, 11) == lit && SubBgColour(12, 14) == lit);
+    }
+    const long count = std::count(litFrames.begin(), litFrames.end(), true);
+    EXPECT_EQ(count, 16) << "8 of every 32 frames";
+    ASSERT_NE(SubBgColour(12, 11), lit) << "the font's colours differ from colour 15";
 }
 
 } // namespace
