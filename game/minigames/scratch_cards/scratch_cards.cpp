@@ -999,29 +999,11 @@ void CloseConfirm(ScratchCardGame *game)
     }
 }
 
-// A panel that delivers no sampled points while the pen is down (the
-// host's panel reports only the held point) still scratches: the held
-// point stands in as the frame's one sample, the rate the cards ask for.
-void ReadSamples(ScratchCardGame *game, const SystemInput *input, bool held)
-{
-    TouchScreen_Update(&game->touch, 0, 0);
-    const u32 count = game->touch.count < TOUCH_FRAME_SAMPLES_MAX ? game->touch.count : TOUCH_FRAME_SAMPLES_MAX;
-    for (u32 i = 0; i < count; i++) {
-        if (game->touch.samples[i].touch != 0) {
-            return;
-        }
-    }
-    if (held) {
-        game->touch.count = 1;
-        game->touch.samples[0] = TpSample { input->touchX, input->touchY, 1, 0 };
-    }
-}
-
 s32 Scratch(ScratchCardGame *game)
 {
     const SystemInput *input = Input_GetState();
     const bool held = input != nullptr && input->touchHeld != 0;
-    ReadSamples(game, input, held);
+    TouchScreen_Update(&game->touch, 0, 0);
     if (game->waitForLift) {
         game->waitForLift = held;
         return 0;

@@ -11,8 +11,7 @@
 // puts at (x / 8, y / 8); tiles past the character data are left alone.
 // A failed allocation of the surface's working copy ends the application
 // at once with no prizes (logged). Sprites whose archive members are missing
-// are not made and the cards play undrawn; a pen held while the panel
-// delivers no sampled points scratches at its held point.
+// are not made and the cards play undrawn.
 //
 // Sources: scratch_cards.cpp, scratch_card_rules.cpp.
 #include "game/system/memory/process.h"

@@ -280,13 +280,14 @@ TEST_F(ScratchCardsTest, AnEdgeSampleScratchesWithoutHoldingThePanel)
     EXPECT_EQ(ScratchCard_GetBytesReloaded(Game()), held) << "ending on the edge holds no panel";
 }
 
-TEST_F(ScratchCardsTest, WithoutSampledPointsTheHeldPointScratches)
+TEST_F(ScratchCardsTest, AHeldPenScratchesThroughTheSamplesOfEachFrame)
 {
     Start();
     ChooseCards();
-    // The pen is down but the panel's sampling delivers nothing.
+    // The pen held down, sampled as the host frame samples it.
     auto heldOnly = [&](u16 x, u16 y) {
         test::SetTouch(x, y, 1);
+        TP_SampleFrame();
         Input_Update();
         Process_Run(process_);
         SysTask_RunList(SysTask_GetMainList());
@@ -300,8 +301,9 @@ TEST_F(ScratchCardsTest, WithoutSampledPointsTheHeldPointScratches)
     }
     Frame({});
     EXPECT_EQ(ScratchCard_GetRevealCount(Game()), 1u);
-    EXPECT_EQ(ScratchCard_GetBytesReloaded(Game()) - before, 20 * test::ScratchSurfaceCharacters().size())
-        << "one sample a frame";
+    // One sample a V-blank lists this frame's and the last one's: each of
+    // the 20 frames scratched, all but the first twice.
+    EXPECT_EQ(ScratchCard_GetBytesReloaded(Game()) - before, 39 * test::ScratchSurfaceCharacters().size());
 }
 
 TEST_F(ScratchCardsTest, NoInTheYesNoResumesOnlyAfterTheStylusIsLifted)
