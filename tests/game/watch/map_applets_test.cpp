@@ -6,6 +6,8 @@
 #include "game/data/items/berry_plots.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/map/map_events.h"
+#include "game/field/map/map_header.h"
+#include "game/field/save/field_save_state.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/scripts/field/hidden_items.h"
@@ -476,6 +478,34 @@ TEST_F(MarkerMapTest, MarkerBytesOfAnyValueDrawAndComeBackUnchanged)
     ASSERT_TRUE(field_.Reopen());
     EXPECT_EQ(Stored(0), std::make_pair(255u, 255u));
     EXPECT_EQ(Stored(1), std::make_pair(0u, 250u));
+}
+
+// Home has a matrix of its own: the player's mark stands on the block of
+// the escape location (the last place on the world matrix), steps or not.
+TEST_F(MarkerMapTest, InsideAMapWithItsOwnMatrixThePlayerMarkIsTheEscapeLocationsBlock)
+{
+    ASSERT_TRUE(OpenWithMarkers([](SaveData *save) {
+        Location *escape = FieldSaveState_GetEscapeLocation(SaveData_GetFieldSaveState(save));
+        escape->x = 200;
+        escape->z = 300;
+    }));
+    ASSERT_FALSE(MapHeader_UsesWorldMatrix(415));
+    u32 x = 0;
+    u32 y = 0;
+    WatchMap_GetBlockPos(200 / 32, 300 / 32, &x, &y);
+    auto player = [this]() -> const WatchSprite * {
+        for (const WatchSprite *s = WatchDevice_GetSpritePool(field_.Device())->head; s != nullptr; s = s->next) {
+            if (s->affine == 0 && s->animation.controller.sequence == s->animBank->sequences) {
+                return s;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(player(), nullptr);
+    EXPECT_EQ(player()->x / 4096, static_cast<s32>(x));
+    EXPECT_EQ(player()->y / 4096, static_cast<s32>(y));
+    ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
+    EXPECT_EQ(player()->x / 4096, static_cast<s32>(x));
 }
 
 TEST_F(MarkerMapTest, RoamersKeepTheirInitStateUntilTheFifthMapTick)
