@@ -6,6 +6,8 @@
 #include "game/data/items/berry_plots.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/map/map_events.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/field/map/map_header.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/player/player_avatar.h"
@@ -194,10 +196,11 @@ TEST_F(ItemFinderTest, NothingNearPingsOnceAndNearPingsAgain)
     PingPlays();
     field_.Lift(2);
     EXPECT_TRUE(Sprites().empty()) << "one ping, then the display ends";
-    Tap(160, 101); // 48 px from the player's tile, 26 from the class 1 item
+    Tap(160, 101); // 48 px from the player's tile, 26 from the class 1 item: near both
     PingPlays();
     field_.Lift(2);
-    EXPECT_TRUE(Has(Sprites(), 134, 101, 2) || Has(Sprites(), 160, 101, 0));
+    EXPECT_TRUE(Has(Sprites(), 160, 101, 0)) << "the ping starts again";
+    EXPECT_EQ(Sprites().size(), 1u) << "no marks";
     Tap(100, 60); // near the player's tile only
     for (int i = 0; i < 30; ++i) {
         field_.Lift();
@@ -229,13 +232,22 @@ TEST_F(ItemFinderTest, OneStepEndsTheDisplayAndTheNextTapSearchesTheNewPlace)
     EXPECT_TRUE(Has(Sprites(), 123, 101, 2));
 }
 
-TEST_F(ItemFinderTest, TapsOutsideTheWindowDoNothing)
+TEST_F(ItemFinderTest, TapsOutsideTheWindowOrDuringAFieldTaskDoNothing)
 {
     for (const auto &[x, y] : { std::pair<u16, u16> { 23, 100 }, { 200, 100 }, { 100, 23 }, { 100, 168 } }) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         Tap(x, y);
         EXPECT_TRUE(Sprites().empty());
     }
+    EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 0u);
+    // A field task of a few frames: a tap meanwhile does nothing.
+    auto wait = [](FieldTask *task) -> s32 { return ++*FieldTask_GetState(task) >= 6 ? 1 : 0; };
+    ASSERT_NE(FieldTask_Start(field_.walk.field, wait, nullptr), nullptr);
+    Tap(123, 101);
+    EXPECT_TRUE(FieldSystem_HasTask(field_.walk.field));
+    field_.Lift(8);
+    ASSERT_FALSE(FieldSystem_HasTask(field_.walk.field));
+    EXPECT_TRUE(Sprites().empty());
     EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 0u);
     Tap(24, 24);
     EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 1u) << "the window's corner counts";
