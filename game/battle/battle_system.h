@@ -285,6 +285,9 @@ void BattleSystem_ApplyTerrainForms(BattleSystem *system);
 void BattleSystem_MarkSeen(BattleSystem *system, u32 battler);
 void BattleSystem_MarkCaught(BattleSystem *system, u32 battler);
 bool BattleSystem_IsSpeciesCaught(const BattleSystem *system, u32 species);
+// The caught creature into the watch's history; nothing without lent
+// watch data.
+void BattleSystem_LogToWatch(BattleSystem *system, const CreatureRecord *creature);
 // Fills the TV record from the outcome, the counter and the creature
 // through the overworld's fill; nothing without a record, a creature or
 // the registered calls.

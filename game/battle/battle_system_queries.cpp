@@ -6,6 +6,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
+#include "game/data/world/watch_save_data.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -440,6 +441,13 @@ void BattleSystem_MarkCaught(BattleSystem *system, u32 battler)
     }
     if (const CreatureRecord *creature = CurrentCreature(system, battler)) {
         IndexProgress_MarkCaught(system->indexProgress, creature);
+    }
+}
+
+void BattleSystem_LogToWatch(BattleSystem *system, const CreatureRecord *creature)
+{
+    if (system->watchData != nullptr && creature != nullptr) {
+        WatchSaveData_LogCreature(system->watchData, Creature_GetBoxForm(creature));
     }
 }
 

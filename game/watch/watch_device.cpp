@@ -628,6 +628,50 @@ u32 WatchDevice_GetStepTick(const WatchDevice *device)
     return device->stepPulse;
 }
 
+u32 WatchDevice_GetMapTick(const WatchDevice *device)
+{
+    return device->tilePulse;
+}
+
+u32 WatchDevice_GetNewTouch(const WatchDevice *device, u32 *x, u32 *y)
+{
+    u32 px = 0;
+    u32 py = 0;
+    if (device->switching != 0 || FieldBusy(device) || Touch_GetPressedPosition(&px, &py) == 0 || px < 16 || px > 206
+        || py < 16 || py > 174) {
+        return 0;
+    }
+    *x = px;
+    *y = py;
+    return 1;
+}
+
+u32 WatchDevice_GetNearbyHiddenItems(const WatchDevice *device, WatchHiddenItem *items, u32 capacity)
+{
+    if (sField == nullptr || sField->nearbyHiddenItems == nullptr || device->fieldSystem == nullptr) {
+        return 0;
+    }
+    const u32 count = sField->nearbyHiddenItems(device->fieldSystem, items, capacity);
+    return count < capacity ? count : capacity;
+}
+
+void WatchDevice_GetPlayerBlock(const WatchDevice *device, s32 *blockX, s32 *blockZ)
+{
+    *blockX = 0;
+    *blockZ = 0;
+    if (sField != nullptr && sField->playerBlock != nullptr && device->fieldSystem != nullptr) {
+        sField->playerBlock(device->fieldSystem, blockX, blockZ);
+    }
+}
+
+u32 WatchDevice_IsPlaceUnlocked(const WatchDevice *device, u32 i)
+{
+    return sField != nullptr && sField->isPlaceUnlocked != nullptr && device->fieldSystem != nullptr
+            && sField->isPlaceUnlocked(device->fieldSystem, i)
+        ? 1
+        : 0;
+}
+
 WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device)
 {
     return device->watch;

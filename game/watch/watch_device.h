@@ -39,6 +39,16 @@ inline constexpr u32 WATCH_HEAP_SIZE = 0x18000;
 inline constexpr u32 WATCH_ARCHIVE = 12;
 inline constexpr u32 WATCH_APPLET_LAYER = 6;
 
+// An unfound hidden item around the player: its tile in the 15 x 14-tile
+// window (column 0 seven tiles left of the player, row 0 seven above) and
+// its range class (0-2 as the field keeps them; any other value is the
+// field's data, unchecked there).
+struct WatchHiddenItem {
+    s16 column;
+    s16 row;
+    u16 range;
+};
+
 // What the device needs of the running overworld.
 struct WatchFieldAccess {
     bool (*hasTask)(FieldSystem *fieldSystem);
@@ -51,6 +61,14 @@ struct WatchFieldAccess {
     // (0 best - 3 not at all).
     u32 (*dayCareLevel)(const DayCareSlot *slot);
     u32 (*compatibilityLevel)(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
+    // The unfound hidden items around the player in the field's order, at
+    // most capacity; their count.
+    u32 (*nearbyHiddenItems)(FieldSystem *fieldSystem, WatchHiddenItem *items, u32 capacity);
+    // The player's world-map block (a location's x and z / 32): the current
+    // location's, or the escape location's in a map with its own matrix.
+    void (*playerBlock)(FieldSystem *fieldSystem, s32 *blockX, s32 *blockZ);
+    // Whether special place i (0-3) is unlocked.
+    bool (*isPlaceUnlocked)(FieldSystem *fieldSystem, u32 i);
 };
 void WatchDevice_RegisterFieldAccess(const WatchFieldAccess *access);
 
@@ -162,6 +180,11 @@ u32 WatchDevice_IsFieldBusy(const WatchDevice *device);
 // while no field task runs and no switch is under way.
 u32 WatchDevice_GetHeldTouch(const WatchDevice *device, u32 *x, u32 *y);
 u32 WatchDevice_GetStepTick(const WatchDevice *device);
+// 1 in a frame in which the player reached another tile.
+u32 WatchDevice_GetMapTick(const WatchDevice *device);
+// 1 with the point when a touch began this frame on the face (x 16-206,
+// y 16-174) while no field task runs and no switch is under way.
+u32 WatchDevice_GetNewTouch(const WatchDevice *device, u32 *x, u32 *y);
 WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device);
 SaveData *WatchDevice_GetSaveData(WatchDevice *device);
 // The field's services through the registered access; 0 when it lacks them.
@@ -170,6 +193,10 @@ u32 WatchDevice_GetChainSpecies(const WatchDevice *device);
 u32 WatchDevice_GetBestChainSpecies(const WatchDevice *device, u32 i);
 u32 WatchDevice_GetBestChainLength(const WatchDevice *device, u32 i);
 u32 WatchDevice_GetDayCareLevel(const DayCareSlot *slot);
+// Without the field's services: no items, block (0, 0), nothing unlocked.
+u32 WatchDevice_GetNearbyHiddenItems(const WatchDevice *device, WatchHiddenItem *items, u32 capacity);
+void WatchDevice_GetPlayerBlock(const WatchDevice *device, s32 *blockX, s32 *blockZ);
+u32 WatchDevice_IsPlaceUnlocked(const WatchDevice *device, u32 i);
 // 3 (not at all) when the field lacks the rules.
 u32 WatchDevice_GetCompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id);

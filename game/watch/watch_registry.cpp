@@ -5,6 +5,7 @@
 #include "game/watch/calendar/calendar_applet.h"
 #include "game/watch/counters/counter_applet.h"
 #include "game/watch/creatures/creature_applets.h"
+#include "game/watch/maps/map_applets.h"
 #include "game/watch/settings/colour_picker_applet.h"
 #include "game/watch/timers/alarm_applet.h"
 #include "game/watch/timers/countdown_applet.h"
@@ -22,9 +23,9 @@ using Entry = void (*)(WatchDevice *device);
 
 constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     DigitalClockApplet_Entry, CalculatorApplet_Entry, MemoPadApplet_Entry, StepCounterApplet_Entry,
-    PartyStatusApplet_Entry, FriendshipApplet_Entry, BlankFaceApplet_Entry, BlankFaceApplet_Entry,
+    PartyStatusApplet_Entry, FriendshipApplet_Entry, ItemFinderApplet_Entry, BerryFinderApplet_Entry,
     DayCareViewApplet_Entry, CreatureLogApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
-    BlankFaceApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, TypeMatchupApplet_Entry,
+    MarkerMapApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, TypeMatchupApplet_Entry,
     CalendarApplet_Entry, DotArtApplet_Entry, RouletteApplet_Entry, ChainCounterApplet_Entry,
     CountdownApplet_Entry, ColourPickerApplet_Entry, CompatibilityApplet_Entry, StopwatchApplet_Entry,
     AlarmApplet_Entry,

@@ -392,6 +392,48 @@ void AddCreatureAppletMembers(std::vector<std::vector<u8>> &members)
     members[125] = Packed(SmallDigitImages());
 }
 
+// Sequences that play once: cell s for the given length, then stop.
+std::vector<u8> OnceAnims(u32 count, u16 duration)
+{
+    AnimBankDesc desc;
+    for (u32 s = 0; s < count; ++s) {
+        AnimSequenceDesc sequence;
+        sequence.type = 0;
+        sequence.playMode = 1;
+        AnimFrameDesc frame;
+        frame.duration = duration;
+        frame.index = static_cast<u16>(s);
+        // A sequence that plays once stops on reaching its last frame.
+        AnimFrameDesc last = frame;
+        last.duration = 1;
+        sequence.frames = { frame, last };
+        desc.sequences.push_back(sequence);
+    }
+    return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(desc));
+}
+
+// The map applets' members: the item finder's face (38, 39) and its ping
+// and three marks (40-42, sequences that play once for 8 frames); the
+// region maps' faces (115 the marker map's, 116 the berry finder's, tiles
+// 117) and their nineteen marks (118-120, sequence s a ringed square).
+void AddMapAppletMembers(std::vector<std::vector<u8>> &members)
+{
+    if (members.size() < 121) {
+        members.resize(121);
+    }
+    members[38] = Packed(Screen(FaceMap(2)));
+    members[39] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[40] = Packed(SetCells(4));
+    members[41] = Packed(OnceAnims(4, 16));
+    members[42] = Packed(SetImages(4, true));
+    members[115] = Packed(Screen(FaceMap(2)));
+    members[116] = Packed(Screen(FaceMap(2, 1)));
+    members[117] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[118] = Packed(SetCells(19));
+    members[119] = Packed(Anims(19, SetCell, nullptr));
+    members[120] = Packed(SetImages(19));
+}
+
 // An icon: a ring in colour 1 around colour 2, the member's number in its
 // last two digits in colour 3; frame 1 is the same two pixels higher.
 std::vector<u8> IconFile(u32 member)
@@ -811,6 +853,7 @@ std::vector<std::vector<u8>> WatchArchiveMembers(const std::set<u32> &without)
     members[63] = Packed(Anims(6, SetCell, nullptr));
     members[64] = Packed(SetImages(6));
     AddCreatureAppletMembers(members);
+    AddMapAppletMembers(members);
     for (u32 member : without) {
         if (member < members.size()) {
             members[member].clear();

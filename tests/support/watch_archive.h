@@ -30,7 +30,10 @@
 // - the creature applets: icon cells 5-6 (one 32 x 32 sprite, eight
 //   sequences), the friendship face 7 and 35-37, the compatibility check
 //   70-74, the day-care view 80-84 (sequences 0-9 digits, 10-12 genders),
-//   the party status 106-109, the chain counter 121-125.
+//   the party status 106-109, the chain counter 121-125;
+// - the map applets: the item finder 38-42 (its four sprites play once, 8
+//   frames), the marker map's face 115, the berry finder's 116, their tiles
+//   117 and nineteen marks 118-120.
 // Members listed in `without` are left empty (zero bytes).
 //
 // The creature icon archive (19): member 0 three palettes (bodies red,

@@ -519,6 +519,7 @@ s32 StateStore(CaptureTask *t, bool withMessage)
     BattleSystem_MarkCaught(s, t->target);
     // Ball, place and owner go in before the creature is copied to the party or a box.
     BattleRules_RecordCaughtCreature(s, t->context, creature);
+    BattleSystem_LogToWatch(s, creature);
     BattleChannel_SendCountRecord(s, 0, 0, 9);
     if (Party *party = BattleSystem_GetParty(s, 0); party != nullptr && Party_AddCreature(party, creature) != 0) {
         return 32;

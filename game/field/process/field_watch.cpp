@@ -6,7 +6,13 @@
 #include "game/field/process/field_map.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/encounters/encounter_slots.h"
+#include "game/field/map/map_header.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/scripts/field/hidden_items.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/system/memory/heap.h"
 #include "game/watch/watch_device.h"
 
 namespace {
@@ -33,10 +39,44 @@ u32 CompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *
     return Compatibility_MessageOf(DayCare_GetPairCompatibility(first, second));
 }
 
+u32 NearbyHiddenItems(FieldSystem *fieldSystem, WatchHiddenItem *items, u32 capacity)
+{
+    HiddenItemNearby *list = FieldSystem_GetNearbyHiddenItems(fieldSystem, WATCH_APPLET_HEAP);
+    if (list == nullptr) {
+        return 0;
+    }
+    u32 count = 0;
+    for (const HiddenItemNearby *entry = list; entry->range != 255 && count < capacity; ++entry) {
+        items[count++] = { entry->column, entry->row, entry->range };
+    }
+    Heap_Free(list);
+    return count;
+}
+
+// Signed division by 32, rounding toward zero.
+void PlayerBlock(FieldSystem *fieldSystem, s32 *blockX, s32 *blockZ)
+{
+    const Location *location = fieldSystem->location;
+    if (location == nullptr) {
+        return;
+    }
+    if (!MapHeader_UsesWorldMatrix(static_cast<u32>(location->mapId))) {
+        location = FieldSaveState_GetEscapeLocation(SaveData_GetFieldSaveState(fieldSystem->saveData));
+    }
+    *blockX = location->x / 32;
+    *blockZ = location->z / 32;
+}
+
+bool IsPlaceUnlocked(FieldSystem *fieldSystem, u32 i)
+{
+    return i < 4 && SystemVars_IsUnlockSet(SaveData_GetVarsFlags(fieldSystem->saveData), i);
+}
+
 } // namespace
 
 const WatchFieldAccess FieldWatch_Access = { FieldHasTask, ChainCount, ChainSpecies, GrassRadar_GetBestChainSpecies,
-    GrassRadar_GetBestChainLength, DayCareSlot_GetLevelNow, CompatibilityLevel };
+    GrassRadar_GetBestChainLength, DayCareSlot_GetLevelNow, CompatibilityLevel, NearbyHiddenItems, PlayerBlock,
+    IsPlaceUnlocked };
 
 WatchDevice *FieldSystem_GetWatchDevice(FieldSystem *fieldSystem)
 {

@@ -24,7 +24,14 @@
 #include "support/day_care_builder.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
+#include "support/loaded_fonts.h"
 #include "support/lz77_encoder.h"
+#include "support/message_bank_builder.h"
+#include "support/title_data_tree.h"
+#include "game/system/files/archive.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
+#include "reg/reg_memory.h"
 #include "support/watch_field.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +221,53 @@ TEST_F(CreatureLogTest, FiveObtainedCreaturesFillTheTopRowAndOneMore)
     field_.Touch(90, 100, 10);
     field_.Lift();
     EXPECT_EQ(Sound_CountCryRequests(), cries);
+}
+
+// The title is bank 458's entry 0, centred in its 24 x 2 window from tile
+// 1; without the bank the window stays plain.
+TEST_F(CreatureLogTest, TheTitleIsTheBanksFirstEntryCentred)
+{
+    for (const bool withBank : { true, false }) {
+        SCOPED_TRACE(withBank ? "bank 458" : "no entry");
+        field_.walk.Close();
+        test::WriteLetterFontArchive();
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+            { { 458, test::BuildMessageBank(withBank ? std::vector<test::Codes> { test::GameText("History") }
+                                                     : std::vector<test::Codes> {},
+                         0x4580) } });
+        // The fonts as the game's start loads them, once the save's heaps stand.
+        std::optional<test::LoadedFonts> fonts;
+        ASSERT_TRUE(OpenOn(kCreatureLog, [&fonts](SaveData *) { fonts.emplace(); }));
+        // Columns of the window's top tile row holding the letter colour.
+        std::vector<u32> inked;
+        for (u32 x = 0; x < 192; ++x) {
+            bool ink = false;
+            for (u32 y = 0; y < 8; ++y) {
+                const u8 pair = SubBgImage[(1 + x / 8) * 32 + y * 4 + (x % 8) / 2];
+                ink = ink || ((x % 2 == 0 ? pair & 0xF : pair >> 4) == 1);
+            }
+            if (ink) {
+                inked.push_back(x);
+            }
+        }
+        if (!withBank) {
+            EXPECT_TRUE(inked.empty());
+            continue;
+        }
+        String *title = String_New(32, HEAP_ID_APPLICATION);
+        const test::Codes codes = test::GameText("History");
+        String_CopyChars(title, codes.data());
+        const s32 width = Font_GetStringWidth(0, title, 0);
+        String_Free(title);
+        ASSERT_FALSE(inked.empty());
+        // The letters start at the pen (their first column may be blank)
+        // and end inside the measured width.
+        const u32 pen = static_cast<u32>(192 - width) / 2;
+        EXPECT_GE(inked.front(), pen);
+        EXPECT_LE(inked.front(), pen + 1);
+        EXPECT_LT(inked.back(), pen + static_cast<u32>(width));
+        EXPECT_GT(inked.back() - inked.front(), 6u * 6) << "seven letters";
+    }
 }
 
 TEST_F(CreatureLogTest, HoldingAnIconCriesOnceAtThePress)

@@ -75,6 +75,9 @@
 #include "game/data/world/watch_save_data.h"
 #include "game/field/process/field_watch.h"
 #include "game/watch/watch_device.h"
+#include "game/watch/creatures/creature_applets.h"
+#include "game/graphics/bg/bg_config.h"
+#include "reg/reg_memory.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/creature/creature_sprite.h"
@@ -3264,6 +3267,77 @@ std::vector<TitleStage> WatchStages()
     };
 }
 
+// stage: the watch's creature applets after the catch
+// The party status (4) and the creature log (9) registered once the
+// caught creature is in: the party status shows the party as the battle
+// wrote it back (each bar as wide as its HP gives), the log reads the
+// history with the caught kind last; the upper button goes back to the
+// step counter for the rest of the road. The play tree has no watch
+// graphics, so the faces draw their layer without sprites.
+constexpr s32 kPlayWatchPartyStatus = 4;
+constexpr s32 kPlayWatchCreatureLog = 9;
+
+// The filled width of party slot i's bar: colour 15 along the middle row of
+// its eight tiles in the layer's characters.
+u32 WatchBarWidth(u32 slot)
+{
+    constexpr u8 kTiles[6][2] = { { 4, 8 }, { 16, 8 }, { 4, 14 }, { 16, 14 }, { 4, 20 }, { 16, 20 } };
+    const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(Watch()), WATCH_APPLET_LAYER));
+    u32 width = 0;
+    for (u32 k = 0; map != nullptr && k < 8; ++k) {
+        const u32 tile = map[kTiles[slot][1] * 32 + kTiles[slot][0] + k] & 0x3FF;
+        for (u32 b = 0; b < 4; ++b) {
+            const u8 pair = SubBgImage[tile * 32 + 3 * 4 + b];
+            width += ((pair & 0xF) == 15 ? 1 : 0) + ((pair >> 4) == 15 ? 1 : 0);
+        }
+    }
+    return width;
+}
+
+std::vector<TitleStage> WatchCreatureStages()
+{
+    return {
+        { "watch creatures registered", WatchRunning(test::kPlayWatchApplet), [] {
+             WatchSaveData *watch = SaveData_GetWatchSaveData(Save());
+             WatchSaveData_RegisterApplet(watch, kPlayWatchPartyStatus);
+             WatchSaveData_RegisterApplet(watch, kPlayWatchCreatureLog);
+             test::TouchOnce(240, 128, 2);
+         },
+            4, CatchMeanwhile },
+        { "watch party status", WatchRunning(kPlayWatchPartyStatus), [] {
+             const ::Party *party = SaveData_GetParty(Save());
+             std::fflush(stdout);
+             std::printf("watch party status: party %u", Party_GetCount(party));
+             for (u32 i = 0; i < Party_GetCount(party); ++i) {
+                 const CreatureRecord *c = Party_GetCreature(party, i);
+                 const u32 hp = Creature_GetValue(c, CREATURE_VALUE_HP, nullptr);
+                 const u32 maxHp = Creature_GetValue(c, CREATURE_VALUE_MAX_HP, nullptr);
+                 std::printf(", bar %u of %u for %u/%u", WatchBarWidth(i), PartyStatusApplet_GetBarWidth(hp, maxHp),
+                     hp, maxHp);
+             }
+             std::printf("\n");
+             std::fflush(stdout);
+             test::TouchOnce(240, 128, 2);
+         } },
+        { "watch creature log", WatchRunning(kPlayWatchCreatureLog), [] {
+             const WatchSaveData *watch = SaveData_GetWatchSaveData(Save());
+             const u32 count = WatchSaveData_GetCreatureLogCount(watch);
+             u32 species = 0;
+             u32 form = 0;
+             if (count > 0) {
+                 WatchSaveData_GetCreatureLogEntry(watch, count - 1, &species, &form);
+             }
+             std::fflush(stdout);
+             std::printf("watch creature log: entries %u, last %u\n", count, species);
+             std::fflush(stdout);
+             test::TouchOnce(240, 64, 2);
+         } },
+        { "watch back to the party status", WatchRunning(kPlayWatchPartyStatus),
+            [] { test::TouchOnce(240, 64, 2); } },
+        { "watch back to the step counter", WatchRunning(test::kPlayWatchApplet), [] {} },
+    };
+}
+
 // The road with the watch's stages after the gift.
 std::vector<TitleStage> MainRoadWithWatch()
 {
@@ -3271,6 +3345,9 @@ std::vector<TitleStage> MainRoadWithWatch()
     const auto gift = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "gift"; });
     const std::vector<TitleStage> watch = WatchStages();
     road.insert(gift == road.end() ? gift : gift + 1, watch.begin(), watch.end());
+    const auto caught = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "after the catch"; });
+    const std::vector<TitleStage> creatures = WatchCreatureStages();
+    road.insert(caught, creatures.begin(), creatures.end());
     return road;
 }
 
@@ -3765,6 +3842,35 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos) << out;
     EXPECT_NE(out.find("nicknamed\n"), std::string::npos) << out;
     ExpectLine(out, "after the catch", { route, "party 3 ", caught, "set-up 4" });
+    // The watch after the catch: the party status draws the party the
+    // battles wrote back, the log ends on the caught kind.
+    {
+        const std::string status = Line(out, "watch party status");
+        ASSERT_FALSE(status.empty()) << out;
+        EXPECT_NE(status.find("party 3,"), std::string::npos) << status;
+        u32 bars = 0;
+        for (size_t at = status.find(", bar "); at != std::string::npos; at = status.find(", bar ", at + 1)) {
+            u32 drawn = 0;
+            u32 rule = 0;
+            ASSERT_EQ(std::sscanf(status.c_str() + at, ", bar %u of %u", &drawn, &rule), 2) << status;
+            EXPECT_EQ(drawn, rule) << status;
+            ++bars;
+        }
+        EXPECT_EQ(bars, 3u) << status;
+        EXPECT_NE(status.find("for " + std::to_string(FirstHp(Line(out, "after the catch")).first) + "/"),
+            std::string::npos)
+            << "the front creature's HP as the trainer battle left it\n"
+            << status;
+        // The gifts, the evolution and the catch, the catch last.
+        u32 entries = 0;
+        u32 last = 0;
+        ASSERT_EQ(std::sscanf(Line(out, "watch creature log").c_str(), "watch creature log: entries %u, last %u",
+                      &entries, &last),
+            2)
+            << out;
+        EXPECT_EQ(entries, 4u);
+        EXPECT_EQ(last, caughtKind);
+    }
     EXPECT_NE(out.find("balls " + std::to_string(test::kPlayGiftBalls) + "\n"), std::string::npos) << out;
     // The ball came from the battle bag by keys: its ball pocket listed the
     // one ball, and the bag closed on its use (the engine used it up).

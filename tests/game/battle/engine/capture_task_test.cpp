@@ -18,6 +18,7 @@
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
 #include "game/data/creature/creature_met.h"
+#include "game/data/world/watch_save_data.h"
 #include "game/system/input/input.h"
 #include "support/creature_data_tree.h"
 #include "support/input_registers.h"
@@ -292,6 +293,34 @@ TEST_F(CaptureTest, ACatchGoesToThePartyAndEndsWithResult4)
     EXPECT_EQ(Party_GetCount(parties_[0]), 2u);
     EXPECT_EQ(Count(54), 1u);
     EXPECT_TRUE(BattleSystem_IsSpeciesCaught(&system_, 1));
+}
+
+// The watch's creature history gets the catch whether it goes to the party
+// or, with six there, to a box.
+TEST_F(CaptureTest, TheCatchIsLoggedInTheLentWatchHistory)
+{
+    WatchSaveData watch {};
+    WatchSaveData_Init(&watch);
+    const CreatureRecord earlier = MakeBattler({ .species = 7 });
+    WatchSaveData_LogCreature(&watch, Creature_GetBoxForm(&earlier));
+    system_.watchData = &watch;
+    GiveParty(0, { 20 });
+    GiveParty(1, { 20 });
+    c_->msgItem = 1;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Party_GetCount(parties_[0]), 2u);
+    GiveParty(0, { 20, 20, 20, 20 });
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Visited(24)) << "the second catch went to a box";
+    system_.watchData = nullptr;
+    ASSERT_EQ(WatchSaveData_CountHistory(&watch), 3u);
+    const u32 expected[] = { 7, 1, 1 };
+    for (u32 e = 0; e < 3; ++e) {
+        u32 species = 0;
+        u32 iconForm = 0;
+        WatchSaveData_GetHistoryEntry(&watch, e, &species, &iconForm);
+        EXPECT_EQ(species, expected[e]) << "entry " << e;
+    }
 }
 
 // The caught creature leaves the battle as the player's: the ball thrown,

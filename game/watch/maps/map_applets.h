@@ -1,0 +1,44 @@
+#pragma once
+// The watch applets that look around the player: the item finder (applet
+// 6, a tap searches the unfound hidden items in the 15 x 14 tiles around
+// the player and pings or marks them), the marker map (applet 12, the
+// region with the player's block, the unlocked special places, the roaming
+// creatures and six markers dragged by the stylus and kept in the watch
+// save block) and the berry finder (applet 7, the region map marking the
+// blocks whose planted plots are ripe, revealed behind a mosaic on a tap).
+// What they need of the overworld (hidden items, the player's block, the
+// unlocks) comes through the device's field services; plots and roamers
+// are read from the save.
+//
+// Sources: item_finder_applet.cpp, marker_map_applet.cpp,
+// berry_finder_applet.cpp.
+#include "zul/types.h"
+
+struct BerryPlot;
+struct WatchDevice;
+struct WatchHiddenItem;
+
+void ItemFinderApplet_Entry(WatchDevice *device);
+void MarkerMapApplet_Entry(WatchDevice *device);
+void BerryFinderApplet_Entry(WatchDevice *device);
+
+// An item finder search at a touch point (face pixels).
+inline constexpr u32 ITEM_FINDER_MARKS = 8;
+struct ItemFinderMark {
+    s16 x;
+    s16 y;
+    u16 range;
+};
+struct ItemFinderResult {
+    u32 result; // 0 nothing, 1 near, 2 found
+    u32 count;  // 0-8
+    ItemFinderMark marks[ITEM_FINDER_MARKS];
+};
+// The items' screen points are (11 column + 35, 11 row + 24); a class
+// above 2 reaches as far as class 2.
+ItemFinderResult ItemFinder_Search(const WatchHiddenItem *items, u32 count, u32 touchX, u32 touchY);
+
+// The blocks {x, z} of the ripe planted plots 0-117, one entry per run of
+// plots in one block; at most capacity. The count.
+inline constexpr u32 BERRY_FINDER_MARKS = 64;
+u32 BerryFinder_Scan(const BerryPlot *plots, u8 (*blocks)[2], u32 capacity);

@@ -1,0 +1,563 @@
+// The watch's map applets on a new game's field, headless, each reached
+// through the device's registry: the item finder over the home map's
+// hidden items, the berry finder over the save's plots, the marker map
+// with the save's markers and roamers.
+#include "game/data/blocks/block_access.h"
+#include "game/data/items/berry_plots.h"
+#include "game/data/world/encounter_block.h"
+#include "game/field/map/map_events.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field/map/map_header.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/player/player_step.h"
+#include "game/scripts/field/hidden_items.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/system/records/misc_data.h"
+#include "game/watch/maps/map_applets.h"
+#include "game/watch/watch_map.h"
+#include "reg/reg_display.h"
+#include "support/map_data_builder.h"
+#include "support/watch_field.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr u32 kItemFinder = 6;
+constexpr u32 kBerryFinder = 7;
+constexpr u32 kMarkerMap = 12;
+constexpr u32 kSearchSound = 1640;
+constexpr u32 kRevealSound = 1656;
+
+struct Shown {
+    s32 x;
+    s32 y;
+    u32 sequence;
+};
+
+std::vector<Shown> ShownSprites(WatchDevice *device)
+{
+    std::vector<Shown> all;
+    for (const WatchSprite *s = device != nullptr ? WatchDevice_GetSpritePool(device)->head : nullptr; s != nullptr;
+         s = s->next) {
+        if (s->hidden == 0 && s->animation.controller.sequence != nullptr) {
+            all.push_back({ s->x / 4096, s->y / 4096,
+                static_cast<u32>(s->animation.controller.sequence - s->animBank->sequences) });
+        }
+    }
+    return all;
+}
+
+bool Has(const std::vector<Shown> &sprites, s32 x, s32 y, u32 sequence)
+{
+    for (const Shown &s : sprites) {
+        if (s.x == x && s.y == y && s.sequence == sequence) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class MapAppletTest : public testing::Test {
+protected:
+    void TearDown() override { field_.walk.Close(); }
+
+    bool OpenOn(u32 applet, const std::function<void(SaveData *)> &prepareSave = {})
+    {
+        field_.prepareSave = prepareSave;
+        const bool open = field_.Open([applet](WatchSaveData *watch) {
+            WatchSaveData_RegisterApplet(watch, applet);
+            watch->shownApplet = static_cast<u8>(applet);
+        });
+        return open && WatchDevice_GetRunningApplet(field_.Device()) == static_cast<s32>(applet);
+    }
+    void Tap(u16 x, u16 y)
+    {
+        field_.Touch(x, y, 1);
+        field_.Lift();
+    }
+    std::vector<Shown> Sprites() { return ShownSprites(field_.Device()); }
+    // One tile in the direction held; false when the player did not move.
+    bool Step(SimButton button)
+    {
+        PlayerAvatar *avatar = field_.walk.Avatar();
+        const s32 x = PlayerAvatar_GetX(avatar);
+        const s32 z = PlayerAvatar_GetZ(avatar);
+        for (int i = 0; i < 60 && PlayerAvatar_GetX(avatar) == x && PlayerAvatar_GetZ(avatar) == z; ++i) {
+            field_.walk.Frame({ button });
+        }
+        for (int i = 0; i < 30 && !PlayerAvatar_IsFree(avatar); ++i) {
+            field_.walk.Frame();
+        }
+        field_.Lift(2);
+        return PlayerAvatar_GetX(avatar) != x || PlayerAvatar_GetZ(avatar) != z;
+    }
+
+    test::WatchField field_;
+};
+
+// Item finder ---------------------------------------------------------------
+
+// Screen point (11 column + 35, 11 row + 24): column 7, row 7 is the
+// player's tile at (112, 101).
+TEST(ItemFinderSearch, RangesMarksAndNearResults)
+{
+    struct Case {
+        std::vector<WatchHiddenItem> items;
+        u32 touchX;
+        u32 touchY;
+        u32 result;
+        u32 count;
+    };
+    const Case cases[] = {
+        { { { 7, 7, 0 } }, 120, 101, 2, 1 },               // class 0 at 8 px: found
+        { { { 7, 7, 0 } }, 121, 101, 1, 0 },               // 9 px: near
+        { { { 7, 7, 0 } }, 160, 101, 1, 0 },               // 48 px: near
+        { { { 7, 7, 0 } }, 161, 101, 0, 0 },               // 49 px: nothing
+        { { { 7, 7, 1 } }, 136, 101, 2, 1 },               // class 1 at 24 px
+        { { { 7, 7, 2 } }, 112, 149, 2, 1 },               // class 2 at 48 px
+        { { { 7, 7, 0 }, { 9, 7, 1 } }, 123, 101, 2, 1 },  // found and near give 2
+        { { { 7, 7, 7 } }, 112, 149, 2, 1 },               // a class above 2 reaches as far as 2
+        { { { 7, 7, 0x7FFF } }, 112, 150, 0, 0 },
+        { {}, 112, 101, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.touchX) + "," + std::to_string(c.touchY));
+        const ItemFinderResult found = ItemFinder_Search(c.items.data(), static_cast<u32>(c.items.size()), c.touchX,
+            c.touchY);
+        EXPECT_EQ(found.result, c.result);
+        EXPECT_EQ(found.count, c.count);
+    }
+    // Ten items in range: the first eight of the list are marked.
+    std::vector<WatchHiddenItem> many;
+    for (s16 i = 0; i < 10; ++i) {
+        many.push_back({ static_cast<s16>(i % 5), static_cast<s16>(i / 5), 2 });
+    }
+    const ItemFinderResult found = ItemFinder_Search(many.data(), 10, 57, 30);
+    EXPECT_EQ(found.result, 2u);
+    ASSERT_EQ(found.count, ITEM_FINDER_MARKS);
+    EXPECT_EQ(found.marks[7].x, 11 * 2 + 35);
+    EXPECT_EQ(found.marks[7].y, 11 * 1 + 24);
+    // Columns and rows of any value stay defined: far points are nothing.
+    const WatchHiddenItem far[] = { { 0x7FFF, -0x7FFF, 0 }, { -0x8000, 0x7FFF, 2 } };
+    EXPECT_EQ(ItemFinder_Search(far, 2, 112, 101).result, 0u);
+}
+
+class ItemFinderTest : public MapAppletTest {
+protected:
+    // Home with three hidden items around the start (4, 6): class 0 on the
+    // player's tile, class 1 two tiles right, class 2 three tiles down, and
+    // one already found on the left.
+    void SetUp() override
+    {
+        test::ZoneEvents home;
+        home.warps = { { test::kWalkWarpX, test::kWalkWarpZ, static_cast<u16>(test::kWalkSecondMap), 0 } };
+        home.bgs = { { 8001, BG_EVENT_HIDDEN_ITEM, 4, 6, 0 }, { 8021, BG_EVENT_HIDDEN_ITEM, 6, 6, 0 },
+            { 8000, BG_EVENT_HIDDEN_ITEM, 4, 9, 0 }, { 8027, BG_EVENT_HIDDEN_ITEM, 3, 6, 0 } };
+        field_.tree.zoneEvents[1] = test::BuildZoneEvents(home);
+        ASSERT_TRUE(OpenOn(kItemFinder, [](SaveData *save) {
+            VarsFlags *flags = SaveData_GetVarsFlags(save);
+            VarsFlags_SetFlag(flags, Script_GetHiddenItemFlag(8027));
+        }));
+        Sound_ResetEffectLog();
+    }
+    // Frames until the ping has played its animation once (8 frames).
+    void PingPlays() { field_.Lift(9); }
+};
+
+TEST_F(ItemFinderTest, ATapNearTwoItemsPingsThenMarksThem)
+{
+    Tap(123, 101);
+    EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 1u);
+    std::vector<Shown> shown = Sprites();
+    EXPECT_TRUE(Has(shown, 123, 101, 0)) << "the ping at the tap";
+    EXPECT_EQ(shown.size(), 1u) << "the marks wait for the ping";
+    PingPlays();
+    shown = Sprites();
+    EXPECT_TRUE(Has(shown, 134, 101, 2)) << "class 1 two tiles right";
+    EXPECT_TRUE(Has(shown, 112, 134, 3)) << "class 2 three tiles down";
+    EXPECT_EQ(shown.size(), 3u) << "the ping stays on its last frame; the item on the player's tile is only "
+                                   "near, the found one is not listed";
+    // The marks play, then the ping again, for as long as nothing ends it.
+    field_.Lift(9);
+    EXPECT_TRUE(Has(Sprites(), 123, 101, 0));
+}
+
+TEST_F(ItemFinderTest, NothingNearPingsOnceAndNearPingsAgain)
+{
+    Tap(40, 160);
+    EXPECT_TRUE(Has(Sprites(), 40, 160, 0));
+    PingPlays();
+    field_.Lift(2);
+    EXPECT_TRUE(Sprites().empty()) << "one ping, then the display ends";
+    Tap(160, 101); // 48 px from the player's tile, 26 from the class 1 item: near both
+    PingPlays();
+    field_.Lift(2);
+    EXPECT_TRUE(Has(Sprites(), 160, 101, 0)) << "the ping starts again";
+    EXPECT_EQ(Sprites().size(), 1u) << "no marks";
+    Tap(100, 60); // near the player's tile only
+    for (int i = 0; i < 30; ++i) {
+        field_.Lift();
+        ASSERT_FALSE(Sprites().empty()) << "near keeps pinging, frame " << i;
+    }
+}
+
+TEST_F(ItemFinderTest, ATapDuringADisplayShowsTheNewResultWithTheSoundAgain)
+{
+    Tap(123, 101);
+    PingPlays();
+    Tap(40, 160);
+    EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 2u);
+    const std::vector<Shown> shown = Sprites();
+    EXPECT_TRUE(Has(shown, 40, 160, 0)) << "the new ping";
+    EXPECT_FALSE(Has(shown, 134, 101, 2)) << "the old marks gone";
+}
+
+TEST_F(ItemFinderTest, OneStepEndsTheDisplayAndTheNextTapSearchesTheNewPlace)
+{
+    Tap(123, 101);
+    PingPlays();
+    ASSERT_FALSE(Sprites().empty());
+    ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
+    EXPECT_TRUE(Sprites().empty());
+    // From (5, 6) the class 1 item is one tile right.
+    Tap(123, 101);
+    PingPlays();
+    EXPECT_TRUE(Has(Sprites(), 123, 101, 2));
+}
+
+TEST_F(ItemFinderTest, TapsOutsideTheWindowOrDuringAFieldTaskDoNothing)
+{
+    for (const auto &[x, y] : { std::pair<u16, u16> { 23, 100 }, { 200, 100 }, { 100, 23 }, { 100, 168 } }) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        Tap(x, y);
+        EXPECT_TRUE(Sprites().empty());
+    }
+    EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 0u);
+    // A field task of a few frames: a tap meanwhile does nothing.
+    auto wait = [](FieldTask *task) -> s32 { return ++*FieldTask_GetState(task) >= 6 ? 1 : 0; };
+    ASSERT_NE(FieldTask_Start(field_.walk.field, wait, nullptr), nullptr);
+    Tap(123, 101);
+    EXPECT_TRUE(FieldSystem_HasTask(field_.walk.field));
+    field_.Lift(8);
+    ASSERT_FALSE(FieldSystem_HasTask(field_.walk.field));
+    EXPECT_TRUE(Sprites().empty());
+    EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 0u);
+    Tap(24, 24);
+    EXPECT_EQ(Sound_CountLoggedEffect(kSearchSound), 1u) << "the window's corner counts";
+}
+
+// Berry finder --------------------------------------------------------------
+
+void Ripen(BerryPlot *plots, u32 plot, u32 stage = 5, u8 planted = 1)
+{
+    plots[plot].stage = static_cast<u8>(stage);
+    plots[plot].planted = planted;
+    plots[plot].berry = 1;
+}
+
+TEST(BerryFinderScan, OneEntryPerBlockWithRipePlantedPlots)
+{
+    struct Case {
+        std::vector<u32> ripe;
+        std::vector<std::pair<u8, u8>> blocks;
+    };
+    const Case cases[] = {
+        { {}, {} },
+        { { 6, 8 }, { { 7, 17 } } },
+        { { 90, 91 }, { { 19, 13 }, { 20, 13 } } },
+        { { 0, 117 }, { { 5, 20 }, { 21, 13 } } },
+        { { 118, 127 }, {} }, // plots past 117 are not looked at
+    };
+    for (const Case &c : cases) {
+        std::vector<BerryPlot> plots(128);
+        BerryPlots_Init(plots.data());
+        for (u32 p : c.ripe) {
+            Ripen(plots.data(), p);
+        }
+        u8 blocks[BERRY_FINDER_MARKS][2] {};
+        const u32 count = BerryFinder_Scan(plots.data(), blocks, BERRY_FINDER_MARKS);
+        ASSERT_EQ(count, c.blocks.size());
+        for (u32 i = 0; i < count; ++i) {
+            EXPECT_EQ(blocks[i][0], c.blocks[i].first);
+            EXPECT_EQ(blocks[i][1], c.blocks[i].second);
+        }
+    }
+    // Stage 5 without the planted flag, and stage 4, are not marked; every
+    // run ripe gives the 36 blocks, cut at the capacity.
+    std::vector<BerryPlot> plots(128);
+    BerryPlots_Init(plots.data());
+    Ripen(plots.data(), 20, 5, 0);
+    Ripen(plots.data(), 22, 4);
+    u8 blocks[BERRY_FINDER_MARKS][2] {};
+    EXPECT_EQ(BerryFinder_Scan(plots.data(), blocks, BERRY_FINDER_MARKS), 0u);
+    for (u32 p = 0; p < 128; ++p) {
+        Ripen(plots.data(), p);
+    }
+    EXPECT_EQ(BerryFinder_Scan(plots.data(), blocks, BERRY_FINDER_MARKS), 36u);
+    EXPECT_EQ(BerryFinder_Scan(plots.data(), blocks, 5), 5u);
+}
+
+class BerryFinderTest : public MapAppletTest {
+protected:
+    bool OpenWithRipe(const std::vector<u32> &ripe)
+    {
+        return OpenOn(kBerryFinder, [ripe](SaveData *save) {
+            auto *plots = static_cast<BerryPlot *>(SaveData_GetBerryPlots(save));
+            for (u32 p : ripe) {
+                Ripen(plots, p);
+            }
+        });
+    }
+    static std::pair<s32, s32> BlockPos(u32 x, u32 z)
+    {
+        u32 px = 0;
+        u32 py = 0;
+        WatchMap_GetBlockPos(x, z, &px, &py);
+        return { static_cast<s32>(px), static_cast<s32>(py) };
+    }
+    u32 MarksAt(u32 x, u32 z)
+    {
+        const auto [px, py] = BlockPos(x, z);
+        u32 marks = 0;
+        for (const Shown &s : Sprites()) {
+            marks += s.x == px && s.y == py && s.sequence == 7 ? 1 : 0;
+        }
+        return marks;
+    }
+    u32 Mosaic() const { return DisplayRegisters.sub.mosaic; }
+};
+
+TEST_F(BerryFinderTest, RipePlotsMarkTheirBlocksAndThePlayerIsShown)
+{
+    ASSERT_TRUE(OpenWithRipe({ 6, 8, 90, 91 }));
+    EXPECT_EQ(MarksAt(7, 17), 1u);
+    EXPECT_EQ(MarksAt(19, 13), 1u);
+    EXPECT_EQ(MarksAt(20, 13), 1u);
+    u32 marks = 0;
+    bool player = false;
+    for (const Shown &s : Sprites()) {
+        marks += s.sequence == 7 ? 1 : 0;
+        player = player || s.sequence == 0;
+    }
+    EXPECT_EQ(marks, 3u);
+    EXPECT_TRUE(player);
+}
+
+TEST_F(BerryFinderTest, ATouchRescansBehindASixStepMosaicThatATouchDoesNotRestart)
+{
+    ASSERT_TRUE(OpenWithRipe({}));
+    EXPECT_EQ(MarksAt(7, 17), 0u);
+    Ripen(static_cast<BerryPlot *>(SaveData_GetBerryPlots(field_.walk.save)), 6);
+    EXPECT_EQ(MarksAt(7, 17), 0u) << "plots ripening meanwhile wait for a touch";
+    Sound_ResetEffectLog();
+    field_.Touch(100, 100, 1);
+    EXPECT_EQ(Sound_CountLoggedEffect(kRevealSound), 1u);
+    EXPECT_EQ(Mosaic(), 0x6666u);
+    std::vector<u32> sizes;
+    for (int i = 0; i < 24; ++i) {
+        if (i == 5) {
+            field_.Touch(60, 60, 1);
+        } else {
+            field_.Lift();
+        }
+        sizes.push_back(Mosaic() & 0xF);
+    }
+    EXPECT_EQ(Sound_CountLoggedEffect(kRevealSound), 1u) << "a touch during the reveal does not restart it";
+    EXPECT_EQ(MarksAt(7, 17), 1u);
+    // Size 6 for the first two frames, then one less every third frame.
+    const std::vector<u32> expected = { 6, 6, 6, 5, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0 };
+    EXPECT_EQ(sizes, expected);
+}
+
+TEST_F(BerryFinderTest, ClosingDuringTheRevealLeavesTheMosaicOff)
+{
+    ASSERT_TRUE(OpenWithRipe({ 6 }));
+    field_.Touch(100, 100, 1);
+    field_.Lift(3);
+    ASSERT_NE(Mosaic(), 0u);
+    ASSERT_TRUE(field_.SwitchNext());
+    EXPECT_EQ(Mosaic(), 0u);
+}
+
+// Marker map ----------------------------------------------------------------
+
+class MarkerMapTest : public MapAppletTest {
+protected:
+    bool OpenWithMarkers(const std::function<void(SaveData *)> &prepare = {})
+    {
+        return OpenOn(kMarkerMap, prepare);
+    }
+    // Marker m's sprite (sequence m + 1, or m + 8 held), or null.
+    const WatchSprite *Marker(u32 m)
+    {
+        for (const WatchSprite *s = WatchDevice_GetSpritePool(field_.Device())->head; s != nullptr; s = s->next) {
+            const u32 sequence = static_cast<u32>(s->animation.controller.sequence - s->animBank->sequences);
+            if (s->affine != 0 && (sequence == m + 1 || sequence == m + 8)) {
+                return s;
+            }
+        }
+        return nullptr;
+    }
+    std::pair<u32, u32> Stored(u32 m)
+    {
+        u32 x = 0;
+        u32 y = 0;
+        WatchSaveData_GetMapMarker(field_.Watch(), m, &x, &y);
+        return { x, y };
+    }
+    void Drag(u16 fromX, u16 fromY, u16 toX, u16 toY)
+    {
+        field_.Touch(fromX, fromY, 1);
+        field_.Touch(toX, toY, 3);
+        field_.Lift(2);
+    }
+};
+
+TEST_F(MarkerMapTest, NewSaveMarkersStandAtTheirDefaultsShiftedBySixteen)
+{
+    ASSERT_TRUE(OpenWithMarkers());
+    for (u32 m = 0; m < WATCH_MARKER_COUNT; ++m) {
+        SCOPED_TRACE(m);
+        const WatchSprite *marker = Marker(m);
+        ASSERT_NE(marker, nullptr);
+        const auto [x, y] = Stored(m);
+        EXPECT_EQ(marker->x / 4096, static_cast<s32>(x) + 16);
+        EXPECT_EQ(marker->y / 4096, static_cast<s32>(y) + 16);
+        EXPECT_EQ(marker->listPriority, m + 2);
+    }
+}
+
+TEST_F(MarkerMapTest, ADraggedMarkerIsStoredRelativeToTheCornerAtTheEnd)
+{
+    ASSERT_TRUE(OpenWithMarkers());
+    const auto [x, y] = Stored(3);
+    Drag(static_cast<u16>(x + 16), static_cast<u16>(y + 16), 16, 16);
+    EXPECT_EQ(Marker(3)->x / 4096, 16);
+    EXPECT_EQ(Stored(3), std::make_pair(x, y)) << "stored at the end of the run";
+    ASSERT_TRUE(field_.Reopen());
+    EXPECT_EQ(Stored(3), std::make_pair(0u, 0u));
+    EXPECT_EQ(Marker(3)->x / 4096, 16) << "read back at the next start";
+}
+
+TEST_F(MarkerMapTest, OfTwoStackedMarkersTheTopOneIsPickedAndStaysOnTop)
+{
+    ASSERT_TRUE(OpenWithMarkers([](SaveData *save) {
+        WatchSaveData *watch = SaveData_GetWatchSaveData(save);
+        WatchSaveData_SetMapMarker(watch, 2, 80, 80);
+        WatchSaveData_SetMapMarker(watch, 4, 80, 80);
+    }));
+    Drag(96, 96, 150, 60);
+    EXPECT_EQ(Marker(2)->x / 4096, 150) << "marker 2 lay above 4";
+    EXPECT_EQ(Marker(4)->x / 4096, 96);
+    EXPECT_EQ(Marker(2)->listPriority, 2u) << "raised to the top: depth 0";
+    Drag(150, 60, 96, 96);
+    Drag(96, 96, 40, 40);
+    EXPECT_EQ(Marker(2)->x / 4096, 40) << "still on top after the drag";
+    EXPECT_EQ(Marker(4)->x / 4096, 96);
+}
+
+TEST_F(MarkerMapTest, EightPixelsOffPicksAndNineDoNot)
+{
+    ASSERT_TRUE(OpenWithMarkers([](SaveData *save) {
+        WatchSaveData *watch = SaveData_GetWatchSaveData(save);
+        for (u32 m = 0; m < WATCH_MARKER_COUNT; ++m) {
+            WatchSaveData_SetMapMarker(watch, m, 20 + 30 * m, 120);
+        }
+    }));
+    Drag(36 + 9, 136 + 9, 60, 40);
+    EXPECT_EQ(Marker(0)->x / 4096, 36);
+    Drag(36 + 8, 136 - 8, 60, 40);
+    EXPECT_EQ(Marker(0)->x / 4096, 60);
+    EXPECT_EQ(Marker(0)->y / 4096, 40);
+}
+
+TEST_F(MarkerMapTest, MarkerBytesOfAnyValueDrawAndComeBackUnchanged)
+{
+    ASSERT_TRUE(OpenWithMarkers([](SaveData *save) {
+        WatchSaveData *watch = SaveData_GetWatchSaveData(save);
+        WatchSaveData_SetMapMarker(watch, 0, 255, 255);
+        WatchSaveData_SetMapMarker(watch, 1, 0, 250);
+    }));
+    EXPECT_EQ(Marker(0)->x / 4096, 271);
+    Tap(200, 170);
+    ASSERT_TRUE(field_.Reopen());
+    EXPECT_EQ(Stored(0), std::make_pair(255u, 255u));
+    EXPECT_EQ(Stored(1), std::make_pair(0u, 250u));
+}
+
+// Home has a matrix of its own: the player's mark stands on the block of
+// the escape location (the last place on the world matrix), steps or not.
+TEST_F(MarkerMapTest, InsideAMapWithItsOwnMatrixThePlayerMarkIsTheEscapeLocationsBlock)
+{
+    ASSERT_TRUE(OpenWithMarkers([](SaveData *save) {
+        Location *escape = FieldSaveState_GetEscapeLocation(SaveData_GetFieldSaveState(save));
+        escape->x = 200;
+        escape->z = 300;
+    }));
+    ASSERT_FALSE(MapHeader_UsesWorldMatrix(415));
+    u32 x = 0;
+    u32 y = 0;
+    WatchMap_GetBlockPos(200 / 32, 300 / 32, &x, &y);
+    auto player = [this]() -> const WatchSprite * {
+        for (const WatchSprite *s = WatchDevice_GetSpritePool(field_.Device())->head; s != nullptr; s = s->next) {
+            if (s->affine == 0 && s->animation.controller.sequence == s->animBank->sequences) {
+                return s;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(player(), nullptr);
+    EXPECT_EQ(player()->x / 4096, static_cast<s32>(x));
+    EXPECT_EQ(player()->y / 4096, static_cast<s32>(y));
+    ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
+    EXPECT_EQ(player()->x / 4096, static_cast<s32>(x));
+}
+
+TEST_F(MarkerMapTest, RoamersKeepTheirInitStateUntilTheFifthMapTick)
+{
+    constexpr u32 kListed = 342;
+    constexpr u32 kOther = 380;
+    ASSERT_TRUE(OpenWithMarkers([](SaveData *save) {
+        SpecialEncounters *encounters = SaveData_GetSpecialEncounters(save);
+        RoamerRecord *first = SpecialEncounters_GetRoamer(encounters, 0);
+        Roamer_SetValue(first, ROAMER_FIELD_ACTIVE, 1);
+        Roamer_SetValue(first, ROAMER_FIELD_MAP, kListed);
+        RoamerRecord *second = SpecialEncounters_GetRoamer(encounters, 1);
+        Roamer_SetValue(second, ROAMER_FIELD_ACTIVE, 1);
+        Roamer_SetValue(second, ROAMER_FIELD_MAP, 9999); // not a listed map
+    }));
+    auto roamersAt = [this](u32 map) {
+        u32 x = 0;
+        u32 y = 0;
+        WatchMap_GetMapPos(map, &x, &y);
+        u32 n = 0;
+        for (const Shown &s : Sprites()) {
+            n += s.sequence == 18 && s.x == static_cast<s32>(x) && s.y == static_cast<s32>(y) ? 1 : 0;
+        }
+        return n;
+    };
+    u32 roamers = 0;
+    for (const Shown &s : Sprites()) {
+        roamers += s.sequence == 18 ? 1 : 0;
+    }
+    EXPECT_EQ(roamers, 1u) << "the roamer on an unlisted map stays hidden";
+    EXPECT_EQ(roamersAt(kListed), 1u);
+    SpecialEncounters *encounters = SaveData_GetSpecialEncounters(field_.walk.save);
+    Roamer_SetValue(SpecialEncounters_GetRoamer(encounters, 0), ROAMER_FIELD_MAP, kOther);
+    const SimButton steps[] = { SIM_BUTTON_RIGHT, SIM_BUTTON_LEFT, SIM_BUTTON_RIGHT, SIM_BUTTON_LEFT };
+    for (const SimButton step : steps) {
+        ASSERT_TRUE(Step(step));
+        EXPECT_EQ(roamersAt(kListed), 1u);
+    }
+    ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
+    EXPECT_EQ(roamersAt(kOther), 1u) << "the fifth tick reads the roamers";
+}
+
+} // namespace
