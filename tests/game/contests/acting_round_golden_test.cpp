@@ -126,6 +126,7 @@ int RunRound()
     Random_SetSeed(190);
     int failures = 0;
     bool board = false;
+    int boardIn = -1;
     u16 turnStates = 0;
     int gathering = 0;
     s32 hand[4] {};
@@ -150,7 +151,12 @@ int RunRound()
             continue;
         }
         scene.Frame(player.Next(data->panel));
-        if (!board && data->step == 4 && data->turnState.turn == 0) {
+        // Two frames into the choice, once the lower screen's new tilemap
+        // and labels have reached it.
+        if (boardIn < 0 && !board && data->step == 4 && data->turnState.turn == 0) {
+            boardIn = 2;
+        }
+        if (!board && boardIn >= 0 && boardIn-- == 0) {
             board = true;
             std::printf("drawn %u labels %u judges %d marker %d\n", data->drawn, data->display.labelsMade,
                 data->display.judgeFigures[2] != nullptr ? 1 : 0, data->display.headJudgeMarker != nullptr ? 1 : 0);
