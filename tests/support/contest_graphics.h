@@ -488,7 +488,6 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::ve
     std::vector<std::vector<u8>> obj(103);
     AddContestActingMembers(bg, obj);
     AddContestPanelSprites(obj);
-    WriteContestCursorArchive(cuts);
     // The results rows: tile 1 dark teal, 2 a light stripe, 3 the band.
     bg.resize(40);
     bg[27] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return static_cast<u8>(tile); }));

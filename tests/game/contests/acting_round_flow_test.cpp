@@ -116,6 +116,7 @@ protected:
         test::WriteContestArchive(data);
         if (graphics_ == 1) {
             test::WriteContestGraphicsArchives(true, cuts_);
+            test::WriteContestCursorArchive(cuts_);
             test::WriteBattleCreaturePictures({ 25 });
         } else if (graphics_ == 2) {
             // Archives that stop short of the acting round's members.

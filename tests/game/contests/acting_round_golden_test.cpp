@@ -69,6 +69,7 @@ struct RoundScene : test::SceneWindow {
         }
         test::WriteContestArchive(data);
         test::WriteContestGraphicsArchives();
+        test::WriteContestCursorArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, HallScript());
         if (!OpenWindowOn(tree)) {
