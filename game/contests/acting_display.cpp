@@ -10,6 +10,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_picture.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_picture_load.h"
 #include "game/graphics/creature/creature_sprite.h"
 #include "game/move_animation/effects/picture_change.h"
 #include "game/graphics/display.h"
@@ -372,6 +373,12 @@ void Sync(ContestActingDisplay &d, SpriteHandle *&sprite, const ContestActingObj
     SpriteHandle_SetPosition(sprite, o.x, o.y);
     const bool shown = o.visible != 0 && (!boardSprite || e.boardSpritesVisible != 0);
     SpriteHandle_SetDrawFlag(sprite, shown ? 1 : 0);
+    // The board's sprites fade with BG2 as semi-transparent objects.
+    // Set on a change only: setting mode 0 again would flip the overwrite back on.
+    const s32 mode = boardSprite && e.boardSpritesSemi != 0 ? 1 : 0;
+    if (sprite->sprite->objMode != mode) {
+        SpriteHandle_SetObjMode(sprite, mode);
+    }
     if (o.anim < Sprite_GetAnimationCount(sprite->sprite)) {
         SpriteHandle_SetAnimationIfChanged(sprite, o.anim);
     }
@@ -488,6 +495,18 @@ CreatureSprite *AddPicture(ContestActingRoundData *data, u32 k)
         // The picture would load its files while drawn: without them none.
         return nullptr;
     }
+    // The move animation copies the performer's picture from these tiles.
+    BattleCreaturePicture &buffer = d.pictureBuffers[k];
+    if (buffer.tiles == nullptr) {
+        buffer.tiles = static_cast<u8 *>(Heap_AllocFromHead(CONTEST_ACTING_HEAP, CREATURE_PICTURE_OBJ_BYTES));
+    }
+    if (buffer.tiles != nullptr) {
+        std::memset(buffer.tiles, 0, CREATURE_PICTURE_OBJ_BYTES);
+        Graphics_LoadCreaturePictureObjCharsNoSpots(spec.archive, spec.characterMember, CONTEST_ACTING_HEAP,
+            buffer.tiles);
+    }
+    buffer.member = spec.archive;
+    buffer.paletteMember = spec.paletteMember;
     const s32 step = kPictureStep * static_cast<s32>(k);
     CreatureSprite *picture = CreatureSprite_Add(d.pictureManager, &spec, kPictureX - step, kPictureY - step,
         kPictureZ, k, nullptr, nullptr);
@@ -684,6 +703,20 @@ void ContestActingDisplay_SyncEffectSprites(ContestActingRoundData *data)
         }
     }
     Sync(d, d.reaction, e.reaction, kReaction, false, e);
+    // The name labels are board sprites too.
+    const s32 labelMode = e.boardSpritesSemi != 0 ? 1 : 0;
+    const bool modeChanged = labelMode != d.labelObjMode;
+    d.labelObjMode = static_cast<u8>(labelMode);
+    for (u32 k = 0; k < CONTEST_SLOTS; k++) {
+        for (ContestLabel *label : { &d.nicknameLabels[k], &d.trainerLabels[k] }) {
+            if (label->sprite != nullptr) {
+                if (modeChanged) {
+                    TextSprite_SetObjMode(label->sprite, labelMode);
+                }
+                TextSprite_SetDrawFlag(label->sprite, e.boardSpritesVisible != 0 ? 1 : 0);
+            }
+        }
+    }
 }
 
 void ContestActingDisplay_DrawFrame(ContestActingRoundData *data)
@@ -837,6 +870,15 @@ void ContestActingDisplay_CreatePictures(ContestActingRoundData *data)
     for (u32 k = 0; k < CONTEST_SLOTS; k++) {
         d.pictures[k] = AddPicture(data, k);
     }
+    // The spare starts empty with contestant 0's files.
+    if (d.spareBuffer.tiles == nullptr) {
+        d.spareBuffer.tiles = static_cast<u8 *>(Heap_AllocFromHead(CONTEST_ACTING_HEAP, CREATURE_PICTURE_OBJ_BYTES));
+    }
+    if (d.spareBuffer.tiles != nullptr) {
+        std::memset(d.spareBuffer.tiles, 0, CREATURE_PICTURE_OBJ_BYTES);
+    }
+    d.spareBuffer.member = d.pictureBuffers[0].member;
+    d.spareBuffer.paletteMember = d.pictureBuffers[0].paletteMember;
 }
 
 void ContestActingDisplay_RebuildPicture(ContestActingRoundData *data, u32 slot)
@@ -860,6 +902,13 @@ void ContestActingDisplay_FreePictures(ContestActingRoundData *data)
             CreatureSprite_Delete(picture);
             picture = nullptr;
         }
+    }
+    for (BattleCreaturePicture *buffer : { &d.pictureBuffers[0], &d.pictureBuffers[1], &d.pictureBuffers[2],
+             &d.pictureBuffers[3], &d.spareBuffer }) {
+        if (buffer->tiles != nullptr) {
+            Heap_Free(buffer->tiles);
+        }
+        *buffer = {};
     }
     if (d.pictureManager != nullptr) {
         CreatureSprite_FreeManager(d.pictureManager);

@@ -16,6 +16,13 @@
 #include "game/system/input/touch_hit.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_sprite.h"
+#include "g2d_resource/g2d_records.h"
+#include "reg/reg_display.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -112,6 +119,285 @@ constexpr PanelLook kLook = {
     },
 };
 
+// The panel's sprites, all on the lower screen.
+enum PanelResource : u8 {
+    RES_PALETTES = 1,
+    RES_MARK = 2,
+    RES_HEARTS = 4,
+    RES_ICONS = 8,
+    RES_CURSOR = 16,
+};
+enum PanelId : s32 {
+    ID_PANEL_PALETTE = 33007, // three palettes: hearts, icons, head-judge mark
+    ID_LABEL_PALETTE = 33008,
+    ID_CURSOR_PALETTE = 33009,
+    ID_ICON_CELLS = 33012,
+    ID_HEART_CELLS = 33013,
+    ID_MARK_CELLS = 33014,
+    ID_ICON_CHARS = 33014, // + move slot
+    ID_CURSOR_CELLS = 33016,
+    ID_HEART_CHARS = 33018,
+    ID_MARK_CHARS = 33019,
+    ID_CURSOR_CHARS = 33021,
+};
+constexpr u32 kPanelPaletteMember = 4;
+constexpr u32 kLabelPaletteMember = 9;
+constexpr u8 kMarkMembers[3] = { 42, 43, 44 };  // characters, cells, animations
+constexpr u8 kHeartMembers[3] = { 45, 46, 47 };
+constexpr u8 kIconCellMembers[2] = { 49, 50 };
+constexpr u8 kIconCharMembers[5] = { 48, 52, 51, 53, 54 }; // by category
+constexpr u32 kCursorArchive = 27;
+constexpr u8 kCursorMembers[4] = { 80, 250, 251, 252 }; // palette, characters, cells, animations
+constexpr u32 kCursorPriority = 40000;
+constexpr u32 kHeartOffset = 0;
+constexpr u32 kIconOffset = 1;
+constexpr u32 kMarkOffset = 2;
+constexpr u32 kLabelFontSmall = 0;
+constexpr u32 kLabelFontLarge = 2;
+constexpr u32 kNameColours = 0x010708;
+constexpr u32 kLineColours = 0x010200;
+constexpr u32 kJudgeColours = 0x01090A;
+constexpr u32 kBackEntry = 53;
+constexpr u32 kTypeColourMember = 38;
+constexpr u32 kTypeColourRow = 2; // sub BG colours 32-47
+
+bool HasObjMember(u32 archive, u32 member)
+{
+    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
+        && Archive_GetMemberSizeById(archive, member) > 4;
+}
+
+SpriteManager *PanelSprites(const ContestPanel *panel)
+{
+    return panel->data->display.spriteSystem != nullptr ? panel->data->display.spriteManager : nullptr;
+}
+
+bool LoadSet(ContestPanel *panel, u32 archive, const u8 members[3], s32 chars, s32 cells, int charsCompressed,
+    int banksCompressed)
+{
+    SpriteSystem *system = panel->data->display.spriteSystem;
+    SpriteManager *manager = PanelSprites(panel);
+    for (u32 i = 0; i < 3; i++) {
+        if (!HasObjMember(archive, members[i])) {
+            Contest_Log("acting round: panel sprite member %u of archive %u missing or short", members[i], archive);
+            return false;
+        }
+    }
+    return SpriteSystem_LoadChars(system, manager, archive, members[0], charsCompressed, SPRITE_SCREEN_SUB, chars)
+        && SpriteSystem_LoadCellBank(system, manager, archive, members[1], banksCompressed, cells)
+        && SpriteSystem_LoadCellAnimBank(system, manager, archive, members[2], banksCompressed, cells);
+}
+
+// A sub-screen sprite at x, y, its animation advanced once; null without
+// its resources.
+SpriteHandle *AddPanelSprite(ContestPanel *panel, s32 chars, s32 palette, s32 cells, u32 offset, s16 x, s16 y,
+    u32 animation = 0)
+{
+    SpriteManager *manager = PanelSprites(panel);
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    SpriteHandleTemplate t {};
+    t.x = x;
+    t.y = y;
+    t.sequence = static_cast<u16>(animation);
+    t.priority = 0;
+    t.palette = static_cast<s32>(offset);
+    t.screen = SPRITE_SCREEN_SUB;
+    t.resourceIds[SPRITE_RESOURCE_CHARS] = chars;
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = palette;
+    t.resourceIds[SPRITE_RESOURCE_CELL_BANK] = cells;
+    t.resourceIds[SPRITE_RESOURCE_CELL_ANIM_BANK] = cells;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    t.bgPriority = 0;
+    SpriteHandle *handle = SpriteSystem_AddSprite(panel->data->display.spriteSystem, manager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        SpriteHandle_TickAnimation(handle);
+    }
+    return handle;
+}
+
+void LoadSpriteResources(ContestPanel *panel)
+{
+    SpriteSystem *system = panel->data->display.spriteSystem;
+    SpriteManager *manager = PanelSprites(panel);
+    if (manager == nullptr) {
+        return;
+    }
+    DisplayRegisters.sub.dispcnt = (DisplayRegisters.sub.dispcnt & ~G2D_MAPPING_BITS) | G2D_MAPPING_1D_32K;
+    const u32 archive = CONTEST_OBJ_ARCHIVE;
+    if (HasObjMember(archive, kPanelPaletteMember) && HasObjMember(archive, kLabelPaletteMember)
+        && SpriteSystem_LoadPalette(system, manager, archive, kPanelPaletteMember, 0, 3, SPRITE_SCREEN_SUB,
+               ID_PANEL_PALETTE)
+            >= 0
+        && SpriteSystem_LoadPalette(system, manager, archive, kLabelPaletteMember, 0, 1, SPRITE_SCREEN_SUB,
+               ID_LABEL_PALETTE)
+            >= 0) {
+        panel->resources |= RES_PALETTES;
+    } else {
+        Contest_Log("acting round: the panel's sprite palettes (archive 46 members 4, 9) missing; no panel sprites");
+        return;
+    }
+    if (LoadSet(panel, archive, kMarkMembers, ID_MARK_CHARS, ID_MARK_CELLS, 1, 1)) {
+        panel->resources |= RES_MARK;
+    }
+    if (LoadSet(panel, archive, kHeartMembers, ID_HEART_CHARS, ID_HEART_CELLS, 1, 1)) {
+        panel->resources |= RES_HEARTS;
+    }
+    if (HasObjMember(archive, kIconCellMembers[0]) && HasObjMember(archive, kIconCellMembers[1])
+        && SpriteSystem_LoadCellBank(system, manager, archive, kIconCellMembers[0], 1, ID_ICON_CELLS)
+        && SpriteSystem_LoadCellAnimBank(system, manager, archive, kIconCellMembers[1], 1, ID_ICON_CELLS)) {
+        panel->resources |= RES_ICONS;
+    }
+}
+
+void CursorTask(SysTask *, void *context)
+{
+    auto *panel = static_cast<ContestPanel *>(context);
+    if (panel->cursorShown == 0) {
+        return;
+    }
+    for (u32 c = 0; c < 4; c++) {
+        if (panel->cursorSprites[c] != nullptr) {
+            SpriteHandle_TickAnimation(panel->cursorSprites[c]);
+        }
+    }
+}
+
+// The cursor's resources from archive 27 and its five hidden sprites.
+void CreateCursor(ContestPanel *panel)
+{
+    SpriteSystem *system = panel->data->display.spriteSystem;
+    SpriteManager *manager = PanelSprites(panel);
+    if (manager == nullptr) {
+        return;
+    }
+    bool ok = true;
+    for (u32 member : kCursorMembers) {
+        ok = ok && HasObjMember(kCursorArchive, member);
+    }
+    ok = ok
+        && SpriteSystem_LoadPalette(system, manager, kCursorArchive, kCursorMembers[0], 0, 1, SPRITE_SCREEN_SUB,
+               ID_CURSOR_PALETTE)
+            >= 0
+        && LoadSet(panel, kCursorArchive, kCursorMembers + 1, ID_CURSOR_CHARS, ID_CURSOR_CELLS, 1, 0);
+    if (!ok) {
+        Contest_Log("acting round: the panel's cursor (archive 27 members 80, 250-252) missing; it is not drawn");
+        return;
+    }
+    panel->resources |= RES_CURSOR;
+    for (SpriteHandle *&sprite : panel->cursorSprites) {
+        sprite = AddPanelSprite(panel, ID_CURSOR_CHARS, ID_CURSOR_PALETTE, ID_CURSOR_CELLS, 0, 0, 0);
+        if (sprite != nullptr) {
+            SpriteHandle_SetDrawFlag(sprite, 0);
+        }
+    }
+    panel->cursorTask = SysTask_Create(CursorTask, panel, kCursorPriority);
+}
+
+void HideCursor(ContestPanel *panel)
+{
+    panel->cursorShown = 0;
+    for (SpriteHandle *sprite : panel->cursorSprites) {
+        if (sprite != nullptr) {
+            SpriteHandle_SetDrawFlag(sprite, 0);
+        }
+    }
+}
+
+// Null when the bank is not there: the label is then left out.
+String *NewText(u32 bank, u32 entry)
+{
+    if (!Archive_Exists(ARCHIVE_ID_MESSAGES) || bank >= Archive_GetMemberCountById(ARCHIVE_ID_MESSAGES)
+        || Archive_GetMemberSizeById(ARCHIVE_ID_MESSAGES, bank) == 0) {
+        return nullptr;
+    }
+    return MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, bank, entry, CONTEST_ACTING_HEAP);
+}
+
+// A label in the next free slot; the count goes up even when it cannot
+// be drawn, so the screen's bookkeeping stays the same undrawn.
+void AddLabel(ContestPanel *panel, const String *text, u32 font, u32 colours, s32 x, s32 y, u32 centred, u8 button)
+{
+    if (panel->labels >= CONTEST_PANEL_LABELS) {
+        Debug_AssertFailed();
+        return;
+    }
+    const u32 i = panel->labels++;
+    panel->labelX[i] = static_cast<s16>(x);
+    panel->labelY[i] = static_cast<s16>(y);
+    panel->labelCentred[i] = static_cast<u8>(centred);
+    panel->labelButton[i] = button;
+    if (text == nullptr || panel->textSprites == nullptr || (panel->resources & RES_PALETTES) == 0) {
+        return;
+    }
+    ContestLabelTemplate t {};
+    t.heapId = CONTEST_ACTING_HEAP;
+    t.bg = panel->data->display.bg;
+    t.spriteManager = PanelSprites(panel);
+    t.textSprites = panel->textSprites;
+    t.font = font;
+    t.colours = colours;
+    t.paletteId = ID_LABEL_PALETTE;
+    t.x = x;
+    t.y = y;
+    t.centred = static_cast<u8>(centred);
+    t.spritePriority = 0;
+    t.screen = SPRITE_SCREEN_SUB;
+    ContestLabel_Create(&t, &panel->labelSlots[i], text);
+}
+
+void SetSprite(ContestPanel *panel, u32 i, SpriteHandle *sprite, s16 x, s16 y)
+{
+    if (panel->sprites[i] != nullptr) {
+        SpriteHandle_Delete(panel->sprites[i]);
+    }
+    panel->sprites[i] = sprite;
+    panel->spriteX[i] = x;
+    panel->spriteY[i] = y;
+}
+
+void DeleteScreenSprites(ContestPanel *panel)
+{
+    for (u32 i = 0; i < CONTEST_PANEL_SPRITES; i++) {
+        SetSprite(panel, i, nullptr, 0, 0);
+    }
+    for (ContestLabel &label : panel->labelSlots) {
+        ContestLabel_Delete(&label);
+    }
+}
+
+// The pressed button's labels and sprites dy pixels from where they were put.
+void MoveWithPress(ContestPanel *panel, s32 dy)
+{
+    const u32 button = panel->pressValue;
+    for (u32 i = 0; i < panel->labels && i < CONTEST_PANEL_LABELS; i++) {
+        if (panel->labelButton[i] == button) {
+            ContestLabel_SetPosition(&panel->labelSlots[i], panel->labelX[i], panel->labelY[i] + dy,
+                panel->labelCentred[i]);
+        }
+    }
+    const auto move = [&](u32 i) {
+        if (panel->sprites[i] != nullptr) {
+            SpriteHandle_SetPosition(panel->sprites[i], panel->spriteX[i],
+                static_cast<s16>(panel->spriteY[i] + dy));
+        }
+    };
+    if (panel->screen == PANEL_SCREEN_MOVES) {
+        move(button & 3);
+        for (u32 h = 0; h < kMaxHearts; h++) {
+            move(CONTEST_PANEL_FIRST_HEART + (button & 3) * kMaxHearts + h);
+        }
+    } else if (button == panel->data->manager->headJudgeSlot) {
+        move(CONTEST_PANEL_MARK);
+    }
+}
+
 BgConfig *PanelBg(const ContestPanel *panel)
 {
     return panel->drawn != 0 ? panel->data->display.bg : nullptr;
@@ -184,6 +470,7 @@ u8 *RememberedCell(ContestPanel *panel)
 
 void ClearScreen(ContestPanel *panel)
 {
+    DeleteScreenSprites(panel);
     panel->headMark = 0;
     std::memset(panel->hearts, 0, sizeof panel->hearts);
     std::memset(panel->icons, 0, sizeof panel->icons);
@@ -199,6 +486,15 @@ void DrawCursor(ContestPanel *panel)
     panel->cursorRect[2] = static_cast<u8>(r.rect.left + 8);
     panel->cursorRect[3] = static_cast<u8>(r.rect.right - 8);
     panel->cursorShown = 1;
+    const s16 xs[2] = { panel->cursorRect[2], panel->cursorRect[3] };
+    const s16 ys[2] = { panel->cursorRect[0], panel->cursorRect[1] };
+    for (u32 c = 0; c < 4; c++) {
+        if (SpriteHandle *sprite = panel->cursorSprites[c]) {
+            SpriteHandle_SetAnimation(sprite, c);
+            SpriteHandle_SetPosition(sprite, xs[c & 1], ys[c >> 1]);
+            SpriteHandle_SetDrawFlag(sprite, 1);
+        }
+    }
 }
 
 void PlayCursorSound(ContestPanel *panel)
@@ -306,9 +602,11 @@ void PressTask(SysTask *task, void *context)
     if (panel->pressFrame == 1) {
         panel->pressOffset = -2;
         FillButton(panel, r, kLook.tiles.pressed, panel->flashRow);
+        MoveWithPress(panel, panel->pressOffset);
     } else if (panel->pressFrame == 2) {
         panel->pressOffset = -1;
         FillButton(panel, r, kLook.tiles.released, panel->flashRow);
+        MoveWithPress(panel, panel->pressOffset);
     } else {
         ClearScreen(panel);
         panel->pressTask = nullptr;
@@ -379,7 +677,11 @@ void EnterMoveScreen(ContestPanel *panel)
         if (panel->moves[m] == 0) {
             continue;
         }
-        panel->labels = static_cast<u8>(panel->labels + 3);
+        const s16 x = static_cast<s16>(m % 2 == 0 ? 19 : 147);
+        const s16 y = static_cast<s16>(m / 2 == 0 ? 0 : 96);
+        AddLabel(panel, panel->texts[3 * m], kLabelFontLarge, kNameColours, x, 32 + y, 0, static_cast<u8>(m));
+        AddLabel(panel, panel->texts[3 * m + 1], kLabelFontSmall, kLineColours, x, 64 + y, 0, static_cast<u8>(m));
+        AddLabel(panel, panel->texts[3 * m + 2], kLabelFontSmall, kLineColours, x, 80 + y, 0, static_cast<u8>(m));
         // A creature with no other choice may repeat its last move.
         if (selectable != 0 && !ContestActingRound_IsMoveSelectable(&data->turnState, own, panel->moves[m])
             && panel->blocked == kNone) {
@@ -389,6 +691,20 @@ void EnterMoveScreen(ContestPanel *panel)
         panel->icons[m] = 1;
         const u32 hearts = ContestEffect_GetAppeal(panel->effects[m]) / 10;
         panel->hearts[m] = static_cast<u8>(hearts > kMaxHearts ? kMaxHearts : hearts);
+        if ((panel->iconChars & 1u << m) != 0 && (panel->resources & RES_ICONS) != 0) {
+            const s16 ix = static_cast<s16>(m % 2 == 0 ? 39 : 167);
+            const s16 iy = static_cast<s16>(m / 2 == 0 ? 48 : 144);
+            SetSprite(panel, m,
+                AddPanelSprite(panel, ID_ICON_CHARS + static_cast<s32>(m), ID_PANEL_PALETTE, ID_ICON_CELLS,
+                    kIconOffset, ix, iy),
+                ix, iy);
+        }
+        for (u32 h = 0; h < panel->hearts[m] && (panel->resources & RES_HEARTS) != 0; h++) {
+            const s16 hx = static_cast<s16>((m % 2 == 0 ? 63 : 191) + 8 * h);
+            const s16 hy = static_cast<s16>(m / 2 == 0 ? 52 : 148);
+            SetSprite(panel, CONTEST_PANEL_FIRST_HEART + m * kMaxHearts + h,
+                AddPanelSprite(panel, ID_HEART_CHARS, ID_PANEL_PALETTE, ID_HEART_CELLS, kHeartOffset, hx, hy), hx, hy);
+        }
     }
     if (panel->drawn == 0) {
         return;
@@ -406,13 +722,65 @@ void EnterMoveScreen(ContestPanel *panel)
 
 void EnterJudgeScreen(ContestPanel *panel)
 {
-    panel->labels = CONTEST_JUDGES + 1;
+    for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+        AddLabel(panel, panel->texts[12 + j], kLabelFontLarge, kJudgeColours, static_cast<s32>(40 + 88 * j), 72, 1,
+            static_cast<u8>(j));
+    }
+    String *back = NewText(CONTEST_WORD_BANK, kBackEntry);
+    AddLabel(panel, back, kLabelFontSmall, kLineColours, 128, 164, 1, PANEL_BACK);
+    if (back != nullptr) {
+        String_Free(back);
+    }
     panel->headMark = 1;
+    const u32 head = panel->data->manager->headJudgeSlot;
+    if ((panel->resources & RES_MARK) != 0 && head < CONTEST_JUDGES) {
+        const s16 x = static_cast<s16>(88 * head + 40);
+        SetSprite(panel, CONTEST_PANEL_MARK,
+            AddPanelSprite(panel, ID_MARK_CHARS, ID_PANEL_PALETTE, ID_MARK_CELLS, kMarkOffset, x, 96), x, 96);
+    }
+}
+
+// Member 38's row of the contest type into sub BG colours 32-47.
+void LoadTypeColours(ContestPanel *panel, u32 type)
+{
+    if (panel->drawn == 0 || !HasPanelMember(kTypeColourMember, 8)) {
+        return;
+    }
+    ArchiveHandle *archive = Archive_Open(CONTEST_BG_ARCHIVE, CONTEST_ACTING_HEAP);
+    if (archive == nullptr) {
+        return;
+    }
+    PaletteBlock *palette = nullptr;
+    void *file = Graphics_GetPaletteDataFromOpenArchive(archive, kTypeColourMember, &palette, CONTEST_ACTING_HEAP);
+    const u32 from = type * 32;
+    if (file != nullptr && palette != nullptr && palette->colors != nullptr && palette->size >= from + 32) {
+        PaintRow(panel, kTypeColourRow, static_cast<const u16 *>(palette->colors) + type * 16);
+        panel->typeRow = static_cast<u8>(type);
+    } else {
+        Contest_Log("acting round: member 38 of archive 45 has no colours for type %u", type);
+    }
+    if (file != nullptr) {
+        Heap_Free(file);
+    }
+    Archive_Close(archive);
 }
 
 void EnterTitleScreen(ContestPanel *panel)
 {
-    panel->labels = 2;
+    const ContestManager *manager = panel->data->manager;
+    for (u32 line = 0; line < 2; line++) {
+        const u32 entry = line == 0 ? Contest_GetRankNameEntry(manager->rank, manager->mode, manager->linked)
+                                    : Contest_GetTypeNameEntry(manager->type, manager->mode);
+        String *text = NewText(CONTEST_WORD_BANK, entry);
+        AddLabel(panel, text, kLabelFontSmall, kLineColours, 128, line == 0 ? 127 : 159, 1, kNone);
+        if (text != nullptr) {
+            String_Free(text);
+        }
+    }
+    panel->typeRow = kNone;
+    if (manager->type < CONTEST_TYPE_COUNT) {
+        LoadTypeColours(panel, manager->type);
+    }
 }
 
 } // namespace
@@ -428,7 +796,16 @@ ContestPanel *ContestPanel_Create(ContestActingRoundData *data)
     panel->screen = PANEL_SCREEN_NONE;
     panel->blocked = kNone;
     std::memset(panel->layerMaps, kNoMap, sizeof panel->layerMaps);
+    panel->typeRow = kNone;
     ContestPanel_InitBgLayers(panel);
+    LoadSpriteResources(panel);
+    if (PanelSprites(panel) != nullptr) {
+        panel->textSprites = TextSprite_NewManager(CONTEST_PANEL_LABELS, CONTEST_ACTING_HEAP);
+    }
+    if (!Font_IsLoaded(kLabelFontLarge) && Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_Load(kLabelFontLarge, CONTEST_ACTING_HEAP);
+        panel->fontLoaded = 1;
+    }
     return panel;
 }
 
@@ -535,10 +912,49 @@ void ContestPanel_FreeBgLayers(ContestPanel *panel)
 
 void ContestPanel_PrepareTexts(ContestPanel *panel, const u16 moves[4])
 {
+    if (panel == nullptr || moves == nullptr) {
+        return;
+    }
+    for (String *&text : panel->texts) {
+        if (text != nullptr) {
+            String_Free(text);
+            text = nullptr;
+        }
+    }
+    SpriteManager *manager = PanelSprites(panel);
     for (u32 m = 0; m < 4; m++) {
         panel->moves[m] = moves[m];
         panel->effects[m] = moves[m] != 0 ? static_cast<u8>(ContestActing_GetMoveEffect(moves[m])) : 0;
         panel->categories[m] = moves[m] != 0 ? static_cast<u8>(ContestActing_GetMoveCategory(moves[m])) : 0;
+        if (moves[m] == 0) {
+            continue;
+        }
+        panel->texts[3 * m] = NewText(MESSAGE_BANK_MOVE_NAMES, moves[m]);
+        u16 first = 0;
+        u16 second = 0;
+        ContestEffect_GetDescriptionEntries(panel->effects[m], &first, &second);
+        panel->texts[3 * m + 1] = NewText(CONTEST_EFFECT_TEXT_BANK, first);
+        panel->texts[3 * m + 2] = NewText(CONTEST_EFFECT_TEXT_BANK, second);
+        // The icon's characters by category; one above 4 has none.
+        const u32 category = panel->categories[m];
+        if (category > 4) {
+            Contest_Log("acting round: move %u has category %u; its panel icon is left out", moves[m], category);
+            continue;
+        }
+        if (manager != nullptr && (panel->resources & RES_ICONS) != 0 && (panel->iconChars & 1u << m) == 0
+            && HasObjMember(CONTEST_OBJ_ARCHIVE, kIconCharMembers[category])
+            && SpriteSystem_LoadChars(panel->data->display.spriteSystem, manager, CONTEST_OBJ_ARCHIVE,
+                kIconCharMembers[category], 1, SPRITE_SCREEN_SUB, ID_ICON_CHARS + static_cast<s32>(m))) {
+            panel->iconChars = static_cast<u8>(panel->iconChars | 1u << m);
+        }
+    }
+    const ContestManager *contest = panel->data->manager;
+    for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+        const u8 *row = contest->judges[j].bytes;
+        panel->texts[12 + j] = NewText(CONTEST_JUDGE_BANK, static_cast<u32>(row[0] | row[1] << 8));
+    }
+    if (panel->cursorTask == nullptr) {
+        CreateCursor(panel);
     }
 }
 
@@ -652,7 +1068,7 @@ s32 ContestPanel_Poll(ContestPanel *panel)
         panel->keyMode = 0;
         panel->cursorRow = 0;
         panel->cursorColumn = 0;
-        panel->cursorShown = 0;
+        HideCursor(panel);
         panel->keysFlag = keys ? 1 : 0;
         panel->keyChoices = static_cast<u16>(panel->keyChoices + (keys ? 1 : 0));
     }
@@ -674,6 +1090,34 @@ void ContestPanel_Delete(ContestPanel *panel)
     }
     if (panel->flashTask != nullptr) {
         SysTask_Remove(panel->flashTask);
+    }
+    ClearScreen(panel);
+    if (panel->cursorTask != nullptr) {
+        SysTask_Remove(panel->cursorTask);
+    }
+    for (SpriteHandle *sprite : panel->cursorSprites) {
+        if (sprite != nullptr) {
+            SpriteHandle_Delete(sprite);
+        }
+    }
+    if (panel->textSprites != nullptr) {
+        TextSprite_FreeManager(panel->textSprites);
+    }
+    if (SpriteManager *manager = PanelSprites(panel)) {
+        if ((panel->resources & RES_CURSOR) != 0) {
+            SpriteSystem_UnloadChars(manager, ID_CURSOR_CHARS);
+            SpriteSystem_UnloadPalette(manager, ID_CURSOR_PALETTE);
+            SpriteSystem_UnloadCellBank(manager, ID_CURSOR_CELLS);
+            SpriteSystem_UnloadCellAnimBank(manager, ID_CURSOR_CELLS);
+        }
+    }
+    for (String *text : panel->texts) {
+        if (text != nullptr) {
+            String_Free(text);
+        }
+    }
+    if (panel->fontLoaded != 0) {
+        Font_Unload(kLabelFontLarge);
     }
     ContestPanel_FreeBgLayers(panel);
     Heap_Free(panel);

@@ -26,6 +26,7 @@
 #include "game/contests/contest_channel.h"
 #include "game/contests/contest_round.h"
 #include "game/graphics/bg/window.h"
+#include "game/move_animation/move_anim.h"
 #include "zul/types.h"
 
 #include <cstddef>
@@ -221,6 +222,10 @@ struct ContestActingDisplay {
     MoveAnimSystem *moveAnim;
     CreatureSpriteManager *pictureManager;
     CreatureSprite *pictures[CONTEST_SLOTS]; // hidden until a performer enters
+    // Each contestant's picture as 10 x 10 object tiles, and a spare the
+    // move animation draws its copies from (tiles null without the heap).
+    BattleCreaturePicture pictureBuffers[CONTEST_SLOTS];
+    BattleCreaturePicture spareBuffer;
     u32 textureKey;
     u32 paletteKey;
     SpriteHandle *judgeFigures[CONTEST_JUDGES];
@@ -242,6 +247,7 @@ struct ContestActingDisplay {
     SpriteHandle *roundMarks[CONTEST_SLOTS];
     SpriteHandle *reaction;
     u8 effectKinds; // bit per kind whose resources loaded
+    u8 labelObjMode; // the name labels' object mode as last set
     PaletteData *palette; // the main BG colours the cheer and flashes blend
 };
 
@@ -527,6 +533,12 @@ enum ContestPanelScreenId : u8 {
 };
 inline constexpr u8 PANEL_BACK = 3;
 
+inline constexpr u32 CONTEST_PANEL_LABELS = 12;
+inline constexpr u32 CONTEST_PANEL_SPRITES = 29;
+inline constexpr u32 CONTEST_PANEL_TEXTS = 15;
+inline constexpr u32 CONTEST_PANEL_MARK = 4;
+inline constexpr u32 CONTEST_PANEL_FIRST_HEART = 5;
+
 struct ContestPanel {
     ContestActingRoundData *data;
     u32 callerValue;
@@ -566,6 +578,25 @@ struct ContestPanel {
     u16 *maps[5];   // the screens' 2,048-byte tilemaps
     u16 *subPalettes[2]; // 256 colours each
     u16 rowColours[8][16]; // the button rows as last painted, for the flash
+    // What the screens draw: labels from their texts, the category icons,
+    // the head-judge mark and six hearts per move button, and the cursor's
+    // five corner sprites. All stay null without their resources.
+    TextSpriteManager *textSprites;
+    ContestLabel labelSlots[CONTEST_PANEL_LABELS];
+    s16 labelX[CONTEST_PANEL_LABELS]; // as placed (centre when centred)
+    s16 labelY[CONTEST_PANEL_LABELS];
+    u8 labelCentred[CONTEST_PANEL_LABELS];
+    u8 labelButton[CONTEST_PANEL_LABELS]; // the button it moves with, 255 none
+    SpriteHandle *sprites[CONTEST_PANEL_SPRITES]; // icons 0-3, mark 4, hearts 5 + 6 slot + n
+    s16 spriteX[CONTEST_PANEL_SPRITES];
+    s16 spriteY[CONTEST_PANEL_SPRITES];
+    String *texts[CONTEST_PANEL_TEXTS]; // per move slot name and two lines, then the judges
+    SpriteHandle *cursorSprites[5];
+    SysTask *cursorTask;
+    u8 resources;  // bit per sprite kind loaded (PanelResource)
+    u8 iconChars;  // bit per move slot whose icon characters loaded
+    u8 fontLoaded; // font 2 loaded by the panel
+    u8 typeRow;    // the contest type's row of member 38 shown (255 none)
 };
 
 ContestPanel *ContestPanel_Create(ContestActingRoundData *data);

@@ -255,6 +255,8 @@ void StartMoveAnim(Scene &s)
     scene.battlerTypes[1] = 1;
     scene.battlerTypes[2] = MOVE_ANIM_TYPE_ABSENT;
     scene.battlerTypes[3] = MOVE_ANIM_TYPE_ABSENT;
+    scene.pictures[0] = &d.pictureBuffers[k];
+    scene.pictures[1] = &d.spareBuffer;
     scene.creatureSprites[0] = d.pictures[k];
     scene.creatureSprites[1] = d.pictures[k == 0 ? 1 : 0];
     for (u32 b = 0; b < MOVE_ANIM_BATTLERS; b++) {

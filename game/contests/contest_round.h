@@ -73,12 +73,14 @@ struct ContestLabelTemplate {
     u8 centred;
     u8 bgPriority;
     u16 spritePriority;
+    s32 screen; // SPRITE_SCREEN_SUB for the lower screen; anything else the upper
 };
 
 // The label's left edge for text of the width at x: centred, x - width / 2.
 s32 ContestLabel_Left(s32 x, u32 width, u32 centred);
 // Prints the string at once into an off-screen window of ceil(width / 8) x
-// 2 tiles and shows it at (left, y - 8) from freeable main character VRAM.
+// 2 tiles and shows it at (left, y - 8) from freeable character VRAM of
+// the template's screen.
 // False (the label left empty) without the string, the VRAM or the sprite.
 bool ContestLabel_Create(const ContestLabelTemplate *t, ContestLabel *label, const String *string);
 void ContestLabel_Delete(ContestLabel *label);

@@ -177,12 +177,23 @@ std::map<u32, std::vector<u8>> ContestMessageBanks()
         words[i] = GameText("ACTING LINE " + std::to_string(i));
     }
     words.resize(73, GameText(""));
+    words[53] = GameText("BACK");
     for (u32 i = 68; i <= 72; i++) {
         words[i] = GameText("ACTING LINE " + std::to_string(i));
     }
     std::vector<Codes> effects;
     for (u32 i = 0; i < 34; i++) {
         effects.push_back(GameText("EFFECT LINE " + std::to_string(i)));
+    }
+    // Bank 210, the panel's two description lines of each effect.
+    std::vector<Codes> lines;
+    for (u32 i = 0; i < 64; i++) {
+        lines.push_back(GameText("LINE " + std::to_string(i)));
+    }
+    // Bank 647, the move names.
+    std::vector<Codes> moveNames;
+    for (u32 i = 0; i < 470; i++) {
+        moveNames.push_back(GameText("MOVE " + std::to_string(i)));
     }
     std::vector<Codes> entrants;
     for (const char *name : kEntrantNames) {
@@ -225,7 +236,8 @@ std::map<u32, std::vector<u8>> ContestMessageBanks()
     dance[20] = join({ Placeholder(0), GameChars(" PRACTISES THE DANCE") });
     return { { 204, BuildMessageBank(words, 0x0204) }, { 205, BuildMessageBank(entrants, 0x0205) },
         { 206, BuildMessageBank(dance, 0x0206) }, { 207, BuildMessageBank(judges, 0x0207) },
-        { 211, BuildMessageBank(effects, 0x0211) }, { 218, BuildMessageBank(results, 0x0218) },
+        { 210, BuildMessageBank(lines, 0x0210) }, { 211, BuildMessageBank(effects, 0x0211) },
+        { 218, BuildMessageBank(results, 0x0218) }, { 647, BuildMessageBank(moveNames, 0x0647) },
         { 535, BuildMessageBank(ribbons, 0x0535) } };
 }
 

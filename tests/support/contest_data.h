@@ -3,8 +3,9 @@
 // judges of 8, dress-up rows of 84) built from readable fields, a default
 // set that every rank, type and mode can draw from, and the message banks
 // the contest names things from (204 rank and type names, 205 entrants'
-// names, 206 the dance round's labels and messages, 207 judges' names, 535
-// ribbon names).
+// names, 206 the dance round's labels and messages, 207 judges' names, 210
+// the panel's description lines "LINE n", 535 ribbon names, 647 move names
+// "MOVE n"; 204's entry 53 is the panel's "BACK").
 #include "zul/types.h"
 
 #include <map>

@@ -43,6 +43,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
+#include "support/menu_sprite_data.h"
 #include "support/party_menu_data.h"
 
 #include <vector>
@@ -211,6 +212,85 @@ inline void AddContestPanelMembers(std::vector<std::vector<u8>> &bg)
     bg[40] = ContestPaletteRowsFile(colours);
 }
 
+// A member of archive 27, 45 or 46 cut to its first bytes (0: empty).
+struct ContestMemberCut {
+    u32 archive;
+    u32 member;
+    u32 keep;
+};
+
+// The acting round's panel sprites in archive 46: palettes 4 (row 0 the
+// hearts' light pink, row 1 the category icons' colours 1-5 with a dark rim 7,
+// row 2 the head-judge mark's gold), the head-judge mark (42-44: a 16 x 16
+// gold square), the hearts (45-47: an 8 x 8 heart in colour 1), the icons'
+// cells (49, 50: 16 x 16) and their characters by category 0-4 (48, 52,
+// 51, 53, 54: a square in colour 1 + category rimmed in 7).
+inline void AddContestPanelSprites(std::vector<std::vector<u8>> &obj)
+{
+    if (obj.size() < 55) {
+        obj.resize(55);
+    }
+    std::vector<u16> colours(48, 0);
+    colours[1] = Rgb15(31, 22, 28);
+    const u16 categories[5] = { Rgb15(31, 8, 6), Rgb15(8, 16, 31), Rgb15(31, 16, 26), Rgb15(8, 26, 8),
+        Rgb15(30, 26, 4) };
+    for (u32 c = 0; c < 5; ++c) {
+        colours[16 + 1 + c] = categories[c];
+    }
+    colours[16 + 7] = Rgb15(4, 4, 8);
+    colours[32 + 1] = Rgb15(31, 26, 4);
+    obj[4] = ContestPaletteRowsFile(colours);
+    obj[42] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
+    const std::vector<std::vector<u8>> square = DressUpSpriteBanks(1, 1, 4, -8, -8);
+    obj[43] = EncodeLz77(square[0], false);
+    obj[44] = EncodeLz77(square[1], false);
+    std::vector<u8> heart(32, 0);
+    static constexpr u8 kHeart[8] = { 0x00, 0x66, 0xFF, 0xFF, 0xFF, 0x7E, 0x3C, 0x18 };
+    for (u32 y = 0; y < 8; ++y) {
+        for (u32 x = 0; x < 8; ++x) {
+            if ((kHeart[y] >> (7 - x) & 1) != 0) {
+                heart[y * 4 + x / 2] |= static_cast<u8>((x & 1) != 0 ? 0x10 : 0x01);
+            }
+        }
+    }
+    obj[45] = EncodeLz77(ObjCharacterFile(1, 1, heart), false);
+    const std::vector<std::vector<u8>> small = OneCellPerAnimation(1, 0, 1);
+    obj[46] = EncodeLz77(small[0], false);
+    obj[47] = EncodeLz77(small[1], false);
+    obj[49] = EncodeLz77(square[0], false);
+    obj[50] = EncodeLz77(square[1], false);
+    const u8 members[5] = { 48, 52, 51, 53, 54 };
+    for (u32 c = 0; c < 5; ++c) {
+        std::vector<u8> pixels(4 * 32, 0);
+        for (u32 y = 0; y < 16; ++y) {
+            for (u32 x = 0; x < 16; ++x) {
+                const bool rim = x == 0 || y == 0 || x == 15 || y == 15;
+                const u8 colour = static_cast<u8>(rim ? 7 : 1 + c);
+                u8 &pair = pixels[((y / 8) * 2 + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2];
+                pair = static_cast<u8>((x & 1) != 0 ? (pair & 0x0F) | colour << 4 : (pair & 0xF0) | colour);
+            }
+        }
+        obj[members[c]] = EncodeLz77(ObjCharacterFile(2, 2, pixels), false);
+    }
+}
+
+// Archive 27 with the panel's cursor (members 80, 250-252), unless a fuller
+// archive 27 was written already; cuts of archive 27 shorten its members.
+inline void WriteContestCursorArchive(const std::vector<ContestMemberCut> &cuts = {})
+{
+    if (Archive_Exists(27) && cuts.empty()) {
+        return;
+    }
+    std::vector<std::vector<u8>> members;
+    AddMenuCursorMembers(members);
+    for (const ContestMemberCut &c : cuts) {
+        if (c.archive == 27 && c.member < members.size() && members[c.member].size() > c.keep) {
+            members[c.member].resize(c.keep);
+        }
+    }
+    WriteGameArchive(27, members);
+}
+
 // The dance round's members of archive 45.
 inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
 {
@@ -351,12 +431,6 @@ inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
     obj[97] = oneBank[1];
 }
 
-// A member of archive 45 or 46 cut to its first bytes (0: empty).
-struct ContestMemberCut {
-    u32 archive;
-    u32 member;
-    u32 keep;
-};
 
 // Without stageSprites archive 46's members 73-75 are empty; cuts shorten
 // the members named.
@@ -413,6 +487,7 @@ inline void WriteContestGraphicsArchives(bool stageSprites = true, const std::ve
     bg[37] = PaletteFile(std::vector<u16>(16, Rgb15(31, 20, 8)));
     std::vector<std::vector<u8>> obj(103);
     AddContestActingMembers(bg, obj);
+    AddContestPanelSprites(obj);
     // The results rows: tile 1 dark teal, 2 a light stripe, 3 the band.
     bg.resize(40);
     bg[27] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return static_cast<u8>(tile); }));

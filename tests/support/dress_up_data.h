@@ -18,7 +18,7 @@
 // filled dark blue or an empty ring. Bank 385 entry n reads "STUDIO n" but for the ones the studio
 // shows (0 "DONE", 1 "KEEP THIS LOOK?", 2 "SAVE THE PHOTO?", 3 "THE STAGE
 // IS FULL", 47 "DRESS UP YOUR FRIEND", 48 "TOUCH AN ACCESSORY"); bank 386
-// entry n reads "ACC n", bank 388 "BACKDROP n", bank 204 "CONTEST n". The photo viewer's frame
+// entry n reads "ACC n", bank 388 "BACKDROP n", bank 204 "CONTEST n" (53 "BACK"). The photo viewer's frame
 // (screens 127, 128) is brown in palette 3, purple in 4, round the photo.
 // Header-only.
 #include "game/data/creature/creature_picture.h"
@@ -324,9 +324,10 @@ inline std::map<u32, std::vector<u8>> DressUpBanks()
     }
     // The contests' rank and type names the photo viewer's caption puts.
     std::vector<Codes> contests;
-    for (u32 n = 0; n < 52; ++n) {
+    for (u32 n = 0; n < 53; ++n) {
         contests.push_back(GameText("CONTEST " + std::to_string(n)));
     }
+    contests.push_back(GameText("BACK")); // the acting round panel's back button
     return { { 204, BuildMessageBank(contests, 0x2040) }, { 385, BuildMessageBank(studio, 0x3850) },
         { 386, BuildMessageBank(accessories, 0x3860) }, { 388, BuildMessageBank(backdrops, 0x3880) } };
 }

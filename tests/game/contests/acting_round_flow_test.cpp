@@ -17,6 +17,8 @@
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/system/text/text_sprite.h"
 #include "port/port_game.h"
 #include "support/acting_panel_driver.h"
@@ -114,6 +116,7 @@ protected:
         test::WriteContestArchive(data);
         if (graphics_ == 1) {
             test::WriteContestGraphicsArchives(true, cuts_);
+            test::WriteContestCursorArchive(cuts_);
             test::WriteBattleCreaturePictures({ 25 });
         } else if (graphics_ == 2) {
             // Archives that stop short of the acting round's members.
@@ -185,6 +188,9 @@ protected:
         int runFrame = -1;
         for (int frame = 0; frame < 40000 && data_->ended == 0; ++frame) {
             Frame1();
+            if (eachFrame_) {
+                eachFrame_(data_);
+            }
             if (data_->panel != nullptr) {
                 panelDrawn_ = data_->panel->drawn;
                 panelScreens_ |= 1u << (data_->panel->screen & 7);
@@ -272,6 +278,7 @@ protected:
     }
 
     std::function<void(ContestActingRoundData *)> during_;
+    std::function<void(ContestActingRoundData *)> eachFrame_;
     test::ActingPanelPlayer player_;
     ContestActingEffects effects_ {};
     bool shuffleAll_ = false;
@@ -451,6 +458,215 @@ TEST_F(ActingRoundFlowTest, WithTheArchivesTheStageIsDrawnAndTheRoundStillScores
         EXPECT_EQ(acting_[s], hand[s]) << s;
     }
 }
+
+s32 LabelLeft(const ContestLabel &label)
+{
+    s32 x = -1000;
+    s32 y = -1000;
+    if (label.sprite != nullptr) {
+        TextSprite_GetPosition(label.sprite, &x, &y);
+    }
+    return x;
+}
+
+s32 LabelTop(const ContestLabel &label)
+{
+    s32 x = -1000;
+    s32 y = -1000;
+    if (label.sprite != nullptr) {
+        TextSprite_GetPosition(label.sprite, &x, &y);
+    }
+    return y;
+}
+
+std::array<s16, 2> SpriteAt(SpriteHandle *sprite)
+{
+    s16 x = -1000;
+    s16 y = -1000;
+    if (sprite != nullptr) {
+        SpriteHandle_GetPosition(sprite, &x, &y);
+    }
+    return { x, y };
+}
+
+// The drawn panel: the title's rank and type lines and the type's colours,
+// the move screen's three labels, category icon and hearts per move, the
+// judge screen's names, back label and head-judge mark, the labels and
+// sprites of a pressed button 2 then 1 pixel up, and the cursor's corner
+// sprites 8 pixels inside the button the keys point at. The move
+// animation gets the performer's picture buffer and the spare.
+TEST_F(ActingRoundFlowTest, ThePanelDrawsItsLabelsIconsHeartsMarkAndCursor)
+{
+    graphics_ = 1;
+    player_.UseKeys(true);
+    player_.SetJudge(2);
+    bool title = false;
+    bool moves = false;
+    bool judges = false;
+    bool cursor = false;
+    std::vector<s32> pressTops;
+    bool buffers = false;
+    eachFrame_ = [&](ContestActingRoundData *data) {
+        const ContestPanel *p = data->panel;
+        if (p == nullptr) {
+            return;
+        }
+        if (!title && p->screen == PANEL_SCREEN_TITLE && p->labels == 2) {
+            title = true;
+            for (u32 i = 0; i < 2; ++i) {
+                ASSERT_NE(p->labelSlots[i].sprite, nullptr) << i;
+                EXPECT_EQ(LabelLeft(p->labelSlots[i]), 128 - p->labelSlots[i].width / 2) << "centred on 128";
+                EXPECT_EQ(LabelTop(p->labelSlots[i]), (i == 0 ? 127 : 159) - 8);
+            }
+            EXPECT_EQ(p->typeRow, data->manager->type) << "the type's row of member 38";
+        }
+        if (!moves && p->screen == PANEL_SCREEN_MOVES && ContestPanel_IsIdle(p)) {
+            moves = true;
+            EXPECT_EQ(p->labels, 6) << "three per move";
+            for (u32 m = 0; m < 2; ++m) {
+                const s32 x = m == 0 ? 19 : 147;
+                for (u32 l = 0; l < 3; ++l) {
+                    ASSERT_NE(p->labelSlots[3 * m + l].sprite, nullptr) << m << " " << l;
+                    EXPECT_EQ(LabelLeft(p->labelSlots[3 * m + l]), x);
+                    EXPECT_EQ(LabelTop(p->labelSlots[3 * m + l]), (l == 0 ? 32 : l == 1 ? 64 : 80) - 8);
+                }
+                EXPECT_EQ(SpriteAt(p->sprites[m]), (std::array<s16, 2> { static_cast<s16>(m == 0 ? 39 : 167), 48 }));
+            }
+            EXPECT_EQ(p->sprites[2], nullptr) << "empty slots have no icon";
+            // Move 50 appeals with 30 (three hearts), move 11 with 20 (two).
+            for (u32 h = 0; h < 6; ++h) {
+                SpriteHandle *a = p->sprites[CONTEST_PANEL_FIRST_HEART + h];
+                SpriteHandle *b = p->sprites[CONTEST_PANEL_FIRST_HEART + 6 + h];
+                EXPECT_EQ(a != nullptr, h < 3) << h;
+                EXPECT_EQ(b != nullptr, h < 2) << h;
+                if (a != nullptr) {
+                    EXPECT_EQ(SpriteAt(a), (std::array<s16, 2> { static_cast<s16>(63 + 8 * h), 52 }));
+                }
+                if (b != nullptr) {
+                    EXPECT_EQ(SpriteAt(b), (std::array<s16, 2> { static_cast<s16>(191 + 8 * h), 52 }));
+                }
+            }
+        }
+        if (!cursor && p->cursorShown != 0 && p->screen == PANEL_SCREEN_MOVES) {
+            cursor = true;
+            for (u32 c = 0; c < 4; ++c) {
+                ASSERT_NE(p->cursorSprites[c], nullptr) << c;
+                EXPECT_EQ(SpriteHandle_GetDrawFlag(p->cursorSprites[c]), 1);
+                EXPECT_EQ(SpriteAt(p->cursorSprites[c]),
+                    (std::array<s16, 2> { p->cursorRect[2 + (c & 1)], p->cursorRect[c >> 1] }));
+            }
+            EXPECT_EQ(SpriteHandle_GetDrawFlag(p->cursorSprites[4]), 0) << "the fifth stays hidden";
+        }
+        if (!judges && p->screen == PANEL_SCREEN_JUDGES && ContestPanel_IsIdle(p)) {
+            judges = true;
+            EXPECT_EQ(p->labels, 4);
+            for (u32 j = 0; j < 4; ++j) {
+                ASSERT_NE(p->labelSlots[j].sprite, nullptr) << j;
+                const s32 centre = j < 3 ? static_cast<s32>(40 + 88 * j) : 128;
+                EXPECT_EQ(LabelLeft(p->labelSlots[j]), centre - p->labelSlots[j].width / 2) << j;
+                EXPECT_EQ(LabelTop(p->labelSlots[j]), (j < 3 ? 72 : 164) - 8) << j;
+            }
+            EXPECT_EQ(SpriteAt(p->sprites[CONTEST_PANEL_MARK]),
+                (std::array<s16, 2> { static_cast<s16>(88 * data->manager->headJudgeSlot + 40), 96 }));
+        }
+        // The first pressed move: its name label's top, frame by frame.
+        if (p->screen == PANEL_SCREEN_MOVES && p->pressTask != nullptr && pressTops.size() < 2 && p->pressFrame >= 1) {
+            pressTops.push_back(LabelTop(p->labelSlots[3 * p->pressValue]));
+        }
+        if (!buffers && data->effects.moveAnims > 0) {
+            buffers = true;
+            const ContestActingDisplay &d = data->display;
+            for (u32 k = 0; k < 4; ++k) {
+                EXPECT_NE(d.pictureBuffers[k].tiles, nullptr) << k;
+                EXPECT_NE(d.pictureBuffers[k].paletteMember, 0) << k;
+            }
+            EXPECT_NE(d.spareBuffer.tiles, nullptr);
+            ASSERT_NE(d.moveAnim, nullptr);
+            ASSERT_NE(d.moveAnim->context, nullptr);
+            const BattleCreaturePicture *own = d.moveAnim->context->pictures[0];
+            EXPECT_TRUE(own >= d.pictureBuffers && own < d.pictureBuffers + 4) << "the performer's buffer";
+            EXPECT_EQ(d.moveAnim->context->pictures[1], &d.spareBuffer);
+            EXPECT_EQ(d.spareBuffer.member, d.pictureBuffers[0].member);
+            EXPECT_EQ(d.spareBuffer.paletteMember, d.pictureBuffers[0].paletteMember);
+        }
+    };
+    RunContest(8);
+    EXPECT_TRUE(title);
+    EXPECT_TRUE(moves);
+    EXPECT_TRUE(judges);
+    EXPECT_TRUE(cursor);
+    EXPECT_TRUE(buffers);
+    ASSERT_EQ(pressTops.size(), 2u);
+    EXPECT_EQ(pressTops[0], 32 - 8 - 2) << "2 pixels up on the press";
+    EXPECT_EQ(pressTops[1], 32 - 8 - 1) << "then 1 down";
+    EXPECT_FALSE(Logged("panel sprite member"));
+    EXPECT_FALSE(Logged("cursor (archive 27"));
+}
+
+// While the board fades, its sprites (hearts, round marks, name labels)
+// are semi-transparent and blend with BG1-BG3; otherwise they are normal.
+TEST_F(ActingRoundFlowTest, TheBoardsSpritesAreSemiTransparentWhileItFades)
+{
+    graphics_ = 1;
+    u32 semiFrames = 0;
+    u32 normalFrames = 0;
+    u32 wrong = 0;
+    u8 wasSemi = 0;
+    eachFrame_ = [&](ContestActingRoundData *data) {
+        const ContestActingDisplay &d = data->display;
+        const u8 semi = data->effects.boardSpritesSemi;
+        if (semi == wasSemi) {
+            const s32 want = semi != 0 ? 1 : 0;
+            for (u32 k = 0; k < 4; ++k) {
+                for (SpriteHandle *h : d.hearts[k]) {
+                    wrong += h != nullptr && h->sprite->objMode != want ? 1 : 0;
+                }
+                wrong += d.roundMarks[k] != nullptr && d.roundMarks[k]->sprite->objMode != want ? 1 : 0;
+                const TextSprite *label = d.nicknameLabels[k].sprite;
+                for (s32 i = 0; label != nullptr && i < label->pieceCount; ++i) {
+                    wrong += label->pieces[i].sprite->objMode != want ? 1 : 0;
+                }
+            }
+            (semi != 0 ? semiFrames : normalFrames)++;
+        }
+        wasSemi = semi;
+    };
+    RunContest(8);
+    EXPECT_GT(semiFrames, 0u) << "the board faded";
+    EXPECT_GT(normalFrames, 0u);
+    EXPECT_EQ(wrong, 0u);
+}
+
+// The panel's sprite members missing or short: the sprites are left out
+// and said so, and the round is played with the panel's screens.
+struct SpriteCut {
+    u32 archive;
+    u32 member;
+    const char *log;
+};
+
+class ActingPanelSpriteCutTest : public ActingRoundFlowTest, public ::testing::WithParamInterface<SpriteCut> {};
+
+TEST_P(ActingPanelSpriteCutTest, LeavesTheSpritesOutAndTheRoundPlayed)
+{
+    graphics_ = 1;
+    cuts_ = { { GetParam().archive, GetParam().member, 2 } };
+    player_.UseKeys(true);
+    RunContest(8);
+    EXPECT_TRUE(Logged(GetParam().log));
+    EXPECT_EQ(drawn_, 1);
+    ASSERT_EQ(turns_.size(), 4u);
+    for (const TurnSeen &t : turns_) {
+        EXPECT_TRUE(t.moves[0] == kPlayerA || t.moves[0] == kPlayerB) << t.moves[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, ActingPanelSpriteCutTest,
+    ::testing::Values(SpriteCut { 46, 4, "panel's sprite palettes" },
+        SpriteCut { 46, 45, "panel sprite member 45 of archive 46" },
+        SpriteCut { 46, 43, "panel sprite member 43 of archive 46" },
+        SpriteCut { 27, 250, "cursor (archive 27" },
+        SpriteCut { 27, 80, "cursor (archive 27" }));
 
 // The panel's members of archive 45 missing, short or unreadable: the
 // panel runs undrawn, says so, and the player still chooses every turn.

@@ -69,6 +69,7 @@ struct RoundScene : test::SceneWindow {
         }
         test::WriteContestArchive(data);
         test::WriteContestGraphicsArchives();
+        test::WriteContestCursorArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, HallScript());
         if (!OpenWindowOn(tree)) {
@@ -126,6 +127,7 @@ int RunRound()
     Random_SetSeed(190);
     int failures = 0;
     bool board = false;
+    int boardIn = -1;
     u16 turnStates = 0;
     int gathering = 0;
     s32 hand[4] {};
@@ -150,7 +152,12 @@ int RunRound()
             continue;
         }
         scene.Frame(player.Next(data->panel));
-        if (!board && data->step == 4 && data->turnState.turn == 0) {
+        // Two frames into the choice, once the lower screen's new tilemap
+        // and labels have reached it.
+        if (boardIn < 0 && !board && data->step == 4 && data->turnState.turn == 0) {
+            boardIn = 2;
+        }
+        if (!board && boardIn >= 0 && boardIn-- == 0) {
             board = true;
             std::printf("drawn %u labels %u judges %d marker %d\n", data->drawn, data->display.labelsMade,
                 data->display.judgeFigures[2] != nullptr ? 1 : 0, data->display.headJudgeMarker != nullptr ? 1 : 0);

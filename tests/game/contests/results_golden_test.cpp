@@ -108,10 +108,13 @@ struct ResultsScene : test::SceneWindow {
 
 int RunResults()
 {
-    // The record's creation reseeds the generator from the clock: pinned, the
-    // entrants (and their names' lengths on the rows) are the same each run.
+    // The record's creation reseeds the generator from the clock and its
+    // last value: both pinned (the value the parent's earlier tests left is
+    // not), the entrants (and their names' lengths on the rows) are the
+    // same each run.
     test::HostClock clock;
     clock.SetUtc(2027, 1, 1, 10, 0, 0);
+    Random_SetSeed(0);
     test::StartPxiChannelInChild();
     test::FieldOverlayScope overlays;
     ResultsScene scene;
