@@ -149,3 +149,9 @@ void UndergroundField_RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u3
         record(fieldSystem, kind, count);
     }
 }
+
+bool UndergroundField_StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing)
+{
+    auto start = Entry(&UndergroundFieldAccess::startBaseWarp);
+    return start != nullptr && fieldSystem != nullptr && start(fieldSystem, x, z, facing);
+}

@@ -45,6 +45,10 @@ struct UndergroundFieldAccess {
     // them); a visit's collected traps for the news.
     void (*countTrapHit)(FieldSystem *fieldSystem);
     void (*recordTrapCollector)(FieldSystem *fieldSystem, u32 kind, u32 count);
+    // A base warp inside the underground's map: the field closes the map,
+    // moves the figure to (x, z) facing that way, opens the map again and
+    // then calls UndergroundBases_FinishWarp. False when it was not started.
+    bool (*startBaseWarp)(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing);
 };
 
 // Null: none.
@@ -72,3 +76,5 @@ void UndergroundField_StartMap(FieldSystem *fieldSystem);
 bool UndergroundField_IsMapActive(FieldSystem *fieldSystem);
 void UndergroundField_CountTrapHit(FieldSystem *fieldSystem);
 void UndergroundField_RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count);
+// False without a field to warp in.
+bool UndergroundField_StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing);
