@@ -1024,14 +1024,16 @@ void UndergroundBases_CheckIntruders()
 void UndergroundBases_PlaceNewArrival(u32 netId)
 {
     const CommPlayerPos *pos = Ruling(netId);
-    if (!OnHost() || netId >= kIds || pos == nullptr) {
+    // A player whose position has not come in yet is left where it will
+    // appear: there is nowhere known to send it from.
+    if (!OnHost() || netId >= kIds || !Known(pos)) {
         return;
     }
-    const bool wall = Known(pos) && Blocked(pos->x, pos->z);
+    const bool wall = Blocked(pos->x, pos->z);
     if (!wall && (netId == kHost || Link().isWirelessOff() != 0)) {
         return;
     }
-    if (Known(pos) && UndergroundBases_InStrip(pos->x, pos->z) == 0 && !wall) {
+    if (UndergroundBases_InStrip(pos->x, pos->z) == 0 && !wall) {
         return;
     }
     UndergroundBases_SendBack(netId, netId, 1);
@@ -1075,7 +1077,7 @@ void UndergroundBases_FinishWarp()
     sBases->warp.pending = 0;
     sBases->warpsDone++;
     CommPlayer_SetIgnoreOwnBroadcast(0);
-    CommPlayer_SendOwnPositionAt(1, warp.x, warp.z);
+    CommPlayer_SendOwnPosition(1);
     CommPlayer_RestartInput();
     sBases->visitState = sBases->visitState == UNDERGROUND_VISIT_ADMITTED_PAUSED && sBases->insideBase != 0
         ? UNDERGROUND_VISIT_INTRUDER
