@@ -815,7 +815,12 @@ void UndergroundBases_UpdateMarkers()
             continue;
         }
         // Placed again each frame: the map streams its props anew.
-        marker.prop = static_cast<u8>(m);
+        if (marker.prop != UNDERGROUND_BASE_NONE) {
+            UndergroundField_RemoveProp(sBases->fieldSystem, marker.prop, UNDERGROUND_BASE_MARKER_MODEL + marker.kind);
+        }
+        const u32 prop = UndergroundField_AddProp(sBases->fieldSystem, UNDERGROUND_BASE_MARKER_MODEL + marker.kind,
+            marker.x * 16 + 8, marker.z * 16 + 8);
+        marker.prop = static_cast<u8>(prop < UNDERGROUND_BASE_NONE ? prop : UNDERGROUND_BASE_NONE);
         sBases->markerPlacements++;
     }
 }
@@ -832,6 +837,10 @@ void UndergroundBases_SetEntrance(u16 x, u16 z, u32 kind, u32 marker)
 void UndergroundBases_RemoveEntranceProp(u32 marker)
 {
     if (sBases != nullptr && marker < UNDERGROUND_BASE_SLOTS) {
+        if (sBases->markers[marker].prop != UNDERGROUND_BASE_NONE) {
+            UndergroundField_RemoveProp(sBases->fieldSystem, sBases->markers[marker].prop,
+                UNDERGROUND_BASE_MARKER_MODEL + sBases->markers[marker].kind);
+        }
         sBases->markers[marker].prop = UNDERGROUND_BASE_NONE;
         sBases->markers[marker].kind = UNDERGROUND_BASE_NONE;
     }
@@ -1073,7 +1082,6 @@ void UndergroundBases_FinishWarp()
     if (sBases == nullptr || sBases->warp.pending == 0) {
         return;
     }
-    const UndergroundBaseWarp warp = sBases->warp;
     sBases->warp.pending = 0;
     sBases->warpsDone++;
     CommPlayer_SetIgnoreOwnBroadcast(0);

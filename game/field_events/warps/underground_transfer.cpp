@@ -5,6 +5,7 @@
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/map/map_matrix.h"
+#include "game/field/map/map_props.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/tv/tv_topics.h"
@@ -581,10 +582,32 @@ bool StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing)
     return true;
 }
 
+u32 AddProp(FieldSystem *fieldSystem, u32 model, s32 x, s32 z)
+{
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    if (props == nullptr || fieldSystem->areaData == nullptr) {
+        return 255;
+    }
+    const FixedVec3 position { x * FX_ONE, 0, z * FX_ONE };
+    const FixedVec3 rotation {};
+    const u32 slot = MapProp_Add(props, fieldSystem->areaData, model, &position, &rotation,
+        static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
+    return slot != MAP_PROP_NONE ? slot : 255;
+}
+
+void RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
+{
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    const MapProp *prop = props != nullptr ? MapProp_GetActiveSlot(props, slot) : nullptr;
+    if (prop != nullptr && MapProp_GetBuildingId(prop) == model) {
+        MapProp_Clear(slot, props);
+    }
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
-    RecordTrapCollector, StartBaseWarp,
+    RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
 };
