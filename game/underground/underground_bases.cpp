@@ -193,6 +193,24 @@ bool SendToHost(u32 command, const void *data, u32 size)
     return Link().send(command, data, size) != 0;
 }
 
+// The 150-byte entries stay in the record until the link has sent them.
+bool SendEntryToHost(u32 command, const void *data)
+{
+    const auto send = Link().sendByRef != nullptr ? Link().sendByRef : Link().send;
+    return send(command, data, UNDERGROUND_BASE_ENTRY_SIZE) != 0;
+}
+
+bool SendEntryToAll(u32 command, const void *data)
+{
+    const auto send = Link().sendServerByRef != nullptr ? Link().sendServerByRef : Link().sendServer;
+    return send(command, data, UNDERGROUND_BASE_ENTRY_SIZE) != 0;
+}
+
+bool EntryQueued(u32 command)
+{
+    return Link().isServerQueued != nullptr && Link().isServerQueued(command) != 0;
+}
+
 void ResetPerId(u32 id)
 {
     sBases->newsFlagTaken[id] = UNDERGROUND_BASE_NONE;
@@ -531,7 +549,7 @@ void UndergroundBases_ClearPlayer(u32 netId)
 void UndergroundBases_SendOwnBase()
 {
     if (sBases != nullptr) {
-        SendToHost(UNDERGROUND_CMD_PLAYER_BASE, &sBases->entries[UNDERGROUND_BASE_OWN_SLOT], UNDERGROUND_BASE_ENTRY_SIZE);
+        SendEntryToHost(UNDERGROUND_CMD_PLAYER_BASE, &sBases->entries[UNDERGROUND_BASE_OWN_SLOT]);
     }
 }
 
@@ -959,7 +977,8 @@ u32 UndergroundBases_CheckExamine(u32 netId, u16 x, u16 z)
 u32 UndergroundBases_AdmitVisitor(u32 slot, u32 netId)
 {
     if (!OnHost() || slot >= UNDERGROUND_BASE_SLOTS || netId >= kIds
-        || UndergroundBaseRecord_Exists(&sBases->entries[slot].record) == 0 || sBases->admitQueued != 0) {
+        || UndergroundBaseRecord_Exists(&sBases->entries[slot].record) == 0
+        || EntryQueued(UNDERGROUND_CMD_BASE_ADMITTED)) {
         return 0;
     }
     for (u32 id = 0; id < kIds; id++) {
@@ -970,7 +989,7 @@ u32 UndergroundBases_AdmitVisitor(u32 slot, u32 netId)
     const UndergroundBaseDoor spot = UndergroundBases_GetSpawnForEntry(slot);
     sBases->entries[slot].admitted = static_cast<u8>(netId);
     sBases->entries[slot].slot = static_cast<u8>(slot);
-    SendToAll(UNDERGROUND_CMD_BASE_ADMITTED, &sBases->entries[slot], UNDERGROUND_BASE_ENTRY_SIZE);
+    SendEntryToAll(UNDERGROUND_CMD_BASE_ADMITTED, &sBases->entries[slot]);
     sBases->enteringSlot[netId] = static_cast<u8>(slot);
     sBases->entryGuard[netId] = static_cast<u8>(slot);
     SetTarget(netId, spot.x, static_cast<u16>(spot.z - 1), 0);

@@ -124,7 +124,6 @@ struct UndergroundBases {
     u8 paused;
     u8 active;
     u8 insideBase;
-    u8 admitQueued;
     UndergroundBaseWarp warp;
     u32 warpsDone;
     u32 markerPlacements;

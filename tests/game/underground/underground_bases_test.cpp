@@ -504,7 +504,6 @@ TEST_F(UndergroundBasesTest, DigRequestsAnswerByTheWallInFront)
     };
     for (const Case &c : cases) {
         UndergroundBases_ForgetPlayer(1);
-        bases_->admitQueued = 0;
         Place(1, c.x, c.z, c.facing);
         Send(UndergroundBases_HandleDigRequest, 1, { c.mode });
         EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE_ANSWER), c.answer) << c.name;
