@@ -647,6 +647,7 @@ TEST_F(UndergroundBasesTest, PeersCommandsAreCheckedWhereTheyEnter)
     }
     for (u32 slot : { 8u, 9u, 15u, 17u, 200u, 255u }) {
         Send(UndergroundBases_HandleDoorAnswer, 1, { static_cast<u8>(slot), 1, 1 });
+        Send(UndergroundBases_HandleDoorAnswer, 1, { static_cast<u8>(slot), 1, 0 });
     }
     for (u32 mode = 4; mode < 256; mode++) {
         Send(UndergroundBases_HandleDigRequest, 1, { static_cast<u8>(mode) });
@@ -654,6 +655,8 @@ TEST_F(UndergroundBasesTest, PeersCommandsAreCheckedWhereTheyEnter)
     EXPECT_EQ(std::memcmp(&before, bases_, sizeof before), 0);
     EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_DIG_BASE_ANSWER).empty());
     EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_BASE_ADMITTED).empty());
+    EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_ENTRY_REFUSED).empty());
+    EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_SEND_BACK).empty());
 
     // 54, 57, 58, 61 and 87 count only from link id 0; 53, 56, 59, 86 only
     // on the host.
