@@ -75,6 +75,9 @@ class UndergroundBasesTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The goods' footprints from the rows the game is known by: no
+        // program files here.
+        UndergroundGoods_UseKnownRows();
         save_ = test::StartSaveContainer();
         ASSERT_NE(save_, nullptr);
         seam_.Install();
@@ -123,6 +126,20 @@ protected:
             for (const auto &[command, handler] : kHandlers) {
                 if (command == c.command) {
                     Send(handler, 0, c.data);
+                }
+            }
+        }
+    }
+    // Everything sent since mark, each to its handlers as the link would
+    // hand it on one machine alone: the host's as from id 0, the own
+    // player's as from its own id.
+    void DeliverAll(size_t &mark, u32 limit = 64)
+    {
+        while (mark < s_.sent.size() && limit-- > 0) {
+            const test::SentCommand c = s_.sent[mark++];
+            for (const auto &[command, handler] : kHandlers) {
+                if (command == c.command) {
+                    Send(handler, c.server ? 0 : s_.ownId, c.data);
                 }
             }
         }
@@ -629,6 +646,83 @@ TEST_F(UndergroundBasesTest, DiggingANewBaseGoesSoloAndAsksTheHost)
     EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE), (std::vector<u8> { 2 }));
     EXPECT_EQ(UndergroundBaseRecord_Exists(&bases_->entries[16].record), 1u);
     EXPECT_EQ(UndergroundBases_GetDialogState(), UNDERGROUND_BASE_NO_DIALOG);
+}
+
+TEST_F(UndergroundBasesTest, AloneAtTheOwnDoorThePlayerGoesSoloIntoTheOwnBase)
+{
+    UndergroundBaseRecord *own = UndergroundBaseRecord_Get(save_);
+    *own = BaseAt(100, 149, 1, { { 1, 56, 5, 5 } });
+    s_.blockedAt = [](s32, s32 z) { return z < 150; };
+    GoDown();
+    Arrive(0, "HOST");
+    s_.connected = 0x01;
+    s_.searching = 1;
+    Place(0, 100, 150, 0);
+    size_t mark = s_.sent.size();
+    ASSERT_EQ(UndergroundBases_CheckDoor(0, 100, 149), 1u) << "the own door";
+    DeliverAll(mark);
+    std::vector<u32> messages;
+    const auto step = [&](u32 keys) {
+        UndergroundBases_StepDialog(keys);
+        const u32 entry = UndergroundMessageBox_GetLastEntry(Box());
+        if (messages.empty() || messages.back() != entry) {
+            messages.push_back(entry);
+        }
+    };
+    // Yes to entering, then no to staying linked: alone.
+    for (u32 keys : { 0u, 0u, u32 { INPUT_KEY_A }, 0u, u32 { INPUT_KEY_B }, 0u }) {
+        step(keys);
+    }
+    EXPECT_EQ(messages, (std::vector<u32> { UNDERGROUND_MSG_OWN_DOOR, UNDERGROUND_MSG_GO_SOLO }));
+    s_.wirelessOff = 1;
+    s_.searching = 0;
+    step(0);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE), (std::vector<u8> { 1 }));
+    DeliverAll(mark);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE_ANSWER), (std::vector<u8> { 0, 2 }));
+    ASSERT_NE(UndergroundBases_GetVisitedRecord(), nullptr);
+    EXPECT_EQ(UndergroundBases_GetVisitedRecord(), &bases_->entries[16].record);
+    EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1), 56u);
+    EXPECT_EQ(bases_->warp.x, 15);
+    EXPECT_EQ(bases_->warp.z, 23) << "one north of the solo door spot";
+    EXPECT_EQ(UndergroundBases_GetVisitedRegionX(), 0u);
+}
+
+TEST_F(UndergroundBasesTest, ANewBaseIsDugInFrontOfAWallWithItsSixteenBoulders)
+{
+    s_.blockedAt = [](s32, s32 z) { return z < 150; };
+    GoDown();
+    Arrive(0, "HOST");
+    s_.connected = 0x01;
+    Place(0, 100, 150, 0);
+    size_t mark = s_.sent.size();
+    UndergroundBases_RequestDig();
+    EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE), (std::vector<u8> { 0 }));
+    DeliverAll(mark);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE_ANSWER), (std::vector<u8> { 0, 1 }));
+    DeliverAll(mark);
+    ASSERT_NE(UndergroundBases_GetDialogState(), UNDERGROUND_BASE_NO_DIALOG) << "the dig dialog";
+    for (u32 i = 0; i < 40 && UndergroundBases_GetDialogState() != 6; i++) {
+        UndergroundBases_StepDialog(0);
+    }
+    UndergroundBases_StepDialog(INPUT_KEY_A);
+    UndergroundBases_StepDialog(0);
+    s_.wirelessOff = 1;
+    UndergroundBases_StepDialog(0);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE), (std::vector<u8> { 2 }));
+    DeliverAll(mark);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE_ANSWER), (std::vector<u8> { 0, 4 }));
+    const UndergroundBaseRecord *inside = UndergroundBases_GetVisitedRecord();
+    ASSERT_NE(inside, nullptr) << "warped into the new base";
+    u32 boulders = 0;
+    for (u32 slot = 16; slot < 32; slot++) {
+        boulders += UndergroundBaseRecord_GetGoodsId(inside, slot) == 6 ? 1 : 0;
+    }
+    EXPECT_EQ(boulders, 16u);
+    EXPECT_EQ(UndergroundBaseRecord_GetDoorX(UndergroundBaseRecord_Get(save_)), 100u);
+    EXPECT_EQ(UndergroundBaseRecord_GetDoorZ(UndergroundBaseRecord_Get(save_)), 149u);
+    EXPECT_EQ(bases_->warp.x, 15);
+    EXPECT_EQ(bases_->warp.z, 23);
 }
 
 // A peer's commands with any bytes: defined answers, nothing written past
