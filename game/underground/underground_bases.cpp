@@ -913,28 +913,34 @@ u32 UndergroundBases_CheckDoor(u32 netId, u16 x, u16 z)
 u32 UndergroundBases_CheckStep(u32 netId)
 {
     const CommPlayerPos *pos = Ruling(netId);
-    if (!OnHost() || netId >= kIds || !Known(pos) || sBases->goodsStepShown[netId] != 0
-        || UndergroundBases_InStrip(pos->x, pos->z) == 0 || UndergroundBases_IsTileFree(pos->x, pos->z) == 0) {
+    if (!OnHost() || netId >= kIds || !Known(pos) || UndergroundBases_InStrip(pos->x, pos->z) == 0
+        || UndergroundBases_IsTileFree(pos->x, pos->z) == 0) {
         return 0;
     }
     const u32 region = Region(pos);
     const UndergroundBaseRecord &record = sBases->entries[region].record;
     const u32 tileX = pos->x % kBlockTiles;
     const u32 tileZ = pos->z % kBlockTiles;
-    for (u32 slot = 1; slot < kFirstBoulder; slot++) {
-        if (UndergroundBaseRecord_GetGoodsX(&record, slot) != tileX
-            || UndergroundBaseRecord_GetGoodsZ(&record, slot) != tileZ) {
-            continue;
+    u32 kind = 0;
+    for (u32 slot = 1; slot < kFirstBoulder && kind == 0; slot++) {
+        if (UndergroundBaseRecord_GetGoodsX(&record, slot) == tileX
+            && UndergroundBaseRecord_GetGoodsZ(&record, slot) == tileZ) {
+            kind = TrapKindOf(UndergroundBaseRecord_GetGoodsId(&record, slot));
         }
-        const u32 kind = TrapKindOf(UndergroundBaseRecord_GetGoodsId(&record, slot));
-        if (kind == 0) {
-            return 0;
-        }
-        sBases->goodsStepShown[netId] = 1;
-        TrapManager_CatchWithoutRecord(netId, UNDERGROUND_BASE_NONE, kind, pos->x, pos->z, pos->direction);
-        return 1;
     }
-    return 0;
+    if (sBases->goodsStepShown[netId] != 0) {
+        // The effect is over once the player is free and off the goods.
+        if (kind == 0 && Underground_IsHeld(netId) == 0) {
+            sBases->goodsStepShown[netId] = 0;
+        }
+        return 0;
+    }
+    if (kind == 0) {
+        return 0;
+    }
+    sBases->goodsStepShown[netId] = 1;
+    TrapManager_CatchWithoutRecord(netId, UNDERGROUND_BASE_NONE, kind, pos->x, pos->z, pos->direction);
+    return 1;
 }
 
 void UndergroundBases_ClearStepMark(u32 netId)

@@ -201,6 +201,8 @@ void UndergroundBases_RemoveEntranceProp(u32 marker);
 
 // The host's movement step and arbitration.
 u32 UndergroundBases_CheckDoor(u32 netId, u16 x, u16 z);
+// 1 when goods at the player's tile sprang their trap; once per catch:
+// the mark goes when the player is free again and off trap goods.
 u32 UndergroundBases_CheckStep(u32 netId);
 void UndergroundBases_ClearStepMark(u32 netId);
 u32 UndergroundBases_CheckExamine(u32 netId, u16 x, u16 z);

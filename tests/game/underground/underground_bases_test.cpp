@@ -439,6 +439,20 @@ TEST_F(UndergroundBasesTest, TrapGoodsCatchAVisitorOnceUntilTheMarkIsCleared)
             EXPECT_EQ(UndergroundBases_CheckStep(1), 0u) << "shown once";
         }
     }
+    // Stepped off the goods once free: the next goods catch again.
+    UndergroundBases_ClearStepMark(1);
+    Place(1, 64 + 5, 5, 0);
+    ASSERT_EQ(UndergroundBases_CheckStep(1), 1u);
+    Place(1, 64 + 5, 6, 1);
+    EXPECT_EQ(UndergroundBases_CheckStep(1), 0u);
+    Place(1, 64 + 8, 5, 0);
+    EXPECT_EQ(UndergroundBases_CheckStep(1), 0u) << "still held by the trap: the mark stays";
+    Underground_ClearHold(1);
+    TrapManager_UnmarkCaught(1, 11);
+    Place(1, 64 + 5, 6, 1);
+    EXPECT_EQ(UndergroundBases_CheckStep(1), 0u);
+    Place(1, 64 + 8, 5, 0);
+    EXPECT_EQ(UndergroundBases_CheckStep(1), 1u) << "goods 57 after stepping off 56";
 }
 
 TEST_F(UndergroundBasesTest, ExaminingGoodsStopsThePlayerWithItsCode)
