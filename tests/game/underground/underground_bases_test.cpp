@@ -8,6 +8,7 @@
 #include "game/data/underground/underground_goods_table.h"
 #include "game/link/field_comm_base.h"
 #include "game/link/room/comm_player.h"
+#include "game/link/room/underground_comm_hooks.h"
 #include "game/system/input/input.h"
 #include "game/system/text/string.h"
 #include "game/underground/trap_manager.h"
@@ -737,6 +738,36 @@ TEST_F(UndergroundBasesTest, ANewBaseIsDugInFrontOfAWallWithItsSixteenBoulders)
     EXPECT_EQ(UndergroundBaseRecord_GetDoorZ(UndergroundBaseRecord_Get(save_)), 149u);
     EXPECT_EQ(bases_->warp.x, 15);
     EXPECT_EQ(bases_->warp.z, 23);
+}
+
+// The linked players' movement step and frame reach the bases through the
+// underground's hooks.
+TEST_F(UndergroundBasesTest, TheMovementStepAndThePlayersFrameReachTheBases)
+{
+    GoDown();
+    Arrive(1, "ANN");
+    Arrive(2, "BOB");
+    s_.connected = 0x07;
+    Place(1, 100, 201, 0);
+    GiveBase(2, BaseAt(100, 200, 1, { { 1, 10, 3, 3 }, { 2, 56, 10, 10 } }));
+    const UndergroundCommHooks &hooks = UndergroundComm_GetHooks();
+    ASSERT_NE(hooks.refusesTile, nullptr);
+    ASSERT_NE(hooks.isBusy, nullptr);
+    EXPECT_EQ(hooks.refusesTile(100, 200, 1), 1u) << "the door takes the move over";
+    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_DOOR_REACHED).size(), 1u);
+    EXPECT_EQ(hooks.isBusy(1), 1u) << "entering: not moved";
+    EXPECT_EQ(hooks.refusesTile(96 + 4, 4, 2), 1u) << "goods are walls inside the strip";
+    EXPECT_EQ(hooks.refusesTile(96 + 20, 4, 2), 0u);
+    // The frame's checks: a player without a link in its region, and one
+    // whose profile went.
+    Place(2, 96 + 10, 10, 0);
+    EXPECT_EQ(hooks.skipsStep(2), 1u) << "goods 56 under the owner";
+    Place(1, 32 * 5 + 4, 4, 0);
+    Send(UndergroundBases_HandleVisitEnded, 1, {});
+    hooks.notConnected(4);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_SEND_BACK)[4], 1) << "an intruder in region 4";
+    hooks.noInfo(1);
+    EXPECT_EQ(hooks.isBusy(1), 0u) << "forgotten";
 }
 
 // A peer's commands with any bytes: defined answers, nothing written past
