@@ -407,6 +407,8 @@ void UndergroundBases_Init()
     for (UndergroundBaseMarker &marker : bases->markers) {
         marker = { UNDERGROUND_BASE_NONE, 0, 0, UNDERGROUND_BASE_NONE };
     }
+    // The entry command 53 sends: the host takes it only as the own base.
+    bases->entries[UNDERGROUND_BASE_OWN_SLOT].slot = UNDERGROUND_BASE_OWN_SLOT;
     FillBitmaps();
     UndergroundBases_LoadOwnBase();
     bases->ownReturn = { UNDERGROUND_BASE_RETURN_X, UNDERGROUND_BASE_RETURN_Z, UNDERGROUND_BASE_RETURN_FACING };
@@ -549,6 +551,11 @@ void UndergroundBases_ClearPlayer(u32 netId)
 void UndergroundBases_SendOwnBase()
 {
     if (sBases != nullptr) {
+        // A child waits for the host's answer to this one, not for what
+        // it announced to itself while alone.
+        if (OwnId() != kHost) {
+            sBases->doorPositionsReceived = 0;
+        }
         SendEntryToHost(UNDERGROUND_CMD_PLAYER_BASE, &sBases->entries[UNDERGROUND_BASE_OWN_SLOT]);
     }
 }
@@ -1258,6 +1265,8 @@ void UndergroundBases_HandlePositions(u32 netId, u32 size, const void *data, voi
         const u16 x = static_cast<u16>(at[0] | (at[1] & 0x0F) << 8);
         const u16 z = static_cast<u16>(at[2] | (at[1] >> 4) << 8);
         if (x == UNDERGROUND_BASE_NO_POSITION || z == UNDERGROUND_BASE_NO_POSITION) {
+            // No door now: an old one would come back on the next resume.
+            sBases->received[n] = { UNDERGROUND_BASE_NO_POSITION, UNDERGROUND_BASE_NO_POSITION, 0 };
             continue;
         }
         sBases->received[n] = { x, z, at[3] };

@@ -585,12 +585,12 @@ void UndergroundVisit_SendPlayerState()
     if (sVisit == nullptr) {
         return;
     }
-    s32 x = 0;
-    s32 z = 0;
-    s32 facing = 0;
-    UndergroundField_GetAvatarTile(sVisit->fieldSystem, &x, &z, &facing);
+    // Where the host sends this player when it leaves a base.
+    const u16 x = UndergroundBases_GetOwnReturnX();
+    const u16 z = UndergroundBases_GetOwnReturnZ();
+    const u8 facing = UndergroundBases_GetOwnReturnFacing();
     const u8 data[6] = { static_cast<u8>(x), static_cast<u8>(x >> 8), static_cast<u8>(z), static_cast<u8>(z >> 8),
-        static_cast<u8>(facing), static_cast<u8>(UndergroundDig_IsDigging()) };
+        facing, static_cast<u8>(UndergroundDig_IsDigging()) };
     Link().send(UNDERGROUND_CMD_PLAYER_STATE, data, sizeof data);
 }
 

@@ -274,6 +274,16 @@ TEST_F(UndergroundBasesTest, APlayersBaseCountsOnlyAsItsOwn)
     EXPECT_EQ(UndergroundBaseRecord_Exists(&bases_->entries[1].record), 1u);
 }
 
+TEST_F(UndergroundBasesTest, TheOwnBaseGoesOutAsSlotSixteenEvenWithoutASave)
+{
+    s_.save = nullptr;
+    GoDown(1);
+    UndergroundBases_SendOwnBase();
+    ASSERT_EQ(Last(UNDERGROUND_CMD_PLAYER_BASE).size(), UNDERGROUND_BASE_ENTRY_SIZE);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_PLAYER_BASE)[0], UNDERGROUND_BASE_OWN_SLOT) << "the host takes only this slot";
+    EXPECT_EQ(UndergroundBases_HavePositions(), 0u) << "a child waits for the host's answer";
+}
+
 TEST_F(UndergroundBasesTest, AFacingPastTheFourDoorModelsPlacesNoMarker)
 {
     GoDown();
@@ -364,7 +374,8 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     EXPECT_EQ(bases_->warp.x, 47);
     EXPECT_EQ(bases_->warp.z, 23);
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size(), 1u);
-    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_STATE).size(), 1u);
+    ASSERT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_STATE).size(), 1u);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_PLAYER_STATE), (std::vector<u8> { 100, 0, 200, 0, 1, 0 })) << "the return spot";
     EXPECT_EQ(bases_->lastVisitedSlot[1], 0);
     mark = s_.sent.size();
 
