@@ -149,3 +149,22 @@ void UndergroundField_RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u3
         record(fieldSystem, kind, count);
     }
 }
+
+bool UndergroundField_StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing)
+{
+    auto start = Entry(&UndergroundFieldAccess::startBaseWarp);
+    return start != nullptr && fieldSystem != nullptr && start(fieldSystem, x, z, facing);
+}
+
+u32 UndergroundField_AddProp(FieldSystem *fieldSystem, u32 model, s32 x, s32 z)
+{
+    auto add = Entry(&UndergroundFieldAccess::addProp);
+    return add != nullptr && fieldSystem != nullptr ? add(fieldSystem, model, x, z) : 255;
+}
+
+void UndergroundField_RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
+{
+    if (auto remove = Entry(&UndergroundFieldAccess::removeProp); remove != nullptr && fieldSystem != nullptr) {
+        remove(fieldSystem, slot, model);
+    }
+}

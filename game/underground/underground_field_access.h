@@ -45,6 +45,16 @@ struct UndergroundFieldAccess {
     // them); a visit's collected traps for the news.
     void (*countTrapHit)(FieldSystem *fieldSystem);
     void (*recordTrapCollector)(FieldSystem *fieldSystem, u32 kind, u32 count);
+    // A base warp inside the underground's map: the field closes the map,
+    // moves the figure to (x, z) facing that way, opens the map again and
+    // then calls UndergroundBases_FinishWarp. False when it was not started.
+    bool (*startBaseWarp)(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing);
+    // A model of the area's list standing at a world position (units of
+    // 1/16 tile) on the map: its prop slot, or 255 when none was placed;
+    // and a slot removed again while it still holds that model (a map
+    // opened since may have given the slot to another).
+    u32 (*addProp)(FieldSystem *fieldSystem, u32 model, s32 x, s32 z);
+    void (*removeProp)(FieldSystem *fieldSystem, u32 slot, u32 model);
 };
 
 // Null: none.
@@ -72,3 +82,8 @@ void UndergroundField_StartMap(FieldSystem *fieldSystem);
 bool UndergroundField_IsMapActive(FieldSystem *fieldSystem);
 void UndergroundField_CountTrapHit(FieldSystem *fieldSystem);
 void UndergroundField_RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count);
+// False without a field to warp in.
+bool UndergroundField_StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing);
+// 255 without a map.
+u32 UndergroundField_AddProp(FieldSystem *fieldSystem, u32 model, s32 x, s32 z);
+void UndergroundField_RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model);

@@ -37,6 +37,9 @@ const UndergroundLinkOps kReal {
     CommInfo_SetFinal,
     CommState_SetServiceParam,
     CommInfo_RelayAll,
+    Comm_QueueByRef,
+    Comm_QueueBroadcastByRef,
+    Comm_IsBroadcastQueued,
 };
 
 const UndergroundLinkOps *sOps = &kReal;

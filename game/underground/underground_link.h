@@ -44,6 +44,13 @@ struct UndergroundLinkOps {
     // The host sends the profiles that came in since the last time to
     // everybody; 1 when it sent.
     u32 (*relayInfo)();
+    // Blocks too big for a copy into the send ring go by reference (the
+    // data must stay until sent): a player's to the host, the host's to
+    // everybody; and whether such a block of the host's still waits. A
+    // null entry sends a copy and answers "not waiting".
+    u32 (*sendByRef)(u32 command, const void *data, u32 size);
+    u32 (*sendServerByRef)(u32 command, const void *data, u32 size);
+    u32 (*isServerQueued)(u32 command);
 };
 
 inline constexpr u32 UNDERGROUND_SEND_ROOM_EMPTY = 264;

@@ -247,14 +247,15 @@ constexpr UndergroundCommHooks kHooks {
     UndergroundVisit_OnPlayerLeft,
     nullptr,
     UndergroundDig_ResetPlayer,
-    nullptr,
+    // The host's checks of players without a link: intruders sent out.
+    [](u32) { UndergroundBases_CheckIntruders(); },
     TrapManager_DropPlayer,
     nullptr,
-    nullptr,
+    UndergroundBases_ForgetPlayer,
     UndergroundHolds_Tick,
     nullptr,
     nullptr,
-    nullptr,
+    UndergroundBases_IsEntering,
     [](u32 id) -> u32 {
         const CommPlayerMan *man = CommPlayer_GetMan();
         const auto *table = man != nullptr ? static_cast<UndergroundHolds *>(man->undergroundBlock) : nullptr;
@@ -263,10 +264,18 @@ constexpr UndergroundCommHooks kHooks {
         if (hold != nullptr && UndergroundHold_AllowsMove(hold) == 0) {
             return 1;
         }
-        // The step ended on a trap: the catch is this frame's move.
-        return TrapManager_CheckPlayer(id);
+        // The step ended on a trap or on goods that spring one: the catch
+        // is this frame's move.
+        return TrapManager_CheckPlayer(id) != 0 || UndergroundBases_CheckStep(id) != 0 ? 1 : 0;
     },
-    nullptr,
+    // A door takes the move over; inside the base strip goods and
+    // boulders are walls.
+    [](u16 x, u16 z, u32 id) -> u32 {
+        if (UndergroundBases_CheckDoor(id, x, z) != 0) {
+            return 1;
+        }
+        return UndergroundBases_InStrip(x, z) != 0 && UndergroundBases_IsTileFree(x, z) == 0 ? 1 : 0;
+    },
     TrapManager_OnCountEnded,
     TrapManager_OnCountEnded,
     nullptr,
@@ -344,6 +353,7 @@ void Underground_Install()
         FieldComm_SetHandler(row.command, row.handler, nullptr);
     }
     TrapManager_Install();
+    UndergroundBases_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -575,12 +585,12 @@ void UndergroundVisit_SendPlayerState()
     if (sVisit == nullptr) {
         return;
     }
-    s32 x = 0;
-    s32 z = 0;
-    s32 facing = 0;
-    UndergroundField_GetAvatarTile(sVisit->fieldSystem, &x, &z, &facing);
+    // Where the host sends this player when it leaves a base.
+    const u16 x = UndergroundBases_GetOwnReturnX();
+    const u16 z = UndergroundBases_GetOwnReturnZ();
+    const u8 facing = UndergroundBases_GetOwnReturnFacing();
     const u8 data[6] = { static_cast<u8>(x), static_cast<u8>(x >> 8), static_cast<u8>(z), static_cast<u8>(z >> 8),
-        static_cast<u8>(facing), static_cast<u8>(UndergroundDig_IsDigging()) };
+        facing, static_cast<u8>(UndergroundDig_IsDigging()) };
     Link().send(UNDERGROUND_CMD_PLAYER_STATE, data, sizeof data);
 }
 
@@ -663,8 +673,7 @@ u16 UndergroundVisit_GetRadarPointX(u32 n)
     }
     u16 x = 0;
     u16 z = 0;
-    u8 facing = 0;
-    return UndergroundBases_GetReturnSpot(OwnId(), &x, &z, &facing) != 0 ? x : 0;
+    return UndergroundBases_GetOwnDoor(&x, &z) != 0 ? x : 0;
 }
 
 u16 UndergroundVisit_GetRadarPointZ(u32 n)
@@ -681,8 +690,7 @@ u16 UndergroundVisit_GetRadarPointZ(u32 n)
     }
     u16 x = 0;
     u16 z = 0;
-    u8 facing = 0;
-    return UndergroundBases_GetReturnSpot(OwnId(), &x, &z, &facing) != 0 ? z : 0;
+    return UndergroundBases_GetOwnDoor(&x, &z) != 0 ? z : 0;
 }
 
 u32 UndergroundVisit_GetRadarPointKind(u32 n)
@@ -697,7 +705,9 @@ u32 UndergroundVisit_GetRadarPointKind(u32 n)
         ModePoint(n, &x, &z, &kind);
         return kind;
     }
-    return UndergroundBases_IsActive() != 0 && UndergroundVisit_GetRadarPointX(n) != 0 ? kBaseKind : 0;
+    u16 x = 0;
+    u16 z = 0;
+    return UndergroundBases_GetOwnDoor(&x, &z) != 0 ? kBaseKind : 0;
 }
 
 u32 UndergroundVisit_PollLinkEvents(String *out)
@@ -805,8 +815,12 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
         return;
     }
     if (TrapManager_TryDisarm(p, frontX, frontZ, bytes[0]) != 0 || UndergroundDig_OfferDig(p, frontX, frontZ) != 0
-        || UndergroundBases_HasDoorAt(frontX, frontZ) != 0 || UndergroundBases_OfferGoods(p, frontX, frontZ) != 0) {
+        || UndergroundBases_CheckExamine(p, frontX, frontZ) != 0) {
         SetMovable(p, 0);
+        return;
+    }
+    // A door is entered by walking into it; A in front of it does nothing.
+    if (UndergroundBases_HasDoorAt(frontX, frontZ) != 0) {
         return;
     }
     if (CommPlayer_IsObjectEventAt(frontX, frontZ) != 0) {

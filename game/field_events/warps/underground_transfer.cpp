@@ -5,6 +5,7 @@
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/map/map_matrix.h"
+#include "game/field/map/map_props.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/tv/tv_topics.h"
@@ -32,6 +33,7 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/window/window_frame.h"
+#include "game/underground/underground_bases.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_modules.h"
@@ -314,6 +316,7 @@ namespace {
 
 constexpr u16 kFossilsDugVar = 0x4047;
 constexpr u16 kTrapHitsVar = 0x4048;
+constexpr u32 kBaseWarpSound = 1539;
 
 
 // Null without room.
@@ -531,10 +534,80 @@ void StartMap(FieldSystem *fieldSystem)
     }
 }
 
+struct BaseWarpEnv {
+    u32 state;
+    Location location;
+};
+
+// The base warp moves the figure within the underground's map.
+s32 BaseWarpTask(FieldTask *task)
+{
+    auto *env = static_cast<BaseWarpEnv *>(FieldTask_GetEnv(task));
+    switch (env->state) {
+    case 0:
+        Sound_PlayEffect(kBaseWarpSound);
+        FieldTask_CloseMap(task);
+        break;
+    case 1:
+        FieldTask_ChangeMapTo(task, env->location.mapId, env->location.warpId, env->location.x, env->location.z,
+            env->location.direction);
+        break;
+    case 2:
+        FieldTask_OpenMap(task);
+        break;
+    default:
+        Heap_Free(env);
+        UndergroundBases_FinishWarp();
+        return 1;
+    }
+    ++env->state;
+    return 0;
+}
+
+bool StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing)
+{
+    if (FieldSystem_HasTask(fieldSystem)) {
+        return false;
+    }
+    auto *env = static_cast<BaseWarpEnv *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(BaseWarpEnv)));
+    if (env == nullptr) {
+        return false;
+    }
+    *env = {};
+    Location_Set(&env->location, UNDERGROUND_MAP, -1, x, z, facing);
+    if (FieldTask_Start(fieldSystem, BaseWarpTask, env) == nullptr) {
+        Heap_Free(env);
+        return false;
+    }
+    return true;
+}
+
+u32 AddProp(FieldSystem *fieldSystem, u32 model, s32 x, s32 z)
+{
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    if (props == nullptr || fieldSystem->areaData == nullptr) {
+        return 255;
+    }
+    const FixedVec3 position { x * FX_ONE, 0, z * FX_ONE };
+    const FixedVec3 rotation {};
+    const u32 slot = MapProp_Add(props, fieldSystem->areaData, model, &position, &rotation,
+        static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
+    return slot != MAP_PROP_NONE ? slot : 255;
+}
+
+void RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
+{
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    const MapProp *prop = props != nullptr ? MapProp_GetActiveSlot(props, slot) : nullptr;
+    if (prop != nullptr && MapProp_GetBuildingId(prop) == model) {
+        MapProp_Clear(slot, props);
+    }
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
-    RecordTrapCollector,
+    RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
 };

@@ -1,11 +1,14 @@
 // The connection cycle through its seam: alone, as parent, as child, the
 // restarts and the way up three frames after Leave; the hold table.
+#include "game/data/records/game_records.h"
 #include "game/data/underground/underground_block.h"
+#include "game/data/underground/underground_goods_table.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/system/memory/heap.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
+#include "game/underground/underground_bases.h"
 #include "game/underground/underground_visit.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -160,6 +163,13 @@ TEST_F(UndergroundCycleTest, AChildJoinsThroughEachExchangeAndTellsTheHostItJoin
     EXPECT_EQ(Now(), State::ChildWaitTraps) << "another player's acknowledgement";
     const u8 ack[2] = { 2, 1 };
     TrapManager_HandleTrapListAck(0, 2, ack, nullptr);
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::ChildWaitBases; }, 10));
+    ASSERT_FALSE(s_.Sent(UNDERGROUND_CMD_PLAYER_BASE).empty());
+    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_BASE).back().data.size(), UNDERGROUND_BASE_ENTRY_SIZE);
+    seam_.Frames(5);
+    EXPECT_EQ(Now(), State::ChildWaitBases) << "until the host's door positions";
+    std::vector<u8> positions(32, 0xFF);
+    UndergroundBases_HandlePositions(0, 32, positions.data(), nullptr);
     ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::ChildConnected; }, 10));
     ASSERT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_JOINED).size(), 1u);
     EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_PLAYER_JOINED)[0].data.empty());
@@ -291,7 +301,15 @@ TEST(UndergroundRandomBlock, AVisitOverARandomBlockChangesOnlyTheActiveFlag)
     // one that does not is only read.
     block[offsetof(UndergroundBlock, flags)] &= static_cast<u8>(~UNDERGROUND_REGENERATE_MASK);
     UndergroundRecord_MarkEntered(save);
+    UndergroundGoods_UseKnownRows();
     std::vector<u8> before(block, block + UNDERGROUND_BLOCK_SIZE);
+    // The own base's score word takes the trainer score's low 20 bits.
+    const u32 score = GameRecords_Get(SaveData_GetGameRecords(save), GAME_RECORD_TRAINER_SCORE) & 0xFFFFF;
+    u32 word = before[80] | before[81] << 8 | before[82] << 16 | static_cast<u32>(before[83]) << 24;
+    word = (word & ~0xFFFFFu) | score;
+    for (u32 i = 0; i < 4; i++) {
+        before[80 + i] = static_cast<u8>(word >> (8 * i));
+    }
     seam.GoDown();
     for (int i = 0; i < 30; i++) {
         seam.Frame();

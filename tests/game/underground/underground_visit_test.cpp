@@ -91,13 +91,12 @@ TEST_F(UndergroundVisitTest, EachCommandCountsOnlyFromWhoMaySendIt)
         u16 x = 0;
         u16 z = 0;
         u8 facing = 0;
-        EXPECT_EQ(UndergroundBases_GetReturnSpot(c.from, &x, &z, &facing), c.taken ? 1u : 0u);
+        // A dropped state leaves the default return spot.
+        UndergroundBases_GetReturnSpot(c.from < 8 ? c.from : 0, &x, &z, &facing);
         EXPECT_EQ(UndergroundDig_IsPlayerDigging(c.from), c.taken ? 1u : 0u);
-        if (c.taken) {
-            EXPECT_EQ(x, 40);
-            EXPECT_EQ(z, 80);
-            EXPECT_EQ(facing, 2);
-        }
+        EXPECT_EQ(x, c.taken ? 40 : UNDERGROUND_BASE_RETURN_X);
+        EXPECT_EQ(z, c.taken ? 80 : UNDERGROUND_BASE_RETURN_Z);
+        EXPECT_EQ(facing, c.taken ? 2 : UNDERGROUND_BASE_RETURN_FACING);
         UndergroundBases_ClearPlayer(c.from);
         UndergroundDig_SetPlayerDigging(c.from, 0);
     }
@@ -110,13 +109,18 @@ TEST_F(UndergroundVisitTest, APlayerStateWithAFacingAboveThreeOrTooShortIsDroppe
         u16 x = 0;
         u16 z = 0;
         u8 f = 0;
-        EXPECT_EQ(UndergroundBases_GetReturnSpot(1, &x, &z, &f), 0u) << int(facing);
+        ASSERT_EQ(UndergroundBases_GetReturnSpot(1, &x, &z, &f), 1u);
+        EXPECT_EQ(x, UNDERGROUND_BASE_RETURN_X) << int(facing);
+        EXPECT_EQ(f, UNDERGROUND_BASE_RETURN_FACING) << int(facing);
     }
     Dispatch(1, UNDERGROUND_CMD_PLAYER_STATE, { 40, 0, 80 });
     u16 x = 0;
     u16 z = 0;
     u8 f = 0;
-    EXPECT_EQ(UndergroundBases_GetReturnSpot(1, &x, &z, &f), 0u);
+    ASSERT_EQ(UndergroundBases_GetReturnSpot(1, &x, &z, &f), 1u);
+    EXPECT_EQ(x, UNDERGROUND_BASE_RETURN_X);
+    EXPECT_EQ(z, UNDERGROUND_BASE_RETURN_Z);
+    EXPECT_EQ(UndergroundBases_GetReturnSpot(8, &x, &z, &f), 0u);
 }
 
 TEST_F(UndergroundVisitTest, PingListsTakeAtMostEightPositionsOnlyFromTheHostAndForTheOwnPlayer)
