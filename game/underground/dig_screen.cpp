@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -141,12 +142,33 @@ void Next()
     sScreen->state++;
 }
 
+// Every member the screen reads lies whole in its file: a container cut
+// short leaves the screen undrawn rather than half drawn.
 bool ArtPresent()
 {
-    const u32 needed[][2] = { { kArtArchive, 0 }, { kArtArchive, 1 }, { kArtArchive, 2 },
-        { kPartsArchive, kRockTilesMember }, { kAnimArchive, 6 }, { kTrapArchive, kWindowPaletteMember } };
-    for (const auto &m : needed) {
-        if (!Archive_Exists(m[0]) || Archive_GetMemberSizeById(m[0], m[1]) == 0) {
+    for (u32 archive : { kArtArchive, kPartsArchive, kAnimArchive, kTrapArchive }) {
+        if (!Archive_Exists(archive)) {
+            return false;
+        }
+    }
+    auto whole = [](u32 archive, u32 member) { return Archive_GetMemberSizeById(archive, member) != 0; };
+    for (u32 member = 0; member < 3; member++) {
+        if (!whole(kArtArchive, member)) {
+            return false;
+        }
+    }
+    for (u32 member = 1; member <= 7; member++) {
+        if (!whole(kAnimArchive, member)) {
+            return false;
+        }
+    }
+    if (!whole(kPartsArchive, kRockTilesMember) || !whole(kPartsArchive, kRockPaletteMember)
+        || !whole(kTrapArchive, kWindowPaletteMember)) {
+        return false;
+    }
+    for (u32 row = 0; row < DIG_PIECE_ROWS; row++) {
+        const DigPieceDef *def = DigPieces_Get(row);
+        if (!whole(kPartsArchive, def->tileMember) || !whole(kPartsArchive, def->paletteMember)) {
             return false;
         }
     }

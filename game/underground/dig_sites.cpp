@@ -186,6 +186,11 @@ void ClearSites()
 
 void AddSavedSite(UndergroundBlock *block, s32 x, s32 z)
 {
+    // A tile drawn twice keeps one site: a second entry (and slot) would
+    // outlive the dig that took the first. The draws stay as they were.
+    if (FindSite(x, z) != nullptr) {
+        return;
+    }
     DigSite *site = InsertSite(x, z);
     if (site != nullptr) {
         site->slot = UndergroundBlock_AddDigSite(block, static_cast<u16>(x), static_cast<u16>(z));
@@ -264,6 +269,11 @@ void LoadSites(UndergroundBlock *block)
         UndergroundBlock_GetDigSite(block, slot, &x, &z);
         // A position no player could stand next to is not a site.
         if (x == 0 || z == 0 || Underground_IsOutsideInterior(x, z) != 0) {
+            continue;
+        }
+        // A second slot of one tile goes, so that taking the site takes it.
+        if (FindSite(x, z) != nullptr) {
+            UndergroundBlock_SetDigSite(block, slot, 0, 0);
             continue;
         }
         DigSite *site = InsertSite(x, z);

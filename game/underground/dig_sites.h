@@ -12,7 +12,8 @@
 // is dropped; 65 without a standing offer only clears the digging flag.
 // A cluster search gives up after 10,000 tries (a matrix of 2 blocks or
 // fewer a side has no room for clusters); a site without a saved slot
-// carries 255, and a full table refuses a new site, on load too.
+// carries 255, and a full table refuses a new site, on load too. A tile
+// holds one site: a second draw of it, or a second saved slot, is dropped.
 //
 // Sources: dig_sites.cpp.
 #include "zul/types.h"

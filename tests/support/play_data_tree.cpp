@@ -19,6 +19,7 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/text/message_loader.h"
+#include "game/underground/underground_cycle.h"
 #include "support/anim_script_builder.h"
 #include "support/archive_builder.h"
 #include "support/contest_data.h"
@@ -65,6 +66,7 @@
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_trip_tree.h"
@@ -248,12 +250,14 @@ constexpr u16 kUndergroundMatrix = 5;
 constexpr u16 kWayDownMatrixWidth = 2;
 constexpr u16 kWayDownMatrixHeight = 7;
 
-// Route script 19, the way down's guide: the explorer kit, then the way
-// down's field.
+// Route script 19, the way down's guide: the explorer kit and the
+// underground's flag, then the way down's field.
 void WayDownGuideScript(ScriptBuilder &b)
 {
     b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer);
     b.Op(ScriptOp::AddItem).Value(kPlayExplorerKit).Value(1).Var(kScratch);
+    // With the kit the underground opens: its players may walk and dig there.
+    b.Op(ScriptOp::SetFlag).U16(static_cast<u16>(UNDERGROUND_FEATURE_FLAG));
     b.Op(ScriptOp::Warp).Value(static_cast<u16>(kPlayWayDownMap)).U16(0).Value(static_cast<u16>(kPlayWayDownX));
     b.Value(static_cast<u16>(kPlayWayDownZ)).Value(0);
     b.Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
@@ -321,6 +325,35 @@ void WriteWayDownGraphics()
 {
     WriteDataFile(Archive_GetPath(kUndergroundRadarArchive), BuildArchive(UndergroundRadarMembers()));
     WriteDataFile(Archive_GetPath(kUndergroundEffectArchive), BuildArchive(UndergroundEffectMembers()));
+}
+
+// The underground's dig: its floor has a pillar of wall on every tile
+// whose x and z are both 2 past a multiple of 4, so that sites are made
+// all over and every pillar can be reached between the others (the
+// arrival at (40, 104) is free); its words and the items' names (banks
+// 634 and 629); the dig screen's art (archives 52, 55, 64 and 50).
+constexpr u16 kDigPillarAttribute = 0x8000;
+
+void AddUndergroundDigFloor(FieldDataTree &tree)
+{
+    LandDataParts floor = CheckeredFloor();
+    floor.heights = FlatHeightSection(8 * 4096);
+    for (u32 z = 2; z < 32; z += 4) {
+        for (u32 x = 2; x < 32; x += 4) {
+            floor.attributes[z * 32 + x] = kDigPillarAttribute;
+        }
+    }
+    const u16 land = static_cast<u16>(tree.landData.size());
+    tree.landData.push_back(BuildLandData(floor));
+    tree.matrices[kUndergroundMatrix] = BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, land) });
+}
+
+void AddUndergroundDigBanks(std::map<u32, std::vector<u8>> &banks)
+{
+    std::vector<Codes> news = UndergroundTripNews();
+    AddDigWords(news);
+    banks[UNDERGROUND_MESSAGE_BANK] = BuildMessageBank(news, 0x1234);
+    banks[kDigItemNamesBank] = DigItemNamesBank();
 }
 
 std::vector<u8> RouteScripts(bool watch)
@@ -741,6 +774,7 @@ void WritePlayMessages()
     // The index's texts, for the index and the new entry after the catch.
     AddPlayIndexBanks(banks);
     AddWayDownBanks(banks);
+    AddUndergroundDigBanks(banks);
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -1046,6 +1080,7 @@ FieldDataTree PlayFieldDataTree(bool watch)
         static_cast<u16>(kPlayUnionExitZ - 3) } };
     AddPlayBattleRoom(tree, routeEvents, kRoomLand);
     std::vector<u8> wayDownEvents = AddWayDown(tree, routeEvents, kRoomLand);
+    AddUndergroundDigFloor(tree);
     tree.zoneEvents = { BuildZoneEvents({}), BuildZoneEvents({}), BuildZoneEvents(routeEvents), BuildZoneEvents(roomEvents),
         BattleRoomEvents() };
     tree.zoneEvents.push_back(std::move(wayDownEvents));
@@ -1201,6 +1236,7 @@ void WritePlayDataTreeWithWatch(bool watch)
     }
     WriteDressUpCreaturePictures(dressed);
     WriteWayDownGraphics();
+    WriteUndergroundDigGraphics();
 }
 
 } // namespace test

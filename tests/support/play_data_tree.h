@@ -154,7 +154,11 @@
 //   underground (map kPlayUndergroundMap, 16 x 16 blocks), the kit's
 //   question (bank 221), the save script 2005 of the start menu's file,
 //   the radar's pictures (archive 28), the trip's figure (archive 177) and
-//   the news (bank 634, the arrival: 91);
+//   the news (bank 634, the arrival: 91); the underground's floor a
+//   pillar of wall on every tile 2 past a multiple of 4 in x and z (dig
+//   sites all over, each reachable), the dig's words in bank 634 and the
+//   items' names (bank 629), the dig screen's art (archives 52, 55, 64 and
+//   50, underground_dig_data.h);
 // - the trainer card's and the options screen's pictures and texts
 //   (trainer_card_data.h, options_screen_data.h);
 // Music: home 1001, the route 1002, everything from 1000 to 1299 present,

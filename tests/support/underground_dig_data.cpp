@@ -8,6 +8,8 @@
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
 
+#include <string>
+
 namespace test {
 namespace {
 
@@ -130,6 +132,76 @@ std::vector<std::vector<u8>> DigPartsMembers()
     grey[2] = Rgb15(7, 7, 8);
     members[26] = PaletteLinesFile(grey, 1);
     return members;
+}
+
+void AddDigWords(std::vector<Codes> &bank)
+{
+    auto text = [](const std::string &words, std::initializer_list<u16> slots) {
+        Codes codes = GameChars(words);
+        for (u16 slot : slots) {
+            const Codes placeholder = Placeholder(slot);
+            codes.insert(codes.end(), placeholder.begin(), placeholder.end());
+        }
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    if (bank.size() < 86) {
+        bank.resize(86, GameText("x"));
+    }
+    bank[19] = GameText("DIG HERE?");
+    bank[62] = text("ITEMS: ", { 0 });
+    bank[85] = GameText("TAP THE WALL");
+    bank[64] = GameText("ALL FOUND");
+    bank[17] = text("FOUND ", { 2 });
+    bank[69] = text("SPHERE ", { 1 });
+    bank[63] = GameText("IT FELL");
+    bank[65] = GameText("FULL");
+}
+
+std::vector<u8> DigItemNamesBank()
+{
+    std::vector<Codes> names;
+    for (u32 item = 0; item < 70; item++) {
+        names.push_back(GameText("ITEM " + std::to_string(item)));
+    }
+    return BuildMessageBank(names, 0x3456);
+}
+
+DigAim AimNextStrike(const DigWall &wall, u32 itemCount)
+{
+    auto covered = [&](const DigWall &w) {
+        u32 layers = 0;
+        for (u32 r = 0; r < DIG_ROWS; r++) {
+            for (u32 c = 0; c < DIG_COLUMNS; c++) {
+                const u8 slot = w.itemGrid[r][c];
+                layers += slot != 0 && slot <= itemCount ? w.layerGrid[r][c] : 0;
+            }
+        }
+        return layers;
+    };
+    const u32 before = covered(wall);
+    DigAim best { 8, 40, DIG_TOOL_LIGHT };
+    u32 bestTaken = 0;
+    u32 bestCost = 1;
+    for (u8 tool : { DIG_TOOL_LIGHT, DIG_TOOL_HEAVY }) {
+        const u32 cost = tool == DIG_TOOL_HEAVY ? DIG_HEAVY_COST : DIG_LIGHT_COST;
+        for (u32 r = 0; r < DIG_ROWS; r++) {
+            for (u32 c = 0; c < DIG_COLUMNS; c++) {
+                DigWall trial = wall;
+                const u16 x = static_cast<u16>(16 * c + 8);
+                const u16 y = static_cast<u16>(16 * r + 40);
+                DigWall_Strike(&trial, x, y, tool);
+                const u32 taken = before - covered(trial);
+                // More layers for each point of the gauge.
+                if (taken * bestCost > bestTaken * cost) {
+                    best = { x, y, tool };
+                    bestTaken = taken;
+                    bestCost = cost;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 void WriteUndergroundDigGraphics()

@@ -6,10 +6,14 @@
 // more layers are left; every piece's tiles a filled block with a dark
 // edge; item palettes of six lines, lighter at colours 32 and 64 for the
 // found flash; 26 the rocks' grey), archive 64 (the sprites' members) and
-// member 52 of archive 50 (the window palette).
+// member 52 of archive 50 (the window palette). The dig's words and the
+// items' names for the underground's banks, and a scripted digger's aim.
+#include "support/message_bank_builder.h"
 #include "zul/types.h"
 
 #include <vector>
+
+struct DigWall;
 
 namespace test {
 
@@ -17,9 +21,28 @@ inline constexpr u32 kDigArtArchive = 52;
 inline constexpr u32 kDigPartsArchive = 55;
 inline constexpr u32 kDigAnimArchive = 64;
 inline constexpr u32 kDigTrapArchive = 50;
+inline constexpr u32 kDigItemNamesBank = 629;
 
 std::vector<std::vector<u8>> DigArtMembers();
 std::vector<std::vector<u8>> DigPartsMembers();
 void WriteUndergroundDigGraphics();
+
+// The dig's entries of the underground's bank (634): 19 the offer, 62 the
+// count, 85 the first dig's hint, 64 all found, 17 and 69 a treasure and a
+// sphere found, 63 the collapse, 65 a full list. The bank grows to hold
+// them.
+void AddDigWords(std::vector<Codes> &bank);
+// Bank 629: the items' names, "ITEM N".
+std::vector<u8> DigItemNamesBank();
+
+// The strike a careful digger makes next: the wall cell and tool that take
+// the most layers off the items still covered for each point of the gauge.
+// A screen point on the wall; tool 0 heavy, 1 light.
+struct DigAim {
+    u16 x;
+    u16 y;
+    u8 tool;
+};
+DigAim AimNextStrike(const DigWall &wall, u32 itemCount);
 
 } // namespace test

@@ -49,16 +49,23 @@ inline FieldDataTree UndergroundTripTree()
     return tree;
 }
 
-inline std::map<u32, std::vector<u8>> UndergroundTripBanks()
+// The underground's bank (634) as entries: the arrival among "x"s.
+inline std::vector<Codes> UndergroundTripNews()
 {
-    std::vector<Codes> question(125, GameText("x"));
-    question[124] = GameText("GO DOWN");
     std::vector<Codes> news(120, GameText("x"));
     Codes arrived = GameChars("HELLO ");
     const Codes slot = Placeholder(1);
     arrived.insert(arrived.end(), slot.begin(), slot.end());
     arrived.push_back(0xFFFF);
     news[UNDERGROUND_MSG_ARRIVED] = arrived;
+    return news;
+}
+
+inline std::map<u32, std::vector<u8>> UndergroundTripBanks()
+{
+    std::vector<Codes> question(125, GameText("x"));
+    question[124] = GameText("GO DOWN");
+    const std::vector<Codes> news = UndergroundTripNews();
     return { { 221, BuildMessageBank(question, 0x2345) }, { UNDERGROUND_MESSAGE_BANK, BuildMessageBank(news, 0x1234) } };
 }
 

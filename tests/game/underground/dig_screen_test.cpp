@@ -6,6 +6,7 @@
 #include "game/data/underground/underground_goods.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/room/comm_player.h"
+#include "game/system/files/archive.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "game/underground/dig_screen.h"
@@ -17,11 +18,15 @@
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/underground_dig_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -246,5 +251,63 @@ TEST_F(DigScreenTest, LeavingTheUndergroundMidDigTakesTheScreenDownToo)
     SysTask_RunList(SysTask_GetMainList());
     EXPECT_EQ(DigScreen_GetState(), -1);
 }
+
+// The art written whole, or one of its containers cut short: one byte off
+// its last member or halfway through it.
+struct ShortArt {
+    u32 archive; // 0: every container whole
+    bool half;
+};
+
+class DigScreenArtTest : public DigScreenTest, public testing::WithParamInterface<ShortArt> {};
+
+TEST_P(DigScreenArtTest, ACutContainerLeavesTheScreenUndrawnSaysSoOnceAndTheDigStillGivesItsItems)
+{
+    const ShortArt cut = GetParam();
+    // The words and the letters, for the screen that is drawn.
+    std::vector<test::Codes> words = test::UndergroundTripNews();
+    test::AddDigWords(words);
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {},
+        { { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) },
+            { test::kDigItemNamesBank, test::DigItemNamesBank() } });
+    test::WriteUndergroundDigGraphics();
+    if (cut.archive != 0) {
+        const std::filesystem::path path = Archive_GetPath(cut.archive);
+        const auto size = std::filesystem::file_size(path);
+        std::filesystem::resize_file(path, cut.half ? size / 2 : size - 1);
+    }
+    testing::internal::CaptureStderr();
+    StartDigging();
+    const bool reached = FramesUntil([] { return DigScreen_GetState() == 12; });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(reached);
+    const bool whole = cut.archive == 0;
+    EXPECT_EQ(DigScreen_IsUndrawn(), whole ? 0u : 1u);
+    EXPECT_EQ(DigScreen_GetBgConfig() != nullptr, whole) << "the layers only with the art";
+    size_t said = 0;
+    for (size_t at = log.find("dig screen: its art"); at != std::string::npos; at = log.find("dig screen: its art", at + 1)) {
+        ++said;
+    }
+    EXPECT_EQ(said, whole ? 0u : 1u) << log;
+    Touch(40, 80);
+    ASSERT_EQ(DigScreen_GetState(), DIG_SCREEN_PLAY_STATE);
+    std::memset(UndergroundDig_GetWall()->layerGrid, 2, sizeof UndergroundDig_GetWall()->layerGrid);
+    UncoverEveryItem();
+    ASSERT_TRUE(FramesUntil([] { return DigScreen_GetState() == -1; }));
+    auto *goods = reinterpret_cast<UndergroundData *>(block_);
+    EXPECT_EQ(Underground_CountSpheres(goods) + Underground_CountTreasures(goods), 3u);
+    const auto ends = s_.Sent(UNDERGROUND_CMD_DIG_END);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].data, std::vector<u8> { 1 });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, DigScreenArtTest,
+    testing::Values(ShortArt { 0, false }, ShortArt { 52, false }, ShortArt { 52, true }, ShortArt { 55, false },
+        ShortArt { 55, true }, ShortArt { 64, false }, ShortArt { 64, true }, ShortArt { 50, false },
+        ShortArt { 50, true }),
+    [](const testing::TestParamInfo<ShortArt> &info) {
+        return info.param.archive == 0 ? std::string("Whole")
+                                       : "Archive" + std::to_string(info.param.archive) + (info.param.half ? "Half" : "LastByte");
+    });
 
 } // namespace

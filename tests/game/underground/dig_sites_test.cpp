@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -294,6 +296,60 @@ TEST_F(DigSitesTest, TheHostOffersADigTakesTheSiteOnYesAndGivesItToOnePlayerOnly
     Send(3, UndergroundDig_HandleOfferAnswer, { 1 });
     EXPECT_EQ(UndergroundDig_IsPlayerDigging(3), 0u);
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_DIG_START).size(), 1u);
+}
+
+// A dense land (a wall tile every 4 x 4) makes clusters draw some tiles
+// twice; each tile holds one site, and taking it leaves none there, in
+// memory or in the save. Two saved slots of one tile load as one site.
+TEST_F(DigSitesTest, ATileDrawnTwiceHoldsOneSiteWhichOneDigTakesForGood)
+{
+    block_->flags = 1;
+    block_->seed = 5;
+    s_.blockedAt = [](s32 x, s32 z) { return x % 4 == 2 && z % 4 == 2; };
+    s_.matrixWidth = 16;
+    s_.matrixHeight = 16;
+    GoDown();
+    std::vector<std::pair<s16, s16>> sites = Sites();
+    ASSERT_GT(sites.size(), 20u);
+    std::sort(sites.begin(), sites.end());
+    EXPECT_EQ(std::adjacent_find(sites.begin(), sites.end()), sites.end()) << "a tile with two sites";
+    u32 saved = 0;
+    for (u32 slot = 0; slot < UNDERGROUND_DIG_SITES; slot++) {
+        u16 x = 0;
+        u16 z = 0;
+        UndergroundBlock_GetDigSite(block_, slot, &x, &z);
+        saved += x != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(saved, sites.size()) << "one slot a site";
+    const auto [sx, sz] = sites.front();
+    Place(1, static_cast<u16>(sx - 1), static_cast<u16>(sz), 3);
+    ASSERT_EQ(UndergroundDig_OfferDig(1, static_cast<u16>(sx), static_cast<u16>(sz)), 1u);
+    Send(1, UndergroundDig_HandleOfferAnswer, { 1 });
+    EXPECT_EQ(UndergroundDig_HasSiteAt(static_cast<u16>(sx), static_cast<u16>(sz)), 0u);
+    for (u32 slot = 0; slot < UNDERGROUND_DIG_SITES; slot++) {
+        u16 x = 0;
+        u16 z = 0;
+        UndergroundBlock_GetDigSite(block_, slot, &x, &z);
+        EXPECT_FALSE(x == sx && z == sz) << "slot " << slot;
+    }
+}
+
+TEST_F(DigSitesTest, TwoSavedSlotsOfOneTileLoadAsOneSiteAndTheSecondSlotGoes)
+{
+    UndergroundBlock_SetDigSite(block_, 0, 50, 100);
+    UndergroundBlock_SetDigSite(block_, 1, 50, 100);
+    GoDown();
+    EXPECT_EQ(UndergroundDig_CountSites(), 1u);
+    u16 x = 1;
+    u16 z = 1;
+    UndergroundBlock_GetDigSite(block_, 1, &x, &z);
+    EXPECT_EQ(x + z, 0);
+    Place(1, 49, 100, 3);
+    ASSERT_EQ(UndergroundDig_OfferDig(1, 50, 100), 1u);
+    Send(1, UndergroundDig_HandleOfferAnswer, { 1 });
+    EXPECT_EQ(UndergroundDig_HasSiteAt(50, 100), 0u);
+    UndergroundBlock_GetDigSite(block_, 0, &x, &z);
+    EXPECT_EQ(x + z, 0);
 }
 
 TEST_F(DigSitesTest, DecliningLeavesTheSiteForLater)

@@ -120,7 +120,13 @@
 #include "game/link/union/union_room_visitors.h"
 #include "game/link/wireless_icon.h"
 #include "game/system/frame/top_screen.h"
+#include "game/data/underground/underground_block.h"
+#include "game/data/underground/underground_goods.h"
+#include "game/underground/dig_screen.h"
+#include "game/underground/dig_sites.h"
+#include "game/underground/dig_wall.h"
 #include "game/underground/underground_cycle.h"
+#include "game/underground/underground_message_box.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
 #include "game/scripts/engine/script_manager.h"
@@ -161,14 +167,17 @@
 #include "support/battle_room_partner.h"
 #include "support/link_seam.h"
 #include "support/trade_partner.h"
+#include "support/underground_dig_data.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -3501,7 +3510,6 @@ std::vector<TitleStage> UndergroundStages()
                     Field()->locationMode, Field()->location->mapId, UndergroundRadarShown() != nullptr ? 1 : 0,
                     UndergroundRadarShown()->players[0].countdown > 0 ? 1 : 0, UndergroundVisit_Get() != nullptr ? 1 : 0,
                     Heap_Exists(UNDERGROUND_HEAP_ID) ? 1 : 0, Var(test::kPlaySavedVar));
-                FieldSystem_StartUndergroundTransfer(Field());
             },
             30, [] {
                 // A answers the kit's question.
@@ -3540,6 +3548,198 @@ std::vector<TitleStage> UndergroundStages()
     };
 }
 
+// The dig below, between the arrival and the trip back up: the nearest
+// site is reached between the floor's pillars (along the arrival's row,
+// then down its column) and faced; A, and the offer's yes; the first wall
+// (three items, no rocks) is struck by a careful digger's touches until
+// every item is laid bare; the field comes back with the items in the
+// lists, and the trip back up starts.
+constexpr s32 kRight = 3;
+constexpr s32 kDigLaneZ = 104;
+s32 sDigSiteX = -1;
+s32 sDigSiteZ = -1;
+u32 sDigListsBefore;
+u32 sDigRecordsBefore;
+u32 sDigStrikes;
+u32 sDigAsked;
+std::string sDigMessages;
+
+UndergroundMessageBox *DigBox()
+{
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    return visit != nullptr ? visit->boxes[0] : nullptr;
+}
+
+void NoteDigMessages()
+{
+    const UndergroundMessageBox *box = DigBox();
+    if (box != nullptr && UndergroundMessageBox_GetAskedCount(box) != sDigAsked) {
+        sDigAsked = UndergroundMessageBox_GetAskedCount(box);
+        sDigMessages += " " + std::to_string(UndergroundMessageBox_GetLastEntry(box));
+    }
+}
+
+UndergroundData *DigGoods()
+{
+    return reinterpret_cast<UndergroundData *>(UndergroundBlock_Get(Save()));
+}
+
+u32 DigListed()
+{
+    return Underground_CountSpheres(DigGoods()) + Underground_CountTreasures(DigGoods());
+}
+
+u32 DigRecords()
+{
+    const UndergroundBlock *block = UndergroundBlock_Get(Save());
+    return UndergroundBlock_GetRecord(block, UNDERGROUND_RECORD_SPHERES_DUG)
+        + UndergroundBlock_GetRecord(block, UNDERGROUND_RECORD_FOSSILS_DUG)
+        + UndergroundBlock_GetRecord(block, UNDERGROUND_RECORD_TREASURES_DUG);
+}
+
+bool DigSiteSaved(s32 x, s32 z)
+{
+    const UndergroundBlock *block = UndergroundBlock_Get(Save());
+    for (u32 slot = 0; slot < UNDERGROUND_DIG_SITES; slot++) {
+        u16 sx = 0;
+        u16 sz = 0;
+        UndergroundBlock_GetDigSite(block, slot, &sx, &sz);
+        if (sx == x && sz == z) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<TitleStage> UndergroundDigStages()
+{
+    return {
+        { "at a dig site", [] {
+             return FieldOpen() && sDigSiteX >= 0 && PlayerX() == sDigSiteX - 1
+                 && PlayerAvatar_GetZ(Avatar()) == sDigSiteZ && PlayerAvatar_GetDirection(Avatar()) == kRight;
+         },
+            [] {
+                std::printf("dig site: %d,%d of %u, regenerate %d, dug %d\n", sDigSiteX, sDigSiteZ,
+                    UndergroundDig_CountSites(), UndergroundBlock_NeedsRegeneration(UndergroundBlock_Get(Save())) ? 1 : 0,
+                    UndergroundBlock_HasDug(UndergroundBlock_Get(Save())) ? 1 : 0);
+                sDigListsBefore = DigListed();
+                sDigRecordsBefore = DigRecords();
+                sDigAsked = DigBox() != nullptr ? UndergroundMessageBox_GetAskedCount(DigBox()) : 0;
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            4, [] {
+                if (sDigSiteX < 0) {
+                    // The site nearest to the way there.
+                    const s32 fromX = PlayerX();
+                    for (u32 i = 0; i < DIG_SITE_COUNT; i++) {
+                        const DigSite *site = UndergroundDig_GetSite(i);
+                        if (site != nullptr && site->x != -1 && (sDigSiteX < 0
+                                || std::abs(site->x - 1 - fromX) + std::abs(site->z - kDigLaneZ)
+                                    < std::abs(sDigSiteX - 1 - fromX) + std::abs(sDigSiteZ - kDigLaneZ))) {
+                            sDigSiteX = site->x;
+                            sDigSiteZ = site->z;
+                        }
+                    }
+                }
+                // The pad goes to the host over the link: held while the way
+                // is long, then a short press a step, and one to face the
+                // site's wall.
+                static u32 wait;
+                if (sDigSiteX < 0 || Avatar() == nullptr || !FieldSystem_IsMapActive(Field())) {
+                    return;
+                }
+                if (wait > 0) {
+                    --wait;
+                    return;
+                }
+                const s32 x = PlayerX();
+                const s32 z = PlayerAvatar_GetZ(Avatar());
+                SimButton way = SIM_BUTTON_RIGHT;
+                s32 left = 0;
+                if (x != sDigSiteX - 1) {
+                    way = x < sDigSiteX - 1 ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT;
+                    left = std::abs(sDigSiteX - 1 - x);
+                } else if (z != sDigSiteZ) {
+                    way = z < sDigSiteZ ? SIM_BUTTON_DOWN : SIM_BUTTON_UP;
+                    left = std::abs(sDigSiteZ - z);
+                }
+                if (left == 0 && PlayerAvatar_GetDirection(Avatar()) == kRight) {
+                    return;
+                }
+                if (left > 2) {
+                    test::HoldFor({ way }, 2);
+                } else {
+                    test::HoldFor({ way }, 6);
+                    wait = 24;
+                }
+            } },
+        { "the dig offer", [] {
+             NoteDigMessages();
+             return UndergroundDig_IsOfferOpen() != 0 && DigBox() != nullptr
+                 && UndergroundMessageBox_IsPrinting(DigBox()) == 0;
+         },
+            [] {
+                std::printf("dig offer: messages%s\n", sDigMessages.c_str());
+                sDigMessages.clear();
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            30 },
+        { "the dig wall", [] {
+             NoteDigMessages();
+             return DigScreen_GetState() == 12 && UndergroundMessageBox_IsPrinting(DigBox()) == 0;
+         },
+            [] {
+                const DigWall *wall = UndergroundDig_GetWall();
+                u32 rocks = 0;
+                for (u32 i = 0; i < DIG_SLOTS; i++) {
+                    rocks += wall->pieces[i].def != nullptr && wall->pieces[i].item >= DIG_FIRST_ROCK ? 1 : 0;
+                }
+                std::printf("dig wall: items %u, rocks %u, drawn %d, messages%s\n", DigScreen_GetItemCount(), rocks,
+                    DigScreen_IsUndrawn() != 0 ? 0 : 1, sDigMessages.c_str());
+                sDigMessages.clear();
+                test::TouchOnce(100, 100);
+            } },
+        { "the wall dug", [] {
+             NoteDigMessages();
+             return DigScreen_GetState() > static_cast<s32>(DIG_SCREEN_PLAY_STATE) || DigScreen_GetState() == -1;
+         },
+            [] {
+                std::printf("dig struck: strikes %u, gauge %u, every item %d\n", sDigStrikes,
+                    UndergroundDig_GetWall()->gauge, DigScreen_GetState() == 14 ? 1 : 0);
+            },
+            1, [] {
+                // A touch every fourth frame: down, up, and a frame between.
+                static u32 frame;
+                DigWall *wall = UndergroundDig_GetWall();
+                if (DigScreen_GetState() != static_cast<s32>(DIG_SCREEN_PLAY_STATE) || wall == nullptr
+                    || ++frame % 4 != 0) {
+                    return;
+                }
+                const test::DigAim aim = test::AimNextStrike(*wall, DigScreen_GetItemCount());
+                if (aim.tool != wall->tool) {
+                    test::TouchOnce(232, aim.tool == DIG_TOOL_HEAVY ? 80 : 152);
+                } else {
+                    test::TouchOnce(aim.x, aim.y);
+                    ++sDigStrikes;
+                }
+            } },
+        { "back from the dig", [] {
+             NoteDigMessages();
+             return DigScreen_GetState() == -1 && FieldOpen() && UndergroundRadarShown() != nullptr
+                 && UndergroundRadarShown()->state == UNDERGROUND_RADAR_RUNNING;
+         },
+            [] {
+                std::printf("dig back: lists +%u, records +%u, dug %d, site %u, saved %d, digging %u, messages%s\n",
+                    DigListed() - sDigListsBefore, DigRecords() - sDigRecordsBefore,
+                    UndergroundBlock_HasDug(UndergroundBlock_Get(Save())) ? 1 : 0,
+                    UndergroundDig_HasSiteAt(static_cast<u16>(sDigSiteX), static_cast<u16>(sDigSiteZ)),
+                    DigSiteSaved(sDigSiteX, sDigSiteZ) ? 1 : 0, UndergroundDig_IsPlayerDigging(0),
+                    sDigMessages.c_str());
+                FieldSystem_StartUndergroundTransfer(Field());
+            } },
+    };
+}
+
 // The main road with the side trip after the battle room.
 std::vector<TitleStage> RoadWithTheUnderground()
 {
@@ -3547,7 +3747,10 @@ std::vector<TitleStage> RoadWithTheUnderground()
     auto after = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
         return stage.name == "after the battle room";
     });
-    const std::vector<TitleStage> trip = UndergroundStages();
+    std::vector<TitleStage> trip = UndergroundStages();
+    const std::vector<TitleStage> dig = UndergroundDigStages();
+    auto down = std::find_if(trip.begin(), trip.end(), [](const TitleStage &stage) { return stage.name == "underground"; });
+    trip.insert(down == trip.end() ? down : down + 1, dig.begin(), dig.end());
     road.insert(after == road.end() ? after : after + 1, trip.begin(), trip.end());
     return road;
 }
@@ -4007,6 +4210,23 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + ", kit 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("underground: mode 1 map 2, radar 1, own marker 1, visit 1, heap33 1, saved 1\n"),
         std::string::npos) << out;
+    // Below, a dig: a generated site faced, A and yes; the first wall's
+    // three items laid bare by touches, announced and put in the lists;
+    // the site gone from memory and save.
+    EXPECT_NE(out.find(", regenerate 0, dug 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("dig offer: messages 19\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("dig wall: items 3, rocks 0, drawn 1, messages 62 85\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(", every item 1\n"), std::string::npos) << out;
+    const std::string digBack = Line(out, "dig back");
+    EXPECT_NE(digBack.find("dig back: lists +3, records +3, dug 1, site 0, saved 0, digging 0, messages 64 "),
+        std::string::npos) << out;
+    // All found (64), then each item announced: a treasure (17) or a sphere (69).
+    std::istringstream announced(digBack.substr(digBack.find("messages 64") + 11));
+    std::vector<u32> finds { std::istream_iterator<u32>(announced), std::istream_iterator<u32>() };
+    EXPECT_EQ(finds.size(), 3u) << digBack;
+    for (u32 m : finds) {
+        EXPECT_TRUE(m == 17 || m == 69) << digBack;
+    }
     EXPECT_NE(out.find("up again: " + std::to_string(test::kPlayWayDownX) + "," + std::to_string(test::kPlayWayDownZ)
         + ", radar 0, visit 0, heap33 0, link 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("underground party kept 1, route entered +1\n"), std::string::npos) << out;

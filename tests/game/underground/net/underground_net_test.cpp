@@ -4,7 +4,7 @@
 // cleanly and the other searches again, and a partner killed outright
 // brings no error screen, only a new search. A guest that goes down by the
 // trip in its own window shows the host's marker and news on its lower
-// screen.
+// screen. A neighbour's strikes reach a wall within 9 tiles, not at 10.
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -22,6 +22,8 @@
 #include "game/sound/sound.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "game/underground/dig_sites.h"
+#include "game/underground/dig_wall.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
@@ -30,6 +32,7 @@
 #include "sim/sim_net.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
+#include "support/input_registers.h"
 #include "support/link_room_harness.h"
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
@@ -444,6 +447,124 @@ TEST(UndergroundNet, AGuestDownByTheTripShowsTheHostOnItsLowerScreen)
     EXPECT_NE(results[1].output.find("down: mode 1 map 2\n"), std::string::npos) << results[1].output;
     EXPECT_NE(results[1].output.find("guest met the host as"), std::string::npos) << results[1].output;
     EXPECT_NE(results[1].output.find("up: mode 0 map 415, radar 0, link 0\n"), std::string::npos) << results[1].output;
+}
+
+// A strike as the dig screen sends it (command 68, the touch's point).
+void Strike(u8 x, u8 y)
+{
+    const u8 point[2] = { x, y };
+    UndergroundLink_Get().send(UNDERGROUND_CMD_DIG_STRIKE, point, sizeof point);
+}
+
+// The own figure walks to x along its row, the pad held as a player holds
+// it (the parent rules each step); the door tells the same tile.
+bool WalkOwnTo(test::LinkRoomHarness &room, s32 x)
+{
+    if (room.Own().x != x) {
+        test::HoldButtons({ room.Own().x < x ? SIM_BUTTON_RIGHT : SIM_BUTTON_LEFT });
+    }
+    const bool there = room.Own().x == x || Until(room, [&] { return room.Own().x == x; }, 30000);
+    test::ReleaseAllInput();
+    sField.x = room.Own().x;
+    return there;
+}
+
+// The play frame of a digging player applies the strikes passed on to it.
+bool UntilStruck(test::LinkRoomHarness &room, const std::function<bool()> &done, int milliseconds)
+{
+    return Until(room, [&] {
+        UndergroundDig_ApplyRemoteStrikes();
+        return done();
+    }, milliseconds);
+}
+
+// Both consoles run this, 9 tiles apart on one row. The group's parent
+// strikes and walks (its steps are its own to rule); the other digs: its
+// wall (every cell 2 layers) takes the first strike at once, the light
+// tool's pattern, without its gauge moving; the second, struck from 10
+// tiles away, only once the striker is back within 9.
+int NeighbourStrikes(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at, s32 otherX)
+{
+    const bool striker = Comm_GetCurrentNetId() == 0;
+    const u32 other = striker ? 1 : 0;
+    const s32 wallX = striker ? otherX : sField.x;
+    const s32 side = (striker ? sField.x - otherX : otherX - sField.x) > 0 ? 1 : -1;
+    auto wait = [&](const char *name) { return Until(room, [&] { return test::PathExists(at(name)); }, 60000); };
+    if (striker) {
+        CHECK(wait("wall"));
+        // (40, 80): column 2, row 3.
+        Strike(40, 80);
+        CHECK(wait("near"));
+        CHECK(WalkOwnTo(room, wallX + 10 * side));
+        CHECK(wait("seen far"));
+        // (120, 120): column 7, row 5.
+        Strike(120, 120);
+        test::Touch(at("far struck"));
+        CHECK(wait("far"));
+        CHECK(WalkOwnTo(room, wallX + 9 * side));
+        CHECK(wait("done"));
+        return 0;
+    }
+    DigWall *wall = UndergroundDig_GetWall();
+    CHECK(wall != nullptr);
+    DigWall_Reset(wall);
+    test::Touch(at("wall"));
+    CHECK(UntilStruck(room, [&] { return wall->layerGrid[3][2] == 0; }, 20000));
+    std::printf("near: cell %u sides %u %u %u %u corner %u gauge %u\n", wall->layerGrid[3][2], wall->layerGrid[2][2],
+        wall->layerGrid[4][2], wall->layerGrid[3][1], wall->layerGrid[3][3], wall->layerGrid[2][1], wall->gauge);
+    test::Touch(at("near"));
+    CHECK(Until(room, [&] { return CommPlayer_GetX(other) == wallX + 10 * side; }, 30000));
+    test::Touch(at("seen far"));
+    CHECK(wait("far struck"));
+    // Two seconds of play frames for the strike to come and stay.
+    for (int frame = 0; frame < 120; frame++) {
+        UndergroundDig_ApplyRemoteStrikes();
+        room.Frame();
+    }
+    std::printf("far: cell %u\n", wall->layerGrid[5][7]);
+    test::Touch(at("far"));
+    CHECK(UntilStruck(room, [&] { return wall->layerGrid[5][7] == 0; }, 30000));
+    std::printf("near again: cell %u gauge %u, %d tiles away\n", wall->layerGrid[5][7], wall->gauge,
+        std::abs(static_cast<s32>(CommPlayer_GetX(other)) - wallX));
+    test::Touch(at("done"));
+    return 0;
+}
+
+TEST(UndergroundNet, ANeighboursStrikesReachTheWallWithinNineTilesAndNotAtTen)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        test::Touch(at("host_up"));
+        CHECK(MeetTheOther(*room, 109, 200) == 0);
+        CHECK(NeighbourStrikes(*room, at, 109) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 109, 200);
+        CHECK(MeetTheOther(*room, 100, 200) == 0);
+        CHECK(NeighbourStrikes(*room, at, 100) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    // The one who dug (either console) printed its wall.
+    const std::string out = results[0].output + results[1].output;
+    EXPECT_NE(out.find("near: cell 0 sides 1 1 1 1 corner 2 gauge 196\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("far: cell 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("near again: cell 0 gauge 196, 9 tiles away\n"), std::string::npos) << out;
 }
 
 } // namespace
