@@ -151,6 +151,14 @@ protected:
             ContestManager_Delete(contest);
             return nullptr;
         }
+        // The played consoles take no part in the exchange: the dressing's
+        // link is set as the exchange's end leaves it.
+        ContestDressUpLink &link = contest->dressUpLink;
+        link = ContestDressUpLink {};
+        link.hostId = 0;
+        link.ownId = 1;
+        link.linked = 1;
+        link.players = 4;
         return contest;
     }
 
