@@ -1,0 +1,272 @@
+// Two consoles linked over the emulated wireless enter one contest: each
+// creates its own record (its computer entrants drawn on its own), starts
+// the link's exchange and waits for it as the hall's script does. Both
+// must elect link id 0, end with the same contest contents, and show each
+// player's profile name in that player's slot. A partner that vanishes
+// during the exchange leaves the other with the link error, not a hang.
+#include "game/contests/contest.h"
+#include "game/contests/contest_link.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/voice_record.h"
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_wireless.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/clock.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/string.h"
+#include "sim/sim_net.h"
+#include "support/contest_data.h"
+#include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/message_bank_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define CHECK(cond)                                                           \
+    do {                                                                      \
+        if (!(cond)) {                                                        \
+            std::printf("failed at line %d: %s\n", __LINE__, #cond);          \
+            std::fflush(stdout);                                              \
+            return 1;                                                         \
+        }                                                                     \
+    } while (0)
+
+constexpr u32 kService = 7;
+const char *const kNames[2] = { "host", "child" };
+const char *const kProfileNames[2] = { "ANNA", "BERT" };
+
+u32 sPolls;
+
+bool ProfilesKnown()
+{
+    for (u32 i = 0; i < Comm_GetConnectedCount(); i++) {
+        if (CommInfo_GetPlayerProfile(i) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the counter's link does before the contest: the parent relays
+// every player's info, a child sends its own until it knows everyone.
+void InfoDuties()
+{
+    if (CommState_IsLinkRunning() == 0) {
+        return;
+    }
+    if (Comm_GetCurrentNetId() == 0) {
+        CommInfo_RelayAll();
+    }
+    if (!ProfilesKnown() && sPolls++ % 60 == 0) {
+        CommInfo_SendOwnInfo();
+    }
+}
+
+void Frame()
+{
+    InfoDuties();
+    Input_Update();
+    SysTask_RunList(SysTask_GetMainList());
+    SysTask_RunList(SysTask_GetPrintList());
+    Main_WaitFrame();
+    SysTask_RunList(SysTask_GetVBlankList());
+}
+
+bool FramesUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
+u32 Fnv(const void *data, u32 size)
+{
+    u32 h = 2166136261u;
+    for (u32 i = 0; i < size; i++) {
+        h = (h ^ static_cast<const u8 *>(data)[i]) * 16777619u;
+    }
+    return h;
+}
+
+// Everything the exchange makes equal, in text.
+std::string Contents(const ContestManager *m)
+{
+    std::ostringstream out;
+    out << "host " << static_cast<u32>(m->hostId) << " theme " << static_cast<u32>(m->theme) << " players "
+        << static_cast<u32>(m->playerCount) << " head judge " << static_cast<u32>(m->headJudgeSlot) << "\n";
+    for (u32 s = 0; s < CONTEST_SLOTS; s++) {
+        out << "slot " << s << ": creature " << Fnv(m->creatures[s], sizeof(CreatureRecord)) << " entrant "
+            << Fnv(m->entrants[s].bytes, CONTEST_ENTRANT_ROW) << " recording "
+            << Fnv(m->recordings[s], sizeof(VoiceRecording)) << " name " << test::ContestText(m->names[s])
+            << " gender " << static_cast<u32>(m->gender[s]) << " ai " << static_cast<u32>(m->aiLevel[s])
+            << " ribbon " << static_cast<u32>(m->ribbonLevel[s]) << " object " << m->trainerObject[s] << "\n";
+    }
+    for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+        out << "judge " << j << ": " << Fnv(m->judges[j].bytes, CONTEST_JUDGE_ROW) << "\n";
+    }
+    return out.str();
+}
+
+struct Console {
+    SaveData *save = nullptr;
+    CreatureRecord creature {};
+    TrainerInfo player {};
+    ContestManager *contest = nullptr;
+};
+
+int StartLinked(const std::string &base, u32 id, Console &c)
+{
+    const std::string dir = base + "/" + kNames[id];
+    test::StartGameNetConsole(dir, kNames[id], "98e2557004", static_cast<int>(id), id == 0 ? "--net-host" : "--net-client");
+    Input_Init();
+    Clock_Init();
+    CHECK(Heap_Create(HEAP_ID_APPLICATION, CONTEST_PARENT_HEAP, 0x20000) == 1);
+    test::WriteCreatureKindArchives({});
+    test::WriteContestArchive(test::DefaultContestData(25));
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
+    c.save = SaveData_Init();
+    CHECK(c.save != nullptr);
+    test::Codes name = test::GameChars(kProfileNames[id]);
+    name.push_back(CHAR_END);
+    TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(c.save), name.data());
+    SaveData_GetTrainerInfo(c.save)->gender = static_cast<u8>(id);
+    if (id == 0) {
+        CommState_StartParent(c.save, kService, 0, nullptr);
+        test::Touch(base + "/host_up");
+    } else {
+        CommState_StartChild(c.save, kService, 0, nullptr);
+        CHECK(FramesUntil([] { return CommWireless_CountFoundParents() != 0; }, 30000));
+        CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+    }
+    CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && Comm_GetConnectedCount() == 2; }, 30000));
+    CHECK(FramesUntil(ProfilesKnown, 30000));
+    // As the counter leaves it: a lost partner is the main loop's link error.
+    CommState_SetErrorCheck(1, 1);
+    // A different own name: the profile's is the one shown.
+    c.creature = test::MakeCreature({ .species = static_cast<u16>(25) });
+    const ContestStartArgs args { 0, 0, 0, 0, 0, 0, &c.creature, nullptr, &c.player, nullptr, nullptr, c.save,
+        nullptr };
+    c.contest = ContestManager_Create(&args);
+    CHECK(c.contest != nullptr);
+    CHECK(ContestLink_Start(c.contest) == 1);
+    return 0;
+}
+
+void EndLinked(Console &c)
+{
+    ContestManager_Delete(c.contest);
+    CommState_End();
+    FramesUntil([] { return CommState_Exists() == 0; }, 10000);
+    SIM_Net_Shutdown();
+}
+
+int BodyExchange(const std::string &base, u32 id)
+{
+    Console c;
+    CHECK(StartLinked(base, id, c) == 0);
+    CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+    CHECK(Comm_HasError() == 0);
+    CHECK(c.contest->ownId == id);
+    CHECK(c.contest->dressUpLink.linked == 1 && c.contest->dressUpLink.hostId == 0
+        && c.contest->dressUpLink.players == 2 && c.contest->dressUpLink.ownId == id);
+    // A guest's clock goes nowhere; the host's reaches both.
+    CHECK(ContestLink_ReportTime(&c.contest->dressUpLink, 42) == (id == 0 ? 1u : 0u));
+    CHECK(FramesUntil([&] { return c.contest->dressUpLink.seconds == 42; }, 20000));
+    test::WriteFile(base + "/" + kNames[id] + "_contents.txt", Contents(c.contest));
+    test::Touch(base + "/" + kNames[id] + "_done");
+    CHECK(FramesUntil([&] { return test::PathExists(base + "/" + kNames[1 - id] + "_done"); }, 60000));
+    EndLinked(c);
+    return 0;
+}
+
+// The child leaves without a word once the names are in.
+int BodyVanish(const std::string &base, u32 id)
+{
+    Console c;
+    CHECK(StartLinked(base, id, c) == 0);
+    if (id == 1) {
+        CHECK(FramesUntil([&] { return c.contest->linkState >= 24 || ContestLink_IsTaskDone(c.contest); }, 60000));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    CHECK(FramesUntil([&] { return Comm_HasError() != 0 || CommState_GetErrorKind() != 0; }, 90000));
+    CHECK(!ContestLink_IsTaskDone(c.contest));
+    // What was copied before the partner left stays sound.
+    CHECK(c.contest->linkState >= 20);
+    EndLinked(c);
+    test::Touch(base + "/host_survived");
+    return 0;
+}
+
+std::vector<test::ChildResult> RunPair(const std::string &base, int (*body)(const std::string &, u32))
+{
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return body(base, 0); });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(base + "/host_up"); }, 60000)) {
+            return 2;
+        }
+        return body(base, 1);
+    });
+    return test::ForkRunSideBySide(bodies, 300);
+}
+
+TEST(ContestExchangeNet, TwoConsolesElectLinkIdZeroAndHoldTheSameContest)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    const std::vector<test::ChildResult> results = RunPair(base, BodyExchange);
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    const std::string child = test::ReadFile(base + "/child_contents.txt");
+    ASSERT_FALSE(host.empty());
+    EXPECT_EQ(host, child);
+    EXPECT_NE(host.find("host 0 "), std::string::npos) << host;
+    EXPECT_NE(host.find("name ANNA gender 0"), std::string::npos) << host;
+    EXPECT_NE(host.find("name BERT gender 1"), std::string::npos) << host;
+    std::printf("%s", host.c_str());
+}
+
+TEST(ContestExchangeNet, APartnerVanishingMidExchangeLeavesTheOtherWithTheLinkError)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    const std::vector<test::ChildResult> results = RunPair(base, BodyVanish);
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    EXPECT_TRUE(test::PathExists(base + "/host_survived"));
+}
+
+} // namespace
