@@ -2,7 +2,8 @@
 // creates its own record (its computer entrants drawn on its own), starts
 // the link's exchange and waits for it as the hall's script does. Both
 // must elect link id 0, end with the same contest contents, and show each
-// player's profile name in that player's slot. A partner that vanishes
+// player's profile name in that player's slot; the photo exchange then
+// gives both the same four photos. A partner that vanishes
 // during the exchange leaves the other with the link error, not a hang.
 #include "game/contests/contest.h"
 #include "game/contests/contest_link.h"
@@ -199,7 +200,22 @@ int BodyExchange(const std::string &base, u32 id)
     // A guest's clock goes nowhere; the host's reaches both.
     CHECK(ContestLink_ReportTime(&c.contest->dressUpLink, 42) == (id == 0 ? 1u : 0u));
     CHECK(FramesUntil([&] { return c.contest->dressUpLink.seconds == 42; }, 20000));
-    test::WriteFile(base + "/" + kNames[id] + "_contents.txt", Contents(c.contest));
+    // Each console's dressed photo, then the photo exchange the flow starts after the dressing.
+    ContestPhoto *own = c.contest->photos[id];
+    own->magic = DRESS_UP_PHOTO_TAKEN;
+    std::memset(own->contents, static_cast<int>(0x40 + id), sizeof own->contents);
+    ContestLink_StartPhotoExchange(c.contest);
+    CHECK(!ContestLink_IsTaskDone(c.contest));
+    CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+    CHECK(Comm_HasError() == 0);
+    for (u32 p = 0; p < 2; p++) {
+        CHECK(c.contest->photos[p]->magic == DRESS_UP_PHOTO_TAKEN && c.contest->photos[p]->contents[7] == 0x40 + p);
+    }
+    std::string contents = Contents(c.contest);
+    for (u32 p = 0; p < CONTEST_SLOTS; p++) {
+        contents += "photo " + std::to_string(p) + ": " + std::to_string(Fnv(c.contest->photos[p], sizeof(ContestPhoto))) + "\n";
+    }
+    test::WriteFile(base + "/" + kNames[id] + "_contents.txt", contents);
     test::Touch(base + "/" + kNames[id] + "_done");
     CHECK(FramesUntil([&] { return test::PathExists(base + "/" + kNames[1 - id] + "_done"); }, 60000));
     EndLinked(c);
