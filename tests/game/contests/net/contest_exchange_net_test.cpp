@@ -1,4 +1,4 @@
-// Two consoles linked over the emulated wireless enter one contest: each
+// Two to four consoles linked over the emulated wireless enter one contest: each
 // creates its own record (its computer entrants drawn on its own), starts
 // the link's exchange and waits for it as the hall's script does. Both
 // must elect link id 0, end with the same contest contents, and show each
@@ -55,8 +55,9 @@ namespace {
     } while (0)
 
 constexpr u32 kService = 7;
-const char *const kNames[2] = { "host", "child" };
-const char *const kProfileNames[2] = { "ANNA", "BERT" };
+const char *const kNames[4] = { "host", "child1", "child2", "child3" };
+const char *const kProfileNames[4] = { "ANNA", "BERT", "CARL", "DORA" };
+u32 sPlayers = 2;
 
 u32 sPolls;
 
@@ -166,7 +167,7 @@ int StartLinked(const std::string &base, u32 id, Console &c)
         CHECK(FramesUntil([] { return CommWireless_CountFoundParents() != 0; }, 30000));
         CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
     }
-    CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && Comm_GetConnectedCount() == 2; }, 30000));
+    CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && Comm_GetConnectedCount() == sPlayers; }, 60000));
     CHECK(FramesUntil(ProfilesKnown, 30000));
     // As the counter leaves it: a lost partner is the main loop's link error.
     CommState_SetErrorCheck(1, 1);
@@ -194,21 +195,22 @@ int BodyExchange(const std::string &base, u32 id)
     CHECK(StartLinked(base, id, c) == 0);
     CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
     CHECK(Comm_HasError() == 0);
-    CHECK(c.contest->ownId == id);
+    const u32 own = c.contest->ownId;
+    CHECK(own < sPlayers && own == Comm_GetCurrentNetId());
     CHECK(c.contest->dressUpLink.linked == 1 && c.contest->dressUpLink.hostId == 0
-        && c.contest->dressUpLink.players == 2 && c.contest->dressUpLink.ownId == id);
+        && c.contest->dressUpLink.players == sPlayers && c.contest->dressUpLink.ownId == own);
     // A guest's clock goes nowhere; the host's reaches both.
-    CHECK(ContestLink_ReportTime(&c.contest->dressUpLink, 42) == (id == 0 ? 1u : 0u));
+    CHECK(ContestLink_ReportTime(&c.contest->dressUpLink, 42) == (own == 0 ? 1u : 0u));
     CHECK(FramesUntil([&] { return c.contest->dressUpLink.seconds == 42; }, 20000));
     // Each console's dressed photo, then the photo exchange the flow starts after the dressing.
-    ContestPhoto *own = c.contest->photos[id];
-    own->magic = DRESS_UP_PHOTO_TAKEN;
-    std::memset(own->contents, static_cast<int>(0x40 + id), sizeof own->contents);
+    ContestPhoto *photo = c.contest->photos[own];
+    photo->magic = DRESS_UP_PHOTO_TAKEN;
+    std::memset(photo->contents, static_cast<int>(0x40 + own), sizeof photo->contents);
     ContestLink_StartPhotoExchange(c.contest);
     CHECK(!ContestLink_IsTaskDone(c.contest));
     CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
     CHECK(Comm_HasError() == 0);
-    for (u32 p = 0; p < 2; p++) {
+    for (u32 p = 0; p < sPlayers; p++) {
         CHECK(c.contest->photos[p]->magic == DRESS_UP_PHOTO_TAKEN && c.contest->photos[p]->contents[7] == 0x40 + p);
     }
     std::string contents = Contents(c.contest);
@@ -217,7 +219,16 @@ int BodyExchange(const std::string &base, u32 id)
     }
     test::WriteFile(base + "/" + kNames[id] + "_contents.txt", contents);
     test::Touch(base + "/" + kNames[id] + "_done");
-    CHECK(FramesUntil([&] { return test::PathExists(base + "/" + kNames[1 - id] + "_done"); }, 60000));
+    CHECK(FramesUntil(
+        [&] {
+            for (u32 other = 0; other < sPlayers; other++) {
+                if (!test::PathExists(base + "/" + kNames[other] + "_done")) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        60000));
     EndLinked(c);
     return 0;
 }
@@ -241,16 +252,19 @@ int BodyVanish(const std::string &base, u32 id)
     return 0;
 }
 
-std::vector<test::ChildResult> RunPair(const std::string &base, int (*body)(const std::string &, u32))
+std::vector<test::ChildResult> RunGroup(const std::string &base, int (*body)(const std::string &, u32), u32 players)
 {
+    sPlayers = players;
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&] { return body(base, 0); });
-    bodies.push_back([&]() -> int {
-        if (!test::WaitUntil([&] { return test::PathExists(base + "/host_up"); }, 60000)) {
-            return 2;
-        }
-        return body(base, 1);
-    });
+    for (u32 id = 1; id < players; id++) {
+        bodies.push_back([&, id]() -> int {
+            if (!test::WaitUntil([&] { return test::PathExists(base + "/host_up"); }, 60000)) {
+                return 2;
+            }
+            return body(base, id);
+        });
+    }
     return test::ForkRunSideBySide(bodies, 300);
 }
 
@@ -258,13 +272,13 @@ TEST(ContestExchangeNet, TwoConsolesElectLinkIdZeroAndHoldTheSameContest)
 {
     test::TempDir root;
     const std::string base = root.path();
-    const std::vector<test::ChildResult> results = RunPair(base, BodyExchange);
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
     ASSERT_EQ(results.size(), 2u);
     for (const test::ChildResult &result : results) {
         ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
     }
     const std::string host = test::ReadFile(base + "/host_contents.txt");
-    const std::string child = test::ReadFile(base + "/child_contents.txt");
+    const std::string child = test::ReadFile(base + "/child1_contents.txt");
     ASSERT_FALSE(host.empty());
     EXPECT_EQ(host, child);
     EXPECT_NE(host.find("host 0 "), std::string::npos) << host;
@@ -273,11 +287,37 @@ TEST(ContestExchangeNet, TwoConsolesElectLinkIdZeroAndHoldTheSameContest)
     std::printf("%s", host.c_str());
 }
 
+// Three and four consoles: every machine ends with the same contest.
+class ContestExchangeGroupNet : public testing::TestWithParam<u32> {};
+
+TEST_P(ContestExchangeGroupNet, EveryConsoleHoldsTheSameContest)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    const u32 players = GetParam();
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, players);
+    ASSERT_EQ(results.size(), players);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_FALSE(host.empty());
+    EXPECT_NE(host.find("host 0 "), std::string::npos) << host;
+    for (u32 id = 1; id < players; id++) {
+        EXPECT_EQ(test::ReadFile(base + "/" + kNames[id] + "_contents.txt"), host) << kNames[id];
+    }
+    for (u32 id = 0; id < players; id++) {
+        EXPECT_NE(host.find(std::string("name ") + kProfileNames[id]), std::string::npos) << host;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, ContestExchangeGroupNet, testing::Values(3u, 4u));
+
 TEST(ContestExchangeNet, APartnerVanishingMidExchangeLeavesTheOtherWithTheLinkError)
 {
     test::TempDir root;
     const std::string base = root.path();
-    const std::vector<test::ChildResult> results = RunPair(base, BodyVanish);
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyVanish, 2);
     ASSERT_EQ(results.size(), 2u);
     for (const test::ChildResult &result : results) {
         ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
