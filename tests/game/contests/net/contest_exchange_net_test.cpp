@@ -19,12 +19,20 @@
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/sound/sound.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "sim/sim_net.h"
 #include "support/contest_data.h"
+#include "support/contest_graphics.h"
+#include "support/contest_hall_scene.h"
+#include "support/dress_up_data.h"
+#include "support/scene_field.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/fork_run.h"
@@ -39,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,12 +95,24 @@ void InfoDuties()
     }
 }
 
+Process *sProcess;
+bool sEnded;
+bool sRounds;
+
 void Frame()
 {
     InfoDuties();
     Input_Update();
+    if (sProcess != nullptr && !sEnded) {
+        sEnded = Process_Run(sProcess) != 0;
+    }
     SysTask_RunList(SysTask_GetMainList());
     SysTask_RunList(SysTask_GetPrintList());
+    ScreenWipe_Update();
+    if (sRounds) {
+        BlendFade_Update();
+        Sound_Update();
+    }
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
 }
@@ -151,8 +172,18 @@ int StartLinked(const std::string &base, u32 id, Console &c)
     Clock_Init();
     CHECK(Heap_Create(HEAP_ID_APPLICATION, CONTEST_PARENT_HEAP, 0x20000) == 1);
     test::WriteCreatureKindArchives({});
-    test::WriteContestArchive(test::DefaultContestData(25));
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
+    if (sRounds) {
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        banks.merge(test::ContestMessageBanks());
+        test::WriteSceneData({}, test::SceneTexts(), {}, banks);
+        test::WriteDressUpScene({ 25 });
+        test::WriteContestArchive(test::ContestHallVisualData());
+        test::WriteContestGraphicsArchives();
+        test::WriteContestResultsArchives({ 25 });
+    } else {
+        test::WriteContestArchive(test::DefaultContestData(25));
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
+    }
     c.save = SaveData_Init();
     CHECK(c.save != nullptr);
     test::Codes name = test::GameChars(kProfileNames[id]);
@@ -189,6 +220,61 @@ void EndLinked(Console &c)
     SIM_Net_Shutdown();
 }
 
+std::string Scores(const ContestManager *m, const char *when)
+{
+    std::ostringstream out;
+    out << when << ":";
+    for (const ContestScore &score : m->scores) {
+        out << " " << score.condition << "/" << score.accessoryPoints << "/" << score.danceScore << "/"
+            << score.actingScore << " placing " << static_cast<u32>(score.placing) << ";";
+    }
+    out << "\n";
+    return out.str();
+}
+
+bool AllMarked(const std::string &base, const std::string &mark)
+{
+    for (u32 other = 0; other < sPlayers; other++) {
+        if (!test::PathExists(base + "/" + kNames[other] + "_" + mark)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Guests are in the round before the host sends its first step.
+int RunLinkedRound(const std::string &base, u32 id, Console &c, const ProcessTemplate *round, const char *name)
+{
+    const std::string in = std::string(name) + "_in";
+    if (id != 0) {
+        sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil([&] { return c.contest->roundWork != nullptr || sEnded; }, 30000));
+    }
+    test::Touch(base + "/" + kNames[id] + "_" + in);
+    CHECK(FramesUntil([&] { return AllMarked(base, in); }, 60000));
+    if (id == 0) {
+        sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+    }
+    if (!FramesUntil([] { return sEnded || Comm_HasError() != 0; }, 120000)) {
+        const ContestVisualRoundWork *v = ContestVisualRound_GetRunning();
+        if (v != nullptr) {
+            std::printf("%s: visual step %u sub %u acks %u pending %u in %u%u own %u host %u linked %u ended %u\n",
+                kNames[id], v->step, v->stepState.subState, v->channel.ackCount, v->channel.outPending,
+                v->channel.inPresent[0], v->channel.inPresent[1], v->channel.ownId, v->channel.hostId,
+                v->channel.isLinked, v->ended);
+        }
+        std::printf("%s: the %s round did not end\n", kNames[id], name);
+        return 1;
+    }
+    CHECK(Comm_HasError() == 0);
+    Process_Free(sProcess);
+    sProcess = nullptr;
+    sEnded = false;
+    return 0;
+}
+
 int BodyExchange(const std::string &base, u32 id)
 {
     Console c;
@@ -204,18 +290,30 @@ int BodyExchange(const std::string &base, u32 id)
     CHECK(FramesUntil([&] { return c.contest->dressUpLink.seconds == 42; }, 20000));
     // Each console's dressed photo, then the photo exchange the flow starts after the dressing.
     ContestPhoto *photo = c.contest->photos[own];
-    photo->magic = DRESS_UP_PHOTO_TAKEN;
-    std::memset(photo->contents, static_cast<int>(0x40 + own), sizeof photo->contents);
+    if (sRounds) {
+        ContestManager_ResetPhotos(c.contest);
+        ContestPhoto_SetBackdrop(photo, 1 + own);
+    } else {
+        photo->magic = DRESS_UP_PHOTO_TAKEN;
+        std::memset(photo->contents, static_cast<int>(0x40 + own), sizeof photo->contents);
+    }
     ContestLink_StartPhotoExchange(c.contest);
     CHECK(!ContestLink_IsTaskDone(c.contest));
     CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
     CHECK(Comm_HasError() == 0);
     for (u32 p = 0; p < sPlayers; p++) {
-        CHECK(c.contest->photos[p]->magic == DRESS_UP_PHOTO_TAKEN && c.contest->photos[p]->contents[7] == 0x40 + p);
+        CHECK(sRounds ? ContestPhoto_GetBackdrop(c.contest->photos[p]) == 1 + p
+                      : c.contest->photos[p]->magic == DRESS_UP_PHOTO_TAKEN && c.contest->photos[p]->contents[7] == 0x40 + p);
     }
     std::string contents = Contents(c.contest);
     for (u32 p = 0; p < CONTEST_SLOTS; p++) {
         contents += "photo " + std::to_string(p) + ": " + std::to_string(Fnv(c.contest->photos[p], sizeof(ContestPhoto))) + "\n";
+    }
+    if (sRounds) {
+        // Only the host judges during the round; the results give every machine the scores.
+        CHECK(RunLinkedRound(base, id, c, &ContestVisualRound, "visual") == 0);
+        CHECK(RunLinkedRound(base, id, c, &ContestResults, "results") == 0);
+        contents += Scores(c.contest, "after the results");
     }
     test::WriteFile(base + "/" + kNames[id] + "_contents.txt", contents);
     test::Touch(base + "/" + kNames[id] + "_done");
@@ -284,6 +382,26 @@ TEST(ContestExchangeNet, TwoConsolesElectLinkIdZeroAndHoldTheSameContest)
     EXPECT_NE(host.find("host 0 "), std::string::npos) << host;
     EXPECT_NE(host.find("name ANNA gender 0"), std::string::npos) << host;
     EXPECT_NE(host.find("name BERT gender 1"), std::string::npos) << host;
+    std::printf("%s", host.c_str());
+}
+
+// Two consoles play the visual round in step (round messages through
+// command 24 into the running round's channel) and see the same results.
+TEST(ContestExchangeNet, TwoConsolesPlayTheVisualRoundAndTheResultsInStep)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    sRounds = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
+    EXPECT_NE(host.find("placing 3"), std::string::npos) << "four different placings";
     std::printf("%s", host.c_str());
 }
 
