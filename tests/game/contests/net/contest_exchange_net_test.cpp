@@ -350,6 +350,37 @@ int BodyVanish(const std::string &base, u32 id)
     return 0;
 }
 
+// Both enter the visual round; the guest leaves without a word amid it.
+int BodyVanishInRound(const std::string &base, u32 id)
+{
+    Console c;
+    CHECK(StartLinked(base, id, c) == 0);
+    CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+    CHECK(Comm_HasError() == 0);
+    ContestManager_ResetPhotos(c.contest);
+    if (id == 1) {
+        sProcess = Process_Create(&ContestVisualRound, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil([&] { return c.contest->roundWork != nullptr; }, 30000));
+        test::Touch(base + "/child1_visual_in");
+        u32 frames = 0;
+        FramesUntil([&] { return ++frames > 200 || sEnded; }, 30000);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    CHECK(FramesUntil([&] { return test::PathExists(base + "/child1_visual_in"); }, 60000));
+    sProcess = Process_Create(&ContestVisualRound, c.contest, HEAP_ID_APPLICATION);
+    CHECK(sProcess != nullptr);
+    CHECK(FramesUntil([&] { return Comm_HasError() != 0 || CommState_GetErrorKind() != 0; }, 90000));
+    CHECK(!sEnded);
+    // The round goes as the error screen's reset would take it: freed with the record.
+    Process_Free(sProcess);
+    sProcess = nullptr;
+    EndLinked(c);
+    test::Touch(base + "/host_survived");
+    return 0;
+}
+
 std::vector<test::ChildResult> RunGroup(const std::string &base, int (*body)(const std::string &, u32), u32 players)
 {
     sPlayers = players;
@@ -430,6 +461,20 @@ TEST_P(ContestExchangeGroupNet, EveryConsoleHoldsTheSameContest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, ContestExchangeGroupNet, testing::Values(3u, 4u));
+
+TEST(ContestExchangeNet, APartnerVanishingMidRoundLeavesTheOtherWithTheLinkError)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyVanishInRound, 2);
+    sRounds = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    EXPECT_TRUE(test::PathExists(base + "/host_survived"));
+}
 
 TEST(ContestExchangeNet, APartnerVanishingMidExchangeLeavesTheOtherWithTheLinkError)
 {
