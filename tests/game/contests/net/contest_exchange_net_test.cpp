@@ -98,9 +98,11 @@ void InfoDuties()
 Process *sProcess;
 bool sEnded;
 bool sRounds;
+u32 sFrames;
 
 void Frame()
 {
+    sFrames++;
     InfoDuties();
     Input_Update();
     if (sProcess != nullptr && !sEnded) {
@@ -279,7 +281,12 @@ int BodyExchange(const std::string &base, u32 id)
 {
     Console c;
     CHECK(StartLinked(base, id, c) == 0);
+    const u32 firstFrame = sFrames;
+    const auto started = std::chrono::steady_clock::now();
     CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+    std::printf("%s: the exchange of %u players took %u frames, %lld ms\n", kNames[id], sPlayers, sFrames - firstFrame,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started).count()));
     CHECK(Comm_HasError() == 0);
     const u32 own = c.contest->ownId;
     CHECK(own < sPlayers && own == Comm_GetCurrentNetId());
@@ -457,6 +464,12 @@ TEST_P(ContestExchangeGroupNet, EveryConsoleHoldsTheSameContest)
     }
     for (u32 id = 0; id < players; id++) {
         EXPECT_NE(host.find(std::string("name ") + kProfileNames[id]), std::string::npos) << host;
+    }
+    for (const test::ChildResult &result : results) {
+        const size_t at = result.output.find("the exchange of");
+        if (at != std::string::npos) {
+            std::printf("%s\n", result.output.substr(at, result.output.find('\n', at) - at).c_str());
+        }
     }
 }
 
