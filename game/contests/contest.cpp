@@ -154,7 +154,7 @@ void ContestManager_Delete(ContestManager *manager)
         SysTask_Remove(manager->linkTask);
     }
     // A frame received later must not reach the freed record.
-    ContestLink_RemoveCommands(&manager->dressUpLink);
+    ContestLink_RemoveCommands(manager);
     for (u32 slot = 0; slot < CONTEST_SLOTS; slot++) {
         for (void *block : { static_cast<void *>(manager->creatures[slot]), static_cast<void *>(manager->photos[slot]),
                  static_cast<void *>(manager->recordings[slot]) }) {

@@ -163,6 +163,12 @@ struct ContestManager {
     SysTask *linkTask;
     u8 electionInbox[CONTEST_SLOTS][256];
     u8 receivedCount;
+    // Who was counted in the running phase: senders by bit, and the host's
+    // slots by bit; only the phase's own command is taken.
+    u8 receivedSenders;
+    u8 receivedSlots;
+    u8 expectedCommand;
+    u8 expectedFromHost;
     u8 sendBuffer[1024];
     u8 largeInbox[CONTEST_SLOTS][1024];
     Options *options;
@@ -262,10 +268,14 @@ struct ContestFieldCalls {
 // Null: none.
 void Contest_RegisterFieldCalls(const ContestFieldCalls *calls);
 
-// Link (contest_link.cpp): unlinked this process is the sole host; 0 when
-// no link is active (nothing started).
+// Link (contest_link.cpp). Start: 0 when no link is active (nothing
+// changes); else the contest's table is installed and the exchange task
+// elects the host and copies every slot's data from the players and the
+// host. The photo exchange shares the dressed photos. Either task is done
+// when linkTask is null.
 u32 ContestLink_Start(ContestManager *manager);
 bool ContestLink_IsTaskDone(const ContestManager *manager);
+void ContestLink_StartPhotoExchange(ContestManager *manager);
 
 // Script services (contest_script.cpp); index is the script index.
 void Contest_StartSync(ContestManager *manager, u32 n);

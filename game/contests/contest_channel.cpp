@@ -183,6 +183,14 @@ u32 ContestChannel_Receive(ContestChannel *channel, void *context)
     }
     channel->inPresent[sender] = 0;
     std::memset(message, 0, CONTEST_CHANNEL_MESSAGE);
+    if (channel->waitingCount[sender] != 0) {
+        u8 (&waiting)[CONTEST_CHANNEL_WAITING][CONTEST_CHANNEL_MESSAGE] = channel->waiting[sender];
+        std::memcpy(message, waiting[0], CONTEST_CHANNEL_MESSAGE);
+        std::memmove(waiting[0], waiting[1], (CONTEST_CHANNEL_WAITING - 1) * CONTEST_CHANNEL_MESSAGE);
+        std::memset(waiting[CONTEST_CHANNEL_WAITING - 1], 0, CONTEST_CHANNEL_MESSAGE);
+        channel->waitingCount[sender]--;
+        channel->inPresent[sender] = 1;
+    }
     return 1;
 }
 
@@ -220,9 +228,19 @@ bool ContestChannel_Deliver(ContestChannel *channel, u32 sender, const void *mes
     if (!HeaderHolds(channel, header) || header.size > size) {
         return false;
     }
-    std::memset(channel->in[sender], 0, CONTEST_CHANNEL_MESSAGE);
-    std::memcpy(channel->in[sender], bytes, header.size);
-    channel->inPresent[sender] = 1;
+    u8 *slot = channel->in[sender];
+    if (channel->inPresent[sender] != 0) {
+        // Two in one frame from one sender: the first is not yet read.
+        if (channel->waitingCount[sender] >= CONTEST_CHANNEL_WAITING) {
+            Contest_Log("round message from %u dropped: %u already waiting", sender, CONTEST_CHANNEL_WAITING);
+            return false;
+        }
+        slot = channel->waiting[sender][channel->waitingCount[sender]++];
+    } else {
+        channel->inPresent[sender] = 1;
+    }
+    std::memset(slot, 0, CONTEST_CHANNEL_MESSAGE);
+    std::memcpy(slot, bytes, header.size);
     return true;
 }
 

@@ -11,7 +11,9 @@
 // kind at or past the table's row count or a message id above 31 drops it
 // (logged), so nothing outside the table or the id mask is touched.
 // Requests past 504 data bytes, or a 33rd outstanding id, are refused or
-// take id 0 after Debug_AssertFailed.
+// take id 0 after Debug_AssertFailed. A linked message for a sender whose
+// slot is still full waits behind it (two per sender at most, the next
+// dropped and logged) and moves up when the slot is received.
 //
 // Sources: contest_channel.cpp.
 #include "zul/types.h"
@@ -23,6 +25,7 @@ inline constexpr u32 CONTEST_CHANNEL_IDS = 32;
 inline constexpr u8 CONTEST_TARGET_ALL = 255;
 inline constexpr u8 CONTEST_TARGET_HOST = 254;
 inline constexpr u32 CONTEST_CMD_ROUND_MESSAGE = 24;
+inline constexpr u32 CONTEST_CHANNEL_WAITING = 2;
 
 struct ContestChannelHeader {
     u16 size; // data size + 8
@@ -67,6 +70,8 @@ struct ContestChannel {
     u8 outPending;
     u8 inPresent[CONTEST_CHANNEL_SENDERS];
     u8 ackCount;
+    u8 waiting[CONTEST_CHANNEL_SENDERS][CONTEST_CHANNEL_WAITING][CONTEST_CHANNEL_MESSAGE];
+    u8 waitingCount[CONTEST_CHANNEL_SENDERS];
 };
 
 void ContestChannel_Init(ContestChannel *channel, const ContestChannelInit *init);
@@ -83,8 +88,8 @@ bool ContestChannel_HasPending(const ContestChannel *channel);
 bool ContestChannel_IsIdle(const ContestChannel *channel);
 void ContestChannel_GetSlot(const ContestChannel *channel, u32 sender, ContestChannelHeader *header, const u8 **data);
 // A linked message from sender (command 24): copied into in[sender] when
-// its header holds (see above) and the sender is a contestant; false when
-// dropped.
+// its header holds (see above) and the sender is a contestant (behind the
+// slot when it is full); false when dropped.
 bool ContestChannel_Deliver(ContestChannel *channel, u32 sender, const void *message, u32 size);
 // What link command 24 sends (the link layer's by-reference send); null:
 // the link layer's own. Returns 1 when queued.

@@ -77,8 +77,10 @@ s32 Contest_FieldTaskContest(FieldTask *task)
         RunDressUp(task, manager);
         break;
     case 5:
-        // The photo exchange waits for the linked contests; unlinked there is none.
         ContestManager_FreeDressUpArgs(manager);
+        if (manager->linked == 1) {
+            ContestLink_StartPhotoExchange(manager);
+        }
         break;
     case 7:
         sFieldCalls->runChild(task, &ContestVisualRound, manager);

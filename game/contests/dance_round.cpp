@@ -916,15 +916,6 @@ void ContestDanceRound_OnMove(u32 netId, u32 size, const void *data, void *)
     ContestDanceRound_ApplyMove(round, &move);
 }
 
-void ContestDanceRound_OnChannelMessage(u32 netId, u32 size, const void *data, void *)
-{
-    ContestDanceRoundWork *round = sRunning;
-    if (round == nullptr || data == nullptr || round->manager->linked == 0) {
-        return;
-    }
-    ContestChannel_Deliver(&round->channel, netId, data, size);
-}
-
 s32 ContestDanceRound_RunStep(ContestDanceRoundWork *round)
 {
     ContestManager *manager = round->manager;

@@ -379,9 +379,6 @@ bool DanceMove_IsAcceptable(const ContestDanceRoundWork *round, const DanceMove 
 void ContestDanceRound_ApplyMove(ContestDanceRoundWork *round, const DanceMove *move);
 // The handler of link command 25 (context unused; the running round).
 void ContestDanceRound_OnMove(u32 netId, u32 size, const void *data, void *context);
-// The handler of link command 24 while the dance round runs linked: the
-// channel's checked delivery.
-void ContestDanceRound_OnChannelMessage(u32 netId, u32 size, const void *data, void *context);
 
 // Computer dancers (seeded: Contest_NextSeededRandom).
 void DanceComputer_PlanLead(ContestDanceRoundWork *round, DanceComputerDancer *dancer, u32 segment, u32 beat);

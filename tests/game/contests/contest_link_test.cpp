@@ -4,6 +4,8 @@
 #include "game/contests/contest_link.h"
 
 #include "game/contests/contest.h"
+#include "game/data/creature/creature.h"
+#include "game/system/text/string.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_system.h"
 #include "game/system/memory/heap.h"
@@ -20,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,6 +117,18 @@ TEST(ContestLinkTest, DoneFlagsAreSetBySenderAndIdsPastFourAreIgnored)
     EXPECT_EQ(link.doneFlags[0], 1) << "a short block is dropped";
 }
 
+// Without a link the hall's script goes on at once and nothing changes.
+TEST(ContestLinkTest, StartWithoutALinkAnswersZeroAndChangesNothing)
+{
+    static ContestManager manager {};
+    manager.theme = 3;
+    EXPECT_EQ(ContestLink_Start(&manager), 0u);
+    EXPECT_EQ(manager.linked, 0);
+    EXPECT_EQ(manager.theme, 3);
+    EXPECT_TRUE(ContestLink_IsTaskDone(&manager));
+    EXPECT_EQ(ContestLink_Start(nullptr), 0u);
+}
+
 // A linked contest over the radio: the game is child 1 of four, the link
 // relays every command to every player, and the played consoles leave the
 // game's record alone.
@@ -151,6 +168,14 @@ protected:
             ContestManager_Delete(contest);
             return nullptr;
         }
+        // The played consoles take no part in the exchange: the dressing's
+        // link is set as the exchange's end leaves it.
+        ContestDressUpLink &link = contest->dressUpLink;
+        link = ContestDressUpLink {};
+        link.hostId = 0;
+        link.ownId = 1;
+        link.linked = 1;
+        link.players = 4;
         return contest;
     }
 
@@ -205,6 +230,115 @@ TEST_F(ContestCommandsTest, ReceivedFramesReachTheDressingThroughTheContestsTabl
     EXPECT_EQ(CommCmd_IsKnown(CONTEST_CMD_DRESS_UP_TIME), 0u);
     seam_->Frames(6);
     EXPECT_EQ(Comm_HasError(), 1u);
+}
+
+// The exchange's commands pass one check before they touch the record:
+// exact size, a slot below 4, the phase's own command (from the host in
+// its phases), each sender or host slot once. The game (link id 1) is in
+// the phase each case names; the played consoles are 0 (the host), 2, 3.
+TEST_F(ContestCommandsTest, ExchangeCommandsOutsideTheirLayoutPhaseOrSenderAreDropped)
+{
+    ContestManager *contest = LinkedContest();
+    ASSERT_NE(contest, nullptr);
+    ASSERT_EQ(contest->playerCount, 4);
+    const std::vector<u8> entrant = [] {
+        std::vector<u8> b(49, 0x5A);
+        b[48] = 2;
+        return b;
+    }();
+    auto withSlot = [](std::vector<u8> b, u8 slot) {
+        b.back() = slot;
+        return b;
+    };
+    auto shortOf = [](std::vector<u8> b) {
+        b.pop_back();
+        return b;
+    };
+    struct Case {
+        const char *what;
+        u32 command;
+        bool fromHost; // the phase's sender
+        u32 from;
+        std::vector<u8> data;
+        u32 counted; // receivedCount after it
+        std::function<bool(const ContestManager *)> applied;
+    };
+    auto entrant2 = [](const ContestManager *m) { return m->entrants[2].bytes[0] == 0x5A; };
+    auto entrant3 = [](const ContestManager *m) { return m->entrants[3].bytes[0] == 0x5A; };
+    const std::vector<Case> cases {
+        { "own slot, own phase", 29, false, 2, entrant, 1, entrant2 },
+        { "one byte short", 29, false, 2, shortOf(entrant), 0, nullptr },
+        { "slot 7", 29, false, 2, withSlot(entrant, 7), 0, nullptr },
+        { "slot 255", 29, false, 2, withSlot(entrant, 255), 0, nullptr },
+        { "another player's slot", 29, false, 2, withSlot(entrant, 3), 0, nullptr },
+        { "not this phase's command", 31, false, 2, std::vector<u8>(20, 0), 0, nullptr },
+        { "host's slot 3 in its phase", 29, true, 0, withSlot(entrant, 3), 1, entrant3 },
+        { "a guest in the host's phase", 29, true, 2, withSlot(entrant, 3), 0, nullptr },
+        { "election with theme 200", 26, false, 2, { 110, 2, 200, 0 }, 0, nullptr },
+        { "election of 5 bytes", 26, false, 2, { 110, 2, 1, 0, 0 }, 0, nullptr },
+        { "judges of a guest: counted, not kept", 30, false, 3, std::vector<u8>(25, 0x77), 1,
+            [](const ContestManager *m) { return m->judges[0].bytes[0] != 0x77; } },
+        { "judges of the host", 30, false, 0, std::vector<u8>(25, 1), 1,
+            [](const ContestManager *m) { return m->judges[0].bytes[0] == 1 && m->headJudgeSlot == 1; } },
+        { "judges naming head judge 9", 30, false, 0, std::vector<u8>(25, 9), 1,
+            [](const ContestManager *m) { return m->headJudgeSlot != 9; } },
+    };
+    for (const Case &c : cases) {
+        std::memset(contest->entrants, 0, sizeof contest->entrants);
+        contest->expectedCommand = static_cast<u8>(c.command);
+        contest->expectedFromHost = c.fromHost ? 1 : 0;
+        contest->receivedCount = contest->receivedSenders = contest->receivedSlots = 0;
+        ASSERT_EQ(seam_->PeerSend(c.from, c.command, c.data.data(), static_cast<u32>(c.data.size())), 1u) << c.what;
+        seam_->Frames(6);
+        EXPECT_EQ(contest->receivedCount, c.counted) << c.what;
+        if (c.applied) {
+            EXPECT_TRUE(c.applied(contest)) << c.what;
+        }
+        EXPECT_EQ(contest->entrants[0].bytes[0], 0) << c.what;
+        EXPECT_EQ(Comm_HasError(), 0u) << c.what;
+    }
+
+    // A sender counts once a phase, and its repeat changes nothing.
+    contest->expectedCommand = 29;
+    contest->expectedFromHost = 0;
+    contest->receivedCount = contest->receivedSenders = 0;
+    std::vector<u8> again = entrant;
+    ASSERT_EQ(seam_->PeerSend(2, 29, entrant.data(), 49), 1u);
+    again[0] = 0x11;
+    ASSERT_EQ(seam_->PeerSend(2, 29, again.data(), 49), 1u);
+    seam_->Frames(6);
+    EXPECT_EQ(contest->receivedCount, 1);
+    EXPECT_EQ(contest->entrants[2].bytes[0], 0x5A);
+
+    // A name of 8 characters without an end keeps what the string holds, ended.
+    contest->expectedCommand = 31;
+    contest->receivedCount = contest->receivedSenders = 0;
+    std::vector<u8> name(20, 0);
+    name[0] = 2;
+    name[1] = 16;
+    const test::Codes letters = test::GameChars("ABCDEFGH");
+    for (u32 i = 0; i < 8; i++) {
+        name[4 + 2 * i] = static_cast<u8>(letters[i]);
+        name[5 + 2 * i] = static_cast<u8>(letters[i] >> 8);
+    }
+    ASSERT_EQ(seam_->PeerSend(2, 31, name.data(), 20), 1u);
+    seam_->Frames(6);
+    EXPECT_EQ(test::ContestText(contest->names[2]), "ABCDEFG");
+
+    // A creature whose sum fails: the slot keeps its own and the link ends.
+    contest->expectedCommand = 27;
+    contest->receivedCount = contest->receivedSenders = 0;
+    std::vector<u8> creature(237);
+    std::memcpy(creature.data(), contest->creatures[3], 236);
+    const std::vector<u8> before(creature.begin(), creature.begin() + 236);
+    creature[0] ^= 0xFF;
+    creature[100] ^= 0xFF;
+    creature[236] = 2;
+    ASSERT_EQ(seam_->PeerSend(2, 27, creature.data(), 237), 1u);
+    seam_->Frames(6);
+    EXPECT_EQ(std::memcmp(contest->creatures[2], creature.data(), 236) == 0, false);
+    EXPECT_EQ(Comm_HasError(), 1u) << "the link error";
+    ContestManager_Delete(contest);
 }
 
 // Another feature's table installed since stays when the contest ends.

@@ -99,6 +99,25 @@ TEST(ContestChannelTest, UnlinkedARequestIsHandledOnItsFirstFlushAndItsAckCounte
     EXPECT_EQ(ContestChannel_Receive(&channel, &seen), 0u) << "nothing left";
 }
 
+// Two messages from one sender in one frame: the second waits behind the
+// first instead of overwriting it; past the short queue one is dropped.
+TEST(ContestChannelTest, AMessageForAFullSlotWaitsBehindItInArrivalOrder)
+{
+    ContestChannel channel = MakeChannel(0, 1, 0);
+    Seen seen;
+    for (u16 kind = 0; kind < 3; kind++) {
+        ASSERT_TRUE(ContestChannel_Deliver(&channel, 2, Message(8, kind, 255, kind, 0).data(), 8));
+    }
+    EXPECT_FALSE(ContestChannel_Deliver(&channel, 2, Message(8, 0, 255, 3, 0).data(), 8)) << "the queue is full";
+    ASSERT_TRUE(ContestChannel_Deliver(&channel, 1, Message(8, 1, 255, 4, 0).data(), 8));
+    while (ContestChannel_Receive(&channel, &seen) != 0) {
+    }
+    EXPECT_EQ(seen.events, (std::vector<std::string> { "recv 1", "recv 0", "recv 1", "recv 2" }))
+        << "sender 1's one, then sender 2's three in order";
+    EXPECT_EQ(channel.inPresent[2], 0);
+    EXPECT_EQ(channel.waitingCount[2], 0);
+}
+
 TEST(ContestChannelTest, AcksReachOnlyTheHostAndRequestsOnlyTheirTarget)
 {
     struct Case {

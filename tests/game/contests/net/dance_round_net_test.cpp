@@ -162,7 +162,7 @@ int Body(const std::string &base, u32 id)
     }
     sManager.dressUpLink.linked = 1;
     sManager.dressUpLink.players = 2;
-    ContestLink_InstallCommands(&sManager.dressUpLink);
+    ContestLink_InstallCommands(&sManager);
     // The child is in its round before the host sends the first step.
     if (id == 1) {
         sProcess = Process_Create(&ContestDanceRound, &sManager, HEAP_ID_APPLICATION);
@@ -189,7 +189,7 @@ int Body(const std::string &base, u32 id)
     CHECK(FramesUntil([&] { return test::PathExists(base + "/" + kNames[1 - id] + "_done"); }, 60000));
     Process_Free(sProcess);
     sProcess = nullptr;
-    ContestLink_RemoveCommands(&sManager.dressUpLink);
+    ContestLink_RemoveCommands(&sManager);
     CommState_End();
     FramesUntil([] { return CommState_Exists() == 0; }, 10000);
     SIM_Net_Shutdown();

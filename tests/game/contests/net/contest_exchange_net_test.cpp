@@ -1,0 +1,504 @@
+// Two to four consoles linked over the emulated wireless enter one contest: each
+// creates its own record (its computer entrants drawn on its own), starts
+// the link's exchange and waits for it as the hall's script does. Both
+// must elect link id 0, end with the same contest contents, and show each
+// player's profile name in that player's slot; the photo exchange then
+// gives both the same four photos. A partner that vanishes
+// during the exchange leaves the other with the link error, not a hang.
+#include "game/contests/contest.h"
+#include "game/contests/contest_link.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/voice_record.h"
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_wireless.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/clock.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/sound/sound.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/string.h"
+#include "sim/sim_net.h"
+#include "support/contest_data.h"
+#include "support/contest_graphics.h"
+#include "support/contest_hall_scene.h"
+#include "support/dress_up_data.h"
+#include "support/scene_field.h"
+#include "support/creature_builder.h"
+#include "support/creature_data_tree.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/message_bank_builder.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define CHECK(cond)                                                           \
+    do {                                                                      \
+        if (!(cond)) {                                                        \
+            std::printf("failed at line %d: %s\n", __LINE__, #cond);          \
+            std::fflush(stdout);                                              \
+            return 1;                                                         \
+        }                                                                     \
+    } while (0)
+
+constexpr u32 kService = 7;
+const char *const kNames[4] = { "host", "child1", "child2", "child3" };
+const char *const kProfileNames[4] = { "ANNA", "BERT", "CARL", "DORA" };
+u32 sPlayers = 2;
+
+u32 sPolls;
+
+bool ProfilesKnown()
+{
+    for (u32 i = 0; i < Comm_GetConnectedCount(); i++) {
+        if (CommInfo_GetPlayerProfile(i) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the counter's link does before the contest: the parent relays
+// every player's info, a child sends its own until it knows everyone.
+void InfoDuties()
+{
+    if (CommState_IsLinkRunning() == 0) {
+        return;
+    }
+    if (Comm_GetCurrentNetId() == 0) {
+        CommInfo_RelayAll();
+    }
+    if (!ProfilesKnown() && sPolls++ % 60 == 0) {
+        CommInfo_SendOwnInfo();
+    }
+}
+
+Process *sProcess;
+bool sEnded;
+bool sRounds;
+u32 sFrames;
+
+void Frame()
+{
+    sFrames++;
+    InfoDuties();
+    Input_Update();
+    if (sProcess != nullptr && !sEnded) {
+        sEnded = Process_Run(sProcess) != 0;
+    }
+    SysTask_RunList(SysTask_GetMainList());
+    SysTask_RunList(SysTask_GetPrintList());
+    ScreenWipe_Update();
+    if (sRounds) {
+        BlendFade_Update();
+        Sound_Update();
+    }
+    Main_WaitFrame();
+    SysTask_RunList(SysTask_GetVBlankList());
+}
+
+bool FramesUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
+u32 Fnv(const void *data, u32 size)
+{
+    u32 h = 2166136261u;
+    for (u32 i = 0; i < size; i++) {
+        h = (h ^ static_cast<const u8 *>(data)[i]) * 16777619u;
+    }
+    return h;
+}
+
+// Everything the exchange makes equal, in text.
+std::string Contents(const ContestManager *m)
+{
+    std::ostringstream out;
+    out << "host " << static_cast<u32>(m->hostId) << " theme " << static_cast<u32>(m->theme) << " players "
+        << static_cast<u32>(m->playerCount) << " head judge " << static_cast<u32>(m->headJudgeSlot) << "\n";
+    for (u32 s = 0; s < CONTEST_SLOTS; s++) {
+        out << "slot " << s << ": creature " << Fnv(m->creatures[s], sizeof(CreatureRecord)) << " entrant "
+            << Fnv(m->entrants[s].bytes, CONTEST_ENTRANT_ROW) << " recording "
+            << Fnv(m->recordings[s], sizeof(VoiceRecording)) << " name " << test::ContestText(m->names[s])
+            << " gender " << static_cast<u32>(m->gender[s]) << " ai " << static_cast<u32>(m->aiLevel[s])
+            << " ribbon " << static_cast<u32>(m->ribbonLevel[s]) << " object " << m->trainerObject[s] << "\n";
+    }
+    for (u32 j = 0; j < CONTEST_JUDGES; j++) {
+        out << "judge " << j << ": " << Fnv(m->judges[j].bytes, CONTEST_JUDGE_ROW) << "\n";
+    }
+    return out.str();
+}
+
+struct Console {
+    SaveData *save = nullptr;
+    CreatureRecord creature {};
+    TrainerInfo player {};
+    ContestManager *contest = nullptr;
+};
+
+int StartLinked(const std::string &base, u32 id, Console &c)
+{
+    const std::string dir = base + "/" + kNames[id];
+    test::StartGameNetConsole(dir, kNames[id], "98e2557004", static_cast<int>(id), id == 0 ? "--net-host" : "--net-client");
+    Input_Init();
+    Clock_Init();
+    CHECK(Heap_Create(HEAP_ID_APPLICATION, CONTEST_PARENT_HEAP, 0x20000) == 1);
+    test::WriteCreatureKindArchives({});
+    if (sRounds) {
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        banks.merge(test::ContestMessageBanks());
+        test::WriteSceneData({}, test::SceneTexts(), {}, banks);
+        test::WriteDressUpScene({ 25 });
+        test::WriteContestArchive(test::ContestHallVisualData());
+        test::WriteContestGraphicsArchives();
+        test::WriteContestResultsArchives({ 25 });
+    } else {
+        test::WriteContestArchive(test::DefaultContestData(25));
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
+    }
+    c.save = SaveData_Init();
+    CHECK(c.save != nullptr);
+    test::Codes name = test::GameChars(kProfileNames[id]);
+    name.push_back(CHAR_END);
+    TrainerInfo_SetNameChars(SaveData_GetTrainerInfo(c.save), name.data());
+    SaveData_GetTrainerInfo(c.save)->gender = static_cast<u8>(id);
+    if (id == 0) {
+        CommState_StartParent(c.save, kService, 0, nullptr);
+        test::Touch(base + "/host_up");
+    } else {
+        CommState_StartChild(c.save, kService, 0, nullptr);
+        CHECK(FramesUntil([] { return CommWireless_CountFoundParents() != 0; }, 30000));
+        CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+    }
+    CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && Comm_GetConnectedCount() == sPlayers; }, 60000));
+    CHECK(FramesUntil(ProfilesKnown, 30000));
+    // As the counter leaves it: a lost partner is the main loop's link error.
+    CommState_SetErrorCheck(1, 1);
+    // A different own name: the profile's is the one shown.
+    c.creature = test::MakeCreature({ .species = static_cast<u16>(25) });
+    const ContestStartArgs args { 0, 0, 0, 0, 0, 0, &c.creature, nullptr, &c.player, nullptr, nullptr, c.save,
+        nullptr };
+    c.contest = ContestManager_Create(&args);
+    CHECK(c.contest != nullptr);
+    CHECK(ContestLink_Start(c.contest) == 1);
+    return 0;
+}
+
+void EndLinked(Console &c)
+{
+    ContestManager_Delete(c.contest);
+    CommState_End();
+    FramesUntil([] { return CommState_Exists() == 0; }, 10000);
+    SIM_Net_Shutdown();
+}
+
+std::string Scores(const ContestManager *m, const char *when)
+{
+    std::ostringstream out;
+    out << when << ":";
+    for (const ContestScore &score : m->scores) {
+        out << " " << score.condition << "/" << score.accessoryPoints << "/" << score.danceScore << "/"
+            << score.actingScore << " placing " << static_cast<u32>(score.placing) << ";";
+    }
+    out << "\n";
+    return out.str();
+}
+
+bool AllMarked(const std::string &base, const std::string &mark)
+{
+    for (u32 other = 0; other < sPlayers; other++) {
+        if (!test::PathExists(base + "/" + kNames[other] + "_" + mark)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Guests are in the round before the host sends its first step.
+int RunLinkedRound(const std::string &base, u32 id, Console &c, const ProcessTemplate *round, const char *name)
+{
+    const std::string in = std::string(name) + "_in";
+    if (id != 0) {
+        sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil([&] { return c.contest->roundWork != nullptr || sEnded; }, 30000));
+    }
+    test::Touch(base + "/" + kNames[id] + "_" + in);
+    CHECK(FramesUntil([&] { return AllMarked(base, in); }, 60000));
+    if (id == 0) {
+        sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+    }
+    if (!FramesUntil([] { return sEnded || Comm_HasError() != 0; }, 120000)) {
+        const ContestVisualRoundWork *v = ContestVisualRound_GetRunning();
+        if (v != nullptr) {
+            std::printf("%s: visual step %u sub %u acks %u pending %u in %u%u own %u host %u linked %u ended %u\n",
+                kNames[id], v->step, v->stepState.subState, v->channel.ackCount, v->channel.outPending,
+                v->channel.inPresent[0], v->channel.inPresent[1], v->channel.ownId, v->channel.hostId,
+                v->channel.isLinked, v->ended);
+        }
+        std::printf("%s: the %s round did not end\n", kNames[id], name);
+        return 1;
+    }
+    CHECK(Comm_HasError() == 0);
+    Process_Free(sProcess);
+    sProcess = nullptr;
+    sEnded = false;
+    return 0;
+}
+
+int BodyExchange(const std::string &base, u32 id)
+{
+    Console c;
+    CHECK(StartLinked(base, id, c) == 0);
+    const u32 firstFrame = sFrames;
+    const auto started = std::chrono::steady_clock::now();
+    CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+    std::printf("%s: the exchange of %u players took %u frames, %lld ms\n", kNames[id], sPlayers, sFrames - firstFrame,
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started).count()));
+    CHECK(Comm_HasError() == 0);
+    const u32 own = c.contest->ownId;
+    CHECK(own < sPlayers && own == Comm_GetCurrentNetId());
+    CHECK(c.contest->dressUpLink.linked == 1 && c.contest->dressUpLink.hostId == 0
+        && c.contest->dressUpLink.players == sPlayers && c.contest->dressUpLink.ownId == own);
+    // A guest's clock goes nowhere; the host's reaches both.
+    CHECK(ContestLink_ReportTime(&c.contest->dressUpLink, 42) == (own == 0 ? 1u : 0u));
+    CHECK(FramesUntil([&] { return c.contest->dressUpLink.seconds == 42; }, 20000));
+    // Each console's dressed photo, then the photo exchange the flow starts after the dressing.
+    ContestPhoto *photo = c.contest->photos[own];
+    if (sRounds) {
+        ContestManager_ResetPhotos(c.contest);
+        ContestPhoto_SetBackdrop(photo, 1 + own);
+    } else {
+        photo->magic = DRESS_UP_PHOTO_TAKEN;
+        std::memset(photo->contents, static_cast<int>(0x40 + own), sizeof photo->contents);
+    }
+    ContestLink_StartPhotoExchange(c.contest);
+    CHECK(!ContestLink_IsTaskDone(c.contest));
+    CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+    CHECK(Comm_HasError() == 0);
+    for (u32 p = 0; p < sPlayers; p++) {
+        CHECK(sRounds ? ContestPhoto_GetBackdrop(c.contest->photos[p]) == 1 + p
+                      : c.contest->photos[p]->magic == DRESS_UP_PHOTO_TAKEN && c.contest->photos[p]->contents[7] == 0x40 + p);
+    }
+    std::string contents = Contents(c.contest);
+    for (u32 p = 0; p < CONTEST_SLOTS; p++) {
+        contents += "photo " + std::to_string(p) + ": " + std::to_string(Fnv(c.contest->photos[p], sizeof(ContestPhoto))) + "\n";
+    }
+    if (sRounds) {
+        // Only the host judges during the round; the results give every machine the scores.
+        CHECK(RunLinkedRound(base, id, c, &ContestVisualRound, "visual") == 0);
+        CHECK(RunLinkedRound(base, id, c, &ContestResults, "results") == 0);
+        contents += Scores(c.contest, "after the results");
+    }
+    test::WriteFile(base + "/" + kNames[id] + "_contents.txt", contents);
+    test::Touch(base + "/" + kNames[id] + "_done");
+    CHECK(FramesUntil(
+        [&] {
+            for (u32 other = 0; other < sPlayers; other++) {
+                if (!test::PathExists(base + "/" + kNames[other] + "_done")) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        60000));
+    EndLinked(c);
+    return 0;
+}
+
+// The child leaves without a word once the names are in.
+int BodyVanish(const std::string &base, u32 id)
+{
+    Console c;
+    CHECK(StartLinked(base, id, c) == 0);
+    if (id == 1) {
+        CHECK(FramesUntil([&] { return c.contest->linkState >= 24 || ContestLink_IsTaskDone(c.contest); }, 60000));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    CHECK(FramesUntil([&] { return Comm_HasError() != 0 || CommState_GetErrorKind() != 0; }, 90000));
+    CHECK(!ContestLink_IsTaskDone(c.contest));
+    // What was copied before the partner left stays sound.
+    CHECK(c.contest->linkState >= 20);
+    EndLinked(c);
+    test::Touch(base + "/host_survived");
+    return 0;
+}
+
+// Both enter the visual round; the guest leaves without a word amid it.
+int BodyVanishInRound(const std::string &base, u32 id)
+{
+    Console c;
+    CHECK(StartLinked(base, id, c) == 0);
+    CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+    CHECK(Comm_HasError() == 0);
+    ContestManager_ResetPhotos(c.contest);
+    if (id == 1) {
+        sProcess = Process_Create(&ContestVisualRound, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil([&] { return c.contest->roundWork != nullptr; }, 30000));
+        test::Touch(base + "/child1_visual_in");
+        u32 frames = 0;
+        FramesUntil([&] { return ++frames > 200 || sEnded; }, 30000);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    CHECK(FramesUntil([&] { return test::PathExists(base + "/child1_visual_in"); }, 60000));
+    sProcess = Process_Create(&ContestVisualRound, c.contest, HEAP_ID_APPLICATION);
+    CHECK(sProcess != nullptr);
+    CHECK(FramesUntil([&] { return Comm_HasError() != 0 || CommState_GetErrorKind() != 0; }, 90000));
+    CHECK(!sEnded);
+    // The round goes as the error screen's reset would take it: freed with the record.
+    Process_Free(sProcess);
+    sProcess = nullptr;
+    EndLinked(c);
+    test::Touch(base + "/host_survived");
+    return 0;
+}
+
+std::vector<test::ChildResult> RunGroup(const std::string &base, int (*body)(const std::string &, u32), u32 players)
+{
+    sPlayers = players;
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] { return body(base, 0); });
+    for (u32 id = 1; id < players; id++) {
+        bodies.push_back([&, id]() -> int {
+            if (!test::WaitUntil([&] { return test::PathExists(base + "/host_up"); }, 60000)) {
+                return 2;
+            }
+            return body(base, id);
+        });
+    }
+    return test::ForkRunSideBySide(bodies, 300);
+}
+
+TEST(ContestExchangeNet, TwoConsolesElectLinkIdZeroAndHoldTheSameContest)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    const std::string child = test::ReadFile(base + "/child1_contents.txt");
+    ASSERT_FALSE(host.empty());
+    EXPECT_EQ(host, child);
+    EXPECT_NE(host.find("host 0 "), std::string::npos) << host;
+    EXPECT_NE(host.find("name ANNA gender 0"), std::string::npos) << host;
+    EXPECT_NE(host.find("name BERT gender 1"), std::string::npos) << host;
+    std::printf("%s", host.c_str());
+}
+
+// Two consoles play the visual round in step (round messages through
+// command 24 into the running round's channel) and see the same results.
+TEST(ContestExchangeNet, TwoConsolesPlayTheVisualRoundAndTheResultsInStep)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    sRounds = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
+    EXPECT_NE(host.find("placing 3"), std::string::npos) << "four different placings";
+    std::printf("%s", host.c_str());
+}
+
+// Three and four consoles: every machine ends with the same contest.
+class ContestExchangeGroupNet : public testing::TestWithParam<u32> {};
+
+TEST_P(ContestExchangeGroupNet, EveryConsoleHoldsTheSameContest)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    const u32 players = GetParam();
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, players);
+    ASSERT_EQ(results.size(), players);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_FALSE(host.empty());
+    EXPECT_NE(host.find("host 0 "), std::string::npos) << host;
+    for (u32 id = 1; id < players; id++) {
+        EXPECT_EQ(test::ReadFile(base + "/" + kNames[id] + "_contents.txt"), host) << kNames[id];
+    }
+    for (u32 id = 0; id < players; id++) {
+        EXPECT_NE(host.find(std::string("name ") + kProfileNames[id]), std::string::npos) << host;
+    }
+    for (const test::ChildResult &result : results) {
+        const size_t at = result.output.find("the exchange of");
+        if (at != std::string::npos) {
+            std::printf("%s\n", result.output.substr(at, result.output.find('\n', at) - at).c_str());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, ContestExchangeGroupNet, testing::Values(3u, 4u));
+
+TEST(ContestExchangeNet, APartnerVanishingMidRoundLeavesTheOtherWithTheLinkError)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyVanishInRound, 2);
+    sRounds = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    EXPECT_TRUE(test::PathExists(base + "/host_survived"));
+}
+
+TEST(ContestExchangeNet, APartnerVanishingMidExchangeLeavesTheOtherWithTheLinkError)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyVanish, 2);
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    EXPECT_TRUE(test::PathExists(base + "/host_survived"));
+}
+
+} // namespace
