@@ -173,6 +173,7 @@ void TurnStep(SysTask *task, void *data)
     const u32 beat = round->state.beat;
     const u32 moves = round->state.moves;
     s32 button = -1;
+    round->turnClockSteps = static_cast<u8>(DanceRound_TakeClockSteps(round));
     switch (t->state) {
     case 0:
         ClearSegment(round);
@@ -674,7 +675,7 @@ void VBlank(void *data)
 {
     auto *round = static_cast<ContestDanceRoundWork *>(data);
     if (round->counting != 0) {
-        DanceRound_StepClock(round, Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE));
+        DanceRound_RunClock(round, Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE));
     }
     if (round->drawnScreens != 0) {
         ContestDanceRound_VBlankUploads(round);

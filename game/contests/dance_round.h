@@ -324,6 +324,9 @@ struct ContestDanceRoundWork {
     u32 musicClock;
     u32 lastTicks;
     u32 silentFrames;
+    u8 clockPhase;     // V-blanks since the clock's last step
+    u8 clockSteps;     // clock steps since the turn task last took them
+    u8 turnClockSteps; // the clock steps of the turn task's frame
     u16 step;
     u8 displayOn;
     ContestChannel channel;
@@ -362,8 +365,16 @@ void DanceRound_ComputeTempo(DanceRoundState *state, const DanceMusicRow *music,
 u32 DanceRound_TurnStart(const DanceRoundState *state, u32 segments, u32 turn);
 // The clock the music's ticks give: (ticks x factor + 5,000) / 10,000 + 1.
 u32 DanceRound_ExpectedClock(u32 ticks, u32 factor);
-// One V-blank of the beat clock with the music's tick count.
+// One step of the beat clock with the music's tick count.
 void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks);
+// The clock's frames are the game's 30 a second: 2 V-blanks each at 60
+// game frames a second ("60Fps"), else 1.
+u32 DanceRound_VBlanksPerClockFrame();
+// One V-blank: the clock steps when a clock frame has passed.
+void DanceRound_RunClock(ContestDanceRoundWork *round, u32 ticks);
+// The clock steps since the last call (the turn task takes them each frame
+// to count its cooldowns in clock frames).
+u32 DanceRound_TakeClockSteps(ContestDanceRoundWork *round);
 
 // Judging.
 void DanceMove_NearestSlot(u32 e, u32 beat, u32 *error, u32 *slot);

@@ -5,8 +5,10 @@
 
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/frame/game_port.h"
 #include "game/system/numbers/random.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -65,6 +67,17 @@ u32 Cooldown(u32 beat)
 {
     const u32 frames = beat / 10000;
     return frames > 2 ? frames - 2 : 0;
+}
+
+// A running cooldown counts clock frames (the steps of this frame) and the
+// dancer waits while it runs.
+bool CountDown(DanceComputerDancer *dancer, u32 steps)
+{
+    if (dancer->cooldown <= 0) {
+        return false;
+    }
+    dancer->cooldown = static_cast<s16>(dancer->cooldown - std::min<s32>(dancer->cooldown, static_cast<s32>(steps)));
+    return true;
 }
 
 const DanceMove *FindLeaderSlot(const DanceMove *slots, s32 slot)
@@ -177,6 +190,33 @@ u32 DanceRound_TurnStart(const DanceRoundState *state, u32 segments, u32 turn)
 u32 DanceRound_ExpectedClock(u32 ticks, u32 factor)
 {
     return (ticks * factor + 5000) / 10000 + 1;
+}
+
+u32 DanceRound_VBlanksPerClockFrame()
+{
+    const s32 *fps60 = GamePort_Get()->fps60;
+    return fps60 != nullptr && *fps60 != 0 ? 2 : 1;
+}
+
+void DanceRound_RunClock(ContestDanceRoundWork *round, u32 ticks)
+{
+    // A beat is P / 10,000 clock frames, 30 a second: at 60 game frames a
+    // second the clock steps on every other V-blank.
+    if (++round->clockPhase < DanceRound_VBlanksPerClockFrame()) {
+        return;
+    }
+    round->clockPhase = 0;
+    DanceRound_StepClock(round, ticks);
+    if (round->clockSteps < 0xFF) {
+        round->clockSteps++;
+    }
+}
+
+u32 DanceRound_TakeClockSteps(ContestDanceRoundWork *round)
+{
+    const u32 steps = round->clockSteps;
+    round->clockSteps = 0;
+    return steps;
 }
 
 void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks)
@@ -568,8 +608,7 @@ void DanceComputer_Act(ContestDanceRoundWork *round, DanceComputerDancer *dancer
         if (e >= half) {
             return;
         }
-        if (dancer->cooldown > 0) {
-            dancer->cooldown--;
+        if (CountDown(dancer, round->turnClockSteps)) {
             return;
         }
         const u32 i = dancer->made;
@@ -592,8 +631,7 @@ void DanceComputer_Act(ContestDanceRoundWork *round, DanceComputerDancer *dancer
     if (k >= DANCE_LEADER_SLOTS || (round->leaderSlots[k].flags & DANCE_MOVE_VALID) == 0) {
         return;
     }
-    if (dancer->cooldown > 0) {
-        dancer->cooldown--;
+    if (CountDown(dancer, round->turnClockSteps)) {
         return;
     }
     const DanceMove &lead = round->leaderSlots[k];

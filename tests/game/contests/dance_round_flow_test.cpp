@@ -14,6 +14,7 @@
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
+#include "port/port_config.h"
 #include "port/port_game.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
@@ -71,6 +72,7 @@ protected:
 
     void TearDown() override
     {
+        PortConfig_Get()->fps60 = 0;
         SceneField::TearDown();
         Contest_RegisterFieldCalls(nullptr);
         Contest_SetLogSink(nullptr);
@@ -200,9 +202,12 @@ protected:
 // its first copy exactly on the grid point is perfect (grade 0), the second
 // 2 frames late still perfect at grade 1 (the row's good is a frame wider
 // than its perfect), the third in the wrong direction a miss with 1778 and
-// the fourth 3 frames late a plain miss.
+// the fourth 3 frames late a plain miss. The game runs at 60 frames a second
+// here, its default: the clock's frames, and so the offsets, are two of them.
 TEST_F(DanceRoundFlowTest, ARehearsalDanceJudgesThePressesByTheirOffsetsAndWritesTheStanding)
 {
+    PortConfig_Get()->fps60 = 1;
+    ASSERT_EQ(DanceRound_VBlanksPerClockFrame(), 2u);
     StartContest(6, 2, 0);
     EXPECT_TRUE(Logged("runs undrawn")) << "no archive 45 here";
     // A peer's moves that name no contestant of its own, or come short, are dropped before use.

@@ -5,6 +5,7 @@
 // the checks on a peer's moves; and the owner's steps that send nothing.
 #include "game/contests/dance_round.h"
 #include "game/sound/sound.h"
+#include "game/system/frame/game_port.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -186,6 +187,129 @@ TEST_F(DanceRulesTest, TheClockFollowsTheMusicAndForgivesAOneFrameLagFor19Frames
     round_.clock = 300;
     DanceRound_StepClock(&round_, TicksFor(120, factor));
     EXPECT_EQ(round_.clock, 120);
+}
+
+// The music's tick count after v V-blanks of a host running at 60 a second:
+// the sound driver's frames (64 x 2,728 cycles of its 33,513,982 Hz clock)
+// each add the tempo to a counter that ticks at 240, so a beat of 48 ticks
+// lasts 60 / tempo seconds.
+u32 MusicTicksAt(u64 vblanks, u32 tempo)
+{
+    const u64 driverFrames = vblanks * 33513982ull / (60ull * 64 * 2728);
+    return static_cast<u32>(driverFrames * tempo / 240);
+}
+
+class GamePortSwitch {
+public:
+    explicit GamePortSwitch(s32 fps60)
+        : saved_(GamePort_Get())
+        , fps60_(fps60)
+    {
+        port_ = *saved_;
+        port_.fps60 = &fps60_;
+        GamePort_Register(&port_);
+    }
+    ~GamePortSwitch() { GamePort_Register(saved_); }
+    GamePortSwitch(const GamePortSwitch &) = delete;
+    GamePortSwitch &operator=(const GamePortSwitch &) = delete;
+
+private:
+    const GamePort *saved_;
+    GamePort port_ {};
+    s32 fps60_;
+};
+
+// The clock's frames are the game's 30 a second (a beat, 60 / tempo s, is
+// P / 10,000 = 1,800 / tempo of them). At 60 game frames a second it steps
+// on every other V-blank and follows each row's music, hardly ever set back
+// after the intro; stepping on every V-blank it ran ahead and was set back
+// about every other frame. With "60Fps" off each V-blank steps it.
+TEST_F(DanceRulesTest, TheClockStepsEveryOtherVBlankAt60FramesASecondAndKeepsToTheMusic)
+{
+    {
+    GamePortSwitch fullRate(1);
+    ASSERT_EQ(DanceRound_VBlanksPerClockFrame(), 2u);
+    for (u32 row = 0; row < DANCE_MUSIC_ROWS; ++row) {
+        UseRow(row, 0);
+        const u32 tempo = DanceRound_GetMusicRow(row)->tempo;
+        const u32 intro = round_.state.intro / 10000;
+        for (const bool everyVBlank : { false, true }) {
+            std::memset(&round_.clock, 0, sizeof round_.clock);
+            round_.clockPhase = 0;
+            round_.clockSteps = 0;
+            round_.drift = 0;
+            round_.silentFrames = 0;
+            u32 resyncs = 0;
+            u32 steps = 0;
+            for (u64 v = 1; v <= 60 * 40; ++v) {
+                const s64 before = round_.clock;
+                const u32 ticks = MusicTicksAt(v, tempo);
+                if (everyVBlank) {
+                    DanceRound_StepClock(&round_, ticks);
+                    steps++;
+                } else {
+                    DanceRound_RunClock(&round_, ticks);
+                    const u32 taken = DanceRound_TakeClockSteps(&round_);
+                    if (taken == 0) {
+                        EXPECT_EQ(round_.clock, before) << "row " << row << ", V-blank " << v;
+                        continue;
+                    }
+                    EXPECT_EQ(taken, 1u);
+                    steps++;
+                }
+                if (round_.clock != before + 1 && before > intro) {
+                    resyncs++;
+                }
+            }
+            if (everyVBlank) {
+                EXPECT_GT(resyncs, steps / 4) << "row " << row << ": a clock of 60 a second runs ahead";
+            } else {
+                EXPECT_EQ(steps, 60u * 20) << "row " << row;
+                // Left: the rare set-back where the truncated factor and the
+                // driver's 191.96 frames a second let the clock creep ahead.
+                EXPECT_LE(resyncs, steps / 100) << "row " << row;
+                const s64 expected = DanceRound_ExpectedClock(MusicTicksAt(60 * 40, tempo), round_.state.ticksFactor);
+                EXPECT_LE(std::abs(round_.clock - expected), 1) << "row " << row;
+            }
+        }
+    }
+    }
+    GamePortSwitch halfRate(0);
+    EXPECT_EQ(DanceRound_VBlanksPerClockFrame(), 1u);
+    round_.clock = 5;
+    round_.clockPhase = 0;
+    round_.state.intro = 0;
+    DanceRound_RunClock(&round_, 0);
+    EXPECT_EQ(DanceRound_TakeClockSteps(&round_), 1u) << "a game frame of two V-blanks steps the clock each time";
+}
+
+// The input's cooldown after a press lasts P / 10,000 - 2 clock frames
+// however many game frames they take.
+TEST_F(DanceRulesTest, TheInputCooldownCountsClockFrames)
+{
+    test::StartPxiChannel();
+    test::ReleaseAllInput();
+    Input_Init();
+    Input_Update();
+    DancePanel_Init(&round_.panel);
+    DancePanel_Show(&round_.panel, 1, 1);
+    DanceInput input {};
+    s32 button = -1;
+    round_.turnClockSteps = 0;
+    DanceInput_Poll(&round_, &input, &button, 0, 0);
+    ASSERT_EQ(input.state, 1);
+    input.state = 1;
+    input.cooldown = static_cast<u8>(round_.state.beat / 10000 - 2); // 16 at row 2
+    const u8 start = input.cooldown;
+    u32 frames = 0;
+    while (input.cooldown > 0 && frames < 200) {
+        // Two game frames a clock frame at 60 a second.
+        round_.turnClockSteps = static_cast<u8>(frames % 2);
+        DanceInput_Poll(&round_, &input, &button, 0, 0);
+        frames++;
+    }
+    EXPECT_EQ(frames, 2u * start);
+    EXPECT_EQ(round_.panel.dim, 0) << "undimmed when it ends";
 }
 
 // A music that never plays: the clock is set back to 1 during the intro's
