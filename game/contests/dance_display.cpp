@@ -21,6 +21,7 @@
 #include "gx/gx_vram.h"
 #include "soft_sprite/soft_sprite.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,6 +97,11 @@ constexpr u32 kShadowCells = 89;
 constexpr u32 kShadowAnims = 88;
 constexpr s32 kShadowCharsId = 33010;
 constexpr s32 kShadowCellsId = 33007;
+constexpr u32 kSparkleChars = 96;
+constexpr u32 kSparkleCells = 95;
+constexpr u32 kSparkleAnims = 94;
+constexpr s32 kSparkleCharsId = 33012;
+constexpr s32 kSparkleCellsId = 33009;
 constexpr u32 kCursorChars = 99;
 constexpr u32 kCursorCells = 98;
 constexpr u32 kCursorAnims = 97;
@@ -108,6 +114,11 @@ constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 }
 constexpr u8 kMarkerPalettes[4] = { 7, 2, 2, 6 };
 constexpr u16 kMarkerPriorities[4] = { 45, 48, 47, 46 };
 constexpr s16 kJudgementPlaces[3][2] = { { 128, 88 }, { 128, 32 }, { 208, 32 } };
+// The stage's palettes that tints and the rotation's fade touch (0-1, 5-12).
+constexpr u32 kStageMask = 0x1FE3;
+constexpr u32 kStagePalettes = 13;
+// Stage tints by index 1-5 (up, down, left, right, miss): colour and sixteenths.
+constexpr u16 kTints[6][2] = { { 0, 0 }, { 0x001F, 7 }, { 0x7C00, 7 }, { 0x03E0, 7 }, { 0x27FF, 8 }, { 0x0000, 7 } };
 
 s32 ScaleOf(s32 depth)
 {
@@ -169,6 +180,34 @@ void DrawMarkers(ContestDanceRoundWork *round)
     }
 }
 
+// A sprite for each flying sparkle, made when it starts and deleted when it goes.
+void DrawSparkles(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.sparkleResources == 0) {
+        return;
+    }
+    for (u32 c = 0; c < 4; ++c) {
+        for (u32 i = 0; i < DANCE_SPARKLES; ++i) {
+            const DanceSparkle &sparkle = round->shown.sparkle[c][i];
+            SpriteHandle *&handle = d.sparkles[c][i];
+            if (sparkle.age == 0) {
+                DeleteSprite(handle);
+                continue;
+            }
+            if (handle == nullptr) {
+                handle = AddSprite(round, kSparkleCharsId, kSparkleCellsId, sparkle.x, sparkle.y, 47);
+                if (handle == nullptr) {
+                    continue; // the sprite list is full: this one flies unseen
+                }
+                SpriteHandle_SetExplicitPalette(handle, 3);
+                SpriteHandle_SetAnimation(handle, sparkle.follower);
+            }
+            SpriteHandle_SetPosition(handle, sparkle.x, sparkle.y);
+        }
+    }
+}
+
 void DrawSprites(ContestDanceRoundWork *round)
 {
     DanceDrawn &d = round->drawn;
@@ -214,6 +253,7 @@ void DrawSprites(ContestDanceRoundWork *round)
             SpriteHandle_SetPosition(handle, kJudgementPlaces[i][0], static_cast<s16>(kJudgementPlaces[i][1] - rise));
         }
     }
+    DrawSparkles(round);
     SpriteSystem_UpdateSprites(d.spriteManager);
 }
 
@@ -320,6 +360,38 @@ void DrawPanel(ContestDanceRoundWork *round)
     }
 }
 
+// The stage's palettes from the loaded ones: the move's tint over the
+// stage palettes, the cue flash toward white on the leader's (4) or the
+// followers' (3) palette, and the rotation's fade toward black.
+void DrawStagePalette(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    const DanceShown &shown = round->shown;
+    const u32 tint = shown.stageTint <= 5 ? shown.stageTint : 0;
+    const u32 flash = shown.cueFlash <= 16 ? shown.cueFlash : 16;
+    const u32 dark = shown.stageDark <= 16 ? shown.stageDark : 16;
+    const u32 look = tint | flash << 4 | (shown.cueFlashFollower != 0 ? 1u : 0u) << 9 | dark << 10;
+    if (look == d.stageLook) {
+        return;
+    }
+    u16 out[kStagePalettes * 16];
+    for (u32 p = 0; p < kStagePalettes; ++p) {
+        for (u32 i = 0; i < 16; ++i) {
+            u16 colour = d.stagePalette[p * 16 + i];
+            if ((kStageMask >> p & 1) != 0) {
+                colour = Blend(colour, kTints[tint][0], kTints[tint][1] * (tint != 0 ? 1 : 0));
+                colour = Blend(colour, 0, dark);
+            }
+            if (p == (shown.cueFlashFollower != 0 ? 3u : 4u)) {
+                colour = Blend(colour, 0x7FFF, flash);
+            }
+            out[p * 16 + i] = colour;
+        }
+    }
+    Bg_LoadPalette(kStageLayer, out, sizeof out, 0);
+    d.stageLook = look;
+}
+
 void DrawGauge(ContestDanceRoundWork *round)
 {
     DanceDrawn &d = round->drawn;
@@ -387,6 +459,15 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
     }
     Graphics_LoadPaletteFromOpenArchive(archive, STAGE_PALETTES, GRAPHICS_PALETTE_MAIN_BG, 0, 0, CONTEST_DANCE_HEAP);
     DanceDrawn &d = round->drawn;
+    // The unfaded palettes: the tints and fades blend from them.
+    PaletteBlock *stage = nullptr;
+    void *stageOwner = LoadPalettes(archive, STAGE_PALETTES, &stage);
+    std::memset(d.stagePalette, 0, sizeof d.stagePalette);
+    if (stage != nullptr && stage->colors != nullptr) {
+        std::memcpy(d.stagePalette, stage->colors, std::min<u32>(stage->size, sizeof d.stagePalette));
+    }
+    FreeIf(stageOwner);
+    d.stageLook = 0xFFFFFFFFu;
     const u32 chars[2] = { PANEL_CHARS_0, PANEL_CHARS_1 };
     for (u32 i = 0; i < 2; ++i) {
         if (HasMember(archive, chars[i])) {
@@ -462,6 +543,13 @@ bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
         ContestDanceRound_FreeSprites(round);
         return false;
     }
+    // Without them the sparkles fly unseen; the rest is drawn.
+    d.sparkleResources = SpriteSystem_LoadChars(system, manager, kObjArchive, kSparkleChars, 1, SPRITE_SCREEN_MAIN,
+                             kSparkleCharsId)
+            && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kSparkleCells, 0, kSparkleCellsId)
+            && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kSparkleAnims, 0, kSparkleCellsId)
+        ? 1
+        : 0;
     d.beatMarker = AddSprite(round, kBeatCharsId, kBeatCellsId, 0, 144, 11);
     if (d.beatMarker != nullptr) {
         SpriteHandle_SetExplicitPalette(d.beatMarker, 5);
@@ -518,6 +606,12 @@ void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round)
         handle = nullptr;
     }
     d.markerSprites = 0;
+    for (auto &row : d.sparkles) {
+        for (SpriteHandle *&handle : row) {
+            handle = nullptr;
+        }
+    }
+    d.sparkleResources = 0;
 }
 
 void ContestDanceRound_CreateDancers(ContestDanceRoundWork *round)
@@ -605,6 +699,7 @@ void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round)
         return;
     }
     DrawGauge(round);
+    DrawStagePalette(round);
     DrawPanel(round);
     DrawSprites(round);
     Render3D_ResetGeometry();

@@ -202,6 +202,16 @@ struct DanceMotion {
     u8 rises; // up moves made as a rise
 };
 
+// One sparkle: pixels and pixels a frame; age 0 when free.
+struct DanceSparkle {
+    s16 x;
+    s16 y;
+    s8 vx;
+    s8 vy;
+    u8 age;
+    u8 follower;
+};
+
 struct DanceShown {
     u8 stageTint;            // 0 none, 1-4 by kind, 5 miss
     u16 dancerTint[4];       // by contestant
@@ -212,7 +222,7 @@ struct DanceShown {
     DanceMotion motion[4];
     u8 sparkles[4];          // live per contestant
     u16 sparklesMade[4];
-    u8 sparkleAge[4];
+    DanceSparkle sparkle[4][DANCE_SPARKLES];
     u8 bigEffects;
     u8 smallEffects;
     u8 perfectParticles;
@@ -228,6 +238,9 @@ struct DanceShown {
     u8 shadows; // shown from the stage's start
     u16 gaugeFill;           // pixels
     u8 cueFlashes;
+    u8 cueFlash;             // sixteenths toward white, falling one a frame
+    u8 cueFlashFollower;     // the flash's palette: 3 for a follower, 4 for the leader
+    u8 stageDark;            // sixteenths toward black while the stage rotates
     u8 beatMarker;           // shown
 };
 
@@ -300,6 +313,10 @@ struct DanceDrawn {
     SpriteHandle *judgements[3];
     SpriteHandle *markers[DANCE_GAUGE_MARKERS];
     u8 markerSprites;
+    SpriteHandle *sparkles[4][DANCE_SPARKLES];
+    u8 sparkleResources; // archive 46's sparkles loaded
+    u16 stagePalette[13 * 16]; // main BG palettes 0-12 as loaded, before tints and fades
+    u32 stageLook;             // the tint, flash and fade last drawn (0xFFFFFFFF none)
 };
 
 struct ContestDanceRoundWork {

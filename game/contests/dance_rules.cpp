@@ -761,16 +761,33 @@ void ContestDanceRound_AddSparkles(ContestDanceRoundWork *round, u32 contestant,
     if (judgement == 2 || score == 0) {
         return;
     }
+    const u32 c = contestant & 3;
     const u32 wanted = score / 2 < DANCE_SPARKLES ? score / 2 : DANCE_SPARKLES;
-    u8 &live = round->shown.sparkles[contestant & 3];
+    u8 &live = round->shown.sparkles[c];
+    const DanceDancer &dancer = round->dancers[c];
     for (u32 i = 0; i < wanted; i++) {
-        if (live >= DANCE_SPARKLES) {
-            break;
+        DanceSparkle *free = nullptr;
+        for (DanceSparkle &sparkle : round->shown.sparkle[c]) {
+            if (sparkle.age == 0) {
+                free = &sparkle;
+                break;
+            }
         }
-        // The sparkles' speeds come from the global generator; only their count matters here.
-        Random_Next();
+        if (free == nullptr) {
+            break; // all 16 of the contestant's are flying: this move spawns no more
+        }
+        // One number of the global generator: the sideways speed below 5
+        // (its parity the sign) and the upward speed 4 to 19.
+        const u32 r = Random_Next();
+        const s32 side = static_cast<s32>((r >> 1) % 5);
+        free->x = static_cast<s16>(dancer.x);
+        free->y = static_cast<s16>(dancer.y);
+        free->vx = static_cast<s8>((r & 1) != 0 ? -side : side);
+        free->vy = static_cast<s8>(-(4 + static_cast<s32>((r >> 4) % 16)));
+        free->age = 1;
+        free->follower = dancer.front != 0 ? 0 : 1;
         live++;
-        round->shown.sparklesMade[contestant & 3]++;
+        round->shown.sparklesMade[c]++;
     }
 }
 
@@ -822,13 +839,23 @@ void ContestDanceRound_AnimateShown(ContestDanceRoundWork *round)
             m.running = 0;
         }
     }
-    // A sparkle lives 10 frames; a contestant's go together.
+    // A sparkle falls by 2 pixels a frame each frame and goes after 10
+    // frames or past the screen's sides or bottom.
     for (u32 c = 0; c < 4; c++) {
-        if (shown.sparkles[c] == 0) {
-            shown.sparkleAge[c] = 0;
-        } else if (++shown.sparkleAge[c] >= 10) {
-            shown.sparkles[c] = 0;
-            shown.sparkleAge[c] = 0;
+        for (DanceSparkle &sparkle : shown.sparkle[c]) {
+            if (sparkle.age == 0) {
+                continue;
+            }
+            sparkle.x = static_cast<s16>(sparkle.x + sparkle.vx);
+            sparkle.y = static_cast<s16>(sparkle.y + sparkle.vy);
+            sparkle.vy = static_cast<s8>(sparkle.vy + 2);
+            if (++sparkle.age > 10 || sparkle.x > 272 || sparkle.x < -272 || sparkle.y > 208) {
+                sparkle = {};
+                shown.sparkles[c]--;
+            }
         }
+    }
+    if (shown.cueFlash > 0) {
+        shown.cueFlash--;
     }
 }

@@ -300,8 +300,8 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
 // The dance round's sprites in archive 46: 8 palettes (6); judgements
 // (55-57), gauge markers (58-61 by kind, 62-63) and the beat marker
 // (76-78), 16 x 16 squares whose sequence s shows colour 1 + s; shadows
-// (88-90, sequence 0 a solid square of colour 3) and the gauge cursor
-// (97-99).
+// (88-90, sequence 0 a solid square of colour 3), the sparkles (94-96) and
+// the gauge cursor (97-99).
 inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
 {
     if (obj.size() < 79) {
@@ -349,6 +349,11 @@ inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
     obj[99] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
     obj[98] = oneBank[0];
     obj[97] = oneBank[1];
+    // Sparkles (94-96): sequence 0 the leader's, 1 the followers'.
+    const std::vector<std::vector<u8>> twoBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[96] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
+    obj[95] = twoBanks[0];
+    obj[94] = twoBanks[1];
 }
 
 // A member of archive 45 or 46 cut to its first bytes (0: empty).

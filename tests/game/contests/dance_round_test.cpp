@@ -717,6 +717,60 @@ TEST_F(DanceRulesTest, SparklesByScoreUpTo16AndNoneForAMiss)
     EXPECT_EQ(round_.shown.sparkles[2], 16) << "at most 16 alive per contestant";
 }
 
+// Sparkles start at the dancer, fly out at their speeds, fall by 2 pixels
+// a frame each frame and are gone on the tenth frame (or past the screen),
+// freeing their places; the cue flash falls from 10/16 by one a frame.
+TEST_F(DanceRulesTest, SparklesFlyFallAndGoAfterTenFramesAndTheCueFlashFades)
+{
+    round_.dancers[1] = { 48, 40, -640, 0 };
+    round_.dancers[0] = { 128, 96, -512, 1 };
+    ContestDanceRound_AddSparkles(&round_, 1, 0, 40);
+    ContestDanceRound_AddSparkles(&round_, 0, 1, 4);
+    ASSERT_EQ(round_.shown.sparkles[1], 16);
+    ASSERT_EQ(round_.shown.sparkles[0], 2);
+    DanceSparkle start[16];
+    std::memcpy(start, round_.shown.sparkle[1], sizeof start);
+    for (const DanceSparkle &s : start) {
+        EXPECT_EQ(s.x, 48);
+        EXPECT_EQ(s.y, 40);
+        EXPECT_LT(std::abs(s.vx), 5);
+        EXPECT_GE(-s.vy, 4);
+        EXPECT_LE(-s.vy, 19);
+        EXPECT_EQ(s.follower, 1) << "a back dancer's sparkles take the followers' look";
+    }
+    EXPECT_EQ(round_.shown.sparkle[0][0].follower, 0);
+    round_.shown.cueFlash = 10;
+    for (u32 f = 1; f <= 3; ++f) {
+        ContestDanceRound_AnimateShown(&round_);
+        for (u32 i = 0; i < 16; ++i) {
+            const DanceSparkle &s = round_.shown.sparkle[1][i];
+            // After f frames: x + f vx, y + f vy + 2 (0 + 1 + ... + f - 1).
+            EXPECT_EQ(s.x, start[i].x + static_cast<s32>(f) * start[i].vx) << i;
+            EXPECT_EQ(s.y, start[i].y + static_cast<s32>(f) * start[i].vy + static_cast<s32>(f * (f - 1))) << i;
+        }
+    }
+    EXPECT_EQ(round_.shown.cueFlash, 7);
+    for (u32 f = 4; f <= 9; ++f) {
+        ContestDanceRound_AnimateShown(&round_);
+    }
+    EXPECT_EQ(round_.shown.sparkles[1], 16) << "flying for 9 frames";
+    ContestDanceRound_AnimateShown(&round_);
+    EXPECT_EQ(round_.shown.cueFlash, 0);
+    EXPECT_EQ(round_.shown.sparkles[1], 0) << "gone on the tenth";
+    EXPECT_EQ(round_.shown.sparkles[0], 0);
+    ContestDanceRound_AddSparkles(&round_, 1, 0, 4);
+    EXPECT_EQ(round_.shown.sparkles[1], 2) << "their places are free again";
+    // One off the screen's side goes at once.
+    round_.shown = {};
+    round_.dancers[3] = { 270, 40, -640, 0 };
+    ContestDanceRound_AddSparkles(&round_, 3, 0, 2);
+    DanceSparkle &s = round_.shown.sparkle[3][0];
+    s.vx = 4;
+    ContestDanceRound_AnimateShown(&round_);
+    EXPECT_EQ(round_.shown.sparkles[3], 0);
+    EXPECT_EQ(s.age, 0);
+}
+
 TEST_F(DanceRulesTest, DancersOfSpecies50And51RiseInsteadOfJumpingAndAFullRingTakesNoMore)
 {
     round_.canJump[0] = 1;
