@@ -38,6 +38,7 @@ enum ArchiveMember : u32 {
     PANEL_MAP_0 = 7,
     PANEL_MAP_1 = 8,
     PANEL_CHARS_0 = 9,
+    PANEL_BUTTON_LOOKS = 16,
     STAGE_TILES = 13,
     PANEL_MAP_2 = 17,
     PANEL_CHARS_1 = 18,
@@ -320,6 +321,41 @@ void BuildPanelPalette(ContestDanceRoundWork *round, u32 set)
     }
 }
 
+// A button's look: 0 pressed, 1 half-way back, 2 released.
+u32 LookOf(const DancePanel &panel, u32 button)
+{
+    if (panel.pressButton != button) {
+        return 2;
+    }
+    return panel.pressFrame < 4 ? 0 : panel.pressFrame < 8 ? 1 : 2;
+}
+
+// Each button's 6 x 12 tiles of its look into layer 4's characters: look
+// columns 12, 6, 0 of the 18-tile-wide sheet to tile rows of 32.
+void DrawButtonLooks(ContestDanceRoundWork *round)
+{
+    constexpr u32 kSourceColumns[3] = { 12, 6, 0 };
+    constexpr u32 kDestinationColumns[4] = { 0, 18, 6, 12 };
+    constexpr u32 kTileBytes = 32;
+    DanceDrawn &d = round->drawn;
+    const CharacterData *looks = d.buttonLooks;
+    if (looks == nullptr || looks->data == nullptr || looks->size < 18 * 12 * kTileBytes) {
+        return;
+    }
+    const auto *bytes = static_cast<const u8 *>(looks->data);
+    for (u32 b = 0; b < 4; ++b) {
+        const u32 look = LookOf(round->panel, b);
+        if (d.buttonLook[b] == look) {
+            continue;
+        }
+        for (u32 row = 0; row < 12; ++row) {
+            const u8 *source = bytes + (row * 18 + kSourceColumns[look]) * kTileBytes;
+            Bg_LoadTiles(round->bg, 4, source, 6 * kTileBytes, row * 32 + kDestinationColumns[b]);
+        }
+        d.buttonLook[b] = static_cast<u8>(look);
+    }
+}
+
 void DrawPanel(ContestDanceRoundWork *round)
 {
     DanceDrawn &d = round->drawn;
@@ -348,6 +384,10 @@ void DrawPanel(ContestDanceRoundWork *round)
         Display_ShowSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 0);
         d.panelLayout = panel.layout;
         d.panelDim = 255;
+        std::memset(d.buttonLook, 255, sizeof d.buttonLook);
+    }
+    if (panel.layout == 1) {
+        DrawButtonLooks(round);
     }
     if (panel.dim != d.panelDim) {
         u16 dimmed[256];
@@ -485,6 +525,9 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
         if (HasMember(archive, palettes[i])) {
             d.panelPalettesOwner[i] = LoadPalettes(archive, palettes[i], &d.panelPalettes[i]);
         }
+    }
+    if (HasMember(archive, PANEL_BUTTON_LOOKS)) {
+        d.buttonLooksOwner = LoadChars(archive, PANEL_BUTTON_LOOKS, &d.buttonLooks);
     }
     if (HasMember(archive, PANEL_TYPE_COLOURS)) {
         d.typeColoursOwner = LoadPalettes(archive, PANEL_TYPE_COLOURS, &d.typeColours);
@@ -684,6 +727,8 @@ void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round)
         FreeIf(p);
     }
     FreeIf(d.typeColoursOwner);
+    FreeIf(d.buttonLooksOwner);
+    d.buttonLooks = nullptr;
     if (round->bg != nullptr) {
         for (const LayerRow &row : kLayers) {
             Bg_FreeTilemapBuffer(round->bg, row.layer);

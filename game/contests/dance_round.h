@@ -301,6 +301,9 @@ struct DanceDrawn {
     PaletteBlock *panelPalettes[2];
     void *typeColoursOwner;
     PaletteBlock *typeColours;
+    void *buttonLooksOwner;
+    CharacterData *buttonLooks; // three looks of the four buttons, 18 x 12 tiles
+    u8 buttonLook[4];           // the look drawn per button, 255 none
     u16 panelPalette[256];
     u8 panelLayout; // drawn, 255 none
     u8 panelDim;

@@ -20,6 +20,7 @@
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/creature_builder.h"
+#include "support/display_scene.h"
 #include "support/dress_up_data.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
@@ -375,9 +376,26 @@ TEST_F(DanceRoundFlowTest, WithoutItsSpritesTheStageIsDrawnWithoutThemAndTheRoun
         }
     }
     EXPECT_TRUE(tinted && flash && dark) << tinted << flash << dark;
+    // A press shows the button's looks in turn in layer 4's characters (its
+    // tiles from row 0, column 18 for down): pressed, half-way back, released.
+    ASSERT_TRUE(ToFollowersHalf(round_->turn.turnIndex == 0 ? 1 : round_->turn.turnIndex + 1));
+    const auto look = [] {
+        const u8 *tile = test::BgImage(1) + 18 * 32;
+        return static_cast<u32>(tile[0] << 8 | tile[3 * 4]);
+    };
+    EXPECT_EQ(look(), 0x3322u) << "released";
+    std::vector<u32> seen;
+    Frame1({ SIM_BUTTON_DOWN });
+    for (int i = 0; i < 16; ++i) {
+        if (seen.empty() || seen.back() != look()) {
+            seen.push_back(look());
+        }
+        Frame1();
+    }
+    EXPECT_EQ(seen, (std::vector<u32> { 0x3333u, 0x2233u, 0x3322u }));
     FinishRound();
     EXPECT_EQ(state_.turn, 4);
-    EXPECT_EQ(appliedCount_, 3u * 2 * 12);
+    EXPECT_EQ(appliedCount_, 3u * 2 * 12 + 1) << "the computers' moves and the press";
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // synthetic archives 45 and 46 with the entrants' photos. Goldens: the
 // stage with the four dancers as turn 0 starts (the panel's buttons below,
 // dimmed while the leader dances), the panel undimmed in the followers'
-// half with the gauge half full, and the stage half-way through the
-// leader's run off the front in the first rotation; back on the map.
+// half with the gauge half full, the press of the copy (the button's
+// pressed look, the judgement, the sparkles), and the stage half-way
+// through the leader's run off the front in the first rotation; back on
+// the map.
 #include "game/contests/contest.h"
 #include "game/contests/dance_round.h"
 #include "game/data/storage/party.h"
@@ -137,6 +139,11 @@ int RunRound()
                 std::printf("copy of slot %u judged %u grade %u\n", lead.slot, own.judgement, own.grade);
                 press++;
                 follow = true;
+                // Two frames on: the pressed button's look, the judgement rising, the sparkles flying.
+                scene.Frame();
+                std::printf("pressed %u frame %u sparkles %u\n", round->panel.pressButton, round->panel.pressFrame,
+                    round->shown.sparkles[0]);
+                failures += scene.Compare(__FILE__, "dance_round_press.png") != 0;
                 continue;
             }
         }
