@@ -10,6 +10,8 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/particles/particle_system.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/sprites/sprite_system.h"
@@ -20,6 +22,7 @@
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
 #include "soft_sprite/soft_sprite.h"
+#include "tex_vram/tex_vram.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,6 +123,32 @@ constexpr u32 kStageMask = 0x1FE3;
 constexpr u32 kStagePalettes = 13;
 // Stage tints by index 1-5 (up, down, left, right, miss): colour and sixteenths.
 constexpr u16 kTints[6][2] = { { 0, 0 }, { 0x001F, 7 }, { 0x7C00, 7 }, { 0x03E0, 7 }, { 0x27FF, 8 }, { 0x0000, 7 } };
+
+constexpr u32 kParticleArchive = 61;
+constexpr u32 kParticleMember = 3;
+constexpr u32 kParticleWorkSize = ParticleSystem_HostWorkSize(0x9000);
+constexpr s32 kParticleNear = 4096;      // 1.0
+constexpr s32 kParticleFar = 900 * 4096; // 900.0
+
+u32 AllocParticleTexture(u32 size, u32 is4x4)
+{
+    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
+    if (key == 0) {
+        return PARTICLE_VRAM_ALLOC_FAILED;
+    }
+    ParticleSystem_RecordTextureKey(key);
+    return TexVramKey_GetAddress(key);
+}
+
+u32 AllocParticlePalette(u32 size, u32 is4Color)
+{
+    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Color, 1);
+    if (key == 0) {
+        return PARTICLE_VRAM_ALLOC_FAILED;
+    }
+    ParticleSystem_RecordPaletteKey(key);
+    return PlttVramKey_GetAddress(key);
+}
 
 s32 ScaleOf(s32 depth)
 {
@@ -410,7 +439,8 @@ void DrawStagePalette(ContestDanceRoundWork *round)
     const u32 tint = shown.stageTint <= 5 ? shown.stageTint : 0;
     const u32 flash = shown.cueFlash <= 16 ? shown.cueFlash : 16;
     const u32 dark = shown.stageDark <= 16 ? shown.stageDark : 16;
-    const u32 look = tint | flash << 4 | (shown.cueFlashFollower != 0 ? 1u : 0u) << 9 | dark << 10;
+    const u32 white = shown.successFlash <= 16 ? shown.successFlash : 16;
+    const u32 look = tint | flash << 4 | (shown.cueFlashFollower != 0 ? 1u : 0u) << 9 | dark << 10 | white << 15;
     if (look == d.stageLook) {
         return;
     }
@@ -421,6 +451,7 @@ void DrawStagePalette(ContestDanceRoundWork *round)
             if ((kStageMask >> p & 1) != 0) {
                 colour = Blend(colour, kTints[tint][0], kTints[tint][1] * (tint != 0 ? 1 : 0));
                 colour = Blend(colour, 0, dark);
+                colour = Blend(colour, 0x7FFF, white);
             }
             if (p == (shown.cueFlashFollower != 0 ? 3u : 4u)) {
                 colour = Blend(colour, 0x7FFF, flash);
@@ -709,6 +740,7 @@ void ContestDanceRound_PlaceRotation(ContestDanceRoundWork *round, const u8 befo
 
 void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round)
 {
+    ContestDanceRound_FreeParticles(round);
     ContestDanceRound_FreeSprites(round);
     DanceDrawn &d = round->drawn;
     for (DressUpDisplay *&display : d.displays) {
@@ -792,6 +824,12 @@ void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round)
         DressUpDisplay_SetClipsVisible(display, dancer.front);
         DressUpDisplay_SetColor(display, Blend(round->shown.dancerTint[c], DANCE_DARK, round->shown.dancerFade[c]));
     }
+    if (round->drawn.particles != nullptr) {
+        ParticleSystem_DrawAll();
+        ParticleSystem_UpdateAll();
+        Render3D_ResetGeometry();
+        Sprite2D_SetupView();
+    }
     // The back row first: the front dancer stands before them.
     for (u32 pass = 0; pass < 2; ++pass) {
         for (u32 c = 0; c < 4; ++c) {
@@ -817,4 +855,62 @@ void ContestDanceRound_VBlankUploads(ContestDanceRoundWork *round)
     if (round->bg != nullptr) {
         Bg_RunScheduledUpdates(round->bg);
     }
+}
+
+bool ContestDanceRound_SetUpParticles(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (round->render3d == nullptr || !Archive_Exists(kParticleArchive)) {
+        return false;
+    }
+    ParticleSystem_ClearSlots();
+    d.particleWork = Heap_AllocFromHead(CONTEST_DANCE_HEAP, kParticleWorkSize);
+    if (d.particleWork == nullptr) {
+        return false;
+    }
+    std::memset(d.particleWork, 0, kParticleWorkSize);
+    d.particles = ParticleSystem_New(AllocParticleTexture, AllocParticlePalette, d.particleWork, kParticleWorkSize, 1,
+        CONTEST_DANCE_HEAP);
+    void *file = d.particles != nullptr
+        ? ParticleSystem_LoadResourceFile(kParticleArchive, kParticleMember, CONTEST_DANCE_HEAP)
+        : nullptr;
+    if (file == nullptr) {
+        ContestDanceRound_FreeParticles(round);
+        return false;
+    }
+    if (Camera *camera = ParticleSystem_GetCamera(d.particles)) {
+        Camera_SetClipPlanes(kParticleNear, kParticleFar, camera);
+    }
+    ParticleSystem_SetResource(d.particles, file, PARTICLE_VRAM_RECORD_TEXTURES | PARTICLE_VRAM_RECORD_PALETTES, 1);
+    return true;
+}
+
+void ContestDanceRound_FreeParticles(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.particles != nullptr) {
+        ParticleSystem_DeleteAllEmitters(d.particles);
+        ParticleSystem_Free(d.particles);
+        d.particles = nullptr;
+    }
+    FreeIf(d.particleWork);
+}
+
+void ContestDanceRound_Emit(ContestDanceRoundWork *round, u32 emitter, s32 x, s32 y, s32 z)
+{
+    if (round->drawn.particles == nullptr) {
+        return;
+    }
+    const FixedVec3 at { x, y, z };
+    ParticleSystem_CreateEmitterAt(round->drawn.particles, emitter, &at);
+}
+
+s32 ContestDanceRound_ParticleX(u32 level, u32 slot)
+{
+    if (level != 0) {
+        return -28412 + 2234 * static_cast<s32>(slot < 25 ? slot : 24);
+    }
+    const u32 at = slot < 33 ? slot : 32;
+    // -30,200 + 1,787.5 x slot, truncated toward zero; entry 7 stands apart.
+    return at == 7 ? -17887 : (-60400 + 3575 * static_cast<s32>(at)) / 2;
 }

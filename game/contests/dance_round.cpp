@@ -761,6 +761,9 @@ s32 Init(Process *process, u32 *)
         if (!ContestDanceRound_SetUpSprites(round)) {
             Contest_Log("dance round: archive 46's sprites missing; the stage is drawn without them");
         }
+        if (!ContestDanceRound_SetUpParticles(round)) {
+            Contest_Log("dance round: archive 61's particles missing; the moves show none");
+        }
     } else {
         Contest_Log("dance round: archive 45's stage or the 3D state missing; it runs undrawn");
     }

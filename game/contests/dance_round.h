@@ -45,6 +45,7 @@ struct Window;
 struct CharacterData;
 struct DressUpDisplay;
 struct PaletteBlock;
+struct ParticleSystem;
 struct Process;
 struct Render3DState;
 struct ScreenBlock;
@@ -241,6 +242,7 @@ struct DanceShown {
     u8 cueFlash;             // sixteenths toward white, falling one a frame
     u8 cueFlashFollower;     // the flash's palette: 3 for a follower, 4 for the leader
     u8 stageDark;            // sixteenths toward black while the stage rotates
+    u8 successFlash;         // sixteenths toward white after a success effect, falling over 8 frames
     u8 beatMarker;           // shown
 };
 
@@ -318,6 +320,8 @@ struct DanceDrawn {
     u8 markerSprites;
     SpriteHandle *sparkles[4][DANCE_SPARKLES];
     u8 sparkleResources; // archive 46's sparkles loaded
+    ParticleSystem *particles; // archive 61's member 3, null without it
+    void *particleWork;
     u16 stagePalette[13 * 16]; // main BG palettes 0-12 as loaded, before tints and fades
     u32 stageLook;             // the tint, flash and fade last drawn (0xFFFFFFFF none)
 };
@@ -467,6 +471,15 @@ void ContestDanceRound_PlaceDancers(ContestDanceRoundWork *round);
 // one place on (the leader round the back, position 1 round the front).
 void ContestDanceRound_PlaceRotation(ContestDanceRoundWork *round, const u8 before[4], u32 frame, u32 frames);
 void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round);
+// Archive 61's member 3 in a particle system of the round's own; false
+// (none) without the file or the 3D state.
+bool ContestDanceRound_SetUpParticles(ContestDanceRoundWork *round);
+void ContestDanceRound_FreeParticles(ContestDanceRoundWork *round);
+// Emitter n of the round's particles at (x, y, z) (20.12); nothing without
+// them or when the file has no emitter n.
+void ContestDanceRound_Emit(ContestDanceRoundWork *round, u32 emitter, s32 x, s32 y, s32 z);
+// The x of a move's particles at a slot (20.12), by level.
+s32 ContestDanceRound_ParticleX(u32 level, u32 slot);
 void ContestDanceRound_VBlankUploads(ContestDanceRoundWork *round);
 
 // The panel and input (dance_panel.cpp).

@@ -100,6 +100,10 @@ void SetTint(ContestDanceRoundWork *round, u32 index)
     round->shown.stageTint = static_cast<u8>(index);
 }
 
+constexpr s32 kParticleY = -17700;
+constexpr s32 kParticleZ = -5248;
+constexpr s32 kSuccessY = -6300;
+
 void PlayMoveParticles(ContestDanceRoundWork *round, u32 slot, bool perfect)
 {
     round->shown.lastParticleSlot = static_cast<u8>(slot);
@@ -107,6 +111,10 @@ void PlayMoveParticles(ContestDanceRoundWork *round, u32 slot, bool perfect)
         round->shown.perfectParticles++;
     } else {
         round->shown.goodParticles++;
+    }
+    const s32 x = ContestDanceRound_ParticleX(round->state.level, slot);
+    for (u32 emitter : { perfect ? 2u : 0u, perfect ? 3u : 1u }) {
+        ContestDanceRound_Emit(round, emitter, x, kParticleY, kParticleZ);
     }
 }
 
@@ -117,6 +125,15 @@ void PlaySuccessEffect(ContestDanceRoundWork *round, bool big)
     } else {
         round->shown.smallEffects++;
     }
+    // Emitters 8-12 (big) or 5-7 (small) on both sides of the stage.
+    const u32 first = big ? 8 : 5;
+    const u32 last = big ? 12 : 7;
+    for (const s32 x : { big ? -17000 : -13000, big ? 16500 : 20500 }) {
+        for (u32 emitter = first; emitter <= last; ++emitter) {
+            ContestDanceRound_Emit(round, emitter, x, kSuccessY, kParticleZ);
+        }
+    }
+    round->shown.successFlash = 16;
     Sound_PlayEffect(kSoundSuccess);
 }
 
@@ -858,4 +875,5 @@ void ContestDanceRound_AnimateShown(ContestDanceRoundWork *round)
     if (shown.cueFlash > 0) {
         shown.cueFlash--;
     }
+    shown.successFlash = static_cast<u8>(shown.successFlash > 2 ? shown.successFlash - 2 : 0);
 }

@@ -43,6 +43,7 @@
 #include "support/g2d_file_builder.h"
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
+#include "support/move_particle_data.h"
 #include "support/party_menu_data.h"
 
 #include <vector>
@@ -310,6 +311,13 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
         types[t * 16 + 2] = Rgb15(static_cast<u16>(31 - 6 * t), static_cast<u16>(8 + 5 * t), 6);
     }
     bg[38] = ContestPaletteRowsFile(types);
+}
+
+// The dance round's particles: archive 61's member 3, 13 white bursts that
+// end on their own (emitters 0-3 the moves', 5-12 the success effects').
+inline void WriteDanceParticles()
+{
+    WriteParticleArchive(61, { { 3, BurstsParticleResource(13) } });
 }
 
 // The dance round's sprites in archive 46: 8 palettes (6); judgements

@@ -349,6 +349,7 @@ TEST_F(DanceRoundFlowTest, WithoutItsSpritesTheStageIsDrawnWithoutThemAndTheRoun
     EXPECT_EQ(round_->drawnScreens, 1);
     EXPECT_EQ(round_->drawn.spriteManager, nullptr);
     EXPECT_TRUE(Logged("drawn without them"));
+    EXPECT_TRUE(Logged("particles missing")) << "no archive 61 here";
     const u16 backdrop = round_->drawn.stagePalette[4]; // palette 0, a tinted one
     const u16 flashed = round_->drawn.stagePalette[3 * 16 + 4]; // palette 3, the followers' cue
     ASSERT_NE(backdrop, 0);

@@ -11,6 +11,7 @@
 #include "game/contests/dance_round.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
 #include "game/system/numbers/random.h"
@@ -60,6 +61,7 @@ struct RoundScene : test::SceneWindow {
         test::WriteDressUpScene({ 25 });
         test::WriteContestArchive(test::DefaultContestData(25));
         test::WriteContestGraphicsArchives();
+        test::WriteDanceParticles();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, HallScript());
         if (!OpenWindowOn(tree)) {
@@ -141,8 +143,9 @@ int RunRound()
                 follow = true;
                 // Two frames on: the pressed button's look, the judgement rising, the sparkles flying.
                 scene.Frame();
-                std::printf("pressed %u frame %u sparkles %u\n", round->panel.pressButton, round->panel.pressFrame,
-                    round->shown.sparkles[0]);
+                std::printf("pressed %u frame %u sparkles %u particles %d\n", round->panel.pressButton,
+                    round->panel.pressFrame, round->shown.sparkles[0],
+                    round->drawn.particles != nullptr ? ParticleSystem_GetActiveEmitterCount(round->drawn.particles) : -1);
                 failures += scene.Compare(__FILE__, "dance_round_press.png") != 0;
                 continue;
             }
@@ -184,6 +187,8 @@ TEST(DanceRoundGoldenTest, TheStageTheButtonsAndTheRotationAsTheRoundRunsFromThe
     EXPECT_NE(out.find("round drawn 1 figures 4 level 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("turn 0 leader 3 tints 254a 254a 254a 7fff panel 1 dim 6\n"), std::string::npos) << out;
     EXPECT_NE(out.find("judged 0 grade 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("pressed 0 frame 2 sparkles 1 particles 2\n"), std::string::npos)
+        << "the perfect copy's two emitters\n" << out;
     EXPECT_NE(out.find(" panel 1 dim 0\n"), std::string::npos) << "undimmed while input is open\n" << out;
     EXPECT_NE(out.find("seen start 1 follow 1 rotation 1 ended 1 rotations 3\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map 1\n"), std::string::npos) << out;

@@ -771,6 +771,23 @@ TEST_F(DanceRulesTest, SparklesFlyFallAndGoAfterTenFramesAndTheCueFlashFades)
     EXPECT_EQ(s.age, 0);
 }
 
+TEST(DanceParticlesTest, MoveParticlesStandAtTheSlotsXByLevel)
+{
+    struct Case {
+        u32 level;
+        u32 slot;
+        s32 x;
+    };
+    // Level 0: -30,200 + 1,787.5 x slot truncated toward zero, slot 7 apart;
+    // level 1: -28,412 + 2,234 x slot; slots past the table take its last.
+    const Case cases[] = { { 0, 0, -30200 }, { 0, 1, -28412 }, { 0, 6, -19475 }, { 0, 7, -17887 }, { 0, 8, -15900 },
+        { 0, 17, 187 }, { 0, 32, 27000 }, { 0, 40, 27000 }, { 1, 0, -28412 }, { 1, 12, -1604 }, { 1, 24, 25204 },
+        { 1, 30, 25204 } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ContestDanceRound_ParticleX(c.level, c.slot), c.x) << c.level << " " << c.slot;
+    }
+}
+
 TEST_F(DanceRulesTest, DancersOfSpecies50And51RiseInsteadOfJumpingAndAFullRingTakesNoMore)
 {
     round_.canJump[0] = 1;
