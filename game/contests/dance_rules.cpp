@@ -218,11 +218,13 @@ u32 DanceRound_VBlanksPerClockFrame()
 void DanceRound_RunClock(ContestDanceRoundWork *round, u32 ticks)
 {
     // A beat is P / 10,000 clock frames, 30 a second: at 60 game frames a
-    // second the clock steps on every other V-blank.
-    if (++round->clockPhase < DanceRound_VBlanksPerClockFrame()) {
+    // second the clock steps on the first V-blank of every two, so that it
+    // reads the music a V-blank early rather than late.
+    const bool due = round->clockPhase == 0;
+    round->clockPhase = static_cast<u8>((round->clockPhase + 1u) % DanceRound_VBlanksPerClockFrame());
+    if (!due) {
         return;
     }
-    round->clockPhase = 0;
     DanceRound_StepClock(round, ticks);
     if (round->clockSteps < 0xFF) {
         round->clockSteps++;
