@@ -61,9 +61,10 @@ bool ContestLabel_Create(const ContestLabelTemplate *t, ContestLabel *label, con
         return false;
     }
     TextPrinter_AddWithColors(&window, t->font, string, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, t->colours, nullptr);
-    const u32 size = TextSprite_GetCharSize(&window, SPRITE_SCREEN_MAIN, t->heapId);
+    const s32 screen = t->subScreen != 0 ? SPRITE_SCREEN_SUB : SPRITE_SCREEN_MAIN;
+    const u32 size = TextSprite_GetCharSize(&window, screen, t->heapId);
     bool made = false;
-    if (CharTransfer_AllocSpace(static_cast<s32>(size), true, SPRITE_SCREEN_MAIN, &label->chars) != 0) {
+    if (CharTransfer_AllocSpace(static_cast<s32>(size), true, screen, &label->chars) != 0) {
         TextSpriteTemplate s {};
         s.manager = t->textSprites;
         s.window = &window;
@@ -74,7 +75,7 @@ bool ContestLabel_Create(const ContestLabelTemplate *t, ContestLabel *label, con
         s.y = t->y - 8;
         s.listPriority = t->spritePriority;
         s.bgPriority = t->bgPriority;
-        s.screen = SPRITE_SCREEN_MAIN;
+        s.screen = screen;
         s.heapId = t->heapId;
         label->sprite = s.paletteProxy != nullptr ? TextSprite_New(&s) : nullptr;
         if (label->sprite != nullptr) {

@@ -52,7 +52,8 @@ struct String;
 struct TextSprite;
 struct TextSpriteManager;
 
-// A line of text shown as a text sprite on the main screen.
+// A line of text shown as a text sprite (on the main screen unless the
+// template asks for the sub screen).
 struct ContestLabel {
     TextSprite *sprite;
     CharTransferRange chars;
@@ -73,12 +74,14 @@ struct ContestLabelTemplate {
     u8 centred;
     u8 bgPriority;
     u16 spritePriority;
+    u8 subScreen; // 1: on the lower screen's sprites
 };
 
 // The label's left edge for text of the width at x: centred, x - width / 2.
 s32 ContestLabel_Left(s32 x, u32 width, u32 centred);
 // Prints the string at once into an off-screen window of ceil(width / 8) x
-// 2 tiles and shows it at (left, y - 8) from freeable main character VRAM.
+// 2 tiles and shows it at (left, y - 8) from freeable character VRAM of its
+// screen.
 // False (the label left empty) without the string, the VRAM or the sprite.
 bool ContestLabel_Create(const ContestLabelTemplate *t, ContestLabel *label, const String *string);
 void ContestLabel_Delete(ContestLabel *label);

@@ -18,6 +18,10 @@
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/files/archive.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_sprite.h"
 #include "game/system/memory/heap.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
@@ -150,6 +154,28 @@ u32 AllocParticlePalette(u32 size, u32 is4Color)
     return PlttVramKey_GetAddress(key);
 }
 
+constexpr u32 kSubPalettes = 6;     // 2 palettes, id 33002
+constexpr u32 kSubLabelPalette = 9; // 1 palette, id 33003
+constexpr s32 kSubPalettesId = 33002;
+constexpr s32 kSubLabelPaletteId = 33003;
+constexpr u32 kNameBank = 204;
+
+// The panel's labels: text, font and colours, centre x and y.
+struct LabelRow {
+    u8 font;
+    u32 colours;
+    s16 x;
+    s16 y;
+};
+constexpr LabelRow kLabels[6] = {
+    { 0, 0x10200, 128, 127 }, // the rank name
+    { 0, 0x10200, 128, 159 }, // the contest type's name
+    { 2, 0x1010B, 128, 24 },  // up: jump, or rise for a dancer that cannot
+    { 2, 0x1010B, 128, 120 }, // down
+    { 2, 0x1010B, 48, 64 },   // left
+    { 2, 0x1010B, 208, 64 },  // right
+};
+
 s32 ScaleOf(s32 depth)
 {
     return depth <= -640 ? 192 : (depth + 640) / 2 + 192;
@@ -207,6 +233,32 @@ void DrawMarkers(ContestDanceRoundWork *round)
             SpriteHandle_SetExplicitPalette(handle, kMarkerPalettes[kind]);
         }
         d.markers[d.markerSprites] = handle;
+    }
+}
+
+// The panel's labels as the panel shows them; a pressed button's label
+// moves with the press.
+void DrawLabels(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.labelSprites == nullptr) {
+        return;
+    }
+    const DancePanel &panel = round->panel;
+    for (u32 i = 0; i < 6; ++i) {
+        ContestLabel &label = d.labels[i];
+        if (label.sprite == nullptr) {
+            continue;
+        }
+        const u8 shown = (panel.labelsShown >> i & 1) != 0 ? 1 : 0;
+        if (((d.labelsDrawn >> i) & 1) != shown) {
+            TextSprite_SetDrawFlag(label.sprite, shown);
+            d.labelsDrawn = static_cast<u8>((d.labelsDrawn & ~(1u << i)) | shown << i);
+        }
+        if (i >= 2 && d.labelOffsets[i - 2] != panel.labelOffset[i - 2]) {
+            ContestLabel_SetPosition(&label, kLabels[i].x, kLabels[i].y + panel.labelOffset[i - 2], 1);
+            d.labelOffsets[i - 2] = panel.labelOffset[i - 2];
+        }
     }
 }
 
@@ -284,6 +336,7 @@ void DrawSprites(ContestDanceRoundWork *round)
         }
     }
     DrawSparkles(round);
+    DrawLabels(round);
     SpriteSystem_UpdateSprites(d.spriteManager);
 }
 
@@ -573,6 +626,71 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
     return true;
 }
 
+// The six labels, hidden until the panel shows them; none without the
+// lower screen's palettes or their texts.
+void SetUpLabels(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    SpriteSystem *system = d.spriteSystem;
+    SpriteManager *manager = d.spriteManager;
+    const bool palettes = SpriteSystem_LoadPalette(system, manager, kObjArchive, kSubPalettes, 0, 2,
+                              SPRITE_SCREEN_SUB, kSubPalettesId)
+            >= 0
+        && SpriteSystem_LoadPalette(system, manager, kObjArchive, kSubLabelPalette, 0, 1, SPRITE_SCREEN_SUB,
+               kSubLabelPaletteId)
+            >= 0;
+    if (!palettes) {
+        return;
+    }
+    d.labelSprites = TextSprite_NewManager(6, CONTEST_DANCE_HEAP);
+    if (d.labelSprites == nullptr) {
+        return;
+    }
+    // The button labels' font.
+    if (!Font_IsLoaded(2)) {
+        Font_Load(2, CONTEST_DANCE_HEAP);
+        d.fontLoaded = Font_IsLoaded(2) ? 1 : 0;
+    }
+    const ContestManager *contest = round->manager;
+    const u32 own = contest->ownId & 3;
+    String *texts[6] = {
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kNameBank,
+            Contest_GetRankNameEntry(contest->rank, contest->mode, contest->linked), CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kNameBank,
+            Contest_GetTypeNameEntry(contest->type, contest->mode), CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, round->canJump[own] != 0 ? 0 : 1,
+            CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, 2, CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, 3, CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, 4, CONTEST_DANCE_HEAP),
+    };
+    for (u32 i = 0; i < 6; ++i) {
+        ContestLabelTemplate t {};
+        t.heapId = CONTEST_DANCE_HEAP;
+        t.bg = round->bg;
+        t.spriteManager = manager;
+        t.textSprites = d.labelSprites;
+        t.font = kLabels[i].font;
+        t.colours = kLabels[i].colours;
+        t.paletteId = kSubLabelPaletteId;
+        t.x = kLabels[i].x;
+        t.y = kLabels[i].y;
+        t.centred = 1;
+        t.spritePriority = 100;
+        t.subScreen = 1;
+        if (texts[i] != nullptr) {
+            ContestLabel_Create(&t, &d.labels[i], texts[i]);
+            String_Free(texts[i]);
+        }
+        if (d.labels[i].sprite != nullptr) {
+            TextSprite_SetDrawFlag(d.labels[i].sprite, 0);
+        }
+    }
+    d.labelsDrawn = 0;
+    std::memset(d.labelOffsets, 0, sizeof d.labelOffsets);
+    Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
+}
+
 bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
 {
     DanceDrawn &d = round->drawn;
@@ -617,6 +735,7 @@ bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
         ContestDanceRound_FreeSprites(round);
         return false;
     }
+    SetUpLabels(round);
     // Without them the sparkles fly unseen; the rest is drawn.
     d.sparkleResources = SpriteSystem_LoadChars(system, manager, kObjArchive, kSparkleChars, 1, SPRITE_SCREEN_MAIN,
                              kSparkleCharsId)
@@ -660,6 +779,17 @@ void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round)
     DanceDrawn &d = round->drawn;
     if (d.spriteSystem == nullptr) {
         return;
+    }
+    for (ContestLabel &label : d.labels) {
+        ContestLabel_Delete(&label);
+    }
+    if (d.labelSprites != nullptr) {
+        TextSprite_FreeManager(d.labelSprites);
+        d.labelSprites = nullptr;
+    }
+    if (d.fontLoaded != 0) {
+        Font_Unload(2);
+        d.fontLoaded = 0;
     }
     if (d.spriteManager != nullptr) {
         SpriteSystem_FreeManager(d.spriteSystem, d.spriteManager);

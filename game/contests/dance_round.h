@@ -33,6 +33,7 @@
 // dance_messages.cpp (the message windows).
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
+#include "game/contests/contest_round.h"
 #include "zul/types.h"
 
 #include <cstddef>
@@ -53,6 +54,7 @@ struct SpriteHandle;
 struct SpriteManager;
 struct SpriteSystem;
 struct SysTask;
+struct TextSpriteManager;
 
 inline constexpr u32 CONTEST_DANCE_HEAP = 23;
 inline constexpr u32 CONTEST_DANCE_HEAP_SIZE = 1310720;
@@ -320,6 +322,11 @@ struct DanceDrawn {
     u8 markerSprites;
     SpriteHandle *sparkles[4][DANCE_SPARKLES];
     u8 sparkleResources; // archive 46's sparkles loaded
+    TextSpriteManager *labelSprites; // the panel's six labels on the lower screen
+    ContestLabel labels[6];
+    u8 labelsDrawn; // bit per label shown
+    u8 fontLoaded;  // font 2 loaded by the round
+    s8 labelOffsets[4];
     ParticleSystem *particles; // archive 61's member 3, null without it
     void *particleWork;
     u16 stagePalette[13 * 16]; // main BG palettes 0-12 as loaded, before tints and fades

@@ -75,7 +75,7 @@ protected:
 
     void TearDown() override
     {
-        PortConfig_Get()->fps60 = 0;
+        PortConfig_Get()->fps60 = savedFps60_;
         SceneField::TearDown();
         Contest_RegisterFieldCalls(nullptr);
         Contest_SetLogSink(nullptr);
@@ -188,6 +188,7 @@ protected:
     }
 
     u16 species_ = 25;
+    s32 savedFps60_ = PortConfig_Get()->fps60;
     bool shortGraphics_ = false;
     bool spritesMissing_ = false;
     ContestDanceRoundWork *round_ = nullptr;

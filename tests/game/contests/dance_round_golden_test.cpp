@@ -120,6 +120,11 @@ int RunRound()
             std::printf("turn 0 leader %u tints %04x %04x %04x %04x panel %u dim %u\n", round->turn.leader,
                 round->shown.dancerTint[0], round->shown.dancerTint[1], round->shown.dancerTint[2],
                 round->shown.dancerTint[3], round->panel.layout, round->panel.dim);
+            u32 labels = 0;
+            for (const ContestLabel &label : round->drawn.labels) {
+                labels += label.sprite != nullptr ? 1 : 0;
+            }
+            std::printf("labels %u drawn %02x\n", labels, round->drawn.labelsDrawn);
             failures += scene.Compare(__FILE__, "dance_round_turn_start.png") != 0;
         }
         // The followers' half of turn 0's first segment: the player copies the leader's first move.
@@ -143,6 +148,7 @@ int RunRound()
                 follow = true;
                 // Two frames on: the pressed button's look, the judgement rising, the sparkles flying.
                 scene.Frame();
+                std::printf("label offset %d\n", round->drawn.labelOffsets[round->panel.pressButton & 3]);
                 std::printf("pressed %u frame %u sparkles %u particles %d\n", round->panel.pressButton,
                     round->panel.pressFrame, round->shown.sparkles[0],
                     round->drawn.particles != nullptr ? ParticleSystem_GetActiveEmitterCount(round->drawn.particles) : -1);
@@ -154,6 +160,7 @@ int RunRound()
         const DanceDancer &leader = round->dancers[round->turn.leader & 3];
         if (!rotation && round->shown.rotating == 1 && leader.y == 96 && leader.x >= 236 && leader.x < 256) {
             rotation = true;
+            std::printf("rotation labels drawn %02x\n", round->drawn.labelsDrawn);
             failures += scene.Compare(__FILE__, "dance_round_rotation.png") != 0;
         }
         scene.Frame();
@@ -187,6 +194,9 @@ TEST(DanceRoundGoldenTest, TheStageTheButtonsAndTheRotationAsTheRoundRunsFromThe
     EXPECT_NE(out.find("round drawn 1 figures 4 level 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("turn 0 leader 3 tints 254a 254a 254a 7fff panel 1 dim 6\n"), std::string::npos) << out;
     EXPECT_NE(out.find("judged 0 grade 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("labels 6 drawn 3c\n"), std::string::npos) << "the buttons' labels in a turn\n" << out;
+    EXPECT_NE(out.find("label offset 16\n"), std::string::npos) << "the pressed button's label moves down\n" << out;
+    EXPECT_NE(out.find("rotation labels drawn 03\n"), std::string::npos) << "the names between turns\n" << out;
     EXPECT_NE(out.find("pressed 0 frame 2 sparkles 1 particles 2\n"), std::string::npos)
         << "the perfect copy's two emitters\n" << out;
     EXPECT_NE(out.find(" panel 1 dim 0\n"), std::string::npos) << "undimmed while input is open\n" << out;
