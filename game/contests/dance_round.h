@@ -17,14 +17,17 @@
 // data carries, so every process makes the same computer moves.
 //
 // The beat clock follows the tick count of the music on sound handle 7
-// (the V-blank runs it). While the music has given no tick at all for the
-// intro's length, the clock counts frames alone, so a silent music still
-// ends.
+// (the V-blank runs it). Its frames are the game's 30 a second, a beat
+// being P / 10,000 of them: at 60 game frames a second it steps every other
+// V-blank, and the turn's cooldowns count its frames. While the music has
+// given no tick at all for the intro's length, the clock counts frames
+// alone, so a silent music still ends.
 //
 // What the round shows is kept in DanceShown, and drawn from it when
-// archive 45 and the 3D state are there (the panel's labels, sparkles and
-// particles stay records); without them the round runs undrawn (logged)
-// with the same sequence, timing, judging and scores.
+// archive 45 and the 3D state are there (archive 46's sprites, labels and
+// sparkles and archive 61's particles each only when present); without
+// them the round runs undrawn (logged) with the same sequence, timing,
+// judging and scores.
 //
 // Sources: dance_round.cpp (application, steps, rows, turn task),
 // dance_rules.cpp (tables, clock, judging, computer dancers, moves),
