@@ -52,7 +52,8 @@ struct String;
 struct TextSprite;
 struct TextSpriteManager;
 
-// A line of text shown as a text sprite on the main screen.
+// A line of text shown as a text sprite (on the main screen unless the
+// template asks for the sub screen).
 struct ContestLabel {
     TextSprite *sprite;
     CharTransferRange chars;

@@ -10,17 +10,25 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
+#include "game/graphics/particles/particle_system.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/files/archive.h"
+#include "game/system/text/font.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_sprite.h"
 #include "game/system/memory/heap.h"
 #include "g2d_resource/g2d_records.h"
 #include "gx/gx_vram.h"
 #include "soft_sprite/soft_sprite.h"
+#include "tex_vram/tex_vram.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -37,6 +45,7 @@ enum ArchiveMember : u32 {
     PANEL_MAP_0 = 7,
     PANEL_MAP_1 = 8,
     PANEL_CHARS_0 = 9,
+    PANEL_BUTTON_LOOKS = 16,
     STAGE_TILES = 13,
     PANEL_MAP_2 = 17,
     PANEL_CHARS_1 = 18,
@@ -96,6 +105,11 @@ constexpr u32 kShadowCells = 89;
 constexpr u32 kShadowAnims = 88;
 constexpr s32 kShadowCharsId = 33010;
 constexpr s32 kShadowCellsId = 33007;
+constexpr u32 kSparkleChars = 96;
+constexpr u32 kSparkleCells = 95;
+constexpr u32 kSparkleAnims = 94;
+constexpr s32 kSparkleCharsId = 33012;
+constexpr s32 kSparkleCellsId = 33009;
 constexpr u32 kCursorChars = 99;
 constexpr u32 kCursorCells = 98;
 constexpr u32 kCursorAnims = 97;
@@ -108,6 +122,59 @@ constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 }
 constexpr u8 kMarkerPalettes[4] = { 7, 2, 2, 6 };
 constexpr u16 kMarkerPriorities[4] = { 45, 48, 47, 46 };
 constexpr s16 kJudgementPlaces[3][2] = { { 128, 88 }, { 128, 32 }, { 208, 32 } };
+// The stage's palettes that tints and the rotation's fade touch (0-1, 5-12).
+constexpr u32 kStageMask = 0x1FE3;
+constexpr u32 kStagePalettes = 13;
+// Stage tints by index 1-5 (up, down, left, right, miss): colour and sixteenths.
+constexpr u16 kTints[6][2] = { { 0, 0 }, { 0x001F, 7 }, { 0x7C00, 7 }, { 0x03E0, 7 }, { 0x27FF, 8 }, { 0x0000, 7 } };
+
+constexpr u32 kParticleArchive = 61;
+constexpr u32 kParticleMember = 3;
+constexpr u32 kParticleWorkSize = ParticleSystem_HostWorkSize(0x9000);
+constexpr s32 kParticleNear = 4096;      // 1.0
+constexpr s32 kParticleFar = 900 * 4096; // 900.0
+
+u32 AllocParticleTexture(u32 size, u32 is4x4)
+{
+    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
+    if (key == 0) {
+        return PARTICLE_VRAM_ALLOC_FAILED;
+    }
+    ParticleSystem_RecordTextureKey(key);
+    return TexVramKey_GetAddress(key);
+}
+
+u32 AllocParticlePalette(u32 size, u32 is4Color)
+{
+    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Color, 1);
+    if (key == 0) {
+        return PARTICLE_VRAM_ALLOC_FAILED;
+    }
+    ParticleSystem_RecordPaletteKey(key);
+    return PlttVramKey_GetAddress(key);
+}
+
+constexpr u32 kSubPalettes = 6;     // 2 palettes, id 33002
+constexpr u32 kSubLabelPalette = 9; // 1 palette, id 33003
+constexpr s32 kSubPalettesId = 33002;
+constexpr s32 kSubLabelPaletteId = 33003;
+constexpr u32 kNameBank = 204;
+
+// The panel's labels: text, font and colours, centre x and y.
+struct LabelRow {
+    u8 font;
+    u32 colours;
+    s16 x;
+    s16 y;
+};
+constexpr LabelRow kLabels[6] = {
+    { 0, 0x10200, 128, 127 }, // the rank name
+    { 0, 0x10200, 128, 159 }, // the contest type's name
+    { 2, 0x1010B, 128, 24 },  // up: jump, or rise for a dancer that cannot
+    { 2, 0x1010B, 128, 120 }, // down
+    { 2, 0x1010B, 48, 64 },   // left
+    { 2, 0x1010B, 208, 64 },  // right
+};
 
 s32 ScaleOf(s32 depth)
 {
@@ -169,6 +236,60 @@ void DrawMarkers(ContestDanceRoundWork *round)
     }
 }
 
+// The panel's labels as the panel shows them; a pressed button's label
+// moves with the press.
+void DrawLabels(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.labelSprites == nullptr) {
+        return;
+    }
+    const DancePanel &panel = round->panel;
+    for (u32 i = 0; i < 6; ++i) {
+        ContestLabel &label = d.labels[i];
+        if (label.sprite == nullptr) {
+            continue;
+        }
+        const u8 shown = (panel.labelsShown >> i & 1) != 0 ? 1 : 0;
+        if (((d.labelsDrawn >> i) & 1) != shown) {
+            TextSprite_SetDrawFlag(label.sprite, shown);
+            d.labelsDrawn = static_cast<u8>((d.labelsDrawn & ~(1u << i)) | shown << i);
+        }
+        if (i >= 2 && d.labelOffsets[i - 2] != panel.labelOffset[i - 2]) {
+            ContestLabel_SetPosition(&label, kLabels[i].x, kLabels[i].y + panel.labelOffset[i - 2], 1);
+            d.labelOffsets[i - 2] = panel.labelOffset[i - 2];
+        }
+    }
+}
+
+// A sprite for each flying sparkle, made when it starts and deleted when it goes.
+void DrawSparkles(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.sparkleResources == 0) {
+        return;
+    }
+    for (u32 c = 0; c < 4; ++c) {
+        for (u32 i = 0; i < DANCE_SPARKLES; ++i) {
+            const DanceSparkle &sparkle = round->shown.sparkle[c][i];
+            SpriteHandle *&handle = d.sparkles[c][i];
+            if (sparkle.age == 0) {
+                DeleteSprite(handle);
+                continue;
+            }
+            if (handle == nullptr) {
+                handle = AddSprite(round, kSparkleCharsId, kSparkleCellsId, sparkle.x, sparkle.y, 47);
+                if (handle == nullptr) {
+                    continue; // the sprite list is full: this one flies unseen
+                }
+                SpriteHandle_SetExplicitPalette(handle, 3);
+                SpriteHandle_SetAnimation(handle, sparkle.follower);
+            }
+            SpriteHandle_SetPosition(handle, sparkle.x, sparkle.y);
+        }
+    }
+}
+
 void DrawSprites(ContestDanceRoundWork *round)
 {
     DanceDrawn &d = round->drawn;
@@ -214,6 +335,8 @@ void DrawSprites(ContestDanceRoundWork *round)
             SpriteHandle_SetPosition(handle, kJudgementPlaces[i][0], static_cast<s16>(kJudgementPlaces[i][1] - rise));
         }
     }
+    DrawSparkles(round);
+    DrawLabels(round);
     SpriteSystem_UpdateSprites(d.spriteManager);
 }
 
@@ -280,6 +403,41 @@ void BuildPanelPalette(ContestDanceRoundWork *round, u32 set)
     }
 }
 
+// A button's look: 0 pressed, 1 half-way back, 2 released.
+u32 LookOf(const DancePanel &panel, u32 button)
+{
+    if (panel.pressButton != button) {
+        return 2;
+    }
+    return panel.pressFrame < 4 ? 0 : panel.pressFrame < 8 ? 1 : 2;
+}
+
+// Each button's 6 x 12 tiles of its look into layer 4's characters: look
+// columns 12, 6, 0 of the 18-tile-wide sheet to tile rows of 32.
+void DrawButtonLooks(ContestDanceRoundWork *round)
+{
+    constexpr u32 kSourceColumns[3] = { 12, 6, 0 };
+    constexpr u32 kDestinationColumns[4] = { 0, 18, 6, 12 };
+    constexpr u32 kTileBytes = 32;
+    DanceDrawn &d = round->drawn;
+    const CharacterData *looks = d.buttonLooks;
+    if (looks == nullptr || looks->data == nullptr || looks->size < 18 * 12 * kTileBytes) {
+        return;
+    }
+    const auto *bytes = static_cast<const u8 *>(looks->data);
+    for (u32 b = 0; b < 4; ++b) {
+        const u32 look = LookOf(round->panel, b);
+        if (d.buttonLook[b] == look) {
+            continue;
+        }
+        for (u32 row = 0; row < 12; ++row) {
+            const u8 *source = bytes + (row * 18 + kSourceColumns[look]) * kTileBytes;
+            Bg_LoadTiles(round->bg, 4, source, 6 * kTileBytes, row * 32 + kDestinationColumns[b]);
+        }
+        d.buttonLook[b] = static_cast<u8>(look);
+    }
+}
+
 void DrawPanel(ContestDanceRoundWork *round)
 {
     DanceDrawn &d = round->drawn;
@@ -308,6 +466,10 @@ void DrawPanel(ContestDanceRoundWork *round)
         Display_ShowSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 0);
         d.panelLayout = panel.layout;
         d.panelDim = 255;
+        std::memset(d.buttonLook, 255, sizeof d.buttonLook);
+    }
+    if (panel.layout == 1) {
+        DrawButtonLooks(round);
     }
     if (panel.dim != d.panelDim) {
         u16 dimmed[256];
@@ -318,6 +480,40 @@ void DrawPanel(ContestDanceRoundWork *round)
         Bg_LoadPalette(4, dimmed, sizeof dimmed, 0);
         d.panelDim = panel.dim;
     }
+}
+
+// The stage's palettes from the loaded ones: the move's tint over the
+// stage palettes, the cue flash toward white on the leader's (4) or the
+// followers' (3) palette, and the rotation's fade toward black.
+void DrawStagePalette(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    const DanceShown &shown = round->shown;
+    const u32 tint = shown.stageTint <= 5 ? shown.stageTint : 0;
+    const u32 flash = shown.cueFlash <= 16 ? shown.cueFlash : 16;
+    const u32 dark = shown.stageDark <= 16 ? shown.stageDark : 16;
+    const u32 white = shown.successFlash <= 16 ? shown.successFlash : 16;
+    const u32 look = tint | flash << 4 | (shown.cueFlashFollower != 0 ? 1u : 0u) << 9 | dark << 10 | white << 15;
+    if (look == d.stageLook) {
+        return;
+    }
+    u16 out[kStagePalettes * 16];
+    for (u32 p = 0; p < kStagePalettes; ++p) {
+        for (u32 i = 0; i < 16; ++i) {
+            u16 colour = d.stagePalette[p * 16 + i];
+            if ((kStageMask >> p & 1) != 0) {
+                colour = Blend(colour, kTints[tint][0], kTints[tint][1] * (tint != 0 ? 1 : 0));
+                colour = Blend(colour, 0, dark);
+                colour = Blend(colour, 0x7FFF, white);
+            }
+            if (p == (shown.cueFlashFollower != 0 ? 3u : 4u)) {
+                colour = Blend(colour, 0x7FFF, flash);
+            }
+            out[p * 16 + i] = colour;
+        }
+    }
+    Bg_LoadPalette(kStageLayer, out, sizeof out, 0);
+    d.stageLook = look;
 }
 
 void DrawGauge(ContestDanceRoundWork *round)
@@ -387,6 +583,15 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
     }
     Graphics_LoadPaletteFromOpenArchive(archive, STAGE_PALETTES, GRAPHICS_PALETTE_MAIN_BG, 0, 0, CONTEST_DANCE_HEAP);
     DanceDrawn &d = round->drawn;
+    // The unfaded palettes: the tints and fades blend from them.
+    PaletteBlock *stage = nullptr;
+    void *stageOwner = LoadPalettes(archive, STAGE_PALETTES, &stage);
+    std::memset(d.stagePalette, 0, sizeof d.stagePalette);
+    if (stage != nullptr && stage->colors != nullptr) {
+        std::memcpy(d.stagePalette, stage->colors, std::min<u32>(stage->size, sizeof d.stagePalette));
+    }
+    FreeIf(stageOwner);
+    d.stageLook = 0xFFFFFFFFu;
     const u32 chars[2] = { PANEL_CHARS_0, PANEL_CHARS_1 };
     for (u32 i = 0; i < 2; ++i) {
         if (HasMember(archive, chars[i])) {
@@ -405,6 +610,9 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
             d.panelPalettesOwner[i] = LoadPalettes(archive, palettes[i], &d.panelPalettes[i]);
         }
     }
+    if (HasMember(archive, PANEL_BUTTON_LOOKS)) {
+        d.buttonLooksOwner = LoadChars(archive, PANEL_BUTTON_LOOKS, &d.buttonLooks);
+    }
     if (HasMember(archive, PANEL_TYPE_COLOURS)) {
         d.typeColoursOwner = LoadPalettes(archive, PANEL_TYPE_COLOURS, &d.typeColours);
     }
@@ -416,6 +624,71 @@ bool ContestDanceRound_SetUpScreens(ContestDanceRoundWork *round)
     }
     Display_ShowMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG3, 1);
     return true;
+}
+
+// The six labels, hidden until the panel shows them; none without the
+// lower screen's palettes or their texts.
+void SetUpLabels(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    SpriteSystem *system = d.spriteSystem;
+    SpriteManager *manager = d.spriteManager;
+    const bool palettes = SpriteSystem_LoadPalette(system, manager, kObjArchive, kSubPalettes, 0, 2,
+                              SPRITE_SCREEN_SUB, kSubPalettesId)
+            >= 0
+        && SpriteSystem_LoadPalette(system, manager, kObjArchive, kSubLabelPalette, 0, 1, SPRITE_SCREEN_SUB,
+               kSubLabelPaletteId)
+            >= 0;
+    if (!palettes) {
+        return;
+    }
+    d.labelSprites = TextSprite_NewManager(6, CONTEST_DANCE_HEAP);
+    if (d.labelSprites == nullptr) {
+        return;
+    }
+    // The button labels' font.
+    if (!Font_IsLoaded(2)) {
+        Font_Load(2, CONTEST_DANCE_HEAP);
+        d.fontLoaded = Font_IsLoaded(2) ? 1 : 0;
+    }
+    const ContestManager *contest = round->manager;
+    const u32 own = contest->ownId & 3;
+    String *texts[6] = {
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kNameBank,
+            Contest_GetRankNameEntry(contest->rank, contest->mode, contest->linked), CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, kNameBank,
+            Contest_GetTypeNameEntry(contest->type, contest->mode), CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, round->canJump[own] != 0 ? 0 : 1,
+            CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, 2, CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, 3, CONTEST_DANCE_HEAP),
+        MessageLoader_GetNewStringById(ARCHIVE_ID_MESSAGES, DANCE_MESSAGE_BANK, 4, CONTEST_DANCE_HEAP),
+    };
+    for (u32 i = 0; i < 6; ++i) {
+        ContestLabelTemplate t {};
+        t.heapId = CONTEST_DANCE_HEAP;
+        t.bg = round->bg;
+        t.spriteManager = manager;
+        t.textSprites = d.labelSprites;
+        t.font = kLabels[i].font;
+        t.colours = kLabels[i].colours;
+        t.paletteId = kSubLabelPaletteId;
+        t.x = kLabels[i].x;
+        t.y = kLabels[i].y;
+        t.centred = 1;
+        t.spritePriority = 100;
+        t.screen = SPRITE_SCREEN_SUB;
+        if (texts[i] != nullptr) {
+            ContestLabel_Create(&t, &d.labels[i], texts[i]);
+            String_Free(texts[i]);
+        }
+        if (d.labels[i].sprite != nullptr) {
+            TextSprite_SetDrawFlag(d.labels[i].sprite, 0);
+        }
+    }
+    d.labelsDrawn = 0;
+    std::memset(d.labelOffsets, 0, sizeof d.labelOffsets);
+    Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
 }
 
 bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
@@ -462,6 +735,14 @@ bool ContestDanceRound_SetUpSprites(ContestDanceRoundWork *round)
         ContestDanceRound_FreeSprites(round);
         return false;
     }
+    SetUpLabels(round);
+    // Without them the sparkles fly unseen; the rest is drawn.
+    d.sparkleResources = SpriteSystem_LoadChars(system, manager, kObjArchive, kSparkleChars, 1, SPRITE_SCREEN_MAIN,
+                             kSparkleCharsId)
+            && SpriteSystem_LoadCellBank(system, manager, kObjArchive, kSparkleCells, 0, kSparkleCellsId)
+            && SpriteSystem_LoadCellAnimBank(system, manager, kObjArchive, kSparkleAnims, 0, kSparkleCellsId)
+        ? 1
+        : 0;
     d.beatMarker = AddSprite(round, kBeatCharsId, kBeatCellsId, 0, 144, 11);
     if (d.beatMarker != nullptr) {
         SpriteHandle_SetExplicitPalette(d.beatMarker, 5);
@@ -499,6 +780,17 @@ void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round)
     if (d.spriteSystem == nullptr) {
         return;
     }
+    for (ContestLabel &label : d.labels) {
+        ContestLabel_Delete(&label);
+    }
+    if (d.labelSprites != nullptr) {
+        TextSprite_FreeManager(d.labelSprites);
+        d.labelSprites = nullptr;
+    }
+    if (d.fontLoaded != 0) {
+        Font_Unload(2);
+        d.fontLoaded = 0;
+    }
     if (d.spriteManager != nullptr) {
         SpriteSystem_FreeManager(d.spriteSystem, d.spriteManager);
         VramTransfer_Free();
@@ -518,6 +810,12 @@ void ContestDanceRound_FreeSprites(ContestDanceRoundWork *round)
         handle = nullptr;
     }
     d.markerSprites = 0;
+    for (auto &row : d.sparkles) {
+        for (SpriteHandle *&handle : row) {
+            handle = nullptr;
+        }
+    }
+    d.sparkleResources = 0;
 }
 
 void ContestDanceRound_CreateDancers(ContestDanceRoundWork *round)
@@ -572,6 +870,7 @@ void ContestDanceRound_PlaceRotation(ContestDanceRoundWork *round, const u8 befo
 
 void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round)
 {
+    ContestDanceRound_FreeParticles(round);
     ContestDanceRound_FreeSprites(round);
     DanceDrawn &d = round->drawn;
     for (DressUpDisplay *&display : d.displays) {
@@ -590,6 +889,8 @@ void ContestDanceRound_FreeScreens(ContestDanceRoundWork *round)
         FreeIf(p);
     }
     FreeIf(d.typeColoursOwner);
+    FreeIf(d.buttonLooksOwner);
+    d.buttonLooks = nullptr;
     if (round->bg != nullptr) {
         for (const LayerRow &row : kLayers) {
             Bg_FreeTilemapBuffer(round->bg, row.layer);
@@ -605,6 +906,7 @@ void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round)
         return;
     }
     DrawGauge(round);
+    DrawStagePalette(round);
     DrawPanel(round);
     DrawSprites(round);
     Render3D_ResetGeometry();
@@ -652,6 +954,12 @@ void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round)
         DressUpDisplay_SetClipsVisible(display, dancer.front);
         DressUpDisplay_SetColor(display, Blend(round->shown.dancerTint[c], DANCE_DARK, round->shown.dancerFade[c]));
     }
+    if (round->drawn.particles != nullptr) {
+        ParticleSystem_DrawAll();
+        ParticleSystem_UpdateAll();
+        Render3D_ResetGeometry();
+        Sprite2D_SetupView();
+    }
     // The back row first: the front dancer stands before them.
     for (u32 pass = 0; pass < 2; ++pass) {
         for (u32 c = 0; c < 4; ++c) {
@@ -677,4 +985,62 @@ void ContestDanceRound_VBlankUploads(ContestDanceRoundWork *round)
     if (round->bg != nullptr) {
         Bg_RunScheduledUpdates(round->bg);
     }
+}
+
+bool ContestDanceRound_SetUpParticles(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (round->render3d == nullptr || !Archive_Exists(kParticleArchive)) {
+        return false;
+    }
+    ParticleSystem_ClearSlots();
+    d.particleWork = Heap_AllocFromHead(CONTEST_DANCE_HEAP, kParticleWorkSize);
+    if (d.particleWork == nullptr) {
+        return false;
+    }
+    std::memset(d.particleWork, 0, kParticleWorkSize);
+    d.particles = ParticleSystem_New(AllocParticleTexture, AllocParticlePalette, d.particleWork, kParticleWorkSize, 1,
+        CONTEST_DANCE_HEAP);
+    void *file = d.particles != nullptr
+        ? ParticleSystem_LoadResourceFile(kParticleArchive, kParticleMember, CONTEST_DANCE_HEAP)
+        : nullptr;
+    if (file == nullptr) {
+        ContestDanceRound_FreeParticles(round);
+        return false;
+    }
+    if (Camera *camera = ParticleSystem_GetCamera(d.particles)) {
+        Camera_SetClipPlanes(kParticleNear, kParticleFar, camera);
+    }
+    ParticleSystem_SetResource(d.particles, file, PARTICLE_VRAM_RECORD_TEXTURES | PARTICLE_VRAM_RECORD_PALETTES, 1);
+    return true;
+}
+
+void ContestDanceRound_FreeParticles(ContestDanceRoundWork *round)
+{
+    DanceDrawn &d = round->drawn;
+    if (d.particles != nullptr) {
+        ParticleSystem_DeleteAllEmitters(d.particles);
+        ParticleSystem_Free(d.particles);
+        d.particles = nullptr;
+    }
+    FreeIf(d.particleWork);
+}
+
+void ContestDanceRound_Emit(ContestDanceRoundWork *round, u32 emitter, s32 x, s32 y, s32 z)
+{
+    if (round->drawn.particles == nullptr) {
+        return;
+    }
+    const FixedVec3 at { x, y, z };
+    ParticleSystem_CreateEmitterAt(round->drawn.particles, emitter, &at);
+}
+
+s32 ContestDanceRound_ParticleX(u32 level, u32 slot)
+{
+    if (level != 0) {
+        return -28412 + 2234 * static_cast<s32>(slot < 25 ? slot : 24);
+    }
+    const u32 at = slot < 33 ? slot : 32;
+    // -30,200 + 1,787.5 x slot, truncated toward zero; entry 7 stands apart.
+    return at == 7 ? -17887 : (-60400 + 3575 * static_cast<s32>(at)) / 2;
 }

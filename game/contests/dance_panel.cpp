@@ -6,6 +6,8 @@
 #include "game/system/input/input.h"
 #include "game/system/input/touch_hit.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Layout {
@@ -143,8 +145,11 @@ u32 DanceInput_Poll(ContestDanceRoundWork *round, DanceInput *input, s32 *button
     DancePanel *panel = &round->panel;
     *button = -1;
     u32 idle = 0;
+    // The cooldown counts clock frames, a beat being P / 10,000 of them.
     if (lock == 0 && input->cooldown > 0) {
-        if (--input->cooldown == 0) {
+        const u32 steps = std::min<u32>(input->cooldown, round->turnClockSteps);
+        input->cooldown = static_cast<u8>(input->cooldown - steps);
+        if (steps != 0 && input->cooldown == 0) {
             Dim(panel, 0);
         }
     }

@@ -102,9 +102,11 @@ void AllFullColour(ContestDanceRoundWork *round)
     }
 }
 
-void StartCueFlash(ContestDanceRoundWork *round)
+void StartCueFlash(ContestDanceRoundWork *round, bool follower)
 {
     round->shown.cueFlashes++;
+    round->shown.cueFlash = 10;
+    round->shown.cueFlashFollower = follower ? 1 : 0;
     Sound_PlayEffect(kSoundCue);
 }
 
@@ -173,6 +175,7 @@ void TurnStep(SysTask *task, void *data)
     const u32 beat = round->state.beat;
     const u32 moves = round->state.moves;
     s32 button = -1;
+    round->turnClockSteps = static_cast<u8>(DanceRound_TakeClockSteps(round));
     switch (t->state) {
     case 0:
         ClearSegment(round);
@@ -196,7 +199,7 @@ void TurnStep(SysTask *task, void *data)
         ContestDanceRound_ClearMessage(round, 1);
         round->segmentStart = start;
         if (ownLeads) {
-            StartCueFlash(round);
+            StartCueFlash(round, false);
             t->cueShown = 1;
         }
         Highlight(round, leader, false);
@@ -224,14 +227,14 @@ void TurnStep(SysTask *task, void *data)
             }
             Highlight(round, leader, false);
             if (ownLeads) {
-                StartCueFlash(round);
+                StartCueFlash(round, false);
                 t->cueShown = 1;
             }
             e = 0;
         } else {
             if (round->ownOrder <= 3 && DanceTurn_InputOpen(ownLeads, e, segment, beat, t->ownMoves, moves)) {
                 if (!ownLeads && t->cueShown == 0) {
-                    StartCueFlash(round);
+                    StartCueFlash(round, true);
                     t->cueShown = 1;
                 }
                 DanceInput_Poll(round, &t->input, &button, 0, 0);
@@ -374,7 +377,11 @@ void RowStep(SysTask *task, void *data)
             }
             t->wait = 10;
             t->state = 1;
+        } else if (t->state == 1 && t->frame < t->wait) {
+            // The stage fades 6/16 toward black while the dancers darken.
+            round->shown.stageDark = static_cast<u8>(t->frame * 6 / t->wait);
         } else if (t->state == 1 && t->frame >= t->wait) {
+            round->shown.stageDark = 6;
             round->shown.turnMessage = t->turn.messageContestant == round->manager->ownId ? 4 : 5;
             ContestDanceRound_PrintMessage(round, 1, round->shown.turnMessage, t->turn.messageContestant,
                 round->state.moves, TEXT_PRINTER_INSTANT);
@@ -391,8 +398,9 @@ void RowStep(SysTask *task, void *data)
                 t->wait = t->frame + 6;
                 t->state = 3;
             }
-        } else if (t->state == 3 && t->frame >= t->wait) {
-            done = true;
+        } else if (t->state == 3) {
+            round->shown.stageDark = static_cast<u8>(t->wait > t->frame ? t->wait - t->frame : 0);
+            done = t->frame >= t->wait;
         }
         break;
     }
@@ -674,7 +682,7 @@ void VBlank(void *data)
 {
     auto *round = static_cast<ContestDanceRoundWork *>(data);
     if (round->counting != 0) {
-        DanceRound_StepClock(round, Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE));
+        DanceRound_RunClock(round, Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE));
     }
     if (round->drawnScreens != 0) {
         ContestDanceRound_VBlankUploads(round);
@@ -752,6 +760,9 @@ s32 Init(Process *process, u32 *)
         }
         if (!ContestDanceRound_SetUpSprites(round)) {
             Contest_Log("dance round: archive 46's sprites missing; the stage is drawn without them");
+        }
+        if (!ContestDanceRound_SetUpParticles(round)) {
+            Contest_Log("dance round: archive 61's particles missing; the moves show none");
         }
     } else {
         Contest_Log("dance round: archive 45's stage or the 3D state missing; it runs undrawn");

@@ -17,14 +17,17 @@
 // data carries, so every process makes the same computer moves.
 //
 // The beat clock follows the tick count of the music on sound handle 7
-// (the V-blank runs it). While the music has given no tick at all for the
-// intro's length, the clock counts frames alone, so a silent music still
-// ends.
+// (the V-blank runs it). Its frames are the game's 30 a second, a beat
+// being P / 10,000 of them: at 60 game frames a second it steps every other
+// V-blank, and the turn's cooldowns count its frames. While the music has
+// given no tick at all for the intro's length, the clock counts frames
+// alone, so a silent music still ends.
 //
 // What the round shows is kept in DanceShown, and drawn from it when
-// archive 45 and the 3D state are there (the panel's labels, sparkles and
-// particles stay records); without them the round runs undrawn (logged)
-// with the same sequence, timing, judging and scores.
+// archive 45 and the 3D state are there (archive 46's sprites, labels and
+// sparkles and archive 61's particles each only when present); without
+// them the round runs undrawn (logged) with the same sequence, timing,
+// judging and scores.
 //
 // Sources: dance_round.cpp (application, steps, rows, turn task),
 // dance_rules.cpp (tables, clock, judging, computer dancers, moves),
@@ -33,6 +36,7 @@
 // dance_messages.cpp (the message windows).
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
+#include "game/contests/contest_round.h"
 #include "zul/types.h"
 
 #include <cstddef>
@@ -45,6 +49,7 @@ struct Window;
 struct CharacterData;
 struct DressUpDisplay;
 struct PaletteBlock;
+struct ParticleSystem;
 struct Process;
 struct Render3DState;
 struct ScreenBlock;
@@ -52,6 +57,7 @@ struct SpriteHandle;
 struct SpriteManager;
 struct SpriteSystem;
 struct SysTask;
+struct TextSpriteManager;
 
 inline constexpr u32 CONTEST_DANCE_HEAP = 23;
 inline constexpr u32 CONTEST_DANCE_HEAP_SIZE = 1310720;
@@ -202,6 +208,16 @@ struct DanceMotion {
     u8 rises; // up moves made as a rise
 };
 
+// One sparkle: pixels and pixels a frame; age 0 when free.
+struct DanceSparkle {
+    s16 x;
+    s16 y;
+    s8 vx;
+    s8 vy;
+    u8 age;
+    u8 follower;
+};
+
 struct DanceShown {
     u8 stageTint;            // 0 none, 1-4 by kind, 5 miss
     u16 dancerTint[4];       // by contestant
@@ -212,7 +228,7 @@ struct DanceShown {
     DanceMotion motion[4];
     u8 sparkles[4];          // live per contestant
     u16 sparklesMade[4];
-    u8 sparkleAge[4];
+    DanceSparkle sparkle[4][DANCE_SPARKLES];
     u8 bigEffects;
     u8 smallEffects;
     u8 perfectParticles;
@@ -228,6 +244,10 @@ struct DanceShown {
     u8 shadows; // shown from the stage's start
     u16 gaugeFill;           // pixels
     u8 cueFlashes;
+    u8 cueFlash;             // sixteenths toward white, falling one a frame
+    u8 cueFlashFollower;     // the flash's palette: 3 for a follower, 4 for the leader
+    u8 stageDark;            // sixteenths toward black while the stage rotates
+    u8 successFlash;         // sixteenths toward white after a success effect, falling over 8 frames
     u8 beatMarker;           // shown
 };
 
@@ -288,6 +308,9 @@ struct DanceDrawn {
     PaletteBlock *panelPalettes[2];
     void *typeColoursOwner;
     PaletteBlock *typeColours;
+    void *buttonLooksOwner;
+    CharacterData *buttonLooks; // three looks of the four buttons, 18 x 12 tiles
+    u8 buttonLook[4];           // the look drawn per button, 255 none
     u16 panelPalette[256];
     u8 panelLayout; // drawn, 255 none
     u8 panelDim;
@@ -300,6 +323,17 @@ struct DanceDrawn {
     SpriteHandle *judgements[3];
     SpriteHandle *markers[DANCE_GAUGE_MARKERS];
     u8 markerSprites;
+    SpriteHandle *sparkles[4][DANCE_SPARKLES];
+    u8 sparkleResources; // archive 46's sparkles loaded
+    TextSpriteManager *labelSprites; // the panel's six labels on the lower screen
+    ContestLabel labels[6];
+    u8 labelsDrawn; // bit per label shown
+    u8 fontLoaded;  // font 2 loaded by the round
+    s8 labelOffsets[4];
+    ParticleSystem *particles; // archive 61's member 3, null without it
+    void *particleWork;
+    u16 stagePalette[13 * 16]; // main BG palettes 0-12 as loaded, before tints and fades
+    u32 stageLook;             // the tint, flash and fade last drawn (0xFFFFFFFF none)
 };
 
 struct ContestDanceRoundWork {
@@ -324,6 +358,9 @@ struct ContestDanceRoundWork {
     u32 musicClock;
     u32 lastTicks;
     u32 silentFrames;
+    u8 clockPhase;     // V-blanks since the clock's last step
+    u8 clockSteps;     // clock steps since the turn task last took them
+    u8 turnClockSteps; // the clock steps of the turn task's frame
     u16 step;
     u8 displayOn;
     ContestChannel channel;
@@ -362,8 +399,16 @@ void DanceRound_ComputeTempo(DanceRoundState *state, const DanceMusicRow *music,
 u32 DanceRound_TurnStart(const DanceRoundState *state, u32 segments, u32 turn);
 // The clock the music's ticks give: (ticks x factor + 5,000) / 10,000 + 1.
 u32 DanceRound_ExpectedClock(u32 ticks, u32 factor);
-// One V-blank of the beat clock with the music's tick count.
+// One step of the beat clock with the music's tick count.
 void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks);
+// The clock's frames are the game's 30 a second: 2 V-blanks each at 60
+// game frames a second ("60Fps"), else 1.
+u32 DanceRound_VBlanksPerClockFrame();
+// One V-blank: the clock steps when a clock frame has passed.
+void DanceRound_RunClock(ContestDanceRoundWork *round, u32 ticks);
+// The clock steps since the last call (the turn task takes them each frame
+// to count its cooldowns in clock frames).
+u32 DanceRound_TakeClockSteps(ContestDanceRoundWork *round);
 
 // Judging.
 void DanceMove_NearestSlot(u32 e, u32 beat, u32 *error, u32 *slot);
@@ -433,6 +478,15 @@ void ContestDanceRound_PlaceDancers(ContestDanceRoundWork *round);
 // one place on (the leader round the back, position 1 round the front).
 void ContestDanceRound_PlaceRotation(ContestDanceRoundWork *round, const u8 before[4], u32 frame, u32 frames);
 void ContestDanceRound_DrawFrame(ContestDanceRoundWork *round);
+// Archive 61's member 3 in a particle system of the round's own; false
+// (none) without the file or the 3D state.
+bool ContestDanceRound_SetUpParticles(ContestDanceRoundWork *round);
+void ContestDanceRound_FreeParticles(ContestDanceRoundWork *round);
+// Emitter n of the round's particles at (x, y, z) (20.12); nothing without
+// them or when the file has no emitter n.
+void ContestDanceRound_Emit(ContestDanceRoundWork *round, u32 emitter, s32 x, s32 y, s32 z);
+// The x of a move's particles at a slot (20.12), by level.
+s32 ContestDanceRound_ParticleX(u32 level, u32 slot);
 void ContestDanceRound_VBlankUploads(ContestDanceRoundWork *round);
 
 // The panel and input (dance_panel.cpp).

@@ -5,8 +5,10 @@
 
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/frame/game_port.h"
 #include "game/system/numbers/random.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -67,6 +69,17 @@ u32 Cooldown(u32 beat)
     return frames > 2 ? frames - 2 : 0;
 }
 
+// A running cooldown counts clock frames (the steps of this frame) and the
+// dancer waits while it runs.
+bool CountDown(DanceComputerDancer *dancer, u32 steps)
+{
+    if (dancer->cooldown <= 0) {
+        return false;
+    }
+    dancer->cooldown = static_cast<s16>(dancer->cooldown - std::min<s32>(dancer->cooldown, static_cast<s32>(steps)));
+    return true;
+}
+
 const DanceMove *FindLeaderSlot(const DanceMove *slots, s32 slot)
 {
     for (u32 i = 0; i < DANCE_LEADER_SLOTS; i++) {
@@ -87,6 +100,10 @@ void SetTint(ContestDanceRoundWork *round, u32 index)
     round->shown.stageTint = static_cast<u8>(index);
 }
 
+constexpr s32 kParticleY = -17700;
+constexpr s32 kParticleZ = -5248;
+constexpr s32 kSuccessY = -6300;
+
 void PlayMoveParticles(ContestDanceRoundWork *round, u32 slot, bool perfect)
 {
     round->shown.lastParticleSlot = static_cast<u8>(slot);
@@ -94,6 +111,10 @@ void PlayMoveParticles(ContestDanceRoundWork *round, u32 slot, bool perfect)
         round->shown.perfectParticles++;
     } else {
         round->shown.goodParticles++;
+    }
+    const s32 x = ContestDanceRound_ParticleX(round->state.level, slot);
+    for (u32 emitter : { perfect ? 2u : 0u, perfect ? 3u : 1u }) {
+        ContestDanceRound_Emit(round, emitter, x, kParticleY, kParticleZ);
     }
 }
 
@@ -104,6 +125,15 @@ void PlaySuccessEffect(ContestDanceRoundWork *round, bool big)
     } else {
         round->shown.smallEffects++;
     }
+    // Emitters 8-12 (big) or 5-7 (small) on both sides of the stage.
+    const u32 first = big ? 8 : 5;
+    const u32 last = big ? 12 : 7;
+    for (const s32 x : { big ? -17000 : -13000, big ? 16500 : 20500 }) {
+        for (u32 emitter = first; emitter <= last; ++emitter) {
+            ContestDanceRound_Emit(round, emitter, x, kSuccessY, kParticleZ);
+        }
+    }
+    round->shown.successFlash = 16;
     Sound_PlayEffect(kSoundSuccess);
 }
 
@@ -177,6 +207,35 @@ u32 DanceRound_TurnStart(const DanceRoundState *state, u32 segments, u32 turn)
 u32 DanceRound_ExpectedClock(u32 ticks, u32 factor)
 {
     return (ticks * factor + 5000) / 10000 + 1;
+}
+
+u32 DanceRound_VBlanksPerClockFrame()
+{
+    const s32 *fps60 = GamePort_Get()->fps60;
+    return fps60 != nullptr && *fps60 != 0 ? 2 : 1;
+}
+
+void DanceRound_RunClock(ContestDanceRoundWork *round, u32 ticks)
+{
+    // A beat is P / 10,000 clock frames, 30 a second: at 60 game frames a
+    // second the clock steps on the first V-blank of every two, so that it
+    // reads the music a V-blank early rather than late.
+    const bool due = round->clockPhase == 0;
+    round->clockPhase = static_cast<u8>((round->clockPhase + 1u) % DanceRound_VBlanksPerClockFrame());
+    if (!due) {
+        return;
+    }
+    DanceRound_StepClock(round, ticks);
+    if (round->clockSteps < 0xFF) {
+        round->clockSteps++;
+    }
+}
+
+u32 DanceRound_TakeClockSteps(ContestDanceRoundWork *round)
+{
+    const u32 steps = round->clockSteps;
+    round->clockSteps = 0;
+    return steps;
 }
 
 void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks)
@@ -568,8 +627,7 @@ void DanceComputer_Act(ContestDanceRoundWork *round, DanceComputerDancer *dancer
         if (e >= half) {
             return;
         }
-        if (dancer->cooldown > 0) {
-            dancer->cooldown--;
+        if (CountDown(dancer, round->turnClockSteps)) {
             return;
         }
         const u32 i = dancer->made;
@@ -592,8 +650,7 @@ void DanceComputer_Act(ContestDanceRoundWork *round, DanceComputerDancer *dancer
     if (k >= DANCE_LEADER_SLOTS || (round->leaderSlots[k].flags & DANCE_MOVE_VALID) == 0) {
         return;
     }
-    if (dancer->cooldown > 0) {
-        dancer->cooldown--;
+    if (CountDown(dancer, round->turnClockSteps)) {
         return;
     }
     const DanceMove &lead = round->leaderSlots[k];
@@ -723,16 +780,33 @@ void ContestDanceRound_AddSparkles(ContestDanceRoundWork *round, u32 contestant,
     if (judgement == 2 || score == 0) {
         return;
     }
+    const u32 c = contestant & 3;
     const u32 wanted = score / 2 < DANCE_SPARKLES ? score / 2 : DANCE_SPARKLES;
-    u8 &live = round->shown.sparkles[contestant & 3];
+    u8 &live = round->shown.sparkles[c];
+    const DanceDancer &dancer = round->dancers[c];
     for (u32 i = 0; i < wanted; i++) {
-        if (live >= DANCE_SPARKLES) {
-            break;
+        DanceSparkle *free = nullptr;
+        for (DanceSparkle &sparkle : round->shown.sparkle[c]) {
+            if (sparkle.age == 0) {
+                free = &sparkle;
+                break;
+            }
         }
-        // The sparkles' speeds come from the global generator; only their count matters here.
-        Random_Next();
+        if (free == nullptr) {
+            break; // all 16 of the contestant's are flying: this move spawns no more
+        }
+        // One number of the global generator: the sideways speed below 5
+        // (its parity the sign) and the upward speed 4 to 19.
+        const u32 r = Random_Next();
+        const s32 side = static_cast<s32>((r >> 1) % 5);
+        free->x = static_cast<s16>(dancer.x);
+        free->y = static_cast<s16>(dancer.y);
+        free->vx = static_cast<s8>((r & 1) != 0 ? -side : side);
+        free->vy = static_cast<s8>(-(4 + static_cast<s32>((r >> 4) % 16)));
+        free->age = 1;
+        free->follower = dancer.front != 0 ? 0 : 1;
         live++;
-        round->shown.sparklesMade[contestant & 3]++;
+        round->shown.sparklesMade[c]++;
     }
 }
 
@@ -784,13 +858,24 @@ void ContestDanceRound_AnimateShown(ContestDanceRoundWork *round)
             m.running = 0;
         }
     }
-    // A sparkle lives 10 frames; a contestant's go together.
+    // A sparkle falls by 2 pixels a frame each frame and goes after 10
+    // frames or past the screen's sides or bottom.
     for (u32 c = 0; c < 4; c++) {
-        if (shown.sparkles[c] == 0) {
-            shown.sparkleAge[c] = 0;
-        } else if (++shown.sparkleAge[c] >= 10) {
-            shown.sparkles[c] = 0;
-            shown.sparkleAge[c] = 0;
+        for (DanceSparkle &sparkle : shown.sparkle[c]) {
+            if (sparkle.age == 0) {
+                continue;
+            }
+            sparkle.x = static_cast<s16>(sparkle.x + sparkle.vx);
+            sparkle.y = static_cast<s16>(sparkle.y + sparkle.vy);
+            sparkle.vy = static_cast<s8>(sparkle.vy + 2);
+            if (++sparkle.age > 10 || sparkle.x > 272 || sparkle.x < -272 || sparkle.y > 208) {
+                sparkle = {};
+                shown.sparkles[c]--;
+            }
         }
     }
+    if (shown.cueFlash > 0) {
+        shown.cueFlash--;
+    }
+    shown.successFlash = static_cast<u8>(shown.successFlash > 2 ? shown.successFlash - 2 : 0);
 }

@@ -44,6 +44,7 @@
 #include "support/game_data_builder.h"
 #include "support/lz77_encoder.h"
 #include "support/menu_sprite_data.h"
+#include "support/move_particle_data.h"
 #include "support/party_menu_data.h"
 
 #include <vector>
@@ -338,8 +339,22 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
     bg[32] = ContestPaletteRowsFile(stageColours);
     // The panel: tile 1 ground, 2 banner or button, 3 a button's rim.
     bg[9] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return tile == 1 ? 1 : tile == 2 ? 2 : 0; }));
-    bg[18] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32 y) -> u8 {
-        return tile == 1 ? 1 : tile == 2 ? (y == 0 || y == 7 ? 3 : 2) : 0;
+    // Layout 1's tiles: each button's released look, 6 x 12 tiles, where the
+    // press looks land (tile row r x 32 + column 0 up, 18 down, 6 left, 12
+    // right), and tile 24 the ground.
+    constexpr u32 kLookColumns[4] = { 0, 18, 6, 12 };
+    const auto released = [](u32, u32 y) -> u8 { return y == 0 || y == 7 ? 3 : 2; };
+    bg[18] = ContestTilesMember(32, 24, ContestSheet(768, [&](u32 tile, u32 y) -> u8 {
+        return tile == 24 ? 1 : tile % 32 < 24 && tile / 32 < 12 ? released(tile, y) : 0;
+    }));
+    // The three looks of the buttons (archive member 16, 18 x 12 tiles):
+    // columns 0-5 released (green, white stripes at the tiles' top and
+    // bottom rows), 6-11 half-pressed (white, green stripes), 12-17
+    // pressed (white).
+    bg[16] = ContestTilesMember(18, 12, ContestSheet(18 * 12, [&](u32 tile, u32 y) -> u8 {
+        const u32 column = tile % 18;
+        const bool edge = y == 0 || y == 7;
+        return column < 6 ? released(tile, y) : column < 12 ? (edge ? 2 : 3) : 3;
     }));
     std::vector<u16> names(32 * 32, 1);
     for (u32 row = 14; row < 22; ++row) {
@@ -349,13 +364,14 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
     }
     bg[7] = ContestScreenMember(names);
     bg[8] = ContestScreenMember(std::vector<u16>(32 * 32, 0));
-    std::vector<u16> buttons(32 * 32, 1);
-    // {top, bottom, left, right} in tiles: up, down, left, right.
-    const u32 rects[4][4] = { { 0, 10, 11, 21 }, { 12, 22, 11, 21 }, { 5, 15, 1, 11 }, { 5, 15, 21, 31 } };
-    for (const auto &r : rects) {
-        for (u32 row = r[0]; row < r[1]; ++row) {
-            for (u32 column = r[2]; column < r[3]; ++column) {
-                buttons[row * 32 + column] = 2;
+    std::vector<u16> buttons(32 * 32, 24);
+    // Each button's look, 6 x 10 of its tiles, centred in its touch
+    // rectangle ({top, left} in tiles): up, down, left, right.
+    const u32 places[4][2] = { { 0, 13 }, { 12, 13 }, { 5, 3 }, { 5, 23 } };
+    for (u32 b = 0; b < 4; ++b) {
+        for (u32 row = 0; row < 10; ++row) {
+            for (u32 column = 0; column < 6; ++column) {
+                buttons[(places[b][0] + row) * 32 + places[b][1] + column] = static_cast<u16>(row * 32 + kLookColumns[b] + column);
             }
         }
     }
@@ -377,11 +393,18 @@ inline void WriteDanceGraphics(std::vector<std::vector<u8>> &bg)
     bg[38] = ContestPaletteRowsFile(types);
 }
 
+// The dance round's particles: archive 61's member 3, 13 white bursts that
+// end on their own (emitters 0-3 the moves', 5-12 the success effects').
+inline void WriteDanceParticles()
+{
+    WriteParticleArchive(61, { { 3, BurstsParticleResource(13) } });
+}
+
 // The dance round's sprites in archive 46: 8 palettes (6); judgements
 // (55-57), gauge markers (58-61 by kind, 62-63) and the beat marker
 // (76-78), 16 x 16 squares whose sequence s shows colour 1 + s; shadows
-// (88-90, sequence 0 a solid square of colour 3) and the gauge cursor
-// (97-99).
+// (88-90, sequence 0 a solid square of colour 3), the sparkles (94-96) and
+// the gauge cursor (97-99).
 inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
 {
     if (obj.size() < 79) {
@@ -429,6 +452,11 @@ inline void WriteDanceSprites(std::vector<std::vector<u8>> &obj)
     obj[99] = EncodeLz77(DressUpSpriteTiles(1, 4, false), false);
     obj[98] = oneBank[0];
     obj[97] = oneBank[1];
+    // Sparkles (94-96): sequence 0 the leader's, 1 the followers'.
+    const std::vector<std::vector<u8>> twoBanks = DressUpSpriteBanks(2, 1, 4, -8, -8);
+    obj[96] = EncodeLz77(DressUpSpriteTiles(2, 4, false), false);
+    obj[95] = twoBanks[0];
+    obj[94] = twoBanks[1];
 }
 
 

@@ -3,9 +3,11 @@
 // audio thread (SDL, the dummy driver unless another is asked for) pulls
 // buffers of 512, 1,024 or 2,048 samples and mixes them with the driver,
 // which advances the music; the game side steps its frames at the 60 fps
-// cap or unlocked (a frame every 4 ms), reads the tick count and steps the
-// clock as the V-blank does. Counters: the largest |clock - expected| after the intro (frames),
-// its mean, the resyncs after the intro and in all, the frames stepped.
+// cap or unlocked (a frame every 4 ms), reads the tick count and runs the
+// clock as the V-blank does (a step every other V-blank at 60 game frames a
+// second). Counters, taken at each clock step: the largest |clock -
+// expected| after the intro (clock frames), its mean, the resyncs after the
+// intro and in all; the V-blanks run and the clock's steps.
 #include "game/contests/dance_round.h"
 #include "game/sound/sound.h"
 #include "sim7/src/snd/snd_driver.h"
@@ -76,6 +78,7 @@ void BM_DanceClock(benchmark::State &state)
     u64 resyncsAfterIntro = 0;
     u64 resyncs = 0;
     u64 frames = 0;
+    u64 clockFrames = 0;
     for (auto _ : state) {
         std::memset(&round, 0, sizeof round);
         round.manager = &manager;
@@ -98,7 +101,12 @@ void BM_DanceClock(benchmark::State &state)
             Sound_Update();
             const u32 ticks = Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE);
             const s64 before = round.clock;
-            DanceRound_StepClock(&round, ticks);
+            DanceRound_RunClock(&round, ticks);
+            frames++;
+            if (DanceRound_TakeClockSteps(&round) == 0) {
+                continue;
+            }
+            clockFrames++;
             const bool resynced = round.clock != before + 1;
             resyncs += resynced ? 1 : 0;
             const s64 expected = DanceRound_ExpectedClock(ticks, round.state.ticksFactor);
@@ -109,7 +117,6 @@ void BM_DanceClock(benchmark::State &state)
                 sum += std::abs(error);
                 counted++;
             }
-            frames++;
         }
         SDL_PauseAudioDevice(device, 1);
     }
@@ -121,6 +128,7 @@ void BM_DanceClock(benchmark::State &state)
     state.counters["resyncs_after_intro"] = static_cast<double>(resyncsAfterIntro);
     state.counters["resyncs"] = static_cast<double>(resyncs);
     state.counters["frames"] = static_cast<double>(frames);
+    state.counters["clock_frames"] = static_cast<double>(clockFrames);
     state.counters["buffer_samples"] = samples;
 }
 

@@ -14,10 +14,13 @@
 #include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
+#include "port/port_config.h"
+#include "reg/reg_memory.h"
 #include "port/port_game.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/creature_builder.h"
+#include "support/display_scene.h"
 #include "support/dress_up_data.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
@@ -25,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,6 +75,7 @@ protected:
 
     void TearDown() override
     {
+        PortConfig_Get()->fps60 = savedFps60_;
         SceneField::TearDown();
         Contest_RegisterFieldCalls(nullptr);
         Contest_SetLogSink(nullptr);
@@ -183,6 +188,7 @@ protected:
     }
 
     u16 species_ = 25;
+    s32 savedFps60_ = PortConfig_Get()->fps60;
     bool shortGraphics_ = false;
     bool spritesMissing_ = false;
     ContestDanceRoundWork *round_ = nullptr;
@@ -200,9 +206,12 @@ protected:
 // its first copy exactly on the grid point is perfect (grade 0), the second
 // 2 frames late still perfect at grade 1 (the row's good is a frame wider
 // than its perfect), the third in the wrong direction a miss with 1778 and
-// the fourth 3 frames late a plain miss.
+// the fourth 3 frames late a plain miss. The game runs at 60 frames a second
+// here, its default: the clock's frames, and so the offsets, are two of them.
 TEST_F(DanceRoundFlowTest, ARehearsalDanceJudgesThePressesByTheirOffsetsAndWritesTheStanding)
 {
+    PortConfig_Get()->fps60 = 1;
+    ASSERT_EQ(DanceRound_VBlanksPerClockFrame(), 2u);
     StartContest(6, 2, 0);
     EXPECT_TRUE(Logged("runs undrawn")) << "no archive 45 here";
     // A peer's moves that name no contestant of its own, or come short, are dropped before use.
@@ -311,8 +320,29 @@ TEST_F(DanceRoundFlowTest, WithoutTheStageMembersTheRoundRunsUndrawnToItsEnd)
     EXPECT_EQ(appliedCount_, 3u * 2 * 12);
 }
 
+u16 MainBgColour(u32 index)
+{
+    u16 colour = 0;
+    std::memcpy(&colour, PaletteImage + MAIN_BG_PALETTE_OFFSET + index * 2, 2);
+    return colour;
+}
+
+// c + (to - c) x n / 16 per component.
+u16 Toward(u16 from, u16 to, s32 n)
+{
+    u16 out = 0;
+    for (u32 shift = 0; shift <= 10; shift += 5) {
+        const s32 a = (from >> shift) & 31;
+        const s32 b = (to >> shift) & 31;
+        out = static_cast<u16>(out | ((a + (b - a) * n / 16) & 31) << shift);
+    }
+    return out;
+}
+
 // Archive 46 without the dance round's sprites: the stage and dancers are
-// drawn without them (logged) and the round ends as ever.
+// drawn without them (logged) and the round ends as ever. The stage's
+// palettes show the leader's tints, the followers' cue flash and the
+// rotation's fade toward black.
 TEST_F(DanceRoundFlowTest, WithoutItsSpritesTheStageIsDrawnWithoutThemAndTheRoundEnds)
 {
     spritesMissing_ = true;
@@ -320,9 +350,54 @@ TEST_F(DanceRoundFlowTest, WithoutItsSpritesTheStageIsDrawnWithoutThemAndTheRoun
     EXPECT_EQ(round_->drawnScreens, 1);
     EXPECT_EQ(round_->drawn.spriteManager, nullptr);
     EXPECT_TRUE(Logged("drawn without them"));
+    EXPECT_TRUE(Logged("particles missing")) << "no archive 61 here";
+    const u16 backdrop = round_->drawn.stagePalette[4]; // palette 0, a tinted one
+    const u16 flashed = round_->drawn.stagePalette[3 * 16 + 4]; // palette 3, the followers' cue
+    ASSERT_NE(backdrop, 0);
+    EXPECT_EQ(MainBgColour(4), backdrop) << "untinted before the turn";
+    // {tint colour, sixteenths} by stage tint 1-5.
+    const u16 tints[6][2] = { { 0, 0 }, { 0x001F, 7 }, { 0x7C00, 7 }, { 0x03E0, 7 }, { 0x27FF, 8 }, { 0, 7 } };
+    bool tinted = false;
+    bool flash = false;
+    bool dark = false;
+    for (int i = 0; i < 3000 && !(tinted && flash && dark); ++i) {
+        Frame1();
+        const u32 tint = round_->shown.stageTint;
+        if (tint != 0 && round_->shown.stageDark == 0 && !tinted) {
+            EXPECT_EQ(MainBgColour(4), Toward(backdrop, tints[tint][0], tints[tint][1])) << "tint " << tint;
+            EXPECT_EQ(MainBgColour(3 * 16 + 4), flashed) << "palette 3 takes no tint";
+            tinted = true;
+        }
+        if (round_->shown.cueFlash == 9 && round_->shown.cueFlashFollower == 1 && !flash) {
+            EXPECT_EQ(MainBgColour(3 * 16 + 4), Toward(flashed, 0x7FFF, 9)) << "the followers' palette toward white";
+            flash = true;
+        }
+        if (round_->shown.stageDark == 6 && round_->shown.stageTint == 0 && !dark) {
+            EXPECT_EQ(MainBgColour(4), Toward(backdrop, 0, 6)) << "6/16 toward black while rotating";
+            dark = true;
+        }
+    }
+    EXPECT_TRUE(tinted && flash && dark) << tinted << flash << dark;
+    // A press shows the button's looks in turn in layer 4's characters (its
+    // tiles from row 0, column 18 for down): pressed, half-way back, released.
+    ASSERT_TRUE(ToFollowersHalf(round_->turn.turnIndex == 0 ? 1 : round_->turn.turnIndex + 1));
+    const auto look = [] {
+        const u8 *tile = test::BgImage(1) + 18 * 32;
+        return static_cast<u32>(tile[0] << 8 | tile[3 * 4]);
+    };
+    EXPECT_EQ(look(), 0x3322u) << "released";
+    std::vector<u32> seen;
+    Frame1({ SIM_BUTTON_DOWN });
+    for (int i = 0; i < 16; ++i) {
+        if (seen.empty() || seen.back() != look()) {
+            seen.push_back(look());
+        }
+        Frame1();
+    }
+    EXPECT_EQ(seen, (std::vector<u32> { 0x3333u, 0x2233u, 0x3322u }));
     FinishRound();
     EXPECT_EQ(state_.turn, 4);
-    EXPECT_EQ(appliedCount_, 3u * 2 * 12);
+    EXPECT_EQ(appliedCount_, 3u * 2 * 12 + 1) << "the computers' moves and the press";
 }
 
 } // namespace

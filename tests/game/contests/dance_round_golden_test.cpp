@@ -3,12 +3,15 @@
 // synthetic archives 45 and 46 with the entrants' photos. Goldens: the
 // stage with the four dancers as turn 0 starts (the panel's buttons below,
 // dimmed while the leader dances), the panel undimmed in the followers'
-// half with the gauge half full, and the stage half-way through the
-// leader's run off the front in the first rotation; back on the map.
+// half with the gauge half full, the press of the copy (the button's
+// pressed look, the judgement, the sparkles), and the stage half-way
+// through the leader's run off the front in the first rotation; back on
+// the map.
 #include "game/contests/contest.h"
 #include "game/contests/dance_round.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/sound/sound.h"
 #include "game/system/numbers/random.h"
@@ -58,6 +61,7 @@ struct RoundScene : test::SceneWindow {
         test::WriteDressUpScene({ 25 });
         test::WriteContestArchive(test::DefaultContestData(25));
         test::WriteContestGraphicsArchives();
+        test::WriteDanceParticles();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, HallScript());
         if (!OpenWindowOn(tree)) {
@@ -116,6 +120,11 @@ int RunRound()
             std::printf("turn 0 leader %u tints %04x %04x %04x %04x panel %u dim %u\n", round->turn.leader,
                 round->shown.dancerTint[0], round->shown.dancerTint[1], round->shown.dancerTint[2],
                 round->shown.dancerTint[3], round->panel.layout, round->panel.dim);
+            u32 labels = 0;
+            for (const ContestLabel &label : round->drawn.labels) {
+                labels += label.sprite != nullptr ? 1 : 0;
+            }
+            std::printf("labels %u drawn %02x\n", labels, round->drawn.labelsDrawn);
             failures += scene.Compare(__FILE__, "dance_round_turn_start.png") != 0;
         }
         // The followers' half of turn 0's first segment: the player copies the leader's first move.
@@ -137,6 +146,13 @@ int RunRound()
                 std::printf("copy of slot %u judged %u grade %u\n", lead.slot, own.judgement, own.grade);
                 press++;
                 follow = true;
+                // Two frames on: the pressed button's look, the judgement rising, the sparkles flying.
+                scene.Frame();
+                std::printf("label offset %d\n", round->drawn.labelOffsets[round->panel.pressButton & 3]);
+                std::printf("pressed %u frame %u sparkles %u particles %d\n", round->panel.pressButton,
+                    round->panel.pressFrame, round->shown.sparkles[0],
+                    round->drawn.particles != nullptr ? ParticleSystem_GetActiveEmitterCount(round->drawn.particles) : -1);
+                failures += scene.Compare(__FILE__, "dance_round_press.png") != 0;
                 continue;
             }
         }
@@ -144,6 +160,7 @@ int RunRound()
         const DanceDancer &leader = round->dancers[round->turn.leader & 3];
         if (!rotation && round->shown.rotating == 1 && leader.y == 96 && leader.x >= 236 && leader.x < 256) {
             rotation = true;
+            std::printf("rotation labels drawn %02x\n", round->drawn.labelsDrawn);
             failures += scene.Compare(__FILE__, "dance_round_rotation.png") != 0;
         }
         scene.Frame();
@@ -177,6 +194,11 @@ TEST(DanceRoundGoldenTest, TheStageTheButtonsAndTheRotationAsTheRoundRunsFromThe
     EXPECT_NE(out.find("round drawn 1 figures 4 level 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("turn 0 leader 3 tints 254a 254a 254a 7fff panel 1 dim 6\n"), std::string::npos) << out;
     EXPECT_NE(out.find("judged 0 grade 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("labels 6 drawn 3c\n"), std::string::npos) << "the buttons' labels in a turn\n" << out;
+    EXPECT_NE(out.find("label offset 16\n"), std::string::npos) << "the pressed button's label moves down\n" << out;
+    EXPECT_NE(out.find("rotation labels drawn 03\n"), std::string::npos) << "the names between turns\n" << out;
+    EXPECT_NE(out.find("pressed 0 frame 2 sparkles 1 particles 2\n"), std::string::npos)
+        << "the perfect copy's two emitters\n" << out;
     EXPECT_NE(out.find(" panel 1 dim 0\n"), std::string::npos) << "undimmed while input is open\n" << out;
     EXPECT_NE(out.find("seen start 1 follow 1 rotation 1 ended 1 rotations 3\n"), std::string::npos) << out;
     EXPECT_NE(out.find("map 1\n"), std::string::npos) << out;

@@ -5,6 +5,7 @@
 // the checks on a peer's moves; and the owner's steps that send nothing.
 #include "game/contests/dance_round.h"
 #include "game/sound/sound.h"
+#include "game/system/frame/game_port.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -186,6 +187,129 @@ TEST_F(DanceRulesTest, TheClockFollowsTheMusicAndForgivesAOneFrameLagFor19Frames
     round_.clock = 300;
     DanceRound_StepClock(&round_, TicksFor(120, factor));
     EXPECT_EQ(round_.clock, 120);
+}
+
+// The music's tick count after v V-blanks of a host running at 60 a second:
+// the sound driver's frames (64 x 2,728 cycles of its 33,513,982 Hz clock)
+// each add the tempo to a counter that ticks at 240, so a beat of 48 ticks
+// lasts 60 / tempo seconds.
+u32 MusicTicksAt(u64 vblanks, u32 tempo)
+{
+    const u64 driverFrames = vblanks * 33513982ull / (60ull * 64 * 2728);
+    return static_cast<u32>(driverFrames * tempo / 240);
+}
+
+class GamePortSwitch {
+public:
+    explicit GamePortSwitch(s32 fps60)
+        : saved_(GamePort_Get())
+        , fps60_(fps60)
+    {
+        port_ = *saved_;
+        port_.fps60 = &fps60_;
+        GamePort_Register(&port_);
+    }
+    ~GamePortSwitch() { GamePort_Register(saved_); }
+    GamePortSwitch(const GamePortSwitch &) = delete;
+    GamePortSwitch &operator=(const GamePortSwitch &) = delete;
+
+private:
+    const GamePort *saved_;
+    GamePort port_ {};
+    s32 fps60_;
+};
+
+// The clock's frames are the game's 30 a second (a beat, 60 / tempo s, is
+// P / 10,000 = 1,800 / tempo of them). At 60 game frames a second it steps
+// on every other V-blank and follows each row's music, hardly ever set back
+// after the intro; stepping on every V-blank it ran ahead and was set back
+// about every other frame. With "60Fps" off each V-blank steps it.
+TEST_F(DanceRulesTest, TheClockStepsEveryOtherVBlankAt60FramesASecondAndKeepsToTheMusic)
+{
+    {
+    GamePortSwitch fullRate(1);
+    ASSERT_EQ(DanceRound_VBlanksPerClockFrame(), 2u);
+    for (u32 row = 0; row < DANCE_MUSIC_ROWS; ++row) {
+        UseRow(row, 0);
+        const u32 tempo = DanceRound_GetMusicRow(row)->tempo;
+        const u32 intro = round_.state.intro / 10000;
+        for (const bool everyVBlank : { false, true }) {
+            std::memset(&round_.clock, 0, sizeof round_.clock);
+            round_.clockPhase = 0;
+            round_.clockSteps = 0;
+            round_.drift = 0;
+            round_.silentFrames = 0;
+            u32 resyncs = 0;
+            u32 steps = 0;
+            for (u64 v = 1; v <= 60 * 40; ++v) {
+                const s64 before = round_.clock;
+                const u32 ticks = MusicTicksAt(v, tempo);
+                if (everyVBlank) {
+                    DanceRound_StepClock(&round_, ticks);
+                    steps++;
+                } else {
+                    DanceRound_RunClock(&round_, ticks);
+                    const u32 taken = DanceRound_TakeClockSteps(&round_);
+                    if (taken == 0) {
+                        EXPECT_EQ(round_.clock, before) << "row " << row << ", V-blank " << v;
+                        continue;
+                    }
+                    EXPECT_EQ(taken, 1u);
+                    steps++;
+                }
+                if (round_.clock != before + 1 && before > intro) {
+                    resyncs++;
+                }
+            }
+            if (everyVBlank) {
+                EXPECT_GT(resyncs, steps / 4) << "row " << row << ": a clock of 60 a second runs ahead";
+            } else {
+                EXPECT_EQ(steps, 60u * 20) << "row " << row;
+                // Left: the rare set-back where the truncated factor and the
+                // driver's 191.96 frames a second let the clock creep ahead.
+                EXPECT_LE(resyncs, steps / 100) << "row " << row;
+                const s64 expected = DanceRound_ExpectedClock(MusicTicksAt(60 * 40, tempo), round_.state.ticksFactor);
+                EXPECT_LE(std::abs(round_.clock - expected), 1) << "row " << row;
+            }
+        }
+    }
+    }
+    GamePortSwitch halfRate(0);
+    EXPECT_EQ(DanceRound_VBlanksPerClockFrame(), 1u);
+    round_.clock = 5;
+    round_.clockPhase = 0;
+    round_.state.intro = 0;
+    DanceRound_RunClock(&round_, 0);
+    EXPECT_EQ(DanceRound_TakeClockSteps(&round_), 1u) << "a game frame of two V-blanks steps the clock each time";
+}
+
+// The input's cooldown after a press lasts P / 10,000 - 2 clock frames
+// however many game frames they take.
+TEST_F(DanceRulesTest, TheInputCooldownCountsClockFrames)
+{
+    test::StartPxiChannel();
+    test::ReleaseAllInput();
+    Input_Init();
+    Input_Update();
+    DancePanel_Init(&round_.panel);
+    DancePanel_Show(&round_.panel, 1, 1);
+    DanceInput input {};
+    s32 button = -1;
+    round_.turnClockSteps = 0;
+    DanceInput_Poll(&round_, &input, &button, 0, 0);
+    ASSERT_EQ(input.state, 1);
+    input.state = 1;
+    input.cooldown = static_cast<u8>(round_.state.beat / 10000 - 2); // 16 at row 2
+    const u8 start = input.cooldown;
+    u32 frames = 0;
+    while (input.cooldown > 0 && frames < 200) {
+        // Two game frames a clock frame at 60 a second.
+        round_.turnClockSteps = static_cast<u8>(frames % 2);
+        DanceInput_Poll(&round_, &input, &button, 0, 0);
+        frames++;
+    }
+    EXPECT_EQ(frames, 2u * start);
+    EXPECT_EQ(round_.panel.dim, 0) << "undimmed when it ends";
 }
 
 // A music that never plays: the clock is set back to 1 during the intro's
@@ -591,6 +715,77 @@ TEST_F(DanceRulesTest, SparklesByScoreUpTo16AndNoneForAMiss)
     ContestDanceRound_AddSparkles(&round_, 2, 0, 40);
     ContestDanceRound_AddSparkles(&round_, 2, 0, 40);
     EXPECT_EQ(round_.shown.sparkles[2], 16) << "at most 16 alive per contestant";
+}
+
+// Sparkles start at the dancer, fly out at their speeds, fall by 2 pixels
+// a frame each frame and are gone on the tenth frame (or past the screen),
+// freeing their places; the cue flash falls from 10/16 by one a frame.
+TEST_F(DanceRulesTest, SparklesFlyFallAndGoAfterTenFramesAndTheCueFlashFades)
+{
+    round_.dancers[1] = { 48, 40, -640, 0 };
+    round_.dancers[0] = { 128, 96, -512, 1 };
+    ContestDanceRound_AddSparkles(&round_, 1, 0, 40);
+    ContestDanceRound_AddSparkles(&round_, 0, 1, 4);
+    ASSERT_EQ(round_.shown.sparkles[1], 16);
+    ASSERT_EQ(round_.shown.sparkles[0], 2);
+    DanceSparkle start[16];
+    std::memcpy(start, round_.shown.sparkle[1], sizeof start);
+    for (const DanceSparkle &s : start) {
+        EXPECT_EQ(s.x, 48);
+        EXPECT_EQ(s.y, 40);
+        EXPECT_LT(std::abs(s.vx), 5);
+        EXPECT_GE(-s.vy, 4);
+        EXPECT_LE(-s.vy, 19);
+        EXPECT_EQ(s.follower, 1) << "a back dancer's sparkles take the followers' look";
+    }
+    EXPECT_EQ(round_.shown.sparkle[0][0].follower, 0);
+    round_.shown.cueFlash = 10;
+    for (u32 f = 1; f <= 3; ++f) {
+        ContestDanceRound_AnimateShown(&round_);
+        for (u32 i = 0; i < 16; ++i) {
+            const DanceSparkle &s = round_.shown.sparkle[1][i];
+            // After f frames: x + f vx, y + f vy + 2 (0 + 1 + ... + f - 1).
+            EXPECT_EQ(s.x, start[i].x + static_cast<s32>(f) * start[i].vx) << i;
+            EXPECT_EQ(s.y, start[i].y + static_cast<s32>(f) * start[i].vy + static_cast<s32>(f * (f - 1))) << i;
+        }
+    }
+    EXPECT_EQ(round_.shown.cueFlash, 7);
+    for (u32 f = 4; f <= 9; ++f) {
+        ContestDanceRound_AnimateShown(&round_);
+    }
+    EXPECT_EQ(round_.shown.sparkles[1], 16) << "flying for 9 frames";
+    ContestDanceRound_AnimateShown(&round_);
+    EXPECT_EQ(round_.shown.cueFlash, 0);
+    EXPECT_EQ(round_.shown.sparkles[1], 0) << "gone on the tenth";
+    EXPECT_EQ(round_.shown.sparkles[0], 0);
+    ContestDanceRound_AddSparkles(&round_, 1, 0, 4);
+    EXPECT_EQ(round_.shown.sparkles[1], 2) << "their places are free again";
+    // One off the screen's side goes at once.
+    round_.shown = {};
+    round_.dancers[3] = { 270, 40, -640, 0 };
+    ContestDanceRound_AddSparkles(&round_, 3, 0, 2);
+    DanceSparkle &s = round_.shown.sparkle[3][0];
+    s.vx = 4;
+    ContestDanceRound_AnimateShown(&round_);
+    EXPECT_EQ(round_.shown.sparkles[3], 0);
+    EXPECT_EQ(s.age, 0);
+}
+
+TEST(DanceParticlesTest, MoveParticlesStandAtTheSlotsXByLevel)
+{
+    struct Case {
+        u32 level;
+        u32 slot;
+        s32 x;
+    };
+    // Level 0: -30,200 + 1,787.5 x slot truncated toward zero, slot 7 apart;
+    // level 1: -28,412 + 2,234 x slot; slots past the table take its last.
+    const Case cases[] = { { 0, 0, -30200 }, { 0, 1, -28412 }, { 0, 6, -19475 }, { 0, 7, -17887 }, { 0, 8, -15900 },
+        { 0, 17, 187 }, { 0, 32, 27000 }, { 0, 40, 27000 }, { 1, 0, -28412 }, { 1, 12, -1604 }, { 1, 24, 25204 },
+        { 1, 30, 25204 } };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ContestDanceRound_ParticleX(c.level, c.slot), c.x) << c.level << " " << c.slot;
+    }
 }
 
 TEST_F(DanceRulesTest, DancersOfSpecies50And51RiseInsteadOfJumpingAndAFullRingTakesNoMore)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -352,12 +353,43 @@ bool SndPlayer_IsPlaying(SndHandle *handle)
     return false;
 }
 
+u32 SndPlayer_TickCountAt(SndSharedWork *work, u32 player, u64 nowNanos)
+{
+    if (work == nullptr || player >= SND_PLAYER_COUNT) {
+        return 0;
+    }
+    const u32 end = LoadShared(work->players[player].tickCounter);
+    std::atomic_ref<u32> sequence(work->mixSequence);
+    for (u32 tries = 0; tries < 4; tries++) {
+        const u32 first = sequence.load(std::memory_order_acquire);
+        if ((first & 1) != 0) {
+            continue;
+        }
+        const u32 start = LoadShared(work->players[player].mixStartTicks);
+        const u64 at = std::atomic_ref<u64>(work->mixStartNanos).load(std::memory_order_relaxed);
+        const u64 length = std::atomic_ref<u64>(work->mixNanos).load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (sequence.load(std::memory_order_relaxed) != first) {
+            continue;
+        }
+        // No mixing thread, a sequence begun in the buffer or the buffer's
+        // time gone: the count as the driver left it.
+        if (length == 0 || end < start || nowNanos < at || nowNanos - at >= length) {
+            return end;
+        }
+        return start + static_cast<u32>(static_cast<u64>(end - start) * (nowNanos - at) / length);
+    }
+    return end;
+}
+
 u32 SndPlayer_GetTickCount(SndHandle *handle)
 {
     if (SlotOf(handle) == nullptr) {
         return 0;
     }
-    return LoadShared(SndCmd_GetSharedWork()->players[handle->player].tickCounter);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return SndPlayer_TickCountAt(SndCmd_GetSharedWork(), handle->player,
+        static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
 u32 SndPlayer_CountPlaying(u32 archivePlayer)

@@ -14,6 +14,8 @@
 #include "snd/snd_archive.h"
 #include "zul/types.h"
 
+struct SndSharedWork;
+
 struct SndHandle {
     s32 player; // driver player, -1 for none
 };
@@ -49,8 +51,12 @@ void SndPlayer_SetTrackPan(SndHandle *handle, u32 trackMask, s32 pan);
 void SndPlayer_SetTempoRatio(SndHandle *handle, s32 ratio);
 
 bool SndPlayer_IsPlaying(SndHandle *handle);
-// Ticks the handle's sequence has run (0 for none).
+// Ticks the handle's sequence has run (0 for none). While an audio thread
+// mixes, the ticks of its latest buffer are spread over the time the buffer
+// plays, so the count grows smoothly rather than a buffer at a time.
 u32 SndPlayer_GetTickCount(SndHandle *handle);
+// That count for a player at a time of the steady clock (nanoseconds).
+u32 SndPlayer_TickCountAt(SndSharedWork *work, u32 player, u64 nowNanos);
 // Sequences playing on an archive player.
 u32 SndPlayer_CountPlaying(u32 archivePlayer);
 

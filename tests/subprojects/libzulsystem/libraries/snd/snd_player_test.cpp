@@ -194,8 +194,10 @@ TEST_F(SndPlayerTest, TheAudioThreadAndPxiShareTheDriverSafely)
 {
     std::atomic<bool> done { false };
     std::thread audio([&done] {
+        s16 stereo[2 * 64];
         while (!done.load()) {
             SndDrv_RunSamples(64, 44100);
+            SndDrv_Mix(stereo, 64, 44100, 127);
         }
     });
     SndHandle handles[4] = { { -1 }, { -1 }, { -1 }, { -1 } };
@@ -215,6 +217,45 @@ TEST_F(SndPlayerTest, TheAudioThreadAndPxiShareTheDriverSafely)
     SndPlayer_StopAll();
     SndCmd_WaitForDriver();
     EXPECT_EQ(SndDrv_GetUsedTrackCount(), 0u);
+}
+
+// A mixed buffer's ticks arrive at once; the count the game reads spreads
+// them over the time the buffer plays, and keeps the driver's own count
+// without a mixing thread, once the buffer's time is over, or when a new
+// sequence began inside the buffer (fewer ticks than at its start).
+TEST(SndPlayerTickTest, TheTicksOfAMixedBufferAreSpreadOverItsTime)
+{
+    SndSharedWork work {};
+    work.players[3].tickCounter = 148;
+    work.players[3].mixStartTicks = 100;
+    struct Case {
+        u64 length;
+        u64 now;
+        u32 ticks;
+    };
+    const u64 at = 5000000000ull;
+    const Case cases[] = {
+        { 0, at + 10, 148 },                 // nothing mixes: the driver's count
+        { 62500000, at, 100 },               // the buffer begins
+        { 62500000, at + 31250000, 124 },    // half-way
+        { 62500000, at + 62499999, 147 },
+        { 62500000, at + 62500000, 148 },    // its time over
+        { 62500000, at + 900000000, 148 },   // a late next buffer: held
+        { 62500000, at - 5, 148 },           // a clock read before the buffer
+    };
+    work.mixStartNanos = at;
+    for (const Case &c : cases) {
+        work.mixNanos = c.length;
+        EXPECT_EQ(SndPlayer_TickCountAt(&work, 3, c.now), c.ticks) << c.length << " " << c.now;
+    }
+    work.mixNanos = 62500000;
+    work.players[3].tickCounter = 6; // a new sequence inside the buffer
+    EXPECT_EQ(SndPlayer_TickCountAt(&work, 3, at + 31250000), 6u);
+    work.mixSequence = 7; // being written (a reader gives up after a few tries)
+    work.players[3].tickCounter = 148;
+    EXPECT_EQ(SndPlayer_TickCountAt(&work, 3, at + 31250000), 148u);
+    EXPECT_EQ(SndPlayer_TickCountAt(&work, SND_PLAYER_COUNT, at), 0u);
+    EXPECT_EQ(SndPlayer_TickCountAt(nullptr, 0, at), 0u);
 }
 
 } // namespace

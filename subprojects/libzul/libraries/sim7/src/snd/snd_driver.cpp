@@ -1,5 +1,6 @@
 #include "sim7/src/snd/snd_driver_internal.h"
 
+#include <chrono>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -60,6 +61,26 @@ void PublishState()
     // Last and released, so that a reader who sees a player end also sees
     // its final tick count.
     std::atomic_ref<u32>(sShared->playerStatus).store(playing, std::memory_order_release);
+}
+
+// The buffer about to be mixed plays over the next count / rate seconds;
+// its ticks come in a burst, so readers spread them over that time.
+void PublishMixStart(u32 count, u32 rate)
+{
+    if (sShared == nullptr) {
+        return;
+    }
+    std::atomic_ref<u32> sequence(sShared->mixSequence);
+    const u32 before = sequence.load(std::memory_order_relaxed);
+    sequence.store(before | 1u, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (u32 p = 0; p < SND_PLAYER_COUNT; p++) {
+        Publish(sShared->players[p].mixStartTicks, sState.players[p].tickCounter);
+    }
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    Publish(sShared->mixStartNanos, static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    Publish(sShared->mixNanos, static_cast<u64>(static_cast<u64>(count) * 1000000000u / rate));
+    sequence.store((before | 1u) + 1u, std::memory_order_release);
 }
 
 void FreeTracks(SndPlayer &player)
@@ -376,6 +397,7 @@ void SndDrv_Mix(s16 *stereo, u32 count, u32 rate, u32 hostVolume)
         Resampler_Init(&sResampler, SND_CHANNEL_CLOCK, rate);
     }
     sState.hostVolume = static_cast<u8>(hostVolume > 127 ? 127 : hostVolume);
+    PublishMixStart(count, rate);
     while (count > 0) {
         if (Resampler_Available(&sResampler) == 0) {
             RunFrameLocked(&sResampler);

@@ -64,6 +64,7 @@ struct SndBankData {
 struct SndSharedPlayer {
     u32 tickCounter;
     s16 variables[SND_VARIABLE_COUNT];
+    u32 mixStartTicks; // the tick count as the latest mixed buffer began
 };
 
 // The sound library's shared work record. The "PXI" thread counts each
@@ -78,6 +79,12 @@ struct SndSharedWork {
     u32 channelStatus; // bit c: channel c sounds
     u32 captureStatus; // bit u: capture unit u runs
     u32 captureWritten[SND_CAPTURE_COUNT]; // bytes each unit wrote since its start (wrapping)
+    // The latest buffer the audio thread mixed: its start on the steady
+    // clock and its length (0 while nothing mixes), for readers that spread
+    // its ticks over the time it plays. Odd while it changes.
+    u32 mixSequence;
+    u64 mixStartNanos;
+    u64 mixNanos;
 };
 
 void SndDrv_ResetChannels();
