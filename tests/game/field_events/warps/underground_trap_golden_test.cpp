@@ -277,7 +277,7 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
     EXPECT_NE(child.output.find("push start after 32: slide 27\n"), std::string::npos) << child.output;
     const size_t moved = child.output.find("push end: moved ");
     ASSERT_NE(moved, std::string::npos) << child.output;
-    EXPECT_GE(std::atoi(child.output.c_str() + moved + 16), 20) << child.output;
+    EXPECT_EQ(std::atoi(child.output.c_str() + moved + 16), 27) << child.output;
     EXPECT_NE(child.output.find(" own 0 escaped news 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("alert: caught after 1 ended after "), std::string::npos) << child.output;
     EXPECT_NE(child.output.find(" saved 0 escaped news 0\n"), std::string::npos) << child.output;
