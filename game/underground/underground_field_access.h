@@ -45,6 +45,13 @@ struct UndergroundFieldAccess {
     // them); a visit's collected traps for the news.
     void (*countTrapHit)(FieldSystem *fieldSystem);
     void (*recordTrapCollector)(FieldSystem *fieldSystem, u32 kind, u32 count);
+    // The traps on the map: the burst (with its sound) where a player is
+    // caught, trap model `model` at a tile (null when none could be made),
+    // its removal, and the own figure's height (20.12) while sunk.
+    void (*addTrapBurst)(FieldSystem *fieldSystem, s32 x, s32 z);
+    void *(*addTrapModel)(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model);
+    void (*removeTrapModel)(FieldSystem *fieldSystem, void *model);
+    void (*setAvatarHeight)(FieldSystem *fieldSystem, s32 height);
 };
 
 // Null: none.
@@ -72,3 +79,9 @@ void UndergroundField_StartMap(FieldSystem *fieldSystem);
 bool UndergroundField_IsMapActive(FieldSystem *fieldSystem);
 void UndergroundField_CountTrapHit(FieldSystem *fieldSystem);
 void UndergroundField_RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count);
+// Without the entry: no burst and its sound 1545 alone.
+void UndergroundField_AddTrapBurst(FieldSystem *fieldSystem, s32 x, s32 z);
+void *UndergroundField_AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model);
+// Null: nothing.
+void UndergroundField_RemoveTrapModel(FieldSystem *fieldSystem, void *model);
+void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height);
