@@ -707,4 +707,82 @@ TEST(UndergroundNet, APlayerCaughtInTheOthersTrapIsSeenByBothAndFreedByTheOther)
     EXPECT_NE(both.find("parent freed by the child\n"), std::string::npos) << both;
 }
 
+// A child caught in the parent's trap is killed outright: the host drops
+// the traps of its group and lets it go.
+TEST(UndergroundNet, ACaughtPlayerKilledOutrightIsLetGoWithHisGroupsTraps)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    const s32 tiles[2][2] = { { 100, 200 }, { 102, 201 } };
+    for (int side = 0; side < 2; side++) {
+        bodies.push_back([&, side]() -> int {
+            if (side == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(side == 0 ? "host" : "guest"), side == 0 ? "Host" : "Ann", side,
+                side == 0 ? "--net-host" : "--net-client", tiles[side][0], tiles[side][1], true);
+            // A trap of one's own from an earlier visit, far off: the group's
+            // list carries it to the host.
+            UndergroundBlock *block = OwnBlock();
+            block->ownTrapKinds[0] = 13;
+            const u16 savedX = static_cast<u16>(150 + 10 * side);
+            UndergroundBlock_PackPosition(block->ownTrapPositions, savedX, 250);
+            if (side == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(MeetTheOther(*room, tiles[1 - side][0], tiles[1 - side][1]) == 0);
+            TrapManager *traps = TrapManager_Get();
+            CHECK(traps != nullptr);
+            if (Comm_GetCurrentNetId() == 0) {
+                const u16 childTrapX = static_cast<u16>(savedX == 150 ? 160 : 150);
+                CHECK(Until(*room, [&] { return TrapManager_HasTrapAt(childTrapX, 250) != 0; }, 20000));
+                OwnBlock()->trapBag[0] = 11;
+                TrapManager_RequestPlace(11);
+                CHECK(Until(*room, [&] { return traps->ownTraps[1].kind == 11; }, 10000));
+                test::Touch(at("trap_set"));
+                CHECK(Until(*room, [&] { return traps->caughtKind[1] == 11; }, 30000));
+                std::printf("host holds the child: kind %u, its trap %u\n", traps->caughtKind[1],
+                    TrapManager_HasTrapAt(childTrapX, 250));
+                CHECK(Until(*room, [&] { return traps->caughtKind[1] == 0; }, 30000));
+                std::printf("host let the killed child go: its trap %u, own trap %u\n",
+                    TrapManager_HasTrapAt(childTrapX, 250), TrapManager_HasTrapAt(savedX, 250));
+                CHECK(SearchAgain(*room) == 0);
+                CHECK(Leave(*room) == 0);
+                room.reset();
+                SIM_Net_Shutdown();
+                return 0;
+            }
+            CHECK(Until(*room, [&] { return test::PathExists(at("trap_set")); }, 30000));
+            // The parent's trap is in front of him; a child knows his shown tile.
+            const u16 x = CommPlayer_GetX(0);
+            const u16 z = static_cast<u16>(CommPlayer_GetZ(0) - 1);
+            // The field's input starts as it would once the player may walk.
+            CommPlayer_RestartInput();
+            CHECK(WalkTo(*room, x, z, [&] { return traps->ownKind != 0; }, 30000));
+            std::printf("child caught, kind %u\n", traps->ownKind);
+            std::fflush(stdout);
+            raise(SIGKILL);
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    std::string both;
+    u32 killed = 0;
+    for (const test::ChildResult &r : results) {
+        both += r.output;
+        if (r.signal == SIGKILL) {
+            killed++;
+        } else {
+            EXPECT_TRUE(r.exited) << r.output;
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+        }
+    }
+    EXPECT_EQ(killed, 1u) << both;
+    EXPECT_NE(both.find("child caught, kind 11\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("host holds the child: kind 11, its trap 1\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("host let the killed child go: its trap 0, own trap 1\n"), std::string::npos) << both;
+}
+
 } // namespace
