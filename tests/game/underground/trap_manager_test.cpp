@@ -343,6 +343,7 @@ TEST_F(TrapManagerTest, AListTakesOnlyKindsOneToThirtyFiveOfNinetySixBytesAndIsA
     EXPECT_EQ(TrapManager_HasTrapAt(103, 100), 1u);
     EXPECT_EQ(TrapManager_GetGroup(TrapManager_FindTrap(103, 100)), 3u);
     EXPECT_EQ(TrapManager_FindTrap(100, 100)->slot, 0) << "slot bytes are not taken over";
+    EXPECT_TRUE(s_.trapModels.empty()) << "another player's traps have no markers here";
     ASSERT_EQ(s_.Sent(TRAP_CMD_LIST_ACK).size(), 1u);
     EXPECT_EQ(s_.Sent(TRAP_CMD_LIST_ACK)[0].data, (std::vector<u8> { 3, 1 }));
     ASSERT_EQ(s_.Sent(TRAP_CMD_CAUGHT_MASK).size(), 1u);

@@ -1,10 +1,11 @@
 // Traps in the real window, alone (the host's and the player's commands
 // relayed over the seam): saved natural traps beside the landing spot; the
-// player stands on a push trap: message 70 with the trap's name, command
-// 38 after the opening, the host's push, the end and the escape news; then
-// an alert: its text on the radar's ticker, no escape text; then a fifth
-// trap disarmed with A into the bag (message 18). Each saved entry is
-// cleared at once.
+// player stands on a push trap: the burst, message 70 with the trap's name,
+// command 38 after the opening, the host's push of 27 tiles, the end and the
+// escape news; then an alert: its text on the radar's ticker, no escape
+// text; a sink: sunk into model 32 until eight turns free him; a twist: 30
+// steps with reversed keys; then a fifth trap disarmed with A into the bag
+// (message 18). Each saved entry is cleared at once.
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/field/objects/map_object.h"
