@@ -129,7 +129,14 @@ void ClearNaturalSlot(u32 slot)
 void BeginEffect()
 {
     TrapManager *traps = Traps();
-    Sound_PlayEffect(kSoundBurst);
+    s32 x = 0;
+    s32 z = 0;
+    s32 facing = 0;
+    if (UndergroundField_GetAvatarTile(traps->fieldSystem, &x, &z, &facing)) {
+        UndergroundField_AddTrapBurst(traps->fieldSystem, x, z);
+    } else {
+        Sound_PlayEffect(kSoundBurst);
+    }
     UndergroundMessageBox_SetWord(Box(), 0, kTrapNameBank, traps->ownKind, false);
     UndergroundMessageBox_ShowMessageHeld(Box(), TRAP_MSG_CAUGHT, true);
     CommPlayer_AddStopReason(kEffectStop);
@@ -166,6 +173,23 @@ bool IsAtTrapTile(u32 direction, bool onTrap)
 void SendDone()
 {
     Link().send(TRAP_CMD_DONE, nullptr, 0);
+}
+
+// The sink's depth (20.12): 2.0 for kind 11, 3.0 for kind 12; the escape
+// jump's heights.
+constexpr s32 kOne = 4096;
+constexpr s32 kJumpHeights[5] = { -1, 3, 7, 11, 15 };
+constexpr u32 kSinkModel = 32;
+
+void SetHeight(s32 height)
+{
+    UndergroundField_SetAvatarHeight(Traps()->fieldSystem, height);
+}
+
+void RemoveSinkModel(TrapEffect &e)
+{
+    UndergroundField_RemoveTrapModel(Traps()->fieldSystem, e.marker);
+    e.marker = nullptr;
 }
 
 void FreeEffect()
@@ -239,6 +263,11 @@ void StepSink(TrapEffect &e)
             CommPlayer_RemoveStopReason(kEffectStop);
             CloseBox();
             e.state = 7;
+            const bool deep = e.kind == 12;
+            if (UndergroundField_GetAvatarTile(Traps()->fieldSystem, &x, &z, &facing)) {
+                e.marker = UndergroundField_AddTrapModel(Traps()->fieldSystem, x, z, deep ? 3 : 2, kSinkModel);
+            }
+            SetHeight((deep ? -3 : -2) * kOne);
         }
         break;
     case 7:
@@ -262,9 +291,15 @@ void StepSink(TrapEffect &e)
             e.state = 8;
         }
         break;
+    case 9:
+        SetHeight(0);
+        e.state = 8;
+        break;
     case 14:
         // The escape jump, then the report.
+        SetHeight(kJumpHeights[e.jump < 5 ? e.jump : 4] * kOne);
         if (++e.jump >= 5) {
+            RemoveSinkModel(e);
             if (e.noRecord != 0) {
                 e.state = 11;
             } else {
@@ -360,12 +395,19 @@ void FinishEffect(u32 kind, bool stepOff)
     if (traps->effectRunning == 0) {
         return;
     }
-    const TrapEffect e = traps->effect;
+    TrapEffect e = traps->effect;
     switch (FamilyOf(kind)) {
     case Family::Push:
         Sound_StopEffect(kSoundPush, 0);
         break;
     case Family::Sink:
+        RemoveSinkModel(e);
+        SetHeight(0);
+        if (stepOff && e.noRecord != 0) {
+            RequestStepOff(e.direction);
+        }
+        CommPlayer_RemoveStopReason(kEffectStop);
+        break;
     case Family::Alert:
     case Family::Game:
         if (stepOff && e.noRecord != 0) {

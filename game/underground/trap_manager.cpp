@@ -178,6 +178,24 @@ void SetTrapWords(u32 kind)
 
 } // namespace
 
+namespace {
+
+// Trap model kind - 1 at the tile, for one's own traps only.
+void *CreateMarker(u16 x, u16 z, u32 kind)
+{
+    return sTraps->paused == 0 ? UndergroundField_AddTrapModel(sTraps->fieldSystem, x, z, 1, kind - 1) : nullptr;
+}
+
+void RemoveMarkers()
+{
+    for (void *&marker : sTraps->ownMarkers) {
+        UndergroundField_RemoveTrapModel(sTraps->fieldSystem, marker);
+        marker = nullptr;
+    }
+}
+
+} // namespace
+
 TrapManager *TrapManager_Get()
 {
     return sTraps;
@@ -208,6 +226,7 @@ void TrapManager_Free()
     }
     TrapManager_StopAllSpinWatches();
     TrapManager_AbortOwnEffect(OwnId(), 0);
+    RemoveMarkers();
     if (sTraps->collectCount > 9) {
         UndergroundField_RecordTrapCollector(sTraps->fieldSystem, sTraps->firstCollectedKind,
             sTraps->collectCount > 999 ? 999 : sTraps->collectCount);
@@ -223,6 +242,7 @@ void TrapManager_Pause()
         return;
     }
     TrapManager_StopAllSpinWatches();
+    // The map ends above the pause and takes the objects with it.
     std::memset(sTraps->ownMarkers, 0, sizeof sTraps->ownMarkers);
     // The running effect goes; the catch itself stays until the host ends it.
     sTraps->effectRunning = 0;
@@ -244,7 +264,7 @@ void TrapManager_Reset(u32)
     if (sTraps == nullptr) {
         return;
     }
-    std::memset(sTraps->ownMarkers, 0, sizeof sTraps->ownMarkers);
+    RemoveMarkers();
     TrapManager_StopAllSpinWatches();
     TrapManager_LoadOwnTraps();
     std::memset(sTraps->caughtKind, 0, sizeof sTraps->caughtKind);
@@ -431,8 +451,8 @@ void TrapManager_LoadOwnTraps()
         UndergroundBlock_UnpackPosition(block->ownTrapPositions + 3 * i, &own.x, &own.z);
         own.kind = ValidKind(block->ownTrapKinds[i]) ? block->ownTrapKinds[i] : 0;
         own.slot = block->ownTrapSlots[i];
-        if (sTraps->paused == 0 && own.kind != 0) {
-            sTraps->ownMarkers[i] = 1;
+        if (own.kind != 0 && sTraps->ownMarkers[i] == nullptr) {
+            sTraps->ownMarkers[i] = CreateMarker(own.x, own.z, own.kind);
         }
     }
 }
@@ -457,7 +477,7 @@ void TrapManager_AddOwnTrap(const TrapRecord &record)
         if (sTraps->ownTraps[n].kind == 0) {
             sTraps->ownTraps[n] = record;
             TrapManager_SaveOwnTraps();
-            sTraps->ownMarkers[n] = sTraps->paused == 0 ? 1 : 0;
+            sTraps->ownMarkers[n] = CreateMarker(record.x, record.z, record.kind);
             return;
         }
     }
@@ -475,15 +495,16 @@ void TrapManager_RemoveOwnTrap(u16 x, u16 z)
         }
         std::memmove(&sTraps->ownTraps[i], &sTraps->ownTraps[i + 1], (TRAP_GROUP_SIZE - 1 - i) * sizeof(TrapRecord));
         sTraps->ownTraps[TRAP_GROUP_SIZE - 1].kind = 0;
-        std::memmove(&sTraps->ownMarkers[i], &sTraps->ownMarkers[i + 1], TRAP_GROUP_SIZE - 1 - i);
-        sTraps->ownMarkers[TRAP_GROUP_SIZE - 1] = 0;
+        UndergroundField_RemoveTrapModel(sTraps->fieldSystem, sTraps->ownMarkers[i]);
+        std::memmove(&sTraps->ownMarkers[i], &sTraps->ownMarkers[i + 1], (TRAP_GROUP_SIZE - 1 - i) * sizeof(void *));
+        sTraps->ownMarkers[TRAP_GROUP_SIZE - 1] = nullptr;
         return;
     }
 }
 
 u32 TrapManager_HasOwnMarker(u32 n)
 {
-    return sTraps != nullptr && n < TRAP_GROUP_SIZE ? sTraps->ownMarkers[n] : 0;
+    return sTraps != nullptr && n < TRAP_GROUP_SIZE && sTraps->ownMarkers[n] != nullptr ? 1 : 0;
 }
 
 void TrapManager_RequestPlace(u32 kind)

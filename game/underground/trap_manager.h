@@ -107,6 +107,8 @@ struct TrapEffect {
     u8 lastFacing;
     u8 jump;
     u16 counter;
+    // The sink's model under the player (a field object), or null.
+    void *marker;
 };
 
 struct TrapSpinWatch {
@@ -122,7 +124,8 @@ struct TrapManager {
     u8 effectRunning;
     TrapSpinWatch spin[8];
     TrapRecord ownTraps[TRAP_GROUP_SIZE];
-    u8 ownMarkers[TRAP_GROUP_SIZE];
+    // The own traps' models on the map (field objects), or null.
+    void *ownMarkers[TRAP_GROUP_SIZE];
     TrapRecord records[TRAP_RECORDS];
     TrapRecord *index[TRAP_RECORDS];
     TrapEventRecord lastCatch[8];

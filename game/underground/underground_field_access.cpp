@@ -1,6 +1,10 @@
 #include "game/underground/underground_field_access.h"
 
+#include "game/sound/sound.h"
+
 namespace {
+
+constexpr u32 kTrapBurstSound = 1545;
 
 const UndergroundFieldAccess *sAccess;
 
@@ -166,5 +170,35 @@ void UndergroundField_RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
 {
     if (auto remove = Entry(&UndergroundFieldAccess::removeProp); remove != nullptr && fieldSystem != nullptr) {
         remove(fieldSystem, slot, model);
+    }
+}
+
+void UndergroundField_AddTrapBurst(FieldSystem *fieldSystem, s32 x, s32 z)
+{
+    if (auto add = Entry(&UndergroundFieldAccess::addTrapBurst); add != nullptr && fieldSystem != nullptr) {
+        add(fieldSystem, x, z);
+    } else {
+        Sound_PlayEffect(kTrapBurstSound);
+    }
+}
+
+void *UndergroundField_AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model)
+{
+    auto add = Entry(&UndergroundFieldAccess::addTrapModel);
+    return add != nullptr && fieldSystem != nullptr ? add(fieldSystem, x, z, scale, model) : nullptr;
+}
+
+void UndergroundField_RemoveTrapModel(FieldSystem *fieldSystem, void *model)
+{
+    if (auto remove = Entry(&UndergroundFieldAccess::removeTrapModel);
+        remove != nullptr && fieldSystem != nullptr && model != nullptr) {
+        remove(fieldSystem, model);
+    }
+}
+
+void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
+{
+    if (auto set = Entry(&UndergroundFieldAccess::setAvatarHeight); set != nullptr && fieldSystem != nullptr) {
+        set(fieldSystem, height);
     }
 }

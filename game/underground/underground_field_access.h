@@ -55,6 +55,13 @@ struct UndergroundFieldAccess {
     // opened since may have given the slot to another).
     u32 (*addProp)(FieldSystem *fieldSystem, u32 model, s32 x, s32 z);
     void (*removeProp)(FieldSystem *fieldSystem, u32 slot, u32 model);
+    // The traps on the map: the burst (with its sound) where a player is
+    // caught, trap model `model` at a tile (null when none could be made),
+    // its removal, and the own figure's height (20.12) while sunk.
+    void (*addTrapBurst)(FieldSystem *fieldSystem, s32 x, s32 z);
+    void *(*addTrapModel)(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model);
+    void (*removeTrapModel)(FieldSystem *fieldSystem, void *model);
+    void (*setAvatarHeight)(FieldSystem *fieldSystem, s32 height);
 };
 
 // Null: none.
@@ -87,3 +94,9 @@ bool UndergroundField_StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 
 // 255 without a map.
 u32 UndergroundField_AddProp(FieldSystem *fieldSystem, u32 model, s32 x, s32 z);
 void UndergroundField_RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model);
+// Without the entry: no burst and its sound 1545 alone.
+void UndergroundField_AddTrapBurst(FieldSystem *fieldSystem, s32 x, s32 z);
+void *UndergroundField_AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model);
+// Null: nothing.
+void UndergroundField_RemoveTrapModel(FieldSystem *fieldSystem, void *model);
+void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height);

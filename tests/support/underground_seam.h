@@ -25,6 +25,7 @@
 #include "zul/types.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <utility>
@@ -83,6 +84,15 @@ struct UndergroundSeamState {
     u32 mapStarts = 0;
     u32 trapHits = 0;
     std::vector<std::pair<u32, u32>> trapCollector;
+    // The traps on the map: bursts at tiles, models made {x, z, scale,
+    // model} (each handed out as its own token), removed, the figure's
+    // heights.
+    std::vector<std::pair<s32, s32>> trapBursts;
+    std::vector<std::array<s32, 4>> trapModels;
+    std::vector<const void *> trapModelsRemoved;
+    std::vector<s32> avatarHeights;
+    u8 modelTokens[64] = {};
+    u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
     std::vector<SentCommand> Sent(u32 command) const
     {
@@ -202,6 +212,14 @@ inline const UndergroundFieldAccess kSeamField {
     [](FieldSystem *) { return Seam().mapRunning; },
     [](FieldSystem *) { Seam().trapHits++; },
     [](FieldSystem *, u32 kind, u32 count) { Seam().trapCollector.push_back({ kind, count }); },
+    [](FieldSystem *, s32 x, s32 z) { Seam().trapBursts.push_back({ x, z }); },
+    [](FieldSystem *, s32 x, s32 z, u32 scale, u32 model) -> void * {
+        auto &models = Seam().trapModels;
+        models.push_back({ x, z, static_cast<s32>(scale), static_cast<s32>(model) });
+        return &Seam().modelTokens[(models.size() - 1) % 64];
+    },
+    [](FieldSystem *, void *model) { Seam().trapModelsRemoved.push_back(model); },
+    [](FieldSystem *, s32 height) { Seam().avatarHeights.push_back(height); },
 };
 
 // A field system the underground only hands back through the door.

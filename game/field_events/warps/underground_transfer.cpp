@@ -8,6 +8,7 @@
 #include "game/field/map/map_props.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
+#include "game/field_effects/kinds/underground_effects.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/screens/field_message.h"
 #include "game/field_events/encounters/encounter_slots.h"
@@ -16,6 +17,7 @@
 #include "game/field_events/warps/map_entry.h"
 #include "game/field_events/warps/underground_transition.h"
 #include "game/graphics/bg/window.h"
+#include "game/graphics/object_pool.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
@@ -604,10 +606,33 @@ void RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
     }
 }
 
+void AddTrapBurst(FieldSystem *fieldSystem, s32 x, s32 z)
+{
+    FieldEffect_AddUgBurst(fieldSystem, x, 0, z);
+}
+
+void *AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model)
+{
+    return FieldEffect_AddScaledModel(fieldSystem, x, z, static_cast<float>(scale), model);
+}
+
+void RemoveTrapModel(FieldSystem *, void *model)
+{
+    ObjectPool_RemoveObject(static_cast<PoolObject *>(model));
+}
+
+void SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
+{
+    if (auto *avatar = static_cast<PlayerAvatar *>(fieldSystem->playerAvatar); avatar != nullptr) {
+        PlayerAvatar_SetHeight(avatar, height);
+    }
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
+    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight,
 };

@@ -245,18 +245,20 @@ u32 CommPlayer_StepSlide(u32 id, u32 slideWait)
     const u32 direction = man->slideDirection[id];
     const u16 nextX = Step(CommPlayer_GetRulingX(id), DeltaX(direction));
     const u16 nextZ = Step(CommPlayer_GetRulingZ(id), DeltaZ(direction));
-    if (count != 0 && CommPlayer_IsTileBlocked(nextX, nextZ, id) != 0) {
+    // A free slide moves on each of its turns, the last one too, so a count
+    // of 27 is 27 tiles; a blocked tile gives one idle turn and the end.
+    const bool blocked = CommPlayer_IsTileBlocked(nextX, nextZ, id) != 0;
+    if (blocked && count != 0) {
         count = 1;
+    }
+    if (!blocked) {
+        man->ruling[id].x = nextX;
+        man->ruling[id].z = nextZ;
+        man->ruling[id].gait = slideWait == 8 ? 2 : slideWait == 4 ? 1 : 0;
     }
     if (count == 0 && Below(man) && Hooks().slideEnded != nullptr) {
         Hooks().slideEnded(id, 1);
     }
-    if (count <= 1) {
-        return 1;
-    }
-    man->ruling[id].x = nextX;
-    man->ruling[id].z = nextZ;
-    man->ruling[id].gait = slideWait == 8 ? 2 : slideWait == 4 ? 1 : 0;
     return 1;
 }
 

@@ -308,6 +308,20 @@ TEST_F(TrapManagerTest, TheSeventeenthOwnTrapDropsTheOldestWithItsMarkerAndHostR
     for (u32 i = 0; i < 16; i++) {
         EXPECT_EQ(TrapManager_HasOwnMarker(i), 1u);
     }
+    // Each marker is trap model kind - 1 at its tile at scale 1; the oldest's
+    // left the map with it.
+    ASSERT_EQ(s_.trapModels.size(), 17u);
+    EXPECT_EQ(s_.trapModels[0], (std::array<s32, 4> { 100, 199, 1, 12 }));
+    EXPECT_EQ(s_.trapModels[16], (std::array<s32, 4> { 132, 199, 1, 12 }));
+    ASSERT_EQ(s_.trapModelsRemoved.size(), 1u);
+    EXPECT_EQ(s_.trapModelsRemoved[0], &s_.modelTokens[0]);
+    // A group's start puts the markers up again from the save; the end of
+    // the visit takes them all away.
+    TrapManager_Reset(0);
+    EXPECT_EQ(s_.ModelsShown(), 16u);
+    EXPECT_EQ(s_.trapModels.size(), 33u);
+    TrapManager_Free();
+    EXPECT_EQ(s_.ModelsShown(), 0u);
 }
 
 TEST_F(TrapManagerTest, AListTakesOnlyKindsOneToThirtyFiveOfNinetySixBytesAndIsAcknowledged)
@@ -329,6 +343,7 @@ TEST_F(TrapManagerTest, AListTakesOnlyKindsOneToThirtyFiveOfNinetySixBytesAndIsA
     EXPECT_EQ(TrapManager_HasTrapAt(103, 100), 1u);
     EXPECT_EQ(TrapManager_GetGroup(TrapManager_FindTrap(103, 100)), 3u);
     EXPECT_EQ(TrapManager_FindTrap(100, 100)->slot, 0) << "slot bytes are not taken over";
+    EXPECT_TRUE(s_.trapModels.empty()) << "another player's traps have no markers here";
     ASSERT_EQ(s_.Sent(TRAP_CMD_LIST_ACK).size(), 1u);
     EXPECT_EQ(s_.Sent(TRAP_CMD_LIST_ACK)[0].data, (std::vector<u8> { 3, 1 }));
     ASSERT_EQ(s_.Sent(TRAP_CMD_CAUGHT_MASK).size(), 1u);
@@ -584,11 +599,16 @@ TEST_F(TrapManagerTest, TheSinkEndsByItsEscapeNoticeAndTheControlsByTheHostsStep
     ASSERT_EQ(traps_->ownKind, 11);
     Frames(4);
     EXPECT_EQ(LastBoxMessage(), TRAP_MSG_CAUGHT);
+    EXPECT_EQ(s_.trapBursts, (std::vector<std::pair<s32, s32>> { { 100, 200 } })) << "the burst where he stands";
     EXPECT_NE(man_->stopReasons & 16, 0u) << "held during the opening";
-    // On the trap tile the wait ends at once; 30 frames later he may turn.
+    // On the trap tile the wait ends at once; 30 frames later he may turn,
+    // sunk 2.0 into model 32 at scale 2.
     Frames(33);
     EXPECT_EQ(man_->stopReasons & 16, 0u);
     EXPECT_EQ(traps_->effect.state, 7);
+    ASSERT_EQ(s_.trapModels.size(), 1u);
+    EXPECT_EQ(s_.trapModels[0], (std::array<s32, 4> { 100, 200, 2, 32 }));
+    EXPECT_EQ(s_.avatarHeights, (std::vector<s32> { -2 * 4096 }));
     Frames(20);
     EXPECT_TRUE(s_.Sent(TRAP_CMD_DONE).empty()) << "sunk until the escape notice";
     Send(TrapManager_HandleSinkEscape, 3, { 0 });
@@ -598,6 +618,11 @@ TEST_F(TrapManagerTest, TheSinkEndsByItsEscapeNoticeAndTheControlsByTheHostsStep
     Send(TrapManager_HandleSinkEscape, 0, { 0 });
     Frames(5);
     ASSERT_EQ(s_.Sent(TRAP_CMD_DONE).size(), 1u) << "after the escape jump";
+    EXPECT_EQ(s_.avatarHeights,
+        (std::vector<s32> { -2 * 4096, -1 * 4096, 3 * 4096, 7 * 4096, 11 * 4096, 15 * 4096 }));
+    EXPECT_EQ(s_.ModelsShown(), 0u) << "the model goes with the jump";
+    Frames(1);
+    EXPECT_EQ(s_.avatarHeights.back(), 0) << "back on the ground";
     TrapManager_HandleTrapDone(0, 0, nullptr, nullptr);
     Deliver(mark);
     EXPECT_EQ(traps_->ownKind, 0);
@@ -700,10 +725,13 @@ TEST_F(TrapManagerTest, AFreedPlayersEffectEndsWithoutAStepOffAndTheRescuerCount
     ASSERT_EQ(traps_->ownKind, 11);
     Frames(40);
     EXPECT_EQ(traps_->effectRunning, 1);
+    EXPECT_EQ(s_.ModelsShown(), 1u) << "sunk into the model";
     const size_t before = s_.sent.size();
     Send(TrapManager_HandleRescued, 0, { 4, 2, 11 });
     EXPECT_EQ(traps_->ownKind, 0);
     EXPECT_EQ(traps_->effectRunning, 0);
+    EXPECT_EQ(s_.ModelsShown(), 0u) << "the abort takes the model away";
+    EXPECT_EQ(s_.avatarHeights.back(), 0);
     EXPECT_EQ(s_.sent.size(), before) << "nothing sent: no step off, no report";
     EXPECT_EQ(traps_->rescued[4], 2);
     // This machine frees another.

@@ -1,10 +1,11 @@
 // Traps in the real window, alone (the host's and the player's commands
 // relayed over the seam): saved natural traps beside the landing spot; the
-// player stands on a push trap: message 70 with the trap's name, command
-// 38 after the opening, the host's push, the end and the escape news; then
-// an alert: its text on the radar's ticker, no escape text; then a fifth
-// trap disarmed with A into the bag (message 18). Each saved entry is
-// cleared at once.
+// player stands on a push trap: the burst, message 70 with the trap's name,
+// command 38 after the opening, the host's push of 27 tiles, the end and the
+// escape news; then an alert: its text on the radar's ticker, no escape
+// text; a sink: sunk into model 32 until eight turns free him; a twist: 30
+// steps with reversed keys; then a fifth trap disarmed with A into the bag
+// (message 18). Each saved entry is cleared at once.
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/field/objects/map_object.h"
@@ -14,6 +15,8 @@
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
+#include "game/link/comm_frame.h"
+#include "game/link/comm_keys.h"
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
@@ -22,6 +25,7 @@
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
+#include "support/field_effect_archive.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
@@ -73,6 +77,11 @@ test::FieldDataTree TrapTree()
     }
     test::PlaceMember(tree.scripts, 0, test::PersonScene());
     test::PlaceMember(tree.scripts, 211, b.Build());
+    // The burst a yellow square over the player, the sink's model 32 a wide
+    // brown one on the ground.
+    tree.fieldEffects = test::FieldEffectArchiveMembers();
+    tree.fieldEffects[58] = test::ColouredSquareModel(10, 4 * 4096, 0x03FF);
+    tree.fieldEffects[25] = test::ColouredSquareModel(8, 4096 / 2, 0x0935);
     return tree;
 }
 
@@ -101,6 +110,7 @@ std::map<u32, std::vector<u8>> TrapBanks()
     names[1] = test::GameText("PUSH TRAP");
     names[24] = test::GameText("ALERT TRAP");
     names[13] = test::GameText("TWIST TRAP");
+    names[11] = test::GameText("SINK TRAP");
     return { { 221, test::BuildMessageBank(question, 0x2345) },
         { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) },
         { 630, test::BuildMessageBank(names, 0x3456) }, { 631, test::BuildMessageBank(names, 0x4567) } };
@@ -158,12 +168,30 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
             Relay relay;
             const std::function<void()> host = scene.afterFrame;
             // The seam's link is no real one: the host's movement step runs
-            // here as the field runs it while linked.
+            // here as the field runs it while linked, and the own frame's
+            // direction key (with the trap's key effect) reaches the host as
+            // link id 0's.
             scene.afterFrame = [host, &relay] {
                 Sound_Update();
                 BlendFade_Update();
+                if (CommFrames *keys = CommSys_GetCurrentFrames(); keys != nullptr && !Comm_IsLinkActive()) {
+                    keys->keyWord = static_cast<u16>(keys->keyWord | (Input_HeldKeys() & 0x7FFF));
+                    CommSys_ApplyKeyEffect(keys);
+                    u8 header = 0;
+                    CommSys_EncodeKeyHeader(keys, &header);
+                    CommSys_DecodeKeyHeader(keys, 0, header);
+                    keys->keyWord &= 0x8000;
+                }
                 if (!Comm_IsLinkActive() && CommPlayer_GetMan() != nullptr) {
+                    // The escape notice (command 40) goes through the link
+                    // itself, not the seam: relayed here as it is sent.
+                    CommPlayerMan *man = CommPlayer_GetMan();
+                    const u8 escape = man->escapeCount[0];
                     CommPlayer_ArbitrateMoves();
+                    if (escape == 2 && man->escapeCount[0] == 1) {
+                        const u8 id = 0;
+                        TrapManager_HandleSinkEscape(0, 1, &id, nullptr);
+                    }
                 }
                 relay();
                 host();
@@ -253,6 +281,39 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
                 TrapManager_Get()->escapedNews[0]);
             frames(120);
             failures += scene.Compare(__FILE__, "underground_trap_alert.png") != 0;
+            // The sink: sunk into model 32 after the opening; eight changes
+            // of direction and the escape jump free him.
+            standOn(x0, z0 + 10, 1);
+            const int sinkCaught = caught();
+            until([&] { return TrapManager_Get()->effectRunning != 0 && TrapManager_Get()->effect.state == 7; }, 120);
+            frames(4);
+            std::printf("sink: caught after %d saved %u\n", sinkCaught, block->naturalTrapKinds[2]);
+            failures += scene.Compare(__FILE__, "underground_trap_sunk.png") != 0;
+            int turns = 0;
+            for (int i = 0; i < 400 && relay.Count(TRAP_CMD_ENDED) < 3; ++i) {
+                const u8 before = man->ruling[0].direction;
+                scene.Frame({ (i / 12) % 2 == 0 ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT });
+                turns += man->ruling[0].direction != before ? 1 : 0;
+            }
+            frames(10);
+            std::printf("sink: turns %d ended %u own %u at %u %u\n", turns, relay.Count(TRAP_CMD_ENDED),
+                TrapManager_Get()->ownKind, man->ruling[0].x - x0, man->ruling[0].z - z0);
+            // The twist: the keys reversed for 30 steps.
+            standOn(x0, z0 + 14, 1);
+            const int twistCaught = caught();
+            until([&] { return TrapManager_Get()->effectRunning != 0 && TrapManager_Get()->effect.state == 1; }, 120);
+            const u16 twistZ = man->ruling[0].z;
+            int steps = 0;
+            for (int i = 0; i < 900 && relay.Count(TRAP_CMD_ENDED) < 4; ++i) {
+                const u16 before = man->ruling[0].z;
+                scene.Frame({ SIM_BUTTON_DOWN });
+                steps += man->ruling[0].z != before ? 1 : 0;
+            }
+            std::printf("twist: caught after %d saved %u down pressed, moved up %d in %d steps, ended %u\n",
+                twistCaught, block->naturalTrapKinds[3], twistZ - man->ruling[0].z, steps,
+                relay.Count(TRAP_CMD_ENDED));
+            test::ReleaseAllInput();
+            frames(30);
             // A with a trap in front: into the bag.
             standOn(x0, z0 + 17, 1);
             frames(10);
@@ -277,10 +338,17 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
     EXPECT_NE(child.output.find("push start after 32: slide 27\n"), std::string::npos) << child.output;
     const size_t moved = child.output.find("push end: moved ");
     ASSERT_NE(moved, std::string::npos) << child.output;
-    EXPECT_GE(std::atoi(child.output.c_str() + moved + 16), 20) << child.output;
+    EXPECT_EQ(std::atoi(child.output.c_str() + moved + 16), 27) << child.output;
     EXPECT_NE(child.output.find(" own 0 escaped news 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("alert: caught after 1 ended after "), std::string::npos) << child.output;
     EXPECT_NE(child.output.find(" saved 0 escaped news 0\n"), std::string::npos) << child.output;
+    // The sink: eight changes of direction free him where he was caught.
+    EXPECT_NE(child.output.find("sink: caught after 1 saved 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("sink: turns 8 ended 3 own 0 at 0 10\n"), std::string::npos) << child.output;
+    // The twist: down walks him up, 30 steps, then the end.
+    EXPECT_NE(child.output.find("twist: caught after 1 saved 0 down pressed, moved up 30 in 30 steps, ended 4\n"),
+        std::string::npos)
+        << child.output;
     EXPECT_NE(child.output.find("disarm: message 18 bag 11 saved 0 trap 0\n"), std::string::npos) << child.output;
 }
 

@@ -368,6 +368,30 @@ TEST_F(CommPlayerTest, SlidesPaceByStepsLeftAndStopAtABlock)
     EXPECT_EQ(CommPlayer_StepSlide(1, 2), 0u);
 }
 
+// A free slide moves one tile on each of its turns: 27 tiles, or 45 for a
+// long one, and ends on the turn of the last tile.
+TEST_F(CommPlayerTest, AFreeSlideMovesAsManyTilesAsItsCount)
+{
+    CommPlayerMan *man = Link();
+    ASSERT_NE(man, nullptr);
+    room_->SetMapTiles(64);
+    man->present[1] = 1;
+    for (const u32 isLong : { 0u, 1u }) {
+        SCOPED_TRACE(isLong);
+        man->ruling[1] = { 2, 0, 1, 2, 0, 0 };
+        CommPlayer_StartSlide(1, 1, isLong);
+        u32 turns = 0;
+        while (turns < 100 && CommPlayer_StepSlide(1, CommPlayer_SlideWait(man->slideCount[1])) != 0) {
+            turns++;
+        }
+        const u32 count = isLong != 0 ? 45 : 27;
+        EXPECT_EQ(man->ruling[1].z, count);
+        EXPECT_EQ(man->ruling[1].x, 2);
+        EXPECT_EQ(turns, count);
+        EXPECT_EQ(man->ruling[1].gait, 2) << "the last steps are the slowest";
+    }
+}
+
 TEST_F(CommPlayerTest, FiguresWalkTowardsTheShownTileVerticalFirstOnATie)
 {
     CommPlayerMan *man = Link();

@@ -5,6 +5,8 @@
 // brings no error screen, only a new search. A guest that goes down by the
 // trip in its own window shows the host's marker and news on its lower
 // screen. A neighbour's strikes reach a wall within 9 tiles, not at 10.
+// A player caught in the other's trap is seen by both and freed by the
+// other; a caught player killed outright is let go by the host.
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -15,6 +17,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
+#include "game/system/frame/clock.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
@@ -24,13 +27,18 @@
 #include "game/system/text/string.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/dig_wall.h"
+#include "game/data/underground/underground_block.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
+#include "game/underground/underground_message_box.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
 #include "sim/sim_net.h"
 #include "support/fork_run.h"
+#include "support/input_registers.h"
+#include "support/message_bank_builder.h"
 #include "support/game_net_console.h"
 #include "support/input_registers.h"
 #include "support/link_room_harness.h"
@@ -67,28 +75,47 @@ namespace {
 
 using Cycle = UndergroundCycleState;
 
-// The field behind the door: flag 2450 set, the own figure's tile, the
-// radar pointer.
+// The field behind the door: flag 2450 set, the own figure's tile (the
+// harness's figure once it walks), the radar pointer, the save when a test
+// gives one and its count of one's own traps sprung.
 struct Field {
     s32 x = 0;
     s32 z = 0;
     void *radar = nullptr;
+    SaveData *save = nullptr;
 };
 Field sField;
+constexpr u16 kTrapHitsVar = 0x4048;
 
 const UndergroundFieldAccess kDoor {
     [](FieldSystem *, void *radar) { sField.radar = radar; },
     [](FieldSystem *) { return sField.radar; },
-    [](FieldSystem *) -> SaveData * { return nullptr; },
+    [](FieldSystem *) -> SaveData * { return sField.save; },
     [](FieldSystem *) -> BgConfig * { return nullptr; },
     [](FieldSystem *, u32 flag) { return flag == UNDERGROUND_FEATURE_FLAG; },
     [](FieldSystem *, u32) {},
     [](FieldSystem *) { return false; },
     [](FieldSystem *, s32 *x, s32 *z, s32 *facing) {
-        *x = sField.x;
-        *z = sField.z;
-        *facing = 0;
+        test::LinkRoomHarness *room = test::LinkRoomHarness::Current();
+        *x = room != nullptr ? room->Own().x : sField.x;
+        *z = room != nullptr ? room->Own().z : sField.z;
+        *facing = room != nullptr ? room->Own().direction : 0;
         return true;
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    [](FieldSystem *) {
+        if (sField.save != nullptr) {
+            ++*VarsFlags_GetVarAddress(SaveData_GetVarsFlags(sField.save), kTrapHitsVar);
+        }
     },
 };
 
@@ -160,16 +187,53 @@ bool TickerNamed(u32 other)
     return false;
 }
 
+// Bank 634 with the arrival and the traps' texts (names in slots 0 and 1),
+// bank 630 with the trap names.
+void WriteTrapBanks()
+{
+    auto text = [](const std::string &words, std::initializer_list<u32> slots) {
+        test::Codes codes = test::GameChars(words);
+        for (u32 slot : slots) {
+            const test::Codes placeholder = test::Placeholder(slot);
+            codes.insert(codes.end(), placeholder.begin(), placeholder.end());
+            codes.push_back(test::GameChars(" ")[0]);
+        }
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    std::vector<test::Codes> bank(140, test::GameText("x"));
+    bank[UNDERGROUND_MSG_ARRIVED] = text("HELLO ", { 1 });
+    bank[TRAP_MSG_CAUGHT] = text("CAUGHT IN A ", { 0 });
+    bank[TRAP_MSG_FREED] = text("FREED ", { 0 });
+    bank[TRAP_MSG_SET] = text("SET A ", { 0 });
+    bank[TRAP_NEWS_CAUGHT_BY] = text("TRAPPED: ", { 0, 1 });
+    bank[TRAP_NEWS_RESCUE] = text("RESCUE: ", { 0, 1 });
+    std::vector<test::Codes> names(40, test::GameText("TRAP"));
+    names[11] = test::GameText("SINK TRAP");
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
+        { { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(bank, 0x1234) }, { 630, test::BuildMessageBank(names, 0x3456) },
+            { 631, test::BuildMessageBank(names, 0x4567) } });
+}
+
 // Down as the trip does it: the link and the record, the visit, the radar.
 std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char *name, int index, const char *role,
-    s32 x, s32 z)
+    s32 x, s32 z, bool withSave = false)
 {
     test::StartGameNetConsole(dir, name, "98e2550184", index, role);
-    test::WriteUndergroundArrivalBank();
+    SaveData *save = nullptr;
+    if (withSave) {
+        // The traps keep their records, lists and bag in the save.
+        Clock_Init();
+        save = SaveData_Init();
+        UndergroundBlock_Get(save)->flags = 0;
+        WriteTrapBanks();
+    } else {
+        test::WriteUndergroundArrivalBank();
+    }
     // The figures on the map are the harness's records.
     auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z), 0);
     room->SetMapTiles(512);
-    sField = { x, z, nullptr };
+    sField = { x, z, nullptr, save };
     Underground_RegisterFieldAccess(&kDoor);
     UndergroundLink_Set(nullptr);
     Underground_StartLink(test::SeamFieldSystem());
@@ -565,6 +629,282 @@ TEST(UndergroundNet, ANeighboursStrikesReachTheWallWithinNineTilesAndNotAtTen)
     EXPECT_NE(out.find("near: cell 0 sides 1 1 1 1 corner 2 gauge 196\n"), std::string::npos) << out;
     EXPECT_NE(out.find("far: cell 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("near again: cell 0 gauge 196, 9 tiles away\n"), std::string::npos) << out;
+}
+
+// A line of the radar's news that begins with the marker and holds both
+// players' names.
+bool TickerTells(const char *marker, u32 first, u32 second)
+{
+    if (Radar() == nullptr) {
+        return false;
+    }
+    auto chars = [](u32 id) {
+        std::vector<u16> name;
+        const TrainerInfo *profile = CommInfo_GetPlayerProfile(id);
+        for (u32 i = 0; profile != nullptr && i < TRAINER_NAME_LENGTH && profile->name[i] != 0xFFFF; i++) {
+            name.push_back(profile->name[i]);
+        }
+        return name;
+    };
+    const std::vector<u16> a = chars(first);
+    const std::vector<u16> b = chars(second);
+    const test::Codes start = test::GameChars(marker);
+    for (String *line : Radar()->log.lines) {
+        const u16 *c = String_GetChars(line);
+        const std::vector<u16> text(c, c + String_GetLength(line));
+        auto has = [&](const std::vector<u16> &part) {
+            return !part.empty() && std::search(text.begin(), text.end(), part.begin(), part.end()) != text.end();
+        };
+        if (has(std::vector<u16>(start.begin(), start.end())) && has(a) && has(b)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+UndergroundBlock *OwnBlock()
+{
+    return UndergroundBlock_Get(sField.save);
+}
+
+// Walks the own figure to the tile, rows first, as the held keys move it.
+bool WalkTo(test::LinkRoomHarness &room, u16 x, u16 z, const std::function<bool()> &stop, int milliseconds)
+{
+    return Until(room, [&] {
+        if (stop()) {
+            test::ReleaseAllInput();
+            return true;
+        }
+        const test::RoomFigure &own = room.Own();
+        const SimButton key = own.z > z ? SIM_BUTTON_UP : own.z < z ? SIM_BUTTON_DOWN : own.x > x ? SIM_BUTTON_LEFT
+            : SIM_BUTTON_RIGHT;
+        test::HoldButtons({ key });
+        return false;
+    }, milliseconds);
+}
+
+// The id that met as the child sets a sink trap in front of itself; the
+// parent walks onto it.
+bool SinkSet(test::LinkRoomHarness &room, u16 *x, u16 *z)
+{
+    TrapManager *traps = TrapManager_Get();
+    OwnBlock()->trapBag[0] = 11;
+    // As the trap list's action will.
+    TrapManager_RequestPlace(11);
+    if (!Until(room, [&] { return traps->ownTraps[0].kind == 11; }, 10000)) {
+        return false;
+    }
+    *x = traps->ownTraps[0].x;
+    *z = traps->ownTraps[0].z;
+    std::printf("child set a sink at %+d %+d, bag %u\n", *x - room.Own().x, *z - room.Own().z, OwnBlock()->trapBag[0]);
+    return true;
+}
+
+// The child: its trap springs on the parent; its ticker tells who was
+// caught in whose trap, its records count it, it sees the parent spin; A
+// towards him frees him.
+int ChildFreesTheParent(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    TrapManager *traps = TrapManager_Get();
+    CHECK(traps != nullptr);
+    const u32 own = Comm_GetCurrentNetId();
+    u16 x = 0;
+    u16 z = 0;
+    CHECK(SinkSet(room, &x, &z));
+    test::Touch(at("trap_set"));
+    CHECK(Until(room, [&] { return traps->spin[0].active != 0; }, 30000));
+    std::set<s32> facings;
+    for (int frame = 0; frame < 40; frame++) {
+        facings.insert(CommPlayer_GetDirection(0));
+        room.Frame();
+    }
+    CHECK(Until(room, [&] { return TickerTells("TRAPPED", 0, own); }, 20000));
+    UndergroundBlock *block = OwnBlock();
+    std::printf("child saw the parent spin through %zu facings; hit others %u, var %u, own traps %u\n", facings.size(),
+        UndergroundBlock_GetRecord(block, 7), *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(sField.save), kTrapHitsVar),
+        traps->ownTraps[0].kind);
+    UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[0];
+    // The set message closes on A; A then asks for the action towards him.
+    int frame = 0;
+    CHECK(Until(room, [&] {
+        if (UndergroundBlock_GetRecord(block, 9) != 0) {
+            test::ReleaseAllInput();
+            return true;
+        }
+        ++frame;
+        if (UndergroundMessageBox_IsOpen(box) != 0) {
+            if (frame % 10 == 0) {
+                test::HoldButtons({ SIM_BUTTON_A });
+            } else {
+                test::ReleaseAllInput();
+            }
+        } else if (frame % 20 == 0) {
+            UndergroundVisit_SendActionRequest(0);
+        }
+        return false;
+    }, 20000));
+    std::printf("child freed the parent: message %u, rescues %u\n", UndergroundMessageBox_GetLastEntry(box),
+        UndergroundBlock_GetRecord(block, 9));
+    CHECK(Until(room, [&] { return TickerTells("RESCUE", own, 0); }, 20000));
+    CHECK(Until(room, [&] { return traps->spin[0].active == 0; }, 5000));
+    std::printf("child's ticker tells the rescue\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+// The parent walks onto the child's trap: caught, sunk, his ticker names
+// both; freed by the child.
+int ParentIsCaught(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    TrapManager *traps = TrapManager_Get();
+    CHECK(traps != nullptr);
+    CHECK(Until(room, [&] { return test::PathExists(at("trap_set")); }, 30000));
+    const u16 x = CommPlayer_GetRulingX(1);
+    const u16 z = static_cast<u16>(CommPlayer_GetRulingZ(1) - 1);
+    CHECK(Until(room, [&] { return TrapManager_HasTrapAt(x, z) != 0; }, 10000));
+    CHECK(WalkTo(room, x, z, [&] { return traps->ownKind != 0; }, 30000));
+    std::printf("parent caught at the trap %d, kind %u, trap left %u\n", room.Own().x == x && room.Own().z == z ? 1 : 0,
+        traps->ownKind, TrapManager_HasTrapAt(x, z));
+    CHECK(Until(room, [&] { return TickerTells("TRAPPED", 0, 1); }, 20000));
+    CHECK(Until(room, [&] { return traps->effectRunning != 0 && traps->effect.state == 7; }, 10000));
+    std::printf("parent sunk, hold %u\n", traps->caughtKind[0]);
+    CHECK(Until(room, [&] { return traps->ownKind == 0 && traps->caughtKind[0] == 0; }, 30000));
+    CHECK(Until(room, [&] { return TickerTells("RESCUE", 1, 0); }, 20000));
+    std::printf("parent freed by the child\n");
+    // Where he now stands is his tile from here on.
+    sField.x = room.Own().x;
+    sField.z = room.Own().z;
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, APlayerCaughtInTheOthersTrapIsSeenByBothAndFreedByTheOther)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    const s32 tiles[2][2] = { { 100, 200 }, { 102, 201 } };
+    for (int side = 0; side < 2; side++) {
+        bodies.push_back([&, side]() -> int {
+            if (side == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(side == 0 ? "host" : "guest"), side == 0 ? "Host" : "Ann", side,
+                side == 0 ? "--net-host" : "--net-client", tiles[side][0], tiles[side][1], true);
+            if (side == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(MeetTheOther(*room, tiles[1 - side][0], tiles[1 - side][1]) == 0);
+            if (Comm_GetCurrentNetId() == 0) {
+                CHECK(ParentIsCaught(*room, file) == 0);
+                CHECK(Until(*room, [&] { return test::PathExists(at("child_done")); }, 60000));
+                CHECK(SearchAgain(*room) == 0);
+                CHECK(Until(*room, [&] { return test::PathExists(at("child_left")); }, 60000));
+            } else {
+                CHECK(ChildFreesTheParent(*room, file) == 0);
+                test::Touch(at("child_done"));
+            }
+            CHECK(Leave(*room) == 0);
+            if (Comm_GetCurrentNetId() != 0 || !test::PathExists(at("child_left"))) {
+                test::Touch(at("child_left"));
+            }
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string both = results[0].output + results[1].output;
+    EXPECT_NE(both.find("child set a sink at +0 -1, bag 0\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("parent caught at the trap 1, kind 11, trap left 0\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("parent sunk, hold 11\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("child saw the parent spin through 4 facings; hit others 1, var 1, own traps 0\n"),
+        std::string::npos)
+        << both;
+    EXPECT_NE(both.find("child freed the parent: message 71, rescues 1\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("child's ticker tells the rescue\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("parent freed by the child\n"), std::string::npos) << both;
+}
+
+// A child caught in the parent's trap is killed outright: the host drops
+// the traps of its group and lets it go.
+TEST(UndergroundNet, ACaughtPlayerKilledOutrightIsLetGoWithHisGroupsTraps)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    const s32 tiles[2][2] = { { 100, 200 }, { 102, 201 } };
+    for (int side = 0; side < 2; side++) {
+        bodies.push_back([&, side]() -> int {
+            if (side == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(side == 0 ? "host" : "guest"), side == 0 ? "Host" : "Ann", side,
+                side == 0 ? "--net-host" : "--net-client", tiles[side][0], tiles[side][1], true);
+            // A trap of one's own from an earlier visit, far off: the group's
+            // list carries it to the host.
+            UndergroundBlock *block = OwnBlock();
+            block->ownTrapKinds[0] = 13;
+            const u16 savedX = static_cast<u16>(150 + 10 * side);
+            UndergroundBlock_PackPosition(block->ownTrapPositions, savedX, 250);
+            if (side == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(MeetTheOther(*room, tiles[1 - side][0], tiles[1 - side][1]) == 0);
+            TrapManager *traps = TrapManager_Get();
+            CHECK(traps != nullptr);
+            if (Comm_GetCurrentNetId() == 0) {
+                const u16 childTrapX = static_cast<u16>(savedX == 150 ? 160 : 150);
+                CHECK(Until(*room, [&] { return TrapManager_HasTrapAt(childTrapX, 250) != 0; }, 20000));
+                OwnBlock()->trapBag[0] = 11;
+                TrapManager_RequestPlace(11);
+                CHECK(Until(*room, [&] { return traps->ownTraps[1].kind == 11; }, 10000));
+                test::Touch(at("trap_set"));
+                CHECK(Until(*room, [&] { return traps->caughtKind[1] == 11; }, 30000));
+                std::printf("host holds the child: kind %u, its trap %u\n", traps->caughtKind[1],
+                    TrapManager_HasTrapAt(childTrapX, 250));
+                CHECK(Until(*room, [&] { return traps->caughtKind[1] == 0; }, 30000));
+                std::printf("host let the killed child go: its trap %u, own trap %u\n",
+                    TrapManager_HasTrapAt(childTrapX, 250), TrapManager_HasTrapAt(savedX, 250));
+                CHECK(SearchAgain(*room) == 0);
+                CHECK(Leave(*room) == 0);
+                room.reset();
+                SIM_Net_Shutdown();
+                return 0;
+            }
+            CHECK(Until(*room, [&] { return test::PathExists(at("trap_set")); }, 30000));
+            // The parent's trap is in front of him; a child knows his shown tile.
+            const u16 x = CommPlayer_GetX(0);
+            const u16 z = static_cast<u16>(CommPlayer_GetZ(0) - 1);
+            // The field's input starts as it would once the player may walk.
+            CommPlayer_RestartInput();
+            CHECK(WalkTo(*room, x, z, [&] { return traps->ownKind != 0; }, 30000));
+            std::printf("child caught, kind %u\n", traps->ownKind);
+            std::fflush(stdout);
+            raise(SIGKILL);
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    std::string both;
+    u32 killed = 0;
+    for (const test::ChildResult &r : results) {
+        both += r.output;
+        if (r.signal == SIGKILL) {
+            killed++;
+        } else {
+            EXPECT_TRUE(r.exited) << r.output;
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+        }
+    }
+    EXPECT_EQ(killed, 1u) << both;
+    EXPECT_NE(both.find("child caught, kind 11\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("host holds the child: kind 11, its trap 1\n"), std::string::npos) << both;
+    EXPECT_NE(both.find("host let the killed child go: its trap 0, own trap 1\n"), std::string::npos) << both;
 }
 
 } // namespace
