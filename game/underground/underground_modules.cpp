@@ -32,8 +32,11 @@ void UndergroundTalks_HandleTalkAnswer(u32 netId, u32 size, const void *data, vo
         return;
     }
     const u32 own = UndergroundLink_Get().ownId();
-    if (bytes[0] == kTalkStarted && bytes[1] == own) {
-        UndergroundFlags_CountTalk(bytes[2]);
+    if (bytes[0] == kTalkStarted) {
+        CommPlayer_FaceOpposite(bytes[1], bytes[2]);
+        if (bytes[1] == own) {
+            UndergroundFlags_CountTalk(bytes[2]);
+        }
     }
     if (bytes[1] == own || bytes[2] == own) {
         CommPlayer_RestartInput();

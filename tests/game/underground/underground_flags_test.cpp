@@ -251,9 +251,15 @@ TEST_F(UndergroundFlagsTest, IdsAboveSevenAndLevelsAboveFourAreDropped)
     // Command 30's requester or target above 7.
     s_.ownId = 1;
     CommPlayer_StopInput();
-    const u8 talk[3] = { 1, 9, 1 };
+    const u8 talkFrom9[3] = { 1, 9, 1 };
+    UndergroundTalks_HandleTalkAnswer(0, 3, talkFrom9, nullptr);
+    const u8 talkTo200[3] = { 1, 1, 200 };
+    UndergroundTalks_HandleTalkAnswer(0, 3, talkTo200, nullptr);
+    EXPECT_EQ(man_->ownInputByte, 0u) << "the own player was not freed by a dropped talk";
+    const u8 talk[3] = { 1, 1, 2 };
     UndergroundTalks_HandleTalkAnswer(0, 3, talk, nullptr);
-    EXPECT_EQ(UndergroundFlags_CountTalk(1), 1u) << "the dropped talk counted nobody";
+    EXPECT_EQ(man_->ownInputByte, 1u);
+    EXPECT_EQ(UndergroundFlags_CountTalk(2), 0u) << "counted by the talk";
 }
 
 TEST_F(UndergroundFlagsTest, APeerSendingAnythingLeavesTheArraysAndTheSaveWhole)
