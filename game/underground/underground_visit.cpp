@@ -253,7 +253,7 @@ constexpr UndergroundCommHooks kHooks {
     nullptr,
     UndergroundBases_ForgetPlayer,
     UndergroundHolds_Tick,
-    nullptr,
+    UndergroundPlayers_UpdateMark,
     nullptr,
     UndergroundBases_IsEntering,
     [](u32 id) -> u32 {

@@ -4,7 +4,9 @@
 // commands anything at all.
 #include "game/data/underground/base_layout.h"
 #include "game/link/room/comm_player.h"
+#include "game/link/room/underground_comm_hooks.h"
 #include "game/system/records/trainer_info.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_modules.h"
@@ -153,6 +155,26 @@ TEST_F(UndergroundFlagsTest, ADeliveryWithinALevelShowsMessageSevenOnly)
     Event(UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0);
     EXPECT_EQ(FlagMessage(), 7u);
     EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_LEVEL_REQUEST).empty());
+}
+
+TEST_F(UndergroundFlagsTest, ATrapHoldsAndFreesTheMarkOfAPlayerWithoutAFlag)
+{
+    ASSERT_EQ(UndergroundFlags_Give(3, 1), 1u);
+    const auto perPlayer = UndergroundComm_GetHooks().perPlayer;
+    ASSERT_NE(perPlayer, nullptr) << "the linked players' frame updates the marks";
+    for (u32 id : { 2u, 3u }) {
+        TrapManager_MarkCaught(id, 1);
+    }
+    EXPECT_EQ(UndergroundFlags_GetMark(2), UNDERGROUND_MARK_HELD);
+    EXPECT_EQ(UndergroundFlags_GetMark(3), UNDERGROUND_MARK_CARRYING);
+    for (u32 id : { 2u, 3u }) {
+        TrapManager_UnmarkCaught(id, 1);
+    }
+    EXPECT_EQ(UndergroundFlags_GetMark(2), UNDERGROUND_MARK_FREED);
+    perPlayer(2);
+    perPlayer(3);
+    EXPECT_EQ(UndergroundFlags_GetMark(2), UNDERGROUND_MARK_NONE) << "freed lasts one frame";
+    EXPECT_EQ(UndergroundFlags_GetMark(3), UNDERGROUND_MARK_CARRYING);
 }
 
 TEST_F(UndergroundFlagsTest, AChildLosingItsGroupKeepsItsFlagUnderIdZero)
