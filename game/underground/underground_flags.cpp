@@ -4,6 +4,8 @@
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/sound/sound.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_cycle.h"
@@ -57,6 +59,14 @@ struct Flags {
     u32 pcModel;
 };
 Flags sFlags;
+
+// The base level-up's messages: 7, then the level's, each left on A or B.
+struct LevelUp {
+    SysTask *task;
+    u8 state;
+    u8 level;
+};
+LevelUp sLevelUp;
 
 const UndergroundLinkOps &Link()
 {
@@ -207,6 +217,52 @@ void RobEvent(u32 a, u32 b)
     UndergroundBases_SetFlagStolenNews(a, b);
 }
 
+void EndLevelUp()
+{
+    if (sLevelUp.task != nullptr) {
+        SysTask_Remove(sLevelUp.task);
+    }
+    sLevelUp = {};
+}
+
+void LevelUpTask(SysTask *, void *)
+{
+    UndergroundMessageBox *box = FlagBox();
+    const bool pressed = (Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0;
+    switch (sLevelUp.state) {
+    case 0:
+        CommPlayer_StopInput();
+        if (box != nullptr) {
+            UndergroundMessageBox_ShowMessageHeld(box, kMsgDelivered, false);
+        }
+        Sound_PlayEffect(kSoundLevelUp);
+        sLevelUp.state = 1;
+        break;
+    case 1:
+    case 2:
+        if (!pressed || (box != nullptr && UndergroundMessageBox_IsPrinting(box) != 0)) {
+            break;
+        }
+        if (sLevelUp.state == 1) {
+            if (box != nullptr) {
+                UndergroundMessageBox_ShowMessageHeld(box, sLevelUp.level + kLevelMessageBase, false);
+            }
+            sLevelUp.state = 2;
+            break;
+        }
+        sFlags.pcModel = sLevelUp.level + kPcModelBase;
+        if (box != nullptr) {
+            UndergroundMessageBox_Close(box);
+        }
+        CommPlayer_RestartInput();
+        EndLevelUp();
+        break;
+    default:
+        EndLevelUp();
+        break;
+    }
+}
+
 } // namespace
 
 void UndergroundFlags_Init()
@@ -219,6 +275,7 @@ void UndergroundFlags_Init()
 
 void UndergroundFlags_Free()
 {
+    EndLevelUp();
     UndergroundFlags_Init();
 }
 
@@ -589,9 +646,11 @@ void UndergroundFlags_HandleLevelUp(u32 netId, u32 size, const void *data, void 
     if (bytes[0] != OwnId() || bytes[1] > UNDERGROUND_MAX_BASE_LEVEL) {
         return;
     }
-    Sound_PlayEffect(kSoundLevelUp);
-    ShowFlagMessage(bytes[1] + kLevelMessageBase, nullptr);
-    sFlags.pcModel = bytes[1] + kPcModelBase;
+    if (sLevelUp.task != nullptr) {
+        return;
+    }
+    sLevelUp.level = bytes[1];
+    sLevelUp.task = SysTask_Create(LevelUpTask, nullptr, 100);
 }
 
 void UndergroundMenu_HandleRequest(u32 netId, u32, const void *, void *)

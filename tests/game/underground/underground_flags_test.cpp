@@ -5,12 +5,15 @@
 #include "game/data/underground/base_layout.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/underground_comm_hooks.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_modules.h"
 #include "game/underground/underground_visit.h"
+#include "support/input_registers.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/underground_seam.h"
@@ -48,6 +51,21 @@ protected:
     {
         const u8 data[3] = { event, a, b };
         UndergroundFlags_HandleEvent(0, 3, data, nullptr);
+    }
+    static void Frames(u32 n)
+    {
+        for (u32 i = 0; i < n; i++) {
+            SysTask_RunList(SysTask_GetMainList());
+        }
+    }
+    // One frame with the button newly down.
+    static void Press(SimButton button)
+    {
+        test::HoldButtons({ button });
+        Input_Update();
+        SysTask_RunList(SysTask_GetMainList());
+        test::ReleaseAllInput();
+        Input_Update();
     }
     u32 OwnerOf(u32 carrier) const
     {
@@ -139,8 +157,15 @@ TEST_F(UndergroundFlagsTest, TheThirdDeliveryRaisesTheBaseFromLevelOneToTwo)
     const std::vector<u8> up = s_.Sent(UNDERGROUND_CMD_LEVEL_UP)[0].data;
     EXPECT_EQ(up, (std::vector<u8> { 0, 1 }));
     UndergroundFlags_HandleLevelUp(0, 2, up.data(), nullptr);
-    EXPECT_EQ(FlagMessage(), 15u);
+    Frames(3);
+    EXPECT_EQ(FlagMessage(), 7u);
+    Press(SIM_BUTTON_A);
+    Frames(3);
+    EXPECT_EQ(FlagMessage(), 15u) << "the new level's message";
+    EXPECT_EQ(UndergroundFlags_GetPcModel(), 0u);
+    Press(SIM_BUTTON_B);
     EXPECT_EQ(UndergroundFlags_GetPcModel(), 318u);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[1]), 0u);
 }
 
 TEST_F(UndergroundFlagsTest, ADeliveryWithinALevelShowsMessageSevenOnly)
