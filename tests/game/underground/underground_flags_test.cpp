@@ -294,7 +294,12 @@ TEST_F(UndergroundFlagsTest, IdsAboveSevenAndLevelsAboveFourAreDropped)
     UndergroundFlags_HandleLevelUp(0, 2, level5, nullptr);
     const u8 level255[2] = { 0, 255 };
     UndergroundFlags_HandleLevelUp(0, 2, level255, nullptr);
+    Frames(2);
+    Press(SIM_BUTTON_A);
+    Frames(2);
+    Press(SIM_BUTTON_A);
     EXPECT_EQ(UndergroundFlags_GetPcModel(), 0u);
+    EXPECT_NE(FlagMessage(), 7u) << "no level-up started";
     // Command 30's requester or target above 7.
     s_.ownId = 1;
     CommPlayer_StopInput();
