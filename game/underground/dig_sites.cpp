@@ -626,7 +626,7 @@ u32 UndergroundDig_OfferDig(u32 id, u16 x, u16 z)
     if (site == nullptr || site->marker != kMarker) {
         return 0;
     }
-    if (UndergroundFlags_RefusesAction(id) != 0) {
+    if (UndergroundFlags_RefuseAction(id) != 0) {
         return 1;
     }
     const u8 player = static_cast<u8>(id);

@@ -14,6 +14,7 @@
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_visit.h"
@@ -573,6 +574,7 @@ void TrapManager_MarkCaught(u32 n, u32 kind)
     default:
         break;
     }
+    UndergroundFlags_ShowCaught(n);
 }
 
 void TrapManager_UnmarkCaught(u32 n, u32 kind)
@@ -596,6 +598,7 @@ void TrapManager_UnmarkCaught(u32 n, u32 kind)
     default:
         break;
     }
+    UndergroundFlags_ShowFreed(n);
 }
 
 u32 TrapManager_CheckPlayer(u32 n)

@@ -642,7 +642,7 @@ u32 TrapManager_TryDisarm(u32 netId, u16 frontX, u16 frontZ, u32 flags)
     if (record == nullptr) {
         return 0;
     }
-    if (UndergroundFlags_RefusesAction(netId) != 0) {
+    if (UndergroundFlags_RefuseAction(netId) != 0) {
         return 1;
     }
     u8 event[8];

@@ -3,27 +3,15 @@
 #include "game/link/room/comm_player.h"
 #include "game/underground/underground_link.h"
 
+#include "game/underground/underground_visit.h"
+
 #include <cstring>
 
-void UndergroundFlags_SendOwnFlag() {}
+namespace {
 
-u32 UndergroundFlags_IsAcknowledged()
-{
-    return 1;
-}
+constexpr u8 kTalkStarted = 1;
 
-void UndergroundFlags_KeepOwnFlag() {}
-void UndergroundFlags_ClearOwners() {}
-
-u32 UndergroundFlags_OfferRequest(u32, u32)
-{
-    return 0;
-}
-
-u32 UndergroundFlags_RefusesAction(u32)
-{
-    return 0;
-}
+} // namespace
 
 void UndergroundTalks_Init() {}
 void UndergroundTalks_Free() {}
@@ -40,7 +28,16 @@ void UndergroundTalks_HandleTalkAnswer(u32 netId, u32 size, const void *data, vo
     if (netId != 0 || size < 3 || bytes == nullptr) {
         return;
     }
+    if (bytes[1] >= UNDERGROUND_PLAYERS || bytes[2] >= UNDERGROUND_PLAYERS) {
+        return;
+    }
     const u32 own = UndergroundLink_Get().ownId();
+    if (bytes[0] == kTalkStarted) {
+        CommPlayer_FaceOpposite(bytes[1], bytes[2]);
+        if (bytes[1] == own) {
+            UndergroundFlags_CountTalk(bytes[2]);
+        }
+    }
     if (bytes[1] == own || bytes[2] == own) {
         CommPlayer_RestartInput();
     }

@@ -1,26 +1,19 @@
 #pragma once
 // The underground's later modules as the visit and the connection cycle
-// reach them: flags, conversations, the goods state and the sphere-bag
+// reach them: conversations, the goods state and the sphere-bag
 // cursor (traps are trap_manager.h's, digging dig_sites.h's, buried
-// spheres buried_spheres.h's, bases underground_bases.h's). Each has its
+// spheres buried_spheres.h's, bases underground_bases.h's, flags underground_flags.h's). Each has its
 // final name and is empty until its own issue fills it: it answers "not
 // taken": no flag anywhere, every exchange acknowledged at once so that a
 // group still forms.
 //
 // Sources: underground_modules.cpp.
 #include "game/underground/underground_bases.h"
+#include "game/underground/underground_flags.h"
 #include "zul/types.h"
 
 struct SaveData;
 struct String;
-
-// Flags and player marks.
-void UndergroundFlags_SendOwnFlag();
-u32 UndergroundFlags_IsAcknowledged();
-void UndergroundFlags_KeepOwnFlag();
-void UndergroundFlags_ClearOwners();
-u32 UndergroundFlags_OfferRequest(u32 requester, u32 target);
-u32 UndergroundFlags_RefusesAction(u32 id);
 
 // Conversations, the goods state and the sphere-bag cursor.
 void UndergroundTalks_Init();
@@ -32,6 +25,7 @@ void UndergroundGoodsState_Resume();
 void UndergroundSphereCursor_New(SaveData *save);
 void UndergroundSphereCursor_Free();
 
-// Command 30 (the host's talk answer, from link id 0, 3 bytes): until
+// Command 30 (the host's talk answer, from link id 0, 3 bytes): ids above
+// 7 drop it; a talk the own player starts counts its partner once; until
 // conversations exist the addressed players are free again at once.
 void UndergroundTalks_HandleTalkAnswer(u32 netId, u32 size, const void *data, void *context);

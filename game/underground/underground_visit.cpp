@@ -253,7 +253,7 @@ constexpr UndergroundCommHooks kHooks {
     nullptr,
     UndergroundBases_ForgetPlayer,
     UndergroundHolds_Tick,
-    nullptr,
+    UndergroundPlayers_UpdateMark,
     nullptr,
     UndergroundBases_IsEntering,
     [](u32 id) -> u32 {
@@ -354,6 +354,7 @@ void Underground_Install()
     }
     TrapManager_Install();
     UndergroundBases_Install();
+    UndergroundFlags_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -383,6 +384,7 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundBases_Init();
     UndergroundSpheres_Init();
     UndergroundDig_Init();
+    UndergroundFlags_Init();
     UndergroundTalks_Init();
     UndergroundGoodsState_Init(save);
     UndergroundSphereCursor_New(save);
@@ -400,6 +402,7 @@ void UndergroundVisit_End()
     UndergroundSpheres_Free();
     UndergroundDig_Free();
     UndergroundTalks_Free();
+    UndergroundFlags_Free();
     UndergroundSphereCursor_Free();
     UndergroundGoodsState_Free();
     FreeBoxes();
@@ -608,6 +611,7 @@ void UndergroundVisit_OnPlayerLeft(u32 id)
     if (sVisit != nullptr && id < UNDERGROUND_PLAYERS) {
         sVisit->joined[id] = 0;
         UndergroundBases_ClearPlayer(id);
+        UndergroundFlags_OnPlayerLeft();
     }
 }
 
@@ -784,7 +788,7 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
             SetMovable(p, 0);
             return;
         }
-        if (UndergroundFlags_OfferRequest(p, q) != 0) {
+        if (UndergroundFlags_StartSteal(p, q) != 0) {
             return;
         }
         if (Underground_IsHeld(q) != 0) {
@@ -824,7 +828,7 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
         return;
     }
     if (CommPlayer_IsObjectEventAt(frontX, frontZ) != 0) {
-        if (UndergroundFlags_OfferRequest(p, kNone) != 0) {
+        if (UndergroundFlags_StartSteal(p, kNone) != 0) {
             return;
         }
         const u8 player = static_cast<u8>(p);
@@ -833,7 +837,7 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
         return;
     }
     if ((bytes[0] & kSphereFlag) != 0) {
-        if (UndergroundFlags_RefusesAction(p) != 0) {
+        if (UndergroundFlags_RefuseAction(p) != 0) {
             return;
         }
         if (bytes[1] == Packed(frontX, frontZ)) {

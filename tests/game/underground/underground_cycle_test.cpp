@@ -8,6 +8,7 @@
 #include "game/system/memory/heap.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_visit.h"
 #include "support/save_fixture.h"
@@ -152,6 +153,15 @@ TEST_F(UndergroundCycleTest, AChildJoinsThroughEachExchangeAndTellsTheHostItJoin
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_STATE).size(), 1u);
     EXPECT_EQ(Underground_IsCycleConnected(), 1u);
     s_.allInfo = 1;
+    ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::ChildWaitFlags; }, 10));
+    ASSERT_EQ(s_.Sent(UNDERGROUND_CMD_FLAG_INFO).size(), 1u);
+    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_FLAG_INFO)[0].data, std::vector<u8>(32, 0)) << "no flag: an empty profile";
+    const u8 otherFlagAck = 3;
+    UndergroundFlags_HandleAcknowledge(0, 1, &otherFlagAck, nullptr);
+    seam_.Frames(3);
+    EXPECT_EQ(Now(), State::ChildWaitFlags) << "until the host has handled the own flag table";
+    const u8 flagAck = 2;
+    UndergroundFlags_HandleAcknowledge(0, 1, &flagAck, nullptr);
     ASSERT_TRUE(seam_.FramesUntil([&] { return Now() == State::ChildWaitTraps; }, 10));
     seam_.Frames(5);
     EXPECT_EQ(Now(), State::ChildWaitTraps) << "until the host has the own trap list";
