@@ -800,4 +800,24 @@ TEST_F(MapAppletTest, TheGroupFinderStartsAndStopsTheRealScanner)
     field_.walk.afterFrame = nullptr;
 }
 
+// Another link already up (here the gift search): the real door refuses
+// the scan, the other link is left alone and the applet ends at once.
+TEST_F(MapAppletTest, TheGroupFinderLeavesAnotherRealLinkAlone)
+{
+    ASSERT_TRUE(OpenOn(kGroupFinder));
+    field_.walk.afterFrame = [] { Comm_Update(); };
+    CommState_StartGiftSearch(nullptr);
+    ASSERT_EQ(CommState_Exists(), 1u);
+    Sound_ResetEffectLog();
+    Tap(112, 100);
+    field_.Lift(5);
+    EXPECT_EQ(Sound_CountLoggedEffect(kRefuseSound), 1u);
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_GIFT_SEARCH);
+    EXPECT_TRUE(field_.SwitchNext()) << "the applet ended with the other link up";
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_GIFT_SEARCH);
+    CommState_Destroy();
+    CommWireless_Free();
+    field_.walk.afterFrame = nullptr;
+}
+
 } // namespace

@@ -1,0 +1,144 @@
+// Three processes over the emulated wireless on loopback: a host parent of
+// the direct-join service the drawing board links with and a child linked
+// to it, so the host's beacon carries two members; a third process runs
+// the watch's scanner and counts them in the group finder's first
+// category, then ends the scan and the link goes down.
+#include "game/link/comm.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/system/frame/main_loop.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/watch/maps/map_applets.h"
+#include "sim/sim_net.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/input_registers.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+#define CHECK(cond)                                                                                           \
+    do {                                                                                                      \
+        if (!(cond)) {                                                                                        \
+            std::printf("failed at line %d: %s (state %u)\n", __LINE__, #cond,                                \
+                static_cast<unsigned>(CommState_GetState()));                                                 \
+            std::fflush(stdout);                                                                              \
+            return 1;                                                                                         \
+        }                                                                                                     \
+    } while (0)
+
+constexpr u32 kActivity = COMM_SERVICE_DIRECT;
+
+void Frame()
+{
+    Input_Update();
+    Main_WaitFrame();
+    SysTask_RunList(SysTask_GetVBlankList());
+    SysTask_RunList(SysTask_GetMainList());
+}
+
+bool FramesUntil(const std::function<bool()> &done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Frame();
+    }
+    return true;
+}
+
+int WaitMark(const std::string &mark, int milliseconds = 60000)
+{
+    CHECK(FramesUntil([&] { return test::PathExists(mark); }, milliseconds));
+    return 0;
+}
+
+void StartConsole(const std::string &dir, const char *name, int index, const char *role)
+{
+    test::StartGameNetConsole(dir, name, "98e2550003", index, role);
+    test::ReleaseAllInput();
+    Input_Init();
+}
+
+int EndLink()
+{
+    CommState_End();
+    CHECK(FramesUntil([] { return CommState_Exists() == 0 && !Comm_IsLinkActive(); }, 20000));
+    CHECK(!Heap_Exists(COMM_HEAP_ID));
+    return 0;
+}
+
+TEST(GroupFinderNet, TheScannerCountsTheTwoMembersOfALinkedGroup)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        test::Touch(at("host_up"));
+        CommState_StartParent(nullptr, kActivity, 0, nullptr);
+        CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && Comm_GetConnectedCount() == 2; }, 30000));
+        test::Touch(at("host_linked"));
+        CHECK(WaitMark(at("scanner_done"), 90000) == 0);
+        CHECK(EndLink() == 0);
+        test::Touch(at("host_ended"));
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("child"), "Ann", 1, "--net-client");
+        CommState_StartChild(nullptr, kActivity, 0, nullptr);
+        CHECK(FramesUntil([] { return CommWireless_CountFoundParents() != 0; }, 30000));
+        CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
+        CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0; }, 30000));
+        CHECK(WaitMark(at("host_ended"), 120000) == 0);
+        CommState_End();
+        FramesUntil([] { return CommState_Exists() == 0; }, 10000);
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("scanner"), "Bea", 2, "--net-client");
+        CHECK(WaitMark(at("host_linked"), 60000) == 0);
+        CommState_StartScanner(nullptr);
+        CHECK(FramesUntil([] { return CommState_IsScanning() != 0 && GroupFinder_CountCategory(0) == 2; }, 30000));
+        std::printf("counts %02u %02u %02u %02u\n", GroupFinder_CountCategory(0), GroupFinder_CountCategory(1),
+            GroupFinder_CountCategory(2), GroupFinder_CountCategory(3));
+        std::fflush(stdout);
+        CHECK(GroupFinder_CountCategory(1) == 0 && GroupFinder_CountCategory(2) == 0);
+        CHECK(GroupFinder_CountCategory(3) == 0);
+        CHECK(EndLink() == 0);
+        test::Touch(at("scanner_done"));
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+    EXPECT_NE(results[2].output.find("counts 02 00 00 00\n"), std::string::npos) << results[2].output;
+}
+
+} // namespace
