@@ -14,6 +14,8 @@
 #include "game/system/memory/sys_task.h"
 #include "game/watch/maps/map_applets.h"
 #include "sim/sim_net.h"
+#include "game/system/records/trainer_info.h"
+#include "wm/wm.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
 #include "support/input_registers.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -139,6 +142,80 @@ TEST(GroupFinderNet, TheScannerCountsTheTwoMembersOfALinkedGroup)
         EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
     }
     EXPECT_NE(results[2].output.find("counts 02 00 00 00\n"), std::string::npos) << results[2].output;
+}
+
+// A peer whose beacon carries random game-info bytes of random lengths,
+// changed every frame: the scanning process counts on, reads nothing
+// outside the beacons and ends its scan in order.
+TEST(GroupFinderNet, FuzzedBeaconsOfAPeerAreCountedSafely)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("fuzz"), "Fuzz", 0, "--net-host");
+        test::Touch(at("fuzz_up"));
+        CommState_StartParent(nullptr, kActivity, 0, nullptr);
+        CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0; }, 30000));
+        static u8 info[WM_GAME_INFO_MAX];
+        u32 seed = 2027;
+        CHECK(FramesUntil(
+            [&] {
+                for (u8 &b : info) {
+                    seed = seed * 1103515245u + 12345u;
+                    b = static_cast<u8>(seed >> 16);
+                }
+                seed = seed * 1103515245u + 12345u;
+                WM_SetGameInfo(nullptr, info, static_cast<u16>((seed >> 16) % (WM_GAME_INFO_MAX + 1)), COMM_GROUP_ID,
+                    0, 1);
+                return test::PathExists(at("scanner_done"));
+            },
+            90000));
+        CHECK(EndLink() == 0);
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("fuzz_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("scanner"), "Bea", 1, "--net-client");
+        CommState_StartScanner(nullptr);
+        u32 seen = 0;
+        u32 frames = 0;
+        const bool ran = FramesUntil(
+            [&] {
+                if (CommState_IsScanning() == 0) {
+                    return false;
+                }
+                seen = std::max(seen, CommWireless_CountFoundParents());
+                for (u32 c = 0; c <= GROUP_FINDER_CATEGORIES; c++) {
+                    if (GroupFinder_CountCategory(c) > COMM_FOUND_PARENTS * 255) {
+                        return true;
+                    }
+                }
+                for (u32 slot = 0; slot < COMM_FOUND_PARENTS; slot++) {
+                    TrainerInfo card;
+                    CommWireless_GetParentTrainerInfo(slot, &card);
+                }
+                return ++frames >= 600;
+            },
+            60000);
+        std::printf("scanned %u frames, parents seen %u\n", frames, seen);
+        std::fflush(stdout);
+        CHECK(ran && frames >= 600);
+        CHECK(seen >= 1);
+        CHECK(EndLink() == 0);
+        test::Touch(at("scanner_done"));
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+    for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
 }
 
 } // namespace
