@@ -1,8 +1,10 @@
 // Three processes over the emulated wireless on loopback: a host parent of
 // the direct-join service the drawing board links with and a child linked
-// to it, so the host's beacon carries two members; a third process runs
-// the watch's scanner and counts them in the group finder's first
-// category, then ends the scan and the link goes down.
+// to it, so the host's beacon carries two members; a third process walks
+// its field in the real window with the watch on the group finder, taps
+// it, and the result page counts them in the first category; a tap ends
+// the scan and the link goes down. A peer of random beacons is counted
+// safely.
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -16,10 +18,24 @@
 #include "sim/sim_net.h"
 #include "game/system/records/trainer_info.h"
 #include "wm/wm.h"
+#include "game/data/world/watch_save_data.h"
+#include "game/field/process/field_system.h"
+#include "game/field/process/field_watch.h"
+#include "game/system/input/touch_sampling.h"
+#include "game/system/save/save_data.h"
+#include "game/watch/watch_device.h"
+#include "game/watch/watch_display.h"
+#include "game/watch/watch_sprites.h"
+#include "support/field_overlay.h"
 #include "support/fork_run.h"
+#include "support/link_scene_window.h"
+#include "support/message_bank_builder.h"
+#include "support/scene_field.h"
+#include "support/watch_archive.h"
 #include "support/game_net_console.h"
 #include "support/input_registers.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +101,90 @@ int EndLink()
     return 0;
 }
 
+// The group finder's texts (bank 461): titles, the idle hint, the four
+// category labels.
+std::map<u32, std::vector<u8>> GroupFinderBanks()
+{
+    const char *texts[] = { "GROUP FINDER", "SEARCHING...", "GROUP FINDER", "NOT HERE", "STOPPED", "GROUPS NEAR",
+        "BATTLES", "MIXING", "GAMES", "OTHERS", "TAP TO SEARCH" };
+    std::vector<test::Codes> entries;
+    for (const char *text : texts) {
+        entries.push_back(test::GameText(text));
+    }
+    std::map<u32, std::vector<u8>> banks;
+    banks[461] = test::BuildMessageBank(entries, 0x4611);
+    return banks;
+}
+
+WatchDevice *Device(test::LinkSceneWindow &console)
+{
+    return console.field != nullptr ? FieldSystem_GetWatchDevice(console.field) : nullptr;
+}
+
+// The result page: sprite 3 (sequence 0 at (112, 150)) shown.
+bool ResultsShown(test::LinkSceneWindow &console)
+{
+    const WatchDevice *device = Device(console);
+    for (const WatchSprite *s = device != nullptr ? device->display->pool->head : nullptr; s != nullptr; s = s->next) {
+        if (s->hidden == 0 && s->x == 112 * 4096 && s->y == 150 * 4096 && s->animation.controller.sequence != nullptr
+            && s->animation.controller.sequence == s->animBank->sequences) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The scanning console: the field in the real window with the watch on
+// the group finder; a tap once the group is linked, the result page
+// against its golden, a tap that ends the scan.
+int RunWatchScanner(const std::string &linkedMark, const std::string &doneMark)
+{
+    test::FieldOverlayScope overlays;
+    test::FieldDataTree tree;
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), [&](test::FieldDataTree &written) { tree = written; },
+        GroupFinderBanks());
+    test::WriteDemoFontArchive();
+    test::WriteWatchArchive();
+    test::WriteWatchIconArchive();
+    test::LinkSceneWindow console;
+    console.prepare = [](SaveData *save) {
+        WatchSaveData *watch = SaveData_GetWatchSaveData(save);
+        WatchSaveData_SetObtained(watch);
+        WatchSaveData_RegisterApplet(watch, 13);
+        watch->shownApplet = 13;
+    };
+    CHECK(console.OpenLinked(tree, "Bea", 7003));
+    CHECK(console.Until([&] {
+        const WatchDevice *device = Device(console);
+        return device != nullptr && device->state == WATCH_DEVICE_RUN && device->appletPhase == WATCH_APPLET_RUNNING
+            && WatchDevice_GetRunningApplet(device) == 13;
+    }));
+    TouchScreen_StopSampling();
+    CHECK(console.Until([&] { return test::PathExists(linkedMark); }));
+    test::SetTouch(112, 100, 1);
+    console.Frame();
+    test::SetTouch(0, 0, 0);
+    CHECK(console.Until([&] {
+        return CommState_IsScanning() != 0 && GroupFinder_CountCategory(0) == 2 && ResultsShown(console);
+    }));
+    // The page drawn once the counts came: the next recount draws it again.
+    for (int i = 0; i < 32; ++i) {
+        console.Frame();
+    }
+    std::printf("counts %02u %02u %02u %02u\n", GroupFinder_CountCategory(0), GroupFinder_CountCategory(1),
+        GroupFinder_CountCategory(2), GroupFinder_CountCategory(3));
+    std::fflush(stdout);
+    int failures = console.Compare(__FILE__, "group_finder_results.png") != 0 ? 1 : 0;
+    test::SetTouch(112, 100, 1);
+    console.Frame();
+    test::SetTouch(0, 0, 0);
+    CHECK(console.Until([] { return CommState_Exists() == 0 && !Comm_IsLinkActive(); }));
+    test::Touch(doneMark);
+    console.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
 TEST(GroupFinderNet, TheScannerCountsTheTwoMembersOfALinkedGroup)
 {
     test::TempDir root;
@@ -122,19 +222,13 @@ TEST(GroupFinderNet, TheScannerCountsTheTwoMembersOfALinkedGroup)
         if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
             return 2;
         }
+        // On the network once the group is linked: a console joining the
+        // network meanwhile can hold up the child's connection.
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_linked")); }, 90000)) {
+            return 2;
+        }
         StartConsole(at("scanner"), "Bea", 2, "--net-client");
-        CHECK(WaitMark(at("host_linked"), 60000) == 0);
-        CommState_StartScanner(nullptr);
-        CHECK(FramesUntil([] { return CommState_IsScanning() != 0 && GroupFinder_CountCategory(0) == 2; }, 30000));
-        std::printf("counts %02u %02u %02u %02u\n", GroupFinder_CountCategory(0), GroupFinder_CountCategory(1),
-            GroupFinder_CountCategory(2), GroupFinder_CountCategory(3));
-        std::fflush(stdout);
-        CHECK(GroupFinder_CountCategory(1) == 0 && GroupFinder_CountCategory(2) == 0);
-        CHECK(GroupFinder_CountCategory(3) == 0);
-        CHECK(EndLink() == 0);
-        test::Touch(at("scanner_done"));
-        SIM_Net_Shutdown();
-        return 0;
+        return RunWatchScanner(at("host_linked"), at("scanner_done"));
     });
     const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
     for (size_t i = 0; i < results.size(); i++) {
