@@ -465,6 +465,8 @@ bool StartLink(GroupWork *work)
     if (work->link != LINK_IDLE || WatchDevice_StartBeaconScan(work->device) == 0) {
         return false;
     }
+    // A stop left from a scan that never started must not end this one.
+    work->stopRequest = 0;
     work->link = LINK_STARTING;
     return true;
 }

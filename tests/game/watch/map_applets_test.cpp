@@ -577,6 +577,7 @@ struct FakeLink {
     bool typeFive = false;
     bool scanning = false;
     bool stopping = false;
+    bool refuseStart = false;
     u32 starts = 0;
     u32 stops = 0;
     u32 sums[256] = {};
@@ -588,7 +589,7 @@ WatchFieldAccess FakeLinkAccess()
     WatchFieldAccess access = FieldWatch_Access;
     access.isMapType5 = [](FieldSystem *) { return sLink.typeFive; };
     access.startBeaconScan = [](FieldSystem *) -> u32 {
-        if (sLink.otherLink || sLink.scanning || sLink.stopping) {
+        if (sLink.otherLink || sLink.scanning || sLink.stopping || sLink.refuseStart) {
             return 0;
         }
         ++sLink.starts;
@@ -739,6 +740,25 @@ TEST_F(GroupFinderTest, WhileAnotherLinkIsActiveATouchIsRefusedAndTheAppletStill
     EXPECT_EQ(ShownMask(), 1u);
     EXPECT_EQ(sLink.starts, 0u);
     EXPECT_TRUE(field_.SwitchNext());
+}
+
+// The scanner refusing after the idle check (another link came up in
+// between): the interrupted look; the next search runs in full.
+TEST_F(GroupFinderTest, AScanThatCannotStartInterruptsAndTheNextSearchRuns)
+{
+    sLink.refuseStart = true;
+    Tap();
+    field_.Lift(2);
+    EXPECT_EQ(Sounds(kRefuseSound), 1u);
+    EXPECT_EQ(ShownMask(), 5u);
+    sLink.refuseStart = false;
+    Tap();
+    EXPECT_EQ(ShownMask(), 1u);
+    Tap();
+    field_.Lift(62);
+    EXPECT_EQ(sLink.starts, 1u);
+    EXPECT_EQ(sLink.stops, 0u) << "no stop left over from the refused start";
+    EXPECT_EQ(ShownMask(), 8u) << "the result page";
 }
 
 TEST_F(GroupFinderTest, ClosingWhileScanningWaitsForTheScanToStop)
