@@ -614,6 +614,19 @@ u32 CommWireless_GetParentMembers(u32 slot)
     return members != 0 ? members : 1;
 }
 
+u32 CommWireless_SumFoundBeaconCounts(u32 code)
+{
+    u32 sum = 0;
+    for (u32 slot = 0; slot < COMM_FOUND_PARENTS; slot++) {
+        const WmNetworkDescription *parent = CommWireless_GetParentDescription(slot);
+        if (parent != nullptr && GameInfoLength(*parent) > COMM_BEACON_SERVICE
+            && GameInfoByte(*parent, COMM_BEACON_SERVICE) == code) {
+            sum += GameInfoByte(*parent, COMM_BEACON_MEMBERS);
+        }
+    }
+    return sum;
+}
+
 u32 CommWireless_GetParentLifetime(u32 slot)
 {
     return sContext != nullptr && slot < COMM_FOUND_PARENTS ? sContext->lifetimes[slot] : 0;

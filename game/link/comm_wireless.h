@@ -89,6 +89,9 @@ void CommWireless_ForgetParents();
 const WmNetworkDescription *CommWireless_GetParentDescription(u32 slot);
 const u8 *CommWireless_GetParentGameInfo(u32 slot);
 u32 CommWireless_GetParentMembers(u32 slot);
+// The sum of the member bytes (game-info byte 6) of the found parents whose
+// service byte (4) is the code; a beacon too short for a byte reads 0 there.
+u32 CommWireless_SumFoundBeaconCounts(u32 code);
 // The trainer info a found parent's beacon carries (its name cut to 7);
 // 0 and an empty record for an empty slot or a short beacon.
 u32 CommWireless_GetParentTrainerInfo(u32 slot, TrainerInfo *out);

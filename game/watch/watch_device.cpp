@@ -672,6 +672,43 @@ u32 WatchDevice_IsPlaceUnlocked(const WatchDevice *device, u32 i)
         : 0;
 }
 
+u32 WatchDevice_IsMapType5(const WatchDevice *device)
+{
+    return sField != nullptr && sField->isMapType5 != nullptr && device->fieldSystem != nullptr
+            && sField->isMapType5(device->fieldSystem)
+        ? 1
+        : 0;
+}
+
+u32 WatchDevice_StartBeaconScan(const WatchDevice *device)
+{
+    return sField != nullptr && sField->startBeaconScan != nullptr && device->fieldSystem != nullptr
+        ? sField->startBeaconScan(device->fieldSystem)
+        : 0;
+}
+
+u32 WatchDevice_IsBeaconScanning()
+{
+    return sField != nullptr && sField->isBeaconScanning != nullptr ? sField->isBeaconScanning() : 0;
+}
+
+void WatchDevice_StopBeaconScan()
+{
+    if (sField != nullptr && sField->stopBeaconScan != nullptr) {
+        sField->stopBeaconScan();
+    }
+}
+
+u32 WatchDevice_IsLinkActive()
+{
+    return sField != nullptr && sField->isLinkActive != nullptr ? sField->isLinkActive() : 0;
+}
+
+u32 WatchDevice_SumBeaconCounts(u32 code)
+{
+    return sField != nullptr && sField->sumBeaconCounts != nullptr ? sField->sumBeaconCounts(code) : 0;
+}
+
 WatchSaveData *WatchDevice_GetWatchSaveData(WatchDevice *device)
 {
     return device->watch;

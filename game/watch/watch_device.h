@@ -69,6 +69,16 @@ struct WatchFieldAccess {
     void (*playerBlock)(FieldSystem *fieldSystem, s32 *blockX, s32 *blockZ);
     // Whether special place i (0-3) is unlocked.
     bool (*isPlaceUnlocked)(FieldSystem *fieldSystem, u32 i);
+    // Whether the current map is of type 5 (no wireless search there).
+    bool (*isMapType5)(FieldSystem *fieldSystem);
+    // The link's beacon scanner: started over the field's save (1) only
+    // while no link is active, else nothing (0); scanning; stopped; any
+    // link still up; the member counts of the found beacons of a service.
+    u32 (*startBeaconScan)(FieldSystem *fieldSystem);
+    u32 (*isBeaconScanning)();
+    void (*stopBeaconScan)();
+    u32 (*isLinkActive)();
+    u32 (*sumBeaconCounts)(u32 code);
 };
 void WatchDevice_RegisterFieldAccess(const WatchFieldAccess *access);
 
@@ -197,6 +207,14 @@ u32 WatchDevice_GetDayCareLevel(const DayCareSlot *slot);
 u32 WatchDevice_GetNearbyHiddenItems(const WatchDevice *device, WatchHiddenItem *items, u32 capacity);
 void WatchDevice_GetPlayerBlock(const WatchDevice *device, s32 *blockX, s32 *blockZ);
 u32 WatchDevice_IsPlaceUnlocked(const WatchDevice *device, u32 i);
+// Without the field's services: no type-5 map, no scan starts (0), no link
+// is active and nothing is found.
+u32 WatchDevice_IsMapType5(const WatchDevice *device);
+u32 WatchDevice_StartBeaconScan(const WatchDevice *device);
+u32 WatchDevice_IsBeaconScanning();
+void WatchDevice_StopBeaconScan();
+u32 WatchDevice_IsLinkActive();
+u32 WatchDevice_SumBeaconCounts(u32 code);
 // 3 (not at all) when the field lacks the rules.
 u32 WatchDevice_GetCompatibilityLevel(const BoxCreatureRecord *first, const BoxCreatureRecord *second);
 void WatchDevice_PlaySound(const WatchDevice *device, u32 id);

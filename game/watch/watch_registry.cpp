@@ -25,7 +25,7 @@ constexpr Entry kEntries[WATCH_APPLET_COUNT] = {
     DigitalClockApplet_Entry, CalculatorApplet_Entry, MemoPadApplet_Entry, StepCounterApplet_Entry,
     PartyStatusApplet_Entry, FriendshipApplet_Entry, ItemFinderApplet_Entry, BerryFinderApplet_Entry,
     DayCareViewApplet_Entry, CreatureLogApplet_Entry, TallyCounterApplet_Entry, AnalogClockApplet_Entry,
-    MarkerMapApplet_Entry, BlankFaceApplet_Entry, CoinTossApplet_Entry, TypeMatchupApplet_Entry,
+    MarkerMapApplet_Entry, GroupFinderApplet_Entry, CoinTossApplet_Entry, TypeMatchupApplet_Entry,
     CalendarApplet_Entry, DotArtApplet_Entry, RouletteApplet_Entry, ChainCounterApplet_Entry,
     CountdownApplet_Entry, ColourPickerApplet_Entry, CompatibilityApplet_Entry, StopwatchApplet_Entry,
     AlarmApplet_Entry,

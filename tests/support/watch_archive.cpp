@@ -415,7 +415,8 @@ std::vector<u8> OnceAnims(u32 count, u16 duration)
 // The map applets' members: the item finder's face (38, 39) and its ping
 // and three marks (40-42, sequences that play once for 8 frames); the
 // region maps' faces (115 the marker map's, 116 the berry finder's, tiles
-// 117) and their nineteen marks (118-120, sequence s a ringed square).
+// 117) and their nineteen marks (118-120, sequence s a ringed square);
+// the group finder's face (95, 96) and its four looks (97-99).
 void AddMapAppletMembers(std::vector<std::vector<u8>> &members)
 {
     if (members.size() < 121) {
@@ -432,6 +433,11 @@ void AddMapAppletMembers(std::vector<std::vector<u8>> &members)
     members[118] = Packed(SetCells(19));
     members[119] = Packed(Anims(19, SetCell, nullptr));
     members[120] = Packed(SetImages(19));
+    members[95] = Packed(Screen(FaceMap(2)));
+    members[96] = Packed(CharacterFile(1, 3, SolidTiles({ 0, 1, 4 })));
+    members[97] = Packed(SetCells(4));
+    members[98] = Packed(Anims(4, SetCell, nullptr));
+    members[99] = Packed(SetImages(4));
 }
 
 // An icon: a ring in colour 1 around colour 2, the member's number in its

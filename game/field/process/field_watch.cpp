@@ -10,6 +10,9 @@
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/progress/system_flags.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_wireless.h"
 #include "game/scripts/field/hidden_items.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/memory/heap.h"
@@ -72,11 +75,38 @@ bool IsPlaceUnlocked(FieldSystem *fieldSystem, u32 i)
     return i < 4 && SystemVars_IsUnlockSet(SaveData_GetVarsFlags(fieldSystem->saveData), i);
 }
 
+bool IsMapType5(FieldSystem *fieldSystem)
+{
+    return fieldSystem->location != nullptr && MapHeader_IsMapType5(static_cast<u32>(fieldSystem->location->mapId));
+}
+
+// The scanner starts nothing while another link is up; the applet must
+// know, or it would wait for a scan that never comes.
+u32 IsLinkActive()
+{
+    return Comm_IsLinkActive() || CommState_Exists() != 0 ? 1 : 0;
+}
+
+u32 StartBeaconScan(FieldSystem *fieldSystem)
+{
+    if (IsLinkActive() != 0) {
+        return 0;
+    }
+    CommState_StartScanner(fieldSystem->saveData);
+    return CommState_Exists();
+}
+
+u32 IsBeaconScanning()
+{
+    return CommState_IsScanning();
+}
+
 } // namespace
 
 const WatchFieldAccess FieldWatch_Access = { FieldHasTask, ChainCount, ChainSpecies, GrassRadar_GetBestChainSpecies,
     GrassRadar_GetBestChainLength, DayCareSlot_GetLevelNow, CompatibilityLevel, NearbyHiddenItems, PlayerBlock,
-    IsPlaceUnlocked };
+    IsPlaceUnlocked, IsMapType5, StartBeaconScan, IsBeaconScanning, CommState_End, IsLinkActive,
+    CommWireless_SumFoundBeaconCounts };
 
 WatchDevice *FieldSystem_GetWatchDevice(FieldSystem *fieldSystem)
 {

@@ -6,12 +6,16 @@
 // creatures and six markers dragged by the stylus and kept in the watch
 // save block) and the berry finder (applet 7, the region map marking the
 // blocks whose planted plots are ripe, revealed behind a mosaic on a tap).
-// What they need of the overworld (hidden items, the player's block, the
-// unlocks) comes through the device's field services; plots and roamers
-// are read from the save.
+// The group finder (applet 13) scans the local wireless link on a tap and
+// counts the nearby players of four kinds of activity from the beacons it
+// finds, until a step, a field task or a tap ends the scan; a tap while
+// any link is up is refused, and the applet ends only once its scan is
+// down. What they need of the overworld (hidden items, the player's
+// block, the unlocks, the map's type, the link's scanner) comes through
+// the device's field services; plots and roamers are read from the save.
 //
 // Sources: item_finder_applet.cpp, marker_map_applet.cpp,
-// berry_finder_applet.cpp.
+// berry_finder_applet.cpp, group_finder_applet.cpp.
 #include "zul/types.h"
 
 struct BerryPlot;
@@ -21,6 +25,7 @@ struct WatchHiddenItem;
 void ItemFinderApplet_Entry(WatchDevice *device);
 void MarkerMapApplet_Entry(WatchDevice *device);
 void BerryFinderApplet_Entry(WatchDevice *device);
+void GroupFinderApplet_Entry(WatchDevice *device);
 
 // An item finder search at a touch point (face pixels).
 inline constexpr u32 ITEM_FINDER_MARKS = 8;
@@ -42,3 +47,8 @@ ItemFinderResult ItemFinder_Search(const WatchHiddenItem *items, u32 count, u32 
 // plots in one block; at most capacity. The count.
 inline constexpr u32 BERRY_FINDER_MARKS = 64;
 u32 BerryFinder_Scan(const BerryPlot *plots, u8 (*blocks)[2], u32 capacity);
+
+// The group finder's category (0-3) count: the members of the found
+// beacons of its activity codes; 0 for any other category.
+inline constexpr u32 GROUP_FINDER_CATEGORIES = 4;
+u32 GroupFinder_CountCategory(u32 category);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -201,6 +202,78 @@ TEST_F(CommWirelessTest, MembersFindingAndJoiningUseTheFiledBeacon)
     sLayer.state = COMM_WL_IDLE;
     EXPECT_EQ(CommWireless_ConnectToParent(1), 1u);
     EXPECT_EQ(CommWireless_ConnectToParent(9), 0u) << "an empty slot";
+}
+
+// The group finder's counts: member bytes summed by service byte.
+TEST_F(CommWirelessTest, FoundBeaconCountsSumTheMemberBytesOfOneServiceCode)
+{
+    CommWireless_SetService(COMM_SERVICE_SCANNER, 0);
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(1), 0u) << "nothing found";
+    const WmNetworkDescription parents[] = { Parent(1, 1, 0, 2), Parent(2, 1, 0, 3), Parent(3, 5, 0, 4),
+        Parent(4, 1, 0, 0), Parent(5, 0, 0, 255) };
+    for (const WmNetworkDescription &p : parents) {
+        CommWireless_OnParentSeen(&p);
+    }
+    // A beacon whose game info ends before the service byte is no code 0.
+    WmNetworkDescription shortInfo = Parent(6, 0, 0, 9);
+    shortInfo.bytes[WM_ND_USER_INFO_LENGTH] = COMM_BEACON_SERVICE;
+    CommWireless_OnParentSeen(&shortInfo);
+    // One ending between the service and the member byte has no members.
+    WmNetworkDescription noMembers = Parent(7, 5, 0, 9);
+    noMembers.bytes[WM_ND_USER_INFO_LENGTH] = COMM_BEACON_MEMBERS;
+    CommWireless_OnParentSeen(&noMembers);
+    Age(1);
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(1), 5u) << "the raw bytes: 0 members add nothing";
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(5), 4u);
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(0), 255u);
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(2), 0u);
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(0x101), 0u) << "no byte holds the code";
+    // A refreshed beacon counts once, with its new members.
+    const WmNetworkDescription grown = Parent(1, 1, 0, 6);
+    CommWireless_OnParentSeen(&grown);
+    Age(1);
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(1), 9u);
+    // Expired parents count no more.
+    Age(COMM_PARENT_LIFETIME);
+    EXPECT_EQ(CommWireless_SumFoundBeaconCounts(1), 0u);
+}
+
+// Strangers' beacons of any bytes and any stated length: the sums read
+// only inside the game info and match a plain count of what was filed.
+TEST_F(CommWirelessTest, FoundBeaconCountsOfFuzzedBeaconsStayInsideTheGameInfo)
+{
+    CommWireless_SetService(COMM_SERVICE_SCANNER, 0);
+    u32 seed = 12345;
+    auto next = [&seed]() -> u8 {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<u8>(seed >> 16);
+    };
+    for (int round = 0; round < 200; round++) {
+        for (u8 mac = 1; mac <= 4; mac++) {
+            WmNetworkDescription d {};
+            for (u8 &b : d.bytes) {
+                b = next();
+            }
+            d.bytes[WM_ND_MAC + 5] = mac;
+            CommWireless_OnParentSeen(&d);
+        }
+        Age(1);
+        for (u32 code = 0; code < 256; code++) {
+            u32 expected = 0;
+            for (u32 slot = 0; slot < COMM_FOUND_PARENTS; slot++) {
+                const WmNetworkDescription *p = CommWireless_GetParentDescription(slot);
+                if (p == nullptr) {
+                    continue;
+                }
+                const u32 length = std::min<u32>(p->bytes[WM_ND_USER_INFO_LENGTH], WM_DESCRIPTION_SIZE - WM_ND_USER_INFO);
+                const u8 *info = p->bytes + WM_ND_USER_INFO;
+                if (length > COMM_BEACON_SERVICE && info[COMM_BEACON_SERVICE] == code) {
+                    expected += length > COMM_BEACON_MEMBERS ? info[COMM_BEACON_MEMBERS] : 0;
+                }
+            }
+            ASSERT_EQ(CommWireless_SumFoundBeaconCounts(code), expected) << round << " " << code;
+        }
+    }
 }
 
 TEST_F(CommWirelessTest, ParentStartsOneToSixKeepTheFirstChannelAndTheSeventhMeasuresAgain)

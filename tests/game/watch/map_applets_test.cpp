@@ -8,6 +8,9 @@
 #include "game/field/map/map_events.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/link/comm.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_wireless.h"
 #include "game/field/map/map_header.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/player/player_avatar.h"
@@ -558,6 +561,283 @@ TEST_F(MarkerMapTest, RoamersKeepTheirInitStateUntilTheFifthMapTick)
     }
     ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
     EXPECT_EQ(roamersAt(kOther), 1u) << "the fifth tick reads the roamers";
+}
+
+
+// Group finder --------------------------------------------------------------
+
+constexpr u32 kGroupFinder = 13;
+constexpr u32 kOkSound = 1635;
+constexpr u32 kRefuseSound = 1646;
+
+// A link the test plays through the field's door: whether another link is
+// up, the scan's phases and the member counts per activity code.
+struct FakeLink {
+    bool otherLink = false;
+    bool typeFive = false;
+    bool scanning = false;
+    bool stopping = false;
+    bool refuseStart = false;
+    u32 starts = 0;
+    u32 stops = 0;
+    u32 sums[256] = {};
+};
+FakeLink sLink;
+
+WatchFieldAccess FakeLinkAccess()
+{
+    WatchFieldAccess access = FieldWatch_Access;
+    access.isMapType5 = [](FieldSystem *) { return sLink.typeFive; };
+    access.startBeaconScan = [](FieldSystem *) -> u32 {
+        if (sLink.otherLink || sLink.scanning || sLink.stopping || sLink.refuseStart) {
+            return 0;
+        }
+        ++sLink.starts;
+        sLink.scanning = true;
+        return 1;
+    };
+    access.isBeaconScanning = []() -> u32 { return sLink.scanning ? 1 : 0; };
+    access.stopBeaconScan = []() {
+        ++sLink.stops;
+        sLink.scanning = false;
+        sLink.stopping = true;
+    };
+    access.isLinkActive = []() -> u32 { return sLink.otherLink || sLink.scanning || sLink.stopping ? 1 : 0; };
+    access.sumBeaconCounts = [](u32 code) -> u32 { return code < 256 ? sLink.sums[code] : 0; };
+    return access;
+}
+
+class GroupFinderTest : public MapAppletTest {
+protected:
+    void SetUp() override
+    {
+        sLink = FakeLink {};
+        access_ = FakeLinkAccess();
+        ASSERT_TRUE(OpenOn(kGroupFinder));
+        // After the start, which registers the field's own.
+        WatchDevice_RegisterFieldAccess(&access_);
+        Sound_ResetEffectLog();
+    }
+    void TearDown() override
+    {
+        WatchDevice_RegisterFieldAccess(&FieldWatch_Access);
+        MapAppletTest::TearDown();
+    }
+    // Sprites 0-3 shown: bits.
+    u32 ShownMask()
+    {
+        u32 mask = 0;
+        for (const Shown &s : Sprites()) {
+            if (s.x == 112 && s.y == 150 && s.sequence == 3) {
+                mask |= 1;
+            } else if (s.x == 112 && s.y == 102 && s.sequence == 1) {
+                mask |= 2;
+            } else if (s.x == 112 && s.y == 102 && s.sequence == 2) {
+                mask |= 4;
+            } else if (s.x == 112 && s.y == 150 && s.sequence == 0) {
+                mask |= 8;
+            }
+        }
+        return mask;
+    }
+    void Tap() { MapAppletTest::Tap(112, 100); }
+    u32 Sounds(u32 id) { return Sound_CountLoggedEffect(id); }
+
+    WatchFieldAccess access_ {};
+};
+
+TEST_F(GroupFinderTest, ATouchOnATypeFiveMapSearchesThenRefusesAndATouchReturnsToIdle)
+{
+    sLink.typeFive = true;
+    EXPECT_EQ(ShownMask(), 1u) << "idle";
+    Tap();
+    EXPECT_EQ(ShownMask(), 3u) << "the searching look";
+    EXPECT_EQ(Sounds(kOkSound), 1u);
+    field_.Lift(55);
+    EXPECT_EQ(Sounds(kRefuseSound), 0u);
+    field_.Lift(6);
+    EXPECT_EQ(Sounds(kRefuseSound), 1u) << "after 60 frames";
+    EXPECT_EQ(ShownMask(), 5u) << "the refusal look";
+    EXPECT_EQ(sLink.starts, 0u) << "no scan there";
+    Tap();
+    EXPECT_EQ(Sounds(kOkSound), 2u);
+    EXPECT_EQ(ShownMask(), 1u);
+}
+
+TEST_F(GroupFinderTest, AStepInTheFirstSixtyFramesInterruptsAndStopsTheScan)
+{
+    Tap();
+    field_.Lift(10);
+    ASSERT_EQ(sLink.starts, 1u);
+    ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
+    EXPECT_EQ(Sounds(kRefuseSound), 1u);
+    EXPECT_EQ(ShownMask(), 5u);
+    EXPECT_EQ(sLink.stops, 1u);
+    sLink.stopping = false;
+    field_.Lift(70);
+    EXPECT_EQ(ShownMask(), 5u) << "no results after an interruption";
+    Tap();
+    EXPECT_EQ(ShownMask(), 1u);
+}
+
+TEST_F(GroupFinderTest, NoBeaconGivesZeroInAllFourAndATouchEndsTheScan)
+{
+    Tap();
+    field_.Lift(59);
+    EXPECT_EQ(ShownMask(), 3u) << "still searching";
+    field_.Lift(2);
+    EXPECT_EQ(ShownMask(), 8u) << "the result page";
+    EXPECT_EQ(Sounds(kOkSound), 2u);
+    for (u32 i = 0; i < GROUP_FINDER_CATEGORIES; ++i) {
+        EXPECT_EQ(GroupFinder_CountCategory(i), 0u) << i;
+    }
+    Tap();
+    EXPECT_EQ(sLink.stops, 1u);
+    EXPECT_EQ(ShownMask(), 1u);
+    // A touch while the scan is still stopping is refused.
+    Tap();
+    EXPECT_EQ(Sounds(kRefuseSound), 1u);
+    EXPECT_EQ(ShownMask(), 1u);
+    sLink.stopping = false;
+    field_.Lift();
+    Tap();
+    EXPECT_EQ(sLink.starts, 2u);
+}
+
+TEST_F(GroupFinderTest, CountsRedrawAtMostEveryThirtyFramesWithTheSound)
+{
+    Tap();
+    field_.Lift(61);
+    ASSERT_EQ(ShownMask(), 8u);
+    const u32 before = Sounds(kOkSound);
+    field_.Lift(40);
+    EXPECT_EQ(Sounds(kOkSound), before) << "unchanged counts draw nothing";
+    sLink.sums[1] = 2;
+    u32 frames = 0;
+    while (Sounds(kOkSound) == before && frames < 40) {
+        field_.Lift();
+        ++frames;
+    }
+    EXPECT_EQ(Sounds(kOkSound), before + 1);
+    EXPECT_LE(frames, 30u);
+    sLink.sums[1] = 3;
+    field_.Lift(29);
+    EXPECT_EQ(Sounds(kOkSound), before + 1) << "not twice within 30 frames";
+    field_.Lift();
+    EXPECT_EQ(Sounds(kOkSound), before + 2);
+}
+
+// The scanner starts nothing while another link is up: the touch is
+// refused and the applet can still end.
+TEST_F(GroupFinderTest, WhileAnotherLinkIsActiveATouchIsRefusedAndTheAppletStillEnds)
+{
+    sLink.otherLink = true;
+    Tap();
+    EXPECT_EQ(Sounds(kRefuseSound), 1u);
+    EXPECT_EQ(Sounds(kOkSound), 0u);
+    EXPECT_EQ(ShownMask(), 1u) << "idle";
+    field_.Lift(70);
+    EXPECT_EQ(ShownMask(), 1u);
+    EXPECT_EQ(sLink.starts, 0u);
+    EXPECT_TRUE(field_.SwitchNext());
+}
+
+// The scanner refusing after the idle check (another link came up in
+// between): the interrupted look; the next search runs in full.
+TEST_F(GroupFinderTest, AScanThatCannotStartInterruptsAndTheNextSearchRuns)
+{
+    sLink.refuseStart = true;
+    Tap();
+    field_.Lift(2);
+    EXPECT_EQ(Sounds(kRefuseSound), 1u);
+    EXPECT_EQ(ShownMask(), 5u);
+    sLink.refuseStart = false;
+    Tap();
+    EXPECT_EQ(ShownMask(), 1u);
+    Tap();
+    field_.Lift(62);
+    EXPECT_EQ(sLink.starts, 1u);
+    EXPECT_EQ(sLink.stops, 0u) << "no stop left over from the refused start";
+    EXPECT_EQ(ShownMask(), 8u) << "the result page";
+}
+
+TEST_F(GroupFinderTest, ClosingWhileScanningWaitsForTheScanToStop)
+{
+    Tap();
+    field_.Lift(5);
+    WatchDevice_RequestClose(field_.Device());
+    field_.Lift(20);
+    EXPECT_EQ(sLink.stops, 1u);
+    EXPECT_NE(field_.Device(), nullptr) << "the applet waits for the link";
+    sLink.stopping = false;
+    for (int i = 0; i < 120 && field_.Device() != nullptr; ++i) {
+        field_.Lift();
+    }
+    EXPECT_EQ(field_.Device(), nullptr);
+}
+
+TEST(GroupFinderCount, EachActivityCodeCountsInItsCategoryOnly)
+{
+    sLink = FakeLink {};
+    static WatchFieldAccess access = FakeLinkAccess();
+    WatchDevice_RegisterFieldAccess(&access);
+    const std::vector<u32> categories[] = { { 9, 13, 7, 18, 26 }, { 10 }, { 1, 2, 3, 4, 5 },
+        { 0, 6, 8, 11, 12, 14, 16, 27, 28, 30, 31, 32 } };
+    for (u32 code = 0; code < 256; ++code) {
+        sLink = FakeLink {};
+        sLink.sums[code] = 7;
+        for (u32 c = 0; c < GROUP_FINDER_CATEGORIES; ++c) {
+            const bool listed = std::find(categories[c].begin(), categories[c].end(), code) != categories[c].end();
+            EXPECT_EQ(GroupFinder_CountCategory(c), listed ? 7u : 0u) << "code " << code << " category " << c;
+        }
+    }
+    for (u32 code = 0; code < 256; ++code) {
+        sLink.sums[code] = 1;
+    }
+    EXPECT_EQ(GroupFinder_CountCategory(3), 12u);
+    EXPECT_EQ(GroupFinder_CountCategory(4), 0u) << "no fifth category";
+    WatchDevice_RegisterFieldAccess(&FieldWatch_Access);
+}
+
+// The real link through the field's door: a tap starts the scanner and a
+// step asks it to end. No radio answers in this process, so the test takes
+// the link down itself; the applet then ends.
+TEST_F(MapAppletTest, TheGroupFinderStartsAndStopsTheRealScanner)
+{
+    ASSERT_TRUE(OpenOn(kGroupFinder));
+    field_.walk.afterFrame = [] { Comm_Update(); };
+    ASSERT_EQ(CommState_Exists(), 0u);
+    Tap(112, 100);
+    field_.Lift(5);
+    ASSERT_EQ(CommState_Exists(), 1u);
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_SCANNER);
+    EXPECT_EQ(CommState_GetState(), CommStateId::ScanStart);
+    ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
+    EXPECT_NE(CommState_GetState(), CommStateId::ScanStart) << "the scanner was told to end";
+    CommState_Destroy();
+    CommWireless_Free();
+    EXPECT_TRUE(field_.SwitchNext()) << "the applet ended";
+    field_.walk.afterFrame = nullptr;
+}
+
+// Another link already up (here the gift search): the real door refuses
+// the scan, the other link is left alone and the applet ends at once.
+TEST_F(MapAppletTest, TheGroupFinderLeavesAnotherRealLinkAlone)
+{
+    ASSERT_TRUE(OpenOn(kGroupFinder));
+    field_.walk.afterFrame = [] { Comm_Update(); };
+    CommState_StartGiftSearch(nullptr);
+    ASSERT_EQ(CommState_Exists(), 1u);
+    Sound_ResetEffectLog();
+    Tap(112, 100);
+    field_.Lift(5);
+    EXPECT_EQ(Sound_CountLoggedEffect(kRefuseSound), 1u);
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_GIFT_SEARCH);
+    EXPECT_TRUE(field_.SwitchNext()) << "the applet ended with the other link up";
+    EXPECT_EQ(CommState_GetServiceType(), COMM_SERVICE_GIFT_SEARCH);
+    CommState_Destroy();
+    CommWireless_Free();
+    field_.walk.afterFrame = nullptr;
 }
 
 } // namespace
