@@ -212,6 +212,10 @@ inline const UndergroundFieldAccess kSeamField {
     [](FieldSystem *) { return Seam().mapRunning; },
     [](FieldSystem *) { Seam().trapHits++; },
     [](FieldSystem *, u32 kind, u32 count) { Seam().trapCollector.push_back({ kind, count }); },
+    // No base warp or map props: without them the warp finishes at once.
+    nullptr,
+    nullptr,
+    nullptr,
     [](FieldSystem *, s32 x, s32 z) { Seam().trapBursts.push_back({ x, z }); },
     [](FieldSystem *, s32 x, s32 z, u32 scale, u32 model) -> void * {
         auto &models = Seam().trapModels;
