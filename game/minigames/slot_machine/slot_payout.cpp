@@ -3,11 +3,13 @@
 // part of slot_game.h.
 #include "game/minigames/slot_machine/slot_game.h"
 
+#include "game/graphics/object_pool.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/sys_task.h"
 
 #include <bit>
+#include <initializer_list>
 
 namespace {
 
@@ -33,10 +35,41 @@ s32 AddCapped(s32 coins, s32 amount)
 
 void AddLineFlashes(SlotPayout *payout)
 {
-    const u32 lines = static_cast<u32>(payout->game->winningLines) & 0x1F;
+    SlotMachineGame *game = payout->game;
+    const u32 lines = static_cast<u32>(game->winningLines) & 0x1F;
     // Three or more lines show two flashes; an empty mask is a caller's slip.
     if (lines == 0 || std::popcount(lines) > 2) {
         Debug_AssertFailed();
+    }
+    for (u32 line = 0; line < SLOT_LAMP_COUNT; line++) {
+        if ((lines & (1u << line)) == 0) {
+            continue;
+        }
+        PoolObject **slot = payout->first == nullptr ? &payout->first : payout->second == nullptr ? &payout->second : nullptr;
+        if (slot == nullptr) {
+            break;
+        }
+        *slot = SlotLineFlash_Add(game, line, game->payout);
+    }
+}
+
+bool FlashesDone(const SlotPayout *payout)
+{
+    for (PoolObject *flash : { payout->first, payout->second }) {
+        if (flash != nullptr && !SlotLineFlash_IsDone(flash)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RemoveFlashes(SlotPayout *payout)
+{
+    for (PoolObject **flash : { &payout->first, &payout->second }) {
+        if (*flash != nullptr) {
+            ObjectPool_RemoveObject(*flash);
+            *flash = nullptr;
+        }
     }
 }
 
@@ -49,6 +82,7 @@ void CountAll(SlotMachineGame *game)
         game->bonusCoins = AddCapped(game->bonusCoins, game->payout);
     }
     game->payout = 0;
+    RemoveFlashes(payout);
     payout->done = 1;
     payout->step = PAYOUT_IDLE;
 }
@@ -121,7 +155,9 @@ void SlotPayout_Run(SlotMachineGame *game)
         payout->step = PAYOUT_WAIT_FLASHES;
         break;
     case PAYOUT_WAIT_FLASHES:
-        // The line flashes have no first pass to wait for yet.
+        if (!FlashesDone(payout)) {
+            break;
+        }
         payout->step = PAYOUT_COUNT;
         [[fallthrough]];
     case PAYOUT_COUNT:

@@ -62,7 +62,7 @@ int PlayToGoldens()
     until([&] { return game()->payout > 0; }, 200);
     std::printf("symbol %u lines %d payout %d coins %d\n", game()->winningSymbol, game()->winningLines,
         game()->payout, game()->coins);
-    // Four coins in: one every fourth frame.
+    // Four coins in: one every fourth frame once the flash's first pass is over.
     int frames = 0;
     const s32 start = game()->payout;
     for (; frames < 100 && game()->payout > start - 4; frames++) {
@@ -90,7 +90,8 @@ TEST(SlotMachineGoldenTest, TheReelsAndACountUpInTheWindow)
     EXPECT_NE(child.output.find("flags 16\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("symbol 4 lines"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("payout 10 coins 97\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("four coins in 16 frames\n"), std::string::npos) << child.output;
+    // The line's flash blinks four times (32 frames) before the first coin.
+    EXPECT_NE(child.output.find("four coins in 48 frames\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ended 1 coins 107\n"), std::string::npos) << child.output;
 }
 
