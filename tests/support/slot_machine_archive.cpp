@@ -247,10 +247,16 @@ std::vector<std::vector<u8>> SlotMachineArchiveMembers()
     // The show's ids 6-9: one 8 x 8 object each (palettes 67 and 63).
     std::vector<u8> dot(128, 0x11);
     std::array<std::vector<u8>, 2> one = CellsAndAnims(1, 0, 1);
-    for (u32 first : { 60u, 64u, 68u, 71u }) {
+    for (u32 first : { 68u, 71u }) {
         m[first] = MachineChars(1, 4, dot);
         m[first + 1] = one[0];
         m[first + 2] = one[1];
+    }
+    // Ids 8 and 9 are digits: animation n shows n.
+    for (u32 first : { 60u, 64u }) {
+        m[first] = DigitTiles();
+        m[first + 1] = digits[0];
+        m[first + 2] = digits[1];
     }
     m[63] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
     m[67] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);

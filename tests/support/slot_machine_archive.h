@@ -9,7 +9,8 @@
 // characters 11, cells 12, animations 13: 32 x 32 objects, symbol n a
 // disc of colour n + 1 with n + 1 white dots in a row), the digits
 // (20-23: 16 x 16 objects, digit d drawn as a seven-segment figure in
-// yellow) and one small object each for the show's ids 6-9 (60-73).
+// yellow), one small object each for the show's ids 6 and 7 (67-73) and
+// the digits again for ids 8 and 9 (60-66), drawn in white.
 // Lights: five 16 x 16 lamps in the frame (dim in palette rows 2-4, 11
 // and 12; lit yellow, orange and blue in members 74-76), stop panels
 // (rows 5 grey, 6 amber), the lower backdrop in row 1 (bonus purple in

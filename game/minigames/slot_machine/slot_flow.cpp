@@ -507,6 +507,7 @@ s32 State40(SlotMachineGame *game) { return OnceCounted(game, 41); }
 
 s32 State41(SlotMachineGame *game)
 {
+    SlotBonusDisplay_AddAll(game);
     game->bonusStreak = 0;
     game->bonusCoins = 0;
     game->inBonusGame = 1;
@@ -518,6 +519,7 @@ s32 State42(SlotMachineGame *game)
 {
     game->bonusGamesStarted++;
     game->bonusStreak = Clamp(static_cast<s64>(game->bonusStreak) + 1, 0, SLOT_STREAK_MAX);
+    SlotBonusStreakNumber_Add(game, game->bonusStreak);
     game->bonusSpinsLeft = kSpinsPerBonusGame;
     game->sureContinue = 0;
     game->risk = 0;

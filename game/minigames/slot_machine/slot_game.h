@@ -11,7 +11,7 @@
 // SLOT_COINS_MAX; the streak never passes 999.
 //
 // Sources: slot_lottery.cpp, slot_reels.cpp, slot_lines.cpp, slot_flow.cpp,
-// slot_payout.cpp, slot_lamps.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
+// slot_payout.cpp, slot_lamps.cpp, slot_bonus_display.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
@@ -152,6 +152,7 @@ struct SlotMachineGame {
     SlotDirector director;
     SlotLampPalette lamps;
     SysTask *backdropTasks[2]; // the fade, the flash
+    PoolObject *bonusDisplay[4]; // the two icons, the spins and coins counters
     // Avoid searches that found no slide and took the fallback search.
     u32 avoidFallbacks;
     // The frame's keys, copied in once at the top of each frame.
@@ -273,6 +274,13 @@ void SlotBackdrop_StopAll(SlotMachineGame *game);
 void SlotStopButton_SetPressed(SlotMachineGame *game, u32 reel);
 void SlotStopButton_SetReleased(SlotMachineGame *game, u32 reel);
 void SlotStopButtons_ReleaseAll(SlotMachineGame *game);
+
+// The bonus games' display: icons and counters added and removed together
+// (removing sets the display-off flag), and the streak number that shows
+// for 60 frames (values above 999 show 999).
+void SlotBonusDisplay_AddAll(SlotMachineGame *game);
+void SlotBonusDisplay_RemoveAll(SlotMachineGame *game);
+PoolObject *SlotBonusStreakNumber_Add(SlotMachineGame *game, s32 value);
 
 // Game flow: one frame; true when the game is over.
 bool SlotGame_Run(SlotMachineGame *game);

@@ -19,6 +19,7 @@ constexpr u32 kCoinSound = 1581;
 constexpr u32 kHurryKeys = SLOT_KEY_A | SLOT_KEY_B | SLOT_KEY_X | SLOT_KEY_Y;
 // The bonus-game spin's sequence waits for the flow to start another.
 constexpr u32 kEndlessSequence = 6;
+constexpr u32 kBonusEndSequence = 8;
 
 enum PayoutStep : u32 {
     PAYOUT_IDLE,
@@ -206,6 +207,11 @@ bool SlotDirector_IsDone(const SlotMachineGame *game)
 
 void SlotDirector_Run(SlotMachineGame *game)
 {
+    // The end of the bonus games takes their display away first.
+    if (game->director.sequence == kBonusEndSequence && game->director.step == 0) {
+        SlotBonusDisplay_RemoveAll(game);
+        game->director.step = 1;
+    }
     // The sequences' figures are not drawn yet: each is over at its first step.
     if (game->director.sequence != kEndlessSequence) {
         game->director.done = 1;
