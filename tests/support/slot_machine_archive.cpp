@@ -239,6 +239,12 @@ std::vector<std::vector<u8>> SlotMachineArchiveMembers()
     std::array<std::vector<u8>, 2> symbols = CellsAndAnims(6, 2, 16);
     m[12] = symbols[0];
     m[13] = symbols[1];
+    // The big win's dropping symbols (14-16 for symbol 0, 17-19 others).
+    for (u32 first : { 14u, 17u }) {
+        m[first] = m[11];
+        m[first + 1] = symbols[0];
+        m[first + 2] = symbols[1];
+    }
     m[20] = PaletteOf({ 0, Colour(31, 28, 4) }, 1);
     m[21] = DigitTiles();
     std::array<std::vector<u8>, 2> digits = CellsAndAnims(10, 1, 4);

@@ -7,7 +7,8 @@
 // for the counters at y 172-188), an empty main BG2 (8, 9) and a green
 // lower screen on sub BG3 (2, 4). Sprites: the reel symbols (palette 10,
 // characters 11, cells 12, animations 13: 32 x 32 objects, symbol n a
-// disc of colour n + 1 with n + 1 white dots in a row), the digits
+// disc of colour n + 1 with n + 1 white dots in a row; the same again in
+// 14-16 and 17-19 for the big win's dropping symbols), the digits
 // (20-23: 16 x 16 objects, digit d drawn as a seven-segment figure in
 // yellow), one small object each for the show's ids 6 and 7 (67-73) and
 // the digits again for ids 8 and 9 (60-66), drawn in white.

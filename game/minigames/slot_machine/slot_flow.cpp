@@ -3,6 +3,7 @@
 // slot_game.h.
 #include "game/minigames/slot_machine/slot_game.h"
 
+#include "game/graphics/object_pool.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 
@@ -499,11 +500,20 @@ s32 State39(SlotMachineGame *game)
     StartPayout(game, SlotLines_GetPayout(game), 10);
     SlotBackdrop_FadeToBonus(game);
     SlotMusic_Request(game, 2);
+    game->bigWin = SlotWinSymbols_Add(game);
     game->state = 40;
     return WAIT;
 }
 
-s32 State40(SlotMachineGame *game) { return OnceCounted(game, 41); }
+s32 State40(SlotMachineGame *game)
+{
+    const s32 pass = OnceCounted(game, 41);
+    if (pass == AGAIN && game->bigWin != nullptr) {
+        ObjectPool_RemoveObject(game->bigWin);
+        game->bigWin = nullptr;
+    }
+    return pass;
+}
 
 s32 State41(SlotMachineGame *game)
 {

@@ -11,7 +11,8 @@
 // SLOT_COINS_MAX; the streak never passes 999.
 //
 // Sources: slot_lottery.cpp, slot_reels.cpp, slot_lines.cpp, slot_flow.cpp,
-// slot_payout.cpp, slot_lamps.cpp, slot_bonus_display.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
+// slot_payout.cpp, slot_lamps.cpp, slot_bonus_display.cpp,
+// slot_win_symbols.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
@@ -281,6 +282,9 @@ void SlotStopButtons_ReleaseAll(SlotMachineGame *game);
 void SlotBonusDisplay_AddAll(SlotMachineGame *game);
 void SlotBonusDisplay_RemoveAll(SlotMachineGame *game);
 PoolObject *SlotBonusStreakNumber_Add(SlotMachineGame *game, s32 value);
+// The big win's symbols on its lowest winning line (line 0 when the mask
+// holds none); removed by the flow once the win is counted.
+PoolObject *SlotWinSymbols_Add(SlotMachineGame *game);
 
 // Game flow: one frame; true when the game is over.
 bool SlotGame_Run(SlotMachineGame *game);

@@ -396,4 +396,112 @@ TEST_F(SlotBonusDisplayTest, TheBonusGamesFlowAddsTheDisplayAndTheirEndRemovesIt
     EXPECT_TRUE(Row(Frame(), 200).empty());
 }
 
+// The big win's symbols over id 10: each lands at y 240 from its cell's
+// height, and the blinking starts 30 frames after the last one lands.
+class SlotWinSymbolsTest : public SlotDisplayObjectsTest {
+protected:
+    void SetUp() override
+    {
+        SlotDisplayObjectsTest::SetUp();
+        game_.archive = archive_;
+    }
+
+    void TearDown() override
+    {
+        game_.archive = nullptr;
+        SlotDisplayObjectsTest::TearDown();
+    }
+
+    // One frame as the machine runs it: main tasks, V-blank, end of frame.
+    std::vector<Shown> FullFrame()
+    {
+        std::vector<Shown> shown = Frame();
+        SysTask_RunList(SysTask_GetVBlankList());
+        SysTask_RunList(SysTask_GetPrintList());
+        return shown;
+    }
+};
+
+TEST_F(SlotWinSymbolsTest, EachLineDropsItsSymbolsToTheLowerScreenAndBlinksAfterTheLastLands)
+{
+    struct Case {
+        s32 mask;
+        std::map<s32, s32> landing; // x to the frame it reaches y 240
+    };
+    const Case cases[] = {
+        { 0x1, { { 68, 42 }, { 128, 42 }, { 188, 42 } } },
+        { 0x8, { { 68, 50 }, { 128, 42 }, { 188, 34 } } },
+        { 0x10, { { 68, 34 }, { 128, 42 }, { 188, 50 } } },
+        { 0x14, { { 68, 34 }, { 128, 34 }, { 188, 34 } } }, // the lowest line bit, 2
+        { 0x0, { { 68, 42 }, { 128, 42 }, { 188, 42 } } },  // no line: line 0
+    };
+    for (const Case &c : cases) {
+        asserts_.reset();
+        game_.winningSymbol = 4;
+        game_.winningLines = c.mask;
+        PoolObject *win = SlotWinSymbols_Add(&game_);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(asserts_.count(), c.mask == 0 ? 1 : 0);
+        std::map<s32, s32> landing;
+        s32 lastLanding = 0;
+        s32 firstHidden = -1;
+        for (s32 frame = 1; frame <= 200; frame++) {
+            const std::vector<Shown> shown = FullFrame();
+            for (const Shown &s : shown) {
+                if (s.y == 240 && landing.count(s.x) == 0) {
+                    landing[s.x] = frame;
+                    lastLanding = frame;
+                }
+                EXPECT_EQ(s.animation, 4u);
+            }
+            if (landing.size() == 3 && shown.empty() && firstHidden < 0) {
+                firstHidden = frame;
+            }
+        }
+        EXPECT_EQ(landing, c.landing) << c.mask;
+        EXPECT_EQ(firstHidden, lastLanding + 31) << c.mask;
+        ObjectPool_RemoveObject(win);
+        EXPECT_FALSE(SlotSprites_Holds(game_.sprites, SPRITE_RESOURCE_CHARS, 10));
+        EXPECT_TRUE(SlotSprites_Holds(game_.sprites, SPRITE_RESOURCE_PALETTE, 0));
+    }
+}
+
+TEST_F(SlotWinSymbolsTest, MissingPicturesStillLetTheObjectRunAndBeRemoved)
+{
+    game_.archive = nullptr;
+    game_.winningLines = 0x2;
+    PoolObject *win = SlotWinSymbols_Add(&game_);
+    ASSERT_NE(win, nullptr);
+    for (s32 frame = 0; frame < 300; frame++) {
+        EXPECT_TRUE(FullFrame().empty());
+    }
+    ObjectPool_RemoveObject(win);
+    EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 0);
+}
+
+// With no room for its loading tasks the object transfers at once and
+// goes on, so nothing waits for a load that never comes.
+TEST_F(SlotWinSymbolsTest, NoRoomForTheLoadingTasksTransfersAtOnce)
+{
+    std::vector<SysTask *> filler;
+    for (int i = 0; i < 4096; i++) {
+        SysTask *task = SysTask_CreateOnVBlankList([](SysTask *, void *) {}, nullptr, 0);
+        if (task == nullptr) {
+            break;
+        }
+        filler.push_back(task);
+    }
+    ASSERT_FALSE(filler.empty());
+    game_.winningSymbol = 1;
+    game_.winningLines = 0x1;
+    PoolObject *win = SlotWinSymbols_Add(&game_);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(asserts_.count(), 1);
+    for (SysTask *task : filler) {
+        SysTask_Remove(task);
+    }
+    EXPECT_EQ(Frame().size(), 3u);
+    ObjectPool_RemoveObject(win);
+}
+
 } // namespace
