@@ -81,6 +81,47 @@ int PlayToGoldens()
     return failures;
 }
 
+// The bonus games' display: the flow is put at the start of the bonus
+// games (the big win before them is another test's), so the icons, the
+// spins left (15), the bonus coins (00000) and the streak number (1) show
+// on the lower screen.
+int PlayToBonusDisplay()
+{
+    test::OpenCaptureWindow();
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    test::WriteSlotMachineArchive();
+    static u32 coins = 100;
+    static SlotMachineArgs args { &coins, 0, nullptr, 0, 0 };
+    Random_SetSeed(0x51);
+    Process *process = Process_Create(&SlotMachine_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    auto game = [&] { return static_cast<SlotMachineProcessData *>(process->data)->game; };
+    auto frame = [&] { return test::RunGameFrame(process) != 0; };
+    frame();
+    for (int i = 0; i < 60 && !(process->subState == 1 && game()->state == 1); i++) {
+        frame();
+    }
+    SlotLampShow_Stop(game());
+    game()->state = 41;
+    for (int i = 0; i < 4; i++) {
+        frame();
+    }
+    std::printf("state %d spins %d streak %d\n", game()->state, game()->bonusSpinsLeft, game()->bonusStreak);
+    const int failures
+        = test::CompareEachCompositorWithGolden([&] { frame(); }, __FILE__, "slot_machine_bonus_display.png") != 0;
+    std::fflush(stdout);
+    return failures;
+}
+
+TEST(SlotMachineGoldenTest, TheBonusGamesDisplayOnTheLowerScreen)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(PlayToBonusDisplay, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("state 44 spins 15 streak 1\n"), std::string::npos) << child.output;
+}
+
 TEST(SlotMachineGoldenTest, TheReelsAndACountUpInTheWindow)
 {
     test::TempDir dir;
