@@ -229,7 +229,10 @@ const ObjectPoolTemplate kStreak
 
 PoolObject *Add(SlotMachineGame *game, const ObjectPoolTemplate *tmpl, FixedVec3 position, s32 parameter)
 {
-    return game->pool == nullptr ? nullptr : ObjectPool_AddObject(game->pool, tmpl, &position, parameter, game, kPriority);
+    if (game->pool == nullptr) {
+        return nullptr;
+    }
+    return ObjectPool_AddObject(game->pool, tmpl, &position, parameter, game, kPriority);
 }
 
 } // namespace

@@ -46,11 +46,14 @@ void AddLineFlashes(SlotPayout *payout)
         if ((lines & (1u << line)) == 0) {
             continue;
         }
-        PoolObject **slot = payout->first == nullptr ? &payout->first : payout->second == nullptr ? &payout->second : nullptr;
-        if (slot == nullptr) {
+        // A third line gets no flash (the check above has told).
+        if (payout->first == nullptr) {
+            payout->first = SlotLineFlash_Add(game, line, game->payout);
+        } else if (payout->second == nullptr) {
+            payout->second = SlotLineFlash_Add(game, line, game->payout);
+        } else {
             break;
         }
-        *slot = SlotLineFlash_Add(game, line, game->payout);
     }
 }
 
