@@ -8,7 +8,9 @@
 #include "support/char_layout.h"
 #include "support/g2d_file_builder.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace test {
 
@@ -27,6 +29,23 @@ std::vector<u8> PaletteOf(std::vector<u16> colours, u32 lines)
     PaletteDesc palette;
     palette.colors = colours;
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
+}
+
+// Row 0 the frame's colours; row 1 the lower backdrop (its green, colour
+// 4); rows 2-4, 11 and 12 the lamps unlit (colour 2 dim); rows 5 and 6 the
+// stop panels released and pressed (colour 1).
+std::vector<u8> MachinePalette()
+{
+    std::vector<u16> colours(16 * 13, 0);
+    const u16 row0[] = { 0, Colour(14, 2, 2), Colour(0, 0, 0), Colour(4, 4, 6), Colour(2, 12, 4) };
+    std::copy(std::begin(row0), std::end(row0), colours.begin());
+    colours[16 + 4] = Colour(2, 12, 4);
+    for (u32 row : { 2u, 3u, 4u, 11u, 12u }) {
+        colours[row * 16 + 2] = Colour(6, 4, 2);
+    }
+    colours[5 * 16 + 1] = Colour(10, 10, 12);
+    colours[6 * 16 + 1] = Colour(31, 24, 8);
+    return PaletteOf(colours, 13);
 }
 
 std::vector<u8> ScreenOf(const std::vector<u16> &entries)
@@ -74,6 +93,20 @@ std::vector<u16> FrameMap()
                 tile = 3;
             }
             entries[ty * 32 + tx] = tile;
+        }
+    }
+    // The five lamps, 2 x 2 tiles of colour 2 in the lamps' palette rows:
+    // top, middle and bottom at the left, rising and falling at the right.
+    struct Lamp {
+        u32 tx, ty;
+        u16 palette;
+    };
+    for (const Lamp &lamp : { Lamp { 1, 5, 3 }, Lamp { 1, 9, 2 }, Lamp { 1, 13, 12 }, Lamp { 29, 5, 11 },
+             Lamp { 29, 13, 4 } }) {
+        for (u32 dy = 0; dy < 2; dy++) {
+            for (u32 dx = 0; dx < 2; dx++) {
+                entries[(lamp.ty + dy) * 32 + lamp.tx + dx] = static_cast<u16>(2 | lamp.palette << 12);
+            }
         }
     }
     return entries;
@@ -189,14 +222,16 @@ std::vector<u8> StillAnim()
 std::vector<std::vector<u8>> SlotMachineArchiveMembers()
 {
     std::vector<std::vector<u8>> m(kSlotMachineArchiveMembers, std::vector<u8>(4, 0));
-    m[3] = PaletteOf({ 0, Colour(14, 2, 2), Colour(0, 0, 0), Colour(4, 4, 6), Colour(2, 12, 4) }, 13);
+    m[3] = MachinePalette();
     m[0] = SolidTiles();
     m[1] = ScreenOf(FrameMap());
     m[8] = SolidTiles();
     m[9] = ScreenOf(FilledMap(0));
     m[2] = SolidTiles();
-    m[4] = ScreenOf(FilledMap(4));
-    m[5] = m[6] = m[7] = std::vector<u8>(4, 0);
+    m[4] = ScreenOf(FilledMap(4 | 1 << 12));
+    m[5] = PaletteOf({ 0, 0, 0, 0, Colour(24, 4, 20) }, 1);
+    m[6] = PaletteOf({ 0, 0, 0, 0, Colour(31, 31, 31) }, 1);
+    m[7] = PaletteOf({ 0, 0, 0, 0, Colour(31, 26, 0) }, 1);
     m[10] = PaletteOf({ 0, Colour(31, 6, 6), Colour(6, 6, 31), Colour(6, 28, 6), Colour(31, 31, 6), Colour(31, 14, 0),
                           Colour(20, 6, 28), Colour(31, 31, 31) },
         1);
@@ -204,6 +239,12 @@ std::vector<std::vector<u8>> SlotMachineArchiveMembers()
     std::array<std::vector<u8>, 2> symbols = CellsAndAnims(6, 2, 16);
     m[12] = symbols[0];
     m[13] = symbols[1];
+    // The big win's dropping symbols (14-16 for symbol 0, 17-19 others).
+    for (u32 first : { 14u, 17u }) {
+        m[first] = m[11];
+        m[first + 1] = symbols[0];
+        m[first + 2] = symbols[1];
+    }
     m[20] = PaletteOf({ 0, Colour(31, 28, 4) }, 1);
     m[21] = DigitTiles();
     std::array<std::vector<u8>, 2> digits = CellsAndAnims(10, 1, 4);
@@ -212,13 +253,22 @@ std::vector<std::vector<u8>> SlotMachineArchiveMembers()
     // The show's ids 6-9: one 8 x 8 object each (palettes 67 and 63).
     std::vector<u8> dot(128, 0x11);
     std::array<std::vector<u8>, 2> one = CellsAndAnims(1, 0, 1);
-    for (u32 first : { 60u, 64u, 68u, 71u }) {
+    for (u32 first : { 68u, 71u }) {
         m[first] = MachineChars(1, 4, dot);
         m[first + 1] = one[0];
         m[first + 2] = one[1];
     }
+    // Ids 8 and 9 are digits: animation n shows n.
+    for (u32 first : { 60u, 64u }) {
+        m[first] = DigitTiles();
+        m[first + 1] = digits[0];
+        m[first + 2] = digits[1];
+    }
     m[63] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
     m[67] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
+    m[74] = PaletteOf({ 0, 0, Colour(31, 31, 8) }, 1);
+    m[75] = PaletteOf({ 0, 0, Colour(31, 16, 4) }, 1);
+    m[76] = PaletteOf({ 0, 0, Colour(8, 24, 31) }, 1);
     return m;
 }
 

@@ -3,6 +3,7 @@
 // slot_game.h.
 #include "game/minigames/slot_machine/slot_game.h"
 
+#include "game/graphics/object_pool.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 
@@ -57,6 +58,9 @@ void BetSetUp(SlotMachineGame *game)
 {
     game->payout = 0;
     game->lotteryFlags = 0;
+    SlotStopButtons_ReleaseAll(game);
+    SlotLamps_UnlightAll(game);
+    SlotLampShow_Start(game);
 }
 
 // The coin check after a bet set-up; true when a message comes first.
@@ -79,6 +83,12 @@ bool CheckCoins(SlotMachineGame *game, s32 betting, s32 bet)
 
 void StartSpin(SlotMachineGame *game)
 {
+    SlotStopButtons_ReleaseAll(game);
+    if (game->inBonusGame != 0) {
+        SlotLamps_SetBright(game, 0);
+    } else {
+        SlotLamps_LightAll(game);
+    }
     for (u32 r = 0; r < SLOT_REEL_COUNT; r++) {
         SlotReel_Start(game, r);
         game->reelKeys[r] = 1;
@@ -97,6 +107,7 @@ bool TakeStops(SlotMachineGame *game, bool bonusGame)
         }
         game->reelKeys[r] = 2;
         SlotStopOrder_Record(game, kStopKeys[r]);
+        SlotStopButton_SetPressed(game, r);
         if (bonusGame) {
             if (!SlotStopOrder_MatchesHint(game)) {
                 game->longSlide = 0;
@@ -172,6 +183,7 @@ s32 AfterPayout(SlotMachineGame *game, s32 units, u32 sequence, s32 next, u32 mu
 s32 Bet(SlotMachineGame *game, s32 next)
 {
     if (Pressed(game, SLOT_KEY_START)) {
+        SlotLampShow_Stop(game);
         game->state = STATE_END;
         return WAIT;
     }
@@ -179,6 +191,8 @@ s32 Bet(SlotMachineGame *game, s32 next)
         game->coins -= 3;
         game->state = next;
         Sound_PlayEffect(kSoundCoinsIn);
+        SlotLampShow_Stop(game);
+        SlotLamps_LightAll(game);
     }
     return WAIT;
 }
@@ -250,6 +264,7 @@ s32 StoppedWait(SlotMachineGame *game, s32 next)
     if (!AllStopped(game)) {
         return WAIT;
     }
+    SlotLamps_UnlightAll(game);
     game->state = next;
     return AGAIN;
 }
@@ -272,6 +287,7 @@ s32 State7(SlotMachineGame *game)
 
 s32 State8(SlotMachineGame *game)
 {
+    SlotLamps_UnlightAll(game);
     game->frameTimer = 0;
     game->state = 9;
     return AGAIN;
@@ -287,6 +303,7 @@ s32 State9(SlotMachineGame *game)
 
 s32 State10(SlotMachineGame *game)
 {
+    SlotLamps_UnlightAll(game);
     SlotDirector_Play(game, 2);
     game->state = 11;
     return WAIT;
@@ -331,6 +348,7 @@ s32 State15(SlotMachineGame *game) { return NormalEnd(game, kFrames15, 3); }
 
 s32 State16(SlotMachineGame *game)
 {
+    SlotLamps_UnlightAll(game);
     DrawBonusEntry(game);
     SlotDirector_Play(game, 11);
     game->frameTimer = 0;
@@ -430,6 +448,7 @@ s32 State32(SlotMachineGame *game)
 
 s32 State33(SlotMachineGame *game)
 {
+    SlotLamps_UnlightAll(game);
     SlotDirector_Play(game, 7);
     game->frameTimer = 0;
     game->state = 34;
@@ -470,6 +489,7 @@ s32 State38(SlotMachineGame *game)
         return WAIT;
     }
     SlotDirector_Play(game, 7);
+    SlotLamps_UnlightAll(game);
     game->frameTimer = 0;
     game->state = 28;
     return AGAIN;
@@ -478,15 +498,26 @@ s32 State38(SlotMachineGame *game)
 s32 State39(SlotMachineGame *game)
 {
     StartPayout(game, SlotLines_GetPayout(game), 10);
+    SlotBackdrop_FadeToBonus(game);
     SlotMusic_Request(game, 2);
+    game->bigWin = SlotWinSymbols_Add(game);
     game->state = 40;
     return WAIT;
 }
 
-s32 State40(SlotMachineGame *game) { return OnceCounted(game, 41); }
+s32 State40(SlotMachineGame *game)
+{
+    const s32 pass = OnceCounted(game, 41);
+    if (pass == AGAIN && game->bigWin != nullptr) {
+        ObjectPool_RemoveObject(game->bigWin);
+        game->bigWin = nullptr;
+    }
+    return pass;
+}
 
 s32 State41(SlotMachineGame *game)
 {
+    SlotBonusDisplay_AddAll(game);
     game->bonusStreak = 0;
     game->bonusCoins = 0;
     game->inBonusGame = 1;
@@ -498,6 +529,7 @@ s32 State42(SlotMachineGame *game)
 {
     game->bonusGamesStarted++;
     game->bonusStreak = Clamp(static_cast<s64>(game->bonusStreak) + 1, 0, SLOT_STREAK_MAX);
+    SlotBonusStreakNumber_Add(game, game->bonusStreak);
     game->bonusSpinsLeft = kSpinsPerBonusGame;
     game->sureContinue = 0;
     game->risk = 0;
@@ -512,6 +544,9 @@ s32 State43(SlotMachineGame *game)
     if (game->bonusSpinsLeft <= 0) {
         Debug_AssertFailed();
     }
+    SlotStopButtons_ReleaseAll(game);
+    SlotLamps_UnlightAll(game);
+    SlotLampShow_Start(game);
     SlotDirector_Play(game, 7);
     game->state = 44;
     CheckCoins(game, 44, 1);
@@ -529,6 +564,8 @@ s32 State44(SlotMachineGame *game)
         game->bonusCoins = game->bonusCoins > 0 ? game->bonusCoins - 1 : 0;
         game->state = 45;
         Sound_PlayEffect(kSoundCoinsIn);
+        SlotLampShow_Stop(game);
+        SlotLamps_SetBright(game, 0);
     }
     return WAIT;
 }
@@ -546,9 +583,11 @@ s32 State46(SlotMachineGame *game)
     if (game->sureContinue == 0 && game->risk == 0) {
         if (SlotLottery_RollRisk(game)) {
             game->risk = 1;
+            SlotBackdrop_Flash(game, 1);
         }
         if (game->risk == 0 && SlotLottery_RollSureContinue(game)) {
             game->sureContinue = 1;
+            SlotBackdrop_Flash(game, 0);
         }
     }
     return AGAIN;
@@ -586,6 +625,7 @@ s32 NextSpinOrEnd(SlotMachineGame *game)
 
 s32 State51(SlotMachineGame *game)
 {
+    SlotLamps_UnlightAll(game);
     SlotDirector_Play(game, 7);
     game->state = NextSpinOrEnd(game);
     return WAIT;
@@ -660,6 +700,7 @@ s32 State58(SlotMachineGame *game)
     }
     game->bestStreak = game->bonusStreak > game->bestStreak ? game->bonusStreak : game->bestStreak;
     SlotMusic_Request(game, 0);
+    SlotBackdrop_FadeToNormal(game);
     game->state = 0;
     return AGAIN;
 }
@@ -684,8 +725,9 @@ s32 State62(SlotMachineGame *game)
     return WAIT;
 }
 
-s32 State63(SlotMachineGame *)
+s32 State63(SlotMachineGame *game)
 {
+    SlotLampShow_Stop(game);
     return OVER;
 }
 

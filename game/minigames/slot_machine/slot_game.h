@@ -11,7 +11,8 @@
 // SLOT_COINS_MAX; the streak never passes 999.
 //
 // Sources: slot_lottery.cpp, slot_reels.cpp, slot_lines.cpp, slot_flow.cpp,
-// slot_payout.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
+// slot_payout.cpp, slot_lamps.cpp, slot_bonus_display.cpp,
+// slot_win_symbols.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
@@ -92,6 +93,18 @@ struct SlotPayout {
     PoolObject *second;
 };
 
+inline constexpr u32 SLOT_LAMP_COUNT = 5;
+inline constexpr u32 SLOT_ROW_COLOURS = 16;
+
+// The lamps' and backdrop's colour rows, filled once at start-up.
+struct SlotLampPalette {
+    SlotMachineGame *game;
+    u16 backdrop[5][SLOT_ROW_COLOURS]; // normal, bonus, flash 0, flash 1, working
+    u16 lampBase[SLOT_LAMP_COUNT][SLOT_ROW_COLOURS];
+    u16 lampLit[SLOT_LAMP_COUNT][SLOT_ROW_COLOURS];
+    u16 lampWork[SLOT_LAMP_COUNT][SLOT_ROW_COLOURS];
+};
+
 struct SlotDirector {
     u32 sequence;
     u32 step;
@@ -138,6 +151,9 @@ struct SlotMachineGame {
     SlotReel reels[SLOT_REEL_COUNT];
     SlotPayout payoutRecord;
     SlotDirector director;
+    SlotLampPalette lamps;
+    SysTask *backdropTasks[2]; // the fade, the flash
+    PoolObject *bonusDisplay[4]; // the two icons, the spins and coins counters
     // Avoid searches that found no slide and took the fallback search.
     u32 avoidFallbacks;
     // The frame's keys, copied in once at the top of each frame.
@@ -233,6 +249,42 @@ void SlotDirector_Run(SlotMachineGame *game);
 void SlotReels_AddObjects(SlotMachineGame *game);
 void SlotCreditDisplay_Add(SlotMachineGame *game);
 void SlotPayoutDisplay_Add(SlotMachineGame *game);
+
+// Lamps, the lamp show, line flashes, the lower backdrop and the stop
+// panels. Without a pool the show and the flashes are not added (the
+// payout then counts at once); the palette rows are written either way.
+void SlotLamps_Load(SlotMachineGame *game);
+u16 SlotLamps_BlendColor(u16 a, u16 b, s32 n);
+void SlotLamps_BlendRow(const u16 *a, const u16 *b, s32 n, u16 *out);
+void SlotLamps_SetUnlit(SlotMachineGame *game, u32 lamp);
+void SlotLamps_SetLit(SlotMachineGame *game, u32 lamp);
+void SlotLamps_SetBright(SlotMachineGame *game, u32 lamp);
+void SlotLamps_UnlightAll(SlotMachineGame *game);
+void SlotLamps_LightAll(SlotMachineGame *game);
+// False (nothing added) while a show is held: a second show could never
+// be removed.
+bool SlotLampShow_Start(SlotMachineGame *game);
+void SlotLampShow_Stop(SlotMachineGame *game);
+PoolObject *SlotLineFlash_Add(SlotMachineGame *game, u32 line, s32 payout);
+bool SlotLineFlash_IsDone(PoolObject *flash);
+void SlotBackdrop_FadeToBonus(SlotMachineGame *game);
+void SlotBackdrop_FadeToNormal(SlotMachineGame *game);
+void SlotBackdrop_Flash(SlotMachineGame *game, u32 which);
+// At exit: the backdrop tasks still running end with their blocks.
+void SlotBackdrop_StopAll(SlotMachineGame *game);
+void SlotStopButton_SetPressed(SlotMachineGame *game, u32 reel);
+void SlotStopButton_SetReleased(SlotMachineGame *game, u32 reel);
+void SlotStopButtons_ReleaseAll(SlotMachineGame *game);
+
+// The bonus games' display: icons and counters added and removed together
+// (removing sets the display-off flag), and the streak number that shows
+// for 60 frames (values above 999 show 999).
+void SlotBonusDisplay_AddAll(SlotMachineGame *game);
+void SlotBonusDisplay_RemoveAll(SlotMachineGame *game);
+PoolObject *SlotBonusStreakNumber_Add(SlotMachineGame *game, s32 value);
+// The big win's symbols on its lowest winning line (line 0 when the mask
+// holds none); removed by the flow once the win is counted.
+PoolObject *SlotWinSymbols_Add(SlotMachineGame *game);
 
 // Game flow: one frame; true when the game is over.
 bool SlotGame_Run(SlotMachineGame *game);

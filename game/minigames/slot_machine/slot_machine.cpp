@@ -332,6 +332,7 @@ void StopTasks(SlotMachineGame *game)
     SlotReels_StopTasks(game);
     SlotPayout_StopTask(game);
     SlotDirector_StopTask(game);
+    SlotBackdrop_StopAll(game);
     if (game->musicTask != nullptr) {
         SysTask_Remove(game->musicTask);
         game->musicTask = nullptr;
@@ -401,6 +402,7 @@ s32 Init(Process *process, u32 *)
         InitSprites(game);
     }
     InitText(game);
+    SlotLamps_Load(game);
     if (game->pool == nullptr || !StartTasks(game)) {
         std::fprintf(stderr, "slot machine: no room for the machine's tasks; the visit ends\n");
         FreeGame(game);

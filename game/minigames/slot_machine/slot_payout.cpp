@@ -3,11 +3,13 @@
 // part of slot_game.h.
 #include "game/minigames/slot_machine/slot_game.h"
 
+#include "game/graphics/object_pool.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/sys_task.h"
 
 #include <bit>
+#include <initializer_list>
 
 namespace {
 
@@ -17,6 +19,7 @@ constexpr u32 kCoinSound = 1581;
 constexpr u32 kHurryKeys = SLOT_KEY_A | SLOT_KEY_B | SLOT_KEY_X | SLOT_KEY_Y;
 // The bonus-game spin's sequence waits for the flow to start another.
 constexpr u32 kEndlessSequence = 6;
+constexpr u32 kBonusEndSequence = 8;
 
 enum PayoutStep : u32 {
     PAYOUT_IDLE,
@@ -33,10 +36,44 @@ s32 AddCapped(s32 coins, s32 amount)
 
 void AddLineFlashes(SlotPayout *payout)
 {
-    const u32 lines = static_cast<u32>(payout->game->winningLines) & 0x1F;
+    SlotMachineGame *game = payout->game;
+    const u32 lines = static_cast<u32>(game->winningLines) & 0x1F;
     // Three or more lines show two flashes; an empty mask is a caller's slip.
     if (lines == 0 || std::popcount(lines) > 2) {
         Debug_AssertFailed();
+    }
+    for (u32 line = 0; line < SLOT_LAMP_COUNT; line++) {
+        if ((lines & (1u << line)) == 0) {
+            continue;
+        }
+        // A third line gets no flash (the check above has told).
+        if (payout->first == nullptr) {
+            payout->first = SlotLineFlash_Add(game, line, game->payout);
+        } else if (payout->second == nullptr) {
+            payout->second = SlotLineFlash_Add(game, line, game->payout);
+        } else {
+            break;
+        }
+    }
+}
+
+bool FlashesDone(const SlotPayout *payout)
+{
+    for (PoolObject *flash : { payout->first, payout->second }) {
+        if (flash != nullptr && !SlotLineFlash_IsDone(flash)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RemoveFlashes(SlotPayout *payout)
+{
+    for (PoolObject **flash : { &payout->first, &payout->second }) {
+        if (*flash != nullptr) {
+            ObjectPool_RemoveObject(*flash);
+            *flash = nullptr;
+        }
     }
 }
 
@@ -49,6 +86,7 @@ void CountAll(SlotMachineGame *game)
         game->bonusCoins = AddCapped(game->bonusCoins, game->payout);
     }
     game->payout = 0;
+    RemoveFlashes(payout);
     payout->done = 1;
     payout->step = PAYOUT_IDLE;
 }
@@ -121,7 +159,9 @@ void SlotPayout_Run(SlotMachineGame *game)
         payout->step = PAYOUT_WAIT_FLASHES;
         break;
     case PAYOUT_WAIT_FLASHES:
-        // The line flashes have no first pass to wait for yet.
+        if (!FlashesDone(payout)) {
+            break;
+        }
         payout->step = PAYOUT_COUNT;
         [[fallthrough]];
     case PAYOUT_COUNT:
@@ -170,6 +210,11 @@ bool SlotDirector_IsDone(const SlotMachineGame *game)
 
 void SlotDirector_Run(SlotMachineGame *game)
 {
+    // The end of the bonus games takes their display away first.
+    if (game->director.sequence == kBonusEndSequence && game->director.step == 0) {
+        SlotBonusDisplay_RemoveAll(game);
+        game->director.step = 1;
+    }
     // The sequences' figures are not drawn yet: each is over at its first step.
     if (game->director.sequence != kEndlessSequence) {
         game->director.done = 1;

@@ -5,6 +5,7 @@
 #include "game/minigames/slot_machine/slot_game.h"
 
 #include "game/data/records/game_records.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
@@ -316,6 +317,79 @@ TEST_F(SlotMachineAppTest, NoRoomForTheMachineEndsTheVisitAtOnce)
     for (void *block : blocks) {
         Heap_Free(block);
     }
+}
+
+// The flow's lights in a visit: the lamp show while the machine waits for
+// a bet, every lamp lit by the bet, the left stop panel pressed by Y and
+// all three released at the next bet.
+TEST_F(SlotMachineAppTest, TheBetStopsTheLampShowAndTheStopKeysPressTheirPanels)
+{
+    test::WriteSlotMachineArchive();
+    coins_ = 50;
+    enum Step { WAIT_SHOW, BET, LEVER, STOP_LEFT, STOPS, NEXT_BET, LEAVE, DONE };
+    Step step = WAIT_SHOW;
+    int showFrames = 0;
+    bool showSeen = false, litAfterBet = false, leftPressed = false, othersReleased = false, releasedAgain = false;
+    auto panelPalette = [](SlotMachineGame *game, u32 x) {
+        const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(game->bgConfig, 1));
+        return map == nullptr ? -1 : map[17 * 32 + x] >> 12;
+    };
+    auto lampIsLit = [](SlotMachineGame *game, u32 row, u32 lamp) {
+        return PaletteRam_GetMainBg()[row * 16 + 2]
+            == SlotLamps_BlendColor(game->lamps.lampBase[lamp][2], game->lamps.lampLit[lamp][2], 10);
+    };
+    const int frames = Play(2000, [&](SlotMachineGame *game) -> std::vector<SimButton> {
+        switch (step) {
+        case WAIT_SHOW:
+            if (game->state == 1 && game->payoutRecord.first != nullptr && ++showFrames > 40) {
+                showSeen = true;
+                step = BET;
+            }
+            return {};
+        case BET:
+            step = LEVER;
+            return { SIM_BUTTON_X };
+        case LEVER:
+            litAfterBet = game->payoutRecord.first == nullptr && lampIsLit(game, 2, 0) && lampIsLit(game, 11, 4);
+            step = STOP_LEFT;
+            return { SIM_BUTTON_DOWN };
+        case STOP_LEFT:
+            if (game->state != 5) {
+                return {};
+            }
+            step = STOPS;
+            return { SIM_BUTTON_Y };
+        case STOPS:
+            if (!leftPressed) {
+                leftPressed = panelPalette(game, 7) == 6;
+                othersReleased = panelPalette(game, 15) == 5 && panelPalette(game, 22) == 5;
+            }
+            if (game->state == 5) {
+                return { game->reelKeys[1] == 1 ? SIM_BUTTON_B : SIM_BUTTON_A };
+            }
+            step = NEXT_BET;
+            return {};
+        case NEXT_BET:
+            if (game->state == 62) {
+                return { SIM_BUTTON_A };
+            }
+            if (game->state != 1) {
+                return {};
+            }
+            releasedAgain = panelPalette(game, 7) == 5 && game->payoutRecord.first != nullptr;
+            step = LEAVE;
+            return {};
+        default:
+            step = DONE;
+            return { SIM_BUTTON_START };
+        }
+    });
+    EXPECT_GT(frames, 0);
+    EXPECT_TRUE(showSeen);
+    EXPECT_TRUE(litAfterBet);
+    EXPECT_TRUE(leftPressed);
+    EXPECT_TRUE(othersReleased);
+    EXPECT_TRUE(releasedAgain);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ int PlayToGoldens()
     until([&] { return game()->payout > 0; }, 200);
     std::printf("symbol %u lines %d payout %d coins %d\n", game()->winningSymbol, game()->winningLines,
         game()->payout, game()->coins);
-    // Four coins in: one every fourth frame.
+    // Four coins in: one every fourth frame once the flash's first pass is over.
     int frames = 0;
     const s32 start = game()->payout;
     for (; frames < 100 && game()->payout > start - 4; frames++) {
@@ -81,6 +81,47 @@ int PlayToGoldens()
     return failures;
 }
 
+// The bonus games' display: the flow is put at the start of the bonus
+// games (the big win before them is another test's), so the icons, the
+// spins left (15), the bonus coins (00000) and the streak number (1) show
+// on the lower screen.
+int PlayToBonusDisplay()
+{
+    test::OpenCaptureWindow();
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    test::WriteSlotMachineArchive();
+    static u32 coins = 100;
+    static SlotMachineArgs args { &coins, 0, nullptr, 0, 0 };
+    Random_SetSeed(0x51);
+    Process *process = Process_Create(&SlotMachine_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    auto game = [&] { return static_cast<SlotMachineProcessData *>(process->data)->game; };
+    auto frame = [&] { return test::RunGameFrame(process) != 0; };
+    frame();
+    for (int i = 0; i < 60 && !(process->subState == 1 && game()->state == 1); i++) {
+        frame();
+    }
+    SlotLampShow_Stop(game());
+    game()->state = 41;
+    for (int i = 0; i < 4; i++) {
+        frame();
+    }
+    std::printf("state %d spins %d streak %d\n", game()->state, game()->bonusSpinsLeft, game()->bonusStreak);
+    const int failures
+        = test::CompareEachCompositorWithGolden([&] { frame(); }, __FILE__, "slot_machine_bonus_display.png") != 0;
+    std::fflush(stdout);
+    return failures;
+}
+
+TEST(SlotMachineGoldenTest, TheBonusGamesDisplayOnTheLowerScreen)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(PlayToBonusDisplay, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("state 44 spins 15 streak 1\n"), std::string::npos) << child.output;
+}
+
 TEST(SlotMachineGoldenTest, TheReelsAndACountUpInTheWindow)
 {
     test::TempDir dir;
@@ -90,7 +131,8 @@ TEST(SlotMachineGoldenTest, TheReelsAndACountUpInTheWindow)
     EXPECT_NE(child.output.find("flags 16\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("symbol 4 lines"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("payout 10 coins 97\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("four coins in 16 frames\n"), std::string::npos) << child.output;
+    // The line's flash blinks four times (32 frames) before the first coin.
+    EXPECT_NE(child.output.find("four coins in 48 frames\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ended 1 coins 107\n"), std::string::npos) << child.output;
 }
 

@@ -266,4 +266,242 @@ TEST_F(SlotDisplayObjectsTest, AReelCellMovesDownWithItsSymbol)
     EXPECT_EQ(after.at(112), SlotReel_GetVisibleSymbol(&game_, 1, 3));
 }
 
+// The bonus games' display over ids 6-9 of the lower screen.
+class SlotBonusDisplayTest : public SlotDisplayObjectsTest {
+protected:
+    void SetUp() override
+    {
+        SlotDisplayObjectsTest::SetUp();
+        struct Files {
+            s32 id;
+            u32 chars;
+            s32 palette;
+        };
+        for (const Files &f : { Files { 6, 68, 67 }, Files { 7, 71, 63 }, Files { 8, 64, -1 }, Files { 9, 60, -1 } }) {
+            SlotSprites_LoadChars(game_.sprites, 2, archive_, f.chars, f.id);
+            if (f.palette >= 0) {
+                SlotSprites_LoadPalette(game_.sprites, 2, archive_, static_cast<u32>(f.palette), f.id);
+            }
+            SlotSprites_LoadCells(game_.sprites, archive_, f.chars + 1, f.id);
+            SlotSprites_LoadCellAnims(game_.sprites, archive_, f.chars + 2, f.id);
+            SlotSprites_TransferChars(game_.sprites, f.id);
+            if (f.palette >= 0) {
+                SlotSprites_TransferPalette(game_.sprites, f.id);
+            }
+        }
+    }
+
+    // The digits shown in a row of the lower screen, x to digit.
+    std::map<s32, u32> Row(const std::vector<Shown> &shown, s32 y)
+    {
+        std::map<s32, u32> digits;
+        for (const Shown &s : shown) {
+            if (s.y == y) {
+                digits[s.x] = s.animation;
+            }
+        }
+        return digits;
+    }
+};
+
+TEST_F(SlotBonusDisplayTest, TheCountersShowSpinsUpTo99AndCoinsWithLeadingZerosUpToTheCap)
+{
+    SlotBonusDisplay_AddAll(&game_);
+    struct Case {
+        s32 spins;
+        s32 coins;
+        std::map<s32, u32> spinsRow;
+        std::map<s32, u32> coinsRow;
+    };
+    const Case cases[] = {
+        { 7, 0, { { 52, 7 } }, { { 220, 0 }, { 228, 0 }, { 236, 0 }, { 244, 0 }, { 252, 0 } } },
+        { 16, 60'000, { { 52, 1 }, { 60, 6 } }, { { 220, 5 }, { 228, 0 }, { 236, 0 }, { 244, 0 }, { 252, 0 } } },
+        { 100, 1'234, { { 52, 9 }, { 60, 9 } }, { { 220, 0 }, { 228, 1 }, { 236, 2 }, { 244, 3 }, { 252, 4 } } },
+    };
+    for (const Case &c : cases) {
+        game_.bonusSpinsLeft = c.spins;
+        game_.bonusCoins = c.coins;
+        const std::vector<Shown> shown = Frame();
+        EXPECT_EQ(Row(shown, 200).erase(24), 1u) << "the games icon, spins " << c.spins;
+        std::map<s32, u32> spins = Row(shown, 200);
+        spins.erase(24);
+        EXPECT_EQ(spins, c.spinsRow) << c.spins;
+        std::map<s32, u32> coins = Row(shown, 376);
+        EXPECT_EQ(coins.erase(200), 1u) << "the coins icon";
+        EXPECT_EQ(coins, c.coinsRow) << c.coins;
+    }
+}
+
+TEST_F(SlotBonusDisplayTest, TheDisplayOffFlagHidesTheFourObjectsUntilTheNextFrameAfterItClears)
+{
+    SlotBonusDisplay_AddAll(&game_);
+    game_.bonusSpinsLeft = 12;
+    game_.bonusCoins = 345;
+    const size_t all = Frame().size();
+    EXPECT_EQ(all, 9u); // two icons, two spins digits, five coins digits
+    game_.director.bonusDisplayOff = 1;
+    EXPECT_TRUE(Frame().empty());
+    game_.director.bonusDisplayOff = 0;
+    EXPECT_EQ(Frame().size(), all);
+    SlotBonusDisplay_RemoveAll(&game_);
+    EXPECT_EQ(game_.director.bonusDisplayOff, 1);
+    EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 0);
+    EXPECT_TRUE(Frame().empty());
+}
+
+TEST_F(SlotBonusDisplayTest, TheStreakNumberIsCentredCutTo999AndGoneAfter60Frames)
+{
+    struct Case {
+        s32 value;
+        std::map<s32, u32> row;
+    };
+    const Case cases[] = {
+        { 5, { { 128, 5 } } },
+        { 42, { { 120, 4 }, { 136, 2 } } },
+        { 1'500, { { 112, 9 }, { 128, 9 }, { 144, 9 } } },
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(SlotBonusStreakNumber_Add(&game_, c.value), nullptr);
+        EXPECT_EQ(Row(Frame(), 224), c.row) << c.value;
+        for (s32 f = 2; f < 60; f++) {
+            Frame();
+        }
+        EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 1) << c.value;
+        EXPECT_TRUE(Frame().empty()) << c.value;
+        EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 0) << c.value;
+    }
+}
+
+// The flow's start of the bonus games adds the display and the streak
+// number; the end-of-games sequence takes the display away.
+TEST_F(SlotBonusDisplayTest, TheBonusGamesFlowAddsTheDisplayAndTheirEndRemovesIt)
+{
+    game_.state = 41;
+    game_.coins = 20;
+    game_.bonusStreak = 0;
+    SlotGame_Run(&game_);
+    EXPECT_EQ(game_.state, 44);
+    for (PoolObject *object : game_.bonusDisplay) {
+        EXPECT_NE(object, nullptr);
+    }
+    const std::vector<Shown> shown = Frame();
+    EXPECT_EQ(Row(shown, 224), (std::map<s32, u32> { { 128, 1 } }));
+    EXPECT_EQ(Row(shown, 200), (std::map<s32, u32> { { 24, 0 }, { 52, 1 }, { 60, 5 } }));
+    SlotDirector_Play(&game_, 8);
+    SlotDirector_Run(&game_);
+    EXPECT_EQ(game_.director.bonusDisplayOff, 1);
+    for (PoolObject *object : game_.bonusDisplay) {
+        EXPECT_EQ(object, nullptr);
+    }
+    EXPECT_TRUE(Row(Frame(), 200).empty());
+}
+
+// The big win's symbols over id 10: each lands at y 240 from its cell's
+// height, and the blinking starts 30 frames after the last one lands.
+class SlotWinSymbolsTest : public SlotDisplayObjectsTest {
+protected:
+    void SetUp() override
+    {
+        SlotDisplayObjectsTest::SetUp();
+        game_.archive = archive_;
+    }
+
+    void TearDown() override
+    {
+        game_.archive = nullptr;
+        SlotDisplayObjectsTest::TearDown();
+    }
+
+    // One frame as the machine runs it: main tasks, V-blank, end of frame.
+    std::vector<Shown> FullFrame()
+    {
+        std::vector<Shown> shown = Frame();
+        SysTask_RunList(SysTask_GetVBlankList());
+        SysTask_RunList(SysTask_GetPrintList());
+        return shown;
+    }
+};
+
+TEST_F(SlotWinSymbolsTest, EachLineDropsItsSymbolsToTheLowerScreenAndBlinksAfterTheLastLands)
+{
+    struct Case {
+        s32 mask;
+        std::map<s32, s32> landing; // x to the frame it reaches y 240
+    };
+    const Case cases[] = {
+        { 0x1, { { 68, 42 }, { 128, 42 }, { 188, 42 } } },
+        { 0x8, { { 68, 50 }, { 128, 42 }, { 188, 34 } } },
+        { 0x10, { { 68, 34 }, { 128, 42 }, { 188, 50 } } },
+        { 0x14, { { 68, 34 }, { 128, 34 }, { 188, 34 } } }, // the lowest line bit, 2
+        { 0x0, { { 68, 42 }, { 128, 42 }, { 188, 42 } } },  // no line: line 0
+    };
+    for (const Case &c : cases) {
+        asserts_.reset();
+        game_.winningSymbol = 4;
+        game_.winningLines = c.mask;
+        PoolObject *win = SlotWinSymbols_Add(&game_);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(asserts_.count(), c.mask == 0 ? 1 : 0);
+        std::map<s32, s32> landing;
+        s32 lastLanding = 0;
+        s32 firstHidden = -1;
+        for (s32 frame = 1; frame <= 200; frame++) {
+            const std::vector<Shown> shown = FullFrame();
+            for (const Shown &s : shown) {
+                if (s.y == 240 && landing.count(s.x) == 0) {
+                    landing[s.x] = frame;
+                    lastLanding = frame;
+                }
+                EXPECT_EQ(s.animation, 4u);
+            }
+            if (landing.size() == 3 && shown.empty() && firstHidden < 0) {
+                firstHidden = frame;
+            }
+        }
+        EXPECT_EQ(landing, c.landing) << c.mask;
+        EXPECT_EQ(firstHidden, lastLanding + 31) << c.mask;
+        ObjectPool_RemoveObject(win);
+        EXPECT_FALSE(SlotSprites_Holds(game_.sprites, SPRITE_RESOURCE_CHARS, 10));
+        EXPECT_TRUE(SlotSprites_Holds(game_.sprites, SPRITE_RESOURCE_PALETTE, 0));
+    }
+}
+
+TEST_F(SlotWinSymbolsTest, MissingPicturesStillLetTheObjectRunAndBeRemoved)
+{
+    game_.archive = nullptr;
+    game_.winningLines = 0x2;
+    PoolObject *win = SlotWinSymbols_Add(&game_);
+    ASSERT_NE(win, nullptr);
+    for (s32 frame = 0; frame < 300; frame++) {
+        EXPECT_TRUE(FullFrame().empty());
+    }
+    ObjectPool_RemoveObject(win);
+    EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 0);
+}
+
+// With no room for its loading tasks the object transfers at once and
+// goes on, so nothing waits for a load that never comes.
+TEST_F(SlotWinSymbolsTest, NoRoomForTheLoadingTasksTransfersAtOnce)
+{
+    std::vector<SysTask *> filler;
+    for (int i = 0; i < 4096; i++) {
+        SysTask *task = SysTask_CreateOnVBlankList([](SysTask *, void *) {}, nullptr, 0);
+        if (task == nullptr) {
+            break;
+        }
+        filler.push_back(task);
+    }
+    ASSERT_FALSE(filler.empty());
+    game_.winningSymbol = 1;
+    game_.winningLines = 0x1;
+    PoolObject *win = SlotWinSymbols_Add(&game_);
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(asserts_.count(), 1);
+    for (SysTask *task : filler) {
+        SysTask_Remove(task);
+    }
+    EXPECT_EQ(Frame().size(), 3u);
+    ObjectPool_RemoveObject(win);
+}
+
 } // namespace
