@@ -3,7 +3,8 @@
 // base arrives, its door marker stands in the main area; the player walks
 // into it: the door dialog (message 45 and the yes/no); A admits him and
 // the warp takes him into the base's region, where the goods stand as
-// the base's record puts them.
+// the base's record puts them; sent out after the group was lost, the
+// notice that the owner left closes by itself once someone links.
 #include "game/data/underground/base_layout.h"
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
@@ -20,6 +21,7 @@
 #include "game/system/input/input.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_cycle.h"
+#include "game/underground/underground_field_access.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
@@ -95,6 +97,7 @@ std::map<u32, std::vector<u8>> BaseBanks()
     words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
     words[UNDERGROUND_MSG_OTHER_DOOR] = Text("ENTER THE BASE?");
     words[UNDERGROUND_MSG_EXIT] = Text("GO OUT?");
+    words[51] = Text("THE OWNER LEFT.");
     words[104] = Text("VISITED BY ", { 0 });
     return { { 221, test::BuildMessageBank(question, 0x2345) },
         { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) } };
@@ -165,6 +168,9 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
             };
             scene.RunUntilOpen(60);
             UndergroundBlock_Get(scene.field->saveData)->flags = 0;
+            // The feature is on: alone, the cycle searches (and pauses for
+            // the warps).
+            UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
             MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
             player->x = 40;
             player->z = 200;
@@ -239,7 +245,25 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
                 UndergroundBases_GetVisitedRecord() != nullptr
                     ? UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1)
                     : 0u);
+            std::printf("cycle %u 56 %u visit %u\n", static_cast<u32>(UndergroundCycle_GetState()),
+                relay.Count(UNDERGROUND_CMD_VISIT_ENDED), bases->visitState);
             failures += scene.Compare(__FILE__, "underground_base_inside.png") != 0;
+            // The group is lost while inside: sent out with the owner gone,
+            // message 51 until someone links again, which closes it.
+            test::Seam().connected = 0;
+            const size_t ended = relay.Count(UNDERGROUND_CMD_VISIT_ENDED);
+            UndergroundBases_SendBack(1, 0, 1);
+            const int notice = until([&] { return UndergroundMessageBox_IsOpen(box) != 0; }, 300);
+            frames(20);
+            std::printf("owner left after %d: message %u task %d at %d %d\n", notice > 0 ? 1 : 0,
+                UndergroundMessageBox_GetLastEntry(box), FieldSystem_HasTask(scene.field) ? 1 : 0,
+                PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()));
+            failures += scene.Compare(__FILE__, "underground_base_owner_left.png") != 0;
+            test::Seam().connected = 0x03;
+            const int closed = until([&] { return !FieldSystem_HasTask(scene.field); }, 10);
+            frames(4);
+            std::printf("closed by itself after %d: open %u 56 %u\n", closed, UndergroundMessageBox_IsOpen(box),
+                relay.Count(UNDERGROUND_CMD_VISIT_ENDED) - static_cast<u32>(ended));
             std::printf("failures %d\n", failures);
             std::fflush(stdout);
             test::ReleaseAllInput();
@@ -254,6 +278,10 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
     EXPECT_NE(child.output.find("asked after 1: 58 1 message 45"), std::string::npos) << child.output;
     // Slot 1's region, two tiles south of its door spot's row.
     EXPECT_NE(child.output.find(": at 79 23 region 2 0 goods 56\n"), std::string::npos) << child.output;
+    // Searching alone, the cycle was paused and its resume told the host.
+    EXPECT_NE(child.output.find("cycle 4 56 1 visit 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("owner left after 1: message 51 task 1 at 72 438\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("closed by itself after 2: open 0 56 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace
