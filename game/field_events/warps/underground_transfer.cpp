@@ -552,7 +552,6 @@ constexpr u32 kGreetingDelayFrames = 11;
 // A cycle that never reaches a pausable state would hold the player
 // frozen for ever: the warp goes on unpaused after this long.
 constexpr u32 kPauseWaitFrames = 120;
-constexpr s32 kMainAreaFirstZ = 32;
 
 enum BaseWarpState : u32 {
     WARP_PAUSE,
@@ -657,7 +656,7 @@ s32 BaseWarpTask(FieldTask *task)
         if (!ScreenWipe_IsDone()) {
             return 0;
         }
-        env->showSoloGreeting = WirelessOff() && z >= kMainAreaFirstZ ? 0 : 1;
+        env->showSoloGreeting = WirelessOff() && !inStrip ? 0 : 1;
         CommPlayer_StopInput();
         if (env->ownerLeft != 0) {
             UndergroundBases_ShowWarpMessage(kOwnerLeftMessage);
@@ -700,6 +699,8 @@ s32 BaseWarpTask(FieldTask *task)
         break;
     default: {
         const u32 resumed = env->paused != 0 && (!WirelessOff() || inStrip) ? Underground_ResumeCycle() : 0;
+        // Nothing else wakes the spheres the warp's start put to sleep.
+        UndergroundSpheres_Resume();
         Heap_Free(env);
         UndergroundBases_FinishWarp(resumed);
         return 1;
