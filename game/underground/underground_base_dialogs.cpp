@@ -497,3 +497,24 @@ void UndergroundBases_EndDialog()
         sDialog = {};
     }
 }
+
+void UndergroundBases_ShowWarpMessage(u32 message)
+{
+    Show(message);
+}
+
+u32 UndergroundBases_IsWarpMessageRead(u32 newKeys)
+{
+    UndergroundMessageBox *box = Box();
+    if (box == nullptr || UndergroundMessageBox_IsOpen(box) == 0) {
+        return 1;
+    }
+    return !Printing() && (newKeys & (INPUT_KEY_A | INPUT_KEY_B)) != 0 ? 1 : 0;
+}
+
+void UndergroundBases_CloseWarpMessage()
+{
+    if (UndergroundMessageBox *box = Box(); box != nullptr) {
+        UndergroundMessageBox_Close(box);
+    }
+}

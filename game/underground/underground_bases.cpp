@@ -1105,11 +1105,11 @@ void UndergroundBases_StartWarp(u16 x, u16 z, u32 facing, u32 netId, u32 ownerLe
     CommPlayer_StopInput();
     // Without a field to move (no map yet), the warp is over at once.
     if (!UndergroundField_StartBaseWarp(sBases->fieldSystem, x, z, static_cast<s32>(facing & 3))) {
-        UndergroundBases_FinishWarp();
+        UndergroundBases_FinishWarp(0);
     }
 }
 
-void UndergroundBases_FinishWarp()
+void UndergroundBases_FinishWarp(u32 cycleResumed)
 {
     if (sBases == nullptr || sBases->warp.pending == 0) {
         return;
@@ -1122,8 +1122,11 @@ void UndergroundBases_FinishWarp()
     sBases->visitState = sBases->visitState == UNDERGROUND_VISIT_ADMITTED_PAUSED && sBases->insideBase != 0
         ? UNDERGROUND_VISIT_INTRUDER
         : UNDERGROUND_VISIT_NONE;
-    // The host clears the entry marks of this step.
-    UndergroundBases_SendVisitEnded();
+    // The host clears the entry marks of this step: the cycle's resume
+    // says so, or here when no paused cycle was resumed.
+    if (cycleResumed == 0) {
+        UndergroundBases_SendVisitEnded();
+    }
     sBases->active = 1;
 }
 

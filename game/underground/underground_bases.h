@@ -215,10 +215,12 @@ void UndergroundBases_PlaceNewArrival(u32 netId);
 void UndergroundBases_SendVisitEnded();
 void UndergroundBases_RequestDig();
 // Nothing while a field task runs or a warp is on its way; the field's
-// warp task ends it with FinishWarp (at once without a field): the own
-// player moves again and tells the host with command 56.
+// warp task (wipes, the cycle paused, message 51 when the owner left, 68
+// greeting a solo player in his base) ends it with FinishWarp (at once
+// without a field): the own player moves again; command 56 tells the
+// host, from the cycle's resume when the task resumed it, else from here.
 void UndergroundBases_StartWarp(u16 x, u16 z, u32 facing, u32 netId, u32 ownerLeft);
-void UndergroundBases_FinishWarp();
+void UndergroundBases_FinishWarp(u32 cycleResumed);
 // 1 when the own player was sent out.
 u32 UndergroundBases_ReturnHome(u32 netId, u32 ownerLeft);
 void UndergroundBases_OnParentLost();
@@ -241,6 +243,11 @@ void UndergroundBases_StepDialog(u32 newKeys);
 // The state of the open dialog, UNDERGROUND_BASE_NO_DIALOG without one.
 u32 UndergroundBases_GetDialogState();
 void UndergroundBases_EndDialog();
+// The warp's notices in the visit's box: read once printed and A or B is
+// newly pressed (at once without a box).
+void UndergroundBases_ShowWarpMessage(u32 message);
+u32 UndergroundBases_IsWarpMessageRead(u32 newKeys);
+void UndergroundBases_CloseWarpMessage();
 
 // The command handlers and their buffers (put in the field set by the
 // visit's install).

@@ -302,6 +302,47 @@ void StepEnd()
     FieldComm_Delete();
 }
 
+void StepPause()
+{
+    switch (sCycle.state) {
+    case UndergroundCycleState::ParentPause: Set(UndergroundCycleState::ParentPaused, 0); break;
+    case UndergroundCycleState::ChildPause: Set(UndergroundCycleState::ChildPaused, 0); break;
+    default: Set(UndergroundCycleState::SearchPaused, 0); break;
+    }
+}
+
+void StepParentPaused()
+{
+    UndergroundVisit_Update();
+}
+
+void StepChildPaused()
+{
+    UndergroundBases_OnChildPaused();
+}
+
+void StepSearchPaused() {}
+
+void StepResume()
+{
+    UndergroundBases_SendVisitEnded();
+    switch (sCycle.state) {
+    case UndergroundCycleState::ParentResume: Set(UndergroundCycleState::ParentConnected, 0); break;
+    case UndergroundCycleState::SearchResume: Set(UndergroundCycleState::Search, 0); break;
+    default:
+        if (Link().isLost() == 0) {
+            Set(UndergroundCycleState::ChildConnected, 0);
+            break;
+        }
+        UndergroundBases_ClearPlayerBases();
+        UndergroundVisit_CancelInteraction();
+        Link().leaveGroup();
+        UndergroundFlags_KeepOwnFlag();
+        Set(UndergroundCycleState::RestartAfterLeave, 0);
+        break;
+    }
+}
+
 using StepFn = void (*)();
 
 constexpr StepFn kSteps[static_cast<u32>(UndergroundCycleState::Count)] = {
@@ -322,6 +363,15 @@ constexpr StepFn kSteps[static_cast<u32>(UndergroundCycleState::Count)] = {
     StepRestart,
     StepRestart,
     StepEnd,
+    StepPause,
+    StepPause,
+    StepPause,
+    StepParentPaused,
+    StepChildPaused,
+    StepSearchPaused,
+    StepResume,
+    StepResume,
+    StepResume,
 };
 
 UndergroundHolds *HoldTable()
@@ -408,6 +458,29 @@ void UndergroundCycle_SetState(UndergroundCycleState state, u16 frames)
 {
     sCycle.state = state;
     sCycle.counter = frames;
+}
+
+u32 Underground_PauseCycle()
+{
+    switch (sCycle.state) {
+    case UndergroundCycleState::ParentConnected: Set(UndergroundCycleState::ParentPause, 0); return 1;
+    case UndergroundCycleState::ChildConnected: Set(UndergroundCycleState::ChildPause, 0); return 1;
+    case UndergroundCycleState::Search: Set(UndergroundCycleState::SearchPause, 0); return 1;
+    case UndergroundCycleState::ParentPause:
+    case UndergroundCycleState::ChildPause:
+    case UndergroundCycleState::SearchPause: return 1;
+    default: return 0;
+    }
+}
+
+u32 Underground_ResumeCycle()
+{
+    switch (sCycle.state) {
+    case UndergroundCycleState::ParentPaused: Set(UndergroundCycleState::ParentResume, 0); return 1;
+    case UndergroundCycleState::ChildPaused: Set(UndergroundCycleState::ChildResume, 0); return 1;
+    case UndergroundCycleState::SearchPaused: Set(UndergroundCycleState::SearchResume, 0); return 1;
+    default: return 0;
+    }
 }
 
 UndergroundCycleState UndergroundCycle_GetState()

@@ -33,6 +33,16 @@ enum class UndergroundCycleState : u8 {
     Restart,
     RestartAfterLeave,
     End,
+    // A warp between the main area and a base holds the cycle still.
+    ParentPause,
+    ChildPause,
+    SearchPause,
+    ParentPaused,
+    ChildPaused,
+    SearchPaused,
+    ParentResume,
+    ChildResume,
+    SearchResume,
     Count,
 };
 
@@ -58,6 +68,12 @@ u32 Underground_IsActive();
 u32 Underground_IsCycleConnected();
 
 void UndergroundCycle_Step();
+// From Search, ParentConnected or ChildConnected to its pause (1, also
+// while pausing); 0 in every other state, which stays. Callers retry.
+u32 Underground_PauseCycle();
+// From a paused state to its resume (1), which tells the host the visit's
+// step is over (command 56); 0 otherwise.
+u32 Underground_ResumeCycle();
 void UndergroundCycle_SetState(UndergroundCycleState state, u16 frames);
 UndergroundCycleState UndergroundCycle_GetState();
 

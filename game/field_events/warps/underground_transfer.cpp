@@ -1,17 +1,17 @@
 #include "game/field_events/warps/map_change.h"
 
 #include "game/data/underground/underground_block.h"
+#include "game/field/map/map_matrix.h"
+#include "game/field/map/map_props.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
-#include "game/field/map/map_matrix.h"
-#include "game/field/map/map_props.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/underground_effects.h"
 #include "game/field_effects/tv/tv_topics.h"
-#include "game/field_events/screens/field_message.h"
 #include "game/field_events/encounters/encounter_slots.h"
+#include "game/field_events/screens/field_message.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/tasks/terrain_ops.h"
 #include "game/field_events/warps/map_entry.h"
@@ -20,12 +20,15 @@
 #include "game/graphics/object_pool.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
+#include "game/link/room/comm_player.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/overlay.h"
 #include "game/system/menu/choice_menu.h"
@@ -35,9 +38,11 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/window/window_frame.h"
+#include "game/underground/buried_spheres.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
+#include "game/underground/underground_link.h"
 #include "game/underground/underground_modules.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_stand_ins.h"
@@ -536,31 +541,172 @@ void StartMap(FieldSystem *fieldSystem)
     }
 }
 
+constexpr u32 kWarpWipeHeap = 4;
+constexpr u32 kWarpWipeOutMain = 16;
+constexpr u32 kWarpWipeOutSub = 18;
+constexpr u32 kWarpWipeInMain = 17;
+constexpr u32 kWarpWipeInSub = 19;
+constexpr u32 kWarpWipeSteps = 6;
+constexpr u32 kOwnerLeftMessage = 51;
+constexpr u32 kSoloGreetingMessage = 68;
+constexpr u32 kSoloGreetingSound = 1540;
+constexpr u32 kGreetingDelayFrames = 11;
+// A cycle that never reaches a pausable state would hold the player
+// frozen for ever: the warp goes on unpaused after this long.
+constexpr u32 kPauseWaitFrames = 120;
+
+enum BaseWarpState : u32 {
+    WARP_PAUSE,
+    WARP_WIPE_OUT,
+    WARP_WAIT_OUT,
+    WARP_CLOSE,
+    WARP_CHANGE,
+    WARP_OPEN,
+    WARP_WIPE_IN,
+    WARP_ARRIVED,
+    WARP_OWNER_LEFT,
+    WARP_INSIDE,
+    WARP_GREETING_DELAY,
+    WARP_GREETING,
+    WARP_GREETING_WAIT,
+    WARP_DONE,
+};
+
 struct BaseWarpEnv {
     u32 state;
     Location location;
+    u8 connectedAtStart;
+    u8 counter;
+    u8 ownerLeft;
+    u8 showSoloGreeting;
+    u32 pauseWait;
+    u8 paused;
 };
 
-// The base warp moves the figure within the underground's map.
+u32 ConnectedCount()
+{
+    const UndergroundLinkOps &link = UndergroundLink_Get();
+    u32 n = 0;
+    for (u32 id = 0; link.isConnected != nullptr && id < 8; id++) {
+        n += link.isConnected(id) != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+bool WirelessOff()
+{
+    const UndergroundLinkOps &link = UndergroundLink_Get();
+    return link.isWirelessOff != nullptr && link.isWirelessOff() != 0;
+}
+
+// The base warp moves the figure within the underground's map behind a
+// wipe, with the cycle held still; the cycle's resume tells the host the
+// step is over.
 s32 BaseWarpTask(FieldTask *task)
 {
+    FieldSystem *fieldSystem = FieldTask_GetFieldSystem(task);
     auto *env = static_cast<BaseWarpEnv *>(FieldTask_GetEnv(task));
+    auto radar = [&] { return static_cast<UndergroundRadar *>(fieldSystem->undergroundState); };
+    auto *avatar = static_cast<PlayerAvatar *>(fieldSystem->playerAvatar);
+    const s32 x = env->location.x;
+    const s32 z = env->location.z;
+    const bool inStrip = UndergroundBases_InStrip(static_cast<u32>(x), static_cast<u32>(z)) != 0;
     switch (env->state) {
-    case 0:
+    case WARP_PAUSE:
+        if (env->pauseWait == 0) {
+            UndergroundBases_SetActive(0);
+            env->connectedAtStart = static_cast<u8>(ConnectedCount());
+            UndergroundSpheres_Pause();
+        }
+        env->paused = static_cast<u8>(Underground_PauseCycle());
+        if (env->paused == 0 && ++env->pauseWait < kPauseWaitFrames) {
+            return 0;
+        }
+        break;
+    case WARP_WIPE_OUT:
+        ScreenWipe_Abort();
+        ScreenWipe_Start(2, kWarpWipeOutMain, kWarpWipeOutSub, SCREEN_WIPE_BLACK, kWarpWipeSteps, 1, kWarpWipeHeap);
+        UndergroundRadar_RequestEnd(radar());
         Sound_PlayEffect(kBaseWarpSound);
+        break;
+    case WARP_WAIT_OUT:
+        // A radar still setting up took no end request: asked again.
+        UndergroundRadar_RequestEnd(radar());
+        if (!ScreenWipe_IsDone() || radar() != nullptr) {
+            return 0;
+        }
+        break;
+    case WARP_CLOSE:
         FieldTask_CloseMap(task);
         break;
-    case 1:
-        FieldTask_ChangeMapTo(task, env->location.mapId, env->location.warpId, env->location.x, env->location.z,
-            env->location.direction);
+    case WARP_CHANGE:
+        FieldTask_ChangeMapTo(task, env->location.mapId, env->location.warpId, x, z, env->location.direction);
         break;
-    case 2:
+    case WARP_OPEN:
         FieldTask_OpenMap(task);
         break;
-    default:
+    case WARP_WIPE_IN:
+        // The map's bottom screen may have brought it back already; a
+        // second one would outlive the map's heap.
+        if (fieldSystem->undergroundState == nullptr) {
+            fieldSystem->undergroundState = UndergroundRadar_New(fieldSystem);
+        }
+        ScreenWipe_Abort();
+        ScreenWipe_Start(1, kWarpWipeInMain, kWarpWipeInSub, SCREEN_WIPE_BLACK, kWarpWipeSteps, 1, kWarpWipeHeap);
+        break;
+    case WARP_ARRIVED:
+        if (!ScreenWipe_IsDone()) {
+            return 0;
+        }
+        env->showSoloGreeting = WirelessOff() && !inStrip ? 0 : 1;
+        CommPlayer_StopInput();
+        if (env->ownerLeft != 0) {
+            UndergroundBases_ShowWarpMessage(kOwnerLeftMessage);
+            env->state = WARP_OWNER_LEFT;
+        } else if (UndergroundBases_Get() != nullptr && UndergroundBases_Get()->insideBase != 0) {
+            env->counter = 0;
+            env->state = WARP_INSIDE;
+        } else {
+            env->state = WARP_DONE;
+        }
+        return 0;
+    case WARP_OWNER_LEFT:
+        // Someone linking meanwhile closes the notice by itself.
+        if (UndergroundBases_IsWarpMessageRead(Input_NewKeys()) == 0 && !(env->connectedAtStart == 0 && ConnectedCount() > 1)) {
+            return 0;
+        }
+        UndergroundBases_CloseWarpMessage();
+        env->state = WARP_DONE;
+        return 0;
+    case WARP_INSIDE:
+        env->counter = 0;
+        break;
+    case WARP_GREETING_DELAY:
+        if (++env->counter <= kGreetingDelayFrames) {
+            return 0;
+        }
+        env->state = WirelessOff() && env->showSoloGreeting != 0 ? WARP_GREETING : WARP_DONE;
+        return 0;
+    case WARP_GREETING:
+        PlayerAvatar_SetDirection(avatar, 1);
+        UndergroundBases_ShowWarpMessage(kSoloGreetingMessage);
+        Sound_PlayEffect(kSoloGreetingSound);
+        break;
+    case WARP_GREETING_WAIT:
+        if (UndergroundBases_IsWarpMessageRead(Input_NewKeys()) == 0) {
+            return 0;
+        }
+        UndergroundBases_CloseWarpMessage();
+        PlayerAvatar_SetDirection(avatar, 0);
+        break;
+    default: {
+        const u32 resumed = env->paused != 0 && (!WirelessOff() || inStrip) ? Underground_ResumeCycle() : 0;
+        // Nothing else wakes the spheres the warp's start put to sleep.
+        UndergroundSpheres_Resume();
         Heap_Free(env);
-        UndergroundBases_FinishWarp();
+        UndergroundBases_FinishWarp(resumed);
         return 1;
+    }
     }
     ++env->state;
     return 0;
@@ -577,6 +723,8 @@ bool StartBaseWarp(FieldSystem *fieldSystem, s32 x, s32 z, s32 facing)
     }
     *env = {};
     Location_Set(&env->location, UNDERGROUND_MAP, -1, x, z, facing);
+    const UndergroundBases *bases = UndergroundBases_Get();
+    env->ownerLeft = bases != nullptr ? bases->warp.ownerLeft : 0;
     if (FieldTask_Start(fieldSystem, BaseWarpTask, env) == nullptr) {
         Heap_Free(env);
         return false;

@@ -241,6 +241,69 @@ TEST_F(UndergroundCycleTest, LeavingFreesEverythingThreeFramesLaterAndNotBefore)
     EXPECT_EQ(UndergroundCycle_GetState(), State::None);
 }
 
+// A base warp holds the cycle: only the three running states pause (the
+// pausing ones say yes again), each paused state resumes to where it came
+// from, and the resume tells the host the step is over.
+TEST_F(UndergroundCycleTest, OnlyTheRunningStatesPauseAndEachResumesWhereItCameFrom)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    const struct {
+        State from;
+        State paused;
+        State back;
+    } cases[] = {
+        { State::Search, State::SearchPaused, State::Search },
+        { State::ParentConnected, State::ParentPaused, State::ParentConnected },
+        { State::ChildConnected, State::ChildPaused, State::ChildConnected },
+    };
+    for (const auto &c : cases) {
+        UndergroundCycle_SetState(c.from, 0);
+        EXPECT_EQ(Underground_ResumeCycle(), 0u) << "nothing to resume";
+        ASSERT_EQ(Underground_PauseCycle(), 1u);
+        EXPECT_EQ(Underground_PauseCycle(), 1u) << "still pausing";
+        seam_.Frame();
+        EXPECT_EQ(Now(), c.paused);
+        EXPECT_EQ(Underground_PauseCycle(), 0u) << "paused: no second pause";
+        seam_.Frames(5);
+        EXPECT_EQ(Now(), c.paused) << "stays until resumed";
+        const size_t ended = s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size();
+        ASSERT_EQ(Underground_ResumeCycle(), 1u);
+        seam_.Frame();
+        EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size(), ended + 1);
+        EXPECT_EQ(Now(), c.back);
+    }
+    for (State other : { State::Start, State::WaitFeature, State::ChildJoin, State::ChildWaitBases,
+             State::ParentJoin, State::WaitSearching, State::Restart, State::End }) {
+        UndergroundCycle_SetState(other, 5);
+        EXPECT_EQ(Underground_PauseCycle(), 0u) << static_cast<int>(other);
+        EXPECT_EQ(Now(), other);
+    }
+}
+
+TEST_F(UndergroundCycleTest, APausedChildMarksItsAdmissionAndAChildLostMeanwhileLeaves)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    s_.ownId = 1;
+    seam_.GoDown();
+    UndergroundBases *bases = UndergroundBases_Get();
+    ASSERT_NE(bases, nullptr);
+    UndergroundCycle_SetState(State::ChildConnected, 0);
+    ASSERT_EQ(Underground_PauseCycle(), 1u);
+    bases->visitState = UNDERGROUND_VISIT_ADMITTED;
+    seam_.Frames(2);
+    EXPECT_EQ(bases->visitState, UNDERGROUND_VISIT_ADMITTED_PAUSED);
+    // Lost while paused: the linked bases go and the child starts over.
+    bases->entries[2].record.exists = 1;
+    s_.lost = 1;
+    const u32 leaves = s_.Calls("leave group");
+    ASSERT_EQ(Underground_ResumeCycle(), 1u);
+    seam_.Frame();
+    EXPECT_EQ(Now(), State::RestartAfterLeave);
+    EXPECT_EQ(s_.Calls("leave group"), leaves + 1);
+    EXPECT_EQ(bases->entries[2].record.exists, 0);
+}
+
 TEST(UndergroundHolds, EachStateMovesOrStopsAndIdsAboveSevenHaveNoEntry)
 {
     UndergroundHolds table {};

@@ -1,0 +1,287 @@
+// A visit to another player's base in the real window, the own process
+// being the host (the commands relayed over the seam): the other player's
+// base arrives, its door marker stands in the main area; the player walks
+// into it: the door dialog (message 45 and the yes/no); A admits him and
+// the warp takes him into the base's region, where the goods stand as
+// the base's record puts them; sent out after the group was lost, the
+// notice that the owner left closes by itself once someone links.
+#include "game/data/underground/base_layout.h"
+#include "game/data/underground/underground_block.h"
+#include "game/data/underground/underground_goods.h"
+#include "game/data/underground/underground_goods_table.h"
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
+#include "game/field/process/field_system.h"
+#include "game/field_events/tasks/field_task.h"
+#include "game/field_events/warps/map_change.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/link/comm.h"
+#include "game/link/room/comm_player.h"
+#include "game/sound/sound.h"
+#include "game/system/input/input.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_cycle.h"
+#include "game/underground/underground_field_access.h"
+#include "game/underground/underground_message_box.h"
+#include "game/underground/underground_radar.h"
+#include "game/underground/underground_visit.h"
+#include "support/building_builder.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/input_registers.h"
+#include "support/land_data_builder.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/temp_dir.h"
+#include "support/underground_effect_archive.h"
+#include "support/underground_radar_data.h"
+#include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr u16 kGoodsTrap = 56;
+constexpr u16 kGoodsPlain = 10;
+
+// The trip's tree with buildings: the door markers (models 429-432) and
+// the two goods' models, over a floor on the underground's land.
+test::FieldDataTree BaseTree()
+{
+    test::FieldDataTree tree = test::UndergroundTripTree();
+    test::AddHomeBuildings(tree);
+    std::vector<u16> ids { static_cast<u16>(test::kHomeHouse), static_cast<u16>(test::kHomeDetachBuilding),
+        static_cast<u16>(test::kHomeDoor), static_cast<u16>(test::kHomeFourDoor),
+        static_cast<u16>(test::kHomeStepBuilding), 130, kGoodsPlain, kGoodsTrap };
+    for (u16 m = 0; m < 4; m++) {
+        ids.push_back(static_cast<u16>(UNDERGROUND_BASE_MARKER_MODEL + m));
+    }
+    tree.buildingLists[1] = test::BuildBuildingList(ids);
+    tree.buildingModels.resize(UNDERGROUND_BASE_MARKER_MODEL + 4);
+    tree.buildingModels[kGoodsPlain] = test::PlainBlockModelFile();
+    tree.buildingModels[kGoodsTrap] = test::DoorBuildingModelFile();
+    for (u32 m = 0; m < 4; m++) {
+        tree.buildingModels[UNDERGROUND_BASE_MARKER_MODEL + m] = test::HouseModelFile();
+    }
+    tree.buildingAnimationLists.resize(UNDERGROUND_BASE_MARKER_MODEL + 4, test::BuildBuildingAnimList(0, 0, 0, {}));
+    test::LandDataParts floor;
+    floor.model = test::TexturedFloorModelFile("ground");
+    floor.heights = test::FlatHeightSection(0);
+    tree.landData[20] = test::BuildLandData(floor);
+    return tree;
+}
+
+test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
+{
+    test::Codes codes = test::GameChars(text);
+    for (u32 slot : slots) {
+        const test::Codes placeholder = test::Placeholder(slot);
+        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
+    }
+    codes.push_back(0xFFFF);
+    return codes;
+}
+
+std::map<u32, std::vector<u8>> BaseBanks()
+{
+    std::vector<test::Codes> question(125, test::GameText("x"));
+    question[124] = test::GameText("GO DOWN");
+    std::vector<test::Codes> words(140, test::GameText("x"));
+    words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
+    words[UNDERGROUND_MSG_OTHER_DOOR] = Text("ENTER THE BASE?");
+    words[UNDERGROUND_MSG_EXIT] = Text("GO OUT?");
+    words[51] = Text("THE OWNER LEFT.");
+    words[104] = Text("VISITED BY ", { 0 });
+    return { { 221, test::BuildMessageBank(question, 0x2345) },
+        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) } };
+}
+
+using Handler = void (*)(u32, u32, const void *, void *);
+
+// One process is host and player: everything sent goes to its handlers as
+// from id 0.
+struct Relay {
+    size_t done = 0;
+    std::vector<u32> seen;
+    void operator()()
+    {
+        static const std::pair<u32, Handler> kHandlers[] = {
+            { UNDERGROUND_CMD_PLAYER_BASE, UndergroundBases_HandlePlayerBase },
+            { UNDERGROUND_CMD_BASE_ADMITTED, UndergroundBases_HandleAdmitted },
+            { UNDERGROUND_CMD_DOOR_POSITIONS, UndergroundBases_HandlePositions },
+            { UNDERGROUND_CMD_VISIT_ENDED, UndergroundBases_HandleVisitEnded },
+            { UNDERGROUND_CMD_SEND_BACK, UndergroundBases_HandleSendBack },
+            { UNDERGROUND_CMD_DOOR_REACHED, UndergroundBases_HandleDoorReached },
+            { UNDERGROUND_CMD_DOOR_ANSWER, UndergroundBases_HandleDoorAnswer },
+            { UNDERGROUND_CMD_ENTRY_REFUSED, UndergroundBases_HandleEntryRefused },
+        };
+        auto &sent = test::Seam().sent;
+        while (done < sent.size()) {
+            const test::SentCommand c = sent[done++];
+            seen.push_back(c.command);
+            for (const auto &[command, handler] : kHandlers) {
+                if (command == c.command) {
+                    handler(0, static_cast<u32>(c.data.size()), c.data.data(), nullptr);
+                }
+            }
+        }
+    }
+    u32 Count(u32 command) const { return static_cast<u32>(std::count(seen.begin(), seen.end(), command)); }
+};
+
+TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [] {
+            test::FieldOverlayScope overlays;
+            test::SceneWindow scene;
+            UndergroundGoods_UseKnownRows();
+            const test::FieldDataTree tree = BaseTree();
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
+            test::WriteUndergroundRadarGraphics();
+            test::WriteUndergroundEffectArchive();
+            if (!scene.OpenWindowOn(tree)) {
+                return 90;
+            }
+            test::Seam() = {};
+            test::Seam().connected = 0x03;
+            UndergroundLink_Set(&test::kSeamLink);
+            test::SeamPlayerArrives(0, "ME");
+            Relay relay;
+            const std::function<void()> host = scene.afterFrame;
+            scene.afterFrame = [host, &relay] {
+                Sound_Update();
+                BlendFade_Update();
+                if (!Comm_IsLinkActive() && CommPlayer_GetMan() != nullptr) {
+                    CommPlayer_ArbitrateMoves();
+                }
+                relay();
+                host();
+            };
+            scene.RunUntilOpen(60);
+            UndergroundBlock_Get(scene.field->saveData)->flags = 0;
+            // The feature is on: alone, the cycle searches (and pauses for
+            // the warps).
+            UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
+            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+            player->x = 40;
+            player->z = 200;
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    scene.Frame();
+                }
+            };
+            auto until = [&](const std::function<bool()> &done, int limit) {
+                int n = 0;
+                for (; !done() && n < limit; ++n) {
+                    scene.Frame();
+                }
+                return n;
+            };
+            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            int down = 0;
+            for (; down < 900
+                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
+                 ++down) {
+                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+            }
+            const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
+            const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
+            std::printf("down after %d at %d %d\n", down, x0, z0);
+            // Player 1 arrives with a base whose door is two tiles north.
+            test::SeamPlayerArrives(1, "ANN");
+            UndergroundBaseRecord record {};
+            UndergroundBaseRecord_SetDoor(&record, static_cast<u16>(x0), static_cast<u16>(z0 - 2), 2);
+            UndergroundBaseRecord_SetGoods(&record, 1, kGoodsTrap, 12, 20);
+            UndergroundBaseRecord_SetGoods(&record, 2, kGoodsPlain, 20, 18);
+            UndergroundBaseEntry entry { UNDERGROUND_BASE_OWN_SLOT, 0, record };
+            UndergroundBases_HandlePlayerBase(1, sizeof entry, &entry, nullptr);
+            frames(30);
+            UndergroundBases *bases = UndergroundBases_Get();
+            std::printf("marker prop %u at %u %u placements %u\n", bases->markers[1].prop, bases->markers[1].x,
+                bases->markers[1].z, bases->markerPlacements != 0 ? 1u : 0u);
+            int failures = scene.Compare(__FILE__, "underground_base_door_marker.png") != 0;
+            // One step in front of the door, facing it. The seam carries no
+            // keys: the host's step into the door is asked as its movement
+            // step asks.
+            MapObject_SetTilePositionAndDirection(PlayerAvatar_GetMapObject(scene.Avatar()), x0, 0, z0 - 1, 0);
+            PlayerAvatar_SetDirection(scene.Avatar(), 0);
+            CommPlayerMan *man = CommPlayer_GetMan();
+            man->ruling[0] = { static_cast<u16>(x0), static_cast<u16>(z0 - 1), 0, 0, 0, 0 };
+            man->shown[0] = man->ruling[0];
+            man->present[0] = 1;
+            man->inputState[0] = 1;
+            man->movable[0] = 1;
+            frames(4);
+            const u32 refused = CommPlayer_IsTileBlocked(static_cast<u16>(x0), static_cast<u16>(z0 - 2), 0);
+            int asked = 0;
+            for (; asked < 60 && UndergroundBases_GetDialogState() == UNDERGROUND_BASE_NO_DIALOG; ++asked) {
+                scene.Frame();
+            }
+            std::printf("door refused %u\n", refused);
+            test::ReleaseAllInput();
+            frames(40);
+            UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[0];
+            std::printf("asked after %d: 58 %u message %u entering %u\n", asked, relay.Count(UNDERGROUND_CMD_DOOR_REACHED),
+                UndergroundMessageBox_GetLastEntry(box), bases->enteringSlot[0]);
+            failures += scene.Compare(__FILE__, "underground_base_door_dialog.png") != 0;
+            // Yes: admitted, warped in.
+            scene.Frame({ SIM_BUTTON_A });
+            test::ReleaseAllInput();
+            const int inside = until([&] { return bases->warpsDone != 0 && !FieldSystem_HasTask(scene.field); }, 600);
+            frames(30);
+            std::printf("inside after %d: at %d %d region %u %u goods %u\n", inside, PlayerAvatar_GetX(scene.Avatar()),
+                PlayerAvatar_GetZ(scene.Avatar()), UndergroundBases_GetVisitedRegionX(),
+                UndergroundBases_GetVisitedRegionZ(),
+                UndergroundBases_GetVisitedRecord() != nullptr
+                    ? UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1)
+                    : 0u);
+            std::printf("cycle %u 56 %u visit %u\n", static_cast<u32>(UndergroundCycle_GetState()),
+                relay.Count(UNDERGROUND_CMD_VISIT_ENDED), bases->visitState);
+            failures += scene.Compare(__FILE__, "underground_base_inside.png") != 0;
+            // The group is lost while inside: sent out with the owner gone,
+            // message 51 until someone links again, which closes it.
+            test::Seam().connected = 0;
+            const size_t ended = relay.Count(UNDERGROUND_CMD_VISIT_ENDED);
+            UndergroundBases_SendBack(1, 0, 1);
+            const int notice = until([&] { return UndergroundMessageBox_IsOpen(box) != 0; }, 300);
+            frames(20);
+            std::printf("owner left after %d: message %u task %d at %d %d\n", notice > 0 ? 1 : 0,
+                UndergroundMessageBox_GetLastEntry(box), FieldSystem_HasTask(scene.field) ? 1 : 0,
+                PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()));
+            failures += scene.Compare(__FILE__, "underground_base_owner_left.png") != 0;
+            test::Seam().connected = 0x03;
+            const int closed = until([&] { return !FieldSystem_HasTask(scene.field); }, 10);
+            frames(4);
+            std::printf("closed by itself after %d: open %u 56 %u\n", closed, UndergroundMessageBox_IsOpen(box),
+                relay.Count(UNDERGROUND_CMD_VISIT_ENDED) - static_cast<u32>(ended));
+            std::printf("failures %d\n", failures);
+            std::fflush(stdout);
+            test::ReleaseAllInput();
+            UndergroundLink_Set(nullptr);
+            return failures;
+        },
+        300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("marker prop 0 at 40 102 placements 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("door refused 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("asked after 1: 58 1 message 45"), std::string::npos) << child.output;
+    // Slot 1's region, two tiles south of its door spot's row.
+    EXPECT_NE(child.output.find(": at 79 23 region 2 0 goods 56\n"), std::string::npos) << child.output;
+    // Searching alone, the cycle was paused and its resume told the host.
+    EXPECT_NE(child.output.find("cycle 4 56 1 visit 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("owner left after 1: message 51 task 1 at 72 438\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("closed by itself after 2: open 0 56 1\n"), std::string::npos) << child.output;
+}
+
+} // namespace
