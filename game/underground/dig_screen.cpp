@@ -294,6 +294,8 @@ void CreateScreen()
     DigWall *wall = Wall();
     DigWall_Reset(wall);
     Display_ShowMainLayers(0x0F, 0);
+    // The wall is struck by touch: the main engine goes to the lower screen.
+    Display_SetTopEngine(0);
     if (!Heap_Exists(kHeap) && Heap_Create(kParentHeap, kHeap, kHeapSize) != 0) {
         sScreen->heapMade = 1;
     }
@@ -358,6 +360,8 @@ void DrawScreen()
 
 void DestroyScreen()
 {
+    // The field draws its map with the main engine on the upper screen.
+    Display_SetTopEngine(1);
     if (sScreen->config != nullptr) {
         UndergroundMessageBox_Rebind(Box(), nullptr);
         for (u32 i = 0; i < 4; i++) {

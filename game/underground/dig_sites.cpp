@@ -45,6 +45,14 @@ constexpr u32 kMenuHeap = 4;
 constexpr WindowTemplate kYesNoWindow = { 3, 25, 13, 6, 4, 13, 543 };
 constexpr u16 kFrameTile = 985;
 constexpr u8 kFramePalette = 11;
+// The offer task's steps: the question prints, the yes/no is open, a yes
+// waits for the host's dig start.
+constexpr u8 kOfferPrinting = 0;
+constexpr u8 kOfferAsking = 1;
+constexpr u8 kOfferJudged = 2;
+// A yes the host no longer honours (the site went to another player) brings
+// no dig start; after this many frames the own player walks on.
+constexpr u8 kJudgementFrames = 60;
 
 struct Hint {
     s16 x;
@@ -83,6 +91,7 @@ struct DigRecord {
     u8 remoteX[kPlayers];
     u8 remoteY[kPlayers];
     u8 offerStep;
+    u8 judgementWait;
     u8 trapsPlaced;
     // The live sites' keys in order, made again after any change: the
     // ping asks about 85 tiles at a time.
@@ -321,6 +330,12 @@ void RemoveOfferTask()
     }
 }
 
+void EndOffer()
+{
+    RemoveOfferTask();
+    ClearCloseHook();
+}
+
 void CloseOffer(void *, void *)
 {
     if (sDig == nullptr) {
@@ -335,8 +350,16 @@ void OfferTask(SysTask *, void *)
     if (sDig == nullptr) {
         return;
     }
+    if (sDig->offerStep == kOfferJudged) {
+        if (sDig->judgementWait > 0 && --sDig->judgementWait > 0) {
+            return;
+        }
+        EndOffer();
+        CommPlayer_RestartInput();
+        return;
+    }
     UndergroundMessageBox *box = Box();
-    if (sDig->offerStep == 0) {
+    if (sDig->offerStep == kOfferPrinting) {
         if (UndergroundMessageBox_IsPrinting(box) != 0) {
             return;
         }
@@ -344,7 +367,7 @@ void OfferTask(SysTask *, void *)
         sDig->yesNo = config != nullptr
             ? ChoiceMenu_NewYesNo(config, &kYesNoWindow, kFrameTile, kFramePalette, kMenuHeap)
             : nullptr;
-        sDig->offerStep = 1;
+        sDig->offerStep = kOfferAsking;
         return;
     }
     if (sDig->yesNo == nullptr) {
@@ -638,7 +661,7 @@ u32 UndergroundDig_OfferDig(u32 id, u16 x, u16 z)
 
 void UndergroundDig_AnswerOffer(u32 answer)
 {
-    if (sDig == nullptr || sDig->offerTask == nullptr) {
+    if (UndergroundDig_IsOfferOpen() == 0) {
         return;
     }
     if (answer == 0) {
@@ -648,13 +671,24 @@ void UndergroundDig_AnswerOffer(u32 answer)
     Link().send(UNDERGROUND_CMD_DIG_ANSWER, &data, 1);
     FreeMenu();
     UndergroundMessageBox_Close(Box());
-    RemoveOfferTask();
-    ClearCloseHook();
+    if (answer == 0) {
+        EndOffer();
+        return;
+    }
+    // Still busy (the close hook stays) until the dig starts or the wait
+    // runs out.
+    sDig->offerStep = kOfferJudged;
+    sDig->judgementWait = kJudgementFrames;
 }
 
 u32 UndergroundDig_IsOfferOpen()
 {
-    return sDig != nullptr && sDig->offerTask != nullptr ? 1 : 0;
+    return sDig != nullptr && sDig->offerTask != nullptr && sDig->offerStep != kOfferJudged ? 1 : 0;
+}
+
+u32 UndergroundDig_IsAwaitingDigStart()
+{
+    return sDig != nullptr && sDig->offerTask != nullptr && sDig->offerStep == kOfferJudged ? 1 : 0;
 }
 
 void UndergroundDig_UpdateHost()
@@ -798,7 +832,7 @@ void UndergroundDig_HandleOffer(u32 netId, u32 size, const void *data, void *)
         return;
     }
     UndergroundMessageBox_ShowMessageHeld(Box(), kMsgOffer, false);
-    sDig->offerStep = 0;
+    sDig->offerStep = kOfferPrinting;
     sDig->offerTask = SysTask_Create(OfferTask, nullptr, 0);
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr) {
@@ -844,6 +878,9 @@ void UndergroundDig_HandleDigStart(u32 netId, u32 size, const void *data, void *
         return;
     }
     if (bytes[0] == OwnId() && sDig->screenTask == nullptr) {
+        if (UndergroundDig_IsAwaitingDigStart() != 0) {
+            EndOffer();
+        }
         CommPlayer_StopInput();
         UndergroundDig_StartScreen(sDig->fieldSystem);
     }

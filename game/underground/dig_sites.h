@@ -9,7 +9,8 @@
 //
 // Commands enter checked: 63, 64, 66, 69 and 72 count only from link id 0;
 // 65, 67, 68 and 71 only on the host from ids 0-7; a player byte above 7
-// is dropped; 65 without a standing offer only clears the digging flag.
+// is dropped; 65 without a standing offer only clears the digging flag,
+// and a player whose yes brings no dig start walks on after 60 frames.
 // A cluster search gives up after 10,000 tries (a matrix of 2 blocks or
 // fewer a side has no room for clusters); a site without a saved slot
 // carries 255, and a full table refuses a new site, on load too. A tile
@@ -74,7 +75,11 @@ u32 UndergroundDig_PollTicker(String *out);
 u32 UndergroundDig_OfferDig(u32 id, u16 x, u16 z);
 // The own answer to the offer (the yes/no's).
 void UndergroundDig_AnswerOffer(u32 answer);
+// 1 while the question is asked (not while a yes waits for the host).
 u32 UndergroundDig_IsOfferOpen();
+// 1 from a yes until the host's dig start, or until a bounded wait frees
+// the own player again (the host gave the site to another).
+u32 UndergroundDig_IsAwaitingDigStart();
 // Host, each frame: the hints, then the site lists.
 void UndergroundDig_UpdateHost();
 void UndergroundDig_StartSiteList();

@@ -169,6 +169,9 @@ void StepChildJoin()
     CommInfo_ClearPlayer(0);
     CommPlayer_RemovePlayer(0, 0, 0);
     CommPlayer_HoldOwnSteps();
+    // The report sent while alone went to the own id 0; ChildConnected
+    // tells the parent once more.
+    CommPlayer_RearmInputRestart();
     Set(UndergroundCycleState::ChildSendInfo, kChildSendInfoFrames);
 }
 

@@ -570,6 +570,13 @@ void CommPlayer_RestartInputOnce()
     sMan->inputRestarted = 1;
 }
 
+void CommPlayer_RearmInputRestart()
+{
+    if (sMan != nullptr) {
+        sMan->inputRestarted = 0;
+    }
+}
+
 void CommPlayer_AddStopReason(u32 mask)
 {
     if (sMan == nullptr) {

@@ -126,6 +126,9 @@ u32 CommPlayer_GetPlayerInputState(u32 id);
 void CommPlayer_StopInput();
 void CommPlayer_RestartInput();
 void CommPlayer_RestartInputOnce();
+// The next RestartInputOnce reports again: a child's new parent has never
+// heard that it may move.
+void CommPlayer_RearmInputRestart();
 void CommPlayer_AddStopReason(u32 mask);
 void CommPlayer_RemoveStopReason(u32 mask);
 void CommPlayer_ClearStopReasons();

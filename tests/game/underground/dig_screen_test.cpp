@@ -117,6 +117,7 @@ protected:
         EXPECT_EQ(UndergroundMessageBox_GetLastEntry(UndergroundVisit_Get()->boxes[0]), 19u);
         ASSERT_EQ(UndergroundDig_IsOfferOpen(), 1u);
         UndergroundDig_AnswerOffer(1);
+        EXPECT_EQ(UndergroundDig_IsAwaitingDigStart(), 1u);
         const auto answers = s_.Sent(UNDERGROUND_CMD_DIG_ANSWER);
         ASSERT_EQ(answers.size(), 1u);
         UndergroundDig_HandleOfferAnswer(0, 1, answers[0].data.data(), nullptr);
@@ -125,6 +126,8 @@ protected:
         EXPECT_EQ(UndergroundDig_HasSiteAt(siteX_, siteZ_), 0u);
         UndergroundDig_HandleDigStart(0, 1, starts[0].data.data(), nullptr);
         ASSERT_EQ(DigScreen_GetState(), 0);
+        // Nothing frees the player while it digs.
+        EXPECT_EQ(UndergroundDig_IsAwaitingDigStart(), 0u);
     }
     // Light strikes on every item cell that still has layers.
     void UncoverEveryItem()

@@ -6,6 +6,9 @@
 #include "game/data/underground/underground_block.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/underground_comm_hooks.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/text/string.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_screen.h"
 #include "game/underground/dig_sites.h"
@@ -296,6 +299,47 @@ TEST_F(DigSitesTest, TheHostOffersADigTakesTheSiteOnYesAndGivesItToOnePlayerOnly
     Send(3, UndergroundDig_HandleOfferAnswer, { 1 });
     EXPECT_EQ(UndergroundDig_IsPlayerDigging(3), 0u);
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_DIG_START).size(), 1u);
+}
+
+// The other side of a lost race, on the player: frozen from the question
+// on, a yes the host no longer honours brings no dig start (or one naming
+// another player, which the ticker tells); 60 frames later the player is
+// free and reports it may move again, so it is neither stuck nor busy.
+TEST_F(DigSitesTest, AYesThatBringsNoDigStartFreesThePlayerAfterSixtyFrames)
+{
+    test::WriteUndergroundArrivalBank();
+    GoDown();
+    // The cycle searching, as it is while the player walks about.
+    ASSERT_TRUE(seam_.FramesUntil([] { return UndergroundCycle_GetState() == UndergroundCycleState::Search; }));
+    s_.ownId = 2;
+    test::SeamPlayerArrives(1, "ANN");
+    for (const int startFor : { -1, 1 }) {
+        SCOPED_TRACE(startFor);
+        Send(0, UndergroundDig_HandleOffer, { 2 });
+        ASSERT_EQ(UndergroundDig_IsOfferOpen(), 1u);
+        EXPECT_EQ(CommPlayer_GetOwnInputState(), 0u) << "frozen by the question";
+        UndergroundDig_AnswerOffer(1);
+        ASSERT_FALSE(s_.Sent(UNDERGROUND_CMD_DIG_ANSWER).empty());
+        EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_DIG_ANSWER).back().data, std::vector<u8> { 1 });
+        EXPECT_EQ(UndergroundDig_IsOfferOpen(), 0u);
+        EXPECT_EQ(UndergroundDig_IsAwaitingDigStart(), 1u);
+        if (startFor >= 0) {
+            Send(0, UndergroundDig_HandleDigStart, { static_cast<u8>(startFor) });
+            String *line = String_New(64, HEAP_ID_APPLICATION);
+            EXPECT_EQ(UndergroundDig_PollTicker(line), 1u) << "the other's dig is told";
+            String_Free(line);
+        }
+        for (int frame = 0; frame < 59; frame++) {
+            SysTask_RunList(SysTask_GetMainList());
+        }
+        EXPECT_EQ(CommPlayer_GetOwnInputState(), 0u) << "still waiting for the host";
+        EXPECT_NE(UndergroundVisit_Get()->closeHookTask, nullptr) << "busy while waiting";
+        SysTask_RunList(SysTask_GetMainList());
+        EXPECT_EQ(CommPlayer_GetOwnInputState(), 1u);
+        EXPECT_EQ(UndergroundDig_IsAwaitingDigStart(), 0u);
+        EXPECT_EQ(UndergroundVisit_Get()->closeHookTask, nullptr);
+        EXPECT_EQ(UndergroundDig_IsDigging(), 0u);
+    }
 }
 
 // A dense land (a wall tile every 4 x 4) makes clusters draw some tiles

@@ -18,6 +18,7 @@
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "reg/reg_display.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_screen.h"
 #include "game/underground/dig_sites.h"
@@ -262,6 +263,9 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
                 scene.Frame();
             }
             failures += scene.Compare(__FILE__, "underground_dig_wall.png") != 0;
+            // The wall is where the touches come from, the lower screen.
+            auto mainOnTop = [] { return (DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0 ? 1 : 0; };
+            std::printf("wall: main engine on top %d\n", mainOnTop());
             auto touch = [&](u16 x, u16 y) {
                 test::SetTouch(x, y, 1);
                 scene.Frame();
@@ -307,6 +311,7 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
             }
             auto *goods = reinterpret_cast<UndergroundData *>(block);
             std::printf("messages%s\n", shown.c_str());
+            std::printf("field: main engine on top %d\n", mainOnTop());
             std::printf("back: screen %d lists %u records %u dug %d site %u end %zu map %d\n", DigScreen_GetState(),
                 Underground_CountSpheres(goods) + Underground_CountTreasures(goods),
                 UndergroundBlock_GetRecord(block, UNDERGROUND_RECORD_SPHERES_DUG)
@@ -378,6 +383,8 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
     EXPECT_NE(child.output.find("message 19\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("seeded 1 items 3 rocks 0 site kept 0 saved 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("item 1 uncovered 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("wall: main engine on top 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("field: main engine on top 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("back: screen -1 lists 3 records 3 dug 1 site 0 end 1 map 1\n"), std::string::npos)
         << child.output;
     const size_t second = child.output.find("second: items ");

@@ -11,6 +11,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/warps/map_change.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
@@ -45,6 +46,7 @@
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
 #include "support/temp_dir.h"
+#include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
@@ -83,6 +85,11 @@ struct Field {
     s32 z = 0;
     void *radar = nullptr;
     SaveData *save = nullptr;
+    s32 facing = 0;
+    // The dig's tests: a land of wall columns (every x a multiple of 4) on a
+    // 16 x 16 matrix, and the layers the offer's question prints on.
+    bool walls = false;
+    BgConfig *layers = nullptr;
 };
 Field sField;
 constexpr u16 kTrapHitsVar = 0x4048;
@@ -91,7 +98,7 @@ const UndergroundFieldAccess kDoor {
     [](FieldSystem *, void *radar) { sField.radar = radar; },
     [](FieldSystem *) { return sField.radar; },
     [](FieldSystem *) -> SaveData * { return sField.save; },
-    [](FieldSystem *) -> BgConfig * { return nullptr; },
+    [](FieldSystem *) -> BgConfig * { return sField.layers; },
     [](FieldSystem *, u32 flag) { return flag == UNDERGROUND_FEATURE_FLAG; },
     [](FieldSystem *, u32) {},
     [](FieldSystem *) { return false; },
@@ -99,11 +106,15 @@ const UndergroundFieldAccess kDoor {
         test::LinkRoomHarness *room = test::LinkRoomHarness::Current();
         *x = room != nullptr ? room->Own().x : sField.x;
         *z = room != nullptr ? room->Own().z : sField.z;
-        *facing = room != nullptr ? room->Own().direction : 0;
+        *facing = room != nullptr ? room->Own().direction : sField.facing;
         return true;
     },
-    nullptr,
-    nullptr,
+    [](FieldSystem *, s32 x, s32) { return sField.walls && x % 4 == 0; },
+    [](FieldSystem *, u32 *width, u32 *height) {
+        *width = sField.walls ? 16 : 0;
+        *height = sField.walls ? 16 : 0;
+        return sField.walls;
+    },
     nullptr,
     nullptr,
     nullptr,
@@ -166,21 +177,22 @@ bool Connected()
         || UndergroundCycle_GetState() == Cycle::ChildConnected;
 }
 
-// A line of the radar's news that holds the other player's name.
-bool TickerNamed(u32 other)
+// A line of the radar's news that holds the other player's name, after the
+// given words.
+bool TickerNamed(u32 other, const std::string &before = "")
 {
     const TrainerInfo *profile = CommInfo_GetPlayerProfile(other);
     if (Radar() == nullptr || profile == nullptr) {
         return false;
     }
-    std::vector<u16> name;
+    std::vector<u16> name = test::GameChars(before);
     for (u32 i = 0; i < TRAINER_NAME_LENGTH && profile->name[i] != 0xFFFF; i++) {
         name.push_back(profile->name[i]);
     }
     for (String *line : Radar()->log.lines) {
         const u16 *chars = String_GetChars(line);
         const std::vector<u16> text(chars, chars + String_GetLength(line));
-        if (!name.empty() && std::search(text.begin(), text.end(), name.begin(), name.end()) != text.end()) {
+        if (name.size() > before.size() && std::search(text.begin(), text.end(), name.begin(), name.end()) != text.end()) {
             return true;
         }
     }
@@ -216,6 +228,10 @@ void WriteTrapBanks()
 }
 
 // Down as the trip does it: the link and the record, the visit, the radar.
+// A save behind the door (the dig's tests): made in the console's folder
+// before the visit reads it; prepare edits it first.
+std::function<void(SaveData *)> sPrepareSave;
+
 std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char *name, int index, const char *role,
     s32 x, s32 z, bool withSave = false)
 {
@@ -233,7 +249,36 @@ std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char
     // The figures on the map are the harness's records.
     auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z), 0);
     room->SetMapTiles(512);
-    sField = { x, z, nullptr, save };
+    sField = { x, z, nullptr, save, 0, false, nullptr };
+    if (sPrepareSave) {
+        Clock_Init();
+        sField.save = SaveData_Init();
+        sField.walls = true;
+        sPrepareSave(sField.save);
+        // The question's words and a text layer to print them on; the
+        // printers never run here, so a question stays open until answered.
+        std::vector<test::Codes> words = test::UndergroundTripNews();
+        test::AddDigWords(words);
+        // The news of a player who starts digging: the name in slot 0.
+        words[105] = test::GameChars("DIGGING ");
+        const test::Codes slot = test::Placeholder(0);
+        words[105].insert(words[105].end(), slot.begin(), slot.end());
+        words[105].push_back(0xFFFF);
+        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {},
+            { { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) } });
+        // The field's heaps the box and the question take from.
+        for (u32 heap : { 4u, HEAP_ID_FIELD }) {
+            if (!Heap_Exists(heap)) {
+                Heap_Create(HEAP_ID_APPLICATION, heap, 0x20000);
+            }
+        }
+        sField.layers = Bg_NewConfig(4);
+        BgTemplate layer {};
+        layer.bufferSize = 0x800;
+        layer.screenSize = BG_SCREEN_SIZE_32x32;
+        layer.screenBase = 31;
+        Bg_InitLayer(sField.layers, 3, &layer, BG_TYPE_TEXT);
+    }
     Underground_RegisterFieldAccess(&kDoor);
     UndergroundLink_Set(nullptr);
     Underground_StartLink(test::SeamFieldSystem());
@@ -905,6 +950,152 @@ TEST(UndergroundNet, ACaughtPlayerKilledOutrightIsLetGoWithHisGroupsTraps)
     EXPECT_NE(both.find("child caught, kind 11\n"), std::string::npos) << both;
     EXPECT_NE(both.find("host holds the child: kind 11, its trap 1\n"), std::string::npos) << both;
     EXPECT_NE(both.find("host let the killed child go: its trap 0, own trap 1\n"), std::string::npos) << both;
+}
+
+// The site of the table nearest to (x, z).
+std::pair<s32, s32> NearestSite(s32 x, s32 z)
+{
+    std::pair<s32, s32> best { -1, -1 };
+    for (u32 i = 0; i < DIG_SITE_COUNT; i++) {
+        const DigSite *site = UndergroundDig_GetSite(i);
+        if (site != nullptr && site->x != -1
+            && (best.first < 0 || std::abs(site->x - x) + std::abs(site->z - z) < std::abs(best.first - x) + std::abs(best.second - z))) {
+            best = { site->x, site->z };
+        }
+    }
+    return best;
+}
+
+// Both ask at the site between them (the host from its left, the guest
+// from its right), both hold the question open until the other has it
+// too, and both say yes: the host gives the site to one of them, whose dig
+// screen starts; the other's yes only clears its digging flag, and that
+// player, told by the news who digs, walks on.
+int AskAndAnswer(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at, const char *own,
+    const char *other, std::pair<s32, s32> site)
+{
+    const u32 id = Comm_GetCurrentNetId();
+    const u32 otherId = id == 0 ? 1 : 0;
+    std::printf("%s as id %u at %d %d facing %d, site %d %d there %u\n", own, id, sField.x, sField.z, sField.facing,
+        site.first, site.second, UndergroundDig_HasSiteAt(static_cast<u16>(site.first), static_cast<u16>(site.second)));
+    test::Touch(at((std::string(own) + "_ready").c_str()));
+    CHECK(Until(room, [&] { return test::PathExists(at((std::string(other) + "_ready").c_str())); }, 60000));
+    UndergroundVisit_SendActionRequest(0);
+    CHECK(Until(room, [] { return UndergroundDig_IsOfferOpen() != 0; }, 20000));
+    test::Touch(at((std::string(own) + "_offered").c_str()));
+    CHECK(Until(room, [&] { return test::PathExists(at((std::string(other) + "_offered").c_str())); }, 60000));
+    CHECK(UndergroundDig_IsOfferOpen() != 0);
+    UndergroundDig_AnswerOffer(1);
+    test::Touch(at((std::string(own) + "_answered").c_str()));
+    CHECK(Until(room, [&] { return test::PathExists(at((std::string(other) + "_answered").c_str())); }, 60000));
+    // Two seconds for the host's judgement to come back to both.
+    for (int frame = 0; frame < 120; frame++) {
+        room.Frame();
+    }
+    std::printf("%s digs %u\n", own, UndergroundDig_IsDigging());
+    if (id == 0) {
+        // The judge's side: who digs, and the site gone.
+        std::printf("judge: own digs %u, other digs %u, site there %u\n", UndergroundDig_IsPlayerDigging(id),
+            UndergroundDig_IsPlayerDigging(otherId),
+            UndergroundDig_HasSiteAt(static_cast<u16>(site.first), static_cast<u16>(site.second)));
+    }
+    if (UndergroundDig_IsDigging() == 0) {
+        // Told who digs, and free again: it walks two tiles away from the
+        // site, each step ruled by the parent.
+        CHECK(Until(room, [&] { return TickerNamed(otherId, "DIGGING "); }, 20000));
+        const s32 away = sField.x + (sField.facing == 3 ? -2 : 2);
+        CHECK(WalkOwnTo(room, away));
+        std::printf("%s walked on %d tiles\n", own, std::abs(room.Own().x - site.first));
+    }
+    std::fflush(stdout);
+    test::Touch(at((std::string(own) + "_judged").c_str()));
+    CHECK(Until(room, [&] { return test::PathExists(at((std::string(other) + "_judged").c_str())); }, 60000));
+    return 0;
+}
+
+// Up again, whether the radar went with a dig screen or not.
+int LeaveAfterTheDig(test::LinkRoomHarness &room)
+{
+    Underground_Leave();
+    CHECK(Until(room, [] { return FieldComm_GetMan() == nullptr && UndergroundVisit_Get() == nullptr; }, 20000));
+    if (Radar() != nullptr) {
+        UndergroundRadar_RequestEnd(Radar());
+    }
+    CHECK(Until(room, [] { return sField.radar == nullptr && CommState_Exists() == 0; }, 20000));
+    return 0;
+}
+
+TEST(UndergroundNet, TwoPlayersFacingOneSiteBothSayYesOnlyOneDigsAndTheOtherWalksOn)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    sPrepareSave = [](SaveData *save) {
+        UndergroundBlock *block = UndergroundBlock_Get(save);
+        block->flags = 1;
+        block->seed = 99;
+    };
+    std::vector<std::function<int()>> bodies;
+    // Both make the same sites from the same save; each takes its place by
+    // the one nearest (100, 200) as it comes down, before the two meet: the
+    // host on its left facing right, the guest on its right facing left.
+    auto place = [](test::LinkRoomHarness &room, bool left) {
+        const std::pair<s32, s32> site = NearestSite(100, 200);
+        room.Block(static_cast<u16>(site.first), static_cast<u16>(site.second));
+        room.Own().x = static_cast<u16>(site.first + (left ? -1 : 1));
+        room.Own().z = static_cast<u16>(site.second);
+        room.Own().direction = left ? 3 : 2;
+        sField.x = room.Own().x;
+        sField.z = room.Own().z;
+        sField.facing = room.Own().direction;
+        return site;
+    };
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        const std::pair<s32, s32> site = place(*room, true);
+        CHECK(site.first > 0);
+        test::Touch(at("host_up"));
+        CHECK(MeetTheOther(*room, site.first + 1, site.second) == 0);
+        CHECK(AskAndAnswer(*room, at, "host", "guest", site) == 0);
+        CHECK(LeaveAfterTheDig(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        auto room = GoDown(at("guest"), "Ann", 1, "--net-client", 110, 210);
+        const std::pair<s32, s32> site = place(*room, false);
+        CHECK(site.first > 0);
+        CHECK(MeetTheOther(*room, site.first - 1, site.second) == 0);
+        CHECK(AskAndAnswer(*room, at, "guest", "host", site) == 0);
+        CHECK(LeaveAfterTheDig(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    sPrepareSave = nullptr;
+    ExpectAllExited(results);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    const bool hostDigs = host.find("host digs 1\n") != std::string::npos;
+    const bool guestDigs = guest.find("guest digs 1\n") != std::string::npos;
+    EXPECT_NE(hostDigs, guestDigs) << host << "\n" << guest;
+    EXPECT_NE(host.find(hostDigs ? "host digs 1\n" : "host digs 0\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find(guestDigs ? "guest digs 1\n" : "guest digs 0\n"), std::string::npos) << guest;
+    const std::string &other = hostDigs ? guest : host;
+    EXPECT_NE(other.find(hostDigs ? "guest walked on 3 tiles\n" : "host walked on 3 tiles\n"), std::string::npos)
+        << other;
+    // The parent judged: the digger's flag set, the other's clear.
+    const bool hostJudged = host.find("judge: ") != std::string::npos;
+    const std::string &judge = hostJudged ? host : guest;
+    const bool judgeDigs = hostJudged ? hostDigs : guestDigs;
+    EXPECT_NE(judge.find(judgeDigs ? "judge: own digs 1, other digs 0, site there 0\n"
+                                   : "judge: own digs 0, other digs 1, site there 0\n"),
+        std::string::npos) << judge;
 }
 
 } // namespace
