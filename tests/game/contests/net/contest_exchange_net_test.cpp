@@ -6,7 +6,10 @@
 // gives both the same four photos. A partner that vanishes
 // during the exchange leaves the other with the link error, not a hang.
 #include "game/contests/contest.h"
+#include "game/contests/contest_channel.h"
 #include "game/contests/contest_link.h"
+#include "game/contests/results_screen.h"
+#include "game/contests/visual_round.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/voice_record.h"
 #include "game/link/comm.h"
@@ -244,18 +247,67 @@ bool AllMarked(const std::string &base, const std::string &mark)
     return true;
 }
 
-// Guests are in the round before the host sends its first step.
+bool sGuestLast;
+
+// The running round's channel, whichever round it is.
+const ContestChannel *RoundChannel(const ContestManager *m)
+{
+    if (m->roundWork == nullptr) {
+        return nullptr;
+    }
+    switch (m->roundKind) {
+    case CONTEST_ROUND_VISUAL:
+        return &static_cast<const ContestVisualRoundWork *>(m->roundWork)->channel;
+    case CONTEST_ROUND_RESULTS:
+        return &static_cast<const ContestResultsWork *>(m->roundWork)->channel;
+    default:
+        return nullptr;
+    }
+}
+
+// The host enters first; the guest only once the host's first message
+// has left and had time to arrive, as a slower machine would.
+int EnterAfterTheHost(const std::string &base, u32 id, Console &c, const ProcessTemplate *round, const char *name)
+{
+    const std::string sent = base + "/" + name + "_sent";
+    if (id == 0) {
+        sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil(
+            [&] {
+                const ContestChannel *channel = RoundChannel(c.contest);
+                return sEnded || (channel != nullptr && channel->usedIds != 0 && channel->outPending == 0);
+            },
+            30000));
+        CHECK(!sEnded);
+        test::Touch(sent);
+        return 0;
+    }
+    CHECK(FramesUntil([&] { return test::PathExists(sent); }, 60000));
+    u32 frames = 0;
+    FramesUntil([&] { return ++frames > 30; }, 10000);
+    sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+    CHECK(sProcess != nullptr);
+    return 0;
+}
+
+// Guests are in the round before the host sends its first step (or, with
+// sGuestLast, after it).
 int RunLinkedRound(const std::string &base, u32 id, Console &c, const ProcessTemplate *round, const char *name)
 {
     const std::string in = std::string(name) + "_in";
-    if (id != 0) {
+    if (sGuestLast) {
+        CHECK(EnterAfterTheHost(base, id, c, round, name) == 0);
+    } else if (id != 0) {
         sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
         CHECK(sProcess != nullptr);
         CHECK(FramesUntil([&] { return c.contest->roundWork != nullptr || sEnded; }, 30000));
     }
-    test::Touch(base + "/" + kNames[id] + "_" + in);
-    CHECK(FramesUntil([&] { return AllMarked(base, in); }, 60000));
-    if (id == 0) {
+    if (!sGuestLast) {
+        test::Touch(base + "/" + kNames[id] + "_" + in);
+        CHECK(FramesUntil([&] { return AllMarked(base, in); }, 60000));
+    }
+    if (id == 0 && !sGuestLast) {
         sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
         CHECK(sProcess != nullptr);
     }
@@ -441,6 +493,27 @@ TEST(ContestExchangeNet, TwoConsolesPlayTheVisualRoundAndTheResultsInStep)
     EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
     EXPECT_NE(host.find("placing 3"), std::string::npos) << "four different placings";
     std::printf("%s", host.c_str());
+}
+
+// The guest enters each round only after the host's first message of it
+// has arrived: the message waits for the round and both play in step.
+TEST(ContestExchangeNet, AGuestEnteringAfterTheHostsFirstMessageStillPlaysInStep)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    sGuestLast = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    sRounds = false;
+    sGuestLast = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
+    EXPECT_NE(host.find("placing 3"), std::string::npos) << "four different placings";
 }
 
 // Three and four consoles: every machine ends with the same contest.
