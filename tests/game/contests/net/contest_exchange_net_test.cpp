@@ -9,6 +9,7 @@
 #include "game/contests/contest.h"
 #include "game/contests/contest_channel.h"
 #include "game/contests/contest_link.h"
+#include "game/contests/dance_round.h"
 #include "game/contests/results_screen.h"
 #include "game/contests/visual_round.h"
 #include "game/data/creature/creature.h"
@@ -106,6 +107,7 @@ Process *sProcess;
 bool sEnded;
 bool sRounds;
 bool sActing;
+bool sDance;
 u32 sFrames;
 // Each console's player on its own acting panel, and what it saw.
 test::ActingPanelPlayer *sPanelPlayer;
@@ -144,6 +146,17 @@ void Frame()
         const ContestActingRoundData *data = ContestActingRound_GetRunning();
         test::HoldButtons(sPanelPlayer->Next(data != nullptr ? data->panel : nullptr));
         NoteActingTurn();
+    }
+    if (sDance) {
+        // Presses right now and then while the own contestant may dance.
+        ContestDanceRoundWork *round = ContestDanceRound_GetRunning();
+        bool press = false;
+        if (round != nullptr && round->turnTask != nullptr && round->segmentStart > 0) {
+            const bool leads = round->turn.leader == round->manager->ownId;
+            press = DanceTurn_InputOpen(leads, DanceRound_Elapsed(round), round->state.segment, round->state.beat, 0, 1)
+                && sFrames % 23 == 0;
+        }
+        test::HoldButtons(press ? std::vector<SimButton> { SIM_BUTTON_RIGHT } : std::vector<SimButton> {});
     }
     Input_Update();
     if (sProcess != nullptr && !sEnded) {
@@ -261,7 +274,7 @@ int StartLinked(const std::string &base, u32 id, Console &c)
         u32 move = id == 0 ? (m == 0 ? 50 : 11) : (m == 0 ? 30 : 12);
         Creature_SetValue(&c.creature, CREATURE_VALUE_MOVE_1 + m, &move);
     }
-    const ContestStartArgs args { 0, 0, 0, 0, 0, 0, &c.creature, nullptr, &c.player, nullptr, nullptr, c.save,
+    const ContestStartArgs args { 0, 0, static_cast<u8>(sDance ? 1 : 0), 0, 0, 0, &c.creature, nullptr, &c.player, nullptr, nullptr, c.save,
         nullptr };
     c.contest = ContestManager_Create(&args);
     CHECK(c.contest != nullptr);
@@ -432,6 +445,13 @@ int BodyExchange(const std::string &base, u32 id)
         CHECK(ran == 0);
         contents += sActingLog;
         // The host keeps the acting scores; the results give them to every machine.
+        CHECK(RunLinkedRound(base, id, c, &ContestResults, "results") == 0);
+        contents += Scores(c.contest, "after the results");
+    } else if (sDance) {
+        CHECK(RunLinkedRound(base, id, c, &ContestDanceRound, "dance") == 0);
+        test::HoldButtons({});
+        // Every machine applies every move: the scores agree before the results too.
+        contents += Scores(c.contest, "after the dance round");
         CHECK(RunLinkedRound(base, id, c, &ContestResults, "results") == 0);
         contents += Scores(c.contest, "after the results");
     } else if (sRounds) {
@@ -620,6 +640,29 @@ TEST(ContestExchangeNet, TwoConsolesActOnTheirOwnPanelsAndEndWithTheSameActingSc
         turns++;
     }
     EXPECT_GE(turns, 4u) << host;
+}
+
+// Mode 1 through the real exchange: both dance the linked round (moves
+// by command 25) and the results give both the same dance scores.
+TEST(ContestExchangeNet, TwoConsolesDanceTheLinkedRoundAndEndWithTheSameScores)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    sDance = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    sRounds = false;
+    sDance = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the dance round"), std::string::npos) << host;
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
+    EXPECT_EQ(host.find("/0/0 placing"), std::string::npos) << "every slot danced";
+    std::printf("%s", host.c_str());
 }
 
 // Three and four consoles: every machine ends with the same contest.
