@@ -501,6 +501,7 @@ s32 Init(Process *process, u32 *)
     }
     const ContestChannelInit init { kCommands, CONTEST_ACTING_COMMANDS, manager->ownId, manager->linked, manager->hostId };
     ContestChannel_Init(&data->channel, &init);
+    ContestLink_OpenRound(manager);
     data->display.moveAnim = MoveAnim_Create(CONTEST_ACTING_HEAP);
     if (data->display.moveAnim != nullptr) {
         MoveAnim_SetMode(data->display.moveAnim, 1);

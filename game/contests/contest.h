@@ -61,6 +61,8 @@ inline constexpr u32 HEAP_ID_CONTEST = 20;
 inline constexpr u32 CONTEST_PARENT_HEAP = 11; // the field's
 inline constexpr u32 CONTEST_HEAP_SIZE = 0x4000;
 inline constexpr u32 CONTEST_SLOTS = 4;
+inline constexpr u32 CONTEST_ROUND_MESSAGE_SIZE = 512;
+inline constexpr u32 CONTEST_EARLY_MESSAGES = 2;
 inline constexpr u32 CONTEST_JUDGES = 3;
 inline constexpr u32 CONTEST_TYPE_COUNT = 5;
 inline constexpr u32 CONTEST_RANK_COUNT = 4;
@@ -171,6 +173,12 @@ struct ContestManager {
     u8 expectedFromHost;
     u8 sendBuffer[1024];
     u8 largeInbox[CONTEST_SLOTS][1024];
+    // Round messages that came while no round was taking them (the next
+    // one not yet open, or the last one closing), in the order they came;
+    // the next round's channel takes them when it opens.
+    u8 earlyMessages[CONTEST_EARLY_MESSAGES][CONTEST_ROUND_MESSAGE_SIZE];
+    u8 earlySenders[CONTEST_EARLY_MESSAGES];
+    u8 earlyCount;
     Options *options;
     SaveData *saveData;
     CreatureRecord *partyCreature;
@@ -275,6 +283,9 @@ void Contest_RegisterFieldCalls(const ContestFieldCalls *calls);
 // when linkTask is null.
 u32 ContestLink_Start(ContestManager *manager);
 bool ContestLink_IsTaskDone(const ContestManager *manager);
+// Every round calls it once its channel is set up: the round messages
+// that came before it opened move into the channel.
+void ContestLink_OpenRound(ContestManager *manager);
 void ContestLink_StartPhotoExchange(ContestManager *manager);
 
 // Script services (contest_script.cpp); index is the script index.

@@ -51,6 +51,8 @@ constexpr u32 kPhotoSyncPoint = 17;
 constexpr u32 kEntrantFlags = 33;
 constexpr u32 kNoSlot = 0xFF;
 
+static_assert(CONTEST_ROUND_MESSAGE_SIZE == CONTEST_CHANNEL_MESSAGE);
+
 static_assert(CONTEST_SLOTS * kCreature <= kLargeBuffer && kRecording + 1 <= kLargeBuffer
     && CONTEST_SLOTS * kPhoto <= kLargeBuffer);
 
@@ -648,6 +650,36 @@ Profiles ReadProfiles(u32 count)
     return p;
 }
 
+// The running round's channel while the round still takes messages:
+// past its run (closing) what it got would be lost with it.
+ContestChannel *OpenChannel(ContestManager *manager)
+{
+    if (manager->roundWork == nullptr) {
+        return nullptr;
+    }
+    constexpr u8 kRunState = 1;
+    switch (manager->roundKind) {
+    case CONTEST_ROUND_VISUAL: {
+        auto *round = static_cast<ContestVisualRoundWork *>(manager->roundWork);
+        return round->mainState <= kRunState ? &round->channel : nullptr;
+    }
+    case CONTEST_ROUND_DANCE: {
+        auto *round = static_cast<ContestDanceRoundWork *>(manager->roundWork);
+        return round->mainState <= kRunState ? &round->channel : nullptr;
+    }
+    case CONTEST_ROUND_ACTING: {
+        auto *round = static_cast<ContestActingRoundData *>(manager->roundWork);
+        return round->mainState <= kRunState ? &round->channel : nullptr;
+    }
+    case CONTEST_ROUND_RESULTS: {
+        auto *work = static_cast<ContestResultsWork *>(manager->roundWork);
+        return work->mainState <= kRunState ? &work->channel : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 u32 ContestLink_ReportTime(ContestDressUpLink *link, u32 seconds)
@@ -704,28 +736,53 @@ void ContestLink_OnDone(u32 netId, u32 size, const void *data, void *context)
 void ContestLink_OnRoundMessage(u32 netId, u32 size, const void *data, void *context)
 {
     ContestManager *manager = ManagerOf(context);
-    if (manager == nullptr || manager->linked != 1 || manager->roundWork == nullptr) {
+    if (manager == nullptr || manager->linked != 1) {
         return;
     }
-    ContestChannel *channel = nullptr;
-    switch (manager->roundKind) {
-    case CONTEST_ROUND_VISUAL:
-        channel = &static_cast<ContestVisualRoundWork *>(manager->roundWork)->channel;
-        break;
-    case CONTEST_ROUND_DANCE:
-        channel = &static_cast<ContestDanceRoundWork *>(manager->roundWork)->channel;
-        break;
-    case CONTEST_ROUND_ACTING:
-        channel = &static_cast<ContestActingRoundData *>(manager->roundWork)->channel;
-        break;
-    case CONTEST_ROUND_RESULTS:
-        channel = &static_cast<ContestResultsWork *>(manager->roundWork)->channel;
-        break;
-    default:
+    ContestChannel *channel = OpenChannel(manager);
+    if (channel != nullptr) {
+        // The channel checks the sender, the size (8-512) and the header.
+        ContestChannel_Deliver(channel, netId, data, size);
         return;
     }
-    // The channel checks the sender, the size (8-512) and the header.
-    ContestChannel_Deliver(channel, netId, data, size);
+    // The host may start a round a few frames before this machine does.
+    const auto *bytes = static_cast<const u8 *>(data);
+    const u32 length = bytes != nullptr && size >= 2 ? static_cast<u32>(bytes[0] | bytes[1] << 8) : 0;
+    if (bytes == nullptr || netId >= CONTEST_SLOTS || size > CONTEST_ROUND_MESSAGE_SIZE
+        || length < CONTEST_CHANNEL_HEADER || length > size) {
+        Contest_Log("early round message from %u of %u bytes dropped", netId, size);
+        return;
+    }
+    const u8 target = bytes[4];
+    const bool here = target == manager->ownId || target == CONTEST_TARGET_ALL
+        || (target == CONTEST_TARGET_HOST && manager->ownId == manager->hostId);
+    if (!here) {
+        return;
+    }
+    if (manager->earlyCount >= CONTEST_EARLY_MESSAGES) {
+        Contest_Log("early round message from %u dropped: %u already wait", netId, CONTEST_EARLY_MESSAGES);
+        return;
+    }
+    std::memset(manager->earlyMessages[manager->earlyCount], 0, CONTEST_ROUND_MESSAGE_SIZE);
+    std::memcpy(manager->earlyMessages[manager->earlyCount], bytes, length);
+    manager->earlySenders[manager->earlyCount] = static_cast<u8>(netId);
+    manager->earlyCount++;
+}
+
+void ContestLink_OpenRound(ContestManager *manager)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    ContestChannel *channel = manager->linked == 1 ? OpenChannel(manager) : nullptr;
+    for (u32 i = 0; i < manager->earlyCount && i < CONTEST_EARLY_MESSAGES; i++) {
+        const u8 *message = manager->earlyMessages[i];
+        const u32 size = static_cast<u32>(message[0] | message[1] << 8);
+        if (channel == nullptr || !ContestChannel_Deliver(channel, manager->earlySenders[i], message, size)) {
+            Contest_Log("early round message from %u not taken by the round", manager->earlySenders[i]);
+        }
+    }
+    manager->earlyCount = 0;
 }
 
 void ContestLink_InstallCommands(ContestManager *manager)
@@ -768,6 +825,7 @@ u32 ContestLink_Start(ContestManager *manager)
     manager->theme = static_cast<u8>(Contest_PickTheme(manager->rank, 1));
     manager->linkState = 0;
     manager->linkSlot = 0;
+    manager->earlyCount = 0;
     EndPhase(manager);
     ContestLink_InstallCommands(manager);
     manager->linkTask = SysTask_Add(SysTask_GetMainList(), ExchangeTask, manager, kTaskPriority);

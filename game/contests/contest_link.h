@@ -36,8 +36,10 @@ u32 ContestLink_ReportDone(ContestDressUpLink *link, u32 done);
 // The dressing's side of commands 34 and 35; context is the ContestDressUpLink.
 void ContestLink_OnTime(u32 netId, u32 size, const void *data, void *context);
 void ContestLink_OnDone(u32 netId, u32 size, const void *data, void *context);
-// Command 24; context is the ContestManager. Dropped unless linked with a
-// round running.
+// Command 24; context is the ContestManager. Dropped unless linked. With
+// no round taking messages (the next not yet open, the last closing) a
+// message for this machine waits in the record (two at most, the next
+// dropped and logged) until ContestLink_OpenRound.
 void ContestLink_OnRoundMessage(u32 netId, u32 size, const void *data, void *context);
 
 // The 16 rows with the manager as context. Removing leaves a table another

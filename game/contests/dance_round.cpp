@@ -734,6 +734,7 @@ s32 Init(Process *process, u32 *)
     }
     const ContestChannelInit init { kRows, CONTEST_DANCE_ROWS, manager->ownId, manager->linked, manager->hostId };
     ContestChannel_Init(&round->channel, &init);
+    ContestLink_OpenRound(manager);
     for (u32 c = 0; c < 4; c++) {
         const u32 species = manager->creatures[c] != nullptr
             ? Creature_GetValue(manager->creatures[c], CREATURE_VALUE_SPECIES, nullptr)

@@ -770,6 +770,7 @@ s32 Init(Process *process, u32 *)
     }
     const ContestChannelInit init { kRows, CONTEST_RESULTS_ROWS, manager->ownId, manager->linked, manager->hostId };
     ContestChannel_Init(&work->channel, &init);
+    ContestLink_OpenRound(manager);
     work->render3d = ContestRound_Create3D(CONTEST_RESULTS_HEAP);
     const bool archives = Archive_Exists(CONTEST_RESULTS_BG_ARCHIVE) && Archive_Exists(CONTEST_RESULTS_OBJ_ARCHIVE)
         && Archive_Exists(CONTEST_ICON_ARCHIVE);

@@ -482,6 +482,7 @@ s32 Init(Process *process, u32 *)
     }
     const ContestChannelInit init { ContestVisualRound_GetRows(), CONTEST_VISUAL_ROWS, manager->ownId, manager->linked, manager->hostId };
     ContestChannel_Init(&round->channel, &init);
+    ContestLink_OpenRound(manager);
     round->shown.presented = 0xFF;
     const bool archives = Archive_Exists(CONTEST_BG_ARCHIVE) && Archive_Exists(CONTEST_OBJ_ARCHIVE);
     round->drawn = archives && round->render3d != nullptr && ContestVisualRound_SetUpScreens(round) ? 1 : 0;

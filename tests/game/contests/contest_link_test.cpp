@@ -4,6 +4,8 @@
 #include "game/contests/contest_link.h"
 
 #include "game/contests/contest.h"
+#include "game/contests/contest_channel.h"
+#include "game/contests/visual_round.h"
 #include "game/data/creature/creature.h"
 #include "game/system/text/string.h"
 #include "game/link/comm_command.h"
@@ -24,6 +26,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -352,6 +355,95 @@ TEST_F(ContestCommandsTest, FreeingTheContestLeavesALaterTable)
     ContestManager_Delete(contest);
     EXPECT_EQ(CommCmd_GetContext(), &other);
     EXPECT_EQ(CommCmd_IsKnown(22), 1u);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<u8> RoundMessage(u16 size, u8 target, u8 id, u8 isAck = 0)
+{
+    std::vector<u8> m(size < 8 ? 8 : size, 0);
+    m[0] = static_cast<u8>(size);
+    m[1] = static_cast<u8>(size >> 8);
+    m[4] = target;
+    m[5] = id;
+    m[6] = isAck;
+    return m;
+}
+
+// Round messages that come while no round takes them (none open yet, or
+// the last closing) wait in the record, checked and two at most, and the
+// next round's channel gets them when it opens, in the order they came.
+TEST(ContestLinkTest, RoundMessagesBeforeTheRoundOpensWaitForIt)
+{
+    auto manager = std::make_unique<ContestManager>();
+    std::memset(manager.get(), 0, sizeof *manager);
+    manager->linked = 1;
+    manager->ownId = 1;
+    manager->hostId = 0;
+    manager->playerCount = 2;
+    struct Case {
+        const char *what;
+        u32 from;
+        std::vector<u8> message;
+        u32 size; // as the link delivered it
+        u8 waiting;
+    };
+    const std::vector<Case> cases {
+        { "the host's request to all", 0, RoundMessage(12, CONTEST_TARGET_ALL, 3), 12, 1 },
+        { "an ack for the host (not this machine)", 0, RoundMessage(8, CONTEST_TARGET_HOST, 3, 1), 8, 1 },
+        { "for another player", 0, RoundMessage(8, 2, 4), 8, 1 },
+        { "a header longer than what came", 0, RoundMessage(40, CONTEST_TARGET_ALL, 4), 20, 1 },
+        { "a header under 8 bytes", 0, RoundMessage(4, CONTEST_TARGET_ALL, 4), 8, 1 },
+        { "from sender 4", 4, RoundMessage(8, CONTEST_TARGET_ALL, 4), 8, 1 },
+        { "past 512 bytes", 0, RoundMessage(520, CONTEST_TARGET_ALL, 4), 520, 1 },
+        { "the host's next, to this player", 0, RoundMessage(8, 1, 5), 8, 2 },
+        { "a third", 0, RoundMessage(8, CONTEST_TARGET_ALL, 6), 8, 2 },
+    };
+    for (const Case &c : cases) {
+        ContestLink_OnRoundMessage(c.from, c.size, c.message.data(), manager.get());
+        EXPECT_EQ(manager->earlyCount, c.waiting) << c.what;
+    }
+
+    // The round opens: the two that waited are in its channel, in order.
+    auto round = std::make_unique<ContestVisualRoundWork>();
+    std::memset(round.get(), 0, sizeof *round);
+    const ContestChannelInit init { ContestVisualRound_GetRows(), CONTEST_VISUAL_ROWS, 1, 1, 0 };
+    ContestChannel_Init(&round->channel, &init);
+    manager->roundWork = round.get();
+    manager->roundKind = CONTEST_ROUND_VISUAL;
+    ContestLink_OpenRound(manager.get());
+    EXPECT_EQ(manager->earlyCount, 0);
+    ContestChannelHeader header {};
+    const u8 *data = nullptr;
+    ASSERT_EQ(round->channel.inPresent[0], 1);
+    ContestChannel_GetSlot(&round->channel, 0, &header, &data);
+    EXPECT_EQ(header.messageId, 3);
+    EXPECT_EQ(header.size, 12);
+    ASSERT_EQ(round->channel.waitingCount[0], 1);
+    EXPECT_EQ(round->channel.waiting[0][0][5], 5);
+
+    // While it runs, a message goes straight in; once it closes, it waits for the next.
+    round->channel.inPresent[0] = 0;
+    round->channel.waitingCount[0] = 0;
+    round->mainState = 1;
+    const std::vector<u8> now = RoundMessage(8, CONTEST_TARGET_ALL, 7);
+    ContestLink_OnRoundMessage(0, 8, now.data(), manager.get());
+    EXPECT_EQ(round->channel.inPresent[0], 1);
+    EXPECT_EQ(manager->earlyCount, 0);
+    round->mainState = 2;
+    const std::vector<u8> next = RoundMessage(8, CONTEST_TARGET_ALL, 0);
+    ContestLink_OnRoundMessage(0, 8, next.data(), manager.get());
+    EXPECT_EQ(manager->earlyCount, 1) << "a closing round would lose it";
+    EXPECT_EQ(round->channel.waitingCount[0], 0);
+    manager->roundWork = nullptr;
+
+    // Unlinked, nothing waits.
+    manager->linked = 0;
+    manager->earlyCount = 0;
+    ContestLink_OnRoundMessage(0, 8, next.data(), manager.get());
+    EXPECT_EQ(manager->earlyCount, 0);
 }
 
 } // namespace

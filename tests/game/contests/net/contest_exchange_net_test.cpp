@@ -5,8 +5,13 @@
 // player's profile name in that player's slot; the photo exchange then
 // gives both the same four photos. A partner that vanishes
 // during the exchange leaves the other with the link error, not a hang.
+#include "game/contests/acting_round.h"
 #include "game/contests/contest.h"
+#include "game/contests/contest_channel.h"
 #include "game/contests/contest_link.h"
+#include "game/contests/dance_round.h"
+#include "game/contests/results_screen.h"
+#include "game/contests/visual_round.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/voice_record.h"
 #include "game/link/comm.h"
@@ -28,6 +33,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "sim/sim_net.h"
+#include "support/acting_panel_driver.h"
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/contest_hall_scene.h"
@@ -36,7 +42,9 @@
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/fork_run.h"
+#include "support/game_data_builder.h"
 #include "support/game_net_console.h"
+#include "support/input_registers.h"
 #include "support/message_bank_builder.h"
 #include "support/temp_dir.h"
 
@@ -98,12 +106,58 @@ void InfoDuties()
 Process *sProcess;
 bool sEnded;
 bool sRounds;
+bool sActing;
+bool sDance;
 u32 sFrames;
+// Each console's player on its own acting panel, and what it saw.
+test::ActingPanelPlayer *sPanelPlayer;
+u16 sTurnStates;
+std::string sActingLog;
+
+// Each turn state shown: every slot's move and judge as the turn ended.
+void NoteActingTurn()
+{
+    const ContestActingRoundData *data = ContestActingRound_GetRunning();
+    if (data == nullptr || data->shown.commands[ACTING_CMD_TURN_STATE] == sTurnStates) {
+        return;
+    }
+    sTurnStates = data->shown.commands[ACTING_CMD_TURN_STATE];
+    std::ostringstream out;
+    out << "turn state " << sTurnStates << ":";
+    for (const ContestJudgingRow &row : data->turnState.finalBlock.rows) {
+        out << " " << row.move << "/" << static_cast<u32>(row.judge);
+    }
+    out << " order";
+    for (u8 slot : data->turnState.order) {
+        out << " " << static_cast<u32>(slot);
+    }
+    out << " totals";
+    for (s16 total : data->turnState.totals) {
+        out << " " << total;
+    }
+    sActingLog += out.str() + "\n";
+}
 
 void Frame()
 {
     sFrames++;
     InfoDuties();
+    if (sPanelPlayer != nullptr) {
+        const ContestActingRoundData *data = ContestActingRound_GetRunning();
+        test::HoldButtons(sPanelPlayer->Next(data != nullptr ? data->panel : nullptr));
+        NoteActingTurn();
+    }
+    if (sDance) {
+        // Presses right now and then while the own contestant may dance.
+        ContestDanceRoundWork *round = ContestDanceRound_GetRunning();
+        bool press = false;
+        if (round != nullptr && round->turnTask != nullptr && round->segmentStart > 0) {
+            const bool leads = round->turn.leader == round->manager->ownId;
+            press = DanceTurn_InputOpen(leads, DanceRound_Elapsed(round), round->state.segment, round->state.beat, 0, 1)
+                && sFrames % 23 == 0;
+        }
+        test::HoldButtons(press ? std::vector<SimButton> { SIM_BUTTON_RIGHT } : std::vector<SimButton> {});
+    }
     Input_Update();
     if (sProcess != nullptr && !sEnded) {
         sEnded = Process_Run(sProcess) != 0;
@@ -182,6 +236,15 @@ int StartLinked(const std::string &base, u32 id, Console &c)
         test::WriteContestArchive(test::ContestHallVisualData());
         test::WriteContestGraphicsArchives();
         test::WriteContestResultsArchives({ 25 });
+        if (sActing) {
+            // Move 10 e + c has contest effect e and category c.
+            std::vector<test::Bytes> moves;
+            for (u32 m = 0; m < 470; ++m) {
+                moves.push_back(test::MoveRecord({ .pp = 10, .contestEffect = static_cast<u8>(m / 10),
+                    .contestCategory = static_cast<u8>(m % 10) }));
+            }
+            test::WriteGameArchive(9, moves);
+        }
     } else {
         test::WriteContestArchive(test::DefaultContestData(25));
         test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
@@ -206,7 +269,12 @@ int StartLinked(const std::string &base, u32 id, Console &c)
     CommState_SetErrorCheck(1, 1);
     // A different own name: the profile's is the one shown.
     c.creature = test::MakeCreature({ .species = static_cast<u16>(25) });
-    const ContestStartArgs args { 0, 0, 0, 0, 0, 0, &c.creature, nullptr, &c.player, nullptr, nullptr, c.save,
+    // Each player's own moves: the host 50 and 11, the guests 30 and 12.
+    for (u32 m = 0; m < 2; ++m) {
+        u32 move = id == 0 ? (m == 0 ? 50 : 11) : (m == 0 ? 30 : 12);
+        Creature_SetValue(&c.creature, CREATURE_VALUE_MOVE_1 + m, &move);
+    }
+    const ContestStartArgs args { 0, 0, static_cast<u8>(sDance ? 1 : 0), 0, 0, 0, &c.creature, nullptr, &c.player, nullptr, nullptr, c.save,
         nullptr };
     c.contest = ContestManager_Create(&args);
     CHECK(c.contest != nullptr);
@@ -244,18 +312,67 @@ bool AllMarked(const std::string &base, const std::string &mark)
     return true;
 }
 
-// Guests are in the round before the host sends its first step.
+bool sGuestLast;
+
+// The running round's channel, whichever round it is.
+const ContestChannel *RoundChannel(const ContestManager *m)
+{
+    if (m->roundWork == nullptr) {
+        return nullptr;
+    }
+    switch (m->roundKind) {
+    case CONTEST_ROUND_VISUAL:
+        return &static_cast<const ContestVisualRoundWork *>(m->roundWork)->channel;
+    case CONTEST_ROUND_RESULTS:
+        return &static_cast<const ContestResultsWork *>(m->roundWork)->channel;
+    default:
+        return nullptr;
+    }
+}
+
+// The host enters first; the guest only once the host's first message
+// has left and had time to arrive, as a slower machine would.
+int EnterAfterTheHost(const std::string &base, u32 id, Console &c, const ProcessTemplate *round, const char *name)
+{
+    const std::string sent = base + "/" + name + "_sent";
+    if (id == 0) {
+        sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil(
+            [&] {
+                const ContestChannel *channel = RoundChannel(c.contest);
+                return sEnded || (channel != nullptr && channel->usedIds != 0 && channel->outPending == 0);
+            },
+            30000));
+        CHECK(!sEnded);
+        test::Touch(sent);
+        return 0;
+    }
+    CHECK(FramesUntil([&] { return test::PathExists(sent); }, 60000));
+    u32 frames = 0;
+    FramesUntil([&] { return ++frames > 30; }, 10000);
+    sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
+    CHECK(sProcess != nullptr);
+    return 0;
+}
+
+// Guests are in the round before the host sends its first step (or, with
+// sGuestLast, after it).
 int RunLinkedRound(const std::string &base, u32 id, Console &c, const ProcessTemplate *round, const char *name)
 {
     const std::string in = std::string(name) + "_in";
-    if (id != 0) {
+    if (sGuestLast) {
+        CHECK(EnterAfterTheHost(base, id, c, round, name) == 0);
+    } else if (id != 0) {
         sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
         CHECK(sProcess != nullptr);
         CHECK(FramesUntil([&] { return c.contest->roundWork != nullptr || sEnded; }, 30000));
     }
-    test::Touch(base + "/" + kNames[id] + "_" + in);
-    CHECK(FramesUntil([&] { return AllMarked(base, in); }, 60000));
-    if (id == 0) {
+    if (!sGuestLast) {
+        test::Touch(base + "/" + kNames[id] + "_" + in);
+        CHECK(FramesUntil([&] { return AllMarked(base, in); }, 60000));
+    }
+    if (id == 0 && !sGuestLast) {
         sProcess = Process_Create(round, c.contest, HEAP_ID_APPLICATION);
         CHECK(sProcess != nullptr);
     }
@@ -316,7 +433,28 @@ int BodyExchange(const std::string &base, u32 id)
     for (u32 p = 0; p < CONTEST_SLOTS; p++) {
         contents += "photo " + std::to_string(p) + ": " + std::to_string(Fnv(c.contest->photos[p], sizeof(ContestPhoto))) + "\n";
     }
-    if (sRounds) {
+    if (sActing) {
+        // Each chooses on its own panel: the host by touch for judge 1, guests by keys for judge 2.
+        test::ActingPanelPlayer player(id == 0 ? 1 : 2, id != 0);
+        sPanelPlayer = &player;
+        sTurnStates = 0;
+        sActingLog.clear();
+        const int ran = RunLinkedRound(base, id, c, &ContestActingRound, "acting");
+        sPanelPlayer = nullptr;
+        test::HoldButtons({});
+        CHECK(ran == 0);
+        contents += sActingLog;
+        // The host keeps the acting scores; the results give them to every machine.
+        CHECK(RunLinkedRound(base, id, c, &ContestResults, "results") == 0);
+        contents += Scores(c.contest, "after the results");
+    } else if (sDance) {
+        CHECK(RunLinkedRound(base, id, c, &ContestDanceRound, "dance") == 0);
+        test::HoldButtons({});
+        // Every machine applies every move: the scores agree before the results too.
+        contents += Scores(c.contest, "after the dance round");
+        CHECK(RunLinkedRound(base, id, c, &ContestResults, "results") == 0);
+        contents += Scores(c.contest, "after the results");
+    } else if (sRounds) {
         // Only the host judges during the round; the results give every machine the scores.
         CHECK(RunLinkedRound(base, id, c, &ContestVisualRound, "visual") == 0);
         CHECK(RunLinkedRound(base, id, c, &ContestResults, "results") == 0);
@@ -440,6 +578,90 @@ TEST(ContestExchangeNet, TwoConsolesPlayTheVisualRoundAndTheResultsInStep)
     ASSERT_NE(host.find("after the results"), std::string::npos) << host;
     EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
     EXPECT_NE(host.find("placing 3"), std::string::npos) << "four different placings";
+    std::printf("%s", host.c_str());
+}
+
+// The guest enters each round only after the host's first message of it
+// has arrived: the message waits for the round and both play in step.
+TEST(ContestExchangeNet, AGuestEnteringAfterTheHostsFirstMessageStillPlaysInStep)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    sGuestLast = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    sRounds = false;
+    sGuestLast = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
+    EXPECT_NE(host.find("placing 3"), std::string::npos) << "four different placings";
+}
+
+// Linked mode 0: each player chooses its move and judge on its own acting
+// panel, the host's reply handler stores both choices, and both machines
+// go through the same turns to the same acting scores.
+TEST(ContestExchangeNet, TwoConsolesActOnTheirOwnPanelsAndEndWithTheSameActingScores)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    sActing = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    sRounds = false;
+    sActing = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    EXPECT_EQ(host.find("/0 placing"), std::string::npos) << "every slot has an acting score";
+    EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
+    std::printf("%s", host.c_str());
+    // Four turns, and in each the host's slot 0 acted before judge 1 and the guest's slot 1 before judge 2.
+    std::istringstream lines(host);
+    std::string line;
+    u32 turns = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("turn state ", 0) != 0) {
+            continue;
+        }
+        std::istringstream words(line.substr(line.find(':') + 1));
+        std::string row0;
+        std::string row1;
+        words >> row0 >> row1;
+        EXPECT_TRUE(row0 == "50/1" || row0 == "11/1") << line;
+        EXPECT_TRUE(row1 == "30/2" || row1 == "12/2") << line;
+        turns++;
+    }
+    EXPECT_GE(turns, 4u) << host;
+}
+
+// Mode 1 through the real exchange: both dance the linked round (moves
+// by command 25) and the results give both the same dance scores.
+TEST(ContestExchangeNet, TwoConsolesDanceTheLinkedRoundAndEndWithTheSameScores)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sRounds = true;
+    sDance = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, 2);
+    sRounds = false;
+    sDance = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the dance round"), std::string::npos) << host;
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    EXPECT_EQ(test::ReadFile(base + "/child1_contents.txt"), host);
+    EXPECT_EQ(host.find("/0/0 placing"), std::string::npos) << "every slot danced";
     std::printf("%s", host.c_str());
 }
 
