@@ -9,6 +9,7 @@
 #include "game/system/numbers/random.h"
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,10 @@ struct Reaction {
 
 class ActingJudgingTest : public ::testing::Test {
 protected:
+    // The moves archive goes into a folder of this test's own: tests run
+    // side by side in one working directory.
+    test::TempDir dir_;
+
     void SetUp() override
     {
         std::vector<test::Bytes> moves;
