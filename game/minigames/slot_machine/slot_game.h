@@ -301,6 +301,12 @@ void SlotStopButtons_ReleaseAll(SlotMachineGame *game);
 void SlotBonusDisplay_AddAll(SlotMachineGame *game);
 void SlotBonusDisplay_RemoveAll(SlotMachineGame *game);
 PoolObject *SlotBonusStreakNumber_Add(SlotMachineGame *game, s32 value);
+// The end of the bonus games: two banners and the results (kind 0 the
+// streak, at most 999; kind 1 the bonus coins, at most 99,999), each gone
+// after 45 frames.
+PoolObject *SlotBonusGamesBanner_Add(SlotMachineGame *game);
+PoolObject *SlotBonusCoinsBanner_Add(SlotMachineGame *game);
+PoolObject *SlotBonusResult_Add(SlotMachineGame *game, u32 kind);
 // The big win's symbols on its lowest winning line (line 0 when the mask
 // holds none); removed by the flow once the win is counted.
 PoolObject *SlotWinSymbols_Add(SlotMachineGame *game);

@@ -433,6 +433,10 @@ bool PresenterHop(SlotDirector *d)
 bool ResultsShow(SlotDirector *d)
 {
     if (SlotPresenter_IsReady(d->presenter)) {
+        SlotBonusGamesBanner_Add(d->game);
+        SlotBonusCoinsBanner_Add(d->game);
+        SlotBonusResult_Add(d->game, 0);
+        SlotBonusResult_Add(d->game, 1);
         d->frames = 0;
         Next(d);
     }
