@@ -602,8 +602,10 @@ void BurstUpdate(PoolObject *object, void *work)
             AddSprite(b->game, &b->holder, kBurstId, position.x / kPixel, position.y / kPixel, 5);
             SetAutoAnimate(&b->holder, true, kOne);
             b->step = 1;
+        } else {
+            break;
         }
-        break;
+        [[fallthrough]];
     case 1:
         if (Count(&b->frames, kBurstFrames)) {
             b->step = 2;

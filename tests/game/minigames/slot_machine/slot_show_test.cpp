@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,25 @@ protected:
         }
         flush();
         return trace;
+    }
+
+    // The sprites drawn now, by their position.
+    std::vector<std::pair<s32, s32>> Shown()
+    {
+        std::vector<std::pair<s32, s32>> shown;
+        SpriteList *list = SlotSprites_GetList(game_.sprites);
+        for (Sprite *sprite = SpriteList_GetFirst(list); sprite != nullptr; sprite = SpriteList_GetNext(list, sprite)) {
+            if (Sprite_GetDrawFlag(sprite) != 0) {
+                const FixedVec3 *p = Sprite_GetPosition(sprite);
+                shown.emplace_back(p->x >> 12, p->y >> 12);
+            }
+        }
+        return shown;
+    }
+
+    Sprite *First()
+    {
+        return SpriteList_GetFirst(SlotSprites_GetList(game_.sprites));
     }
 
     ArchiveHandle *archive_ = nullptr;
@@ -200,6 +220,91 @@ TEST_F(SlotShowTest, TheHintFollowsTheFirstTwoStopsAndNeverEnds)
         EXPECT_EQ(game_.director.stopsShown, shown[i]) << i;
         EXPECT_FALSE(SlotDirector_IsDone(&game_));
     }
+}
+
+TEST_F(SlotShowTest, ThePresenterIsReadyAFrameAfterItsPicturesTransfer)
+{
+    PoolObject *presenter = SlotPresenter_Add(&game_, 0);
+    ASSERT_NE(presenter, nullptr);
+    std::vector<s32> ready;
+    for (s32 f = 0; f < 4; f++) {
+        FullFrame();
+        ready.push_back(SlotPresenter_IsReady(presenter) ? 1 : 0);
+    }
+    // The first frame loads and transfers; the next makes the sprite.
+    EXPECT_EQ(ready, (std::vector<s32> { 0, 1, 1, 1 }));
+    EXPECT_EQ(Shown(), (std::vector<std::pair<s32, s32>> { { 0, 416 } }));
+    // The sway is ready at once although it never ends.
+    SlotPresenter_Play(presenter, 5);
+    FullFrame();
+    EXPECT_TRUE(SlotPresenter_IsReady(presenter));
+    for (s32 f = 1; f < 34; f++) {
+        FullFrame();
+    }
+    EXPECT_EQ(Shown(), (std::vector<std::pair<s32, s32>> { { 128, 352 } })) << "a whole sway cycle";
+    ObjectPool_RemoveObject(presenter);
+    EXPECT_FALSE(SlotSprites_Holds(game_.sprites, 0, 2));
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(SlotShowTest, TheBurstShowsFifteenFramesAndAPlayingDanceGoesOn)
+{
+    PoolObject *burst = SlotPuff_Add(&game_);
+    PoolObject *partner = SlotPartner_Add(&game_, 1);
+    ASSERT_NE(burst, nullptr);
+    ASSERT_NE(partner, nullptr);
+    s32 burstFrames = 0;
+    for (s32 f = 0; f < 30; f++) {
+        FullFrame();
+        for (const auto &at : Shown()) {
+            burstFrames += at == std::pair<s32, s32> { 128, 336 } ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(burstFrames, 15);
+    EXPECT_FALSE(SlotSprites_Holds(game_.sprites, 0, 3));
+    SlotPartner_Play(partner, 4);
+    for (s32 f = 0; f < 5; f++) {
+        FullFrame();
+    }
+    Sprite *sprite = First();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(Sprite_GetAnimation(sprite), 2);
+    Sprite_SetAnimFrame(sprite, 0);
+    const u16 before = Sprite_GetAnimFrame(sprite);
+    Sprite_UpdateAnimation(sprite, 9 * 4'096);
+    const u16 advanced = Sprite_GetAnimFrame(sprite);
+    SlotPartner_Play(partner, 4);
+    FullFrame();
+    EXPECT_EQ(Sprite_GetAnimFrame(sprite), advanced) << "not restarted from " << before;
+    EXPECT_TRUE(SlotPartner_IsReady(partner));
+    ObjectPool_RemoveObject(burst);
+    ObjectPool_RemoveObject(partner);
+    EXPECT_FALSE(SlotSprites_Holds(game_.sprites, 0, 4));
+}
+
+// With no room for its loading tasks a figure takes its pictures at once,
+// so the sequence waiting for it goes on.
+TEST_F(SlotShowTest, NoRoomForTheLoadingTasksStillLetsThePresenterRise)
+{
+    std::vector<SysTask *> filler;
+    for (int i = 0; i < 4096; i++) {
+        SysTask *task = SysTask_CreateOnVBlankList([](SysTask *, void *) {}, nullptr, 0);
+        if (task == nullptr) {
+            break;
+        }
+        filler.push_back(task);
+    }
+    ASSERT_FALSE(filler.empty());
+    SlotDirector_Play(&game_, 1);
+    for (s32 f = 0; f < 40 && !SlotDirector_IsDone(&game_); f++) {
+        FullFrame();
+    }
+    EXPECT_TRUE(SlotDirector_IsDone(&game_));
+    EXPECT_EQ(asserts_.count(), 1);
+    for (SysTask *task : filler) {
+        SysTask_Remove(task);
+    }
+    EXPECT_EQ(Shown().size(), 1u);
 }
 
 // Without a pool no figure is added, and no sequence waits for one.
