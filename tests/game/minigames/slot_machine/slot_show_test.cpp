@@ -210,14 +210,20 @@ TEST_F(SlotShowTest, TheNextGamesSwapHidesTheDisplayUntilTheNewPartnerExists)
 TEST_F(SlotShowTest, TheHintFollowsTheFirstTwoStopsAndNeverEnds)
 {
     Trace(3, 40);
+    // Hint 2 asks for B, Y, A: poses 5, 6, 7 (animations 5, 4, 3).
+    game_.stopOrderHint = 2;
     SlotDirector_Play(&game_, 6);
-    const s32 keys[4][3] = { { 0, 0, 0 }, { 0x800, 0, 0 }, { 0x800, 0x2, 0 }, { 0x800, 0x2, 0x1 } };
+    const s32 keys[4][3] = { { 0, 0, 0 }, { 0x2, 0, 0 }, { 0x2, 0x800, 0 }, { 0x2, 0x800, 0x1 } };
     const u32 shown[4] = { 0, 1, 2, 2 };
+    const u16 animation[4] = { 5, 4, 3, 3 };
     for (u32 i = 0; i < 4; i++) {
         std::memcpy(game_.stopKeys, keys[i], sizeof game_.stopKeys);
         FullFrame();
         FullFrame();
         EXPECT_EQ(game_.director.stopsShown, shown[i]) << i;
+        Sprite *partner = First();
+        ASSERT_NE(partner, nullptr);
+        EXPECT_EQ(Sprite_GetAnimation(partner), animation[i]) << i;
         EXPECT_FALSE(SlotDirector_IsDone(&game_));
     }
 }
