@@ -226,8 +226,10 @@ bool PresenterStep(Presenter *p)
     switch (p->motion * 8 + p->step) {
     case 0 * 8 + 0:
         if (p->kind >= kPresenterKinds) {
+            // Nothing to load: ready without a sprite, so no sequence hangs.
             Debug_AssertFailed();
-            p->step = 3;
+            p->ready = 1;
+            p->step = 2;
             return false;
         }
         StartLoader(&p->loader, p->game, kPresenterId, kPresenterMembers[p->kind]);

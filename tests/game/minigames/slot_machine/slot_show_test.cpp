@@ -313,6 +313,24 @@ TEST_F(SlotShowTest, NoRoomForTheLoadingTasksStillLetsThePresenterRise)
     EXPECT_EQ(Shown().size(), 1u);
 }
 
+TEST_F(SlotShowTest, APresenterKindOutOfRangeIsReportedAndHoldsNothingUp)
+{
+    game_.director.presenterKind = 5;
+    SlotDirector_Play(&game_, 1);
+    for (s32 f = 0; f < 40 && !SlotDirector_IsDone(&game_); f++) {
+        FullFrame();
+    }
+    EXPECT_TRUE(SlotDirector_IsDone(&game_));
+    EXPECT_EQ(asserts_.count(), 1);
+    EXPECT_TRUE(Shown().empty());
+    SlotDirector_Play(&game_, 2);
+    for (s32 f = 0; f < 40 && !SlotDirector_IsDone(&game_); f++) {
+        FullFrame();
+    }
+    EXPECT_TRUE(SlotDirector_IsDone(&game_));
+    EXPECT_EQ(game_.director.presenter, nullptr);
+}
+
 // Without a pool no figure is added, and no sequence waits for one.
 TEST_F(SlotShowTest, WithoutFiguresEverySequenceStillEnds)
 {
