@@ -264,6 +264,18 @@ std::vector<std::vector<u8>> SlotMachineArchiveMembers()
         m[first + 1] = digits[0];
         m[first + 2] = digits[1];
     }
+    // The lower screen's figures (presenters 24-43, burst 44-47, partners
+    // 48-55, curtain 56-59): an 8 x 8 dot each with six still animations,
+    // the palettes telling them apart.
+    std::array<std::vector<u8>, 2> six = CellsAndAnims(6, 0, 1);
+    for (u32 first : { 24u, 28u, 32u, 36u, 40u, 44u, 48u, 52u, 56u }) {
+        m[first] = MachineChars(1, 4, dot);
+        m[first + 1] = six[0];
+        m[first + 2] = six[1];
+        m[first + 3] = PaletteOf({ 0, Colour(first % 32, 31, 31 - first % 32) }, 1);
+    }
+    m[51] = PaletteOf({ 0, Colour(31, 20, 4) }, 1);
+    m[55] = PaletteOf({ 0, Colour(4, 20, 31) }, 1);
     m[63] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
     m[67] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
     m[74] = PaletteOf({ 0, 0, Colour(31, 31, 8) }, 1);

@@ -80,7 +80,13 @@ void BM_SlotBonusGameShowFrame(benchmark::State &state)
     s64 frames = 0;
     game.payoutRecord.first = SlotLineFlash_Add(&game, 0, 15);
     game.payoutRecord.second = SlotLineFlash_Add(&game, 3, 15);
+    // The partner's entry, then the curtain and the hint in turn.
+    SlotDirector_StartTask(&game);
+    SlotDirector_Play(&game, 3);
     for (auto _ : state) {
+        if (frames % 120 == 60) {
+            SlotDirector_Play(&game, (frames / 120) % 2 == 0 ? 5 : 6);
+        }
         if (game.backdropTasks[0] == nullptr) {
             SlotBackdrop_FadeToBonus(&game);
         }
@@ -106,6 +112,7 @@ void BM_SlotBonusGameShowFrame(benchmark::State &state)
     benchmark::DoNotOptimize(streak);
     state.counters["objects"] = ObjectPool_GetActiveCount(game.pool);
     SlotBackdrop_StopAll(&game);
+    SlotDirector_StopTask(&game);
     ObjectPool_Free(game.pool);
     SlotSprites_Free(game.sprites);
     GlobalOam_Free();

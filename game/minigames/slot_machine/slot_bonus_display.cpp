@@ -221,6 +221,109 @@ void StreakDelete(PoolObject *, void *work)
     }
 }
 
+constexpr s32 kResultFrames = 45;
+constexpr s32 kResultCoinsMax = 99'999;
+
+void DoubleSize(SlotSpriteHolder *holder)
+{
+    if (holder->sprite != nullptr) {
+        const FixedVec3 scale { 2 * kPixel, 2 * kPixel, kPixel };
+        const FixedVec3 none {};
+        Sprite_SetAffineTranslation(holder->sprite, &none);
+        Sprite_SetAffineScaleAndMode(holder->sprite, &scale, 2);
+        Sprite_SetRotation(holder->sprite, 0);
+    }
+}
+
+// The end-of-games banners: one label picture, gone after 45 frames.
+struct Banner {
+    s32 frames;
+    SlotMachineGame *game;
+    SlotSpriteHolder holder;
+};
+
+int BannerInit(PoolObject *object, void *work)
+{
+    auto *banner = static_cast<Banner *>(work);
+    std::memset(banner, 0, sizeof *banner);
+    banner->game = static_cast<SlotMachineGame *>(ObjectPool_GetObjectContext(object));
+    FixedVec3 position {};
+    ObjectPool_GetObjectPosition(object, &position);
+    AddSprite(banner->game, &banner->holder, position, ObjectPool_GetObjectParameter(object), 6, true);
+    DoubleSize(&banner->holder);
+    return 1;
+}
+
+void BannerUpdate(PoolObject *object, void *work)
+{
+    if (++static_cast<Banner *>(work)->frames >= kResultFrames) {
+        ObjectPool_RemoveObject(object);
+    }
+}
+
+void BannerDelete(PoolObject *, void *work)
+{
+    SlotSprites_RemoveSprite(&static_cast<Banner *>(work)->holder);
+}
+
+// A result: kind 0 the streak (at most 999), kind 1 the bonus coins (at
+// most 99,999), ones digit at x 200, gone after 45 frames.
+struct Result {
+    s32 kind;
+    s32 value;
+    s32 digitCount;
+    s32 frames;
+    SlotMachineGame *game;
+    SlotSpriteHolder *digits; // five, from the heap (too big for the work)
+};
+
+int ResultInit(PoolObject *object, void *work)
+{
+    auto *result = static_cast<Result *>(work);
+    std::memset(result, 0, sizeof *result);
+    result->game = static_cast<SlotMachineGame *>(ObjectPool_GetObjectContext(object));
+    result->kind = ObjectPool_GetObjectParameter(object) != 0 ? 1 : 0;
+    s32 v = result->kind == 1 ? result->game->bonusCoins : result->game->bonusStreak;
+    const s32 max = result->kind == 1 ? kResultCoinsMax : kStreakShownMax;
+    v = v > max ? max : v < 0 ? 0 : v;
+    result->value = v;
+    result->digits = static_cast<SlotSpriteHolder *>(Heap_AllocFromHead(kHeap, 5 * sizeof(SlotSpriteHolder)));
+    if (result->digits == nullptr) {
+        return 0;
+    }
+    result->digitCount = 1;
+    for (s32 place = 10; place <= max && v >= place; place *= 10) {
+        result->digitCount++;
+    }
+    const s32 y = result->kind == 1 ? 272 : 304;
+    for (s32 i = 0, place = 1; i < result->digitCount; i++, place *= 10) {
+        SlotSpriteHolder *holder = &result->digits[i];
+        const s32 x = 200 - 16 * i;
+        AddSprite(result->game, holder, At(x, y), 8, 6, false);
+        ShowDigit(holder, static_cast<u32>((v / place) % 10), x, y);
+        DoubleSize(holder);
+    }
+    return 1;
+}
+
+void ResultUpdate(PoolObject *object, void *work)
+{
+    if (++static_cast<Result *>(work)->frames >= kResultFrames) {
+        ObjectPool_RemoveObject(object);
+    }
+}
+
+void ResultDelete(PoolObject *, void *work)
+{
+    auto *result = static_cast<Result *>(work);
+    for (s32 i = 0; i < result->digitCount; i++) {
+        SlotSprites_RemoveSprite(&result->digits[i]);
+    }
+    Heap_Free(result->digits);
+}
+
+const ObjectPoolTemplate kBanner = ObjectPool_MakeTemplate<Banner>(BannerInit, BannerDelete, BannerUpdate, nullptr);
+const ObjectPoolTemplate kResult = ObjectPool_MakeTemplate<Result>(ResultInit, ResultDelete, ResultUpdate, nullptr);
 const ObjectPoolTemplate kIcon = ObjectPool_MakeTemplate<Icon>(IconInit, IconDelete, IconUpdate, nullptr);
 const ObjectPoolTemplate kSpins = ObjectPool_MakeTemplate<SpinsCounter>(SpinsInit, SpinsDelete, SpinsUpdate, nullptr);
 const ObjectPoolTemplate kCoins = ObjectPool_MakeTemplate<CoinsCounter>(CoinsInit, CoinsDelete, CoinsUpdate, nullptr);
@@ -262,4 +365,19 @@ void SlotBonusDisplay_RemoveAll(SlotMachineGame *game)
 PoolObject *SlotBonusStreakNumber_Add(SlotMachineGame *game, s32 value)
 {
     return Add(game, &kStreak, At(128, 224), value);
+}
+
+PoolObject *SlotBonusGamesBanner_Add(SlotMachineGame *game)
+{
+    return Add(game, &kBanner, At(84, 304), 6);
+}
+
+PoolObject *SlotBonusCoinsBanner_Add(SlotMachineGame *game)
+{
+    return Add(game, &kBanner, At(68, 272), 7);
+}
+
+PoolObject *SlotBonusResult_Add(SlotMachineGame *game, u32 kind)
+{
+    return Add(game, &kResult, At(200, kind == 1 ? 272 : 304), static_cast<s32>(kind));
 }

@@ -11,7 +11,7 @@
 // SLOT_COINS_MAX; the streak never passes 999.
 //
 // Sources: slot_lottery.cpp, slot_reels.cpp, slot_lines.cpp, slot_flow.cpp,
-// slot_payout.cpp, slot_lamps.cpp, slot_bonus_display.cpp,
+// slot_payout.cpp, slot_show.cpp, slot_lamps.cpp, slot_bonus_display.cpp,
 // slot_win_symbols.cpp, slot_reel_sprites.cpp, slot_machine.cpp.
 #include "zul/types.h"
 
@@ -111,10 +111,15 @@ struct SlotDirector {
     s32 done;
     s32 bonusDisplayOff;
     s32 frames;
+    u32 stopsShown;
     u32 presenterKind;
     u32 partnerKind;
     SlotMachineGame *game;
     SysTask *task;
+    PoolObject *presenter;
+    PoolObject *burst;
+    PoolObject *partner;
+    PoolObject *curtain;
 };
 
 struct SlotMachineGame {
@@ -242,7 +247,21 @@ bool SlotDirector_StartTask(SlotMachineGame *game);
 void SlotDirector_StopTask(SlotMachineGame *game);
 void SlotDirector_Play(SlotMachineGame *game, u32 sequence);
 bool SlotDirector_IsDone(const SlotMachineGame *game);
+// One frame of the playing sequence (0-12; others idle).
 void SlotDirector_Run(SlotMachineGame *game);
+
+// The lower screen's figures (in the pool; without a pool none is added).
+// A missing object reads as ready and done, so no sequence waits on it.
+PoolObject *SlotPresenter_Add(SlotMachineGame *game, u32 kind);
+void SlotPresenter_Play(PoolObject *object, u32 motion);
+bool SlotPresenter_IsReady(PoolObject *object);
+void SlotPresenter_SetHidden(PoolObject *object, s32 hidden);
+PoolObject *SlotPartner_Add(SlotMachineGame *game, u32 kind);
+void SlotPartner_Play(PoolObject *object, u32 motion);
+bool SlotPartner_IsReady(PoolObject *object);
+PoolObject *SlotPuff_Add(SlotMachineGame *game);
+PoolObject *SlotCurtain_Add(SlotMachineGame *game);
+bool SlotCurtain_IsDone(PoolObject *object);
 
 // The reels' and counters' objects of the upper screen (in the pool, with
 // sprites from the set; without the set they draw nothing).
@@ -282,6 +301,12 @@ void SlotStopButtons_ReleaseAll(SlotMachineGame *game);
 void SlotBonusDisplay_AddAll(SlotMachineGame *game);
 void SlotBonusDisplay_RemoveAll(SlotMachineGame *game);
 PoolObject *SlotBonusStreakNumber_Add(SlotMachineGame *game, s32 value);
+// The end of the bonus games: two banners and the results (kind 0 the
+// streak, at most 999; kind 1 the bonus coins, at most 99,999), each gone
+// after 45 frames.
+PoolObject *SlotBonusGamesBanner_Add(SlotMachineGame *game);
+PoolObject *SlotBonusCoinsBanner_Add(SlotMachineGame *game);
+PoolObject *SlotBonusResult_Add(SlotMachineGame *game, u32 kind);
 // The big win's symbols on its lowest winning line (line 0 when the mask
 // holds none); removed by the flow once the win is counted.
 PoolObject *SlotWinSymbols_Add(SlotMachineGame *game);

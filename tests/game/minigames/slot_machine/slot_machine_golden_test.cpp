@@ -113,6 +113,78 @@ int PlayToBonusDisplay()
     return failures;
 }
 
+// The lower screen's show on a seeded draw of 0x10: the presenter rising
+// (eight frames after the lever); then, with the flow put at a bonus
+// entry, the partner growing in behind the burst; and at the end of the
+// last bonus game, the banners and results.
+int PlayToShow()
+{
+    test::OpenCaptureWindow();
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    test::WriteSlotMachineArchive();
+    static u32 coins = 100;
+    static SlotMachineArgs args { &coins, 0, nullptr, 0, 0 };
+    Random_SetSeed(test::SlotMachineSeedDrawing(SLOT_FLAG_SMALL4));
+    Process *process = Process_Create(&SlotMachine_ProcessTemplate, &args, HEAP_ID_APPLICATION);
+    auto game = [&] { return static_cast<SlotMachineProcessData *>(process->data)->game; };
+    auto frame = [&](std::initializer_list<SimButton> keys = {}) {
+        test::HoldButtons(std::vector<SimButton>(keys));
+        return test::RunGameFrame(process) != 0;
+    };
+    frame();
+    for (int i = 0; i < 60 && !(process->subState == 1 && game()->state == 1); i++) {
+        frame();
+    }
+    frame({ SIM_BUTTON_X });
+    frame();
+    frame({ SIM_BUTTON_X });
+    for (int i = 0; i < 8; i++) {
+        frame();
+    }
+    std::printf("flags %d sequence %u presenter %d\n", game()->lotteryFlags, game()->director.sequence,
+        game()->director.presenter != nullptr ? 1 : 0);
+    int failures = test::CompareEachCompositorWithGolden([&] { frame(); }, __FILE__, "slot_machine_presenter.png") != 0;
+    // The presenter calls its partner in: the burst covers the change.
+    game()->director.partnerKind = 0;
+    SlotDirector_Play(game(), 3);
+    for (int i = 0; i < 12; i++) {
+        frame();
+    }
+    std::printf("step %u partner %d burst %d\n", game()->director.step, game()->director.partner != nullptr ? 1 : 0,
+        game()->director.burst != nullptr ? 1 : 0);
+    failures += test::CompareEachCompositorWithGolden([&] { frame(); }, __FILE__, "slot_machine_partner.png") != 0;
+    for (int i = 0; i < 40; i++) {
+        frame();
+    }
+    // The end of the bonus games: the results show for 45 frames.
+    game()->bonusStreak = 12;
+    game()->bonusCoins = 345;
+    SlotDirector_Play(game(), 8);
+    int waited = 0;
+    for (; waited < 100 && game()->director.step != 3; waited++) {
+        frame();
+    }
+    for (int i = 0; i < 10; i++) {
+        frame();
+    }
+    std::printf("results after %d frames step %u\n", waited, game()->director.step);
+    failures += test::CompareEachCompositorWithGolden([&] { frame(); }, __FILE__, "slot_machine_results.png") != 0;
+    std::fflush(stdout);
+    return failures;
+}
+
+TEST(SlotMachineGoldenTest, ThePresenterThePartnerAndTheResultsOnTheLowerScreen)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(PlayToShow, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("flags 16 sequence 1 presenter 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("partner 1 burst 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("step 3\n"), std::string::npos) << child.output;
+}
+
 TEST(SlotMachineGoldenTest, TheBonusGamesDisplayOnTheLowerScreen)
 {
     test::TempDir dir;

@@ -663,7 +663,7 @@ TEST_F(SlotRulesTest, SureContinueCarriesALastGameOn)
     game_.bonusStreak = 3;
     game_.coins = 10;
     game_.state = 54;
-    for (int i = 0; i < 10 && game_.state != 44; i++) {
+    for (int i = 0; i < 200 && game_.state != 44; i++) {
         Frame();
     }
     EXPECT_EQ(game_.state, 44) << "another game begins";
@@ -679,7 +679,7 @@ TEST_F(SlotRulesTest, ALastGameEndsTheRunAndKeepsTheBestStreak)
     game_.bestStreak = 4;
     game_.coins = 10;
     game_.state = 54;
-    for (int i = 0; i < 10 && game_.state != 1; i++) {
+    for (int i = 0; i < 200 && game_.state != 1; i++) {
         Frame();
     }
     EXPECT_EQ(game_.state, 1);

@@ -372,6 +372,47 @@ TEST_F(SlotBonusDisplayTest, TheStreakNumberIsCentredCutTo999AndGoneAfter60Frame
     }
 }
 
+// The results count from x 200 leftwards and are cut to their widths;
+// the banners and results go after 45 frames.
+TEST_F(SlotBonusDisplayTest, TheResultsAreCutToTheirWidthsAndGoneAfter45Frames)
+{
+    struct Case {
+        u32 kind;
+        s32 coins;
+        s32 streak;
+        s32 y;
+        std::map<s32, u32> row;
+    };
+    const Case cases[] = {
+        { 1, 123'456, 0, 272, { { 136, 9 }, { 152, 9 }, { 168, 9 }, { 184, 9 }, { 200, 9 } } },
+        { 1, 0, 0, 272, { { 200, 0 } } },
+        { 1, 10'000, 0, 272, { { 136, 1 }, { 152, 0 }, { 168, 0 }, { 184, 0 }, { 200, 0 } } },
+        { 0, 0, 1'000, 304, { { 168, 9 }, { 184, 9 }, { 200, 9 } } },
+        { 0, 0, 42, 304, { { 184, 4 }, { 200, 2 } } },
+    };
+    for (const Case &c : cases) {
+        game_.bonusCoins = c.coins;
+        game_.bonusStreak = c.streak;
+        ASSERT_NE(SlotBonusResult_Add(&game_, c.kind), nullptr);
+        EXPECT_EQ(Row(Frame(), c.y), c.row) << c.kind << " " << c.coins << " " << c.streak;
+        for (s32 f = 2; f < 45; f++) {
+            Frame();
+        }
+        EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 1);
+        EXPECT_TRUE(Frame().empty());
+        EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 0);
+    }
+    ASSERT_NE(SlotBonusGamesBanner_Add(&game_), nullptr);
+    ASSERT_NE(SlotBonusCoinsBanner_Add(&game_), nullptr);
+    const std::vector<Shown> shown = Frame();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].y + shown[1].y, 304 + 272);
+    for (s32 f = 2; f <= 45; f++) {
+        Frame();
+    }
+    EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 0);
+}
+
 // The flow's start of the bonus games adds the display and the streak
 // number; the end-of-games sequence takes the display away.
 TEST_F(SlotBonusDisplayTest, TheBonusGamesFlowAddsTheDisplayAndTheirEndRemovesIt)
