@@ -1,8 +1,8 @@
 // Three processes over the emulated wireless on loopback: a host parent of
-// the direct-join service the drawing board links with and a child linked
-// to it, so the host's beacon carries two members; a third process walks
-// its field in the real window with the watch on the group finder, taps
-// it, and the result page counts them in the first category; a tap ends
+// activity 1 (a service the radio is tuned for) and a child linked to it,
+// so the host's beacon carries two members; a third process walks its
+// field in the real window with the watch on the group finder, taps it,
+// and the result page counts them in the third category; a tap ends
 // the scan and the link goes down. A peer of random beacons is counted
 // safely.
 #include "game/link/comm.h"
@@ -58,7 +58,9 @@ namespace {
         }                                                                                                     \
     } while (0)
 
-constexpr u32 kActivity = COMM_SERVICE_DIRECT;
+// Activity 1 counts in the third category (games).
+constexpr u32 kActivity = 1;
+constexpr u32 kActivityCategory = 2;
 
 void Frame()
 {
@@ -165,7 +167,8 @@ int RunWatchScanner(const std::string &linkedMark, const std::string &doneMark)
     console.Frame();
     test::SetTouch(0, 0, 0);
     CHECK(console.Until([&] {
-        return CommState_IsScanning() != 0 && GroupFinder_CountCategory(0) == 2 && ResultsShown(console);
+        return CommState_IsScanning() != 0 && GroupFinder_CountCategory(kActivityCategory) == 2
+            && ResultsShown(console);
     }));
     // The page drawn once the counts came: the next recount draws it again.
     for (int i = 0; i < 32; ++i) {
@@ -235,7 +238,7 @@ TEST(GroupFinderNet, TheScannerCountsTheTwoMembersOfALinkedGroup)
         EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
         EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
     }
-    EXPECT_NE(results[2].output.find("counts 02 00 00 00\n"), std::string::npos) << results[2].output;
+    EXPECT_NE(results[2].output.find("counts 00 00 02 00\n"), std::string::npos) << results[2].output;
 }
 
 // A peer whose beacon carries random game-info bytes of random lengths,
@@ -250,7 +253,7 @@ TEST(GroupFinderNet, FuzzedBeaconsOfAPeerAreCountedSafely)
     bodies.push_back([&]() -> int {
         StartConsole(at("fuzz"), "Fuzz", 0, "--net-host");
         test::Touch(at("fuzz_up"));
-        CommState_StartParent(nullptr, kActivity, 0, nullptr);
+        CommState_StartParent(nullptr, COMM_SERVICE_DIRECT, 0, nullptr);
         CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0; }, 30000));
         static u8 info[WM_GAME_INFO_MAX];
         u32 seed = 2027;
