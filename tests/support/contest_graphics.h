@@ -109,6 +109,13 @@ inline void AddContestActingMembers(std::vector<std::vector<u8>> &bg, std::vecto
         stage[i] = 2;
     }
     bg[2] = ContestScreenMember(stage);
+    // The cheer's other stage (member 0): the floor three rows higher, so
+    // its flicker shows.
+    std::vector<u16> cheer(32 * 32, 1);
+    for (u32 i = 14 * 32; i < cheer.size(); ++i) {
+        cheer[i] = 2;
+    }
+    bg[0] = ContestScreenMember(cheer);
     // Board tiles: 1 the panel's body, 2 its border.
     bg[3] = ContestTilesMember(4, 1, ContestSheet(4, [](u32 tile, u32) -> u8 { return static_cast<u8>(tile == 1 ? 1 : tile == 2 ? 2 : 0); }));
     bg[4] = ContestScreenMember(std::vector<u16>(32 * 32, 0));

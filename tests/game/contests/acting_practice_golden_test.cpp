@@ -2,10 +2,13 @@
 // over synthetic archives 45, 46 and 27 and a move-animation script in
 // archive 8 for every move played. The player's creature knows four moves
 // of categories 0, 1, 2 and 4; it chooses turn 0 by touch and turns 1-3
-// with the keys and the cursor. Goldens: the title screen, the move screen
-// with four moves, their icons and hearts, the judge screen, the key
-// cursor on turn 1's move screen, and the player's performance with its
-// animation greying the stage. actingScore is the acting round's table.
+// with the keys and the cursor. The entrants perform moves of the
+// contest's category too, so judges 1 and 0 reach 50. Goldens: the title
+// screen, the move screen with four moves, their icons and hearts, the
+// judge screen, the key cursor on turn 1's move screen, the player's
+// performance with its animation greying the stage, the first full judge's
+// points flying to the board, and the closing cheer. actingScore is the
+// acting round's table with the full-voltage bonuses.
 #include "game/contests/acting_round.h"
 #include "game/contests/contest.h"
 #include "game/data/creature/creature.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -50,7 +54,8 @@ std::vector<u8> HallScript()
     return b.Build();
 }
 
-// Effects 5, 1 and 7 of these moves appeal with 30, 20 and 20.
+// Effects 5, 1 and 7 of these moves appeal with 30, 20 and 20; category 0
+// is the contest's own.
 s32 AppealOf(u16 move)
 {
     return move / 10 == 5 ? 30 : move / 10 == 1 || move / 10 == 7 ? 20 : 0;
@@ -67,7 +72,7 @@ int RunPractice()
     test::FieldOverlayScope overlays;
     test::ContestHallScene scene;
     test::ContestHallSetup setup { .script = HallScript(), .graphics = true };
-    const u16 entrantMoves[3] = { 51, 71, 1 };
+    const u16 entrantMoves[3] = { 50, 70, 10 };
     for (size_t i = 0; i < setup.data.entrants.size(); ++i) {
         setup.data.entrants[i].moves[0] = entrantMoves[i % 3];
     }
@@ -85,7 +90,7 @@ int RunPractice()
     }
     test::WriteGameArchive(9, moves);
     std::map<u32, std::vector<u8>> scripts;
-    for (u32 move : { 1u, 11u, 14u, 50u, 51u, 71u, 72u }) {
+    for (u32 move : { 10u, 11u, 14u, 50u, 70u, 72u }) {
         scripts[move] = test::FixtureMoveAnimScript();
     }
     test::WriteAnimScripts(8, scripts);
@@ -113,6 +118,18 @@ int RunPractice()
     u16 turnStates = 0;
     s32 hand[4] {};
     u32 keyTurns = 0;
+    // The judges' voltage by the rules: a move of the contest's category
+    // raises its judge by 10, one two steps off lowers it; the performer
+    // reaching 50 gains 50, 80 before the head judge, and the judge starts
+    // again from 0.
+    s32 voltage[3] {};
+    u8 order[4] { 0, 1, 2, 3 };
+    u16 entrances = 0;
+    bool flightShown = false;
+    int flightJudge = -1;
+    s16 flightFrom = 0;
+    int closingCheer = -1;
+    u8 cheersAtClosing = 0;
     for (int i = 0; i < 40000 && data->ended == 0; ++i) {
         const ContestPanel *panel = data->panel;
         if (!title && panel != nullptr && panel->screen == PANEL_SCREEN_TITLE && data->mainState == 1 && ++still == 3) {
@@ -163,6 +180,38 @@ int RunPractice()
                 data->display.moveAnim != nullptr && MoveAnim_IsRunning(data->display.moveAnim) ? 1 : 0);
             compare("acting_practice_performance.png");
         }
+        if (data->shown.commands[ACTING_CMD_ENTRANCE] != entrances) {
+            if (entrances % 4 == 0) {
+                std::memcpy(order, data->turnState.order, sizeof order);
+            }
+            entrances = data->shown.commands[ACTING_CMD_ENTRANCE];
+        }
+        // The first judge to reach 50: its points once they fly off left.
+        if (flightJudge < 0 && data->effects.twinkles > 0) {
+            for (u32 j = 0; j < 3; ++j) {
+                if (data->payload.block.voltage[j] >= 50) {
+                    flightJudge = static_cast<int>(j);
+                    flightFrom = data->effects.points[j][0].x;
+                }
+            }
+        }
+        if (!flightShown && flightJudge >= 0 && data->effects.points[flightJudge][0].x <= flightFrom - 30) {
+            flightShown = true;
+            std::printf("points flying judge %d x %d -> %d\n", flightJudge, flightFrom,
+                data->effects.points[flightJudge][0].x);
+            compare("acting_practice_points.png");
+        }
+        // The closing scene's cheer, on the frame its other stage member shows.
+        if (closingCheer < 0 && data->shown.commands[ACTING_CMD_CLOSING] != 0) {
+            closingCheer = 0;
+            cheersAtClosing = data->effects.cheers;
+        }
+        if (closingCheer >= 0 && closingCheer < 1000 && data->effects.cheers != cheersAtClosing
+            && ++closingCheer == 3) {
+            closingCheer = 1000;
+            std::printf("closing cheer stage member %u\n", data->effects.stageMember);
+            compare("acting_practice_cheer.png");
+        }
         if (data->shown.commands[ACTING_CMD_TURN_STATE] != turnStates) {
             turnStates = data->shown.commands[ACTING_CMD_TURN_STATE];
             const ContestJudgingBlock &b = data->turnState.finalBlock;
@@ -172,6 +221,21 @@ int RunPractice()
                     others += o != s && b.rows[o].judge == b.rows[s].judge ? 1 : 0;
                 }
                 hand[s] += AppealOf(b.rows[s].move) + 30 - 10 * others;
+            }
+            for (u32 p = 0; p < 4; ++p) {
+                const u32 s = order[p] & 3;
+                const u32 j = b.rows[s].judge % 3;
+                const u32 category = b.rows[s].move % 10;
+                if (category == 0) {
+                    voltage[j] += 10;
+                } else if ((category == 2 || category == 3) && voltage[j] > 0) {
+                    voltage[j] -= 10;
+                }
+                if (voltage[j] >= 50) {
+                    hand[s] += j == data->manager->headJudgeSlot ? 80 : 50;
+                    voltage[j] = 0;
+                    std::printf("judge %u full in turn %u for slot %u\n", j, turnStates - 1u, s);
+                }
             }
         }
     }
@@ -207,6 +271,10 @@ TEST(ActingPracticeGoldenTest, FromTheHallsDeskByTouchThenKeysWithAnimatedPerfor
     EXPECT_NE(out.find("screen 3 labels 4 sprites 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("cursor at "), std::string::npos) << out;
     EXPECT_NE(out.find("animation running 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("judge 1 full in turn 2 for slot 1\n"), std::string::npos) << "the head judge's 80" << out;
+    EXPECT_NE(out.find("judge 0 full in turn 3 for slot 3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("points flying judge 1 "), std::string::npos) << out;
+    EXPECT_NE(out.find("closing cheer stage member 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("turns 4 ended 1 matches 4 key turns 6 animations 16"), std::string::npos) << out;
 }
 
