@@ -167,7 +167,7 @@ endfunction()
 # get the label "threads" and the program joins the target zul_thread_tests,
 # the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>")
@@ -183,9 +183,14 @@ function(zul_test name)
     list(APPEND properties LABELS threads)
     add_dependencies(zul_thread_tests ${name})
   endif()
-  # Tests that hold a fixed resource (a UDP port) run one at a time.
+  # Tests that hold a fixed resource run one at a time.
   if(ARG_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  # A program whose processes meet over the network gets a UDP port of its
+  # own: its tests take turns on it while other such programs run beside.
+  if(ARG_NET_PORT)
+    list(APPEND properties RESOURCE_LOCK udp_port_${ARG_NET_PORT} ENVIRONMENT ZUL_NET_PORT=${ARG_NET_PORT})
   endif()
   # A first run has no timings yet: COST starts the long cases (and chains
   # of locked ones) first instead of last, where they would end the run.
@@ -233,7 +238,7 @@ endfunction()
 # below the current folder, except in subfolders that are test programs of
 # their own and the fuzz/ folders.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${lists})
@@ -254,9 +259,13 @@ function(zul_test_module name)
   if(ARG_RESOURCE_LOCK)
     set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
   endif()
+  set(port "")
+  if(ARG_NET_PORT)
+    set(port NET_PORT ${ARG_NET_PORT})
+  endif()
   set(cost "")
   if(ARG_COST)
     set(cost COST ${ARG_COST})
   endif()
-  zul_test(${name} ${threads} ${timeout} ${lock} ${cost} SOURCES ${sources} DEPS ${ARG_DEPS})
+  zul_test(${name} ${threads} ${timeout} ${lock} ${port} ${cost} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()
