@@ -24,6 +24,7 @@
 #include "reg/reg_display.h"
 #include "support/map_data_builder.h"
 #include "support/watch_field.h"
+#include "support/world_matrix_maps.h"
 
 #include <gtest/gtest.h>
 
@@ -408,6 +409,16 @@ protected:
         }
         return nullptr;
     }
+    // The player's mark: the one sprite of sequence 0 without affine.
+    const WatchSprite *PlayerMark()
+    {
+        for (const WatchSprite *s = WatchDevice_GetSpritePool(field_.Device())->head; s != nullptr; s = s->next) {
+            if (s->affine == 0 && s->animation.controller.sequence == s->animBank->sequences) {
+                return s;
+            }
+        }
+        return nullptr;
+    }
     std::pair<u32, u32> Stored(u32 m)
     {
         u32 x = 0;
@@ -521,6 +532,71 @@ TEST_F(MarkerMapTest, InsideAMapWithItsOwnMatrixThePlayerMarkIsTheEscapeLocation
     EXPECT_EQ(player()->y / 4096, static_cast<s32>(y));
     ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
     EXPECT_EQ(player()->x / 4096, static_cast<s32>(x));
+}
+
+// On the world matrix the mark follows the player's steps from block to
+// block and map to map; through the door into home it stands on the block
+// of the escape location, the door's, and stays there inside.
+TEST_F(MarkerMapTest, ThePlayerMarkFollowsStepsOnTheWorldAndStaysOnTheDoorsBlockInside)
+{
+    field_.tree = test::WorldMatrixMapsTree();
+    ASSERT_TRUE(OpenWithMarkers([](SaveData *save) {
+        FieldSaveState *state = SaveData_GetFieldSaveState(save);
+        Location_Set(FieldSaveState_GetCurrentLocation(state), static_cast<s32>(test::kWorldFirstMap), -1,
+            test::kWorldStartX, test::kWorldStartZ, 1);
+        Location_Set(FieldSaveState_GetEscapeLocation(state), 415, -1, 0, 0, 0);
+    }));
+    auto markAt = [this](s32 blockX, s32 blockZ) {
+        u32 x = 0;
+        u32 y = 0;
+        WatchMap_GetBlockPos(static_cast<u32>(blockX), static_cast<u32>(blockZ), &x, &y);
+        const WatchSprite *mark = PlayerMark();
+        return mark != nullptr && mark->x / 4096 == static_cast<s32>(x) && mark->y / 4096 == static_cast<s32>(y);
+    };
+    ASSERT_EQ(field_.walk.field->location->mapId, static_cast<s32>(test::kWorldFirstMap));
+    EXPECT_TRUE(markAt(0, 5));
+    struct Walk {
+        SimButton button;
+        s32 x;
+        s32 z;
+        u32 map;
+    };
+    const Walk walks[] = {
+        { SIM_BUTTON_RIGHT, 31, 190, test::kWorldFirstMap },
+        { SIM_BUTTON_RIGHT, 32, 190, test::kWorldEastMap },
+        { SIM_BUTTON_DOWN, 32, 191, test::kWorldEastMap },
+        { SIM_BUTTON_DOWN, 32, 192, test::kWorldDoorMap },
+        { SIM_BUTTON_LEFT, 31, 192, test::kWorldSouthMap },
+        { SIM_BUTTON_RIGHT, 32, 192, test::kWorldDoorMap },
+    };
+    for (const Walk &walk : walks) {
+        SCOPED_TRACE(std::to_string(walk.x) + "," + std::to_string(walk.z));
+        ASSERT_TRUE(Step(walk.button));
+        ASSERT_EQ(field_.walk.field->location->x, walk.x);
+        ASSERT_EQ(field_.walk.field->location->z, walk.z);
+        EXPECT_EQ(field_.walk.field->location->mapId, static_cast<s32>(walk.map));
+        EXPECT_TRUE(markAt(walk.x / 32, walk.z / 32));
+    }
+    while (field_.walk.field->location->x < test::kWorldDoorX) {
+        ASSERT_TRUE(Step(SIM_BUTTON_RIGHT));
+    }
+    while (field_.walk.field->location->z < test::kWorldDoorZ) {
+        ASSERT_TRUE(Step(SIM_BUTTON_DOWN));
+    }
+    EXPECT_TRUE(markAt(1, 6));
+    for (int i = 0; i < 60 && !FieldSystem_HasTask(field_.walk.field); ++i) {
+        field_.walk.Frame({ SIM_BUTTON_DOWN });
+    }
+    field_.walk.RunUntilOpen(300);
+    ASSERT_TRUE(field_.Settle());
+    ASSERT_EQ(field_.walk.field->location->mapId, 415);
+    ASSERT_EQ(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kMarkerMap));
+    const Location *escape = FieldSaveState_GetEscapeLocation(SaveData_GetFieldSaveState(field_.walk.save));
+    EXPECT_EQ(escape->mapId, static_cast<s32>(test::kWorldDoorMap));
+    EXPECT_TRUE(markAt(escape->x / 32, escape->z / 32));
+    EXPECT_TRUE(markAt(1, 6)) << "not home's own block (0, 0)";
+    ASSERT_TRUE(Step(SIM_BUTTON_LEFT));
+    EXPECT_TRUE(markAt(1, 6));
 }
 
 TEST_F(MarkerMapTest, RoamersKeepTheirInitStateUntilTheFifthMapTick)
