@@ -17,17 +17,25 @@
 #include "game/field/player/player_step.h"
 #include "game/scripts/field/hidden_items.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/sound/sound.h"
+#include "game/system/files/archive.h"
 #include "game/system/records/misc_data.h"
 #include "game/watch/maps/map_applets.h"
 #include "game/watch/watch_map.h"
 #include "reg/reg_display.h"
+#include "reg/reg_memory.h"
 #include "support/map_data_builder.h"
+#include "support/title_data_tree.h"
+#include "support/message_bank_builder.h"
+#include "support/loaded_fonts.h"
 #include "support/watch_field.h"
 #include "support/world_matrix_maps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -388,6 +396,63 @@ TEST_F(BerryFinderTest, ClosingDuringTheRevealLeavesTheMosaicOff)
     ASSERT_NE(Mosaic(), 0u);
     ASSERT_TRUE(field_.SwitchNext());
     EXPECT_EQ(Mosaic(), 0u);
+}
+
+// The label: bank 459's entry 0 printed at the corner of an 8 x 2 window
+// at column 18, row 20, on tiles from the face's last (3) on; a missing
+// entry leaves the window plain, a long one stays inside it.
+TEST_F(BerryFinderTest, TheLabelIsTheBanksFirstEntryInItsWindow)
+{
+    constexpr u32 kFirstTile = 3;
+    struct Case {
+        const char *name;
+        std::vector<test::Codes> entries;
+    };
+    const Case cases[] = {
+        { "label", { test::GameText("Berries") } },
+        { "no entry", {} },
+        { "long", { test::GameText("Berries ripe in every patch of the whole region") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field_.walk.Close();
+        test::WriteLetterFontArchive();
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { 459, test::BuildMessageBank(c.entries, 0x4590) } });
+        std::optional<test::LoadedFonts> fonts;
+        ASSERT_TRUE(OpenOn(kBerryFinder, [&fonts](SaveData *) { fonts.emplace(); }));
+        const auto *map = static_cast<const u16 *>(
+            Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(field_.Device()), WATCH_APPLET_LAYER));
+        ASSERT_NE(map, nullptr);
+        for (u32 row = 0; row < 2; ++row) {
+            for (u32 column = 0; column < 8; ++column) {
+                EXPECT_EQ(map[(20 + row) * 32 + 18 + column], kFirstTile + row * 8 + column) << row << "," << column;
+            }
+        }
+        // The window's pixels: the letters (1) and their shadow (8) on the fill (4).
+        std::vector<u32> inked;
+        u32 others = 0;
+        for (u32 y = 0; y < 16; ++y) {
+            for (u32 x = 0; x < 64; ++x) {
+                const u32 tile = kFirstTile + (y / 8) * 8 + x / 8;
+                const u8 pair = SubBgImage[tile * 32 + (y % 8) * 4 + (x % 8) / 2];
+                const u32 colour = x % 2 == 0 ? pair & 0xF : pair >> 4;
+                if (colour == 1 && std::find(inked.begin(), inked.end(), x) == inked.end()) {
+                    inked.push_back(x);
+                }
+                others += colour != 1 && colour != 4 && colour != 8 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(others, 0u);
+        const u8 *after = SubBgImage + (kFirstTile + 16) * 32;
+        EXPECT_EQ(std::count(after, after + 32, 0), 32) << "the tile after the window is untouched";
+        if (c.entries.empty()) {
+            EXPECT_TRUE(inked.empty());
+            continue;
+        }
+        ASSERT_FALSE(inked.empty());
+        EXPECT_LE(*std::min_element(inked.begin(), inked.end()), 1u) << "printed from the window's corner";
+        EXPECT_GT(inked.size(), 20u);
+    }
 }
 
 // Marker map ----------------------------------------------------------------
