@@ -4,7 +4,7 @@
 // the player and pings or marks them), the marker map (applet 12, the
 // region with the player's block, the unlocked special places, the roaming
 // creatures and six markers dragged by the stylus and kept in the watch
-// save block) and the berry finder (applet 7, the region map marking the
+// save block, written when the applet ends and before every save) and the berry finder (applet 7, the region map marking the
 // blocks whose planted plots are ripe, revealed behind a mosaic on a tap).
 // The group finder (applet 13) scans the local wireless link on a tap and
 // counts the nearby players of four kinds of activity from the beacons it

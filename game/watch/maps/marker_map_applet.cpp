@@ -425,6 +425,13 @@ void StoreMarkers(MapWork *work)
     }
 }
 
+// A save while the map is shown writes the places as they are drawn, or a
+// drag before it would be lost.
+void OnSaveNotice(void *userData, u32)
+{
+    StoreMarkers(static_cast<MapWork *>(userData));
+}
+
 void MainTask(SysTask *task, void *data)
 {
     auto *work = static_cast<MapWork *>(data);
@@ -481,6 +488,7 @@ u32 Init(void **workSlot, WatchDevice *device, BgConfig *, u32)
         Heap_Free(work);
         return 0;
     }
+    WatchDevice_SetEventCallback(device, OnSaveNotice, work);
     *workSlot = work;
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_wireless.h"
 #include "game/field/map/map_header.h"
+#include "game/field/save/field_save.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
@@ -523,6 +524,23 @@ TEST_F(MarkerMapTest, ADraggedMarkerIsStoredRelativeToTheCornerAtTheEnd)
     ASSERT_TRUE(field_.Reopen());
     EXPECT_EQ(Stored(3), std::make_pair(0u, 0u));
     EXPECT_EQ(Marker(3)->x / 4096, 16) << "read back at the next start";
+}
+
+// A save while the map is shown keeps the places as they are drawn: the
+// field's save path notifies the applet before it writes.
+TEST_F(MarkerMapTest, ASaveWhileTheMapIsShownKeepsADraggedMarker)
+{
+    ASSERT_TRUE(OpenWithMarkers());
+    const auto [x, y] = Stored(3);
+    Drag(static_cast<u16>(x + 16), static_cast<u16>(y + 16), 16, 16);
+    ASSERT_EQ(Marker(3)->x / 4096, 16);
+    ASSERT_EQ(FieldSystem_SaveGame(field_.walk.field), 1u);
+    EXPECT_EQ(Stored(3), std::make_pair(0u, 0u)) << "in the block the save wrote";
+    EXPECT_EQ(WatchDevice_GetRunningApplet(field_.Device()), static_cast<s32>(kMarkerMap)) << "still shown";
+    Drag(16, 16, 100, 120);
+    EXPECT_EQ(Stored(3), std::make_pair(0u, 0u)) << "a later drag waits for the end or the next save";
+    ASSERT_TRUE(field_.SwitchNext());
+    EXPECT_EQ(Stored(3), std::make_pair(84u, 104u));
 }
 
 TEST_F(MarkerMapTest, OfTwoStackedMarkersTheTopOneIsPickedAndStaysOnTop)
