@@ -4,18 +4,23 @@
 // tiles right, class 2 three tiles down); the save has plots 6, 8, 90 and
 // 91 ripe and an active roamer. Continue: a tap on the item finder
 // near two items pings, then marks them; the berry finder after its
-// reveal; the marker map with marker 0 dragged to the face's corner, kept
-// in the save as (0, 0) once the applet has ended.
+// reveal, its label bank 459's; the marker map with marker 0 dragged to
+// the face's corner, saved from the start menu as (0, 0) while the map is
+// shown, then a reset and Continue with the marker back in the corner and
+// still stored as (0, 0) once the applet has ended.
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/berry_plots.h"
 #include "game/data/world/encounter_block.h"
 #include "game/data/world/watch_save_data.h"
 #include "game/field/map/map_events.h"
+#include "game/field/menu/start_menu.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
 #include "game/field/process/field_system.h"
 #include "game/field/process/field_watch.h"
+#include "game/field_events/tasks/field_task.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
@@ -27,6 +32,8 @@
 #include "reg/reg_display.h"
 #include "support/fake_ticks.h"
 #include "support/map_data_builder.h"
+#include "support/message_bank_builder.h"
+#include "support/start_menu_data.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
@@ -36,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -131,6 +139,24 @@ void PrepareSave(SaveData *save)
     Roamer_SetValue(roamer, ROAMER_FIELD_MAP, kRoamerMap);
 }
 
+std::string StoredMarker(u32 m)
+{
+    u32 x = 9;
+    u32 y = 9;
+    WatchSaveData_GetMapMarker(SaveData_GetWatchSaveData(Field()->saveData), m, &x, &y);
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
+StartMenu *Menu()
+{
+    for (FieldTask *task = Field() != nullptr ? Field()->task : nullptr; task != nullptr; task = task->parent) {
+        if (task->function == StartMenu_RunTask) {
+            return static_cast<StartMenu *>(task->env);
+        }
+    }
+    return nullptr;
+}
+
 u32 sMarkerX;
 u32 sMarkerY;
 
@@ -139,7 +165,7 @@ TEST(MapAppletsDemo, TheItemFinderBerryFinderAndMarkerMapLookAroundThePlayer)
     test::TempDir dir;
     test::TitleRunOptions options;
     options.window = true;
-    options.maxFrames = 4000;
+    options.maxFrames = 6000;
     options.timeoutSeconds = 300;
     options.writeTree = [] {
         test::WriteTitleDataTree();
@@ -149,7 +175,15 @@ TEST(MapAppletsDemo, TheItemFinderBerryFinderAndMarkerMapLookAroundThePlayer)
         home.bgs = { { 8001, BG_EVENT_HIDDEN_ITEM, 4, 6, 0 }, { 8021, BG_EVENT_HIDDEN_ITEM, 6, 6, 0 },
             { 8000, BG_EVENT_HIDDEN_ITEM, 4, 9, 0 } };
         tree.zoneEvents[1] = test::BuildZoneEvents(home);
+        test::AddStartMenuScripts(tree);
         test::WriteFieldDataTree(tree);
+        std::map<u32, std::vector<u8>> banks = test::TitleMessageBanks();
+        for (auto &[id, bank] : test::StartMenuBanks()) {
+            banks[id] = bank;
+        }
+        banks[459] = test::BuildMessageBank({ test::GameText("Berries") }, 0x4590);
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+        test::WriteStartMenuIconArchive();
         test::WriteWatchArchive();
         test::WriteWatchIconArchive();
     };
@@ -201,9 +235,48 @@ TEST(MapAppletsDemo, TheItemFinderBerryFinderAndMarkerMapLookAroundThePlayer)
              Line("marker map: roamers " + std::to_string(CountShown(18)) + ", at its map "
                  + std::to_string(SequenceAt(47, 150)));
              test::CompareScreenWithGolden(__FILE__, "watch_marker_map.png");
-             test::TouchOnce(240, 128, 2);
+             test::PressOnce({ SIM_BUTTON_X });
          },
             4 },
+        // Saved from the start menu with the map still shown, then a reset
+        // and Continue.
+        { "save entry", [] {
+             const StartMenu *menu = Menu();
+             return menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] == START_MENU_SAVE;
+         },
+            [] { test::PressOnce({ SIM_BUTTON_A }); }, 4, [] {
+                static u32 frame;
+                const StartMenu *menu = Menu();
+                if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                    && menu->entries[menu->cursorRow] != START_MENU_SAVE && ++frame % 4 == 0) {
+                    test::PressOnce({ SIM_BUTTON_DOWN });
+                }
+            } },
+        // The save script leaves no answer: the menu opens again.
+        { "saved", [] {
+             const StartMenu *menu = Menu();
+             return menu != nullptr && menu->state == 1
+                 && *VarsFlags_GetVarAddress(SaveData_GetVarsFlags(Field()->saveData), test::kStartMenuSavedVar) != 0;
+         },
+            [] {
+                Line("marker map saved while shown: "
+                    + std::string(WatchDevice_GetRunningApplet(Device()) == kMarkerMap ? "yes" : "no")
+                    + ", marker 0 saved at " + StoredMarker(0));
+                test::HoldFor({ SIM_BUTTON_L, SIM_BUTTON_R, SIM_BUTTON_START, SIM_BUTTON_SELECT }, 4);
+            },
+            4, nullptr, true },
+        { "opening again", [] { return test::IsShowing(OpeningMovie_ProcessTemplate); },
+            [] { test::PressOnce({ SIM_BUTTON_A }); } },
+        { "title again", [] { return test::IsShowing(TitleScreen_ProcessTemplate); },
+            [] { test::PressOnce({ SIM_BUTTON_START }); } },
+        { "continue again", [] { return test::IsShowing(MainMenuApp); }, [] { test::PressOnce({ SIM_BUTTON_A }); } },
+        { "marker map continued", [] { return Running(kMarkerMap); }, [] {
+             Line("continued: marker 0 drawn at 16,16: " + std::string(SequenceAt(16, 16) == 1 ? "yes" : "no")
+                 + ", stored at " + StoredMarker(0));
+             test::TouchOnce(240, 128, 2);
+         },
+            8 },
         { "marker stored", [] { return Running(0); }, [] {
              u32 x = 9;
              u32 y = 9;
@@ -216,7 +289,8 @@ TEST(MapAppletsDemo, TheItemFinderBerryFinderAndMarkerMapLookAroundThePlayer)
     const std::string &out = child.output;
     EXPECT_EQ(child.exitCode, 0) << out;
     for (const char *line : { "item finder: sound 1, ping 0\n", "berry finder revealed\n", "marker map: roamers 1, at its map 18\n",
-             "marker 0 stored at 0,0\n" }) {
+             "marker map saved while shown: yes, marker 0 saved at 0,0\n",
+             "continued: marker 0 drawn at 16,16: yes, stored at 0,0\n", "marker 0 stored at 0,0\n" }) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
     for (const char *golden : { "watch_item_finder.png", "watch_berry_finder.png", "watch_marker_map.png" }) {
