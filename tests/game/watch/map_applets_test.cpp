@@ -4,9 +4,12 @@
 // with the save's markers and roamers.
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/berry_plots.h"
+#include "game/data/items/item_data.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/map/map_events.h"
+#include "game/field/objects/map_object.h"
 #include "game/field/process/field_system.h"
+#include "game/field_events/berries/berry_patches.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
@@ -26,6 +29,7 @@
 #include "game/watch/watch_map.h"
 #include "reg/reg_display.h"
 #include "reg/reg_memory.h"
+#include "support/game_data_builder.h"
 #include "support/map_data_builder.h"
 #include "support/title_data_tree.h"
 #include "support/message_bank_builder.h"
@@ -397,6 +401,56 @@ TEST_F(BerryFinderTest, ClosingDuringTheRevealLeavesTheMosaicOff)
     ASSERT_NE(Mosaic(), 0u);
     ASSERT_TRUE(field_.SwitchNext());
     EXPECT_EQ(Mosaic(), 0u);
+}
+
+// Plots as the field's patches leave them: planted through the patches,
+// grown by the field's minutes, picked into the bag. Growing plots are not
+// marked, ripe ones are after a touch, a picked one no more.
+TEST_F(BerryFinderTest, PatchesPlantedGrownAndPickedOnTheFieldMarkTheirBlocks)
+{
+    u32 members = 0;
+    for (u32 item = 0; item < ITEM_COUNT; item++) {
+        members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+    }
+    test::WriteGameArchive(15, std::vector<test::Bytes>(members, test::ItemRecord({ { ITEM_PARAM_POCKET, 0 } })));
+    ASSERT_TRUE(OpenWithRipe({}));
+    FieldSystem *field = field_.walk.field;
+    auto addPatch = [field](s32 x, s32 z, s32 plot) {
+        auto *manager = static_cast<MapObjectManager *>(field->mapObjectManager);
+        MapObject *patch = MapObjectManager_AddObject(manager, x, z, 1, BERRY_PATCH_GRAPHICS_ID, 0, 0);
+        if (patch != nullptr) {
+            patch->data[0] = plot;
+        }
+        return patch;
+    };
+    const s32 x = PlayerAvatar_GetX(field_.walk.Avatar());
+    const s32 z = PlayerAvatar_GetZ(field_.walk.Avatar());
+    MapObject *first = addPatch(x + 1, z, 6);
+    MapObject *second = addPatch(x - 1, z, 90);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    BerryPatch_Plant(field, first, BERRY_ITEM_BASE + 1);
+    BerryPatch_Plant(field, second, BERRY_ITEM_BASE + 2);
+    auto rescan = [this] {
+        field_.Touch(100, 100, 1);
+        field_.Lift(24);
+    };
+    rescan();
+    EXPECT_EQ(MarksAt(7, 17) + MarksAt(19, 13), 0u) << "still growing";
+    for (int hour = 0; hour < 12 && BerryPatch_GetGrowthStage(field, first) < BERRY_PLOTS_RIPE; ++hour) {
+        BerryPatches_Grow(field, 60);
+        field_.Lift();
+    }
+    ASSERT_EQ(BerryPatch_GetGrowthStage(field, first), BERRY_PLOTS_RIPE);
+    ASSERT_EQ(BerryPatch_GetGrowthStage(field, second), BERRY_PLOTS_RIPE);
+    EXPECT_EQ(MarksAt(7, 17), 0u) << "ripened while shown: waits for a touch";
+    rescan();
+    EXPECT_EQ(MarksAt(7, 17), 1u);
+    EXPECT_EQ(MarksAt(19, 13), 1u);
+    ASSERT_EQ(BerryPatch_Harvest(field, first), 1u);
+    rescan();
+    EXPECT_EQ(MarksAt(7, 17), 0u) << "picked";
+    EXPECT_EQ(MarksAt(19, 13), 1u);
 }
 
 // The label: bank 459's entry 0 printed at the corner of an 8 x 2 window
