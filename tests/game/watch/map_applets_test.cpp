@@ -31,6 +31,7 @@
 #include "reg/reg_memory.h"
 #include "support/game_data_builder.h"
 #include "support/map_data_builder.h"
+#include "support/text_screen.h"
 #include "support/title_data_tree.h"
 #include "support/message_bank_builder.h"
 #include "support/loaded_fonts.h"
@@ -915,6 +916,69 @@ TEST_F(GroupFinderTest, NoBeaconGivesZeroInAllFourAndATouchEndsTheScan)
     field_.Lift();
     Tap();
     EXPECT_EQ(sLink.starts, 2u);
+}
+
+// The result page's numbers as drawn, in a font whose digits differ (7
+// pixels wide) and with bank 461: the four two-digit places (x 160, rows
+// 16 (i + 2) of the 24 x 20 window at column 2, row 2) all read 00 without
+// a beacon; two members of activity 1 redraw the third (games) alone.
+TEST_F(GroupFinderTest, NoBeaconDrawsZeroZeroInAllFourPlaces)
+{
+    field_.walk.Close();
+    test::WriteDemoFontArchive(); // digits that read as themselves
+    std::vector<test::Codes> texts;
+    for (const char *text : { "FINDER", "SEARCHING", "FINDER", "NOT HERE", "STOPPED", "NEAR", "BATTLES", "MIXING",
+             "GAMES", "OTHERS", "TAP" }) {
+        texts.push_back(test::GameText(text));
+    }
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), { { 461, test::BuildMessageBank(texts, 0x4611) } });
+    std::optional<test::LoadedFonts> fonts;
+    WatchDevice_RegisterFieldAccess(&FieldWatch_Access);
+    ASSERT_TRUE(OpenOn(kGroupFinder, [&fonts](SaveData *) { fonts.emplace(); }));
+    WatchDevice_RegisterFieldAccess(&access_);
+    const auto *map = static_cast<const u16 *>(
+        Bg_GetTilemapBuffer(WatchDevice_GetBgConfig(field_.Device()), WATCH_APPLET_LAYER));
+    ASSERT_NE(map, nullptr);
+    const u32 base = map[2 * 32 + 2] & 0x3FF;
+    auto place = [base](u32 i) {
+        std::vector<u8> colours;
+        for (u32 y = 16 * (i + 2); y < 16 * (i + 3); ++y) {
+            for (u32 x = 160; x < 176; ++x) {
+                const u8 pair = SubBgImage[(base + (y / 8) * 24 + x / 8) * 32 + (y % 8) * 4 + (x % 8) / 2];
+                colours.push_back(static_cast<u8>(x % 2 == 0 ? pair & 0xF : pair >> 4));
+            }
+        }
+        return colours;
+    };
+    auto inked = [](const std::vector<u8> &colours) { return std::count(colours.begin(), colours.end(), 1); };
+    // Whether the place's two digits are drawn alike.
+    auto twins = [](const std::vector<u8> &colours) {
+        for (u32 y = 0; y < 16; ++y) {
+            for (u32 x = 0; x < 7; ++x) {
+                if (colours[y * 16 + x] != colours[y * 16 + 7 + x]) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    EXPECT_EQ(inked(place(0)), 0) << "no number on the idle page";
+    Tap();
+    field_.Lift(61);
+    ASSERT_EQ(ShownMask(), 8u) << "the result page";
+    const std::vector<u8> zeros = place(0);
+    EXPECT_GT(inked(zeros), 0);
+    EXPECT_TRUE(twins(zeros)) << "two digits alike: 00";
+    for (u32 i = 1; i < GROUP_FINDER_CATEGORIES; ++i) {
+        EXPECT_EQ(place(i), zeros) << "category " << i;
+    }
+    sLink.sums[1] = 2;
+    field_.Lift(31);
+    EXPECT_NE(place(2), zeros) << "the games category redrawn";
+    EXPECT_FALSE(twins(place(2))) << "02";
+    EXPECT_EQ(place(0), zeros);
+    EXPECT_EQ(place(1), zeros);
+    EXPECT_EQ(place(3), zeros);
 }
 
 TEST_F(GroupFinderTest, CountsRedrawAtMostEveryThirtyFramesWithTheSound)
