@@ -1,7 +1,6 @@
 // The effect director's sequences over the lower screen's figures, frame
-// by frame as the machine runs them (main tasks, V-blank, end of frame).
-// The synthetic archive holds no pictures for the figures, so they walk
-// their programs without sprites: the traces show the timing alone.
+// by frame as the machine runs them (main tasks, V-blank, end of frame),
+// over the synthetic archive's pictures of the figures.
 #include "game/minigames/slot_machine/slot_game.h"
 #include "game/minigames/slot_machine/slot_sprites.h"
 
