@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,9 @@ TEST(SlotMachineDemo, AVisitByKeysWinsTenCoinsThatGoBackToTheSave)
 // Stops in the bonus games follow the partner's hint.
 bool sDriving;
 int sResultsFrames;
+// What the flow started, as seen at the end of each frame.
+std::set<u32> sSequences;
+std::set<std::string> sStarted;
 
 s32 StopKey(u32 reel)
 {
@@ -309,6 +313,22 @@ void PlayTheBonus()
         return;
     }
     sResultsFrames += game->director.sequence == 8 && game->director.step == 3 ? 1 : 0;
+    sSequences.insert(game->director.sequence);
+    const bool betting = game->state == 1 || game->state == 26 || game->state == 44;
+    const std::pair<bool, const char *> seen[] = {
+        { betting && game->payoutRecord.first != nullptr, "lamp show" },
+        { game->payoutRecord.step >= 2 && game->payoutRecord.first != nullptr, "line flash" },
+        { game->backdropTasks[0] != nullptr, "backdrop fade" },
+        { game->backdropTasks[1] != nullptr, "backdrop flash" },
+        { game->bonusDisplay[0] != nullptr && game->bonusDisplay[3] != nullptr, "bonus display" },
+        { game->bigWin != nullptr, "win symbols" },
+        { game->director.curtain != nullptr, "curtain" },
+    };
+    for (const auto &[on, name] : seen) {
+        if (on) {
+            sStarted.insert(name);
+        }
+    }
     if (!sDriving || quiet-- > 0) {
         return;
     }
@@ -444,6 +464,14 @@ TEST(SlotMachineDemo, ABonusRunShowsThePresenterThePartnerTheCountersAndTheResul
         { "normal play", [game] { return game() != nullptr && game()->state == 1 && game()->inBonusGame == 0; },
             [game] {
                 sDriving = false;
+                std::string played = "played";
+                for (u32 sequence : sSequences) {
+                    played += " " + std::to_string(sequence);
+                }
+                for (const std::string &name : sStarted) {
+                    played += ", " + name;
+                }
+                Line(played);
                 Line("results shown " + std::to_string(sResultsFrames) + " frames, best streak "
                     + std::to_string(game()->bestStreak) + " coins " + std::to_string(game()->coins) + " " + Show());
                 test::PressOnce({ SIM_BUTTON_START });
@@ -462,6 +490,10 @@ TEST(SlotMachineDemo, ABonusRunShowsThePresenterThePartnerTheCountersAndTheResul
              std::string("last game 1 spins 15 bonus coins 0 streak 1 sequence 6 step 1 presenter 1 partner 1 burst 0\n"),
              std::string("sequence 8 step 3 presenter 1 partner 0 burst 0\n"),
              std::string("results shown 45 frames"),
+             // Every sequence but 2 (the first visit's) and 12 (a show this run's
+             // draws do not pick), every light and display.
+             std::string("played 0 1 3 5 6 7 8 9 10 11, backdrop fade, backdrop flash, bonus display, curtain, lamp "
+                         "show, line flash, win symbols\n"),
          }) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
