@@ -446,6 +446,40 @@ TEST_F(SlotShowTest, AFigureRemovedBeforeItsSpriteCameLeavesNothingLoaded)
     EXPECT_EQ(asserts_.count(), 0);
 }
 
+// Values from outside the tables read inside them: a partner kind past
+// the three (reported, drawn as kind 0), a stop-order hint past the six
+// (hint 0's poses), a sequence past the thirteen and a step past a
+// sequence's end (idle).
+TEST_F(SlotShowTest, ValuesPastTheTablesReadInsideThem)
+{
+    for (u32 kind : { 3u, 250u }) {
+        PoolObject *partner = SlotPartner_Add(&game_, kind);
+        ASSERT_NE(partner, nullptr);
+        for (s32 f = 0; f < 3; f++) {
+            FullFrame();
+        }
+        EXPECT_TRUE(SlotPartner_IsReady(partner)) << kind;
+        EXPECT_EQ(Shown().size(), 1u) << kind;
+        ObjectPool_RemoveObject(partner);
+    }
+    EXPECT_EQ(asserts_.count(), 2);
+    Trace(3, 40);
+    game_.stopOrderHint = 9;
+    SlotDirector_Play(&game_, 6);
+    FullFrame();
+    ASSERT_NE(First(), nullptr);
+    EXPECT_EQ(Sprite_GetAnimation(First()), 4) << "hint 0 starts with the left reel's pose";
+    for (u32 sequence : { 13u, 200u }) {
+        EXPECT_EQ(Trace(sequence, 3), "0x3 ") << sequence;
+        EXPECT_FALSE(SlotDirector_IsDone(&game_));
+    }
+    SlotDirector_Play(&game_, 7);
+    game_.director.step = 50;
+    FullFrame();
+    EXPECT_EQ(game_.director.step, 1u) << "held at the idle step after the partner's still pose";
+    EXPECT_EQ(asserts_.count(), 2);
+}
+
 // Without a pool no figure is added, and no sequence waits for one.
 TEST_F(SlotShowTest, WithoutFiguresEverySequenceStillEnds)
 {
