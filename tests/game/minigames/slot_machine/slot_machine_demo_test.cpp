@@ -367,6 +367,12 @@ void PlayTheBonus()
     }
 }
 
+bool AtStep(u32 sequence, u32 step)
+{
+    const SlotMachineGame *game = Game();
+    return game != nullptr && game->director.sequence == sequence && game->director.step == step;
+}
+
 std::string Show()
 {
     const SlotDirector &d = Game()->director;
@@ -418,7 +424,7 @@ TEST(SlotMachineDemo, ABonusRunShowsThePresenterThePartnerTheCountersAndTheResul
          } },
         // Five frames into the rise: twice its size at first, the
         // presenter grows smaller as it comes up.
-        { "rising", [game] { return game() != nullptr && game()->director.sequence == 1 && game()->director.step == 2; },
+        { "rising", [] { return AtStep(1, 2); },
             [game] {
                 Line("flags " + std::to_string(game()->lotteryFlags) + " presenter kind "
                     + std::to_string(game()->director.presenterKind) + " " + Show());
@@ -430,7 +436,7 @@ TEST(SlotMachineDemo, ABonusRunShowsThePresenterThePartnerTheCountersAndTheResul
         { "one stopped", [] { return StopsAsked() == 1; }, [] { test::PressOnce({ SIM_BUTTON_B }); }, 2 },
         { "two stopped", [] { return StopsAsked() == 2; }, [] { test::PressOnce({ SIM_BUTTON_A }); }, 2 },
         // The partner grows in behind the burst, six frames after both came.
-        { "partner", [game] { return game() != nullptr && game()->director.sequence == 3 && game()->director.step == 3; },
+        { "partner", [] { return AtStep(3, 3); },
             [game] {
                 Line("symbol " + std::to_string(game()->winningSymbol) + " partner kind "
                     + std::to_string(game()->director.partnerKind) + " " + Show());
@@ -447,14 +453,14 @@ TEST(SlotMachineDemo, ABonusRunShowsThePresenterThePartnerTheCountersAndTheResul
         // the streak number 1 and the partner's pose for the first stop.
         { "bonus game", [game] { return game() != nullptr && game()->state == 48 && game()->bonusSpinsLeft == 15; },
             [game] {
-                Line("last game " + std::to_string(game()->lastGame) + " spins " + std::to_string(game()->bonusSpinsLeft)
-                    + " bonus coins "
+                Line("last game " + std::to_string(game()->lastGame) + " spins "
+                    + std::to_string(game()->bonusSpinsLeft) + " bonus coins "
                     + std::to_string(game()->bonusCoins) + " streak " + std::to_string(game()->bonusStreak) + " "
                     + Show());
                 test::CompareScreenWithGolden(__FILE__, "slot_machine_demo_bonus_game.png");
             },
             1 },
-        { "results", [game] { return game() != nullptr && game()->director.sequence == 8 && game()->director.step == 3; },
+        { "results", [] { return AtStep(8, 3); },
             [game] {
                 Line("results: bonus coins " + std::to_string(game()->bonusCoins) + " streak "
                     + std::to_string(game()->bonusStreak) + " " + Show());
@@ -487,7 +493,8 @@ TEST(SlotMachineDemo, ABonusRunShowsThePresenterThePartnerTheCountersAndTheResul
     for (const std::string &line : {
              "flags 32 presenter kind " + trueKind + " sequence 1 step 2 presenter 1 partner 0 burst 0\n",
              std::string("sequence 3 step 3 presenter 1 partner 1 burst 1\n"),
-             std::string("last game 1 spins 15 bonus coins 0 streak 1 sequence 6 step 1 presenter 1 partner 1 burst 0\n"),
+             std::string("last game 1 spins 15 bonus coins 0 streak 1 sequence 6 step 1 presenter 1 partner 1 "
+                         "burst 0\n"),
              std::string("sequence 8 step 3 presenter 1 partner 0 burst 0\n"),
              std::string("results shown 45 frames"),
              // Every sequence but 2 (the first visit's) and 12 (a show this run's
