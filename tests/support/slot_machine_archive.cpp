@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 namespace test {
@@ -120,17 +122,24 @@ std::vector<u16> FilledMap(u16 tile)
 // One square object per cell, cell i on tile i x tilesPerCell (in the
 // machine's 128 KiB mapping, whose tile numbers count 128 bytes), and one
 // looping single-frame sequence per cell.
-std::array<std::vector<u8>, 2> CellsAndAnims(u32 count, u16 sizeCode, u16 tilesPerCell)
+// transferBytes (not 0): the cells copy that many bytes of characters
+// from the cell's first tile into the sprite's own area, where their
+// objects start at tile 0.
+std::array<std::vector<u8>, 2> CellsAndAnims(u32 count, u16 sizeCode, u16 tilesPerCell, u32 transferBytes = 0)
 {
     const s16 half = static_cast<s16>(4 << sizeCode);
     CellBankDesc bank;
     bank.mapping = G2D_MAPPING_1D_128K;
+    bank.transfer = transferBytes != 0;
+    bank.transferAreaSize = transferBytes;
     AnimBankDesc anims;
     for (u32 i = 0; i < count; i++) {
         CellDesc cell;
         cell.attributes = static_cast<u16>(half / 2 + 2);
-        const u16 tile = static_cast<u16>(i * tilesPerCell / 4);
+        const u16 tile = transferBytes != 0 ? 0 : static_cast<u16>(i * tilesPerCell / 4);
         cell.oams = { { static_cast<u16>(-half & 0xFF), static_cast<u16>((-half & 0x1FF) | sizeCode << 14), tile } };
+        cell.transferOffset = i * tilesPerCell * 32u;
+        cell.transferSize = transferBytes;
         bank.cells.push_back(cell);
         AnimSequenceDesc sequence;
         sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
@@ -145,12 +154,15 @@ std::array<std::vector<u8>, 2> CellsAndAnims(u32 count, u16 sizeCode, u16 tilesP
 
 // Sprite characters stored for the machine's 128 KiB mapping, which their
 // transfer sets on the display.
-std::vector<u8> MachineChars(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels)
+// perFrame marks characters that a sprite copies cell by cell into an area
+// of its own as its animation changes cells.
+std::vector<u8> MachineChars(u16 widthTiles, u16 heightTiles, const std::vector<u8> &pixels, bool perFrame = false)
 {
     CharacterDesc desc;
     desc.width = widthTiles;
     desc.height = heightTiles;
     desc.mapping = G2D_MAPPING_1D_128K;
+    desc.characterFormat = perFrame ? 1u << 8 : 0u;
     desc.pixels = pixels;
     return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc));
 }
@@ -205,6 +217,133 @@ std::vector<u8> DigitTiles()
         if (s & 0x40) bar(d, 5, 7, 11, 8);
     }
     return MachineChars(2, 20, pixels);
+}
+
+// The lower screen's figures: 32 x 32 pictures in colours 1 (body),
+// 2 (white), 3 (black) and 4 (a second colour) of their palettes.
+using Picture = std::array<std::array<u8, 32>, 32>;
+
+bool InEllipse(s32 x, s32 y, s32 cx, s32 cy, s32 rx, s32 ry)
+{
+    const s32 dx = x - cx;
+    const s32 dy = y - cy;
+    return dx * dx * ry * ry + dy * dy * rx * rx <= rx * rx * ry * ry;
+}
+
+// A round head with two pointed ears, eyes and a smile.
+Picture PresenterPicture()
+{
+    Picture p {};
+    for (s32 y = 0; y < 32; y++) {
+        for (s32 x = 0; x < 32; x++) {
+            u8 c = 0;
+            const s32 half = (y - 2) / 2;
+            const bool ear = y >= 2 && y <= 12 && (std::abs(x - 8) <= half || std::abs(x - 24) <= half);
+            if (ear || InEllipse(x, y, 16, 19, 12, 11)) {
+                c = 1;
+            }
+            if (ear && y > 6 && (std::abs(x - 8) <= half - 2 || std::abs(x - 24) <= half - 2)) {
+                c = 4;
+            }
+            if (InEllipse(x, y, 8, 24, 2, 2) || InEllipse(x, y, 24, 24, 2, 2)) {
+                c = 4;
+            }
+            if (InEllipse(x, y, 11, 17, 3, 3) || InEllipse(x, y, 21, 17, 3, 3)) {
+                c = 2;
+            }
+            if (InEllipse(x, y, 12, 18, 1, 1) || InEllipse(x, y, 22, 18, 1, 1)) {
+                c = 3;
+            }
+            const s32 d = (x - 16) * (x - 16) + (y - 21) * (y - 21);
+            if (y > 23 && d >= 16 && d <= 30) {
+                c = 3;
+            }
+            p[y][x] = c;
+        }
+    }
+    return p;
+}
+
+// A small round body between two wings (or with two round ears), with a
+// crest and two eyes.
+Picture PartnerPicture(bool wings)
+{
+    Picture p {};
+    for (s32 y = 0; y < 32; y++) {
+        for (s32 x = 0; x < 32; x++) {
+            u8 c = 0;
+            if (wings && (InEllipse(x, y, 5, 15, 5, 10) || InEllipse(x, y, 26, 15, 5, 10))) {
+                c = 4;
+            }
+            if (!wings && (InEllipse(x, y, 9, 10, 3, 3) || InEllipse(x, y, 23, 10, 3, 3))) {
+                c = 1;
+            }
+            if (y >= 3 && y <= 10 && std::abs(x - 16) <= (y - 3) / 2) {
+                c = 4;
+            }
+            if (InEllipse(x, y, 16, 19, 8, 10)) {
+                c = 1;
+            }
+            if (InEllipse(x, y, 13, 16, 2, 2) || InEllipse(x, y, 19, 16, 2, 2)) {
+                c = 2;
+            }
+            if ((x == 13 || x == 19) && y == 16) {
+                c = 3;
+            }
+            if (y >= 20 && y <= 22 && std::abs(x - 16) <= 22 - y) {
+                c = 3;
+            }
+            if (y >= 29 && (x == 12 || x == 13 || x == 19 || x == 20)) {
+                c = 3;
+            }
+            p[y][x] = c;
+        }
+    }
+    return p;
+}
+
+// Eight rays round a white core.
+Picture BurstPicture()
+{
+    Picture p {};
+    for (s32 y = 0; y < 32; y++) {
+        for (s32 x = 0; x < 32; x++) {
+            const double dx = x - 15.5;
+            const double dy = y - 15.5;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            const double reach = 5 + 10 * std::pow(std::abs(std::cos(4 * std::atan2(dy, dx))), 4);
+            p[y][x] = r < 4 ? 2 : r < reach ? 1 : 0;
+        }
+    }
+    return p;
+}
+
+// A striped panel with a white fringe along its bottom.
+Picture CurtainPicture()
+{
+    Picture p {};
+    for (s32 y = 0; y < 32; y++) {
+        for (s32 x = 0; x < 32; x++) {
+            p[y][x] = y >= 28 ? (y % 2 == 0 || x % 2 == 0 ? 2 : 0) : (x / 4) % 2 == 0 ? 1 : 4;
+        }
+    }
+    return p;
+}
+
+std::vector<u8> PictureChars(const Picture &picture)
+{
+    std::vector<u8> pixels(16 * 32, 0);
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            SetCharPixel4(pixels.data(), 4, x, y, picture[y][x]);
+        }
+    }
+    return MachineChars(4, 4, pixels, true);
+}
+
+std::vector<u8> FigurePalette(u16 body, u16 second)
+{
+    return PaletteOf({ 0, body, Colour(31, 31, 31), Colour(0, 0, 0), second }, 1);
 }
 
 std::vector<u8> StillAnim()
@@ -265,17 +404,40 @@ std::vector<std::vector<u8>> SlotMachineArchiveMembers()
         m[first + 2] = digits[1];
     }
     // The lower screen's figures (presenters 24-43, burst 44-47, partners
-    // 48-55, curtain 56-59): an 8 x 8 dot each with six still animations,
-    // the palettes telling them apart.
-    std::array<std::vector<u8>, 2> six = CellsAndAnims(6, 0, 1);
-    for (u32 first : { 24u, 28u, 32u, 36u, 40u, 44u, 48u, 52u, 56u }) {
-        m[first] = MachineChars(1, 4, dot);
-        m[first + 1] = six[0];
-        m[first + 2] = six[1];
-        m[first + 3] = PaletteOf({ 0, Colour(first % 32, 31, 31 - first % 32) }, 1);
+    // 48-55, curtain 56-59): one 32 x 32 picture each, shown by all six
+    // still animations, the palettes telling the kinds apart.
+    std::array<std::vector<u8>, 2> six = CellsAndAnims(6, 2, 0, 16 * 32);
+    struct Figure {
+        u32 chars;
+        Picture picture;
+    };
+    const Figure figures[] = {
+        { 24, PresenterPicture() },
+        { 28, PresenterPicture() },
+        { 32, PresenterPicture() },
+        { 36, PresenterPicture() },
+        { 40, PresenterPicture() },
+        { 44, BurstPicture() },
+        { 48, PartnerPicture(true) },
+        { 52, PartnerPicture(false) },
+        { 56, CurtainPicture() },
+    };
+    for (const Figure &f : figures) {
+        m[f.chars] = PictureChars(f.picture);
+        m[f.chars + 1] = six[0];
+        m[f.chars + 2] = six[1];
     }
-    m[51] = PaletteOf({ 0, Colour(31, 20, 4) }, 1);
-    m[55] = PaletteOf({ 0, Colour(4, 20, 31) }, 1);
+    // Palettes: the five presenters, the burst, partner kinds 0 and 1,
+    // partner kind 2 (kind 0's picture) and the curtain.
+    m[27] = FigurePalette(Colour(31, 24, 4), Colour(28, 6, 4));
+    m[31] = FigurePalette(Colour(8, 20, 31), Colour(2, 6, 20));
+    m[35] = FigurePalette(Colour(31, 12, 20), Colour(16, 2, 10));
+    m[39] = FigurePalette(Colour(10, 28, 10), Colour(2, 12, 2));
+    m[43] = FigurePalette(Colour(20, 20, 20), Colour(10, 10, 10));
+    m[47] = FigurePalette(Colour(31, 31, 12), Colour(31, 31, 12));
+    m[51] = FigurePalette(Colour(31, 20, 4), Colour(31, 31, 20));
+    m[55] = FigurePalette(Colour(4, 20, 31), Colour(20, 31, 31));
+    m[59] = FigurePalette(Colour(20, 2, 6), Colour(28, 6, 10));
     m[63] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
     m[67] = PaletteOf({ 0, Colour(31, 31, 31) }, 1);
     m[74] = PaletteOf({ 0, 0, Colour(31, 31, 8) }, 1);

@@ -11,7 +11,11 @@
 // 14-16 and 17-19 for the big win's dropping symbols), the digits
 // (20-23: 16 x 16 objects, digit d drawn as a seven-segment figure in
 // yellow), one small object each for the show's ids 6 and 7 (67-73) and
-// the digits again for ids 8 and 9 (60-66), drawn in white.
+// the digits again for ids 8 and 9 (60-66), drawn in white; the lower
+// screen's figures (24-59) are 32 x 32 pictures: each presenter a round
+// head with pointed ears, the partners a small body with wings (kinds 0
+// and 2) or round ears (kind 1), the burst eight rays, the curtain's
+// panels stripes over a white fringe, each kind in colours of its own.
 // Lights: five 16 x 16 lamps in the frame (dim in palette rows 2-4, 11
 // and 12; lit yellow, orange and blue in members 74-76), stop panels
 // (rows 5 grey, 6 amber), the lower backdrop in row 1 (bonus purple in

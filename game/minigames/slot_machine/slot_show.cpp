@@ -31,6 +31,7 @@ enum LoadState : s32 { LOAD_NONE, LOAD_TRANSFERRED, LOAD_DONE };
 struct Loader {
     s32 state;
     s32 id;
+    bool loaded; // the id's resources are in the set until released
     SysTask *transferTask;
     SysTask *discardTask;
     SlotMachineGame *game;
@@ -79,6 +80,7 @@ void StartLoader(Loader *loader, SlotMachineGame *game, s32 id, const u32 member
     loader->id = id;
     SlotSprites *set = game->sprites;
     if (set != nullptr && game->archive != nullptr) {
+        loader->loaded = true;
         SlotSprites_LoadChars(set, kLowerScreen, game->archive, members[0], id);
         SlotSprites_LoadPalette(set, kLowerScreen, game->archive, members[1], id);
         SlotSprites_LoadCells(set, game->archive, members[2], id);
@@ -110,12 +112,16 @@ void AddSprite(SlotMachineGame *game, SlotSpriteHolder *holder, s32 id, s32 x, s
     SlotSprites_AddSprite(game->sprites, holder, &position, kLowerScreen, 1, ids, 2, spritePriority);
 }
 
-void Release(SlotMachineGame *game, SlotSpriteHolder *holder, s32 id)
+// Whatever of the id was loaded goes, with or without a sprite: a member
+// missing from the archive, or a removal before the sprite came, would
+// otherwise keep the rest in the set and its id taken for good.
+void Release(Loader *loader, SlotSpriteHolder *holder)
 {
-    if (holder->sprite != nullptr && game->sprites != nullptr) {
-        SlotSprites_Release(game->sprites, id, id, id, id);
-    }
     SlotSprites_RemoveSprite(holder);
+    if (loader->loaded && loader->game->sprites != nullptr) {
+        SlotSprites_Release(loader->game->sprites, loader->id, loader->id, loader->id, loader->id);
+    }
+    loader->loaded = false;
 }
 
 void SetPosition(SlotSpriteHolder *holder, s32 x, s32 y)
@@ -375,7 +381,7 @@ void PresenterDelete(PoolObject *, void *work)
 {
     auto *p = static_cast<Presenter *>(work);
     StopLoader(&p->loader);
-    Release(p->game, &p->holder, kPresenterId);
+    Release(&p->loader, &p->holder);
 }
 
 const ObjectPoolTemplate kPresenter
@@ -562,7 +568,7 @@ void PartnerDelete(PoolObject *, void *work)
 {
     auto *p = static_cast<Partner *>(work);
     StopLoader(&p->loader);
-    Release(p->game, &p->holder, kPartnerId);
+    Release(&p->loader, &p->holder);
 }
 
 const ObjectPoolTemplate kPartner = ObjectPool_MakeTemplate<Partner>(PartnerInit, PartnerDelete, PartnerUpdate, nullptr);
@@ -614,7 +620,7 @@ void BurstUpdate(PoolObject *object, void *work)
         }
         break;
     case 2:
-        Release(b->game, &b->holder, kBurstId);
+        Release(&b->loader, &b->holder);
         b->step = 3;
         break;
     default:
@@ -626,7 +632,7 @@ void BurstDelete(PoolObject *, void *work)
 {
     auto *b = static_cast<Burst *>(work);
     StopLoader(&b->loader);
-    Release(b->game, &b->holder, kBurstId);
+    Release(&b->loader, &b->holder);
 }
 
 const ObjectPoolTemplate kBurst = ObjectPool_MakeTemplate<Burst>(BurstInit, BurstDelete, BurstUpdate, nullptr);
@@ -670,12 +676,8 @@ bool CurtainShake(Curtain *c, s32 dx, s32 dy, bool left, bool right)
 
 void CurtainRemovePanels(Curtain *c)
 {
-    const bool held = c->panels[0].sprite != nullptr || c->panels[1].sprite != nullptr;
     SlotSprites_RemoveSprite(&c->panels[0]);
-    SlotSprites_RemoveSprite(&c->panels[1]);
-    if (held && c->game->sprites != nullptr) {
-        SlotSprites_Release(c->game->sprites, kCurtainId, kCurtainId, kCurtainId, kCurtainId);
-    }
+    Release(&c->loader, &c->panels[1]);
 }
 
 void CurtainUpdate(PoolObject *, void *work)

@@ -14,7 +14,7 @@ constexpr u32 kTables = 4;
 
 struct SlotSpriteSlot {
     u16 id;
-    u16 flag;
+    u16 flag; // 1 once the characters or the palette reached VRAM
     SpriteResource *resource;
 };
 static_assert(sizeof(SlotSpriteSlot) == 16);
@@ -71,15 +71,26 @@ void Store(SlotSprites *set, u32 table, SlotSpriteSlot *slot, s32 id, SpriteReso
     (void)table;
 }
 
-void ReleaseSlot(SlotSprites *set, u32 table, SlotSpriteSlot *slot)
+// VRAM is released only where it was taken: a figure removed before its
+// transfer holds none.
+void ReleaseResource(u32 table, const SlotSpriteSlot *slot)
 {
     if (table == SPRITE_RESOURCE_CHARS) {
-        SpriteResource_ReleaseCharVram(slot->resource);
+        if (slot->flag != 0) {
+            SpriteResource_ReleaseCharVram(slot->resource);
+        }
     } else if (table == SPRITE_RESOURCE_PALETTE) {
-        SpriteResource_ReleasePaletteVram(slot->resource);
+        if (slot->flag != 0) {
+            SpriteResource_ReleasePaletteVram(slot->resource);
+        }
     } else {
         SpriteResource_DiscardFileData(slot->resource);
     }
+}
+
+void ReleaseSlot(SlotSprites *set, u32 table, SlotSpriteSlot *slot)
+{
+    ReleaseResource(table, slot);
     SpriteResource_Remove(set->collections[table], slot->resource);
     slot->id = set->markers[table];
     slot->resource = nullptr;
@@ -132,13 +143,7 @@ void SlotSprites_Free(SlotSprites *set)
         for (u32 i = 0; set->slots[table] != nullptr && i < set->capacities[table]; i++) {
             SlotSpriteSlot *slot = &set->slots[table][i];
             if (slot->id != set->markers[table] && slot->resource != nullptr) {
-                if (table == SPRITE_RESOURCE_CHARS) {
-                    SpriteResource_ReleaseCharVram(slot->resource);
-                } else if (table == SPRITE_RESOURCE_PALETTE) {
-                    SpriteResource_ReleasePaletteVram(slot->resource);
-                } else {
-                    SpriteResource_DiscardFileData(slot->resource);
-                }
+                ReleaseResource(table, slot);
             }
         }
     }
@@ -214,6 +219,8 @@ void SlotSprites_TransferChars(SlotSprites *set, s32 id)
     SlotSpriteSlot *slot = FindSlot(set, SPRITE_RESOURCE_CHARS, id);
     if (slot == nullptr || !SpriteResource_TransferCharsFreeable(slot->resource)) {
         Debug_AssertFailed();
+    } else {
+        slot->flag = 1;
     }
 }
 
@@ -231,6 +238,8 @@ void SlotSprites_TransferPalette(SlotSprites *set, s32 id)
     SlotSpriteSlot *slot = FindSlot(set, SPRITE_RESOURCE_PALETTE, id);
     if (slot == nullptr || !SpriteResource_TransferPalette(slot->resource)) {
         Debug_AssertFailed();
+    } else {
+        slot->flag = 1;
     }
 }
 

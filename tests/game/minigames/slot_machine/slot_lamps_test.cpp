@@ -9,14 +9,17 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "g2d_resource/resource_file.h"
 #include "support/assert_counter.h"
 #include "support/display_hardware.h"
+#include "support/g2d_file_builder.h"
 #include "support/game_heaps.h"
 #include "support/slot_machine_archive.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -321,6 +324,100 @@ TEST_F(SlotLampsTest, ShortOrMissingPaletteMembersKeepTheBaseColours)
     // A lit row that is there still lights its lamp.
     SlotLamps_SetLit(&game_, 0);
     EXPECT_EQ(LampLevel(0), 10);
+    EXPECT_EQ(asserts_.count(), 0);
+}
+
+// Each palette member cut shorter than the rows taken from it, with
+// stray colours after its data: the rows the file holds whole are taken,
+// the others keep their fallbacks (an unlit lamp, the normal backdrop; the
+// base rows and the normal backdrop themselves stay clear), nothing past
+// the palette's own data is read, and the lights still run.
+TEST_F(SlotLampsTest, EachPaletteMemberShorterThanItsRowsKeepsTheRowsItLacks)
+{
+    // Destinations: 0-4 the backdrop rows, 5-9 the lamp bases, 10-14 the lit rows.
+    enum Expect { FILE, CLEAR, BASE, NORMAL };
+    struct Case {
+        u32 member;
+        u32 colours; // in the cut palette
+        std::vector<u32> lost; // destinations the cut palette no longer gives
+    };
+    const Case cases[] = {
+        { 3, 0, { 0, 5, 6, 7, 8, 9 } },
+        { 3, 16, { 0, 5, 6, 7, 8, 9 } },
+        { 3, 31, { 0, 5, 6, 7, 8, 9 } },
+        { 3, 32, { 5, 6, 7, 8, 9 } },
+        { 3, 48, { 6, 7, 8, 9 } },
+        { 3, 64, { 8, 9 } },
+        { 3, 79, { 8, 9 } },
+        { 5, 15, { 1 } },
+        { 6, 1, { 2 } },
+        { 7, 8, { 3 } },
+        { 74, 0, { 10 } },
+        { 75, 15, { 11, 12 } },
+        { 76, 4, { 13, 14 } },
+    };
+    constexpr u16 kStray = Colour(26, 26, 26);
+    Load();
+    const SlotLampPalette whole = game_.lamps;
+    Archive_Close(game_.archive);
+    game_.archive = nullptr;
+    auto rowOf = [](const SlotLampPalette &p, u32 d) -> const u16 * {
+        return d < 5 ? p.backdrop[d] : d < 10 ? p.lampBase[d - 5] : p.lampLit[d - 10];
+    };
+    for (const Case &c : cases) {
+        std::vector<std::vector<u8>> members = test::SlotMachineArchiveMembers();
+        test::PaletteDesc cut;
+        cut.colors = std::vector<u16>(c.colours, Colour(3, 5, 7));
+        for (u32 i = 0; i < c.colours && c.member == 3; i++) {
+            cut.colors[i] = static_cast<u16>(i);
+        }
+        members[c.member] = test::G2dFile(G2D_BLOCK_PALETTE, test::PaletteBlockData(cut));
+        for (int i = 0; i < 32; i++) {
+            members[c.member].push_back(static_cast<u8>(kStray & 0xFF));
+            members[c.member].push_back(static_cast<u8>(kStray >> 8));
+        }
+        std::memset(&game_.lamps, 0, sizeof game_.lamps);
+        Load(members);
+        const SlotLampPalette &got = game_.lamps;
+        for (u32 d = 0; d < 15; d++) {
+            const bool lost = std::find(c.lost.begin(), c.lost.end(), d) != c.lost.end();
+            Expect expect = FILE;
+            if (lost) {
+                expect = d >= 10 ? BASE : d >= 1 && d <= 3 ? NORMAL : CLEAR;
+            }
+            const u16 *row = rowOf(got, d);
+            const u16 clear[SLOT_ROW_COLOURS] = {};
+            const u16 *want = expect == CLEAR ? clear
+                : expect == BASE              ? got.lampBase[d - 10]
+                : expect == NORMAL            ? got.backdrop[0]
+                                              : nullptr;
+            // Rows of the cut member 3 hold its own colours, n at place n.
+            const s32 sourceRow[10] = { 1, -1, -1, -1, -1, 2, 3, 3, 4, 4 };
+            if (expect == FILE && c.member == 3 && d < 10 && sourceRow[d] >= 0) {
+                for (u32 i = 0; i < SLOT_ROW_COLOURS; i++) {
+                    EXPECT_EQ(row[i], static_cast<u16>(sourceRow[d] * 16 + i))
+                        << c.member << " " << c.colours << " row " << d;
+                }
+                continue;
+            }
+            if (want == nullptr) {
+                want = rowOf(whole, d);
+            }
+            EXPECT_EQ(std::memcmp(row, want, 32), 0) << c.member << " " << c.colours << " row " << d;
+            for (u32 i = 0; i < SLOT_ROW_COLOURS; i++) {
+                EXPECT_NE(row[i], kStray) << c.member << " " << c.colours << " row " << d;
+            }
+        }
+        // The lights run over what was taken.
+        SlotLamps_LightAll(&game_);
+        SlotLamps_UnlightAll(&game_);
+        SlotBackdrop_Flash(&game_, 1);
+        for (int f = 0; f < 80; f++) {
+            Frame();
+        }
+        Archive_Close(game_.archive);
+        game_.archive = nullptr;
+    }
     EXPECT_EQ(asserts_.count(), 0);
 }
 

@@ -688,6 +688,45 @@ TEST_F(SlotRulesTest, ALastGameEndsTheRunAndKeepsTheBestStreak)
     EXPECT_EQ(game_.musicCurrent, 0u);
 }
 
+// Between two bonus games the drawn show picks the director's sequence:
+// show 2 (or a sure continue) the curtain, show 1 the partner's swap,
+// show 0 the cry alone and the next game at once.
+TEST_F(SlotRulesTest, TheShowBetweenTwoGamesStartsItsSequence)
+{
+    struct Case {
+        u32 show;
+        s32 sureContinue;
+        u32 sequence;
+        s32 state;
+    };
+    const Case cases[] = {
+        { 2, 0, 5, 56 },
+        { 1, 0, 12, 57 },
+        { 0, 0, 0, 42 },
+        { 1, 1, 5, 56 },
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        game_.inBonusGame = 1;
+        game_.continueChance = 50;
+        game_.sureContinue = c.sureContinue;
+        game_.state = 55;
+        u32 seed = 1;
+        for (; seed < 10'000; seed++) {
+            SlotMachineGame copy = game_;
+            Random_SetSeed(seed);
+            SlotLottery_LowerContinueChance(&copy);
+            if (SlotLottery_DrawContinueShow(&copy) == c.show) {
+                break;
+            }
+        }
+        Random_SetSeed(seed);
+        Frame();
+        EXPECT_EQ(game_.director.sequence, c.sequence) << c.show << " " << c.sureContinue;
+        EXPECT_EQ(game_.state, c.state) << c.show << " " << c.sureContinue;
+    }
+}
+
 TEST_F(SlotRulesTest, ACorruptStateEndsTheGame)
 {
     game_.state = 999;

@@ -1,7 +1,6 @@
 // The effect director's sequences over the lower screen's figures, frame
-// by frame as the machine runs them (main tasks, V-blank, end of frame).
-// The synthetic archive holds no pictures for the figures, so they walk
-// their programs without sprites: the traces show the timing alone.
+// by frame as the machine runs them (main tasks, V-blank, end of frame),
+// over the synthetic archive's pictures of the figures.
 #include "game/minigames/slot_machine/slot_game.h"
 #include "game/minigames/slot_machine/slot_sprites.h"
 
@@ -329,6 +328,156 @@ TEST_F(SlotShowTest, APresenterKindOutOfRangeIsReportedAndHoldsNothingUp)
     }
     EXPECT_TRUE(SlotDirector_IsDone(&game_));
     EXPECT_EQ(game_.director.presenter, nullptr);
+}
+
+// The curtain's panels rise together for eight frames to (32, 356) and
+// (224, 356), shake, and are gone with the done flag on the 74th frame
+// counted from the frame that made them.
+TEST_F(SlotShowTest, TheCurtainIsDoneOnThe74thFrameFromItsPanels)
+{
+    PoolObject *curtain = SlotCurtain_Add(&game_);
+    ASSERT_NE(curtain, nullptr);
+    s32 counted = 0;
+    s32 doneAt = 0;
+    std::vector<std::pair<s32, s32>> eighth;
+    for (s32 f = 0; f < 120 && doneAt == 0; f++) {
+        FullFrame();
+        counted += counted > 0 || !Shown().empty() ? 1 : 0;
+        if (counted == 8) {
+            eighth = Shown();
+        }
+        if (SlotCurtain_IsDone(curtain)) {
+            doneAt = counted;
+        }
+    }
+    EXPECT_EQ(eighth, (std::vector<std::pair<s32, s32>> { { 32, 356 }, { 224, 356 } }));
+    EXPECT_EQ(doneAt, 74);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(SlotSprites_Holds(game_.sprites, 0, 5));
+    ObjectPool_RemoveObject(curtain);
+}
+
+// A figure whose pictures, palette, cells or animations are missing from
+// the archive still walks its program without a sprite: every sequence of
+// a bonus run ends, and nothing of that figure is left behind.
+TEST_F(SlotShowTest, MissingFigureMembersLeaveTheFigureUndrawnAndEverySequenceEnds)
+{
+    struct Case {
+        const char *figure;
+        std::vector<u32> members;
+    };
+    const Case cases[] = {
+        { "presenter pictures", { 32 } },
+        { "presenter palette and cells", { 35, 33 } },
+        { "burst animations", { 46 } },
+        { "burst, all four", { 44, 45, 46, 47 } },
+        { "partner pictures", { 52 } },
+        { "partner cells", { 53 } },
+        { "curtain palette", { 59 } },
+        { "curtain, all four", { 56, 57, 58, 59 } },
+    };
+    for (const Case &c : cases) {
+        std::vector<std::vector<u8>> members = test::SlotMachineArchiveMembers();
+        for (u32 m : c.members) {
+            members[m].clear();
+        }
+        Archive_Close(archive_);
+        test::WriteSlotMachineArchive(members);
+        archive_ = Archive_Open(133, kHeap);
+        ASSERT_NE(archive_, nullptr);
+        game_.archive = archive_;
+        game_.director.presenterKind = 2;
+        game_.director.partnerKind = 1;
+        for (u32 sequence : { 1u, 3u, 5u, 12u, 8u }) {
+            SlotDirector_Play(&game_, sequence);
+            s32 f = 0;
+            for (; f < 300 && !SlotDirector_IsDone(&game_); f++) {
+                FullFrame();
+            }
+            EXPECT_TRUE(SlotDirector_IsDone(&game_)) << c.figure << ", sequence " << sequence;
+        }
+        EXPECT_EQ(ObjectPool_GetActiveCount(game_.pool), 0) << c.figure;
+        for (s32 id = 2; id <= 5; id++) {
+            for (u32 table = 0; table < 4; table++) {
+                EXPECT_FALSE(SlotSprites_Holds(game_.sprites, table, id)) << c.figure << " id " << id;
+            }
+        }
+        EXPECT_TRUE(Shown().empty()) << c.figure;
+    }
+    EXPECT_GT(asserts_.count(), 0);
+}
+
+// A figure removed while it loads, or before its sprite came, leaves
+// nothing of its id in the set, so the next figure of that id loads.
+TEST_F(SlotShowTest, AFigureRemovedBeforeItsSpriteCameLeavesNothingLoaded)
+{
+    struct Case {
+        const char *figure;
+        s32 id;
+        PoolObject *(*add)(SlotMachineGame *);
+    };
+    const Case cases[] = {
+        { "presenter", 2, [](SlotMachineGame *g) { return SlotPresenter_Add(g, 0); } },
+        { "burst", 3, [](SlotMachineGame *g) { return SlotPuff_Add(g); } },
+        { "partner", 4, [](SlotMachineGame *g) { return SlotPartner_Add(g, 2); } },
+        { "curtain", 5, [](SlotMachineGame *g) { return SlotCurtain_Add(g); } },
+    };
+    for (const Case &c : cases) {
+        for (s32 frames : { 0, 1 }) {
+            PoolObject *object = c.add(&game_);
+            ASSERT_NE(object, nullptr);
+            for (s32 f = 0; f < frames; f++) {
+                FullFrame();
+            }
+            ObjectPool_RemoveObject(object);
+            FullFrame();
+            for (u32 table = 0; table < 4; table++) {
+                EXPECT_FALSE(SlotSprites_Holds(game_.sprites, table, c.id)) << c.figure << " " << frames;
+            }
+        }
+        // The next one of that id is drawn.
+        PoolObject *object = c.add(&game_);
+        for (s32 f = 0; f < 4; f++) {
+            FullFrame();
+        }
+        EXPECT_FALSE(Shown().empty()) << c.figure;
+        ObjectPool_RemoveObject(object);
+    }
+    EXPECT_EQ(asserts_.count(), 0);
+}
+
+// Values from outside the tables read inside them: a partner kind past
+// the three (reported, drawn as kind 0), a stop-order hint past the six
+// (hint 0's poses), a sequence past the thirteen and a step past a
+// sequence's end (idle).
+TEST_F(SlotShowTest, ValuesPastTheTablesReadInsideThem)
+{
+    for (u32 kind : { 3u, 250u }) {
+        PoolObject *partner = SlotPartner_Add(&game_, kind);
+        ASSERT_NE(partner, nullptr);
+        for (s32 f = 0; f < 3; f++) {
+            FullFrame();
+        }
+        EXPECT_TRUE(SlotPartner_IsReady(partner)) << kind;
+        EXPECT_EQ(Shown().size(), 1u) << kind;
+        ObjectPool_RemoveObject(partner);
+    }
+    EXPECT_EQ(asserts_.count(), 2);
+    Trace(3, 40);
+    game_.stopOrderHint = 9;
+    SlotDirector_Play(&game_, 6);
+    FullFrame();
+    ASSERT_NE(First(), nullptr);
+    EXPECT_EQ(Sprite_GetAnimation(First()), 4) << "hint 0 starts with the left reel's pose";
+    for (u32 sequence : { 13u, 200u }) {
+        EXPECT_EQ(Trace(sequence, 3), "0x3 ") << sequence;
+        EXPECT_FALSE(SlotDirector_IsDone(&game_));
+    }
+    SlotDirector_Play(&game_, 7);
+    game_.director.step = 50;
+    FullFrame();
+    EXPECT_EQ(game_.director.step, 1u) << "held at the idle step after the partner's still pose";
+    EXPECT_EQ(asserts_.count(), 2);
 }
 
 // Without a pool no figure is added, and no sequence waits for one.
