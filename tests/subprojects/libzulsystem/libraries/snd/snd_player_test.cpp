@@ -271,7 +271,8 @@ TEST(SndPlayerTickTest, TheTicksOfAMixedBufferAreSpreadOverItsTime)
 // two at once, 3 % fast (a host pacing by whole milliseconds) or stalls,
 // the count never falls back, never leaps (a tick at most between reads),
 // is never ahead of what was mixed and never more than the ticks of the
-// two buffers the output may hold behind it.
+// two buffers the output may hold behind it; nor does it fall back when
+// the output takes over from the host clock.
 TEST_F(SndPlayerTest, TheHeardCountGrowsSmoothlyWhateverTheOutputsPace)
 {
     constexpr u32 kRate = 32768;
@@ -296,6 +297,7 @@ TEST_F(SndPlayerTest, TheHeardCountGrowsSmoothlyWhateverTheOutputsPace)
         SndPlayer_StopAll();
         ASSERT_TRUE(SndPlayer_StartSequence(&handle, SEQUENCE_MUSIC));
         Step();
+        RunFrames(40); // first on the host clock, without an output
         const u32 player = static_cast<u32>(handle.player);
         SndSharedWork *work = SndCmd_GetSharedWork();
         std::vector<u64> pulls;
@@ -313,7 +315,8 @@ TEST_F(SndPlayerTest, TheHeardCountGrowsSmoothlyWhateverTheOutputsPace)
         static s16 stereo[2 * kSamples];
         const u32 perBuffer = static_cast<u32>(kSamples * 120ull * SND_SYSTEM_CLOCK / (kRate * 240ull * SND_FRAME_CYCLES)) + 1;
         size_t next = 0;
-        u32 last = 0;
+        u32 last = SndPlayer_TickCountAt(work, player, pulls.front());
+        EXPECT_EQ(last, 20u);
         u32 worstStep = 0;
         for (u64 now = pulls.front(); now < pulls.back(); now += kMs) {
             while (next < pulls.size() && pulls[next] <= now) {

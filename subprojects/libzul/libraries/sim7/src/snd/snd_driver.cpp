@@ -107,9 +107,13 @@ void SetHeardLineLocked(const u32 (&ticksBefore)[SND_PLAYER_COUNT], u32 count, u
     const u64 queued = std::max(sHeard.toNanos, nowNanos) + length;
     const u64 toNanos = std::min(queued, nowNanos + 2 * length);
     for (u32 p = 0; p < SND_PLAYER_COUNT; p++) {
-        u32 heard = SndDrv_HeardTicks(sHeard.from[p], sHeard.to[p], sHeard.fromNanos, sHeard.toNanos, nowNanos);
-        // A sequence prepared since the last line counts from its own start.
-        heard = std::min(heard, ticksBefore[p]);
+        // The first line after frames without an output starts from the
+        // count readers had; a sequence prepared since the last line counts
+        // from its own start.
+        const u32 heard = sHeard.toNanos == 0 ? ticksBefore[p]
+                                              : std::min(ticksBefore[p],
+                                                    SndDrv_HeardTicks(sHeard.from[p], sHeard.to[p], sHeard.fromNanos,
+                                                        sHeard.toNanos, nowNanos));
         sHeard.from[p] = heard;
         sHeard.to[p] = sState.players[p].tickCounter;
     }
