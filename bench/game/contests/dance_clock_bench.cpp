@@ -1,7 +1,6 @@
 // The dance round's beat clock against the real sound driver: a music of
 // each row's tempo plays on handle 7 over a synthetic sound archive, an
-// audio thread (SDL, the dummy driver unless another is asked for) pulls
-// buffers of 512, 1,024 or 2,048 samples and mixes them with the driver,
+// audio thread pulls buffers of 512, 1,024 or 2,048 samples and mixes them with the driver,
 // which advances the music; the game side steps its frames at the 60 fps
 // cap or unlocked (a frame every 4 ms), reads the tick count and runs the
 // clock as the V-blank does (a step every other V-blank at 60 game frames a
@@ -10,8 +9,9 @@
 // SDL, 1 paced, 2 paced in pairs). Counters, taken at each clock step: the
 // largest |clock - expected| after the intro (clock frames), its mean, the
 // resyncs after the intro (and of them the set-backs, a clock ahead of the
-// music) and in all; the V-blanks run and the clock's steps; the samples
-// mixed per second of the steady clock over the rate.
+// music) and in all; the V-blanks run, the clock's steps and the frames the
+// turn's cooldowns counted; the samples the output took per second of the
+// steady clock over the rate.
 #include "game/contests/dance_round.h"
 #include "game/sound/sound.h"
 #include "sim7/src/snd/snd_driver.h"
@@ -36,11 +36,40 @@ namespace {
 constexpr int kRate = 32768;
 constexpr double kSeconds = 5.0;
 
-std::atomic<u64> sMixedSamples;
+// The output's pace: the samples taken before its latest buffer over the
+// time from its first buffer to that one.
+struct Pace {
+    std::atomic<u64> samples;
+    std::atomic<u64> before; // samples before the latest buffer
+    std::atomic<s64> first;  // steady clock, nanoseconds (0: none yet)
+    std::atomic<s64> latest;
+
+    void Reset()
+    {
+        samples = before = 0;
+        first = latest = 0;
+    }
+
+    void Take(u64 count)
+    {
+        const s64 now = std::chrono::steady_clock::now().time_since_epoch().count();
+        s64 none = 0;
+        first.compare_exchange_strong(none, now);
+        before = samples.load();
+        latest = now;
+        samples += count;
+    }
+
+    double Ratio() const
+    {
+        const s64 span = latest.load() - first.load();
+        return span > 0 ? static_cast<double>(before.load()) / kRate / (static_cast<double>(span) / 1e9) : 0;
+    }
+} sPace;
 
 void Mix(void *, Uint8 *stream, int length)
 {
-    sMixedSamples.fetch_add(static_cast<u64>(length) / 4, std::memory_order_relaxed);
+    sPace.Take(static_cast<u64>(length) / 4);
     std::memset(stream, 0, static_cast<size_t>(length));
     SndDrv_Mix(reinterpret_cast<s16 *>(stream), static_cast<u32>(length) / 4, kRate, 127);
 }
@@ -142,11 +171,13 @@ void BM_DanceClock(benchmark::State &state)
     double pace = 0;
     u64 frames = 0;
     u64 clockFrames = 0;
+    u64 cooldownFrames = 0;
     for (auto _ : state) {
         std::memset(&round, 0, sizeof round);
         round.manager = &manager;
         DanceRound_ComputeTempo(&round.state, music, row >= 2 && row <= 3 ? 1 : 0);
         const u32 intro = round.state.intro / 10000;
+        sPace.Reset();
         Sound_StopAll();
         layer->Frame();
         if (output == OUTPUT_SDL) {
@@ -157,7 +188,6 @@ void BM_DanceClock(benchmark::State &state)
         Sound_PlaySequence(1);
         Sound_Update();
         round.counting = 1;
-        sMixedSamples.store(0);
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::duration<double>(kSeconds);
         for (u64 f = 0;; ++f) {
@@ -169,9 +199,11 @@ void BM_DanceClock(benchmark::State &state)
             Sound_Update();
             const u32 ticks = Sound_GetHandleTickCount(DANCE_MUSIC_HANDLE);
             const s64 before = round.clock;
+            const bool due = round.clockPhase == 0;
             DanceRound_RunClock(&round, ticks);
+            cooldownFrames += DanceRound_TakeClockSteps(&round);
             frames++;
-            if (DanceRound_TakeClockSteps(&round) == 0) {
+            if (!due) {
                 continue;
             }
             clockFrames++;
@@ -187,8 +219,7 @@ void BM_DanceClock(benchmark::State &state)
                 counted++;
             }
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        pace = static_cast<double>(sMixedSamples.load()) / kRate / wall;
+        pace = sPace.Ratio();
         if (output == OUTPUT_SDL) {
             SDL_PauseAudioDevice(device, 1);
         } else {
@@ -208,6 +239,7 @@ void BM_DanceClock(benchmark::State &state)
     state.counters["audio_pace"] = pace;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["clock_frames"] = static_cast<double>(clockFrames);
+    state.counters["cooldown_frames"] = static_cast<double>(cooldownFrames);
     state.counters["buffer_samples"] = samples;
 }
 
