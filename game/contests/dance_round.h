@@ -359,8 +359,8 @@ struct ContestDanceRoundWork {
     u32 lastTicks;
     u32 silentFrames;
     u8 clockPhase;     // V-blanks since the clock's last step
-    u8 clockSteps;     // clock steps since the turn task last took them
-    u8 turnClockSteps; // the clock steps of the turn task's frame
+    u8 clockSteps;     // clock frames moved since the turn task last took them
+    u8 turnClockSteps; // the clock frames of the turn task's frame
     u16 step;
     u8 displayOn;
     ContestChannel channel;
@@ -406,8 +406,9 @@ void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks);
 u32 DanceRound_VBlanksPerClockFrame();
 // One V-blank: the clock steps when a clock frame has passed.
 void DanceRound_RunClock(ContestDanceRoundWork *round, u32 ticks);
-// The clock steps since the last call (the turn task takes them each frame
-// to count its cooldowns in clock frames).
+// The frames the clock has moved forward since the last call (the turn
+// task takes them each frame to count its cooldowns in clock frames); a
+// step the music sets back moves none.
 u32 DanceRound_TakeClockSteps(ContestDanceRoundWork *round);
 
 // Judging.

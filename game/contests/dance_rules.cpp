@@ -225,9 +225,13 @@ void DanceRound_RunClock(ContestDanceRoundWork *round, u32 ticks)
     if (!due) {
         return;
     }
+    const s64 before = round->clock;
     DanceRound_StepClock(round, ticks);
-    if (round->clockSteps < 0xFF) {
-        round->clockSteps++;
+    // The turn's cooldowns count the frames the clock moves, which are the
+    // music's: a step that is set back (a game running faster than its 60
+    // frames a second) passes none, one set forward passes each it skips.
+    if (round->clock > before) {
+        round->clockSteps = static_cast<u8>(std::min<s64>(0xFF, round->clockSteps + (round->clock - before)));
     }
 }
 

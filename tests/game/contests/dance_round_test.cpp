@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -248,13 +249,15 @@ TEST_F(DanceRulesTest, TheClockStepsEveryOtherVBlankAt60FramesASecondAndKeepsToT
                     DanceRound_StepClock(&round_, ticks);
                     steps++;
                 } else {
+                    const bool due = round_.clockPhase == 0;
                     DanceRound_RunClock(&round_, ticks);
                     const u32 taken = DanceRound_TakeClockSteps(&round_);
-                    if (taken == 0) {
+                    if (!due) {
+                        EXPECT_EQ(taken, 0u);
                         EXPECT_EQ(round_.clock, before) << "row " << row << ", V-blank " << v;
                         continue;
                     }
-                    EXPECT_EQ(taken, 1u);
+                    EXPECT_EQ(taken, static_cast<u32>(std::max<s64>(0, round_.clock - before)));
                     steps++;
                 }
                 if (round_.clock != before + 1 && before > intro) {
@@ -281,6 +284,43 @@ TEST_F(DanceRulesTest, TheClockStepsEveryOtherVBlankAt60FramesASecondAndKeepsToT
     round_.state.intro = 0;
     DanceRound_RunClock(&round_, 0);
     EXPECT_EQ(DanceRound_TakeClockSteps(&round_), 1u) << "a game frame of two V-blanks steps the clock each time";
+}
+
+// The music's tick count at a time of a host that runs its V-blanks at any
+// rate (the sound driver's frames as in MusicTicksAt).
+u32 MusicTicksAtMicros(u64 micros, u32 tempo)
+{
+    const u64 driverFrames = micros * 33513982ull / (1000000ull * 64 * 2728);
+    return static_cast<u32>(driverFrames * tempo / 240);
+}
+
+// The frames the turn task counts its cooldowns in are the clock's, which
+// follow the music whatever the V-blank rate: at the 60 fps cap, a host
+// without the cap (250 V-blanks a second, the clock set back most steps)
+// and a slow one, ten seconds of music pass the same 300 frames or so, and
+// every frame taken is one the clock moved.
+TEST_F(DanceRulesTest, TheCooldownFramesAreTheMusicsWhateverTheVBlankRate)
+{
+    GamePortSwitch fullRate(1);
+    const u32 tempo = DanceRound_GetMusicRow(2)->tempo;
+    for (const u32 perSecond : { 60u, 250u, 45u }) {
+        SCOPED_TRACE(perSecond);
+        std::memset(&round_.clock, 0, sizeof round_.clock);
+        round_.clockPhase = 0;
+        round_.clockSteps = 0;
+        round_.drift = 0;
+        round_.silentFrames = 0;
+        u32 taken = 0;
+        s64 moved = 0;
+        for (u64 v = 1; v <= perSecond * 10ull; ++v) {
+            const s64 before = round_.clock;
+            DanceRound_RunClock(&round_, MusicTicksAtMicros(v * 1000000 / perSecond, tempo));
+            moved += std::max<s64>(0, round_.clock - before);
+            taken += DanceRound_TakeClockSteps(&round_);
+        }
+        EXPECT_EQ(static_cast<s64>(taken), moved);
+        EXPECT_NEAR(static_cast<double>(taken), 300.0, 3.0) << "ten seconds of the music's 30 frames";
+    }
 }
 
 // The input's cooldown after a press lasts P / 10,000 - 2 clock frames

@@ -358,28 +358,29 @@ u32 SndPlayer_TickCountAt(SndSharedWork *work, u32 player, u64 nowNanos)
     if (work == nullptr || player >= SND_PLAYER_COUNT) {
         return 0;
     }
-    const u32 end = LoadShared(work->players[player].tickCounter);
+    const u32 live = LoadShared(work->players[player].tickCounter);
     std::atomic_ref<u32> sequence(work->mixSequence);
     for (u32 tries = 0; tries < 4; tries++) {
         const u32 first = sequence.load(std::memory_order_acquire);
         if ((first & 1) != 0) {
             continue;
         }
-        const u32 start = LoadShared(work->players[player].mixStartTicks);
-        const u64 at = std::atomic_ref<u64>(work->mixStartNanos).load(std::memory_order_relaxed);
-        const u64 length = std::atomic_ref<u64>(work->mixNanos).load(std::memory_order_relaxed);
+        const u32 from = LoadShared(work->players[player].heardFrom);
+        const u32 to = LoadShared(work->players[player].heardTo);
+        const u64 fromNanos = std::atomic_ref<u64>(work->heardFromNanos).load(std::memory_order_relaxed);
+        const u64 toNanos = std::atomic_ref<u64>(work->heardToNanos).load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence.load(std::memory_order_relaxed) != first) {
             continue;
         }
-        // No mixing thread, a sequence begun in the buffer or the buffer's
-        // time gone: the count as the driver left it.
-        if (length == 0 || end < start || nowNanos < at || nowNanos - at >= length) {
-            return end;
+        // No mixing thread, or a sequence prepared since the line (its
+        // count restarted): the count as the driver has it.
+        if (toNanos == 0 || live < from) {
+            return live;
         }
-        return start + static_cast<u32>(static_cast<u64>(end - start) * (nowNanos - at) / length);
+        return SndDrv_HeardTicks(from, to, fromNanos, toNanos, nowNanos);
     }
-    return end;
+    return live;
 }
 
 u32 SndPlayer_GetTickCount(SndHandle *handle)

@@ -52,8 +52,10 @@ void SndPlayer_SetTempoRatio(SndHandle *handle, s32 ratio);
 
 bool SndPlayer_IsPlaying(SndHandle *handle);
 // Ticks the handle's sequence has run (0 for none). While an audio thread
-// mixes, the ticks of its latest buffer are spread over the time the buffer
-// plays, so the count grows smoothly rather than a buffer at a time.
+// mixes, the count is the one heard: a buffer's ticks spread over the time
+// it plays after what the output still holds, so the count grows smoothly
+// rather than a buffer at a time, and never falls back while the sequence
+// plays.
 u32 SndPlayer_GetTickCount(SndHandle *handle);
 // That count for a player at a time of the steady clock (nanoseconds).
 u32 SndPlayer_TickCountAt(SndSharedWork *work, u32 player, u64 nowNanos);

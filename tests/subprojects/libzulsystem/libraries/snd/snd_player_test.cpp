@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -219,15 +221,17 @@ TEST_F(SndPlayerTest, TheAudioThreadAndPxiShareTheDriverSafely)
     EXPECT_EQ(SndDrv_GetUsedTrackCount(), 0u);
 }
 
-// A mixed buffer's ticks arrive at once; the count the game reads spreads
-// them over the time the buffer plays, and keeps the driver's own count
-// without a mixing thread, once the buffer's time is over, or when a new
-// sequence began inside the buffer (fewer ticks than at its start).
+// A mixed buffer's ticks arrive at once; the count the game reads follows
+// the line the driver set, from the count heard as the buffer was mixed to
+// its new count when the buffer has played. Without a mixing thread, or
+// when a new sequence began since (a count below the line's start), it is
+// the driver's own count; read before the line begins, the line's start.
 TEST(SndPlayerTickTest, TheTicksOfAMixedBufferAreSpreadOverItsTime)
 {
     SndSharedWork work {};
     work.players[3].tickCounter = 148;
-    work.players[3].mixStartTicks = 100;
+    work.players[3].heardFrom = 100;
+    work.players[3].heardTo = 148;
     struct Case {
         u64 length;
         u64 now;
@@ -241,21 +245,95 @@ TEST(SndPlayerTickTest, TheTicksOfAMixedBufferAreSpreadOverItsTime)
         { 62500000, at + 62499999, 147 },
         { 62500000, at + 62500000, 148 },    // its time over
         { 62500000, at + 900000000, 148 },   // a late next buffer: held
-        { 62500000, at - 5, 148 },           // a clock read before the buffer
+        { 62500000, at - 5, 100 },           // a clock read before the line: never ahead of it
     };
-    work.mixStartNanos = at;
+    work.heardFromNanos = at;
     for (const Case &c : cases) {
-        work.mixNanos = c.length;
+        work.heardToNanos = c.length != 0 ? at + c.length : 0;
         EXPECT_EQ(SndPlayer_TickCountAt(&work, 3, c.now), c.ticks) << c.length << " " << c.now;
     }
-    work.mixNanos = 62500000;
-    work.players[3].tickCounter = 6; // a new sequence inside the buffer
+    work.heardToNanos = at + 62500000;
+    work.players[3].tickCounter = 6; // a new sequence since the line
     EXPECT_EQ(SndPlayer_TickCountAt(&work, 3, at + 31250000), 6u);
-    work.mixSequence = 7; // being written (a reader gives up after a few tries)
     work.players[3].tickCounter = 148;
+    work.players[3].heardTo = 40; // a new sequence inside the buffer
+    EXPECT_EQ(SndPlayer_TickCountAt(&work, 3, at + 31250000), 40u);
+    work.players[3].heardTo = 148;
+    work.mixSequence = 7; // being written (a reader gives up after a few tries)
     EXPECT_EQ(SndPlayer_TickCountAt(&work, 3, at + 31250000), 148u);
     EXPECT_EQ(SndPlayer_TickCountAt(&work, SND_PLAYER_COUNT, at), 0u);
     EXPECT_EQ(SndPlayer_TickCountAt(nullptr, 0, at), 0u);
+}
+
+// A modelled output pulls buffers of 2,048 samples at 32,768 Hz (62.5 ms,
+// about six ticks of the looping music) on a schedule; the game reads the
+// count every millisecond. Whether the output takes its buffers on time,
+// two at once, 3 % fast (a host pacing by whole milliseconds) or stalls,
+// the count never falls back, never leaps (a tick at most between reads),
+// is never ahead of what was mixed and never more than the ticks of the
+// two buffers the output may hold behind it; nor does it fall back when
+// the output takes over from the host clock.
+TEST_F(SndPlayerTest, TheHeardCountGrowsSmoothlyWhateverTheOutputsPace)
+{
+    constexpr u32 kRate = 32768;
+    constexpr u32 kSamples = 2048;
+    constexpr u64 kLength = 62500000;
+    constexpr u64 kMs = 1000000;
+    struct Case {
+        const char *name;
+        u64 period;   // between pulls (a pair's first pulls for a pair)
+        bool pairs;   // two buffers at once, the second 0.1 ms later
+        u64 stallAt;  // a pull that comes late by stallFor (0: none)
+        u64 stallFor;
+    };
+    const Case cases[] = {
+        { "on time", kLength, false, 0, 0 },
+        { "in pairs", 2 * kLength, true, 0, 0 },
+        { "3 % fast", kLength * 97 / 100, false, 0, 0 },
+        { "stalled", kLength, false, 10, 3 * kLength },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SndPlayer_StopAll();
+        ASSERT_TRUE(SndPlayer_StartSequence(&handle, SEQUENCE_MUSIC));
+        Step();
+        RunFrames(40); // first on the host clock, without an output
+        const u32 player = static_cast<u32>(handle.player);
+        SndSharedWork *work = SndCmd_GetSharedWork();
+        std::vector<u64> pulls;
+        u64 t = 1000 * kMs;
+        for (u64 n = 0; pulls.size() < 48; n++) {
+            if (c.stallAt != 0 && n == c.stallAt) {
+                t += c.stallFor;
+            }
+            pulls.push_back(t);
+            if (c.pairs) {
+                pulls.push_back(t + kMs / 10);
+            }
+            t += c.period;
+        }
+        static s16 stereo[2 * kSamples];
+        const u32 perBuffer = static_cast<u32>(kSamples * 120ull * SND_SYSTEM_CLOCK / (kRate * 240ull * SND_FRAME_CYCLES)) + 1;
+        size_t next = 0;
+        u32 last = SndPlayer_TickCountAt(work, player, pulls.front());
+        EXPECT_EQ(last, 20u);
+        u32 worstStep = 0;
+        for (u64 now = pulls.front(); now < pulls.back(); now += kMs) {
+            while (next < pulls.size() && pulls[next] <= now) {
+                SndDrv_MixAt(stereo, kSamples, kRate, 127, pulls[next]);
+                next++;
+            }
+            const u32 ticks = SndPlayer_TickCountAt(work, player, now);
+            const u32 mixed = SndDrv_GetTickCount(player);
+            ASSERT_GE(ticks, last) << "fell back at " << (now - pulls.front()) / kMs << " ms";
+            worstStep = std::max(worstStep, ticks - last);
+            EXPECT_LE(ticks, mixed);
+            EXPECT_LE(mixed - ticks, 2 * perBuffer + 1) << (now - pulls.front()) / kMs << " ms";
+            last = ticks;
+        }
+        EXPECT_LE(worstStep, 1u) << "a leap between reads a millisecond apart";
+        EXPECT_GT(last, 40u * perBuffer / 2) << "the count went on";
+    }
 }
 
 } // namespace

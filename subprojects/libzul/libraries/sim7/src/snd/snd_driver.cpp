@@ -1,7 +1,8 @@
 #include "sim7/src/snd/snd_driver_internal.h"
 
-#include <chrono>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -63,9 +64,21 @@ void PublishState()
     std::atomic_ref<u32>(sShared->playerStatus).store(playing, std::memory_order_release);
 }
 
-// The buffer about to be mixed plays over the next count / rate seconds;
-// its ticks come in a burst, so readers spread them over that time.
-void PublishMixStart(u32 count, u32 rate)
+// The driver's own copy of the latest heard line.
+struct HeardLine {
+    u64 fromNanos;
+    u64 toNanos;
+    u32 from[SND_PLAYER_COUNT];
+    u32 to[SND_PLAYER_COUNT];
+} sHeard;
+
+u64 SteadyNanos()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+void PublishHeardLocked()
 {
     if (sShared == nullptr) {
         return;
@@ -75,12 +88,49 @@ void PublishMixStart(u32 count, u32 rate)
     sequence.store(before | 1u, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     for (u32 p = 0; p < SND_PLAYER_COUNT; p++) {
-        Publish(sShared->players[p].mixStartTicks, sState.players[p].tickCounter);
+        Publish(sShared->players[p].heardFrom, sHeard.from[p]);
+        Publish(sShared->players[p].heardTo, sHeard.to[p]);
     }
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    Publish(sShared->mixStartNanos, static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-    Publish(sShared->mixNanos, static_cast<u64>(static_cast<u64>(count) * 1000000000u / rate));
+    Publish(sShared->heardFromNanos, sHeard.fromNanos);
+    Publish(sShared->heardToNanos, sHeard.toNanos);
     sequence.store((before | 1u) + 1u, std::memory_order_release);
+}
+
+// A buffer of count samples has just been mixed; ticksBefore holds each
+// player's count as it began. It plays once what the output still holds
+// has played (by the last line's end), or at once when the output ran dry;
+// more than one buffer waiting ahead is not counted, so that an output
+// that takes buffers faster than their time does not pile up delay.
+void SetHeardLineLocked(const u32 (&ticksBefore)[SND_PLAYER_COUNT], u32 count, u32 rate, u64 nowNanos)
+{
+    const u64 length = static_cast<u64>(count) * 1000000000u / rate;
+    const u64 queued = std::max(sHeard.toNanos, nowNanos) + length;
+    const u64 toNanos = std::min(queued, nowNanos + 2 * length);
+    for (u32 p = 0; p < SND_PLAYER_COUNT; p++) {
+        // The first line after frames without an output starts from the
+        // count readers had; a sequence prepared since the last line counts
+        // from its own start.
+        const u32 heard = sHeard.toNanos == 0 ? ticksBefore[p]
+                                              : std::min(ticksBefore[p],
+                                                    SndDrv_HeardTicks(sHeard.from[p], sHeard.to[p], sHeard.fromNanos,
+                                                        sHeard.toNanos, nowNanos));
+        sHeard.from[p] = heard;
+        sHeard.to[p] = sState.players[p].tickCounter;
+    }
+    sHeard.fromNanos = nowNanos;
+    sHeard.toNanos = toNanos;
+    PublishHeardLocked();
+}
+
+// Frames run without an output (the host clock or a test): readers take
+// the driver's count as it is.
+void ClearHeardLineLocked()
+{
+    if (sHeard.toNanos == 0) {
+        return;
+    }
+    sHeard = {};
+    PublishHeardLocked();
 }
 
 void FreeTracks(SndPlayer &player)
@@ -357,12 +407,15 @@ void SndDrv_SetSharedWork(void *work)
 {
     std::lock_guard<std::mutex> lock(sLock);
     sShared = static_cast<SndSharedWork *>(work);
+    sHeard = {};
+    PublishHeardLocked();
     PublishState();
 }
 
 void SndDrv_RunFrame()
 {
     std::lock_guard<std::mutex> lock(sLock);
+    ClearHeardLineLocked();
     RunFrameLocked(nullptr);
 }
 
@@ -372,6 +425,7 @@ void SndDrv_RunSamples(u32 samples, u32 rate)
         return;
     }
     std::lock_guard<std::mutex> lock(sLock);
+    ClearHeardLineLocked();
     if (rate != sSampleRate) {
         sSampleRate = rate;
         sSampleCycles = 0;
@@ -387,6 +441,11 @@ void SndDrv_RunSamples(u32 samples, u32 rate)
 
 void SndDrv_Mix(s16 *stereo, u32 count, u32 rate, u32 hostVolume)
 {
+    SndDrv_MixAt(stereo, count, rate, hostVolume, 0);
+}
+
+void SndDrv_MixAt(s16 *stereo, u32 count, u32 rate, u32 hostVolume, u64 nowNanos)
+{
     std::lock_guard<std::mutex> lock(sLock);
     if (rate == 0) {
         std::memset(stereo, 0, static_cast<size_t>(count) * 2 * sizeof(s16));
@@ -397,7 +456,11 @@ void SndDrv_Mix(s16 *stereo, u32 count, u32 rate, u32 hostVolume)
         Resampler_Init(&sResampler, SND_CHANNEL_CLOCK, rate);
     }
     sState.hostVolume = static_cast<u8>(hostVolume > 127 ? 127 : hostVolume);
-    PublishMixStart(count, rate);
+    u32 ticksBefore[SND_PLAYER_COUNT];
+    for (u32 p = 0; p < SND_PLAYER_COUNT; p++) {
+        ticksBefore[p] = sState.players[p].tickCounter;
+    }
+    const u32 samples = count;
     while (count > 0) {
         if (Resampler_Available(&sResampler) == 0) {
             RunFrameLocked(&sResampler);
@@ -406,6 +469,7 @@ void SndDrv_Mix(s16 *stereo, u32 count, u32 rate, u32 hostVolume)
         stereo += 2 * read;
         count -= read;
     }
+    SetHeardLineLocked(ticksBefore, samples, rate, nowNanos != 0 ? nowNanos : SteadyNanos());
 }
 
 bool SndDrv_IsPlayerActive(u32 player)

@@ -64,7 +64,10 @@ struct SndBankData {
 struct SndSharedPlayer {
     u32 tickCounter;
     s16 variables[SND_VARIABLE_COUNT];
-    u32 mixStartTicks; // the tick count as the latest mixed buffer began
+    // The ticks heard: heardFrom at the shared heardFromNanos growing
+    // evenly to heardTo at heardToNanos (see SndDrv_HeardTicks).
+    u32 heardFrom;
+    u32 heardTo;
 };
 
 // The sound library's shared work record. The "PXI" thread counts each
@@ -79,13 +82,30 @@ struct SndSharedWork {
     u32 channelStatus; // bit c: channel c sounds
     u32 captureStatus; // bit u: capture unit u runs
     u32 captureWritten[SND_CAPTURE_COUNT]; // bytes each unit wrote since its start (wrapping)
-    // The latest buffer the audio thread mixed: its start on the steady
-    // clock and its length (0 while nothing mixes), for readers that spread
-    // its ticks over the time it plays. Odd while it changes.
+    // When the audio thread mixes a buffer its ticks come at once; they
+    // are heard over the buffer's time, after whatever the output still
+    // holds. Each mix sets a line for every player from the count heard at
+    // that moment (steady clock, nanoseconds) to its new count at the time
+    // the buffer will have played out, so a reader's count grows smoothly
+    // and never falls back. heardToNanos is 0 while nothing mixes. Odd
+    // while it changes.
     u32 mixSequence;
-    u64 mixStartNanos;
-    u64 mixNanos;
+    u64 heardFromNanos;
+    u64 heardToNanos;
 };
+
+// The count on a line at a time: from before it, to after it (or when to is
+// below from, as when a new sequence began).
+inline u32 SndDrv_HeardTicks(u32 from, u32 to, u64 fromNanos, u64 toNanos, u64 nowNanos)
+{
+    if (to <= from || nowNanos >= toNanos) {
+        return to;
+    }
+    if (nowNanos <= fromNanos) {
+        return from;
+    }
+    return from + static_cast<u32>(static_cast<u64>(to - from) * (nowNanos - fromNanos) / (toNanos - fromNanos));
+}
 
 void SndDrv_ResetChannels();
 // Stops every player, frees the 32 tracks and sets the shared variables
@@ -184,6 +204,9 @@ void SndDrv_RunSamples(u32 samples, u32 rate);
 // the frames they span; hostVolume (0-127) scales them beside the master
 // volume. Samples of a frame not yet read stay for the next call.
 void SndDrv_Mix(s16 *stereo, u32 count, u32 rate, u32 hostVolume);
+// The same as mixed at that time of the steady clock (nanoseconds), for a
+// modelled output.
+void SndDrv_MixAt(s16 *stereo, u32 count, u32 rate, u32 hostVolume, u64 nowNanos);
 
 // Inspection: whether a player plays, its tempo and tick count, the tracks
 // in use.
