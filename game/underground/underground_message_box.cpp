@@ -38,6 +38,8 @@ struct UndergroundMessageBox {
     u8 held;
     u32 lastEntry;
     u32 asked;
+    UndergroundBoxCloseCallback closeCallback;
+    u32 closeValue;
     // Bank words are read when the message is: a box without a layer opens
     // no bank.
     PendingWord pending[kPendingWords];
@@ -147,6 +149,7 @@ u32 UndergroundMessageBox_ShowMessageHeld(UndergroundMessageBox *box, u32 entry,
         return 0;
     }
     UndergroundMessageBox_Close(box);
+    box->closeCallback = nullptr;
     Window_Add(box->config, &box->window, kLayer, kLeft, kTop, kWidth, kHeight, kPalette, kBaseTile);
     if (!Window_IsInUse(&box->window)) {
         return 0;
@@ -207,7 +210,13 @@ void UndergroundMessageBox_Close(UndergroundMessageBox *box)
         Window_ClearAndCopyToVram(&box->window);
         Window_Remove(&box->window);
     }
+    const bool wasOpen = box->open != 0;
     box->open = 0;
+    UndergroundBoxCloseCallback callback = box->closeCallback;
+    box->closeCallback = nullptr;
+    if (wasOpen && callback != nullptr) {
+        callback(box->closeValue);
+    }
 }
 
 u32 UndergroundMessageBox_IsPrinting(const UndergroundMessageBox *box)
@@ -270,4 +279,29 @@ void UndergroundMessageBox_SetPlayerName(UndergroundMessageBox *box, u32 slot, c
     if (box != nullptr && box->words != nullptr && profile != nullptr) {
         StringTemplate_SetPlayerName(box->words, slot, profile);
     }
+}
+
+void UndergroundMessageBox_SetBank(UndergroundMessageBox *box, u32 bank)
+{
+    if (box != nullptr && box->bank != bank) {
+        box->bank = bank;
+    }
+}
+
+u32 UndergroundMessageBox_GetBank(const UndergroundMessageBox *box)
+{
+    return box != nullptr ? box->bank : 0;
+}
+
+void UndergroundMessageBox_SetCloseCallback(UndergroundMessageBox *box, UndergroundBoxCloseCallback callback, u32 value)
+{
+    if (box != nullptr) {
+        box->closeCallback = callback;
+        box->closeValue = value;
+    }
+}
+
+u8 UndergroundMessageBox_GetPrinterId(const UndergroundMessageBox *box)
+{
+    return box != nullptr && box->open != 0 && box->printing != 0 ? box->printerId : kNoPrinter;
 }
