@@ -1,6 +1,5 @@
 #include "game/underground/underground_stand_ins.h"
 
-
 namespace {
 
 u32 sSaveDisplay;
@@ -15,3 +14,8 @@ void *SaveDisplay_New(FieldSystem *, u32, u32)
 void SaveDisplay_Start(void *) {}
 
 void SaveDisplay_End(void *) {}
+
+u32 UndergroundTreasure_GetBagItem(u32 treasure)
+{
+    return treasure;
+}

@@ -17,6 +17,7 @@
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/menus/underground_list_selection.h"
+#include "game/underground/menus/underground_menu.h"
 #include "game/underground/menus/underground_records.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
@@ -406,6 +407,8 @@ void UndergroundVisit_End()
     UndergroundDig_Free();
     UndergroundTalks_Free();
     UndergroundFlags_Free();
+    Underground_CloseMenus();
+    Underground_ResetStartMenuRow();
     Underground_FreeListSelection();
     UndergroundRecords_Free();
     FreeBoxes();
