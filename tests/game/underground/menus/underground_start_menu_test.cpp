@@ -252,8 +252,9 @@ TEST_F(UndergroundStartMenuTest, ATrapIsSetThroughTheTrapsAndTheDiggingToolAsksF
 {
     Underground_AddTrapItem(5);
     Underground_AddTrapItem(UNDERGROUND_DIG_TOOL_TRAP);
+    Underground_AddTrapItem(5);
     OpenRow(0);
-    EXPECT_EQ(Underground_GetListRowCount(), 3u);
+    EXPECT_EQ(Underground_GetListRowCount(), 4u);
     EXPECT_EQ(Entry(4), 5u + 34) << "the first trap's description";
     Press(SIM_BUTTON_DOWN);
     EXPECT_EQ(Entry(4), 33u + 34);
@@ -267,7 +268,7 @@ TEST_F(UndergroundStartMenuTest, ATrapIsSetThroughTheTrapsAndTheDiggingToolAsksF
     CommPlayer_RestartInput();
 
     OpenRow(0);
-    Press(SIM_BUTTON_UP);
+    Press(SIM_BUTTON_DOWN);
     Press(SIM_BUTTON_A);
     ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_TRAP_ACTION);
     EXPECT_EQ(Entry(0), 129u);
@@ -277,8 +278,11 @@ TEST_F(UndergroundStartMenuTest, ATrapIsSetThroughTheTrapsAndTheDiggingToolAsksF
     ASSERT_EQ(place.size(), 1u);
     EXPECT_EQ(place[0].data, std::vector<u8> { 5 });
     EXPECT_EQ(Underground_IsMenuOpen(), 0u);
-    EXPECT_EQ(Bag(UNDERGROUND_BAG_TRAPS), (std::vector<u32> { 5, 33 })) << "removed once it is really set";
-    EXPECT_EQ(Underground_RemoveSelectedTrap(5), 1u);
+    EXPECT_EQ(Bag(UNDERGROUND_BAG_TRAPS), (std::vector<u32> { 5, 33, 5 })) << "removed once it is really set";
+    // The host's answer: set at (100, 199); the chosen one of the two goes.
+    const u8 set[8] = { 100, 0, 199, 0, 5, 0, 0, TRAP_PLACE_SET };
+    TrapManager_HandlePlaceResult(0, sizeof set, set, nullptr);
+    EXPECT_EQ(Bag(UNDERGROUND_BAG_TRAPS), (std::vector<u32> { 5, 33 }));
     CommPlayer_RestartInput();
 }
 
