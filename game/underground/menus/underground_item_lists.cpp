@@ -11,6 +11,7 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/system/window/window_frame.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/menus/underground_list_selection.h"
@@ -219,6 +220,7 @@ void BuildList(UndergroundMenu *menu)
     t.pageMode = LIST_MENU_PAGE_LEFT_RIGHT;
     t.userData = menu;
     if (Window_IsInUse(&menu->mainWindow)) {
+        WindowFrame_DrawStandard(&menu->mainWindow, 1, UNDERGROUND_MENU_FRAME_TILE, UNDERGROUND_MENU_FRAME_PALETTE);
         Window_FillColor(&menu->mainWindow, 15);
         menu->list = MovableListMenu_New(&t, position.scroll, position.cursor, UNDERGROUND_MENU_HEAP_ID, Move, menu,
             nullptr);
@@ -262,6 +264,7 @@ void OpenSubmenu(UndergroundMenu *menu, const Submenu &submenu)
     t.shadowColor = 2;
     t.userData = menu;
     if (Window_IsInUse(&menu->submenuWindow) && loader != nullptr) {
+        WindowFrame_DrawStandard(&menu->submenuWindow, 1, UNDERGROUND_MENU_FRAME_TILE, UNDERGROUND_MENU_FRAME_PALETTE);
         Window_FillColor(&menu->submenuWindow, 15);
         menu->submenu = ListMenu_New(&t, 0, 0, UNDERGROUND_MENU_HEAP_ID);
         Window_ScheduleCopyToVram(&menu->submenuWindow);

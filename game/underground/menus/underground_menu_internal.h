@@ -15,6 +15,9 @@ struct StringList;
 struct SysTask;
 
 inline constexpr u32 UNDERGROUND_MENU_HEAP_ID = 33;
+// The standard frame of every menu window.
+inline constexpr u16 UNDERGROUND_MENU_FRAME_TILE = 985;
+inline constexpr u8 UNDERGROUND_MENU_FRAME_PALETTE = 11;
 
 enum UndergroundListKind : u32 {
     UNDERGROUND_LIST_TRAPS,

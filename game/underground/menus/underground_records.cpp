@@ -17,6 +17,7 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
+#include "game/system/window/window_frame.h"
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
@@ -304,6 +305,7 @@ u32 UndergroundRecords_ShowProfileWindow(BgConfig *config, const TrainerInfo *pr
         Window_Add(config, &profileWindow->window, 3, 4, 2, 24, 19, 13, 1);
     }
     if (Window_IsInUse(&profileWindow->window)) {
+        WindowFrame_DrawStandard(&profileWindow->window, 1, 985, 11);
         Window_FillColor(&profileWindow->window, 15);
     }
     DrawProfile(profileWindow, profile, records);
@@ -322,6 +324,7 @@ void UndergroundRecords_CloseWindow()
     }
     ProfileWindow *profileWindow = sRecords->window;
     if (Window_IsInUse(&profileWindow->window)) {
+        WindowFrame_ClearStandard(&profileWindow->window, 1);
         Window_ClearAndCopyToVram(&profileWindow->window);
         Window_Remove(&profileWindow->window);
     }

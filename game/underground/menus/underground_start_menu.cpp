@@ -13,6 +13,7 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
+#include "game/system/window/window_frame.h"
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/menus/underground_menu_internal.h"
@@ -38,8 +39,8 @@ constexpr u32 kEntryNearEdge = 66;
 constexpr u32 kNoticeFlagPrompt = 0;
 constexpr u32 kCancelKeys = INPUT_KEY_B | INPUT_KEY_X;
 constexpr WindowTemplate kYesNoWindow = { 3, 25, 13, 6, 4, 13, 543 };
-constexpr u16 kFrameTile = 985;
-constexpr u8 kFramePalette = 11;
+constexpr u16 kFrameTile = UNDERGROUND_MENU_FRAME_TILE;
+constexpr u8 kFramePalette = UNDERGROUND_MENU_FRAME_PALETTE;
 
 UndergroundMenu *sMenu;
 u32 sStartRow;
@@ -85,6 +86,7 @@ void BuildStartMenu(UndergroundMenu *menu)
         MessageLoader_Free(loader);
     }
     if (Window_IsInUse(&menu->mainWindow)) {
+        WindowFrame_DrawStandard(&menu->mainWindow, 1, kFrameTile, kFramePalette);
         Window_FillColor(&menu->mainWindow, 15);
         ChoiceMenuTemplate t {};
         t.items = menu->mainItems;
@@ -341,6 +343,7 @@ void UndergroundMenu_Clear(UndergroundMenu *menu)
         menu->choice = nullptr;
     }
     if (Window_IsInUse(&menu->mainWindow)) {
+        WindowFrame_ClearStandard(&menu->mainWindow, 1);
         Window_ClearAndCopyToVram(&menu->mainWindow);
         Window_Remove(&menu->mainWindow);
     }
@@ -362,6 +365,7 @@ void UndergroundMenu_ClearSubmenu(UndergroundMenu *menu)
         menu->submenuItems = nullptr;
     }
     if (Window_IsInUse(&menu->submenuWindow)) {
+        WindowFrame_ClearStandard(&menu->submenuWindow, 1);
         Window_ClearAndCopyToVram(&menu->submenuWindow);
         Window_Remove(&menu->submenuWindow);
     }
