@@ -3,13 +3,15 @@
 // main screen's layer 3, one message bank, a text of the given capacity.
 // ShowMessage prints an entry at the saved text speed, its slots filled from
 // the box's words (numbers, bank entries); the box then waits for A and
-// closes. Without a layer or a bank entry the box shows nothing and counts
-// as closed at once.
+// closes. A show stops the printing of every other box. Without a layer or
+// a bank entry the box shows nothing and counts as closed at once; a bank
+// that cannot be read shows an empty message.
 //
 // Sources: underground_message_box.cpp.
 #include "zul/types.h"
 
 struct BgConfig;
+struct MessageLoader;
 struct String;
 struct TrainerInfo;
 struct UndergroundMessageBox;
@@ -38,6 +40,9 @@ void UndergroundMessageBox_SetPlayerName(UndergroundMessageBox *box, u32 slot, c
 // nothing until another is set); the current bank changes nothing.
 void UndergroundMessageBox_SetBank(UndergroundMessageBox *box, u32 bank);
 u32 UndergroundMessageBox_GetBank(const UndergroundMessageBox *box);
+// The loader of the current bank once a show made it (null before, and
+// while the bank cannot be read).
+const MessageLoader *UndergroundMessageBox_GetLoader(const UndergroundMessageBox *box);
 // Called with the value once the message shown next closes (each show
 // forgets the callback set before it; set it right after the show).
 using UndergroundBoxCloseCallback = void (*)(u32 value);

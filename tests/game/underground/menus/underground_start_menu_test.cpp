@@ -14,6 +14,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
+#include "game/system/text/string.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/menus/underground_list_selection.h"
@@ -460,6 +461,65 @@ TEST_F(UndergroundStartMenuTest, TheGoodsChooserHandsBackTheChosenGoodsOrZero)
     Press(SIM_BUTTON_B);
     EXPECT_EQ(sNotified, 2u);
     EXPECT_EQ(sNotifiedValue, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The visit's message boxes on the same screen.
+using UndergroundBoxesTest = UndergroundStartMenuTest;
+
+TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSpeed)
+{
+    struct Case {
+        const char *name;
+        bool firstAtOnce;
+        bool secondAtOnce;
+        u32 firstPrinting;
+        u32 secondPrinting;
+    };
+    const Case cases[] = {
+        { "printing, then another box", false, false, 0, 1 },
+        { "at once, then another box", true, false, 0, 1 },
+        { "printing, then at once", false, true, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        UndergroundMessageBox_ShowMessageHeld(Box(2), 4, c.firstAtOnce);
+        EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstAtOnce ? 0u : 1u) << c.name;
+        UndergroundMessageBox_ShowMessageHeld(Box(0), 5, c.secondAtOnce);
+        EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstPrinting) << c.name;
+        EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), c.secondPrinting) << c.name;
+        UndergroundMessageBox_Close(Box(0));
+        UndergroundMessageBox_Close(Box(2));
+    }
+    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, true);
+    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, false);
+    EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), 1u) << "the stored speed again";
+    UndergroundMessageBox_Close(Box(0));
+}
+
+TEST_F(UndergroundBoxesTest, TheSameBankKeepsTheLoaderAndAnUnreadableBankShowsAnEmptyMessage)
+{
+    UndergroundMessageBox *box = Box(2);
+    UndergroundMessageBox_ShowMessageHeld(box, 4, true);
+    const MessageLoader *first = UndergroundMessageBox_GetLoader(box);
+    ASSERT_NE(first, nullptr);
+    UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_PEOPLE);
+    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    EXPECT_EQ(UndergroundMessageBox_GetLoader(box), first) << "no reload for the same bank";
+    EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
+
+    UndergroundMessageBox_SetBank(box, 999);
+    EXPECT_EQ(UndergroundMessageBox_ShowMessageHeld(box, 5, true), 1u);
+    EXPECT_EQ(UndergroundMessageBox_GetLoader(box), nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u) << "shown, empty";
+    EXPECT_EQ(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
+    UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_RECORDS);
+    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    EXPECT_NE(UndergroundMessageBox_GetLoader(box), nullptr) << "a readable bank loads again";
+    EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
+    UndergroundMessageBox_Close(box);
 }
 
 } // namespace
