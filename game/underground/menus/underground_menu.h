@@ -12,7 +12,8 @@
 // input stays stopped from the opening to the end, and stays stopped when
 // the menu hands over (a trap set, a base dug, the way up).
 //
-// Sources: underground_start_menu.cpp, underground_item_lists.cpp.
+// Sources: underground_start_menu.cpp, underground_menu_icons.cpp,
+// underground_item_lists.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -56,6 +57,9 @@ void Underground_CloseMenus();
 u32 Underground_GetMenuState();
 // The start menu's row, remembered across openings until the visit ends.
 u32 Underground_GetStartMenuRow();
+// The sequence a row's icon plays: 3 row (normal), 3 row + 1 (just chosen),
+// 3 row + 2 (chosen, looping); UNDERGROUND_MENU_NONE without icons.
+u32 Underground_GetStartMenuIconAnimation(u32 row);
 void Underground_ResetStartMenuRow();
 // The open list's rows (the cancel row included) and its position; 0
 // without a list.

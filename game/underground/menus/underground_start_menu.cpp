@@ -96,6 +96,7 @@ void BuildStartMenu(UndergroundMenu *menu)
         t.rowCount = UNDERGROUND_START_MENU_ROWS;
         menu->choice = ChoiceMenu_New(&t, 28, 4, static_cast<u8>(sStartRow), UNDERGROUND_MENU_HEAP_ID, kCancelKeys);
         Window_ScheduleCopyToVram(&menu->mainWindow);
+        UndergroundMenuIcons_Create(menu, sStartRow);
     }
     CommPlayer_StopInput();
     menu->state = UNDERGROUND_MENU_INPUT;
@@ -153,8 +154,13 @@ void ProcessStartMenu(UndergroundMenu *menu)
 {
     intptr_t result = MENU_CANCELLED;
     if (menu->choice != nullptr) {
+        const u32 oldRow = sStartRow;
         result = ChoiceMenu_ProcessInputWithSound(menu->choice, kSoundMove);
         sStartRow = ChoiceMenu_GetCursorPos(menu->choice);
+        if (sStartRow != oldRow) {
+            UndergroundMenuIcons_Move(menu, oldRow, sStartRow);
+        }
+        UndergroundMenuIcons_Update(menu, sStartRow);
     }
     if (result == MENU_CANCELLED) {
         menu->state = UNDERGROUND_MENU_CLOSE;
@@ -342,6 +348,7 @@ void UndergroundMenu_Clear(UndergroundMenu *menu)
         ChoiceMenu_Free(menu->choice, nullptr);
         menu->choice = nullptr;
     }
+    UndergroundMenuIcons_Free(menu);
     if (Window_IsInUse(&menu->mainWindow)) {
         WindowFrame_ClearStandard(&menu->mainWindow, 1);
         Window_ClearAndCopyToVram(&menu->mainWindow);
@@ -494,6 +501,11 @@ u32 Underground_IsMenuOpen()
 u32 Underground_GetMenuState()
 {
     return sMenu != nullptr ? sMenu->state : UNDERGROUND_MENU_NONE;
+}
+
+u32 Underground_GetStartMenuIconAnimation(u32 row)
+{
+    return sMenu != nullptr ? UndergroundMenuIcons_GetAnimation(sMenu, row) : UNDERGROUND_MENU_NONE;
 }
 
 u32 Underground_GetStartMenuRow()

@@ -1,7 +1,8 @@
 // The underground's start menu in the real window, alone (the player's
 // command 27 and the host's answer 29 relayed over the seam): a save whose
 // block 12 holds 3 traps, 2 spheres, 2 goods and 2 treasures; down through
-// the trip; X opens the start menu on row 0; the traps list with the first
+// the trip; X opens the start menu on row 0 (its icon looping, the icons
+// following the cursor); the traps list with the first
 // trap's description; one trap thrown away (130); a treasure into the bag
 // (79); the own profile; Leave, yes: the way up. A person's script message
 // prints bank 636 with the player's name.
@@ -35,6 +36,7 @@
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/script_builder.h"
+#include "support/start_menu_data.h"
 #include "support/temp_dir.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
@@ -177,6 +179,7 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
             test::WriteUndergroundRadarGraphics();
             test::WriteUndergroundEffectArchive();
             test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
+            test::WriteUndergroundMenuIconArchive();
             if (!scene.OpenWindowOn(tree)) {
                 return 90;
             }
@@ -248,9 +251,17 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
             press(SIM_BUTTON_X);
             const int opened = until([] { return Underground_GetMenuState() == UNDERGROUND_MENU_INPUT; }, 60);
             frames(20);
-            std::printf("start menu after %d: row %u, state %u\n", opened, Underground_GetStartMenuRow(),
-                Underground_GetMenuState());
+            std::printf("start menu after %d: row %u, state %u, icon %u\n", opened, Underground_GetStartMenuRow(),
+                Underground_GetMenuState(), Underground_GetStartMenuIconAnimation(0));
             failures += scene.Compare(__FILE__, "underground_menu_start.png") != 0;
+            // Down and back: the icons follow the cursor.
+            press(SIM_BUTTON_DOWN);
+            const u32 chosen = Underground_GetStartMenuIconAnimation(1);
+            frames(10);
+            std::printf("icons: row 0 %u, row 1 %u then %u\n", Underground_GetStartMenuIconAnimation(0), chosen,
+                Underground_GetStartMenuIconAnimation(1));
+            press(SIM_BUTTON_UP);
+            frames(10);
             press(SIM_BUTTON_A);
             frames(10);
             UndergroundMessageBox *box0 = UndergroundVisit_Get()->boxes[0];
@@ -315,7 +326,8 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("start menu after "), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find(": row 0, state 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(": row 0, state 1, icon 2\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("icons: row 0 0, row 1 4 then 5\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("traps list: rows 4, description 37\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("thrown away: message 130, traps 2\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("treasure: message 79, treasures 1, in the bag 1\n"), std::string::npos)
