@@ -9,6 +9,7 @@
 namespace {
 
 constexpr u32 kArchive = 66;
+constexpr u32 kLastMember = 10;
 constexpr s32 kPaletteId = 14528;
 constexpr s32 kCursorId = 14528;
 constexpr s32 kIconId = 14529;
@@ -37,7 +38,8 @@ void SetIcon(UndergroundMenu *menu, u32 row, u32 step, u32 palette)
 
 void UndergroundMenuIcons_Create(UndergroundMenu *menu, u32 row)
 {
-    if (menu->iconsMade != 0 || !Archive_Exists(kArchive)) {
+    // An archive without the underground's members shows no icons.
+    if (menu->iconsMade != 0 || !Archive_Exists(kArchive) || Archive_GetMemberCountById(kArchive) <= kLastMember) {
         return;
     }
     const SpriteSetCounts counts { { 8, 1, 2, 2, 0, 0 } };
