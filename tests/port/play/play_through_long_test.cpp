@@ -3791,7 +3791,8 @@ std::vector<TitleStage> UndergroundMenuStages()
             } },
         { "the underground's start menu", [] { return Underground_GetMenuState() == UNDERGROUND_MENU_INPUT; },
             [] {
-                std::printf("underground menu: row %u, input stopped %d, spheres %u\n", Underground_GetStartMenuRow(),
+                std::printf("underground menu: row %u, icon %u, input stopped %d, spheres %u\n",
+                    Underground_GetStartMenuRow(), Underground_GetStartMenuIconAnimation(0),
                     CommPlayer_GetOwnInputState() == 0 ? 1 : 0, sMenuSpheresBefore);
                 test::PressOnce({ SIM_BUTTON_DOWN });
             },
@@ -4320,7 +4321,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     }
     // The start menu below: X, the spheres list, a sphere dug above buried
     // in front of the player (58), and the leave entry's question (52).
-    EXPECT_NE(out.find("underground menu: row 0, input stopped 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("underground menu: row 0, icon 2, input stopped 1"), std::string::npos) << out;
     EXPECT_NE(out.find("sphere buried: message 58, spheres -1, buried +1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("leave asked: message 52\n"), std::string::npos) << out;
     EXPECT_NE(out.find("up again: " + std::to_string(test::kPlayWayDownX) + "," + std::to_string(test::kPlayWayDownZ)
