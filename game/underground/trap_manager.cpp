@@ -9,6 +9,7 @@
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/underground/dig_sites.h"
+#include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
@@ -152,6 +153,10 @@ void RemoveBagTrap(u32 kind)
 {
     UndergroundBlock *block = Block();
     if (block == nullptr) {
+        return;
+    }
+    // The one chosen in the traps list, else the first of its kind.
+    if (Underground_RemoveSelectedTrap(kind) != 0) {
         return;
     }
     u8 *bag = block->trapBag;

@@ -202,3 +202,10 @@ void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
         set(fieldSystem, height);
     }
 }
+
+void UndergroundField_StartSurfaceTransfer(FieldSystem *fieldSystem)
+{
+    if (auto start = Entry(&UndergroundFieldAccess::startSurfaceTransfer); start != nullptr && fieldSystem != nullptr) {
+        start(fieldSystem);
+    }
+}

@@ -62,6 +62,8 @@ struct UndergroundFieldAccess {
     void *(*addTrapModel)(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model);
     void (*removeTrapModel)(FieldSystem *fieldSystem, void *model);
     void (*setAvatarHeight)(FieldSystem *fieldSystem, s32 height);
+    // The way up to the surface (the start menu's leave entry).
+    void (*startSurfaceTransfer)(FieldSystem *fieldSystem);
 };
 
 // Null: none.
@@ -100,3 +102,4 @@ void *UndergroundField_AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 
 // Null: nothing.
 void UndergroundField_RemoveTrapModel(FieldSystem *fieldSystem, void *model);
 void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height);
+void UndergroundField_StartSurfaceTransfer(FieldSystem *fieldSystem);

@@ -7,6 +7,7 @@
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
+#include "game/underground/menus/underground_menu.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
@@ -680,8 +681,15 @@ void UndergroundMenu_HandleAnswer(u32 netId, u32 size, const void *data, void *)
     }
     sFlags.menuOpen = 1;
     sFlags.menuKind = bytes[0];
-    // The menus' screens are not there yet: they open nothing and close.
-    UndergroundMenu_Close();
+    // The menus give the field's input back themselves (or keep it for
+    // what they hand over to).
+    const auto closed = [](u32) { sFlags.menuOpen = 0; };
+    FieldSystem *fieldSystem = UndergroundVisit_Get() != nullptr ? UndergroundVisit_Get()->fieldSystem : nullptr;
+    if (bytes[0] == kMenuCarrier) {
+        Underground_OpenFlagPrompt(closed, fieldSystem);
+    } else {
+        Underground_OpenStartMenu(closed, fieldSystem);
+    }
 }
 
 u32 UndergroundMenu_IsOpen()

@@ -38,6 +38,12 @@ struct UndergroundMessageBox {
     u8 held;
     u32 lastEntry;
     u32 asked;
+    UndergroundBoxCloseCallback closeCallback;
+    u32 closeValue;
+    // The bank's loader, made at the first show and kept while the bank
+    // stays.
+    MessageLoader *loader;
+    u32 loaderBank;
     // Bank words are read when the message is: a box without a layer opens
     // no bank.
     PendingWord pending[kPendingWords];
@@ -56,14 +62,22 @@ constexpr u32 kFont = 1;
 constexpr u32 kKeyA = 0x0001;
 constexpr u8 kNoPrinter = 0xFF;
 
-bool LoadEntry(UndergroundMessageBox *box, u32 entry)
+// Every live box: a show stops the printers of the others.
+constexpr u32 kLiveBoxes = 8;
+UndergroundMessageBox *sLive[kLiveBoxes];
+
+void Register(UndergroundMessageBox *box, UndergroundMessageBox *with)
 {
-    MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, box->bank, box->heapId);
-    if (loader == nullptr) {
-        return false;
+    for (UndergroundMessageBox *&slot : sLive) {
+        if (slot == box) {
+            slot = with;
+            return;
+        }
     }
-    String *line = MessageLoader_GetNewString(loader, entry);
-    MessageLoader_Free(loader);
+}
+
+void ApplyWords(UndergroundMessageBox *box)
+{
     for (PendingWord &word : box->pending) {
         if (word.set && box->words != nullptr) {
             StringTemplate_SetFromBank(box->words, word.slot, word.entry, word.bank);
@@ -73,6 +87,26 @@ bool LoadEntry(UndergroundMessageBox *box, u32 entry)
         }
         word.set = false;
     }
+}
+
+// A bank that cannot be read leaves no loader: the box then shows an empty
+// message (and tries again at the next show) rather than nothing at all.
+bool LoadEntry(UndergroundMessageBox *box, u32 entry)
+{
+    if (box->loader != nullptr && box->loaderBank != box->bank) {
+        MessageLoader_Free(box->loader);
+        box->loader = nullptr;
+    }
+    if (box->loader == nullptr) {
+        box->loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, box->bank, box->heapId);
+        box->loaderBank = box->bank;
+    }
+    ApplyWords(box);
+    if (box->loader == nullptr) {
+        String_Clear(box->text);
+        return true;
+    }
+    String *line = MessageLoader_GetNewString(box->loader, entry);
     if (line == nullptr) {
         return false;
     }
@@ -111,6 +145,7 @@ UndergroundMessageBox *UndergroundMessageBox_New(BgConfig *config, u32 bank, u32
     box->heapId = heapId;
     box->printerId = kNoPrinter;
     box->lastEntry = UNDERGROUND_BOX_NO_ENTRY;
+    Register(nullptr, box);
     return box;
 }
 
@@ -120,6 +155,10 @@ void UndergroundMessageBox_Free(UndergroundMessageBox *box)
         return;
     }
     UndergroundMessageBox_Close(box);
+    Register(box, nullptr);
+    if (box->loader != nullptr) {
+        MessageLoader_Free(box->loader);
+    }
     String_Free(box->text);
     if (box->words != nullptr) {
         StringTemplate_Free(box->words);
@@ -147,6 +186,12 @@ u32 UndergroundMessageBox_ShowMessageHeld(UndergroundMessageBox *box, u32 entry,
         return 0;
     }
     UndergroundMessageBox_Close(box);
+    box->closeCallback = nullptr;
+    for (UndergroundMessageBox *other : sLive) {
+        if (other != nullptr && other != box) {
+            UndergroundMessageBox_StopPrinting(other);
+        }
+    }
     Window_Add(box->config, &box->window, kLayer, kLeft, kTop, kWidth, kHeight, kPalette, kBaseTile);
     if (!Window_IsInUse(&box->window)) {
         return 0;
@@ -207,7 +252,13 @@ void UndergroundMessageBox_Close(UndergroundMessageBox *box)
         Window_ClearAndCopyToVram(&box->window);
         Window_Remove(&box->window);
     }
+    const bool wasOpen = box->open != 0;
     box->open = 0;
+    UndergroundBoxCloseCallback callback = box->closeCallback;
+    box->closeCallback = nullptr;
+    if (wasOpen && callback != nullptr) {
+        callback(box->closeValue);
+    }
 }
 
 u32 UndergroundMessageBox_IsPrinting(const UndergroundMessageBox *box)
@@ -270,4 +321,34 @@ void UndergroundMessageBox_SetPlayerName(UndergroundMessageBox *box, u32 slot, c
     if (box != nullptr && box->words != nullptr && profile != nullptr) {
         StringTemplate_SetPlayerName(box->words, slot, profile);
     }
+}
+
+void UndergroundMessageBox_SetBank(UndergroundMessageBox *box, u32 bank)
+{
+    if (box != nullptr && box->bank != bank) {
+        box->bank = bank;
+    }
+}
+
+u32 UndergroundMessageBox_GetBank(const UndergroundMessageBox *box)
+{
+    return box != nullptr ? box->bank : 0;
+}
+
+void UndergroundMessageBox_SetCloseCallback(UndergroundMessageBox *box, UndergroundBoxCloseCallback callback, u32 value)
+{
+    if (box != nullptr) {
+        box->closeCallback = callback;
+        box->closeValue = value;
+    }
+}
+
+u8 UndergroundMessageBox_GetPrinterId(const UndergroundMessageBox *box)
+{
+    return box != nullptr && box->open != 0 && box->printing != 0 ? box->printerId : kNoPrinter;
+}
+
+const MessageLoader *UndergroundMessageBox_GetLoader(const UndergroundMessageBox *box)
+{
+    return box != nullptr ? box->loader : nullptr;
 }

@@ -15,12 +15,6 @@ constexpr u8 kTalkStarted = 1;
 
 void UndergroundTalks_Init() {}
 void UndergroundTalks_Free() {}
-void UndergroundGoodsState_Init(SaveData *) {}
-void UndergroundGoodsState_Free() {}
-void UndergroundGoodsState_Pause() {}
-void UndergroundGoodsState_Resume() {}
-void UndergroundSphereCursor_New(SaveData *) {}
-void UndergroundSphereCursor_Free() {}
 
 void UndergroundTalks_HandleTalkAnswer(u32 netId, u32 size, const void *data, void *)
 {

@@ -16,6 +16,9 @@
 #include "game/system/text/string_template.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_sites.h"
+#include "game/underground/menus/underground_list_selection.h"
+#include "game/underground/menus/underground_menu.h"
+#include "game/underground/menus/underground_records.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
@@ -355,6 +358,7 @@ void Underground_Install()
     TrapManager_Install();
     UndergroundBases_Install();
     UndergroundFlags_Install();
+    UndergroundRecords_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -386,8 +390,8 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundDig_Init();
     UndergroundFlags_Init();
     UndergroundTalks_Init();
-    UndergroundGoodsState_Init(save);
-    UndergroundSphereCursor_New(save);
+    UndergroundRecords_Init(save);
+    Underground_CreateListSelection(save != nullptr ? SaveData_GetUnderground(save) : nullptr);
 }
 
 void UndergroundVisit_End()
@@ -403,8 +407,10 @@ void UndergroundVisit_End()
     UndergroundDig_Free();
     UndergroundTalks_Free();
     UndergroundFlags_Free();
-    UndergroundSphereCursor_Free();
-    UndergroundGoodsState_Free();
+    Underground_CloseMenus();
+    Underground_ResetStartMenuRow();
+    Underground_FreeListSelection();
+    UndergroundRecords_Free();
     FreeBoxes();
     Heap_Free(sVisit);
     sVisit = nullptr;
@@ -415,7 +421,7 @@ void UndergroundVisit_Pause()
     if (sVisit == nullptr) {
         return;
     }
-    UndergroundGoodsState_Pause();
+    UndergroundRecords_CloseWindow();
     UndergroundSpheres_Pause();
     UndergroundBases_Pause();
     TrapManager_Pause();
@@ -432,7 +438,6 @@ void UndergroundVisit_Resume()
         return;
     }
     CommPlayer_Resume();
-    UndergroundGoodsState_Resume();
     UndergroundSpheres_Resume();
     UndergroundBases_Resume();
     TrapManager_Resume();

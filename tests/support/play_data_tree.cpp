@@ -1110,7 +1110,8 @@ void WritePlayDataTreeWithWatch(bool watch)
     WritePlayFontArchive();
     WriteFieldDataTree(PlayFieldDataTree(watch));
     WritePlayMessages();
-    WriteStartMenuIconArchive();
+    // The field's start menu icons with the underground's after them.
+    WriteUndergroundMenuIconArchive();
     WritePartyMenuGraphics();
     WritePartyMenuSprites();
     WriteSummaryGraphics();

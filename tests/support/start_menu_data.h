@@ -126,7 +126,7 @@ inline CellDesc CursorFrameCell()
 // Members 0-2 the cursor (animation, cell, chars), 3, 4 and 6 the icons
 // (animation 3 n + k shows cell n; k = 1 plays two frames once), 5 the
 // palettes: 0 normal, 1 chosen.
-inline void WriteStartMenuIconArchive()
+inline std::vector<std::vector<u8>> StartMenuIconMembers()
 {
     std::vector<std::vector<u8>> members(7);
     AnimBankDesc cursorAnims;
@@ -165,6 +165,26 @@ inline void WriteStartMenuIconArchive()
     colours[16 + 15] = Rgb15(31, 31, 31);
     members[5] = PaletteFile(colours);
     members[6] = ObjCharacterFile(2, static_cast<u16>(2 * (kStartMenuIconEntries + 1)), icons);
+    return members;
+}
+
+inline void WriteStartMenuIconArchive()
+{
+    const std::vector<std::vector<u8>> members = StartMenuIconMembers();
+    WriteDataFile(Archive_GetPath(66), BuildArchive(members));
+    WriteDataFile("data/clact_default.NANR", members[0]);
+}
+
+// The same archive with the underground's start menu icons after it: 7 the
+// animations, 8 the cells, 9 the palettes, 10 the characters of its seven
+// icons (the field's icons reused).
+inline void WriteUndergroundMenuIconArchive()
+{
+    std::vector<std::vector<u8>> members = StartMenuIconMembers();
+    members.push_back(members[3]);
+    members.push_back(members[4]);
+    members.push_back(members[5]);
+    members.push_back(members[6]);
     WriteDataFile(Archive_GetPath(66), BuildArchive(members));
     WriteDataFile("data/clact_default.NANR", members[0]);
 }

@@ -224,6 +224,7 @@ inline const UndergroundFieldAccess kSeamField {
     },
     [](FieldSystem *, void *model) { Seam().trapModelsRemoved.push_back(model); },
     [](FieldSystem *, s32 height) { Seam().avatarHeights.push_back(height); },
+    [](FieldSystem *) { Seam().calls.push_back("surface transfer"); },
 };
 
 // A field system the underground only hands back through the door.

@@ -2,6 +2,9 @@
 
 #include "game/data/blocks/block_access.h"
 
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 u8 *Bytes(UndergroundData *data)
@@ -23,7 +26,107 @@ u32 CountUsed(const u8 *list, u32 slots)
     return n;
 }
 
+struct BagLayout {
+    u32 offset;
+    u32 sizes; // 0: no sizes
+};
+
+constexpr BagLayout kBags[] = {
+    { UNDERGROUND_TRAPS_OFFSET, 0 },
+    { UNDERGROUND_SPHERE_KINDS_OFFSET, UNDERGROUND_SPHERE_SIZES_OFFSET },
+    { UNDERGROUND_CARRIED_GOODS_OFFSET, 0 },
+    { UNDERGROUND_TREASURES_OFFSET, 0 },
+};
+
+const BagLayout *Layout(UndergroundBag bag)
+{
+    return bag < std::size(kBags) ? &kBags[bag] : nullptr;
+}
+
+// Moves one byte column's item from `from` to `to` (both inside).
+void MoveByte(u8 *list, u32 from, u32 to)
+{
+    const u8 item = list[from];
+    if (from < to) {
+        std::memmove(list + from, list + from + 1, to - from);
+    } else {
+        std::memmove(list + to + 1, list + to, from - to);
+    }
+    list[to] = item;
+}
+
 } // namespace
+
+u32 Underground_AddCarriedGoods(UndergroundData *data, u32 goods)
+{
+    u8 *bag = Bytes(data) + UNDERGROUND_CARRIED_GOODS_OFFSET;
+    const u32 used = CountUsed(bag, UNDERGROUND_BAG_SLOTS);
+    if (used == UNDERGROUND_BAG_SLOTS || (goods & 0xFF) == 0) {
+        return 0;
+    }
+    bag[used] = static_cast<u8>(goods);
+    return 1;
+}
+
+u32 Underground_CountCarriedGoods(const UndergroundData *data)
+{
+    return CountUsed(Bytes(data) + UNDERGROUND_CARRIED_GOODS_OFFSET, UNDERGROUND_BAG_SLOTS);
+}
+
+u32 Underground_CountBag(const UndergroundData *data, UndergroundBag bag)
+{
+    const BagLayout *layout = Layout(bag);
+    return layout != nullptr && data != nullptr ? CountUsed(Bytes(data) + layout->offset, UNDERGROUND_BAG_SLOTS) : 0;
+}
+
+u32 Underground_GetBagItem(const UndergroundData *data, UndergroundBag bag, u32 index)
+{
+    if (index >= Underground_CountBag(data, bag)) {
+        return 0;
+    }
+    return Bytes(data)[Layout(bag)->offset + index];
+}
+
+u32 Underground_GetBagItemSize(const UndergroundData *data, UndergroundBag bag, u32 index)
+{
+    if (index >= Underground_CountBag(data, bag) || Layout(bag)->sizes == 0) {
+        return 0;
+    }
+    return Bytes(data)[Layout(bag)->sizes + index];
+}
+
+u32 Underground_RemoveBagItem(UndergroundData *data, UndergroundBag bag, u32 index)
+{
+    const u32 count = Underground_CountBag(data, bag);
+    if (index >= count) {
+        return 0;
+    }
+    const BagLayout *layout = Layout(bag);
+    for (u32 column : { layout->offset, layout->sizes }) {
+        if (column == 0) {
+            continue;
+        }
+        u8 *list = Bytes(data) + column;
+        std::memmove(list + index, list + index + 1, UNDERGROUND_BAG_SLOTS - index - 1);
+        list[UNDERGROUND_BAG_SLOTS - 1] = 0;
+    }
+    return 1;
+}
+
+u32 Underground_MoveBagItem(UndergroundData *data, UndergroundBag bag, u32 from, u32 to)
+{
+    const u32 count = Underground_CountBag(data, bag);
+    if (from >= count) {
+        return 0;
+    }
+    to = to < count ? to : count - 1;
+    const BagLayout *layout = Layout(bag);
+    MoveByte(Bytes(data) + layout->offset, from, to);
+    if (layout->sizes != 0) {
+        MoveByte(Bytes(data) + layout->sizes, from, to);
+    }
+    return 1;
+}
 
 u32 Underground_AddGoods(UndergroundData *data, u32 goods)
 {

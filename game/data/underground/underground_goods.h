@@ -1,9 +1,13 @@
 #pragma once
 // The player's underground stock in save block 12: the 200 goods slots kept
 // at home (from byte 2064, 0 empty, a new id fills the first empty slot),
-// the trap bag (40 from 2264) and the sphere bag (40 kinds from 2384 with 40
+// the trap bag (40 from 2264), the carried goods (40 from 2304), the
+// treasures (40 from 2344) and the sphere bag (40 kinds from 2384 with 40
 // sizes from 2424); the bags fill from the front and end at their first 0.
 // Also the item flag byte (2464) and the records' score counter.
+//
+// The bag operations take an index; one at or past the bag's count reads 0
+// and changes nothing, so a hostile save never leads them outside a bag.
 //
 // Sources: underground_goods.cpp.
 #include "zul/types.h"
@@ -15,6 +19,7 @@ inline constexpr u32 UNDERGROUND_GOODS_SLOTS = 200;
 inline constexpr u32 UNDERGROUND_BAG_SLOTS = 40;
 inline constexpr u32 UNDERGROUND_GOODS_OFFSET = 2064;
 inline constexpr u32 UNDERGROUND_TRAPS_OFFSET = 2264;
+inline constexpr u32 UNDERGROUND_CARRIED_GOODS_OFFSET = 2304;
 inline constexpr u32 UNDERGROUND_TREASURES_OFFSET = 2344;
 inline constexpr u32 UNDERGROUND_SPHERE_KINDS_OFFSET = 2384;
 inline constexpr u32 UNDERGROUND_SPHERE_SIZES_OFFSET = 2424;
@@ -33,6 +38,25 @@ u32 Underground_AddSphere(UndergroundData *data, u32 kind, u32 size);
 u32 Underground_CountSpheres(const UndergroundData *data);
 u32 Underground_AddTreasure(UndergroundData *data, u32 treasure);
 u32 Underground_CountTreasures(const UndergroundData *data);
+u32 Underground_AddCarriedGoods(UndergroundData *data, u32 goods);
+u32 Underground_CountCarriedGoods(const UndergroundData *data);
+
+enum UndergroundBag : u32 {
+    UNDERGROUND_BAG_TRAPS,
+    UNDERGROUND_BAG_SPHERES,
+    UNDERGROUND_BAG_CARRIED_GOODS,
+    UNDERGROUND_BAG_TREASURES,
+};
+// The id at an index (a sphere's kind); its size for spheres (0 for the
+// other bags).
+u32 Underground_GetBagItem(const UndergroundData *data, UndergroundBag bag, u32 index);
+u32 Underground_GetBagItemSize(const UndergroundData *data, UndergroundBag bag, u32 index);
+u32 Underground_CountBag(const UndergroundData *data, UndergroundBag bag);
+// Closes the gap; 1 when an item went.
+u32 Underground_RemoveBagItem(UndergroundData *data, UndergroundBag bag, u32 index);
+// The item at `from` ends at `to` (at most the last index), the others keep
+// their order; 0 when `from` is outside the bag.
+u32 Underground_MoveBagItem(UndergroundData *data, UndergroundBag bag, u32 from, u32 to);
 void Underground_SetItemFlag(UndergroundData *data);
 u32 Underground_GetItemFlag(const UndergroundData *data);
 // The score word's 20-bit counter.

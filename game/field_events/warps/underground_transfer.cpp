@@ -782,5 +782,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
-    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight,
+    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer,
 };

@@ -1,7 +1,8 @@
 // The underground's commands: the goods block of sixteen (four give goods,
 // traps or spheres; the others read their operands only), the
-// underground's list and message window, the records' counter and the item
-// flag. All but the list and the message go on in the same frame.
+// people's query and their message in the underground's box 2, the
+// records' counter and the item flag. All but the query and the message go
+// on in the same frame.
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/field/objects/map_object.h"
@@ -9,12 +10,10 @@
 #include "game/scripts/engine/script_commands.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/text/text_printer.h"
-#include "game/underground/underground_stand_ins.h"
+#include "game/underground/menus/underground_script_messages.h"
 
 namespace {
 
-// What 414 writes when the underground opens no list.
-constexpr u16 kNoListResult = 0xFFFF;
 constexpr u32 kTakenItems[] = { 135, 136 };
 
 template <typename T> T *Field(ScriptContext *context, u32 id)
@@ -39,15 +38,15 @@ GoodsOperands ReadGoodsOperands(ScriptContext *context)
     return operands;
 }
 
-s32 WaitList(ScriptContext *context)
+s32 WaitQuery(ScriptContext *context)
 {
     ScriptManager *manager = ScriptContext_GetManager(context);
-    void *list = ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST);
-    const u32 result = list != nullptr ? Underground_GetListResult(list) : kNoListResult;
-    if (result == UNDERGROUND_LIST_OPEN) {
+    void *query = ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST);
+    const u32 result = query != nullptr ? UndergroundScript_PollQuery(query) : UNDERGROUND_QUERY_NO_ANSWER;
+    if (result == UNDERGROUND_QUERY_RUNNING) {
         return 0;
     }
-    if (list != nullptr) {
+    if (query != nullptr) {
         ScriptEffect_Release(manager);
     }
     ScriptVar_Store(ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context),
@@ -108,23 +107,17 @@ s32 ScrCmd_UndergroundNop(ScriptContext *context)
 
 s32 ScriptCmd_OpenUndergroundList(ScriptContext *context)
 {
-    const u16 listKind = ScriptContext_ReadValue(context);
+    const u16 value = ScriptContext_ReadValue(context);
     const u16 varId = ScriptContext_ReadU16(context);
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
     MapObject *const *target = Field<MapObject *>(context, SCRIPT_FIELD_TARGET_OBJECT);
     const u32 localId = target != nullptr && *target != nullptr ? (*target)->localId : 0;
-    void *list = Underground_OpenList(listKind, context->fieldSystem, localId);
-    if (list == nullptr) {
-        // No list opened: nothing could ever end the wait.
-        ScriptVar_Store(
-            ScriptManager_GetVarPointer(context->fieldSystem, ScriptContext_GetManager(context), varId), kNoListResult);
-        return 0;
-    }
-    ScriptEffect_Hold(ScriptContext_GetManager(context), list, SCRIPT_EFFECT_UNDERGROUND_LIST, nullptr);
+    void *query = UndergroundScript_StartQuery(value, context->fieldSystem, localId);
+    ScriptEffect_Hold(ScriptContext_GetManager(context), query, SCRIPT_EFFECT_UNDERGROUND_LIST, nullptr);
     context->registers[0] = varId;
-    ScriptContext_WaitFor(context, WaitList);
+    ScriptContext_WaitFor(context, WaitQuery);
     return 1;
 }
 
@@ -134,7 +127,7 @@ s32 ScriptCmd_PrintUndergroundMessage(ScriptContext *context)
     if (ScriptContext_HasEnded(context)) {
         return 0;
     }
-    const u8 printer = Underground_PrintMessage(message);
+    const u8 printer = UndergroundScript_ShowBaseMessage(message);
     if (u8 *field = Field<u8>(context, SCRIPT_FIELD_PRINTER_ID)) {
         *field = printer;
     }
@@ -144,7 +137,7 @@ s32 ScriptCmd_PrintUndergroundMessage(ScriptContext *context)
 
 s32 ScriptCmd_CloseUndergroundMessage(ScriptContext *)
 {
-    Underground_CloseMessage();
+    UndergroundScript_CloseBaseMessage();
     return 0;
 }
 
@@ -153,7 +146,7 @@ s32 ScriptCmd_SetUndergroundWordGoods(ScriptContext *context)
     const u8 slot = ScriptContext_ReadByte(context);
     const u16 entry = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        Underground_SetWordGoods(slot, entry);
+        UndergroundScript_SetItemName(slot, entry);
     }
     return 0;
 }
@@ -163,7 +156,7 @@ s32 ScriptCmd_SetUndergroundWordTraps(ScriptContext *context)
     const u8 slot = ScriptContext_ReadByte(context);
     const u16 entry = ScriptContext_ReadValue(context);
     if (!ScriptContext_HasEnded(context)) {
-        Underground_SetWordTraps(slot, entry);
+        UndergroundScript_SetTrapName(slot, entry);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/underground/trap_manager.h"
+#include "game/underground/menus/underground_menu.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_modules.h"
@@ -241,7 +242,10 @@ TEST_F(UndergroundFlagsTest, TheHostAnswersTheMenuKeyAndACarriersActions)
     const u8 open[2] = { 1, 3 };
     UndergroundMenu_HandleAnswer(0, 2, open, nullptr);
     EXPECT_EQ(UndergroundMenu_GetOpenedKind(), 1u);
-    EXPECT_EQ(UndergroundMenu_IsOpen(), 0u) << "the stand-in menu closes at once";
+    EXPECT_EQ(UndergroundMenu_IsOpen(), 1u);
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_BUILD) << "the start menu opened";
+    Underground_CloseMenus();
+    EXPECT_EQ(UndergroundMenu_IsOpen(), 0u) << "its end is told back";
 }
 
 TEST_F(UndergroundFlagsTest, TheFlagTableReachesEveryProcess)

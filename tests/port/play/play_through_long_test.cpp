@@ -122,9 +122,11 @@
 #include "game/system/frame/top_screen.h"
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
+#include "game/underground/buried_spheres.h"
 #include "game/underground/dig_screen.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/dig_wall.h"
+#include "game/underground/menus/underground_menu.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_radar.h"
@@ -3735,7 +3737,94 @@ std::vector<TitleStage> UndergroundDigStages()
                     UndergroundDig_HasSiteAt(static_cast<u16>(sDigSiteX), static_cast<u16>(sDigSiteZ)),
                     DigSiteSaved(sDigSiteX, sDigSiteZ) ? 1 : 0, UndergroundDig_IsPlayerDigging(0),
                     sDigMessages.c_str());
-                FieldSystem_StartUndergroundTransfer(Field());
+            } },
+    };
+}
+
+// The start menu below, after the dig: the player turns to the floor he
+// came along (up or down his column, else the row he came along), X opens
+// the menu, the spheres row's list buries the first sphere in front of
+// him, and the leave entry's yes takes him up.
+u32 sMenuSpheresBefore;
+u32 sMenuBuriedBefore;
+
+s32 FloorDirection()
+{
+    if (sDigSiteZ > kDigLaneZ) {
+        return kUp;
+    }
+    return sDigSiteZ < kDigLaneZ ? kDown : kRight;
+}
+
+u32 MenuSpheres()
+{
+    return Underground_CountSpheres(DigGoods());
+}
+
+// One press every eighth frame while the menu is in `state`.
+std::function<void()> PressInMenuState(u32 state, SimButton button)
+{
+    return [state, button] {
+        static u32 frame;
+        if (Underground_GetMenuState() == state && ++frame % 8 == 0) {
+            test::PressOnce({ button });
+        }
+    };
+}
+
+std::vector<TitleStage> UndergroundMenuStages()
+{
+    return {
+        { "facing the floor", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == FloorDirection(); },
+            [] {
+                sMenuSpheresBefore = MenuSpheres();
+                sMenuBuriedBefore = UndergroundSpheres_Count();
+                std::printf("facing the floor: %d,%d facing %d\n", PlayerX(), PlayerAvatar_GetZ(Avatar()),
+                    PlayerAvatar_GetDirection(Avatar()));
+                test::PressOnce({ SIM_BUTTON_X });
+            },
+            4, [] {
+                static u32 frame;
+                if (FieldOpen() && ++frame % 16 == 0) {
+                    test::HoldFor({ FloorDirection() == kUp ? SIM_BUTTON_UP : SIM_BUTTON_DOWN }, 1);
+                }
+            } },
+        { "the underground's start menu", [] { return Underground_GetMenuState() == UNDERGROUND_MENU_INPUT; },
+            [] {
+                std::printf("underground menu: row %u, icon %u, input stopped %d, spheres %u\n",
+                    Underground_GetStartMenuRow(), Underground_GetStartMenuIconAnimation(0),
+                    CommPlayer_GetOwnInputState() == 0 ? 1 : 0, sMenuSpheresBefore);
+                test::PressOnce({ SIM_BUTTON_DOWN });
+            },
+            30 },
+        { "on the spheres row", [] { return Underground_GetStartMenuRow() == 1; }, Press({ SIM_BUTTON_A }) },
+        { "the spheres list", [] { return Underground_GetMenuState() == UNDERGROUND_MENU_SPHERES; },
+            [] {
+                std::printf("spheres list: rows %u\n", Underground_GetListRowCount());
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "the sphere's actions", [] { return Underground_GetMenuState() == UNDERGROUND_MENU_SPHERE_ACTION; },
+            Press({ SIM_BUTTON_A }) },
+        { "the sphere buried", [] {
+             return Underground_GetMenuState() == UNDERGROUND_MENU_MESSAGE && DigBox() != nullptr
+                 && UndergroundMessageBox_IsPrinting(DigBox()) == 0;
+         },
+            [] {
+                std::printf("sphere buried: message %u, spheres -%u, buried +%u\n",
+                    UndergroundMessageBox_GetLastEntry(DigBox()), sMenuSpheresBefore - MenuSpheres(),
+                    UndergroundSpheres_Count() - sMenuBuriedBefore);
+                test::PressOnce({ SIM_BUTTON_A });
+            } },
+        { "the spheres list again", [] { return Underground_GetMenuState() == UNDERGROUND_MENU_SPHERES; },
+            Press({ SIM_BUTTON_B }) },
+        { "on the leave row", [] {
+             return Underground_GetMenuState() == UNDERGROUND_MENU_INPUT && Underground_GetStartMenuRow() == 5;
+         },
+            Press({ SIM_BUTTON_A }), 4, PressInMenuState(UNDERGROUND_MENU_INPUT, SIM_BUTTON_DOWN) },
+        { "asked to leave", [] { return Underground_GetMenuState() == UNDERGROUND_MENU_LEAVE_ANSWER; },
+            [] {
+                std::printf("leave asked: message %u\n", UndergroundMessageBox_GetLastEntry(DigBox()));
+                test::PressOnce({ SIM_BUTTON_A });
             } },
     };
 }
@@ -3751,6 +3840,9 @@ std::vector<TitleStage> RoadWithTheUnderground()
     const std::vector<TitleStage> dig = UndergroundDigStages();
     auto down = std::find_if(trip.begin(), trip.end(), [](const TitleStage &stage) { return stage.name == "underground"; });
     trip.insert(down == trip.end() ? down : down + 1, dig.begin(), dig.end());
+    const std::vector<TitleStage> menu = UndergroundMenuStages();
+    auto up = std::find_if(trip.begin(), trip.end(), [](const TitleStage &stage) { return stage.name == "up again"; });
+    trip.insert(up, menu.begin(), menu.end());
     road.insert(after == road.end() ? after : after + 1, trip.begin(), trip.end());
     return road;
 }
@@ -4227,6 +4319,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     for (u32 m : finds) {
         EXPECT_TRUE(m == 17 || m == 69) << digBack;
     }
+    // The start menu below: X, the spheres list, a sphere dug above buried
+    // in front of the player (58), and the leave entry's question (52).
+    EXPECT_NE(out.find("underground menu: row 0, icon 2, input stopped 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("sphere buried: message 58, spheres -1, buried +1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("leave asked: message 52\n"), std::string::npos) << out;
     EXPECT_NE(out.find("up again: " + std::to_string(test::kPlayWayDownX) + "," + std::to_string(test::kPlayWayDownZ)
         + ", radar 0, visit 0, heap33 0, link 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("underground party kept 1, route entered +1\n"), std::string::npos) << out;

@@ -5,7 +5,6 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/scripts/engine/script_fixture.h"
-#include "game/underground/underground_stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -110,41 +109,30 @@ TEST_F(UndergroundCommandsTest, TheOtherCommandsOfTheBlockReadTheirOperandsOnly)
     EXPECT_EQ(std::vector<u8>(block_, block_ + 2'484), before);
 }
 
-TEST_F(UndergroundCommandsTest, ListEndsAtOnceWithOurResultAndTheMessageKeepsItsWords)
+TEST_F(UndergroundCommandsTest, WithoutAVisitTheMessageAndItsNamesGoOnAtOnce)
 {
-    Var(kResult) = 0;
-    Run([](ScriptBuilder &b) { b.Op(ScriptOp::OpenUndergroundList).Value(2).Var(kResult); });
-    EXPECT_EQ(Var(kResult), 0xFFFF) << "no list opened: ours, not the open 0xFFFE";
-
     ScriptBuilder b;
     b.Script();
     b.Op(ScriptOp::SetUndergroundWordGoods).U8(1).Value(12);
     b.Op(ScriptOp::SetUndergroundWordTraps).U8(2).Value(3);
     b.Op(ScriptOp::SetUndergroundWordTraps).U8(8).Value(3);
     b.Op(ScriptOp::PrintUndergroundMessage).Value(44);
+    b.Op(ScriptOp::CloseUndergroundMessage);
     b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
     WriteMapScripts(b);
     Var(kAfter) = 0;
     ScriptManager_Start(&field_, 1, nullptr);
-    Frame();
-    EXPECT_TRUE(Underground_IsMessageOpen());
-    EXPECT_EQ(Underground_GetMessage(), 44u);
-    EXPECT_EQ(Underground_GetWord(1).bank, UNDERGROUND_GOODS_NAME_BANK);
-    EXPECT_EQ(Underground_GetWord(1).entry, 12u);
-    EXPECT_EQ(Underground_GetWord(2).bank, UNDERGROUND_TRAP_NAME_BANK);
     RunUntilDone(4);
-    EXPECT_EQ(Var(kAfter), 0x77) << "the printer is done at once";
-    Run([](ScriptBuilder &b) { b.Op(ScriptOp::CloseUndergroundMessage); });
-    EXPECT_FALSE(Underground_IsMessageOpen());
+    EXPECT_EQ(Var(kAfter), 0x77) << "no box, no printer to wait for";
 }
 
 int sReleased;
 
-// An open list is the run's held effect, in place of what was held before
-// (given back), until its result comes: the var then takes the result.
-TEST_F(UndergroundCommandsTest, AnOpenListIsHeldAsTheRunsEffectUntilItsResultComes)
+// The query is the run's held effect, in place of what was held before
+// (given back); its first poll answers 0xFFFF, so the script never waits
+// for ever on it.
+TEST_F(UndergroundCommandsTest, TheQueryIsHeldAsTheRunsEffectAndAnswersAtItsFirstPoll)
 {
-    Underground_SetStandInList(true, UNDERGROUND_LIST_OPEN);
     ScriptBuilder b;
     b.Script().Op(ScriptOp::OpenUndergroundList).Value(2).Var(kResult);
     b.Op(ScriptOp::SetVar).Var(kAfter).U16(0x77).Op(ScriptOp::End);
@@ -157,25 +145,17 @@ TEST_F(UndergroundCommandsTest, AnOpenListIsHeldAsTheRunsEffectUntilItsResultCom
     int earlier = 0;
     sReleased = 0;
     ScriptEffect_Hold(manager, &earlier, SCRIPT_EFFECT_CUT_IN, [](void *) { ++sReleased; });
-    Frame();
-    EXPECT_EQ(sReleased, 1) << "what was held before is given back";
-    void *list = ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST);
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(*static_cast<void **>(ScriptManager_GetField(&field_, SCRIPT_FIELD_EFFECT_HANDLE)), list);
-    EXPECT_EQ(ScriptEffect_Get(manager, SCRIPT_EFFECT_CUT_IN), nullptr);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4 && Var(kAfter) == 0; ++i) {
         Frame();
     }
-    EXPECT_EQ(Var(kAfter), 0) << "it waits while the list is open";
-    Underground_SetStandInList(true, 3);
-    Frame();
-    EXPECT_EQ(Var(kResult), 3);
-    EXPECT_EQ(ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST), nullptr) << "the list is let go";
-    Frame();
+    EXPECT_EQ(sReleased, 1) << "what was held before is given back";
+    EXPECT_EQ(Var(kResult), 0xFFFF);
+    EXPECT_EQ(ScriptEffect_Get(manager, SCRIPT_EFFECT_UNDERGROUND_LIST), nullptr) << "the query is let go";
+    EXPECT_EQ(ScriptEffect_Get(manager, SCRIPT_EFFECT_CUT_IN), nullptr);
     EXPECT_EQ(Var(kAfter), 0x77);
+    RunUntilDone(4);
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(sReleased, 1);
-    Underground_SetStandInList(false, UNDERGROUND_LIST_OPEN);
 }
 
 TEST_F(UndergroundCommandsTest, RecordCounterAndItemFlag)

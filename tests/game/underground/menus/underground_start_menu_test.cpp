@@ -1,0 +1,525 @@
+// The start menu and its item lists on a screen, driven by keys: closing
+// with B or X, the row remembered, leaving (refused near the edge, no, yes
+// and the way up), the lists' rows from save block 12 with their
+// descriptions, setting a trap, the digging tool, burying a sphere,
+// throwing away (the page pulled back), treasures into the bag, hostile
+// ids, the flag prompt and the goods chooser.
+#include "game/data/blocks/block_access.h"
+#include "game/data/items/bag.h"
+#include "game/data/underground/underground_block.h"
+#include "game/data/underground/underground_goods.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/link/room/comm_player.h"
+#include "game/system/files/archive.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
+#include "game/underground/buried_spheres.h"
+#include "game/underground/menus/underground_boxes.h"
+#include "game/underground/menus/underground_list_selection.h"
+#include "game/underground/menus/underground_menu.h"
+#include "game/underground/menus/underground_records.h"
+#include "game/underground/trap_manager.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_flags.h"
+#include "game/underground/underground_message_box.h"
+#include "game/underground/underground_visit.h"
+#include "support/archive_builder.h"
+#include "support/game_data_builder.h"
+#include "support/input_registers.h"
+#include "support/menu_screen.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+#include "support/underground_seam.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+u32 sNotified;
+u32 sNotifiedValue;
+
+void Notify(u32 value)
+{
+    sNotified++;
+    sNotifiedValue = value;
+}
+
+class UndergroundStartMenuTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        save_ = test::StartSaveContainer();
+        ASSERT_NE(save_, nullptr);
+        seam_.Install();
+        WriteData();
+        Font_InitManager();
+        Font_Load(0, HEAP_ID_APPLICATION);
+        Font_Load(1, HEAP_ID_APPLICATION);
+        config_ = MenuLayers();
+        s_.save = save_;
+        s_.bgConfig = config_;
+        s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+        s_.avatarX = 100;
+        s_.avatarZ = 200;
+        block_ = UndergroundBlock_Get(save_);
+        block_->flags = 0;
+        seam_.GoDown();
+        ASSERT_NE(UndergroundVisit_Get(), nullptr);
+        sNotified = 0;
+        sNotifiedValue = 0xFF;
+    }
+    void TearDown() override
+    {
+        Underground_CloseMenus();
+        UndergroundVisit_End();
+        Bg_FreeTilemapBuffer(config_, 3);
+        Heap_Free(config_);
+        Font_Unload(1);
+        Font_Unload(0);
+    }
+    // The fonts and the banks the menus read, one word per entry.
+    static void WriteData()
+    {
+        std::vector<u8> font = test::MenuFontFile();
+        test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), test::BuildArchive({ font, font, font, font }));
+        std::map<u32, std::vector<u8>> banks;
+        for (u32 bank : { 361u, 626u, 628u, 630u, 634u, 636u, 637u, 638u, 640u }) {
+            banks[bank] = test::BuildMessageBank(std::vector<test::Codes>(300, test::GameText("AB")), 0x1234);
+        }
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+        // Every item in the items pocket.
+        test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
+    }
+    // Main BG3 as the field's text layer for the windows.
+    static BgConfig *MenuLayers()
+    {
+        const BgGraphicsModes modes { 0, 0, 0, 0 };
+        Bg_SetGraphicsModes(&modes);
+        BgConfig *config = Bg_NewConfig(HEAP_ID_APPLICATION);
+        BgTemplate t {};
+        t.bufferSize = 0x800;
+        t.screenSize = BG_SCREEN_SIZE_32x32;
+        t.screenBase = 31;
+        t.charBase = 0;
+        Bg_InitLayer(config, 3, &t, BG_TYPE_TEXT);
+        return config;
+    }
+    UndergroundData *Data() const { return reinterpret_cast<UndergroundData *>(block_); }
+    // One frame with these keys newly down.
+    void Frame(const std::vector<SimButton> &buttons = {})
+    {
+        test::HoldButtons(buttons);
+        Input_Update();
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetPrintList());
+        test::ReleaseAllInput();
+        Input_Update();
+    }
+    void Press(SimButton button, u32 times = 1)
+    {
+        for (u32 i = 0; i < times; i++) {
+            Frame({ button });
+            Frame();
+        }
+    }
+    void Open()
+    {
+        Underground_OpenStartMenu(Notify, test::SeamFieldSystem());
+        Frame();
+        ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_INPUT);
+    }
+    // The start menu on row `row`, then A.
+    void OpenRow(u32 row)
+    {
+        Open();
+        while (Underground_GetStartMenuRow() < row) {
+            Press(SIM_BUTTON_DOWN);
+        }
+        Press(SIM_BUTTON_A);
+    }
+    UndergroundMessageBox *Box(u32 n) const { return UndergroundVisit_Get()->boxes[n]; }
+    // Frames until box n has printed.
+    void WaitPrinted(u32 n)
+    {
+        for (u32 i = 0; i < 300 && UndergroundMessageBox_IsPrinting(Box(n)) != 0; i++) {
+            Frame();
+        }
+        ASSERT_EQ(UndergroundMessageBox_IsPrinting(Box(n)), 0u);
+    }
+    u32 Entry(u32 n) const { return UndergroundMessageBox_GetLastEntry(Box(n)); }
+    bool InputStopped() const { return CommPlayer_GetOwnInputState() == 0; }
+    std::vector<u32> Bag(UndergroundBag bag) const
+    {
+        std::vector<u32> items;
+        for (u32 i = 0; i < Underground_CountBag(Data(), bag); i++) {
+            items.push_back(Underground_GetBagItem(Data(), bag, i));
+        }
+        return items;
+    }
+    test::TempDir dir_;
+    test::UndergroundSeam seam_;
+    test::UndergroundSeamState &s_ = seam_.State();
+    SaveData *save_ = nullptr;
+    UndergroundBlock *block_ = nullptr;
+    BgConfig *config_ = nullptr;
+};
+
+TEST_F(UndergroundStartMenuTest, BOrXClosesAndTheLastRowComesBack)
+{
+    for (SimButton key : { SIM_BUTTON_B, SIM_BUTTON_X }) {
+        sNotified = 0;
+        Open();
+        EXPECT_TRUE(UndergroundVisit_Get()->closeHookFunction != nullptr) << "registered with the visit";
+        Press(SIM_BUTTON_DOWN, 2);
+        EXPECT_EQ(Underground_GetStartMenuRow(), 2u);
+        Press(key);
+        EXPECT_EQ(Underground_IsMenuOpen(), 0u) << key;
+        EXPECT_EQ(sNotified, 1u);
+        EXPECT_EQ(UndergroundVisit_Get()->closeHookFunction, nullptr);
+        EXPECT_FALSE(InputStopped());
+        Open();
+        EXPECT_EQ(Underground_GetStartMenuRow(), 2u) << "the row chosen last time";
+        Press(SIM_BUTTON_UP, 2);
+        Press(key);
+    }
+}
+
+TEST_F(UndergroundStartMenuTest, LeavingNearTheEdgeIsRefusedAndYesWarpsWithInputStopped)
+{
+    struct Case {
+        s32 x;
+        s32 z;
+        bool refused;
+    };
+    const Case cases[] = { { 32, 200, true }, { 33, 200, false }, { 100, 64, true }, { 100, 65, false },
+        { 479, 200, true }, { 478, 478, false }, { 100, 479, true } };
+    for (const Case &c : cases) {
+        s_.avatarX = c.x;
+        s_.avatarZ = c.z;
+        s_.calls.clear();
+        OpenRow(5);
+        EXPECT_EQ(Entry(0), c.refused ? 66u : 52u) << c.x << "," << c.z;
+        WaitPrinted(0);
+        if (c.refused) {
+            Press(SIM_BUTTON_A);
+            EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+            EXPECT_FALSE(InputStopped());
+            continue;
+        }
+        Frame();
+        ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_LEAVE_ANSWER);
+        Press(SIM_BUTTON_B);
+        EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_INPUT) << "no: the start menu again";
+        Press(SIM_BUTTON_A);
+        WaitPrinted(0);
+        Frame();
+        ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_LEAVE_ANSWER);
+        Press(SIM_BUTTON_A);
+        Frame();
+        EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+        EXPECT_EQ(s_.Calls("surface transfer"), 1u);
+        EXPECT_TRUE(InputStopped()) << "the way up keeps the field's input";
+        CommPlayer_RestartInput();
+    }
+}
+
+TEST_F(UndergroundStartMenuTest, AnEmptyCollectionShowsOnlyItsCancelRowAndItsDescription)
+{
+    struct Case {
+        u32 row;
+        u32 bank;
+        u32 description;
+    };
+    // The goods' cancel row describes itself with 278, not goods 1's 139.
+    const Case cases[] = { { 0, 630, 68 }, { 1, 628, 61 }, { 2, 626, 278 }, { 3, 628, 61 } };
+    for (const Case &c : cases) {
+        OpenRow(c.row);
+        EXPECT_EQ(Underground_GetListRowCount(), 1u) << c.row;
+        EXPECT_EQ(UndergroundMessageBox_GetBank(Box(4)), c.bank);
+        EXPECT_EQ(Entry(4), c.description) << c.row;
+        Press(SIM_BUTTON_A);
+        EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_INPUT) << "the cancel row goes back";
+        Press(SIM_BUTTON_B);
+    }
+}
+
+TEST_F(UndergroundStartMenuTest, ATrapIsSetThroughTheTrapsAndTheDiggingToolAsksForABase)
+{
+    Underground_AddTrapItem(5);
+    Underground_AddTrapItem(UNDERGROUND_DIG_TOOL_TRAP);
+    Underground_AddTrapItem(5);
+    OpenRow(0);
+    EXPECT_EQ(Underground_GetListRowCount(), 4u);
+    EXPECT_EQ(Entry(4), 5u + 34) << "the first trap's description";
+    Press(SIM_BUTTON_DOWN);
+    EXPECT_EQ(Entry(4), 33u + 34);
+    s_.sent.clear();
+    Press(SIM_BUTTON_A);
+    const auto dig = s_.Sent(UNDERGROUND_CMD_DIG_BASE);
+    ASSERT_EQ(dig.size(), 1u);
+    EXPECT_EQ(dig[0].data, std::vector<u8> { 0 });
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u) << "no submenu for the digging tool";
+    EXPECT_TRUE(InputStopped());
+    CommPlayer_RestartInput();
+
+    OpenRow(0);
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_TRAP_ACTION);
+    EXPECT_EQ(Entry(0), 129u);
+    s_.sent.clear();
+    Press(SIM_BUTTON_A);
+    const auto place = s_.Sent(TRAP_CMD_PLACE);
+    ASSERT_EQ(place.size(), 1u);
+    EXPECT_EQ(place[0].data, std::vector<u8> { 5 });
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    EXPECT_EQ(Bag(UNDERGROUND_BAG_TRAPS), (std::vector<u32> { 5, 33, 5 })) << "removed once it is really set";
+    // The host's answer: set at (100, 199); the chosen one of the two goes.
+    const u8 set[8] = { 100, 0, 199, 0, 5, 0, 0, TRAP_PLACE_SET };
+    TrapManager_HandlePlaceResult(0, sizeof set, set, nullptr);
+    EXPECT_EQ(Bag(UNDERGROUND_BAG_TRAPS), (std::vector<u32> { 5, 33 }));
+    CommPlayer_RestartInput();
+}
+
+TEST_F(UndergroundStartMenuTest, ASphereIsBuriedInFrontOfThePlayerAndLeavesTheList)
+{
+    Underground_AddSphereItem(2, 30);
+    Underground_AddSphereItem(4, 12);
+    s_.facing = 0;
+    OpenRow(1);
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_SPHERE_ACTION);
+    Press(SIM_BUTTON_A);
+    const BuriedSphere *sphere = UndergroundSpheres_Find(100, 199);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->kind, 4);
+    EXPECT_EQ(sphere->size, 12);
+    EXPECT_EQ(Bag(UNDERGROUND_BAG_SPHERES), std::vector<u32> { 2 });
+    EXPECT_EQ(Entry(0), 58u);
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_MESSAGE);
+    WaitPrinted(0);
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_SPHERES) << "the list again";
+    EXPECT_EQ(Underground_GetListRowCount(), 2u);
+}
+
+TEST_F(UndergroundStartMenuTest, ThrowingAwayTheLastOfAPagePullsTheListBack)
+{
+    for (u32 i = 0; i < 12; i++) {
+        Underground_AddCarriedGoodsItem(10 + i);
+    }
+    OpenRow(2);
+    Press(SIM_BUTTON_DOWN, 11);
+    EXPECT_EQ(Entry(4), 21u + 138);
+    Press(SIM_BUTTON_A);
+    ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_GOODS_ACTION);
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(Entry(0), 130u);
+    EXPECT_EQ(Underground_CountCarriedGoods(Data()), 11u);
+    EXPECT_EQ(Underground_GetBagItem(Data(), UNDERGROUND_BAG_CARRIED_GOODS, 10), 20u);
+    WaitPrinted(0);
+    Press(SIM_BUTTON_A);
+    ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_GOODS);
+    EXPECT_EQ(Underground_GetListRowCount(), 12u);
+    EXPECT_EQ(Underground_GetListScroll(), 6u) << "the page is full again";
+    EXPECT_LE(Underground_GetListCursor(), 5u);
+    EXPECT_LE(Underground_GetListScroll() + Underground_GetListCursor(), 11u) << "within the rows";
+}
+
+TEST_F(UndergroundStartMenuTest, TreasuresGoIntoTheBag)
+{
+    struct Case {
+        u32 treasure;
+        u32 entry;
+    };
+    const Case cases[] = { { 20, 79 }, { 29, 81 }, { 30, 81 } };
+    for (const Case &c : cases) {
+        Underground_AddTreasureItem(c.treasure);
+        OpenRow(3);
+        Press(SIM_BUTTON_A);
+        ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_TREASURE_ACTION);
+        Press(SIM_BUTTON_A);
+        EXPECT_EQ(Entry(0), c.entry) << c.treasure;
+        EXPECT_TRUE(Bag(UNDERGROUND_BAG_TREASURES).empty());
+        EXPECT_EQ(Bag_GetItemQuantity(SaveData_GetBag(save_), c.treasure, HEAP_ID_APPLICATION), 1u);
+        WaitPrinted(0);
+        Press(SIM_BUTTON_A);
+        Press(SIM_BUTTON_B);
+        Press(SIM_BUTTON_B);
+    }
+}
+
+// Ids no list knows show empty names and do nothing; nothing reads past a
+// bag or a table.
+TEST_F(UndergroundStartMenuTest, HostileIdsInBlockTwelveAreShownEmptyAndRefused)
+{
+    struct Case {
+        u32 row;
+        UndergroundBag bag;
+        u8 id;
+        u32 state;
+    };
+    const Case cases[] = {
+        { 0, UNDERGROUND_BAG_TRAPS, 34, UNDERGROUND_MENU_TRAPS },
+        { 0, UNDERGROUND_BAG_TRAPS, 255, UNDERGROUND_MENU_TRAPS },
+        { 1, UNDERGROUND_BAG_SPHERES, 6, UNDERGROUND_MENU_SPHERES },
+        { 1, UNDERGROUND_BAG_SPHERES, 200, UNDERGROUND_MENU_SPHERES },
+        { 2, UNDERGROUND_BAG_CARRIED_GOODS, 139, UNDERGROUND_MENU_GOODS },
+        { 3, UNDERGROUND_BAG_TREASURES, 10, UNDERGROUND_MENU_TREASURES },
+        { 3, UNDERGROUND_BAG_TREASURES, 60, UNDERGROUND_MENU_TREASURES },
+    };
+    for (const Case &c : cases) {
+        std::memset(block_->trapBag, 0, 40 * 4 + 40);
+        auto *bytes = reinterpret_cast<u8 *>(block_);
+        const u32 offsets[] = { UNDERGROUND_TRAPS_OFFSET, UNDERGROUND_SPHERE_KINDS_OFFSET,
+            UNDERGROUND_CARRIED_GOODS_OFFSET, UNDERGROUND_TREASURES_OFFSET };
+        std::memset(bytes + offsets[c.bag], c.id, UNDERGROUND_BAG_SLOTS);
+        bytes[UNDERGROUND_SPHERE_SIZES_OFFSET] = 250;
+        OpenRow(c.row);
+        EXPECT_EQ(Underground_GetListRowCount(), 41u);
+        EXPECT_NE(Entry(4), u32 { c.id } + 34) << "no description read for it";
+        Press(SIM_BUTTON_A);
+        EXPECT_EQ(Underground_GetMenuState(), c.state) << u32 { c.id } << ": refused, the list stays";
+        EXPECT_EQ(Underground_CountBag(Data(), c.bag), 40u);
+        Press(SIM_BUTTON_B);
+        Press(SIM_BUTTON_B);
+        EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    }
+}
+
+TEST_F(UndergroundStartMenuTest, TheProfileRowShowsTheOwnRecordsUntilAOrB)
+{
+    SaveData_GetUndergroundRecords(save_)->words[14] = 9;
+    OpenRow(4);
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_PROFILE);
+    EXPECT_EQ(UndergroundRecords_IsWindowOpen(), 1u);
+    EXPECT_EQ(UndergroundRecords_GetShownRankEntry(), 22u);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(UndergroundRecords_IsWindowOpen(), 0u);
+    Frame();
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_INPUT) << "back on the start menu";
+    Press(SIM_BUTTON_B);
+}
+
+TEST_F(UndergroundStartMenuTest, ACancelledInteractionShutsTheMenuThroughItsCallback)
+{
+    Underground_AddTrapItem(5);
+    OpenRow(0);
+    ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_TRAPS);
+    EXPECT_EQ(UndergroundVisit_CancelInteraction(), 1u);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    EXPECT_EQ(sNotified, 1u);
+    EXPECT_EQ(Underground_GetSelectedIndex(), 0xFEu) << "the cancel index is stored";
+    Frame();
+}
+
+TEST_F(UndergroundStartMenuTest, TheFlagPromptClosesWhenTheFlagIsGoneAndYesSendsEightyFour)
+{
+    Underground_OpenFlagPrompt(Notify, test::SeamFieldSystem());
+    Frame();
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u) << "no flag held: it closes by itself";
+    EXPECT_FALSE(InputStopped());
+    EXPECT_EQ(sNotified, 1u);
+
+    test::SeamPlayerArrives(1, "OWNER");
+    ASSERT_EQ(UndergroundFlags_Give(0, 1), 1u);
+    Underground_OpenFlagPrompt(Notify, test::SeamFieldSystem());
+    EXPECT_EQ(Entry(1), 0u);
+    EXPECT_TRUE(InputStopped());
+    WaitPrinted(1);
+    Frame();
+    s_.sent.clear();
+    Press(SIM_BUTTON_A);
+    Frame();
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    const auto sent = s_.Sent(UNDERGROUND_CMD_FLAG_REQUEST);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].data, std::vector<u8> { 0 });
+    EXPECT_TRUE(InputStopped());
+    CommPlayer_RestartInput();
+}
+
+TEST_F(UndergroundStartMenuTest, TheGoodsChooserHandsBackTheChosenGoodsOrZero)
+{
+    Underground_AddCarriedGoodsItem(7);
+    Underground_AddCarriedGoodsItem(9);
+    Underground_ChooseCarriedGoods(Notify, test::SeamFieldSystem());
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_CHOOSER);
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(sNotified, 1u);
+    EXPECT_EQ(sNotifiedValue, 9u);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    Underground_ChooseCarriedGoods(Notify, test::SeamFieldSystem());
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(sNotified, 2u);
+    EXPECT_EQ(sNotifiedValue, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The visit's message boxes on the same screen.
+using UndergroundBoxesTest = UndergroundStartMenuTest;
+
+TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSpeed)
+{
+    struct Case {
+        const char *name;
+        bool firstAtOnce;
+        bool secondAtOnce;
+        u32 firstPrinting;
+        u32 secondPrinting;
+    };
+    const Case cases[] = {
+        { "printing, then another box", false, false, 0, 1 },
+        { "at once, then another box", true, false, 0, 1 },
+        { "printing, then at once", false, true, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        UndergroundMessageBox_ShowMessageHeld(Box(2), 4, c.firstAtOnce);
+        EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstAtOnce ? 0u : 1u) << c.name;
+        UndergroundMessageBox_ShowMessageHeld(Box(0), 5, c.secondAtOnce);
+        EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstPrinting) << c.name;
+        EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), c.secondPrinting) << c.name;
+        UndergroundMessageBox_Close(Box(0));
+        UndergroundMessageBox_Close(Box(2));
+    }
+    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, true);
+    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, false);
+    EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), 1u) << "the stored speed again";
+    UndergroundMessageBox_Close(Box(0));
+}
+
+TEST_F(UndergroundBoxesTest, TheSameBankKeepsTheLoaderAndAnUnreadableBankShowsAnEmptyMessage)
+{
+    UndergroundMessageBox *box = Box(2);
+    UndergroundMessageBox_ShowMessageHeld(box, 4, true);
+    const MessageLoader *first = UndergroundMessageBox_GetLoader(box);
+    ASSERT_NE(first, nullptr);
+    UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_PEOPLE);
+    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    EXPECT_EQ(UndergroundMessageBox_GetLoader(box), first) << "no reload for the same bank";
+    EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
+
+    UndergroundMessageBox_SetBank(box, 999);
+    EXPECT_EQ(UndergroundMessageBox_ShowMessageHeld(box, 5, true), 1u);
+    EXPECT_EQ(UndergroundMessageBox_GetLoader(box), nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u) << "shown, empty";
+    EXPECT_EQ(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
+    UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_RECORDS);
+    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    EXPECT_NE(UndergroundMessageBox_GetLoader(box), nullptr) << "a readable bank loads again";
+    EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
+    UndergroundMessageBox_Close(box);
+}
+
+} // namespace
