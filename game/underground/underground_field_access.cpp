@@ -202,3 +202,10 @@ void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
         set(fieldSystem, height);
     }
 }
+
+void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var)
+{
+    if (auto add = Entry(&UndergroundFieldAccess::addToVar); add != nullptr && fieldSystem != nullptr) {
+        add(fieldSystem, var);
+    }
+}

@@ -62,7 +62,14 @@ struct UndergroundFieldAccess {
     void *(*addTrapModel)(FieldSystem *fieldSystem, s32 x, s32 z, u32 scale, u32 model);
     void (*removeTrapModel)(FieldSystem *fieldSystem, void *model);
     void (*setAvatarHeight)(FieldSystem *fieldSystem, s32 height);
+    // One more in a saved script variable (it stops at 0xFFFF).
+    void (*addToVar)(FieldSystem *fieldSystem, u32 var);
 };
+
+// The script variables the conversations count in.
+inline constexpr u32 UNDERGROUND_VAR_TALKS_A = 0x403E;
+inline constexpr u32 UNDERGROUND_VAR_TALKS_B = 0x4049;
+inline constexpr u32 UNDERGROUND_VAR_GIFTS_GIVEN = 0x4054;
 
 // Null: none.
 void Underground_RegisterFieldAccess(const UndergroundFieldAccess *access);
@@ -100,3 +107,4 @@ void *UndergroundField_AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 
 // Null: nothing.
 void UndergroundField_RemoveTrapModel(FieldSystem *fieldSystem, void *model);
 void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height);
+void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);

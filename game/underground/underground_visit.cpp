@@ -22,6 +22,7 @@
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_modules.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_radar.h"
 
 #include <cstring>
@@ -292,7 +293,6 @@ struct Row {
 constexpr Row kCommands[] = {
     { UNDERGROUND_CMD_TALK_TO_OBJECT, UndergroundVisit_HandleTalkToObject },
     { UNDERGROUND_CMD_ACTION_REQUEST, UndergroundVisit_HandleActionRequest },
-    { UNDERGROUND_CMD_TALK_ANSWER, UndergroundTalks_HandleTalkAnswer },
     { UNDERGROUND_CMD_PLAYER_JOINED, UndergroundVisit_HandlePlayerJoined },
     { UNDERGROUND_CMD_PING, UndergroundVisit_HandlePing },
     { UNDERGROUND_CMD_PING_TRAPS, UndergroundVisit_HandlePingTraps },
@@ -355,6 +355,7 @@ void Underground_Install()
     TrapManager_Install();
     UndergroundBases_Install();
     UndergroundFlags_Install();
+    UndergroundTalk_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -385,7 +386,7 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundSpheres_Init();
     UndergroundDig_Init();
     UndergroundFlags_Init();
-    UndergroundTalks_Init();
+    UndergroundTalk_Init();
     UndergroundGoodsState_Init(save);
     UndergroundSphereCursor_New(save);
 }
@@ -401,7 +402,7 @@ void UndergroundVisit_End()
     CommPlayer_Delete(1);
     UndergroundSpheres_Free();
     UndergroundDig_Free();
-    UndergroundTalks_Free();
+    UndergroundTalk_Free();
     UndergroundFlags_Free();
     UndergroundSphereCursor_Free();
     UndergroundGoodsState_Free();

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -91,6 +92,7 @@ struct UndergroundSeamState {
     std::vector<std::array<s32, 4>> trapModels;
     std::vector<const void *> trapModelsRemoved;
     std::vector<s32> avatarHeights;
+    std::map<u32, u32> vars;
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -224,6 +226,7 @@ inline const UndergroundFieldAccess kSeamField {
     },
     [](FieldSystem *, void *model) { Seam().trapModelsRemoved.push_back(model); },
     [](FieldSystem *, s32 height) { Seam().avatarHeights.push_back(height); },
+    [](FieldSystem *, u32 var) { Seam().vars[var]++; },
 };
 
 // A field system the underground only hands back through the door.

@@ -514,6 +514,17 @@ void CountTrapHit(FieldSystem *fieldSystem)
     }
 }
 
+void AddToVar(FieldSystem *fieldSystem, u32 var)
+{
+    if (fieldSystem->saveData == nullptr) {
+        return;
+    }
+    u16 *value = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(fieldSystem->saveData), static_cast<u16>(var));
+    if (value != nullptr && *value < 0xFFFF) {
+        ++*value;
+    }
+}
+
 void RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count)
 {
     TvTopic_RecordUndergroundGoods(fieldSystem, kind, count);
@@ -782,5 +793,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
-    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight,
+    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, AddToVar,
 };

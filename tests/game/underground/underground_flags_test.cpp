@@ -12,6 +12,7 @@
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_modules.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
@@ -304,13 +305,14 @@ TEST_F(UndergroundFlagsTest, IdsAboveSevenAndLevelsAboveFourAreDropped)
     s_.ownId = 1;
     CommPlayer_StopInput();
     const u8 talkFrom9[3] = { 1, 9, 1 };
-    UndergroundTalks_HandleTalkAnswer(0, 3, talkFrom9, nullptr);
+    UndergroundTalk_HandleStart(0, 3, talkFrom9, nullptr);
     const u8 talkTo200[3] = { 1, 1, 200 };
-    UndergroundTalks_HandleTalkAnswer(0, 3, talkTo200, nullptr);
-    EXPECT_EQ(man_->ownInputByte, 0u) << "the own player was not freed by a dropped talk";
+    UndergroundTalk_HandleStart(0, 3, talkTo200, nullptr);
+    EXPECT_EQ(UndergroundTalk_GetInitiatorState(), 0u) << "a dropped talk starts nothing";
+    EXPECT_EQ(UndergroundTalk_GetReceiverState(), 0u);
     const u8 talk[3] = { 1, 1, 2 };
-    UndergroundTalks_HandleTalkAnswer(0, 3, talk, nullptr);
-    EXPECT_EQ(man_->ownInputByte, 1u);
+    UndergroundTalk_HandleStart(0, 3, talk, nullptr);
+    EXPECT_EQ(UndergroundTalk_GetInitiatorState(), 1u);
     EXPECT_EQ(UndergroundFlags_CountTalk(2), 0u) << "counted by the talk";
 }
 
@@ -321,7 +323,7 @@ TEST_F(UndergroundFlagsTest, APeerSendingAnythingLeavesTheArraysAndTheSaveWhole)
     const CommCmdHandler handlers[] = { UndergroundFlags_HandleFlagInfo, UndergroundFlags_HandleCarrier,
         UndergroundFlags_HandleAcknowledge, UndergroundFlags_HandleEventRequest, UndergroundFlags_HandleEvent,
         UndergroundFlags_HandleLevelRequest, UndergroundFlags_HandleLevelUp, UndergroundMenu_HandleRequest,
-        UndergroundMenu_HandleAnswer, UndergroundTalks_HandleTalkAnswer };
+        UndergroundMenu_HandleAnswer, UndergroundTalk_HandleStart };
     std::mt19937 random(195);
     for (u32 round = 0; round < 4000; round++) {
         std::vector<u8> data(random() % 40);

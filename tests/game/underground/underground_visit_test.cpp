@@ -9,6 +9,7 @@
 #include "game/underground/dig_sites.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_modules.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/temp_dir.h"
 #include "support/underground_seam.h"
@@ -251,30 +252,31 @@ TEST_F(UndergroundVisitTest, AnAPressAtAnObjectAsksThatPlayerToTalkToIt)
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_OBJECT_ANSWER).size(), 1u);
 }
 
-TEST_F(UndergroundVisitTest, ATalkAnswerFreesTheAddressedPlayersOnlyFromTheHost)
+TEST_F(UndergroundVisitTest, ATalkAnswerStartsTheAddressedSidesOnlyFromTheHost)
 {
-    // Until conversations exist, the players of a talk answer are free
-    // again at once; an answer from anyone but the host, or too short, is
-    // dropped.
+    // The requester becomes the initiator, the target the receiver; an
+    // answer from anyone but the host, or too short, starts nothing.
     s_.ownId = 2;
     struct Case {
         const char *name;
         u32 from;
         std::vector<u8> data;
-        bool freed;
+        u32 initiator;
+        u32 receiver;
     };
     const Case cases[] = {
-        { "the requester", 0, { 1, 2, 5 }, true },
-        { "the target", 0, { 2, 5, 2 }, true },
-        { "another pair", 0, { 1, 4, 5 }, false },
-        { "from a player", 3, { 1, 2, 5 }, false },
-        { "too short", 0, { 1, 2 }, false },
+        { "the requester", 0, { 1, 2, 5 }, 1, 0 },
+        { "the target", 0, { 1, 5, 2 }, 0, 2 },
+        { "another pair", 0, { 1, 4, 5 }, 0, 0 },
+        { "from a player", 3, { 1, 2, 5 }, 0, 0 },
+        { "too short", 0, { 1, 2 }, 0, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        man_->ownInputByte = 0;
-        UndergroundTalks_HandleTalkAnswer(c.from, static_cast<u32>(c.data.size()), c.data.data(), nullptr);
-        EXPECT_EQ(CommPlayer_GetOwnInputState(), c.freed ? 1u : 0u);
+        UndergroundTalk_HandleStart(c.from, static_cast<u32>(c.data.size()), c.data.data(), nullptr);
+        EXPECT_EQ(UndergroundTalk_GetInitiatorState(), c.initiator);
+        EXPECT_EQ(UndergroundTalk_GetReceiverState(), c.receiver);
+        UndergroundTalk_EndAll();
     }
 }
 
