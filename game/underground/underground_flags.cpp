@@ -42,6 +42,14 @@ constexpr u8 kMenuOpen = 1;
 constexpr u8 kMenuRefused = 2;
 constexpr u8 kMenuCarrier = 3;
 constexpr u32 kNotCounted = 0xFFFF;
+constexpr u32 kRobWatchFrames = 60;
+// The own player's freezes while a flag message is up: 0 the plain one,
+// else the stop reason it is held by.
+constexpr u32 kFreezePlain = 0;
+constexpr u32 kFreezeStolen = 1;
+constexpr u32 kFreezeCarrying = 2;
+constexpr u32 kFreezeRobbed = 4;
+constexpr u32 kFreezeRefused = 32;
 
 struct Flags {
     TrainerInfo carried[kIds];
@@ -57,8 +65,22 @@ struct Flags {
     u8 tableAcked;
     u8 tableSending;
     u32 pcModel;
+    // The host's robbery watch: the robbed player skips its steps until
+    // the watch ends.
+    u8 robbed[kIds];
+    u8 watchFrames[kIds];
 };
 Flags sFlags;
+
+// The flag message up on the own screen and the freeze it holds until the
+// box closes.
+struct Notice {
+    SysTask *task;
+    u32 freeze;
+    u8 robbed;
+};
+Notice sNotice;
+SysTask *sRobWatch;
 
 // The base level-up's messages: 7, then the level's, each left on A or B.
 struct LevelUp {
@@ -100,16 +122,96 @@ SaveData *Save()
     return visit != nullptr ? UndergroundField_GetSaveData(visit->fieldSystem) : nullptr;
 }
 
-void ShowFlagMessage(u32 message, const TrainerInfo *name)
+void Freeze(u32 freeze)
 {
-    UndergroundMessageBox *box = FlagBox();
-    if (box == nullptr) {
+    if (freeze == kFreezePlain) {
+        CommPlayer_StopInput();
+    } else {
+        CommPlayer_AddStopReason(freeze);
+    }
+}
+
+void Unfreeze(u32 freeze)
+{
+    if (freeze == kFreezePlain) {
+        CommPlayer_RestartInput();
+    } else {
+        CommPlayer_RemoveStopReason(freeze);
+    }
+}
+
+void EndNotice()
+{
+    if (sNotice.task == nullptr) {
         return;
     }
-    if (name != nullptr) {
+    SysTask_Remove(sNotice.task);
+    const Notice ended = sNotice;
+    sNotice = {};
+    if (ended.robbed != 0) {
+        UndergroundFlags_ClearShown(OwnId());
+        UndergroundMessageBox_Close(FlagBox());
+    }
+    Unfreeze(ended.freeze);
+}
+
+void NoticeTask(SysTask *, void *)
+{
+    if (UndergroundMessageBox_IsOpen(FlagBox()) == 0) {
+        EndNotice();
+    }
+}
+
+// The message in box 638, closed by A; the own player stays frozen until
+// then. A notice still up is closed first so that no freeze is left over.
+void ShowFlagMessage(u32 message, const TrainerInfo *name, u32 freeze = kFreezePlain, bool robbed = false)
+{
+    EndNotice();
+    Freeze(freeze);
+    UndergroundMessageBox *box = FlagBox();
+    if (box != nullptr && name != nullptr) {
         UndergroundMessageBox_SetPlayerName(box, 0, name);
     }
     UndergroundMessageBox_ShowMessage(box, message);
+    sNotice.freeze = freeze;
+    sNotice.robbed = robbed ? 1 : 0;
+    sNotice.task = SysTask_Create(NoticeTask, nullptr, 100);
+}
+
+void EndRobWatch(u32 id)
+{
+    sFlags.robbed[id] = 0;
+    sFlags.watchFrames[id] = 0;
+}
+
+// A robbed player is let go after a second, or as soon as it is gone (a
+// player who comes back under that id moves freely).
+void RobWatchTask(SysTask *, void *)
+{
+    bool watching = false;
+    for (u32 id = 0; id < kIds; id++) {
+        if (sFlags.robbed[id] == 0) {
+            continue;
+        }
+        if (Link().isConnected(id) == 0 || ++sFlags.watchFrames[id] > kRobWatchFrames) {
+            EndRobWatch(id);
+        } else {
+            watching = true;
+        }
+    }
+    if (!watching) {
+        SysTask_Remove(sRobWatch);
+        sRobWatch = nullptr;
+    }
+}
+
+void StartRobWatch(u32 id)
+{
+    sFlags.robbed[id] = 1;
+    sFlags.watchFrames[id] = 0;
+    if (sRobWatch == nullptr) {
+        sRobWatch = SysTask_Create(RobWatchTask, nullptr, 100);
+    }
 }
 
 void BackToUndergroundMusic()
@@ -140,13 +242,14 @@ void StopPlayer(u32 id)
 void ShowRobbedNotice(u32 robber, bool stolen)
 {
     UndergroundVisit_CancelInteraction();
+    CommPlayer_SendInputState(0);
     const u32 own = OwnId();
     if (stolen) {
         sFlags.mark[own] = UNDERGROUND_MARK_NONE;
         UndergroundFlags_ClearShown(own);
         UndergroundFlags_ShowCaught(own);
     }
-    ShowFlagMessage(stolen ? kMsgRobbed : kMsgRetakenFromOwn, Link().profile(robber));
+    ShowFlagMessage(stolen ? kMsgRobbed : kMsgRetakenFromOwn, Link().profile(robber), kFreezeRobbed, true);
     BackToUndergroundMusic();
     Sound_PlayEffect(kSoundRobbed);
 }
@@ -172,6 +275,8 @@ void DeliverEvent(u32 a)
         if (UndergroundFlags_LevelOf(UndergroundFlags_GetCapturedCount()) == level) {
             ShowFlagMessage(kMsgDelivered, nullptr);
         } else {
+            // The level-up's messages hold the freeze until they end.
+            CommPlayer_StopInput();
             const u8 old = static_cast<u8>(level);
             Link().send(UNDERGROUND_CMD_LEVEL_REQUEST, &old, 1);
         }
@@ -189,6 +294,9 @@ void RobEvent(u32 a, u32 b)
         return;
     }
     if (sFlags.carrying[b] == 0) {
+        if (a == own) {
+            CommPlayer_RestartInput();
+        }
         return;
     }
     if (TrainerInfo_IsSamePlayer(&sFlags.carried[b], robber) != 0) {
@@ -204,10 +312,13 @@ void RobEvent(u32 a, u32 b)
         return;
     }
     if (UndergroundFlags_Move(a, b) == 0) {
+        if (a == own) {
+            CommPlayer_RestartInput();
+        }
         return;
     }
     if (a == own) {
-        ShowFlagMessage(kMsgStolen, Link().profile(b));
+        ShowFlagMessage(kMsgStolen, Link().profile(b), kFreezeStolen);
         Sound_PlayBgm(kMusicCarrying);
         Sound_PlayEffect(kSoundRob);
     }
@@ -276,6 +387,11 @@ void UndergroundFlags_Init()
 void UndergroundFlags_Free()
 {
     EndLevelUp();
+    EndNotice();
+    if (sRobWatch != nullptr) {
+        SysTask_Remove(sRobWatch);
+        sRobWatch = nullptr;
+    }
     UndergroundFlags_Init();
 }
 
@@ -286,6 +402,8 @@ void UndergroundFlags_Install()
         CommCmdHandler handler;
     };
     static constexpr Row kCommands[] = {
+        { UNDERGROUND_CMD_OBJECT_ANSWER, UndergroundPlayers_HandleEventRequest },
+        { UNDERGROUND_CMD_PLAYER_EVENT, UndergroundPlayers_HandleEvent },
         { UNDERGROUND_CMD_MENU_REQUEST, UndergroundMenu_HandleRequest },
         { UNDERGROUND_CMD_MENU_ANSWER, UndergroundMenu_HandleAnswer },
         { UNDERGROUND_CMD_FLAG_REQUEST, UndergroundFlags_HandleEventRequest },
@@ -488,7 +606,7 @@ u32 UndergroundFlags_StartSteal(u32 requester, u32 target)
         event = UNDERGROUND_FLAG_EVENT_CARRYING;
     } else if (target < kIds && sFlags.carrying[target] != 0) {
         event = UNDERGROUND_FLAG_EVENT_ROB;
-        // The watch lets the robbed player move again after a second.
+        StartRobWatch(target);
         StopPlayer(target);
     } else {
         return 0;
@@ -505,6 +623,11 @@ u32 UndergroundFlags_RefuseAction(u32 requester)
     }
     Broadcast(UNDERGROUND_FLAG_EVENT_REFUSED, requester, 0);
     return 1;
+}
+
+u32 UndergroundFlags_IsRobbed(u32 netId)
+{
+    return netId < kIds ? sFlags.robbed[netId] : 0u;
 }
 
 u32 UndergroundFlags_CountTalk(u32 partner)
@@ -614,12 +737,12 @@ void UndergroundFlags_HandleEvent(u32 netId, u32 size, const void *data, void *)
         break;
     case UNDERGROUND_FLAG_EVENT_CARRYING:
         if (own) {
-            ShowFlagMessage(kMsgCarrying, nullptr);
+            ShowFlagMessage(kMsgCarrying, nullptr, kFreezeCarrying);
         }
         break;
     case UNDERGROUND_FLAG_EVENT_REFUSED:
         if (own) {
-            ShowFlagMessage(kMsgRefused, nullptr);
+            ShowFlagMessage(kMsgRefused, nullptr, kFreezeRefused);
         }
         break;
     default:
@@ -651,6 +774,23 @@ void UndergroundFlags_HandleLevelUp(u32 netId, u32 size, const void *data, void 
     }
     sLevelUp.level = bytes[1];
     sLevelUp.task = SysTask_Create(LevelUpTask, nullptr, 100);
+}
+
+void UndergroundPlayers_HandleEventRequest(u32 netId, u32, const void *, void *)
+{
+    if (!FromPlayerOnHost(netId)) {
+        return;
+    }
+    const u8 id = static_cast<u8>(netId);
+    Link().sendServer(UNDERGROUND_CMD_PLAYER_EVENT, &id, 1);
+}
+
+void UndergroundPlayers_HandleEvent(u32 netId, u32 size, const void *data, void *)
+{
+    if (netId != kHost || size != 1 || data == nullptr) {
+        return;
+    }
+    UndergroundVisit_SetPlayerEvent(*static_cast<const u8 *>(data));
 }
 
 void UndergroundMenu_HandleRequest(u32 netId, u32, const void *, void *)

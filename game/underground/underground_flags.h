@@ -8,8 +8,8 @@
 // for a visit.
 //
 // Commands enter checked once: the player-to-host ones (27, 84, 91, 96)
-// count only on the host from ids 0-7 with their full size; the host's (29,
-// 85, 92, 93, 97) only from link id 0. A net id above 7 anywhere drops the
+// count only on the host from ids 0-7 with their full size; the host's (26,
+// 29, 85, 92, 93, 97) only from link id 0. A net id above 7 anywhere drops the
 // command, as does a base level above 4 in 97. Every call answers 0 or
 // nothing for an id outside 0-7.
 //
@@ -18,6 +18,7 @@
 
 struct TrainerInfo;
 
+inline constexpr u32 UNDERGROUND_CMD_PLAYER_EVENT = 26;
 inline constexpr u32 UNDERGROUND_CMD_MENU_ANSWER = 29;
 inline constexpr u32 UNDERGROUND_CMD_FLAG_REQUEST = 84;
 inline constexpr u32 UNDERGROUND_CMD_FLAG_EVENT = 85;
@@ -95,6 +96,9 @@ u32 UndergroundFlags_GetPcModel();
 // The host's arbitration: target 255 is a map object, not a player.
 u32 UndergroundFlags_StartSteal(u32 requester, u32 target);
 u32 UndergroundFlags_RefuseAction(u32 requester);
+// 1 while the host's robbery watch holds the player (its steps are
+// skipped): for 60 frames after the robbery, or until it is gone.
+u32 UndergroundFlags_IsRobbed(u32 netId);
 // Talked-with counting for command 30's talks: 1 the first time the own
 // player talks with the partner since a player last left.
 u32 UndergroundFlags_CountTalk(u32 partner);
@@ -107,6 +111,10 @@ void UndergroundFlags_HandleEventRequest(u32 netId, u32 size, const void *data, 
 void UndergroundFlags_HandleEvent(u32 netId, u32 size, const void *data, void *context);
 void UndergroundFlags_HandleLevelRequest(u32 netId, u32 size, const void *data, void *context);
 void UndergroundFlags_HandleLevelUp(u32 netId, u32 size, const void *data, void *context);
+// Command 25 (a player opened an object dialog; host) and 26 (everyone):
+// the news ticker names the player.
+void UndergroundPlayers_HandleEventRequest(u32 netId, u32 size, const void *data, void *context);
+void UndergroundPlayers_HandleEvent(u32 netId, u32 size, const void *data, void *context);
 void UndergroundMenu_HandleRequest(u32 netId, u32 size, const void *data, void *context);
 void UndergroundMenu_HandleAnswer(u32 netId, u32 size, const void *data, void *context);
 // 1 while the own menu (or the carrier's) is open; the menus issue's

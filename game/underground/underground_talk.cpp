@@ -1273,10 +1273,10 @@ void UndergroundTalk_HandleStart(u32 netId, u32 size, const void *data, void *)
     UndergroundVisit *visit = UndergroundVisit_Get();
     FieldSystem *fieldSystem = visit != nullptr ? visit->fieldSystem : nullptr;
     switch (bytes[0]) {
-    case UNDERGROUND_TALK_CARRYING:
+    case UNDERGROUND_TALK_DIGGING:
     case UNDERGROUND_TALK_BUSY:
         if (a == own) {
-            ShowNotice(bytes[0] == UNDERGROUND_TALK_CARRYING ? 72 : 2);
+            ShowNotice(bytes[0] == UNDERGROUND_TALK_DIGGING ? 72 : 2);
         }
         break;
     case UNDERGROUND_TALK_STARTED:
@@ -1294,6 +1294,7 @@ void UndergroundTalk_HandleStart(u32 netId, u32 size, const void *data, void *)
         if (b == own) {
             UndergroundTalk_StartAsReceiver(a, fieldSystem);
         }
+        UndergroundVisit_SetTalkPartner(a, b);
         break;
     default:
         break;

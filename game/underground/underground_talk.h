@@ -41,7 +41,7 @@ inline constexpr u32 UNDERGROUND_CMD_TALK_VALUE_RELAY = 80;
 // Command 30's kinds.
 inline constexpr u8 UNDERGROUND_TALK_BUSY = 2;
 inline constexpr u8 UNDERGROUND_TALK_STARTED = 1;
-inline constexpr u8 UNDERGROUND_TALK_CARRYING = 4;
+inline constexpr u8 UNDERGROUND_TALK_DIGGING = 4;
 
 // The main menu's values and the receiver's "no answer".
 enum UndergroundTalkChoice : u8 {

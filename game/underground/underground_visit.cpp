@@ -174,16 +174,18 @@ void ReleaseOwn()
 
 } // namespace
 
-u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, String *out)
+namespace {
+
+u32 FormatNames(const TrainerInfo *a, u32 slotA, const TrainerInfo *b, u32 slotB, u32 message, String *out)
 {
-    if (profile == nullptr || out == nullptr) {
-        return 0;
-    }
     MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, UNDERGROUND_MESSAGE_BANK, UNDERGROUND_HEAP_ID);
     StringTemplate *words = StringTemplate_New(UNDERGROUND_HEAP_ID);
     u32 done = 0;
     if (loader != nullptr && words != nullptr) {
-        StringTemplate_SetPlayerName(words, slot, static_cast<const TrainerInfo *>(profile));
+        StringTemplate_SetPlayerName(words, slotA, a);
+        if (b != nullptr) {
+            StringTemplate_SetPlayerName(words, slotB, b);
+        }
         String *text = MessageLoader_GetNewFormattedString(words, loader, message, UNDERGROUND_HEAP_ID);
         // A text longer than the caller's string is not news at all.
         if (text != nullptr && String_GetLength(text) < out->capacity) {
@@ -201,6 +203,24 @@ u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, Stri
         MessageLoader_Free(loader);
     }
     return done;
+}
+
+} // namespace
+
+u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, String *out)
+{
+    if (profile == nullptr || out == nullptr) {
+        return 0;
+    }
+    return FormatNames(static_cast<const TrainerInfo *>(profile), slot, nullptr, 0, message, out);
+}
+
+u32 UndergroundVisit_FormatTwoNames(const void *a, const void *b, u32 message, String *out)
+{
+    if (a == nullptr || b == nullptr || out == nullptr) {
+        return 0;
+    }
+    return FormatNames(static_cast<const TrainerInfo *>(a), 0, static_cast<const TrainerInfo *>(b), 1, message, out);
 }
 
 namespace {
@@ -262,7 +282,7 @@ constexpr UndergroundCommHooks kHooks {
         const auto *table = man != nullptr ? static_cast<UndergroundHolds *>(man->undergroundBlock) : nullptr;
         const UndergroundHold *hold = table != nullptr ? UndergroundHolds_Get(const_cast<UndergroundHolds *>(table), id)
                                                         : nullptr;
-        if (hold != nullptr && UndergroundHold_AllowsMove(hold) == 0) {
+        if ((hold != nullptr && UndergroundHold_AllowsMove(hold) == 0) || UndergroundFlags_IsRobbed(id) != 0) {
             return 1;
         }
         // The step ended on a trap or on goods that spring one: the catch
@@ -376,6 +396,8 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     sVisit = visit;
     visit->fieldSystem = fieldSystem;
     visit->radarMode = 1;
+    std::memset(visit->talkPartner, UNDERGROUND_NO_PLAYER, sizeof visit->talkPartner);
+    std::memset(visit->playerEvent, UNDERGROUND_NO_PLAYER, sizeof visit->playerEvent);
     MakeBoxes(fieldSystem);
     visit->boxTask = SysTask_Create(BoxTask, nullptr, 0);
     UndergroundField_SetFlag(fieldSystem, UNDERGROUND_VISITED_FLAG);
@@ -728,8 +750,35 @@ u32 UndergroundVisit_PollLinkEvents(String *out)
                 return 1;
             }
         }
+        if (const u8 partner = sVisit->talkPartner[i]; partner != UNDERGROUND_NO_PLAYER) {
+            sVisit->talkPartner[i] = UNDERGROUND_NO_PLAYER;
+            if (UndergroundVisit_FormatTwoNames(Link().profile(i), Link().profile(partner), UNDERGROUND_MSG_TALKING,
+                    out) != 0) {
+                return 1;
+            }
+        }
+        if (sVisit->playerEvent[i] != UNDERGROUND_NO_PLAYER) {
+            sVisit->playerEvent[i] = UNDERGROUND_NO_PLAYER;
+            if (UndergroundVisit_FormatName(Link().profile(i), 0, UNDERGROUND_MSG_PLAYER_EVENT, out) != 0) {
+                return 1;
+            }
+        }
     }
     return 0;
+}
+
+void UndergroundVisit_SetTalkPartner(u32 id, u32 partner)
+{
+    if (sVisit != nullptr && id < UNDERGROUND_PLAYERS && partner < UNDERGROUND_PLAYERS) {
+        sVisit->talkPartner[id] = static_cast<u8>(partner);
+    }
+}
+
+void UndergroundVisit_SetPlayerEvent(u32 id)
+{
+    if (sVisit != nullptr && id < UNDERGROUND_PLAYERS) {
+        sVisit->playerEvent[id] = 1;
+    }
 }
 
 u32 UndergroundVisit_PollTickerText(String *out)

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -237,15 +238,23 @@ inline FieldSystem *SeamFieldSystem()
 }
 
 // Bank 634 with the arrival text (entry 91): the greeting ("HELLO ") and
-// the name in slot 1.
+// the name in slot 1; the talk news (111): "TALK " and the names in slots
+// 0 and 1; a player's event (112): "EVENT " and the name in slot 0.
 inline void WriteUndergroundArrivalBank(const std::string &greeting = "HELLO ")
 {
     std::vector<Codes> bank(120, GameText("x"));
-    Codes arrived = GameChars(greeting);
-    const Codes slot = Placeholder(1);
-    arrived.insert(arrived.end(), slot.begin(), slot.end());
-    arrived.push_back(0xFFFF);
-    bank[UNDERGROUND_MSG_ARRIVED] = arrived;
+    const auto text = [](const std::string &start, std::initializer_list<u32> slots) {
+        Codes codes = GameChars(start);
+        for (u32 slot : slots) {
+            const Codes name = Placeholder(slot);
+            codes.insert(codes.end(), name.begin(), name.end());
+        }
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    bank[UNDERGROUND_MSG_ARRIVED] = text(greeting, { 1 });
+    bank[UNDERGROUND_MSG_TALKING] = text("TALK ", { 0, 1 });
+    bank[UNDERGROUND_MSG_PLAYER_EVENT] = text("EVENT ", { 0 });
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
         { { UNDERGROUND_MESSAGE_BANK, BuildMessageBank(bank, 0x1234) } });
 }

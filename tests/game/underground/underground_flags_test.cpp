@@ -316,6 +316,73 @@ TEST_F(UndergroundFlagsTest, IdsAboveSevenAndLevelsAboveFourAreDropped)
     EXPECT_EQ(UndergroundFlags_CountTalk(2), 0u) << "counted by the talk";
 }
 
+TEST_F(UndergroundFlagsTest, TheRobberyWatchHoldsTheRobbedPlayerForSixtyFramesOrUntilItIsGone)
+{
+    struct Case {
+        const char *name;
+        u32 leavesAt; // frame the robbed player leaves (0 stays)
+        u32 heldFrames;
+    };
+    const Case cases[] = {
+        { "stays", 0, 60 },
+        { "leaves", 10, 9 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UndergroundFlags_Init();
+        s_.connected = 0xFF;
+        ASSERT_EQ(UndergroundFlags_Give(1, 2), 1u);
+        ASSERT_EQ(UndergroundFlags_StartSteal(3, 1), 1u);
+        u32 held = 0;
+        for (u32 frame = 1; frame <= 80; frame++) {
+            if (frame == c.leavesAt) {
+                s_.connected &= ~(1u << 1);
+            }
+            Frames(1);
+            held += UndergroundFlags_IsRobbed(1);
+        }
+        EXPECT_EQ(held, c.heldFrames);
+        EXPECT_EQ(UndergroundFlags_IsRobbed(3), 0u) << "the robber is not watched";
+    }
+    s_.connected = 0xFF;
+}
+
+TEST_F(UndergroundFlagsTest, AFlagMessageHoldsItsFreezeUntilTheBoxClosesAndNoLonger)
+{
+    struct Case {
+        const char *name;
+        u32 own;
+        u8 event;
+        u8 a;
+        u8 b;
+        u32 stopReason; // 0: the plain freeze
+    };
+    // Player 1 carries player 2's flag.
+    const Case cases[] = {
+        { "a refused action", 1, UNDERGROUND_FLAG_EVENT_REFUSED, 1, 0, 32 },
+        { "already carrying", 1, UNDERGROUND_FLAG_EVENT_CARRYING, 1, 0, 2 },
+        { "the thief", 3, UNDERGROUND_FLAG_EVENT_ROB, 3, 1, 1 },
+        { "the robbed", 1, UNDERGROUND_FLAG_EVENT_ROB, 3, 1, 4 },
+        { "the owner's retake", 2, UNDERGROUND_FLAG_EVENT_ROB, 2, 1, 0 },
+        { "dropping", 1, UNDERGROUND_FLAG_EVENT_DROP, 1, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UndergroundFlags_Init();
+        CommPlayer_RestartInput();
+        s_.ownId = c.own;
+        ASSERT_EQ(UndergroundFlags_Give(1, 2), 1u);
+        Event(c.event, c.a, c.b);
+        if (c.stopReason != 0) {
+            EXPECT_EQ(man_->stopReasons & c.stopReason, c.stopReason);
+        }
+        EXPECT_EQ(man_->ownInputByte, 0u) << "frozen while the message is up";
+        Frames(2);
+        EXPECT_EQ(man_->stopReasons, 0u) << "the box closed: no stop reason is left";
+        EXPECT_EQ(man_->ownInputByte, 1u);
+    }
+}
+
 TEST_F(UndergroundFlagsTest, APeerSendingAnythingLeavesTheArraysAndTheSaveWhole)
 {
     UndergroundBaseRecord *base = UndergroundBaseRecord_Get(s_.save);

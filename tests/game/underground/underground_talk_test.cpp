@@ -573,7 +573,7 @@ TEST_F(UndergroundTalkTest, TheStartCountsEachPartnerOnceAndShowsTheRefusals)
         u8 kind;
         u32 message;
     };
-    for (const Case c : { Case { UNDERGROUND_TALK_BUSY, 2 }, Case { UNDERGROUND_TALK_CARRYING, 72 } }) {
+    for (const Case c : { Case { UNDERGROUND_TALK_BUSY, 2 }, Case { UNDERGROUND_TALK_DIGGING, 72 } }) {
         SCOPED_TRACE(c.kind);
         messages_.clear();
         const u8 talk[3] = { c.kind, kInitiator, kReceiver };

@@ -8,6 +8,7 @@
 #include "game/system/text/string.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/underground_cycle.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_modules.h"
 #include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
@@ -388,6 +389,46 @@ TEST_F(UndergroundVisitTest, TheTickerGivesAtMostOneTextEverySecondPollLowerIdsF
     s_.infoState[6] = 2;
     EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u);
     EXPECT_EQ(s_.infoState[6], 3u);
+    String_Free(out);
+}
+
+TEST_F(UndergroundVisitTest, TheTickerNamesTalkingPlayersAndAPlayersObjectDialog)
+{
+    test::WriteUndergroundArrivalBank();
+    test::SeamPlayerArrives(1, "ANNA");
+    test::SeamPlayerArrives(3, "BO");
+    s_.infoState[1] = 3;
+    s_.infoState[3] = 3;
+    String *out = String_New(100, HEAP_ID_APPLICATION);
+    const auto says = [&](const std::string &words) {
+        const std::vector<u16> wanted = test::GameChars(words);
+        const std::vector<u16> text = Chars(out);
+        return std::search(text.begin(), text.end(), wanted.begin(), wanted.end()) != text.end();
+    };
+    // The host answers a player's object dialog (25) with 26 to everyone.
+    s_.ownId = 0;
+    UndergroundPlayers_HandleEventRequest(3, 0, nullptr, nullptr);
+    UndergroundPlayers_HandleEventRequest(9, 0, nullptr, nullptr);
+    const auto events = s_.Sent(UNDERGROUND_CMD_PLAYER_EVENT);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data, std::vector<u8> { 3 });
+    s_.ownId = 2;
+    const u8 fromHost[1] = { 3 };
+    const u8 past[1] = { 200 };
+    UndergroundPlayers_HandleEvent(0, 1, past, nullptr);
+    UndergroundPlayers_HandleEvent(4, 1, fromHost, nullptr);
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u) << "from a player, or an id past 7";
+    UndergroundPlayers_HandleEvent(0, 1, fromHost, nullptr);
+    ASSERT_EQ(UndergroundVisit_PollTickerText(out), 1u);
+    EXPECT_TRUE(says("EVENT BO"));
+    // A talk between 1 and 3, seen by a third player.
+    const u8 talk[3] = { 1, 1, 3 };
+    UndergroundTalk_HandleStart(0, 3, talk, nullptr);
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u) << "every second poll";
+    ASSERT_EQ(UndergroundVisit_PollTickerText(out), 1u);
+    EXPECT_TRUE(says("TALK ANNABO"));
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u);
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u) << "told once";
     String_Free(out);
 }
 
