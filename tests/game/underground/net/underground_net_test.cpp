@@ -35,6 +35,7 @@
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_radar.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "sim/sim_net.h"
 #include "support/fork_run.h"
@@ -1096,6 +1097,166 @@ TEST(UndergroundNet, TwoPlayersFacingOneSiteBothSayYesOnlyOneDigsAndTheOtherWalk
     EXPECT_NE(judge.find(judgeDigs ? "judge: own digs 1, other digs 0, site there 0\n"
                                    : "judge: own digs 0, other digs 1, site there 0\n"),
         std::string::npos) << judge;
+}
+
+// Two players talk. The child stands below the parent facing him and
+// presses A: the host answers with the talk, the child's main menu opens
+// and the parent follows. The child asks a question picked from four
+// different ones, the parent answers with the first word, the child picks
+// the same: 141 on his side, 148 on the parent's; then goodbye ends both.
+
+// What the own box was asked to show, in order.
+struct TalkWatch {
+    u32 asked = 0;
+    std::vector<u32> messages;
+    void Note()
+    {
+        UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[0];
+        if (UndergroundMessageBox_GetAskedCount(box) != asked) {
+            asked = UndergroundMessageBox_GetAskedCount(box);
+            messages.push_back(UndergroundMessageBox_GetLastEntry(box));
+        }
+    }
+    std::string Text() const
+    {
+        std::string out;
+        for (u32 m : messages) {
+            out += (out.empty() ? "" : " ") + std::to_string(m);
+        }
+        return out;
+    }
+};
+
+bool TalkUntil(test::LinkRoomHarness &room, TalkWatch &watch, const std::function<bool()> &done, int milliseconds)
+{
+    return Until(room, [&] {
+        watch.Note();
+        return done();
+    }, milliseconds);
+}
+
+void TalkPress(test::LinkRoomHarness &room, TalkWatch &watch, SimButton button)
+{
+    test::HoldButtons({ button });
+    room.Frame();
+    watch.Note();
+    test::ReleaseAllInput();
+    room.Frame();
+    watch.Note();
+}
+
+int TalkAsInitiator(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    TalkWatch watch;
+    int frame = 0;
+    CHECK(TalkUntil(room, watch, [&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            UndergroundVisit_SendActionRequest(0);
+        }
+        return false;
+    }, 20000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 10000));
+    std::printf("initiator's menu:");
+    for (u32 i = 0; i < UndergroundTalk_GetMenuCount(0); i++) {
+        std::printf(" %d", static_cast<int>(UndergroundTalk_GetMenuValue(0, i)));
+    }
+    std::printf("\n");
+    TalkPress(room, watch, SIM_BUTTON_DOWN);
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 29; }, 10000));
+    std::set<intptr_t> questions;
+    for (u32 i = 0; i < UndergroundTalk_GetMenuCount(0); i++) {
+        questions.insert(UndergroundTalk_GetMenuValue(0, i));
+    }
+    std::printf("questions offered %zu different, first %d\n", questions.size(),
+        static_cast<int>(UndergroundTalk_GetMenuValue(0, 0)));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 35; }, 20000));
+    std::printf("the partner answered word %u of question %u\n", UndergroundTalk_GetPartnerAnswer(0),
+        UndergroundTalk_GetQuestion(0));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 37; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 20000));
+    test::Touch(at("game_done"));
+    for (int i = 0; i < 3; i++) {
+        TalkPress(room, watch, SIM_BUTTON_DOWN);
+    }
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 7; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 0; }, 10000));
+    std::printf("initiator said: %s\n", watch.Text().c_str());
+    std::printf("initiator free again %u\n", CommPlayer_GetOwnInputState());
+    std::fflush(stdout);
+    return 0;
+}
+
+int TalkAsReceiver(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    TalkWatch watch;
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() != 0; }, 30000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 25; }, 30000));
+    std::printf("receiver asked question %u, %u answers\n", UndergroundTalk_GetQuestion(1),
+        UndergroundTalk_GetMenuCount(1));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [&] { return test::PathExists(at("game_done")); }, 30000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 9; }, 20000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 0; }, 10000));
+    std::printf("receiver said: %s\n", watch.Text().c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, TwoPlayersTalkPlayTheQuestionGameAndSayGoodbye)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    const s32 tiles[2][2] = { { 100, 200 }, { 100, 201 } };
+    for (int side = 0; side < 2; side++) {
+        bodies.push_back([&, side]() -> int {
+            if (side == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(side == 0 ? "host" : "guest"), side == 0 ? "Host" : "Ann", side,
+                side == 0 ? "--net-host" : "--net-client", tiles[side][0], tiles[side][1]);
+            if (side == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(MeetTheOther(*room, tiles[1 - side][0], tiles[1 - side][1]) == 0);
+            // The one below faces up, at the other.
+            if (room->Own().z == 201) {
+                CHECK(TalkAsInitiator(*room, file) == 0);
+                test::Touch(at("talk_done"));
+            } else {
+                CHECK(TalkAsReceiver(*room, file) == 0);
+                CHECK(Until(*room, [&] { return test::PathExists(at("talk_done")); }, 30000));
+            }
+            CHECK(Leave(*room) == 0);
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_NE(guest.find("initiator's menu: 0 1 2 3\n"), std::string::npos) << guest;
+    EXPECT_NE(guest.find("questions offered 4 different"), std::string::npos) << guest;
+    EXPECT_NE(host.find(", 5 answers\n"), std::string::npos) << host;
+    // The initiator's messages: the start, the question, the answer, the
+    // comparison (141: equal), back, goodbye.
+    EXPECT_NE(guest.find("initiator said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << guest;
+    EXPECT_NE(host.find("receiver said: 22 143 144 146 148 149 150 27 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("initiator free again 1\n"), std::string::npos) << guest;
 }
 
 } // namespace
