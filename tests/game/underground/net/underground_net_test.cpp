@@ -6,7 +6,9 @@
 // trip in its own window shows the host's marker and news on its lower
 // screen. A neighbour's strikes reach a wall within 9 tiles, not at 10.
 // A player caught in the other's trap is seen by both and freed by the
-// other; a caught player killed outright is let go by the host.
+// other; a caught player killed outright is let go by the host. Two
+// players facing each other talk: the question game and goodbye, and in a
+// guest's window its talk menu and a question to answer.
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -50,6 +52,7 @@
 #include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
+#include "support/underground_talk_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
 
@@ -1117,6 +1120,12 @@ struct TalkWatch {
             messages.push_back(UndergroundMessageBox_GetLastEntry(box));
         }
     }
+    // From the next message on.
+    void Restart()
+    {
+        asked = UndergroundMessageBox_GetAskedCount(UndergroundVisit_Get()->boxes[0]);
+        messages.clear();
+    }
     std::string Text() const
     {
         std::string out;
@@ -1148,6 +1157,7 @@ void TalkPress(test::LinkRoomHarness &room, TalkWatch &watch, SimButton button)
 int TalkAsInitiator(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
 {
     TalkWatch watch;
+    CHECK(Until(room, [&] { return test::PathExists(at("receiver_ready")); }, 30000));
     int frame = 0;
     CHECK(TalkUntil(room, watch, [&] {
         if (UndergroundTalk_GetInitiatorState() != 0) {
@@ -1198,6 +1208,8 @@ int TalkAsInitiator(test::LinkRoomHarness &room, const std::function<std::string
 int TalkAsReceiver(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
 {
     TalkWatch watch;
+    watch.Restart();
+    test::Touch(at("receiver_ready"));
     CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() != 0; }, 30000));
     CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 25; }, 30000));
     std::printf("receiver asked question %u, %u answers\n", UndergroundTalk_GetQuestion(1),
@@ -1257,6 +1269,230 @@ TEST(UndergroundNet, TwoPlayersTalkPlayTheQuestionGameAndSayGoodbye)
     EXPECT_NE(guest.find("initiator said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << guest;
     EXPECT_NE(host.find("receiver said: 22 143 144 146 148 149 150 27 15\n"), std::string::npos) << host;
     EXPECT_NE(guest.find("initiator free again 1\n"), std::string::npos) << guest;
+}
+
+// Two talks with the guest in its own window, the host a figure on the
+// map. The host stands in front of the guest; the guest presses A: its
+// main menu (golden), then goodbye. The host, turned to face the guest by
+// the talk, presses A in his turn and asks a question: the guest's screen
+// with the question and its answers (golden); both pick the first answer
+// and say goodbye.
+struct WindowTalk {
+    test::LinkSceneWindow &scene;
+    TalkWatch watch;
+    void Press(SimButton button)
+    {
+        scene.held = { button };
+        scene.Frame(scene.held);
+        scene.held = {};
+        scene.Frame(scene.held);
+        watch.Note();
+    }
+    bool Until(const std::function<bool()> &done, int milliseconds = 20000)
+    {
+        scene.watch = [&] { watch.Note(); };
+        const bool met = scene.Until(done, milliseconds);
+        scene.watch = nullptr;
+        return met;
+    }
+    // The box has printed its message.
+    bool Printed()
+    {
+        return UndergroundMessageBox_IsPrinting(UndergroundVisit_Get()->boxes[0]) == 0;
+    }
+};
+
+int GuestTalksInTheWindow(const std::string &dir, const std::function<std::string(const char *)> &at)
+{
+    test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
+    test::LinkSceneWindow scene;
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, test::UndergroundTalkBanks());
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    scene.answerReception = false;
+    scene.prepare = [](SaveData *save) { VarsFlags_SetFlag(SaveData_GetVarsFlags(save), UNDERGROUND_FEATURE_FLAG); };
+    if (!scene.OpenLinked(test::UndergroundTripTree(), "ANN", 2)) {
+        return 90;
+    }
+    const std::function<void()> host = scene.afterFrame;
+    scene.afterFrame = [host] {
+        Sound_Update();
+        BlendFade_Update();
+        host();
+    };
+    sWindowField = scene.field;
+    UndergroundLink_Set(nullptr);
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    u32 frame = 0;
+    scene.held = {};
+    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
+    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
+        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
+    scene.watch = nullptr;
+    scene.held = {};
+    CHECK(scene.Until(Connected, 40000));
+    CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
+        && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
+    // Where the guest stands and faces, for the host to come in front.
+    const u32 own = Comm_GetCurrentNetId();
+    const std::string where = std::to_string(CommPlayer_GetX(own)) + " " + std::to_string(CommPlayer_GetZ(own)) + " "
+        + std::to_string(CommPlayer_GetDirection(own));
+    test::WriteFile(at("guest_where"), where);
+    test::Touch(at("guest_down"));
+    CHECK(scene.Until([&] { return test::PathExists(at("host_in_front")); }, 60000));
+    WindowTalk talk { scene, {} };
+    int failures = 0;
+    // The first talk, the guest's: A until the host answers.
+    CHECK(talk.Until([&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            talk.Press(SIM_BUTTON_A);
+        }
+        return false;
+    }));
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
+    for (int i = 0; i < 10; i++) {
+        scene.Frame(scene.held);
+    }
+    failures += scene.Compare(__FILE__, "underground_talk_initiator_menu.png") != 0 ? 1 : 0;
+    for (int i = 0; i < 3; i++) {
+        talk.Press(SIM_BUTTON_DOWN);
+    }
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 7 && talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetInitiatorState() == 0; }));
+    std::printf("guest's own talk said: %s\n", talk.watch.Text().c_str());
+    test::Touch(at("first_done"));
+    // The second talk, the host's: the guest answers.
+    talk.watch.Restart();
+    CHECK(talk.Until([] { return UndergroundTalk_GetReceiverState() == 25 && UndergroundTalk_GetMenuCount(1) == 5; },
+        60000));
+    CHECK(talk.Until([&] { return talk.Printed(); }));
+    for (int i = 0; i < 10; i++) {
+        scene.Frame(scene.held);
+    }
+    failures += scene.Compare(__FILE__, "underground_talk_receiver_answers.png") != 0 ? 1 : 0;
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetReceiverState() == 9; }, 60000));
+    CHECK(talk.Until([&] { return talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetReceiverState() == 0; }));
+    std::printf("guest as receiver said: %s\n", talk.watch.Text().c_str());
+    std::printf("guest failures %d\n", failures);
+    std::fflush(stdout);
+    test::Touch(at("second_done"));
+    for (int i = 0; i < 30; i++) {
+        scene.Frame(scene.held);
+    }
+    sWindowField = nullptr;
+    scene.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+int HostTalksWithTheWindow(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    CHECK(Until(room, Connected, 60000));
+    CHECK(Until(room, [&] { return test::PathExists(at("guest_down")); }, 120000));
+    // The tile in front of the guest, reached with a last step towards him.
+    s32 gx = 0;
+    s32 gz = 0;
+    s32 facing = 0;
+    CHECK(std::sscanf(test::ReadFile(at("guest_where")).c_str(), "%d %d %d", &gx, &gz, &facing) == 3);
+    static constexpr s32 kDx[4] = { 0, 0, -1, 1 };
+    static constexpr s32 kDz[4] = { -1, 1, 0, 0 };
+    const u16 fx = static_cast<u16>(gx + kDx[facing & 3]);
+    const u16 fz = static_cast<u16>(gz + kDz[facing & 3]);
+    CHECK(WalkTo(room, static_cast<u16>(fx + kDx[facing & 3]), static_cast<u16>(fz + kDz[facing & 3]),
+        [&] { return room.Own().x == fx + kDx[facing & 3] && room.Own().z == fz + kDz[facing & 3]; }, 30000));
+    CHECK(WalkTo(room, fx, fz, [&] { return room.Own().x == fx && room.Own().z == fz; }, 30000));
+    for (int i = 0; i < 30; i++) {
+        room.Frame();
+    }
+    std::printf("guest at %d %d facing %d, host in front at %u %u facing %u\n", gx, gz, facing, room.Own().x,
+        room.Own().z, room.Own().direction);
+    test::Touch(at("host_in_front"));
+    TalkWatch watch;
+    // The guest's talk: the host follows and says goodbye with him.
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() != 0; }, 60000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 9; }, 60000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 0; }, 10000));
+    CHECK(Until(room, [&] { return test::PathExists(at("first_done")); }, 30000));
+    std::printf("host as receiver said: %s\n", watch.Text().c_str());
+    std::printf("host faces %u after the talk\n", room.Own().direction);
+    watch.Restart();
+    // The host's own talk.
+    int frame = 0;
+    CHECK(TalkUntil(room, watch, [&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            UndergroundVisit_SendActionRequest(0);
+        }
+        return false;
+    }, 20000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_DOWN);
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 29; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 35; }, 60000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 37; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 30000));
+    for (int i = 0; i < 3; i++) {
+        TalkPress(room, watch, SIM_BUTTON_DOWN);
+    }
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 7; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 0; }, 10000));
+    std::printf("host said: %s\n", watch.Text().c_str());
+    std::fflush(stdout);
+    CHECK(Until(room, [&] { return test::PathExists(at("second_done")); }, 60000));
+    return 0;
+}
+
+TEST(UndergroundNet, TheGuestsWindowShowsItsTalkMenuAndAQuestionToAnswer)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        test::Touch(at("host_up"));
+        CHECK(HostTalksWithTheWindow(*room, file) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        return GuestTalksInTheWindow(at("guest"), file);
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_NE(guest.find("guest's own talk said: 0 15\n"), std::string::npos) << guest;
+    EXPECT_NE(guest.find("guest as receiver said: 22 143 144 146 148 149 150 27 15\n"), std::string::npos) << guest;
+    EXPECT_NE(host.find("host as receiver said: 22 15\n"), std::string::npos) << host;
+    EXPECT_NE(host.find("host said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
 }
 
 } // namespace
