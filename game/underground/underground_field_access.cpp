@@ -209,3 +209,16 @@ void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var)
         add(fieldSystem, var);
     }
 }
+
+void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind)
+{
+    auto add = Entry(&UndergroundFieldAccess::addMark);
+    return add != nullptr && fieldSystem != nullptr && avatar != nullptr ? add(fieldSystem, avatar, kind) : nullptr;
+}
+
+void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark)
+{
+    if (auto remove = Entry(&UndergroundFieldAccess::removeMark); remove != nullptr && mark != nullptr) {
+        remove(fieldSystem, mark);
+    }
+}

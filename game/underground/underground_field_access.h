@@ -64,6 +64,10 @@ struct UndergroundFieldAccess {
     void (*setAvatarHeight)(FieldSystem *fieldSystem, s32 height);
     // One more in a saved script variable (it stops at 0xFFFF).
     void (*addToVar)(FieldSystem *fieldSystem, u32 var);
+    // A mark (field effect 5, 6 or 7) over a linked player's figure (its
+    // avatar), null when none could be made; and its removal.
+    void *(*addMark)(FieldSystem *fieldSystem, void *avatar, u32 kind);
+    void (*removeMark)(FieldSystem *fieldSystem, void *mark);
 };
 
 // The script variables the conversations count in.
@@ -108,3 +112,6 @@ void *UndergroundField_AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 
 void UndergroundField_RemoveTrapModel(FieldSystem *fieldSystem, void *model);
 void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height);
 void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);
+// Null without the entry.
+void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind);
+void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);

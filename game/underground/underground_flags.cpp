@@ -69,6 +69,7 @@ struct Flags {
     // the watch ends.
     u8 robbed[kIds];
     u8 watchFrames[kIds];
+    void *markObject[kIds];
 };
 Flags sFlags;
 
@@ -388,6 +389,9 @@ void UndergroundFlags_Free()
 {
     EndLevelUp();
     EndNotice();
+    for (u32 i = 0; i < kIds; i++) {
+        UndergroundPlayers_RemoveMark(i);
+    }
     if (sRobWatch != nullptr) {
         SysTask_Remove(sRobWatch);
         sRobWatch = nullptr;
@@ -533,10 +537,21 @@ u32 UndergroundFlags_GetMark(u32 netId)
     return netId < kIds ? sFlags.mark[netId] : 0u;
 }
 
+void UndergroundPlayers_RemoveMark(u32 netId)
+{
+    if (netId >= kIds || sFlags.markObject[netId] == nullptr) {
+        return;
+    }
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    UndergroundField_RemoveMark(visit != nullptr ? visit->fieldSystem : nullptr, sFlags.markObject[netId]);
+    sFlags.markObject[netId] = nullptr;
+}
+
 void UndergroundFlags_ClearShown(u32 netId)
 {
     if (netId < kIds && sFlags.mark[netId] != UNDERGROUND_MARK_CARRYING) {
         sFlags.mark[netId] = UNDERGROUND_MARK_NONE;
+        UndergroundPlayers_RemoveMark(netId);
     }
 }
 
@@ -551,14 +566,43 @@ void UndergroundFlags_ShowFreed(u32 netId)
 {
     if (netId < kIds && sFlags.mark[netId] != UNDERGROUND_MARK_CARRYING) {
         sFlags.mark[netId] = UNDERGROUND_MARK_FREED;
+        UndergroundPlayers_RemoveMark(netId);
     }
 }
 
 void UndergroundPlayers_UpdateMark(u32 netId)
 {
-    if (netId < kIds && sFlags.mark[netId] == UNDERGROUND_MARK_FREED) {
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    const CommPlayerMan *man = CommPlayer_GetMan();
+    if (netId >= kIds || visit == nullptr || visit->paused != 0) {
+        return;
+    }
+    const u8 mark = sFlags.mark[netId];
+    // Without a figure a freed mark still lasts one frame: no stale
+    // one-shot waits for a figure to come.
+    if (man == nullptr || man->avatars[netId] == nullptr) {
+        if (mark == UNDERGROUND_MARK_FREED) {
+            sFlags.mark[netId] = UNDERGROUND_MARK_NONE;
+        }
+        return;
+    }
+    static constexpr u32 kEffects[] = { 0, 5, 6, 7 };
+    if (mark == UNDERGROUND_MARK_NONE) {
+        UndergroundPlayers_RemoveMark(netId);
+        return;
+    }
+    if (sFlags.markObject[netId] == nullptr) {
+        sFlags.markObject[netId] = UndergroundField_AddMark(visit->fieldSystem, man->avatars[netId], kEffects[mark]);
+    }
+    // The freed mark is a one-shot: gone with the next frame.
+    if (mark == UNDERGROUND_MARK_FREED) {
         sFlags.mark[netId] = UNDERGROUND_MARK_NONE;
     }
+}
+
+void *UndergroundPlayers_GetMarkObject(u32 netId)
+{
+    return netId < kIds ? sFlags.markObject[netId] : nullptr;
 }
 
 UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId)

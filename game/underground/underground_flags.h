@@ -79,8 +79,15 @@ u32 UndergroundFlags_GetMark(u32 netId);
 void UndergroundFlags_ClearShown(u32 netId);
 void UndergroundFlags_ShowCaught(u32 netId);
 void UndergroundFlags_ShowFreed(u32 netId);
-// Every frame for each connected player: a freed mark lasts one frame.
+// Every frame for each connected player with a figure (not while the
+// visit is paused): the mark state's effect over the figure (5 carrying,
+// 6 held, 7 freed), made once and kept while the state lasts; a freed mark
+// lasts one frame (also without a figure). Clearing or freeing removes
+// the effect.
 void UndergroundPlayers_UpdateMark(u32 netId);
+void UndergroundPlayers_RemoveMark(u32 netId);
+// The effect over the player (null none).
+void *UndergroundPlayers_GetMarkObject(u32 netId);
 UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId);
 // The own deliveries: this visit's count, the captured total and the last
 // five delivered flags (0 newest; null past the kept ones).

@@ -94,6 +94,11 @@ struct UndergroundSeamState {
     std::vector<const void *> trapModelsRemoved;
     std::vector<s32> avatarHeights;
     std::map<u32, u32> vars;
+    // The marks over figures made {avatar, effect kind} (each handed out as
+    // its own token) and removed.
+    std::vector<std::pair<void *, u32>> marks;
+    std::vector<void *> marksRemoved;
+    u8 markTokens[16] = {};
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -228,6 +233,11 @@ inline const UndergroundFieldAccess kSeamField {
     [](FieldSystem *, void *model) { Seam().trapModelsRemoved.push_back(model); },
     [](FieldSystem *, s32 height) { Seam().avatarHeights.push_back(height); },
     [](FieldSystem *, u32 var) { Seam().vars[var]++; },
+    [](FieldSystem *, void *avatar, u32 kind) -> void * {
+        Seam().marks.push_back({ avatar, kind });
+        return &Seam().markTokens[(Seam().marks.size() - 1) % 16];
+    },
+    [](FieldSystem *, void *mark) { Seam().marksRemoved.push_back(mark); },
 };
 
 // A field system the underground only hands back through the door.

@@ -780,6 +780,29 @@ void RemoveTrapModel(FieldSystem *, void *model)
     ObjectPool_RemoveObject(static_cast<PoolObject *>(model));
 }
 
+void *AddMark(FieldSystem *, void *avatar, u32 kind)
+{
+    MapObject *object = PlayerAvatar_GetMapObject(static_cast<PlayerAvatar *>(avatar));
+    if (object == nullptr) {
+        return nullptr;
+    }
+    switch (kind) {
+    case FIELD_EFFECT_KIND_UG_MARK_A:
+        return FieldEffect_AddUgMarkA(object);
+    case FIELD_EFFECT_KIND_UG_MARK_B:
+        return FieldEffect_AddUgMarkB(object);
+    case FIELD_EFFECT_KIND_UG_MARK_C:
+        return FieldEffect_AddUgMarkC(object);
+    default:
+        return nullptr;
+    }
+}
+
+void RemoveMark(FieldSystem *, void *mark)
+{
+    ObjectPool_RemoveObject(static_cast<PoolObject *>(mark));
+}
+
 void SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
 {
     if (auto *avatar = static_cast<PlayerAvatar *>(fieldSystem->playerAvatar); avatar != nullptr) {
@@ -793,5 +816,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
-    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, AddToVar,
+    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, AddToVar, AddMark, RemoveMark,
 };

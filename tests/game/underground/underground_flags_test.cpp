@@ -203,6 +203,52 @@ TEST_F(UndergroundFlagsTest, ATrapHoldsAndFreesTheMarkOfAPlayerWithoutAFlag)
     EXPECT_EQ(UndergroundFlags_GetMark(3), UNDERGROUND_MARK_CARRYING);
 }
 
+TEST_F(UndergroundFlagsTest, EachMarkStateShowsItsEffectOverTheFigureOnce)
+{
+    // Figures for ids 2 and 3 (the seam's door never looks inside them).
+    u8 figures[2] = {};
+    man_->avatars[2] = reinterpret_cast<PlayerAvatar *>(&figures[0]);
+    man_->avatars[3] = reinterpret_cast<PlayerAvatar *>(&figures[1]);
+    const auto kinds = [&](void *avatar) {
+        std::vector<u32> out;
+        for (const auto &[figure, kind] : s_.marks) {
+            if (figure == avatar) {
+                out.push_back(kind);
+            }
+        }
+        return out;
+    };
+    ASSERT_EQ(UndergroundFlags_Give(3, 1), 1u);
+    TrapManager_MarkCaught(2, 1);
+    for (u32 frame = 0; frame < 3; frame++) {
+        for (u32 id : { 2u, 3u, 4u }) {
+            UndergroundPlayers_UpdateMark(id);
+        }
+    }
+    EXPECT_EQ(kinds(&figures[0]), std::vector<u32> { 6 }) << "held";
+    EXPECT_EQ(kinds(&figures[1]), std::vector<u32> { 5 }) << "carrying";
+    EXPECT_EQ(UndergroundPlayers_GetMarkObject(4), nullptr) << "no figure, no mark";
+    void *held = UndergroundPlayers_GetMarkObject(2);
+    TrapManager_UnmarkCaught(2, 1);
+    EXPECT_EQ(s_.marksRemoved, std::vector<void *> { held }) << "freeing removes the held mark";
+    UndergroundPlayers_UpdateMark(2);
+    EXPECT_EQ(kinds(&figures[0]), (std::vector<u32> { 6, 7 }));
+    void *freed = UndergroundPlayers_GetMarkObject(2);
+    UndergroundPlayers_UpdateMark(2);
+    EXPECT_EQ(UndergroundPlayers_GetMarkObject(2), nullptr);
+    EXPECT_EQ(s_.marksRemoved.back(), freed) << "the freed mark goes the frame after";
+    // A paused visit leaves the marks alone.
+    UndergroundFlags_Drop(3);
+    UndergroundVisit_Get()->paused = 1;
+    UndergroundPlayers_UpdateMark(3);
+    EXPECT_NE(UndergroundPlayers_GetMarkObject(3), nullptr);
+    UndergroundVisit_Get()->paused = 0;
+    UndergroundPlayers_UpdateMark(3);
+    EXPECT_EQ(UndergroundPlayers_GetMarkObject(3), nullptr);
+    man_->avatars[2] = nullptr;
+    man_->avatars[3] = nullptr;
+}
+
 TEST_F(UndergroundFlagsTest, AChildLosingItsGroupKeepsItsFlagUnderIdZero)
 {
     s_.ownId = 3;
