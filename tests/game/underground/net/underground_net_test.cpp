@@ -8,7 +8,8 @@
 // A player caught in the other's trap is seen by both and freed by the
 // other; a caught player killed outright is let go by the host. Two
 // players facing each other talk: the question game and goodbye, and in a
-// guest's window its talk menu and a question to answer.
+// guest's window its talk menu and a question to answer. A flag is stolen,
+// taken back by its owner, and another delivered home.
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -36,6 +37,8 @@
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
+#include "game/underground/underground_flags.h"
+#include "game/data/underground/base_layout.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
@@ -237,7 +240,7 @@ void WriteTrapBanks()
 std::function<void(SaveData *)> sPrepareSave;
 
 std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char *name, int index, const char *role,
-    s32 x, s32 z, bool withSave = false)
+    s32 x, s32 z, bool withSave = false, u8 direction = 0)
 {
     test::StartGameNetConsole(dir, name, "98e2550184", index, role);
     SaveData *save = nullptr;
@@ -251,7 +254,8 @@ std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char
         test::WriteUndergroundArrivalBank();
     }
     // The figures on the map are the harness's records.
-    auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z), 0);
+    auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z),
+        direction);
     room->SetMapTiles(512);
     sField = { x, z, nullptr, save, 0, false, nullptr };
     if (sPrepareSave) {
@@ -1493,6 +1497,204 @@ TEST(UndergroundNet, TheGuestsWindowShowsItsTalkMenuAndAQuestionToAnswer)
     EXPECT_NE(host.find("host as receiver said: 22 15\n"), std::string::npos) << host;
     EXPECT_NE(host.find("host said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << host;
     EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
+}
+
+// Two players face each other on one column: B at the top facing down,
+// A below him facing up. B carries his own flag (the link holds no third
+// profile to own one); A robs him of it (12 for A, 10 for B); B, the owner, takes it back (13 for B, 11 for A);
+// then B, given A's flag, with two flags captured before, delivers it at
+// home: 7, then 15 for the new level, the PC becomes model 318 and the
+// save counts 3.
+struct FlagWatch {
+    u32 asked = 0;
+    std::vector<u32> messages;
+    void Note()
+    {
+        UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[1];
+        if (UndergroundMessageBox_GetAskedCount(box) != asked) {
+            asked = UndergroundMessageBox_GetAskedCount(box);
+            messages.push_back(UndergroundMessageBox_GetLastEntry(box));
+        }
+    }
+    std::string Text() const
+    {
+        std::string out;
+        for (u32 m : messages) {
+            out += (out.empty() ? "" : " ") + std::to_string(m);
+        }
+        return out;
+    }
+};
+
+constexpr s32 kFlagColumnX = 100;
+constexpr s32 kFlagTopZ = 200;
+
+u32 IdAt(s32 z)
+{
+    for (u32 id = 0; id < 2; id++) {
+        if (CommPlayer_GetX(id) == kFlagColumnX && CommPlayer_GetZ(id) == z) {
+            return id;
+        }
+    }
+    return 255;
+}
+
+int FlagsChangeHands(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at, int index)
+{
+    CHECK(Until(room, Connected, 60000));
+    CHECK(Until(room, [] { return IdAt(kFlagTopZ) < 2 && IdAt(kFlagTopZ + 1) < 2; }, 60000));
+    const u32 b = IdAt(kFlagTopZ);
+    const u32 a = IdAt(kFlagTopZ + 1);
+    const u32 own = Comm_GetCurrentNetId();
+    const char role = own == a ? 'A' : 'B';
+    FlagWatch watch;
+    const auto wait = [&](const std::function<bool()> &done, int ms) {
+        return Until(room, [&] {
+            watch.Note();
+            return done();
+        }, ms);
+    };
+    const auto both = [&](const std::string &step) {
+        test::Touch(at((step + std::to_string(index)).c_str()));
+        return wait([&] {
+            return test::PathExists(at((step + "0").c_str())) && test::PathExists(at((step + "1").c_str()));
+        }, 60000);
+    };
+    const auto ask = [&](const std::function<bool()> &done) {
+        int frame = 0;
+        return wait([&] {
+            if (done()) {
+                return true;
+            }
+            if (++frame % 20 == 0) {
+                UndergroundVisit_SendActionRequest(0);
+            }
+            return false;
+        }, 30000);
+    };
+    const auto owner = [](u32 carrier) -> char {
+        const TrainerInfo *flag = UndergroundFlags_GetFlag(carrier);
+        for (u32 id = 0; id < 2 && flag != nullptr; id++) {
+            const TrainerInfo *profile = CommInfo_GetPlayerProfile(id);
+            if (profile != nullptr && TrainerInfo_IsSamePlayer(flag, profile) != 0) {
+                return id == IdAt(kFlagTopZ) ? 'B' : 'A';
+            }
+        }
+        return '?';
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 10; i++) {
+            room.Frame();
+            watch.Note();
+        }
+    };
+    CHECK(both("met"));
+    // As the base PC will: B takes a flag, his own.
+    CHECK(UndergroundFlags_Give(b, b) == 1);
+    CHECK(both("given"));
+    std::printf("%c: B carries %c's flag, mark %u\n", role, owner(b), UndergroundFlags_GetMark(b));
+    if (role == 'A') {
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) != 0; }));
+        settle();
+        std::printf("A robbed B: messages %s\n", watch.Text().c_str());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) != 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(both("robbed"));
+    if (role == 'B') {
+        settle();
+        std::printf("B was robbed: messages %s\n", watch.Text().c_str());
+    }
+    std::printf("%c: A carries %c's flag\n", role, owner(a));
+    watch.messages.clear();
+    if (role == 'B') {
+        // The robbery watch lets him act again after a second.
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) == 0; }));
+        settle();
+        std::printf("B took it back: messages %s\n", watch.Text().c_str());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) == 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(both("retaken"));
+    if (role == 'A') {
+        settle();
+        std::printf("A lost it to its owner: messages %s\n", watch.Text().c_str());
+    }
+    // B takes A's flag and brings it home.
+    CHECK(UndergroundFlags_Give(b, a) == 1);
+    CHECK(both("again"));
+    if (role == 'B') {
+        watch.messages.clear();
+        const u8 deliver = UNDERGROUND_FLAG_EVENT_DELIVER;
+        UndergroundLink_Get().send(UNDERGROUND_CMD_FLAG_REQUEST, &deliver, 1);
+        CHECK(wait([&] { return watch.messages.size() == 1; }, 30000));
+        for (int press = 0; press < 2; press++) {
+            test::HoldButtons({ SIM_BUTTON_A });
+            room.Frame();
+            test::ReleaseAllInput();
+            room.Frame();
+            watch.Note();
+        }
+        CHECK(wait([] { return UndergroundFlags_GetPcModel() != 0; }, 10000));
+        std::printf("B delivered: messages %s, model %u, captured %u, this visit %u, carrying %u\n",
+            watch.Text().c_str(), UndergroundFlags_GetPcModel(), UndergroundFlags_GetCapturedCount(),
+            UndergroundFlags_GetDeliveredThisVisit(), UndergroundFlags_IsCarrying(b));
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(both("delivered"));
+    std::printf("%c: nobody carries a flag\n", role);
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, AFlagIsStolenTakenBackByItsOwnerAndAnotherDelivered)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    sPrepareSave = nullptr;
+    for (int index = 0; index < 2; index++) {
+        bodies.push_back([&, index]() -> int {
+            if (index == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(index == 0 ? "host" : "guest"), index == 0 ? "Host" : "Ann", index,
+                index == 0 ? "--net-host" : "--net-client", kFlagColumnX, kFlagTopZ + index, true,
+                index == 0 ? 1 : 0);
+            // Two flags captured before this visit.
+            UndergroundBaseRecord *home = UndergroundBaseRecord_Get(sField.save);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            if (index == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(FlagsChangeHands(*room, file, index) == 0);
+            if (index == 0) {
+                CHECK(Until(*room, [&] { return test::PathExists(at("guest_left")); }, 60000));
+            }
+            CHECK(Leave(*room) == 0);
+            if (index == 1) {
+                test::Touch(at("guest_left"));
+            }
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string all = results[0].output + results[1].output;
+    for (const char role : { 'A', 'B' }) {
+        EXPECT_NE(all.find(std::string(1, role) + ": B carries B's flag, mark 1\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": A carries B's flag\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": nobody carries a flag\n"), std::string::npos) << all;
+    }
+    EXPECT_NE(all.find("A robbed B: messages 12\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B was robbed: messages 10\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B took it back: messages 13\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("A lost it to its owner: messages 11\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B delivered: messages 7 15, model 318, captured 3, this visit 1, carrying 0\n"),
+        std::string::npos) << all;
 }
 
 } // namespace
