@@ -43,6 +43,7 @@
 #include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "sim/sim_net.h"
+#include "support/field_effect_archive.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
@@ -1280,7 +1281,8 @@ TEST(UndergroundNet, TwoPlayersTalkPlayTheQuestionGameAndSayGoodbye)
 // main menu (golden), then goodbye. The host, turned to face the guest by
 // the talk, presses A in his turn and asks a question: the guest's screen
 // with the question and its answers (golden); both pick the first answer
-// and say goodbye.
+// and say goodbye. Then the host takes the guest's flag: the field makes
+// the mark's effect over his figure.
 struct WindowTalk {
     test::LinkSceneWindow &scene;
     TalkWatch watch;
@@ -1315,7 +1317,11 @@ int GuestTalksInTheWindow(const std::string &dir, const std::function<std::strin
     test::WriteUndergroundEffectArchive();
     scene.answerReception = false;
     scene.prepare = [](SaveData *save) { VarsFlags_SetFlag(SaveData_GetVarsFlags(save), UNDERGROUND_FEATURE_FLAG); };
-    if (!scene.OpenLinked(test::UndergroundTripTree(), "ANN", 2)) {
+    // The carrier's mark: a yellow square high over the figure.
+    test::FieldDataTree tree = test::UndergroundTripTree();
+    tree.fieldEffects = test::FieldEffectArchiveMembers();
+    tree.fieldEffects[22] = test::ColouredSquareModel(6, 24 * 4096, 0x03FF);
+    if (!scene.OpenLinked(tree, "ANN", 2)) {
         return 90;
     }
     const std::function<void()> host = scene.afterFrame;
@@ -1388,9 +1394,19 @@ int GuestTalksInTheWindow(const std::string &dir, const std::function<std::strin
     talk.Press(SIM_BUTTON_A);
     CHECK(talk.Until([] { return UndergroundTalk_GetReceiverState() == 0; }));
     std::printf("guest as receiver said: %s\n", talk.watch.Text().c_str());
+    test::Touch(at("second_done"));
+    // As the base PC will: the host takes the guest's flag; his figure
+    // carries the mark.
+    const u32 hostId = own == 0 ? 1 : 0;
+    CHECK(UndergroundFlags_Give(hostId, own) == 1);
+    CHECK(scene.Until([&] { return UndergroundPlayers_GetMarkObject(hostId) != nullptr; }, 10000));
+    for (int i = 0; i < 30; i++) {
+        scene.Frame(scene.held);
+    }
+    std::printf("the host's mark %u, its effect made\n", UndergroundFlags_GetMark(hostId));
     std::printf("guest failures %d\n", failures);
     std::fflush(stdout);
-    test::Touch(at("second_done"));
+    test::Touch(at("mark_done"));
     for (int i = 0; i < 30; i++) {
         scene.Frame(scene.held);
     }
@@ -1463,6 +1479,8 @@ int HostTalksWithTheWindow(test::LinkRoomHarness &room, const std::function<std:
     std::printf("host said: %s\n", watch.Text().c_str());
     std::fflush(stdout);
     CHECK(Until(room, [&] { return test::PathExists(at("second_done")); }, 60000));
+    CHECK(UndergroundFlags_Give(Comm_GetCurrentNetId(), 1 - Comm_GetCurrentNetId()) == 1);
+    CHECK(Until(room, [&] { return test::PathExists(at("mark_done")); }, 60000));
     return 0;
 }
 
@@ -1496,6 +1514,7 @@ TEST(UndergroundNet, TheGuestsWindowShowsItsTalkMenuAndAQuestionToAnswer)
     EXPECT_NE(guest.find("guest as receiver said: 22 143 144 146 148 149 150 27 15\n"), std::string::npos) << guest;
     EXPECT_NE(host.find("host as receiver said: 22 15\n"), std::string::npos) << host;
     EXPECT_NE(host.find("host said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("the host's mark 1, its effect made\n"), std::string::npos) << guest;
     EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
 }
 
