@@ -10,8 +10,8 @@
 //
 // Commands enter checked once: the player-to-host ones (73, 74, 77, 79)
 // count only on the host from ids 0-7 with their exact size; the host's
-// (30, 75, 76, 78, 80) only from link id 0 with their exact size. An id
-// above 7 drops the command; a gift of goods outside the table or that
+// (30 with at least 3 bytes, 75, 76, 78 and 80 with their exact size) only
+// from link id 0. An id above 7 drops the command; a gift of goods outside the table or that
 // cannot be given is refused (step 24) and never stored; a question above
 // 11, or an answer outside the asked question's four words (or 51 from
 // the receiver), is ignored.
