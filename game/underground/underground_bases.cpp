@@ -18,6 +18,7 @@
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 
@@ -1345,7 +1346,7 @@ void UndergroundBases_HandleSendBack(u32 netId, u32 size, const void *data, void
     sBases->insideBaseOf[p] = UNDERGROUND_BASE_NONE;
     if (p != OwnId()) {
         TrapManager_StopSpinWatch(p);
-        SetShown(p, x, z, f);
+        UndergroundPlayers_SetShownPosition(p, x, z, f);
         return;
     }
     UndergroundTalk_EndAll();

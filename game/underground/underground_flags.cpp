@@ -600,6 +600,30 @@ void UndergroundPlayers_UpdateMark(u32 netId)
     }
 }
 
+u32 UndergroundPlayers_SetShownPosition(u32 netId, u32 x, u32 z, u32 facing)
+{
+    CommPlayerMan *man = CommPlayer_GetMan();
+    if (man == nullptr || netId >= kIds) {
+        return 0;
+    }
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    FieldSystem *fieldSystem = visit != nullptr ? visit->fieldSystem : nullptr;
+    const bool paused = visit == nullptr || visit->paused != 0;
+    CommPlayerPos &shown = man->shown[netId];
+    // A puff where the player vanishes and another where he appears.
+    if (!paused) {
+        UndergroundField_AddTrapBurst(fieldSystem, shown.x, shown.z);
+    }
+    shown.x = static_cast<u16>(x);
+    shown.z = static_cast<u16>(z);
+    shown.direction = static_cast<u8>(facing & 3);
+    if (!paused) {
+        UndergroundField_AddTrapBurst(fieldSystem, static_cast<s32>(x), static_cast<s32>(z));
+        UndergroundFlags_ClearShown(netId);
+    }
+    return 1;
+}
+
 void *UndergroundPlayers_GetMarkObject(u32 netId)
 {
     return netId < kIds ? sFlags.markObject[netId] : nullptr;

@@ -86,6 +86,10 @@ void UndergroundFlags_ShowFreed(u32 netId);
 // the effect.
 void UndergroundPlayers_UpdateMark(u32 netId);
 void UndergroundPlayers_RemoveMark(u32 netId);
+// A player put somewhere at once (a base's warp): a puff at the old and the
+// new tile and the held or freed mark cleared, unless the visit is
+// paused; 0 without the linked players' record or for an id above 7.
+u32 UndergroundPlayers_SetShownPosition(u32 netId, u32 x, u32 z, u32 facing);
 // The effect over the player (null none).
 void *UndergroundPlayers_GetMarkObject(u32 netId);
 UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId);

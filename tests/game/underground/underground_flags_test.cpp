@@ -429,6 +429,41 @@ TEST_F(UndergroundFlagsTest, AFlagMessageHoldsItsFreezeUntilTheBoxClosesAndNoLon
     }
 }
 
+TEST_F(UndergroundFlagsTest, APlayerPutElsewherePuffsAtBothTilesAndLosesItsHeldMark)
+{
+    struct Case {
+        const char *name;
+        u8 paused;
+        u32 bursts;
+        u32 mark;
+    };
+    const Case cases[] = {
+        { "playing", 0, 2, UNDERGROUND_MARK_NONE },
+        { "paused", 1, 0, UNDERGROUND_MARK_HELD },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_.trapBursts.clear();
+        man_->shown[2].x = 40;
+        man_->shown[2].z = 50;
+        UndergroundFlags_ShowCaught(2);
+        UndergroundVisit_Get()->paused = c.paused;
+        EXPECT_EQ(UndergroundPlayers_SetShownPosition(2, 60, 70, 5), 1u);
+        UndergroundVisit_Get()->paused = 0;
+        EXPECT_EQ(man_->shown[2].x, 60u);
+        EXPECT_EQ(man_->shown[2].z, 70u);
+        EXPECT_EQ(man_->shown[2].direction, 1u) << "a facing past 3 keeps its low bits";
+        ASSERT_EQ(s_.trapBursts.size(), c.bursts);
+        if (c.bursts == 2) {
+            EXPECT_EQ(s_.trapBursts[0], (std::pair<s32, s32> { 40, 50 }));
+            EXPECT_EQ(s_.trapBursts[1], (std::pair<s32, s32> { 60, 70 }));
+        }
+        EXPECT_EQ(UndergroundFlags_GetMark(2), c.mark);
+        UndergroundFlags_ClearShown(2);
+    }
+    EXPECT_EQ(UndergroundPlayers_SetShownPosition(8, 1, 1, 0), 0u);
+}
+
 TEST_F(UndergroundFlagsTest, APeerSendingAnythingLeavesTheArraysAndTheSaveWhole)
 {
     UndergroundBaseRecord *base = UndergroundBaseRecord_Get(s_.save);
