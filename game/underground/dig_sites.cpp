@@ -18,7 +18,8 @@
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
-#include "game/underground/underground_modules.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_visit.h"
 
 #include <algorithm>

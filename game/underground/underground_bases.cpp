@@ -18,6 +18,8 @@
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_flags.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 
 #include <cstring>
@@ -1139,6 +1141,7 @@ u32 UndergroundBases_ReturnHome(u32 netId, u32 ownerLeft)
     const CommPlayerPos *pos = Shown(OwnId());
     const UndergroundBaseDoor back = sBases->ownReturn;
     if (Known(pos) && UndergroundBases_InStrip(pos->x, pos->z) != 0 && back.x != 0 && back.z != 0) {
+        UndergroundTalk_EndAll();
         UndergroundVisit_CancelInteraction();
         TrapManager_AbortOwnEffect(OwnId(), 0);
         sBases->insideBase = 0;
@@ -1343,9 +1346,10 @@ void UndergroundBases_HandleSendBack(u32 netId, u32 size, const void *data, void
     sBases->insideBaseOf[p] = UNDERGROUND_BASE_NONE;
     if (p != OwnId()) {
         TrapManager_StopSpinWatch(p);
-        SetShown(p, x, z, f);
+        UndergroundPlayers_SetShownPosition(p, x, z, f);
         return;
     }
+    UndergroundTalk_EndAll();
     UndergroundVisit_CancelInteraction();
     TrapManager_AbortOwnEffect(p, 0);
     SendToHost(TRAP_CMD_RELEASE, nullptr, 0);

@@ -9,7 +9,8 @@
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
-#include "game/underground/underground_modules.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_visit.h"
 
 #include <cstring>

@@ -209,3 +209,23 @@ void UndergroundField_StartSurfaceTransfer(FieldSystem *fieldSystem)
         start(fieldSystem);
     }
 }
+
+void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var)
+{
+    if (auto add = Entry(&UndergroundFieldAccess::addToVar); add != nullptr && fieldSystem != nullptr) {
+        add(fieldSystem, var);
+    }
+}
+
+void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind)
+{
+    auto add = Entry(&UndergroundFieldAccess::addMark);
+    return add != nullptr && fieldSystem != nullptr && avatar != nullptr ? add(fieldSystem, avatar, kind) : nullptr;
+}
+
+void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark)
+{
+    if (auto remove = Entry(&UndergroundFieldAccess::removeMark); remove != nullptr && mark != nullptr) {
+        remove(fieldSystem, mark);
+    }
+}

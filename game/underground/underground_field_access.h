@@ -64,7 +64,18 @@ struct UndergroundFieldAccess {
     void (*setAvatarHeight)(FieldSystem *fieldSystem, s32 height);
     // The way up to the surface (the start menu's leave entry).
     void (*startSurfaceTransfer)(FieldSystem *fieldSystem);
+    // One more in a saved script variable (it stops at 0xFFFF).
+    void (*addToVar)(FieldSystem *fieldSystem, u32 var);
+    // A mark (field effect 5, 6 or 7) over a linked player's figure (its
+    // avatar), null when none could be made; and its removal.
+    void *(*addMark)(FieldSystem *fieldSystem, void *avatar, u32 kind);
+    void (*removeMark)(FieldSystem *fieldSystem, void *mark);
 };
+
+// The script variables the conversations count in.
+inline constexpr u32 UNDERGROUND_VAR_TALKS_A = 0x403E;
+inline constexpr u32 UNDERGROUND_VAR_TALKS_B = 0x4049;
+inline constexpr u32 UNDERGROUND_VAR_GIFTS_GIVEN = 0x4054;
 
 // Null: none.
 void Underground_RegisterFieldAccess(const UndergroundFieldAccess *access);
@@ -103,3 +114,7 @@ void *UndergroundField_AddTrapModel(FieldSystem *fieldSystem, s32 x, s32 z, u32 
 void UndergroundField_RemoveTrapModel(FieldSystem *fieldSystem, void *model);
 void UndergroundField_SetAvatarHeight(FieldSystem *fieldSystem, s32 height);
 void UndergroundField_StartSurfaceTransfer(FieldSystem *fieldSystem);
+void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);
+// Null without the entry.
+void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind);
+void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);

@@ -43,6 +43,14 @@ constexpr u8 kMenuOpen = 1;
 constexpr u8 kMenuRefused = 2;
 constexpr u8 kMenuCarrier = 3;
 constexpr u32 kNotCounted = 0xFFFF;
+constexpr u32 kRobWatchFrames = 60;
+// The own player's freezes while a flag message is up: 0 the plain one,
+// else the stop reason it is held by.
+constexpr u32 kFreezePlain = 0;
+constexpr u32 kFreezeStolen = 1;
+constexpr u32 kFreezeCarrying = 2;
+constexpr u32 kFreezeRobbed = 4;
+constexpr u32 kFreezeRefused = 32;
 
 struct Flags {
     TrainerInfo carried[kIds];
@@ -58,8 +66,23 @@ struct Flags {
     u8 tableAcked;
     u8 tableSending;
     u32 pcModel;
+    // The host's robbery watch: the robbed player skips its steps until
+    // the watch ends.
+    u8 robbed[kIds];
+    u8 watchFrames[kIds];
+    void *markObject[kIds];
 };
 Flags sFlags;
+
+// The flag message up on the own screen and the freeze it holds until the
+// box closes.
+struct Notice {
+    SysTask *task;
+    u32 freeze;
+    u8 robbed;
+};
+Notice sNotice;
+SysTask *sRobWatch;
 
 // The base level-up's messages: 7, then the level's, each left on A or B.
 struct LevelUp {
@@ -101,16 +124,96 @@ SaveData *Save()
     return visit != nullptr ? UndergroundField_GetSaveData(visit->fieldSystem) : nullptr;
 }
 
-void ShowFlagMessage(u32 message, const TrainerInfo *name)
+void Freeze(u32 freeze)
 {
-    UndergroundMessageBox *box = FlagBox();
-    if (box == nullptr) {
+    if (freeze == kFreezePlain) {
+        CommPlayer_StopInput();
+    } else {
+        CommPlayer_AddStopReason(freeze);
+    }
+}
+
+void Unfreeze(u32 freeze)
+{
+    if (freeze == kFreezePlain) {
+        CommPlayer_RestartInput();
+    } else {
+        CommPlayer_RemoveStopReason(freeze);
+    }
+}
+
+void EndNotice()
+{
+    if (sNotice.task == nullptr) {
         return;
     }
-    if (name != nullptr) {
+    SysTask_Remove(sNotice.task);
+    const Notice ended = sNotice;
+    sNotice = {};
+    if (ended.robbed != 0) {
+        UndergroundFlags_ClearShown(OwnId());
+        UndergroundMessageBox_Close(FlagBox());
+    }
+    Unfreeze(ended.freeze);
+}
+
+void NoticeTask(SysTask *, void *)
+{
+    if (UndergroundMessageBox_IsOpen(FlagBox()) == 0) {
+        EndNotice();
+    }
+}
+
+// The message in box 638, closed by A; the own player stays frozen until
+// then. A notice still up is closed first so that no freeze is left over.
+void ShowFlagMessage(u32 message, const TrainerInfo *name, u32 freeze = kFreezePlain, bool robbed = false)
+{
+    EndNotice();
+    Freeze(freeze);
+    UndergroundMessageBox *box = FlagBox();
+    if (box != nullptr && name != nullptr) {
         UndergroundMessageBox_SetPlayerName(box, 0, name);
     }
     UndergroundMessageBox_ShowMessage(box, message);
+    sNotice.freeze = freeze;
+    sNotice.robbed = robbed ? 1 : 0;
+    sNotice.task = SysTask_Create(NoticeTask, nullptr, 100);
+}
+
+void EndRobWatch(u32 id)
+{
+    sFlags.robbed[id] = 0;
+    sFlags.watchFrames[id] = 0;
+}
+
+// A robbed player is let go after a second, or as soon as it is gone (a
+// player who comes back under that id moves freely).
+void RobWatchTask(SysTask *, void *)
+{
+    bool watching = false;
+    for (u32 id = 0; id < kIds; id++) {
+        if (sFlags.robbed[id] == 0) {
+            continue;
+        }
+        if (Link().isConnected(id) == 0 || ++sFlags.watchFrames[id] > kRobWatchFrames) {
+            EndRobWatch(id);
+        } else {
+            watching = true;
+        }
+    }
+    if (!watching) {
+        SysTask_Remove(sRobWatch);
+        sRobWatch = nullptr;
+    }
+}
+
+void StartRobWatch(u32 id)
+{
+    sFlags.robbed[id] = 1;
+    sFlags.watchFrames[id] = 0;
+    if (sRobWatch == nullptr) {
+        sRobWatch = SysTask_Create(RobWatchTask, nullptr, 100);
+    }
 }
 
 void BackToUndergroundMusic()
@@ -141,13 +244,14 @@ void StopPlayer(u32 id)
 void ShowRobbedNotice(u32 robber, bool stolen)
 {
     UndergroundVisit_CancelInteraction();
+    CommPlayer_SendInputState(0);
     const u32 own = OwnId();
     if (stolen) {
         sFlags.mark[own] = UNDERGROUND_MARK_NONE;
         UndergroundFlags_ClearShown(own);
         UndergroundFlags_ShowCaught(own);
     }
-    ShowFlagMessage(stolen ? kMsgRobbed : kMsgRetakenFromOwn, Link().profile(robber));
+    ShowFlagMessage(stolen ? kMsgRobbed : kMsgRetakenFromOwn, Link().profile(robber), kFreezeRobbed, true);
     BackToUndergroundMusic();
     Sound_PlayEffect(kSoundRobbed);
 }
@@ -173,6 +277,8 @@ void DeliverEvent(u32 a)
         if (UndergroundFlags_LevelOf(UndergroundFlags_GetCapturedCount()) == level) {
             ShowFlagMessage(kMsgDelivered, nullptr);
         } else {
+            // The level-up's messages hold the freeze until they end.
+            CommPlayer_StopInput();
             const u8 old = static_cast<u8>(level);
             Link().send(UNDERGROUND_CMD_LEVEL_REQUEST, &old, 1);
         }
@@ -190,6 +296,9 @@ void RobEvent(u32 a, u32 b)
         return;
     }
     if (sFlags.carrying[b] == 0) {
+        if (a == own) {
+            CommPlayer_RestartInput();
+        }
         return;
     }
     if (TrainerInfo_IsSamePlayer(&sFlags.carried[b], robber) != 0) {
@@ -205,10 +314,13 @@ void RobEvent(u32 a, u32 b)
         return;
     }
     if (UndergroundFlags_Move(a, b) == 0) {
+        if (a == own) {
+            CommPlayer_RestartInput();
+        }
         return;
     }
     if (a == own) {
-        ShowFlagMessage(kMsgStolen, Link().profile(b));
+        ShowFlagMessage(kMsgStolen, Link().profile(b), kFreezeStolen);
         Sound_PlayBgm(kMusicCarrying);
         Sound_PlayEffect(kSoundRob);
     }
@@ -277,6 +389,14 @@ void UndergroundFlags_Init()
 void UndergroundFlags_Free()
 {
     EndLevelUp();
+    EndNotice();
+    for (u32 i = 0; i < kIds; i++) {
+        UndergroundPlayers_RemoveMark(i);
+    }
+    if (sRobWatch != nullptr) {
+        SysTask_Remove(sRobWatch);
+        sRobWatch = nullptr;
+    }
     UndergroundFlags_Init();
 }
 
@@ -287,6 +407,8 @@ void UndergroundFlags_Install()
         CommCmdHandler handler;
     };
     static constexpr Row kCommands[] = {
+        { UNDERGROUND_CMD_OBJECT_ANSWER, UndergroundPlayers_HandleEventRequest },
+        { UNDERGROUND_CMD_PLAYER_EVENT, UndergroundPlayers_HandleEvent },
         { UNDERGROUND_CMD_MENU_REQUEST, UndergroundMenu_HandleRequest },
         { UNDERGROUND_CMD_MENU_ANSWER, UndergroundMenu_HandleAnswer },
         { UNDERGROUND_CMD_FLAG_REQUEST, UndergroundFlags_HandleEventRequest },
@@ -416,10 +538,21 @@ u32 UndergroundFlags_GetMark(u32 netId)
     return netId < kIds ? sFlags.mark[netId] : 0u;
 }
 
+void UndergroundPlayers_RemoveMark(u32 netId)
+{
+    if (netId >= kIds || sFlags.markObject[netId] == nullptr) {
+        return;
+    }
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    UndergroundField_RemoveMark(visit != nullptr ? visit->fieldSystem : nullptr, sFlags.markObject[netId]);
+    sFlags.markObject[netId] = nullptr;
+}
+
 void UndergroundFlags_ClearShown(u32 netId)
 {
     if (netId < kIds && sFlags.mark[netId] != UNDERGROUND_MARK_CARRYING) {
         sFlags.mark[netId] = UNDERGROUND_MARK_NONE;
+        UndergroundPlayers_RemoveMark(netId);
     }
 }
 
@@ -434,14 +567,67 @@ void UndergroundFlags_ShowFreed(u32 netId)
 {
     if (netId < kIds && sFlags.mark[netId] != UNDERGROUND_MARK_CARRYING) {
         sFlags.mark[netId] = UNDERGROUND_MARK_FREED;
+        UndergroundPlayers_RemoveMark(netId);
     }
 }
 
 void UndergroundPlayers_UpdateMark(u32 netId)
 {
-    if (netId < kIds && sFlags.mark[netId] == UNDERGROUND_MARK_FREED) {
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    const CommPlayerMan *man = CommPlayer_GetMan();
+    if (netId >= kIds || visit == nullptr || visit->paused != 0) {
+        return;
+    }
+    const u8 mark = sFlags.mark[netId];
+    // Without a figure a freed mark still lasts one frame: no stale
+    // one-shot waits for a figure to come.
+    if (man == nullptr || man->avatars[netId] == nullptr) {
+        if (mark == UNDERGROUND_MARK_FREED) {
+            sFlags.mark[netId] = UNDERGROUND_MARK_NONE;
+        }
+        return;
+    }
+    static constexpr u32 kEffects[] = { 0, 5, 6, 7 };
+    if (mark == UNDERGROUND_MARK_NONE) {
+        UndergroundPlayers_RemoveMark(netId);
+        return;
+    }
+    if (sFlags.markObject[netId] == nullptr) {
+        sFlags.markObject[netId] = UndergroundField_AddMark(visit->fieldSystem, man->avatars[netId], kEffects[mark]);
+    }
+    // The freed mark is a one-shot: gone with the next frame.
+    if (mark == UNDERGROUND_MARK_FREED) {
         sFlags.mark[netId] = UNDERGROUND_MARK_NONE;
     }
+}
+
+u32 UndergroundPlayers_SetShownPosition(u32 netId, u32 x, u32 z, u32 facing)
+{
+    CommPlayerMan *man = CommPlayer_GetMan();
+    if (man == nullptr || netId >= kIds) {
+        return 0;
+    }
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    FieldSystem *fieldSystem = visit != nullptr ? visit->fieldSystem : nullptr;
+    const bool paused = visit == nullptr || visit->paused != 0;
+    CommPlayerPos &shown = man->shown[netId];
+    // A puff where the player vanishes and another where he appears.
+    if (!paused) {
+        UndergroundField_AddTrapBurst(fieldSystem, shown.x, shown.z);
+    }
+    shown.x = static_cast<u16>(x);
+    shown.z = static_cast<u16>(z);
+    shown.direction = static_cast<u8>(facing & 3);
+    if (!paused) {
+        UndergroundField_AddTrapBurst(fieldSystem, static_cast<s32>(x), static_cast<s32>(z));
+        UndergroundFlags_ClearShown(netId);
+    }
+    return 1;
+}
+
+void *UndergroundPlayers_GetMarkObject(u32 netId)
+{
+    return netId < kIds ? sFlags.markObject[netId] : nullptr;
 }
 
 UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId)
@@ -489,7 +675,7 @@ u32 UndergroundFlags_StartSteal(u32 requester, u32 target)
         event = UNDERGROUND_FLAG_EVENT_CARRYING;
     } else if (target < kIds && sFlags.carrying[target] != 0) {
         event = UNDERGROUND_FLAG_EVENT_ROB;
-        // The watch lets the robbed player move again after a second.
+        StartRobWatch(target);
         StopPlayer(target);
     } else {
         return 0;
@@ -506,6 +692,11 @@ u32 UndergroundFlags_RefuseAction(u32 requester)
     }
     Broadcast(UNDERGROUND_FLAG_EVENT_REFUSED, requester, 0);
     return 1;
+}
+
+u32 UndergroundFlags_IsRobbed(u32 netId)
+{
+    return netId < kIds ? sFlags.robbed[netId] : 0u;
 }
 
 u32 UndergroundFlags_CountTalk(u32 partner)
@@ -615,12 +806,12 @@ void UndergroundFlags_HandleEvent(u32 netId, u32 size, const void *data, void *)
         break;
     case UNDERGROUND_FLAG_EVENT_CARRYING:
         if (own) {
-            ShowFlagMessage(kMsgCarrying, nullptr);
+            ShowFlagMessage(kMsgCarrying, nullptr, kFreezeCarrying);
         }
         break;
     case UNDERGROUND_FLAG_EVENT_REFUSED:
         if (own) {
-            ShowFlagMessage(kMsgRefused, nullptr);
+            ShowFlagMessage(kMsgRefused, nullptr, kFreezeRefused);
         }
         break;
     default:
@@ -652,6 +843,23 @@ void UndergroundFlags_HandleLevelUp(u32 netId, u32 size, const void *data, void 
     }
     sLevelUp.level = bytes[1];
     sLevelUp.task = SysTask_Create(LevelUpTask, nullptr, 100);
+}
+
+void UndergroundPlayers_HandleEventRequest(u32 netId, u32, const void *, void *)
+{
+    if (!FromPlayerOnHost(netId)) {
+        return;
+    }
+    const u8 id = static_cast<u8>(netId);
+    Link().sendServer(UNDERGROUND_CMD_PLAYER_EVENT, &id, 1);
+}
+
+void UndergroundPlayers_HandleEvent(u32 netId, u32 size, const void *data, void *)
+{
+    if (netId != kHost || size != 1 || data == nullptr) {
+        return;
+    }
+    UndergroundVisit_SetPlayerEvent(*static_cast<const u8 *>(data));
 }
 
 void UndergroundMenu_HandleRequest(u32 netId, u32, const void *, void *)

@@ -8,8 +8,8 @@
 // for a visit.
 //
 // Commands enter checked once: the player-to-host ones (27, 84, 91, 96)
-// count only on the host from ids 0-7 with their full size; the host's (29,
-// 85, 92, 93, 97) only from link id 0. A net id above 7 anywhere drops the
+// count only on the host from ids 0-7 with their full size; the host's (26,
+// 29, 85, 92, 93, 97) only from link id 0. A net id above 7 anywhere drops the
 // command, as does a base level above 4 in 97. Every call answers 0 or
 // nothing for an id outside 0-7.
 //
@@ -18,6 +18,7 @@
 
 struct TrainerInfo;
 
+inline constexpr u32 UNDERGROUND_CMD_PLAYER_EVENT = 26;
 inline constexpr u32 UNDERGROUND_CMD_MENU_ANSWER = 29;
 inline constexpr u32 UNDERGROUND_CMD_FLAG_REQUEST = 84;
 inline constexpr u32 UNDERGROUND_CMD_FLAG_EVENT = 85;
@@ -78,8 +79,19 @@ u32 UndergroundFlags_GetMark(u32 netId);
 void UndergroundFlags_ClearShown(u32 netId);
 void UndergroundFlags_ShowCaught(u32 netId);
 void UndergroundFlags_ShowFreed(u32 netId);
-// Every frame for each connected player: a freed mark lasts one frame.
+// Every frame for each connected player with a figure (not while the
+// visit is paused): the mark state's effect over the figure (5 carrying,
+// 6 held, 7 freed), made once and kept while the state lasts; a freed mark
+// lasts one frame (also without a figure). Clearing or freeing removes
+// the effect.
 void UndergroundPlayers_UpdateMark(u32 netId);
+void UndergroundPlayers_RemoveMark(u32 netId);
+// A player put somewhere at once (a base's warp): a puff at the old and the
+// new tile and the held or freed mark cleared, unless the visit is
+// paused; 0 without the linked players' record or for an id above 7.
+u32 UndergroundPlayers_SetShownPosition(u32 netId, u32 x, u32 z, u32 facing);
+// The effect over the player (null none).
+void *UndergroundPlayers_GetMarkObject(u32 netId);
 UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId);
 // The own deliveries: this visit's count, the captured total and the last
 // five delivered flags (0 newest; null past the kept ones).
@@ -95,6 +107,9 @@ u32 UndergroundFlags_GetPcModel();
 // The host's arbitration: target 255 is a map object, not a player.
 u32 UndergroundFlags_StartSteal(u32 requester, u32 target);
 u32 UndergroundFlags_RefuseAction(u32 requester);
+// 1 while the host's robbery watch holds the player (its steps are
+// skipped): for 60 frames after the robbery, or until it is gone.
+u32 UndergroundFlags_IsRobbed(u32 netId);
 // Talked-with counting for command 30's talks: 1 the first time the own
 // player talks with the partner since a player last left.
 u32 UndergroundFlags_CountTalk(u32 partner);
@@ -107,6 +122,10 @@ void UndergroundFlags_HandleEventRequest(u32 netId, u32 size, const void *data, 
 void UndergroundFlags_HandleEvent(u32 netId, u32 size, const void *data, void *context);
 void UndergroundFlags_HandleLevelRequest(u32 netId, u32 size, const void *data, void *context);
 void UndergroundFlags_HandleLevelUp(u32 netId, u32 size, const void *data, void *context);
+// Command 25 (a player opened an object dialog; host) and 26 (everyone):
+// the news ticker names the player.
+void UndergroundPlayers_HandleEventRequest(u32 netId, u32 size, const void *data, void *context);
+void UndergroundPlayers_HandleEvent(u32 netId, u32 size, const void *data, void *context);
 void UndergroundMenu_HandleRequest(u32 netId, u32 size, const void *data, void *context);
 void UndergroundMenu_HandleAnswer(u32 netId, u32 size, const void *data, void *context);
 // 1 while the own menu (or the carrier's) is open; the menus issue's

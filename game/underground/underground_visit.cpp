@@ -24,7 +24,9 @@
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
-#include "game/underground/underground_modules.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_flags.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_radar.h"
 
 #include <cstring>
@@ -176,16 +178,18 @@ void ReleaseOwn()
 
 } // namespace
 
-u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, String *out)
+namespace {
+
+u32 FormatNames(const TrainerInfo *a, u32 slotA, const TrainerInfo *b, u32 slotB, u32 message, String *out)
 {
-    if (profile == nullptr || out == nullptr) {
-        return 0;
-    }
     MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, UNDERGROUND_MESSAGE_BANK, UNDERGROUND_HEAP_ID);
     StringTemplate *words = StringTemplate_New(UNDERGROUND_HEAP_ID);
     u32 done = 0;
     if (loader != nullptr && words != nullptr) {
-        StringTemplate_SetPlayerName(words, slot, static_cast<const TrainerInfo *>(profile));
+        StringTemplate_SetPlayerName(words, slotA, a);
+        if (b != nullptr) {
+            StringTemplate_SetPlayerName(words, slotB, b);
+        }
         String *text = MessageLoader_GetNewFormattedString(words, loader, message, UNDERGROUND_HEAP_ID);
         // A text longer than the caller's string is not news at all.
         if (text != nullptr && String_GetLength(text) < out->capacity) {
@@ -203,6 +207,24 @@ u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, Stri
         MessageLoader_Free(loader);
     }
     return done;
+}
+
+} // namespace
+
+u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, String *out)
+{
+    if (profile == nullptr || out == nullptr) {
+        return 0;
+    }
+    return FormatNames(static_cast<const TrainerInfo *>(profile), slot, nullptr, 0, message, out);
+}
+
+u32 UndergroundVisit_FormatTwoNames(const void *a, const void *b, u32 message, String *out)
+{
+    if (a == nullptr || b == nullptr || out == nullptr) {
+        return 0;
+    }
+    return FormatNames(static_cast<const TrainerInfo *>(a), 0, static_cast<const TrainerInfo *>(b), 1, message, out);
 }
 
 namespace {
@@ -264,7 +286,7 @@ constexpr UndergroundCommHooks kHooks {
         const auto *table = man != nullptr ? static_cast<UndergroundHolds *>(man->undergroundBlock) : nullptr;
         const UndergroundHold *hold = table != nullptr ? UndergroundHolds_Get(const_cast<UndergroundHolds *>(table), id)
                                                         : nullptr;
-        if (hold != nullptr && UndergroundHold_AllowsMove(hold) == 0) {
+        if ((hold != nullptr && UndergroundHold_AllowsMove(hold) == 0) || UndergroundFlags_IsRobbed(id) != 0) {
             return 1;
         }
         // The step ended on a trap or on goods that spring one: the catch
@@ -295,7 +317,6 @@ struct Row {
 constexpr Row kCommands[] = {
     { UNDERGROUND_CMD_TALK_TO_OBJECT, UndergroundVisit_HandleTalkToObject },
     { UNDERGROUND_CMD_ACTION_REQUEST, UndergroundVisit_HandleActionRequest },
-    { UNDERGROUND_CMD_TALK_ANSWER, UndergroundTalks_HandleTalkAnswer },
     { UNDERGROUND_CMD_PLAYER_JOINED, UndergroundVisit_HandlePlayerJoined },
     { UNDERGROUND_CMD_PING, UndergroundVisit_HandlePing },
     { UNDERGROUND_CMD_PING_TRAPS, UndergroundVisit_HandlePingTraps },
@@ -359,6 +380,7 @@ void Underground_Install()
     UndergroundBases_Install();
     UndergroundFlags_Install();
     UndergroundRecords_Install();
+    UndergroundTalk_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -379,6 +401,8 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     sVisit = visit;
     visit->fieldSystem = fieldSystem;
     visit->radarMode = 1;
+    std::memset(visit->talkPartner, UNDERGROUND_NO_PLAYER, sizeof visit->talkPartner);
+    std::memset(visit->playerEvent, UNDERGROUND_NO_PLAYER, sizeof visit->playerEvent);
     MakeBoxes(fieldSystem);
     visit->boxTask = SysTask_Create(BoxTask, nullptr, 0);
     UndergroundField_SetFlag(fieldSystem, UNDERGROUND_VISITED_FLAG);
@@ -389,7 +413,7 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundSpheres_Init();
     UndergroundDig_Init();
     UndergroundFlags_Init();
-    UndergroundTalks_Init();
+    UndergroundTalk_Init();
     UndergroundRecords_Init(save);
     Underground_CreateListSelection(save != nullptr ? SaveData_GetUnderground(save) : nullptr);
 }
@@ -405,7 +429,7 @@ void UndergroundVisit_End()
     CommPlayer_Delete(1);
     UndergroundSpheres_Free();
     UndergroundDig_Free();
-    UndergroundTalks_Free();
+    UndergroundTalk_Free();
     UndergroundFlags_Free();
     Underground_CloseMenus();
     Underground_ResetStartMenuRow();
@@ -732,8 +756,35 @@ u32 UndergroundVisit_PollLinkEvents(String *out)
                 return 1;
             }
         }
+        if (const u8 partner = sVisit->talkPartner[i]; partner != UNDERGROUND_NO_PLAYER) {
+            sVisit->talkPartner[i] = UNDERGROUND_NO_PLAYER;
+            if (UndergroundVisit_FormatTwoNames(Link().profile(i), Link().profile(partner), UNDERGROUND_MSG_TALKING,
+                    out) != 0) {
+                return 1;
+            }
+        }
+        if (sVisit->playerEvent[i] != UNDERGROUND_NO_PLAYER) {
+            sVisit->playerEvent[i] = UNDERGROUND_NO_PLAYER;
+            if (UndergroundVisit_FormatName(Link().profile(i), 0, UNDERGROUND_MSG_PLAYER_EVENT, out) != 0) {
+                return 1;
+            }
+        }
     }
     return 0;
+}
+
+void UndergroundVisit_SetTalkPartner(u32 id, u32 partner)
+{
+    if (sVisit != nullptr && id < UNDERGROUND_PLAYERS && partner < UNDERGROUND_PLAYERS) {
+        sVisit->talkPartner[id] = static_cast<u8>(partner);
+    }
+}
+
+void UndergroundVisit_SetPlayerEvent(u32 id)
+{
+    if (sVisit != nullptr && id < UNDERGROUND_PLAYERS) {
+        sVisit->playerEvent[id] = 1;
+    }
 }
 
 u32 UndergroundVisit_PollTickerText(String *out)

@@ -41,6 +41,9 @@ inline constexpr u32 UNDERGROUND_VISIT_HEAP_ID = 15;
 inline constexpr u32 UNDERGROUND_MESSAGE_BANK = 634;
 inline constexpr u32 UNDERGROUND_MSG_ARRIVED = 91;
 inline constexpr u32 UNDERGROUND_MSG_OBJECT = 0;
+inline constexpr u32 UNDERGROUND_MSG_TALKING = 111;
+inline constexpr u32 UNDERGROUND_MSG_PLAYER_EVENT = 112;
+inline constexpr u8 UNDERGROUND_NO_PLAYER = 255;
 inline constexpr u32 UNDERGROUND_ACTION_COOLDOWN = 8;
 inline constexpr u32 UNDERGROUND_PING_COOLDOWN = 30;
 inline constexpr u32 UNDERGROUND_VISITED_FLAG = 2414;
@@ -73,6 +76,10 @@ struct UndergroundVisit {
     u8 paused;
     u8 tickerToggle;
     u8 objectDialog;
+    // News for the ticker: whom each player talks with, and a player's
+    // object dialog (255 none).
+    u8 talkPartner[UNDERGROUND_PLAYERS];
+    u8 playerEvent[UNDERGROUND_PLAYERS];
 };
 
 // Spiral offsets ring by ring (|dx| + |dz| <= radius).
@@ -123,6 +130,12 @@ void UndergroundVisit_SetRadarMode(u32 mode);
 // Message (bank 634) with the profile's name in slot; 0 when it did not
 // fit the string or could not be made.
 u32 UndergroundVisit_FormatName(const void *profile, u32 slot, u32 message, String *out);
+// Message with a's name in slot 0 and b's in slot 1.
+u32 UndergroundVisit_FormatTwoNames(const void *a, const void *b, u32 message, String *out);
+// The ticker's news of a talk (message 111) and of a player's object
+// dialog (message 112); ids above 7 are ignored.
+void UndergroundVisit_SetTalkPartner(u32 id, u32 partner);
+void UndergroundVisit_SetPlayerEvent(u32 id);
 // The radar's objects 0-16 (x 0 none) and the ticker's next text.
 u16 UndergroundVisit_GetRadarPointX(u32 n);
 u16 UndergroundVisit_GetRadarPointZ(u32 n);

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -91,6 +93,12 @@ struct UndergroundSeamState {
     std::vector<std::array<s32, 4>> trapModels;
     std::vector<const void *> trapModelsRemoved;
     std::vector<s32> avatarHeights;
+    std::map<u32, u32> vars;
+    // The marks over figures made {avatar, effect kind} (each handed out as
+    // its own token) and removed.
+    std::vector<std::pair<void *, u32>> marks;
+    std::vector<void *> marksRemoved;
+    u8 markTokens[16] = {};
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -225,6 +233,12 @@ inline const UndergroundFieldAccess kSeamField {
     [](FieldSystem *, void *model) { Seam().trapModelsRemoved.push_back(model); },
     [](FieldSystem *, s32 height) { Seam().avatarHeights.push_back(height); },
     [](FieldSystem *) { Seam().calls.push_back("surface transfer"); },
+    [](FieldSystem *, u32 var) { Seam().vars[var]++; },
+    [](FieldSystem *, void *avatar, u32 kind) -> void * {
+        Seam().marks.push_back({ avatar, kind });
+        return &Seam().markTokens[(Seam().marks.size() - 1) % 16];
+    },
+    [](FieldSystem *, void *mark) { Seam().marksRemoved.push_back(mark); },
 };
 
 // A field system the underground only hands back through the door.
@@ -235,15 +249,23 @@ inline FieldSystem *SeamFieldSystem()
 }
 
 // Bank 634 with the arrival text (entry 91): the greeting ("HELLO ") and
-// the name in slot 1.
+// the name in slot 1; the talk news (111): "TALK " and the names in slots
+// 0 and 1; a player's event (112): "EVENT " and the name in slot 0.
 inline void WriteUndergroundArrivalBank(const std::string &greeting = "HELLO ")
 {
     std::vector<Codes> bank(120, GameText("x"));
-    Codes arrived = GameChars(greeting);
-    const Codes slot = Placeholder(1);
-    arrived.insert(arrived.end(), slot.begin(), slot.end());
-    arrived.push_back(0xFFFF);
-    bank[UNDERGROUND_MSG_ARRIVED] = arrived;
+    const auto text = [](const std::string &start, std::initializer_list<u32> slots) {
+        Codes codes = GameChars(start);
+        for (u32 slot : slots) {
+            const Codes name = Placeholder(slot);
+            codes.insert(codes.end(), name.begin(), name.end());
+        }
+        codes.push_back(0xFFFF);
+        return codes;
+    };
+    bank[UNDERGROUND_MSG_ARRIVED] = text(greeting, { 1 });
+    bank[UNDERGROUND_MSG_TALKING] = text("TALK ", { 0, 1 });
+    bank[UNDERGROUND_MSG_PLAYER_EVENT] = text("EVENT ", { 0 });
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES),
         { { UNDERGROUND_MESSAGE_BANK, BuildMessageBank(bank, 0x1234) } });
 }

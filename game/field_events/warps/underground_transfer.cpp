@@ -43,7 +43,7 @@
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
-#include "game/underground/underground_modules.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_stand_ins.h"
 
@@ -514,6 +514,17 @@ void CountTrapHit(FieldSystem *fieldSystem)
     }
 }
 
+void AddToVar(FieldSystem *fieldSystem, u32 var)
+{
+    if (fieldSystem->saveData == nullptr) {
+        return;
+    }
+    u16 *value = VarsFlags_GetVarAddress(SaveData_GetVarsFlags(fieldSystem->saveData), static_cast<u16>(var));
+    if (value != nullptr && *value < 0xFFFF) {
+        ++*value;
+    }
+}
+
 void RecordTrapCollector(FieldSystem *fieldSystem, u32 kind, u32 count)
 {
     TvTopic_RecordUndergroundGoods(fieldSystem, kind, count);
@@ -769,6 +780,29 @@ void RemoveTrapModel(FieldSystem *, void *model)
     ObjectPool_RemoveObject(static_cast<PoolObject *>(model));
 }
 
+void *AddMark(FieldSystem *, void *avatar, u32 kind)
+{
+    MapObject *object = PlayerAvatar_GetMapObject(static_cast<PlayerAvatar *>(avatar));
+    if (object == nullptr) {
+        return nullptr;
+    }
+    switch (kind) {
+    case FIELD_EFFECT_KIND_UG_MARK_A:
+        return FieldEffect_AddUgMarkA(object);
+    case FIELD_EFFECT_KIND_UG_MARK_B:
+        return FieldEffect_AddUgMarkB(object);
+    case FIELD_EFFECT_KIND_UG_MARK_C:
+        return FieldEffect_AddUgMarkC(object);
+    default:
+        return nullptr;
+    }
+}
+
+void RemoveMark(FieldSystem *, void *mark)
+{
+    ObjectPool_RemoveObject(static_cast<PoolObject *>(mark));
+}
+
 void SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
 {
     if (auto *avatar = static_cast<PlayerAvatar *>(fieldSystem->playerAvatar); avatar != nullptr) {
@@ -782,5 +816,6 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     SetRadar, GetRadar, SaveOf, BgConfigOf, CheckFlag, SetFlag, IsTaskRunning, AvatarTile, IsBlocked, MatrixSize,
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
-    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer,
+    AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
+    AddMark, RemoveMark,
 };

@@ -164,7 +164,7 @@ void ClampPosition(Position *position, u32 count)
     if (position->scroll + kRowsShown >= count) {
         position->scroll = static_cast<u16>(count > kRowsShown ? count - kRowsShown : 0);
     }
-    if (position->cursor + 1 >= count) {
+    if (static_cast<u32>(position->cursor) + 1 >= count) {
         position->cursor = static_cast<u16>(count > 0 ? count - 1 : 0);
     }
 }

@@ -12,7 +12,8 @@
 #include "game/underground/menus/underground_menu.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
-#include "game/underground/underground_modules.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/input_registers.h"
 #include "support/save_fixture.h"
@@ -203,6 +204,52 @@ TEST_F(UndergroundFlagsTest, ATrapHoldsAndFreesTheMarkOfAPlayerWithoutAFlag)
     EXPECT_EQ(UndergroundFlags_GetMark(3), UNDERGROUND_MARK_CARRYING);
 }
 
+TEST_F(UndergroundFlagsTest, EachMarkStateShowsItsEffectOverTheFigureOnce)
+{
+    // Figures for ids 2 and 3 (the seam's door never looks inside them).
+    u8 figures[2] = {};
+    man_->avatars[2] = reinterpret_cast<PlayerAvatar *>(&figures[0]);
+    man_->avatars[3] = reinterpret_cast<PlayerAvatar *>(&figures[1]);
+    const auto kinds = [&](void *avatar) {
+        std::vector<u32> out;
+        for (const auto &[figure, kind] : s_.marks) {
+            if (figure == avatar) {
+                out.push_back(kind);
+            }
+        }
+        return out;
+    };
+    ASSERT_EQ(UndergroundFlags_Give(3, 1), 1u);
+    TrapManager_MarkCaught(2, 1);
+    for (u32 frame = 0; frame < 3; frame++) {
+        for (u32 id : { 2u, 3u, 4u }) {
+            UndergroundPlayers_UpdateMark(id);
+        }
+    }
+    EXPECT_EQ(kinds(&figures[0]), std::vector<u32> { 6 }) << "held";
+    EXPECT_EQ(kinds(&figures[1]), std::vector<u32> { 5 }) << "carrying";
+    EXPECT_EQ(UndergroundPlayers_GetMarkObject(4), nullptr) << "no figure, no mark";
+    void *held = UndergroundPlayers_GetMarkObject(2);
+    TrapManager_UnmarkCaught(2, 1);
+    EXPECT_EQ(s_.marksRemoved, std::vector<void *> { held }) << "freeing removes the held mark";
+    UndergroundPlayers_UpdateMark(2);
+    EXPECT_EQ(kinds(&figures[0]), (std::vector<u32> { 6, 7 }));
+    void *freed = UndergroundPlayers_GetMarkObject(2);
+    UndergroundPlayers_UpdateMark(2);
+    EXPECT_EQ(UndergroundPlayers_GetMarkObject(2), nullptr);
+    EXPECT_EQ(s_.marksRemoved.back(), freed) << "the freed mark goes the frame after";
+    // A paused visit leaves the marks alone.
+    UndergroundFlags_Drop(3);
+    UndergroundVisit_Get()->paused = 1;
+    UndergroundPlayers_UpdateMark(3);
+    EXPECT_NE(UndergroundPlayers_GetMarkObject(3), nullptr);
+    UndergroundVisit_Get()->paused = 0;
+    UndergroundPlayers_UpdateMark(3);
+    EXPECT_EQ(UndergroundPlayers_GetMarkObject(3), nullptr);
+    man_->avatars[2] = nullptr;
+    man_->avatars[3] = nullptr;
+}
+
 TEST_F(UndergroundFlagsTest, AChildLosingItsGroupKeepsItsFlagUnderIdZero)
 {
     s_.ownId = 3;
@@ -308,14 +355,117 @@ TEST_F(UndergroundFlagsTest, IdsAboveSevenAndLevelsAboveFourAreDropped)
     s_.ownId = 1;
     CommPlayer_StopInput();
     const u8 talkFrom9[3] = { 1, 9, 1 };
-    UndergroundTalks_HandleTalkAnswer(0, 3, talkFrom9, nullptr);
+    UndergroundTalk_HandleStart(0, 3, talkFrom9, nullptr);
     const u8 talkTo200[3] = { 1, 1, 200 };
-    UndergroundTalks_HandleTalkAnswer(0, 3, talkTo200, nullptr);
-    EXPECT_EQ(man_->ownInputByte, 0u) << "the own player was not freed by a dropped talk";
+    UndergroundTalk_HandleStart(0, 3, talkTo200, nullptr);
+    EXPECT_EQ(UndergroundTalk_GetInitiatorState(), 0u) << "a dropped talk starts nothing";
+    EXPECT_EQ(UndergroundTalk_GetReceiverState(), 0u);
     const u8 talk[3] = { 1, 1, 2 };
-    UndergroundTalks_HandleTalkAnswer(0, 3, talk, nullptr);
-    EXPECT_EQ(man_->ownInputByte, 1u);
+    UndergroundTalk_HandleStart(0, 3, talk, nullptr);
+    EXPECT_EQ(UndergroundTalk_GetInitiatorState(), 1u);
     EXPECT_EQ(UndergroundFlags_CountTalk(2), 0u) << "counted by the talk";
+}
+
+TEST_F(UndergroundFlagsTest, TheRobberyWatchHoldsTheRobbedPlayerForSixtyFramesOrUntilItIsGone)
+{
+    struct Case {
+        const char *name;
+        u32 leavesAt; // frame the robbed player leaves (0 stays)
+        u32 heldFrames;
+    };
+    const Case cases[] = {
+        { "stays", 0, 60 },
+        { "leaves", 10, 9 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UndergroundFlags_Init();
+        s_.connected = 0xFF;
+        ASSERT_EQ(UndergroundFlags_Give(1, 2), 1u);
+        ASSERT_EQ(UndergroundFlags_StartSteal(3, 1), 1u);
+        u32 held = 0;
+        for (u32 frame = 1; frame <= 80; frame++) {
+            if (frame == c.leavesAt) {
+                s_.connected &= ~(1u << 1);
+            }
+            Frames(1);
+            held += UndergroundFlags_IsRobbed(1);
+        }
+        EXPECT_EQ(held, c.heldFrames);
+        EXPECT_EQ(UndergroundFlags_IsRobbed(3), 0u) << "the robber is not watched";
+    }
+    s_.connected = 0xFF;
+}
+
+TEST_F(UndergroundFlagsTest, AFlagMessageHoldsItsFreezeUntilTheBoxClosesAndNoLonger)
+{
+    struct Case {
+        const char *name;
+        u32 own;
+        u8 event;
+        u8 a;
+        u8 b;
+        u32 stopReason; // 0: the plain freeze
+    };
+    // Player 1 carries player 2's flag.
+    const Case cases[] = {
+        { "a refused action", 1, UNDERGROUND_FLAG_EVENT_REFUSED, 1, 0, 32 },
+        { "already carrying", 1, UNDERGROUND_FLAG_EVENT_CARRYING, 1, 0, 2 },
+        { "the thief", 3, UNDERGROUND_FLAG_EVENT_ROB, 3, 1, 1 },
+        { "the robbed", 1, UNDERGROUND_FLAG_EVENT_ROB, 3, 1, 4 },
+        { "the owner's retake", 2, UNDERGROUND_FLAG_EVENT_ROB, 2, 1, 0 },
+        { "dropping", 1, UNDERGROUND_FLAG_EVENT_DROP, 1, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UndergroundFlags_Init();
+        CommPlayer_RestartInput();
+        s_.ownId = c.own;
+        ASSERT_EQ(UndergroundFlags_Give(1, 2), 1u);
+        Event(c.event, c.a, c.b);
+        if (c.stopReason != 0) {
+            EXPECT_EQ(man_->stopReasons & c.stopReason, c.stopReason);
+        }
+        EXPECT_EQ(man_->ownInputByte, 0u) << "frozen while the message is up";
+        Frames(2);
+        EXPECT_EQ(man_->stopReasons, 0u) << "the box closed: no stop reason is left";
+        EXPECT_EQ(man_->ownInputByte, 1u);
+    }
+}
+
+TEST_F(UndergroundFlagsTest, APlayerPutElsewherePuffsAtBothTilesAndLosesItsHeldMark)
+{
+    struct Case {
+        const char *name;
+        u8 paused;
+        u32 bursts;
+        u32 mark;
+    };
+    const Case cases[] = {
+        { "playing", 0, 2, UNDERGROUND_MARK_NONE },
+        { "paused", 1, 0, UNDERGROUND_MARK_HELD },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_.trapBursts.clear();
+        man_->shown[2].x = 40;
+        man_->shown[2].z = 50;
+        UndergroundFlags_ShowCaught(2);
+        UndergroundVisit_Get()->paused = c.paused;
+        EXPECT_EQ(UndergroundPlayers_SetShownPosition(2, 60, 70, 5), 1u);
+        UndergroundVisit_Get()->paused = 0;
+        EXPECT_EQ(man_->shown[2].x, 60u);
+        EXPECT_EQ(man_->shown[2].z, 70u);
+        EXPECT_EQ(man_->shown[2].direction, 1u) << "a facing past 3 keeps its low bits";
+        ASSERT_EQ(s_.trapBursts.size(), c.bursts);
+        if (c.bursts == 2) {
+            EXPECT_EQ(s_.trapBursts[0], (std::pair<s32, s32> { 40, 50 }));
+            EXPECT_EQ(s_.trapBursts[1], (std::pair<s32, s32> { 60, 70 }));
+        }
+        EXPECT_EQ(UndergroundFlags_GetMark(2), c.mark);
+        UndergroundFlags_ClearShown(2);
+    }
+    EXPECT_EQ(UndergroundPlayers_SetShownPosition(8, 1, 1, 0), 0u);
 }
 
 TEST_F(UndergroundFlagsTest, APeerSendingAnythingLeavesTheArraysAndTheSaveWhole)
@@ -325,7 +475,7 @@ TEST_F(UndergroundFlagsTest, APeerSendingAnythingLeavesTheArraysAndTheSaveWhole)
     const CommCmdHandler handlers[] = { UndergroundFlags_HandleFlagInfo, UndergroundFlags_HandleCarrier,
         UndergroundFlags_HandleAcknowledge, UndergroundFlags_HandleEventRequest, UndergroundFlags_HandleEvent,
         UndergroundFlags_HandleLevelRequest, UndergroundFlags_HandleLevelUp, UndergroundMenu_HandleRequest,
-        UndergroundMenu_HandleAnswer, UndergroundTalks_HandleTalkAnswer };
+        UndergroundMenu_HandleAnswer, UndergroundTalk_HandleStart };
     std::mt19937 random(195);
     for (u32 round = 0; round < 4000; round++) {
         std::vector<u8> data(random() % 40);

@@ -8,7 +8,9 @@
 #include "game/system/text/string.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/underground_cycle.h"
-#include "game/underground/underground_modules.h"
+#include "game/underground/underground_flags.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/temp_dir.h"
 #include "support/underground_seam.h"
@@ -251,30 +253,31 @@ TEST_F(UndergroundVisitTest, AnAPressAtAnObjectAsksThatPlayerToTalkToIt)
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_OBJECT_ANSWER).size(), 1u);
 }
 
-TEST_F(UndergroundVisitTest, ATalkAnswerFreesTheAddressedPlayersOnlyFromTheHost)
+TEST_F(UndergroundVisitTest, ATalkAnswerStartsTheAddressedSidesOnlyFromTheHost)
 {
-    // Until conversations exist, the players of a talk answer are free
-    // again at once; an answer from anyone but the host, or too short, is
-    // dropped.
+    // The requester becomes the initiator, the target the receiver; an
+    // answer from anyone but the host, or too short, starts nothing.
     s_.ownId = 2;
     struct Case {
         const char *name;
         u32 from;
         std::vector<u8> data;
-        bool freed;
+        u32 initiator;
+        u32 receiver;
     };
     const Case cases[] = {
-        { "the requester", 0, { 1, 2, 5 }, true },
-        { "the target", 0, { 2, 5, 2 }, true },
-        { "another pair", 0, { 1, 4, 5 }, false },
-        { "from a player", 3, { 1, 2, 5 }, false },
-        { "too short", 0, { 1, 2 }, false },
+        { "the requester", 0, { 1, 2, 5 }, 1, 0 },
+        { "the target", 0, { 1, 5, 2 }, 0, 2 },
+        { "another pair", 0, { 1, 4, 5 }, 0, 0 },
+        { "from a player", 3, { 1, 2, 5 }, 0, 0 },
+        { "too short", 0, { 1, 2 }, 0, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        man_->ownInputByte = 0;
-        UndergroundTalks_HandleTalkAnswer(c.from, static_cast<u32>(c.data.size()), c.data.data(), nullptr);
-        EXPECT_EQ(CommPlayer_GetOwnInputState(), c.freed ? 1u : 0u);
+        UndergroundTalk_HandleStart(c.from, static_cast<u32>(c.data.size()), c.data.data(), nullptr);
+        EXPECT_EQ(UndergroundTalk_GetInitiatorState(), c.initiator);
+        EXPECT_EQ(UndergroundTalk_GetReceiverState(), c.receiver);
+        UndergroundTalk_EndAll();
     }
 }
 
@@ -386,6 +389,46 @@ TEST_F(UndergroundVisitTest, TheTickerGivesAtMostOneTextEverySecondPollLowerIdsF
     s_.infoState[6] = 2;
     EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u);
     EXPECT_EQ(s_.infoState[6], 3u);
+    String_Free(out);
+}
+
+TEST_F(UndergroundVisitTest, TheTickerNamesTalkingPlayersAndAPlayersObjectDialog)
+{
+    test::WriteUndergroundArrivalBank();
+    test::SeamPlayerArrives(1, "ANNA");
+    test::SeamPlayerArrives(3, "BO");
+    s_.infoState[1] = 3;
+    s_.infoState[3] = 3;
+    String *out = String_New(100, HEAP_ID_APPLICATION);
+    const auto says = [&](const std::string &words) {
+        const std::vector<u16> wanted = test::GameChars(words);
+        const std::vector<u16> text = Chars(out);
+        return std::search(text.begin(), text.end(), wanted.begin(), wanted.end()) != text.end();
+    };
+    // The host answers a player's object dialog (25) with 26 to everyone.
+    s_.ownId = 0;
+    UndergroundPlayers_HandleEventRequest(3, 0, nullptr, nullptr);
+    UndergroundPlayers_HandleEventRequest(9, 0, nullptr, nullptr);
+    const auto events = s_.Sent(UNDERGROUND_CMD_PLAYER_EVENT);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].data, std::vector<u8> { 3 });
+    s_.ownId = 2;
+    const u8 fromHost[1] = { 3 };
+    const u8 past[1] = { 200 };
+    UndergroundPlayers_HandleEvent(0, 1, past, nullptr);
+    UndergroundPlayers_HandleEvent(4, 1, fromHost, nullptr);
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u) << "from a player, or an id past 7";
+    UndergroundPlayers_HandleEvent(0, 1, fromHost, nullptr);
+    ASSERT_EQ(UndergroundVisit_PollTickerText(out), 1u);
+    EXPECT_TRUE(says("EVENT BO"));
+    // A talk between 1 and 3, seen by a third player.
+    const u8 talk[3] = { 1, 1, 3 };
+    UndergroundTalk_HandleStart(0, 3, talk, nullptr);
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u) << "every second poll";
+    ASSERT_EQ(UndergroundVisit_PollTickerText(out), 1u);
+    EXPECT_TRUE(says("TALK ANNABO"));
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u);
+    EXPECT_EQ(UndergroundVisit_PollTickerText(out), 0u) << "told once";
     String_Free(out);
 }
 

@@ -6,7 +6,10 @@
 // trip in its own window shows the host's marker and news on its lower
 // screen. A neighbour's strikes reach a wall within 9 tiles, not at 10.
 // A player caught in the other's trap is seen by both and freed by the
-// other; a caught player killed outright is let go by the host.
+// other; a caught player killed outright is let go by the host. Two
+// players facing each other talk: the question game and goodbye, and in a
+// guest's window its talk menu and a question to answer. A flag is stolen,
+// taken back by its owner, and another delivered home.
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -34,9 +37,13 @@
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
+#include "game/underground/underground_flags.h"
+#include "game/data/underground/base_layout.h"
 #include "game/underground/underground_radar.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "sim/sim_net.h"
+#include "support/field_effect_archive.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
@@ -49,6 +56,7 @@
 #include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
+#include "support/underground_talk_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
 
@@ -233,7 +241,7 @@ void WriteTrapBanks()
 std::function<void(SaveData *)> sPrepareSave;
 
 std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char *name, int index, const char *role,
-    s32 x, s32 z, bool withSave = false)
+    s32 x, s32 z, bool withSave = false, u8 direction = 0)
 {
     test::StartGameNetConsole(dir, name, "98e2550184", index, role);
     SaveData *save = nullptr;
@@ -247,7 +255,8 @@ std::unique_ptr<test::LinkRoomHarness> GoDown(const std::string &dir, const char
         test::WriteUndergroundArrivalBank();
     }
     // The figures on the map are the harness's records.
-    auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z), 0);
+    auto room = std::make_unique<test::LinkRoomHarness>([] { LinkFrame(); }, static_cast<u16>(x), static_cast<u16>(z),
+        direction);
     room->SetMapTiles(512);
     sField = { x, z, nullptr, save, 0, false, nullptr };
     if (sPrepareSave) {
@@ -1096,6 +1105,615 @@ TEST(UndergroundNet, TwoPlayersFacingOneSiteBothSayYesOnlyOneDigsAndTheOtherWalk
     EXPECT_NE(judge.find(judgeDigs ? "judge: own digs 1, other digs 0, site there 0\n"
                                    : "judge: own digs 0, other digs 1, site there 0\n"),
         std::string::npos) << judge;
+}
+
+// Two players talk. The child stands below the parent facing him and
+// presses A: the host answers with the talk, the child's main menu opens
+// and the parent follows. The child asks a question picked from four
+// different ones, the parent answers with the first word, the child picks
+// the same: 141 on his side, 148 on the parent's; then goodbye ends both.
+
+// What the own box was asked to show, in order.
+struct TalkWatch {
+    u32 asked = 0;
+    std::vector<u32> messages;
+    void Note()
+    {
+        UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[0];
+        if (UndergroundMessageBox_GetAskedCount(box) != asked) {
+            asked = UndergroundMessageBox_GetAskedCount(box);
+            messages.push_back(UndergroundMessageBox_GetLastEntry(box));
+        }
+    }
+    // From the next message on.
+    void Restart()
+    {
+        asked = UndergroundMessageBox_GetAskedCount(UndergroundVisit_Get()->boxes[0]);
+        messages.clear();
+    }
+    std::string Text() const
+    {
+        std::string out;
+        for (u32 m : messages) {
+            out += (out.empty() ? "" : " ") + std::to_string(m);
+        }
+        return out;
+    }
+};
+
+bool TalkUntil(test::LinkRoomHarness &room, TalkWatch &watch, const std::function<bool()> &done, int milliseconds)
+{
+    return Until(room, [&] {
+        watch.Note();
+        return done();
+    }, milliseconds);
+}
+
+void TalkPress(test::LinkRoomHarness &room, TalkWatch &watch, SimButton button)
+{
+    test::HoldButtons({ button });
+    room.Frame();
+    watch.Note();
+    test::ReleaseAllInput();
+    room.Frame();
+    watch.Note();
+}
+
+int TalkAsInitiator(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    TalkWatch watch;
+    CHECK(Until(room, [&] { return test::PathExists(at("receiver_ready")); }, 30000));
+    int frame = 0;
+    CHECK(TalkUntil(room, watch, [&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            UndergroundVisit_SendActionRequest(0);
+        }
+        return false;
+    }, 20000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 10000));
+    std::printf("initiator's menu:");
+    for (u32 i = 0; i < UndergroundTalk_GetMenuCount(0); i++) {
+        std::printf(" %d", static_cast<int>(UndergroundTalk_GetMenuValue(0, i)));
+    }
+    std::printf("\n");
+    TalkPress(room, watch, SIM_BUTTON_DOWN);
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 29; }, 10000));
+    std::set<intptr_t> questions;
+    for (u32 i = 0; i < UndergroundTalk_GetMenuCount(0); i++) {
+        questions.insert(UndergroundTalk_GetMenuValue(0, i));
+    }
+    std::printf("questions offered %zu different, first %d\n", questions.size(),
+        static_cast<int>(UndergroundTalk_GetMenuValue(0, 0)));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 35; }, 20000));
+    std::printf("the partner answered word %u of question %u\n", UndergroundTalk_GetPartnerAnswer(0),
+        UndergroundTalk_GetQuestion(0));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 37; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 20000));
+    test::Touch(at("game_done"));
+    for (int i = 0; i < 3; i++) {
+        TalkPress(room, watch, SIM_BUTTON_DOWN);
+    }
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 7; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 0; }, 10000));
+    std::printf("initiator said: %s\n", watch.Text().c_str());
+    std::printf("initiator free again %u\n", CommPlayer_GetOwnInputState());
+    std::fflush(stdout);
+    return 0;
+}
+
+int TalkAsReceiver(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    TalkWatch watch;
+    watch.Restart();
+    test::Touch(at("receiver_ready"));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() != 0; }, 30000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 25; }, 30000));
+    std::printf("receiver asked question %u, %u answers\n", UndergroundTalk_GetQuestion(1),
+        UndergroundTalk_GetMenuCount(1));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [&] { return test::PathExists(at("game_done")); }, 30000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 9; }, 20000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 0; }, 10000));
+    std::printf("receiver said: %s\n", watch.Text().c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, TwoPlayersTalkPlayTheQuestionGameAndSayGoodbye)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    const s32 tiles[2][2] = { { 100, 200 }, { 100, 201 } };
+    for (int side = 0; side < 2; side++) {
+        bodies.push_back([&, side]() -> int {
+            if (side == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(side == 0 ? "host" : "guest"), side == 0 ? "Host" : "Ann", side,
+                side == 0 ? "--net-host" : "--net-client", tiles[side][0], tiles[side][1]);
+            if (side == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(MeetTheOther(*room, tiles[1 - side][0], tiles[1 - side][1]) == 0);
+            // The one below faces up, at the other.
+            if (room->Own().z == 201) {
+                CHECK(TalkAsInitiator(*room, file) == 0);
+                test::Touch(at("talk_done"));
+            } else {
+                CHECK(TalkAsReceiver(*room, file) == 0);
+                CHECK(Until(*room, [&] { return test::PathExists(at("talk_done")); }, 30000));
+            }
+            CHECK(Leave(*room) == 0);
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_NE(guest.find("initiator's menu: 0 1 2 3\n"), std::string::npos) << guest;
+    EXPECT_NE(guest.find("questions offered 4 different"), std::string::npos) << guest;
+    EXPECT_NE(host.find(", 5 answers\n"), std::string::npos) << host;
+    // The initiator's messages: the start, the question, the answer, the
+    // comparison (141: equal), back, goodbye.
+    EXPECT_NE(guest.find("initiator said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << guest;
+    EXPECT_NE(host.find("receiver said: 22 143 144 146 148 149 150 27 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("initiator free again 1\n"), std::string::npos) << guest;
+}
+
+// Two talks with the guest in its own window, the host a figure on the
+// map. The host stands in front of the guest; the guest presses A: its
+// main menu (golden), then goodbye. The host, turned to face the guest by
+// the talk, presses A in his turn and asks a question: the guest's screen
+// with the question and its answers (golden); both pick the first answer
+// and say goodbye. Then the host takes the guest's flag: the field makes
+// the mark's effect over his figure.
+struct WindowTalk {
+    test::LinkSceneWindow &scene;
+    TalkWatch watch;
+    void Press(SimButton button)
+    {
+        scene.held = { button };
+        scene.Frame(scene.held);
+        scene.held = {};
+        scene.Frame(scene.held);
+        watch.Note();
+    }
+    bool Until(const std::function<bool()> &done, int milliseconds = 20000)
+    {
+        scene.watch = [&] { watch.Note(); };
+        const bool met = scene.Until(done, milliseconds);
+        scene.watch = nullptr;
+        return met;
+    }
+    // The box has printed its message.
+    bool Printed()
+    {
+        return UndergroundMessageBox_IsPrinting(UndergroundVisit_Get()->boxes[0]) == 0;
+    }
+};
+
+int GuestTalksInTheWindow(const std::string &dir, const std::function<std::string(const char *)> &at)
+{
+    test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
+    test::LinkSceneWindow scene;
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, test::UndergroundTalkBanks());
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    scene.answerReception = false;
+    scene.prepare = [](SaveData *save) { VarsFlags_SetFlag(SaveData_GetVarsFlags(save), UNDERGROUND_FEATURE_FLAG); };
+    // The carrier's mark: a yellow square high over the figure.
+    test::FieldDataTree tree = test::UndergroundTripTree();
+    tree.fieldEffects = test::FieldEffectArchiveMembers();
+    tree.fieldEffects[22] = test::ColouredSquareModel(6, 24 * 4096, 0x03FF);
+    if (!scene.OpenLinked(tree, "ANN", 2)) {
+        return 90;
+    }
+    const std::function<void()> host = scene.afterFrame;
+    scene.afterFrame = [host] {
+        Sound_Update();
+        BlendFade_Update();
+        host();
+    };
+    sWindowField = scene.field;
+    UndergroundLink_Set(nullptr);
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    u32 frame = 0;
+    scene.held = {};
+    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
+    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
+        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
+    scene.watch = nullptr;
+    scene.held = {};
+    CHECK(scene.Until(Connected, 40000));
+    CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
+        && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
+    // Where the guest stands and faces, for the host to come in front.
+    const u32 own = Comm_GetCurrentNetId();
+    const std::string where = std::to_string(CommPlayer_GetX(own)) + " " + std::to_string(CommPlayer_GetZ(own)) + " "
+        + std::to_string(CommPlayer_GetDirection(own));
+    test::WriteFile(at("guest_where"), where);
+    test::Touch(at("guest_down"));
+    CHECK(scene.Until([&] { return test::PathExists(at("host_in_front")); }, 60000));
+    WindowTalk talk { scene, {} };
+    int failures = 0;
+    // The first talk, the guest's: A until the host answers.
+    CHECK(talk.Until([&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            talk.Press(SIM_BUTTON_A);
+        }
+        return false;
+    }));
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
+    for (int i = 0; i < 10; i++) {
+        scene.Frame(scene.held);
+    }
+    failures += scene.Compare(__FILE__, "underground_talk_initiator_menu.png") != 0 ? 1 : 0;
+    for (int i = 0; i < 3; i++) {
+        talk.Press(SIM_BUTTON_DOWN);
+    }
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 7 && talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetInitiatorState() == 0; }));
+    std::printf("guest's own talk said: %s\n", talk.watch.Text().c_str());
+    test::Touch(at("first_done"));
+    // The second talk, the host's: the guest answers.
+    talk.watch.Restart();
+    CHECK(talk.Until([] { return UndergroundTalk_GetReceiverState() == 25 && UndergroundTalk_GetMenuCount(1) == 5; },
+        60000));
+    CHECK(talk.Until([&] { return talk.Printed(); }));
+    for (int i = 0; i < 10; i++) {
+        scene.Frame(scene.held);
+    }
+    failures += scene.Compare(__FILE__, "underground_talk_receiver_answers.png") != 0 ? 1 : 0;
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetReceiverState() == 9; }, 60000));
+    CHECK(talk.Until([&] { return talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetReceiverState() == 0; }));
+    std::printf("guest as receiver said: %s\n", talk.watch.Text().c_str());
+    test::Touch(at("second_done"));
+    // As the base PC will: the host takes the guest's flag; his figure
+    // carries the mark.
+    const u32 hostId = own == 0 ? 1 : 0;
+    CHECK(UndergroundFlags_Give(hostId, own) == 1);
+    CHECK(scene.Until([&] { return UndergroundPlayers_GetMarkObject(hostId) != nullptr; }, 10000));
+    for (int i = 0; i < 30; i++) {
+        scene.Frame(scene.held);
+    }
+    std::printf("the host's mark %u, its effect made\n", UndergroundFlags_GetMark(hostId));
+    std::printf("guest failures %d\n", failures);
+    std::fflush(stdout);
+    test::Touch(at("mark_done"));
+    for (int i = 0; i < 30; i++) {
+        scene.Frame(scene.held);
+    }
+    sWindowField = nullptr;
+    scene.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+int HostTalksWithTheWindow(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    CHECK(Until(room, Connected, 60000));
+    CHECK(Until(room, [&] { return test::PathExists(at("guest_down")); }, 120000));
+    // The tile in front of the guest, reached with a last step towards him.
+    s32 gx = 0;
+    s32 gz = 0;
+    s32 facing = 0;
+    CHECK(std::sscanf(test::ReadFile(at("guest_where")).c_str(), "%d %d %d", &gx, &gz, &facing) == 3);
+    static constexpr s32 kDx[4] = { 0, 0, -1, 1 };
+    static constexpr s32 kDz[4] = { -1, 1, 0, 0 };
+    const u16 fx = static_cast<u16>(gx + kDx[facing & 3]);
+    const u16 fz = static_cast<u16>(gz + kDz[facing & 3]);
+    CHECK(WalkTo(room, static_cast<u16>(fx + kDx[facing & 3]), static_cast<u16>(fz + kDz[facing & 3]),
+        [&] { return room.Own().x == fx + kDx[facing & 3] && room.Own().z == fz + kDz[facing & 3]; }, 30000));
+    CHECK(WalkTo(room, fx, fz, [&] { return room.Own().x == fx && room.Own().z == fz; }, 30000));
+    for (int i = 0; i < 30; i++) {
+        room.Frame();
+    }
+    std::printf("guest at %d %d facing %d, host in front at %u %u facing %u\n", gx, gz, facing, room.Own().x,
+        room.Own().z, room.Own().direction);
+    test::Touch(at("host_in_front"));
+    TalkWatch watch;
+    // The guest's talk: the host follows and says goodbye with him.
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() != 0; }, 60000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 9; }, 60000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 0; }, 10000));
+    CHECK(Until(room, [&] { return test::PathExists(at("first_done")); }, 30000));
+    std::printf("host as receiver said: %s\n", watch.Text().c_str());
+    std::printf("host faces %u after the talk\n", room.Own().direction);
+    watch.Restart();
+    // The host's own talk.
+    int frame = 0;
+    CHECK(TalkUntil(room, watch, [&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            UndergroundVisit_SendActionRequest(0);
+        }
+        return false;
+    }, 20000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_DOWN);
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 29; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 35; }, 60000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 37; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 2; }, 30000));
+    for (int i = 0; i < 3; i++) {
+        TalkPress(room, watch, SIM_BUTTON_DOWN);
+    }
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 7; }, 10000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetInitiatorState() == 0; }, 10000));
+    std::printf("host said: %s\n", watch.Text().c_str());
+    std::fflush(stdout);
+    CHECK(Until(room, [&] { return test::PathExists(at("second_done")); }, 60000));
+    CHECK(UndergroundFlags_Give(Comm_GetCurrentNetId(), 1 - Comm_GetCurrentNetId()) == 1);
+    CHECK(Until(room, [&] { return test::PathExists(at("mark_done")); }, 60000));
+    return 0;
+}
+
+TEST(UndergroundNet, TheGuestsWindowShowsItsTalkMenuAndAQuestionToAnswer)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        test::Touch(at("host_up"));
+        CHECK(HostTalksWithTheWindow(*room, file) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        return GuestTalksInTheWindow(at("guest"), file);
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_NE(guest.find("guest's own talk said: 0 15\n"), std::string::npos) << guest;
+    EXPECT_NE(guest.find("guest as receiver said: 22 143 144 146 148 149 150 27 15\n"), std::string::npos) << guest;
+    EXPECT_NE(host.find("host as receiver said: 22 15\n"), std::string::npos) << host;
+    EXPECT_NE(host.find("host said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("the host's mark 1, its effect made\n"), std::string::npos) << guest;
+    EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
+}
+
+// Two players face each other on one column: B at the top facing down,
+// A below him facing up. B carries his own flag (the link holds no third
+// profile to own one); A robs him of it (12 for A, 10 for B); B, the owner, takes it back (13 for B, 11 for A);
+// then B, given A's flag, with two flags captured before, delivers it at
+// home: 7, then 15 for the new level, the PC becomes model 318 and the
+// save counts 3.
+struct FlagWatch {
+    u32 asked = 0;
+    std::vector<u32> messages;
+    void Note()
+    {
+        UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[1];
+        if (UndergroundMessageBox_GetAskedCount(box) != asked) {
+            asked = UndergroundMessageBox_GetAskedCount(box);
+            messages.push_back(UndergroundMessageBox_GetLastEntry(box));
+        }
+    }
+    std::string Text() const
+    {
+        std::string out;
+        for (u32 m : messages) {
+            out += (out.empty() ? "" : " ") + std::to_string(m);
+        }
+        return out;
+    }
+};
+
+constexpr s32 kFlagColumnX = 100;
+constexpr s32 kFlagTopZ = 200;
+
+u32 IdAt(s32 z)
+{
+    for (u32 id = 0; id < 2; id++) {
+        if (CommPlayer_GetX(id) == kFlagColumnX && CommPlayer_GetZ(id) == z) {
+            return id;
+        }
+    }
+    return 255;
+}
+
+int FlagsChangeHands(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at, int index)
+{
+    CHECK(Until(room, Connected, 60000));
+    CHECK(Until(room, [] { return IdAt(kFlagTopZ) < 2 && IdAt(kFlagTopZ + 1) < 2; }, 60000));
+    const u32 b = IdAt(kFlagTopZ);
+    const u32 a = IdAt(kFlagTopZ + 1);
+    const u32 own = Comm_GetCurrentNetId();
+    const char role = own == a ? 'A' : 'B';
+    FlagWatch watch;
+    const auto wait = [&](const std::function<bool()> &done, int ms) {
+        return Until(room, [&] {
+            watch.Note();
+            return done();
+        }, ms);
+    };
+    const auto both = [&](const std::string &step) {
+        test::Touch(at((step + std::to_string(index)).c_str()));
+        return wait([&] {
+            return test::PathExists(at((step + "0").c_str())) && test::PathExists(at((step + "1").c_str()));
+        }, 60000);
+    };
+    const auto ask = [&](const std::function<bool()> &done) {
+        int frame = 0;
+        return wait([&] {
+            if (done()) {
+                return true;
+            }
+            if (++frame % 20 == 0) {
+                UndergroundVisit_SendActionRequest(0);
+            }
+            return false;
+        }, 30000);
+    };
+    const auto owner = [](u32 carrier) -> char {
+        const TrainerInfo *flag = UndergroundFlags_GetFlag(carrier);
+        for (u32 id = 0; id < 2 && flag != nullptr; id++) {
+            const TrainerInfo *profile = CommInfo_GetPlayerProfile(id);
+            if (profile != nullptr && TrainerInfo_IsSamePlayer(flag, profile) != 0) {
+                return id == IdAt(kFlagTopZ) ? 'B' : 'A';
+            }
+        }
+        return '?';
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 10; i++) {
+            room.Frame();
+            watch.Note();
+        }
+    };
+    CHECK(both("met"));
+    // As the base PC will: B takes a flag, his own.
+    CHECK(UndergroundFlags_Give(b, b) == 1);
+    CHECK(both("given"));
+    std::printf("%c: B carries %c's flag, mark %u\n", role, owner(b), UndergroundFlags_GetMark(b));
+    if (role == 'A') {
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) != 0; }));
+        settle();
+        std::printf("A robbed B: messages %s\n", watch.Text().c_str());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) != 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(both("robbed"));
+    if (role == 'B') {
+        settle();
+        std::printf("B was robbed: messages %s\n", watch.Text().c_str());
+    }
+    std::printf("%c: A carries %c's flag\n", role, owner(a));
+    watch.messages.clear();
+    if (role == 'B') {
+        // The robbery watch lets him act again after a second.
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) == 0; }));
+        settle();
+        std::printf("B took it back: messages %s\n", watch.Text().c_str());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) == 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(both("retaken"));
+    if (role == 'A') {
+        settle();
+        std::printf("A lost it to its owner: messages %s\n", watch.Text().c_str());
+    }
+    // B takes A's flag and brings it home.
+    CHECK(UndergroundFlags_Give(b, a) == 1);
+    CHECK(both("again"));
+    if (role == 'B') {
+        watch.messages.clear();
+        const u8 deliver = UNDERGROUND_FLAG_EVENT_DELIVER;
+        UndergroundLink_Get().send(UNDERGROUND_CMD_FLAG_REQUEST, &deliver, 1);
+        CHECK(wait([&] { return watch.messages.size() == 1; }, 30000));
+        for (int press = 0; press < 2; press++) {
+            test::HoldButtons({ SIM_BUTTON_A });
+            room.Frame();
+            test::ReleaseAllInput();
+            room.Frame();
+            watch.Note();
+        }
+        CHECK(wait([] { return UndergroundFlags_GetPcModel() != 0; }, 10000));
+        std::printf("B delivered: messages %s, model %u, captured %u, this visit %u, carrying %u\n",
+            watch.Text().c_str(), UndergroundFlags_GetPcModel(), UndergroundFlags_GetCapturedCount(),
+            UndergroundFlags_GetDeliveredThisVisit(), UndergroundFlags_IsCarrying(b));
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(both("delivered"));
+    std::printf("%c: nobody carries a flag\n", role);
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, AFlagIsStolenTakenBackByItsOwnerAndAnotherDelivered)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    sPrepareSave = nullptr;
+    for (int index = 0; index < 2; index++) {
+        bodies.push_back([&, index]() -> int {
+            if (index == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(index == 0 ? "host" : "guest"), index == 0 ? "Host" : "Ann", index,
+                index == 0 ? "--net-host" : "--net-client", kFlagColumnX, kFlagTopZ + index, true,
+                index == 0 ? 1 : 0);
+            // Two flags captured before this visit.
+            UndergroundBaseRecord *home = UndergroundBaseRecord_Get(sField.save);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            if (index == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(FlagsChangeHands(*room, file, index) == 0);
+            if (index == 0) {
+                CHECK(Until(*room, [&] { return test::PathExists(at("guest_left")); }, 60000));
+            }
+            CHECK(Leave(*room) == 0);
+            if (index == 1) {
+                test::Touch(at("guest_left"));
+            }
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string all = results[0].output + results[1].output;
+    for (const char role : { 'A', 'B' }) {
+        EXPECT_NE(all.find(std::string(1, role) + ": B carries B's flag, mark 1\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": A carries B's flag\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": nobody carries a flag\n"), std::string::npos) << all;
+    }
+    EXPECT_NE(all.find("A robbed B: messages 12\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B was robbed: messages 10\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B took it back: messages 13\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("A lost it to its owner: messages 11\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B delivered: messages 7 15, model 318, captured 3, this visit 1, carrying 0\n"),
+        std::string::npos) << all;
 }
 
 } // namespace
