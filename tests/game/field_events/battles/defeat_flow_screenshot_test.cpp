@@ -116,6 +116,7 @@ test::ChildResult RunLosingScene(u16 healSpot, const char *golden, u16 arrivalSc
         String_Free(name);
         FieldSaveState_SetHealSpot(SaveData_GetFieldSaveState(scene.save), healSpot);
         Port_OpenDoors();
+        BattleApp_CountStarts(true);
         test::WriteScriptedBattle({ .outcome = 2 });
         ScriptManager_SetStartHook(RecordStart);
         MapObject *player = scene.Player();
