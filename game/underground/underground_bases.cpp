@@ -6,7 +6,6 @@
 #include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
-#include "game/link/field_comm_base.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/files/archive.h"
@@ -67,7 +66,6 @@ u32 TrapKindOf(u32 goods)
 
 UndergroundBases *sBases;
 SysTask *sMarkerTask;
-BaseLayout sVisitedLayout;
 // Big commands gather into these (one per sender for 53).
 u8 sPlayerBaseBuffers[kIds][UNDERGROUND_BASE_ENTRY_SIZE];
 u8 sAdmittedBuffer[UNDERGROUND_BASE_ENTRY_SIZE];
@@ -257,23 +255,9 @@ void StartMarkerTask()
     }
 }
 
-// The map's goods follow the visited base (none outside one).
-void PublishVisited()
-{
-    if (sBases == nullptr || sBases->visited == nullptr) {
-        FieldComm_SetBaseLayout(nullptr);
-        Underground_SetBaseBlock(0, 0);
-        return;
-    }
-    UndergroundBaseRecord_ToLayout(&sBases->visited->record, &sVisitedLayout);
-    FieldComm_SetBaseLayout(&sVisitedLayout);
-    Underground_SetBaseBlock(UndergroundBases_GetVisitedRegionX(), UndergroundBases_GetVisitedRegionZ());
-}
-
 void SetVisited(UndergroundBaseEntry *entry)
 {
     sBases->visited = entry;
-    PublishVisited();
 }
 
 UndergroundMessageBox *DoorBox()

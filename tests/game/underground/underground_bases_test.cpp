@@ -6,7 +6,6 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/base_layout.h"
 #include "game/data/underground/underground_goods_table.h"
-#include "game/link/field_comm_base.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/underground_comm_hooks.h"
 #include "game/system/input/input.h"
@@ -365,10 +364,7 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     EXPECT_EQ(UndergroundBases_GetOwnReturnX(), 100);
     EXPECT_EQ(UndergroundBases_GetOwnReturnZ(), 200);
     // The map's goods come from the visited base.
-    const BaseLayout *layout = FieldComm_GetBaseLayout(nullptr);
-    ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(BaseLayout_GetGoods(layout, 1), 56u);
-    EXPECT_EQ(Underground_GetBaseBlockX(), 1u);
+    EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1), 56u);
     // Without a map the warp is over at once: the host hears of it.
     EXPECT_EQ(bases_->warpsDone, 1u);
     EXPECT_EQ(bases_->warp.x, 47);
@@ -383,7 +379,6 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     Send(UndergroundBases_HandleSendBack, 0, { 100, 0, 201, 0, 1, 1, 0, 0 });
     EXPECT_EQ(bases_->insideBase, 0);
     EXPECT_EQ(UndergroundBases_GetVisitedRecord(), nullptr);
-    EXPECT_EQ(FieldComm_GetBaseLayout(nullptr), nullptr);
     EXPECT_EQ(bases_->warp.x, 100);
     EXPECT_EQ(bases_->warp.z, 201);
     EXPECT_EQ(bases_->warpsDone, 2u);
