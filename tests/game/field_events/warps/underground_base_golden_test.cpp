@@ -19,6 +19,8 @@
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
+#include "game/link/comm_frame.h"
+#include "game/link/comm_keys.h"
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
@@ -26,9 +28,11 @@
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
 #include "support/building_builder.h"
+#include "support/field_effect_archive.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
@@ -125,8 +129,12 @@ std::map<u32, std::vector<u8>> BaseBanks()
     words[36] = Text("MOVE YOUR BASE HERE?");
     words[68] = Text("WELCOME HOME.");
     words[104] = Text("VISITED BY ", { 0 });
+    words[TRAP_MSG_CAUGHT] = Text("CAUGHT IN A ", { 0 });
+    std::vector<test::Codes> names(40, test::GameText("TRAP"));
+    names[11] = test::GameText("SINK TRAP");
     return { { 221, test::BuildMessageBank(question, 0x2345) },
-        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) } };
+        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) },
+        { 630, test::BuildMessageBank(names, 0x3456) }, { 631, test::BuildMessageBank(names, 0x4567) } };
 }
 
 using Handler = void (*)(u32, u32, const void *, void *);
@@ -149,6 +157,9 @@ struct Relay {
             { UNDERGROUND_CMD_ENTRY_REFUSED, UndergroundBases_HandleEntryRefused },
             { UNDERGROUND_CMD_DIG_BASE, UndergroundBases_HandleDigRequest },
             { UNDERGROUND_CMD_DIG_BASE_ANSWER, UndergroundBases_HandleDigAnswer },
+            { TRAP_CMD_CAUGHT, TrapManager_HandleCaught },
+            { TRAP_CMD_DONE, TrapManager_HandleTrapDone },
+            { TRAP_CMD_ENDED, TrapManager_HandleTrapEnded },
         };
         auto &sent = test::Seam().sent;
         while (done < sent.size()) {
@@ -521,6 +532,164 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
     EXPECT_NE(child.output.find("dig dialog: messages 33 34 36; marker 1 at 46 100\n"), std::string::npos)
         << child.output;
     EXPECT_NE(child.output.find("dug: 86 2, boulders 16, door 46 100, at 15 23\n"), std::string::npos) << child.output;
+}
+
+// A visitor inside the other player's base (region 2, the seam's player 1
+// "ANN" the owner) steps onto its goods 56: a sink without a trap record;
+// eight turns free him, and once off the goods the next step onto them
+// catches again.
+TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffThem)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [] {
+            test::FieldOverlayScope overlays;
+            test::SceneWindow scene;
+            UndergroundGoods_UseKnownRows();
+            test::FieldDataTree tree = BaseTree();
+            // The sink's model 25 a wide brown square on the ground.
+            tree.fieldEffects = test::FieldEffectArchiveMembers();
+            tree.fieldEffects[25] = test::ColouredSquareModel(8, 4096 / 2, 0x0935);
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
+            test::WriteUndergroundRadarGraphics();
+            test::WriteUndergroundEffectArchive();
+            if (!scene.OpenWindowOn(tree)) {
+                return 90;
+            }
+            test::Seam() = {};
+            test::Seam().connected = 0x03;
+            UndergroundLink_Set(&test::kSeamLink);
+            test::SeamPlayerArrives(0, "ME");
+            Relay relay;
+            const std::function<void()> host = scene.afterFrame;
+            // The own frame's direction keys (with the trap's key effect)
+            // reach the host as link id 0's; the escape notice goes through
+            // the link itself and is relayed as it is sent.
+            scene.afterFrame = [host, &relay] {
+                Sound_Update();
+                BlendFade_Update();
+                if (CommFrames *keys = CommSys_GetCurrentFrames(); keys != nullptr && !Comm_IsLinkActive()) {
+                    keys->keyWord = static_cast<u16>(keys->keyWord | (Input_HeldKeys() & 0x7FFF));
+                    CommSys_ApplyKeyEffect(keys);
+                    u8 header = 0;
+                    CommSys_EncodeKeyHeader(keys, &header);
+                    CommSys_DecodeKeyHeader(keys, 0, header);
+                    keys->keyWord &= 0x8000;
+                }
+                if (!Comm_IsLinkActive() && CommPlayer_GetMan() != nullptr) {
+                    CommPlayerMan *man = CommPlayer_GetMan();
+                    const u8 escape = man->escapeCount[0];
+                    CommPlayer_ArbitrateMoves();
+                    if (escape == 2 && man->escapeCount[0] == 1) {
+                        const u8 id = 0;
+                        TrapManager_HandleSinkEscape(0, 1, &id, nullptr);
+                    }
+                }
+                relay();
+                host();
+            };
+            scene.RunUntilOpen(60);
+            UndergroundBlock_Get(scene.field->saveData)->flags = 0;
+            UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
+            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+            player->x = 40;
+            player->z = 200;
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    scene.Frame();
+                }
+            };
+            auto until = [&](const std::function<bool()> &done, int limit) {
+                int n = 0;
+                for (; !done() && n < limit; ++n) {
+                    scene.Frame();
+                }
+                return n;
+            };
+            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            int down = 0;
+            for (; down < 900
+                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
+                 ++down) {
+                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+            }
+            test::ReleaseAllInput();
+            const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
+            const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
+            test::SeamPlayerArrives(1, "ANN");
+            UndergroundBaseRecord record {};
+            UndergroundBaseRecord_SetDoor(&record, static_cast<u16>(x0), static_cast<u16>(z0 - 2), 2);
+            UndergroundBaseRecord_SetGoods(&record, 1, kGoodsTrap, 12, 20);
+            UndergroundBaseRecord_SetGoods(&record, 2, kGoodsPlain, 20, 18);
+            UndergroundBaseEntry entry { UNDERGROUND_BASE_OWN_SLOT, 0, record };
+            UndergroundBases_HandlePlayerBase(1, sizeof entry, &entry, nullptr);
+            frames(30);
+            UndergroundBases *bases = UndergroundBases_Get();
+            CommPlayerMan *man = CommPlayer_GetMan();
+            auto standOn = [&](s32 x, s32 z, u8 facing) {
+                MapObject_SetTilePositionAndDirection(PlayerAvatar_GetMapObject(scene.Avatar()), x, 0, z, facing);
+                PlayerAvatar_SetDirection(scene.Avatar(), facing);
+                man->ruling[0] = { static_cast<u16>(x), static_cast<u16>(z), facing, 0, 0, 0 };
+                man->shown[0] = man->ruling[0];
+                man->present[0] = 1;
+                man->inputState[0] = 1;
+                man->movable[0] = 1;
+            };
+            // Into ANN's base by its door, yes to the dialog.
+            standOn(x0, z0 - 1, 0);
+            frames(4);
+            CommPlayer_IsTileBlocked(static_cast<u16>(x0), static_cast<u16>(z0 - 2), 0);
+            until([&] { return UndergroundBases_GetDialogState() != UNDERGROUND_BASE_NO_DIALOG; }, 60);
+            frames(40);
+            scene.Frame({ SIM_BUTTON_A });
+            test::ReleaseAllInput();
+            until([&] { return bases->warpsDone != 0 && !FieldSystem_HasTask(scene.field); }, 600);
+            frames(30);
+            std::printf("inside %u at %d %d\n", bases->insideBase, PlayerAvatar_GetX(scene.Avatar()),
+                PlayerAvatar_GetZ(scene.Avatar()));
+
+            // Region 2 starts at x 64: the goods' tile is (76, 20).
+            const size_t caughtBefore = relay.Count(TRAP_CMD_CAUGHT);
+            standOn(76, 20, 1);
+            const int caught = until([&] { return relay.Count(TRAP_CMD_CAUGHT) != caughtBefore; }, 60);
+            until([&] { return TrapManager_Get()->effectRunning != 0 && TrapManager_Get()->effect.state == 7; }, 120);
+            frames(4);
+            std::printf("sink: caught after %d kind %u mark %u\n", caught, TrapManager_Get()->ownKind,
+                bases->goodsStepShown[0]);
+            int failures = scene.Compare(__FILE__, "underground_base_goods_sink.png") != 0;
+            int turns = 0;
+            for (int i = 0; i < 400 && relay.Count(TRAP_CMD_ENDED) < 1; ++i) {
+                const u8 before = man->ruling[0].direction;
+                scene.Frame({ (i / 12) % 2 == 0 ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT });
+                turns += man->ruling[0].direction != before ? 1 : 0;
+            }
+            test::ReleaseAllInput();
+            frames(20);
+            std::printf("sink: turns %d ended %u own %u at %u %u mark %u\n", turns, relay.Count(TRAP_CMD_ENDED),
+                TrapManager_Get()->ownKind, man->ruling[0].x, man->ruling[0].z, bases->goodsStepShown[0]);
+            // Off the goods the mark goes; back on them, caught again.
+            standOn(76, 21, 1);
+            frames(4);
+            const u8 off = bases->goodsStepShown[0];
+            standOn(76, 20, 1);
+            const int again = until([&] { return relay.Count(TRAP_CMD_CAUGHT) != caughtBefore + 1; }, 60);
+            std::printf("off: mark %u, caught again after %d\n", off, again);
+            std::printf("failures %d\n", failures);
+            std::fflush(stdout);
+            test::ReleaseAllInput();
+            UndergroundLink_Set(nullptr);
+            return failures;
+        },
+        300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("inside 1 at 79 23\n"), std::string::npos) << child.output;
+    // Goods 56 spring trap kind 11, the sink.
+    EXPECT_NE(child.output.find("sink: caught after 1 kind 11 mark 1\n"), std::string::npos) << child.output;
+    // Freed where he was caught, still on the goods: the mark holds.
+    EXPECT_NE(child.output.find(" ended 1 own 0 at 76 20 mark 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("off: mark 0, caught again after 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace
