@@ -43,6 +43,7 @@
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_base_tree.h"
 #include "support/underground_trip_tree.h"
 
 #include <gtest/gtest.h>
@@ -55,46 +56,13 @@
 
 namespace {
 
-constexpr u16 kGoodsTrap = 56;
-constexpr u16 kGoodsPlain = 10;
-constexpr u32 kWallRow = 4;
+constexpr u16 kGoodsTrap = test::kBaseGoodsTrap;
+constexpr u16 kGoodsPlain = test::kBaseGoodsPlain;
+constexpr u32 kWallRow = test::kBaseWallRow;
 
-// The trip's tree with buildings: the door markers (models 429-432) and
-// the two goods' models, over a floor on the underground's land. With
-// walls, row 4 of every block is a wall and boulders (goods 6) have a
-// model.
 test::FieldDataTree BaseTree(bool walls = false)
 {
-    test::FieldDataTree tree = test::UndergroundTripTree();
-    test::AddHomeBuildings(tree);
-    std::vector<u16> ids { static_cast<u16>(test::kHomeHouse), static_cast<u16>(test::kHomeDetachBuilding),
-        static_cast<u16>(test::kHomeDoor), static_cast<u16>(test::kHomeFourDoor),
-        static_cast<u16>(test::kHomeStepBuilding), 130, kGoodsPlain, kGoodsTrap };
-    for (u16 m = 0; m < 4; m++) {
-        ids.push_back(static_cast<u16>(UNDERGROUND_BASE_MARKER_MODEL + m));
-    }
-    if (walls) {
-        ids.push_back(static_cast<u16>(BASE_GOODS_BOULDER));
-    }
-    tree.buildingLists[1] = test::BuildBuildingList(ids);
-    tree.buildingModels.resize(UNDERGROUND_BASE_MARKER_MODEL + 4);
-    tree.buildingModels[kGoodsPlain] = test::PlainBlockModelFile();
-    tree.buildingModels[kGoodsTrap] = test::DoorBuildingModelFile();
-    for (u32 m = 0; m < 4; m++) {
-        tree.buildingModels[UNDERGROUND_BASE_MARKER_MODEL + m] = test::HouseModelFile();
-    }
-    tree.buildingAnimationLists.resize(UNDERGROUND_BASE_MARKER_MODEL + 4, test::BuildBuildingAnimList(0, 0, 0, {}));
-    test::LandDataParts floor;
-    floor.model = test::TexturedFloorModelFile("ground");
-    floor.heights = test::FlatHeightSection(0);
-    if (walls) {
-        tree.buildingModels[BASE_GOODS_BOULDER] = test::PlainBlockModelFile();
-        for (u32 x = 0; x < 32; x++) {
-            floor.attributes[kWallRow * 32 + x] = 0x8000;
-        }
-    }
-    tree.landData[20] = test::BuildLandData(floor);
-    return tree;
+    return test::UndergroundBaseTree(walls);
 }
 
 test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
