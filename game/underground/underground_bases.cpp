@@ -1001,9 +1001,11 @@ void UndergroundBases_SendBack(u32 slot, u32 netId, u32 ownerLeft)
     sBases->enteringSlot[netId] = static_cast<u8>(slot);
     const UndergroundBaseDoor back = Link().isSearching() != 0 ? sBases->ownReturn : sBases->returns[netId];
     const u32 f = back.facing & 3;
-    SetTarget(netId, back.x, back.z, f);
+    // The host rules the tile it sends the player to, one step out of the
+    // door: ruling the door tile itself would snap him back onto it.
     const u16 x = static_cast<u16>(back.x + kStepX[f]);
     const u16 z = static_cast<u16>(back.z + kStepZ[f]);
+    SetTarget(netId, x, z, f);
     u8 data[8] = {};
     WriteU16(data, x);
     WriteU16(data + 2, z);

@@ -385,6 +385,21 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     EXPECT_EQ(s_.Sent(TRAP_CMD_RELEASE).size(), 1u);
 }
 
+// The host sends a player out one step in front of his return spot and
+// rules him there too, not on the door tile behind it.
+TEST_F(UndergroundBasesTest, ThePlayerSentOutIsRuledInFrontOfTheDoor)
+{
+    GoDown();
+    Arrive(1, "ANN");
+    s_.connected = 0x03;
+    Place(1, 47, 24, 1);
+    UndergroundBases_SetReturnSpot(1, 100, 200, 1);
+    UndergroundBases_SendBack(0, 1, 0);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_SEND_BACK), (std::vector<u8> { 100, 0, 201, 0, 1, 1, 0, 0 }));
+    EXPECT_EQ(CommPlayer_GetRulingX(1), 100);
+    EXPECT_EQ(CommPlayer_GetRulingZ(1), 201);
+}
+
 TEST_F(UndergroundBasesTest, AdmissionAfterTheParentWasLostIsUndone)
 {
     GoDown(1);
