@@ -1102,6 +1102,9 @@ void UndergroundBases_FinishWarp(u32 cycleResumed)
     }
     sBases->warp.pending = 0;
     sBases->warpsDone++;
+    // Alone in a base the radar shows nothing; elsewhere the dig hints.
+    const bool inStrip = UndergroundBases_InStrip(sBases->warp.x, sBases->warp.z) != 0;
+    UndergroundVisit_SetRadarMode(Link().isWirelessOff() != 0 && inStrip ? 0 : 1);
     CommPlayer_SetIgnoreOwnBroadcast(0);
     CommPlayer_SendOwnPosition(1);
     CommPlayer_RestartInput();

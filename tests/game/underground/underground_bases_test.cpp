@@ -356,6 +356,7 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     Place(1, 100, 201, 0);
     const UndergroundBaseRecord base = BaseAt(100, 200, 1, { { 1, 56, 5, 5 } });
     size_t mark = s_.sent.size();
+    UndergroundVisit_SetRadarMode(0);
     Send(UndergroundBases_HandleAdmitted, 0, EntryBytes(0, 1, base));
     EXPECT_EQ(bases_->insideBase, 1);
     ASSERT_NE(UndergroundBases_GetVisitedRecord(), nullptr);
@@ -367,6 +368,7 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1), 56u);
     // Without a map the warp is over at once: the host hears of it.
     EXPECT_EQ(bases_->warpsDone, 1u);
+    EXPECT_EQ(UndergroundVisit_Get()->radarMode, 1) << "linked, the hints stay";
     EXPECT_EQ(bases_->warp.x, 47);
     EXPECT_EQ(bases_->warp.z, 23);
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size(), 1u);
@@ -722,6 +724,7 @@ TEST_F(UndergroundBasesTest, AloneAtTheOwnDoorThePlayerGoesSoloIntoTheOwnBase)
     EXPECT_EQ(bases_->warp.x, 15);
     EXPECT_EQ(bases_->warp.z, 23) << "one north of the solo door spot";
     EXPECT_EQ(UndergroundBases_GetVisitedRegionX(), 0u);
+    EXPECT_EQ(UndergroundVisit_Get()->radarMode, 0) << "alone in a base the radar shows nothing";
 }
 
 TEST_F(UndergroundBasesTest, ANewBaseIsDugInFrontOfAWallWithItsSixteenBoulders)

@@ -16,6 +16,7 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/display.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
@@ -40,6 +41,7 @@
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
+#include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
@@ -160,6 +162,7 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
             test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
             test::WriteUndergroundRadarGraphics();
             test::WriteUndergroundEffectArchive();
+            test::WriteUndergroundWindowPalette();
             if (!scene.OpenWindowOn(tree)) {
                 return 90;
             }
@@ -311,6 +314,7 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
             test::WriteUndergroundRadarGraphics();
             test::WriteUndergroundEffectArchive();
+            test::WriteUndergroundWindowPalette();
             if (!scene.OpenWindowOn(tree)) {
                 return 90;
             }
@@ -405,6 +409,9 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
                 UndergroundBaseRecord_GetDoorZ(&bases->entries[16].record));
             int failures = 0;
 
+            // The map made anew takes the window palette's second colour
+            // (white) back at line 10.
+            PaletteRam_GetMainBg()[161] = 0x1234;
             // The own door while searching: enter? yes; stay linked? no.
             standAt(kDoorX, kDoorZ + 1);
             const u32 door = CommPlayer_IsTileBlocked(kDoorX, kDoorZ, 0);
@@ -425,10 +432,13 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
                 relay.Count(UNDERGROUND_CMD_DIG_BASE_ANSWER), bases->insideBase, PlayerAvatar_GetX(scene.Avatar()),
                 PlayerAvatar_GetZ(scene.Avatar()), UndergroundBases_GetVisitedRegionX(),
                 UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1));
+            const s32 greeted = PlayerAvatar_GetDirection(scene.Avatar());
             failures += scene.Compare(__FILE__, "underground_base_solo.png") != 0;
             press(SIM_BUTTON_A);
             until([&] { return !FieldSystem_HasTask(scene.field); }, 300);
             frames(10);
+            std::printf("window palette %04x, facing %d then %d, radar mode %u\n", PaletteRam_GetMainBg()[161], greeted,
+                PlayerAvatar_GetDirection(scene.Avatar()), UndergroundVisit_Get()->radarMode);
 
             // Back on the door spot inside: asked twice, then out.
             messages.clear();
@@ -448,8 +458,8 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             const u32 outWarps = bases->warpsDone;
             until([&] { return bases->warpsDone != outWarps && !FieldSystem_HasTask(scene.field); }, 600);
             frames(10);
-            std::printf("asked again %u, out at %d %d inside %u\n", again, PlayerAvatar_GetX(scene.Avatar()),
-                PlayerAvatar_GetZ(scene.Avatar()), bases->insideBase);
+            std::printf("asked again %u, out at %d %d inside %u radar mode %u\n", again, PlayerAvatar_GetX(scene.Avatar()),
+                PlayerAvatar_GetZ(scene.Avatar()), bases->insideBase, UndergroundVisit_Get()->radarMode);
 
             // Six tiles east, facing the wall: the dig tool.
             standAt(kDoorX + 6, kDoorZ + 1);
@@ -494,7 +504,12 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
         std::string::npos) << child.output;
     EXPECT_NE(child.output.find("exit 1: message 47 dialog 4\n"), std::string::npos) << child.output;
     // Alone and no longer searching, the return is the player's own.
-    EXPECT_NE(child.output.find("asked again 48, out at 72 438 inside 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("asked again 48, out at 72 438 inside 0 radar mode 1\n"), std::string::npos)
+        << child.output;
+    // Greeted facing down, then up again; alone in a base the radar shows
+    // no hints.
+    EXPECT_NE(child.output.find("window palette 7fff, facing 1 then 0, radar mode 0\n"), std::string::npos)
+        << child.output;
     // The base exists: the dialog offers to move it, the entrance marker
     // stands in the wall in front.
     EXPECT_NE(child.output.find("dig dialog: messages 33 34 36; marker 1 at 46 100\n"), std::string::npos)
@@ -521,6 +536,7 @@ TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffTh
             test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
             test::WriteUndergroundRadarGraphics();
             test::WriteUndergroundEffectArchive();
+            test::WriteUndergroundWindowPalette();
             if (!scene.OpenWindowOn(tree)) {
                 return 90;
             }
@@ -614,8 +630,8 @@ TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffTh
             test::ReleaseAllInput();
             until([&] { return bases->warpsDone != 0 && !FieldSystem_HasTask(scene.field); }, 600);
             frames(30);
-            std::printf("inside %u at %d %d\n", bases->insideBase, PlayerAvatar_GetX(scene.Avatar()),
-                PlayerAvatar_GetZ(scene.Avatar()));
+            std::printf("inside %u at %d %d radar mode %u\n", bases->insideBase, PlayerAvatar_GetX(scene.Avatar()),
+                PlayerAvatar_GetZ(scene.Avatar()), UndergroundVisit_Get()->radarMode);
 
             // Region 2 starts at x 64: the goods' tile is (76, 20).
             const size_t caughtBefore = relay.Count(TRAP_CMD_CAUGHT);
@@ -652,7 +668,8 @@ TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffTh
         300);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("inside 1 at 79 23\n"), std::string::npos) << child.output;
+    // Linked, the radar keeps its hints inside a base.
+    EXPECT_NE(child.output.find("inside 1 at 79 23 radar mode 1\n"), std::string::npos) << child.output;
     // Goods 56 spring trap kind 11, the sink.
     EXPECT_NE(child.output.find("sink: caught after 1 kind 11 mark 1\n"), std::string::npos) << child.output;
     // Freed where he was caught, still on the goods: the mark holds.

@@ -44,6 +44,7 @@
 #include "support/net_console.h"
 #include "support/temp_dir.h"
 #include "support/underground_base_tree.h"
+#include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
@@ -357,6 +358,7 @@ int BaseVisitInTheWindow(const std::string &dir, const std::function<std::string
     test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, WindowBanks());
     test::WriteUndergroundRadarGraphics();
     test::WriteUndergroundEffectArchive();
+    test::WriteUndergroundWindowPalette();
     scene.answerReception = false;
     static s32 sDoor = 0;
     sDoor = host ? kHostDoorX : kGuestDoorX;
