@@ -605,6 +605,14 @@ bool WirelessOff()
     return link.isWirelessOff != nullptr && link.isWirelessOff() != 0;
 }
 
+void SetSearchPaused(u32 paused)
+{
+    const UndergroundLinkOps &link = UndergroundLink_Get();
+    if (link.setSearchPaused != nullptr) {
+        link.setSearchPaused(paused);
+    }
+}
+
 // The base warp moves the figure within the underground's map behind a
 // wipe, with the cycle held still; the cycle's resume tells the host the
 // step is over.
@@ -621,6 +629,9 @@ s32 BaseWarpTask(FieldTask *task)
     case WARP_PAUSE:
         if (env->pauseWait == 0) {
             UndergroundBases_SetActive(0);
+            // No one joins the group while the figure is away: a searching
+            // child looks for no parent until the warp is over.
+            SetSearchPaused(1);
             env->connectedAtStart = static_cast<u8>(ConnectedCount());
             UndergroundSpheres_Pause();
         }
@@ -716,6 +727,7 @@ s32 BaseWarpTask(FieldTask *task)
         const u32 resumed = env->paused != 0 && (!WirelessOff() || inStrip) ? Underground_ResumeCycle() : 0;
         // Nothing else wakes the spheres the warp's start put to sleep.
         UndergroundSpheres_Resume();
+        SetSearchPaused(0);
         Heap_Free(env);
         UndergroundBases_FinishWarp(resumed);
         return 1;
