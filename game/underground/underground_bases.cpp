@@ -6,7 +6,6 @@
 #include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
-#include "game/link/field_comm_base.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/files/archive.h"
@@ -69,7 +68,6 @@ u32 TrapKindOf(u32 goods)
 
 UndergroundBases *sBases;
 SysTask *sMarkerTask;
-BaseLayout sVisitedLayout;
 // Big commands gather into these (one per sender for 53).
 u8 sPlayerBaseBuffers[kIds][UNDERGROUND_BASE_ENTRY_SIZE];
 u8 sAdmittedBuffer[UNDERGROUND_BASE_ENTRY_SIZE];
@@ -259,23 +257,9 @@ void StartMarkerTask()
     }
 }
 
-// The map's goods follow the visited base (none outside one).
-void PublishVisited()
-{
-    if (sBases == nullptr || sBases->visited == nullptr) {
-        FieldComm_SetBaseLayout(nullptr);
-        Underground_SetBaseBlock(0, 0);
-        return;
-    }
-    UndergroundBaseRecord_ToLayout(&sBases->visited->record, &sVisitedLayout);
-    FieldComm_SetBaseLayout(&sVisitedLayout);
-    Underground_SetBaseBlock(UndergroundBases_GetVisitedRegionX(), UndergroundBases_GetVisitedRegionZ());
-}
-
 void SetVisited(UndergroundBaseEntry *entry)
 {
     sBases->visited = entry;
-    PublishVisited();
 }
 
 UndergroundMessageBox *DoorBox()
@@ -1019,9 +1003,11 @@ void UndergroundBases_SendBack(u32 slot, u32 netId, u32 ownerLeft)
     sBases->enteringSlot[netId] = static_cast<u8>(slot);
     const UndergroundBaseDoor back = Link().isSearching() != 0 ? sBases->ownReturn : sBases->returns[netId];
     const u32 f = back.facing & 3;
-    SetTarget(netId, back.x, back.z, f);
+    // The host rules the tile it sends the player to, one step out of the
+    // door: ruling the door tile itself would snap him back onto it.
     const u16 x = static_cast<u16>(back.x + kStepX[f]);
     const u16 z = static_cast<u16>(back.z + kStepZ[f]);
+    SetTarget(netId, x, z, f);
     u8 data[8] = {};
     WriteU16(data, x);
     WriteU16(data + 2, z);
@@ -1118,6 +1104,9 @@ void UndergroundBases_FinishWarp(u32 cycleResumed)
     }
     sBases->warp.pending = 0;
     sBases->warpsDone++;
+    // Alone in a base the radar shows nothing; elsewhere the dig hints.
+    const bool inStrip = UndergroundBases_InStrip(sBases->warp.x, sBases->warp.z) != 0;
+    UndergroundVisit_SetRadarMode(Link().isWirelessOff() != 0 && inStrip ? 0 : 1);
     CommPlayer_SetIgnoreOwnBroadcast(0);
     CommPlayer_SendOwnPosition(1);
     CommPlayer_RestartInput();

@@ -217,8 +217,10 @@ void UndergroundBases_RequestDig();
 // Nothing while a field task runs or a warp is on its way; the field's
 // warp task (wipes, the cycle paused, message 51 when the owner left, 68
 // greeting a solo player in his base) ends it with FinishWarp (at once
-// without a field): the own player moves again; command 56 tells the
-// host, from the cycle's resume when the task resumed it, else from here.
+// without a field): the own player moves again, the radar shows nothing
+// when he is alone in a base and the dig hints otherwise; command 56 tells
+// the host, from the cycle's resume when the task resumed it, else from
+// here.
 void UndergroundBases_StartWarp(u16 x, u16 z, u32 facing, u32 netId, u32 ownerLeft);
 void UndergroundBases_FinishWarp(u32 cycleResumed);
 // 1 when the own player was sent out.

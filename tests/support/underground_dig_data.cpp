@@ -214,4 +214,18 @@ void WriteUndergroundDigGraphics()
     WriteDataFile(Archive_GetPath(kDigTrapArchive), BuildArchive(trap));
 }
 
+void WriteUndergroundWindowPalette()
+{
+    // Line 11 is the yes/no frame's line: the standard frame's colours.
+    std::vector<u16> lines(16 * 4, 0);
+    for (u32 line : { 0u, 2u, 3u }) {
+        lines[16 * line + 1] = Rgb15(31, 31, 31);
+        lines[16 * line + 2] = Rgb15(4, 4, 4);
+    }
+    lines[16 + 1] = Rgb15(20, 6, 4);
+    lines[16 + 2] = Rgb15(30, 30, 28);
+    std::vector<std::vector<u8>> trap(53, PaletteLinesFile(lines, 4));
+    WriteDataFile(Archive_GetPath(kDigTrapArchive), BuildArchive(trap));
+}
+
 } // namespace test

@@ -26,6 +26,10 @@ inline constexpr u32 kDigItemNamesBank = 629;
 std::vector<std::vector<u8>> DigArtMembers();
 std::vector<std::vector<u8>> DigPartsMembers();
 void WriteUndergroundDigGraphics();
+// Archive 50 alone for the field's windows: member 52 the window palette,
+// lines of clear, white and a dark grey, but for its second line (palette
+// 11, the yes/no frame's) the standard frame's colours.
+void WriteUndergroundWindowPalette();
 
 // The dig's entries of the underground's bank (634): 19 the offer, 62 the
 // count, 85 the first dig's hint, 64 all found, 17 and 69 a treasure and a

@@ -5,42 +5,6 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr u32 kFixedX = 15;
-constexpr u32 kFixedZ = 12;
-
-const BaseLayoutSlot *SlotOf(const BaseLayout *layout, u32 slot)
-{
-    return layout != nullptr && slot < BASE_LAYOUT_SLOTS ? &layout->slots[slot] : nullptr;
-}
-
-} // namespace
-
-u32 BaseLayout_GetGoods(const BaseLayout *layout, u32 slot)
-{
-    const BaseLayoutSlot *s = SlotOf(layout, slot);
-    if (s == nullptr) {
-        return 0;
-    }
-    if (slot >= BASE_LAYOUT_FIRST_BOULDER) {
-        return s->x != 0 && s->z != 0 ? BASE_GOODS_BOULDER : 0;
-    }
-    return s->goods;
-}
-
-u32 BaseLayout_GetX(const BaseLayout *layout, u32 slot)
-{
-    const BaseLayoutSlot *s = SlotOf(layout, slot);
-    return s == nullptr ? 0 : (slot == 0 ? kFixedX : s->x);
-}
-
-u32 BaseLayout_GetZ(const BaseLayout *layout, u32 slot)
-{
-    const BaseLayoutSlot *s = SlotOf(layout, slot);
-    return s == nullptr ? 0 : (slot == 0 ? kFixedZ : s->z);
-}
-
 u32 BaseGoods_GetOffsetX(u32 goods)
 {
     return goods < UNDERGROUND_GOODS_COUNT ? UndergroundGoods_GetWidth(goods) : 0;
@@ -217,20 +181,6 @@ u32 UndergroundBaseRecord_GetDoorFacing(const UndergroundBaseRecord *record)
 u32 UndergroundBaseRecord_Exists(const UndergroundBaseRecord *record)
 {
     return record != nullptr && record->exists != 0 ? 1 : 0;
-}
-
-void UndergroundBaseRecord_ToLayout(const UndergroundBaseRecord *record, BaseLayout *layout)
-{
-    if (layout == nullptr) {
-        return;
-    }
-    std::memset(layout, 0, sizeof *layout);
-    for (u32 slot = 0; record != nullptr && slot < BASE_LAYOUT_SLOTS; slot++) {
-        BaseLayoutSlot &s = layout->slots[slot];
-        s.x = static_cast<u8>(UndergroundBaseRecord_GetGoodsX(record, slot));
-        s.z = static_cast<u8>(UndergroundBaseRecord_GetGoodsZ(record, slot));
-        s.goods = slot < kPlacedSlots ? static_cast<u8>(UndergroundBaseRecord_GetGoodsId(record, slot)) : 0;
-    }
 }
 
 UndergroundBaseRecord *UndergroundBaseRecord_Get(SaveData *save)

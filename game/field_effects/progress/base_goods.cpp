@@ -5,7 +5,7 @@
 #include "game/data/underground/underground_goods_table.h"
 #include "game/field/map/map_props.h"
 #include "game/field/process/field_system.h"
-#include "game/link/field_comm_base.h"
+#include "game/underground/underground_bases.h"
 
 namespace {
 
@@ -25,21 +25,21 @@ u32 FieldMap_PlaceBaseGoods(FieldSystem *fieldSystem)
     if (fieldSystem == nullptr || fieldSystem->mapProps == nullptr) {
         return 0;
     }
-    const BaseLayout *layout = FieldComm_GetBaseLayout(fieldSystem);
-    if (layout == nullptr) {
+    const UndergroundBaseRecord *record = UndergroundBases_GetVisitedRecord();
+    if (record == nullptr) {
         return 0;
     }
     auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
-    const s32 blockX = static_cast<s32>(Underground_GetBaseBlockX());
-    const s32 blockZ = static_cast<s32>(Underground_GetBaseBlockZ());
+    const s32 blockX = static_cast<s32>(UndergroundBases_GetVisitedRegionX());
+    const s32 blockZ = static_cast<s32>(UndergroundBases_GetVisitedRegionZ());
     u32 placed = 0;
     for (u32 slot = 0; slot < BASE_LAYOUT_SLOTS; slot++) {
-        const u32 goods = BaseLayout_GetGoods(layout, slot);
+        const u32 goods = UndergroundBaseRecord_GetGoodsId(record, slot);
         if (goods == 0 || goods >= UNDERGROUND_GOODS_COUNT) {
             continue;
         }
-        const s32 x = static_cast<s32>(BaseLayout_GetX(layout, slot));
-        const s32 z = static_cast<s32>(BaseLayout_GetZ(layout, slot));
+        const s32 x = static_cast<s32>(UndergroundBaseRecord_GetGoodsX(record, slot));
+        const s32 z = static_cast<s32>(UndergroundBaseRecord_GetGoodsZ(record, slot));
         const s32 offsetX = static_cast<s32>(BaseGoods_GetOffsetX(goods));
         const s32 offsetZ = static_cast<s32>(BaseGoods_GetOffsetZ(goods));
         const FixedVec3 position {

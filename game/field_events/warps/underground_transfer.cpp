@@ -4,6 +4,7 @@
 #include "game/field/map/map_matrix.h"
 #include "game/field/map/map_props.h"
 #include "game/field/objects/map_object.h"
+#include "game/field/objects/movement_action.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -562,6 +563,11 @@ constexpr u32 kOwnerLeftMessage = 51;
 constexpr u32 kSoloGreetingMessage = 68;
 constexpr u32 kSoloGreetingSound = 1540;
 constexpr u32 kGreetingDelayFrames = 11;
+// The map made its palettes anew: the message boxes' lines come back.
+constexpr u32 kWindowPaletteArchive = 50;
+constexpr u32 kWindowPaletteMember = 52;
+constexpr u32 kWindowPaletteOffset = 320;
+constexpr u32 kWindowPaletteSize = 128;
 // A cycle that never reaches a pausable state would hold the player
 // frozen for ever: the warp goes on unpaused after this long.
 constexpr u32 kPauseWaitFrames = 120;
@@ -610,6 +616,14 @@ bool WirelessOff()
     return link.isWirelessOff != nullptr && link.isWirelessOff() != 0;
 }
 
+void SetSearchPaused(u32 paused)
+{
+    const UndergroundLinkOps &link = UndergroundLink_Get();
+    if (link.setSearchPaused != nullptr) {
+        link.setSearchPaused(paused);
+    }
+}
+
 // The base warp moves the figure within the underground's map behind a
 // wipe, with the cycle held still; the cycle's resume tells the host the
 // step is over.
@@ -626,6 +640,9 @@ s32 BaseWarpTask(FieldTask *task)
     case WARP_PAUSE:
         if (env->pauseWait == 0) {
             UndergroundBases_SetActive(0);
+            // No one joins the group while the figure is away: a searching
+            // child looks for no parent until the warp is over.
+            SetSearchPaused(1);
             env->connectedAtStart = static_cast<u8>(ConnectedCount());
             UndergroundSpheres_Pause();
         }
@@ -671,6 +688,8 @@ s32 BaseWarpTask(FieldTask *task)
         }
         env->showSoloGreeting = WirelessOff() && !inStrip ? 0 : 1;
         CommPlayer_StopInput();
+        Graphics_LoadPalette(kWindowPaletteArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, kWindowPaletteOffset,
+            kWindowPaletteSize, HEAP_ID_FIELD);
         if (env->ownerLeft != 0) {
             UndergroundBases_ShowWarpMessage(kOwnerLeftMessage);
             env->state = WARP_OWNER_LEFT;
@@ -699,7 +718,12 @@ s32 BaseWarpTask(FieldTask *task)
         env->state = WirelessOff() && env->showSoloGreeting != 0 ? WARP_GREETING : WARP_DONE;
         return 0;
     case WARP_GREETING:
-        PlayerAvatar_SetDirection(avatar, 1);
+        // The turn-about is the avatar's own for 8 frames: the linked
+        // players' step would set its standing look over it.
+        CommPlayer_HoldOwnSteps();
+        MapObject_StartMovementAction(PlayerAvatar_GetMapObject(avatar),
+            MovementAction_ForDirection(1, MOVEMENT_ACTION_WALK_IN_PLACE_FAST_UP));
+        CommPlayer_SetOwnDirection(1);
         UndergroundBases_ShowWarpMessage(kSoloGreetingMessage);
         Sound_PlayEffect(kSoloGreetingSound);
         break;
@@ -708,12 +732,13 @@ s32 BaseWarpTask(FieldTask *task)
             return 0;
         }
         UndergroundBases_CloseWarpMessage();
-        PlayerAvatar_SetDirection(avatar, 0);
+        CommPlayer_SetOwnDirection(0);
         break;
     default: {
         const u32 resumed = env->paused != 0 && (!WirelessOff() || inStrip) ? Underground_ResumeCycle() : 0;
         // Nothing else wakes the spheres the warp's start put to sleep.
         UndergroundSpheres_Resume();
+        SetSearchPaused(0);
         Heap_Free(env);
         UndergroundBases_FinishWarp(resumed);
         return 1;

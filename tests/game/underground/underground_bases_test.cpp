@@ -6,7 +6,6 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/base_layout.h"
 #include "game/data/underground/underground_goods_table.h"
-#include "game/link/field_comm_base.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/underground_comm_hooks.h"
 #include "game/system/input/input.h"
@@ -357,6 +356,7 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     Place(1, 100, 201, 0);
     const UndergroundBaseRecord base = BaseAt(100, 200, 1, { { 1, 56, 5, 5 } });
     size_t mark = s_.sent.size();
+    UndergroundVisit_SetRadarMode(0);
     Send(UndergroundBases_HandleAdmitted, 0, EntryBytes(0, 1, base));
     EXPECT_EQ(bases_->insideBase, 1);
     ASSERT_NE(UndergroundBases_GetVisitedRecord(), nullptr);
@@ -365,12 +365,10 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     EXPECT_EQ(UndergroundBases_GetOwnReturnX(), 100);
     EXPECT_EQ(UndergroundBases_GetOwnReturnZ(), 200);
     // The map's goods come from the visited base.
-    const BaseLayout *layout = FieldComm_GetBaseLayout(nullptr);
-    ASSERT_NE(layout, nullptr);
-    EXPECT_EQ(BaseLayout_GetGoods(layout, 1), 56u);
-    EXPECT_EQ(Underground_GetBaseBlockX(), 1u);
+    EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1), 56u);
     // Without a map the warp is over at once: the host hears of it.
     EXPECT_EQ(bases_->warpsDone, 1u);
+    EXPECT_EQ(UndergroundVisit_Get()->radarMode, 1) << "linked, the hints stay";
     EXPECT_EQ(bases_->warp.x, 47);
     EXPECT_EQ(bases_->warp.z, 23);
     EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size(), 1u);
@@ -383,11 +381,25 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     Send(UndergroundBases_HandleSendBack, 0, { 100, 0, 201, 0, 1, 1, 0, 0 });
     EXPECT_EQ(bases_->insideBase, 0);
     EXPECT_EQ(UndergroundBases_GetVisitedRecord(), nullptr);
-    EXPECT_EQ(FieldComm_GetBaseLayout(nullptr), nullptr);
     EXPECT_EQ(bases_->warp.x, 100);
     EXPECT_EQ(bases_->warp.z, 201);
     EXPECT_EQ(bases_->warpsDone, 2u);
     EXPECT_EQ(s_.Sent(TRAP_CMD_RELEASE).size(), 1u);
+}
+
+// The host sends a player out one step in front of his return spot and
+// rules him there too, not on the door tile behind it.
+TEST_F(UndergroundBasesTest, ThePlayerSentOutIsRuledInFrontOfTheDoor)
+{
+    GoDown();
+    Arrive(1, "ANN");
+    s_.connected = 0x03;
+    Place(1, 47, 24, 1);
+    UndergroundBases_SetReturnSpot(1, 100, 200, 1);
+    UndergroundBases_SendBack(0, 1, 0);
+    EXPECT_EQ(Last(UNDERGROUND_CMD_SEND_BACK), (std::vector<u8> { 100, 0, 201, 0, 1, 1, 0, 0 }));
+    EXPECT_EQ(CommPlayer_GetRulingX(1), 100);
+    EXPECT_EQ(CommPlayer_GetRulingZ(1), 201);
 }
 
 TEST_F(UndergroundBasesTest, AdmissionAfterTheParentWasLostIsUndone)
@@ -712,6 +724,7 @@ TEST_F(UndergroundBasesTest, AloneAtTheOwnDoorThePlayerGoesSoloIntoTheOwnBase)
     EXPECT_EQ(bases_->warp.x, 15);
     EXPECT_EQ(bases_->warp.z, 23) << "one north of the solo door spot";
     EXPECT_EQ(UndergroundBases_GetVisitedRegionX(), 0u);
+    EXPECT_EQ(UndergroundVisit_Get()->radarMode, 0) << "alone in a base the radar shows nothing";
 }
 
 TEST_F(UndergroundBasesTest, ANewBaseIsDugInFrontOfAWallWithItsSixteenBoulders)

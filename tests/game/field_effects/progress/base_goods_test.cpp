@@ -1,5 +1,6 @@
-// A visited base's goods as props of home (the buildings tree): their
-// positions from tile, base block and the goods' half-tile offsets; empty,
+// A visited base's goods as props of home (the buildings tree), read from
+// the visited base's record: their positions from tile, the base's region
+// and the goods' half-tile offsets; the PC stands at (15, 12); empty,
 // unknown and unplaced boulder slots place nothing; and the picture of
 // three goods (the house at (2, 9), the detach-style building at (6, 9)
 // and the side door at (10, 1)) standing among home's own buildings.
@@ -7,7 +8,9 @@
 
 #include "game/data/underground/base_layout.h"
 #include "game/field/map/map_props.h"
-#include "game/link/field_comm_base.h"
+#include "game/system/memory/heap.h"
+#include "game/underground/underground_bases.h"
+#include "game/underground/underground_visit.h"
 #include "support/building_home.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -23,17 +26,40 @@ namespace {
 
 constexpr u32 kSideDoor = 130;
 
-BaseLayout ThreeGoods()
+// Slot 0 is the PC of level 1 (goods 1) at (15, 12).
+UndergroundBaseRecord ThreeGoods()
 {
-    BaseLayout layout {};
-    layout.slots[0] = { 0, 0, 0, 0 };
-    layout.slots[1] = { static_cast<u8>(test::kHomeHouse), 2, 9, 0 };
-    layout.slots[2] = { static_cast<u8>(test::kHomeDetachBuilding), 6, 9, 0 };
-    layout.slots[3] = { static_cast<u8>(kSideDoor), 10, 1, 0 };
-    layout.slots[4] = { 200, 3, 3, 0 }; // past the goods table
-    layout.slots[16] = { 0, 5, 0, 0 };  // a boulder not placed
-    return layout;
+    UndergroundBaseRecord record {};
+    UndergroundBaseRecord_SetGoods(&record, 1, test::kHomeHouse, 2, 9);
+    UndergroundBaseRecord_SetGoods(&record, 2, test::kHomeDetachBuilding, 6, 9);
+    UndergroundBaseRecord_SetGoods(&record, 3, kSideDoor, 10, 1);
+    UndergroundBaseRecord_SetGoods(&record, 4, 200, 3, 3); // past the goods table
+    UndergroundBaseRecord_SetSlotPosition(&record, 16, 5, 0); // a boulder not placed
+    return record;
 }
+
+// The base of a slot visited as the visit keeps it: the bases' record in
+// the visit's heap, the slot's entry the visited one. The own slot's
+// region is the strip's first block.
+struct VisitedBase {
+    VisitedBase(u32 slot, const UndergroundBaseRecord &record)
+    {
+        if (!Heap_Exists(UNDERGROUND_VISIT_HEAP_ID)) {
+            Heap_Create(HEAP_ID_APPLICATION, UNDERGROUND_VISIT_HEAP_ID, 0x2000);
+        }
+        UndergroundBases_Init();
+        UndergroundBases *bases = UndergroundBases_Get();
+        if (bases != nullptr) {
+            bases->entries[slot].record = record;
+            bases->visited = &bases->entries[slot];
+        }
+    }
+    ~VisitedBase()
+    {
+        UndergroundBases_Free();
+        Heap_Destroy(UNDERGROUND_VISIT_HEAP_ID);
+    }
+};
 
 std::vector<const MapProp *> InUse(FieldSystem *field)
 {
@@ -49,31 +75,25 @@ std::vector<const MapProp *> InUse(FieldSystem *field)
 
 struct BaseGoodsTest : testing::Test {
     test::TempDir dir;
-    void TearDown() override
-    {
-        FieldComm_SetBaseLayout(nullptr);
-        Underground_SetBaseBlock(0, 0);
-    }
 };
 
-TEST_F(BaseGoodsTest, LayoutSlotsFollowTheirRules)
+TEST_F(BaseGoodsTest, RecordSlotsFollowTheirRules)
 {
-    BaseLayout layout {};
-    layout.slots[0] = { 9, 1, 1, 0 };
-    layout.slots[5] = { 40, 7, 8, 0 };
-    layout.slots[16] = { 0, 4, 5, 0 };
-    layout.slots[17] = { 0, 4, 0, 0 };
+    UndergroundBaseRecord record {};
+    UndergroundBaseRecord_SetGoods(&record, 5, 40, 7, 8);
+    UndergroundBaseRecord_SetSlotPosition(&record, 16, 4, 5);
+    UndergroundBaseRecord_SetSlotPosition(&record, 17, 4, 0);
     struct Case {
         u32 slot, goods, x, z;
     };
-    const Case cases[] = { { 0, 9, 15, 12 }, { 5, 40, 7, 8 }, { 6, 0, 0, 0 }, { 16, 6, 4, 5 }, { 17, 0, 4, 0 },
+    const Case cases[] = { { 0, 1, 15, 12 }, { 5, 40, 7, 8 }, { 6, 0, 0, 0 }, { 16, 6, 4, 5 }, { 17, 0, 4, 0 },
         { 32, 0, 0, 0 } };
     for (const Case &c : cases) {
-        EXPECT_EQ(BaseLayout_GetGoods(&layout, c.slot), c.goods) << c.slot;
-        EXPECT_EQ(BaseLayout_GetX(&layout, c.slot), c.x) << c.slot;
-        EXPECT_EQ(BaseLayout_GetZ(&layout, c.slot), c.z) << c.slot;
+        EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(&record, c.slot), c.goods) << c.slot;
+        EXPECT_EQ(UndergroundBaseRecord_GetGoodsX(&record, c.slot), c.x) << c.slot;
+        EXPECT_EQ(UndergroundBaseRecord_GetGoodsZ(&record, c.slot), c.z) << c.slot;
     }
-    EXPECT_EQ(BaseLayout_GetGoods(nullptr, 1), 0u);
+    EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(nullptr, 1), 0u);
 }
 
 TEST_F(BaseGoodsTest, OutsideABaseNothingIsPlacedAndInsideEachGoodsStandsOnItsTile)
@@ -84,17 +104,15 @@ TEST_F(BaseGoodsTest, OutsideABaseNothingIsPlacedAndInsideEachGoodsStandsOnItsTi
     EXPECT_TRUE(InUse(&home.field).empty()) << "no base visited";
     home.Close();
 
-    const BaseLayout layout = ThreeGoods();
-    FieldComm_SetBaseLayout(&layout);
-    Underground_SetBaseBlock(0, 0);
     test::BuildingHome inBase;
     inBase.Open(false);
+    const VisitedBase visited(UNDERGROUND_BASE_OWN_SLOT, ThreeGoods());
     inBase.OpenMap();
     const std::vector<const MapProp *> props = InUse(&inBase.field);
-    ASSERT_EQ(props.size(), 3u) << "three goods; slot 0's goods 0, goods 200 and the boulder place nothing";
-    const u32 models[3] = { test::kHomeHouse, test::kHomeDetachBuilding, kSideDoor };
-    const s32 tiles[3][2] = { { 2, 9 }, { 6, 9 }, { 10, 1 } };
-    for (u32 i = 0; i < 3; i++) {
+    ASSERT_EQ(props.size(), 4u) << "the PC and three goods; goods 200 and the boulder place nothing";
+    const u32 models[4] = { 1, test::kHomeHouse, test::kHomeDetachBuilding, kSideDoor };
+    const s32 tiles[4][2] = { { 15, 12 }, { 2, 9 }, { 6, 9 }, { 10, 1 } };
+    for (u32 i = 0; i < 4; i++) {
         const u32 goods = models[i];
         EXPECT_EQ(MapProp_GetBuildingId(props[i]), models[i]);
         const FixedVec3 *at = MapProp_GetPosition(props[i]);
@@ -103,19 +121,37 @@ TEST_F(BaseGoodsTest, OutsideABaseNothingIsPlacedAndInsideEachGoodsStandsOnItsTi
         EXPECT_EQ(at->z, (tiles[i][1] * 16 + static_cast<s32>(BaseGoods_GetOffsetZ(goods)) * 8) * FX_ONE) << i;
     }
     inBase.Close();
+}
 
-    // The base's block moves every goods by 512 units a block.
+TEST_F(BaseGoodsTest, TheVisitedRegionMovesEveryGoodsByAMapBlock)
+{
+    test::BuildingHome home;
+    home.Open(false);
+    home.OpenMap();
     FieldSystem field {};
-    MapProp *props2 = MapProps_New(HEAP_ID_FIELD);
-    ASSERT_NE(props2, nullptr);
-    field.mapProps = props2;
-    Underground_SetBaseBlock(1, 2);
-    BaseLayout one {};
-    one.slots[1] = { 0, 3, 4, 0 };
-    FieldComm_SetBaseLayout(&one);
-    EXPECT_EQ(FieldMap_PlaceBaseGoods(&field), 0u) << "an empty slot takes no prop";
-    EXPECT_EQ(MapProp_GetActiveSlot(props2, 0), nullptr);
-    MapProps_Free(props2);
+    MapProp *props = MapProps_New(HEAP_ID_FIELD);
+    ASSERT_NE(props, nullptr);
+    field.mapProps = props;
+    UndergroundBaseRecord record {};
+    UndergroundBaseRecord_SetGoods(&record, 1, test::kHomeHouse, 3, 4);
+    UndergroundBaseRecord_SetGoods(&record, 2, 0, 5, 5); // an empty slot takes no prop
+    {
+        // Slot 9's region: the strip's second column, second row.
+        const VisitedBase visited(9, record);
+        const s32 blockX = 2;
+        const s32 blockZ = 1;
+        EXPECT_EQ(FieldMap_PlaceBaseGoods(&field), 2u) << "the PC and the house";
+        const MapProp *prop = MapProp_GetActiveSlot(props, 1);
+        ASSERT_NE(prop, nullptr);
+        EXPECT_EQ(MapProp_GetBuildingId(prop), test::kHomeHouse);
+        const s32 offsetX = static_cast<s32>(BaseGoods_GetOffsetX(test::kHomeHouse)) * 8;
+        const s32 offsetZ = static_cast<s32>(BaseGoods_GetOffsetZ(test::kHomeHouse)) * 8;
+        EXPECT_EQ(MapProp_GetPosition(prop)->x, (3 * 16 + blockX * 512 + offsetX) * FX_ONE);
+        EXPECT_EQ(MapProp_GetPosition(prop)->z, (4 * 16 + blockZ * 512 + offsetZ) * FX_ONE);
+    }
+    EXPECT_EQ(FieldMap_PlaceBaseGoods(&field), 0u) << "no visit, no new prop";
+    MapProps_Free(props);
+    home.Close();
 }
 
 TEST(BaseGoodsScreenshot, ThreeGoodsStandInTheBase)
@@ -123,10 +159,9 @@ TEST(BaseGoodsScreenshot, ThreeGoodsStandInTheBase)
     test::TempDir dir;
     test::ChildResult child = test::ForkRun([] {
         test::FieldOverlayScope overlays;
-        const BaseLayout layout = ThreeGoods();
-        FieldComm_SetBaseLayout(&layout);
         test::BuildingHome home;
         home.Open(true);
+        const VisitedBase visited(UNDERGROUND_BASE_OWN_SLOT, ThreeGoods());
         std::printf("init frames %d\n", home.OpenMap());
         home.Frame();
         const int result = test::CompareEachCompositorWithGolden([&] { home.Frame(); }, __FILE__, "base_three_goods.png");

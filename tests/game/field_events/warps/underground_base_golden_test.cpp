@@ -5,6 +5,9 @@
 // the warp takes him into the base's region, where the goods stand as
 // the base's record puts them; sent out after the group was lost, the
 // notice that the owner left closes by itself once someone links.
+// Alone: the own door while searching asks to enter and to go alone, the
+// own base with its goods; its exit asks twice; a new base dug in front of
+// a wall (the dig dialog), the new base with its 16 boulders.
 #include "game/data/underground/base_layout.h"
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
@@ -13,9 +16,12 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/graphics/display.h"
 #include "game/field_events/warps/map_change.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/link/comm.h"
+#include "game/link/comm_frame.h"
+#include "game/link/comm_keys.h"
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
@@ -23,9 +29,11 @@
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
 #include "support/building_builder.h"
+#include "support/field_effect_archive.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/input_registers.h"
@@ -33,9 +41,11 @@
 #include "support/scene_field.h"
 #include "support/scene_window.h"
 #include "support/temp_dir.h"
+#include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_base_tree.h"
 #include "support/underground_trip_tree.h"
 
 #include <gtest/gtest.h>
@@ -48,34 +58,13 @@
 
 namespace {
 
-constexpr u16 kGoodsTrap = 56;
-constexpr u16 kGoodsPlain = 10;
+constexpr u16 kGoodsTrap = test::kBaseGoodsTrap;
+constexpr u16 kGoodsPlain = test::kBaseGoodsPlain;
+constexpr u32 kWallRow = test::kBaseWallRow;
 
-// The trip's tree with buildings: the door markers (models 429-432) and
-// the two goods' models, over a floor on the underground's land.
-test::FieldDataTree BaseTree()
+test::FieldDataTree BaseTree(bool walls = false)
 {
-    test::FieldDataTree tree = test::UndergroundTripTree();
-    test::AddHomeBuildings(tree);
-    std::vector<u16> ids { static_cast<u16>(test::kHomeHouse), static_cast<u16>(test::kHomeDetachBuilding),
-        static_cast<u16>(test::kHomeDoor), static_cast<u16>(test::kHomeFourDoor),
-        static_cast<u16>(test::kHomeStepBuilding), 130, kGoodsPlain, kGoodsTrap };
-    for (u16 m = 0; m < 4; m++) {
-        ids.push_back(static_cast<u16>(UNDERGROUND_BASE_MARKER_MODEL + m));
-    }
-    tree.buildingLists[1] = test::BuildBuildingList(ids);
-    tree.buildingModels.resize(UNDERGROUND_BASE_MARKER_MODEL + 4);
-    tree.buildingModels[kGoodsPlain] = test::PlainBlockModelFile();
-    tree.buildingModels[kGoodsTrap] = test::DoorBuildingModelFile();
-    for (u32 m = 0; m < 4; m++) {
-        tree.buildingModels[UNDERGROUND_BASE_MARKER_MODEL + m] = test::HouseModelFile();
-    }
-    tree.buildingAnimationLists.resize(UNDERGROUND_BASE_MARKER_MODEL + 4, test::BuildBuildingAnimList(0, 0, 0, {}));
-    test::LandDataParts floor;
-    floor.model = test::TexturedFloorModelFile("ground");
-    floor.heights = test::FlatHeightSection(0);
-    tree.landData[20] = test::BuildLandData(floor);
-    return tree;
+    return test::UndergroundBaseTree(walls);
 }
 
 test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
@@ -98,9 +87,24 @@ std::map<u32, std::vector<u8>> BaseBanks()
     words[UNDERGROUND_MSG_OTHER_DOOR] = Text("ENTER THE BASE?");
     words[UNDERGROUND_MSG_EXIT] = Text("GO OUT?");
     words[51] = Text("THE OWNER LEFT.");
+    words[UNDERGROUND_MSG_OWN_DOOR] = Text("YOUR BASE. ENTER?");
+    words[UNDERGROUND_MSG_GO_SOLO] = Text("STAY LINKED?");
+    words[38] = Text("GOING ALONE.");
+    words[39] = Text("GOING ALONE.");
+    words[UNDERGROUND_MSG_SOLO_EXIT] = Text("LEAVE THE BASE?");
+    words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = Text("REALLY LEAVE?");
+    words[33] = Text("DIG A BASE.");
+    words[34] = Text("HERE?");
+    words[35] = Text("DIG A NEW BASE HERE?");
+    words[36] = Text("MOVE YOUR BASE HERE?");
+    words[68] = Text("WELCOME HOME.");
     words[104] = Text("VISITED BY ", { 0 });
+    words[TRAP_MSG_CAUGHT] = Text("CAUGHT IN A ", { 0 });
+    std::vector<test::Codes> names(40, test::GameText("TRAP"));
+    names[11] = test::GameText("SINK TRAP");
     return { { 221, test::BuildMessageBank(question, 0x2345) },
-        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) } };
+        { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) },
+        { 630, test::BuildMessageBank(names, 0x3456) }, { 631, test::BuildMessageBank(names, 0x4567) } };
 }
 
 using Handler = void (*)(u32, u32, const void *, void *);
@@ -121,11 +125,21 @@ struct Relay {
             { UNDERGROUND_CMD_DOOR_REACHED, UndergroundBases_HandleDoorReached },
             { UNDERGROUND_CMD_DOOR_ANSWER, UndergroundBases_HandleDoorAnswer },
             { UNDERGROUND_CMD_ENTRY_REFUSED, UndergroundBases_HandleEntryRefused },
+            { UNDERGROUND_CMD_DIG_BASE, UndergroundBases_HandleDigRequest },
+            { UNDERGROUND_CMD_DIG_BASE_ANSWER, UndergroundBases_HandleDigAnswer },
+            { TRAP_CMD_CAUGHT, TrapManager_HandleCaught },
+            { TRAP_CMD_DONE, TrapManager_HandleTrapDone },
+            { TRAP_CMD_ENDED, TrapManager_HandleTrapEnded },
         };
         auto &sent = test::Seam().sent;
         while (done < sent.size()) {
             const test::SentCommand c = sent[done++];
             seen.push_back(c.command);
+            if (c.command == UNDERGROUND_CMD_DIG_BASE && !c.data.empty() && c.data[0] >= 2) {
+                // The new layout is drawn from the clock: the picture needs
+                // the same boulders each run.
+                UndergroundBases_CreateOwnBase(0x5eed'0194);
+            }
             for (const auto &[command, handler] : kHandlers) {
                 if (command == c.command) {
                     handler(0, static_cast<u32>(c.data.size()), c.data.data(), nullptr);
@@ -148,6 +162,7 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
             test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
             test::WriteUndergroundRadarGraphics();
             test::WriteUndergroundEffectArchive();
+            test::WriteUndergroundWindowPalette();
             if (!scene.OpenWindowOn(tree)) {
                 return 90;
             }
@@ -282,6 +297,388 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
     EXPECT_NE(child.output.find("cycle 4 56 1 visit 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("owner left after 1: message 51 task 1 at 72 438\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("closed by itself after 2: open 0 56 1\n"), std::string::npos) << child.output;
+}
+
+// The own base alone, then a new one dug: the own process is host and only
+// player, searching for others; the seam's wireless goes off once the
+// dialogs switch it off.
+TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [] {
+            test::FieldOverlayScope overlays;
+            test::SceneWindow scene;
+            UndergroundGoods_UseKnownRows();
+            const test::FieldDataTree tree = BaseTree(true);
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
+            test::WriteUndergroundRadarGraphics();
+            test::WriteUndergroundEffectArchive();
+            test::WriteUndergroundWindowPalette();
+            if (!scene.OpenWindowOn(tree)) {
+                return 90;
+            }
+            test::Seam() = {};
+            test::Seam().connected = 0x01;
+            test::Seam().searching = 1;
+            UndergroundLink_Set(&test::kSeamLink);
+            test::SeamPlayerArrives(0, "ME");
+            Relay relay;
+            const std::function<void()> host = scene.afterFrame;
+            scene.afterFrame = [host, &relay] {
+                Sound_Update();
+                BlendFade_Update();
+                if (!Comm_IsLinkActive() && CommPlayer_GetMan() != nullptr) {
+                    CommPlayer_ArbitrateMoves();
+                }
+                relay();
+                // Switched off, the radio is off from the next frame.
+                if (test::Seam().Calls("switch off") > 0) {
+                    test::Seam().wirelessOff = 1;
+                    test::Seam().searching = 0;
+                }
+                host();
+            };
+            scene.RunUntilOpen(60);
+            UndergroundBlock_Get(scene.field->saveData)->flags = 0;
+            UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
+            // The own base's door in the wall row north of where the trip
+            // arrives, goods 56 and 10 inside.
+            constexpr s32 kDoorX = 40;
+            constexpr s32 kDoorZ = 3 * 32 + kWallRow;
+            UndergroundBaseRecord *own = UndergroundBaseRecord_Get(scene.field->saveData);
+            UndergroundBaseRecord_Clear(own);
+            UndergroundBaseRecord_SetDoor(own, kDoorX, kDoorZ, 0);
+            UndergroundBaseRecord_SetGoods(own, 1, kGoodsTrap, 12, 20);
+            UndergroundBaseRecord_SetGoods(own, 2, kGoodsPlain, 20, 18);
+            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+            player->x = 40;
+            player->z = 200;
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    scene.Frame();
+                }
+            };
+            auto until = [&](const std::function<bool()> &done, int limit) {
+                int n = 0;
+                for (; !done() && n < limit; ++n) {
+                    scene.Frame();
+                }
+                return n;
+            };
+            auto press = [&](SimButton button) {
+                scene.Frame({ button });
+                test::ReleaseAllInput();
+                scene.Frame();
+            };
+            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            int down = 0;
+            for (; down < 900
+                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
+                 ++down) {
+                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+            }
+            test::ReleaseAllInput();
+            frames(10);
+            UndergroundBases *bases = UndergroundBases_Get();
+            UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[0];
+            CommPlayerMan *man = CommPlayer_GetMan();
+            // Stands at (x, z) facing north, as the host rules it.
+            auto standAt = [&](s32 x, s32 z) {
+                MapObject_SetTilePositionAndDirection(PlayerAvatar_GetMapObject(scene.Avatar()), x, 0, z, 0);
+                PlayerAvatar_SetDirection(scene.Avatar(), 0);
+                man->ruling[0] = { static_cast<u16>(x), static_cast<u16>(z), 0, 0, 0, 0 };
+                man->shown[0] = man->ruling[0];
+                man->present[0] = 1;
+                man->inputState[0] = 1;
+                man->movable[0] = 1;
+                frames(4);
+            };
+            std::vector<u32> messages;
+            auto dialogUntil = [&](u32 state, int limit) {
+                return until([&] {
+                    const u32 entry = UndergroundMessageBox_GetLastEntry(box);
+                    if (UndergroundMessageBox_IsOpen(box) != 0 && (messages.empty() || messages.back() != entry)) {
+                        messages.push_back(entry);
+                    }
+                    return UndergroundBases_GetDialogState() == state;
+                }, limit);
+            };
+            std::printf("down after %d, own door %u %u\n", down, UndergroundBaseRecord_GetDoorX(&bases->entries[16].record),
+                UndergroundBaseRecord_GetDoorZ(&bases->entries[16].record));
+            int failures = 0;
+
+            // The map made anew takes the window palette's second colour
+            // (white) back at line 10.
+            PaletteRam_GetMainBg()[161] = 0x1234;
+            // The own door while searching: enter? yes; stay linked? no.
+            standAt(kDoorX, kDoorZ + 1);
+            const u32 door = CommPlayer_IsTileBlocked(kDoorX, kDoorZ, 0);
+            dialogUntil(5, 300);
+            press(SIM_BUTTON_A);
+            dialogUntil(7, 300);
+            press(SIM_BUTTON_B);
+            const u32 warps = bases->warpsDone;
+            const int in = dialogUntil(UNDERGROUND_BASE_NO_DIALOG, 300)
+                + until([&] { return bases->warpsDone != warps || UndergroundMessageBox_IsOpen(box) != 0
+                    && FieldSystem_HasTask(scene.field) && bases->insideBase != 0; }, 600);
+            frames(30);
+            std::printf("door %u, solo after %d: messages", door, in > 0 ? 1 : 0);
+            for (u32 m : messages) {
+                std::printf(" %u", m);
+            }
+            std::printf("; 86 %u 87 %u inside %u at %d %d region %u goods %u\n", relay.Count(UNDERGROUND_CMD_DIG_BASE),
+                relay.Count(UNDERGROUND_CMD_DIG_BASE_ANSWER), bases->insideBase, PlayerAvatar_GetX(scene.Avatar()),
+                PlayerAvatar_GetZ(scene.Avatar()), UndergroundBases_GetVisitedRegionX(),
+                UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1));
+            const s32 greeted = PlayerAvatar_GetDirection(scene.Avatar());
+            failures += scene.Compare(__FILE__, "underground_base_solo.png") != 0;
+            press(SIM_BUTTON_A);
+            until([&] { return !FieldSystem_HasTask(scene.field); }, 300);
+            frames(10);
+            std::printf("window palette %04x, facing %d then %d, radar mode %u\n", PaletteRam_GetMainBg()[161], greeted,
+                PlayerAvatar_GetDirection(scene.Avatar()), UndergroundVisit_Get()->radarMode);
+
+            // Back on the door spot inside: asked twice, then out.
+            messages.clear();
+            standAt(15, 23);
+            const u32 exitDoor = CommPlayer_IsTileBlocked(15, 24, 0);
+            until([&] { return UndergroundBases_GetDialogState() != UNDERGROUND_BASE_NO_DIALOG; }, 60);
+            until([&] { return UndergroundMessageBox_IsOpen(box) != 0 && !UndergroundMessageBox_IsPrinting(box); }, 300);
+            frames(20);
+            std::printf("exit %u: message %u dialog %u\n", exitDoor, UndergroundMessageBox_GetLastEntry(box),
+                UndergroundBases_GetDialogState());
+            failures += scene.Compare(__FILE__, "underground_base_exit_dialog.png") != 0;
+            press(SIM_BUTTON_A);
+            until([&] { return UndergroundMessageBox_GetLastEntry(box) == UNDERGROUND_MSG_SOLO_EXIT_AGAIN; }, 300);
+            frames(40);
+            const u32 again = UndergroundMessageBox_GetLastEntry(box);
+            press(SIM_BUTTON_A);
+            const u32 outWarps = bases->warpsDone;
+            until([&] { return bases->warpsDone != outWarps && !FieldSystem_HasTask(scene.field); }, 600);
+            frames(10);
+            std::printf("asked again %u, out at %d %d inside %u radar mode %u\n", again, PlayerAvatar_GetX(scene.Avatar()),
+                PlayerAvatar_GetZ(scene.Avatar()), bases->insideBase, UndergroundVisit_Get()->radarMode);
+
+            // Six tiles east, facing the wall: the dig tool.
+            standAt(kDoorX + 6, kDoorZ + 1);
+            const size_t digs = relay.Count(UNDERGROUND_CMD_DIG_BASE);
+            UndergroundBases_RequestDig();
+            messages.clear();
+            dialogUntil(6, 600);
+            frames(20);
+            std::printf("dig dialog: messages");
+            for (u32 m : messages) {
+                std::printf(" %u", m);
+            }
+            std::printf("; marker %u at %u %u\n", bases->markers[16].kind, bases->markers[16].x, bases->markers[16].z);
+            failures += scene.Compare(__FILE__, "underground_base_dig_dialog.png") != 0;
+            press(SIM_BUTTON_A);
+            const u32 digWarps = bases->warpsDone;
+            until([&] { return bases->warpsDone != digWarps && UndergroundMessageBox_IsOpen(box) != 0; }, 900);
+            frames(30);
+            u32 boulders = 0;
+            for (u32 slot = 16; slot < 32; slot++) {
+                boulders += UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), slot) == 6 ? 1 : 0;
+            }
+            std::printf("dug: 86 %u, boulders %u, door %u %u, at %d %d\n",
+                static_cast<u32>(relay.Count(UNDERGROUND_CMD_DIG_BASE) - digs), boulders,
+                UndergroundBaseRecord_GetDoorX(own), UndergroundBaseRecord_GetDoorZ(own),
+                PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()));
+            failures += scene.Compare(__FILE__, "underground_base_dug.png") != 0;
+            press(SIM_BUTTON_A);
+            until([&] { return !FieldSystem_HasTask(scene.field); }, 300);
+            std::printf("search paused %u, on again %u, last %s\n", test::Seam().Calls("search paused"),
+                test::Seam().Calls("search on"), test::Seam().calls.back().c_str());
+            std::printf("failures %d\n", failures);
+            std::fflush(stdout);
+            test::ReleaseAllInput();
+            UndergroundLink_Set(nullptr);
+            return failures;
+        },
+        300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("down after 114, own door 40 100\n"), std::string::npos) << child.output;
+    // Enter? yes; stay linked? no: alone (86 {1}, 87 {0, 2}) into region 0.
+    EXPECT_NE(child.output.find("door 1, solo after 1: messages 41 37; 86 1 87 1 inside 1 at 15 23 region 0 goods 56\n"),
+        std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("exit 1: message 47 dialog 4\n"), std::string::npos) << child.output;
+    // Alone and no longer searching, the return is the player's own.
+    EXPECT_NE(child.output.find("asked again 48, out at 72 438 inside 0 radar mode 1\n"), std::string::npos)
+        << child.output;
+    // Greeted facing down, then up again; alone in a base the radar shows
+    // no hints.
+    EXPECT_NE(child.output.find("window palette 7fff, facing 1 then 0, radar mode 0\n"), std::string::npos)
+        << child.output;
+    // The base exists: the dialog offers to move it, the entrance marker
+    // stands in the wall in front.
+    EXPECT_NE(child.output.find("dig dialog: messages 33 34 36; marker 1 at 46 100\n"), std::string::npos)
+        << child.output;
+    EXPECT_NE(child.output.find("dug: 86 2, boulders 16, door 46 100, at 15 23\n"), std::string::npos) << child.output;
+    // Each of the three warps holds the search and lets it go again.
+    EXPECT_NE(child.output.find("search paused 3, on again 3, last search on\n"), std::string::npos) << child.output;
+}
+
+// A visitor inside the other player's base (region 2, the seam's player 1
+// "ANN" the owner) steps onto its goods 56: a sink without a trap record;
+// eight turns free him, and once off the goods the next step onto them
+// catches again.
+TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffThem)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [] {
+            test::FieldOverlayScope overlays;
+            test::SceneWindow scene;
+            UndergroundGoods_UseKnownRows();
+            test::FieldDataTree tree = BaseTree();
+            // The sink's model 25 a wide brown square on the ground.
+            tree.fieldEffects = test::FieldEffectArchiveMembers();
+            tree.fieldEffects[25] = test::ColouredSquareModel(8, 4096 / 2, 0x0935);
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, BaseBanks());
+            test::WriteUndergroundRadarGraphics();
+            test::WriteUndergroundEffectArchive();
+            test::WriteUndergroundWindowPalette();
+            if (!scene.OpenWindowOn(tree)) {
+                return 90;
+            }
+            test::Seam() = {};
+            test::Seam().connected = 0x03;
+            UndergroundLink_Set(&test::kSeamLink);
+            test::SeamPlayerArrives(0, "ME");
+            Relay relay;
+            const std::function<void()> host = scene.afterFrame;
+            // The own frame's direction keys (with the trap's key effect)
+            // reach the host as link id 0's; the escape notice goes through
+            // the link itself and is relayed as it is sent.
+            scene.afterFrame = [host, &relay] {
+                Sound_Update();
+                BlendFade_Update();
+                if (CommFrames *keys = CommSys_GetCurrentFrames(); keys != nullptr && !Comm_IsLinkActive()) {
+                    keys->keyWord = static_cast<u16>(keys->keyWord | (Input_HeldKeys() & 0x7FFF));
+                    CommSys_ApplyKeyEffect(keys);
+                    u8 header = 0;
+                    CommSys_EncodeKeyHeader(keys, &header);
+                    CommSys_DecodeKeyHeader(keys, 0, header);
+                    keys->keyWord &= 0x8000;
+                }
+                if (!Comm_IsLinkActive() && CommPlayer_GetMan() != nullptr) {
+                    CommPlayerMan *man = CommPlayer_GetMan();
+                    const u8 escape = man->escapeCount[0];
+                    CommPlayer_ArbitrateMoves();
+                    if (escape == 2 && man->escapeCount[0] == 1) {
+                        const u8 id = 0;
+                        TrapManager_HandleSinkEscape(0, 1, &id, nullptr);
+                    }
+                }
+                relay();
+                host();
+            };
+            scene.RunUntilOpen(60);
+            UndergroundBlock_Get(scene.field->saveData)->flags = 0;
+            UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
+            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+            player->x = 40;
+            player->z = 200;
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    scene.Frame();
+                }
+            };
+            auto until = [&](const std::function<bool()> &done, int limit) {
+                int n = 0;
+                for (; !done() && n < limit; ++n) {
+                    scene.Frame();
+                }
+                return n;
+            };
+            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            int down = 0;
+            for (; down < 900
+                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
+                 ++down) {
+                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+            }
+            test::ReleaseAllInput();
+            const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
+            const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
+            test::SeamPlayerArrives(1, "ANN");
+            UndergroundBaseRecord record {};
+            UndergroundBaseRecord_SetDoor(&record, static_cast<u16>(x0), static_cast<u16>(z0 - 2), 2);
+            UndergroundBaseRecord_SetGoods(&record, 1, kGoodsTrap, 12, 20);
+            UndergroundBaseRecord_SetGoods(&record, 2, kGoodsPlain, 20, 18);
+            UndergroundBaseEntry entry { UNDERGROUND_BASE_OWN_SLOT, 0, record };
+            UndergroundBases_HandlePlayerBase(1, sizeof entry, &entry, nullptr);
+            frames(30);
+            UndergroundBases *bases = UndergroundBases_Get();
+            CommPlayerMan *man = CommPlayer_GetMan();
+            auto standOn = [&](s32 x, s32 z, u8 facing) {
+                MapObject_SetTilePositionAndDirection(PlayerAvatar_GetMapObject(scene.Avatar()), x, 0, z, facing);
+                PlayerAvatar_SetDirection(scene.Avatar(), facing);
+                man->ruling[0] = { static_cast<u16>(x), static_cast<u16>(z), facing, 0, 0, 0 };
+                man->shown[0] = man->ruling[0];
+                man->present[0] = 1;
+                man->inputState[0] = 1;
+                man->movable[0] = 1;
+            };
+            // Into ANN's base by its door, yes to the dialog.
+            standOn(x0, z0 - 1, 0);
+            frames(4);
+            CommPlayer_IsTileBlocked(static_cast<u16>(x0), static_cast<u16>(z0 - 2), 0);
+            until([&] { return UndergroundBases_GetDialogState() != UNDERGROUND_BASE_NO_DIALOG; }, 60);
+            frames(40);
+            scene.Frame({ SIM_BUTTON_A });
+            test::ReleaseAllInput();
+            until([&] { return bases->warpsDone != 0 && !FieldSystem_HasTask(scene.field); }, 600);
+            frames(30);
+            std::printf("inside %u at %d %d radar mode %u\n", bases->insideBase, PlayerAvatar_GetX(scene.Avatar()),
+                PlayerAvatar_GetZ(scene.Avatar()), UndergroundVisit_Get()->radarMode);
+
+            // Region 2 starts at x 64: the goods' tile is (76, 20).
+            const size_t caughtBefore = relay.Count(TRAP_CMD_CAUGHT);
+            standOn(76, 20, 1);
+            const int caught = until([&] { return relay.Count(TRAP_CMD_CAUGHT) != caughtBefore; }, 60);
+            until([&] { return TrapManager_Get()->effectRunning != 0 && TrapManager_Get()->effect.state == 7; }, 120);
+            frames(4);
+            std::printf("sink: caught after %d kind %u mark %u\n", caught, TrapManager_Get()->ownKind,
+                bases->goodsStepShown[0]);
+            int failures = scene.Compare(__FILE__, "underground_base_goods_sink.png") != 0;
+            int turns = 0;
+            for (int i = 0; i < 400 && relay.Count(TRAP_CMD_ENDED) < 1; ++i) {
+                const u8 before = man->ruling[0].direction;
+                scene.Frame({ (i / 12) % 2 == 0 ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT });
+                turns += man->ruling[0].direction != before ? 1 : 0;
+            }
+            test::ReleaseAllInput();
+            frames(20);
+            std::printf("sink: turns %d ended %u own %u at %u %u mark %u\n", turns, relay.Count(TRAP_CMD_ENDED),
+                TrapManager_Get()->ownKind, man->ruling[0].x, man->ruling[0].z, bases->goodsStepShown[0]);
+            // Off the goods the mark goes; back on them, caught again.
+            standOn(76, 21, 1);
+            frames(4);
+            const u8 off = bases->goodsStepShown[0];
+            standOn(76, 20, 1);
+            const int again = until([&] { return relay.Count(TRAP_CMD_CAUGHT) != caughtBefore + 1; }, 60);
+            std::printf("off: mark %u, caught again after %d\n", off, again);
+            std::printf("failures %d\n", failures);
+            std::fflush(stdout);
+            test::ReleaseAllInput();
+            UndergroundLink_Set(nullptr);
+            return failures;
+        },
+        300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    // Linked, the radar keeps its hints inside a base.
+    EXPECT_NE(child.output.find("inside 1 at 79 23 radar mode 1\n"), std::string::npos) << child.output;
+    // Goods 56 spring trap kind 11, the sink.
+    EXPECT_NE(child.output.find("sink: caught after 1 kind 11 mark 1\n"), std::string::npos) << child.output;
+    // Freed where he was caught, still on the goods: the mark holds.
+    EXPECT_NE(child.output.find(" ended 1 own 0 at 76 20 mark 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("off: mark 0, caught again after 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace
