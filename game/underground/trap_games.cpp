@@ -258,7 +258,9 @@ void OpenRub(TrapGame &g)
         const u32 member = g.kind == 19 ? 8 : 11 + (Random_Next() & 3);
         // A short or missing member leaves the rest of the layer clear.
         std::memset(g.rub.cover, 0, sizeof g.rub.cover);
-        Archive_ReadMemberUpToById(g.rub.cover, TRAP_GAME_ARCHIVE, member, kCoverBytes);
+        if (Archive_Exists(TRAP_GAME_ARCHIVE)) {
+            Archive_ReadMemberUpToById(g.rub.cover, TRAP_GAME_ARCHIVE, member, kCoverBytes);
+        }
         ShowCover(g.rub);
         Bg_SetPriority(0, 3);
         Bg_SetPriority(1, 2);

@@ -157,7 +157,7 @@ struct TrapPingDisplay {
     u16 ringY;
     u32 frame;
     // Sprite 0 the ring (scale 20.12), 1-8 traps, 9-16 dig sites, 17-24
-    // spheres; shown[n] 1 while placed.
+    // spheres; shown[n] 1 once placed.
     s32 ringScale;
     u32 blendEva;
     s16 spriteX[TRAP_PING_SPRITES];

@@ -67,13 +67,14 @@ const TrapRadarPoint *RadarPoint(u32 n)
     return &list->points[(n + list->frameCounter / 2) % TRAP_RADAR_POINTS];
 }
 
-// The centre of a packed tile's offset from the pinged tile, on the screen.
-bool ProjectTile(const TrapPingDisplay &ping, u8 packed, s32 *x, s32 *y)
+// The centre of a packed tile's offset from the pinged tile, on the screen
+// (off it for a tile out of view).
+void ProjectTile(const TrapPingDisplay &ping, u8 packed, s32 *x, s32 *y)
 {
     const s32 tileX = ping.centreX + (packed & 15) - 6;
     const s32 tileZ = ping.centreZ + (packed >> 4) - 6;
     const FixedVec3 world { (tileX * 16 + 8) * 4096, 0, (tileZ * 16 + 8) * 4096 };
-    return Global3D_WorldToScreen(&world, x, y) == 0;
+    Global3D_WorldToScreen(&world, x, y);
 }
 
 void PlacePing(TrapPingDisplay &ping)
@@ -90,7 +91,8 @@ void PlacePing(TrapPingDisplay &ping)
             s32 x = 0;
             s32 y = 0;
             const u32 sprite = 1 + TRAP_PING_LIST * i + j;
-            ping.shown[sprite] = ProjectTile(ping, ping.lists[i][j], &x, &y) ? 1 : 0;
+            ProjectTile(ping, ping.lists[i][j], &x, &y);
+            ping.shown[sprite] = 1;
             ping.spriteX[sprite] = static_cast<s16>(x);
             ping.spriteY[sprite] = static_cast<s16>(y);
         }
