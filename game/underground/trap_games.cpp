@@ -2,6 +2,7 @@
 
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
+#include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -17,6 +18,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/numbers/random.h"
 #include "game/underground/trap_manager.h"
+#include "game/underground/trap_sprites.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
@@ -230,6 +232,24 @@ void ShowCover(const TrapRubGame &rub)
     }
 }
 
+// A short or unreadable screen leaves the rest of the cover clear.
+void LoadCover(TrapRubGame &rub, u32 member)
+{
+    if (!Archive_Exists(TRAP_GAME_ARCHIVE) || member >= Archive_GetMemberCountById(TRAP_GAME_ARCHIVE)
+        || Archive_GetMemberSizeById(TRAP_GAME_ARCHIVE, member) < 8) {
+        return;
+    }
+    ScreenBlock *screen = nullptr;
+    void *file = Graphics_GetScreenData(TRAP_GAME_ARCHIVE, member, 0, &screen, sHeap);
+    if (file == nullptr) {
+        return;
+    }
+    if (screen != nullptr) {
+        std::memcpy(rub.cover, screen->entries, screen->size < kCoverBytes ? screen->size : kCoverBytes);
+    }
+    Heap_Free(file);
+}
+
 void OpenRub(TrapGame &g)
 {
     switch (g.state) {
@@ -258,9 +278,7 @@ void OpenRub(TrapGame &g)
         const u32 member = g.kind == 19 ? 8 : 11 + (Random_Next() & 3);
         // A short or missing member leaves the rest of the layer clear.
         std::memset(g.rub.cover, 0, sizeof g.rub.cover);
-        if (Archive_Exists(TRAP_GAME_ARCHIVE)) {
-            Archive_ReadMemberUpToById(g.rub.cover, TRAP_GAME_ARCHIVE, member, kCoverBytes);
-        }
+        LoadCover(g.rub, member);
         ShowCover(g.rub);
         Bg_SetPriority(0, 3);
         Bg_SetPriority(1, 2);
@@ -346,9 +364,12 @@ void OpenBreak(TrapGame &g)
         FlashDown();
         g.state++;
         break;
+    case 5:
+        g.sprites = TrapSprites_New(32, 51, 31, 30, TRAP_BREAK_CHIPS, sHeap);
+        g.state++;
+        break;
     case 2:
     case 4:
-    case 5:
         g.state++;
         break;
     case 6:
@@ -532,6 +553,10 @@ void OpenBubbles(TrapGame &g)
         LinkRandom random {};
         Comm_SetRandomSeedFromClock(&random);
         TrapBubble_Setup(&g.bubbles, g.kind, random.state);
+        g.sprites = TrapSprites_New(6, 7, 5, 4, g.bubbles.count, sHeap);
+        for (u32 i = 0; i < g.bubbles.count; i++) {
+            TrapSprites_SetSemiTransparent(g.sprites, i);
+        }
         g.state++;
         break;
     }
@@ -632,6 +657,7 @@ void OpenScatter(TrapGame &g)
             s.wobble[j] = static_cast<u16>(LinkRandom_Next(&random, 65535));
             s.present[j] = 1;
         }
+        g.sprites = g.kind == 29 ? TrapSprites_New(2, 3, 1, 0, s.pieces, sHeap) : TrapSprites_New(28, 29, 27, 26, s.pieces, sHeap);
         g.state++;
         break;
     }
@@ -733,10 +759,13 @@ void OpenInflate(TrapGame &g)
         FlashDown();
         g.state++;
         break;
+    case 5:
+        g.sprites = g.kind == 31 ? TrapSprites_New(22, 19, 21, 20, 1, sHeap) : TrapSprites_New(25, 19, 24, 23, 1, sHeap);
+        g.inflate.scale = 2 * kOne;
+        g.state++;
+        break;
     case 2:
     case 4:
-    case 5:
-        g.inflate.scale = 2 * kOne;
         g.state++;
         break;
     case 6:
@@ -799,6 +828,80 @@ void UndoInflate(TrapGame &)
     BlendFade_SetLevel(0, 1, 1);
     GX_BlendNone();
     ScreenWipe_SetMainMasterBrightness(0);
+}
+
+// -------- the pictures
+
+// Char members of the break game's pictures: its own, then stages 1-6.
+constexpr u32 kStageMembers[7] = { 32, 35, 38, 41, 44, 47, 50 };
+
+void DrawBreak(TrapGame &g)
+{
+    TrapBreakGame &b = g.smash;
+    if (b.picture < 7 && b.picture != b.shownPicture) {
+        TrapSprites_ReplaceChars(g.sprites, kStageMembers[b.picture]);
+        b.shownPicture = b.picture;
+    }
+    const bool falling = g.state >= 7 && b.subState >= 2 && b.subState < 6;
+    TrapSprites_SetAnimation(g.sprites, 0, b.subState == 5 && b.c % 8 != 0 ? b.c / 8 + 3 : 0);
+    TrapSprites_Place(g.sprites, 0, b.objectX, b.objectY, falling);
+    for (u32 n = 1; n < TRAP_BREAK_CHIPS; n++) {
+        TrapSprites_SetAnimation(g.sprites, n, 2);
+        TrapSprites_Place(g.sprites, n, b.chipX[n], b.chipY[n], b.chipSpeedX[n] != 0);
+    }
+}
+
+void DrawBubbles(TrapGame &g)
+{
+    const TrapBubbleGame &b = g.bubbles;
+    for (u32 i = 0; i < b.count; i++) {
+        const u32 size = b.sizeClass[i] % 3;
+        TrapSprites_SetAnimation(g.sprites, i, 2 * size + (b.popped[i] != 0 ? 1 : 0));
+        // Between 0.9 and 1.0 with the pulse.
+        TrapSprites_SetScale(g.sprites, i, kOne - FX_Div(Sin(b.phase[i]) + kOne, 20 * kOne), false);
+        TrapSprites_Place(g.sprites, i, b.x[i] / kOne, b.y[i] / kOne, g.state >= 7 && b.popped[i] == 0);
+    }
+}
+
+void DrawScatter(TrapGame &g)
+{
+    const TrapScatterGame &s = g.scatter;
+    for (u32 j = 0; j < s.pieces; j++) {
+        const s32 dx = FX_Mul(Sin(s.wobble[j]), kOne * 9 / 2) / kOne;
+        const s32 wobble = FX_Mul(Cos(s.wobble[j]), kOne * 5 / 2) / kOne;
+        TrapSprites_Place(g.sprites, j, s.x[j] + dx, s.y[j] + (wobble < 0 ? -wobble : wobble), s.present[j] != 0);
+    }
+}
+
+void DrawInflate(TrapGame &g)
+{
+    TrapSprites_SetScale(g.sprites, 0, g.inflate.scale, true);
+    TrapSprites_SetAnimation(g.sprites, 0, g.inflate.animation);
+    TrapSprites_Place(g.sprites, 0, 128, 84, true);
+}
+
+void Draw(TrapGame &g)
+{
+    if (g.sprites == nullptr) {
+        return;
+    }
+    switch (GameOf(g.kind)) {
+    case Game::Break:
+        DrawBreak(g);
+        break;
+    case Game::Bubble:
+        DrawBubbles(g);
+        break;
+    case Game::Scatter:
+        DrawScatter(g);
+        break;
+    case Game::Inflate:
+        DrawInflate(g);
+        break;
+    default:
+        break;
+    }
+    TrapSprites_Update(g.sprites);
 }
 
 // -------- the common frame
@@ -895,6 +998,9 @@ void Task(SysTask *, void *)
         OpenGame(g);
         break;
     }
+    if (sGame != nullptr) {
+        Draw(*sGame);
+    }
 }
 
 void Undo(TrapGame &g)
@@ -966,6 +1072,8 @@ void TrapGame_Finish(u32 stepOff)
         TrapManager_RequestStepOff(g.direction);
     }
     Undo(g);
+    TrapSprites_Free(g.sprites);
+    g.sprites = nullptr;
     CommPlayer_RemoveStopReason(kEffectStop);
     if (sTask != nullptr) {
         SysTask_Remove(sTask);

@@ -49,8 +49,10 @@ struct TrapBreakGame {
     s32 objectX;
     u8 c;
     u8 subState;
-    // The stage picture shown (1-6).
+    // The stage picture (0 the game's own, 1-6 the stages) and the one
+    // the sprites show.
     u8 picture;
+    u8 shownPicture;
 };
 
 struct TrapBubbleGame {
@@ -85,7 +87,11 @@ struct TrapInflateGame {
     u8 subState;
 };
 
+struct TrapSprites;
+
 struct TrapGame {
+    // Null without the game's pictures.
+    TrapSprites *sprites;
     u8 state;
     u8 kind;
     u8 direction;

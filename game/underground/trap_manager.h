@@ -147,7 +147,11 @@ struct TrapRadarList {
     u16 frameCounter;
 };
 
+struct TrapSprites;
+
 struct TrapPingDisplay {
+    // The ring and icons (archive 50 members 15-18), null without them.
+    TrapSprites *sprites;
     u8 state;
     u8 counts[3];
     const u8 *lists[3];

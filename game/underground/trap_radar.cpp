@@ -8,6 +8,7 @@
 #include "game/sound/sound.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
+#include "game/underground/trap_sprites.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_visit.h"
 #include "global3d/global3d.h"
@@ -86,6 +87,8 @@ void PlacePing(TrapPingDisplay &ping)
     ping.ringScale = static_cast<s32>(t * 4096 / 10);
     ping.blendEva = 16 - t / 2;
     GX_SetMainBlendAlpha(kPlaneObj, kPlaneBg0, ping.blendEva, 16);
+    TrapSprites_SetScale(ping.sprites, 0, ping.ringScale, true);
+    TrapSprites_Place(ping.sprites, 0, ping.ringX, ping.ringY, true);
     for (u32 i = 0; i < 3; i++) {
         for (u32 j = 0; j < ping.counts[i]; j++) {
             s32 x = 0;
@@ -93,6 +96,7 @@ void PlacePing(TrapPingDisplay &ping)
             const u32 sprite = 1 + TRAP_PING_LIST * i + j;
             ProjectTile(ping, ping.lists[i][j], &x, &y);
             ping.shown[sprite] = 1;
+            TrapSprites_Place(ping.sprites, sprite, x, y, true);
             ping.spriteX[sprite] = static_cast<s16>(x);
             ping.spriteY[sprite] = static_cast<s16>(y);
         }
@@ -109,6 +113,7 @@ void EndPing()
         SysTask_Remove(traps->pingTask);
         traps->pingTask = nullptr;
     }
+    TrapSprites_Free(traps->ping->sprites);
     Heap_Free(traps->ping);
     traps->ping = nullptr;
     CommPlayer_RemoveStopReason(kPingStop);
@@ -134,10 +139,17 @@ void PingTask(SysTask *, void *)
         ping.state = 5;
         break;
     case 5:
+        ping.sprites = TrapSprites_New(17, 18, 16, 15, TRAP_PING_SPRITES, RecordHeap());
+        TrapSprites_SetAnimation(ping.sprites, 0, 0);
+        TrapSprites_SetSemiTransparent(ping.sprites, 0);
+        for (u32 n = 1; n < TRAP_PING_SPRITES; n++) {
+            TrapSprites_SetAnimation(ping.sprites, n, n <= TRAP_PING_LIST ? 1 : 2);
+        }
         ping.state = 7;
         break;
     case 7:
         PlacePing(ping);
+        TrapSprites_Update(ping.sprites);
         if (++ping.frame >= TRAP_PING_FRAMES) {
             ping.state = 9;
         }

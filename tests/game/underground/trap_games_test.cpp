@@ -18,13 +18,17 @@
 #include "support/display_scene.h"
 #include "support/input_registers.h"
 #include "support/message_bank_builder.h"
+#include "support/obj_sprite_memory.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
+#include "support/trap_game_archive.h"
+#include "support/underground_effect_archive.h"
 #include "support/underground_seam.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -205,12 +209,7 @@ TEST_F(TrapGamesTest, AStrokeDraggedOverTheCoverWinsTheRubGameAndReportsCommand4
 {
     GoDown();
     // The cover from archive 50: every cell at wear 1.
-    std::vector<std::vector<u8>> members(15);
-    members[8].assign(2048, 0);
-    for (u32 i = 0; i < 2048; i += 2) {
-        members[8][i] = 1;
-    }
-    test::WriteDataFile(Archive_GetPath(TRAP_GAME_ARCHIVE), test::BuildArchive(members));
+    test::WriteTrapGameArchive();
     Catch(19);
     ASSERT_TRUE(UntilPlaying());
     u32 covered = 0;
@@ -264,6 +263,76 @@ TEST_F(TrapGamesTest, WithoutArchive50EveryTouchGameCanStillBeWon)
     }
     Frame();
     EXPECT_EQ(Done(), 2u);
+}
+
+TEST_F(TrapGamesTest, EveryGameRunsWithItsPicturesOrWithoutThemAndCanBeWon)
+{
+    GoDown();
+    // The sprite lists' default animation file and the field's OBJ memory.
+    test::WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, test::UndergroundEffectMembers()[8]);
+    test::ObjSpriteMemory memory(HEAP_ID_APPLICATION);
+    const struct {
+        const char *name;
+        std::set<u32> cut;
+        bool pictures;
+    } archives[] = { { "whole", {}, true }, { "no chars", { 2, 6, 22, 25, 28, 32 }, false },
+        { "no palettes", { 3, 7, 19, 29, 51 }, false }, { "no cells or animations", { 0, 5, 21, 24, 26, 31 }, false },
+        { "no cover", { 8, 11, 12, 13, 14 }, true }, { "no stages", { 35, 38, 41, 44, 47, 50 }, true } };
+    for (const auto &archive : archives) {
+        test::WriteTrapGameArchive(archive.cut);
+        for (const u32 kind : { 18u, 20u, 22u, 23u, 28u, 29u, 30u, 31u }) {
+            SCOPED_TRACE(testing::Message() << archive.name << ", kind " << kind);
+            const u32 before = Done();
+            Catch(kind);
+            ASSERT_TRUE(UntilPlaying());
+            if (kind != 18) {
+                EXPECT_EQ(TrapGame_Get()->sprites != nullptr, archive.pictures);
+            }
+            for (u32 i = 0; i < 2000 && Done() == before; i++) {
+                TrapGame *g = TrapGame_Get();
+                if (kind == 18) {
+                    // Sweeps over the whole screen.
+                    test::SetTouch(static_cast<u16>((i * 24) % 256), static_cast<u16>((i / 11) * 4 % 192), 1);
+                    if (i % 11 == 10) {
+                        test::SetTouch(0, 0, 0);
+                    }
+                    if (i == 600) {
+                        // The rows below the screen are out of reach.
+                        std::memset(g->rub.cover, 0, sizeof g->rub.cover);
+                    }
+                } else if (kind == 20) {
+                    test::SetTouch(128, static_cast<u16>(g->smash.objectY), i % 2 == 0 ? 1 : 0);
+                } else if (kind == 22 || kind == 23) {
+                    const TrapBubbleGame &b = g->bubbles;
+                    test::SetTouch(0, 0, 0);
+                    for (u32 n = 0; n < b.count && i % 2 == 0; n++) {
+                        if (b.popped[n] == 0) {
+                            test::SetTouch(static_cast<u16>(b.x[n] / 4096), static_cast<u16>(b.y[n] / 4096), 1);
+                            break;
+                        }
+                    }
+                } else {
+                    test::HoldButtons({ SIM_BUTTON_A });
+                }
+                Frame();
+            }
+            test::ReleaseAllInput();
+            EXPECT_EQ(Done(), before + 1);
+            Frames(3);
+            Ended(kind);
+            EXPECT_EQ(TrapGame_Get(), nullptr);
+        }
+    }
+    // The ping display's icons the same.
+    for (const bool whole : { true, false }) {
+        test::WriteTrapGameArchive(whole ? std::set<u32> {} : std::set<u32> { 17 });
+        const u8 traps[1] = { 6 + 16 * 6 };
+        ASSERT_EQ(TrapManager_StartPingDisplay(nullptr, 100, 200, 128, 96, traps, 1, traps, 1, traps, 1), 1u);
+        Frames(3);
+        EXPECT_EQ(traps_->ping->sprites != nullptr, whole);
+        Frames(30);
+        EXPECT_EQ(traps_->ping, nullptr);
+    }
 }
 
 TEST_F(TrapGamesTest, TheBreakGameNeedsElevenOrSeventeenHitsAndShakesAfterEach)
