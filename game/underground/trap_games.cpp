@@ -859,7 +859,8 @@ void DrawBubbles(TrapGame &g)
         TrapSprites_SetAnimation(g.sprites, i, 2 * size + (b.popped[i] != 0 ? 1 : 0));
         // Between 0.9 and 1.0 with the pulse.
         TrapSprites_SetScale(g.sprites, i, kOne - FX_Div(Sin(b.phase[i]) + kOne, 20 * kOne), false);
-        TrapSprites_Place(g.sprites, i, b.x[i] / kOne, b.y[i] / kOne, g.state >= 7 && b.popped[i] == 0);
+        // A popped bubble keeps showing its burst.
+        TrapSprites_Place(g.sprites, i, b.x[i] / kOne, b.y[i] / kOne, g.state >= 7);
     }
 }
 

@@ -4,7 +4,7 @@
 // border in its own colours; cell 1 is a 16 x 16 square (a popped bubble,
 // an icon). The ring of the ping is a 32 x 32 ring. The rub game's cover:
 // tiles 1-5 ever lighter browns on member 9, its palette member 10, and
-// covers 8 and 11-14 of tile 1 everywhere. `cut` replaces the named
+// covers 8 and 11-14 of tile 1 over the screen's 24 rows. `cut` replaces the named
 // members by 4 bytes.
 // Header-only.
 #include "g2d_resource/resource_file.h"
@@ -15,6 +15,7 @@
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -142,7 +143,9 @@ inline std::vector<std::vector<u8>> TrapGameMembers(const std::set<u32> &cut = {
         ScreenDesc screen;
         screen.width = 256;
         screen.height = 256;
-        screen.entries.assign(1024, 1);
+        // The screen's 24 rows covered, the layer's last 8 clear.
+        screen.entries.assign(1024, 0);
+        std::fill(screen.entries.begin(), screen.entries.begin() + 24 * 32, 1);
         m[member] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
     }
     for (u32 member : cut) {

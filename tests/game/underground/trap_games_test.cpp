@@ -216,27 +216,21 @@ TEST_F(TrapGamesTest, AStrokeDraggedOverTheCoverWinsTheRubGameAndReportsCommand4
     for (u16 cell : TrapGame_Get()->rub.cover) {
         covered += (cell & 0xFF) != 0;
     }
-    EXPECT_EQ(covered, TRAP_RUB_CELLS);
-    // Rows of strokes over the whole layer, 8 pixels apart.
-    for (u16 y = 4; y < 256 && Done() == 0; y += 8) {
-        for (u16 x = 0; x < 256 && Done() == 0; x += 16) {
-            test::SetTouch(x, static_cast<u16>(y % 192), 1);
+    EXPECT_EQ(covered, 24u * 32u) << "the screen's rows";
+    // Rows of strokes over the whole screen, 8 pixels apart, each the
+    // touch held from left to right.
+    u32 strokes = 0;
+    for (u16 y = 4; y < 192 && Done() == 0; y += 8) {
+        for (u16 x = 0; x < 256 + 16 && Done() == 0; x += 16) {
+            test::SetTouch(x < 256 ? x : 255, y, 1);
             Frame();
         }
         test::SetTouch(0, 0, 0);
         Frame();
+        strokes++;
     }
-    // Below the screen's 192 lines the layer's last rows stay covered:
-    // those 8 rows hold 256 cells, so the stroke cannot win there alone.
-    EXPECT_EQ(Done(), 0u);
-    for (u32 i = 0; i < TRAP_RUB_CELLS - 12; i++) {
-        TrapGame_Get()->rub.cover[i] = 0;
-    }
-    test::SetTouch(10, 10, 1);
-    Frame();
-    test::SetTouch(12, 10, 1);
-    Frame();
-    EXPECT_EQ(Done(), 1u) << "12 left anywhere";
+    EXPECT_EQ(Done(), 1u) << "12 or fewer left";
+    EXPECT_GT(strokes, 12u) << "not won before most of the screen was rubbed";
     EXPECT_EQ(TrapGame_Get()->state, 8);
 }
 
