@@ -1075,6 +1075,9 @@ void TrapGame_Finish(u32 stepOff)
     Undo(g);
     TrapSprites_Free(g.sprites);
     g.sprites = nullptr;
+    // An end that comes within the instruction's 60 frames would leave it
+    // open, and an open box keeps the player from acting.
+    UndergroundMessageBox_Close(Box());
     CommPlayer_RemoveStopReason(kEffectStop);
     if (sTask != nullptr) {
         SysTask_Remove(sTask);

@@ -20,6 +20,7 @@
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/underground/buried_spheres.h"
 #include "game/underground/trap_games.h"
 #include "game/underground/trap_manager.h"
 #include "mic/mic.h"
@@ -149,6 +150,9 @@ struct Relay {
             case TRAP_CMD_CAUGHT: handler = TrapManager_HandleCaught; break;
             case TRAP_CMD_ENDED: handler = TrapManager_HandleTrapEnded; break;
             case TRAP_CMD_DISARMED: handler = TrapManager_HandleDisarmed; break;
+            case UNDERGROUND_CMD_PING: handler = UndergroundVisit_HandlePing; break;
+            case UNDERGROUND_CMD_PING_TRAPS: handler = UndergroundVisit_HandlePingTraps; break;
+            case UNDERGROUND_CMD_PING_SITES: handler = UndergroundVisit_HandlePingSites; break;
             default: break;
             }
             if (handler != nullptr) {
@@ -566,6 +570,80 @@ int PlayTrapGames(bool samples)
         escapes = told;
         frames(20);
     }
+    if (!samples) {
+        // A touch on the radar near two traps and a buried sphere (this
+        // small land has no dig site): the ring and the three icons, the
+        // player held 21 frames.
+        // The radar's point nearest the player, so the icons lie in view.
+        const s32 ax = PlayerAvatar_GetX(scene.Avatar());
+        const s32 az = PlayerAvatar_GetZ(scene.Avatar());
+        s32 px = 0;
+        s32 py = 0;
+        u16 cx = 0;
+        u16 cz = 0;
+        s32 best = 1 << 30;
+        for (s32 ty = 0; ty < 192; ty++) {
+            for (s32 tx = 0; tx < 256; tx++) {
+                u16 x = 0;
+                u16 z = 0;
+                const s32 d = UndergroundRadar_TouchToTile(static_cast<u16>(tx), static_cast<u16>(ty), &x, &z)
+                    ? std::abs(x - ax) + std::abs(z - az)
+                    : 1 << 30;
+                if (d < best) {
+                    best = d;
+                    px = tx;
+                    py = ty;
+                    cx = x;
+                    cz = z;
+                }
+            }
+        }
+        TrapManager_AddRecord(static_cast<u16>(cx + 1), static_cast<u16>(cz + 1), TRAP_NATURAL_GROUP + 3, 1);
+        TrapManager_AddRecord(static_cast<u16>(cx), static_cast<u16>(cz - 2), TRAP_NATURAL_GROUP + 3, 2);
+        UndergroundSpheres_Add({ static_cast<u16>(cx - 1), static_cast<u16>(cz), 20, 5, 2 });
+        std::printf("ping at %d %d\n", cx - x0, cz - z0);
+        // The host takes his requests again (the seam carries no input
+        // state).
+        CommPlayer_GetMan()->inputState[0] = 1;
+        CommPlayer_GetMan()->movable[0] = 1;
+        frames(40);
+        // The field takes the lower screen's touch when its events run.
+        int taps = 0;
+        for (; taps < 20 && relay.Count(UNDERGROUND_CMD_PING) == 0; taps++) {
+            test::SetTouch(static_cast<u16>(px), static_cast<u16>(py), 1);
+            scene.Frame();
+            test::SetTouch(0, 0, 0);
+            frames(3);
+        }
+        std::printf("ping sent after %d taps, cooldowns %u %u, held %u, stop %x, boxes", taps,
+            UndergroundVisit_Get()->actionCooldown, UndergroundVisit_Get()->pingCooldown, Underground_IsHeld(0),
+            CommPlayer_GetMan()->stopReasons);
+        for (UndergroundMessageBox *b : UndergroundVisit_Get()->boxes) {
+            std::printf(" %u", UndergroundMessageBox_IsOpen(b));
+        }
+        std::printf(" last %u paused %u hook %p dialog %u\n", UndergroundMessageBox_GetLastEntry(UndergroundVisit_Get()->boxes[0]), UndergroundVisit_Get()->paused, UndergroundVisit_Get()->closeHookTask,
+            UndergroundVisit_Get()->objectDialog);
+        const int started = until([&] { return TrapManager_Get()->ping != nullptr; }, 30);
+        TrapPingDisplay *ping = TrapManager_Get()->ping;
+        if (ping == nullptr) {
+            std::printf("no ping display: pings %u lists %u %u\n", relay.Count(UNDERGROUND_CMD_PING),
+                relay.Count(UNDERGROUND_CMD_PING_TRAPS), relay.Count(UNDERGROUND_CMD_PING_SITES));
+            return 93;
+        }
+        until([&] { return ping->frame == 11; }, 30);
+        failures += scene.Compare(__FILE__, "underground_trap_ping.png") != 0;
+        std::printf("ping after %d: traps %u sites %u spheres %u, icons", started, ping->counts[0], ping->counts[1],
+            ping->counts[2]);
+        for (u32 n = 1; n < TRAP_PING_SPRITES; n++) {
+            if (ping->shown[n] != 0) {
+                std::printf(" %u", n);
+            }
+        }
+        std::printf("\n");
+        const int held = until([&] { return TrapManager_Get()->ping == nullptr; }, 40);
+        frames(2);
+        std::printf("display over after %d more frames, input %u\n", held, CommPlayer_GetOwnInputState());
+    }
     std::printf("failures %d\n", failures);
     std::fflush(stdout);
     test::ReleaseAllInput();
@@ -582,6 +660,11 @@ TEST(UndergroundTrapGolden, TheTouchAndBreathGamesAreWonOnTheCaughtPlayersScreen
     EXPECT_NE(child.output.find("loaded 5\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("rock: 11 taps\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("bubbles: 7 popped\n"), std::string::npos) << child.output;
+    // The last game's instruction closed with its end: the ping is taken
+    // at the first touch.
+    EXPECT_NE(child.output.find("ping sent after 1 taps"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("traps 2 sites 0 spheres 1, icons 1 2 17\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("display over after 10 more frames, input 1\n"), std::string::npos) << child.output;
     for (const char *kind : { "19", "20", "22", "29", "31" }) {
         EXPECT_NE(child.output.find(std::string("kind ") + kind + ": command 41 1, ended 1, own 0, game 0, escape told 1\n"),
             std::string::npos)
