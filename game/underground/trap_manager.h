@@ -208,8 +208,7 @@ void TrapManager_Resume();
 // A group formed or changed: own list and natural traps again, the
 // players' groups empty.
 void TrapManager_Reset(u32 argument);
-// The visit's frame step: the trap radar's feed (nothing until the radar
-// lists traps).
+// The visit's frame step: on the host, the trap radars' feed.
 void TrapManager_Update();
 // The frame task of the effects and spin watches (from the visit's start
 // to its end, whatever the connection does).
