@@ -11,6 +11,7 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/underground/dig_sites.h"
+#include "game/underground/trap_games.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
@@ -125,11 +126,16 @@ void ClearNaturalSlot(u32 slot)
     }
 }
 
+} // namespace
+
 // The common first step of every own effect: the trap's name and message
 // 70 at once, the own input held.
-void BeginEffect()
+void TrapManager_BeginEffect()
 {
     TrapManager *traps = Traps();
+    if (traps == nullptr) {
+        return;
+    }
     s32 x = 0;
     s32 z = 0;
     s32 facing = 0;
@@ -143,17 +149,32 @@ void BeginEffect()
     CommPlayer_AddStopReason(kEffectStop);
 }
 
-void CloseBox()
+void TrapManager_RequestStepOff(u32 direction)
 {
-    UndergroundMessageBox_Close(Box());
-}
-
-void RequestStepOff(u32 direction)
-{
+    if (Traps() == nullptr) {
+        return;
+    }
     const TrapRecord &at = Traps()->lastCatch[OwnId() < kPlayers ? OwnId() : 0].trap;
     const u32 back = Direction_Opposite(direction & 3);
     CommPlayer_SetOwnDirection(back);
     CommPlayer_SendOwnPositionAt(1, static_cast<u16>(at.x + kStepX[back]), static_cast<u16>(at.z + kStepZ[back]));
+}
+
+namespace {
+
+void BeginEffect()
+{
+    TrapManager_BeginEffect();
+}
+
+void RequestStepOff(u32 direction)
+{
+    TrapManager_RequestStepOff(direction);
+}
+
+void CloseBox()
+{
+    UndergroundMessageBox_Close(Box());
 }
 
 bool IsAtTrapTile(u32 direction, bool onTrap)
@@ -335,8 +356,7 @@ void StepControls(TrapEffect &e)
     }
 }
 
-// Alerts, and the games until they exist: the opening, then the player
-// has got free at once.
+// Alerts: the opening, then the player has got free at once.
 void StepOpening(TrapEffect &e)
 {
     switch (e.state) {
@@ -393,6 +413,10 @@ void FinishEffect(u32 kind, bool stepOff)
     if (FamilyOf(kind) == Family::Controls) {
         Comm_ClearKeyEffect();
     }
+    if (FamilyOf(kind) == Family::Game) {
+        TrapGame_Finish(stepOff ? 1 : 0);
+        return;
+    }
     if (traps->effectRunning == 0) {
         return;
     }
@@ -410,7 +434,6 @@ void FinishEffect(u32 kind, bool stepOff)
         CommPlayer_RemoveStopReason(kEffectStop);
         break;
     case Family::Alert:
-    case Family::Game:
         if (stepOff && e.noRecord != 0) {
             RequestStepOff(e.direction);
         }
@@ -471,7 +494,6 @@ void Task(SysTask *, void *)
         StepControls(e);
         break;
     case Family::Alert:
-    case Family::Game:
         StepOpening(e);
         break;
     default:
@@ -531,8 +553,6 @@ bool FromPlayerOnHost(u32 netId)
 }
 
 } // namespace
-
-void TrapManager_Update() {}
 
 void TrapManager_StartTask()
 {
@@ -698,6 +718,11 @@ void TrapManager_StartOwnEffect(u32 n, u32 kind, u32 noRecord, u32 direction)
     traps->ownKind = static_cast<u8>(kind);
     const Family family = FamilyOf(kind);
     if (family == Family::None || family == Family::Empty) {
+        return;
+    }
+    if (family == Family::Game) {
+        Underground_SetHold(n, 2);
+        TrapGame_Start(kind, noRecord, direction);
         return;
     }
     s32 x = 0;

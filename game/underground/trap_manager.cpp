@@ -1,5 +1,7 @@
 #include "game/underground/trap_manager.h"
 
+#include "game/underground/trap_games.h"
+
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
@@ -232,6 +234,9 @@ void TrapManager_Free()
     }
     TrapManager_StopAllSpinWatches();
     TrapManager_AbortOwnEffect(OwnId(), 0);
+    TrapGame_Finish(0);
+    TrapManager_StopRadar();
+    TrapManager_StopPingDisplay();
     RemoveMarkers();
     if (sTraps->collectCount > 9) {
         UndergroundField_RecordTrapCollector(sTraps->fieldSystem, sTraps->firstCollectedKind,
@@ -251,6 +256,8 @@ void TrapManager_Pause()
     // The map ends above the pause and takes the objects with it.
     std::memset(sTraps->ownMarkers, 0, sizeof sTraps->ownMarkers);
     // The running effect goes; the catch itself stays until the host ends it.
+    TrapGame_Finish(0);
+    TrapManager_StopPingDisplay();
     sTraps->effectRunning = 0;
     sTraps->effect = {};
     sTraps->paused = 1;
@@ -742,6 +749,8 @@ constexpr Row kCommands[] = {
     { TRAP_CMD_RESCUED, TrapManager_HandleRescued },
     { TRAP_CMD_CAUGHT_MASK, TrapManager_HandleCaughtMask },
     { TRAP_CMD_DISARMED, TrapManager_HandleDisarmed },
+    { TRAP_CMD_RADAR_REQUEST, TrapManager_HandleRadarRequest },
+    { TRAP_CMD_RADAR_ENTRY, TrapManager_HandleRadarEntry },
 };
 
 } // namespace

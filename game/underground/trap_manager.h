@@ -18,9 +18,16 @@
 // (a rescue or release crossed it) is ignored. Every call answers 0,
 // null or nothing without a visit.
 //
+// The trap radar: while its page is open the host feeds the player one
+// point a frame (command 47) of his own and the natural traps, never
+// another player's; the radar reads 16 of the last 80 at a time. The ping
+// display: a ring at the touch and icons over the traps, dig sites and own
+// buried spheres around the pinged tile for 21 frames, the own player
+// held meanwhile; a ping while one runs is dropped.
+//
 // Sources: trap_manager.cpp (records, placement, lists, disarming),
 // trap_catch.cpp (catching, ending, rescue, the effects, spin watches
-// and ticker news).
+// and ticker news), trap_radar.cpp (the radar and the ping display).
 #include "zul/types.h"
 
 struct FieldSystem;
@@ -40,6 +47,8 @@ inline constexpr u32 TRAP_CMD_ENDED = 42;
 inline constexpr u32 TRAP_CMD_RELEASE = 43;
 inline constexpr u32 TRAP_CMD_RESCUED = 44;
 inline constexpr u32 TRAP_CMD_CAUGHT_MASK = 45;
+inline constexpr u32 TRAP_CMD_RADAR_REQUEST = 46;
+inline constexpr u32 TRAP_CMD_RADAR_ENTRY = 47;
 inline constexpr u32 TRAP_CMD_DISARMED = 51;
 
 inline constexpr u32 TRAP_KINDS = 35;
@@ -117,6 +126,49 @@ struct TrapSpinWatch {
     u16 counter;
 };
 
+inline constexpr u32 TRAP_RADAR_POINTS = 80;
+inline constexpr u32 TRAP_RADAR_CYCLE = 160;
+inline constexpr u32 TRAP_PING_LIST = 8;
+inline constexpr u32 TRAP_PING_FRAMES = 21;
+inline constexpr u32 TRAP_PING_SPRITES = 25;
+
+// Command 47's payload as sent and kept.
+struct TrapRadarPoint {
+    u16 x;
+    u16 z;
+    u8 player;
+    u8 reserved;
+};
+static_assert(sizeof(TrapRadarPoint) == 6);
+
+struct TrapRadarList {
+    TrapRadarPoint points[TRAP_RADAR_POINTS];
+    u8 writeIndex;
+    u16 frameCounter;
+};
+
+struct TrapSprites;
+
+struct TrapPingDisplay {
+    // The ring and icons (archive 50 members 15-18), null without them.
+    TrapSprites *sprites;
+    u8 state;
+    u8 counts[3];
+    const u8 *lists[3];
+    u16 centreX;
+    u16 centreZ;
+    u16 ringX;
+    u16 ringY;
+    u32 frame;
+    // Sprite 0 the ring (scale 20.12), 1-8 traps, 9-16 dig sites, 17-24
+    // spheres; shown[n] 1 once placed.
+    s32 ringScale;
+    u32 blendEva;
+    s16 spriteX[TRAP_PING_SPRITES];
+    s16 spriteY[TRAP_PING_SPRITES];
+    u8 shown[TRAP_PING_SPRITES];
+};
+
 struct TrapManager {
     FieldSystem *fieldSystem;
     SysTask *effectTask;
@@ -141,6 +193,11 @@ struct TrapManager {
     u8 paused;
     // A box 0 message whose close gives the own input back.
     u8 unfreezeOnClose;
+    TrapRadarList *radarList;
+    SysTask *radarTask;
+    u16 radarCursor[8];
+    TrapPingDisplay *ping;
+    SysTask *pingTask;
 };
 
 // Life cycle (the visit's and the connection cycle's).
@@ -151,8 +208,7 @@ void TrapManager_Resume();
 // A group formed or changed: own list and natural traps again, the
 // players' groups empty.
 void TrapManager_Reset(u32 argument);
-// The visit's frame step: the trap radar's feed (nothing until the radar
-// lists traps).
+// The visit's frame step: on the host, the trap radars' feed.
 void TrapManager_Update();
 // The frame task of the effects and spin watches (from the visit's start
 // to its end, whatever the connection does).
@@ -214,6 +270,10 @@ void TrapManager_SendCaughtMask();
 void TrapManager_OnCountEnded(u32 n, u32 value);
 
 // The caught player's side.
+// The common opening of every own effect, and the step back off a trap
+// without a record.
+void TrapManager_BeginEffect();
+void TrapManager_RequestStepOff(u32 direction);
 void TrapManager_StartOwnEffect(u32 n, u32 kind, u32 noRecord, u32 direction);
 void TrapManager_AbortOwnEffect(u32 n, u32 stepOff);
 
@@ -240,5 +300,21 @@ void TrapManager_HandleRescued(u32 netId, u32 size, const void *data, void *cont
 void TrapManager_HandleCaughtMask(u32 netId, u32 size, const void *data, void *context);
 // The host's own end of player n's trap.
 void TrapManager_EndTrap(u32 n);
+// The trap radar page opens and closes; the radar's points 0-15 in mode
+// 4, (0, 0) for none.
+void TrapManager_StartRadar();
+void TrapManager_StopRadar();
+u16 TrapManager_GetRadarX(u32 n);
+u16 TrapManager_GetRadarZ(u32 n);
+// The host's feed, once a frame from TrapManager_Update.
+void TrapManager_FeedRadars();
+void TrapManager_HandleRadarRequest(u32 netId, u32 size, const void *data, void *context);
+void TrapManager_HandleRadarEntry(u32 netId, u32 size, const void *data, void *context);
+// The lists (at most 8 packed positions each) stay the caller's and must
+// live while the display runs. 1 when a display runs (this one or one
+// already running), 0 when none could.
+u32 TrapManager_StartPingDisplay(FieldSystem *fieldSystem, u16 centreX, u16 centreZ, u16 ringX, u16 ringY,
+    const u8 *traps, u32 trapCount, const u8 *sites, u32 siteCount, const u8 *spheres, u32 sphereCount);
+void TrapManager_StopPingDisplay();
 // Installs the handlers in the field set.
 void TrapManager_Install();

@@ -675,7 +675,8 @@ void ModePoint(u32 n, u16 *x, u16 *z, u32 *kind)
         *kind = kHintKind;
         break;
     case 4:
-        // The traps' points come from a module that holds none yet.
+        *x = TrapManager_GetRadarX(n);
+        *z = TrapManager_GetRadarZ(n);
         *kind = kTrapKind;
         break;
     default:
@@ -937,9 +938,14 @@ void UndergroundVisit_HandlePingSites(u32 netId, u32 size, const void *data, voi
     const u32 n = CollectNearby(buffer, UndergroundSpheres_HasSphereAt, sVisit->pingMapX, sVisit->pingMapZ) - 1;
     std::memcpy(sVisit->pingSpheres, buffer + 1, n);
     sVisit->pingSphereCount = static_cast<u8>(n);
-    // The ping display holds the player while it runs; until it exists the
-    // player is free again once the lists are in.
-    ReleaseOwn();
+    // The display holds the player while it runs and lets him go at its
+    // end; without one he is free again at once.
+    if (TrapManager_StartPingDisplay(sVisit->fieldSystem, sVisit->pingMapX, sVisit->pingMapZ, sVisit->pingTouchX,
+            sVisit->pingTouchY, sVisit->pingTraps, sVisit->pingTrapCount, sVisit->pingSites, sVisit->pingSiteCount,
+            sVisit->pingSpheres, sVisit->pingSphereCount)
+        == 0) {
+        ReleaseOwn();
+    }
 }
 
 void UndergroundVisit_HandlePlayerState(u32 netId, u32 size, const void *data, void *)

@@ -11,6 +11,7 @@
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/system/memory/heap.h"
+#include "support/obj_sprite_memory.h"
 #include "gx/gx_vram.h"
 #include "support/weather_archive_builder.h"
 
@@ -18,29 +19,12 @@
 
 namespace test {
 
-struct WeatherSpriteMemory {
+struct WeatherSpriteMemory : ObjSpriteMemory {
     explicit WeatherSpriteMemory(u32 heapId, const std::vector<std::vector<u8>> &members = WeatherArchiveMembers())
+        : ObjSpriteMemory(heapId)
     {
         WriteWeatherArchive(members);
-        GX_SetBankForObj(GX_VRAM_F | GX_VRAM_G);
-        const CharTransferTemplate chars { 20, 0x8000, 0x4000, heapId };
-        CharTransfer_Init(&chars, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K);
-        PlttTransfer_Init(20, heapId);
-        CharTransfer_ResetAll();
-        PlttTransfer_ResetAll();
-        OamManager_ResetAll();
-        GlobalOam_Init(0, 124, 0, 31, 0, 124, 0, 31, heapId);
     }
-    ~WeatherSpriteMemory()
-    {
-        if (GlobalOam_Exists()) {
-            GlobalOam_Free();
-        }
-        CharTransfer_Free();
-        PlttTransfer_Free();
-    }
-    WeatherSpriteMemory(const WeatherSpriteMemory &) = delete;
-    WeatherSpriteMemory &operator=(const WeatherSpriteMemory &) = delete;
 };
 
 // The field's BG2 on a configuration of that heap; the caller frees it.

@@ -5,7 +5,9 @@
 #include "game/link/comm_command.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
+#include "game/system/memory/sys_task.h"
 #include "game/system/text/string.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_flags.h"
@@ -328,7 +330,16 @@ TEST_F(UndergroundVisitTest, APingWithNothingAroundSendsBothListsWithOneByteAndF
     Dispatch(0, UNDERGROUND_CMD_PING_TRAPS, traps[0].data);
     Dispatch(0, UNDERGROUND_CMD_PING_SITES, sites[0].data);
     EXPECT_EQ(UndergroundVisit_Get()->pingSphereCount, 0);
-    EXPECT_EQ(CommPlayer_GetOwnInputState(), 1u) << "free again once the lists are in";
+    // The display runs with three empty lists and holds him for its 21
+    // frames (the set-up takes two before them, the end one after).
+    ASSERT_NE(TrapManager_Get()->ping, nullptr);
+    for (int i = 0; i < 23; i++) {
+        SysTask_RunList(SysTask_GetMainList());
+        EXPECT_EQ(CommPlayer_GetOwnInputState(), 0u) << "frame " << i;
+    }
+    SysTask_RunList(SysTask_GetMainList());
+    EXPECT_EQ(TrapManager_Get()->ping, nullptr);
+    EXPECT_EQ(CommPlayer_GetOwnInputState(), 1u) << "free again once the display is over";
     // Outside the radar's picture nothing is sent; a second ping while the
     // host has the player busy is refused there.
     for (int i = 0; i < 40; i++) {

@@ -20,11 +20,15 @@
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/underground/buried_spheres.h"
+#include "game/underground/trap_games.h"
 #include "game/underground/trap_manager.h"
+#include "mic/mic.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
+#include "game/system/text/string.h"
 #include "support/field_effect_archive.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -34,6 +38,7 @@
 #include "support/scene_window.h"
 #include "support/script_builder.h"
 #include "support/temp_dir.h"
+#include "support/trap_game_archive.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
@@ -106,11 +111,18 @@ std::map<u32, std::vector<u8>> TrapBanks()
     words[TRAP_NEWS_ESCAPED] = Text("GOT FREE: ", { 0 });
     words[TRAP_NEWS_ALERT] = Text("ALERT! ", { 0 });
     words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
+    words[77] = Text("TOUCH TO GET FREE!");
+    words[76] = Text("BLOW TO GET FREE!");
     std::vector<test::Codes> names(40, test::GameText("TRAP"));
     names[1] = test::GameText("PUSH TRAP");
     names[24] = test::GameText("ALERT TRAP");
     names[13] = test::GameText("TWIST TRAP");
     names[11] = test::GameText("SINK TRAP");
+    names[19] = test::GameText("DUST TRAP");
+    names[20] = test::GameText("ROCK TRAP");
+    names[22] = test::GameText("BUBBLE TRAP");
+    names[29] = test::GameText("LEAF TRAP");
+    names[31] = test::GameText("BALLOON TRAP");
     return { { 221, test::BuildMessageBank(question, 0x2345) },
         { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(words, 0x1234) },
         { 630, test::BuildMessageBank(names, 0x3456) }, { 631, test::BuildMessageBank(names, 0x4567) } };
@@ -138,6 +150,9 @@ struct Relay {
             case TRAP_CMD_CAUGHT: handler = TrapManager_HandleCaught; break;
             case TRAP_CMD_ENDED: handler = TrapManager_HandleTrapEnded; break;
             case TRAP_CMD_DISARMED: handler = TrapManager_HandleDisarmed; break;
+            case UNDERGROUND_CMD_PING: handler = UndergroundVisit_HandlePing; break;
+            case UNDERGROUND_CMD_PING_TRAPS: handler = UndergroundVisit_HandlePingTraps; break;
+            case UNDERGROUND_CMD_PING_SITES: handler = UndergroundVisit_HandlePingSites; break;
             default: break;
             }
             if (handler != nullptr) {
@@ -350,6 +365,324 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
         std::string::npos)
         << child.output;
     EXPECT_NE(child.output.find("disarm: message 18 bag 11 saved 0 trap 0\n"), std::string::npos) << child.output;
+}
+
+// The games of five saved natural traps, each won on the caught player's own
+// screen: a stroke rubs half the cover away, 11 taps break the rock, seven
+// bubbles pop, the leaves and the balloon are blown off by the fallback
+// button (or, with samples, at the microphone's reply); each ends with
+// command 41 and the escape news.
+int PlayTrapGames(bool samples)
+{
+    test::FieldOverlayScope overlays;
+    test::SceneWindow scene;
+    const test::FieldDataTree tree = TrapTree();
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TrapBanks());
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    test::WriteTrapGameArchive();
+    if (!scene.OpenWindowOn(tree)) {
+        return 90;
+    }
+    test::Seam() = {};
+    UndergroundLink_Set(&test::kSeamLink);
+    test::SeamPlayerArrives(0, "ME");
+    Relay relay;
+    const std::function<void()> host = scene.afterFrame;
+    static bool sBlow = false;
+    scene.afterFrame = [host, &relay, samples] {
+        Sound_Update();
+        BlendFade_Update();
+        if (!Comm_IsLinkActive() && CommPlayer_GetMan() != nullptr) {
+            CommPlayer_ArbitrateMoves();
+        }
+        relay();
+        host();
+        // The sampler's answer to the frame's request: loud or quiet.
+        if (samples) {
+            MIC_PxiCallback(MIC_PXI_TAG, static_cast<u64>(sBlow ? 120 : 0) << 16, 0);
+        }
+    };
+    Input_SetTouchAutoSampling(1);
+    scene.RunUntilOpen(60);
+    UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
+    block->flags = 0;
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            scene.Frame();
+        }
+    };
+    auto until = [&](const std::function<bool()> &done, int limit) {
+        int n = 0;
+        for (; !done() && n < limit; ++n) {
+            scene.Frame();
+        }
+        return n;
+    };
+    auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+    for (int down = 0; down < 900
+         && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
+         ++down) {
+        scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+    }
+    const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
+    const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
+    const u8 kinds[5] = { 19, 20, 22, 29, 31 };
+    for (u32 n = 0; n < 5; n++) {
+        block->naturalTrapKinds[n] = kinds[n];
+        UndergroundBlock_PackPosition(block->naturalTrapPositions + 3 * n, static_cast<u16>(x0), static_cast<u16>(z0 + 2 + 4 * n));
+    }
+    TrapManager_Reset(0);
+    std::printf("loaded %u\n", TrapManager_CountIndexed());
+    auto standOn = [&](s32 x, s32 z, u32 facing) {
+        MapObject_SetTilePositionAndDirection(PlayerAvatar_GetMapObject(scene.Avatar()), x, 0, z, facing);
+        PlayerAvatar_SetDirection(scene.Avatar(), facing);
+        CommPlayerMan *man = CommPlayer_GetMan();
+        if (man != nullptr) {
+            man->ruling[0] = { static_cast<u16>(x), static_cast<u16>(z), static_cast<u8>(facing), 0, 0, 0 };
+            man->shown[0] = man->ruling[0];
+            man->present[0] = 1;
+            man->inputState[0] = 1;
+            man->movable[0] = 1;
+        }
+    };
+    auto playing = [&] {
+        return until([&] { return TrapGame_Get() != nullptr && TrapGame_Get()->state == 7; }, 120) < 120;
+    };
+    auto touch = [&](u16 x, u16 y) {
+        test::SetTouch(x, y, 1);
+        scene.Frame();
+        test::SetTouch(0, 0, 0);
+        scene.Frame();
+    };
+    auto ended = [&](u32 count) { return until([&] { return relay.Count(TRAP_CMD_ENDED) == count; }, 120) < 120; };
+    int failures = 0;
+    u32 escapes = 0;
+    const bool goldens = !samples;
+    for (u32 n = samples ? 3 : 0; n < 5; n++) {
+        const u32 done = relay.Count(TRAP_CMD_DONE);
+        standOn(x0, z0 + 2 + 4 * static_cast<s32>(n), 1);
+        if (!playing()) {
+            std::printf("kind %u: no game\n", kinds[n]);
+            return 91;
+        }
+        TrapGame *g = TrapGame_Get();
+        switch (kinds[n]) {
+        case 19:
+            // Strokes over the upper half of the screen.
+            for (u16 y = 4; y < 96; y += 8) {
+                for (u16 x = 0; x < 256 + 16; x += 16) {
+                    test::SetTouch(x < 256 ? x : 255, y, 1);
+                    scene.Frame();
+                }
+                test::SetTouch(0, 0, 0);
+                scene.Frame();
+            }
+            if (goldens) {
+                failures += scene.Compare(__FILE__, "underground_trap_rub_half.png") != 0;
+            }
+            for (u16 y = 100; y < 192 && relay.Count(TRAP_CMD_DONE) == done; y += 8) {
+                for (u16 x = 0; x < 256 + 16; x += 16) {
+                    test::SetTouch(x < 256 ? x : 255, y, 1);
+                    scene.Frame();
+                }
+                test::SetTouch(0, 0, 0);
+                scene.Frame();
+            }
+            break;
+        case 20: {
+            until([&] { return g->smash.subState == 3; }, 120);
+            u32 taps = 0;
+            bool shot = false;
+            while (g->smash.subState == 3 && taps < 30) {
+                touch(128, static_cast<u16>(g->smash.objectY));
+                taps++;
+                until([&] { return g->smash.subState != 4; }, 30);
+                if (goldens && !shot && g->smash.picture == 4) {
+                    frames(2);
+                    failures += scene.Compare(__FILE__, "underground_trap_rock_third.png") != 0;
+                    shot = true;
+                }
+            }
+            std::printf("rock: %u taps\n", taps);
+            break;
+        }
+        case 22: {
+            // The clock's seed replaced by a fixed one: the same bubbles
+            // every run.
+            TrapBubble_Setup(&g->bubbles, 22, 0x5EED);
+            u32 pops = 0;
+            bool shot = false;
+            for (u32 i = 0; i < 40 && pops < 7; i++) {
+                const TrapBubbleGame &b = g->bubbles;
+                for (u32 k = 0; k < b.count; k++) {
+                    if (b.popped[k] == 0) {
+                        touch(static_cast<u16>(b.x[k] / 4096), static_cast<u16>(b.y[k] / 4096));
+                        break;
+                    }
+                }
+                pops = 0;
+                for (u32 k = 0; k < b.count; k++) {
+                    pops += b.popped[k] != 0 ? 1 : 0;
+                }
+                if (goldens && pops == 4 && !shot) {
+                    failures += scene.Compare(__FILE__, "underground_trap_bubbles.png") != 0;
+                    shot = true;
+                }
+            }
+            std::printf("bubbles: %u popped\n", pops);
+            break;
+        }
+        default:
+            if (kinds[n] == 31 && goldens) {
+                frames(2);
+                failures += scene.Compare(__FILE__, "underground_trap_balloon.png") != 0;
+            }
+            for (int i = 0; i < 600 && relay.Count(TRAP_CMD_DONE) == done; i++) {
+                sBlow = true;
+                scene.Frame(samples ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+            }
+            sBlow = false;
+            break;
+        }
+        until([&] { return relay.Count(TRAP_CMD_DONE) != done; }, 200);
+        std::printf("kind %u: command 41 %u, ", kinds[n], relay.Count(TRAP_CMD_DONE) - done);
+        const bool end = ended(relay.Count(TRAP_CMD_DONE));
+        test::ReleaseAllInput();
+        // The escape news reaches the radar's ticker.
+        const std::vector<u16> escape = test::GameChars("GOT FREE: ME");
+        u32 told = 0;
+        until([&] {
+            told = 0;
+            for (String *line : radar()->log.lines) {
+                const u16 *chars = String_GetChars(line);
+                const std::vector<u16> text(chars, chars + String_GetLength(line));
+                told += std::search(text.begin(), text.end(), escape.begin(), escape.end()) != text.end() ? 1 : 0;
+            }
+            return told > escapes;
+        }, 300);
+        std::printf("ended %d, own %u, game %d, escape told %d\n", end ? 1 : 0, TrapManager_Get()->ownKind,
+            TrapGame_Get() != nullptr ? 1 : 0, told > escapes ? 1 : 0);
+        escapes = told;
+        frames(20);
+    }
+    if (!samples) {
+        // A touch on the radar near two traps and a buried sphere (this
+        // small land has no dig site): the ring and the three icons, the
+        // player held 21 frames.
+        // The radar's point nearest the player, so the icons lie in view.
+        const s32 ax = PlayerAvatar_GetX(scene.Avatar());
+        const s32 az = PlayerAvatar_GetZ(scene.Avatar());
+        s32 px = 0;
+        s32 py = 0;
+        u16 cx = 0;
+        u16 cz = 0;
+        s32 best = 1 << 30;
+        for (s32 ty = 0; ty < 192; ty++) {
+            for (s32 tx = 0; tx < 256; tx++) {
+                u16 x = 0;
+                u16 z = 0;
+                const s32 d = UndergroundRadar_TouchToTile(static_cast<u16>(tx), static_cast<u16>(ty), &x, &z)
+                    ? std::abs(x - ax) + std::abs(z - az)
+                    : 1 << 30;
+                if (d < best) {
+                    best = d;
+                    px = tx;
+                    py = ty;
+                    cx = x;
+                    cz = z;
+                }
+            }
+        }
+        TrapManager_AddRecord(static_cast<u16>(cx + 1), static_cast<u16>(cz + 1), TRAP_NATURAL_GROUP + 3, 1);
+        TrapManager_AddRecord(static_cast<u16>(cx), static_cast<u16>(cz - 2), TRAP_NATURAL_GROUP + 3, 2);
+        UndergroundSpheres_Add({ static_cast<u16>(cx - 1), static_cast<u16>(cz), 20, 5, 2 });
+        std::printf("ping at %d %d\n", cx - x0, cz - z0);
+        // The host takes his requests again (the seam carries no input
+        // state).
+        CommPlayer_GetMan()->inputState[0] = 1;
+        CommPlayer_GetMan()->movable[0] = 1;
+        frames(40);
+        // The field takes the lower screen's touch when its events run.
+        int taps = 0;
+        for (; taps < 20 && relay.Count(UNDERGROUND_CMD_PING) == 0; taps++) {
+            test::SetTouch(static_cast<u16>(px), static_cast<u16>(py), 1);
+            scene.Frame();
+            test::SetTouch(0, 0, 0);
+            frames(3);
+        }
+        std::printf("ping sent after %d taps, cooldowns %u %u, held %u, stop %x, boxes", taps,
+            UndergroundVisit_Get()->actionCooldown, UndergroundVisit_Get()->pingCooldown, Underground_IsHeld(0),
+            CommPlayer_GetMan()->stopReasons);
+        for (UndergroundMessageBox *b : UndergroundVisit_Get()->boxes) {
+            std::printf(" %u", UndergroundMessageBox_IsOpen(b));
+        }
+        std::printf(" last %u paused %u hook %p dialog %u\n", UndergroundMessageBox_GetLastEntry(UndergroundVisit_Get()->boxes[0]), UndergroundVisit_Get()->paused, UndergroundVisit_Get()->closeHookTask,
+            UndergroundVisit_Get()->objectDialog);
+        const int started = until([&] { return TrapManager_Get()->ping != nullptr; }, 30);
+        TrapPingDisplay *ping = TrapManager_Get()->ping;
+        if (ping == nullptr) {
+            std::printf("no ping display: pings %u lists %u %u\n", relay.Count(UNDERGROUND_CMD_PING),
+                relay.Count(UNDERGROUND_CMD_PING_TRAPS), relay.Count(UNDERGROUND_CMD_PING_SITES));
+            return 93;
+        }
+        until([&] { return ping->frame == 11; }, 30);
+        failures += scene.Compare(__FILE__, "underground_trap_ping.png") != 0;
+        std::printf("ping after %d: traps %u sites %u spheres %u, icons", started, ping->counts[0], ping->counts[1],
+            ping->counts[2]);
+        for (u32 n = 1; n < TRAP_PING_SPRITES; n++) {
+            if (ping->shown[n] != 0) {
+                std::printf(" %u", n);
+            }
+        }
+        std::printf("\n");
+        const int held = until([&] { return TrapManager_Get()->ping == nullptr; }, 40);
+        frames(2);
+        std::printf("display over after %d more frames, input %u\n", held, CommPlayer_GetOwnInputState());
+    }
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    test::ReleaseAllInput();
+    UndergroundLink_Set(nullptr);
+    return failures;
+}
+
+TEST(UndergroundTrapGolden, TheTouchAndBreathGamesAreWonOnTheCaughtPlayersScreen)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return PlayTrapGames(false); }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("loaded 5\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("rock: 11 taps\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("bubbles: 7 popped\n"), std::string::npos) << child.output;
+    // The last game's instruction closed with its end: the ping is taken
+    // at the first touch.
+    EXPECT_NE(child.output.find("ping sent after 1 taps"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("traps 2 sites 0 spheres 1, icons 1 2 17\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("display over after 10 more frames, input 1\n"), std::string::npos) << child.output;
+    for (const char *kind : { "19", "20", "22", "29", "31" }) {
+        EXPECT_NE(child.output.find(std::string("kind ") + kind + ": command 41 1, ended 1, own 0, game 0, escape told 1\n"),
+            std::string::npos)
+            << kind << "\n" << child.output;
+    }
+}
+
+TEST(UndergroundTrapGolden, TheBreathGamesAreWonBySamplesAtTheMicrophonesReply)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return PlayTrapGames(true); }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    for (const char *kind : { "29", "31" }) {
+        EXPECT_NE(child.output.find(std::string("kind ") + kind + ": command 41 1, ended 1, own 0, game 0, escape told 1\n"),
+            std::string::npos)
+            << kind << "\n" << child.output;
+    }
 }
 
 } // namespace

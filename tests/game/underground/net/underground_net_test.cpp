@@ -1716,4 +1716,106 @@ TEST(UndergroundNet, AFlagIsStolenTakenBackByItsOwnerAndAnotherDelivered)
         std::string::npos) << all;
 }
 
+// The child opens its trap radar: the host feeds it, one point a frame, the
+// child's own traps and the natural ones, never the host's own; the radar
+// reads them in mode 4.
+TEST(UndergroundNet, TheHostFeedsTheChildsTrapRadarItsOwnAndTheNaturalTrapsOnly)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    const s32 tiles[2][2] = { { 100, 200 }, { 102, 201 } };
+    for (int side = 0; side < 2; side++) {
+        bodies.push_back([&, side]() -> int {
+            if (side == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            auto room = GoDown(at(side == 0 ? "host" : "guest"), side == 0 ? "Host" : "Ann", side,
+                side == 0 ? "--net-host" : "--net-client", tiles[side][0], tiles[side][1], true);
+            // One own trap each from an earlier visit (the host's at x 150,
+            // the guest's at 160).
+            UndergroundBlock *block = OwnBlock();
+            block->ownTrapKinds[0] = 13;
+            UndergroundBlock_PackPosition(block->ownTrapPositions, static_cast<u16>(150 + 10 * side), 250);
+            if (side == 0) {
+                test::Touch(at("host_up"));
+            }
+            CHECK(MeetTheOther(*room, tiles[1 - side][0], tiles[1 - side][1]) == 0);
+            TrapManager *traps = TrapManager_Get();
+            CHECK(traps != nullptr);
+            if (Comm_GetCurrentNetId() == 0) {
+                const u16 childX = traps->ownTraps[0].x == 150 ? 160 : 150;
+                CHECK(Until(*room, [&] { return TrapManager_HasTrapAt(childX, 250) != 0; }, 20000));
+                // Two natural traps beside them (the sites' generation
+                // places its own where it likes).
+                TrapManager_ClearNaturalTraps();
+                CHECK(TrapManager_AddRecord(170, 250, TRAP_NATURAL_GROUP, 19) != nullptr);
+                CHECK(TrapManager_AddRecord(180, 250, TRAP_NATURAL_GROUP + 1, 19) != nullptr);
+                test::Touch(at("lists_in"));
+                // The feed runs one entry further each frame, then stops.
+                u32 feeding = 0;
+                u32 steps = 0;
+                u16 last = 0;
+                CHECK(Until(*room, [&] {
+                    const u16 cursor = traps->radarCursor[1];
+                    feeding += cursor != 0 ? 1 : 0;
+                    steps += cursor != 0 && cursor != last ? 1 : 0;
+                    last = cursor;
+                    return test::PathExists(at("radar_done"));
+                }, 60000));
+                std::printf("host fed the child in %u frames, %u steps, cursor %u\n", feeding, steps, traps->radarCursor[1]);
+            } else {
+                CHECK(Until(*room, [&] { return test::PathExists(at("lists_in")); }, 30000));
+                TrapManager_StartRadar();
+                UndergroundVisit_SetRadarMode(4);
+                CHECK(traps->radarList != nullptr);
+                // Over a whole cycle of 161 frames the 16 shown slide
+                // through all 80 entries.
+                u32 frames = 0;
+                std::set<u32> shown;
+                CHECK(Until(*room, [&] {
+                    if (frames > 80) {
+                        for (u32 n = 0; n < 16; n++) {
+                            shown.insert(UndergroundVisit_GetRadarPointX(n));
+                        }
+                    }
+                    return ++frames > 80 + 161;
+                }, 30000));
+                std::set<std::pair<u32, u32>> points;
+                for (u32 n = 0; n < 80; n++) {
+                    if (traps->radarList->points[n].x != 0) {
+                        points.insert({ traps->radarList->points[n].x, traps->radarList->points[n].z });
+                    }
+                }
+                const u32 ownX = traps->ownTraps[0].x;
+                const u32 hostX = ownX == 150 ? 160 : 150;
+                std::printf("child's radar: %u points:", traps->radarList->writeIndex);
+                for (const auto &[x, z] : points) {
+                    std::printf(" %s,%u", x == ownX ? "own" : x == hostX ? "host's" : std::to_string(x).c_str(), z);
+                }
+                std::printf("; mode 4 shows own %zu 170 %zu 180 %zu host's %zu\n", shown.count(ownX), shown.count(170),
+                    shown.count(180), shown.count(hostX));
+                TrapManager_StopRadar();
+                test::Touch(at("radar_done"));
+            }
+            std::fflush(stdout);
+            for (int frame = 0; frame < 30; frame++) {
+                room->Frame();
+            }
+            CHECK(Leave(*room) == 0);
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string both = results[0].output + results[1].output;
+    EXPECT_NE(both.find("child's radar: 3 points: own,250 170,250 180,250; mode 4 shows own 1 170 1 180 1 host's 0\n"),
+        std::string::npos)
+        << both;
+    EXPECT_NE(both.find("host fed the child in 3 frames, 3 steps, cursor 0\n"), std::string::npos) << both;
+}
+
 } // namespace
