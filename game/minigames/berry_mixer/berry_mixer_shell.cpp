@@ -183,6 +183,12 @@ s32 ShellMain(Process *process, u32 *state)
     const u32 before = *state;
     switch (*state) {
     case SHELL_CHOOSE:
+        // The linked bag cannot be closed: without a link it would never end.
+        if (shell->linked && shell->subStep == CHOOSE_OPEN_BAG && !Comm_IsLinkActive()) {
+            std::fprintf(stderr, "berry mixer: linked, but no link runs; nothing is mixed\n");
+            *state = SHELL_END;
+            break;
+        }
         *state = ChooseBerry(shell);
         break;
     case SHELL_START_GAME:

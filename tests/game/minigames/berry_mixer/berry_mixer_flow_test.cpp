@@ -162,6 +162,18 @@ TEST_F(BerryMixerFlowTest, YesLeadsBackToTheBagUnlessTheCaseIsFullOrTheBerriesAr
     }
 }
 
+TEST_F(BerryMixerFlowTest, LinkedWithoutALinkEndsAtOnceWithTheBerriesKept)
+{
+    Put(BAG_POCKET_BERRIES, { { kBerry, 1 } });
+    mixing_ = BerryMixingArgs_New(1, save_, test_bag::kHeap, nullptr);
+    process_ = Process_Create(&BerryMixer_ProcessTemplate, mixing_, test_bag::kHeap);
+    ended_ = false;
+    ASSERT_TRUE(Until([&] { return ended_; }, 10));
+    EXPECT_EQ(App(), nullptr);
+    EXPECT_EQ(Held(kBerry), 1u);
+    EXPECT_FALSE(Heap_Exists(BERRY_MIXER_SHELL_HEAP));
+}
+
 TEST_F(BerryMixerFlowTest, ACancelledBagEndsWithoutAGameOrABerryTaken)
 {
     Put(BAG_POCKET_BERRIES, { { kBerry, 1 }, { kOtherBerry, 1 } });
