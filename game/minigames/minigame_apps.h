@@ -4,8 +4,8 @@
 // The slot machine plays a visit and writes its coins (at most 50,000),
 // best streak and bonus games back (a visit that cannot start ends at once
 // and leaves the coins as they came). The berry mixer's launch record is
-// here, the mixer in berry_mixer/. The rest are not built yet: the
-// feeding scene only waits its fixed length; the host reports itself finished at its first check and frees itself then.
+// here, the mixer in berry_mixer/, the feeding scene in treat_demo/. The
+// rest is not built yet: the host reports itself finished at its first check and frees itself then.
 //
 // Sources: minigame_apps.cpp, slot_machine/slot_machine.cpp.
 #include "game/system/memory/process.h"
@@ -59,7 +59,7 @@ struct TreatFeedingSceneArgs {
     u8 frameStyle;
 };
 
-inline constexpr u32 TREAT_FEEDING_SCENE_FRAMES = 30;
+// The scene itself: game/minigames/treat_demo/treat_demo.h.
 extern const ProcessTemplate TreatFeedingScene_ProcessTemplate;
 
 struct GroupExchangeHost;
