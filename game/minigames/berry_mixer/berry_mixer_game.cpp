@@ -232,7 +232,8 @@ u32 StateStir(BerryMixerGame *game)
 
 void CountGame(BerryMixerGame *game)
 {
-    GameRecords *records = SaveData_GetGameRecords(game->shell->args->save);
+    SaveData *save = game->shell->args->save;
+    GameRecords *records = save != nullptr ? SaveData_GetGameRecords(save) : nullptr;
     if (records == nullptr) {
         return;
     }
@@ -323,7 +324,8 @@ u32 StateResults(BerryMixerGame *game)
         if (keys & INPUT_KEY_A) {
             const auto *treatCase = static_cast<const TreatCase *>(game->shell->args->treatCase);
             const bool full = treatCase == nullptr || TreatCase_CountTreats(treatCase) > kCaseFullAt;
-            const bool noBerries = !Bag_IsPocketNonEmpty(static_cast<Bag *>(game->shell->args->bag), BAG_POCKET_BERRIES);
+            const auto *bag = static_cast<const Bag *>(game->shell->args->bag);
+            const bool noBerries = bag == nullptr || !Bag_IsPocketNonEmpty(bag, BAG_POCKET_BERRIES);
             game->shared.answers[0] = 0;
             game->subState = full || noBerries ? 5 : 6;
             game->timer = 150;
