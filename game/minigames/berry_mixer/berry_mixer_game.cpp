@@ -6,6 +6,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -410,6 +411,10 @@ s32 GameInit(Process *process, u32 *)
     MixerComm_Init(&game->comm, &game->shared, game->linked, LinkSend);
     if (game->linked) {
         CommCmd_SetTable(kCommands, MIXER_MSG_COUNT, &game->shared);
+        // The game has no timeouts: a lost partner must raise the link error.
+        if (!CommState_IsErrorCheckOn()) {
+            CommState_SetErrorCheck(1, 1);
+        }
     }
     return 1;
 }

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -166,8 +167,7 @@ int Link(bool host, u16 letter, u32 players)
     return 0;
 }
 
-// Runs one game with the berry and the answer; writes what it got.
-int Play(const std::string &out, u32 berry, SimButton answer)
+void Start(u32 berry, SimButton answer)
 {
     TreatCase_Init(&sConsole.treats);
     sConsole.args = BerryMixingArgs {};
@@ -180,6 +180,12 @@ int Play(const std::string &out, u32 berry, SimButton answer)
     sConsole.shell.heapId = HEAP_ID_APPLICATION;
     sConsole.answerKey = answer;
     sConsole.process = Process_Create(&BerryMixerGame_ProcessTemplate, &sConsole.shell, HEAP_ID_APPLICATION);
+}
+
+// Runs one game with the berry and the answer; writes what it got.
+int Play(const std::string &out, u32 berry, SimButton answer)
+{
+    Start(berry, answer);
     CHECK(FramesUntil([] { return Game() != nullptr && Game()->state == 7; }, 60000));
     CHECK(Game()->shared.playerCount >= 2);
     CHECK(FramesUntil([] { return sConsole.ended; }, 120000));
@@ -250,6 +256,51 @@ TEST(BerryMixerNet, TwoPlayersWithDifferentBerriesGetTheSameTreatAndOneNoEndsItF
     EXPECT_EQ(outs[0], outs[1]) << "both cases got the host's treat";
     EXPECT_EQ(outs[0].substr(0, 2), "2 ") << "two copies each: one per player";
     EXPECT_NE(outs[0].find("again 0"), std::string::npos) << outs[0];
+}
+
+// A partner killed while stirring: the host's link raises its error (which
+// the main loop turns into the link error screen) instead of the game
+// waiting for records that never come.
+TEST(BerryMixerNet, APartnerKilledWhileStirringRaisesTheLinkError)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const std::string &name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("host"), "Host", 0, "--net-host");
+        test::Touch(at("host_up"));
+        CHECK(Link(true, 'A', 2) == 0);
+        CHECK(CommState_IsErrorCheckOn() == 0);
+        Start(0, SIM_BUTTON_B);
+        CHECK(FramesUntil([] { return Game() != nullptr && Game()->state == 7; }, 60000));
+        CHECK(CommState_IsErrorCheckOn() != 0);
+        test::Touch(at("stirring"));
+        CHECK(FramesUntil([] { return CommState_GetErrorKind() != 0; }, 20000));
+        std::printf("error kind %u in state %d\n", CommState_GetErrorKind(), GameState());
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        StartConsole(at("kid"), "Kid", 1, "--net-client");
+        CHECK(Link(false, 'B', 2) == 0);
+        Start(1, SIM_BUTTON_B);
+        CHECK(FramesUntil([&] { return test::PathExists(at("stirring")) && Game() != nullptr && Game()->state == 7; },
+            60000));
+        for (int i = 0; i < 60; i++) {
+            Frame();
+        }
+        std::fflush(stdout);
+        raise(SIGKILL);
+        return 3;
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 200);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("in state 7"), std::string::npos) << results[0].output;
+    EXPECT_EQ(results[1].signal, SIGKILL) << results[1].output;
 }
 
 TEST(BerryMixerNet, FourPlayersAndASharedBerryMakeAFoulTreatForEveryone)
