@@ -7,6 +7,7 @@
 #include "game/data/goods/treat_case.h"
 #include "game/data/records/game_records.h"
 #include "game/menu_screens/bag/bag_screen.h"
+#include "game/system/numbers/random.h"
 #include "support/berry_tag_data.h"
 #include "tests/game/menu_screens/bag/bag_app_fixture.h"
 
@@ -21,6 +22,7 @@ class BerryMixerFlowTest : public test_bag::BagAppTest {
 protected:
     void SetUp() override
     {
+        seed_ = Random_GetSeed();
         BagAppTest::SetUp();
         test::WriteBerryRecords({ { 0, { 0, 0, { 20, 0, 0, 0, 0 }, 25 } }, { 1, { 0, 0, { 0, 0, 30, 0, 0 }, 30 } } });
         // The fixture's items, with the berries in the berry pocket.
@@ -47,7 +49,11 @@ protected:
         if (mixing_ != nullptr) {
             Heap_Free(mixing_);
         }
+        Random_SetSeed(seed_);
+        RandomMT_Init(5489);
     }
+
+    u32 seed_ = 0;
 
     bool Until(const std::function<bool()> &done, int limit = 400)
     {

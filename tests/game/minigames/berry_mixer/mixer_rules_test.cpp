@@ -30,9 +30,20 @@ protected:
     void SetUp() override
     {
         test::ResetGameHeaps();
+        seed_ = Random_GetSeed();
         RandomMT_Init(77);
         Start(1, 0, false);
     }
+
+    // Foul treats and the pot's directions draw from the game's random
+    // numbers: later tests start from the sequences they would see alone.
+    void TearDown() override
+    {
+        Random_SetSeed(seed_);
+        RandomMT_Init(5489);
+    }
+
+    u32 seed_ = 0;
 
     void Start(u32 players, u32 ownId, bool linked)
     {
