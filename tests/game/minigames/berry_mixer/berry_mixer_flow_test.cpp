@@ -7,6 +7,7 @@
 #include "game/data/goods/treat_case.h"
 #include "game/data/records/game_records.h"
 #include "game/menu_screens/bag/bag_screen.h"
+#include "game/menu_screens/berry_tag/berry_tag.h"
 #include "game/system/numbers/random.h"
 #include "support/berry_tag_data.h"
 #include "tests/game/menu_screens/bag/bag_app_fixture.h"
@@ -166,6 +167,41 @@ TEST_F(BerryMixerFlowTest, YesLeadsBackToTheBagUnlessTheCaseIsFullOrTheBerriesAr
         Heap_Free(mixing_);
         mixing_ = nullptr;
     }
+}
+
+TEST_F(BerryMixerFlowTest, TheTagAndBackKeepThePocketsPlaceAsTheViewerLeftIt)
+{
+    test::WriteBerryTagArchive();
+    Put(BAG_POCKET_BERRIES, { { kBerry, 1 }, { kOtherBerry, 1 }, { static_cast<u16>(kOtherBerry + 1), 1 } });
+    StartShell();
+    ASSERT_TRUE(Until([&] { return App() != nullptr && App()->state == BagApp_ListStateOfMode(App()); }));
+    Press(SIM_BUTTON_A);
+    ChooseCommand(BAG_COMMAND_CHECK_TAG);
+    const BerryMixerShell *shell = BerryMixer_GetShell(process_);
+    ASSERT_NE(shell, nullptr);
+    auto view = [&]() -> const BerryTagView * {
+        return shell->child != nullptr && shell->child->steps.main == BerryTag_ProcessTemplate.main
+            ? static_cast<const BerryTagView *>(shell->child->data)
+            : nullptr;
+    };
+    ASSERT_TRUE(Until([&] { return view() != nullptr && view()->state == 1; }, 300));
+    const auto *tags = static_cast<const BerryTagArgs *>(shell->childArgs);
+    EXPECT_EQ(tags->current, 0);
+    EXPECT_EQ(tags->entryCount, 5) << "three held berries and the list's two edge rows";
+    EXPECT_EQ(tags->held[0], 7u);
+    const u8 rowBefore = tags->cursorRow;
+    Press(SIM_BUTTON_DOWN);
+    ASSERT_TRUE(Until([&] { return view() != nullptr && view()->state == 1; }, 100));
+    const u8 row = tags->cursorRow;
+    const u8 scroll = tags->scroll;
+    EXPECT_EQ(row, rowBefore + 1);
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(Until([&] { return App() != nullptr && App()->state == BagApp_ListStateOfMode(App()); }, 300));
+    EXPECT_EQ(App()->args->pockets[0].cursorRow, row) << "the bag opens where the viewer left";
+    EXPECT_EQ(App()->args->pockets[0].scroll, scroll);
+    EXPECT_EQ(Held(kBerry), 1u) << "looking at a tag takes nothing";
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(Until([&] { return ended_; }, 200));
 }
 
 TEST_F(BerryMixerFlowTest, LinkedWithoutALinkEndsAtOnceWithTheBerriesKept)
