@@ -3,6 +3,7 @@
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
+#include "game/data/records/journal.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
@@ -362,6 +363,10 @@ u32 StateEnd(BerryMixerGame *game)
 {
     if (game->subState == 0) {
         game->shell->again = game->shared.decision == 1 ? 1 : 0;
+        if (game->shared.decision != 1 && game->shared.playerCount > 1 && game->linked) {
+            Journal_AddEntry(static_cast<JournalPage *>(game->shell->args->journalPage),
+                JournalEntry_NewBerryMixing(game->heapId), 4);
+        }
         game->timer = game->shared.decision == 1 || game->shared.playerCount > 1 ? 60 : 0;
         game->subState = 1;
     }

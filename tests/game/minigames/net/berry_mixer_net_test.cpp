@@ -3,6 +3,7 @@
 // host's pot decides, and every process writes the treat its case got and
 // the joint decision; the harness compares them.
 #include "game/data/goods/treat_case.h"
+#include "game/data/records/journal.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
@@ -55,6 +56,7 @@ struct Console {
     BerryMixerShell shell {};
     BerryMixingArgs args {};
     TreatCase treats {};
+    JournalPage page {};
     u32 polls = 0;
     SimButton answerKey = SIM_BUTTON_COUNT;
 };
@@ -173,6 +175,8 @@ void Start(u32 berry, SimButton answer)
     sConsole.args = BerryMixingArgs {};
     sConsole.args.mode = 1;
     sConsole.args.treatCase = &sConsole.treats;
+    sConsole.page = JournalPage {};
+    sConsole.args.journalPage = &sConsole.page;
     sConsole.shell = BerryMixerShell {};
     sConsole.shell.linked = 1;
     sConsole.shell.chosenBerry = static_cast<u16>(Berry_GetItemId(berry));
@@ -193,7 +197,8 @@ int Play(const std::string &out, u32 berry, SimButton answer)
     const Treat &t = sConsole.treats.treats[0];
     file << TreatCase_CountTreats(&sConsole.treats) << " " << int { t.kind } << " " << int { t.flavours[0] } << " "
          << int { t.flavours[1] } << " " << int { t.flavours[2] } << " " << int { t.flavours[3] } << " "
-         << int { t.flavours[4] } << " " << int { t.quality } << " again " << sConsole.shell.again << "\n";
+         << int { t.flavours[4] } << " " << int { t.quality } << " again " << sConsole.shell.again << " journal "
+         << int { sConsole.page.interactions[0][0] } << "\n";
     return 0;
 }
 
@@ -255,7 +260,7 @@ TEST(BerryMixerNet, TwoPlayersWithDifferentBerriesGetTheSameTreatAndOneNoEndsItF
     EXPECT_FALSE(outs[0].empty());
     EXPECT_EQ(outs[0], outs[1]) << "both cases got the host's treat";
     EXPECT_EQ(outs[0].substr(0, 2), "2 ") << "two copies each: one per player";
-    EXPECT_NE(outs[0].find("again 0"), std::string::npos) << outs[0];
+    EXPECT_NE(outs[0].find("again 0 journal 14"), std::string::npos) << "an ended linked game is noted" << outs[0];
 }
 
 // A partner killed while stirring: the host's link raises its error (which
