@@ -7,9 +7,16 @@
 // with up to four linked players whose link id 0 runs the pot.
 //
 // The game stores the treat it receives once per player into the own
-// case (as many as fit), counts records 52/53 and score events 12/18.
-// Linked, every process waits at sync points 1-3; a link error is the
-// link layer's to show, the game has no timeouts of its own.
+// case (as many as fit), counts records 52/53 and score events 12/18, and
+// a linked game that ends notes it in the journal. Linked, every process
+// waits at sync points 1-3; the game arms the link's error check, whose
+// screen a lost partner brings, and has no timeouts of its own. A linked
+// start without a link ends at once (its bag could not be closed).
+//
+// Not built yet: the screens (pot, sprites, texts): the continue question
+// takes A for yes and B for no, and the result waits end on A, B or a
+// touch; the online match's flow control, the television topic and the
+// friend roster's mix counts.
 //
 // Sources: berry_mixer_shell.cpp, berry_mixer_game.cpp.
 #include "game/minigames/berry_mixer/mixer_rules.h"
