@@ -13,30 +13,6 @@ struct GroupExchangeHost {
     SaveData *save;
 };
 
-namespace {
-
-s32 StepDone(Process *, u32 *)
-{
-    return 1;
-}
-
-s32 MixerMain(Process *process, u32 *)
-{
-    if (auto *args = static_cast<BerryMixingArgs *>(Process_GetArgs(process)); args != nullptr) {
-        args->ran = 1;
-    }
-    return 1;
-}
-
-s32 FeedingSceneMain(Process *, u32 *frames)
-{
-    return ++*frames >= TREAT_FEEDING_SCENE_FRAMES ? 1 : 0;
-}
-
-} // namespace
-
-const ProcessTemplate BerryMixer_ProcessTemplate { StepDone, MixerMain, StepDone, -1 };
-
 BerryMixingArgs *BerryMixingArgs_New(u32 mode, SaveData *save, u32 heapId, void *journalPage)
 {
     auto *args = static_cast<BerryMixingArgs *>(Heap_AllocFromHead(heapId, sizeof(BerryMixingArgs)));
@@ -55,8 +31,6 @@ BerryMixingArgs *BerryMixingArgs_New(u32 mode, SaveData *save, u32 heapId, void 
     args->journalPage = journalPage;
     return args;
 }
-
-const ProcessTemplate TreatFeedingScene_ProcessTemplate { StepDone, FeedingSceneMain, StepDone, -1 };
 
 GroupExchangeHost *GroupExchangeHost_New(u32 heapId, SaveData *save)
 {

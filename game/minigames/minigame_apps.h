@@ -3,10 +3,9 @@
 // the treat feeding scene and the field-side host of the group exchange.
 // The slot machine plays a visit and writes its coins (at most 50,000),
 // best streak and bonus games back (a visit that cannot start ends at once
-// and leaves the coins as they came). The rest are not built yet: the
-// berry mixer ends at once
-// and mixes nothing; the feeding scene only waits its fixed length; the
-// host reports itself finished at its first check and frees itself then.
+// and leaves the coins as they came). The berry mixer's launch record is
+// here, the mixer in berry_mixer/, the feeding scene in treat_demo/. The
+// rest is not built yet: the host reports itself finished at its first check and frees itself then.
 //
 // Sources: minigame_apps.cpp, slot_machine/slot_machine.cpp.
 #include "game/system/memory/process.h"
@@ -48,6 +47,7 @@ struct BerryMixingArgs {
 // Zeroed from the heap with the save's pieces filled and linked 0; null
 // when the heap is full.
 BerryMixingArgs *BerryMixingArgs_New(u32 mode, SaveData *save, u32 heapId, void *journalPage);
+// The application itself: game/minigames/berry_mixer/berry_mixer.h.
 extern const ProcessTemplate BerryMixer_ProcessTemplate;
 
 // Zero-filled by its creator; the creator frees the treat copy.
@@ -59,7 +59,7 @@ struct TreatFeedingSceneArgs {
     u8 frameStyle;
 };
 
-inline constexpr u32 TREAT_FEEDING_SCENE_FRAMES = 30;
+// The scene itself: game/minigames/treat_demo/treat_demo.h.
 extern const ProcessTemplate TreatFeedingScene_ProcessTemplate;
 
 struct GroupExchangeHost;

@@ -122,6 +122,7 @@ struct BerryTagRecord {
     u16 size;
     u8 firmness;
     u8 flavours[5];
+    u8 smoothness = 0;
 };
 
 // Archive 68: the listed berries' records, the others all 0.
@@ -136,6 +137,7 @@ inline void WriteBerryRecords(const std::map<u32, BerryTagRecord> &records)
         berries[berry][1] = static_cast<u8>(r.size >> 8);
         berries[berry][2] = r.firmness;
         std::copy(r.flavours, r.flavours + 5, berries[berry].begin() + 6);
+        berries[berry][11] = r.smoothness;
     }
     WriteGameArchive(68, berries);
 }

@@ -156,6 +156,15 @@ JournalEntry *JournalEntry_NewLinkContest(u32 placing, u32 heapId)
     return entry;
 }
 
+JournalEntry *JournalEntry_NewBerryMixing(u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = JOURNAL_INTERACTION_BERRY_MIXING;
+    }
+    return entry;
+}
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index)
 {
     if (journal == nullptr || index >= JOURNAL_PAGE_COUNT) {

@@ -99,6 +99,10 @@ JournalEntry *JournalEntry_NewLinkMeeting(const u16 *name, u32 gender, u32 heapI
 inline constexpr u8 JOURNAL_INTERACTION_LINK_CONTEST = 13;
 JournalEntry *JournalEntry_NewLinkContest(u32 placing, u32 heapId);
 
+// A linked berry mixing's interaction record (type 14): the type alone.
+inline constexpr u8 JOURNAL_INTERACTION_BERRY_MIXING = 14;
+JournalEntry *JournalEntry_NewBerryMixing(u32 heapId);
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);
 // The page's date; the century is the clock's (2000-2099).

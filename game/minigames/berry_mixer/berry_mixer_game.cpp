@@ -1,0 +1,489 @@
+#include "game/minigames/berry_mixer/berry_mixer.h"
+
+#include "game/data/goods/treat_case.h"
+#include "game/data/items/bag.h"
+#include "game/data/records/game_records.h"
+#include "game/data/records/journal.h"
+#include "game/link/comm.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_timing.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum GameState : u32 {
+    STATE_SET_UP = 0,
+    STATE_ANNOUNCE = 1,
+    STATE_WAIT_BEGIN = 2,
+    STATE_SEND_BERRY = 3,
+    STATE_WAIT_START = 4,
+    STATE_LOAD_BERRIES = 5,
+    STATE_DROP_BERRIES = 6,
+    STATE_STIR = 7,
+    STATE_FINISH = 8,
+    STATE_WAIT_RESULTS = 9,
+    STATE_RESULTS = 10,
+    STATE_WAIT_DECISION = 11,
+    STATE_END = 12,
+    STATE_FREE = 13,
+};
+
+constexpr u32 kRecordMixedAlone = 52;
+constexpr u32 kRecordMixedLinked = 53;
+constexpr u32 kScoreMixedAlone = 12;
+constexpr u32 kScoreMixedLinked = 18;
+constexpr u32 kCaseFullAt = 99;
+// The berries' flight, the ready sign and the countdown before stirring.
+constexpr s32 kDropFrames = 150;
+constexpr s32 kFinishFrames = 40;
+constexpr u32 kAnswerKeys = INPUT_KEY_A | INPUT_KEY_B;
+
+using StateFn = u32 (*)(BerryMixerGame *game);
+
+struct StateEntry {
+    StateFn run;
+    u32 syncPoint;
+};
+
+BerryMixerGame *GameOf(Process *process)
+{
+    return static_cast<BerryMixerGame *>(Process_GetData(process));
+}
+
+bool IsParent(const BerryMixerGame *game)
+{
+    return game->shared.ownNetId == 0;
+}
+
+u32 Send(BerryMixerGame *game, u32 message, const void *data, u32 size)
+{
+    return MixerComm_Send(&game->comm, message, data, size);
+}
+
+bool Proceed()
+{
+    return (Input_NewKeys() & kAnswerKeys) != 0 || Input_GetState()->touchNew != 0;
+}
+
+u32 LinkSend(u32 message, const void *data, u32 size)
+{
+    return Comm_SendCommand(message, data, size);
+}
+
+template <u32 M>
+void OnCommand(u32 netId, u32 size, const void *data, void *context)
+{
+    MixerComm_Receive(static_cast<MixerShared *>(context), netId, M, size, data);
+}
+
+template <u32 M>
+u32 SizeOf()
+{
+    return MixerMessage_GetSize(M);
+}
+
+const CommCmdEntry kCommands[MIXER_MSG_COUNT] = {
+    { OnCommand<22>, SizeOf<22>, nullptr },
+    { OnCommand<23>, SizeOf<23>, nullptr },
+    { OnCommand<24>, SizeOf<24>, nullptr },
+    { OnCommand<25>, SizeOf<25>, nullptr },
+    { OnCommand<26>, SizeOf<26>, nullptr },
+    { OnCommand<27>, SizeOf<27>, nullptr },
+    { OnCommand<28>, SizeOf<28>, nullptr },
+    { OnCommand<29>, SizeOf<29>, nullptr },
+    { OnCommand<30>, SizeOf<30>, nullptr },
+    { OnCommand<31>, SizeOf<31>, nullptr },
+    { OnCommand<32>, SizeOf<32>, nullptr },
+};
+
+void SetUpPlayers(BerryMixerGame *game)
+{
+    MixerShared &shared = game->shared;
+    u32 count = 1;
+    u32 ownId = 0;
+    if (game->linked) {
+        count = Comm_GetConnectedCount();
+        ownId = Comm_GetCurrentNetId();
+    }
+    if (count < 1 || count > MIXER_PLAYERS_MAX || ownId >= MIXER_PLAYERS_MAX) {
+        std::fprintf(stderr, "berry mixer: %u players, own id %u; playing alone\n", count, ownId);
+        game->linked = 0;
+        count = 1;
+        ownId = 0;
+    }
+    MixerShared_Init(&shared, count, ownId);
+    if (!game->linked) {
+        shared.slots[0] = 0;
+        return;
+    }
+    u32 slot = 0;
+    for (u32 id = 0; id < MIXER_PLAYERS_MAX && slot < count; id++) {
+        if (CommInfo_GetPlayerProfile(id) != nullptr) {
+            shared.slots[slot++] = static_cast<u8>(id);
+        }
+    }
+    // Connected players whose profiles have not come: by link id.
+    for (u32 id = 0; slot < count; id++) {
+        bool listed = false;
+        for (u32 k = 0; k < slot; k++) {
+            listed = listed || shared.slots[k] == id;
+        }
+        if (!listed) {
+            shared.slots[slot++] = static_cast<u8>(id);
+        }
+    }
+}
+
+u32 StateSetUp(BerryMixerGame *game)
+{
+    MixerTouch_Init(&game->touch);
+    if (IsParent(game)) {
+        MixerPlay_Init(&game->shared.play);
+    }
+    return STATE_ANNOUNCE;
+}
+
+u32 StateAnnounce(BerryMixerGame *game)
+{
+    if (!IsParent(game)) {
+        return STATE_WAIT_BEGIN;
+    }
+    return Send(game, MIXER_MSG_BEGIN, nullptr, 0) ? STATE_WAIT_BEGIN : STATE_ANNOUNCE;
+}
+
+u32 StateWait(BerryMixerGame *game)
+{
+    if (game->shared.requested) {
+        game->shared.requested = 0;
+        return game->shared.requestedState;
+    }
+    return game->state;
+}
+
+u32 StateSendBerry(BerryMixerGame *game)
+{
+    if (game->subState == 0) {
+        game->shared.ownBerry = game->shell->chosenBerry;
+        for (s16 &budget : game->shared.budgets) {
+            budget = 2;
+        }
+        game->subState = 1;
+    }
+    return Send(game, MIXER_MSG_BERRY, &game->shared.ownBerry, 4) ? STATE_WAIT_START : STATE_SEND_BERRY;
+}
+
+u32 StateLoadBerries(BerryMixerGame *)
+{
+    return STATE_DROP_BERRIES;
+}
+
+u32 StateDropBerries(BerryMixerGame *game)
+{
+    if (game->subState == 0) {
+        game->timer = kDropFrames;
+        game->subState = 1;
+    }
+    return --game->timer > 0 ? STATE_DROP_BERRIES : STATE_STIR;
+}
+
+void StirAsParent(BerryMixerGame *game)
+{
+    MixerShared &shared = game->shared;
+    if (game->stopSent) {
+        return;
+    }
+    if (MixerPlay_Step(&shared.play, &shared, shared.playerCount)) {
+        game->stopSent = Send(game, MIXER_MSG_STOP, nullptr, 0);
+        return;
+    }
+    MixerPlay_CountFrame(&shared.play);
+    if (!game->written) {
+        MixerPlay_WriteState(&shared.play, &shared, &shared.own.stir);
+        game->written = 1;
+    } else {
+        MixerPlay_MergeState(&shared.play, &shared, &shared.own.stir);
+    }
+}
+
+u32 StateStir(BerryMixerGame *game)
+{
+    game->stirFrames++;
+    const SystemInput *input = Input_GetState();
+    MixerTouch_Update(&game->touch, input->touchHeld != 0, input->touchX, input->touchY);
+    MixerTouch_WriteReport(&game->touch, &game->shared.own.touch);
+    if (IsParent(game)) {
+        StirAsParent(game);
+        if (game->stopSent) {
+            return STATE_STIR;
+        }
+    }
+    if (Send(game, MIXER_MSG_PLAYER_RECORD, &game->shared.own, sizeof game->shared.own)) {
+        game->written = 0;
+    }
+    // The display reads record 0's events once.
+    MixerStirState &shown = game->shared.players[0].stir;
+    shown.directionEvent = shown.bonusEvent = shown.burnEvent = shown.spillEvent = 0;
+    return STATE_STIR;
+}
+
+void CountGame(BerryMixerGame *game)
+{
+    SaveData *save = game->shell->args->save;
+    GameRecords *records = save != nullptr ? SaveData_GetGameRecords(save) : nullptr;
+    if (records == nullptr) {
+        return;
+    }
+    GameRecords_AddScore(records, game->linked ? kScoreMixedLinked : kScoreMixedAlone);
+    GameRecords_Increment(records, game->linked ? kRecordMixedLinked : kRecordMixedAlone);
+}
+
+u32 StateFinish(BerryMixerGame *game)
+{
+    MixerShared &shared = game->shared;
+    switch (game->subState) {
+    case 0:
+        game->timer = kFinishFrames;
+        game->subState = 1;
+        return STATE_FINISH;
+    case 1:
+        if (--game->timer > 0) {
+            return STATE_FINISH;
+        }
+        CountGame(game);
+        game->subState = 2;
+        [[fallthrough]];
+    case 2:
+        if (IsParent(game)) {
+            Treat treat {};
+            MixerPlay_MakeTreat(&shared.play, &treat, &shared, shared.playerCount, game->heapId);
+            if (!Send(game, MIXER_MSG_TREAT, &treat, sizeof treat)) {
+                return STATE_FINISH;
+            }
+        }
+        game->subState = 3;
+        [[fallthrough]];
+    case 3:
+        if (IsParent(game)) {
+            MixerPlay_WriteResults(&shared.play, &shared.resultsOut, shared.playerCount);
+            if (!Send(game, MIXER_MSG_RESULTS, &shared.resultsOut, sizeof shared.resultsOut)) {
+                return STATE_FINISH;
+            }
+        }
+        return STATE_WAIT_RESULTS;
+    default:
+        return STATE_WAIT_RESULTS;
+    }
+}
+
+// Each player gets one copy per player, as many as fit.
+void StoreTreats(BerryMixerGame *game)
+{
+    auto *treatCase = static_cast<TreatCase *>(game->shell->args->treatCase);
+    if (treatCase == nullptr) {
+        return;
+    }
+    for (u32 i = 0; i < game->shared.playerCount; i++) {
+        if (TreatCase_AddTreat(treatCase, &game->shared.treat) < 0) {
+            break;
+        }
+        game->stored++;
+    }
+}
+
+u32 StateResults(BerryMixerGame *game)
+{
+    switch (game->subState) {
+    case 0:
+        game->timer = 30 + 30 + 30;
+        game->subState = 1;
+        break;
+    case 1:
+        if (--game->timer < 0) {
+            game->timer = 600;
+            game->subState = 2;
+        }
+        break;
+    case 2:
+        if (--game->timer < 0 || Proceed()) {
+            StoreTreats(game);
+            game->timer = 150;
+            game->subState = 3;
+        }
+        break;
+    case 3:
+        if (--game->timer < 0 || Proceed()) {
+            game->subState = 4;
+        }
+        break;
+    case 4: {
+        const u32 keys = Input_NewKeys();
+        if (keys & INPUT_KEY_A) {
+            const auto *treatCase = static_cast<const TreatCase *>(game->shell->args->treatCase);
+            const bool full = treatCase == nullptr || TreatCase_CountTreats(treatCase) > kCaseFullAt;
+            const auto *bag = static_cast<const Bag *>(game->shell->args->bag);
+            const bool noBerries = bag == nullptr || !Bag_IsPocketNonEmpty(bag, BAG_POCKET_BERRIES);
+            game->shared.answers[0] = 0;
+            game->subState = full || noBerries ? 5 : 6;
+            game->timer = 150;
+        } else if (keys & INPUT_KEY_B) {
+            game->subState = 7;
+        }
+        break;
+    }
+    case 5:
+        if (--game->timer < 0 || Proceed()) {
+            game->subState = 7;
+        }
+        break;
+    case 6: {
+        const u8 yes = 1;
+        if (Send(game, MIXER_MSG_ANSWER, &yes, 1)) {
+            return STATE_WAIT_DECISION;
+        }
+        break;
+    }
+    default: {
+        const u8 no = 0;
+        if (Send(game, MIXER_MSG_ANSWER, &no, 1)) {
+            return STATE_WAIT_DECISION;
+        }
+        break;
+    }
+    }
+    return STATE_RESULTS;
+}
+
+u32 StateEnd(BerryMixerGame *game)
+{
+    if (game->subState == 0) {
+        game->shell->again = game->shared.decision == 1 ? 1 : 0;
+        if (game->shared.decision != 1 && game->shared.playerCount > 1 && game->linked) {
+            Journal_AddEntry(static_cast<JournalPage *>(game->shell->args->journalPage),
+                JournalEntry_NewBerryMixing(game->heapId), 4);
+        }
+        game->timer = game->shared.decision == 1 || game->shared.playerCount > 1 ? 60 : 0;
+        game->subState = 1;
+    }
+    return --game->timer < 0 ? STATE_FREE : STATE_END;
+}
+
+u32 StateFree(BerryMixerGame *game)
+{
+    game->done = 1;
+    return STATE_FREE;
+}
+
+const StateEntry kStates[BERRY_MIXER_STATES] = {
+    { StateSetUp, 1 },
+    { StateAnnounce, 0 },
+    { StateWait, 0 },
+    { StateSendBerry, 0 },
+    { StateWait, 0 },
+    { StateLoadBerries, 2 },
+    { StateDropBerries, 0 },
+    { StateStir, 0 },
+    { StateFinish, 0 },
+    { StateWait, 0 },
+    { StateResults, 0 },
+    { StateWait, 0 },
+    { StateEnd, 3 },
+    { StateFree, 0 },
+};
+
+s32 GameInit(Process *process, u32 *)
+{
+    auto *shell = static_cast<BerryMixerShell *>(Process_GetArgs(process));
+    if (shell == nullptr || !Heap_Create(HEAP_ID_APPLICATION, BERRY_MIXER_GAME_HEAP, BERRY_MIXER_HEAP_SIZE)) {
+        std::fprintf(stderr, "berry mixer: no room for heap %u\n", BERRY_MIXER_GAME_HEAP);
+        return 1;
+    }
+    auto *game = static_cast<BerryMixerGame *>(Process_AllocData(process, sizeof(BerryMixerGame), BERRY_MIXER_GAME_HEAP));
+    if (game == nullptr) {
+        Heap_Destroy(BERRY_MIXER_GAME_HEAP);
+        return 1;
+    }
+    std::memset(game, 0, sizeof *game);
+    game->heapId = BERRY_MIXER_GAME_HEAP;
+    game->shell = shell;
+    game->linked = shell->linked;
+    SetUpPlayers(game);
+    MixerComm_Init(&game->comm, &game->shared, game->linked, LinkSend);
+    if (game->linked) {
+        CommCmd_SetTable(kCommands, MIXER_MSG_COUNT, &game->shared);
+        // The game has no timeouts: a lost partner must raise the link error.
+        if (!CommState_IsErrorCheckOn()) {
+            CommState_SetErrorCheck(1, 1);
+        }
+    }
+    return 1;
+}
+
+s32 GameMain(Process *process, u32 *subState)
+{
+    BerryMixerGame *game = GameOf(process);
+    if (game == nullptr) {
+        return 1;
+    }
+    switch (*subState) {
+    case 0: {
+        // The loopback's messages arrive one frame after they were sent.
+        MixerComm_DeliverLocal(&game->comm);
+        MixerComm_SendPending(&game->comm);
+        const u32 old = game->state;
+        u32 next = kStates[old].run(game);
+        if (game->shared.forced) {
+            game->shared.forced = 0;
+            next = STATE_FINISH;
+        }
+        if (next >= BERRY_MIXER_STATES) {
+            next = STATE_FREE;
+        }
+        if (next != old) {
+            game->state = next;
+            game->subState = 0;
+            if (game->linked && kStates[old].syncPoint != 0) {
+                game->syncPoint = kStates[old].syncPoint;
+                *subState = 1;
+            }
+        }
+        break;
+    }
+    case 1:
+        CommTiming_StartSync(game->syncPoint);
+        *subState = 2;
+        break;
+    default:
+        if (CommTiming_IsSyncReached(game->syncPoint)) {
+            game->syncPoint = 0;
+            *subState = 0;
+        }
+        break;
+    }
+    return static_cast<s32>(game->done);
+}
+
+s32 GameExit(Process *process, u32 *)
+{
+    BerryMixerGame *game = GameOf(process);
+    if (game != nullptr) {
+        if (game->linked) {
+            CommCmd_ClearTable();
+        }
+        std::memset(game, 0, sizeof *game);
+        Process_FreeData(process);
+    }
+    if (Heap_Exists(BERRY_MIXER_GAME_HEAP)) {
+        Heap_Destroy(BERRY_MIXER_GAME_HEAP);
+    }
+    return 1;
+}
+
+} // namespace
+
+const ProcessTemplate BerryMixerGame_ProcessTemplate { GameInit, GameMain, GameExit, -1 };
