@@ -7,14 +7,19 @@
 // results, then the map again. 251 stores what a linked contest leaves:
 // the placing's count in save block 33, game record 91 (and 93 for the
 // winner) and the journal's contest entry. Both machines must have elected
-// link id 0 and end with the same contestants and placings.
+// link id 0 and end with the same contestants and placings; both screens
+// match one golden at slot 3's silhouette, and the guest's results rows
+// another.
 #include "game/contests/contest.h"
 #include "game/contests/dance_round.h"
 #include "game/contests/results_screen.h"
+#include "game/contests/visual_round.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
 #include "game/data/records/link_contest_records.h"
 #include "game/field/process/field_system.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "game/link/comm.h"
 #include "game/link/comm_state.h"
 #include "game/link/room/field_comm.h"
@@ -118,6 +123,8 @@ std::string Contents(const ContestManager *m)
 }
 
 struct HallConsole : test::LinkSceneWindow {
+    int Compare(const char *name) { return SceneWindow::Compare(__FILE__, name); }
+
     bool Open(bool host)
     {
         test::ContestHallSetup setup;
@@ -181,13 +188,43 @@ int RunConsole(bool host, const std::string &base)
     std::string contents;
     u32 electedHost = 0xFF;
     u32 countdown = 0;
+    // Both machines at slot 3's silhouette, the guest's placings on the results.
+    bool silhouette = false;
+    bool rows = false;
+    int failures = 0;
     console.watch = [&] {
         if (const DressUpStudio *studio = ContestDressUp_GetRunning(); studio != nullptr && studio->link != nullptr) {
             countdown = std::max(countdown, studio->link->seconds);
         }
+        if (ContestVisualRoundWork *round = ContestVisualRound_GetRunning();
+            round != nullptr && !silhouette && round->shown.presented == 3 && round->shown.silhouette == 1) {
+            silhouette = true;
+            // The stage lights turn a step each frame from the round's start,
+            // which the link's delivery shifts by a frame or two: the picture
+            // holds them at one angle for the frames it takes to show.
+            auto holdLights = [round] {
+                for (SpriteHandle *light : round->stage.sprites) {
+                    if (light != nullptr && light->sprite != nullptr) {
+                        light->sprite->rotation = 0;
+                    }
+                }
+            };
+            for (int i = 0; i < 3; ++i) {
+                holdLights();
+                console.Frame();
+            }
+            holdLights();
+            // One golden for both: the machines show the same presentation.
+            failures += console.Compare("contest_hall_net_silhouette.png") != 0;
+        }
         if (const ContestResultsWork *results = ContestResults_GetRunning(); results != nullptr) {
             contents = Contents(results->manager);
             electedHost = results->manager->hostId;
+            if (!host && !rows && results->shown.badges == CONTEST_SLOTS) {
+                rows = true;
+                console.Frame();
+                failures += console.Compare("contest_hall_net_guest_results.png") != 0;
+            }
         }
     };
     CONSOLE_CHECK(console.Until([] { return ContestDressUp_GetRunning() != nullptr; }, 120000));
@@ -199,6 +236,7 @@ int RunConsole(bool host, const std::string &base)
     CONSOLE_CHECK(console.Until([&] { return console.Var(kDone) == 1; }, 240000));
     std::printf("%s result %u placing %u elected %u countdown seen %u\n", me.name, console.Var(kResult),
         console.Var(kPlacing), electedHost, countdown);
+    std::printf("%s goldens silhouette %d rows %d\n", me.name, silhouette ? 1 : 0, rows ? 1 : 0);
     const u32 placing = console.Var(kPlacing);
     const JournalPage *page = static_cast<const JournalPage *>(console.field->journalPage);
     CONSOLE_CHECK(page != nullptr);
@@ -216,7 +254,7 @@ int RunConsole(bool host, const std::string &base)
     CONSOLE_CHECK(console.Until([&] { return test::PathExists(other("finished")); }));
     CONSOLE_CHECK(FieldComm_EndLink() != nullptr);
     CONSOLE_CHECK(console.Until([] { return CommState_Exists() == 0 && FieldComm_GetMan() == nullptr; }, 20000));
-    return console.EndRun(me.name, at("ended"), other("ended"), 0);
+    return console.EndRun(me.name, at("ended"), other("ended"), failures);
 }
 
 TEST(ContestHallNet, TwoConsolesLinkedAtTheCounterHoldOneContestAndStoreItsOutcome)
@@ -250,6 +288,8 @@ TEST(ContestHallNet, TwoConsolesLinkedAtTheCounterHoldOneContestAndStoreItsOutco
             4)
             << result.output;
         EXPECT_EQ(linked, kLinked);
+        EXPECT_TRUE(test::Holds(result, std::string(name) + " goldens silhouette 1 rows " + (&result == &results[0] ? "0" : "1")))
+            << result.output;
         // The host's entrant in top condition wins: both outcomes are stored.
         EXPECT_EQ(placing == 0, &result == &results[0]) << result.output;
         EXPECT_EQ(elected, 0u);
