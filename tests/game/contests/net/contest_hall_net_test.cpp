@@ -9,7 +9,7 @@
 // winner) and the journal's contest entry. Both machines must have elected
 // link id 0 and end with the same contestants and placings; both screens
 // match one golden at slot 3's silhouette, and the guest's results rows
-// another.
+// with the visual round's bars another.
 #include "game/contests/contest.h"
 #include "game/contests/dance_round.h"
 #include "game/contests/results_screen.h"
@@ -220,9 +220,10 @@ int RunConsole(bool host, const std::string &base)
         if (const ContestResultsWork *results = ContestResults_GetRunning(); results != nullptr) {
             contents = Contents(results->manager);
             electedHost = results->manager->hostId;
-            if (!host && !rows && results->shown.badges == CONTEST_SLOTS) {
+            // The visual round's bars, which the host's judging alone gives:
+            // the computer dancers' scores differ from run to run.
+            if (!host && !rows && results->shown.roundsGrown == 1) {
                 rows = true;
-                console.Frame();
                 failures += console.Compare("contest_hall_net_guest_results.png") != 0;
             }
         }
