@@ -59,7 +59,7 @@ constexpr u16 kPlacing = 0x4001;
 constexpr u16 kDone = 0x4002;
 constexpr u16 kLinked = 2;
 constexpr u8 kNotEqual = 5;
-// The contest counter's service: two to four players.
+// A link service for more than two players, as the contest counter needs.
 constexpr u16 kService = 7;
 constexpr u16 kType = 0;
 
