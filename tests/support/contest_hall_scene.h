@@ -55,28 +55,51 @@ struct ContestHallSetup {
     bool graphics = false; // archives 45 and 46
     // Banks that replace the scene's once it is written (bank 0: home's texts).
     std::map<u32, std::vector<u8>> banks;
+    // Banks the scene's data gains (the reception's for a linked hall).
+    std::map<u32, std::vector<u8>> extraBanks;
 };
+
+// The hall's data files written; the home field's tree with the script.
+inline FieldDataTree WriteContestHallData(const ContestHallSetup &setup)
+{
+    std::map<u32, std::vector<u8>> banks = DressUpBanks();
+    banks.merge(ContestMessageBanks());
+    for (const auto &[id, bank] : setup.extraBanks) {
+        banks[id] = bank;
+    }
+    WriteSceneData(setup.script, SceneTexts(), {}, banks);
+    if (!setup.banks.empty()) {
+        for (const auto &[id, bank] : setup.banks) {
+            banks[id] = bank;
+        }
+        WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    }
+    WriteDressUpScene({ kContestHallSpecies });
+    WriteContestArchive(setup.data);
+    if (setup.graphics) {
+        WriteContestGraphicsArchives();
+    }
+    FieldDataTree tree = HomeFieldDataTree();
+    PlaceMember(tree.scripts, 0, setup.script);
+    return tree;
+}
+
+// The studio's done touched as soon as dressing starts; it then ends by itself.
+inline void TouchStudioDone(WalkField &scene, DressUpStudio *studio)
+{
+    for (int i = 0; i < 900 && studio->mainState != 13; ++i) {
+        scene.Frame();
+    }
+    scene.Frame();
+    SetTouch(kDressUpDoneX, kDressUpDoneY, 1);
+    scene.Frame();
+    SetTouch(0, 0, 0);
+}
 
 struct ContestHallScene : SceneWindow {
     bool Open(const ContestHallSetup &setup)
     {
-        std::map<u32, std::vector<u8>> banks = DressUpBanks();
-        banks.merge(ContestMessageBanks());
-        WriteSceneData(setup.script, SceneTexts(), {}, banks);
-        if (!setup.banks.empty()) {
-            for (const auto &[id, bank] : setup.banks) {
-                banks[id] = bank;
-            }
-            WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-        }
-        WriteDressUpScene({ kContestHallSpecies });
-        WriteContestArchive(setup.data);
-        if (setup.graphics) {
-            WriteContestGraphicsArchives();
-        }
-        FieldDataTree tree = HomeFieldDataTree();
-        PlaceMember(tree.scripts, 0, setup.script);
-        if (!OpenWindowOn(tree)) {
+        if (!OpenWindowOn(WriteContestHallData(setup))) {
             return false;
         }
         RunFadesEachFrame(true);
@@ -107,16 +130,7 @@ struct ContestHallScene : SceneWindow {
     }
 
     // Done is touched as soon as dressing starts; the studio then ends by itself.
-    void TouchDoneWhenDressing(DressUpStudio *studio)
-    {
-        for (int i = 0; i < 900 && studio->mainState != 13; ++i) {
-            Frame();
-        }
-        Frame();
-        SetTouch(kDressUpDoneX, kDressUpDoneY, 1);
-        Frame();
-        SetTouch(0, 0, 0);
-    }
+    void TouchDoneWhenDressing(DressUpStudio *studio) { TouchStudioDone(*this, studio); }
 
     // The visual round once it runs, or null when it has not come by then.
     ContestVisualRoundWork *WaitForVisualRound(int frames = 900)

@@ -6,6 +6,7 @@
 // player answered on is kept in the record given: the parent in row 1 of
 // the child's list, the asker the parent was asked about and the text.
 // Header-only.
+#include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/room/link_reception.h"
@@ -50,6 +51,29 @@ inline void AnswerReception(ReceptionSeen *seen = nullptr)
         HoldButtons({ SIM_BUTTON_A });
         held = true;
     }
+}
+
+// As AnswerReception, and the parent of a service for more than two starts
+// once `players` are in: A on its list, yes to the start question.
+inline void AnswerReceptionAndStart(u32 players, ReceptionSeen *seen = nullptr)
+{
+    static bool held = false;
+    if (held) {
+        ReleaseAllInput();
+        held = false;
+        return;
+    }
+    const LinkReception *reception = LinkReception_Get();
+    const bool start = reception != nullptr && reception->parent != 0
+        && ((reception->state == LinkReceptionState::ParentList && CommInfo_CountAcceptedPlayers() >= players
+                && CommInfo_GetFirstArrived() >= COMM_LINK_IDS && reception->refresh == 0)
+            || reception->state == LinkReceptionState::StartChoice);
+    if (start) {
+        HoldButtons({ SIM_BUTTON_A });
+        held = true;
+        return;
+    }
+    AnswerReception(seen);
 }
 
 } // namespace test

@@ -56,6 +56,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -526,6 +527,141 @@ int BodyVanishInRound(const std::string &base, u32 id)
     return 0;
 }
 
+// The fuzz peer's table: the contest's sizes where they are fixed (a
+// partner that breaks those breaks the link's framing, which the link's own
+// tests cover), every other row of any size, and nothing handled.
+u32 SizeTen()
+{
+    return 10;
+}
+u32 SizeEight()
+{
+    return 8;
+}
+const CommCmdEntry kFuzzTable[16] = {
+    { nullptr, CommCmd_SizeZero, nullptr },
+    { nullptr, CommCmd_SizeZero, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, SizeTen, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, SizeEight, nullptr },
+    { nullptr, SizeEight, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+    { nullptr, CommCmd_SizeVariable, nullptr },
+};
+
+bool sFuzzInRound;
+
+// Frames of hostile contest commands, then gone without a word: wrong
+// sizes (up to the large inboxes' size and past it), slots 0-255, names
+// without an end, creatures whose sums fail, one message many times over,
+// floods of round acknowledgements.
+int FuzzPartner(const std::string &base, Console &c)
+{
+    if (sFuzzInRound) {
+        CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+        CHECK(Comm_HasError() == 0);
+        CHECK(FramesUntil([&] { return test::PathExists(base + "/host_visual_in"); }, 60000));
+    }
+    CommCmd_SetTable(kFuzzTable, 16, nullptr);
+    std::mt19937 random(188);
+    std::vector<u8> repeated(237, 0xFF);
+    u32 sent = 0;
+    u32 frame = 0;
+    for (; frame < 900; frame++) {
+        for (u32 n = 0; n < 3; n++) {
+            const u32 command = 22 + random() % 16;
+            u32 size = CommCmd_GetSize(command);
+            if (size == COMM_SIZE_VARIABLE) {
+                const u32 sizes[] = { 0, 1, 3, 4, 5, 7, 8, 9, 19, 20, 21, 48, 49, 152, 153, 236, 237, 512, 513, 608,
+                    944, 1005, 1023, 1024, 1100 };
+                size = sizes[random() % std::size(sizes)];
+            }
+            std::vector<u8> data(size);
+            for (u8 &b : data) {
+                b = static_cast<u8>(random());
+            }
+            const u32 kind = random() % 6;
+            if (kind == 0 && size >= 8) {
+                // A round message whose header names a step far out of range, or an acknowledgement.
+                data[0] = static_cast<u8>(random() % 3);
+            } else if (kind == 1) {
+                // The same creature message again and again.
+                data = repeated;
+                data.back() = static_cast<u8>(random() % 6);
+            }
+            if (kind == 1) {
+                sent += Comm_SendCommand(27, data.data(), static_cast<u32>(data.size()));
+            } else {
+                sent += Comm_SendCommand(command, data.empty() ? nullptr : data.data(), size);
+            }
+        }
+        Frame();
+        if (Comm_HasError() != 0) {
+            break;
+        }
+    }
+    std::printf("fuzz peer sent %u commands in %u frames, link error %u\n", sent, frame, Comm_HasError());
+    std::fflush(stdout);
+    test::Touch(base + "/fuzz_done");
+    std::_Exit(0);
+}
+
+// Whatever a partner sent, the record holds what it can hold.
+int CheckRecordSound(const ContestManager *m)
+{
+    CHECK(m->playerCount >= 1 && m->playerCount <= CONTEST_SLOTS);
+    CHECK(m->hostId < CONTEST_SLOTS && m->ownId == 0);
+    CHECK(m->headJudgeSlot < CONTEST_JUDGES);
+    for (u32 s = 0; s < CONTEST_SLOTS; s++) {
+        CHECK(m->names[s] == nullptr || String_GetLength(m->names[s]) <= CONTEST_NAME_LENGTH);
+        CHECK(m->creatures[s] != nullptr);
+    }
+    return 0;
+}
+
+// The host exchanges (and, with sFuzzInRound, plays the visual round)
+// with a partner that turns hostile: it must end with the link error, its
+// record sound and its save as it was.
+int BodyFuzzed(const std::string &base, u32 id)
+{
+    Console c;
+    CHECK(StartLinked(base, id, c) == 0);
+    if (id != 0) {
+        return FuzzPartner(base, c);
+    }
+    std::vector<u8> saved(reinterpret_cast<const u8 *>(SaveData_GetTrainerInfo(c.save)),
+        reinterpret_cast<const u8 *>(SaveData_GetTrainerInfo(c.save)) + sizeof(TrainerInfo));
+    if (sFuzzInRound) {
+        CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(c.contest) || Comm_HasError() != 0; }, 60000));
+        CHECK(Comm_HasError() == 0);
+        ContestManager_ResetPhotos(c.contest);
+        sProcess = Process_Create(&ContestVisualRound, c.contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil([&] { return c.contest->roundWork != nullptr; }, 30000));
+        test::Touch(base + "/host_visual_in");
+    }
+    CHECK(FramesUntil([&] { return Comm_HasError() != 0 || CommState_GetErrorKind() != 0; }, 120000));
+    CHECK(test::PathExists(base + "/fuzz_done") || Comm_HasError() != 0);
+    CHECK(CheckRecordSound(c.contest) == 0);
+    CHECK(std::memcmp(saved.data(), SaveData_GetTrainerInfo(c.save), saved.size()) == 0);
+    if (sProcess != nullptr) {
+        Process_Free(sProcess);
+        sProcess = nullptr;
+        sEnded = false;
+    }
+    EndLinked(c);
+    test::Touch(base + "/host_survived");
+    return 0;
+}
+
 std::vector<test::ChildResult> RunGroup(const std::string &base, int (*body)(const std::string &, u32), u32 players)
 {
     sPlayers = players;
@@ -722,5 +858,32 @@ TEST(ContestExchangeNet, APartnerVanishingMidExchangeLeavesTheOtherWithTheLinkEr
     }
     EXPECT_TRUE(test::PathExists(base + "/host_survived"));
 }
+
+// A partner process sends hostile contest commands over the link during
+// the exchange, and in another run during the visual round, then leaves:
+// the host ends with the link error, never a crash or a hang.
+class ContestFuzzPeerNet : public testing::TestWithParam<bool> {};
+
+TEST_P(ContestFuzzPeerNet, AFuzzingPeerGetsDefinedAnswersOnly)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    sFuzzInRound = GetParam();
+    sRounds = GetParam();
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyFuzzed, 2);
+    sFuzzInRound = false;
+    sRounds = false;
+    ASSERT_EQ(results.size(), 2u);
+    for (const test::ChildResult &result : results) {
+        EXPECT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    EXPECT_TRUE(test::PathExists(base + "/host_survived")) << results[0].output;
+    const size_t at = results[1].output.find("fuzz peer sent");
+    ASSERT_NE(at, std::string::npos) << results[1].output;
+    std::printf("%s\n", results[1].output.substr(at, results[1].output.find('\n', at) - at).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(When, ContestFuzzPeerNet, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool> &info) { return info.param ? "InTheVisualRound" : "InTheExchange"; });
 
 } // namespace
