@@ -67,6 +67,7 @@ TrapSprites *TrapSprites_New(u32 chars, u32 palette, u32 cells, u32 animations, 
     }
     // The field owns the OAM and the transfer managers.
     sprites->system->ownsOam = 0;
+    sprites->system->ownsTransfers = 0;
     sprites->manager = SpriteSystem_NewManager(sprites->system);
     SpriteSystem *system = sprites->system;
     SpriteManager *manager = sprites->manager;
@@ -127,9 +128,7 @@ void TrapSprites_Free(TrapSprites *sprites)
             SpriteSystem_UnloadPalette(sprites->manager, sprites->set);
             SpriteSystem_FreeManager(sprites->system, sprites->manager);
         }
-        // Not SpriteSystem_Free: the field's transfer managers and OAM stay.
-        CellTransfer_Free(sprites->system->cellTransferStates);
-        Heap_Free(sprites->system);
+        SpriteSystem_Free(sprites->system);
     }
     Heap_Free(sprites);
 }

@@ -199,6 +199,7 @@ void MakeSprites(UndergroundRadar *radar)
     }
     // The field owns the OAM and the transfer managers.
     radar->spriteSystem->ownsOam = 0;
+    radar->spriteSystem->ownsTransfers = 0;
     radar->spriteManager = SpriteSystem_NewManager(radar->spriteSystem);
     SpriteSystem *system = radar->spriteSystem;
     SpriteManager *manager = radar->spriteManager;

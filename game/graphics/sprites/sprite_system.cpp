@@ -298,8 +298,10 @@ void SpriteSystem_Free(SpriteSystem *system)
     }
     CellTransfer_Free(system->cellTransferStates);
     system->cellTransferStates = nullptr;
-    CharTransfer_Free();
-    PlttTransfer_Free();
+    if (system->ownsTransfers) {
+        CharTransfer_Free();
+        PlttTransfer_Free();
+    }
     if (system->ownsOam && GlobalOam_Exists()) {
         GlobalOam_Free();
     }

@@ -25,6 +25,9 @@ struct SpriteSystem {
     s32 heapId;
     s32 managerCount;
     u32 ownsOam;
+    // 0 when the character and palette transfer managers are another
+    // system's (the field's): freeing this one leaves them.
+    u32 ownsTransfers;
     CellTransferState *cellTransferStates;
     SpriteRenderer renderer;
 };

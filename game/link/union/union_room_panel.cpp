@@ -444,6 +444,7 @@ void MakeSprites(UnionPanel *panel)
     // The field owns the OAM and the transfer managers; the panel only
     // adds its list and resources.
     panel->spriteSystem->ownsOam = 0;
+    panel->spriteSystem->ownsTransfers = 0;
     panel->spriteManager = SpriteSystem_NewManager(panel->spriteSystem);
     SpriteSystem *system = panel->spriteSystem;
     SpriteManager *manager = panel->spriteManager;

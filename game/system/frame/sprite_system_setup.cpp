@@ -17,6 +17,7 @@ SpriteSystem *SpriteSystem_New(u32 heapId)
     system->heapId = static_cast<s32>(heapId);
     system->managerCount = 0;
     system->ownsOam = 1;
+    system->ownsTransfers = 1;
     return system;
 }
 

@@ -463,6 +463,32 @@ TEST_F(SpriteLayer, HeadersNeedTheirResources)
     SpriteSystem_Free(system);
 }
 
+// A screen's second sprite system on the field's managers (a radar, a panel)
+// is freed while the field goes on: the field's character and palette
+// managers must survive it, or every later load fails.
+TEST_F(SpriteLayer, ASystemOnAnotherSystemsManagersLeavesThemWhenFreed)
+{
+    SpriteSystem *field = SpriteSystem_New(kHeap);
+    SpriteRenderingTemplate rendering = Rendering();
+    SpriteCharTemplate chars = CharsTemplate();
+    SpriteSystem_InitRendering(field, &rendering, &chars, 16);
+    ASSERT_TRUE(CharTransfer_Exists());
+    ASSERT_TRUE(PlttTransfer_Exists());
+
+    SpriteSystem *guest = SpriteSystem_New(kHeap);
+    guest->ownsOam = 0;
+    guest->ownsTransfers = 0;
+    SpriteSystem_FreeManager(guest, SpriteSystem_NewManager(guest));
+    SpriteSystem_Free(guest);
+    EXPECT_TRUE(CharTransfer_Exists());
+    EXPECT_TRUE(PlttTransfer_Exists());
+    EXPECT_TRUE(GlobalOam_Exists());
+
+    SpriteSystem_Free(field);
+    EXPECT_FALSE(CharTransfer_Exists()) << "the owner still frees them";
+    EXPECT_FALSE(PlttTransfer_Exists());
+}
+
 // ---- Sprites ----
 
 class SpriteScene : public SpriteLayer {
