@@ -399,7 +399,9 @@ void DanceRound_ComputeTempo(DanceRoundState *state, const DanceMusicRow *music,
 u32 DanceRound_TurnStart(const DanceRoundState *state, u32 segments, u32 turn);
 // The clock the music's ticks give: (ticks x factor + 5,000) / 10,000 + 1.
 u32 DanceRound_ExpectedClock(u32 ticks, u32 factor);
-// One step of the beat clock with the music's tick count.
+// One step of the beat clock with the music's tick count: on time from the
+// count's clock to the next tick's, set back to the latter when past it,
+// set forward when two frames behind or one behind for 20 steps.
 void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks);
 // The clock's frames are the game's 30 a second: 2 V-blanks each at 60
 // game frames a second ("60Fps"), else 1.

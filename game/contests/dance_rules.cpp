@@ -262,8 +262,20 @@ void DanceRound_StepClock(ContestDanceRoundWork *round, u32 ticks)
     }
     const u32 expected = DanceRound_ExpectedClock(ticks, round->state.ticksFactor);
     round->musicClock = expected;
+    // The count is whole ticks, so the music has played up to a tick more
+    // than it shows: the clock is ahead of it only past the next tick's
+    // clock. Judged against the count alone, a clock stepping on time was
+    // set back whenever a tick fell just after its step.
+    const u32 latest = ticks == 0 || ticks == 0xFFFFFFFFu
+        ? expected
+        : std::max(expected, DanceRound_ExpectedClock(ticks + 1, round->state.ticksFactor));
     const u32 clock = static_cast<u32>(round->clock);
-    if (clock == expected) {
+    if (clock >= expected && clock <= latest) {
+        round->drift = 0;
+    } else if (clock > latest) {
+        // Set back no further than the music may be, so that a game that
+        // steps faster than the music holds the clock there.
+        round->clock = latest;
         round->drift = 0;
     } else if (round->drift > 18 || expected - clock > 1) {
         round->clock = expected;

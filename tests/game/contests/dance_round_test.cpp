@@ -323,6 +323,56 @@ TEST_F(DanceRulesTest, TheCooldownFramesAreTheMusicsWhateverTheVBlankRate)
     }
 }
 
+// The clock stepping on time, 30 a second, against a music started at any
+// point of a clock frame: the whole-tick count shows a tick late by up to a
+// tick's time, and that alone (row 5's 3.52 ticks a frame fall at a new
+// point of each frame) must not set the clock back. A music running really
+// slow or fast still moves it, and it stays within a frame of the music.
+TEST_F(DanceRulesTest, TheClockOnTimeIsNotSetBackByTheWholeTickCountButADriftStillMovesIt)
+{
+    struct Case {
+        u32 row;
+        double pace; // the music's seconds per second of the clock's
+        u32 fewest;  // resyncs after the intro in 20 s, over the phases
+        u32 most;
+    };
+    const Case cases[] = {
+        { 0, 1.0, 0, 1 }, { 1, 1.0, 0, 1 }, { 2, 1.0, 0, 1 }, { 3, 1.0, 0, 1 },
+        { 4, 1.0, 0, 1 }, { 5, 1.0, 0, 1 }, { 6, 1.0, 0, 1 },
+        // 1 % slow: the clock gains 6 frames in 20 s and is set back each.
+        { 5, 0.99, 5, 7 }, { 3, 0.99, 5, 7 },
+        // 1 % fast: the music gains 6 frames; each is caught up.
+        { 5, 1.01, 5, 7 }, { 3, 1.01, 5, 7 },
+    };
+    for (const Case &c : cases) {
+        UseRow(c.row, 0);
+        const u32 tempo = DanceRound_GetMusicRow(c.row)->tempo;
+        const u32 intro = round_.state.intro / 10000;
+        for (u64 phase = 0; phase < 33333; phase += 1111) {
+            SCOPED_TRACE(testing::Message() << "row " << c.row << ", pace " << c.pace << ", phase " << phase << " us");
+            std::memset(&round_.clock, 0, sizeof round_.clock);
+            round_.drift = 0;
+            round_.silentFrames = 0;
+            u32 resyncs = 0;
+            s64 worst = 0;
+            for (u64 k = 1; k <= 30 * 20; ++k) {
+                const u64 micros = static_cast<u64>(static_cast<double>(k * 1000000 / 30) * c.pace) + phase;
+                const u32 ticks = MusicTicksAtMicros(micros, tempo);
+                const s64 before = round_.clock;
+                DanceRound_StepClock(&round_, ticks);
+                if (before > intro) {
+                    resyncs += round_.clock != before + 1 ? 1 : 0;
+                    worst = std::max<s64>(worst,
+                        std::abs(round_.clock - DanceRound_ExpectedClock(ticks, round_.state.ticksFactor)));
+                }
+            }
+            EXPECT_GE(resyncs, c.fewest);
+            EXPECT_LE(resyncs, c.most);
+            EXPECT_LE(worst, 1);
+        }
+    }
+}
+
 // The input's cooldown after a press lasts P / 10,000 - 2 clock frames
 // however many game frames they take.
 TEST_F(DanceRulesTest, TheInputCooldownCountsClockFrames)
