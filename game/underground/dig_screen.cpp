@@ -38,6 +38,7 @@ constexpr u32 kFieldHeap = 4;
 // The box on the dig screen's layers: its window and frame tiles clear of the art.
 constexpr u16 kDigBoxWindowTile = 301;
 constexpr u16 kDigBoxFrameTile = 482;
+constexpr u8 kDigBoxPalette = 10;
 constexpr u32 kArtArchive = 52;
 constexpr u32 kPartsArchive = 55;
 constexpr u32 kAnimArchive = 64;
@@ -325,7 +326,7 @@ void CreateScreen()
         Graphics_LoadBgTilemap(kArtArchive, 2, sScreen->config, 0, 0, 0, 0, kHeap);
         Graphics_LoadPalette(kTrapArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, 320, 128, kHeap);
         Graphics_LoadPalette(kPartsArchive, kRockPaletteMember, GRAPHICS_PALETTE_MAIN_BG, 7 * 32, 32, kHeap);
-        UndergroundMessageBox_SetGraphics(Box(), sScreen->config, kDigBoxFrameTile, kDigBoxWindowTile);
+        UndergroundMessageBox_SetGraphics(Box(), sScreen->config, kDigBoxFrameTile, kDigBoxWindowTile, kDigBoxPalette);
     }
     SaveData *save = UndergroundField_GetSaveData(sScreen->fieldSystem);
     const TrainerInfo *trainer = save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;

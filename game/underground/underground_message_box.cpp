@@ -49,6 +49,7 @@ struct UndergroundMessageBox {
     SysTask *autoCloseTask;
     u16 windowTileBase;
     u16 frameTileBase;
+    u8 windowPalette;
     // Set by a slot setter: the next show formats the entry.
     u8 slotsChanged;
     u8 mark;
@@ -68,7 +69,6 @@ constexpr u8 kLeft = 2;
 constexpr u8 kTop = 19;
 constexpr u8 kWidth = 27;
 constexpr u8 kHeight = 4;
-constexpr u8 kPalette = 12;
 constexpr u8 kFramePalette = 10;
 constexpr u32 kAutoClosePriority = 100;
 constexpr u32 kFont = 1;
@@ -162,6 +162,7 @@ UndergroundMessageBox *UndergroundMessageBox_New(BgConfig *config, u32 bank, u32
     box->lastEntry = UNDERGROUND_BOX_NO_ENTRY;
     box->windowTileBase = UNDERGROUND_BOX_WINDOW_TILE;
     box->frameTileBase = UNDERGROUND_BOX_FRAME_TILE;
+    box->windowPalette = UNDERGROUND_BOX_PALETTE;
     Register(nullptr, box);
     return box;
 }
@@ -227,7 +228,7 @@ bool Show(UndergroundMessageBox *box, u32 entry, bool atOnce, bool autoClose)
     box->closeValue = 0;
     Underground_StopAllMessagePrinters();
     if (!Window_IsInUse(&box->window)) {
-        Window_Add(box->config, &box->window, kLayer, kLeft, kTop, kWidth, kHeight, kPalette, box->windowTileBase);
+        Window_Add(box->config, &box->window, kLayer, kLeft, kTop, kWidth, kHeight, box->windowPalette, box->windowTileBase);
     }
     if (!Window_IsInUse(&box->window)) {
         return false;
@@ -353,7 +354,7 @@ u32 UndergroundMessageBox_HasMark(const UndergroundMessageBox *box)
 }
 
 void UndergroundMessageBox_SetGraphics(UndergroundMessageBox *box, BgConfig *config, u16 frameTileBase,
-    u16 windowTileBase)
+    u16 windowTileBase, u8 windowPalette)
 {
     if (box == nullptr) {
         return;
@@ -366,6 +367,7 @@ void UndergroundMessageBox_SetGraphics(UndergroundMessageBox *box, BgConfig *con
     box->config = config;
     box->frameTileBase = frameTileBase;
     box->windowTileBase = windowTileBase;
+    box->windowPalette = windowPalette;
 }
 
 void Underground_StopAllMessagePrinters()
@@ -455,7 +457,7 @@ void UndergroundMessageBox_SetWord(UndergroundMessageBox *box, u32 slot, u32 ban
 void UndergroundMessageBox_Rebind(UndergroundMessageBox *box, BgConfig *config)
 {
     if (box != nullptr) {
-        UndergroundMessageBox_SetGraphics(box, config, box->frameTileBase, box->windowTileBase);
+        UndergroundMessageBox_SetGraphics(box, config, box->frameTileBase, box->windowTileBase, box->windowPalette);
     }
 }
 

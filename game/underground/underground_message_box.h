@@ -21,6 +21,7 @@ inline constexpr u32 UNDERGROUND_BOX_NO_ENTRY = 0xFFFFFFFF;
 inline constexpr u8 UNDERGROUND_BOX_NO_PRINTER = 0xFF;
 inline constexpr u16 UNDERGROUND_BOX_WINDOW_TILE = 813;
 inline constexpr u16 UNDERGROUND_BOX_FRAME_TILE = 994;
+inline constexpr u8 UNDERGROUND_BOX_PALETTE = 12;
 // The word banks the named slot setters read.
 inline constexpr u32 UNDERGROUND_WORDS_GOODS = 626;
 inline constexpr u32 UNDERGROUND_WORDS_ITEMS = 628;
@@ -89,9 +90,9 @@ u32 UndergroundMessageBox_PollPrinter(UndergroundMessageBox *box);
 void UndergroundMessageBox_SetMark(UndergroundMessageBox *box);
 u32 UndergroundMessageBox_HasMark(const UndergroundMessageBox *box);
 // Another layer set and tile bases (the dig screen's and back); closes the
-// box first.
+// box first. The dig screen keeps the font colours in another palette.
 void UndergroundMessageBox_SetGraphics(UndergroundMessageBox *box, BgConfig *config, u16 frameTileBase,
-    u16 windowTileBase);
+    u16 windowTileBase, u8 windowPalette = UNDERGROUND_BOX_PALETTE);
 // Stops the printer of every live box.
 void Underground_StopAllMessagePrinters();
 
