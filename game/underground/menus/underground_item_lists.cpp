@@ -118,7 +118,7 @@ void Describe(ListMenu *list, intptr_t value, u8)
     }
     const ListKindRow &kind = Kind(menu);
     if (value == kCancelRow) {
-        UndergroundMessageBox_ShowMessageHeld(box, kind.cancelDescription, true);
+        UndergroundMessageBox_ShowEntryAtOnce(box, kind.cancelDescription, 0, nullptr);
         return;
     }
     const u32 id = Underground_GetBagItem(Block(menu), kind.bag, static_cast<u32>(value));
@@ -126,7 +126,7 @@ void Describe(ListMenu *list, intptr_t value, u8)
         UndergroundMessageBox_Close(box);
         return;
     }
-    UndergroundMessageBox_ShowMessageHeld(box, id + kind.descriptionOffset, true);
+    UndergroundMessageBox_ShowEntryAtOnce(box, id + kind.descriptionOffset, 0, nullptr);
 }
 
 void Move(void *data, u32 from, u32 onto)
@@ -297,7 +297,7 @@ void ChooseItem(UndergroundMenu *menu, u32 index)
     OpenSubmenu(menu, *kind.submenu);
     UndergroundMessageBox *box = Underground_GetMenuMessageBox();
     SetName(box, 2, kind, id);
-    UndergroundMessageBox_ShowMessageHeld(box, kEntryWhatToDo, true);
+    UndergroundMessageBox_ShowEntryAtOnce(box, kEntryWhatToDo, 0, nullptr);
     menu->state = kind.actionState;
 }
 
@@ -305,7 +305,7 @@ void ShowOutcome(UndergroundMenu *menu, u32 slot, u32 id, u32 entry)
 {
     UndergroundMessageBox *box = Underground_GetMenuMessageBox();
     SetName(box, slot, Kind(menu), id);
-    UndergroundMessageBox_ShowMessageHeld(box, entry, false);
+    UndergroundMessageBox_ShowEntry(box, entry, 0, nullptr);
     menu->returnState = Kind(menu).inputState;
     menu->state = UNDERGROUND_MENU_MESSAGE;
 }

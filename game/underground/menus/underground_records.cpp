@@ -63,9 +63,10 @@ u32 Capped(u32 word)
     return value < UNDERGROUND_RECORD_MAX ? value : UNDERGROUND_RECORD_MAX;
 }
 
-void UnblockAfterMessage(u32)
+s32 UnblockAfterMessage(s32)
 {
     CommPlayer_RestartInput();
+    return 0;
 }
 
 void PrintAt(Window *window, String *text, u32 x, u32 y)
@@ -271,14 +272,13 @@ void UndergroundRecords_ShowRecordMessage(u32 entry)
     UndergroundMessageBox *box = Underground_GetBaseMessageBox();
     CommPlayer_StopInput();
     UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_RECORDS);
-    UndergroundMessageBox_SetNumber(box, kTextSlot,
-        UndergroundRecords_GetTableCounter(sRecords->own, entry - UNDERGROUND_FIRST_RECORD_MESSAGE), 6);
-    if (UndergroundMessageBox_ShowMessage(box, entry) == 0) {
+    UndergroundMessageBox_SetNumber6DigitsSlot6(box,
+        UndergroundRecords_GetTableCounter(sRecords->own, entry - UNDERGROUND_FIRST_RECORD_MESSAGE));
+    UndergroundMessageBox_ShowEntry(box, entry, 1, UnblockAfterMessage);
+    if (UndergroundMessageBox_IsOpen(box) == 0) {
         // Nothing shown: nothing would ever close it and give input back.
         CommPlayer_RestartInput();
-        return;
     }
-    UndergroundMessageBox_SetCloseCallback(box, UnblockAfterMessage, 0);
 }
 
 u32 UndergroundRecords_ShowProfileWindow(BgConfig *config, const TrainerInfo *profile, UndergroundProfileClosed closed,

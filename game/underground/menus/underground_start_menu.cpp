@@ -129,11 +129,11 @@ void AskLeave(UndergroundMenu *menu)
     const bool known = UndergroundField_GetAvatarTile(Field(menu), &x, &z, &facing);
     UndergroundMessageBox *box = Underground_GetMenuMessageBox();
     if (!known || Underground_IsNearMapEdge(x, z) != 0) {
-        UndergroundMessageBox_ShowMessageHeld(box, kEntryNearEdge, false);
+        UndergroundMessageBox_ShowEntry(box, kEntryNearEdge, 0, nullptr);
         menu->state = UNDERGROUND_MENU_REFUSED;
         return;
     }
-    UndergroundMessageBox_ShowMessageHeld(box, kEntryLeave, false);
+    UndergroundMessageBox_ShowEntry(box, kEntryLeave, 0, nullptr);
     menu->state = UNDERGROUND_MENU_LEAVE_ASK;
 }
 
@@ -466,7 +466,7 @@ void Underground_OpenFlagPrompt(UndergroundMenuNotify notify, FieldSystem *field
         return;
     }
     CommPlayer_StopInput();
-    UndergroundMessageBox_ShowMessageHeld(Underground_GetNoticeMessageBox(), kNoticeFlagPrompt, false);
+    UndergroundMessageBox_ShowEntry(Underground_GetNoticeMessageBox(), kNoticeFlagPrompt, 0, nullptr);
     menu->state = FLAG_PROMPT_WAIT;
     UndergroundMenu_Register(menu, FlagPromptTask);
 }

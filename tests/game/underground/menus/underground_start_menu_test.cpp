@@ -712,4 +712,16 @@ TEST_F(UndergroundBoxesTest, NewGraphicsCloseTheBoxAndItsWindowComesBackOnTheNew
     UndergroundMessageBox_Close(box);
 }
 
+TEST_F(UndergroundBoxesTest, ARecordMessageStopsInputAndAClosesItOncePrinted)
+{
+    UndergroundRecords_ShowRecordMessage(35);
+    EXPECT_TRUE(InputStopped());
+    EXPECT_EQ(UndergroundMessageBox_GetBank(Box(2)), UNDERGROUND_BANK_RECORDS);
+    WaitPrinted(2);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 1u);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped());
+}
+
 } // namespace
