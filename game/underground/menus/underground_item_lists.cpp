@@ -3,6 +3,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/bag.h"
 #include "game/data/underground/underground_goods.h"
+#include "game/link/comm_session.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -390,7 +391,11 @@ void UndergroundList_Reopen(UndergroundMenu *menu)
 
 void UndergroundList_ProcessInput(UndergroundMenu *menu)
 {
-    const intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    // A link that is ending closes the lists (not the action submenus).
+    if (Comm_IsClosingRequested() != 0) {
+        result = MENU_CANCELLED;
+    }
     if (result == MENU_NOTHING_CHOSEN) {
         return;
     }
@@ -431,7 +436,11 @@ void UndergroundList_ProcessAction(UndergroundMenu *menu)
 
 void UndergroundList_ProcessChooser(UndergroundMenu *menu)
 {
-    const intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    // A link that is ending closes the lists (not the action submenus).
+    if (Comm_IsClosingRequested() != 0) {
+        result = MENU_CANCELLED;
+    }
     if (result == MENU_NOTHING_CHOSEN) {
         return;
     }

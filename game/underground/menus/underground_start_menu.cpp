@@ -1,6 +1,7 @@
 #include "game/underground/menus/underground_menu.h"
 
 #include "game/data/underground/underground_block.h"
+#include "game/link/comm_session.h"
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -161,6 +162,9 @@ void ProcessStartMenu(UndergroundMenu *menu)
             UndergroundMenuIcons_Move(menu, oldRow, sStartRow);
         }
         UndergroundMenuIcons_Update(menu, sStartRow);
+    }
+    if (Comm_IsClosingRequested() != 0) {
+        result = MENU_CANCELLED;
     }
     if (result == MENU_CANCELLED) {
         menu->state = UNDERGROUND_MENU_CLOSE;

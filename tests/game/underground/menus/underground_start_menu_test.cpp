@@ -9,6 +9,7 @@
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/link/comm_session.h"
 #include "game/link/room/comm_player.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
@@ -722,6 +723,43 @@ TEST_F(UndergroundBoxesTest, ARecordMessageStopsInputAndAClosesItOncePrinted)
     Frame({ SIM_BUTTON_A });
     EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
     EXPECT_FALSE(InputStopped());
+}
+
+TEST_F(UndergroundStartMenuTest, AnEndingLinkClosesTheStartMenuTheListsAndTheChooser)
+{
+    constexpr s32 kChooser = -1;
+    constexpr s32 kStartMenu = -2;
+    struct Case {
+        const char *name;
+        s32 row;
+    };
+    const Case cases[] = {
+        { "start menu", kStartMenu },
+        { "traps list", 0 },
+        { "goods list", 2 },
+        { "goods chooser", kChooser },
+    };
+    for (const Case &c : cases) {
+        if (c.row == kStartMenu) {
+            Open();
+        } else if (c.row == kChooser) {
+            Underground_ChooseCarriedGoods(Notify, test::SeamFieldSystem());
+        } else {
+            OpenRow(static_cast<u32>(c.row));
+        }
+        Frame();
+        ASSERT_EQ(Underground_IsMenuOpen(), 1u) << c.name;
+        CommSession_Start(0);
+        Frame();
+        EXPECT_EQ(Underground_IsMenuOpen(), 1u) << "a running link alone, " << c.name;
+        CommSession_BeginShutdown();
+        for (u32 i = 0; i < 4 && Underground_IsMenuOpen() != 0; i++) {
+            Frame();
+        }
+        EXPECT_EQ(Underground_IsMenuOpen(), 0u) << c.name;
+        CommSession_End();
+        EXPECT_EQ(Comm_IsClosingRequested(), 0u);
+    }
 }
 
 } // namespace
