@@ -237,6 +237,11 @@ bool CommSession_IsShuttingDown()
     return sSession.shuttingDown;
 }
 
+u32 Comm_IsClosingRequested()
+{
+    return sSession.running && sSession.shuttingDown ? 1 : 0;
+}
+
 void CommSession_SetRequestedService(u32 service)
 {
     if (sSession.running) {

@@ -83,6 +83,8 @@ u32 CommSession_IsSyncReached(u32 point);
 // no context of its own exists.
 void CommSession_BeginShutdown();
 bool CommSession_IsShuttingDown();
+// 1 while a running link is ending: open menus close as if cancelled.
+u32 Comm_IsClosingRequested();
 void CommSession_SetRequestedService(u32 service);
 u32 CommSession_GetRequestedService();
 void CommSession_ReturnToIdle();

@@ -36,6 +36,10 @@ constexpr u32 kHeap = 29;
 constexpr u32 kParentHeap = 3;
 constexpr u32 kHeapSize = 0x50000;
 constexpr u32 kFieldHeap = 4;
+// The box on the dig screen's layers: its window and frame tiles clear of the art.
+constexpr u16 kDigBoxWindowTile = 301;
+constexpr u16 kDigBoxFrameTile = 482;
+constexpr u8 kDigBoxPalette = 10;
 constexpr u32 kArtArchive = 52;
 constexpr u32 kPartsArchive = 55;
 constexpr u32 kAnimArchive = 64;
@@ -323,7 +327,7 @@ void CreateScreen()
         Graphics_LoadBgTilemap(kArtArchive, 2, sScreen->config, 0, 0, 0, 0, kHeap);
         Graphics_LoadPalette(kTrapArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, 320, 128, kHeap);
         Graphics_LoadPalette(kPartsArchive, kRockPaletteMember, GRAPHICS_PALETTE_MAIN_BG, 7 * 32, 32, kHeap);
-        UndergroundMessageBox_Rebind(Box(), sScreen->config);
+        UndergroundMessageBox_SetGraphics(Box(), sScreen->config, kDigBoxFrameTile, kDigBoxWindowTile, kDigBoxPalette);
     }
     SaveData *save = UndergroundField_GetSaveData(sScreen->fieldSystem);
     const TrainerInfo *trainer = save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
@@ -364,7 +368,7 @@ void DestroyScreen()
     // The field draws its map with the main engine on the upper screen.
     Display_SetTopEngine(1);
     if (sScreen->config != nullptr) {
-        UndergroundMessageBox_Rebind(Box(), nullptr);
+        UndergroundMessageBox_SetGraphics(Box(), nullptr, UNDERGROUND_BOX_FRAME_TILE, UNDERGROUND_BOX_WINDOW_TILE);
         for (u32 i = 0; i < 4; i++) {
             Bg_FreeTilemapBuffer(sScreen->config, i);
         }
@@ -801,7 +805,8 @@ void StateFinish(DigScreen *s)
     // The map made its layers anew: every box prints on them again.
     UndergroundVisit *visit = UndergroundVisit_Get();
     for (u32 i = 0; visit != nullptr && i < UNDERGROUND_BOXES; i++) {
-        UndergroundMessageBox_Rebind(visit->boxes[i], UndergroundField_GetBgConfig(s->fieldSystem));
+        UndergroundMessageBox_SetGraphics(visit->boxes[i], UndergroundField_GetBgConfig(s->fieldSystem),
+            UNDERGROUND_BOX_FRAME_TILE, UNDERGROUND_BOX_WINDOW_TILE);
     }
     CommPlayer_Resume();
     UndergroundBases_Resume();

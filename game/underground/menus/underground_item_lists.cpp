@@ -3,6 +3,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/bag.h"
 #include "game/data/underground/underground_goods.h"
+#include "game/link/comm_session.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -118,7 +119,7 @@ void Describe(ListMenu *list, intptr_t value, u8)
     }
     const ListKindRow &kind = Kind(menu);
     if (value == kCancelRow) {
-        UndergroundMessageBox_ShowMessageHeld(box, kind.cancelDescription, true);
+        UndergroundMessageBox_ShowEntryAtOnce(box, kind.cancelDescription, 0, nullptr);
         return;
     }
     const u32 id = Underground_GetBagItem(Block(menu), kind.bag, static_cast<u32>(value));
@@ -126,7 +127,7 @@ void Describe(ListMenu *list, intptr_t value, u8)
         UndergroundMessageBox_Close(box);
         return;
     }
-    UndergroundMessageBox_ShowMessageHeld(box, id + kind.descriptionOffset, true);
+    UndergroundMessageBox_ShowEntryAtOnce(box, id + kind.descriptionOffset, 0, nullptr);
 }
 
 void Move(void *data, u32 from, u32 onto)
@@ -297,7 +298,7 @@ void ChooseItem(UndergroundMenu *menu, u32 index)
     OpenSubmenu(menu, *kind.submenu);
     UndergroundMessageBox *box = Underground_GetMenuMessageBox();
     SetName(box, 2, kind, id);
-    UndergroundMessageBox_ShowMessageHeld(box, kEntryWhatToDo, true);
+    UndergroundMessageBox_ShowEntryAtOnce(box, kEntryWhatToDo, 0, nullptr);
     menu->state = kind.actionState;
 }
 
@@ -305,7 +306,7 @@ void ShowOutcome(UndergroundMenu *menu, u32 slot, u32 id, u32 entry)
 {
     UndergroundMessageBox *box = Underground_GetMenuMessageBox();
     SetName(box, slot, Kind(menu), id);
-    UndergroundMessageBox_ShowMessageHeld(box, entry, false);
+    UndergroundMessageBox_ShowEntry(box, entry, 0, nullptr);
     menu->returnState = Kind(menu).inputState;
     menu->state = UNDERGROUND_MENU_MESSAGE;
 }
@@ -390,7 +391,11 @@ void UndergroundList_Reopen(UndergroundMenu *menu)
 
 void UndergroundList_ProcessInput(UndergroundMenu *menu)
 {
-    const intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    // A link that is ending closes the lists (not the action submenus).
+    if (Comm_IsClosingRequested() != 0) {
+        result = MENU_CANCELLED;
+    }
     if (result == MENU_NOTHING_CHOSEN) {
         return;
     }
@@ -431,7 +436,11 @@ void UndergroundList_ProcessAction(UndergroundMenu *menu)
 
 void UndergroundList_ProcessChooser(UndergroundMenu *menu)
 {
-    const intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    intptr_t result = menu->list != nullptr ? MovableListMenu_ProcessInput(menu->list) : MENU_CANCELLED;
+    // A link that is ending closes the lists (not the action submenus).
+    if (Comm_IsClosingRequested() != 0) {
+        result = MENU_CANCELLED;
+    }
     if (result == MENU_NOTHING_CHOSEN) {
         return;
     }

@@ -19,6 +19,7 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "game/underground/menus/underground_boxes.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_visit.h"
@@ -63,9 +64,10 @@ u32 Capped(u32 word)
     return value < UNDERGROUND_RECORD_MAX ? value : UNDERGROUND_RECORD_MAX;
 }
 
-void UnblockAfterMessage(u32)
+s32 UnblockAfterMessage(s32)
 {
     CommPlayer_RestartInput();
+    return 0;
 }
 
 void PrintAt(Window *window, String *text, u32 x, u32 y)
@@ -271,14 +273,13 @@ void UndergroundRecords_ShowRecordMessage(u32 entry)
     UndergroundMessageBox *box = Underground_GetBaseMessageBox();
     CommPlayer_StopInput();
     UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_RECORDS);
-    UndergroundMessageBox_SetNumber(box, kTextSlot,
-        UndergroundRecords_GetTableCounter(sRecords->own, entry - UNDERGROUND_FIRST_RECORD_MESSAGE), 6);
-    if (UndergroundMessageBox_ShowMessage(box, entry) == 0) {
+    UndergroundMessageBox_SetNumber6DigitsSlot6(box,
+        UndergroundRecords_GetTableCounter(sRecords->own, entry - UNDERGROUND_FIRST_RECORD_MESSAGE));
+    UndergroundMessageBox_ShowEntry(box, entry, 1, UnblockAfterMessage);
+    if (UndergroundMessageBox_IsOpen(box) == 0) {
         // Nothing shown: nothing would ever close it and give input back.
         CommPlayer_RestartInput();
-        return;
     }
-    UndergroundMessageBox_SetCloseCallback(box, UnblockAfterMessage, 0);
 }
 
 u32 UndergroundRecords_ShowProfileWindow(BgConfig *config, const TrainerInfo *profile, UndergroundProfileClosed closed,
@@ -354,4 +355,121 @@ u32 UndergroundRecords_GetShownRankEntry()
 u32 UndergroundRecords_GetShownCounter(u32 row)
 {
     return sRecords != nullptr && row < UNDERGROUND_PROFILE_ROWS ? sRecords->shownCounters[row] : 0;
+}
+
+struct UndergroundFlagRecordsWindow {
+    Window window;
+    UndergroundProfileClosed closed;
+    void *userData;
+    u32 count;
+    u32 rowEntries[UNDERGROUND_FLAG_RECORDS_ROWS];
+};
+
+namespace {
+
+constexpr u32 kFlagRecordsBank = 639;
+constexpr u32 kEntryOwnerName = 16;
+constexpr u32 kEntryOwnerId = 17;
+constexpr u32 kEntryNoOwnerName = 51;
+constexpr u32 kEntryNoOwnerId = 52;
+
+void DrawFlagRecords(UndergroundFlagRecordsWindow *records, const TrainerInfo *player)
+{
+    records->count = sRecords->own != nullptr ? Capped(sRecords->own->words[kFlagCounter]) : 0;
+    for (u32 i = 0; i < UNDERGROUND_FLAG_RECORDS_ROWS; i++) {
+        records->rowEntries[i] = UndergroundFlags_GetDelivered(i) != nullptr ? kEntryOwnerName : kEntryNoOwnerName;
+    }
+    MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, kFlagRecordsBank, kWindowHeap);
+    StringTemplate *words = StringTemplate_New(kWindowHeap);
+    if (loader != nullptr && words != nullptr) {
+        Window *window = &records->window;
+        if (player != nullptr) {
+            StringTemplate_SetPlayerName(words, 1, player);
+        }
+        PrintEntry(window, loader, words, 12, 2, 1);
+        PrintEntry(window, loader, words, 13, 2, 18);
+        StringTemplate_SetNumber(words, kTextSlot, static_cast<s32>(records->count), 6, NUMBER_FILL_SPACES, 1);
+        PrintEntry(window, loader, words, 14, 102, 18);
+        PrintEntry(window, loader, words, 15, 2, 52);
+        for (u32 i = 0; i < UNDERGROUND_FLAG_RECORDS_ROWS; i++) {
+            const u32 y = 69 + 17 * i;
+            const TrainerInfo *owner = UndergroundFlags_GetDelivered(i);
+            if (owner == nullptr) {
+                PrintEntry(window, loader, words, kEntryNoOwnerName, 2, y);
+                PrintEntry(window, loader, words, kEntryNoOwnerId, 102, y);
+                continue;
+            }
+            StringTemplate_SetPlayerName(words, 0, owner);
+            PrintEntry(window, loader, words, kEntryOwnerName, 2, y);
+            StringTemplate_SetNumber(words, 5, static_cast<s32>(TrainerInfo_GetId(owner) & 0xFFFF), 5,
+                NUMBER_FILL_ZEROS, 1);
+            PrintEntry(window, loader, words, kEntryOwnerId, 102, y);
+        }
+    }
+    if (words != nullptr) {
+        StringTemplate_Free(words);
+    }
+    if (loader != nullptr) {
+        MessageLoader_Free(loader);
+    }
+}
+
+} // namespace
+
+UndergroundFlagRecordsWindow *UndergroundRecords_ShowFlagRecordsWindow(BgConfig *config, const TrainerInfo *player,
+    UndergroundProfileClosed closed, void *userData)
+{
+    if (sRecords == nullptr) {
+        return nullptr;
+    }
+    auto *records = static_cast<UndergroundFlagRecordsWindow *>(
+        Heap_AllocFromHead(kWindowHeap, sizeof(UndergroundFlagRecordsWindow)));
+    if (records == nullptr) {
+        return nullptr;
+    }
+    std::memset(records, 0, sizeof *records);
+    Window_Init(&records->window);
+    records->closed = closed;
+    records->userData = userData;
+    if (config != nullptr) {
+        Window_Add(config, &records->window, 3, 4, 2, 24, 19, 13, 1);
+    }
+    if (Window_IsInUse(&records->window)) {
+        WindowFrame_DrawStandard(&records->window, 1, 985, 11);
+        Window_FillColor(&records->window, 15);
+    }
+    DrawFlagRecords(records, player);
+    if (Window_IsInUse(&records->window)) {
+        Window_ScheduleCopyToVram(&records->window);
+    }
+    Sound_PlayEffect(kSoundOpen);
+    return records;
+}
+
+void UndergroundRecords_CloseFlagRecordsWindow(UndergroundFlagRecordsWindow *records)
+{
+    if (records == nullptr) {
+        return;
+    }
+    if (Window_IsInUse(&records->window)) {
+        WindowFrame_ClearStandard(&records->window, 1);
+        Window_ClearAndCopyToVram(&records->window);
+        Window_Remove(&records->window);
+    }
+    UndergroundProfileClosed closed = records->closed;
+    void *userData = records->userData;
+    Heap_Free(records);
+    if (closed != nullptr) {
+        closed(userData);
+    }
+}
+
+u32 UndergroundRecords_GetFlagRecordsRowEntry(const UndergroundFlagRecordsWindow *records, u32 row)
+{
+    return records != nullptr && row < UNDERGROUND_FLAG_RECORDS_ROWS ? records->rowEntries[row] : 0;
+}
+
+u32 UndergroundRecords_GetFlagRecordsCount(const UndergroundFlagRecordsWindow *records)
+{
+    return records != nullptr ? records->count : 0;
 }

@@ -61,3 +61,19 @@ u32 UndergroundRecords_IsWindowOpen();
 // of its seven rows.
 u32 UndergroundRecords_GetShownRankEntry();
 u32 UndergroundRecords_GetShownCounter(u32 row);
+
+// The own flag records (bank 639): the player's name, the flags taken (own
+// counter 14) and the owners of the last five flags delivered, each row
+// "none" (entries 51 and 52) past the kept ones. Its owner closes it (the
+// base PC on A or B), which calls the callback. Null without the state or
+// room; any number may be open.
+struct UndergroundFlagRecordsWindow;
+inline constexpr u32 UNDERGROUND_FLAG_RECORDS_ROWS = 5;
+UndergroundFlagRecordsWindow *UndergroundRecords_ShowFlagRecordsWindow(BgConfig *config, const TrainerInfo *player,
+    UndergroundProfileClosed closed, void *userData);
+void UndergroundRecords_CloseFlagRecordsWindow(UndergroundFlagRecordsWindow *window);
+// What a row drew at its left: 16 (an owner's name) or 51 (none); 0 past
+// the rows or for a null window.
+u32 UndergroundRecords_GetFlagRecordsRowEntry(const UndergroundFlagRecordsWindow *window, u32 row);
+// The flags-taken count it quoted.
+u32 UndergroundRecords_GetFlagRecordsCount(const UndergroundFlagRecordsWindow *window);

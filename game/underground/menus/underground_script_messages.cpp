@@ -45,9 +45,8 @@ u8 UndergroundScript_ShowBaseMessage(u32 entry)
         return UNDERGROUND_SCRIPT_NO_PRINTER;
     }
     UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_PEOPLE);
-    UndergroundMessageBox_SetPlayerName(box, 0, OwnProfile());
-    UndergroundMessageBox_ShowMessageHeld(box, entry, false);
-    return UndergroundMessageBox_GetPrinterId(box);
+    UndergroundMessageBox_SetPlayerNameSlot0(box, OwnProfile());
+    return UndergroundMessageBox_ShowEntry(box, entry, 0, nullptr);
 }
 
 void UndergroundScript_CloseBaseMessage()

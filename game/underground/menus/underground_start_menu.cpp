@@ -1,6 +1,7 @@
 #include "game/underground/menus/underground_menu.h"
 
 #include "game/data/underground/underground_block.h"
+#include "game/link/comm_session.h"
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -129,11 +130,11 @@ void AskLeave(UndergroundMenu *menu)
     const bool known = UndergroundField_GetAvatarTile(Field(menu), &x, &z, &facing);
     UndergroundMessageBox *box = Underground_GetMenuMessageBox();
     if (!known || Underground_IsNearMapEdge(x, z) != 0) {
-        UndergroundMessageBox_ShowMessageHeld(box, kEntryNearEdge, false);
+        UndergroundMessageBox_ShowEntry(box, kEntryNearEdge, 0, nullptr);
         menu->state = UNDERGROUND_MENU_REFUSED;
         return;
     }
-    UndergroundMessageBox_ShowMessageHeld(box, kEntryLeave, false);
+    UndergroundMessageBox_ShowEntry(box, kEntryLeave, 0, nullptr);
     menu->state = UNDERGROUND_MENU_LEAVE_ASK;
 }
 
@@ -161,6 +162,9 @@ void ProcessStartMenu(UndergroundMenu *menu)
             UndergroundMenuIcons_Move(menu, oldRow, sStartRow);
         }
         UndergroundMenuIcons_Update(menu, sStartRow);
+    }
+    if (Comm_IsClosingRequested() != 0) {
+        result = MENU_CANCELLED;
     }
     if (result == MENU_CANCELLED) {
         menu->state = UNDERGROUND_MENU_CLOSE;
@@ -466,7 +470,7 @@ void Underground_OpenFlagPrompt(UndergroundMenuNotify notify, FieldSystem *field
         return;
     }
     CommPlayer_StopInput();
-    UndergroundMessageBox_ShowMessageHeld(Underground_GetNoticeMessageBox(), kNoticeFlagPrompt, false);
+    UndergroundMessageBox_ShowEntry(Underground_GetNoticeMessageBox(), kNoticeFlagPrompt, 0, nullptr);
     menu->state = FLAG_PROMPT_WAIT;
     UndergroundMenu_Register(menu, FlagPromptTask);
 }

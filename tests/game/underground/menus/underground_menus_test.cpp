@@ -13,6 +13,7 @@
 #include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/menus/underground_records.h"
 #include "game/underground/menus/underground_script_messages.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_visit.h"
 #include "support/save_fixture.h"
@@ -292,6 +293,51 @@ TEST_F(UndergroundMenusTest, TheVisitMakesAndFreesTheSelectionAndRecords)
     EXPECT_EQ(Underground_AddTrapItem(3), 0u);
     EXPECT_EQ(UndergroundRecords_ShowProfileWindow(nullptr, nullptr, nullptr, nullptr, 1), 0u);
     EXPECT_EQ(Underground_GetBaseMessageBox(), nullptr);
+}
+
+TEST_F(UndergroundMenusTest, TheFlagRecordsShowTheDeliveredOwnersAndNoneForTheRest)
+{
+    UndergroundRecords *own = SaveData_GetUndergroundRecords(save_);
+    own->words[14] = 0xFFFFF; // shown at most 999,999
+    static u32 closes;
+    closes = 0;
+    const auto closed = [](void *) { closes++; };
+    for (u32 i = 1; i < 4; i++) {
+        s_.profiles[i] = {};
+        s_.profiles[i].id = 1000 + i;
+        s_.hasProfile[i] = true;
+    }
+    struct Case {
+        u32 delivered;
+        std::vector<u32> rows;
+    };
+    const Case cases[] = {
+        { 0, { 51, 51, 51, 51, 51 } },
+        { 2, { 16, 16, 51, 51, 51 } },
+        { 6, { 16, 16, 16, 16, 16 } },
+    };
+    u32 delivered = 0;
+    for (const Case &c : cases) {
+        for (; delivered < c.delivered; delivered++) {
+            ASSERT_EQ(UndergroundFlags_Give(0, 1 + delivered % 3), 1u) << delivered;
+            const u8 data[3] = { UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0 };
+            UndergroundFlags_HandleEvent(0, 3, data, nullptr);
+        }
+        UndergroundFlagRecordsWindow *window =
+            UndergroundRecords_ShowFlagRecordsWindow(nullptr, SaveData_GetTrainerInfo(save_), closed, nullptr);
+        ASSERT_NE(window, nullptr);
+        std::vector<u32> rows;
+        for (u32 i = 0; i < UNDERGROUND_FLAG_RECORDS_ROWS; i++) {
+            rows.push_back(UndergroundRecords_GetFlagRecordsRowEntry(window, i));
+        }
+        EXPECT_EQ(rows, c.rows) << c.delivered << " delivered";
+        EXPECT_EQ(UndergroundRecords_GetFlagRecordsRowEntry(window, UNDERGROUND_FLAG_RECORDS_ROWS), 0u);
+        EXPECT_EQ(UndergroundRecords_GetFlagRecordsCount(window), 999'999u);
+        UndergroundRecords_CloseFlagRecordsWindow(window);
+    }
+    EXPECT_EQ(closes, 3u);
+    UndergroundRecords_CloseFlagRecordsWindow(nullptr);
+    EXPECT_EQ(closes, 3u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/link/comm_session.h"
 #include "game/link/room/comm_player.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
@@ -520,6 +521,245 @@ TEST_F(UndergroundBoxesTest, TheSameBankKeepsTheLoaderAndAnUnreadableBankShowsAn
     EXPECT_NE(UndergroundMessageBox_GetLoader(box), nullptr) << "a readable bank loads again";
     EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
     UndergroundMessageBox_Close(box);
+}
+
+} // namespace
+
+namespace {
+
+u32 sEntryCalls;
+s32 sEntryValue;
+s32 CountEntryClose(s32 value)
+{
+    sEntryCalls++;
+    sEntryValue = value;
+    return value + 1;
+}
+
+// The text of a box as game codes.
+test::Codes Text(UndergroundMessageBox *box)
+{
+    const String *text = UndergroundMessageBox_GetText(box);
+    const u16 *chars = String_GetChars(text);
+    return test::Codes(chars, chars + String_GetLength(text));
+}
+
+TEST_F(UndergroundBoxesTest, EachCloseModeCallsTheCallbackOnceAndOnlyTheFirstKeepsTheWindow)
+{
+    struct Case {
+        u32 mode;
+        u32 windowKept;
+    };
+    const Case cases[] = {
+        { UNDERGROUND_BOX_CLOSE_KEEP_WINDOW, 1 },
+        { UNDERGROUND_BOX_CLOSE_REMOVE_AT_ONCE, 0 },
+        { UNDERGROUND_BOX_CLOSE_REMOVE_SCHEDULED, 0 },
+        { 7, 0 },
+    };
+    for (const Case &c : cases) {
+        sEntryCalls = 0;
+        UndergroundMessageBox *box = Box(3);
+        UndergroundMessageBox_ShowEntryWithValue(box, 4, 0, CountEntryClose, 40 + c.mode);
+        ASSERT_EQ(UndergroundMessageBox_IsOpen(box), 1u) << c.mode;
+        EXPECT_EQ(UndergroundMessageBox_CloseWithMode(box, c.mode), static_cast<s32>(41 + c.mode)) << c.mode;
+        EXPECT_EQ(sEntryValue, static_cast<s32>(40 + c.mode)) << c.mode;
+        EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 0u) << c.mode;
+        EXPECT_EQ(UndergroundMessageBox_HasWindow(box), c.windowKept) << c.mode;
+        EXPECT_EQ(UndergroundMessageBox_CloseWithMode(box, c.mode), 0) << "a closed box " << c.mode;
+        EXPECT_EQ(sEntryCalls, 1u) << c.mode;
+        // The next show prints over a kept window.
+        UndergroundMessageBox_ShowEntryAtOnce(box, 5, 0, nullptr);
+        EXPECT_EQ(UndergroundMessageBox_HasWindow(box), 1u) << c.mode;
+        UndergroundMessageBox_Close(box);
+        EXPECT_EQ(UndergroundMessageBox_HasWindow(box), 0u) << c.mode;
+        EXPECT_EQ(sEntryCalls, 1u) << "the next show forgot the callback " << c.mode;
+    }
+}
+
+TEST_F(UndergroundBoxesTest, TheAutoCloseWaitsForThePrinterThenAAndASecondShowLeavesOneTask)
+{
+    sEntryCalls = 0;
+    UndergroundMessageBox *box = Box(0);
+    const u8 first = UndergroundMessageBox_ShowEntry(box, 4, 1, CountEntryClose);
+    EXPECT_NE(first, UNDERGROUND_BOX_NO_PRINTER);
+    // The second show closes the first (its callback runs) and replaces its
+    // task.
+    UndergroundMessageBox_ShowEntryWithValue(box, 5, 1, CountEntryClose, 9);
+    EXPECT_EQ(sEntryCalls, 1u);
+    EXPECT_EQ(sEntryValue, 0);
+    EXPECT_EQ(UndergroundMessageBox_HasWindow(box), 1u) << "closed keeping its window";
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u) << "A while printing";
+    WaitPrinted(0);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 0u);
+    EXPECT_EQ(sEntryCalls, 2u);
+    EXPECT_EQ(sEntryValue, 9);
+    EXPECT_EQ(UndergroundMessageBox_HasWindow(box), 0u);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(sEntryCalls, 2u) << "no task left behind";
+
+    // Without auto-close, A leaves the box to its owner.
+    UndergroundMessageBox_ShowEntry(box, 4, 0, nullptr);
+    WaitPrinted(0);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u);
+    UndergroundMessageBox_Close(box);
+}
+
+TEST_F(UndergroundBoxesTest, AtOnceCountsAsNotPrintingAndThePollForgetsAFinishedPrinter)
+{
+    UndergroundMessageBox *box = Box(0);
+    EXPECT_EQ(UndergroundMessageBox_ShowEntryAtOnce(box, 4, 0, nullptr), UNDERGROUND_BOX_NO_PRINTER);
+    EXPECT_EQ(UndergroundMessageBox_IsPrinting(box), 0u);
+    EXPECT_EQ(UndergroundMessageBox_PollPrinter(box), 0u);
+    const u8 printer = UndergroundMessageBox_ShowEntry(box, 5, 0, nullptr);
+    ASSERT_NE(printer, UNDERGROUND_BOX_NO_PRINTER) << "the stored speed again";
+    EXPECT_EQ(UndergroundMessageBox_PollPrinter(box), 1u);
+    EXPECT_EQ(UndergroundMessageBox_GetPrinterId(box), printer);
+    for (u32 i = 0; i < 300 && UndergroundMessageBox_PollPrinter(box) != 0; i++) {
+        SysTask_RunList(SysTask_GetPrintList());
+    }
+    EXPECT_EQ(UndergroundMessageBox_PollPrinter(box), 0u);
+    EXPECT_EQ(UndergroundMessageBox_GetPrinterId(box), UNDERGROUND_BOX_NO_PRINTER);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u) << "printed, still shown";
+
+    // Showing on another box stops this one's printer.
+    UndergroundMessageBox_ShowEntry(box, 5, 0, nullptr);
+    UndergroundMessageBox_ShowEntry(Box(1), 4, 0, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_PollPrinter(box), 0u);
+    Underground_StopAllMessagePrinters();
+    EXPECT_EQ(UndergroundMessageBox_PollPrinter(Box(1)), 0u);
+    UndergroundMessageBox_Close(Box(1));
+    UndergroundMessageBox_Close(box);
+
+    // Any show clears the mark.
+    UndergroundMessageBox_SetMark(box);
+    EXPECT_EQ(UndergroundMessageBox_HasMark(box), 1u);
+    UndergroundMessageBox_ShowEntryAtOnce(box, 4, 0, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_HasMark(box), 0u);
+    UndergroundMessageBox_Close(box);
+}
+
+TEST_F(UndergroundBoxesTest, ASetterMakesTheNextShowFormatAndTheShowAfterPrintsTheRawEntry)
+{
+    // Box 3's bank quotes slot 2 and slot 6; the goods names are lower case.
+    std::map<u32, std::vector<u8>> banks;
+    test::Codes quoted = test::GameChars("X");
+    for (u16 c : test::Placeholder(2)) {
+        quoted.push_back(c);
+    }
+    for (u16 c : test::Placeholder(6)) {
+        quoted.push_back(c);
+    }
+    for (u16 c : test::GameText("")) {
+        quoted.push_back(c);
+    }
+    banks[637] = test::BuildMessageBank({ test::GameText("A"), quoted }, 0x1234);
+    banks[626] = test::BuildMessageBank({ test::GameText("ab"), test::GameText("cd") }, 0x1234);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    UndergroundMessageBox *box = Box(3);
+
+    struct Case {
+        const char *name;
+        void (*set)(UndergroundMessageBox *);
+        test::Codes text;
+    };
+    const Case cases[] = {
+        { "goods in slot 2 and a number in 6",
+            [](UndergroundMessageBox *b) {
+                UndergroundMessageBox_SetGoodsNameSlot2(b, 1);
+                UndergroundMessageBox_SetNumber2DigitsSlot6(b, 42);
+            },
+            test::GameChars("Xcd42") },
+        { "capitalised",
+            [](UndergroundMessageBox *b) {
+                UndergroundMessageBox_SetGoodsName(b, 2, 0);
+                UndergroundMessageBox_CapitalizeSlot(b, 2);
+                UndergroundMessageBox_SetNumber1Digit(b, 6, 7);
+            },
+            test::GameChars("XAb7") },
+        { "slot 6 cleared",
+            [](UndergroundMessageBox *b) {
+                UndergroundMessageBox_SetNumber6DigitsSlot6(b, 123456);
+                UndergroundMessageBox_ClearSlot(b, 6);
+                UndergroundMessageBox_SetGoodsNameSlot2(b, 1);
+            },
+            test::GameChars("Xcd") },
+    };
+    for (const Case &c : cases) {
+        c.set(box);
+        UndergroundMessageBox_ShowEntryAtOnce(box, 1, 0, nullptr);
+        EXPECT_EQ(Text(box), c.text) << c.name;
+        UndergroundMessageBox_ShowEntryAtOnce(box, 1, 0, nullptr);
+        EXPECT_NE(Text(box), c.text) << "no setter since: the raw entry, " << c.name;
+        UndergroundMessageBox_Close(box);
+    }
+}
+
+TEST_F(UndergroundBoxesTest, NewGraphicsCloseTheBoxAndItsWindowComesBackOnTheNewLayers)
+{
+    UndergroundMessageBox *box = Box(0);
+    UndergroundMessageBox_ShowEntryAtOnce(box, 4, 0, nullptr);
+    UndergroundMessageBox_CloseWithMode(box, UNDERGROUND_BOX_CLOSE_KEEP_WINDOW);
+    ASSERT_EQ(UndergroundMessageBox_HasWindow(box), 1u);
+    UndergroundMessageBox_SetGraphics(box, nullptr, 482, 301);
+    EXPECT_EQ(UndergroundMessageBox_HasWindow(box), 0u) << "no window left on the old layers";
+    EXPECT_EQ(UndergroundMessageBox_ShowEntryAtOnce(box, 4, 0, nullptr), UNDERGROUND_BOX_NO_PRINTER);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 0u) << "no layers, nothing shown";
+    UndergroundMessageBox_SetGraphics(box, config_, UNDERGROUND_BOX_FRAME_TILE, UNDERGROUND_BOX_WINDOW_TILE);
+    UndergroundMessageBox_ShowEntryAtOnce(box, 4, 0, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u);
+    UndergroundMessageBox_Close(box);
+}
+
+TEST_F(UndergroundBoxesTest, ARecordMessageStopsInputAndAClosesItOncePrinted)
+{
+    UndergroundRecords_ShowRecordMessage(35);
+    EXPECT_TRUE(InputStopped());
+    EXPECT_EQ(UndergroundMessageBox_GetBank(Box(2)), UNDERGROUND_BANK_RECORDS);
+    WaitPrinted(2);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 1u);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped());
+}
+
+TEST_F(UndergroundStartMenuTest, AnEndingLinkClosesTheStartMenuTheListsAndTheChooser)
+{
+    constexpr s32 kChooser = -1;
+    constexpr s32 kStartMenu = -2;
+    struct Case {
+        const char *name;
+        s32 row;
+    };
+    const Case cases[] = {
+        { "start menu", kStartMenu },
+        { "traps list", 0 },
+        { "goods list", 2 },
+        { "goods chooser", kChooser },
+    };
+    for (const Case &c : cases) {
+        if (c.row == kStartMenu) {
+            Open();
+        } else if (c.row == kChooser) {
+            Underground_ChooseCarriedGoods(Notify, test::SeamFieldSystem());
+        } else {
+            OpenRow(static_cast<u32>(c.row));
+        }
+        Frame();
+        ASSERT_EQ(Underground_IsMenuOpen(), 1u) << c.name;
+        CommSession_Start(0);
+        Frame();
+        EXPECT_EQ(Underground_IsMenuOpen(), 1u) << "a running link alone, " << c.name;
+        CommSession_BeginShutdown();
+        for (u32 i = 0; i < 4 && Underground_IsMenuOpen() != 0; i++) {
+            Frame();
+        }
+        EXPECT_EQ(Underground_IsMenuOpen(), 0u) << c.name;
+        CommSession_End();
+        EXPECT_EQ(Comm_IsClosingRequested(), 0u);
+    }
 }
 
 } // namespace
