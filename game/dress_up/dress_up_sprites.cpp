@@ -17,6 +17,7 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/text/text_sprite.h"
 #include "reg/reg_display.h"
+#include "renderer2d/renderer_core.h"
 
 #include <cstring>
 
@@ -42,7 +43,7 @@ constexpr u8 kLabelHeightTiles = 5;
 constexpr u32 kLabelColours = 1u << 16 | 2u << 8 | 3u;
 constexpr u32 kDoneEntry = 0;
 constexpr s32 kDigitId = 3000;
-constexpr u8 kAffineDouble = 3;
+constexpr u8 kAffineDouble = RENDERER_AFFINE_DOUBLE;
 
 const SpriteRenderingTemplate kRendering { { 0, 124, 0, 31, 0, 124, 0, 31 } };
 const SpriteCharTemplate kChars { 8, 0x8000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
@@ -301,6 +302,14 @@ void DressUpSprites_Transfer(DressUpSprites *view)
         VramTransfer_RunAll();
         SpriteSystem_TransferOam();
     }
+}
+
+u8 DressUpSprites_GetDigitAffineMode(const DressUpSprites *view, u32 n)
+{
+    if (view == nullptr || n >= 2 || view->digits[n] == nullptr || view->digits[n]->sprite == nullptr) {
+        return 0;
+    }
+    return view->digits[n]->sprite->affineMode;
 }
 
 void DressUpSprites_Free(DressUpSprites *view)

@@ -150,6 +150,8 @@ void DressUpSprites_Update(struct DressUpSprites *sprites, const DressUpStudio *
 void DressUpSprites_Transfer(struct DressUpSprites *sprites);
 void DressUpSprites_Free(struct DressUpSprites *sprites);
 void DressUpSprites_SetVisible(struct DressUpSprites *sprites, bool visible);
+// A clock digit's affine mode (0 without it).
+u8 DressUpSprites_GetDigitAffineMode(const struct DressUpSprites *sprites, u32 n);
 
 // dress_up_transitions.cpp
 void DressUpStudio_StartConfirm(DressUpStudio *studio);

@@ -7,6 +7,7 @@
 #include "fs/fs_file.h"
 #include "game/system/memory/heap.h"
 #include "game/underground/trap_games.h"
+#include "renderer2d/renderer_core.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -160,7 +161,8 @@ void TrapSprites_SetAnimation(TrapSprites *sprites, u32 n, u32 animation)
 void TrapSprites_SetScale(TrapSprites *sprites, u32 n, s32 scale, bool doubleSize)
 {
     if (SpriteHandle *handle = Handle(sprites, n); handle != nullptr) {
-        SpriteHandle_SetAffineMode(handle, doubleSize ? 3 : 1);
+        // The renderer's modes, not the OAM bits: 3 would be a plain affine box.
+        SpriteHandle_SetAffineMode(handle, static_cast<u8>(doubleSize ? RENDERER_AFFINE_DOUBLE : RENDERER_AFFINE_NORMAL));
         const float s = static_cast<float>(scale) / FX_ONE;
         SpriteHandle_SetAffineScale(handle, s, s);
     }

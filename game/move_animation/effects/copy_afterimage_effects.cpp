@@ -7,6 +7,7 @@
 #include "game/system/files/archive.h"
 
 #include "fx/fx_trig.h"
+#include "renderer2d/renderer_core.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void Translucent(SpriteHandle *h, u16 listPriority, u8 oamPriority, bool affine)
     SpriteHandle_SetPriority(h, listPriority);
     SpriteHandle_SetOamPriority(h, oamPriority);
     if (affine) {
-        SpriteHandle_SetAffineMode(h, 3);
+        SpriteHandle_SetAffineMode(h, RENDERER_AFFINE_DOUBLE);
     }
 }
 
@@ -652,7 +653,7 @@ void MoveEffect_FadeInShrinkSprite(MoveAnimSystem *system)
     f->mirror = MoveAnim_GetMode(system) == MOVE_ANIM_MODE_CONTEST ? -1.0f : 1.0f;
     SpriteHandle_SetObjMode(f->copy, 1);
     MoveAnim_SetSpriteBlend(system, 0, 31);
-    SpriteHandle_SetAffineMode(f->copy, 3);
+    SpriteHandle_SetAffineMode(f->copy, RENDERER_AFFINE_DOUBLE);
     SpriteHandle_SetAffineScale(f->copy, f->mirror * 1.4f, 1.4f);
     SpriteHandle_SetPriority(f->copy, 100);
     SpriteHandle_SetOamPriority(f->copy, 1);
@@ -842,7 +843,7 @@ void MoveEffect_FadeInSquashSprite(MoveAnimSystem *system)
     SpriteHandle_GetPosition(q->s[1], &x1, &y1);
     const s32 s = MoveAnim_GetFacingSign(system, attacker);
     Place(q->s[0], x1 - 32 * s, y1);
-    SpriteHandle_SetAffineMode(q->s[0], 3);
+    SpriteHandle_SetAffineMode(q->s[0], RENDERER_AFFINE_DOUBLE);
     SpriteHandle_SetAffineScale(q->s[0], q->mirror, 1.0f);
     q->blends[0] = StartWhiten(q->s[0], 0, 15);
     q->blends[1] = StartWhiten(q->s[2], 0, 15);

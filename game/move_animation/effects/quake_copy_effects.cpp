@@ -4,6 +4,7 @@
 #include "game/move_animation/effects/battler_motion_effects.h"
 #include "game/move_animation/effects/copy_effects.h"
 #include "game/move_animation/move_anim_support.h"
+#include "renderer2d/renderer_core.h"
 
 namespace {
 
@@ -546,7 +547,7 @@ void MoveEffect_ShrinkGhostCopies(MoveAnimSystem *system)
     for (u32 j = 0; j < 3; j++) {
         SpriteHandle *h = MoveAnim_GetOwnSprite(system, j);
         g->copies[j].sprite = h;
-        SpriteHandle_SetAffineMode(h, 3);
+        SpriteHandle_SetAffineMode(h, RENDERER_AFFINE_DOUBLE);
         SpriteHandle_SetObjMode(h, 1);
         SpriteHandle_SetPriority(h, static_cast<u16>(j + 1));
         SpriteHandle_SetAffineScale(h, g->sign, 1.0f);
@@ -678,7 +679,7 @@ void MoveEffect_SpringSprite(MoveAnimSystem *system)
     if (!opponent) {
         SpriteHandle_SetOamPriority(active, static_cast<u8>(MoveAnim_GetEffectBgLayer(system) + 1));
     }
-    SpriteHandle_SetAffineMode(active, 3);
+    SpriteHandle_SetAffineMode(active, RENDERER_AFFINE_DOUBLE);
     SpriteHandle_SetObjMode(active, 1);
     const s16 sign = static_cast<s16>(s->sign);
     AnimMover_InitScaleXY(&s->scale, static_cast<s16>(sign * 100), static_cast<s16>(sign * 100), 100, 5, 100, 1);

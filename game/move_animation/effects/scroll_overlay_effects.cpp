@@ -6,6 +6,7 @@
 #include "game/move_animation/effects/copy_effects.h"
 #include "game/move_animation/move_anim_support.h"
 #include "game/system/files/archive.h"
+#include "renderer2d/renderer_core.h"
 
 namespace {
 
@@ -485,7 +486,7 @@ void MoveSpriteEffect_BlinkSqueezeFade(MoveAnimSystem *system, SpriteSystem *spr
     MoveAnim_GetTypeScreenPos(MoveAnim_GetBattlerSide(system, defender) != 3 ? 1 : 0, MoveAnim_GetMode(system), &p);
     for (u32 i = 0; i < b->count; i++) {
         Place(b->s[i], p.x, p.y + static_cast<s32>((8 - i) * 4));
-        SpriteHandle_SetAffineMode(b->s[i], 3);
+        SpriteHandle_SetAffineMode(b->s[i], RENDERER_AFFINE_DOUBLE);
         SpriteHandle_SetObjMode(b->s[i], 1);
     }
     if (MoveAnim_StartEffectTaskWithPriority(system, RunBlink, b, 4096) == nullptr) {
@@ -557,7 +558,7 @@ void MoveSpriteEffect_ArcToDefender(MoveAnimSystem *system, SpriteSystem *, Spri
     r->system = system;
     r->sprite = sprite;
     s32 f = MoveAnim_GetFacingSign(system, attacker);
-    SpriteHandle_SetAffineMode(sprite, 3);
+    SpriteHandle_SetAffineMode(sprite, RENDERER_AFFINE_DOUBLE);
     ScreenPos from {};
     ScreenPos to {};
     MoveAnim_GetCreatureSpritePos(a, &from);

@@ -17,6 +17,7 @@
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 #include "port/port_game.h"
+#include "renderer2d/renderer_core.h"
 #include "support/acting_panel_driver.h"
 #include "support/contest_data.h"
 #include "support/creature_builder.h"
@@ -261,6 +262,11 @@ TEST_F(ContestStudioTest, EachSecondFromTenPulsesAndTheWarningPaletteComesOnce)
     EXPECT_EQ(timer.pulses, 2u);
     StudioFrame();
     EXPECT_GT(timer.scale, 4096) << "below 10 the digits start larger";
+    // Double size, or the grown digits would be cut to their own box.
+    ASSERT_NE(Studio()->sprites, nullptr);
+    for (u32 n = 0; n < 2; ++n) {
+        EXPECT_EQ(DressUpSprites_GetDigitAffineMode(Studio()->sprites, n), RENDERER_AFFINE_DOUBLE) << n;
+    }
     EXPECT_LT(timer.x[0], timer.baseX[0]) << "the tens move left by the growth";
     EXPECT_EQ(timer.x[1], timer.baseX[1]);
     ASSERT_TRUE(RunUntil([&] { return timer.pulseActive == 0; }, 40));

@@ -214,3 +214,34 @@ TEST_F(CopyAfterimageEffectsTest, TheSquashFadesInForFifteenStepsAndHidesOnTheTw
 }
 
 } // namespace
+
+namespace {
+
+// The scaled copies are double-size affine: a plain affine box would cut
+// an enlarged copy down to its unscaled size.
+TEST_F(CopyAfterimageEffectsTest, TheScaledCopiesAreDoubleSizeAffine)
+{
+    struct Case {
+        const char *name;
+        u32 id;
+        u32 copies;
+        std::vector<u32> roles;
+    };
+    const Case cases[] = {
+        { "wobble and stretch the defender", 11, 1, { 1 } },
+        { "fade in and shrink", 17, 1, {} },
+        { "stretch and teleport", 32, 4, { 0, 1, 0, 1 } },
+        { "fade in and squash", 70, 3, { 0, 1, 1 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCopies();
+        CopyTrace trace = Run(c.id, c.copies, c.roles);
+        ASSERT_NE(trace.endFrame, 0u);
+        u32 doubled = 0;
+        EXPECT_TRUE(test::OnlyDoubleSizeAffine(trace, &doubled));
+        EXPECT_GT(doubled, 0u);
+    }
+}
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "game/graphics/sprites/sprite.h"
 #include "game/move_animation/effects/copy_effects.h"
 #include "reg/reg_display.h"
+#include "renderer2d/renderer_core.h"
 
 #include <cstring>
 
@@ -48,6 +49,7 @@ struct CopyFrame {
         u8 oamPriority;
         s32 scaleX; // x 256
         s32 scaleY;
+        u8 affineMode; // not in the digest
     } own[MOVE_ANIM_OWN_SPRITES], script[2], listed[6];
     u32 listedCount; // the sprites of manager 0, in drawing order
 };
@@ -177,6 +179,7 @@ protected:
         SpriteHandle_GetAffineScale(h, &x, &y);
         s.scaleX = static_cast<s32>(x * 256.0f);
         s.scaleY = static_cast<s32>(y * 256.0f);
+        s.affineMode = h->sprite != nullptr ? h->sprite->affineMode : 0;
         return s;
     }
 
@@ -192,6 +195,7 @@ protected:
         const FixedVec3 *scale = Sprite_GetAffineScale(sprite);
         s.scaleX = scale->x / 16;
         s.scaleY = scale->y / 16;
+        s.affineMode = sprite->affineMode;
         return s;
     }
 
@@ -314,5 +318,32 @@ protected:
         return trace;
     }
 };
+
+// The sprites of a trace shown double-size affine (the own, script and
+// listed ones over all frames); false when one had another affine mode
+// than none or double size.
+inline bool OnlyDoubleSizeAffine(const CopyTrace &trace, u32 *doubled)
+{
+    *doubled = 0;
+    bool only = true;
+    const auto check = [&](const CopyFrame::Sprite &s) {
+        if (s.present) {
+            only = only && (s.affineMode == 0 || s.affineMode == RENDERER_AFFINE_DOUBLE);
+            *doubled += s.affineMode == RENDERER_AFFINE_DOUBLE;
+        }
+    };
+    for (const CopyFrame &f : trace.frames) {
+        for (const CopyFrame::Sprite &s : f.own) {
+            check(s);
+        }
+        for (const CopyFrame::Sprite &s : f.script) {
+            check(s);
+        }
+        for (u32 i = 0; i < f.listedCount; i++) {
+            check(f.listed[i]);
+        }
+    }
+    return only;
+}
 
 } // namespace test

@@ -226,3 +226,32 @@ TEST_F(QuakeCopyEffectsTest, TheSpringIsMirroredInAContest)
 }
 
 } // namespace
+
+namespace {
+
+// The ghosts and the spring are scaled double-size affine sprites, never cut
+// down to their unscaled box.
+TEST_F(QuakeCopyEffectsTest, TheScaledSpritesAreDoubleSizeAffine)
+{
+    struct Case {
+        const char *name;
+        u32 id;
+        u32 copies;
+        u32 scriptSprites;
+    };
+    const Case cases[] = {
+        { "ghost copies", 22, 3, 0 },
+        { "spring a sprite", 49, 0, 2 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetCopies();
+        CopyTrace trace = Run(c.id, {}, c.copies, {}, c.scriptSprites);
+        ASSERT_NE(trace.endFrame, 0u);
+        u32 doubled = 0;
+        EXPECT_TRUE(test::OnlyDoubleSizeAffine(trace, &doubled));
+        EXPECT_GT(doubled, 0u);
+    }
+}
+
+} // namespace

@@ -254,3 +254,29 @@ TEST(CopyEffectTablesTest, EveryIdOfTheseFamiliesHasItsCreator)
 }
 
 } // namespace
+
+namespace {
+
+// The blinking copies and the arcing sprite are double-size affine.
+TEST_F(ScrollOverlayEffectsTest, TheScaledSpritesAreDoubleSizeAffine)
+{
+    struct Case {
+        const char *name;
+        u32 id;
+        std::vector<u32> args;
+    };
+    const Case cases[] = {
+        { "blink, squeeze and fade three", 1, { 3 } },
+        { "arc to the defender", 17, { 8, 0xFFF8, 12, 20 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyTrace trace = RunSprite(c.id, c.args);
+        ASSERT_NE(trace.endFrame, 0u);
+        u32 doubled = 0;
+        EXPECT_TRUE(test::OnlyDoubleSizeAffine(trace, &doubled));
+        EXPECT_GT(doubled, 0u);
+    }
+}
+
+} // namespace
