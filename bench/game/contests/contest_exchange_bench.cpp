@@ -4,7 +4,16 @@
 // and times the host's exchange alone, from ContestLink_Start until its
 // task is done; the link's set-up is left out. Counters: frames of the
 // exchange on the host.
+//
+// BM_ContestVisualRoundLinked goes on from the exchange into the visual
+// round on every console (the guests in first, as the hall's flow leaves
+// them) and times the host's round from its start to its end. Counters:
+// the host's frames per round step (mean and the longest step), its wall
+// time per step, and the steps. Frames are capped at the console's rate.
 #include "game/contests/contest.h"
+#include "game/contests/visual_round.h"
+#include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
@@ -14,11 +23,16 @@
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "game/sound/sound.h"
 #include "sim/sim_net.h"
 #include "support/contest_data.h"
+#include "support/contest_graphics.h"
+#include "support/contest_hall_scene.h"
+#include "support/dress_up_data.h"
 #include "support/creature_builder.h"
 #include "support/creature_data_tree.h"
 #include "support/game_net_console.h"
@@ -34,6 +48,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +58,24 @@ constexpr u32 kService = 7;
 u32 sPlayers;
 u32 sPolls;
 u32 sFrames;
+// The visual round's run: its process, and the host's frames per step.
+bool sRound;
+Process *sProcess;
+bool sEnded;
+u16 sStep;
+u32 sStepStart;
+std::vector<u32> sStepFrames;
+
+void NoteStep()
+{
+    const ContestVisualRoundWork *round = ContestVisualRound_GetRunning();
+    if (round == nullptr || round->step == sStep) {
+        return;
+    }
+    sStepFrames.push_back(sFrames - sStepStart);
+    sStep = round->step;
+    sStepStart = sFrames;
+}
 
 bool ProfilesKnown()
 {
@@ -68,7 +101,17 @@ void Frame()
         }
     }
     Input_Update();
+    if (sProcess != nullptr && !sEnded) {
+        sEnded = Process_Run(sProcess) != 0;
+    }
+    NoteStep();
     SysTask_RunList(SysTask_GetMainList());
+    if (sRound) {
+        SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
+        BlendFade_Update();
+        Sound_Update();
+    }
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
 }
@@ -99,8 +142,60 @@ bool Exists(const std::string &path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-// One console's part: linked, then the exchange; the host writes its time
-// and frames. 0 when it went through.
+bool AllMarked(const std::string &base, const char *const names[], const std::string &mark)
+{
+    for (u32 other = 0; other < sPlayers; other++) {
+        if (!Exists(base + "/" + names[other] + "_" + mark)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The visual round on every console: the guests enter first and wait for
+// the host's steps; the host writes its time, its frames per step and its
+// longest step. 0 when the round ended on every console without an error.
+int RunVisualRound(const std::string &base, const char *const names[], u32 id, ContestManager *contest)
+{
+    ContestManager_ResetPhotos(contest);
+    if (id != 0) {
+        sProcess = Process_Create(&ContestVisualRound, contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+        CHECK(FramesUntil([&] { return contest->roundWork != nullptr || sEnded; }, 30000));
+    }
+    std::ofstream(base + "/" + names[id] + "_in").put('1');
+    CHECK(FramesUntil([&] { return AllMarked(base, names, "in"); }, 60000));
+    const u32 firstFrame = sFrames;
+    const auto started = std::chrono::steady_clock::now();
+    if (id == 0) {
+        sProcess = Process_Create(&ContestVisualRound, contest, HEAP_ID_APPLICATION);
+        CHECK(sProcess != nullptr);
+    }
+    sStep = 0;
+    sStepStart = sFrames;
+    sStepFrames.clear();
+    CHECK(FramesUntil([] { return sEnded || Comm_HasError() != 0; }, 120000));
+    CHECK(Comm_HasError() == 0);
+    // The last step ends with the round.
+    sStepFrames.push_back(sFrames - sStepStart);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Process_Free(sProcess);
+    sProcess = nullptr;
+    sEnded = false;
+    if (id == 0) {
+        u32 longest = 0;
+        for (u32 frames : sStepFrames) {
+            longest = frames > longest ? frames : longest;
+        }
+        std::ofstream(base + "/result") << seconds << " " << sFrames - firstFrame << " " << sStepFrames.size() << " "
+                                        << longest << "\n";
+    }
+    return 0;
+}
+
+// One console's part: linked, then the exchange (and with sRound the
+// visual round); the host writes its time and frames. 0 when it went
+// through.
 int RunConsole(const std::string &base, u32 id)
 {
     const char *const names[4] = { "host", "child1", "child2", "child3" };
@@ -110,8 +205,18 @@ int RunConsole(const std::string &base, u32 id)
     Clock_Init();
     CHECK(Heap_Create(HEAP_ID_APPLICATION, CONTEST_PARENT_HEAP, 0x20000) == 1);
     test::WriteCreatureKindArchives({});
-    test::WriteContestArchive(test::DefaultContestData(25));
-    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
+    if (sRound) {
+        std::map<u32, std::vector<u8>> banks = test::DressUpBanks();
+        banks.merge(test::ContestMessageBanks());
+        test::WriteSceneData({}, test::SceneTexts(), {}, banks);
+        test::WriteDressUpScene({ 25 });
+        test::WriteContestArchive(test::ContestHallVisualData());
+        test::WriteContestGraphicsArchives();
+        test::WriteContestResultsArchives({ 25 });
+    } else {
+        test::WriteContestArchive(test::DefaultContestData(25));
+        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), test::ContestMessageBanks());
+    }
     SaveData *save = SaveData_Init();
     CHECK(save != nullptr);
     if (id == 0) {
@@ -135,7 +240,9 @@ int RunConsole(const std::string &base, u32 id)
     CHECK(FramesUntil([&] { return ContestLink_IsTaskDone(contest) || Comm_HasError() != 0; }, 60000));
     CHECK(Comm_HasError() == 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (id == 0) {
+    if (sRound) {
+        CHECK(RunVisualRound(base, names, id, contest) == 0);
+    } else if (id == 0) {
         std::ofstream(base + "/result") << seconds << " " << sFrames - firstFrame << "\n";
     }
     // Nobody leaves before everyone is through, so no exchange ends in a link error.
@@ -221,5 +328,54 @@ void BM_ContestExchange(benchmark::State &state)
 }
 
 BENCHMARK(BM_ContestExchange)->Arg(2)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ContestVisualRoundLinked(benchmark::State &state)
+{
+    const u32 players = static_cast<u32>(state.range(0));
+    double frames = 0;
+    double steps = 0;
+    double seconds = 0;
+    u32 longest = 0;
+    sRound = true;
+    for (auto _ : state) {
+        char dir[] = "/tmp/zul_contest_visual_XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            state.SkipWithError("no folder");
+            break;
+        }
+        const std::string base = dir;
+        double roundSeconds = 0;
+        u32 roundFrames = 0;
+        u32 roundSteps = 0;
+        u32 roundLongest = 0;
+        const bool ok = RunExchange(base, players);
+        std::ifstream(base + "/result") >> roundSeconds >> roundFrames >> roundSteps >> roundLongest;
+        std::system(("rm -rf " + base).c_str());
+        if (!ok || roundSteps == 0) {
+            state.SkipWithError("the linked visual round did not go through");
+            break;
+        }
+        state.SetIterationTime(roundSeconds);
+        frames += roundFrames;
+        steps += roundSteps;
+        seconds += roundSeconds;
+        longest = roundLongest > longest ? roundLongest : longest;
+    }
+    sRound = false;
+    if (steps > 0) {
+        state.counters["frames_per_step"] = frames / steps;
+        state.counters["ms_per_step"] = seconds * 1000 / steps;
+        state.counters["longest_step_frames"] = longest;
+        state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kAvgIterations);
+        state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    }
+}
+
+BENCHMARK(BM_ContestVisualRoundLinked)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

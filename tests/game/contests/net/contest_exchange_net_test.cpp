@@ -833,6 +833,43 @@ TEST_P(ContestExchangeGroupNet, EveryConsoleHoldsTheSameContest)
 
 INSTANTIATE_TEST_SUITE_P(Players, ContestExchangeGroupNet, testing::Values(3u, 4u));
 
+// Three and four consoles play the contest on to its results: every
+// machine ends with the same contents, photos, scores and placings.
+class ContestRoundsGroupNet : public testing::TestWithParam<u32> {};
+
+TEST_P(ContestRoundsGroupNet, EveryConsoleEndsWithTheSameContestAndPlacings)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    const u32 players = GetParam();
+    sRounds = true;
+    const std::vector<test::ChildResult> results = RunGroup(base, BodyExchange, players);
+    sRounds = false;
+    ASSERT_EQ(results.size(), players);
+    for (const test::ChildResult &result : results) {
+        ASSERT_TRUE(result.exited && result.exitCode == 0) << result.signal << "\n" << result.output;
+    }
+    const std::string host = test::ReadFile(base + "/host_contents.txt");
+    ASSERT_NE(host.find("after the results"), std::string::npos) << host;
+    for (u32 id = 1; id < players; id++) {
+        EXPECT_EQ(test::ReadFile(base + "/" + kNames[id] + "_contents.txt"), host) << kNames[id];
+    }
+    for (u32 id = 0; id < players; id++) {
+        EXPECT_NE(host.find(std::string("name ") + kProfileNames[id]), std::string::npos) << host;
+    }
+    // Four different placings, 0 to 3, each once.
+    const std::string scores = host.substr(host.find("after the results"));
+    for (u32 placing = 0; placing < CONTEST_SLOTS; placing++) {
+        const std::string word = "placing " + std::to_string(placing) + ";";
+        const size_t first = scores.find(word);
+        EXPECT_NE(first, std::string::npos) << scores;
+        EXPECT_EQ(scores.find(word, first + 1), std::string::npos) << scores;
+    }
+    std::printf("%s", scores.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, ContestRoundsGroupNet, testing::Values(3u, 4u));
+
 TEST(ContestExchangeNet, APartnerVanishingMidRoundLeavesTheOtherWithTheLinkError)
 {
     test::TempDir root;
