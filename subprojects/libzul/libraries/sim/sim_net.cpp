@@ -158,6 +158,34 @@ void SetPeerSlot(ENetPeer *peer, int slot)
     peer->data = reinterpret_cast<void *>(static_cast<intptr_t>(slot + 1));
 }
 
+// Clients hold a peer of the host alone: what one sends another goes by
+// way of the host. The header's word after the magic says so: to a slot
+// (client to host) or from one (host to client); 0 when sent direct.
+constexpr u32 kRelayTo = 0x100;
+constexpr u32 kRelayFrom = 0x200;
+
+void SetRelayWord(ENetPacket *packet, u32 word)
+{
+    std::memcpy(packet->data + 4, &word, 4);
+}
+
+// The peer that takes a packet for slot: its own, or the host's with the
+// packet marked for slot. Called with the lock held.
+ENetPeer *RouteTo(int slot, ENetPacket *packet)
+{
+    if (slot < 0 || slot >= SIM_NET_MAX_PLAYERS || packet == nullptr) {
+        return nullptr;
+    }
+    if (sNet.peers[slot] != nullptr) {
+        return sNet.peers[slot];
+    }
+    if (sNet.state != SIM_NET_STATE_CLIENT || slot == 0 || sNet.peers[0] == nullptr) {
+        return nullptr;
+    }
+    SetRelayWord(packet, kRelayTo | static_cast<u32>(slot));
+    return sNet.peers[0];
+}
+
 // A re-executed or forked program must not inherit the port.
 void KeepSocketPrivate(ENetHost *host)
 {
@@ -372,7 +400,7 @@ bool OnParentMPPacket(ENetPacket *packet, int sender, std::vector<PendingIndicat
         if (response != nullptr) {
             response->data[12] = static_cast<u8>(aid);
         }
-        SendTo(sNet.peers[sender], kChannelMp, response);
+        SendTo(RouteTo(sender, response), kChannelMp, response);
         sNet.table[sender].aid = static_cast<u8>(aid);
         sNet.table[sender].mpState = 2;
         Indicate(out, WMSP_IND_CHILD_JOINED, static_cast<u16>(aid), 0, d + 13, 24, packet);
@@ -532,9 +560,32 @@ bool Dispatch(ENetPacket *packet, int channel, int sender, std::vector<PendingIn
     if (packet->dataLength < sizeof(SimNetPacketHeader) || std::memcmp(packet->data, kMagic, 4) != 0) {
         return false;
     }
-    u32 zero;
-    std::memcpy(&zero, packet->data + 4, 4);
-    if (zero != 0 || sender == kNoSlot || sender == sNet.own.slotIndex) {
+    u32 relay;
+    std::memcpy(&relay, packet->data + 4, 4);
+    if (sender == kNoSlot || sender == sNet.own.slotIndex) {
+        return false;
+    }
+    if (relay != 0 && channel == kChannelMp && sNet.state == SIM_NET_STATE_HOST && (relay & ~0xFFu) == kRelayTo) {
+        // Passed on as it came, marked with its sender; never to the
+        // sender itself nor to the host's own slot.
+        const int to = static_cast<int>(relay & 0xFF);
+        if (to > 0 && to < SIM_NET_MAX_PLAYERS && to != sender && sNet.peers[to] != nullptr) {
+            ENetPacket *copy = enet_packet_create(packet->data, packet->dataLength, ENET_PACKET_FLAG_RELIABLE);
+            if (copy != nullptr) {
+                SetRelayWord(copy, kRelayFrom | static_cast<u32>(sender));
+                SendTo(sNet.peers[to], kChannelMp, copy);
+            }
+        }
+        return false;
+    }
+    if (relay != 0 && channel == kChannelMp && sNet.state == SIM_NET_STATE_CLIENT && sender == 0
+        && (relay & ~0xFFu) == kRelayFrom) {
+        const int from = static_cast<int>(relay & 0xFF);
+        if (from <= 0 || from >= SIM_NET_MAX_PLAYERS || from == sNet.own.slotIndex) {
+            return false;
+        }
+        sender = from;
+    } else if (relay != 0) {
         return false;
     }
     if (channel == kChannelMp) {
@@ -1106,7 +1157,7 @@ bool SIM_Net_JoinParent(const u8 *mac, const u8 *identity)
                 match = i;
             }
         }
-        if (match == kNoSlot || sNet.peers[match] == nullptr) {
+        if (match == kNoSlot || (sNet.peers[match] == nullptr && (match == 0 || sNet.peers[0] == nullptr))) {
             return false;
         }
         // A late answer to an earlier join must not complete this one.
@@ -1121,7 +1172,7 @@ bool SIM_Net_JoinParent(const u8 *mac, const u8 *identity)
             std::memcpy(request->data + 13, identity, 24);
         }
         sNet.joinTarget = match;
-        SendTo(sNet.peers[match], kChannelMp, request);
+        SendTo(RouteTo(match, request), kChannelMp, request);
         enet_host_flush(sNet.host);
     }
     bool answered = sNet.joinSemaphore.try_acquire_for(std::chrono::milliseconds(SIM_NET_TIMEOUT_MS))
@@ -1143,14 +1194,19 @@ s32 SIM_Net_Disconnect(u16 aidMask, u16 *reached)
             const SimNetPlayerRecord &r = sNet.table[i];
             if ((r.status != SIM_NET_SLOT_CLIENT && r.status != SIM_NET_SLOT_HOST)
                 || (r.mpState != 1 && r.mpState != 2) || r.aid > 15 || (aidMask & (1u << r.aid)) == 0
-                || sNet.peers[i] == nullptr) {
+                || i == sNet.own.slotIndex || (sNet.peers[i] == nullptr && sNet.peers[0] == nullptr)) {
                 continue;
             }
             ENetPacket *packet = MakePacket(SIM_NET_MP_DISCONNECT, SIM_NET_SHORT_MP_SIZE);
             if (packet != nullptr) {
                 packet->data[12] = sNet.own.aid;
             }
-            SendTo(sNet.peers[i], kChannelMp, packet);
+            ENetPeer *peer = RouteTo(i, packet);
+            if (peer == nullptr) {
+                enet_packet_destroy(packet);
+                continue;
+            }
+            SendTo(peer, kChannelMp, packet);
             sent = true;
             if (reached != nullptr) {
                 *reached = static_cast<u16>(*reached | (1u << r.aid));
@@ -1195,10 +1251,18 @@ s32 SIM_Net_SendMPData(u16 destinationMask, u8 port, const void *data, s32 lengt
         const SimNetPlayerRecord &r = sNet.table[i];
         if ((r.status != SIM_NET_SLOT_CLIENT && r.status != SIM_NET_SLOT_HOST)
             || (r.mpState != 1 && r.mpState != 2) || r.aid > 15 || (destinationMask & (1u << r.aid)) == 0
-            || sNet.peers[i] == nullptr) {
+            || i == sNet.own.slotIndex) {
             continue;
         }
-        SendTo(sNet.peers[i], kChannelMp, enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE));
+        ENetPacket *packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
+        ENetPeer *peer = RouteTo(i, packet);
+        if (peer == nullptr) {
+            if (packet != nullptr) {
+                enet_packet_destroy(packet);
+            }
+            continue;
+        }
+        SendTo(peer, kChannelMp, packet);
     }
     enet_host_flush(sNet.host);
     return 1;

@@ -91,7 +91,7 @@ static_assert(offsetof(SimNetPlayerRecord, gameInfoLength) == 160);
 
 struct SimNetPacketHeader {
     char magic[4];   // "ZUL0"
-    u32 zero;
+    u32 relay;       // 0 sent direct; else passed on by the host (sim_net.cpp)
     u32 kind;        // receivers look at the low byte only
 };
 static_assert(sizeof(SimNetPacketHeader) == 12);

@@ -1818,4 +1818,122 @@ TEST(UndergroundNet, TheHostFeedsTheChildsTrapRadarItsOwnAndTheNaturalTrapsOnly)
     EXPECT_NE(both.find("host fed the child in 3 frames, 3 steps, cursor 0\n"), std::string::npos) << both;
 }
 
+
+// Linked with both others: its own id and theirs connected, their names in
+// its player infos.
+bool InGroupOfThree()
+{
+    if (!Connected() || Comm_GetConnectedCount() != 3) {
+        return false;
+    }
+    for (u32 id = 0; id < 3; id++) {
+        if (Comm_IsPlayerConnected(id) == 0 || CommInfo_GetPlayerProfile(id) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Three consoles, the guests down one after the other: the third joins the
+// group the first two made, each sees the two others; then the last to
+// join leaves and the other two stay linked.
+TEST(UndergroundNet, AThirdPlayerJoinsTheGroupAndTheOtherTwoStayWhenHeLeaves)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const char *const names[3] = { "Host", "Ann", "Bob" };
+    const s32 tiles[3][2] = { { 100, 200 }, { 120, 210 }, { 110, 190 } };
+    std::vector<std::function<int()>> bodies;
+    for (int index = 0; index < 3; index++) {
+        bodies.push_back([&, index]() -> int {
+            // The guests come down one at a time: Bob once Host and Ann
+            // are one group.
+            if (index == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            if (index == 2 && !test::WaitUntil([&] {
+                    return test::PathExists(at("paired0")) && test::PathExists(at("paired1"));
+                }, 90000)) {
+                return 2;
+            }
+            auto room = GoDown(at(names[index]), names[index], index, index == 0 ? "--net-host" : "--net-client",
+                tiles[index][0], tiles[index][1]);
+            if (index == 0) {
+                test::Touch(at("host_up"));
+            }
+            if (index < 2) {
+                CHECK(Until(*room, Connected, 40000));
+                test::Touch(at(index == 0 ? "paired0" : "paired1"));
+            }
+            if (!Until(*room, InGroupOfThree, 60000)) {
+                std::printf("state %u, connected %u\n", static_cast<u32>(UndergroundCycle_GetState()),
+                    Comm_GetConnectedCount());
+                PrintTrace();
+            }
+            CHECK(InGroupOfThree());
+            const u32 own = Comm_GetCurrentNetId();
+            std::printf("%s: %s as id %u\n", names[index],
+                UndergroundCycle_GetState() == Cycle::ParentConnected ? "parent" : "child", own);
+            // Each sees both others on their tiles and by name.
+            for (u32 id = 0; id < 3; id++) {
+                if (id == own) {
+                    continue;
+                }
+                const TrainerInfo *profile = CommInfo_GetPlayerProfile(id);
+                const std::vector<u16> name(profile->name, profile->name + 3);
+                int who = -1;
+                for (int i = 0; i < 3; i++) {
+                    const test::Codes chars = test::GameText(names[i]);
+                    if (std::equal(name.begin(), name.end(), chars.begin())) {
+                        who = i;
+                    }
+                }
+                CHECK(who >= 0 && who != index);
+                CHECK(Until(*room, [&] {
+                    return CommPlayer_GetX(id) == tiles[who][0] && CommPlayer_GetZ(id) == tiles[who][1];
+                }, 30000));
+                std::printf("%s sees %s\n", names[index], names[who]);
+            }
+            std::fflush(stdout);
+            test::Touch(at((std::string("three") + std::to_string(index)).c_str()));
+            CHECK(Until(*room, [&] {
+                return test::PathExists(at("three0")) && test::PathExists(at("three1")) && test::PathExists(at("three2"));
+            }, 60000));
+            if (index == 2) {
+                CHECK(Leave(*room) == 0);
+                test::Touch(at("bob_left"));
+            } else {
+                CHECK(Until(*room, [&] { return test::PathExists(at("bob_left")); }, 60000));
+                // The two who stay keep their group and see each other.
+                CHECK(Until(*room, [] { return Comm_GetConnectedCount() == 2; }, 30000));
+                for (int frame = 0; frame < 120; frame++) {
+                    room->Frame();
+                }
+                CHECK(Connected() && Comm_GetConnectedCount() == 2);
+                u32 linked = 0;
+                for (u32 id = 0; id < 8; id++) {
+                    linked += Comm_IsPlayerConnected(id) != 0 ? 1 : 0;
+                }
+                CHECK(linked == 2);
+                std::printf("%s still linked with one other\n", names[index]);
+                std::fflush(stdout);
+                test::Touch(at(index == 0 ? "done0" : "done1"));
+                CHECK(Until(*room, [&] { return test::PathExists(at("done0")) && test::PathExists(at("done1")); }, 60000));
+                CHECK(Leave(*room) == 0);
+            }
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 400);
+    ExpectAllExited(results);
+    const std::string all = results[0].output + results[1].output + results[2].output;
+    for (const char *seen : { "Host sees Ann", "Host sees Bob", "Ann sees Host", "Ann sees Bob", "Bob sees Host",
+             "Bob sees Ann", "Host still linked with one other", "Ann still linked with one other" }) {
+        EXPECT_NE(all.find(std::string(seen) + "\n"), std::string::npos) << seen << "\n" << all;
+    }
+}
+
 } // namespace

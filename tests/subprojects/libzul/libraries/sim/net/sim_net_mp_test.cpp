@@ -229,4 +229,86 @@ TEST(SimNetMp, JoinsFramesLeavesCrashesAndStops)
     EXPECT_EQ(results[4].exitCode, 0) << results[4].output;
 }
 
+// Clients hold a peer of the host alone: a client that hosts the MP group
+// is joined, sent to and left by another client through the host, which
+// takes no part in the group.
+TEST(SimNetMp, AClientHostsTheGroupAndAnotherJoinsItByWayOfTheHost)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const std::string &name) { return base + "/" + name; };
+    auto waitFile = [&](const std::string &name, int ms = 30000) {
+        return test::WaitUntil([&] { return test::PathExists(at(name)); }, ms);
+    };
+    constexpr u32 kRelayed = 500;
+    const u8 parentMac[6] = { 0x98, 0xE2, 0x55, 0, 0, 0x01 };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&] {
+        SIM_Net_SetIndicationEntry(Driver);
+        SIM_Net_SetDumpFrames(false);
+        test::StartNetConsole(at("host"), { "Host", "98e255000010", "--net-host" });
+        test::Touch(at("hosting"));
+        CHECK(waitFile("done", 60000));
+        std::lock_guard guard(sLock);
+        // Passed on, never taken in.
+        CHECK(sHeard.empty());
+        return 0;
+    });
+    for (int k = 1; k <= 2; k++) {
+        bodies.push_back([&, k]() -> int {
+            SIM_Net_SetIndicationEntry(Driver);
+            SIM_Net_SetDumpFrames(false);
+            CHECK(waitFile(k == 1 ? "hosting" : "parent_up"));
+            const std::string name = "C" + std::to_string(k);
+            char mac[16];
+            std::snprintf(mac, sizeof mac, "98e2550000%02x", k);
+            test::StartNetConsole(at(name), { name, mac, "--net-client" });
+            // The record reaches the others once the host's table is in.
+            CHECK(test::WaitUntil([] { return Slot(0).status == SIM_NET_SLOT_HOST; }));
+            if (k == 1) {
+                SIM_Net_SetParentInfo(0x149, 7, "hi", 2);
+                SIM_Net_SetMPState(1);
+                test::Touch(at("parent_up"));
+                CHECK(test::WaitUntil([] {
+                    std::lock_guard guard(sLock);
+                    return !sHeard.empty() && sHeard.front().kind == WMSP_IND_CHILD_JOINED;
+                }));
+                for (u32 i = 0; i < kRelayed; i++) {
+                    SIM_Net_SendMPData(0x0002, 1, &i, 4);
+                }
+                CHECK(test::WaitUntil([] { return HeardDisconnect(1); }, 60000));
+                {
+                    std::lock_guard guard(sLock);
+                    CHECK(sHeard.front().aid == 1);
+                    sHeard.erase(sHeard.begin());
+                    sHeard.pop_back();
+                }
+                bool done = false;
+                CHECK(FramesInOrder(1, kRelayed, &done) && done);
+                test::Touch(at("done"));
+                return 0;
+            }
+            CHECK(test::WaitUntil([] { return Parents() == 1; }));
+            u8 identity[24] = {};
+            CHECK(SIM_Net_JoinParent(parentMac, identity));
+            CHECK(SIM_Net_GetOwnAid() == 1);
+            for (u32 i = 0; i < kRelayed; i++) {
+                SIM_Net_SendMPData(0x0001, 1, &i, 4);
+            }
+            bool done = false;
+            CHECK(test::WaitUntil([&] { return !FramesInOrder(0, kRelayed, &done) || done; }, 60000));
+            CHECK(FramesInOrder(0, kRelayed, &done) && done);
+            u16 reached = 0;
+            CHECK(SIM_Net_Disconnect(0x0001, &reached) == 1);
+            CHECK(reached == 0x0001 && SIM_Net_GetOwnAid() == 0);
+            CHECK(waitFile("done", 60000));
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 120);
+    for (const test::ChildResult &r : results) {
+        EXPECT_TRUE(r.exited && r.exitCode == 0) << r.output;
+    }
+}
+
 } // namespace
