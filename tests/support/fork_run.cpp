@@ -1,5 +1,7 @@
 #include "support/fork_run.h"
 
+#include "os/os_arena.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -48,6 +50,15 @@ double ProcessorSeconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// What a new process would start from, where the parent's earlier tests
+// left something that a body's own start-up does not set again.
+void StartAsNewProcess()
+{
+    // Earlier tests took the arenas' first bounds and carved heaps out of
+    // them: the child's start-up must lay its heaps from the bounds again.
+    OS_ClearArenaInitFlag();
+}
+
 } // namespace
 
 std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()>> &bodies, int timeoutSeconds)
@@ -76,6 +87,7 @@ std::vector<ChildResult> ForkRunSideBySide(const std::vector<std::function<int()
             // Whole lines: the game's log on stderr (unbuffered) landed inside
             // a line of the child's that the test reads back.
             std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+            StartAsNewProcess();
             int code = bodies[i]();
             std::fflush(stdout);
             std::fflush(stderr);

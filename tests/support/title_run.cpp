@@ -1,5 +1,6 @@
 #include "support/title_run.h"
 
+#include "game/field/map/map_header.h"
 #include "game/field/save/field_save_state.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -164,6 +165,9 @@ ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleS
         SIM_ResetHardwareImages();
         // As the program's entry: the display library's bookkeeping too.
         GX_ResetHardwareImages();
+        // A new process finds its tables in the program files written for it,
+        // never the ones an earlier test in this program used.
+        MapHeader_ForgetTables();
         if (!options.argvProbe.empty()) {
             setenv(kArgvProbeVariable, options.argvProbe.c_str(), 1);
         }

@@ -124,7 +124,7 @@ struct WalkField {
         field = nullptr;
         ReleaseAllInput();
         FieldInput_SetWarpStarters(nullptr);
-        MapHeader_SetTables(nullptr, nullptr);
+        MapHeader_ForgetTables();
     }
 };
 

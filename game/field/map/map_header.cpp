@@ -274,6 +274,11 @@ void MapHeader_LocateTables()
     SearchProgramFiles();
 }
 
+void MapHeader_ForgetTables()
+{
+    sTables.located = false;
+}
+
 void MapHeader_SetTables(const u8 *headers, const u8 *calendar)
 {
     sTables.located = true;

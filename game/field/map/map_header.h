@@ -38,6 +38,9 @@ enum MapHeaderSource : u32 {
 
 // Searches the program files again (tests, after writing them).
 void MapHeader_LocateTables();
+// The next use searches the program files again, as in a new process (a
+// test's own tables must not outlive it).
+void MapHeader_ForgetTables();
 // Uses these tables (593 x 24 and 366 x 5 bytes, copied); null for either
 // gives its known rows.
 void MapHeader_SetTables(const u8 *headers, const u8 *calendar);

@@ -8,6 +8,7 @@
 #include "game/link/room/comm_player.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
+#include "game/system/text/font.h"
 #include "game/system/memory/sys_task.h"
 #include "game/underground/dig_screen.h"
 #include "game/underground/dig_sites.h"
@@ -52,6 +53,8 @@ protected:
         block_->flags = 1; // new sites, never dug
         block_->seed = 99;
         Input_Init();
+        // As the game's start-up: the printer knows the fonts' attributes.
+        Font_InitManager();
         // The pen as the touch registers hold it, frame by frame.
         Input_SetTouchAutoSampling(1);
         test::ReleaseAllInput();
@@ -62,12 +65,13 @@ protected:
         test::ReleaseAllInput();
         Input_SetTouchAutoSampling(0);
     }
-    // One game frame: input, the tasks, the wipe; the box's last entry
+    // One game frame: input, the tasks and printers, the wipe; the box's last entry
     // noted when it changed.
     void Frame()
     {
         Input_Update();
         SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
         const UndergroundMessageBox *box = UndergroundVisit_Get()->boxes[0];
         if (UndergroundMessageBox_GetAskedCount(box) != asked_) {
@@ -281,7 +285,10 @@ TEST_P(DigScreenArtTest, ACutContainerLeavesTheScreenUndrawnSaysSoOnceAndTheDigS
     }
     testing::internal::CaptureStderr();
     StartDigging();
-    const bool reached = FramesUntil([] { return DigScreen_GetState() == 12; });
+    // The screen takes a touch once its opening words are out.
+    const bool reached = FramesUntil([] {
+        return DigScreen_GetState() == 12 && UndergroundMessageBox_IsPrinting(UndergroundVisit_Get()->boxes[0]) == 0;
+    });
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(reached);
     const bool whole = cut.archive == 0;

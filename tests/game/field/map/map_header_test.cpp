@@ -225,6 +225,20 @@ TEST_F(ProgramSearchTest, TablesPlantedAtOddOffsetsOfTheProgramAreFound)
     EXPECT_EQ(WeatherCalendar_Get(100, 2), 7u);
 }
 
+// Tables an earlier test set give way, once forgotten, to those of the
+// program files found at the next use.
+TEST_F(ProgramSearchTest, ForgottenTablesAreSearchedForAgainAtTheNextUse)
+{
+    MapHeader_SetTables(nullptr, nullptr);
+    EXPECT_EQ(MapHeader_GetHeaderSource(), MAP_HEADER_SOURCE_KNOWN_ROWS);
+    test::WriteDataFile("arm9.bin", test::BuildProgramImage(9'000, { { 4'001, test::BuildMapHeaderTable(marked_) } }));
+    test::WriteDataFile("arm9ovt.bin", {});
+    EXPECT_EQ(MapHeader_GetHeaderSource(), MAP_HEADER_SOURCE_KNOWN_ROWS) << "set tables stay until forgotten";
+    MapHeader_ForgetTables();
+    EXPECT_EQ(MapHeader_GetHeaderSource(), MAP_HEADER_SOURCE_PROGRAM);
+    EXPECT_EQ(MapHeader_GetAreaDataId(200), 42u);
+}
+
 TEST_F(ProgramSearchTest, AnOverlayListedInTheTableIsSearchedAfterTheProgram)
 {
     const std::vector<u8> table = test::BuildMapHeaderTable(marked_);

@@ -1,6 +1,7 @@
 #include "os/os_arena.h"
 
 #include "reg/reg_memory.h"
+#include "support/fork_run.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,20 @@ TEST_F(OsArenaTest, InitArenaRunsOnceUntilTheFlagIsCleared)
     OS_ClearArenaInitFlag();
     OS_InitArena();
     EXPECT_EQ(OS_GetArenaLo(OS_ARENA_MAIN), OS_GetInitArenaLo(OS_ARENA_MAIN));
+}
+
+// A forked child stands for a new process: its start-up lays the arenas
+// from their first bounds, whatever the tests before it took.
+TEST_F(OsArenaTest, AForkedChildStartsFromTheFirstBounds)
+{
+    ASSERT_NE(OS_AllocFromArenaLo(OS_ARENA_MAIN, 0x1000, 4), nullptr);
+    test::ChildResult child = test::ForkRun([] {
+        OS_InitArena();
+        return OS_GetArenaLo(OS_ARENA_MAIN) == OS_GetInitArenaLo(OS_ARENA_MAIN) ? 0 : 1;
+    });
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(OS_GetArenaLo(OS_ARENA_MAIN), OS_GetInitArenaLo(OS_ARENA_MAIN)) << "the parent keeps its own";
 }
 
 } // namespace
