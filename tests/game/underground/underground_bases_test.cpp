@@ -355,7 +355,6 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     s_.connected = 0x03;
     Place(1, 100, 201, 0);
     const UndergroundBaseRecord base = BaseAt(100, 200, 1, { { 1, 56, 5, 5 } });
-    size_t mark = s_.sent.size();
     UndergroundVisit_SetRadarMode(0);
     Send(UndergroundBases_HandleAdmitted, 0, EntryBytes(0, 1, base));
     EXPECT_EQ(bases_->insideBase, 1);
@@ -375,7 +374,6 @@ TEST_F(UndergroundBasesTest, AnAdmittedPlayerWarpsInSeesTheGoodsAndIsSentOutInFr
     ASSERT_EQ(s_.Sent(UNDERGROUND_CMD_PLAYER_STATE).size(), 1u);
     EXPECT_EQ(Last(UNDERGROUND_CMD_PLAYER_STATE), (std::vector<u8> { 100, 0, 200, 0, 1, 0 })) << "the return spot";
     EXPECT_EQ(bases_->lastVisitedSlot[1], 0);
-    mark = s_.sent.size();
 
     // Sent out: one step in front of the door, the visit forgotten.
     Send(UndergroundBases_HandleSendBack, 0, { 100, 0, 201, 0, 1, 1, 0, 0 });

@@ -421,8 +421,9 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             press(SIM_BUTTON_B);
             const u32 warps = bases->warpsDone;
             const int in = dialogUntil(UNDERGROUND_BASE_NO_DIALOG, 300)
-                + until([&] { return bases->warpsDone != warps || UndergroundMessageBox_IsOpen(box) != 0
-                    && FieldSystem_HasTask(scene.field) && bases->insideBase != 0; }, 600);
+                + until([&] { return bases->warpsDone != warps
+                    || (UndergroundMessageBox_IsOpen(box) != 0 && FieldSystem_HasTask(scene.field)
+                        && bases->insideBase != 0); }, 600);
             frames(30);
             std::printf("door %u, solo after %d: messages", door, in > 0 ? 1 : 0);
             for (u32 m : messages) {
