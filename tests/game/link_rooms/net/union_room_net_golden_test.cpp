@@ -488,9 +488,8 @@ TEST(UnionRoomNetGolden, EachSeesTheOthersFigureAndGreetingTalksAndSwapsCardsThe
 // a client sees the other client only when it and the host both scan while
 // the other advertises (1 to 14 s apart in traces). Once each client has
 // seen the host, the host leaves the room: the clients then see each
-// other's figures through the host's table, and a talk between them fails
-// at once, as no client has a peer but the host: connect result 2, the
-// script's failed-connection message, the other never linked.
+// other's figures through the host's table, and a talk between them links
+// them through the host's transport: each sees the other's card.
 const Side kThree[] = { { "HOST", 0x10000 + 4321, 0 }, { "ANN", 0x20000 + 5678, 1 }, { "BEN", 0x30000 + 1357, 0 } };
 constexpr u32 kThreeCount = 3;
 
@@ -592,39 +591,64 @@ int RunThreeConsole(u32 index, const std::string &base)
     mark("met");
     CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("ANN_met")) && test::PathExists(at("BEN_met")); }, 60000));
     if (index == 1) {
-        u32 ben = 0;
-        CONSOLE_CHECK(console.Until([&] {
-            ben = console.FigureOf(other.id);
-            return ben != 0 && console.FigureShown(ben);
-        }, 60000));
-        CONSOLE_CHECK(TalkToTheFigure(console, ben));
-        const int talkAt = trace.frame;
-        CONSOLE_CHECK(console.Until([&] { return room->connectResult != UNION_CONNECT_NONE; }));
+        // A talk while the other is between its spells as parent fails; it
+        // is tried again, as in the two-console run.
+        u16 *outcome = ScriptManager_GetVarPointer(console.field, nullptr, test::kUnionConnect);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        for (;;) {
+            u32 ben = 0;
+            CONSOLE_CHECK(console.Until([&] {
+                ben = console.FigureOf(other.id);
+                return ben != 0 && console.FigureShown(ben);
+            }, 60000));
+            *outcome = UNION_CONNECT_NONE;
+            CONSOLE_CHECK(TalkToTheFigure(console, ben));
+            CONSOLE_CHECK(console.Until(
+                [&] { return *outcome != UNION_CONNECT_NONE || !FieldSystem_HasTask(console.field); }));
+            if (*outcome != UNION_CONNECT_NONE && *outcome != UNION_CONNECT_FAILED) {
+                break;
+            }
+            CONSOLE_CHECK(std::chrono::steady_clock::now() < giveUp);
+            if (*outcome == UNION_CONNECT_FAILED) {
+                CONSOLE_CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
+                CONSOLE_CHECK(console.PressAUntilNoTask());
+            }
+            CONSOLE_CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle; }, 120000));
+        }
         std::printf("ANN talk to BEN: type %u placed %u connect %d\n", console.Var(test::kUnionTalkType),
             console.Var(test::kUnionPlaced), room->connectResult);
-        std::printf("ANN connect result after %d frames\n", trace.frame - talkAt);
-        CONSOLE_CHECK(console.Until([&] { return console.Var(test::kUnionStep) == 2; }));
-        // The failure's message is up and waits for A.
-        std::printf("ANN failed, step %u, message waits %d\n", console.Var(test::kUnionStep),
-            FieldSystem_HasTask(console.field) ? 1 : 0);
-        CONSOLE_CHECK(console.PressAUntilNoTask());
-        CONSOLE_CHECK(console.Until([&] { return room->state == UnionRoomStateId::Idle; }));
-        mark("talked");
     }
-    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("ANN_talked")); }, 60000));
-    // Some frames for a late link to show.
+    // Both in the card screen, the other's card shown; B closes it and the
+    // talk ends.
+    CONSOLE_CHECK(console.Until([&] {
+        const TrainerCardScreen *screen = console.CardScreen();
+        return screen != nullptr && screen->state == TRAINER_CARD_STATE_INPUT && ScreenWipe_IsDone();
+    }, 180000));
+    std::printf("%s card of %s %d\n", me.name, other.name, SameName(console.CardScreen()->record->name, other.name) ? 1 : 0);
+    mark("card");
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("ANN_card")) && test::PathExists(at("BEN_card")); }, 120000));
+    int frame = 0;
+    CONSOLE_CHECK(console.Until([&] {
+        console.held = console.CardScreen() != nullptr && ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B }
+                                                                           : std::vector<SimButton> {};
+        return console.CardScreen() == nullptr && console.Var(test::kUnionStep) == 1
+            && !FieldSystem_HasTask(console.field);
+    }));
+    console.held.clear();
+    mark("talked");
+    CONSOLE_CHECK(console.Until([&] { return test::PathExists(at("ANN_talked")) && test::PathExists(at("BEN_talked")); }, 60000));
     for (int i = 0; i < 30; ++i) {
         console.Frame();
         console.watch();
     }
     console.watch = nullptr;
-    std::printf("%s never linked %d\n", me.name, linked ? 0 : 1);
+    std::printf("%s linked %d\n", me.name, linked ? 1 : 0);
     FieldSystem_CloseUnionRoom(console.field);
     CONSOLE_CHECK(console.Until([] { return UnionRoom_GetCurrent() == nullptr && CommState_Exists() == 0; }, 20000));
     return finish();
 }
 
-TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherButTheirTalkFailsAtOnce)
+TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherAndTalk)
 {
     test::TempDir root;
     const std::string base = root.path();
@@ -645,17 +669,12 @@ TEST(UnionRoomNetGolden, ThroughTheHostsTableTheClientsSeeEachOtherButTheirTalkF
     EXPECT_TRUE(test::Holds(ben, "BEN's table shows ANN advertising")) << ben.output;
     EXPECT_TRUE(test::Holds(ann, "ANN sees BEN")) << ann.output;
     EXPECT_TRUE(test::Holds(ben, "BEN sees ANN")) << ben.output;
-    EXPECT_TRUE(test::Holds(ann, "ANN talk to BEN: type 1 placed 1 connect 2")) << ann.output;
-    EXPECT_TRUE(test::Holds(ann, "ANN failed, step 2, message waits 1")) << ann.output;
-    // At once: the connect fails on each of its tries, long before a
-    // join's 5-second wait for an answer.
-    int frames = -1;
-    const size_t line = ann.output.find("ANN connect result after ");
-    ASSERT_NE(line, std::string::npos) << ann.output;
-    ASSERT_EQ(std::sscanf(ann.output.c_str() + line, "ANN connect result after %d frames", &frames), 1);
-    EXPECT_LT(frames, 120) << ann.output;
-    EXPECT_TRUE(test::Holds(ben, "BEN never linked 1")) << ben.output;
-    EXPECT_TRUE(test::Holds(ann, "ANN never linked 1")) << ann.output;
+    // The clients reach each other through the host's transport: the talk
+    // links them and each sees the other's card.
+    EXPECT_TRUE(test::Holds(ann, "ANN card of BEN 1")) << ann.output;
+    EXPECT_TRUE(test::Holds(ben, "BEN card of ANN 1")) << ben.output;
+    EXPECT_TRUE(test::Holds(ann, "ANN linked 1")) << ann.output;
+    EXPECT_TRUE(test::Holds(ben, "BEN linked 1")) << ben.output;
 }
 
 } // namespace
