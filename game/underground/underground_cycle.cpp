@@ -308,6 +308,8 @@ void StepEnd()
 
 void StepPause()
 {
+    // The others' figures go until the cycle resumes (they stay present).
+    CommPlayer_Pause();
     switch (sCycle.state) {
     case UndergroundCycleState::ParentPause: Set(UndergroundCycleState::ParentPaused, 0); break;
     case UndergroundCycleState::ChildPause: Set(UndergroundCycleState::ChildPaused, 0); break;
@@ -330,6 +332,7 @@ void StepSearchPaused() {}
 void StepResume()
 {
     UndergroundBases_SendVisitEnded();
+    CommPlayer_Resume();
     switch (sCycle.state) {
     case UndergroundCycleState::ParentResume: Set(UndergroundCycleState::ParentConnected, 0); break;
     case UndergroundCycleState::SearchResume: Set(UndergroundCycleState::Search, 0); break;
@@ -490,6 +493,16 @@ u32 Underground_ResumeCycle()
 UndergroundCycleState UndergroundCycle_GetState()
 {
     return sCycle.state;
+}
+
+u32 Underground_IsCyclePaused()
+{
+    switch (sCycle.state) {
+    case UndergroundCycleState::ParentPaused:
+    case UndergroundCycleState::ChildPaused:
+    case UndergroundCycleState::SearchPaused: return 1;
+    default: return 0;
+    }
 }
 
 void UndergroundHolds_Init(void *table)

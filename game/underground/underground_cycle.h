@@ -76,6 +76,8 @@ u32 Underground_PauseCycle();
 u32 Underground_ResumeCycle();
 void UndergroundCycle_SetState(UndergroundCycleState state, u16 frames);
 UndergroundCycleState UndergroundCycle_GetState();
+// 1 while the cycle stands paused (after a pause, before the resume).
+u32 Underground_IsCyclePaused();
 
 struct UndergroundHold {
     u8 state;

@@ -3,6 +3,7 @@
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/data/blocks/block_access.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/underground_comm_hooks.h"
@@ -279,7 +280,9 @@ constexpr UndergroundCommHooks kHooks {
     UndergroundBases_ForgetPlayer,
     UndergroundHolds_Tick,
     UndergroundPlayers_UpdateMark,
-    nullptr,
+    // Not while a base warp moves the field: the dig offer and the menu
+    // request wait.
+    Comm_IsReady,
     UndergroundBases_IsEntering,
     [](u32 id) -> u32 {
         const CommPlayerMan *man = CommPlayer_GetMan();
@@ -462,6 +465,11 @@ void UndergroundVisit_Resume()
         return;
     }
     CommPlayer_Resume();
+    // A map made anew in the middle of a base warp shows the others once
+    // the cycle resumes, not before.
+    if (Underground_IsCyclePaused() != 0) {
+        CommPlayer_Pause();
+    }
     UndergroundSpheres_Resume();
     UndergroundBases_Resume();
     TrapManager_Resume();

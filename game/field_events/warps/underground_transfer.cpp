@@ -23,6 +23,7 @@
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -568,6 +569,8 @@ constexpr u32 kWindowPaletteArchive = 50;
 constexpr u32 kWindowPaletteMember = 52;
 constexpr u32 kWindowPaletteOffset = 320;
 constexpr u32 kWindowPaletteSize = 128;
+constexpr u8 kBaseFrameLayer = 3;
+constexpr u8 kBaseFrameStyle = 2;
 // A cycle that never reaches a pausable state would hold the player
 // frozen for ever: the warp goes on unpaused after this long.
 constexpr u32 kPauseWaitFrames = 120;
@@ -643,6 +646,7 @@ s32 BaseWarpTask(FieldTask *task)
             // No one joins the group while the figure is away: a searching
             // child looks for no parent until the warp is over.
             SetSearchPaused(1);
+            Comm_ClearReady();
             env->connectedAtStart = static_cast<u8>(ConnectedCount());
             UndergroundSpheres_Pause();
         }
@@ -687,9 +691,15 @@ s32 BaseWarpTask(FieldTask *task)
             return 0;
         }
         env->showSoloGreeting = WirelessOff() && !inStrip ? 0 : 1;
+        Comm_SetReady();
         CommPlayer_StopInput();
         Graphics_LoadPalette(kWindowPaletteArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, kWindowPaletteOffset,
             kWindowPaletteSize, HEAP_ID_FIELD);
+        // The map made its layers anew: the questions' frame comes back.
+        if (BgConfig *config = fieldSystem->bgConfig; config != nullptr) {
+            WindowFrame_LoadGraphics(config, kBaseFrameLayer, kYesNoFrameTile, kYesNoFramePalette, kBaseFrameStyle,
+                HEAP_ID_FIELD);
+        }
         if (env->ownerLeft != 0) {
             UndergroundBases_ShowWarpMessage(kOwnerLeftMessage);
             env->state = WARP_OWNER_LEFT;

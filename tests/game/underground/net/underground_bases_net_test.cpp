@@ -16,6 +16,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/system/files/archive.h"
@@ -477,13 +478,29 @@ int BaseVisitInTheWindow(const std::string &dir, const std::function<std::string
     std::printf("child asked: message %u at %d %d\n", UndergroundMessageBox_GetLastEntry(box),
         PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()));
     failures += scene.Compare(__FILE__, golden("visits_door_dialog").c_str()) != 0 ? 1 : 0;
+    const auto otherShown = [&] { return CommPlayer_GetMan() != nullptr && CommPlayer_GetMan()->avatars[other] != nullptr; };
+    const bool shownBefore = otherShown();
     scene.Frame({ SIM_BUTTON_A });
     scene.Frame();
-    CHECK(scene.Until([&] { return UndergroundBases_GetVisitedRecord() != nullptr && bases->warpsDone != 0
-        && !FieldSystem_HasTask(scene.field); }));
+    // While the warp runs (past its first frames, in which the cycle takes
+    // its pause) the host's figure is hidden and the link not ready.
+    u32 warpFrames = 0;
+    u32 shownDuring = 0;
+    u32 notReady = 0;
+    CHECK(scene.Until([&] {
+        if (FieldSystem_HasTask(scene.field)) {
+            ++warpFrames;
+            shownDuring += warpFrames > 3 && otherShown() ? 1 : 0;
+            notReady += Comm_IsReady() == 0 ? 1 : 0;
+        }
+        return UndergroundBases_GetVisitedRecord() != nullptr && bases->warpsDone != 0
+            && !FieldSystem_HasTask(scene.field);
+    }));
     for (int i = 0; i < 30; i++) {
         scene.Frame();
     }
+    std::printf("warp: host shown before %u, during %u, after %u; not ready %s, ready after %u\n", shownBefore ? 1 : 0,
+        shownDuring, otherShown() ? 1 : 0, notReady > 0 ? "for a while" : "never", Comm_IsReady());
     std::printf("child inside region %u at %d %d goods %u\n", UndergroundBases_GetVisitedRegionX(),
         PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()),
         UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1));
@@ -533,6 +550,8 @@ TEST(UndergroundBasesNet, InTheirOwnWindowsEachSeesTheOthersDoorAndTheChildVisit
     // Message 45 one step in front of the parent's door, facing it.
     EXPECT_TRUE(all.find("child asked: message 45 at 36 101\n") != std::string::npos
         || all.find("child asked: message 45 at 44 101\n") != std::string::npos) << all;
+    EXPECT_NE(all.find("warp: host shown before 1, during 0, after 1; not ready for a while, ready after 1\n"),
+        std::string::npos) << all;
     // Slot 0's region, one tile north of its door spot (47, 24).
     EXPECT_NE(all.find("child inside region 1 at 47 23 goods 56\n"), std::string::npos) << all;
     const bool hostOut = all.find("child exit message 50, out at 36 101 (door 36 100) inside 0\n") != std::string::npos;
