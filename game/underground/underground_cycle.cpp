@@ -350,6 +350,16 @@ void StepResume()
     }
 }
 
+void StepRelink()
+{
+    if (Link().isWirelessOff() != 0) {
+        return;
+    }
+    UndergroundBases_SendVisitEnded();
+    CommPlayer_Resume();
+    Set(UndergroundCycleState::Start, 0);
+}
+
 using StepFn = void (*)();
 
 constexpr StepFn kSteps[static_cast<u32>(UndergroundCycleState::Count)] = {
@@ -379,6 +389,7 @@ constexpr StepFn kSteps[static_cast<u32>(UndergroundCycleState::Count)] = {
     StepResume,
     StepResume,
     StepResume,
+    StepRelink,
 };
 
 UndergroundHolds *HoldTable()
@@ -488,6 +499,12 @@ u32 Underground_ResumeCycle()
     case UndergroundCycleState::SearchPaused: Set(UndergroundCycleState::SearchResume, 0); return 1;
     default: return 0;
     }
+}
+
+void Underground_ResumeLinking()
+{
+    Link().switchOn();
+    Set(UndergroundCycleState::Relink, 0);
 }
 
 UndergroundCycleState UndergroundCycle_GetState()

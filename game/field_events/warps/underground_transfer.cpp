@@ -745,7 +745,13 @@ s32 BaseWarpTask(FieldTask *task)
         CommPlayer_SetOwnDirection(0);
         break;
     default: {
-        const u32 resumed = env->paused != 0 && (!WirelessOff() || inStrip) ? Underground_ResumeCycle() : 0;
+        u32 resumed = 0;
+        if (!WirelessOff() || inStrip) {
+            resumed = env->paused != 0 ? Underground_ResumeCycle() : 0;
+        } else {
+            // Out of a solo visit into the main area: linking again.
+            Underground_ResumeLinking();
+        }
         // Nothing else wakes the spheres the warp's start put to sleep.
         UndergroundSpheres_Resume();
         SetSearchPaused(0);

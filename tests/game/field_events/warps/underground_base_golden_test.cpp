@@ -332,9 +332,11 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
                     CommPlayer_ArbitrateMoves();
                 }
                 relay();
-                // Switched off, the radio is off from the next frame.
-                if (test::Seam().Calls("switch off") > 0) {
-                    test::Seam().wirelessOff = 1;
+                // Switched off, the radio is off from the next frame; on
+                // again, it is on.
+                const bool off = test::Seam().Calls("switch off") > test::Seam().Calls("switch on");
+                test::Seam().wirelessOff = off ? 1 : 0;
+                if (off) {
                     test::Seam().searching = 0;
                 }
                 host();
@@ -465,6 +467,11 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             frames(10);
             std::printf("asked again %u, out at %d %d inside %u radar mode %u\n", again, PlayerAvatar_GetX(scene.Avatar()),
                 PlayerAvatar_GetZ(scene.Avatar()), bases->insideBase, UndergroundVisit_Get()->radarMode);
+            // Out of the solo visit the radio is on again and the cycle
+            // starts over, no longer paused.
+            const UndergroundCycleState cycle = UndergroundCycle_GetState();
+            std::printf("relinked: switch on %u, paused %u, waiting %u\n", test::Seam().Calls("switch on"),
+                Underground_IsCyclePaused(), cycle == UndergroundCycleState::Relink ? 1 : 0);
 
             // Six tiles east, facing the wall: the dig tool.
             standAt(kDoorX + 6, kDoorZ + 1);
@@ -513,6 +520,7 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
     // Alone and no longer searching, the return is the player's own.
     EXPECT_NE(child.output.find("asked again 48, out at 72 438 inside 0 radar mode 1\n"), std::string::npos)
         << child.output;
+    EXPECT_NE(child.output.find("relinked: switch on 1, paused 0, waiting 0\n"), std::string::npos) << child.output;
     // Greeted facing down, then up again; alone in a base the radar shows
     // no hints.
     EXPECT_NE(child.output.find("window palette 7fff, facing 1 then 0, radar mode 0\n"), std::string::npos)
