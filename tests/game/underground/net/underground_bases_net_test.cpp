@@ -34,6 +34,7 @@
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/news_log.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
 #include "sim/sim_net.h"
@@ -505,9 +506,50 @@ int BaseVisitInTheWindow(const std::string &dir, const std::function<std::string
         PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()),
         UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1));
     failures += scene.Compare(__FILE__, golden("visits_inside").c_str()) != 0 ? 1 : 0;
+    // The host's goods 56 at (12, 20) of region 1: a sink without a trap
+    // record catches the visitor stepping onto them; turning about frees
+    // him, and he steps off.
+    const s32 insideX = PlayerAvatar_GetX(scene.Avatar());
+    const s32 insideZ = PlayerAvatar_GetZ(scene.Avatar());
+    const s32 sinkX = 32 + 12;
+    const s32 sinkZ = 20;
+    TrapManager *traps = TrapManager_Get();
+    const auto caught = [&] { return traps->effectRunning != 0 && traps->ownKind != 0; };
+    for (int n = 0; n < 20 && !caught(); n++) {
+        const s32 rx = PlayerAvatar_GetX(scene.Avatar());
+        const s32 rz = PlayerAvatar_GetZ(scene.Avatar());
+        if (rx != sinkX) {
+            step(rx > sinkX ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT);
+        } else if (rz != sinkZ) {
+            step(rz > sinkZ ? SIM_BUTTON_UP : SIM_BUTTON_DOWN);
+        } else {
+            break;
+        }
+    }
+    CHECK(scene.Until([&] { return caught() && traps->effect.state == 7; }, 10000));
+    for (int i = 0; i < 4; i++) {
+        scene.Frame();
+    }
+    std::printf("child sunk: kind %u at %d %d\n", traps->ownKind, PlayerAvatar_GetX(scene.Avatar()),
+        PlayerAvatar_GetZ(scene.Avatar()));
+    failures += scene.Compare(__FILE__, golden("visits_sunk").c_str()) != 0 ? 1 : 0;
+    u32 turnFrames = 0;
+    CHECK(scene.Until([&] {
+        scene.held = { (++turnFrames / 12) % 2 == 0 ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT };
+        return traps->effectRunning == 0 && traps->ownKind == 0;
+    }, 30000));
+    scene.held = {};
+    for (int i = 0; i < 20; i++) {
+        scene.Frame();
+    }
+    const s32 freedX = PlayerAvatar_GetX(scene.Avatar());
+    const s32 freedZ = PlayerAvatar_GetZ(scene.Avatar());
+    step(SIM_BUTTON_DOWN);
+    std::printf("child freed at %d %d, stepped off to %d %d, caught %u\n", freedX, freedZ,
+        PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()), caught() ? 1 : 0);
     // Back onto the door spot inside: the exit dialog, yes.
     const u32 warps = bases->warpsDone;
-    CHECK(walkTo(PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()), SIM_BUTTON_DOWN));
+    CHECK(walkTo(insideX, insideZ, SIM_BUTTON_DOWN));
     CHECK(scene.Until([&] { return UndergroundBases_GetDialogState() == 2 && !UndergroundMessageBox_IsPrinting(box); }));
     const u32 exitMessage = UndergroundMessageBox_GetLastEntry(box);
     scene.Frame({ SIM_BUTTON_A });
@@ -554,6 +596,10 @@ TEST(UndergroundBasesNet, InTheirOwnWindowsEachSeesTheOthersDoorAndTheChildVisit
         std::string::npos) << all;
     // Slot 0's region, one tile north of its door spot (47, 24).
     EXPECT_NE(all.find("child inside region 1 at 47 23 goods 56\n"), std::string::npos) << all;
+    // The host's goods 56 catch the visitor on their tile, who turns free
+    // and steps off.
+    EXPECT_NE(all.find("child sunk: kind 11 at 44 20\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("child freed at 44 20, stepped off to 44 21, caught 0\n"), std::string::npos) << all;
     const bool hostOut = all.find("child exit message 50, out at 36 101 (door 36 100) inside 0\n") != std::string::npos;
     const bool guestOut = all.find("child exit message 50, out at 44 101 (door 44 100) inside 0\n") != std::string::npos;
     EXPECT_TRUE(hostOut || guestOut) << "out in front of the parent's door\n" << all;
