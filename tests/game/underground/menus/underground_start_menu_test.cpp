@@ -725,6 +725,30 @@ TEST_F(UndergroundBoxesTest, ARecordMessageStopsInputAndAClosesItOncePrinted)
     EXPECT_FALSE(InputStopped());
 }
 
+// Command 60 from the host: the examined goods' record message, or for a
+// code without one the player free again at once.
+TEST_F(UndergroundBoxesTest, AnExaminedCodeShowsItsRecordMessageUntilAClosesIt)
+{
+    const u8 other[2] = { 3, 35 };
+    UndergroundBases_HandleExamine(0, 2, other, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u) << "addressed to another player";
+    const u8 noRecord[2] = { 0, 20 };
+    CommPlayer_StopInput();
+    UndergroundBases_HandleExamine(0, 2, noRecord, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped()) << "nothing to show: free again";
+    const u8 counter[2] = { 0, 35 };
+    CommPlayer_StopInput();
+    UndergroundBases_HandleExamine(0, 2, counter, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_GetLastEntry(Box(2)), 35u);
+    EXPECT_EQ(UndergroundMessageBox_GetBank(Box(2)), UNDERGROUND_BANK_RECORDS);
+    EXPECT_TRUE(InputStopped());
+    WaitPrinted(2);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped());
+}
+
 TEST_F(UndergroundStartMenuTest, AnEndingLinkClosesTheStartMenuTheListsAndTheChooser)
 {
     constexpr s32 kChooser = -1;
