@@ -417,6 +417,7 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundDig_Init();
     UndergroundFlags_Init();
     UndergroundTalk_Init();
+    UndergroundTalk_RegisterScreens(Underground_GetTalkScreens());
     UndergroundRecords_Init(save);
     Underground_CreateListSelection(save != nullptr ? SaveData_GetUnderground(save) : nullptr);
 }
@@ -433,6 +434,7 @@ void UndergroundVisit_End()
     UndergroundSpheres_Free();
     UndergroundDig_Free();
     UndergroundTalk_Free();
+    UndergroundTalk_RegisterScreens(nullptr);
     UndergroundFlags_Free();
     Underground_CloseMenus();
     Underground_ResetStartMenuRow();

@@ -24,6 +24,7 @@
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 
 #include <cstring>
@@ -487,6 +488,25 @@ void Underground_ChooseCarriedGoods(UndergroundMenuNotify notify, FieldSystem *f
     UndergroundList_Open(menu, UNDERGROUND_LIST_GOODS);
     menu->state = UNDERGROUND_MENU_CHOOSER;
     UndergroundMenu_Register(menu, StartMenuTask);
+}
+
+const UndergroundTalkScreens *Underground_GetTalkScreens()
+{
+    static const UndergroundTalkScreens kScreens {
+        [] {
+            UndergroundVisit *visit = UndergroundVisit_Get();
+            Underground_ChooseCarriedGoods([](u32 goods) { UndergroundTalk_ChooseGift(goods); },
+                visit != nullptr ? visit->fieldSystem : nullptr);
+        },
+        Underground_CloseMenus,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+    return &kScreens;
 }
 
 void Underground_CloseMenus()

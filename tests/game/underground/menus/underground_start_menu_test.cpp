@@ -25,6 +25,7 @@
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/archive_builder.h"
 #include "support/game_data_builder.h"
@@ -462,6 +463,25 @@ TEST_F(UndergroundStartMenuTest, TheGoodsChooserHandsBackTheChosenGoodsOrZero)
     Press(SIM_BUTTON_B);
     EXPECT_EQ(sNotified, 2u);
     EXPECT_EQ(sNotifiedValue, 0u);
+}
+
+// The conversation's gift takes its goods from the chooser; a partner who
+// quits closes it.
+TEST_F(UndergroundStartMenuTest, TheTalksGoodsListIsTheChooserAndClosesAsCancelled)
+{
+    const UndergroundTalkScreens *screens = Underground_GetTalkScreens();
+    ASSERT_NE(screens, nullptr);
+    ASSERT_NE(screens->openGoodsList, nullptr);
+    ASSERT_NE(screens->closeGoodsList, nullptr);
+    Underground_AddCarriedGoodsItem(7);
+    screens->openGoodsList();
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_CHOOSER);
+    EXPECT_EQ(Underground_GetListRowCount(), 2u) << "the goods and the cancel row";
+    screens->closeGoodsList();
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    screens->openGoodsList();
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u) << "a choice closes it";
 }
 
 } // namespace
