@@ -10,6 +10,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/underground_effects.h"
+#include "game/field_effects/windows/scroll_arrows.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/encounters/encounter_slots.h"
 #include "game/field_events/screens/field_message.h"
@@ -851,6 +852,32 @@ void SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
     }
 }
 
+constexpr u32 kScrollArrowsHeap = 4;
+
+void *NewScrollArrows(s16 x, s16 upY, s16 downY)
+{
+    ScrollArrows *arrows = ScrollArrows_New(kScrollArrowsHeap);
+    if (arrows != nullptr) {
+        ScrollArrows_SetPositions(arrows, x, upY, downY);
+        ScrollArrows_SetVisible(arrows, SCROLL_ARROW_UP, 0);
+        ScrollArrows_SetVisible(arrows, SCROLL_ARROW_DOWN, 0);
+    }
+    return arrows;
+}
+
+void ShowScrollArrows(void *arrows, u32 up, u32 down)
+{
+    auto *pair = static_cast<ScrollArrows *>(arrows);
+    ScrollArrows_SetVisible(pair, SCROLL_ARROW_UP, up);
+    ScrollArrows_SetVisible(pair, SCROLL_ARROW_DOWN, down);
+    ScrollArrows_Update(pair);
+}
+
+void FreeScrollArrows(void *arrows)
+{
+    ScrollArrows_Free(static_cast<ScrollArrows *>(arrows));
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
@@ -858,5 +885,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
-    AddMark, RemoveMark,
+    AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows,
 };

@@ -335,6 +335,47 @@ TEST_F(UndergroundStartMenuTest, ThrowingAwayTheLastOfAPagePullsTheListBack)
     EXPECT_LE(Underground_GetListScroll() + Underground_GetListCursor(), 11u) << "within the rows";
 }
 
+TEST_F(UndergroundStartMenuTest, TheScrollArrowsShowWhereRowsAreHidden)
+{
+    const auto &arrows = s_.arrows;
+    // Four rows fit: the arrows are made and stay hidden.
+    for (u32 i = 0; i < 3; i++) {
+        Underground_AddCarriedGoodsItem(10 + i);
+    }
+    OpenRow(2);
+    Frame();
+    EXPECT_EQ(arrows.made, 1u);
+    EXPECT_EQ(arrows.at, (std::array<s16, 3> { 200, 20, 122 }));
+    EXPECT_EQ(arrows.steps, 0u);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(arrows.freed, 1u) << "back on the start menu";
+    Press(SIM_BUTTON_B);
+
+    // Ten rows, six shown: down first, both in the middle, up at the end.
+    for (u32 i = 3; i < 9; i++) {
+        Underground_AddCarriedGoodsItem(10 + i);
+    }
+    OpenRow(2);
+    Frame();
+    EXPECT_EQ(arrows.made, 2u);
+    Press(SIM_BUTTON_UP, 10);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 1u)) << "at the top";
+    Press(SIM_BUTTON_DOWN, 6);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 1u)) << "one row above, three below";
+    Press(SIM_BUTTON_DOWN, 3);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 0u)) << "on the last row";
+    const u32 steps = arrows.steps;
+    Frame();
+    EXPECT_GT(arrows.steps, steps) << "stepped each frame";
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 0u)) << "hidden under the actions";
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    EXPECT_EQ(arrows.freed, arrows.made) << "none left behind";
+}
+
 TEST_F(UndergroundStartMenuTest, TreasuresGoIntoTheBag)
 {
     struct Case {
