@@ -86,7 +86,7 @@ FieldSystem *Field()
 
 void Show(u32 message)
 {
-    UndergroundMessageBox_ShowMessageHeld(Box(), message, false);
+    UndergroundMessageBox_ShowEntry(Box(), message, 0, nullptr);
 }
 
 bool Printing()
@@ -460,7 +460,7 @@ bool FrontTile(u16 *x, u16 *z, u32 *facing)
 void AbortDig()
 {
     FreeMenu();
-    UndergroundMessageBox_ShowMessage(Box(), kMsgDigStopped);
+    UndergroundMessageBox_ShowEntry(Box(), kMsgDigStopped, 1, nullptr);
     UndergroundBases_RemoveEntranceProp(UNDERGROUND_BASE_OWN_SLOT);
     if (sDialog.task != nullptr) {
         SysTask_Remove(sDialog.task);

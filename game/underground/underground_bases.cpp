@@ -274,7 +274,8 @@ UndergroundMessageBox *DoorBox()
 void ShowRefusal(u32 message)
 {
     CommPlayer_StopInput();
-    if (UndergroundMessageBox_ShowMessage(DoorBox(), message) == 0) {
+    UndergroundMessageBox_ShowEntry(DoorBox(), message, 1, nullptr);
+    if (UndergroundMessageBox_IsOpen(DoorBox()) == 0) {
         CommPlayer_RestartInput();
         return;
     }

@@ -824,7 +824,8 @@ void UndergroundVisit_HandleTalkToObject(u32 netId, u32 size, const void *data, 
     Link().send(UNDERGROUND_CMD_OBJECT_ANSWER, nullptr, 0);
     CommPlayer_StopInput();
     // The object dialog in its smallest form: one message, closed with A.
-    if (UndergroundMessageBox_ShowMessage(sVisit->boxes[0], UNDERGROUND_MSG_OBJECT) != 0) {
+    UndergroundMessageBox_ShowEntry(sVisit->boxes[0], UNDERGROUND_MSG_OBJECT, 1, nullptr);
+    if (UndergroundMessageBox_IsOpen(sVisit->boxes[0]) != 0) {
         sVisit->objectDialog = 1;
     } else {
         ReleaseOwn();
