@@ -832,7 +832,7 @@ void UndergroundDig_HandleOffer(u32 netId, u32 size, const void *data, void *)
         || sDig->offerTask != nullptr) {
         return;
     }
-    UndergroundMessageBox_ShowMessageHeld(Box(), kMsgOffer, false);
+    UndergroundMessageBox_ShowEntry(Box(), kMsgOffer, 0, nullptr);
     sDig->offerStep = kOfferPrinting;
     sDig->offerTask = SysTask_Create(OfferTask, nullptr, 0);
     UndergroundVisit *visit = UndergroundVisit_Get();

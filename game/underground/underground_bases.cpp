@@ -12,6 +12,8 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/underground/menus/underground_boxes.h"
+#include "game/underground/menus/underground_records.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
@@ -272,7 +274,8 @@ UndergroundMessageBox *DoorBox()
 void ShowRefusal(u32 message)
 {
     CommPlayer_StopInput();
-    if (UndergroundMessageBox_ShowMessage(DoorBox(), message) == 0) {
+    UndergroundMessageBox_ShowEntry(DoorBox(), message, 1, nullptr);
+    if (UndergroundMessageBox_IsOpen(DoorBox()) == 0) {
         CommPlayer_RestartInput();
         return;
     }
@@ -1397,9 +1400,12 @@ void UndergroundBases_HandleExamine(u32 netId, u32 size, const void *data, void 
     if (bytes[0] != OwnId()) {
         return;
     }
-    // The records card shows the counter later; until then the player is
-    // free again at once.
-    CommPlayer_RestartInput();
+    // The counter of the code's record; closing it frees the player. A code
+    // without a record message, or nothing shown, frees him at once.
+    UndergroundRecords_ShowRecordMessage(bytes[1]);
+    if (UndergroundMessageBox_IsOpen(Underground_GetBaseMessageBox()) == 0) {
+        CommPlayer_RestartInput();
+    }
 }
 
 void UndergroundBases_HandleEntryRefused(u32 netId, u32 size, const void *data, void *)

@@ -229,3 +229,23 @@ void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark)
         remove(fieldSystem, mark);
     }
 }
+
+void *UndergroundField_NewScrollArrows(s16 x, s16 upY, s16 downY)
+{
+    auto make = Entry(&UndergroundFieldAccess::newScrollArrows);
+    return make != nullptr ? make(x, upY, downY) : nullptr;
+}
+
+void UndergroundField_ShowScrollArrows(void *arrows, u32 up, u32 down)
+{
+    if (auto show = Entry(&UndergroundFieldAccess::showScrollArrows); show != nullptr && arrows != nullptr) {
+        show(arrows, up, down);
+    }
+}
+
+void UndergroundField_FreeScrollArrows(void *arrows)
+{
+    if (auto release = Entry(&UndergroundFieldAccess::freeScrollArrows); release != nullptr && arrows != nullptr) {
+        release(arrows);
+    }
+}

@@ -70,6 +70,12 @@ struct UndergroundFieldAccess {
     // avatar), null when none could be made; and its removal.
     void *(*addMark)(FieldSystem *fieldSystem, void *avatar, u32 kind);
     void (*removeMark)(FieldSystem *fieldSystem, void *mark);
+    // A list's scroll arrows (the field's pair at x, the up and down
+    // arrows' y), made hidden, null when none; each shown or hidden and
+    // both stepped a frame; freed.
+    void *(*newScrollArrows)(s16 x, s16 upY, s16 downY);
+    void (*showScrollArrows)(void *arrows, u32 up, u32 down);
+    void (*freeScrollArrows)(void *arrows);
 };
 
 // The script variables the conversations count in.
@@ -118,3 +124,7 @@ void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);
 // Null without the entry.
 void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind);
 void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);
+// Null without the entry; the others do nothing for null arrows.
+void *UndergroundField_NewScrollArrows(s16 x, s16 upY, s16 downY);
+void UndergroundField_ShowScrollArrows(void *arrows, u32 up, u32 down);
+void UndergroundField_FreeScrollArrows(void *arrows);

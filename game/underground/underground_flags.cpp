@@ -174,7 +174,7 @@ void ShowFlagMessage(u32 message, const TrainerInfo *name, u32 freeze = kFreezeP
     if (box != nullptr && name != nullptr) {
         UndergroundMessageBox_SetPlayerName(box, 0, name);
     }
-    UndergroundMessageBox_ShowMessage(box, message);
+    UndergroundMessageBox_ShowEntry(box, message, 1, nullptr);
     sNotice.freeze = freeze;
     sNotice.robbed = robbed ? 1 : 0;
     sNotice.task = SysTask_Create(NoticeTask, nullptr, 100);
@@ -346,7 +346,7 @@ void LevelUpTask(SysTask *, void *)
     case 0:
         CommPlayer_StopInput();
         if (box != nullptr) {
-            UndergroundMessageBox_ShowMessageHeld(box, kMsgDelivered, false);
+            UndergroundMessageBox_ShowEntry(box, kMsgDelivered, 0, nullptr);
         }
         Sound_PlayEffect(kSoundLevelUp);
         sLevelUp.state = 1;
@@ -358,7 +358,7 @@ void LevelUpTask(SysTask *, void *)
         }
         if (sLevelUp.state == 1) {
             if (box != nullptr) {
-                UndergroundMessageBox_ShowMessageHeld(box, sLevelUp.level + kLevelMessageBase, false);
+                UndergroundMessageBox_ShowEntry(box, sLevelUp.level + kLevelMessageBase, 0, nullptr);
             }
             sLevelUp.state = 2;
             break;

@@ -454,13 +454,6 @@ void UndergroundMessageBox_SetWord(UndergroundMessageBox *box, u32 slot, u32 ban
     }
 }
 
-void UndergroundMessageBox_Rebind(UndergroundMessageBox *box, BgConfig *config)
-{
-    if (box != nullptr) {
-        UndergroundMessageBox_SetGraphics(box, config, box->frameTileBase, box->windowTileBase, box->windowPalette);
-    }
-}
-
 const String *UndergroundMessageBox_GetText(const UndergroundMessageBox *box)
 {
     return box != nullptr ? box->text : nullptr;

@@ -65,8 +65,6 @@ const MessageLoader *UndergroundMessageBox_GetLoader(const UndergroundMessageBox
 // forgets the callback set before it; set it right after the show).
 using UndergroundBoxCloseCallback = void (*)(u32 value);
 void UndergroundMessageBox_SetCloseCallback(UndergroundMessageBox *box, UndergroundBoxCloseCallback callback, u32 value);
-// Moves the box to another layer set (the dig screen's and back).
-void UndergroundMessageBox_Rebind(UndergroundMessageBox *box, BgConfig *config);
 
 // The entry shows. Each closes the box's earlier message keeping its window,
 // stops every box's printer and prints the entry in the message frame; with

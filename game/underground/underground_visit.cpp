@@ -3,6 +3,7 @@
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/data/blocks/block_access.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/underground_comm_hooks.h"
@@ -279,7 +280,9 @@ constexpr UndergroundCommHooks kHooks {
     UndergroundBases_ForgetPlayer,
     UndergroundHolds_Tick,
     UndergroundPlayers_UpdateMark,
-    nullptr,
+    // Not while a base warp moves the field: the dig offer and the menu
+    // request wait.
+    Comm_IsReady,
     UndergroundBases_IsEntering,
     [](u32 id) -> u32 {
         const CommPlayerMan *man = CommPlayer_GetMan();
@@ -414,6 +417,7 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundDig_Init();
     UndergroundFlags_Init();
     UndergroundTalk_Init();
+    UndergroundTalk_RegisterScreens(Underground_GetTalkScreens());
     UndergroundRecords_Init(save);
     Underground_CreateListSelection(save != nullptr ? SaveData_GetUnderground(save) : nullptr);
 }
@@ -430,6 +434,7 @@ void UndergroundVisit_End()
     UndergroundSpheres_Free();
     UndergroundDig_Free();
     UndergroundTalk_Free();
+    UndergroundTalk_RegisterScreens(nullptr);
     UndergroundFlags_Free();
     Underground_CloseMenus();
     Underground_ResetStartMenuRow();
@@ -462,6 +467,11 @@ void UndergroundVisit_Resume()
         return;
     }
     CommPlayer_Resume();
+    // A map made anew in the middle of a base warp shows the others once
+    // the cycle resumes, not before.
+    if (Underground_IsCyclePaused() != 0) {
+        CommPlayer_Pause();
+    }
     UndergroundSpheres_Resume();
     UndergroundBases_Resume();
     TrapManager_Resume();
@@ -814,7 +824,8 @@ void UndergroundVisit_HandleTalkToObject(u32 netId, u32 size, const void *data, 
     Link().send(UNDERGROUND_CMD_OBJECT_ANSWER, nullptr, 0);
     CommPlayer_StopInput();
     // The object dialog in its smallest form: one message, closed with A.
-    if (UndergroundMessageBox_ShowMessage(sVisit->boxes[0], UNDERGROUND_MSG_OBJECT) != 0) {
+    UndergroundMessageBox_ShowEntry(sVisit->boxes[0], UNDERGROUND_MSG_OBJECT, 1, nullptr);
+    if (UndergroundMessageBox_IsOpen(sVisit->boxes[0]) != 0) {
         sVisit->objectDialog = 1;
     } else {
         ReleaseOwn();

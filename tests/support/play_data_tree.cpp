@@ -66,6 +66,8 @@
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "game/field_effects/windows/scroll_arrows.h"
+#include "support/scroll_arrow_data.h"
 #include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
@@ -1238,6 +1240,8 @@ void WritePlayDataTreeWithWatch(bool watch)
     WriteDressUpCreaturePictures(dressed);
     WriteWayDownGraphics();
     WriteUndergroundDigGraphics();
+    // The underground lists' scroll arrows (the default animations kept).
+    WriteDataFile(Archive_GetPath(SCROLL_ARROWS_ARCHIVE), BuildArchive(ScrollArrowMembers()));
 }
 
 } // namespace test

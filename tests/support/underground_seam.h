@@ -99,6 +99,16 @@ struct UndergroundSeamState {
     std::vector<std::pair<void *, u32>> marks;
     std::vector<void *> marksRemoved;
     u8 markTokens[16] = {};
+    // The lists' scroll arrows: made at {x, up y, down y}, freed, what each
+    // shows and the frames they stepped.
+    struct Arrows {
+        u32 made = 0;
+        u32 freed = 0;
+        std::array<s16, 3> at {};
+        u32 up = 0;
+        u32 down = 0;
+        u32 steps = 0;
+    } arrows;
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -239,6 +249,19 @@ inline const UndergroundFieldAccess kSeamField {
         return &Seam().markTokens[(Seam().marks.size() - 1) % 16];
     },
     [](FieldSystem *, void *mark) { Seam().marksRemoved.push_back(mark); },
+    [](s16 x, s16 upY, s16 downY) -> void * {
+        Seam().arrows.made++;
+        Seam().arrows.at = { x, upY, downY };
+        Seam().arrows.up = 0;
+        Seam().arrows.down = 0;
+        return &Seam().arrows;
+    },
+    [](void *, u32 up, u32 down) {
+        Seam().arrows.up = up;
+        Seam().arrows.down = down;
+        Seam().arrows.steps++;
+    },
+    [](void *) { Seam().arrows.freed++; },
 };
 
 // A field system the underground only hands back through the door.

@@ -10,6 +10,7 @@
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/underground_effects.h"
+#include "game/field_effects/windows/scroll_arrows.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/encounters/encounter_slots.h"
 #include "game/field_events/screens/field_message.h"
@@ -23,6 +24,7 @@
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -568,6 +570,8 @@ constexpr u32 kWindowPaletteArchive = 50;
 constexpr u32 kWindowPaletteMember = 52;
 constexpr u32 kWindowPaletteOffset = 320;
 constexpr u32 kWindowPaletteSize = 128;
+constexpr u8 kBaseFrameLayer = 3;
+constexpr u8 kBaseFrameStyle = 2;
 // A cycle that never reaches a pausable state would hold the player
 // frozen for ever: the warp goes on unpaused after this long.
 constexpr u32 kPauseWaitFrames = 120;
@@ -643,6 +647,7 @@ s32 BaseWarpTask(FieldTask *task)
             // No one joins the group while the figure is away: a searching
             // child looks for no parent until the warp is over.
             SetSearchPaused(1);
+            Comm_ClearReady();
             env->connectedAtStart = static_cast<u8>(ConnectedCount());
             UndergroundSpheres_Pause();
         }
@@ -687,9 +692,15 @@ s32 BaseWarpTask(FieldTask *task)
             return 0;
         }
         env->showSoloGreeting = WirelessOff() && !inStrip ? 0 : 1;
+        Comm_SetReady();
         CommPlayer_StopInput();
         Graphics_LoadPalette(kWindowPaletteArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, kWindowPaletteOffset,
             kWindowPaletteSize, HEAP_ID_FIELD);
+        // The map made its layers anew: the questions' frame comes back.
+        if (BgConfig *config = fieldSystem->bgConfig; config != nullptr) {
+            WindowFrame_LoadGraphics(config, kBaseFrameLayer, kYesNoFrameTile, kYesNoFramePalette, kBaseFrameStyle,
+                HEAP_ID_FIELD);
+        }
         if (env->ownerLeft != 0) {
             UndergroundBases_ShowWarpMessage(kOwnerLeftMessage);
             env->state = WARP_OWNER_LEFT;
@@ -735,7 +746,13 @@ s32 BaseWarpTask(FieldTask *task)
         CommPlayer_SetOwnDirection(0);
         break;
     default: {
-        const u32 resumed = env->paused != 0 && (!WirelessOff() || inStrip) ? Underground_ResumeCycle() : 0;
+        u32 resumed = 0;
+        if (!WirelessOff() || inStrip) {
+            resumed = env->paused != 0 ? Underground_ResumeCycle() : 0;
+        } else {
+            // Out of a solo visit into the main area: linking again.
+            Underground_ResumeLinking();
+        }
         // Nothing else wakes the spheres the warp's start put to sleep.
         UndergroundSpheres_Resume();
         SetSearchPaused(0);
@@ -835,6 +852,32 @@ void SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
     }
 }
 
+constexpr u32 kScrollArrowsHeap = 4;
+
+void *NewScrollArrows(s16 x, s16 upY, s16 downY)
+{
+    ScrollArrows *arrows = ScrollArrows_New(kScrollArrowsHeap);
+    if (arrows != nullptr) {
+        ScrollArrows_SetPositions(arrows, x, upY, downY);
+        ScrollArrows_SetVisible(arrows, SCROLL_ARROW_UP, 0);
+        ScrollArrows_SetVisible(arrows, SCROLL_ARROW_DOWN, 0);
+    }
+    return arrows;
+}
+
+void ShowScrollArrows(void *arrows, u32 up, u32 down)
+{
+    auto *pair = static_cast<ScrollArrows *>(arrows);
+    ScrollArrows_SetVisible(pair, SCROLL_ARROW_UP, up);
+    ScrollArrows_SetVisible(pair, SCROLL_ARROW_DOWN, down);
+    ScrollArrows_Update(pair);
+}
+
+void FreeScrollArrows(void *arrows)
+{
+    ScrollArrows_Free(static_cast<ScrollArrows *>(arrows));
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
@@ -842,5 +885,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
-    AddMark, RemoveMark,
+    AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows,
 };

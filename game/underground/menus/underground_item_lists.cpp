@@ -397,8 +397,12 @@ void UndergroundList_ProcessInput(UndergroundMenu *menu)
         result = MENU_CANCELLED;
     }
     if (result == MENU_NOTHING_CHOSEN) {
+        u16 scroll = 0;
+        MovableListMenu_GetScrollAndCursor(menu->list, &scroll, nullptr);
+        UndergroundMenu_UpdateScrollArrows(menu, scroll, menu->listRows, kRowsShown);
         return;
     }
+    UndergroundMenu_HideScrollArrows(menu);
     if (result == MENU_CANCELLED || result == kCancelRow || result < 0) {
         if (Kind(menu).bag == UNDERGROUND_BAG_CARRIED_GOODS) {
             Sound_PlayEffect(kSoundChoice);

@@ -17,6 +17,7 @@
 #include "zul/types.h"
 
 struct FieldSystem;
+struct UndergroundTalkScreens;
 
 using UndergroundMenuNotify = void (*)(u32 value);
 
@@ -50,6 +51,9 @@ void Underground_OpenStartMenu(UndergroundMenuNotify notify, FieldSystem *fieldS
 void Underground_OpenFlagPrompt(UndergroundMenuNotify notify, FieldSystem *fieldSystem);
 // The callback gets the chosen goods id, or 0 on a cancel.
 void Underground_ChooseCarriedGoods(UndergroundMenuNotify notify, FieldSystem *fieldSystem);
+// What the conversation asks of these menus (its gift's goods list: the
+// chooser above, closed early as cancelled); the visit registers it.
+const UndergroundTalkScreens *Underground_GetTalkScreens();
 u32 Underground_IsMenuOpen();
 // Shuts an open menu as a cancelled interaction does (the visit's end).
 void Underground_CloseMenus();

@@ -88,9 +88,9 @@ std::map<u32, std::vector<u8>> BaseBanks()
     words[UNDERGROUND_MSG_EXIT] = Text("GO OUT?");
     words[51] = Text("THE OWNER LEFT.");
     words[UNDERGROUND_MSG_OWN_DOOR] = Text("YOUR BASE. ENTER?");
-    words[UNDERGROUND_MSG_GO_SOLO] = Text("STAY LINKED?");
-    words[38] = Text("GOING ALONE.");
-    words[39] = Text("GOING ALONE.");
+    words[UNDERGROUND_MSG_GO_SOLO] = Text("GO IN LINKED OR ALONE?");
+    words[38] = Text("LINKED");
+    words[39] = Text("ALONE");
     words[UNDERGROUND_MSG_SOLO_EXIT] = Text("LEAVE THE BASE?");
     words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = Text("REALLY LEAVE?");
     words[33] = Text("DIG A BASE.");
@@ -332,9 +332,11 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
                     CommPlayer_ArbitrateMoves();
                 }
                 relay();
-                // Switched off, the radio is off from the next frame.
-                if (test::Seam().Calls("switch off") > 0) {
-                    test::Seam().wirelessOff = 1;
+                // Switched off, the radio is off from the next frame; on
+                // again, it is on.
+                const bool off = test::Seam().Calls("switch off") > test::Seam().Calls("switch on");
+                test::Seam().wirelessOff = off ? 1 : 0;
+                if (off) {
                     test::Seam().searching = 0;
                 }
                 host();
@@ -412,13 +414,17 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             // The map made anew takes the window palette's second colour
             // (white) back at line 10.
             PaletteRam_GetMainBg()[161] = 0x1234;
-            // The own door while searching: enter? yes; stay linked? no.
+            // The own door while searching: enter? yes; then the second
+            // row, alone.
             standAt(kDoorX, kDoorZ + 1);
             const u32 door = CommPlayer_IsTileBlocked(kDoorX, kDoorZ, 0);
             dialogUntil(5, 300);
             press(SIM_BUTTON_A);
             dialogUntil(7, 300);
-            press(SIM_BUTTON_B);
+            frames(10);
+            failures += scene.Compare(__FILE__, "underground_base_go_alone.png") != 0;
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_A);
             const u32 warps = bases->warpsDone;
             const int in = dialogUntil(UNDERGROUND_BASE_NO_DIALOG, 300)
                 + until([&] { return bases->warpsDone != warps
@@ -461,6 +467,11 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             frames(10);
             std::printf("asked again %u, out at %d %d inside %u radar mode %u\n", again, PlayerAvatar_GetX(scene.Avatar()),
                 PlayerAvatar_GetZ(scene.Avatar()), bases->insideBase, UndergroundVisit_Get()->radarMode);
+            // Out of the solo visit the radio is on again and the cycle
+            // starts over, no longer paused.
+            const UndergroundCycleState cycle = UndergroundCycle_GetState();
+            std::printf("relinked: switch on %u, paused %u, waiting %u\n", test::Seam().Calls("switch on"),
+                Underground_IsCyclePaused(), cycle == UndergroundCycleState::Relink ? 1 : 0);
 
             // Six tiles east, facing the wall: the dig tool.
             standAt(kDoorX + 6, kDoorZ + 1);
@@ -502,13 +513,14 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("down after 114, own door 40 100\n"), std::string::npos) << child.output;
-    // Enter? yes; stay linked? no: alone (86 {1}, 87 {0, 2}) into region 0.
+    // Enter? yes; linked or alone? alone (86 {1}, 87 {0, 2}) into region 0.
     EXPECT_NE(child.output.find("door 1, solo after 1: messages 41 37; 86 1 87 1 inside 1 at 15 23 region 0 goods 56\n"),
         std::string::npos) << child.output;
     EXPECT_NE(child.output.find("exit 1: message 47 dialog 4\n"), std::string::npos) << child.output;
     // Alone and no longer searching, the return is the player's own.
     EXPECT_NE(child.output.find("asked again 48, out at 72 438 inside 0 radar mode 1\n"), std::string::npos)
         << child.output;
+    EXPECT_NE(child.output.find("relinked: switch on 1, paused 0, waiting 0\n"), std::string::npos) << child.output;
     // Greeted facing down, then up again; alone in a base the radar shows
     // no hints.
     EXPECT_NE(child.output.find("window palette 7fff, facing 1 then 0, radar mode 0\n"), std::string::npos)

@@ -37,6 +37,7 @@
 #include "support/scene_window.h"
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
+#include "support/scroll_arrow_data.h"
 #include "support/temp_dir.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
@@ -180,6 +181,7 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
             test::WriteUndergroundEffectArchive();
             test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
             test::WriteUndergroundMenuIconArchive();
+            test::WriteScrollArrowArchive();
             if (!scene.OpenWindowOn(tree)) {
                 return 90;
             }

@@ -8,6 +8,7 @@
 // (message 18). Each saved entry is cleared at once.
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
+#include "game/field/map/terrain_heights.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -52,6 +53,9 @@
 
 namespace {
 
+constexpr u16 kSiteX = 41;
+constexpr u16 kSiteZ = 121;
+
 test::FieldDataTree TrapTree()
 {
     test::FieldDataTree tree = test::HomeFieldDataTree();
@@ -69,8 +73,18 @@ test::FieldDataTree TrapTree()
         heights[i] = static_cast<u8>(1 + i % 4);
     }
     tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
-    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    // One wall tile, a dig site, beside where the ping lands: (41, 121), in
+    // block (1, 3) whose land is 21.
+    std::vector<u16> underLand(256, 20);
+    underLand[kSiteZ / 32 * 16 + kSiteX / 32] = 21;
+    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, underLand }));
     tree.landData[20] = test::BuildLandData(test::LandDataParts {});
+    test::LandDataParts walled;
+    walled.attributes[kSiteZ % 32 * 32 + kSiteX % 32] = TILE_ATTRIBUTE_COLLISION;
+    if (tree.landData.size() < 22) {
+        tree.landData.resize(22);
+    }
+    tree.landData[21] = test::BuildLandData(walled);
     test::ScriptBuilder b;
     for (u32 id = 2000; id <= 2034; ++id) {
         b.Script();
@@ -407,6 +421,7 @@ int PlayTrapGames(bool samples)
     scene.RunUntilOpen(60);
     UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
     block->flags = 0;
+    UndergroundBlock_SetDigSite(block, 0, kSiteX, kSiteZ);
     MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
     player->x = 40;
     player->z = 200;
@@ -571,9 +586,8 @@ int PlayTrapGames(bool samples)
         frames(20);
     }
     if (!samples) {
-        // A touch on the radar near two traps and a buried sphere (this
-        // small land has no dig site): the ring and the three icons, the
-        // player held 21 frames.
+        // A touch on the radar near two traps, a buried sphere and the
+        // dig site: the ring and the four icons, the player held 21 frames.
         // The radar's point nearest the player, so the icons lie in view.
         const s32 ax = PlayerAvatar_GetX(scene.Avatar());
         const s32 az = PlayerAvatar_GetZ(scene.Avatar());
@@ -663,7 +677,8 @@ TEST(UndergroundTrapGolden, TheTouchAndBreathGamesAreWonOnTheCaughtPlayersScreen
     // The last game's instruction closed with its end: the ping is taken
     // at the first touch.
     EXPECT_NE(child.output.find("ping sent after 1 taps"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("traps 2 sites 0 spheres 1, icons 1 2 17\n"), std::string::npos) << child.output;
+    // Two traps, the dig site and the sphere: an icon of each range.
+    EXPECT_NE(child.output.find("traps 2 sites 1 spheres 1, icons 1 2 9 17\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("display over after 10 more frames, input 1\n"), std::string::npos) << child.output;
     for (const char *kind : { "19", "20", "22", "29", "31" }) {
         EXPECT_NE(child.output.find(std::string("kind ") + kind + ": command 41 1, ended 1, own 0, game 0, escape told 1\n"),

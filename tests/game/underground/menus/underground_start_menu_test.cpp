@@ -25,6 +25,7 @@
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/archive_builder.h"
 #include "support/game_data_builder.h"
@@ -334,6 +335,47 @@ TEST_F(UndergroundStartMenuTest, ThrowingAwayTheLastOfAPagePullsTheListBack)
     EXPECT_LE(Underground_GetListScroll() + Underground_GetListCursor(), 11u) << "within the rows";
 }
 
+TEST_F(UndergroundStartMenuTest, TheScrollArrowsShowWhereRowsAreHidden)
+{
+    const auto &arrows = s_.arrows;
+    // Four rows fit: the arrows are made and stay hidden.
+    for (u32 i = 0; i < 3; i++) {
+        Underground_AddCarriedGoodsItem(10 + i);
+    }
+    OpenRow(2);
+    Frame();
+    EXPECT_EQ(arrows.made, 1u);
+    EXPECT_EQ(arrows.at, (std::array<s16, 3> { 200, 20, 122 }));
+    EXPECT_EQ(arrows.steps, 0u);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(arrows.freed, 1u) << "back on the start menu";
+    Press(SIM_BUTTON_B);
+
+    // Ten rows, six shown: down first, both in the middle, up at the end.
+    for (u32 i = 3; i < 9; i++) {
+        Underground_AddCarriedGoodsItem(10 + i);
+    }
+    OpenRow(2);
+    Frame();
+    EXPECT_EQ(arrows.made, 2u);
+    Press(SIM_BUTTON_UP, 10);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 1u)) << "at the top";
+    Press(SIM_BUTTON_DOWN, 6);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 1u)) << "one row above, three below";
+    Press(SIM_BUTTON_DOWN, 3);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 0u)) << "on the last row";
+    const u32 steps = arrows.steps;
+    Frame();
+    EXPECT_GT(arrows.steps, steps) << "stepped each frame";
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 0u)) << "hidden under the actions";
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    EXPECT_EQ(arrows.freed, arrows.made) << "none left behind";
+}
+
 TEST_F(UndergroundStartMenuTest, TreasuresGoIntoTheBag)
 {
     struct Case {
@@ -462,6 +504,25 @@ TEST_F(UndergroundStartMenuTest, TheGoodsChooserHandsBackTheChosenGoodsOrZero)
     Press(SIM_BUTTON_B);
     EXPECT_EQ(sNotified, 2u);
     EXPECT_EQ(sNotifiedValue, 0u);
+}
+
+// The conversation's gift takes its goods from the chooser; a partner who
+// quits closes it.
+TEST_F(UndergroundStartMenuTest, TheTalksGoodsListIsTheChooserAndClosesAsCancelled)
+{
+    const UndergroundTalkScreens *screens = Underground_GetTalkScreens();
+    ASSERT_NE(screens, nullptr);
+    ASSERT_NE(screens->openGoodsList, nullptr);
+    ASSERT_NE(screens->closeGoodsList, nullptr);
+    Underground_AddCarriedGoodsItem(7);
+    screens->openGoodsList();
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_CHOOSER);
+    EXPECT_EQ(Underground_GetListRowCount(), 2u) << "the goods and the cancel row";
+    screens->closeGoodsList();
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    screens->openGoodsList();
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u) << "a choice closes it";
 }
 
 } // namespace
@@ -720,6 +781,30 @@ TEST_F(UndergroundBoxesTest, ARecordMessageStopsInputAndAClosesItOncePrinted)
     EXPECT_EQ(UndergroundMessageBox_GetBank(Box(2)), UNDERGROUND_BANK_RECORDS);
     WaitPrinted(2);
     EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 1u);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped());
+}
+
+// Command 60 from the host: the examined goods' record message, or for a
+// code without one the player free again at once.
+TEST_F(UndergroundBoxesTest, AnExaminedCodeShowsItsRecordMessageUntilAClosesIt)
+{
+    const u8 other[2] = { 3, 35 };
+    UndergroundBases_HandleExamine(0, 2, other, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u) << "addressed to another player";
+    const u8 noRecord[2] = { 0, 20 };
+    CommPlayer_StopInput();
+    UndergroundBases_HandleExamine(0, 2, noRecord, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped()) << "nothing to show: free again";
+    const u8 counter[2] = { 0, 35 };
+    CommPlayer_StopInput();
+    UndergroundBases_HandleExamine(0, 2, counter, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_GetLastEntry(Box(2)), 35u);
+    EXPECT_EQ(UndergroundMessageBox_GetBank(Box(2)), UNDERGROUND_BANK_RECORDS);
+    EXPECT_TRUE(InputStopped());
+    WaitPrinted(2);
     Frame({ SIM_BUTTON_A });
     EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
     EXPECT_FALSE(InputStopped());
