@@ -52,6 +52,7 @@
 #include "support/link_room_harness.h"
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
+#include "support/sound_layer.h"
 #include "support/temp_dir.h"
 #include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
@@ -1934,6 +1935,222 @@ TEST(UndergroundNet, AThirdPlayerJoinsTheGroupAndTheOtherTwoStayWhenHeLeaves)
              "Bob sees Ann", "Host still linked with one other", "Ann still linked with one other" }) {
         EXPECT_NE(all.find(std::string(seen) + "\n"), std::string::npos) << seen << "\n" << all;
     }
+}
+
+// Three players in a corner: B at the top facing down, A below him facing
+// up, C beside A facing him. B carries C's flag (its mark over B's figure
+// on every process); A robs B of it (12 and the carrier's music for A, 10
+// for B); C, its owner, takes it back from A (13 for C, 11 for A); then B,
+// given A's flag, with two flags captured before, delivers it at home: 7,
+// then 15 for the new level, the PC becomes model 318 and the save counts 3.
+constexpr s32 kCornerTiles[3][2] = { { 100, 200 }, { 100, 201 }, { 101, 201 } };
+constexpr u8 kCornerFacing[3] = { 1, 0, 2 };
+constexpr char kCornerRoles[3] = { 'B', 'A', 'C' };
+
+// The net id shown on a tile (255 none).
+u32 IdOnTile(s32 x, s32 z)
+{
+    for (u32 id = 0; id < UNDERGROUND_PLAYERS; id++) {
+        if (Comm_IsPlayerConnected(id) != 0 && CommPlayer_GetX(id) == x && CommPlayer_GetZ(id) == z) {
+            return id;
+        }
+    }
+    return 255;
+}
+
+int FlagsChangeHandsAmongThree(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at,
+    int index)
+{
+    CHECK(Until(room, InGroupOfThree, 90000));
+    u32 ids[3] = { 255, 255, 255 };
+    CHECK(Until(room, [&] {
+        for (int r = 0; r < 3; r++) {
+            ids[r] = IdOnTile(kCornerTiles[r][0], kCornerTiles[r][1]);
+        }
+        return ids[0] < 8 && ids[1] < 8 && ids[2] < 8;
+    }, 60000));
+    const u32 b = ids[0];
+    const u32 a = ids[1];
+    const u32 c = ids[2];
+    const char role = kCornerRoles[index];
+    FlagWatch watch;
+    const auto wait = [&](const std::function<bool()> &done, int ms) {
+        return Until(room, [&] {
+            watch.Note();
+            return done();
+        }, ms);
+    };
+    const auto all = [&](const std::string &step) {
+        test::Touch(at((step + std::to_string(index)).c_str()));
+        return wait([&] {
+            for (int i = 0; i < 3; i++) {
+                if (!test::PathExists(at((step + std::to_string(i)).c_str()))) {
+                    return false;
+                }
+            }
+            return true;
+        }, 60000);
+    };
+    const auto ask = [&](const std::function<bool()> &done) {
+        int frame = 0;
+        return wait([&] {
+            if (done()) {
+                return true;
+            }
+            if (++frame % 20 == 0) {
+                UndergroundVisit_SendActionRequest(0);
+            }
+            return false;
+        }, 30000);
+    };
+    const auto owner = [&](u32 carrier) -> char {
+        const TrainerInfo *flag = UndergroundFlags_GetFlag(carrier);
+        for (int r = 0; r < 3 && flag != nullptr; r++) {
+            const TrainerInfo *profile = CommInfo_GetPlayerProfile(ids[r]);
+            if (profile != nullptr && TrainerInfo_IsSamePlayer(flag, profile) != 0) {
+                return kCornerRoles[r];
+            }
+        }
+        return '?';
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 10; i++) {
+            room.Frame();
+            watch.Note();
+        }
+    };
+    CHECK(all("met"));
+    // As the base PC's command will on every process: B takes C's flag.
+    CHECK(UndergroundFlags_Give(b, c) == 1);
+    CHECK(all("given"));
+    std::printf("%c: B carries %c's flag, mark %u\n", role, owner(b), UndergroundFlags_GetMark(b));
+    if (role == 'A') {
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) != 0; }));
+        settle();
+        std::printf("A robbed B: messages %s, music %u\n", watch.Text().c_str(), Sound_GetCurrentBgm());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) != 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(all("robbed"));
+    if (role == 'B') {
+        settle();
+        std::printf("B was robbed: messages %s\n", watch.Text().c_str());
+    }
+    std::printf("%c: A carries %c's flag\n", role, owner(a));
+    watch.messages.clear();
+    if (role == 'C') {
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) == 0; }));
+        settle();
+        std::printf("C took it back: messages %s\n", watch.Text().c_str());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) == 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(all("retaken"));
+    if (role == 'A') {
+        settle();
+        std::printf("A lost it to its owner: messages %s\n", watch.Text().c_str());
+    }
+    if (role == 'B') {
+        std::printf("B saw it go home: messages %s\n", watch.Text().c_str());
+    }
+    // B takes A's flag and brings it home.
+    CHECK(UndergroundFlags_Give(b, a) == 1);
+    CHECK(all("again"));
+    if (role == 'B') {
+        watch.messages.clear();
+        const u8 deliver = UNDERGROUND_FLAG_EVENT_DELIVER;
+        UndergroundLink_Get().send(UNDERGROUND_CMD_FLAG_REQUEST, &deliver, 1);
+        CHECK(wait([&] { return watch.messages.size() == 1; }, 30000));
+        for (int press = 0; press < 2; press++) {
+            test::HoldButtons({ SIM_BUTTON_A });
+            room.Frame();
+            test::ReleaseAllInput();
+            room.Frame();
+            watch.Note();
+        }
+        CHECK(wait([] { return UndergroundFlags_GetPcModel() != 0; }, 10000));
+        std::printf("B delivered: messages %s, model %u, captured %u, this visit %u, carrying %u\n",
+            watch.Text().c_str(), UndergroundFlags_GetPcModel(), UndergroundFlags_GetCapturedCount(),
+            UndergroundFlags_GetDeliveredThisVisit(), UndergroundFlags_IsCarrying(b));
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(all("delivered"));
+    std::printf("%c: nobody carries a flag\n", role);
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, AmongThreeAFlagIsStolenFromOneRetakenByItsOwnerAndAnotherDelivered)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    const char *const names[3] = { "Bob", "Ann", "Cid" };
+    std::vector<std::function<int()>> bodies;
+    sPrepareSave = nullptr;
+    for (int index = 0; index < 3; index++) {
+        bodies.push_back([&, index]() -> int {
+            if (index == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            if (index == 2 && !test::WaitUntil([&] {
+                    return test::PathExists(at("paired0")) && test::PathExists(at("paired1"));
+                }, 90000)) {
+                return 2;
+            }
+            auto room = GoDown(at(names[index]), names[index], index, index == 0 ? "--net-host" : "--net-client",
+                kCornerTiles[index][0], kCornerTiles[index][1], true, kCornerFacing[index]);
+            // Two flags captured before this visit.
+            UndergroundBaseRecord *home = UndergroundBaseRecord_Get(sField.save);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            // The thief's music needs its sequence to start.
+            std::unique_ptr<test::SoundLayer> sound;
+            if (kCornerRoles[index] == 'A') {
+                test::SoundArchiveDesc sounds = test::SparseSoundArchive(1100);
+                for (u32 music : { 1060u, 1061u }) {
+                    sounds.sequences[music] = test::TimedSequence(0, 0);
+                }
+                sound = std::make_unique<test::SoundLayer>(sounds);
+            }
+            if (index == 0) {
+                test::Touch(at("host_up"));
+            }
+            if (index < 2) {
+                CHECK(Until(*room, Connected, 40000));
+                test::Touch(at(index == 0 ? "paired0" : "paired1"));
+            }
+            CHECK(FlagsChangeHandsAmongThree(*room, file, index) == 0);
+            test::Touch(at((std::string("leaving") + std::to_string(index)).c_str()));
+            // The host goes last so that no child sees its group break mid-step.
+            if (index == 0) {
+                CHECK(Until(*room, [&] {
+                    return test::PathExists(at("left1")) && test::PathExists(at("left2"));
+                }, 60000));
+            }
+            CHECK(Leave(*room) == 0);
+            test::Touch(at((std::string("left") + std::to_string(index)).c_str()));
+            sound.reset();
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 400);
+    ExpectAllExited(results);
+    const std::string all = results[0].output + results[1].output + results[2].output;
+    for (const char role : { 'A', 'B', 'C' }) {
+        EXPECT_NE(all.find(std::string(1, role) + ": B carries C's flag, mark 1\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": A carries C's flag\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": nobody carries a flag\n"), std::string::npos) << all;
+    }
+    EXPECT_NE(all.find("A robbed B: messages 12, music 1061\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B was robbed: messages 10\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("C took it back: messages 13\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("A lost it to its owner: messages 11\n"), std::string::npos) << all;
+    // The carrier robbed before sees nothing of the retaking.
+    EXPECT_NE(all.find("B saw it go home: messages \n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B delivered: messages 7 15, model 318, captured 3, this visit 1, carrying 0\n"),
+        std::string::npos) << all;
 }
 
 } // namespace
