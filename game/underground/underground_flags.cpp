@@ -625,6 +625,31 @@ u32 UndergroundPlayers_SetShownPosition(u32 netId, u32 x, u32 z, u32 facing)
     return 1;
 }
 
+u32 UndergroundPlayers_GetX(u32 netId)
+{
+    return CommPlayer_GetX(netId);
+}
+
+u32 UndergroundPlayers_GetZ(u32 netId)
+{
+    return CommPlayer_GetZ(netId);
+}
+
+void UndergroundPlayers_SetTarget(u32 netId, u32 x, u32 z, u32 facing)
+{
+    static constexpr s32 kStepX[4] = { 0, 0, -1, 1 };
+    static constexpr s32 kStepZ[4] = { -1, 1, 0, 0 };
+    CommPlayerMan *man = CommPlayer_GetMan();
+    if (man == nullptr || netId >= kIds) {
+        return;
+    }
+    CommPlayerPos &target = man->ruling[netId];
+    target.x = static_cast<u16>(static_cast<s32>(x) + kStepX[facing & 3]);
+    target.z = static_cast<u16>(static_cast<s32>(z) + kStepZ[facing & 3]);
+    target.direction = static_cast<u8>(facing & 3);
+    man->dirty[netId] = 1;
+}
+
 void *UndergroundPlayers_GetMarkObject(u32 netId)
 {
     return netId < kIds ? sFlags.markObject[netId] : nullptr;

@@ -433,6 +433,41 @@ TEST_F(UndergroundFlagsTest, AFlagMessageHoldsItsFreezeUntilTheBoxClosesAndNoLon
     }
 }
 
+TEST_F(UndergroundFlagsTest, APositionIsTheShownTileAndATargetIsOneStepOnInItsFacing)
+{
+    man_->shown[0] = { 40, 50, 0 };
+    man_->shown[3] = { 70, 80, 0 };
+    EXPECT_EQ(UndergroundPlayers_GetX(0), 40u);
+    EXPECT_EQ(UndergroundPlayers_GetZ(0), 50u);
+    man_->present[3] = 0;
+    EXPECT_EQ(UndergroundPlayers_GetX(3), 0xFFFFu) << "a remote player not yet shown";
+    man_->present[3] = 1;
+    if (CommPlayer_IsReady() != 0) {
+        EXPECT_EQ(UndergroundPlayers_GetX(3), 70u);
+        EXPECT_EQ(UndergroundPlayers_GetZ(3), 80u);
+    }
+    EXPECT_EQ(UndergroundPlayers_GetX(8), 0xFFFFu);
+    EXPECT_EQ(UndergroundPlayers_GetZ(8), 0xFFFFu);
+    struct Case {
+        u32 facing;
+        u16 x;
+        u16 z;
+    };
+    const Case cases[] = { { 0, 20, 29 }, { 1, 20, 31 }, { 2, 19, 30 }, { 3, 21, 30 }, { 6, 19, 30 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.facing);
+        man_->dirty[2] = 0;
+        UndergroundPlayers_SetTarget(2, 20, 30, c.facing);
+        EXPECT_EQ(man_->ruling[2].x, c.x);
+        EXPECT_EQ(man_->ruling[2].z, c.z);
+        EXPECT_EQ(man_->ruling[2].direction, c.facing & 3);
+        EXPECT_EQ(man_->dirty[2], 1u) << "the host sends the ruled tile on";
+    }
+    const CommPlayerPos before = man_->ruling[7];
+    UndergroundPlayers_SetTarget(8, 20, 30, 0);
+    EXPECT_EQ(man_->ruling[7].x, before.x) << "an id above 7 touches nothing";
+}
+
 TEST_F(UndergroundFlagsTest, APlayerPutElsewherePuffsAtBothTilesAndLosesItsHeldMark)
 {
     struct Case {
