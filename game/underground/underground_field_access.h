@@ -13,6 +13,7 @@
 struct BgConfig;
 struct FieldSystem;
 struct SaveData;
+struct TrainerInfo;
 
 struct UndergroundFieldAccess {
     void (*setRadar)(FieldSystem *fieldSystem, void *radar);
@@ -70,6 +71,11 @@ struct UndergroundFieldAccess {
     // avatar), null when none could be made; and its removal.
     void *(*addMark)(FieldSystem *fieldSystem, void *avatar, u32 kind);
     void (*removeMark)(FieldSystem *fieldSystem, void *mark);
+    // The flags' TV topics: a flag brought home (its owner), the own flag
+    // lost (its taker), and a visit's deliveries.
+    void (*recordFlagCaptured)(FieldSystem *fieldSystem, const TrainerInfo *owner);
+    void (*recordFlagLost)(FieldSystem *fieldSystem, const TrainerInfo *taker);
+    void (*recordFlagsDelivered)(FieldSystem *fieldSystem, u32 count);
 };
 
 // The script variables the conversations count in.
@@ -118,3 +124,6 @@ void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);
 // Null without the entry.
 void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind);
 void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);
+void UndergroundField_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner);
+void UndergroundField_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker);
+void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count);

@@ -105,7 +105,6 @@ UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId);
 // five delivered flags (0 newest; null past the kept ones).
 u32 UndergroundFlags_GetDeliveredThisVisit();
 u32 UndergroundFlags_GetCapturedCount();
-void UndergroundFlags_SetCapturedCount(u32 count);
 const TrainerInfo *UndergroundFlags_GetDelivered(u32 n);
 // The base level a captured-flag count gives (0-4).
 u32 UndergroundFlags_LevelOf(u32 captured);

@@ -99,6 +99,9 @@ struct UndergroundSeamState {
     std::vector<std::pair<void *, u32>> marks;
     std::vector<void *> marksRemoved;
     u8 markTokens[16] = {};
+    // The flags' TV topics: {kind 0 captured, 1 lost, 2 delivered; the
+    // profile's id or the count}.
+    std::vector<std::pair<u32, u32>> flagTopics;
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -239,6 +242,9 @@ inline const UndergroundFieldAccess kSeamField {
         return &Seam().markTokens[(Seam().marks.size() - 1) % 16];
     },
     [](FieldSystem *, void *mark) { Seam().marksRemoved.push_back(mark); },
+    [](FieldSystem *, const TrainerInfo *owner) { Seam().flagTopics.push_back({ 0, owner->id }); },
+    [](FieldSystem *, const TrainerInfo *taker) { Seam().flagTopics.push_back({ 1, taker->id }); },
+    [](FieldSystem *, u32 count) { Seam().flagTopics.push_back({ 2, count }); },
 };
 
 // A field system the underground only hands back through the door.

@@ -376,8 +376,13 @@ constexpr u32 kEntryNoOwnerId = 52;
 void DrawFlagRecords(UndergroundFlagRecordsWindow *records, const TrainerInfo *player)
 {
     records->count = sRecords->own != nullptr ? Capped(sRecords->own->words[kFlagCounter]) : 0;
+    // The owners come from the save: flags brought home on earlier visits
+    // count as much as this one's.
+    const UndergroundBlock *block = UndergroundBlock_Get(sRecords->save);
+    TrainerInfo owners[UNDERGROUND_FLAG_RECORDS_ROWS];
     for (u32 i = 0; i < UNDERGROUND_FLAG_RECORDS_ROWS; i++) {
-        records->rowEntries[i] = UndergroundFlags_GetDelivered(i) != nullptr ? kEntryOwnerName : kEntryNoOwnerName;
+        const bool kept = UndergroundBlock_GetCapturedFlag(block, i, &owners[i]) != 0;
+        records->rowEntries[i] = kept ? kEntryOwnerName : kEntryNoOwnerName;
     }
     MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, kFlagRecordsBank, kWindowHeap);
     StringTemplate *words = StringTemplate_New(kWindowHeap);
@@ -393,7 +398,7 @@ void DrawFlagRecords(UndergroundFlagRecordsWindow *records, const TrainerInfo *p
         PrintEntry(window, loader, words, 15, 2, 52);
         for (u32 i = 0; i < UNDERGROUND_FLAG_RECORDS_ROWS; i++) {
             const u32 y = 69 + 17 * i;
-            const TrainerInfo *owner = UndergroundFlags_GetDelivered(i);
+            const TrainerInfo *owner = records->rowEntries[i] == kEntryOwnerName ? &owners[i] : nullptr;
             if (owner == nullptr) {
                 PrintEntry(window, loader, words, kEntryNoOwnerName, 2, y);
                 PrintEntry(window, loader, words, kEntryNoOwnerId, 102, y);

@@ -3,6 +3,7 @@
 // the menu key and to a carrier's actions; and a peer that sends the flag
 // commands anything at all.
 #include "game/data/underground/base_layout.h"
+#include "game/data/underground/underground_block.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/underground_comm_hooks.h"
 #include "game/system/input/input.h"
@@ -430,6 +431,62 @@ TEST_F(UndergroundFlagsTest, AFlagMessageHoldsItsFreezeUntilTheBoxClosesAndNoLon
         Frames(2);
         EXPECT_EQ(man_->stopReasons, 0u) << "the box closed: no stop reason is left";
         EXPECT_EQ(man_->ownInputByte, 1u);
+    }
+}
+
+// The own player (id 0) in every event: each counts in its own record
+// word, deliveries also in the save's last five owners and the news.
+TEST_F(UndergroundFlagsTest, TheOwnRecordsCountTakingStealingRetakingAndDelivering)
+{
+    UndergroundBlock *block = UndergroundBlock_Get(s_.save);
+    ASSERT_NE(block, nullptr);
+    const auto record = [&](u32 word) { return UndergroundBlock_GetRecord(block, word); };
+    ASSERT_EQ(UndergroundFlags_Give(2, 3), 1u);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_OWN_FLAG_TAKEN), 0u) << "another's flag taken";
+    ASSERT_EQ(UndergroundFlags_Give(1, 0), 1u);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_OWN_FLAG_TAKEN), 1u);
+    Event(UNDERGROUND_FLAG_EVENT_ROB, 0, 1);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_RETAKEN), 1u);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_STOLEN), 0u);
+    UndergroundMessageBox_Close(UndergroundVisit_Get()->boxes[1]);
+    Frames(1);
+    Event(UNDERGROUND_FLAG_EVENT_ROB, 0, 2);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_STOLEN), 1u);
+    EXPECT_EQ(OwnerOf(0), 3u);
+    UndergroundMessageBox_Close(UndergroundVisit_Get()->boxes[1]);
+    Frames(1);
+    Event(UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_CAPTURED), 1u);
+    TrainerInfo owner;
+    ASSERT_EQ(UndergroundBlock_GetCapturedFlag(block, 0, &owner), 1u);
+    EXPECT_EQ(owner.id, 1003u) << "the save keeps the owner";
+    EXPECT_EQ(s_.flagTopics, (std::vector<std::pair<u32, u32>> { { 0, 1003 } }));
+    // Another carrier brings the own flag home: the news tells of the loss.
+    s_.flagTopics.clear();
+    ASSERT_EQ(UndergroundFlags_Give(2, 0), 1u);
+    Event(UNDERGROUND_FLAG_EVENT_DELIVER, 2, 0);
+    EXPECT_EQ(s_.flagTopics, (std::vector<std::pair<u32, u32>> { { 1, 1002 } }));
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_CAPTURED), 1u);
+}
+
+// A visit's end reports more than four deliveries, capped at 999.
+TEST_F(UndergroundFlagsTest, AVisitsEndReportsMoreThanFourDeliveries)
+{
+    for (u32 delivered : { 4u, 5u }) {
+        SCOPED_TRACE(delivered);
+        s_.flagTopics.clear();
+        for (u32 i = 0; i < delivered; i++) {
+            ASSERT_EQ(UndergroundFlags_Give(0, 1 + i % 3), 1u);
+            Event(UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0);
+            UndergroundMessageBox_Close(UndergroundVisit_Get()->boxes[1]);
+            Frames(1);
+        }
+        ASSERT_EQ(UndergroundFlags_GetDeliveredThisVisit(), delivered);
+        s_.flagTopics.clear();
+        UndergroundFlags_Free();
+        const std::vector<std::pair<u32, u32>> expected =
+            delivered > 4 ? std::vector<std::pair<u32, u32>> { { 2, delivered } } : std::vector<std::pair<u32, u32>> {};
+        EXPECT_EQ(s_.flagTopics, expected);
     }
 }
 

@@ -302,8 +302,9 @@ TEST_F(UndergroundMenusTest, TheFlagRecordsShowTheDeliveredOwnersAndNoneForTheRe
     static u32 closes;
     closes = 0;
     const auto closed = [](void *) { closes++; };
-    for (u32 i = 1; i < 4; i++) {
+    for (u32 i = 1; i < 8; i++) {
         s_.profiles[i] = {};
+        s_.profiles[i].name[0] = static_cast<u16>('A' + i);
         s_.profiles[i].id = 1000 + i;
         s_.hasProfile[i] = true;
     }
@@ -319,7 +320,7 @@ TEST_F(UndergroundMenusTest, TheFlagRecordsShowTheDeliveredOwnersAndNoneForTheRe
     u32 delivered = 0;
     for (const Case &c : cases) {
         for (; delivered < c.delivered; delivered++) {
-            ASSERT_EQ(UndergroundFlags_Give(0, 1 + delivered % 3), 1u) << delivered;
+            ASSERT_EQ(UndergroundFlags_Give(0, 1 + delivered), 1u) << delivered;
             const u8 data[3] = { UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0 };
             UndergroundFlags_HandleEvent(0, 3, data, nullptr);
         }
