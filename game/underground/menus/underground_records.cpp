@@ -19,9 +19,11 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "game/underground/menus/underground_boxes.h"
+#include "game/underground/underground_field_access.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 
 #include <cstring>
@@ -139,6 +141,35 @@ void WindowTask(SysTask *, void *)
     }
 }
 
+// A talk's records exchange: the partner's card is the profile window
+// over his received records; its closing (or a window that cannot open)
+// lets the talk go on.
+void CloseCard(void *)
+{
+    UndergroundTalk_CloseRecordsCard();
+}
+
+void ShowPartnerCard(u32 partner)
+{
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    BgConfig *config = visit != nullptr ? UndergroundField_GetBgConfig(visit->fieldSystem) : nullptr;
+    if (UndergroundRecords_ShowProfileWindow(config, UndergroundLink_Get().profile(partner), CloseCard, nullptr, 0)
+        == 0) {
+        UndergroundTalk_CloseRecordsCard();
+    }
+}
+
+const UndergroundTalkScreens kTalkScreens {
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    UndergroundRecords_SendTo,
+    UndergroundRecords_HasReceived,
+    UndergroundRecords_ClearReceived,
+    ShowPartnerCard,
+};
+
 } // namespace
 
 void UndergroundRecords_Init(SaveData *save)
@@ -199,15 +230,19 @@ u32 UndergroundRecords_GetTableCounter(const UndergroundRecords *records, u32 i)
 
 void UndergroundRecords_SendTo(u32 player)
 {
-    if (sRecords == nullptr || sRecords->own == nullptr || player >= UNDERGROUND_PLAYERS) {
+    if (sRecords == nullptr || player >= UNDERGROUND_PLAYERS) {
         return;
     }
     UndergroundRecords_RefreshOwn();
     u8 buffer[1 + UNDERGROUND_RECORDS_BYTES];
     buffer[0] = static_cast<u8>(player);
+    // Without a save the records go out as zeros: the partner waits for
+    // them either way.
+    static const UndergroundRecords kNone {};
+    const UndergroundRecords *own = sRecords->own != nullptr ? sRecords->own : &kNone;
     // The counters go out little-endian whatever the host's order.
     for (u32 i = 0; i < UNDERGROUND_RECORDS_BYTES / 4; i++) {
-        const u32 word = sRecords->own->words[i];
+        const u32 word = own->words[i];
         for (u32 b = 0; b < 4; b++) {
             buffer[1 + 4 * i + b] = static_cast<u8>(word >> (8 * b));
         }
@@ -262,6 +297,7 @@ void UndergroundRecords_Install()
 {
     FieldComm_SetHandler(UNDERGROUND_CMD_RECORDS_SEND, UndergroundRecords_HandleSend, nullptr);
     FieldComm_SetHandler(UNDERGROUND_CMD_RECORDS_RELAY, UndergroundRecords_HandleRelay, nullptr);
+    UndergroundTalk_RegisterScreens(&kTalkScreens);
 }
 
 void UndergroundRecords_ShowRecordMessage(u32 entry)

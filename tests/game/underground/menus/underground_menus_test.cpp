@@ -223,6 +223,22 @@ TEST_F(UndergroundMenusTest, TheExchangeSendsEightyOneAndTheHostRelaysItAsEighty
     EXPECT_EQ(relayed[0].data, sent[0].data);
 }
 
+// A partner in a records exchange waits for the records: a player without
+// a save sends zeros rather than nothing.
+TEST_F(UndergroundMenusTest, APlayerWithoutASaveSendsZeroRecords)
+{
+    UndergroundRecords_Free();
+    UndergroundRecords_Init(nullptr);
+    UndergroundRecords_SendTo(3);
+    const auto sent = s_.Sent(UNDERGROUND_CMD_RECORDS_SEND);
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<u8> expected(61, 0);
+    expected[0] = 3;
+    EXPECT_EQ(sent[0].data, expected);
+    UndergroundRecords_Free();
+    UndergroundRecords_Init(save_);
+}
+
 TEST_F(UndergroundMenusTest, HostileRecordCommandsLeaveTheBufferAlone)
 {
     struct Case {

@@ -29,6 +29,9 @@
 #include "game/sound/sound.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "game/underground/menus/underground_records.h"
+#include "game/underground/menus/underground_boxes.h"
+#include "game/data/blocks/block_access.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/dig_wall.h"
 #include "game/data/underground/underground_block.h"
@@ -67,6 +70,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -2151,6 +2155,193 @@ TEST(UndergroundNet, AmongThreeAFlagIsStolenFromOneRetakenByItsOwnerAndAnotherDe
     EXPECT_NE(all.find("B saw it go home: messages \n"), std::string::npos) << all;
     EXPECT_NE(all.find("B delivered: messages 7 15, model 318, captured 3, this visit 1, carrying 0\n"),
         std::string::npos) << all;
+}
+
+// After a talk each sees the other's records. The guest, in its own
+// window, presses A facing the host and picks the records; the host says
+// yes; each card shows the other's counters (the guest's screen: golden)
+// and closes on A; then goodbye.
+constexpr u32 kHostSpheres = 12;
+constexpr u32 kHostFlags = 3;
+constexpr u32 kGuestSpheres = 7;
+
+std::string ShownCounters()
+{
+    std::string out;
+    for (u32 row = 0; row < UNDERGROUND_PROFILE_ROWS; row++) {
+        out += (row == 0 ? "" : " ") + std::to_string(UndergroundRecords_GetShownCounter(row));
+    }
+    return out + ", rank entry " + std::to_string(UndergroundRecords_GetShownRankEntry());
+}
+
+int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std::string(const char *)> &at)
+{
+    test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
+    test::LinkSceneWindow scene;
+    std::map<u32, std::vector<u8>> banks = test::UndergroundTalkBanks();
+    banks[UNDERGROUND_BANK_RECORDS] = test::UndergroundRecordsBank();
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    scene.answerReception = false;
+    scene.prepare = [](SaveData *save) {
+        VarsFlags_SetFlag(SaveData_GetVarsFlags(save), UNDERGROUND_FEATURE_FLAG);
+        SaveData_GetUndergroundRecords(save)->words[UNDERGROUND_RECORD_SPHERES_DUG] = kGuestSpheres;
+    };
+    test::FieldDataTree tree = test::UndergroundTripTree();
+    tree.fieldEffects = test::FieldEffectArchiveMembers();
+    if (!scene.OpenLinked(tree, "ANN", 2)) {
+        return 90;
+    }
+    const std::function<void()> host = scene.afterFrame;
+    scene.afterFrame = [host] {
+        Sound_Update();
+        BlendFade_Update();
+        host();
+    };
+    sWindowField = scene.field;
+    UndergroundLink_Set(nullptr);
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    u32 frame = 0;
+    scene.held = {};
+    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
+    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
+        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
+    scene.watch = nullptr;
+    scene.held = {};
+    CHECK(scene.Until(Connected, 40000));
+    CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
+        && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
+    const u32 own = Comm_GetCurrentNetId();
+    const std::string where = std::to_string(CommPlayer_GetX(own)) + " " + std::to_string(CommPlayer_GetZ(own)) + " "
+        + std::to_string(CommPlayer_GetDirection(own));
+    test::WriteFile(at("guest_where"), where);
+    test::Touch(at("guest_down"));
+    CHECK(scene.Until([&] { return test::PathExists(at("host_in_front")); }, 60000));
+    WindowTalk talk { scene, {} };
+    int failures = 0;
+    CHECK(talk.Until([&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            talk.Press(SIM_BUTTON_A);
+        }
+        return false;
+    }));
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundRecords_IsWindowOpen() != 0; }, 60000));
+    for (int i = 0; i < 10; i++) {
+        scene.Frame(scene.held);
+    }
+    std::printf("the guest sees the host's records: %s\n", ShownCounters().c_str());
+    failures += scene.Compare(__FILE__, "underground_talk_partner_records.png") != 0 ? 1 : 0;
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundRecords_IsWindowOpen() == 0; }));
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }, 60000));
+    for (int i = 0; i < 3; i++) {
+        talk.Press(SIM_BUTTON_DOWN);
+    }
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 7 && talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetInitiatorState() == 0; }));
+    std::printf("guest said: %s\n", talk.watch.Text().c_str());
+    std::printf("guest failures %d\n", failures);
+    std::fflush(stdout);
+    test::Touch(at("guest_done"));
+    CHECK(scene.Until([&] { return test::PathExists(at("host_done")); }, 60000));
+    sWindowField = nullptr;
+    scene.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+int HostSwapsRecordsWithTheWindow(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    CHECK(Until(room, Connected, 60000));
+    CHECK(Until(room, [&] { return test::PathExists(at("guest_down")); }, 120000));
+    s32 gx = 0;
+    s32 gz = 0;
+    s32 facing = 0;
+    CHECK(std::sscanf(test::ReadFile(at("guest_where")).c_str(), "%d %d %d", &gx, &gz, &facing) == 3);
+    static constexpr s32 kDx[4] = { 0, 0, -1, 1 };
+    static constexpr s32 kDz[4] = { -1, 1, 0, 0 };
+    const u16 fx = static_cast<u16>(gx + kDx[facing & 3]);
+    const u16 fz = static_cast<u16>(gz + kDz[facing & 3]);
+    CHECK(WalkTo(room, static_cast<u16>(fx + kDx[facing & 3]), static_cast<u16>(fz + kDz[facing & 3]),
+        [&] { return room.Own().x == fx + kDx[facing & 3] && room.Own().z == fz + kDz[facing & 3]; }, 30000));
+    CHECK(WalkTo(room, fx, fz, [&] { return room.Own().x == fx && room.Own().z == fz; }, 30000));
+    for (int i = 0; i < 30; i++) {
+        room.Frame();
+    }
+    test::Touch(at("host_in_front"));
+    TalkWatch watch;
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() != 0; }, 60000));
+    // Asked for the records: yes.
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 7; }, 60000));
+    for (int i = 0; i < 10; i++) {
+        room.Frame();
+        watch.Note();
+    }
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundRecords_IsWindowOpen() != 0; }, 60000));
+    std::printf("the host sees the guest's records: %s\n", ShownCounters().c_str());
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundRecords_IsWindowOpen() == 0; }, 10000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 9; }, 60000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 0; }, 10000));
+    std::printf("host said: %s\n", watch.Text().c_str());
+    std::fflush(stdout);
+    CHECK(Until(room, [&] { return test::PathExists(at("guest_done")); }, 60000));
+    test::Touch(at("host_done"));
+    return 0;
+}
+
+TEST(UndergroundNet, AfterATalkEachSeesTheOthersRecords)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    sPrepareSave = nullptr;
+    bodies.push_back([&]() -> int {
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200, true);
+        UndergroundRecords *records = SaveData_GetUndergroundRecords(sField.save);
+        records->words[UNDERGROUND_RECORD_SPHERES_DUG] = kHostSpheres;
+        records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] = kHostFlags;
+        test::Touch(at("host_up"));
+        CHECK(HostSwapsRecordsWithTheWindow(*room, file) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        return GuestSwapsRecordsInTheWindow(at("guest"), file);
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    // The first seven counters of the table (words 0, 1, 2, 14, 4, 5, 7);
+    // three flags are rank 2 (entry 22), none rank 0. The guest, who began
+    // the talk, has talked to one player.
+    EXPECT_NE(guest.find("the guest sees the host's records: 0 12 0 3 0 0 0, rank entry 22\n"), std::string::npos)
+        << guest;
+    EXPECT_NE(host.find("the host sees the guest's records: 0 7 0 0 1 0 0, rank entry 20\n"), std::string::npos)
+        << host;
+    EXPECT_NE(host.find("host said: 22 24 26 27 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
 }
 
 } // namespace
