@@ -1520,6 +1520,7 @@ TEST(UndergroundNet, TheGuestsWindowShowsItsTalkMenuAndAQuestionToAnswer)
     EXPECT_NE(host.find("host as receiver said: 22 15\n"), std::string::npos) << host;
     EXPECT_NE(host.find("host said: 0 136 137 138 141 142 150 10 15\n"), std::string::npos) << host;
     EXPECT_NE(guest.find("the host's mark 1, its effect made\n"), std::string::npos) << guest;
+    EXPECT_NE(guest.find("the host's mark 1 over his figure at "), std::string::npos) << guest;
     EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
 }
 
@@ -2174,6 +2175,17 @@ std::string ShownCounters()
     return out + ", rank entry " + std::to_string(UndergroundRecords_GetShownRankEntry());
 }
 
+// A linked player's figure has walked to the tile the link shows him on.
+bool FigureOnItsTile(u32 id)
+{
+    CommPlayerMan *man = CommPlayer_GetMan();
+    if (man == nullptr || id >= UNDERGROUND_PLAYERS || man->avatars[id] == nullptr) {
+        return false;
+    }
+    const MapObject *figure = PlayerAvatar_GetMapObject(man->avatars[id]);
+    return figure->x == CommPlayer_GetX(id) && figure->z == CommPlayer_GetZ(id);
+}
+
 int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std::string(const char *)> &at)
 {
     test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
@@ -2188,8 +2200,10 @@ int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std
         VarsFlags_SetFlag(SaveData_GetVarsFlags(save), UNDERGROUND_FEATURE_FLAG);
         SaveData_GetUndergroundRecords(save)->words[UNDERGROUND_RECORD_SPHERES_DUG] = kGuestSpheres;
     };
+    // The carrier's mark: a yellow square high over the figure.
     test::FieldDataTree tree = test::UndergroundTripTree();
     tree.fieldEffects = test::FieldEffectArchiveMembers();
+    tree.fieldEffects[22] = test::ColouredSquareModel(6, 24 * 4096, 0x03FF);
     if (!scene.OpenLinked(tree, "ANN", 2)) {
         return 90;
     }
@@ -2235,6 +2249,8 @@ int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std
     CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
     talk.Press(SIM_BUTTON_A);
     CHECK(talk.Until([] { return UndergroundRecords_IsWindowOpen() != 0; }, 60000));
+    const u32 hostId = own == 0 ? 1 : 0;
+    CHECK(talk.Until([&] { return FigureOnItsTile(hostId); }, 30000));
     for (int i = 0; i < 10; i++) {
         scene.Frame(scene.held);
     }
@@ -2251,10 +2267,22 @@ int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std
     talk.Press(SIM_BUTTON_A);
     CHECK(talk.Until([] { return UndergroundTalk_GetInitiatorState() == 0; }));
     std::printf("guest said: %s\n", talk.watch.Text().c_str());
+    test::Touch(at("guest_done"));
+    // As the base PC will on both sides: the host takes the guest's flag,
+    // and its mark stands over his figure in front of the guest.
+    CHECK(scene.Until([&] { return test::PathExists(at("host_done")); }, 60000));
+    CHECK(UndergroundFlags_Give(hostId, own) == 1);
+    CHECK(scene.Until([&] { return UndergroundPlayers_GetMarkObject(hostId) != nullptr && FigureOnItsTile(hostId); },
+        10000));
+    for (int i = 0; i < 30; i++) {
+        scene.Frame(scene.held);
+    }
+    failures += scene.Compare(__FILE__, "underground_flag_mark_over_carrier.png") != 0 ? 1 : 0;
+    std::printf("the host's mark %u over his figure at %u %u\n", UndergroundFlags_GetMark(hostId),
+        CommPlayer_GetX(hostId), CommPlayer_GetZ(hostId));
     std::printf("guest failures %d\n", failures);
     std::fflush(stdout);
-    test::Touch(at("guest_done"));
-    CHECK(scene.Until([&] { return test::PathExists(at("host_done")); }, 60000));
+    test::Touch(at("mark_done"));
     sWindowField = nullptr;
     scene.CloseWindowScene();
     SIM_Net_Shutdown();
@@ -2299,7 +2327,9 @@ int HostSwapsRecordsWithTheWindow(test::LinkRoomHarness &room, const std::functi
     std::printf("host said: %s\n", watch.Text().c_str());
     std::fflush(stdout);
     CHECK(Until(room, [&] { return test::PathExists(at("guest_done")); }, 60000));
+    CHECK(UndergroundFlags_Give(Comm_GetCurrentNetId(), 1 - Comm_GetCurrentNetId()) == 1);
     test::Touch(at("host_done"));
+    CHECK(Until(room, [&] { return test::PathExists(at("mark_done")); }, 60000));
     return 0;
 }
 
@@ -2312,7 +2342,9 @@ TEST(UndergroundNet, AfterATalkEachSeesTheOthersRecords)
     std::vector<std::function<int()>> bodies;
     sPrepareSave = nullptr;
     bodies.push_back([&]() -> int {
-        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200, true);
+        // Near the tile the guest's trip brings him to (40, 104): his
+        // window's figure of the host has only a few steps to walk.
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 44, 108, true);
         UndergroundRecords *records = SaveData_GetUndergroundRecords(sField.save);
         records->words[UNDERGROUND_RECORD_SPHERES_DUG] = kHostSpheres;
         records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] = kHostFlags;
@@ -2341,6 +2373,7 @@ TEST(UndergroundNet, AfterATalkEachSeesTheOthersRecords)
     EXPECT_NE(host.find("the host sees the guest's records: 0 7 0 0 1 0 0, rank entry 20\n"), std::string::npos)
         << host;
     EXPECT_NE(host.find("host said: 22 24 26 27 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("the host's mark 1 over his figure at "), std::string::npos) << guest;
     EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
 }
 
