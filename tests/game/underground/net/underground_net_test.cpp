@@ -2088,6 +2088,12 @@ int FlagsChangeHandsAmongThree(test::LinkRoomHarness &room, const std::function<
         std::printf("B delivered: messages %s, model %u, captured %u, this visit %u, carrying %u\n",
             watch.Text().c_str(), UndergroundFlags_GetPcModel(), UndergroundFlags_GetCapturedCount(),
             UndergroundFlags_GetDeliveredThisVisit(), UndergroundFlags_IsCarrying(b));
+        // The save keeps the flag's owner, and the flag count in counter 14.
+        TrainerInfo newest;
+        const bool kept = UndergroundBlock_GetCapturedFlag(UndergroundBlock_Get(sField.save), 0, &newest) != 0;
+        std::printf("B's save: newest captured flag %s, counter 14 = %u\n",
+            kept && TrainerInfo_IsSamePlayer(&newest, CommInfo_GetPlayerProfile(a)) != 0 ? "A's" : "none",
+            SaveData_GetUndergroundRecords(sField.save)->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] & 0xFFFFF);
     }
     CHECK(wait([&] { return UndergroundFlags_IsCarrying(b) == 0; }, 30000));
     CHECK(all("delivered"));
@@ -2167,6 +2173,7 @@ TEST(UndergroundNet, AmongThreeAFlagIsStolenFromOneRetakenByItsOwnerAndAnotherDe
     EXPECT_NE(all.find("A lost it to its owner: messages 11\n"), std::string::npos) << all;
     // The carrier robbed before sees nothing of the retaking.
     EXPECT_NE(all.find("B saw it go home: messages \n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B's save: newest captured flag A's, counter 14 = 3\n"), std::string::npos) << all;
     EXPECT_NE(all.find("B delivered: messages 7 15, model 318, captured 3, this visit 1, carrying 0\n"),
         std::string::npos) << all;
 }
