@@ -1,6 +1,5 @@
 #include "game/underground/underground_flags.h"
 
-#include "game/data/underground/base_layout.h"
 #include "game/data/underground/underground_block.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
