@@ -381,6 +381,7 @@ void Underground_Install()
     UndergroundFlags_Install();
     UndergroundRecords_Install();
     UndergroundTalk_Install();
+    Underground_RegisterTalkScreens();
 }
 
 UndergroundVisit *UndergroundVisit_Get()

@@ -19,11 +19,9 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "game/underground/menus/underground_boxes.h"
-#include "game/underground/underground_field_access.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
-#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 
 #include <cstring>
@@ -140,35 +138,6 @@ void WindowTask(SysTask *, void *)
         UndergroundRecords_CloseWindow();
     }
 }
-
-// A talk's records exchange: the partner's card is the profile window
-// over his received records; its closing (or a window that cannot open)
-// lets the talk go on.
-void CloseCard(void *)
-{
-    UndergroundTalk_CloseRecordsCard();
-}
-
-void ShowPartnerCard(u32 partner)
-{
-    UndergroundVisit *visit = UndergroundVisit_Get();
-    BgConfig *config = visit != nullptr ? UndergroundField_GetBgConfig(visit->fieldSystem) : nullptr;
-    if (UndergroundRecords_ShowProfileWindow(config, UndergroundLink_Get().profile(partner), CloseCard, nullptr, 0)
-        == 0) {
-        UndergroundTalk_CloseRecordsCard();
-    }
-}
-
-const UndergroundTalkScreens kTalkScreens {
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    UndergroundRecords_SendTo,
-    UndergroundRecords_HasReceived,
-    UndergroundRecords_ClearReceived,
-    ShowPartnerCard,
-};
 
 } // namespace
 
@@ -297,7 +266,6 @@ void UndergroundRecords_Install()
 {
     FieldComm_SetHandler(UNDERGROUND_CMD_RECORDS_SEND, UndergroundRecords_HandleSend, nullptr);
     FieldComm_SetHandler(UNDERGROUND_CMD_RECORDS_RELAY, UndergroundRecords_HandleRelay, nullptr);
-    UndergroundTalk_RegisterScreens(&kTalkScreens);
 }
 
 void UndergroundRecords_ShowRecordMessage(u32 entry)
