@@ -994,7 +994,7 @@ u32 UndergroundBases_AdmitVisitor(u32 slot, u32 netId)
     SendEntryToAll(UNDERGROUND_CMD_BASE_ADMITTED, &sBases->entries[slot]);
     sBases->enteringSlot[netId] = static_cast<u8>(slot);
     sBases->entryGuard[netId] = static_cast<u8>(slot);
-    SetTarget(netId, spot.x, static_cast<u16>(spot.z - 1), 0);
+    UndergroundPlayers_SetTarget(netId, spot.x, spot.z, 0);
     return 1;
 }
 
@@ -1008,9 +1008,9 @@ void UndergroundBases_SendBack(u32 slot, u32 netId, u32 ownerLeft)
     const u32 f = back.facing & 3;
     // The host rules the tile it sends the player to, one step out of the
     // door: ruling the door tile itself would snap him back onto it.
+    UndergroundPlayers_SetTarget(netId, back.x, back.z, f);
     const u16 x = static_cast<u16>(back.x + kStepX[f]);
     const u16 z = static_cast<u16>(back.z + kStepZ[f]);
-    SetTarget(netId, x, z, f);
     u8 data[8] = {};
     WriteU16(data, x);
     WriteU16(data + 2, z);

@@ -249,3 +249,24 @@ void UndergroundField_FreeScrollArrows(void *arrows)
         release(arrows);
     }
 }
+
+void UndergroundField_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordFlagCaptured); record != nullptr && owner != nullptr) {
+        record(fieldSystem, owner);
+    }
+}
+
+void UndergroundField_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordFlagLost); record != nullptr && taker != nullptr) {
+        record(fieldSystem, taker);
+    }
+}
+
+void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordFlagsDelivered); record != nullptr) {
+        record(fieldSystem, count);
+    }
+}

@@ -13,6 +13,7 @@
 struct BgConfig;
 struct FieldSystem;
 struct SaveData;
+struct TrainerInfo;
 
 struct UndergroundFieldAccess {
     void (*setRadar)(FieldSystem *fieldSystem, void *radar);
@@ -76,6 +77,11 @@ struct UndergroundFieldAccess {
     void *(*newScrollArrows)(s16 x, s16 upY, s16 downY);
     void (*showScrollArrows)(void *arrows, u32 up, u32 down);
     void (*freeScrollArrows)(void *arrows);
+    // The flags' TV topics: a flag brought home (its owner), the own flag
+    // lost (its taker), and a visit's deliveries.
+    void (*recordFlagCaptured)(FieldSystem *fieldSystem, const TrainerInfo *owner);
+    void (*recordFlagLost)(FieldSystem *fieldSystem, const TrainerInfo *taker);
+    void (*recordFlagsDelivered)(FieldSystem *fieldSystem, u32 count);
 };
 
 // The script variables the conversations count in.
@@ -128,3 +134,6 @@ void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);
 void *UndergroundField_NewScrollArrows(s16 x, s16 upY, s16 downY);
 void UndergroundField_ShowScrollArrows(void *arrows, u32 up, u32 down);
 void UndergroundField_FreeScrollArrows(void *arrows);
+void UndergroundField_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner);
+void UndergroundField_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker);
+void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count);

@@ -191,6 +191,11 @@ void AddScore(const Side *side, u32 event)
     }
 }
 
+void AddRecord(const Side *side, u32 word)
+{
+    UndergroundBlock_AddRecord(UndergroundBlock_Get(Save(side)), word, 1);
+}
+
 void MenuCursorMoved(ListMenu *, intptr_t, u8 onCreate)
 {
     if (onCreate == 0) {
@@ -554,6 +559,7 @@ void InitiatorGiftTaken(Side *side)
     SetPartnerName(side);
     SetWord(2, kGoodsNames, goods);
     Show(side, 14);
+    AddRecord(side, UNDERGROUND_RECORD_GIFTS_GIVEN);
     RemoveOwnGoods(side, goods);
     Sound_PlayEffect(kSoundGift);
     UndergroundField_AddToVar(side->fieldSystem, UNDERGROUND_VAR_GIFTS_GIVEN);
@@ -827,6 +833,7 @@ void ReceiverGiftAnswered(Side *side, s32 yes)
         Show(side, 29);
         side->state = 21;
     } else if (AddOwnGoods(side, goods) != 0) {
+        AddRecord(side, UNDERGROUND_RECORD_GIFTS_RECEIVED);
         Sound_PlayEffect(kSoundGift);
         SendStep(side, kStepGame);
         side->state = 19;
@@ -1287,6 +1294,8 @@ void UndergroundTalk_HandleStart(u32 netId, u32 size, const void *data, void *)
         if (a == own) {
             UndergroundTalk_StartAsInitiator(b, TalkClosed, fieldSystem);
             if (UndergroundFlags_CountTalk(b) != 0) {
+                UndergroundBlock_AddRecord(UndergroundBlock_Get(UndergroundField_GetSaveData(fieldSystem)),
+                    UNDERGROUND_RECORD_TALKED_TO, 1);
                 UndergroundField_AddToVar(fieldSystem, UNDERGROUND_VAR_TALKS_A);
                 UndergroundField_AddToVar(fieldSystem, UNDERGROUND_VAR_TALKS_B);
             }

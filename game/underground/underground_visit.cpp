@@ -384,6 +384,7 @@ void Underground_Install()
     UndergroundFlags_Install();
     UndergroundRecords_Install();
     UndergroundTalk_Install();
+    Underground_RegisterTalkScreens();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -417,7 +418,7 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundDig_Init();
     UndergroundFlags_Init();
     UndergroundTalk_Init();
-    UndergroundTalk_RegisterScreens(Underground_GetTalkScreens());
+    Underground_RegisterTalkScreens();
     UndergroundRecords_Init(save);
     Underground_CreateListSelection(save != nullptr ? SaveData_GetUnderground(save) : nullptr);
 }

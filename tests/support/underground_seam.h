@@ -109,6 +109,9 @@ struct UndergroundSeamState {
         u32 down = 0;
         u32 steps = 0;
     } arrows;
+    // The flags' TV topics: {kind 0 captured, 1 lost, 2 delivered; the
+    // profile's id or the count}.
+    std::vector<std::pair<u32, u32>> flagTopics;
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -262,6 +265,9 @@ inline const UndergroundFieldAccess kSeamField {
         Seam().arrows.steps++;
     },
     [](void *) { Seam().arrows.freed++; },
+    [](FieldSystem *, const TrainerInfo *owner) { Seam().flagTopics.push_back({ 0, owner->id }); },
+    [](FieldSystem *, const TrainerInfo *taker) { Seam().flagTopics.push_back({ 1, taker->id }); },
+    [](FieldSystem *, u32 count) { Seam().flagTopics.push_back({ 2, count }); },
 };
 
 // A field system the underground only hands back through the door.

@@ -1,6 +1,7 @@
 #include "game/data/underground/underground_goods.h"
 
 #include "game/data/blocks/block_access.h"
+#include "game/data/underground/underground_block.h"
 
 #include <cstring>
 #include <iterator>
@@ -222,5 +223,5 @@ u32 UndergroundRecords_GetCounter(const UndergroundRecords *records)
 
 bool UndergroundRecords_IsTopRank(const UndergroundRecords *records)
 {
-    return UndergroundRecords_GetCounter(records) >= UNDERGROUND_TOP_RANK_COUNTER;
+    return (records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] & UNDERGROUND_COUNTER_MASK) >= UNDERGROUND_TOP_RANK_COUNTER;
 }

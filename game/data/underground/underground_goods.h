@@ -61,5 +61,5 @@ void Underground_SetItemFlag(UndergroundData *data);
 u32 Underground_GetItemFlag(const UndergroundData *data);
 // The score word's 20-bit counter.
 u32 UndergroundRecords_GetCounter(const UndergroundRecords *records);
-// The top rank: a counter of at least 50.
+// The top flag rank: at least 50 flags captured (counter 14).
 bool UndergroundRecords_IsTopRank(const UndergroundRecords *records);

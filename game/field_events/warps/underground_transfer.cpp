@@ -885,5 +885,6 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
-    AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows,
+    AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows, TvTopic_RecordFlagCaptured,
+    TvTopic_RecordFlagLost, TvTopic_RecordFlagsDelivered,
 };

@@ -520,25 +520,6 @@ void Underground_ChooseCarriedGoods(UndergroundMenuNotify notify, FieldSystem *f
     UndergroundMenu_Register(menu, StartMenuTask);
 }
 
-const UndergroundTalkScreens *Underground_GetTalkScreens()
-{
-    static const UndergroundTalkScreens kScreens {
-        [] {
-            UndergroundVisit *visit = UndergroundVisit_Get();
-            Underground_ChooseCarriedGoods([](u32 goods) { UndergroundTalk_ChooseGift(goods); },
-                visit != nullptr ? visit->fieldSystem : nullptr);
-        },
-        Underground_CloseMenus,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-        nullptr,
-    };
-    return &kScreens;
-}
-
 void Underground_CloseMenus()
 {
     if (sMenu != nullptr) {

@@ -28,6 +28,8 @@
 #include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/archive_builder.h"
+#include "game/data/underground/underground_goods_table.h"
+#include "game/underground/underground_talk.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/menu_screen.h"
@@ -487,6 +489,73 @@ TEST_F(UndergroundStartMenuTest, TheFlagPromptClosesWhenTheFlagIsGoneAndYesSends
     EXPECT_EQ(sent[0].data, std::vector<u8> { 0 });
     EXPECT_TRUE(InputStopped());
     CommPlayer_RestartInput();
+}
+
+// A talk's gift through the menus' screens: it is chosen from the carried
+// goods, which lose it once the partner takes it; a cancelled chooser
+// offers nothing.
+TEST_F(UndergroundStartMenuTest, ATalksGiftIsChosenFromTheCarriedGoodsAndLeavesThem)
+{
+    constexpr u8 kOwn = 1;
+    constexpr u8 kPartner = 2;
+    for (u32 i = 0; i < 3; i++) {
+        s_.profiles[i] = {};
+        s_.profiles[i].name[0] = static_cast<u16>('A' + i);
+        s_.profiles[i].id = 1000 + i;
+        s_.hasProfile[i] = true;
+    }
+    s_.ownId = kOwn;
+    UndergroundGoods_UseKnownRows();
+    Underground_RegisterTalkScreens();
+    ASSERT_EQ(Underground_AddCarriedGoods(Data(), 10), 1u);
+    ASSERT_EQ(Underground_AddCarriedGoods(Data(), 12), 1u);
+    const u8 talk[3] = { UNDERGROUND_TALK_STARTED, kOwn, kPartner };
+    UndergroundTalk_HandleStart(0, 3, talk, nullptr);
+    const auto chooseGift = [&] {
+        for (u32 i = 0; i < 300 && UndergroundTalk_GetInitiatorState() != 2; i++) {
+            Frame();
+        }
+        ASSERT_EQ(UndergroundTalk_GetInitiatorState(), 2u);
+        Frame({ SIM_BUTTON_DOWN });
+        Frame({ SIM_BUTTON_DOWN });
+        Frame({ SIM_BUTTON_A });
+        for (u32 i = 0; i < 5 && Underground_GetMenuState() != UNDERGROUND_MENU_CHOOSER; i++) {
+            Frame();
+        }
+        ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_CHOOSER) << "the carried goods' chooser";
+        ASSERT_EQ(UndergroundTalk_GetInitiatorState(), 17u);
+    };
+    chooseGift();
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    for (u32 i = 0; i < 300 && UndergroundTalk_GetInitiatorState() != 20; i++) {
+        Frame();
+    }
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    ASSERT_EQ(UndergroundTalk_GetInitiatorState(), 20u);
+    Frame({ SIM_BUTTON_A });
+    const auto gifts = s_.Sent(UNDERGROUND_CMD_TALK_GIFT);
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(gifts[0].data, (std::vector<u8> { kPartner, 0, 12 })) << "the second row's goods";
+    const u8 taken[2] = { kOwn, 22 };
+    UndergroundTalk_HandleReply(0, 2, taken, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(Underground_CountCarriedGoods(Data()), 1u);
+    EXPECT_EQ(Underground_GetBagItem(Data(), UNDERGROUND_BAG_CARRIED_GOODS, 0), 10u);
+    const u8 back[2] = { kOwn, 15 };
+    UndergroundTalk_HandleReply(0, 2, back, nullptr);
+    chooseGift();
+    s_.sent.clear();
+    Press(SIM_BUTTON_B);
+    for (u32 i = 0; i < 5; i++) {
+        Frame();
+    }
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_TALK_GIFT).empty());
+    EXPECT_NE(UndergroundTalk_GetInitiatorState(), 17u);
+    EXPECT_EQ(Underground_CountCarriedGoods(Data()), 1u);
+    UndergroundTalk_EndAll();
 }
 
 TEST_F(UndergroundStartMenuTest, TheGoodsChooserHandsBackTheChosenGoodsOrZero)
