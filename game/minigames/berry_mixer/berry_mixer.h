@@ -13,13 +13,17 @@
 // screen a lost partner brings, and has no timeouts of its own. A linked
 // start without a link ends at once (its bag could not be closed).
 //
-// Not built yet: the screens (pot, sprites, texts): the continue question
+// The screens (mixer_screen.h) show the pot, the berry texts, the
+// stirring messages and the result screen. Not built yet: the sprites
+// (berries in flight, signs, cursors, arrows, effects): the berries' and
+// the countdown's frames are counted, not drawn; the continue question
 // takes A for yes and B for no, and the result waits end on A, B or a
 // touch; the online match's flow control, the television topic and the
 // friend roster's mix counts.
 //
 // Sources: berry_mixer_shell.cpp, berry_mixer_game.cpp.
 #include "game/minigames/berry_mixer/mixer_rules.h"
+#include "game/minigames/berry_mixer/mixer_screen.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -59,10 +63,13 @@ struct BerryMixerGame {
     u32 stirFrames;
     u32 stopSent;
     u32 stored; // treats this game put into the case
+    s32 dropFrame;
+    s32 dropEnd; // the frame the last berry's splash ends
     MixerTouch touch;
     MixerComm comm;
     MixerShared shared;
     BerryMixerShell *shell;
+    MixerScreen screen;
 };
 
 extern const ProcessTemplate BerryMixer_ProcessTemplate; // the shell
