@@ -4,8 +4,12 @@
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/data/link/friend_roster.h"
+#include "game/data/world/tv_data.h"
+#include "game/system/save/save_data.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
@@ -313,6 +317,16 @@ void CountGame(BerryMixerGame *game)
     }
     GameRecords_AddScore(records, game->linked ? kScoreMixedLinked : kScoreMixedAlone);
     GameRecords_Increment(records, game->linked ? kRecordMixedLinked : kRecordMixedAlone);
+    if (!game->linked) {
+        return;
+    }
+    FriendRoster *roster = SaveData_GetFriendRoster(save);
+    for (u32 k = 0; k < game->shared.playerCount; k++) {
+        const u32 id = game->shared.slots[k];
+        const u32 entry = id < MIXER_PLAYERS_MAX && id != game->shared.ownNetId ? Comm_FindPlayerInRoster(save, id)
+                                                                                : FRIEND_ROSTER_SIZE;
+        FriendRoster_AddMixCount(roster, entry, 1);
+    }
 }
 
 u32 StateFinish(BerryMixerGame *game)
@@ -367,6 +381,10 @@ void StoreTreats(BerryMixerGame *game)
             break;
         }
         game->stored++;
+    }
+    SaveData *save = SaveOf(game);
+    if (save != nullptr && !game->shell->online) {
+        TvData_RecordTreatMade(SaveData_GetTvData(save), game->shared.treat.kind);
     }
 }
 
