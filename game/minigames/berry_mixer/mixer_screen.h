@@ -91,6 +91,7 @@ struct MixerScreen {
     u32 playerCount;
     u32 loaded;
     u32 frameStyle;
+    u32 framesLoaded; // the window frames' archive was there
     Render3DState *render3d;
     BgConfig *bg;
     Window *windows;

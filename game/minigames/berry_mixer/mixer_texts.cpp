@@ -99,6 +99,25 @@ void SetCount(MixerScreen *screen, u32 count)
     StringTemplate_SetNumber(screen->strings, 0, static_cast<s32>(count), 4, 0, 1);
 }
 
+// Without the frame archive the windows show without frames.
+void DrawMessageBox(MixerScreen *screen, Window *window)
+{
+    if (screen->framesLoaded) {
+        WindowFrame_DrawMessageBox(window, 0, kMessageBoxTile, 0);
+    } else {
+        Window_PutAndCopy(window);
+    }
+}
+
+void DrawStandard(MixerScreen *screen, Window *window)
+{
+    if (screen->framesLoaded) {
+        WindowFrame_DrawStandard(window, 0, kStandardTile, 1);
+    } else {
+        Window_PutAndCopy(window);
+    }
+}
+
 void HideMessage(MixerScreen *screen)
 {
     Display_ToggleMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_BG2, 0);
@@ -138,7 +157,8 @@ void MixerScreen_LoadTexts(MixerScreen *screen, SaveData *save)
     for (u32 i = 0; screen->windows != nullptr && i < MIXER_WINDOW_COUNT; i++) {
         Window_AddFromTemplate(screen->bg, &screen->windows[i], &kWindows[i]);
     }
-    if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
+    screen->framesLoaded = Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES) ? 1 : 0;
+    if (screen->framesLoaded) {
         const u8 style = static_cast<u8>(screen->frameStyle);
         WindowFrame_LoadMessageBoxGraphics(screen->bg, kSubText, kMessageBoxTile, 0, style, heapId);
         WindowFrame_LoadMessageBoxGraphics(screen->bg, kMainText, kMessageBoxTile, 0, style, heapId);
@@ -188,14 +208,16 @@ void MixerScreen_PrintUpper(MixerScreen *screen, u32 entry, u32 item)
     if (Format(screen, entry)) {
         Print(screen, window, 1, 0, 0);
     }
-    WindowFrame_DrawMessageBox(window, 0, kMessageBoxTile, 0);
+    DrawMessageBox(screen, window);
 }
 
 void MixerScreen_ClearUpper(MixerScreen *screen)
 {
     Window *window = WindowOf(screen, MIXER_WINDOW_BERRY);
     if (window != nullptr) {
-        WindowFrame_ClearMessageBox(window, 1);
+        if (screen->framesLoaded) {
+            WindowFrame_ClearMessageBox(window, 1);
+        }
         Window_ClearAndCopyToVram(window);
     }
     if (screen->bg != nullptr) {
@@ -286,14 +308,14 @@ void MixerScreen_ShowResultScreen(MixerScreen *screen)
         if (Format(screen, 9)) {
             Print(screen, result, 0, CentreX(screen, 0, 224, 112), 0);
         }
-        WindowFrame_DrawStandard(result, 0, kStandardTile, 1);
+        DrawStandard(screen, result);
     }
     if (Window *treat = WindowOf(screen, MIXER_WINDOW_TREAT); treat != nullptr) {
         Window_FillColor(treat, 15);
         if (Format(screen, 16)) {
             Print(screen, treat, 0, 0, 0);
         }
-        WindowFrame_DrawStandard(treat, 0, kStandardTile, 1);
+        DrawStandard(screen, treat);
     }
     Display_ToggleMainLayers(DISPLAY_LAYER_BG0 | DISPLAY_LAYER_BG1, 0);
     Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 1);
@@ -336,7 +358,9 @@ void MixerScreen_ClearResults(MixerScreen *screen)
 {
     for (u32 window : { MIXER_WINDOW_RESULT, MIXER_WINDOW_TREAT }) {
         if (Window *w = WindowOf(screen, window); w != nullptr) {
-            WindowFrame_ClearStandard(w, 1);
+            if (screen->framesLoaded) {
+                WindowFrame_ClearStandard(w, 1);
+            }
             Window_ClearAndCopyToVram(w);
         }
     }
@@ -355,5 +379,5 @@ void MixerScreen_PrintClosing(MixerScreen *screen, u32 kind, const TrainerInfo *
     if (Format(screen, kClosingEntries[kind])) {
         Print(screen, window, 1, 0, 0);
     }
-    WindowFrame_DrawMessageBox(window, 0, kMessageBoxTile, 0);
+    DrawMessageBox(screen, window);
 }

@@ -17,14 +17,18 @@
 #include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "sim/sim_net.h"
+#include "support/berry_mixer_archive.h"
 #include "support/berry_tag_data.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
 #include "support/input_registers.h"
 #include "support/net_console.h"
 #include "support/temp_dir.h"
+#include "support/text_screen.h"
+#include "support/title_data_tree.h"
 #include "tp/tp.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +155,15 @@ void StartConsole(const std::string &dir, const char *name, int index, const cha
     // Four berries of one flavour each, and a rich one.
     test::WriteBerryRecords({ { 0, { 0, 0, { 20, 0, 0, 0, 0 }, 25 } }, { 1, { 0, 0, { 0, 20, 0, 0, 0 }, 30 } },
         { 2, { 0, 0, { 0, 0, 20, 0, 0 }, 35 } }, { 3, { 0, 0, { 0, 0, 0, 20, 0 }, 40 } } });
+    // The screens' data, so every process draws its pot and texts.
+    test::WriteBerryMixerArchive();
+    test::WriteWindowFrameArchive();
+    test::WriteDemoFontArchive();
+    std::map<u32, std::vector<u8>> banks;
+    test::AddBerryMixerBanks(banks);
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    Font_Load(0, HEAP_ID_APPLICATION);
+    Font_Load(1, HEAP_ID_APPLICATION);
 }
 
 int Link(bool host, u16 letter, u32 players)
