@@ -7,6 +7,7 @@
 #include "game/data/link/friend_roster.h"
 #include "game/data/world/tv_data.h"
 #include "game/system/save/save_data.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
@@ -56,6 +57,7 @@ constexpr u32 kPotAlwaysShown = 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6;
 constexpr u32 kPotStillLayers = 1u << 0 | 1u << 1 | 1u << 2;
 constexpr s32 kFinishFrames = 40;
 constexpr u32 kAnswerKeys = INPUT_KEY_A | INPUT_KEY_B;
+constexpr u32 kWipeSteps = 6;
 
 using StateFn = u32 (*)(BerryMixerGame *game);
 
@@ -171,6 +173,10 @@ bool Several(const BerryMixerGame *game)
 
 u32 StateSetUp(BerryMixerGame *game)
 {
+    // The bag left both screens black: the pot fades in.
+    if (game->subState == 1) {
+        return ScreenWipe_IsDone() ? STATE_ANNOUNCE : STATE_SET_UP;
+    }
     MixerTouch_Init(&game->touch);
     if (IsParent(game)) {
         MixerPlay_Init(&game->shared.play);
@@ -180,7 +186,9 @@ u32 StateSetUp(BerryMixerGame *game)
         MixerScreen_PrintUpper(&game->screen, 0, 0);
     }
     MixerScreen_ShowPotQuads(&game->screen, kPotAlwaysShown, true);
-    return STATE_ANNOUNCE;
+    ScreenWipe_Start(0, 1, 1, 0, kWipeSteps, 1, game->heapId);
+    game->subState = 1;
+    return STATE_SET_UP;
 }
 
 u32 StateAnnounce(BerryMixerGame *game)
@@ -487,7 +495,14 @@ u32 StateEnd(BerryMixerGame *game)
         game->timer = game->shared.decision == 1 || game->shared.playerCount > 1 ? 60 : 0;
         game->subState = 1;
     }
-    return --game->timer < 0 ? STATE_FREE : STATE_END;
+    if (game->subState == 1) {
+        if (--game->timer >= 0) {
+            return STATE_END;
+        }
+        ScreenWipe_Start(0, 0, 0, 0, kWipeSteps, 1, game->heapId);
+        game->subState = 2;
+    }
+    return ScreenWipe_IsDone() ? STATE_FREE : STATE_END;
 }
 
 u32 StateFree(BerryMixerGame *game)
