@@ -61,6 +61,7 @@ struct BerryMixerGame {
     u32 linked;
     u32 written; // the own stir state was written since the last send
     u32 stirFrames;
+    u32 refusedSends; // sends the link or the loopback refused
     u32 stopSent;
     u32 stored; // treats this game put into the case
     s32 dropFrame;

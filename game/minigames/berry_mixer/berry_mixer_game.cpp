@@ -78,7 +78,9 @@ bool IsParent(const BerryMixerGame *game)
 
 u32 Send(BerryMixerGame *game, u32 message, const void *data, u32 size)
 {
-    return MixerComm_Send(&game->comm, message, data, size);
+    const u32 accepted = MixerComm_Send(&game->comm, message, data, size);
+    game->refusedSends += accepted ? 0 : 1;
+    return accepted;
 }
 
 bool Proceed()
