@@ -429,12 +429,17 @@ u32 StateResults(BerryMixerGame *game)
     case 3:
         if (--game->timer < 0 || Proceed()) {
             MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_AGAIN, nullptr);
+            MixerScreen_StartYesNo(&game->screen);
             game->subState = 4;
         }
         break;
     case 4: {
         const u32 keys = Input_NewKeys();
-        if (keys & INPUT_KEY_A) {
+        const u32 touched = MixerScreen_StepYesNo(&game->screen);
+        if ((keys & kAnswerKeys) != 0) {
+            MixerScreen_StopYesNo(&game->screen);
+        }
+        if ((keys & INPUT_KEY_A) || touched == 1) {
             const auto *treatCase = static_cast<const TreatCase *>(game->shell->args->treatCase);
             const bool full = treatCase == nullptr || TreatCase_CountTreats(treatCase) > kCaseFullAt;
             const auto *bag = static_cast<const Bag *>(game->shell->args->bag);
@@ -447,7 +452,7 @@ u32 StateResults(BerryMixerGame *game)
             } else if (Several(game)) {
                 MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_WAITING, nullptr);
             }
-        } else if (keys & INPUT_KEY_B) {
+        } else if ((keys & INPUT_KEY_B) || touched == 2) {
             if (Several(game)) {
                 MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_WAITING, nullptr);
             }

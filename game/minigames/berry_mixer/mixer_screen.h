@@ -27,6 +27,7 @@ struct Sprite3DPalette;
 struct Sprite3DTexture;
 struct String;
 struct StringTemplate;
+struct TouchSubWindow;
 struct TrainerInfo;
 struct Window;
 
@@ -114,6 +115,7 @@ struct MixerScreen {
     u32 messageShowing[2]; // a spill, a burn message
     s32 messageTimer; // frames left of the running stirring message
     u32 messageEntry; // the running message's entry
+    TouchSubWindow *yesNo; // the continue question's touch buttons
     MessageLoader *messages;
     MessageLoader *treatNames;
     StringTemplate *strings;
@@ -155,5 +157,12 @@ void MixerScreen_PrintResultLines(MixerScreen *screen, const MixerResults *resul
 void MixerScreen_PrintTreatLine(MixerScreen *screen, const MixerResults *results, u32 playerCount);
 void MixerScreen_ClearResults(MixerScreen *screen);
 void MixerScreen_PrintClosing(MixerScreen *screen, u32 kind, const TrainerInfo *own);
+// The touch yes/no buttons beside the continue question: started once,
+// then each frame 0 until answered, 1 yes or 2 no (and then stopped).
+// Without their archive they never answer (the keys still do).
+void MixerScreen_StartYesNo(MixerScreen *screen);
+u32 MixerScreen_StepYesNo(MixerScreen *screen);
+// Answered by keys: the buttons go.
+void MixerScreen_StopYesNo(MixerScreen *screen);
 // The entry a count reads with: 13 for one, else 15.
 u32 MixerScreen_CountEntry(u32 count);

@@ -14,6 +14,7 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
+#include "game/system/window/touch_sub_window.h"
 #include "game/system/window/window_frame.h"
 
 #include <cstring>
@@ -157,6 +158,9 @@ void MixerScreen_LoadTexts(MixerScreen *screen, SaveData *save)
     for (u32 i = 0; screen->windows != nullptr && i < MIXER_WINDOW_COUNT; i++) {
         Window_AddFromTemplate(screen->bg, &screen->windows[i], &kWindows[i]);
     }
+    if (Archive_Exists(TOUCH_SUB_WINDOW_ARCHIVE_ID)) {
+        screen->yesNo = TouchSubWindow_New(heapId);
+    }
     screen->framesLoaded = Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES) ? 1 : 0;
     if (screen->framesLoaded) {
         const u8 style = static_cast<u8>(screen->frameStyle);
@@ -173,6 +177,8 @@ void MixerScreen_LoadTexts(MixerScreen *screen, SaveData *save)
 
 void MixerScreen_FreeTexts(MixerScreen *screen)
 {
+    TouchSubWindow_Free(screen->yesNo);
+    screen->yesNo = nullptr;
     if (screen->windows != nullptr) {
         Window_FreeArray(screen->windows, MIXER_WINDOW_COUNT);
     }
@@ -380,4 +386,33 @@ void MixerScreen_PrintClosing(MixerScreen *screen, u32 kind, const TrainerInfo *
         Print(screen, window, 1, 0, 0);
     }
     DrawMessageBox(screen, window);
+}
+
+void MixerScreen_StartYesNo(MixerScreen *screen)
+{
+    if (screen->yesNo == nullptr || screen->bg == nullptr) {
+        return;
+    }
+    const TouchSubWindowTemplate place { screen->bg, kMainText, 175, 5, 24, 8 };
+    TouchSubWindow_Start(screen->yesNo, &place);
+}
+
+u32 MixerScreen_StepYesNo(MixerScreen *screen)
+{
+    if (screen->yesNo == nullptr || screen->yesNo->state == 0) {
+        return 0;
+    }
+    const u32 result = TouchSubWindow_Process(screen->yesNo);
+    if (result != TOUCH_SUB_WINDOW_CHOSE_0 && result != TOUCH_SUB_WINDOW_CHOSE_1) {
+        return 0;
+    }
+    TouchSubWindow_Stop(screen->yesNo);
+    return result == TOUCH_SUB_WINDOW_CHOSE_0 ? 1 : 2;
+}
+
+void MixerScreen_StopYesNo(MixerScreen *screen)
+{
+    if (screen->yesNo != nullptr && screen->yesNo->state != 0) {
+        TouchSubWindow_Stop(screen->yesNo);
+    }
 }

@@ -3,8 +3,9 @@
 // command 471 and then sets a variable. Continue, talk: the bag opens on
 // its berry pocket; A and A choose the berry, which goes into the pot
 // (golden); a stroke script circles the pot the way it asks (golden in
-// phase 1); the results (golden); A through the waits, B to the question:
-// the map again, two berries left and the treat in the case.
+// phase 1); the results (golden); A through the waits, and no by the touch
+// button beside the question: the map again, two berries left and the
+// treat in the case.
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/berry_data.h"
@@ -16,6 +17,7 @@
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/minigames/berry_mixer/berry_mixer.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/system/window/touch_sub_window.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
@@ -27,6 +29,7 @@
 #include "support/berry_tag_data.h"
 #include "support/game_data_builder.h"
 #include "support/scene_field.h"
+#include "support/signature_pad_data.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
 #include "support/title_run.h"
@@ -130,6 +133,7 @@ void WriteTree()
     test::WriteGameArchive(15, items);
     test::WriteBerryRecords({ { 0, { 0, 0, { 20, 10, 0, 0, 0 }, 25 } } });
     test::WriteBerryMixerArchive();
+    test::WriteTouchPanelArchive();
 }
 
 // Round the pot at radius 56, a turn every 13 frames, the way it asks.
@@ -139,6 +143,11 @@ void Stir()
     static bool down;
     const BerryMixerGame *game = Game();
     if (game == nullptr || game->state != 7) {
+        if (down && game != nullptr && game->state > 7) {
+            // The pen lifts once the stirring is over.
+            test::PressOnce({});
+            down = false;
+        }
         return;
     }
     angle += (game->shared.players[0].stir.direction == 0 ? 1 : -1) * 2 * 3.14159265358979 / 13;
@@ -217,7 +226,11 @@ TEST(BerryMixerDemo, TheCommandTheBagABerryThePotAndTheTreatInTheCase)
         { "stored", [] { return Game() != nullptr && Game()->state == 10 && Game()->subState == 3; },
             [] { test::PressOnce({ SIM_BUTTON_A }); } },
         { "question", [] { return Game() != nullptr && Game()->state == 10 && Game()->subState == 4; },
-            [] { test::PressOnce({ SIM_BUTTON_B }); } },
+            [] {
+                Line("buttons shown " + std::to_string(Game()->screen.yesNo != nullptr && Game()->screen.yesNo->state != 0));
+                // No, by touch: the lower of the two buttons.
+                test::TouchOnce(216, 120, 3);
+            } },
         { "back", [] { return FieldOpen() && After() == 1; }, [] {
              const TreatCase *treats = SaveData_GetTreatCase(Save());
              Line("back: treats " + std::to_string(TreatCase_CountTreats(treats)) + " kind "
@@ -228,7 +241,8 @@ TEST(BerryMixerDemo, TheCommandTheBagABerryThePotAndTheTreatInTheCase)
     const test::ChildResult child = test::RunTitleScript(options, stages);
     const std::string &out = child.output;
     EXPECT_EQ(child.exitCode, 0) << out;
-    for (const char *line : { "home berries 3\n", "first command is choose 1\n", "in the pot 149, berries left 2\n" }) {
+    for (const char *line : { "home berries 3\n", "first command is choose 1\n", "in the pot 149, berries left 2\n",
+             "buttons shown 1\n" }) {
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     }
     EXPECT_NE(out.find("back: treats 1 kind "), std::string::npos) << out;

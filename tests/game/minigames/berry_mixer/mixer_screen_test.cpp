@@ -10,7 +10,12 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
+#include "game/system/window/touch_sub_window.h"
+#include "tp/tp.h"
+#include "game/system/input/input.h"
 #include "support/berry_mixer_archive.h"
+#include "support/input_registers.h"
+#include "support/signature_pad_data.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
@@ -247,6 +252,34 @@ TEST_F(MixerScreenTest, AloneTheUpperScreenHasNoPlatesAndItsOwnBackground)
         EXPECT_EQ(screen_.printed, c.plates ? c.players : 0u);
         // Plate k at (5 + 12 (k mod 2), 13 + 5 (k / 2)) in palette row 2.
         EXPECT_EQ(map[13 * 32 + 5] >> 12, c.plates ? 2u : 3u);
+        MixerScreen_Free(&screen_);
+    }
+}
+
+TEST_F(MixerScreenTest, TheTouchButtonsBesideTheQuestionAnswerYesOrNo)
+{
+    test::WriteTouchPanelArchive();
+    struct Case {
+        u16 y;
+        u32 answer;
+    };
+    // The buttons at tile (24, 8), 6 x 4 tiles each, one tile row apart.
+    for (const Case c : { Case { 80, 1 }, Case { 120, 2 } }) {
+        SCOPED_TRACE(c.y);
+        Load();
+        ASSERT_NE(screen_.yesNo, nullptr);
+        EXPECT_EQ(MixerScreen_StepYesNo(&screen_), 0u) << "not started: no answer";
+        MixerScreen_StartYesNo(&screen_);
+        u32 answer = 0;
+        for (int frame = 0; frame < 30 && answer == 0; frame++) {
+            test::SetTouch(216, c.y, frame < 2 ? 1 : 0);
+            TP_PxiCallback(TP_PXI_TAG, 0, 0);
+            Input_Update();
+            answer = MixerScreen_StepYesNo(&screen_);
+        }
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(screen_.yesNo->state, 0u) << "the buttons go once answered";
+        test::SetTouch(0, 0, 0);
         MixerScreen_Free(&screen_);
     }
 }
