@@ -14,12 +14,13 @@
 // start without a link ends at once (its bag could not be closed).
 //
 // The screens (mixer_screen.h) show the pot, the berry texts, the
-// stirring messages and the result screen. Not built yet: the sprites
-// (berries in flight, signs, cursors, arrows, effects): the berries' and
-// the countdown's frames are counted, not drawn; the continue question
-// takes A for yes and B for no, and the result waits end on A, B or a
-// touch; the online match's flow control, the television topic and the
-// friend roster's mix counts.
+// stirring messages, the result screen and the touch yes/no buttons of
+// the continue question (A and B answer too); the stored treat sets the
+// TV's treat-made topic and a linked game counts a mixing for each partner
+// in the friend roster. Not built yet: the sprites (berries in flight,
+// signs, cursors, arrows, effects, sparkles): the berries' flights and the
+// countdown are counted in frames, not drawn; the online match's flow
+// control (sends every second frame within the budgets).
 //
 // Sources: berry_mixer_shell.cpp, berry_mixer_game.cpp.
 #include "game/minigames/berry_mixer/mixer_rules.h"
