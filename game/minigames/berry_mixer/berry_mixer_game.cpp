@@ -12,6 +12,8 @@
 #include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_online_mode.h"
+#include "game/link/comm_system.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/system/input/input.h"
@@ -308,8 +310,15 @@ u32 StateStir(BerryMixerGame *game)
             return STATE_STIR;
         }
     }
-    if (Send(game, MIXER_MSG_PLAYER_RECORD, &game->shared.own, sizeof game->shared.own)) {
+    const bool online = game->shell->online != 0;
+    const u32 message = MixerComm_ChooseStirSend(&game->shared, game->stirFrames, online);
+    if (message == MIXER_MSG_PLAYER_RECORD && Send(game, message, &game->shared.own, sizeof game->shared.own)) {
         game->written = 0;
+        if (online) {
+            MixerComm_SpendBudgets(&game->shared, message);
+        }
+    } else if (message == MIXER_MSG_TOUCH && Send(game, message, &game->shared.own.touch, sizeof game->shared.own.touch)) {
+        MixerComm_SpendBudgets(&game->shared, message);
     }
     // The display reads record 0's events once.
     MixerStirState &shown = game->shared.players[0].stir;
@@ -354,6 +363,9 @@ u32 StateFinish(BerryMixerGame *game)
             return STATE_FINISH;
         }
         CountGame(game);
+        if (game->shell->online) {
+            Comm_SetOnlineTransferMode(0);
+        }
         game->subState = 2;
         [[fallthrough]];
     case 2:
@@ -562,6 +574,10 @@ s32 GameInit(Process *process, u32 *)
     VBlank_SetCallback(GameVBlank, game);
     if (game->linked) {
         CommCmd_SetTable(kCommands, MIXER_MSG_COUNT, &game->shared);
+        if (shell->online) {
+            Comm_SetOnlineTransferMode(1);
+            Comm_SetSendInterval(2);
+        }
         // The game has no timeouts: a lost partner must raise the link error.
         if (!CommState_IsErrorCheckOn()) {
             CommState_SetErrorCheck(1, 1);
@@ -623,6 +639,9 @@ s32 GameExit(Process *process, u32 *)
         MixerScreen_Free(&game->screen);
         if (game->linked) {
             CommCmd_ClearTable();
+        }
+        if (game->shell != nullptr && game->shell->online) {
+            Comm_SetSendInterval(0);
         }
         std::memset(game, 0, sizeof *game);
         Process_FreeData(process);
