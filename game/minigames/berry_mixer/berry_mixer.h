@@ -19,8 +19,9 @@
 // TV's treat-made topic and a linked game counts a mixing for each partner
 // in the friend roster. Not built yet: the sprites (berries in flight,
 // signs, cursors, arrows, effects, sparkles): the berries' flights and the
-// countdown are counted in frames, not drawn; the online match's flow
-// control (sends every second frame within the budgets).
+// countdown are counted in frames, not drawn. Online, the stirring sends
+// every second frame within the send budgets (mixer_rules.h); no run over
+// the match server has checked that path yet.
 //
 // Sources: berry_mixer_shell.cpp, berry_mixer_game.cpp.
 #include "game/minigames/berry_mixer/mixer_rules.h"
