@@ -91,6 +91,19 @@ void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry)
     ClearRecord(roster->records[last]);
 }
 
+namespace {
+
+void DateToday(FriendRecord &record)
+{
+    RtcDate today {};
+    Clock_GetDate(&today);
+    record.year = static_cast<u16>(2000 + today.year);
+    record.month = static_cast<u8>(today.month);
+    record.day = static_cast<u8>(today.day);
+}
+
+} // namespace
+
 void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 losses, u32 trades)
 {
     if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
@@ -100,9 +113,15 @@ void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 loss
     record.battlesWon = AddCapped(record.battlesWon, wins);
     record.battlesLost = AddCapped(record.battlesLost, losses);
     record.trades = AddCapped(record.trades, trades);
-    RtcDate today {};
-    Clock_GetDate(&today);
-    record.year = static_cast<u16>(2000 + today.year);
-    record.month = static_cast<u8>(today.month);
-    record.day = static_cast<u8>(today.day);
+    DateToday(record);
+}
+
+void FriendRoster_AddMixCount(FriendRoster *roster, u32 entry, u32 count)
+{
+    if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
+        return;
+    }
+    FriendRecord &record = roster->records[entry];
+    record.berryMixes = AddCapped(record.berryMixes, count);
+    DateToday(record);
 }

@@ -65,3 +65,5 @@ void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry);
 // and dates it today; an entry of 32 or more changes nothing.
 inline constexpr u32 FRIEND_RESULT_MAX = 9'999;
 void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 losses, u32 trades);
+// Adds berry mixings the same way (capped at 9,999, dated today).
+void FriendRoster_AddMixCount(FriendRoster *roster, u32 entry, u32 count);

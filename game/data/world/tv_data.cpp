@@ -314,3 +314,14 @@ void TvData_ClearOwnTopics(void *tvData)
     bytes[TV_DATA_SLOT_DONE] = 0;
     SaveData_UpdateBlockCrc(kSaveBlockTv);
 }
+
+void TvData_RecordTreatMade(void *tvData, u32 kind)
+{
+    u8 *record = TvData_GetWatchRecord(tvData, TV_WATCH_MINIGAME);
+    if (record == nullptr) {
+        return;
+    }
+    record[0] = 1;
+    record[1] = static_cast<u8>(kind);
+    SaveData_UpdateBlockCrc(SAVE_BLOCK_TV_DATA);
+}

@@ -113,3 +113,6 @@ inline constexpr u32 TV_WATCH_FIRST_OFFSET = 2'892;
 u8 *TvData_GetWatchRecord(void *tvData, u32 record);
 u32 TvData_GetWatchRecordSize(u32 record);
 u32 TvData_GetWatchRecordOffset(u32 record);
+// The treat-made topic (the minigame watch record): its flag 1 and the
+// treat's kind, the block's CRC renewed.
+void TvData_RecordTreatMade(void *tvData, u32 kind);

@@ -13,13 +13,19 @@
 // screen a lost partner brings, and has no timeouts of its own. A linked
 // start without a link ends at once (its bag could not be closed).
 //
-// Not built yet: the screens (pot, sprites, texts): the continue question
-// takes A for yes and B for no, and the result waits end on A, B or a
-// touch; the online match's flow control, the television topic and the
-// friend roster's mix counts.
+// The screens (mixer_screen.h) show the pot, the berry texts, the
+// stirring messages, the result screen and the touch yes/no buttons of
+// the continue question (A and B answer too); the stored treat sets the
+// TV's treat-made topic and a linked game counts a mixing for each partner
+// in the friend roster. Not built yet: the sprites (berries in flight,
+// signs, cursors, arrows, effects, sparkles): the berries' flights and the
+// countdown are counted in frames, not drawn. Online, the stirring sends
+// every second frame within the send budgets (mixer_rules.h); no run over
+// the match server has checked that path yet.
 //
 // Sources: berry_mixer_shell.cpp, berry_mixer_game.cpp.
 #include "game/minigames/berry_mixer/mixer_rules.h"
+#include "game/minigames/berry_mixer/mixer_screen.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -57,12 +63,16 @@ struct BerryMixerGame {
     u32 linked;
     u32 written; // the own stir state was written since the last send
     u32 stirFrames;
+    u32 refusedSends; // sends the link or the loopback refused
     u32 stopSent;
     u32 stored; // treats this game put into the case
+    s32 dropFrame;
+    s32 dropEnd; // the frame the last berry's splash ends
     MixerTouch touch;
     MixerComm comm;
     MixerShared shared;
     BerryMixerShell *shell;
+    MixerScreen screen;
 };
 
 extern const ProcessTemplate BerryMixer_ProcessTemplate; // the shell

@@ -4,13 +4,22 @@
 #include "game/data/items/bag.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/data/link/friend_roster.h"
+#include "game/data/world/tv_data.h"
+#include "game/system/save/save_data.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_online_mode.h"
+#include "game/link/comm_system.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/system/input/input.h"
+#include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,10 +48,18 @@ constexpr u32 kRecordMixedLinked = 53;
 constexpr u32 kScoreMixedAlone = 12;
 constexpr u32 kScoreMixedLinked = 18;
 constexpr u32 kCaseFullAt = 99;
-// The berries' flight, the ready sign and the countdown before stirring.
-constexpr s32 kDropFrames = 150;
+// The berries' flights: the first starts after 10 frames, each next 32
+// later; a flight and its splash take 48. Then 24 frames before the ready
+// sign and the countdown, which take 90.
+constexpr s32 kFirstBerryAt = 10;
+constexpr s32 kBerryEvery = 32;
+constexpr s32 kFlightAndSplash = 48;
+constexpr s32 kReadyAndCountdown = 24 + 90;
+constexpr u32 kPotAlwaysShown = 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6;
+constexpr u32 kPotStillLayers = 1u << 0 | 1u << 1 | 1u << 2;
 constexpr s32 kFinishFrames = 40;
 constexpr u32 kAnswerKeys = INPUT_KEY_A | INPUT_KEY_B;
+constexpr u32 kWipeSteps = 6;
 
 using StateFn = u32 (*)(BerryMixerGame *game);
 
@@ -63,7 +80,9 @@ bool IsParent(const BerryMixerGame *game)
 
 u32 Send(BerryMixerGame *game, u32 message, const void *data, u32 size)
 {
-    return MixerComm_Send(&game->comm, message, data, size);
+    const u32 accepted = MixerComm_Send(&game->comm, message, data, size);
+    game->refusedSends += accepted ? 0 : 1;
+    return accepted;
 }
 
 bool Proceed()
@@ -140,13 +159,40 @@ void SetUpPlayers(BerryMixerGame *game)
     }
 }
 
+SaveData *SaveOf(const BerryMixerGame *game)
+{
+    return game->shell->args != nullptr ? game->shell->args->save : nullptr;
+}
+
+const TrainerInfo *OwnProfile(const BerryMixerGame *game)
+{
+    SaveData *save = SaveOf(game);
+    return save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
+}
+
+bool Several(const BerryMixerGame *game)
+{
+    return game->shared.playerCount > 1;
+}
+
 u32 StateSetUp(BerryMixerGame *game)
 {
+    // The bag left both screens black: the pot fades in.
+    if (game->subState == 1) {
+        return ScreenWipe_IsDone() ? STATE_ANNOUNCE : STATE_SET_UP;
+    }
     MixerTouch_Init(&game->touch);
     if (IsParent(game)) {
         MixerPlay_Init(&game->shared.play);
     }
-    return STATE_ANNOUNCE;
+    MixerScreen_Load(&game->screen, game->shared.playerCount, SaveOf(game), game->heapId);
+    if (Several(game)) {
+        MixerScreen_PrintUpper(&game->screen, 0, 0);
+    }
+    MixerScreen_ShowPotQuads(&game->screen, kPotAlwaysShown, true);
+    ScreenWipe_Start(0, 1, 1, 0, kWipeSteps, 1, game->heapId);
+    game->subState = 1;
+    return STATE_SET_UP;
 }
 
 u32 StateAnnounce(BerryMixerGame *game)
@@ -178,18 +224,59 @@ u32 StateSendBerry(BerryMixerGame *game)
     return Send(game, MIXER_MSG_BERRY, &game->shared.ownBerry, 4) ? STATE_WAIT_START : STATE_SEND_BERRY;
 }
 
-u32 StateLoadBerries(BerryMixerGame *)
+// The start record's berries in link id order, skipping none (0).
+u32 DroppedBerry(const BerryMixerGame *game, u32 k)
 {
+    u32 seen = 0;
+    for (u32 id = 0; id < MIXER_PLAYERS_MAX && seen < game->shared.playerCount; id++) {
+        const u32 berry = game->shared.start.berries[id];
+        if (berry != 0 && seen++ == k) {
+            return berry;
+        }
+    }
+    return 0;
+}
+
+u32 StateLoadBerries(BerryMixerGame *game)
+{
+    if (Several(game)) {
+        const TrainerInfo *names[MIXER_PLAYERS_MAX] {};
+        for (u32 k = 0; k < game->shared.playerCount; k++) {
+            const u32 id = game->shared.slots[k];
+            names[k] = !game->linked ? OwnProfile(game) : id < MIXER_PLAYERS_MAX ? CommInfo_GetPlayerProfile(id) : nullptr;
+        }
+        MixerScreen_DrawNamePlates(&game->screen, names, game->shared.playerCount);
+    }
     return STATE_DROP_BERRIES;
 }
 
 u32 StateDropBerries(BerryMixerGame *game)
 {
     if (game->subState == 0) {
-        game->timer = kDropFrames;
+        u32 berries = 0;
+        while (berries < game->shared.playerCount && DroppedBerry(game, berries) != 0) {
+            berries++;
+        }
+        game->dropFrame = 0;
+        game->dropEnd = berries == 0 ? 0 : kFirstBerryAt + kBerryEvery * static_cast<s32>(berries - 1) + kFlightAndSplash;
         game->subState = 1;
     }
-    return --game->timer > 0 ? STATE_DROP_BERRIES : STATE_STIR;
+    const s32 frame = game->dropFrame++;
+    const s32 since = frame - kFirstBerryAt;
+    if (since >= 0 && since % kBerryEvery == 0 && frame < game->dropEnd) {
+        const u32 berry = DroppedBerry(game, static_cast<u32>(since / kBerryEvery));
+        if (berry != 0) {
+            MixerScreen_PrintUpper(&game->screen, 1, berry);
+        }
+    }
+    if (frame == game->dropEnd) {
+        MixerScreen_ClearUpper(&game->screen);
+    }
+    if (frame < game->dropEnd + kReadyAndCountdown) {
+        return STATE_DROP_BERRIES;
+    }
+    MixerScreen_StartPulse(&game->screen);
+    return STATE_STIR;
 }
 
 void StirAsParent(BerryMixerGame *game)
@@ -223,11 +310,19 @@ u32 StateStir(BerryMixerGame *game)
             return STATE_STIR;
         }
     }
-    if (Send(game, MIXER_MSG_PLAYER_RECORD, &game->shared.own, sizeof game->shared.own)) {
+    const bool online = game->shell->online != 0;
+    const u32 message = MixerComm_ChooseStirSend(&game->shared, game->stirFrames, online);
+    if (message == MIXER_MSG_PLAYER_RECORD && Send(game, message, &game->shared.own, sizeof game->shared.own)) {
         game->written = 0;
+        if (online) {
+            MixerComm_SpendBudgets(&game->shared, message);
+        }
+    } else if (message == MIXER_MSG_TOUCH && Send(game, message, &game->shared.own.touch, sizeof game->shared.own.touch)) {
+        MixerComm_SpendBudgets(&game->shared, message);
     }
     // The display reads record 0's events once.
     MixerStirState &shown = game->shared.players[0].stir;
+    MixerScreen_Update(&game->screen, &shown);
     shown.directionEvent = shown.bonusEvent = shown.burnEvent = shown.spillEvent = 0;
     return STATE_STIR;
 }
@@ -241,6 +336,16 @@ void CountGame(BerryMixerGame *game)
     }
     GameRecords_AddScore(records, game->linked ? kScoreMixedLinked : kScoreMixedAlone);
     GameRecords_Increment(records, game->linked ? kRecordMixedLinked : kRecordMixedAlone);
+    if (!game->linked) {
+        return;
+    }
+    FriendRoster *roster = SaveData_GetFriendRoster(save);
+    for (u32 k = 0; k < game->shared.playerCount; k++) {
+        const u32 id = game->shared.slots[k];
+        const u32 entry = id < MIXER_PLAYERS_MAX && id != game->shared.ownNetId ? Comm_FindPlayerInRoster(save, id)
+                                                                                : FRIEND_ROSTER_SIZE;
+        FriendRoster_AddMixCount(roster, entry, 1);
+    }
 }
 
 u32 StateFinish(BerryMixerGame *game)
@@ -248,6 +353,8 @@ u32 StateFinish(BerryMixerGame *game)
     MixerShared &shared = game->shared;
     switch (game->subState) {
     case 0:
+        MixerScreen_StopPlay(&game->screen);
+        MixerScreen_ShowPotQuads(&game->screen, kPotStillLayers, false);
         game->timer = kFinishFrames;
         game->subState = 1;
         return STATE_FINISH;
@@ -256,6 +363,9 @@ u32 StateFinish(BerryMixerGame *game)
             return STATE_FINISH;
         }
         CountGame(game);
+        if (game->shell->online) {
+            Comm_SetOnlineTransferMode(0);
+        }
         game->subState = 2;
         [[fallthrough]];
     case 2:
@@ -294,36 +404,54 @@ void StoreTreats(BerryMixerGame *game)
         }
         game->stored++;
     }
+    SaveData *save = SaveOf(game);
+    if (save != nullptr && !game->shell->online) {
+        TvData_RecordTreatMade(SaveData_GetTvData(save), game->shared.treat.kind);
+    }
 }
 
 u32 StateResults(BerryMixerGame *game)
 {
     switch (game->subState) {
     case 0:
+        MixerScreen_ShowResultScreen(&game->screen);
         game->timer = 30 + 30 + 30;
         game->subState = 1;
         break;
     case 1:
-        if (--game->timer < 0) {
+        --game->timer;
+        if (game->timer == 59) {
+            MixerScreen_PrintResultLines(&game->screen, &game->shared.results);
+        } else if (game->timer == 29) {
+            MixerScreen_PrintTreatLine(&game->screen, &game->shared.results, game->shared.playerCount);
+        } else if (game->timer < 0) {
             game->timer = 600;
             game->subState = 2;
         }
         break;
     case 2:
         if (--game->timer < 0 || Proceed()) {
+            MixerScreen_ClearResults(&game->screen);
             StoreTreats(game);
+            MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_STORED, OwnProfile(game));
             game->timer = 150;
             game->subState = 3;
         }
         break;
     case 3:
         if (--game->timer < 0 || Proceed()) {
+            MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_AGAIN, nullptr);
+            MixerScreen_StartYesNo(&game->screen);
             game->subState = 4;
         }
         break;
     case 4: {
         const u32 keys = Input_NewKeys();
-        if (keys & INPUT_KEY_A) {
+        const u32 touched = MixerScreen_StepYesNo(&game->screen);
+        if ((keys & kAnswerKeys) != 0) {
+            MixerScreen_StopYesNo(&game->screen);
+        }
+        if ((keys & INPUT_KEY_A) || touched == 1) {
             const auto *treatCase = static_cast<const TreatCase *>(game->shell->args->treatCase);
             const bool full = treatCase == nullptr || TreatCase_CountTreats(treatCase) > kCaseFullAt;
             const auto *bag = static_cast<const Bag *>(game->shell->args->bag);
@@ -331,13 +459,24 @@ u32 StateResults(BerryMixerGame *game)
             game->shared.answers[0] = 0;
             game->subState = full || noBerries ? 5 : 6;
             game->timer = 150;
-        } else if (keys & INPUT_KEY_B) {
+            if (full || noBerries) {
+                MixerScreen_PrintClosing(&game->screen, full ? MIXER_CLOSING_CASE_FULL : MIXER_CLOSING_NO_BERRIES, nullptr);
+            } else if (Several(game)) {
+                MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_WAITING, nullptr);
+            }
+        } else if ((keys & INPUT_KEY_B) || touched == 2) {
+            if (Several(game)) {
+                MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_WAITING, nullptr);
+            }
             game->subState = 7;
         }
         break;
     }
     case 5:
         if (--game->timer < 0 || Proceed()) {
+            if (Several(game)) {
+                MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_WAITING, nullptr);
+            }
             game->subState = 7;
         }
         break;
@@ -363,6 +502,11 @@ u32 StateEnd(BerryMixerGame *game)
 {
     if (game->subState == 0) {
         game->shell->again = game->shared.decision == 1 ? 1 : 0;
+        if (game->shared.decision == 1) {
+            MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_ALL_GO_ON, nullptr);
+        } else if (Several(game)) {
+            MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_ENDED, nullptr);
+        }
         if (game->shared.decision != 1 && game->shared.playerCount > 1 && game->linked) {
             Journal_AddEntry(static_cast<JournalPage *>(game->shell->args->journalPage),
                 JournalEntry_NewBerryMixing(game->heapId), 4);
@@ -370,11 +514,19 @@ u32 StateEnd(BerryMixerGame *game)
         game->timer = game->shared.decision == 1 || game->shared.playerCount > 1 ? 60 : 0;
         game->subState = 1;
     }
-    return --game->timer < 0 ? STATE_FREE : STATE_END;
+    if (game->subState == 1) {
+        if (--game->timer >= 0) {
+            return STATE_END;
+        }
+        ScreenWipe_Start(0, 0, 0, 0, kWipeSteps, 1, game->heapId);
+        game->subState = 2;
+    }
+    return ScreenWipe_IsDone() ? STATE_FREE : STATE_END;
 }
 
 u32 StateFree(BerryMixerGame *game)
 {
+    MixerScreen_Free(&game->screen);
     game->done = 1;
     return STATE_FREE;
 }
@@ -396,6 +548,11 @@ const StateEntry kStates[BERRY_MIXER_STATES] = {
     { StateFree, 0 },
 };
 
+void GameVBlank(void *data)
+{
+    MixerScreen_VBlank(&static_cast<BerryMixerGame *>(data)->screen);
+}
+
 s32 GameInit(Process *process, u32 *)
 {
     auto *shell = static_cast<BerryMixerShell *>(Process_GetArgs(process));
@@ -414,8 +571,13 @@ s32 GameInit(Process *process, u32 *)
     game->linked = shell->linked;
     SetUpPlayers(game);
     MixerComm_Init(&game->comm, &game->shared, game->linked, LinkSend);
+    VBlank_SetCallback(GameVBlank, game);
     if (game->linked) {
         CommCmd_SetTable(kCommands, MIXER_MSG_COUNT, &game->shared);
+        if (shell->online) {
+            Comm_SetOnlineTransferMode(1);
+            Comm_SetSendInterval(2);
+        }
         // The game has no timeouts: a lost partner must raise the link error.
         if (!CommState_IsErrorCheckOn()) {
             CommState_SetErrorCheck(1, 1);
@@ -465,15 +627,21 @@ s32 GameMain(Process *process, u32 *subState)
         }
         break;
     }
+    MixerScreen_Draw(&game->screen);
     return static_cast<s32>(game->done);
 }
 
 s32 GameExit(Process *process, u32 *)
 {
     BerryMixerGame *game = GameOf(process);
+    VBlank_SetCallback(nullptr, nullptr);
     if (game != nullptr) {
+        MixerScreen_Free(&game->screen);
         if (game->linked) {
             CommCmd_ClearTable();
+        }
+        if (game->shell != nullptr && game->shell->online) {
+            Comm_SetSendInterval(0);
         }
         std::memset(game, 0, sizeof *game);
         Process_FreeData(process);

@@ -279,3 +279,37 @@ u32 MixerComm_Receive(MixerShared *shared, u32 netId, u32 message, u32 size, con
     }
     return 1;
 }
+
+u32 MixerComm_ChooseStirSend(const MixerShared *shared, u32 frame, bool online)
+{
+    if (!online) {
+        return MIXER_MSG_PLAYER_RECORD;
+    }
+    if (frame % 2 != 0) {
+        return 0;
+    }
+    if (shared->ownNetId != 0) {
+        return shared->budgets[5] > 0 ? MIXER_MSG_TOUCH : 0;
+    }
+    for (u32 k = 0; k < shared->playerCount && k < MIXER_PLAYERS_MAX; k++) {
+        const u32 id = shared->slots[k];
+        if (id >= 1 && id < MIXER_PLAYERS_MAX && shared->budgets[id] <= 0) {
+            return 0;
+        }
+    }
+    return MIXER_MSG_PLAYER_RECORD;
+}
+
+void MixerComm_SpendBudgets(MixerShared *shared, u32 message)
+{
+    if (message == MIXER_MSG_TOUCH) {
+        shared->budgets[5]--;
+        return;
+    }
+    for (u32 k = 0; k < shared->playerCount && k < MIXER_PLAYERS_MAX; k++) {
+        const u32 id = shared->slots[k];
+        if (id >= 1 && id < MIXER_PLAYERS_MAX) {
+            shared->budgets[id]--;
+        }
+    }
+}

@@ -196,6 +196,14 @@ void MixerComm_SendPending(MixerComm *comm);
 // sender, then runs its handler. 1 when a handler ran.
 u32 MixerComm_Receive(MixerShared *shared, u32 netId, u32 message, u32 size, const void *data);
 
+// The stirring frame's send: message 26 every frame when not online;
+// online, on even frames only, the parent's 26 while every child's budget
+// is above 0 and a child's 32 while its own is; 0 for none.
+u32 MixerComm_ChooseStirSend(const MixerShared *shared, u32 frame, bool online);
+// After an accepted online send: the parent's 26 spends one of each
+// child's budget, a child's 32 one of its own.
+void MixerComm_SpendBudgets(MixerShared *shared, u32 message);
+
 // Each process's own drag around the pot.
 struct MixerTouch {
     s32 x;

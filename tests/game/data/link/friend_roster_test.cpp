@@ -100,6 +100,34 @@ TEST_F(FriendRosterTest, ResultsAddUpToTheirCapAndDateTheRecord)
     EXPECT_EQ(std::memcmp(&before, roster_.get(), sizeof before), 0);
 }
 
+TEST_F(FriendRosterTest, BerryMixingsAddUpToTheirCapAndDateTheRecord)
+{
+    test::HostClock clock { "UTC0" };
+    clock.SetUtc(2012, 3, 4, 9, 0, 0);
+    Clock_Init();
+    struct Case {
+        u16 before;
+        u32 added;
+        u16 after;
+    };
+    for (const Case c : { Case { 0, 1, 1 }, Case { 9'998, 1, 9'999 }, Case { 9'999, 1, 9'999 },
+             Case { 0xFFFF, 1, 9'999 } }) {
+        SCOPED_TRACE(c.before);
+        FriendRecord &record = roster_->records[31];
+        record.berryMixes = c.before;
+        record.battlesWon = 7;
+        FriendRoster_AddMixCount(roster_.get(), 31, c.added);
+        EXPECT_EQ(record.berryMixes, c.after);
+        EXPECT_EQ(record.battlesWon, 7u) << "only the mixings change";
+        EXPECT_EQ(record.year, 2012u);
+        EXPECT_EQ(record.day, 4u);
+    }
+    const FriendRoster before = *roster_;
+    FriendRoster_AddMixCount(roster_.get(), FRIEND_ROSTER_SIZE, 1);
+    FriendRoster_AddMixCount(nullptr, 0, 1);
+    EXPECT_EQ(std::memcmp(&before, roster_.get(), sizeof before), 0);
+}
+
 TEST(FacilityFriendRemoval, ValuesAndFlagsMoveDownWithTheirFriend)
 {
     auto data = std::make_unique<FacilityData>();

@@ -6,6 +6,7 @@
 
 #include "game/data/goods/treat_case.h"
 #include "game/data/records/game_records.h"
+#include "game/data/world/tv_data.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
 #include "game/system/numbers/random.h"
@@ -124,6 +125,10 @@ TEST_F(BerryMixerFlowTest, AloneOneGameTakesTheBerryAndPutsItsTreatInTheCase)
     EXPECT_EQ(treat.kind, TREAT_KIND_FOUL) << "19 burns take every flavour point";
     EXPECT_EQ(treat.quality, 24) << "the berry's smoothness less one";
     EXPECT_EQ(GameRecords_Get(records, 52), mixedBefore + 1);
+    const u8 *topic = TvData_GetWatchRecord(SaveData_GetTvData(save_), TV_WATCH_MINIGAME);
+    ASSERT_NE(topic, nullptr);
+    EXPECT_EQ(topic[0], 1) << "the TV's treat-made topic";
+    EXPECT_EQ(topic[1], TREAT_KIND_FOUL);
     EXPECT_EQ(Held(kBerry), 2u) << "a no does not give the berry back";
     EXPECT_EQ(mixing_->ran, 1u);
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -338,6 +340,42 @@ TEST_F(MixerTest, BudgetsFollowTheRecordsAndTouchesOfIdsOneToThree)
     MixerPlayerRecord record {};
     MixerComm_Receive(&shared_, 0, MIXER_MSG_PLAYER_RECORD, sizeof record, &record);
     EXPECT_EQ(shared_.budgets[5], 3);
+}
+
+TEST_F(MixerTest, OnlineTheStirringSendsEverySecondFrameWithinTheBudgets)
+{
+    struct Case {
+        const char *what;
+        u32 ownId;
+        s16 budgets[6];
+        u32 frame;
+        bool online;
+        u32 message;
+        s16 after[6];
+    };
+    const Case cases[] = {
+        { "not online: every frame", 0, { 2, 0, 0, 0, 2, 2 }, 1, false, MIXER_MSG_PLAYER_RECORD, { 2, 0, 0, 0, 2, 2 } },
+        { "odd frame", 0, { 2, 2, 2, 2, 2, 2 }, 1, true, 0, { 2, 2, 2, 2, 2, 2 } },
+        { "parent, every child has budget", 0, { 2, 1, 2, 3, 2, 2 }, 4, true, MIXER_MSG_PLAYER_RECORD,
+            { 2, 0, 1, 2, 2, 2 } },
+        { "parent, one child spent", 0, { 2, 2, 0, 2, 2, 2 }, 4, true, 0, { 2, 2, 0, 2, 2, 2 } },
+        { "child with budget", 2, { 0, 0, 0, 0, 0, 1 }, 6, true, MIXER_MSG_TOUCH, { 0, 0, 0, 0, 0, 0 } },
+        { "child spent", 2, { 2, 2, 2, 2, 2, 0 }, 6, true, 0, { 2, 2, 2, 2, 2, 0 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MixerShared_Init(&shared_, 4, c.ownId);
+        for (u32 k = 0; k < 4; k++) {
+            shared_.slots[k] = static_cast<u8>(k);
+        }
+        std::copy(c.budgets, c.budgets + 6, shared_.budgets);
+        const u32 message = MixerComm_ChooseStirSend(&shared_, c.frame, c.online);
+        EXPECT_EQ(message, c.message);
+        if (message != 0 && c.online) {
+            MixerComm_SpendBudgets(&shared_, message);
+        }
+        EXPECT_TRUE(std::equal(c.after, c.after + 6, shared_.budgets));
+    }
 }
 
 // The stirring, with each player's touch report set by hand.
