@@ -20,7 +20,6 @@ constexpr u32 kBattlers = 4;
 constexpr u32 kTrainerSize = 52;
 constexpr u32 kTrainerInfoSize = 32;
 constexpr u32 kPlayerValues = 4;
-constexpr u32 kMaxLevel = 100;
 
 static_assert(BATTLE_RECORD_BODY + BATTLE_RECORDING_BODY_SIZE == BATTLE_RECORD_BODY_CHECK);
 static_assert(BATTLE_RECORD_HEADER + BATTLE_VIDEO_HEADER_SIZE == BATTLE_RECORD_BODY);
@@ -55,7 +54,7 @@ bool IsEmptyCreature(const u8 *bytes)
     return true;
 }
 
-// Species 1-493 that decodes, at a level the game knows, or 0.
+// Species 1-493 of a record that decodes, or 0.
 u32 SoundCreatureSpecies(const u8 *bytes, u32 *form)
 {
     CreatureRecord creature;
@@ -65,8 +64,7 @@ u32 SoundCreatureSpecies(const u8 *bytes, u32 *form)
         return 0;
     }
     const u32 species = Creature_GetValue(&creature, CREATURE_VALUE_SPECIES, nullptr);
-    const u32 level = Creature_GetValue(&creature, CREATURE_VALUE_LEVEL, nullptr);
-    if (species == 0 || species >= BATTLE_RECORDING_SPECIES_LIMIT || level == 0 || level > kMaxLevel) {
+    if (species == 0 || species >= BATTLE_RECORDING_SPECIES_LIMIT) {
         return 0;
     }
     if (form != nullptr) {

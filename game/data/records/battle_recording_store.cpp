@@ -153,6 +153,7 @@ u32 BattleRecording_SaveSlotStep(SaveData *save, u8 *record, u32 slot, u16 *subS
         return BATTLE_RECORDING_SAVE_CONTINUE;
     }
     const s32 result = SaveData_ContinueIncrementalSave(save);
+
     if (result == SAVE_RESULT_SUCCESS || result == SAVE_RESULT_FAILURE) {
         EndSlotWrite(subStep);
     }
@@ -180,8 +181,11 @@ u32 BattleRecording_SaveStep(SaveData *save, u32 kind, u32 number, u32 slot, u16
         Scramble();
         *step = 1;
         return BATTLE_RECORDING_SAVE_CONTINUE;
-    case 1:
-        return BattleRecording_SaveSlotStep(save, Record(), slot, subStep);
+    case 1: {
+        // Its callers know 0, 2 and 3: the save's last step is still running.
+        const u32 result = BattleRecording_SaveSlotStep(save, Record(), slot, subStep);
+        return result == BATTLE_RECORDING_SAVE_LAST_STEP ? BATTLE_RECORDING_SAVE_CONTINUE : result;
+    }
     default:
         return BATTLE_RECORDING_SAVE_CONTINUE;
     }

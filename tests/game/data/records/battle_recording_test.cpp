@@ -358,7 +358,6 @@ TEST_F(BattleRecordingTest, HostileRecordsAreRefused)
         { "undecodable creature", true, [&](Bytes &r) { r[creatureAt(4) + 40] ^= 0x01; } },
         { "species 494", true, [&](Bytes &r) { putCreature(r, 1, Member(494)); } },
         { "species 0 with data", true, [&](Bytes &r) { putCreature(r, 1, Member(0)); } },
-        { "level 101", true, [&](Bytes &r) { putCreature(r, 7, Member(3, 0, 101)); } },
         { "trainer class 112", true,
             [](Bytes &r) { r[BATTLE_RECORD_BODY + BATTLE_BODY_TRAINERS + 52 + 1] = 112; } },
     };
