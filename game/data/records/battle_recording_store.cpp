@@ -147,8 +147,9 @@ u32 BattleRecording_SaveSlotStep(SaveData *save, u8 *record, u32 slot, u16 *subS
             EndSlotWrite(subStep);
             return BATTLE_RECORDING_SAVE_FAILED;
         }
-        // The new link key lives in the main page; it must reach the flash.
-        SaveData_BeginIncrementalSave(save, SAVE_PAGE_MODE_MAIN);
+        // The new link key lives in the main page; a game never saved
+        // before (its boxes count as changed) gets both pages.
+        SaveData_BeginIncrementalSave(save, SAVE_PAGE_MODE_ALL);
         *subStep = 1;
         return BATTLE_RECORDING_SAVE_CONTINUE;
     }

@@ -60,10 +60,9 @@ class BattleRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // A game saved once, as one that links to battle has been.
+        // A new game, never saved.
         save_ = test::StartSaveContainer();
         SaveData_InitExtraAreas(save_);
-        ASSERT_EQ(SaveData_Save(save_), SAVE_RESULT_SUCCESS);
         setup_ = BattleSetup_New(kHeap, BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
     }
 
