@@ -36,6 +36,7 @@
 #include "support/display_log.h"
 #include "support/dress_up_data.h"
 #include "game/battle/engine/turn_controller.h"
+#include "game/battle/link_screens/team_intro.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/party_list/party_list_internal.h"
@@ -51,6 +52,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/bag.h"
 #include "game/data/link/friend_roster.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
@@ -558,6 +560,39 @@ struct IndexVisit {
     s32 search = -1;
 };
 IndexVisit sIndexVisit;
+
+// The battle video of the battle room: the player holds the video item
+// before the battle, answers yes when the results screen asks (up from
+// no, once the question's menu is open), and the saved game then holds
+// the video in slot 0.
+constexpr u32 kVideoItem = 465;
+bool sVideoUpPressed;
+
+void GiveVideoItem()
+{
+    Bag_TryAddItem(SaveData_GetBag(Save()), kVideoItem, 1, HEAP_ID_APPLICATION);
+    sVideoUpPressed = false;
+}
+
+// True when it pressed a key this frame.
+bool MoveToYesAtTheVideoQuestion()
+{
+    TeamIntroView view;
+    if (sVideoUpPressed || !TeamIntro_GetView(&view) || view.mode != TEAM_INTRO_RESULTS || !view.yesNoOpen
+        || view.promptState != 4) {
+        return false;
+    }
+    sVideoUpPressed = true;
+    test::PressOnce({ SIM_BUTTON_UP });
+    return true;
+}
+
+void ReportVideoSlot()
+{
+    u32 stored = 0;
+    BattleRecording_CheckStoredSlot(Save(), HEAP_ID_APPLICATION, &stored, 0);
+    std::printf("video slot 0 %u, question asked %u\n", stored, sVideoUpPressed ? 1 : 0);
+}
 
 // What a step found, as one line the test reads back.
 void Report(const std::string &what)
@@ -3065,6 +3100,7 @@ std::vector<TitleStage> MainRoadSteps()
                 // The reception makes its own link.
                 CommState_Destroy();
                 sFriendBeforeBattle = CounterFriend();
+                GiveVideoItem();
                 test::PressOnce({ SIM_BUTTON_A });
             } },
         { "battle room listing", [] {
@@ -3122,6 +3158,9 @@ std::vector<TitleStage> MainRoadSteps()
                 // The player fights with its first move, a press at a time;
                 // the results screen goes on with A too.
                 static u32 frame;
+                if (MoveToYesAtTheVideoQuestion()) {
+                    return;
+                }
                 if (Field() != nullptr && !FieldSystem_IsMapActive(Field()) && ++frame % 20 == 0) {
                     test::PressOnce({ SIM_BUTTON_A });
                 }
@@ -3165,6 +3204,7 @@ std::vector<TitleStage> MainRoadSteps()
          } },
         { "saved", [] { return FieldOpen() && Menu() == nullptr && Var(test::kPlaySavedVar) != 0; }, [] {
              std::printf("save result %u\n", Var(test::kPlaySavedVar));
+             ReportVideoSlot();
              Report("saved");
              ReportWatch("saved");
              std::printf("experience saved %u\n", FirstExperience());
@@ -4180,6 +4220,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("video slot 0 1, question asked 1\n"), std::string::npos) << out;
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.
