@@ -4,7 +4,7 @@
 // (group_exchange_link.h). While it runs it points args->game at its work
 // and installs its receivers (GroupExchange_SetGameCalls).
 //
-// Sources: group_exchange_game_stand_in.cpp.
+// Sources: game/minigames/plate_exchange/ (plate_exchange.h).
 #include "game/system/memory/process.h"
 
 extern const ProcessTemplate gPlateExchangeApp;
