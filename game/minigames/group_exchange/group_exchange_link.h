@@ -19,9 +19,9 @@ struct FieldSystem;
 struct GameRecords;
 struct GroupExchangeLink;
 struct GroupGather;
-struct Journal;
 struct Options;
 struct SaveData;
+struct TrainerInfo;
 struct UnionRoomVisitors;
 
 inline constexpr u32 GROUP_EXCHANGE_HEAP = 11;
@@ -89,7 +89,7 @@ struct GroupExchangeArgs {
     UnionRoomVisitors *groupEntries; // cleared as the link closes
     Options *options;
     GameRecords *gameRecords;
-    Journal *journal;
+    void *journal; // the field's journal page
     FieldSystem *fieldSystem;
     GroupExchangeLink *link;
     void *game;          // the exchange game's work while it runs
@@ -125,6 +125,24 @@ struct GroupExchangeGameCalls {
     void (*finalLayout)(void *game, const u8 *bytes16);
 };
 void GroupExchange_SetGameCalls(const GroupExchangeGameCalls *calls);
+
+// What the group asks of the link; the link layer's own functions unless
+// a test installs others (null puts them back).
+struct GroupExchangeLinkOps {
+    u32 (*ownId)();
+    u32 (*connectedCount)();
+    u32 (*connectedBitmap)();
+    u32 (*isConnected)(u32 linkId);
+    const TrainerInfo *(*profile)(u32 linkId);
+    void (*setLimit)(u32 limit);
+    void (*setBeacon)(u32 activity);
+    u32 (*sendCommand)(u32 command, const void *data, u32 size);
+    void (*startSync)(u32 point);
+    u32 (*syncReached)(u32 point);
+    void (*setErrorCheck)(u32 on, u32 autoCheck);
+};
+void GroupExchange_SetLinkOps(const GroupExchangeLinkOps *ops);
+const GroupExchangeLinkOps &GroupExchange_LinkOps();
 
 // The record and its two areas from the heap, zeroed; null (nothing
 // kept) when any allocation fails.
