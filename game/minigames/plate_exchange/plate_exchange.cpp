@@ -9,12 +9,8 @@
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/link/comm.h"
-#include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
-#include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
-#include "game/link/comm_timing.h"
 #include "game/minigames/group_exchange/group_exchange_game.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -63,6 +59,11 @@ u32 Send(PlateExchange *game, u32 kind, const void *data, u32 length)
     return GroupExchangeLink_Send(game->link, kind, data, length);
 }
 
+const GroupExchangeLinkOps &Link()
+{
+    return GroupExchange_LinkOps();
+}
+
 void PutU16(u8 *out, u16 value)
 {
     out[0] = static_cast<u8>(value);
@@ -91,7 +92,7 @@ u32 AfterFrames(PlateExchange *game, u32 frames)
 
 void StartSync(PlateExchange *game, u32 next)
 {
-    CommTiming_StartSync(PLATE_SYNC_POINT);
+    Link().startSync(PLATE_SYNC_POINT);
     game->state = next;
 }
 
@@ -152,7 +153,7 @@ u32 StateLeaderNext(PlateExchange *game)
 
 u32 StateLeaderWaitConnected(PlateExchange *game)
 {
-    if (Bits(game->link->readyMask) + 1 == Comm_GetConnectedCount()) {
+    if (Bits(game->link->readyMask) + 1 == Link().connectedCount()) {
         game->state = 5;
     }
     return kWait;
@@ -231,7 +232,7 @@ u32 StateSyncStart(PlateExchange *game)
 
 u32 StateSyncWait(PlateExchange *game)
 {
-    if (!CommTiming_IsSyncReached(PLATE_SYNC_POINT)) {
+    if (!Link().syncReached(PLATE_SYNC_POINT)) {
         return kWait;
     }
     switch (game->state) {
@@ -261,7 +262,7 @@ u32 StateSendParty(PlateExchange *game)
 {
     // A copy, so that nothing can change the bytes until they are queued.
     Party_Copy(game->party, &game->sentParty);
-    if (Comm_SendCommandByRef(GROUP_EXCHANGE_CMD_PARTY, &game->sentParty, sizeof(Party))) {
+    if (Link().sendCommand(GROUP_EXCHANGE_CMD_PARTY, &game->sentParty, sizeof(Party))) {
         game->state = 14;
     }
     return kWait;
@@ -298,7 +299,7 @@ u32 StatePrepareDrops(PlateExchange *game)
     game->startOffset = game->ownStartAngle * PLATE_DEGREE;
     for (u32 id = 0; id < GROUP_EXCHANGE_MEMBERS; id++) {
         if (id == 0 || (game->link->readyMask >> id & 1) != 0) {
-            game->profiles[id] = CommInfo_GetPlayerProfile(id);
+            game->profiles[id] = Link().profile(id);
             const u16 *name = game->profiles[id] != nullptr ? TrainerInfo_GetNameChars(game->profiles[id]) : nullptr;
             for (u32 i = 0; name != nullptr && i < PLATE_NAME_LENGTH; i++) {
                 game->names[id][i] = name[i];
@@ -595,7 +596,7 @@ u32 StateBagFull(PlateExchange *game)
 u32 StateRecord(PlateExchange *game)
 {
     if (game->args->journal != nullptr) {
-        Journal_AddEntry(Journal_GetTodayPage(game->args->journal, 1),
+        Journal_AddEntry(static_cast<JournalPage *>(game->args->journal),
             JournalEntry_NewGroupExchange(PLATE_EXCHANGE_HEAP), kJournalKindInteraction);
     }
     GameRecords_Increment(game->args->gameRecords, kRecordGroupExchanges);
@@ -609,7 +610,7 @@ u32 StateRecord(PlateExchange *game)
 
 u32 StateReceive(PlateExchange *game)
 {
-    if (!CommTiming_IsSyncReached(PLATE_SYNC_POINT)) {
+    if (!Link().syncReached(PLATE_SYNC_POINT)) {
         return kWait;
     }
     game->received = PlateExchange_ReceiveCreature(game, ResultOwner(game));
@@ -655,9 +656,9 @@ u32 StateClosing(PlateExchange *game)
 
 u32 StateShutdown(PlateExchange *game)
 {
-    if (CommTiming_IsSyncReached(PLATE_SYNC_POINT)) {
-        CommState_SetErrorCheck(0, 0);
-        CommState_SetServiceParam(1);
+    if (Link().syncReached(PLATE_SYNC_POINT)) {
+        Link().setErrorCheck(0, 0);
+        Link().setLimit(1);
         CommState_End();
         game->state = 50;
     }
@@ -666,7 +667,7 @@ u32 StateShutdown(PlateExchange *game)
 
 u32 StateWaitAlone(PlateExchange *game)
 {
-    if (Comm_GetConnectedCount() <= 1) {
+    if (Link().connectedCount() <= 1) {
         game->state = 51;
     }
     return kWait;
@@ -775,7 +776,7 @@ PlateExchange *ProcessGame(Process *process)
 
 s32 PlateExchange_Init(Process *process, u32 *)
 {
-    CommState_SetErrorCheck(1, 1);
+    Link().setErrorCheck(1, 1);
     System_InhibitSoftReset(kSoftResetBit);
     if (!Heap_Create(HEAP_ID_APPLICATION, PLATE_EXCHANGE_HEAP, PLATE_EXCHANGE_HEAP_SIZE)) {
         return 1; // main finds no work and ends at once
@@ -785,7 +786,7 @@ s32 PlateExchange_Init(Process *process, u32 *)
         return 1;
     }
     auto *args = static_cast<GroupExchangeArgs *>(Process_GetArgs(process));
-    PlateExchange_InitWork(game, args, Comm_GetCurrentNetId());
+    PlateExchange_InitWork(game, args, Link().ownId());
     game->startBgm = Sound_GetCurrentBgm();
     TouchScreen_ResetSampling();
     TouchScreen_StartSampling(4);
@@ -945,7 +946,7 @@ u32 PlateExchange_ReceiveCreature(PlateExchange *game, u32 ownerId)
         return 0;
     }
     CreatureRecord creature = stored.creatures[game->offeredSlots[ownerId]];
-    const TrainerInfo *own = CommInfo_GetPlayerProfile(game->ownId);
+    const TrainerInfo *own = Link().profile(game->ownId);
     if (own == nullptr && game->args->save != nullptr) {
         own = SaveData_GetTrainerInfo(game->args->save);
     }
