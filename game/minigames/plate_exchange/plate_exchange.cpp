@@ -9,6 +9,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_state.h"
 #include "game/minigames/group_exchange/group_exchange_game.h"
@@ -63,6 +64,10 @@ const GroupExchangeLinkOps &Link()
 {
     return GroupExchange_LinkOps();
 }
+
+// A whole party is larger than the link's copying ring: it travels by
+// reference from the work's copy, which stays unchanged until the end.
+PlatePartySend sPartySend = Comm_SendCommandByRef;
 
 void PutU16(u8 *out, u16 value)
 {
@@ -262,7 +267,7 @@ u32 StateSendParty(PlateExchange *game)
 {
     // A copy, so that nothing can change the bytes until they are queued.
     Party_Copy(game->party, &game->sentParty);
-    if (Link().sendCommand(GROUP_EXCHANGE_CMD_PARTY, &game->sentParty, sizeof(Party))) {
+    if (sPartySend(GROUP_EXCHANGE_CMD_PARTY, &game->sentParty, sizeof(Party))) {
         game->state = 14;
     }
     return kWait;
@@ -833,6 +838,11 @@ const GroupExchangeGameCalls gPlateExchangeCalls = {
 };
 
 const ProcessTemplate gPlateExchangeApp = { PlateExchange_Init, PlateExchange_Main, PlateExchange_Exit, -1 };
+
+void PlateExchange_SetPartySend(PlatePartySend send)
+{
+    sPartySend = send != nullptr ? send : Comm_SendCommandByRef;
+}
 
 void PlateExchange_InitWork(PlateExchange *game, GroupExchangeArgs *args, u32 ownId)
 {

@@ -183,6 +183,10 @@ u32 PlateExchange_RunStates(PlateExchange *game);
 void PlateExchange_InitWork(PlateExchange *game, GroupExchangeArgs *args, u32 ownId);
 // Removes the receivers.
 void PlateExchange_EndWork(PlateExchange *game);
+// How command 131 leaves: by reference through the link layer unless a
+// test installs another sender (null puts it back).
+using PlatePartySend = u32 (*)(u32 command, const void *data, u32 size);
+void PlateExchange_SetPartySend(PlatePartySend send);
 
 // The receivers of kinds 10-15 (what GroupExchange_SetGameCalls installs).
 extern const GroupExchangeGameCalls gPlateExchangeCalls;

@@ -74,6 +74,7 @@ protected:
     {
         test::ResetGameHeaps();
         ASSERT_TRUE(Heap_Create(HEAP_ID_APPLICATION, PLATE_EXCHANGE_HEAP, PLATE_EXCHANGE_HEAP_SIZE));
+        PlateExchange_SetPartySend(GroupExchange_LinkOps().sendCommand);
     }
 
     void TearDown() override
@@ -82,6 +83,7 @@ protected:
             PlateExchange_EndWork(p->game.get());
         }
         players_.clear();
+        PlateExchange_SetPartySend(nullptr);
         Heap_Destroy(PLATE_EXCHANGE_HEAP);
         Random_SetSeed(seed_);
     }
