@@ -15,6 +15,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_helpers.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
 #include "game/link/comm_wireless.h"
@@ -44,12 +45,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,9 @@ struct Console {
 };
 
 Console sConsole;
+// Set for the kill test: called, then SIGKILL, once the own linked save
+// waits at its second meeting.
+std::function<void()> sKillBetweenMeetings;
 
 const PlateExchange *Game()
 {
@@ -138,6 +145,12 @@ void Frame()
     Main_WaitFrame();
     SysTask_RunList(SysTask_GetVBlankList());
     FieldDuties();
+    if (const PlateExchange *g = Game(); sKillBetweenMeetings && g != nullptr && g->ownId != 0 && g->state == 45
+        && g->saveStep == COMM_LINKED_SAVE_WAIT_FOOTER) {
+        sKillBetweenMeetings();
+        std::fflush(stdout);
+        raise(SIGKILL);
+    }
     if (const PlateExchange *g = Game(); g != nullptr && g->spinStateFlag != 0) {
         sConsole.spinArrivals.push_back(sConsole.frames);
     }
@@ -370,6 +383,67 @@ TEST(PlateExchangeNet, FivePlayersEachReceiveAnotherCreatureAndSaveItTogether)
     const Outcome o = RunLinked(5);
     ASSERT_EQ(o.results.size(), 5u);
     ExpectExchanged(o, 5);
+}
+
+// A partner killed between the linked save's two meetings: the other
+// player's link raises its error (the main loop's error screen), and both
+// save.bin files still load with what they held before the exchange.
+TEST(PlateExchangeNet, APartnerKilledBetweenTheSaveMeetingsLosesNoSave)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const std::string &name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        test::StartGameNetConsole(at("p0"), "Host", "98e2550306", 0, "--net-host");
+        test::ReleaseAllInput();
+        Input_Init();
+        SaveData *save = StartSave(0, 0);
+        test::Touch(at("host_up"));
+        CHECK(Link(true, 2) == 0);
+        GroupExchangeArgs model {};
+        model.save = save;
+        model.gameRecords = &sConsole.records;
+        model.journal = &sConsole.page;
+        sConsole.args = GroupExchangeArgs_New(nullptr, model, HEAP_ID_APPLICATION);
+        CHECK(sConsole.args != nullptr);
+        sConsole.args->memberCount = 2;
+        sConsole.args->memberMask = 3;
+        sConsole.args->groupFormed = 1;
+        GroupLink_SetCommandTable(sConsole.args->link);
+        sConsole.process = Process_Create(&gPlateExchangeApp, sConsole.args, HEAP_ID_APPLICATION);
+        CHECK(FramesUntil([] { return CommState_GetErrorKind() != 0; }, 120000));
+        std::printf("error kind %u in state %d\n", CommState_GetErrorKind(), GameState());
+        std::fflush(stdout);
+        CHECK(test::WaitUntil([&] { return test::PathExists(at("killed")); }, 60000));
+        SIM_Net_Shutdown();
+        CHECK(Reload(0, at("reload_0")) == 0);
+        CHECK(chdir(at("p1").c_str()) == 0);
+        CHECK(Reload(1, at("reload_1")) == 0);
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        test::StartGameNetConsole(at("p1"), "Kid", "98e2550306", 1, "--net-client");
+        test::ReleaseAllInput();
+        Input_Init();
+        SaveData *save = StartSave(1, 1);
+        CHECK(Link(false, 2) == 0);
+        Play(save, 2, 1, at("unused")); // killed inside
+        return 3;
+    });
+    // The child kills itself from its frame once its save waits at 112.
+    sKillBetweenMeetings = [&] { test::Touch(at("killed")); };
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    sKillBetweenMeetings = nullptr;
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
+    EXPECT_NE(results[0].output.find("in state 45"), std::string::npos) << results[0].output;
+    EXPECT_EQ(results[1].signal, SIGKILL) << results[1].output;
+    EXPECT_EQ(Read(at("reload_0")), "100\n") << "the leader's previous save";
+    EXPECT_EQ(Read(at("reload_1")), "101\n") << "the killed child's previous save";
 }
 
 } // namespace
