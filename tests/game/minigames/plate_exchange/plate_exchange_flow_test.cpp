@@ -290,6 +290,35 @@ TEST_F(PlateGroupTest, FivePlayersEachReceiveTheCreatureNearestBehindTheirTarget
     }
 }
 
+std::vector<const void *> sPartySources;
+
+u32 RecordPartySource(u32 command, const void *data, u32 size)
+{
+    sPartySources.push_back(data);
+    return GroupExchange_LinkOps().sendCommand(command, data, size);
+}
+
+// The own party leaves by reference from a copy of the work's, which
+// stays as sent while the party itself changes (decoding, the received
+// creature).
+TEST_F(PlateGroupTest, TheOwnPartyLeavesFromACopyThatOutlivesTheExchange)
+{
+    sPartySources.clear();
+    PlateExchange_SetPartySend(RecordPartySource);
+    Start(2, { 0, 1 });
+    ASSERT_TRUE(PlayUntil([&] { return AllEnded(); })) << Where();
+    ASSERT_EQ(sPartySources.size(), 2u);
+    for (u32 i = 0; i < 2; i++) {
+        const Player &p = *players_[i];
+        EXPECT_NE(sPartySources[i], &p.party) << "not the party itself";
+        EXPECT_EQ(sPartySources[i], &p.game->sentParty);
+        // The party now holds the other's creature; the bytes sent still
+        // hold the own.
+        EXPECT_EQ(SpeciesOf(p.game->sentParty.creatures[p.args.offeredSlot]), OfferedSpecies(i));
+        EXPECT_NE(HeldSpecies(i), OfferedSpecies(i));
+    }
+}
+
 // A press still running when the timer reaches 600 keeps the plate
 // spinning until the press has ended.
 TEST_F(PlateGroupTest, APressAtTheLastSpinFrameExtendsTheSpin)
