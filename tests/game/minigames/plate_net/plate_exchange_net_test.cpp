@@ -7,6 +7,7 @@
 // exchange against the rules.
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
@@ -237,6 +238,7 @@ int Play(SaveData *save, u32 players, u32 offered, const std::string &out)
     u32 bonus = 0;
     u32 pressSeen = 0;
     u32 ownId = 99;
+    u32 item = 0;
     CHECK(FramesUntil(
         [&] {
             if (const PlateExchange *g = Game(); g != nullptr) {
@@ -246,6 +248,7 @@ int Play(SaveData *save, u32 players, u32 offered, const std::string &out)
                 }
                 pressSeen |= g->press.inProgress;
                 ownId = g->ownId;
+                item = g->bonusItem;
             }
             return sConsole.ended;
         },
@@ -254,6 +257,7 @@ int Play(SaveData *save, u32 players, u32 offered, const std::string &out)
     std::ofstream file(out);
     file << "id " << ownId << " owner " << owner << " holds " << Species(party->creatures[offered]) << " bonus " << bonus << " record "
          << GameRecords_Get(&sConsole.records, 119) << " journal " << int { sConsole.page.interactions[0][0] }
+         << " item " << item << " inBag " << (item != 0 ? Bag_GetItemQuantity(SaveData_GetBag(save), item, HEAP_ID_APPLICATION) : 0)
          << " pressed " << pressSeen << " partyFrames " << (sConsole.fullMaskFrame - sConsole.firstPartyFrame);
     // The spin states' arrival gaps on a child: how many, how many not one
     // frame apart, the widest.
@@ -362,6 +366,11 @@ void ExpectExchanged(const Outcome &o, u32 count)
         EXPECT_NE(owner, i) << "player " << i << " got its own";
         EXPECT_EQ(Field(r, "holds"), 100 + owner) << r;
         EXPECT_EQ(Field(r, "bonus"), Field(o.results[0], "bonus")) << "one bonus mask for all";
+        // Only a receiver whose creature rests in a zone draws, and its bag
+        // holds the item.
+        const bool inZone = (Field(r, "bonus") >> linkOwner & 1) != 0;
+        EXPECT_EQ(Field(r, "item") != 0, inZone) << r;
+        EXPECT_EQ(Field(r, "inBag"), inZone ? 1u : 0u) << r;
         EXPECT_EQ(Field(r, "record"), 1u) << r;
         EXPECT_EQ(Field(r, "journal"), 17u) << r;
         EXPECT_EQ(Field(r, "pressed"), 1u) << "the child's press reached player " << i;
