@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -457,6 +458,42 @@ TEST_F(PlateGroupTest, HostileAnglesFromTheLeaderStayWithinATurn)
         gPlateExchangeCalls.spinState(&child, reinterpret_cast<const u8 *>(state));
         EXPECT_EQ(child.spinStateFlag != 0, c.taken) << c.speed << "/" << c.angle;
     }
+}
+
+// Random bytes in the leader's spin states and layout, in presses and in
+// the parties: every game still ends, nothing is read or written past a
+// record (ASan), and each offered slot holds one of the offered
+// creatures, never a made-up one.
+TEST_F(PlateGroupTest, RandomBytesInGameMessagesAndPartiesEndEveryGameSoundly)
+{
+    for (u32 seed = 1; seed <= 24; seed++) {
+        TearDown();
+        SetUp();
+        Start(3);
+        std::mt19937 random(seed);
+        filter_ = [&](Pending &m) {
+            std::vector<u8> &bytes = m.command.bytes;
+            if (random() % 6 != 0 || bytes.size() < 4) {
+                return true;
+            }
+            const u32 kind = bytes[0];
+            const bool party = m.command.command == GROUP_EXCHANGE_CMD_PARTY;
+            if (!party && kind != GROUP_MSG_PLATE_PRESSED && kind != GROUP_MSG_SPIN_STATE
+                && kind != GROUP_MSG_FINAL_LAYOUT) {
+                return true;
+            }
+            for (u32 i = 0; i < 4; i++) {
+                bytes[4 + random() % (bytes.size() - 4)] = static_cast<u8>(random());
+            }
+            return true;
+        };
+        ASSERT_TRUE(PlayUntil([&] { return AllEnded(); }, 8000)) << "seed " << seed << Where();
+        for (u32 i = 0; i < 3; i++) {
+            const u32 held = HeldSpecies(i);
+            EXPECT_TRUE(held >= 100 && held < 103) << "seed " << seed << " player " << i << " holds " << held;
+        }
+    }
+    filter_ = nullptr;
 }
 
 } // namespace
