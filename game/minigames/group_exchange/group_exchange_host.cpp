@@ -136,8 +136,11 @@ void GroupExchangeHost_Free(GroupExchangeHost *host)
         return;
     }
     // A child still running keeps its blocks: they stay rather than go
-    // from under it.
+    // from under it, and the gathering screen frees the arguments itself.
     const bool childRuns = sCalls != nullptr && host->fieldSystem != nullptr && Waiting(host);
+    if (childRuns && host->args != nullptr) {
+        host->args->orphaned = 1;
+    }
     if (!childRuns) {
         if (host->args != nullptr && host->args->gather == nullptr && host->args->game == nullptr) {
             GroupExchangeArgs_Free(host->args);

@@ -94,6 +94,10 @@ struct GroupExchangeArgs {
     GroupExchangeLink *link;
     void *game;          // the exchange game's work while it runs
     GroupGather *gather; // the gathering screen's work while it runs
+    // Set when the host went while an application still ran with these
+    // arguments: that application frees them (and closes the link) at
+    // its end.
+    u32 orphaned;
 };
 
 struct GroupExchangeLink {

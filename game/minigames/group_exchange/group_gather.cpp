@@ -18,6 +18,7 @@ constexpr u32 kCloseFrames = 61;
 constexpr u32 kDissolveFrames = 46;
 constexpr s32 kDepartureFrames = 300;
 constexpr u32 kDepartureSettle = 60;
+constexpr u32 kWipeFramesMax = 120;
 constexpr u32 kGuardKeys = INPUT_KEY_A | INPUT_KEY_B | INPUT_KEY_UP | INPUT_KEY_DOWN;
 
 const GroupExchangeLinkOps &Ops()
@@ -79,6 +80,7 @@ void Refuse(GroupGather *gather)
 
 void Close(GroupGather *gather)
 {
+    gather->wipeFrames = 0;
     GroupGather_StartClosingWipe();
     gather->phase = GROUP_PHASE_CLOSING;
 }
@@ -493,6 +495,8 @@ void GroupGather_Reset(GroupGather *gather, GroupExchangeArgs *args)
     gather->printerId = GROUP_GATHER_NO_PRINTER;
     gather->rememberedCount = -1;
     gather->lastMessage = -1;
+    // The first frame's count is always news (without a link it is 0).
+    gather->lastProfileCount = GROUP_EXCHANGE_MEMBERS + 1;
     if (gather->link != nullptr) {
         gather->link->expectedMembers = 2;
     }
@@ -507,6 +511,12 @@ bool GroupGather_Frame(GroupGather *gather, u32 keys, bool wipeDone)
     const bool leader = IsLeader();
     if (leader) {
         link->leavingMask &= Ops().connectedBitmap();
+    }
+    // A wipe that never reports its end does not hold the screen for ever.
+    if (gather->phase == GROUP_PHASE_OPENING || gather->phase == GROUP_PHASE_CLOSING) {
+        wipeDone = wipeDone || ++gather->wipeFrames > kWipeFramesMax;
+    } else {
+        gather->wipeFrames = 0;
     }
     switch (gather->phase) {
     case GROUP_PHASE_OPENING:

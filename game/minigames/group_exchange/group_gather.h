@@ -76,6 +76,7 @@ struct GroupGather {
     u32 state;
     u32 nextState;
     u32 counter;
+    u32 wipeFrames;
     u8 printerId;
     ChoiceMenu *yesNo;
     String *names[GROUP_EXCHANGE_MEMBERS];

@@ -272,16 +272,22 @@ s32 Main(Process *process, u32 *)
 s32 Exit(Process *process, u32 *)
 {
     auto *gather = static_cast<GroupGather *>(Process_GetData(process));
+    GroupExchangeArgs *orphan = nullptr;
     if (gather != nullptr) {
         GroupGather_WriteResults(gather);
         if (gather->args != nullptr) {
             gather->args->gather = nullptr;
+            if (gather->args->orphaned != 0) {
+                orphan = gather->args;
+            }
         }
         FreeScreen(gather);
     }
     VBlank_SetCallback(nullptr, nullptr);
     Process_FreeData(process);
     Heap_Destroy(kHeap);
+    // Its host is gone: nobody else would close the link.
+    GroupExchangeArgs_Free(orphan);
     return 1;
 }
 
