@@ -5,6 +5,9 @@
 #include "game/contests/contest.h"
 #include "game/contests/contest_effect.h"
 #include "game/contests/contest_link.h"
+#include "game/data/records/game_records.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/game_options.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
 #include "game/field/map/map_header.h"
@@ -15,6 +18,7 @@
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
+#include "game/field/menu/field_apps.h"
 #include "game/field/process/field_system.h"
 #include "game/field/process/field_watch.h"
 #include "game/field/save/field_save_state.h"
@@ -58,6 +62,7 @@
 #include "game/menu_screens/shop/shop.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/party_screens/move_relearner/move_relearner_internal.h"
+#include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/phrase_input/phrase_input_args.h"
@@ -426,6 +431,71 @@ void SetTradeSpecialMark(SaveData *save, u32 mark)
 
 const TradeMarkAccess kTradeMarkAccess = { TradeSpecialMark, SetTradeSpecialMark };
 
+// The group exchange's applications are the field's children.
+void GroupExchangeFillTemplate(FieldSystem *fieldSystem, GroupExchangeArgs *model)
+{
+    SaveData *save = fieldSystem != nullptr ? fieldSystem->saveData : nullptr;
+    if (save != nullptr) {
+        model->save = save;
+        model->options = SaveData_GetOptions(save);
+        model->frameStyle = Options_GetFrame(model->options);
+        model->gameRecords = SaveData_GetGameRecords(save);
+    }
+    if (fieldSystem != nullptr) {
+        model->groupEntries = static_cast<UnionRoomVisitors *>(fieldSystem->unionRoomPlayers);
+        model->journal = fieldSystem->journalPage;
+    }
+}
+
+bool GroupExchangeProcessRunning(FieldSystem *fieldSystem)
+{
+    return fieldSystem != nullptr && FieldSystem_IsAnyProcessRunning(fieldSystem);
+}
+
+void GroupExchangeStartChild(FieldSystem *fieldSystem, const ProcessTemplate *app, void *args)
+{
+    if (fieldSystem != nullptr && fieldSystem->processBlock != nullptr) {
+        FieldSystem_StartChildProcess(fieldSystem, app, args);
+    }
+}
+
+void *GroupExchangePartyMenu(FieldSystem *fieldSystem, u8 slot)
+{
+    if (fieldSystem == nullptr || fieldSystem->processBlock == nullptr) {
+        return nullptr;
+    }
+    return FieldApp_OpenPartyMenuInMode(fieldSystem, nullptr, GROUP_EXCHANGE_PARTY_MENU_MODE, slot, 0);
+}
+
+void GroupExchangeReadPartyMenu(const void *block, u8 *slot, u8 *action)
+{
+    const auto *args = static_cast<const PartyMenuArgs *>(block);
+    *slot = args != nullptr ? args->slot : 0;
+    *action = args != nullptr ? args->resultAction : 0;
+}
+
+void *GroupExchangeSummary(FieldSystem *fieldSystem, u8 slot)
+{
+    if (fieldSystem == nullptr || fieldSystem->processBlock == nullptr) {
+        return nullptr;
+    }
+    SummaryScreenArgs *args = SummaryScreenArgs_New(HEAP_ID_APPLICATION, fieldSystem->saveData, SUMMARY_MODE_VIEW);
+    if (args != nullptr) {
+        args->index = slot;
+        FieldApp_StartSummary(fieldSystem, args);
+    }
+    return args;
+}
+
+void GroupExchangeFreeArgs(void *block)
+{
+    Heap_Free(block);
+}
+
+const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemplate, GroupExchangeProcessRunning,
+    GroupExchangeStartChild, GroupExchangePartyMenu, GroupExchangeReadPartyMenu, GroupExchangeSummary,
+    GroupExchangeFreeArgs };
+
 } // namespace
 
 void Port_OpenDoors()
@@ -442,6 +512,7 @@ void Port_OpenDoors()
     FieldComm_SetHandler(BATTLE_ROOM_TABLE_COMMAND_PICK, BattleRoomTable_OnPick, nullptr);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Contest_RegisterFieldCalls(&kContestFieldCalls);
+    GroupExchange_RegisterFieldCalls(&kGroupExchangeFieldCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
