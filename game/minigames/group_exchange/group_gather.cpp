@@ -522,9 +522,6 @@ bool GroupGather_Frame(GroupGather *gather, u32 keys, bool wipeDone)
     case GROUP_PHASE_OPENING:
         if (wipeDone) {
             gather->phase = GROUP_PHASE_TRACKING;
-            if (!leader && Profiles() > 2) {
-                Send(gather, GROUP_MSG_ARRIVED, nullptr, 0);
-            }
         }
         break;
     case GROUP_PHASE_TRACKING: {
@@ -551,6 +548,13 @@ bool GroupGather_Frame(GroupGather *gather, u32 keys, bool wipeDone)
     case GROUP_PHASE_CLOSING:
     default:
         return wipeDone;
+    }
+    // A joining child announces itself once the other members' profiles
+    // are in; they may come after its wipe, and without the announcement
+    // the leader's expected count would never follow.
+    if (!leader && gather->phase != GROUP_PHASE_OPENING && gather->arrivedSent == 0 && Profiles() > 2
+        && Send(gather, GROUP_MSG_ARRIVED, nullptr, 0) != 0) {
+        gather->arrivedSent = 1;
     }
     WatchLeader(gather);
     return false;

@@ -96,6 +96,7 @@ struct GroupGather {
     // Child only.
     u32 leavePending;
     u32 leaderGoneFrames;
+    u32 arrivedSent;
     // The last message shown (entry of bank 377), for tests and the log.
     s32 lastMessage;
     u32 lastSound;

@@ -477,6 +477,21 @@ TEST_F(GroupExchangeTest, AChildWhoseLeaderVanishedEndsAfterSixtyFramesWithNoGro
     EXPECT_EQ(gather_.result, 0u);
 }
 
+TEST_F(GroupExchangeTest, AJoiningChildAnnouncesItselfOnceTheOtherProfilesArriveAfterItsWipe)
+{
+    fake_.own = 2;
+    fake_.SetMembers(3, { 1 });
+    GroupGather_Reset(&gather_, args_);
+    args_->gather = &gather_;
+    EXPECT_FALSE(Frames(20));
+    EXPECT_TRUE(fake_.MessagesOfKind(GROUP_MSG_ARRIVED).empty()) << "two profiles: nothing to announce";
+    fake_.SetProfile(1, true);
+    Frames(3);
+    EXPECT_EQ(fake_.MessagesOfKind(GROUP_MSG_ARRIVED).size(), 1u) << "once, when the third profile came";
+    Frames(20);
+    EXPECT_EQ(fake_.MessagesOfKind(GROUP_MSG_ARRIVED).size(), 1u);
+}
+
 // The host over recorded field calls.
 struct FieldLog {
     std::vector<std::string> started;
