@@ -87,6 +87,7 @@ struct GroupGather {
     void *sprites;   // the member sprites (group_gather_screen.cpp)
     GroupGatherSlot slots[GROUP_EXCHANGE_MEMBERS];
     u32 slotsChanged;
+    u32 leader; // own link id 0 when the screen started
     // Leader only.
     u32 busy;
     u32 limitPolicy;

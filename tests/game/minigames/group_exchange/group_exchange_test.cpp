@@ -475,6 +475,17 @@ TEST_F(GroupExchangeTest, AChildWhoseLeaderVanishedEndsAfterSixtyFramesWithNoGro
     EXPECT_TRUE(Frames(100));
     EXPECT_EQ(gather_.lastMessage, 5);
     EXPECT_EQ(gather_.result, 0u);
+    // A link going down may number the child 0 and count only itself: it
+    // stays a child whose leader has gone.
+    fake_.leaderConnected = true;
+    fake_.own = 1;
+    StartGather();
+    Frames(10);
+    fake_.own = 0;
+    fake_.SetMembers(1);
+    EXPECT_TRUE(Frames(200));
+    EXPECT_EQ(gather_.lastMessage, 5);
+    EXPECT_EQ(gather_.result, 0u);
 }
 
 TEST_F(GroupExchangeTest, AJoiningChildAnnouncesItselfOnceTheOtherProfilesArriveAfterItsWipe)

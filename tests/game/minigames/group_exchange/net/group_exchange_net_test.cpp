@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -66,6 +67,7 @@ struct Field {
     std::vector<u32> partyMenuModes;
     std::vector<std::string> started;
     u32 formed = 0;
+    s32 lastMessage = -1;
     UnionRoomVisitors visitors {};
     u8 menuBlock[4] {};
 };
@@ -103,6 +105,9 @@ void Frame()
     if (sField.child != nullptr && Process_Run(sField.child) != 0) {
         Process_Free(sField.child);
         sField.child = nullptr;
+    }
+    if (GroupGather *g = Gather(); g != nullptr) {
+        sField.lastMessage = g->lastMessage;
     }
     if (sField.host != nullptr) {
         if (sField.host->args != nullptr) {
@@ -317,6 +322,104 @@ TEST(GroupExchangeNet, ThreeConsolesGatherOneLeavesTheLeaderStartsAndBothHostsEn
     });
     const std::vector<test::ChildResult> results = RunSideBySide(bodies);
     for (size_t i = 0; i < results.size(); i++) {
+        EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
+        EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
+    }
+}
+
+// A child that sends random group messages and parties (any kind, any
+// bytes, the leader's kinds too) while the others gather; then the leader
+// is killed with SIGKILL. The leader's record stays within its five
+// members; both children notice the leader gone and end with no group.
+TEST(GroupExchangeNet, AFuzzingChildChangesNothingUnsafeAndAKilledLeaderEndsTheChildrensGathering)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    std::vector<std::function<int()>> bodies;
+    bodies.push_back([&]() -> int {
+        StartConsole(at("leader"), "Lea", 0, "--net-host");
+        CHECK(OpenRoom('L') == 0);
+        CHECK(FramesUntil([] { return CommState_GetState() == CommStateId::IdleParentWait; }, 60000));
+        FieldComm_SetBeaconActivity(3);
+        test::Touch(at("leader_asks"));
+        UnionRoom *room = UnionRoom_GetCurrent();
+        CHECK(FramesUntil([room] { return room->state == UnionRoomStateId::ParentLinked
+                                       && CommInfo_GetPlayerProfile(1) != nullptr; },
+            120000));
+        CHECK(StartHost() == 0);
+        CHECK(FramesUntil([] { return GatherIn(3) && FieldComm_GetBeaconActivity() == GROUP_BEACON_RECRUITING; }, 30000));
+        test::Touch(at("leader_gathering"));
+        CHECK(WaitMark(at("fuzz_done"), 180000) == 0);
+        Frames(30);
+        // Neither started nor dissolved by a child's messages.
+        CHECK(Gather() != nullptr);
+        CHECK(sField.host->args->groupFormed == 0);
+        const GroupExchangeLink *link = Gather()->link;
+        CHECK((link->partyMask & ~0x1F) == 0);
+        CHECK((link->readyMask & ~0x1F) == 0);
+        CHECK((link->leavingMask & ~0x1Fu) == 0);
+        std::fflush(stdout);
+        kill(getpid(), SIGKILL);
+        return 3;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("leader_asks")); }, 120000)) {
+            return 2;
+        }
+        StartConsole(at("a"), "Ann", 1, "--net-client");
+        CHECK(OpenRoom('A') == 0);
+        CHECK(JoinGroup(3) == 0);
+        test::Touch(at("a_gathering"));
+        CHECK(FramesUntil([] { return sField.hostDone; }, 240000));
+        CHECK(sField.formed == 0);
+        CHECK(sField.lastMessage == 5);
+        CHECK((sField.started == std::vector<std::string> { "gather" }));
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("leader_gathering")) && test::PathExists(at("a_gathering")); },
+                180000)) {
+            return 2;
+        }
+        StartConsole(at("fuzz"), "Fez", 2, "--net-client");
+        CHECK(OpenRoom('F') == 0);
+        CHECK(JoinGroup(GROUP_BEACON_RECRUITING) == 0);
+        CHECK(FramesUntil([] { return GatherIn(3); }, 30000));
+        std::mt19937 random(207);
+        std::vector<u8> party(GROUP_EXCHANGE_PARTY_SIZE);
+        for (int frame = 0; frame < 600; frame++) {
+            u8 bytes[GROUP_EXCHANGE_MESSAGE_SIZE];
+            for (u8 &b : bytes) {
+                b = static_cast<u8>(random());
+            }
+            if (frame % 2 == 0) {
+                // Mostly the kinds that exist, the dissolve and start
+                // among them; never a leave asked for the fuzzer itself.
+                const u32 kind = random() % 20;
+                std::memcpy(bytes, &kind, 4);
+                if (kind == GROUP_MSG_LEAVE_REQUEST) {
+                    bytes[6] = 5;
+                }
+            }
+            Comm_SendCommand(GROUP_EXCHANGE_CMD_MESSAGE, bytes, sizeof bytes);
+            if (frame % 50 == 0) {
+                for (u8 &b : party) {
+                    b = static_cast<u8>(random());
+                }
+                Comm_SendCommand(GROUP_EXCHANGE_CMD_PARTY, party.data(), GROUP_EXCHANGE_PARTY_SIZE);
+            }
+            Frame();
+        }
+        test::Touch(at("fuzz_done"));
+        CHECK(FramesUntil([] { return sField.hostDone; }, 240000));
+        CHECK(sField.formed == 0);
+        return 0;
+    });
+    const std::vector<test::ChildResult> results = RunSideBySide(bodies);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].signal, SIGKILL) << results[0].output;
+    for (size_t i = 1; i < results.size(); i++) {
         EXPECT_TRUE(results[i].exited) << i << " signal " << results[i].signal << "\n" << results[i].output;
         EXPECT_EQ(results[i].exitCode, 0) << i << "\n" << results[i].output;
     }
