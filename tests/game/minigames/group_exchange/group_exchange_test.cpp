@@ -503,6 +503,47 @@ TEST_F(GroupExchangeTest, AJoiningChildAnnouncesItselfOnceTheOtherProfilesArrive
     EXPECT_EQ(fake_.MessagesOfKind(GROUP_MSG_ARRIVED).size(), 1u);
 }
 
+TEST_F(GroupExchangeTest, MemberSlotsShowTheirAnimationsAndTheArrivalSoundOncePerFrame)
+{
+    fake_.own = 1;
+    fake_.profiles[1].gender = 1;
+    fake_.SetMembers(3);
+    StartGather();
+    link_->expectedMembers = 3;
+    u32 appearSounds = 0;
+    auto frame = [&] {
+        const u32 before = gather_.sounds;
+        GroupGather_Frame(&gather_, 0, true);
+        if (gather_.sounds != before && gather_.lastSound == GROUP_GATHER_APPEAR_SOUND) {
+            appearSounds++;
+        }
+    };
+    frame();
+    struct Case {
+        u32 slot;
+        u8 animation;
+    };
+    // Own slot (gender 1): 2 x 1 + 38; others: 2 x slot + 27.
+    for (const Case &c : { Case { 0, 27 }, Case { 1, 40 }, Case { 2, 31 } }) {
+        EXPECT_EQ(gather_.slots[c.slot].shownAnimation, c.animation) << c.slot;
+        EXPECT_EQ(gather_.slots[c.slot].change, GROUP_SLOT_SHOWN);
+    }
+    EXPECT_EQ(appearSounds, 1u) << "three appeared in one frame: one sound";
+    // A trainer id that changes under a present profile appears again.
+    fake_.profiles[2].id++;
+    frame();
+    EXPECT_EQ(appearSounds, 2u);
+    // Gone: 2 x slot + 28 for another, 2 x gender + 39 for the own.
+    fake_.SetProfile(2, false);
+    fake_.SetProfile(1, false);
+    frame();
+    EXPECT_EQ(gather_.slots[2].shownAnimation, 32);
+    EXPECT_EQ(gather_.slots[1].shownAnimation, 41);
+    EXPECT_EQ(gather_.slots[2].change, GROUP_SLOT_IDLE);
+    EXPECT_EQ(gather_.slots[2].visible, 1) << "a gone sprite stays visible";
+    EXPECT_EQ(appearSounds, 2u);
+}
+
 // The host over recorded field calls.
 struct FieldLog {
     std::vector<std::string> started;
