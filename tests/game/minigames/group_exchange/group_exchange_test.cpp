@@ -417,6 +417,24 @@ TEST_F(GroupExchangeTest, AAsLeaderWithAMissingProfileOnlyPlaysTheRefusal)
     EXPECT_EQ(args_->memberMask, 0b111u);
 }
 
+TEST_F(GroupExchangeTest, AGroupOfTwoStartsWithIds0And1AndMask0b11)
+{
+    fake_.SetMembers(2);
+    StartGather();
+    Frames(4);
+    ASSERT_EQ(gather_.state, 3u);
+    Frames(1, INPUT_KEY_A);
+    Frames(3);
+    ASSERT_EQ(gather_.state, 23u);
+    Frames(1, INPUT_KEY_A);
+    ASSERT_TRUE(Frames(3));
+    GroupGather_WriteResults(&gather_);
+    EXPECT_EQ(args_->groupFormed, 1u);
+    EXPECT_EQ(args_->memberCount, 2u);
+    EXPECT_EQ(args_->memberMask, 0b11u);
+    EXPECT_EQ(fake_.beacons.back(), GROUP_BEACON_CLOSED);
+}
+
 TEST_F(GroupExchangeTest, ADissolveMeetsAtSyncPoint202OnLeaderAndChild)
 {
     for (u32 own : { 0u, 1u }) {
