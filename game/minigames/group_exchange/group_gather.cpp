@@ -26,9 +26,11 @@ const GroupExchangeLinkOps &Ops()
     return GroupExchange_LinkOps();
 }
 
-bool IsLeader()
+// The role is taken once: a child whose leader vanished may read own id 0
+// from a link that is going down.
+bool IsLeader(const GroupGather *gather)
 {
-    return Ops().ownId() == kLeader;
+    return gather->leader != 0;
 }
 
 u32 Connected()
@@ -88,7 +90,7 @@ void Close(GroupGather *gather)
 void HandleKeys(GroupGather *gather, u32 keys)
 {
     GroupExchangeLink *link = gather->link;
-    const bool leader = IsLeader();
+    const bool leader = IsLeader(gather);
     if ((keys & INPUT_KEY_A) != 0) {
         if (!leader) {
             return;
@@ -127,7 +129,7 @@ void HandleKeys(GroupGather *gather, u32 keys)
 void AnswerLeave(GroupGather *gather, u32 keys)
 {
     GroupExchangeLink *link = gather->link;
-    const bool leader = IsLeader();
+    const bool leader = IsLeader(gather);
     if ((!leader && link->leaderBusy != 0) || (leader && link->leavingMask != 0)) {
         if ((keys & kGuardKeys) != 0) {
             Refuse(gather);
@@ -235,7 +237,7 @@ void Departure(GroupGather *gather)
     }
     if (++gather->counter > kDepartureSettle && gather->rememberedCount < 0) {
         gather->state = 0;
-        if (IsLeader()) {
+        if (IsLeader(gather)) {
             GroupGather_SetLimit(gather, GROUP_LIMIT_OPEN);
         }
     }
@@ -244,7 +246,7 @@ void Departure(GroupGather *gather)
 u32 RunState(GroupGather *gather, u32 keys)
 {
     GroupExchangeLink *link = gather->link;
-    const bool leader = IsLeader();
+    const bool leader = IsLeader(gather);
     switch (gather->state) {
     case 0:
         Ops().setErrorCheck(0, 1);
@@ -466,12 +468,13 @@ u32 WatchMembers(GroupGather *gather)
 // nothing else would end the screen.
 void WatchLeader(GroupGather *gather)
 {
-    if (IsLeader() || gather->phase == GROUP_PHASE_CLOSING || gather->state == 9 || gather->state == 10
+    if (IsLeader(gather) || gather->phase == GROUP_PHASE_CLOSING || gather->state == 9 || gather->state == 10
         || gather->state == 16) {
         gather->leaderGoneFrames = 0;
         return;
     }
-    if (Ops().isConnected(kLeader) != 0) {
+    // A child's link that lost its parent reads itself as id 0.
+    if (Ops().ownId() != kLeader && Ops().isConnected(kLeader) != 0) {
         gather->leaderGoneFrames = 0;
         return;
     }
@@ -495,6 +498,7 @@ void GroupGather_Reset(GroupGather *gather, GroupExchangeArgs *args)
     gather->printerId = GROUP_GATHER_NO_PRINTER;
     gather->rememberedCount = -1;
     gather->lastMessage = -1;
+    gather->leader = Ops().ownId() == kLeader ? 1 : 0;
     // The first frame's count is always news (without a link it is 0).
     gather->lastProfileCount = GROUP_EXCHANGE_MEMBERS + 1;
     if (gather->link != nullptr) {
@@ -508,7 +512,7 @@ bool GroupGather_Frame(GroupGather *gather, u32 keys, bool wipeDone)
         return true;
     }
     GroupExchangeLink *link = gather->link;
-    const bool leader = IsLeader();
+    const bool leader = IsLeader(gather);
     if (leader) {
         link->leavingMask &= Ops().connectedBitmap();
     }
@@ -522,9 +526,6 @@ bool GroupGather_Frame(GroupGather *gather, u32 keys, bool wipeDone)
     case GROUP_PHASE_OPENING:
         if (wipeDone) {
             gather->phase = GROUP_PHASE_TRACKING;
-            if (!leader && Profiles() > 2) {
-                Send(gather, GROUP_MSG_ARRIVED, nullptr, 0);
-            }
         }
         break;
     case GROUP_PHASE_TRACKING: {
@@ -551,6 +552,13 @@ bool GroupGather_Frame(GroupGather *gather, u32 keys, bool wipeDone)
     case GROUP_PHASE_CLOSING:
     default:
         return wipeDone;
+    }
+    // A joining child announces itself once the other members' profiles
+    // are in; they may come after its wipe, and without the announcement
+    // the leader's expected count would never follow.
+    if (!leader && gather->phase != GROUP_PHASE_OPENING && gather->arrivedSent == 0 && Profiles() > 2
+        && Send(gather, GROUP_MSG_ARRIVED, nullptr, 0) != 0) {
+        gather->arrivedSent = 1;
     }
     WatchLeader(gather);
     return false;
@@ -582,7 +590,7 @@ void GroupGather_OnEvent(GroupGather *gather, u32 event, u32 linkId)
             return;
         }
         GroupGather_CloseYesNo(gather);
-        if (IsLeader()) {
+        if (IsLeader(gather)) {
             gather->link->leavingMask &= ~(1u << linkId);
         }
         gather->state = 19;
@@ -605,7 +613,7 @@ void GroupGather_OnMemberArrived(GroupGather *gather, u32 linkId)
     GroupExchangeLink *link = gather->link;
     if (gather->state == 3) {
         SetLeaderName(gather, 0, linkId);
-        const bool leader = IsLeader();
+        const bool leader = IsLeader(gather);
         if (leader) {
             GroupGather_SetLimit(gather, GROUP_LIMIT_OPEN);
         }
@@ -623,7 +631,7 @@ void GroupGather_OnMemberArrived(GroupGather *gather, u32 linkId)
 
 void GroupGather_SetLimit(GroupGather *gather, u32 policy)
 {
-    if (gather == nullptr || !IsLeader()) {
+    if (gather == nullptr || !IsLeader(gather)) {
         return;
     }
     const u32 connected = Connected();

@@ -87,6 +87,7 @@ struct GroupGather {
     void *sprites;   // the member sprites (group_gather_screen.cpp)
     GroupGatherSlot slots[GROUP_EXCHANGE_MEMBERS];
     u32 slotsChanged;
+    u32 leader; // own link id 0 when the screen started
     // Leader only.
     u32 busy;
     u32 limitPolicy;
@@ -96,6 +97,7 @@ struct GroupGather {
     // Child only.
     u32 leavePending;
     u32 leaderGoneFrames;
+    u32 arrivedSent;
     // The last message shown (entry of bank 377), for tests and the log.
     s32 lastMessage;
     u32 lastSound;

@@ -417,6 +417,24 @@ TEST_F(GroupExchangeTest, AAsLeaderWithAMissingProfileOnlyPlaysTheRefusal)
     EXPECT_EQ(args_->memberMask, 0b111u);
 }
 
+TEST_F(GroupExchangeTest, AGroupOfTwoStartsWithIds0And1AndMask0b11)
+{
+    fake_.SetMembers(2);
+    StartGather();
+    Frames(4);
+    ASSERT_EQ(gather_.state, 3u);
+    Frames(1, INPUT_KEY_A);
+    Frames(3);
+    ASSERT_EQ(gather_.state, 23u);
+    Frames(1, INPUT_KEY_A);
+    ASSERT_TRUE(Frames(3));
+    GroupGather_WriteResults(&gather_);
+    EXPECT_EQ(args_->groupFormed, 1u);
+    EXPECT_EQ(args_->memberCount, 2u);
+    EXPECT_EQ(args_->memberMask, 0b11u);
+    EXPECT_EQ(fake_.beacons.back(), GROUP_BEACON_CLOSED);
+}
+
 TEST_F(GroupExchangeTest, ADissolveMeetsAtSyncPoint202OnLeaderAndChild)
 {
     for (u32 own : { 0u, 1u }) {
@@ -475,6 +493,73 @@ TEST_F(GroupExchangeTest, AChildWhoseLeaderVanishedEndsAfterSixtyFramesWithNoGro
     EXPECT_TRUE(Frames(100));
     EXPECT_EQ(gather_.lastMessage, 5);
     EXPECT_EQ(gather_.result, 0u);
+    // A link going down may number the child 0 and count only itself: it
+    // stays a child whose leader has gone.
+    fake_.leaderConnected = true;
+    fake_.own = 1;
+    StartGather();
+    Frames(10);
+    fake_.own = 0;
+    fake_.SetMembers(1);
+    EXPECT_TRUE(Frames(200));
+    EXPECT_EQ(gather_.lastMessage, 5);
+    EXPECT_EQ(gather_.result, 0u);
+}
+
+TEST_F(GroupExchangeTest, AJoiningChildAnnouncesItselfOnceTheOtherProfilesArriveAfterItsWipe)
+{
+    fake_.own = 2;
+    fake_.SetMembers(3, { 1 });
+    GroupGather_Reset(&gather_, args_);
+    args_->gather = &gather_;
+    EXPECT_FALSE(Frames(20));
+    EXPECT_TRUE(fake_.MessagesOfKind(GROUP_MSG_ARRIVED).empty()) << "two profiles: nothing to announce";
+    fake_.SetProfile(1, true);
+    Frames(3);
+    EXPECT_EQ(fake_.MessagesOfKind(GROUP_MSG_ARRIVED).size(), 1u) << "once, when the third profile came";
+    Frames(20);
+    EXPECT_EQ(fake_.MessagesOfKind(GROUP_MSG_ARRIVED).size(), 1u);
+}
+
+TEST_F(GroupExchangeTest, MemberSlotsShowTheirAnimationsAndTheArrivalSoundOncePerFrame)
+{
+    fake_.own = 1;
+    fake_.profiles[1].gender = 1;
+    fake_.SetMembers(3);
+    StartGather();
+    link_->expectedMembers = 3;
+    u32 appearSounds = 0;
+    auto frame = [&] {
+        const u32 before = gather_.sounds;
+        GroupGather_Frame(&gather_, 0, true);
+        if (gather_.sounds != before && gather_.lastSound == GROUP_GATHER_APPEAR_SOUND) {
+            appearSounds++;
+        }
+    };
+    frame();
+    struct Case {
+        u32 slot;
+        u8 animation;
+    };
+    // Own slot (gender 1): 2 x 1 + 38; others: 2 x slot + 27.
+    for (const Case &c : { Case { 0, 27 }, Case { 1, 40 }, Case { 2, 31 } }) {
+        EXPECT_EQ(gather_.slots[c.slot].shownAnimation, c.animation) << c.slot;
+        EXPECT_EQ(gather_.slots[c.slot].change, GROUP_SLOT_SHOWN);
+    }
+    EXPECT_EQ(appearSounds, 1u) << "three appeared in one frame: one sound";
+    // A trainer id that changes under a present profile appears again.
+    fake_.profiles[2].id++;
+    frame();
+    EXPECT_EQ(appearSounds, 2u);
+    // Gone: 2 x slot + 28 for another, 2 x gender + 39 for the own.
+    fake_.SetProfile(2, false);
+    fake_.SetProfile(1, false);
+    frame();
+    EXPECT_EQ(gather_.slots[2].shownAnimation, 32);
+    EXPECT_EQ(gather_.slots[1].shownAnimation, 41);
+    EXPECT_EQ(gather_.slots[2].change, GROUP_SLOT_IDLE);
+    EXPECT_EQ(gather_.slots[2].visible, 1) << "a gone sprite stays visible";
+    EXPECT_EQ(appearSounds, 2u);
 }
 
 // The host over recorded field calls.
