@@ -100,6 +100,15 @@ void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 loss
     record.battlesWon = AddCapped(record.battlesWon, wins);
     record.battlesLost = AddCapped(record.battlesLost, losses);
     record.trades = AddCapped(record.trades, trades);
+    FriendRoster_SetLastContactDate(roster, entry);
+}
+
+void FriendRoster_SetLastContactDate(FriendRoster *roster, u32 entry)
+{
+    if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
+        return;
+    }
+    FriendRecord &record = roster->records[entry];
     RtcDate today {};
     Clock_GetDate(&today);
     record.year = static_cast<u16>(2000 + today.year);
