@@ -72,11 +72,18 @@ s32 OpenNamingScreen(Thread *t)
     return 1;
 }
 
+// 1 when slot 0 holds a recording that reads back whole.
+bool StoredRecordingValid(Thread *t)
+{
+    u32 valid = 0;
+    return Save(t) != nullptr && BattleRecording_CheckStoredSlot(Save(t), FACILITY_HEAP, &valid, kRecordingSlot) == 1
+        && valid == 1;
+}
+
 s32 PlayBattleRecording(Thread *t)
 {
     // Without a valid stored recording there is nothing to play.
-    u32 result = 0;
-    if (Save(t) == nullptr || BattleRecording_CheckStoredSlot(Save(t), FACILITY_HEAP, &result, kRecordingSlot) == 0) {
+    if (!StoredRecordingValid(t)) {
         Facility_Log("no stored recording to play");
         return 1;
     }
@@ -232,9 +239,7 @@ s32 FreeBattleRecording(Thread *)
 s32 CheckStoredRecording(Thread *t)
 {
     u16 *var = FacilityScriptThread_ReadVarPtr(t);
-    u32 result = 0;
-    const u32 valid = Save(t) != nullptr ? BattleRecording_CheckStoredSlot(Save(t), FACILITY_HEAP, &result, kRecordingSlot) : 0;
-    Store(var, static_cast<u16>(valid));
+    Store(var, StoredRecordingValid(t) ? 1 : 0);
     return 0;
 }
 

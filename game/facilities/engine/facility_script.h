@@ -148,6 +148,8 @@ FacilityScene *FacilityScriptEngine_GetScene(FacilityScriptEngine *engine);
 // either is missing.
 bool FacilityScript_LoadFiles(u16 scene, u32 heapId, FacilityScriptFile **file, MessageLoader **loader);
 void FacilityScript_FreeFile(FacilityScriptFile *file);
+// Points a file record at bytes the caller keeps (the fuzz's streams).
+void FacilityScript_SetFileData(FacilityScriptFile *file, const u8 *data, u32 size);
 
 // Thread and operands. A read past the file ends the thread (logged) and
 // gives 0.

@@ -207,6 +207,13 @@ bool FacilityScript_LoadFiles(u16 scene, u32 heapId, FacilityScriptFile **file, 
     return true;
 }
 
+void FacilityScript_SetFileData(FacilityScriptFile *file, const u8 *data, u32 size)
+{
+    file->data = data;
+    file->size = size;
+    file->labelCount = CountLabels(data, size);
+}
+
 void FacilityScript_FreeFile(FacilityScriptFile *file)
 {
     if (file == nullptr) {
