@@ -1,5 +1,7 @@
 #include "game/facilities/facility_app.h"
 
+#include "game/battle/battle_services_stand_ins.h"
+
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/party_screens/naming/naming_screen.h"
@@ -165,12 +167,21 @@ s32 Exit(Process *process, u32 *)
         }
         FacilitySystem_DestroyScene(system);
         FacilityScriptEngine_Free(system->engine);
+        FacilityApp_FreeLeftovers();
         Process_FreeData(process);
     }
     return 1;
 }
 
 } // namespace
+
+void FacilityApp_FreeLeftovers()
+{
+    if (BattleRecording_Exists()) {
+        Facility_Log("a battle recording left made: freed as the complex closes");
+        BattleRecording_Free();
+    }
+}
 
 const ProcessTemplate FacilityApp_ProcessTemplate { Init, Main, Exit, -1 };
 

@@ -203,6 +203,9 @@ void FacilitySystem_RequestEnd(FacilitySystem *system);
 void FacilitySystem_RequestRestart(FacilitySystem *system, u8 scene, u16 label);
 void FacilitySystem_CreateScene(FacilitySystem *system);
 void FacilitySystem_DestroyScene(FacilitySystem *system);
+// What scripts left behind when the complex closes: a battle recording
+// made and never freed (it lives on heap 11, the field's).
+void FacilityApp_FreeLeftovers();
 // The child the naming command starts (tests give one of their own).
 void FacilityApp_SetNamingTemplate(const ProcessTemplate *processTemplate);
 const ProcessTemplate *FacilityApp_GetNamingTemplate();
