@@ -2,6 +2,7 @@
 // applications and their blocks, and the two kinds of restart.
 #include "tests/game/facilities/facility_fixture.h"
 
+#include "game/battle/battle_services_stand_ins.h"
 #include "game/system/memory/process.h"
 
 namespace {
@@ -275,6 +276,18 @@ TEST_F(FacilityAppTest, TheNamingKeyboardRunsWhileTheSceneIsDown)
     EXPECT_FALSE(System()->sceneExists);
     EXPECT_LT(RunApp(20), 20);
     EXPECT_EQ(sChildRuns, 1);
+}
+
+// A recording made and never freed lives on heap 11: the complex frees it
+// as it closes.
+TEST_F(FacilityAppTest, ARecordingLeftMadeIsFreedWhenTheComplexCloses)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::NewBattleRecording).Op(FacilityOp::Exit);
+    ASSERT_TRUE(Start(b));
+    EXPECT_LT(RunApp(10), 10);
+    EXPECT_FALSE(BattleRecording_Exists());
+    EXPECT_EQ(LogCount("recording left made"), 1u);
 }
 
 } // namespace
