@@ -24,6 +24,7 @@ enum MainState : u32 {
 };
 
 const FacilityFieldCalls *sFieldCalls;
+FacilitySystem *sRunning;
 const ProcessTemplate *sNamingTemplate = &NamingScreenApp;
 
 void OpenEngine(FacilitySystem *system, u16 scene, u16 label)
@@ -42,6 +43,7 @@ s32 Init(Process *process, u32 *)
         return 0; // tried again next frame
     }
     std::memset(system, 0, sizeof *system);
+    sRunning = system;
     system->args = static_cast<FacilityAppArgs *>(Process_GetArgs(process));
     if (system->args == nullptr) {
         Debug_AssertFailed();
@@ -168,6 +170,9 @@ s32 Exit(Process *process, u32 *)
         FacilitySystem_DestroyScene(system);
         FacilityScriptEngine_Free(system->engine);
         FacilityApp_FreeLeftovers();
+        if (sRunning == system) {
+            sRunning = nullptr;
+        }
         Process_FreeData(process);
     }
     return 1;
@@ -193,6 +198,11 @@ void FacilityApp_RegisterFieldCalls(const FacilityFieldCalls *calls)
 const FacilityFieldCalls *FacilityApp_GetFieldCalls()
 {
     return sFieldCalls;
+}
+
+FacilitySystem *FacilityApp_GetRunning()
+{
+    return sRunning;
 }
 
 void FacilityApp_SetNamingTemplate(const ProcessTemplate *processTemplate)

@@ -206,6 +206,8 @@ void FacilitySystem_DestroyScene(FacilitySystem *system);
 // What scripts left behind when the complex closes: a battle recording
 // made and never freed (it lives on heap 11, the field's).
 void FacilityApp_FreeLeftovers();
+// The application now running, or null (for what watches it from outside).
+FacilitySystem *FacilityApp_GetRunning();
 // The child the naming command starts (tests give one of their own).
 void FacilityApp_SetNamingTemplate(const ProcessTemplate *processTemplate);
 const ProcessTemplate *FacilityApp_GetNamingTemplate();
