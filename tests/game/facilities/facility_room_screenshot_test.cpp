@@ -6,6 +6,7 @@
 // branches on 0x4020. The list and the yes/no match their goldens, and
 // save.bin holds the answer.
 #include "game/facilities/scene/facility_scene.h"
+#include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"
 #include "support/facility_script_builder.h"
@@ -34,7 +35,8 @@ std::vector<u8> PersonScripts()
 {
     ScriptBuilder b;
     test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::RunFacilityApp).U8(1);
+    b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
     b.Op(ScriptOp::CompareVarToValue).Var(kAnswer).U16(1).Op(ScriptOp::JumpIf).U8(test::kNotEqual).To("yes");
     b.Op(ScriptOp::SetVar).Var(kBranch).Value(2).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     b.Label("yes").Op(ScriptOp::SetVar).Var(kBranch).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
@@ -121,20 +123,23 @@ TEST(FacilityRoomScreenshot, CommandSevenOhEightOpensTheRoomOnTheWalkingMap)
         scene.Press(SIM_BUTTON_DOWN);
         failures += scene.Compare("facility_yes_no.png") != 0;
         scene.Press(SIM_BUTTON_A);
-        // The naming keyboard: START goes to OK, A leaves it.
-        int keys = 0;
-        while (FieldSystem_HasTask(scene.field) && keys < 60) {
-            for (int i = 0; i < 10; ++i) {
+        // The naming keyboard: START goes to OK, A leaves it. Then the room
+        // saves and ends, and the person's script goes on.
+        VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+        const bool named = scene.RunUntil([] { return NamingScreen_GetRunning() != nullptr; }, 300);
+        for (int i = 0; i < 30 && NamingScreen_GetRunning() != nullptr; ++i) {
+            for (int f = 0; f < 10; ++f) {
                 scene.Frame();
             }
             scene.Press(SIM_BUTTON_START);
             scene.Press(SIM_BUTTON_A);
-            ++keys;
         }
-        VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
-        std::printf("listed %d closed %d run over %d answer %u branch %u\n", listed ? 1 : 0, closed ? 1 : 0,
+        scene.RunUntil([&] { return *VarsFlags_GetVarAddress(vars, kBranch) != 0 && !FieldSystem_HasTask(scene.field); },
+            600);
+        std::printf("named %d\n", named ? 1 : 0);
+        std::printf("listed %d closed %d run over %d answer %u branch %u map %d\n", listed ? 1 : 0, closed ? 1 : 0,
             FieldSystem_HasTask(scene.field) ? 0 : 1, *VarsFlags_GetVarAddress(vars, kAnswer),
-            *VarsFlags_GetVarAddress(vars, kBranch));
+            *VarsFlags_GetVarAddress(vars, kBranch), FieldSystem_IsMapActive(scene.field) ? 1 : 0);
         std::printf("failures %d\n", failures);
         std::fflush(stdout);
         scene.CloseWindowScene();
@@ -147,8 +152,10 @@ TEST(FacilityRoomScreenshot, CommandSevenOhEightOpensTheRoomOnTheWalkingMap)
     }, 300);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("listed 1 closed 1 run over 1 answer 1 branch 2\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("listed 1 closed 1 run over 1 answer 1 branch 2 map 1\n"), std::string::npos)
+        << child.output;
     EXPECT_NE(child.output.find("saved answer 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("named 1\n"), std::string::npos) << child.output;
 }
 
 } // namespace

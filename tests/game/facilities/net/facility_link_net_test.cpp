@@ -52,7 +52,8 @@ std::vector<u8> PersonScript(bool host)
     test::HomeScripts(b);
     b.Op(ScriptOp::LockAll);
     b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
-    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::RunFacilityApp).U8(1);
+    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
     b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
