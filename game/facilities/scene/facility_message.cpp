@@ -7,6 +7,7 @@
 #include "game/system/menu/choice_menu.h"
 #include "game/system/records/game_options.h"
 #include "game/system/text/message_loader.h"
+#include "game/system/text/phrase.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
@@ -29,6 +30,16 @@ constexpr u32 kHeap = FACILITY_HEAP;
 BgConfig *Config(FacilityScriptEngine *engine)
 {
     return engine->host != nullptr ? FacilityScene_GetBgConfig(FacilitySystem_GetScene(engine->host)) : nullptr;
+}
+
+// One printer at a time: a message still printing gives way to the next,
+// which refills the window (and the engine's text it reads).
+void StopPrinter(FacilityScriptEngine *engine)
+{
+    if (engine->printerId < TEXT_PRINTER_SLOT_COUNT && TextPrinter_IsActive(engine->printerId)) {
+        TextPrinter_Remove(engine->printerId);
+    }
+    engine->printerId = 0xFF;
 }
 
 } // namespace
@@ -84,6 +95,7 @@ bool FacilityMessage_Print(FacilityScriptEngine *engine, const MessageLoader *lo
         Facility_Log("message %u: no window to print into", entry);
         return false;
     }
+    StopPrinter(engine);
     String_Clear(engine->rawMessage);
     if (loader != nullptr && entry < MessageLoader_GetCount(loader)) {
         MessageLoader_GetString(loader, entry, engine->rawMessage);
@@ -109,6 +121,63 @@ bool FacilityMessage_Print(FacilityScriptEngine *engine, const MessageLoader *lo
     return true;
 }
 
+void FacilityMessage_BuildSentence(String *destination, u32 kind, u32 templateId, u16 word0, u16 word1)
+{
+    Sentence sentence {};
+    Sentence_Clear(&sentence);
+    Sentence_SetKindAndTemplate(&sentence, kind, templateId);
+    Sentence_SetWord(&sentence, 0, word0);
+    Sentence_SetWord(&sentence, 1, word1);
+    String_Clear(destination);
+    String *text = Sentence_NewString(&sentence, kHeap);
+    if (text != nullptr) {
+        String_Copy(destination, text);
+        String_Free(text);
+    }
+}
+
+bool FacilityMessage_PrintSentence(FacilityScriptEngine *engine, u32 speed, u32 kind, u32 templateId, u16 word0,
+    u16 word1, u8 speedUp)
+{
+    if (!FacilityMessage_OpenWindow(engine)) {
+        return false;
+    }
+    StopPrinter(engine);
+    FacilityMessage_BuildSentence(engine->message, kind, templateId, word0, word1);
+    const bool atOnce = speedUp == 0xFF;
+    TextRender_SetCanSpeedUp(atOnce ? 0 : speedUp);
+    TextRender_SetAutoScroll(0);
+    TextRender_SetTouchAdvance(0);
+    engine->printerId = TextPrinter_Add(engine->window, kFont, engine->message, 0, 0, atOnce ? 0 : speed, nullptr);
+    Window_PutAndCopy(engine->window);
+    return true;
+}
+
+s32 FacilityMessage_PrintTrainerTextFromBank(FacilityScriptThread *thread, const FacilityTrainerText *record,
+    u32 bank)
+{
+    FacilityScriptEngine *engine = thread->engine;
+    if (record->kind == -1) {
+        MessageLoader *loader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, 26, bank, kHeap);
+        FacilityMessage_Print(engine, loader, static_cast<u16>(record->entry), true, nullptr);
+        if (loader != nullptr) {
+            MessageLoader_Free(loader);
+        }
+    } else {
+        const FacilityAppArgs *args = FacilitySystem_GetArgs(engine->host);
+        const u32 speed = FacilityMessage_GetFrameDelay(args != nullptr && args->options != nullptr
+                ? Options_GetTextSpeed(args->options) : 0);
+        FacilityMessage_PrintSentence(engine, speed, static_cast<u16>(record->kind), static_cast<u16>(record->entry),
+            static_cast<u16>(record->words[0]), static_cast<u16>(record->words[1]), 1);
+    }
+    return FacilityScriptThread_SetWait(thread, FacilityMessage_IsPrinterDone);
+}
+
+s32 FacilityMessage_PrintTrainerText(FacilityScriptThread *thread, const FacilityTrainerText *record)
+{
+    return FacilityMessage_PrintTrainerTextFromBank(thread, record, FACILITY_TRAINER_BANK);
+}
+
 s32 FacilityMessage_IsPrinterDone(FacilityScriptThread *thread)
 {
     const u8 id = thread->engine->printerId;
@@ -117,10 +186,7 @@ s32 FacilityMessage_IsPrinterDone(FacilityScriptThread *thread)
 
 void FacilityMessage_Release(FacilityScriptEngine *engine)
 {
-    if (engine->printerId < TEXT_PRINTER_SLOT_COUNT && TextPrinter_IsActive(engine->printerId)) {
-        TextPrinter_Remove(engine->printerId);
-    }
-    engine->printerId = 0xFF;
+    StopPrinter(engine);
     if (engine->yesNo != nullptr) {
         ChoiceMenu_FreeYesNo(engine->yesNo, engine->heapId);
         engine->yesNo = nullptr;

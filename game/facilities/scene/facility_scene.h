@@ -17,6 +17,7 @@ struct FacilityScene;
 struct FacilityScriptEngine;
 struct FacilityScriptThread;
 struct MessageLoader;
+struct String;
 struct StringTemplate;
 
 inline constexpr u32 FACILITY_SCENE_HEAP = 94;
@@ -49,6 +50,29 @@ s32 FacilityMessage_IsPrinterDone(FacilityScriptThread *thread);
 u32 FacilityMessage_GetFrameDelay(u32 textSpeedOption);
 // The engine's window, yes/no and wait icon go (the scene is going away).
 void FacilityMessage_Release(FacilityScriptEngine *engine);
+
+// How a facility trainer speaks (part of the trainer records): kind -1 is
+// an entry of a message bank, kinds 0-4 a sentence of that kind.
+struct FacilityTrainerText {
+    s16 kind;
+    s16 entry; // or the sentence's template
+    s16 words[2];
+};
+static_assert(sizeof(FacilityTrainerText) == 8);
+inline constexpr u32 FACILITY_TRAINER_BANK = 614;
+
+// The sentence's text into destination; an invalid sentence gives an
+// empty text.
+void FacilityMessage_BuildSentence(String *destination, u32 kind, u32 templateId, u16 word0, u16 word1);
+// Speed-up byte 0xFF prints at once.
+bool FacilityMessage_PrintSentence(FacilityScriptEngine *engine, u32 speed, u32 kind, u32 templateId, u16 word0,
+    u16 word1, u8 speedUp);
+// Prints the record (an entry of bank 614 or the given bank, or its
+// sentence at the saved speed) and makes the thread wait for the printer;
+// the calling command returns 1.
+s32 FacilityMessage_PrintTrainerText(FacilityScriptThread *thread, const FacilityTrainerText *record);
+s32 FacilityMessage_PrintTrainerTextFromBank(FacilityScriptThread *thread, const FacilityTrainerText *record,
+    u32 bank);
 
 // Menus. New: null when the record or the bank cannot be had; the result
 // variable is 0, then 0xEEEE.

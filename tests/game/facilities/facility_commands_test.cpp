@@ -10,6 +10,11 @@
 #include "game/graphics/bg/window.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/numbers/random.h"
+#include "game/system/text/phrase.h"
+#include "game/system/text/text_printer.h"
+#include "game/system/text/string.h"
+#include "support/message_bank_builder.h"
+#include "support/phrase_word_data.h"
 
 namespace {
 
@@ -147,6 +152,30 @@ TEST_F(FacilityCommandsTest, APrintedMessageWaitsForItsPrinter)
     }
     EXPECT_GT(frames, 8) << "the text took its time";
     EXPECT_EQ(Shared(0x8009), 1) << "the message at once did not wait";
+}
+
+// Two threads printing in one frame: the second message replaces the
+// first, whose printer goes, so that none is left reading a freed text.
+TEST_F(FacilityCommandsTest, ASecondMessageReplacesOneStillPrinting)
+{
+    Options_SetTextSpeed(SaveData_GetOptions(save_), 0);
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::PrintMessage).U16(0).Op(FacilityOp::End);
+    b.Label().Op(FacilityOp::PrintMessage).U16(13).Op(FacilityOp::End);
+    FacilityScriptEngine *engine = Open(b);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(FacilityScriptEngine_StartThread(engine, FACILITY_SCRIPT_ANY, 1), nullptr);
+    Frame();
+    u32 active = 0;
+    for (u8 id = 0; id < TEXT_PRINTER_SLOT_COUNT; ++id) {
+        active += TextPrinter_IsSlotActive(id) ? 1 : 0;
+    }
+    EXPECT_EQ(active, 1u);
+    FacilityScriptEngine_EndThreads(engine);
+    FacilitySystem_DestroyScene(&system_);
+    FacilityScriptEngine_Free(engine);
+    system_.engine = nullptr;
+    SysTask_RunList(SysTask_GetPrintList()); // no printer reads the freed texts
 }
 
 // Yes is 0; no and B are 1.
@@ -291,6 +320,35 @@ TEST_F(FacilityCommandsTest, ACloseWordEndsTheMenuAndHeadersAreSkipped)
     EXPECT_EQ(Shared(0x8009), 1);
 }
 
+// The message window shows the description of the item under the cursor;
+// an item whose description is 255 leaves it as it was.
+TEST_F(FacilityCommandsTest, ADescriptionOf255LeavesTheMessageWindowAsItWas)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::PrintAtOnce).U16(0);
+    b.Op(FacilityOp::NewListMenuScriptBank).U8(1).U8(1).U8(0).U8(1).Var(0x8008);
+    b.Op(FacilityOp::AddListItem).U16(1).U16(11).U16(1).Op(FacilityOp::AddListItem).U16(2).U16(255).U16(2);
+    b.Op(FacilityOp::AddListItem).U16(3).U16(13).U16(3).Op(FacilityOp::ShowListMenu).Op(FacilityOp::End);
+    ASSERT_NE(Open(b), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+    }
+    const Window *window = system_.engine->window;
+    ASSERT_NE(window, nullptr);
+    const size_t bytes = static_cast<size_t>(window->width) * window->height * 32;
+    auto pixels = [&] {
+        const u8 *p = static_cast<const u8 *>(window->pixels);
+        return std::vector<u8>(p, p + bytes);
+    };
+    const std::vector<u8> first = pixels();
+    Frame({ SIM_BUTTON_DOWN });
+    Frame();
+    EXPECT_EQ(pixels(), first) << "item 2 has no description";
+    Frame({ SIM_BUTTON_DOWN });
+    Frame();
+    EXPECT_NE(pixels(), first) << "item 3's description replaced item 1's";
+}
+
 TEST_F(FacilityCommandsTest, ATwentyNinthMenuItemIsDropped)
 {
     FacilityScriptBuilder b;
@@ -367,6 +425,72 @@ TEST_F(FacilityCommandsTest, NoRecordingIsPlayedWithoutAValidStoredOne)
     EXPECT_EQ(Shared(0x8009), 1);
     EXPECT_EQ(system_.child, nullptr);
     EXPECT_EQ(LogCount("no stored recording"), 1u);
+}
+
+// A trainer's text of kind -1 is an entry of bank 614 (or the caller's);
+// kinds 0-4 are sentences from their template and two words. Either way
+// the thread waits for the printer.
+TEST_F(FacilityCommandsTest, TrainerTextsPrintABankEntryOrASentence)
+{
+    std::map<u32, std::vector<u8>> banks;
+    test::AddPhraseBanks(banks);
+    std::vector<test::Codes> room;
+    for (const std::string &text : test::RoomTexts()) {
+        room.push_back(test::GameText(text));
+    }
+    banks[204] = test::BuildMessageBank(room, 0x2040);
+    banks[614] = test::BuildMessageBank({ test::GameText("FIRST"), test::GameText("I WIN") }, 0x6140);
+    banks[206] = test::BuildMessageBank({ test::GameText("ELSEWHERE"), test::GameText("OTHER") }, 0x2060);
+    test::WriteMessageArchive(Archive_GetPath(26), banks);
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::WaitButton).Op(FacilityOp::End);
+    FacilityScriptEngine *engine = Open(b);
+    ASSERT_NE(engine, nullptr);
+    FacilityScriptThread *thread = engine->threads[0];
+    String *expected = String_New(1024, FACILITY_HEAP);
+    struct Case {
+        FacilityTrainerText record;
+        u32 bank;
+        const char *text; // null: the sentence's
+    };
+    const Case cases[] = {
+        { { -1, 1, { 0, 0 } }, FACILITY_TRAINER_BANK, "I WIN" },
+        { { -1, 1, { 0, 0 } }, 206, "OTHER" },
+        { { 0, 1, { 3, 5 } }, 0, nullptr },
+        { { 2, 0, { 7, 0 } }, 0, nullptr },
+        { { 4, 2, { 1, 2 } }, 0, nullptr },
+    };
+    for (const Case &c : cases) {
+        if (c.text != nullptr) {
+            const test::Codes codes = test::GameText(c.text);
+            String_Clear(expected);
+            for (u16 code : codes) {
+                if (code != 0xFFFF) {
+                    String_AppendChar(expected, code);
+                }
+            }
+        } else {
+            Sentence sentence {};
+            Sentence_Clear(&sentence);
+            Sentence_SetKindAndTemplate(&sentence, c.record.kind, c.record.entry);
+            Sentence_SetWord(&sentence, 0, c.record.words[0]);
+            Sentence_SetWord(&sentence, 1, c.record.words[1]);
+            String *text = Sentence_NewString(&sentence, FACILITY_HEAP);
+            ASSERT_NE(text, nullptr);
+            EXPECT_GT(text->length, 0u) << "kind " << c.record.kind;
+            String_Copy(expected, text);
+            String_Free(text);
+        }
+        thread->state = FACILITY_THREAD_RUNNING;
+        const s32 r = c.bank == FACILITY_TRAINER_BANK || c.bank == 0
+            ? FacilityMessage_PrintTrainerText(thread, &c.record)
+            : FacilityMessage_PrintTrainerTextFromBank(thread, &c.record, c.bank);
+        EXPECT_EQ(r, 1);
+        EXPECT_EQ(thread->state, FACILITY_THREAD_WAITING);
+        EXPECT_EQ(String_Compare(engine->message, expected), 0) << "kind " << c.record.kind << " bank " << c.bank;
+    }
+    String_Free(expected);
+    thread->wait = nullptr;
 }
 
 TEST(FacilityRecordingKind, EveryKindAndMode)
