@@ -9,6 +9,7 @@
 // Sources: facility_script_engine.cpp, facility_app.cpp,
 // facility_commands_core.cpp, facility_commands_service.cpp.
 #include "game/facilities/facility_app.h"
+#include "game/system/frame/game_log.h"
 #include "zul/types.h"
 
 struct ChoiceMenu;
@@ -40,7 +41,6 @@ inline constexpr u16 FACILITY_MENU_CANCELLED = 0xFFFE;
 inline constexpr u16 FACILITY_MENU_CLOSE = 0xEEDD;
 
 #define Facility_Log(...) GameLog_Print(GAME_LOG_SCRIPT, "facility: " __VA_ARGS__)
-#include "game/system/frame/game_log.h"
 
 using FacilityCommand = s32 (*)(FacilityScriptThread *thread);
 using FacilityWait = s32 (*)(FacilityScriptThread *thread);
