@@ -10,7 +10,15 @@
 #include "game/system/records/game_options.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
+#include "game/facilities/facility_app.h"
 #include "game/field/map/map_header.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_effects/tv/tv_topics.h"
+#include "game/link/comm_field.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/system/records/game_options.h"
+#include "game/system/save/save_data.h"
 #include "game/field/map/map_matrix.h"
 #include "game/field/menu/item_field_use.h"
 #include "game/field/menu/move_screen_launch.h"
@@ -383,6 +391,42 @@ void ContestOpenMap(FieldTask *task)
 const ContestFieldCalls kContestFieldCalls
     = { ContestCallTask, FieldTask_GetEnv, ContestCloseMap, ContestOpenMap, FieldTask_RunChildProcess };
 
+// The battle facility complex's doors into the overworld.
+u16 *FacilitySavedVar(SaveData *save, u16 id)
+{
+    return id >= 0x4000 && id < 0x4120 ? VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id) : nullptr;
+}
+
+void FacilityFillArgs(FieldSystem *fieldSystem, FacilityAppArgs *args)
+{
+    args->options = SaveData_GetOptions(fieldSystem->saveData);
+    args->save = fieldSystem->saveData;
+    args->journalPage = fieldSystem->journalPage;
+    args->bagCursor = fieldSystem->bagCursor;
+    args->mapId = fieldSystem->location != nullptr ? static_cast<u32>(fieldSystem->location->mapId) : 0;
+    args->battleExtraState = fieldSystem->battleExtraState;
+}
+
+void FacilityEndLinkSession()
+{
+    CommState_SetIdleService();
+    CommState_End();
+    FieldComm_SetBeaconActivity(0);
+}
+
+void FacilityTvPoints(SaveData *save, u32 points)
+{
+    TvWatch_AddFacilityPoints(SaveData_GetTvData(save), points);
+}
+
+void FacilityTvPartner(SaveData *save, u32 value, u32 partnerNetId)
+{
+    TvWatch_SetLinkPartner(SaveData_GetTvData(save), value, CommInfo_GetPlayerProfile(partnerNetId));
+}
+
+const FacilityFieldCalls kFacilityFieldCalls = { FacilitySavedVar, FacilityFillArgs, FieldSystem_StartChildProcess,
+    FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner };
+
 bool PhraseInputGameCleared(SaveData *save)
 {
     return SystemFlags_IsGameCleared(SaveData_GetVarsFlags(save));
@@ -513,6 +557,7 @@ void Port_OpenDoors()
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Contest_RegisterFieldCalls(&kContestFieldCalls);
     GroupExchange_RegisterFieldCalls(&kGroupExchangeFieldCalls);
+    FacilityApp_RegisterFieldCalls(&kFacilityFieldCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);
