@@ -1,6 +1,6 @@
 #include "game/facilities/facility_app.h"
 
-#include "game/battle/battle_services_stand_ins.h"
+#include "game/data/records/battle_recording.h"
 
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"

@@ -1,7 +1,7 @@
 // Child applications, link, saving, battle recordings, records and points.
 #include "game/facilities/engine/facility_script.h"
 
-#include "game/battle/battle_services_stand_ins.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
 #include "game/data/link/friend_roster.h"

@@ -2,7 +2,7 @@
 // applications and their blocks, and the two kinds of restart.
 #include "tests/game/facilities/facility_fixture.h"
 
-#include "game/battle/battle_services_stand_ins.h"
+#include "game/data/records/battle_recording.h"
 #include "game/system/memory/process.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // and the operands from the data that name no variable.
 #include "tests/game/facilities/facility_fixture.h"
 
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
 #include "game/graphics/bg/window.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -25,8 +25,7 @@ class FacilityCommandsTest : public test::FacilityFixture {
 protected:
     void TearDown() override
     {
-        BattleRecording_SetSaveAnswer(0xFFFF'FFFF);
-        BattleRecording_SetStoredVideo(false);
+        BattleRecording_Free();
         FacilityFixture::TearDown();
     }
 };
@@ -391,11 +390,14 @@ TEST_F(FacilityCommandsTest, FacilityPointsAreCappedAndNotOverspent)
 }
 
 // The stored number is capped at 9,999; the variable gets 1 for stored, 0
-// for failed.
+// for failed (no recording made).
 TEST_F(FacilityCommandsTest, SavingARecordingCapsItsNumberAndReportsTheOutcome)
 {
-    for (u32 answer : { 2u, 3u }) {
-        BattleRecording_SetSaveAnswer(answer);
+    for (bool made : { true, false }) {
+        SCOPED_TRACE(made);
+        if (made) {
+            ASSERT_NE(BattleRecording_CreateEmpty(FACILITY_HEAP), nullptr);
+        }
         FacilityScriptBuilder b;
         b.Label().Op(FacilityOp::SetVar).Var(0x8008).U16(7);
         b.Op(FacilityOp::SaveBattleRecording).U16(2).Value(1).Value(12'000).Var(0x8008).Op(FacilityOp::End);
@@ -403,12 +405,15 @@ TEST_F(FacilityCommandsTest, SavingARecordingCapsItsNumberAndReportsTheOutcome)
         Frame();
         EXPECT_EQ(system_.engine->recording.number, 9'999u);
         EXPECT_EQ(system_.engine->recording.kind, 19u);
-        Frame();
-        EXPECT_EQ(Shared(0x8008), answer == 2 ? 1 : 0) << answer;
+        for (int i = 0; i < 600 && Shared(0x8008) == 7; ++i) {
+            Frame();
+        }
+        EXPECT_EQ(Shared(0x8008), made ? 1 : 0);
         FacilityScriptEngine_EndThreads(system_.engine);
         FacilitySystem_DestroyScene(&system_);
         FacilityScriptEngine_Free(system_.engine);
         system_.engine = nullptr;
+        BattleRecording_Free();
     }
 }
 

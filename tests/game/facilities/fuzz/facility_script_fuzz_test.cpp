@@ -4,7 +4,7 @@
 // heap 11 is back to its start after each, and the save still loads.
 #include "tests/game/facilities/facility_fixture.h"
 
-#include "game/battle/battle_services_stand_ins.h"
+#include "game/data/records/battle_recording.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
