@@ -19,6 +19,7 @@
 #include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/menus/underground_menu.h"
 #include "game/underground/menus/underground_records.h"
+#include "game/underground/menus/underground_trader.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
@@ -813,10 +814,8 @@ void UndergroundVisit_HandleTalkToObject(u32 netId, u32 size, const void *data, 
     }
     Link().send(UNDERGROUND_CMD_OBJECT_ANSWER, nullptr, 0);
     CommPlayer_StopInput();
-    // The object dialog in its smallest form: one message, closed with A.
-    if (UndergroundMessageBox_ShowMessage(sVisit->boxes[0], UNDERGROUND_MSG_OBJECT) != 0) {
-        sVisit->objectDialog = 1;
-    } else {
+    // The person in front is a trader; any other tile leaves the player free.
+    if (UndergroundTrader_Open(sVisit->fieldSystem) == 0) {
         ReleaseOwn();
     }
 }
