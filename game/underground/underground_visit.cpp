@@ -25,6 +25,7 @@
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_base_pc.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_talk.h"
@@ -300,6 +301,9 @@ constexpr UndergroundCommHooks kHooks {
         if (UndergroundBases_CheckDoor(id, x, z) != 0) {
             return 1;
         }
+        if (UndergroundBasePc_GetSlotAtTile(x, z, -1) != UNDERGROUND_NO_PC) {
+            return 1;
+        }
         return UndergroundBases_InStrip(x, z) != 0 && UndergroundBases_IsTileFree(x, z) == 0 ? 1 : 0;
     },
     TrapManager_OnCountEnded,
@@ -382,6 +386,7 @@ void Underground_Install()
     UndergroundFlags_Install();
     UndergroundRecords_Install();
     UndergroundTalk_Install();
+    UndergroundBasePc_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -876,6 +881,10 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
     }
     if (TrapManager_TryDisarm(p, frontX, frontZ, bytes[0]) != 0 || UndergroundDig_OfferDig(p, frontX, frontZ) != 0
         || UndergroundBases_CheckExamine(p, frontX, frontZ) != 0) {
+        SetMovable(p, 0);
+        return;
+    }
+    if (UndergroundBasePc_OnCheckTile(p, frontX, frontZ) != 0) {
         SetMovable(p, 0);
         return;
     }
