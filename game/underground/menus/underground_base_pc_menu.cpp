@@ -3,6 +3,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/graphics/bg/window.h"
+#include "game/graphics/palette/blend_fade.h"
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -13,18 +14,24 @@
 #include "game/system/menu/string_list.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/menus/underground_menu_internal.h"
+#include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/menus/underground_records.h"
+#include "game/underground/movable_list_menu.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_field_access.h"
+#include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_visit.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -37,6 +44,19 @@ constexpr u32 kRadarRank = 3;
 constexpr u32 kFlagsCounter = 3;
 constexpr u32 kEntryNotSuspended = 56;
 constexpr u32 kEntryEmptyPc = 60;
+constexpr u32 kEntryDepositTitle = 28;
+constexpr u32 kEntryWithdrawTitle = 32;
+constexpr u32 kEntryWithdrawn = 36;
+constexpr u32 kEntryDeposited = 37;
+constexpr u32 kEntryPcFull = 38;
+constexpr u32 kEntryCarryingFull = 39;
+constexpr u32 kEntryPlaced = 55;
+constexpr u32 kGoodsRowsShown = 6;
+constexpr u32 kGoodsCancelLabel = 0;
+constexpr u32 kGoodsDescriptions = 138;
+constexpr u32 kGoodsCancelDescription = 278;
+constexpr u32 kBg0 = 1;
+constexpr s32 kRadarDarkness = -6;
 constexpr u16 kFrameTile = UNDERGROUND_MENU_FRAME_TILE;
 constexpr u8 kFramePalette = UNDERGROUND_MENU_FRAME_PALETTE;
 
@@ -44,9 +64,10 @@ struct RadarRow {
     u32 label;
     u32 mode;
     u32 message;
+    u32 suspendedMessage;
 };
 
-constexpr RadarRow kRadarRows[3] = { { 40, 3, 48 }, { 41, 2, 49 }, { 42, 4, 50 } };
+constexpr RadarRow kRadarRows[3] = { { 40, 3, 48, 57 }, { 41, 2, 49, 58 }, { 42, 4, 50, 59 } };
 constexpr u32 kRadarCancelLabel = 43;
 
 struct BasePcMenu {
@@ -58,11 +79,21 @@ struct BasePcMenu {
     StringList *items;
     ListMenu *list;
     UndergroundFlagRecordsWindow *records;
+    Window title;
+    MovableListMenu *goods;
+    u32 goodsCount;
+};
+
+struct ListPosition {
+    u16 scroll;
+    u16 cursor;
 };
 
 BasePcMenu *sPc;
 u16 sMainCursor;
 u16 sRadarCursor;
+ListPosition sDepositPosition;
+ListPosition sWithdrawPosition;
 
 SaveData *Save(const BasePcMenu *pc)
 {
@@ -72,6 +103,19 @@ SaveData *Save(const BasePcMenu *pc)
 UndergroundMessageBox *Box()
 {
     return Underground_GetBaseMessageBox();
+}
+
+UndergroundData *Block(const BasePcMenu *pc)
+{
+    SaveData *save = Save(pc);
+    return save != nullptr ? SaveData_GetUnderground(save) : nullptr;
+}
+
+// Entering the own base alone switches the radio off: that is the rest the
+// decorating and the quiet radar branch need.
+bool LinkSuspended()
+{
+    return UndergroundLink_Get().isWirelessOff() != 0;
 }
 
 u32 FlagRank(const BasePcMenu *pc)
@@ -185,6 +229,222 @@ void Say(BasePcMenu *pc, u32 entry, u32 next)
     pc->state = next;
 }
 
+void RemoveGoodsList(BasePcMenu *pc, ListPosition *position)
+{
+    if (pc->goods != nullptr) {
+        MovableListMenu_Free(pc->goods, &position->scroll, &position->cursor);
+        pc->goods = nullptr;
+    }
+    if (pc->items != nullptr) {
+        StringList_Free(pc->items);
+        pc->items = nullptr;
+    }
+    for (Window *window : { &pc->window, &pc->title }) {
+        if (Window_IsInUse(window)) {
+            WindowFrame_ClearStandard(window, 1);
+            Window_ClearAndCopyToVram(window);
+            Window_Remove(window);
+        }
+    }
+}
+
+void ShowTitle(BasePcMenu *pc, u32 entry)
+{
+    Window_Add(UndergroundField_GetBgConfig(pc->fieldSystem), &pc->title, 3, 1, 1, 7, 4, 13, 51);
+    if (!Window_IsInUse(&pc->title)) {
+        return;
+    }
+    WindowFrame_DrawStandard(&pc->title, 1, kFrameTile, kFramePalette);
+    Window_FillColor(&pc->title, 15);
+    MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, UNDERGROUND_BANK_BASE_PC, kHeap);
+    String *text = loader != nullptr ? MessageLoader_GetNewString(loader, entry) : nullptr;
+    if (text != nullptr) {
+        TextPrinter_Add(&pc->title, 0, text, 1, 1, 0, nullptr);
+        String_Free(text);
+    }
+    if (loader != nullptr) {
+        MessageLoader_Free(loader);
+    }
+    Window_ScheduleCopyToVram(&pc->title);
+}
+
+BasePcMenu *ListOwner(ListMenu *list)
+{
+    return static_cast<BasePcMenu *>(reinterpret_cast<void *>(ListMenu_GetAttribute(list, LIST_MENU_ATTRIBUTE_USER_DATA)));
+}
+
+void DescribeCarried(ListMenu *list, intptr_t value, u8)
+{
+    const BasePcMenu *pc = ListOwner(list);
+    const u32 id = pc != nullptr && value >= 0
+        ? Underground_GetBagItem(Block(pc), UNDERGROUND_BAG_CARRIED_GOODS, static_cast<u32>(value))
+        : 0;
+    const u32 entry = value < 0 ? kGoodsCancelDescription : id + kGoodsDescriptions;
+    if (value < 0 || Underground_IsValidGoods(id)) {
+        UndergroundMessageBox_ShowEntryAtOnce(Underground_GetListMessageBox(), entry, 0, nullptr);
+    } else {
+        UndergroundMessageBox_Close(Underground_GetListMessageBox());
+    }
+}
+
+void DescribePcGoods(ListMenu *list, intptr_t value, u8)
+{
+    const BasePcMenu *pc = ListOwner(list);
+    const u32 id = pc != nullptr && value >= 0 ? Underground_GetGoods(Block(pc), static_cast<u32>(value)) : 0;
+    if (value < 0 || Underground_IsValidGoods(id)) {
+        UndergroundMessageBox_ShowEntryAtOnce(Underground_GetListMessageBox(),
+            value < 0 ? kGoodsCancelDescription : id + kGoodsDescriptions, 0, nullptr);
+    } else {
+        UndergroundMessageBox_Close(Underground_GetListMessageBox());
+    }
+}
+
+// Goods standing in the base print in the second colour.
+void MarkPlaced(ListMenu *list, intptr_t value, u8)
+{
+    const BasePcMenu *pc = ListOwner(list);
+    const bool placed = pc != nullptr && value >= 0 && Underground_IsGoodsPlaced(Block(pc), static_cast<u32>(value));
+    ListMenu_SetAltTextColors(list, placed ? 2 : 1, 15, 2);
+}
+
+void MoveCarried(void *data, u32 from, u32 onto)
+{
+    const u32 to = from < onto ? onto : onto + 1;
+    Underground_MoveBagItem(Block(static_cast<BasePcMenu *>(data)), UNDERGROUND_BAG_CARRIED_GOODS, from, to);
+}
+
+void MovePcGoods(void *data, u32 from, u32 onto)
+{
+    const u32 to = from < onto ? onto : onto + 1;
+    Underground_MoveGoods(Block(static_cast<BasePcMenu *>(data)), from, to);
+}
+
+// Carried goods (deposit) or PC goods (withdraw) at the remembered place,
+// pulled back into the list when it got shorter.
+void BuildGoodsList(BasePcMenu *pc, bool fromPc)
+{
+    UndergroundData *block = Block(pc);
+    const u32 count = block == nullptr ? 0
+        : fromPc                       ? Underground_CountGoods(block)
+                                       : Underground_CountCarriedGoods(block);
+    ListPosition &position = fromPc ? sWithdrawPosition : sDepositPosition;
+    if (position.scroll + kGoodsRowsShown >= count + 1) {
+        position.scroll = static_cast<u16>(count + 1 > kGoodsRowsShown ? count + 1 - kGoodsRowsShown : 0);
+    }
+    if (static_cast<u32>(position.cursor) >= count + 1) {
+        position.cursor = static_cast<u16>(count);
+    }
+    UndergroundMessageBox_SetBank(Underground_GetListMessageBox(), UNDERGROUND_BANK_GOODS_NAMES);
+    pc->items = StringList_New(count + 1, kHeap);
+    MessageLoader *names = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, UNDERGROUND_BANK_GOODS_NAMES, kHeap);
+    String *empty = String_New(1, kHeap);
+    for (u32 i = 0; i < count && pc->items != nullptr; i++) {
+        const u32 id = fromPc ? Underground_GetGoods(block, i)
+                              : Underground_GetBagItem(block, UNDERGROUND_BAG_CARRIED_GOODS, i);
+        if (names != nullptr && Underground_IsValidGoods(id)) {
+            StringList_AddFromMessage(pc->items, names, id, i);
+        } else if (empty != nullptr) {
+            StringList_AddString(pc->items, empty, i);
+        }
+    }
+    if (pc->items != nullptr && names != nullptr) {
+        StringList_AddFromMessage(pc->items, names, kGoodsCancelLabel, kCancelRow);
+    } else if (pc->items != nullptr && empty != nullptr) {
+        StringList_AddString(pc->items, empty, kCancelRow);
+    }
+    if (names != nullptr) {
+        MessageLoader_Free(names);
+    }
+    if (empty != nullptr) {
+        String_Free(empty);
+    }
+    pc->goodsCount = count;
+    pc->rows = count + 1;
+    Window_Add(UndergroundField_GetBgConfig(pc->fieldSystem), &pc->window, 3, 19, 3, 12, 12, 13, 599);
+    if (pc->items != nullptr && Window_IsInUse(&pc->window)) {
+        WindowFrame_DrawStandard(&pc->window, 1, kFrameTile, kFramePalette);
+        Window_FillColor(&pc->window, 15);
+        ListMenuTemplate t {};
+        t.items = pc->items;
+        t.cursorCallback = fromPc ? DescribePcGoods : DescribeCarried;
+        t.printCallback = fromPc ? MarkPlaced : nullptr;
+        t.window = &pc->window;
+        t.itemCount = static_cast<u16>(count + 1);
+        t.rowsShown = kGoodsRowsShown;
+        t.itemX = 8;
+        t.letterColor = 1;
+        t.backgroundColor = 15;
+        t.shadowColor = 2;
+        t.pageMode = LIST_MENU_PAGE_LEFT_RIGHT;
+        t.userData = pc;
+        pc->goods = MovableListMenu_New(&t, position.scroll, position.cursor, kHeap, fromPc ? MovePcGoods : MoveCarried,
+            pc, nullptr);
+        Window_ScheduleCopyToVram(&pc->window);
+    }
+    ShowTitle(pc, fromPc ? kEntryWithdrawTitle : kEntryDepositTitle);
+    pc->state = fromPc ? 21 : 18;
+}
+
+// The list's choice: MENU_NOTHING_CHOSEN while it runs; the list is gone
+// after any other.
+intptr_t RunGoodsList(BasePcMenu *pc, ListPosition *position)
+{
+    if (pc->goods == nullptr) {
+        RemoveGoodsList(pc, position);
+        return MENU_CANCELLED;
+    }
+    const intptr_t result = MovableListMenu_ProcessInput(pc->goods);
+    if (result == MENU_NOTHING_CHOSEN) {
+        return result;
+    }
+    UndergroundMessageBox_Close(Underground_GetListMessageBox());
+    RemoveGoodsList(pc, position);
+    return result;
+}
+
+void Say(BasePcMenu *pc, u32 entry, u32 next);
+void ClearHook();
+
+void ProcessDeposit(BasePcMenu *pc)
+{
+    const intptr_t result = RunGoodsList(pc, &sDepositPosition);
+    if (result == MENU_NOTHING_CHOSEN) {
+        return;
+    }
+    if (result < 0 || static_cast<u32>(result) >= pc->goodsCount) {
+        pc->state = 0;
+        return;
+    }
+    const u32 id = Underground_GetBagItem(Block(pc), UNDERGROUND_BAG_CARRIED_GOODS, static_cast<u32>(result));
+    if (UndergroundBasePc_DepositGoods(static_cast<u32>(result), pc->fieldSystem) != 0) {
+        UndergroundMessageBox_SetWord(Box(), 2, UNDERGROUND_BANK_GOODS_NAMES, id, false);
+        Say(pc, kEntryDeposited, 19);
+    } else {
+        Say(pc, kEntryPcFull, 19);
+    }
+}
+
+void ProcessWithdraw(BasePcMenu *pc)
+{
+    const intptr_t result = RunGoodsList(pc, &sWithdrawPosition);
+    if (result == MENU_NOTHING_CHOSEN) {
+        return;
+    }
+    if (result < 0 || static_cast<u32>(result) >= pc->goodsCount) {
+        pc->state = 0;
+        return;
+    }
+    const u32 id = Underground_GetGoods(Block(pc), static_cast<u32>(result));
+    switch (UndergroundBasePc_WithdrawGoods(static_cast<u32>(result), pc->fieldSystem)) {
+    case 1:
+        UndergroundMessageBox_SetWord(Box(), 2, UNDERGROUND_BANK_GOODS_NAMES, id, false);
+        Say(pc, kEntryWithdrawn, 22);
+        break;
+    case -1: Say(pc, kEntryPlaced, 22); break;
+    default: Say(pc, kEntryCarryingFull, 22); break;
+    }
+}
+
 void ProcessMain(BasePcMenu *pc)
 {
     const intptr_t result = RunList(pc, &sMainCursor);
@@ -200,13 +460,19 @@ void ProcessMain(BasePcMenu *pc)
     ClearMenu(pc, &sMainCursor);
     switch (result) {
     case 0: {
-        SaveData *save = Save(pc);
-        const UndergroundData *data = save != nullptr ? SaveData_GetUnderground(save) : nullptr;
-        // Decorating needs a link at rest; this underground never suspends
-        // it while a menu is open.
-        Say(pc, data == nullptr || Underground_CountGoods(data) == 0 ? kEntryEmptyPc : kEntryNotSuspended, 23);
+        const UndergroundData *data = Block(pc);
+        if (data == nullptr || Underground_CountGoods(data) == 0) {
+            Say(pc, kEntryEmptyPc, 23);
+        } else if (LinkSuspended()) {
+            ClearHook();
+            pc->state = 3;
+        } else {
+            Say(pc, kEntryNotSuspended, 23);
+        }
         break;
     }
+    case 1: pc->state = 17; break;
+    case 2: pc->state = 20; break;
     case 3: pc->state = 6; break;
     case 4: pc->state = 8; break;
     default: pc->state = 0; break;
@@ -216,7 +482,12 @@ void ProcessMain(BasePcMenu *pc)
 void StartRadar(BasePcMenu *pc, u32 row)
 {
     const RadarRow &radar = kRadarRows[row];
+    if (LinkSuspended()) {
+        Say(pc, radar.suspendedMessage, 16);
+        return;
+    }
     UndergroundVisit_SetRadarMode(radar.mode);
+    BlendFade_Start(1, kRadarDarkness, 0, kBg0, BLEND_FADE_MAIN);
     switch (radar.mode) {
     case 3: UndergroundDig_StartSiteList(); break;
     case 2: UndergroundSpheres_StartRadar(); break;
@@ -227,7 +498,11 @@ void StartRadar(BasePcMenu *pc, u32 row)
 
 void StopRadar(BasePcMenu *pc)
 {
-    UndergroundVisit_SetRadarMode(1);
+    const bool suspended = LinkSuspended();
+    if (!suspended) {
+        BlendFade_Start(1, 0, kRadarDarkness, kBg0, BLEND_FADE_MAIN);
+    }
+    UndergroundVisit_SetRadarMode(suspended ? 0 : 1);
     UndergroundDig_StopSiteList();
     UndergroundSpheres_StopRadar();
     TrapManager_StopRadar();
@@ -262,6 +537,7 @@ void ClearHook()
 void Finish(BasePcMenu *pc)
 {
     ClearMenu(pc, &sMainCursor);
+    RemoveGoodsList(pc, pc->state == 18 ? &sDepositPosition : &sWithdrawPosition);
     if (pc->records != nullptr) {
         UndergroundRecords_CloseFlagRecordsWindow(pc->records);
     }
@@ -292,6 +568,12 @@ void BasePcTask(SysTask *, void *data)
         ClearHook();
         Finish(pc);
         break;
+    case 3:
+        // A field task already running keeps the menu from decorating; the
+        // field must get its input back either way until the mode exists.
+        CommPlayer_RestartInput();
+        Finish(pc);
+        break;
     case 6: {
         UndergroundMessageBox_Close(Box());
         SaveData *save = Save(pc);
@@ -314,6 +596,16 @@ void BasePcTask(SysTask *, void *data)
     case 16:
         if (MessageDone()) {
             StopRadar(pc);
+        }
+        break;
+    case 17: BuildGoodsList(pc, false); break;
+    case 18: ProcessDeposit(pc); break;
+    case 20: BuildGoodsList(pc, true); break;
+    case 21: ProcessWithdraw(pc); break;
+    case 19:
+    case 22:
+        if (MessageDone()) {
+            pc->state = pc->state == 19 ? 17 : 20;
         }
         break;
     case 23:
@@ -341,6 +633,7 @@ void Underground_OpenBasePc(FieldSystem *fieldSystem)
     }
     std::memset(pc, 0, sizeof *pc);
     Window_Init(&pc->window);
+    Window_Init(&pc->title);
     pc->fieldSystem = fieldSystem;
     pc->task = SysTask_Create(BasePcTask, pc, kTaskPriority);
     if (pc->task == nullptr) {
@@ -367,4 +660,40 @@ u32 UndergroundBasePc_GetState()
 u32 UndergroundBasePc_GetMainRowCount()
 {
     return sPc != nullptr ? sPc->rows : 0;
+}
+
+u32 UndergroundBasePc_DepositGoods(u32 index, FieldSystem *fieldSystem)
+{
+    SaveData *save = UndergroundField_GetSaveData(fieldSystem);
+    UndergroundData *data = save != nullptr ? SaveData_GetUnderground(save) : nullptr;
+    const u32 id = data != nullptr ? Underground_GetBagItem(data, UNDERGROUND_BAG_CARRIED_GOODS, index) : 0;
+    if (id == 0 || Underground_AddGoods(data, id) == 0) {
+        return 0;
+    }
+    Underground_RemoveBagItem(data, UNDERGROUND_BAG_CARRIED_GOODS, index);
+    return 1;
+}
+
+s32 UndergroundBasePc_WithdrawGoods(u32 index, FieldSystem *fieldSystem)
+{
+    SaveData *save = UndergroundField_GetSaveData(fieldSystem);
+    UndergroundData *data = save != nullptr ? SaveData_GetUnderground(save) : nullptr;
+    const u32 id = data != nullptr ? Underground_GetGoods(data, index) : 0;
+    if (id == 0) {
+        return 0;
+    }
+    if (Underground_IsGoodsPlaced(data, index) != 0) {
+        return -1;
+    }
+    if (Underground_AddCarriedGoods(data, id) == 0) {
+        return 0;
+    }
+    Underground_RemoveGoods(data, index);
+    return 1;
+}
+
+u32 UndergroundBasePc_GetListRow(bool withdraw)
+{
+    const ListPosition &position = withdraw ? sWithdrawPosition : sDepositPosition;
+    return static_cast<u32>(position.scroll) + position.cursor;
 }

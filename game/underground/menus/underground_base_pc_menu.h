@@ -17,5 +17,15 @@ void Underground_OpenBasePc(FieldSystem *fieldSystem);
 u32 UndergroundBasePc_IsOpen();
 // The menu's state (0-23), UNDERGROUND_PC_NO_STATE without one.
 u32 UndergroundBasePc_GetState();
-// The main menu's rows: 6 from flag rank 3, else 5.
+// The open list's rows: the main menu's 6 from flag rank 3, else 5; the
+// goods lists' goods and the cancel row.
 u32 UndergroundBasePc_GetMainRowCount();
+// The goods list's remembered row (scroll + cursor): the deposit's or the
+// withdraw's.
+u32 UndergroundBasePc_GetListRow(bool withdraw);
+// Carried goods `index` into the PC: 1, or 0 when the PC is full (or there
+// is no such goods); nothing changes then.
+u32 UndergroundBasePc_DepositGoods(u32 index, FieldSystem *fieldSystem);
+// PC goods `index` into the carried goods: 1; -1 when it stands in the
+// base; 0 when 40 are carried (or there is no such goods).
+s32 UndergroundBasePc_WithdrawGoods(u32 index, FieldSystem *fieldSystem);
