@@ -20,11 +20,13 @@
 #include "game/underground/buried_spheres.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/menus/underground_boxes.h"
+#include "game/underground/menus/underground_decoration.h"
 #include "game/underground/menus/underground_menu_internal.h"
 #include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/menus/underground_records.h"
 #include "game/underground/movable_list_menu.h"
 #include "game/underground/trap_manager.h"
+#include "game/underground/underground_bases.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
@@ -56,6 +58,7 @@ constexpr u32 kGoodsCancelLabel = 0;
 constexpr u32 kGoodsDescriptions = 138;
 constexpr u32 kGoodsCancelDescription = 278;
 constexpr u32 kBg0 = 1;
+constexpr u32 kFlagDecorated = 2418;
 constexpr s32 kRadarDarkness = -6;
 constexpr u16 kFrameTile = UNDERGROUND_MENU_FRAME_TILE;
 constexpr u8 kFramePalette = UNDERGROUND_MENU_FRAME_PALETTE;
@@ -550,6 +553,14 @@ void Finish(BasePcMenu *pc)
     }
 }
 
+// The own base's copy made anew from the written layout, and the menu back.
+void EndDecorating(FieldSystem *fieldSystem)
+{
+    UndergroundBases_LoadOwnBase();
+    UndergroundField_SetFlag(fieldSystem, kFlagDecorated);
+    Underground_OpenBasePc(fieldSystem);
+}
+
 void ForceClose(void *, void *argument)
 {
     if (argument != nullptr && argument == sPc) {
@@ -568,12 +579,20 @@ void BasePcTask(SysTask *, void *data)
         ClearHook();
         Finish(pc);
         break;
-    case 3:
+    case 3: {
         // A field task already running keeps the menu from decorating; the
-        // field must get its input back either way until the mode exists.
-        CommPlayer_RestartInput();
+        // field gets its input back as when the menu is closed.
+        FieldSystem *fieldSystem = pc->fieldSystem;
+        const bool busy = UndergroundField_IsTaskRunning(fieldSystem);
+        if (busy) {
+            CommPlayer_RestartInput();
+        }
         Finish(pc);
+        if (!busy) {
+            UndergroundDecoration_Start(fieldSystem, EndDecorating);
+        }
         break;
+    }
     case 6: {
         UndergroundMessageBox_Close(Box());
         SaveData *save = Save(pc);
