@@ -229,3 +229,10 @@ void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark)
         remove(fieldSystem, mark);
     }
 }
+
+void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
+{
+    if (auto blink = Entry(&UndergroundFieldAccess::setPropBlink); blink != nullptr) {
+        blink(fieldSystem, slot, phase);
+    }
+}

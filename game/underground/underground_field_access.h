@@ -70,6 +70,8 @@ struct UndergroundFieldAccess {
     // avatar), null when none could be made; and its removal.
     void *(*addMark)(FieldSystem *fieldSystem, void *avatar, u32 kind);
     void (*removeMark)(FieldSystem *fieldSystem, void *mark);
+    // A placed prop's blink phase: 1 hides it for the moment, 0 shows it.
+    void (*setPropBlink)(FieldSystem *fieldSystem, u32 slot, u32 phase);
 };
 
 // The script variables the conversations count in.
@@ -118,3 +120,4 @@ void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);
 // Null without the entry.
 void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind);
 void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);
+void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase);

@@ -790,6 +790,12 @@ void RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
     }
 }
 
+void SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
+{
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    MapProp_SetBlinkPhase(props != nullptr ? MapProp_GetActiveSlot(props, slot) : nullptr, phase);
+}
+
 void AddTrapBurst(FieldSystem *fieldSystem, s32 x, s32 z)
 {
     FieldEffect_AddUgBurst(fieldSystem, x, 0, z);
@@ -842,5 +848,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
-    AddMark, RemoveMark,
+    AddMark, RemoveMark, SetPropBlink,
 };

@@ -200,14 +200,18 @@ void RemoveProp(Decoration *d, Item *item)
     }
 }
 
-void StartBlink(Decoration *d, u32 prop, u32 period)
-{
-    d->blink = { prop, 0, period, 0 };
-}
-
 void StopBlink(Decoration *d)
 {
+    if (d->blink.prop != kNoProp) {
+        UndergroundField_SetPropBlink(d->fieldSystem, d->blink.prop, 0);
+    }
     d->blink = { kNoProp, 0, 0, 0 };
+}
+
+void StartBlink(Decoration *d, u32 prop, u32 period)
+{
+    StopBlink(d);
+    d->blink = { prop, 0, period, 0 };
 }
 
 void StepBlink(Decoration *d)
@@ -217,6 +221,7 @@ void StepBlink(Decoration *d)
     }
     d->blink.counter = 0;
     d->blink.phase ^= 1;
+    UndergroundField_SetPropBlink(d->fieldSystem, d->blink.prop, d->blink.phase);
 }
 
 bool Overlaps(const Item &a, u32 x0, u32 z0, u32 x1, u32 z1)

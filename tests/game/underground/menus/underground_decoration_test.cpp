@@ -29,6 +29,7 @@ constexpr u32 kDecoratedFlag = 2418;
 
 // Map props the seam's field would not place: slot by model and position.
 std::map<u32, std::array<s32, 3>> sProps;
+std::map<u32, u32> sBlinks;
 u32 sNextProp;
 
 class UndergroundDecorationTest : public test::UndergroundMenuScreen {
@@ -50,8 +51,10 @@ protected:
             return slot;
         };
         access_.removeProp = [](FieldSystem *, u32 slot, u32) { sProps.erase(slot); };
+        access_.setPropBlink = [](FieldSystem *, u32 slot, u32 phase) { sBlinks[slot] = phase; };
         Underground_RegisterFieldAccess(&access_);
         sProps.clear();
+        sBlinks.clear();
         sNextProp = 0;
         Frame();
         s_.wirelessOff = 1;
@@ -121,7 +124,12 @@ TEST_F(UndergroundDecorationTest, GoodsHeldAtTheStartTouchesTheBlockBeforeThePc)
     for (u32 i = 0; i < 4; i++) {
         Frame();
     }
+    const u32 blinking = UndergroundDecoration_GetBlinkProp();
     EXPECT_NE(UndergroundDecoration_GetBlinkPhase(), phase) << "every 4 frames";
+    EXPECT_EQ(sBlinks[blinking], UndergroundDecoration_GetBlinkPhase()) << "the prop blinks with it";
+    ASSERT_EQ(sProps.count(blinking), 1u);
+    EXPECT_EQ(sProps[blinking][1], (2 * 16 + 1) * 8) << "at the footprint's centre";
+    EXPECT_EQ(sProps[blinking][2], (2 * 13 + 1) * 8);
     Press(SIM_BUTTON_A);
     EXPECT_EQ(Entry(), 12u);
     EXPECT_EQ(UndergroundDecoration_GetSubstate(), 3u);
@@ -134,6 +142,12 @@ TEST_F(UndergroundDecorationTest, GoodsHeldAtTheStartTouchesTheBlockBeforeThePc)
     EXPECT_EQ(Entry(), 11u);
     EXPECT_EQ(Underground_GetPlacement(Data(), 1), 1u);
     EXPECT_EQ(UndergroundDecoration_GetPlacedCount(), 1u);
+    EXPECT_EQ(UndergroundDecoration_GetBlinkProp(), UNDERGROUND_DECORATION_NONE);
+    for (const auto &[slot, shown] : sBlinks) {
+        if (sProps.count(slot) != 0) {
+            EXPECT_EQ(shown, 0u) << "a stopped blink shows its prop";
+        }
+    }
     // Leaving writes it: {16, 14, goods 7} in slot 1.
     Top(3);
     for (u32 i = 0; i < 5 && UndergroundDecoration_IsRunning() != 0; i++) {
