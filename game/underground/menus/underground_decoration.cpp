@@ -117,6 +117,7 @@ struct Decoration {
     StringList *items_;
     ListMenu *list;
     u32 listCount;
+    u32 listShown;
     u16 topCursor;
     u16 goodsScroll;
     u16 goodsCursor;
@@ -451,6 +452,7 @@ void BuildList(Decoration *d, bool goods)
         MessageLoader_Free(loader);
     }
     d->listCount = goods ? count + 1 : 4;
+    d->listShown = rows;
     Window_Add(UndergroundField_GetBgConfig(d->fieldSystem), &d->window, 3, 19, 3, 12, static_cast<u8>(2 * rows), 13,
         goods ? 399 : 471);
     if (d->items_ == nullptr || !Window_IsInUse(&d->window)) {
@@ -1020,4 +1022,14 @@ u32 UndergroundDecoration_GetObstacleCount()
 u32 UndergroundDecoration_GetObstaclesToKeep()
 {
     return sDecoration != nullptr ? sDecoration->obstaclesToKeep : 0;
+}
+
+u32 UndergroundDecoration_GetListRows()
+{
+    return sDecoration != nullptr && sDecoration->list != nullptr ? sDecoration->listCount : 0;
+}
+
+u32 UndergroundDecoration_GetListRowsShown()
+{
+    return sDecoration != nullptr && sDecoration->list != nullptr ? sDecoration->listShown : 0;
 }

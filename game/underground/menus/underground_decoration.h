@@ -38,6 +38,10 @@ u32 UndergroundDecoration_GetHeldZ();
 // UNDERGROUND_DECORATION_NONE when nothing blinks.
 u32 UndergroundDecoration_GetBlinkProp();
 u32 UndergroundDecoration_GetBlinkPhase();
+// The open list's rows (the cancel row included) and the rows it shows;
+// 0 without a list.
+u32 UndergroundDecoration_GetListRows();
+u32 UndergroundDecoration_GetListRowsShown();
 // Placed goods and obstacles the mode counts; those that must stay.
 u32 UndergroundDecoration_GetPlacedCount();
 u32 UndergroundDecoration_GetObstacleCount();

@@ -275,4 +275,59 @@ TEST_F(UndergroundDecorationTest, HostileEntriesStayOutAndGoBackUnchanged)
     EXPECT_EQ(block_->placedGoods[4], 150) << "a placement naming no goods is left alone";
 }
 
+TEST_F(UndergroundDecorationTest, TheGoodsListScrollsPastSixAndLeavingByRowOrBIsTheSame)
+{
+    struct Case {
+        const char *name;
+        u32 goods;
+        u32 rows;
+        u32 shown;
+    };
+    const Case cases[] = {
+        { "one goods", 1, 2, 2 },
+        { "six goods", 6, 7, 7 },
+        { "eight goods", 8, 9, 7 },
+    };
+    for (const Case &c : cases) {
+        std::memset(block_->goods, 0, sizeof block_->goods);
+        for (u32 i = 0; i < c.goods; i++) {
+            Underground_AddGoods(Data(), 7);
+        }
+        Start();
+        Top(0);
+        ASSERT_TRUE(Reach(4, 0)) << c.name;
+        Frame();
+        EXPECT_EQ(UndergroundDecoration_GetListRows(), c.rows) << c.name;
+        EXPECT_EQ(UndergroundDecoration_GetListRowsShown(), c.shown) << c.name;
+        // Down to the cancel row: back to the top menu.
+        Press(SIM_BUTTON_DOWN, c.rows);
+        Press(SIM_BUTTON_A);
+        ASSERT_TRUE(ReachTop()) << c.name;
+        UndergroundVisit_CancelInteraction();
+    }
+    // The fourth row and B both leave and write the layout.
+    for (bool byB : { false, true }) {
+        UndergroundBaseRecord_ResetLayout(Base());
+        UndergroundBaseRecord_SetSlotPosition(Base(), 16, 16, 14);
+        SetFlags(60);
+        Start();
+        Top(1);
+        ASSERT_TRUE(Reach(5, 1));
+        Press(SIM_BUTTON_DOWN);
+        Press(SIM_BUTTON_A);
+        ASSERT_TRUE(ReachTop());
+        if (byB) {
+            Press(SIM_BUTTON_B);
+        } else {
+            Top(3);
+        }
+        for (u32 i = 0; i < 5 && UndergroundDecoration_IsRunning() != 0; i++) {
+            Frame();
+        }
+        EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u) << byB;
+        EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(Base(), 16), 0u) << byB << ": the obstacle's removal written";
+        UndergroundVisit_CancelInteraction();
+    }
+}
+
 } // namespace
