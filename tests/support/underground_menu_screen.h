@@ -2,11 +2,12 @@
 // The underground's menu screens over the seam: a save, the menu font, the
 // message banks the menus read (every entry two letters), main BG3 as the
 // field's text layer, the visit gone down, and frames that run the task
-// lists with buttons held for one frame. Tests derive their fixture from
+// lists and the screen wipe with buttons held for one frame. Tests derive their fixture from
 // UndergroundMenuScreen. Header only.
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_block.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/room/comm_player.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
@@ -93,6 +94,7 @@ protected:
         Input_Update();
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
         ReleaseAllInput();
         Input_Update();
     }

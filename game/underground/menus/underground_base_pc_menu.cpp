@@ -4,6 +4,7 @@
 #include "game/data/underground/underground_goods.h"
 #include "game/graphics/bg/window.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -553,12 +554,78 @@ void Finish(BasePcMenu *pc)
     }
 }
 
-// The own base's copy made anew from the written layout, and the menu back.
-void EndDecorating(FieldSystem *fieldSystem)
+// The screens go dark, the mode runs, they come back; then the own base's
+// copy is made anew from the written layout and the menu opens again.
+struct DecorateTask {
+    FieldSystem *fieldSystem;
+    SysTask *task;
+    u32 state;
+};
+
+DecorateTask *sDecorate;
+
+void EndMode(FieldSystem *)
 {
-    UndergroundBases_LoadOwnBase();
-    UndergroundField_SetFlag(fieldSystem, kFlagDecorated);
-    Underground_OpenBasePc(fieldSystem);
+    if (sDecorate != nullptr) {
+        ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
+            SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_BLACK, 6, 1, kHeap);
+        sDecorate->state = 3;
+    }
+}
+
+void RunDecorate(SysTask *, void *data)
+{
+    auto *decorate = static_cast<DecorateTask *>(data);
+    switch (decorate->state) {
+    case 0:
+        Sound_PlayEffect(1549);
+        ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_THEN_MAIN, SCREEN_WIPE_TYPE_BRIGHTNESS_OUT,
+            SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_BLACK, 6, 1, kHeap);
+        decorate->state = 1;
+        break;
+    case 1:
+        if (ScreenWipe_IsDone()) {
+            decorate->state = 2;
+            UndergroundDecoration_Start(decorate->fieldSystem, EndMode);
+        }
+        break;
+    case 2:
+        if (UndergroundDecoration_IsRunning() == 0) {
+            // A closing link cut the mode short: nothing comes back.
+            SysTask_Remove(decorate->task);
+            Heap_Free(decorate);
+            sDecorate = nullptr;
+            CommPlayer_RestartInput();
+        }
+        break;
+    default:
+        if (ScreenWipe_IsDone()) {
+            FieldSystem *fieldSystem = decorate->fieldSystem;
+            SysTask_Remove(decorate->task);
+            Heap_Free(decorate);
+            sDecorate = nullptr;
+            UndergroundBases_LoadOwnBase();
+            UndergroundField_SetFlag(fieldSystem, kFlagDecorated);
+            Underground_OpenBasePc(fieldSystem);
+        }
+        break;
+    }
+}
+
+void StartDecorating(FieldSystem *fieldSystem)
+{
+    auto *decorate = sDecorate == nullptr ? static_cast<DecorateTask *>(Heap_AllocFromHead(kHeap, sizeof(DecorateTask)))
+                                          : nullptr;
+    SysTask *task = decorate != nullptr ? SysTask_Create(RunDecorate, decorate, kTaskPriority) : nullptr;
+    if (task == nullptr) {
+        if (decorate != nullptr) {
+            Heap_Free(decorate);
+        }
+        CommPlayer_RestartInput();
+        return;
+    }
+    *decorate = { fieldSystem, task, 0 };
+    sDecorate = decorate;
 }
 
 void ForceClose(void *, void *argument)
@@ -589,7 +656,7 @@ void BasePcTask(SysTask *, void *data)
         }
         Finish(pc);
         if (!busy) {
-            UndergroundDecoration_Start(fieldSystem, EndDecorating);
+            StartDecorating(fieldSystem);
         }
         break;
     }

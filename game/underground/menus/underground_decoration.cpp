@@ -5,6 +5,7 @@
 #include "game/data/underground/underground_goods.h"
 #include "game/data/underground/underground_goods_table.h"
 #include "game/graphics/bg/window.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/input/input.h"
@@ -63,6 +64,7 @@ enum Message : u32 {
 
 enum State : u32 {
     STATE_START = 0,
+    STATE_WIPE_IN = 1,
     STATE_TOP = 3,
     STATE_PLACE = 4,
     STATE_PUT_AWAY = 5,
@@ -70,6 +72,7 @@ enum State : u32 {
     STATE_MOVE = 7,
     STATE_MESSAGE = 8,
     STATE_LEAVE = 9,
+    STATE_WIPE_OUT = 10,
 };
 
 struct Item {
@@ -910,7 +913,13 @@ void DecorationTask(SysTask *, void *data)
     case STATE_START:
         Input_SetKeyRepeat(4, 8);
         ReadLayout(d);
-        ToTop(d);
+        ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, 41, 41, SCREEN_WIPE_BLACK, 6, 1, kHeap);
+        d->state = STATE_WIPE_IN;
+        break;
+    case STATE_WIPE_IN:
+        if (ScreenWipe_IsDone()) {
+            ToTop(d);
+        }
         break;
     case STATE_TOP: RunTop(d); break;
     case STATE_PLACE: RunPlace(d); break;
@@ -922,9 +931,15 @@ void DecorationTask(SysTask *, void *data)
             ToTop(d);
         }
         break;
-    default:
+    case STATE_LEAVE:
         Sound_PlayEffect(1550);
-        Finish(d);
+        ScreenWipe_Start(SCREEN_WIPE_MODE_SUB_THEN_MAIN, 40, 40, SCREEN_WIPE_BLACK, 6, 1, kHeap);
+        d->state = STATE_WIPE_OUT;
+        break;
+    default:
+        if (ScreenWipe_IsDone()) {
+            Finish(d);
+        }
         break;
     }
 }

@@ -83,9 +83,19 @@ protected:
         Frame();
         Press(SIM_BUTTON_UP, 6);
         Press(SIM_BUTTON_A);
-        Frame();
+        // The screens go dark first.
+        for (u32 i = 0; i < 60 && UndergroundDecoration_IsRunning() == 0; i++) {
+            Frame();
+        }
         ASSERT_EQ(UndergroundDecoration_IsRunning(), 1u);
         ASSERT_TRUE(ReachTop());
+    }
+    // Frames until the screens are back and the PC menu is open again.
+    void Leave()
+    {
+        for (u32 i = 0; i < 100 && UndergroundBasePc_IsOpen() == 0; i++) {
+            Frame();
+        }
     }
     bool Reach(u32 state, u32 substate, u32 limit = 200)
     {
@@ -150,9 +160,7 @@ TEST_F(UndergroundDecorationTest, GoodsHeldAtTheStartTouchesTheBlockBeforeThePc)
     }
     // Leaving writes it: {16, 14, goods 7} in slot 1.
     Top(3);
-    for (u32 i = 0; i < 5 && UndergroundDecoration_IsRunning() != 0; i++) {
-        Frame();
-    }
+    Leave();
     EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u);
     EXPECT_EQ(Base()->goods[0][0], 16);
     EXPECT_EQ(Base()->goods[0][1], 14);
@@ -206,9 +214,7 @@ TEST_F(UndergroundDecorationTest, ObstaclesGoOnlyDownToTheirLimitAndTheRestIsAnn
             Press(SIM_BUTTON_B);
         }
         Top(3);
-        for (u32 i = 0; i < 5 && UndergroundDecoration_IsRunning() != 0; i++) {
-            Frame();
-        }
+        Leave();
         // The obstacle at (16, 14) is slot 22.
         EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(Base(), 22), removed ? 0u : BASE_GOODS_BOULDER) << c.name;
         UndergroundVisit_CancelInteraction();
@@ -238,9 +244,7 @@ TEST_F(UndergroundDecorationTest, ACancelledMoveRestoresTheGoodsExactly)
     ASSERT_TRUE(Reach(6, 1));
     Press(SIM_BUTTON_B);
     Top(3);
-    for (u32 i = 0; i < 5 && UndergroundDecoration_IsRunning() != 0; i++) {
-        Frame();
-    }
+    Leave();
     EXPECT_EQ(std::memcmp(before.data(), Base(), BASE_RECORD_SIZE), 0) << "the layout as it was";
     EXPECT_EQ(Underground_GetPlacement(Data(), 1), 2u);
 }
@@ -265,9 +269,7 @@ TEST_F(UndergroundDecorationTest, HostileEntriesStayOutAndGoBackUnchanged)
     Press(SIM_BUTTON_A);
     EXPECT_EQ(Entry(), 11u);
     Top(3);
-    for (u32 i = 0; i < 5 && UndergroundDecoration_IsRunning() != 0; i++) {
-        Frame();
-    }
+    Leave();
     for (u32 slot : { 2u, 3u, 4u }) {
         EXPECT_EQ(std::memcmp(Base()->goods[slot - 1], before.data() + 3 * (slot - 1), 3), 0) << slot;
     }
@@ -321,13 +323,31 @@ TEST_F(UndergroundDecorationTest, TheGoodsListScrollsPastSixAndLeavingByRowOrBIs
         } else {
             Top(3);
         }
-        for (u32 i = 0; i < 5 && UndergroundDecoration_IsRunning() != 0; i++) {
-            Frame();
-        }
+        Leave();
         EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u) << byB;
         EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(Base(), 16), 0u) << byB << ": the obstacle's removal written";
         UndergroundVisit_CancelInteraction();
     }
+}
+
+TEST_F(UndergroundDecorationTest, AClosingLinkEndsTheModeWithoutWritingAndFreesTheInput)
+{
+    PutObstacles(1);
+    SetFlags(60);
+    std::array<u8, BASE_RECORD_SIZE> before {};
+    std::memcpy(before.data(), Base(), BASE_RECORD_SIZE);
+    Start();
+    EXPECT_TRUE(InputStopped());
+    UndergroundVisit_CancelInteraction();
+    for (u32 i = 0; i < 3; i++) {
+        Frame();
+    }
+    EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u);
+    EXPECT_EQ(UndergroundBasePc_IsOpen(), 0u) << "no menu comes back";
+    EXPECT_FALSE(InputStopped());
+    EXPECT_EQ(sProps.size(), 0u) << "every prop the mode made is gone";
+    EXPECT_EQ(std::memcmp(before.data(), Base(), BASE_RECORD_SIZE), 0);
+    EXPECT_EQ(seam().flags.count(kDecoratedFlag), 0u);
 }
 
 } // namespace
