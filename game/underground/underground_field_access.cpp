@@ -236,3 +236,23 @@ void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase
         blink(fieldSystem, slot, phase);
     }
 }
+
+bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work)
+{
+    auto start = Entry(&UndergroundFieldAccess::startTask);
+    return start != nullptr && step != nullptr && start(fieldSystem, step, work);
+}
+
+void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden)
+{
+    if (auto hide = Entry(&UndergroundFieldAccess::hideAvatar); hide != nullptr) {
+        hide(fieldSystem, hidden);
+    }
+}
+
+void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
+{
+    if (auto move = Entry(&UndergroundFieldAccess::moveCamera); move != nullptr) {
+        move(fieldSystem, dx, dz);
+    }
+}

@@ -72,6 +72,13 @@ struct UndergroundFieldAccess {
     void (*removeMark)(FieldSystem *fieldSystem, void *mark);
     // A placed prop's blink phase: 1 hides it for the moment, 0 shows it.
     void (*setPropBlink)(FieldSystem *fieldSystem, u32 slot, u32 phase);
+    // A field task that calls step(work) each frame until it returns 1;
+    // false when none could be started (the caller runs the step itself).
+    bool (*startTask)(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work);
+    // The own figure hidden (1) or shown (0), and the camera moved by a
+    // world vector (20.12, x and z).
+    void (*hideAvatar)(FieldSystem *fieldSystem, u32 hidden);
+    void (*moveCamera)(FieldSystem *fieldSystem, s32 dx, s32 dz);
 };
 
 // The script variables the conversations count in.
@@ -121,3 +128,6 @@ void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);
 void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind);
 void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);
 void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase);
+bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work);
+void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden);
+void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz);

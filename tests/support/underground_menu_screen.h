@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -95,6 +96,9 @@ protected:
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
         ScreenWipe_Update();
+        if (afterFrame) {
+            afterFrame();
+        }
         ReleaseAllInput();
         Input_Update();
     }
@@ -114,6 +118,8 @@ protected:
     }
     bool InputStopped() const { return CommPlayer_GetOwnInputState() == 0; }
 
+    // Run at the end of every frame (a test's field, for instance).
+    std::function<void()> afterFrame;
     TempDir dir_;
     UndergroundSeam seam_;
     UndergroundSeamState &s_ = seam_.State();

@@ -21,6 +21,7 @@
 #include "game/graphics/object_pool.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/room/comm_player.h"
@@ -790,6 +791,59 @@ void RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
     }
 }
 
+struct UndergroundStep {
+    s32 (*step)(void *work);
+    void *work;
+};
+
+s32 RunUndergroundStep(FieldTask *task)
+{
+    auto *env = static_cast<UndergroundStep *>(FieldTask_GetEnv(task));
+    if (env->step(env->work) == 0) {
+        return 0;
+    }
+    Heap_Free(env);
+    return 1;
+}
+
+bool StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work)
+{
+    if (FieldSystem_HasTask(fieldSystem)) {
+        return false;
+    }
+    auto *env = static_cast<UndergroundStep *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundStep)));
+    if (env == nullptr) {
+        return false;
+    }
+    *env = { step, work };
+    if (FieldTask_Start(fieldSystem, RunUndergroundStep, env) == nullptr) {
+        Heap_Free(env);
+        return false;
+    }
+    return true;
+}
+
+void HideAvatar(FieldSystem *fieldSystem, u32 hidden)
+{
+    MapObject *object = PlayerAvatar_GetMapObject(static_cast<PlayerAvatar *>(fieldSystem->playerAvatar));
+    if (object == nullptr) {
+        return;
+    }
+    if (hidden != 0) {
+        MapObject_SetStatus(object, MAP_OBJECT_HIDDEN);
+    } else {
+        MapObject_ClearStatus(object, MAP_OBJECT_HIDDEN);
+    }
+}
+
+void MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
+{
+    if (fieldSystem->camera != nullptr) {
+        const FixedVec3 delta { dx, 0, dz };
+        Camera_Move(&delta, fieldSystem->camera);
+    }
+}
+
 void SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
 {
     auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
@@ -848,5 +902,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
-    AddMark, RemoveMark, SetPropBlink,
+    AddMark, RemoveMark, SetPropBlink, StartTask, HideAvatar, MoveCamera,
 };

@@ -1,5 +1,6 @@
 #include "game/underground/menus/underground_base_pc_menu.h"
 
+#include "fx/fx_types.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/graphics/bg/window.h"
@@ -554,28 +555,34 @@ void Finish(BasePcMenu *pc)
     }
 }
 
-// The screens go dark, the mode runs, they come back; then the own base's
-// copy is made anew from the written layout and the menu opens again.
+// The decorate task: the screens go dark, the figure hides and the camera
+// brings the base's tile (15, 17) where the player stood, the mode runs as
+// its child, then everything goes back, the own base's copy is made anew
+// from the written layout and the menu opens again. It runs as a field
+// task; a field without one has its steps run by the handle task, which
+// otherwise only names the mode to the visit.
 struct DecorateTask {
     FieldSystem *fieldSystem;
-    SysTask *task;
+    SysTask *handle;
     u32 state;
+    s32 cameraX;
+    s32 cameraZ;
+    bool fieldTask;
 };
 
 DecorateTask *sDecorate;
 
-void EndMode(FieldSystem *)
+void FreeDecorate(DecorateTask *decorate)
 {
-    if (sDecorate != nullptr) {
-        ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
-            SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_BLACK, 6, 1, kHeap);
-        sDecorate->state = 3;
-    }
+    SysTask_Remove(decorate->handle);
+    Heap_Free(decorate);
+    sDecorate = nullptr;
 }
 
-void RunDecorate(SysTask *, void *data)
+s32 StepDecorate(void *work)
 {
-    auto *decorate = static_cast<DecorateTask *>(data);
+    auto *decorate = static_cast<DecorateTask *>(work);
+    FieldSystem *fieldSystem = decorate->fieldSystem;
     switch (decorate->state) {
     case 0:
         Sound_PlayEffect(1549);
@@ -583,32 +590,57 @@ void RunDecorate(SysTask *, void *data)
             SCREEN_WIPE_TYPE_BRIGHTNESS_OUT, SCREEN_WIPE_BLACK, 6, 1, kHeap);
         decorate->state = 1;
         break;
-    case 1:
-        if (ScreenWipe_IsDone()) {
-            decorate->state = 2;
-            UndergroundDecoration_Start(decorate->fieldSystem, EndMode);
+    case 1: {
+        if (!ScreenWipe_IsDone()) {
+            break;
         }
+        s32 x = 15;
+        s32 z = 17;
+        s32 facing = 0;
+        UndergroundField_GetAvatarTile(fieldSystem, &x, &z, &facing);
+        decorate->cameraX = (15 - x) * 16 * FX_ONE;
+        decorate->cameraZ = (17 - z) * 16 * FX_ONE;
+        UndergroundField_HideAvatar(fieldSystem, 1);
+        UndergroundField_MoveCamera(fieldSystem, decorate->cameraX, decorate->cameraZ);
+        UndergroundDecoration_Start(fieldSystem, decorate->handle);
+        decorate->state = 2;
         break;
+    }
     case 2:
         if (UndergroundDecoration_IsRunning() == 0) {
             // A closing link cut the mode short: nothing comes back.
-            SysTask_Remove(decorate->task);
-            Heap_Free(decorate);
-            sDecorate = nullptr;
+            UndergroundField_HideAvatar(fieldSystem, 0);
+            UndergroundField_MoveCamera(fieldSystem, -decorate->cameraX, -decorate->cameraZ);
+            FreeDecorate(decorate);
             CommPlayer_RestartInput();
+            return 1;
+        }
+        if (UndergroundDecoration_Step() != 0) {
+            UndergroundField_HideAvatar(fieldSystem, 0);
+            UndergroundField_MoveCamera(fieldSystem, -decorate->cameraX, -decorate->cameraZ);
+            ScreenWipe_Start(SCREEN_WIPE_MODE_MAIN_THEN_SUB, SCREEN_WIPE_TYPE_BRIGHTNESS_IN,
+                SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_BLACK, 6, 1, kHeap);
+            decorate->state = 3;
         }
         break;
     default:
         if (ScreenWipe_IsDone()) {
-            FieldSystem *fieldSystem = decorate->fieldSystem;
-            SysTask_Remove(decorate->task);
-            Heap_Free(decorate);
-            sDecorate = nullptr;
+            FreeDecorate(decorate);
             UndergroundBases_LoadOwnBase();
             UndergroundField_SetFlag(fieldSystem, kFlagDecorated);
             Underground_OpenBasePc(fieldSystem);
+            return 1;
         }
         break;
+    }
+    return 0;
+}
+
+void RunDecorateHandle(SysTask *, void *data)
+{
+    auto *decorate = static_cast<DecorateTask *>(data);
+    if (!decorate->fieldTask) {
+        StepDecorate(decorate);
     }
 }
 
@@ -616,16 +648,17 @@ void StartDecorating(FieldSystem *fieldSystem)
 {
     auto *decorate = sDecorate == nullptr ? static_cast<DecorateTask *>(Heap_AllocFromHead(kHeap, sizeof(DecorateTask)))
                                           : nullptr;
-    SysTask *task = decorate != nullptr ? SysTask_Create(RunDecorate, decorate, kTaskPriority) : nullptr;
-    if (task == nullptr) {
+    SysTask *handle = decorate != nullptr ? SysTask_Create(RunDecorateHandle, decorate, kTaskPriority) : nullptr;
+    if (handle == nullptr) {
         if (decorate != nullptr) {
             Heap_Free(decorate);
         }
         CommPlayer_RestartInput();
         return;
     }
-    *decorate = { fieldSystem, task, 0 };
+    *decorate = { fieldSystem, handle, 0, 0, 0, false };
     sDecorate = decorate;
+    decorate->fieldTask = UndergroundField_StartTask(fieldSystem, StepDecorate, decorate);
 }
 
 void ForceClose(void *, void *argument)

@@ -28,7 +28,6 @@ namespace {
 
 constexpr u32 kHeap = UNDERGROUND_MENU_HEAP_ID;
 constexpr u32 kBank = 637;
-constexpr u32 kTaskPriority = 10'000;
 constexpr u32 kAreaX0 = 10;
 constexpr u32 kAreaX1 = 21;
 constexpr u32 kAreaZ0 = 12;
@@ -96,8 +95,6 @@ struct Blink {
 
 struct Decoration {
     FieldSystem *fieldSystem;
-    SysTask *task;
-    void (*onEnd)(FieldSystem *);
     u32 state;
     u32 substate;
     u32 frames;
@@ -868,10 +865,10 @@ void RunMove(Decoration *d)
     }
 }
 
-void ClearHook(const Decoration *d)
+void ClearHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
-    if (visit != nullptr && visit->closeHookTask == d->task) {
+    if (visit != nullptr && visit->closeHookArgument == sDecoration && visit->closeHookFunction != nullptr) {
         visit->closeHookTask = nullptr;
         visit->closeHookFunction = nullptr;
         visit->closeHookArgument = nullptr;
@@ -880,35 +877,25 @@ void ClearHook(const Decoration *d)
 
 void Finish(Decoration *d)
 {
-    ClearHook(d);
+    ClearHook();
     ClearList(d);
     RemoveProps(d);
     UndergroundMessageBox_Close(Box());
-    void (*onEnd)(FieldSystem *) = d->onEnd;
-    FieldSystem *fieldSystem = d->fieldSystem;
-    SysTask *task = d->task;
     Heap_Free(d);
     sDecoration = nullptr;
-    if (task != nullptr) {
-        SysTask_Remove(task);
-    }
-    if (onEnd != nullptr) {
-        onEnd(fieldSystem);
-    }
 }
 
 // A closing link ends the mode where it stands: nothing is written.
 void ForceClose(void *, void *argument)
 {
     if (argument != nullptr && argument == sDecoration) {
-        sDecoration->onEnd = nullptr;
         Finish(sDecoration);
     }
 }
 
-void DecorationTask(SysTask *, void *data)
+// 1 once the mode has ended (its record is gone then).
+bool Step(Decoration *d)
 {
-    auto *d = static_cast<Decoration *>(data);
     switch (d->state) {
     case STATE_START:
         Input_SetKeyRepeat(4, 8);
@@ -939,43 +926,38 @@ void DecorationTask(SysTask *, void *data)
     default:
         if (ScreenWipe_IsDone()) {
             Finish(d);
+            return true;
         }
         break;
     }
+    return false;
 }
 
 } // namespace
 
-void UndergroundDecoration_Start(FieldSystem *fieldSystem, void (*onEnd)(FieldSystem *fieldSystem))
+void UndergroundDecoration_Start(FieldSystem *fieldSystem, SysTask *owner)
 {
     auto *d = sDecoration == nullptr ? static_cast<Decoration *>(Heap_AllocFromHead(kHeap, sizeof(Decoration)))
                                      : nullptr;
     if (d == nullptr) {
-        if (onEnd != nullptr) {
-            onEnd(fieldSystem);
-        }
         return;
     }
     std::memset(d, 0, sizeof *d);
     Window_Init(&d->window);
     d->fieldSystem = fieldSystem;
-    d->onEnd = onEnd;
     d->held.prop = kNoProp;
     d->blink.prop = kNoProp;
-    d->task = SysTask_Create(DecorationTask, d, kTaskPriority);
-    if (d->task == nullptr) {
-        Heap_Free(d);
-        if (onEnd != nullptr) {
-            onEnd(fieldSystem);
-        }
-        return;
-    }
     sDecoration = d;
     if (UndergroundVisit *visit = UndergroundVisit_Get(); visit != nullptr) {
-        visit->closeHookTask = d->task;
+        visit->closeHookTask = owner;
         visit->closeHookFunction = ForceClose;
         visit->closeHookArgument = d;
     }
+}
+
+u32 UndergroundDecoration_Step()
+{
+    return sDecoration == nullptr || Step(sDecoration) ? 1 : 0;
 }
 
 u32 UndergroundDecoration_IsRunning()

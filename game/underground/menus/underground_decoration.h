@@ -19,11 +19,17 @@
 #include "zul/types.h"
 
 struct FieldSystem;
+struct SysTask;
 
 inline constexpr u32 UNDERGROUND_DECORATION_NONE = 0xFFFFFFFF;
 
-// `onEnd` runs once the player has left and the layout is written.
-void UndergroundDecoration_Start(FieldSystem *fieldSystem, void (*onEnd)(FieldSystem *fieldSystem));
+// The mode's record, registered with the visit (a closing link frees it);
+// `owner` is the task that steps it, named to the visit. Nothing when one
+// runs already or the heap is full.
+void UndergroundDecoration_Start(FieldSystem *fieldSystem, SysTask *owner);
+// One frame; 1 once the player has left (the layout written) or no mode
+// runs.
+u32 UndergroundDecoration_Step();
 u32 UndergroundDecoration_IsRunning();
 // The mode's state and substate (UNDERGROUND_DECORATION_NONE without one).
 u32 UndergroundDecoration_GetState();

@@ -30,6 +30,13 @@ constexpr u32 kDecoratedFlag = 2418;
 // Map props the seam's field would not place: slot by model and position.
 std::map<u32, std::array<s32, 3>> sProps;
 std::map<u32, u32> sBlinks;
+// The field's task chain: the one step it runs, the figure and camera.
+s32 (*sFieldStep)(void *);
+void *sFieldWork;
+std::vector<u32> sHidden;
+s32 sCameraX;
+s32 sCameraZ;
+u32 sCameraMoves;
 u32 sNextProp;
 
 class UndergroundDecorationTest : public test::UndergroundMenuScreen {
@@ -52,6 +59,32 @@ protected:
         };
         access_.removeProp = [](FieldSystem *, u32 slot, u32) { sProps.erase(slot); };
         access_.setPropBlink = [](FieldSystem *, u32 slot, u32 phase) { sBlinks[slot] = phase; };
+        access_.startTask = [](FieldSystem *, s32 (*step)(void *), void *work) {
+            if (sFieldStep != nullptr) {
+                return false;
+            }
+            sFieldStep = step;
+            sFieldWork = work;
+            test::Seam().fieldTask = true;
+            return true;
+        };
+        access_.hideAvatar = [](FieldSystem *, u32 hidden) { sHidden.push_back(hidden); };
+        access_.moveCamera = [](FieldSystem *, s32 dx, s32 dz) {
+            sCameraX += dx;
+            sCameraZ += dz;
+            sCameraMoves++;
+        };
+        sFieldStep = nullptr;
+        sHidden.clear();
+        sCameraX = 0;
+        sCameraZ = 0;
+        sCameraMoves = 0;
+        afterFrame = [] {
+            if (sFieldStep != nullptr && sFieldStep(sFieldWork) != 0) {
+                sFieldStep = nullptr;
+                test::Seam().fieldTask = false;
+            }
+        };
         Underground_RegisterFieldAccess(&access_);
         sProps.clear();
         sBlinks.clear();
@@ -123,6 +156,9 @@ protected:
 TEST_F(UndergroundDecorationTest, GoodsHeldAtTheStartTouchesTheBlockBeforeThePc)
 {
     Start();
+    EXPECT_NE(sFieldStep, nullptr) << "decorating runs as the field's task";
+    EXPECT_EQ(sCameraX, (15 - 100) * 16 * 4096) << "the base's (15, 17) where the player stood at (100, 200)";
+    EXPECT_EQ(sCameraZ, (17 - 200) * 16 * 4096);
     Top(0);
     ASSERT_TRUE(Reach(4, 0));
     Press(SIM_BUTTON_A);
@@ -167,6 +203,11 @@ TEST_F(UndergroundDecorationTest, GoodsHeldAtTheStartTouchesTheBlockBeforeThePc)
     EXPECT_EQ(Base()->goods[0][2], 7);
     EXPECT_EQ(seam().flags.count(kDecoratedFlag), 1u);
     EXPECT_EQ(UndergroundBasePc_IsOpen(), 1u) << "the PC menu again";
+    EXPECT_EQ(sFieldStep, nullptr) << "the field's decorate task has ended";
+    EXPECT_EQ(sHidden, (std::vector<u32> { 1, 0 })) << "the figure hidden while decorating";
+    EXPECT_EQ(sCameraMoves, 2u);
+    EXPECT_EQ(sCameraX, 0) << "the camera back where it was";
+    EXPECT_EQ(sCameraZ, 0);
     const UndergroundBases *bases = UndergroundBases_Get();
     ASSERT_NE(bases, nullptr);
     EXPECT_EQ(std::memcmp(&bases->entries[UNDERGROUND_BASE_OWN_SLOT].record, Base(), BASE_RECORD_SIZE), 0)
