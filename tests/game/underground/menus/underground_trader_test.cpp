@@ -23,6 +23,7 @@
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/underground_goods_builder.h"
+#include "support/underground_menu_screen.h"
 #include "support/underground_seam.h"
 
 #include <gtest/gtest.h>
@@ -275,85 +276,20 @@ TEST_F(UndergroundTradeTest, SellingGivesACappedSphereAndTakesTheItem)
     EXPECT_EQ(Bag(UNDERGROUND_BAG_TREASURES), (std::vector<u32> { 12 }));
 }
 
-class UndergroundTraderScreenTest : public testing::Test {
+class UndergroundTraderScreenTest : public test::UndergroundMenuScreen {
 protected:
     void SetUp() override
     {
-        save_ = test::StartSaveContainer();
-        ASSERT_NE(save_, nullptr);
-        seam_.Install();
-        WriteData();
+        test::UndergroundMenuScreen::SetUp();
         UndergroundGoods_UseKnownRows();
-        Font_InitManager();
-        Font_Load(0, HEAP_ID_APPLICATION);
-        Font_Load(1, HEAP_ID_APPLICATION);
-        config_ = MenuLayers();
-        s_.save = save_;
-        s_.bgConfig = config_;
-        s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
-        block_ = UndergroundBlock_Get(save_);
-        seam_.GoDown();
-        ASSERT_NE(UndergroundVisit_Get(), nullptr);
-        man_ = CommPlayer_GetMan();
-        ASSERT_NE(man_, nullptr);
         block_->seed = 0;
     }
-    void TearDown() override
-    {
-        UndergroundVisit_CancelInteraction();
-        UndergroundVisit_End();
-        Bg_FreeTilemapBuffer(config_, 3);
-        Heap_Free(config_);
-        Font_Unload(1);
-        Font_Unload(0);
-    }
-    static void WriteData()
-    {
-        std::vector<u8> font = test::MenuFontFile();
-        test::WriteDataFile(Archive_GetPath(ARCHIVE_ID_FONTS), test::BuildArchive({ font, font, font, font }));
-        std::map<u32, std::vector<u8>> banks;
-        for (u32 bank : { 361u, 626u, 628u, 630u, 634u, 636u, 638u }) {
-            banks[bank] = test::BuildMessageBank(std::vector<test::Codes>(300, test::GameText("AB")), 0x1234);
-        }
-        test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
-    }
-    // Main BG3 as the field's text layer for the windows.
-    static BgConfig *MenuLayers()
-    {
-        const BgGraphicsModes modes { 0, 0, 0, 0 };
-        Bg_SetGraphicsModes(&modes);
-        BgConfig *config = Bg_NewConfig(HEAP_ID_APPLICATION);
-        BgTemplate t {};
-        t.bufferSize = 0x800;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = 31;
-        t.charBase = 0;
-        Bg_InitLayer(config, 3, &t, BG_TYPE_TEXT);
-        return config;
-    }
-    UndergroundData *Data() const { return SaveData_GetUnderground(save_); }
     // The own player in front of (x, z), facing it from below.
     void StandBefore(u16 x, u16 z)
     {
         man_->present[0] = 1;
         man_->ruling[0] = { x, static_cast<u16>(z + 1), 0, 0, 0, 0 };
         man_->shown[0] = man_->ruling[0];
-    }
-    void Frame(const std::vector<SimButton> &buttons = {})
-    {
-        test::HoldButtons(buttons);
-        Input_Update();
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetPrintList());
-        test::ReleaseAllInput();
-        Input_Update();
-    }
-    void Press(SimButton button, u32 times = 1)
-    {
-        for (u32 i = 0; i < times; i++) {
-            Frame({ button });
-            Frame();
-        }
     }
     // Frames until the screen reaches the state.
     bool Reach(u32 state, u32 limit = 400)
@@ -362,12 +298,6 @@ protected:
             Frame();
         }
         return UndergroundTrader_GetState() == state;
-    }
-    void WaitPrinted()
-    {
-        for (u32 i = 0; i < 400 && UndergroundMessageBox_IsPrinting(Underground_GetBaseMessageBox()) != 0; i++) {
-            Frame();
-        }
     }
     // Frames until box 2 printed, then A.
     void Answer()
@@ -378,15 +308,6 @@ protected:
     // The talk command from the host that opens the trader.
     void Talk() { UndergroundVisit_HandleTalkToObject(0, 1, std::vector<u8> { 0 }.data(), nullptr); }
     u32 Entry() const { return UndergroundMessageBox_GetLastEntry(Underground_GetBaseMessageBox()); }
-    bool InputStopped() const { return CommPlayer_GetOwnInputState() == 0; }
-
-    test::TempDir dir_;
-    test::UndergroundSeam seam_;
-    test::UndergroundSeamState &s_ = seam_.State();
-    SaveData *save_ = nullptr;
-    UndergroundBlock *block_ = nullptr;
-    BgConfig *config_ = nullptr;
-    CommPlayerMan *man_ = nullptr;
 };
 
 TEST_F(UndergroundTraderScreenTest, TalkingToNoTraderOpensNothingAndFreesTheInput)
