@@ -14,6 +14,9 @@
 #include "game/system/menu/list_menu.h"
 #include "game/system/menu/string_list.h"
 #include "game/system/text/message_loader.h"
+#include "game/system/text/string.h"
+#include "game/system/text/string_template.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/menus/underground_menu_internal.h"
@@ -23,6 +26,7 @@
 #include "game/underground/underground_visit.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -114,6 +118,7 @@ struct Decoration {
     u32 obstaclesToKeep;
     u32 limit;
     Window window;
+    Window title;
     StringList *items_;
     ListMenu *list;
     u32 listCount;
@@ -419,12 +424,97 @@ void ClearList(Decoration *d)
         StringList_Free(d->items_);
         d->items_ = nullptr;
     }
-    if (Window_IsInUse(&d->window)) {
-        WindowFrame_ClearStandard(&d->window, 1);
-        Window_ClearAndCopyToVram(&d->window);
-        Window_Remove(&d->window);
+    for (Window *window : { &d->window, &d->title }) {
+        if (Window_IsInUse(window)) {
+            WindowFrame_ClearStandard(window, 1);
+            Window_ClearAndCopyToVram(window);
+            Window_Remove(window);
+        }
     }
     UndergroundMessageBox_Close(Underground_GetListMessageBox());
+    UndergroundMessageBox_Close(Box());
+}
+
+// Entry `entry` of bank 637 at (x, y) of a window, its slots 0 and 1 the
+// numbers given (2 digits, leading spaces) when `numbers` is set.
+void Print(Window *window, u32 entry, u32 y, const u32 *numbers)
+{
+    MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, kBank, kHeap);
+    String *raw = loader != nullptr ? MessageLoader_GetNewString(loader, entry) : nullptr;
+    String *text = raw != nullptr ? String_New(64, kHeap) : nullptr;
+    StringTemplate *words = numbers != nullptr && text != nullptr ? StringTemplate_New(kHeap) : nullptr;
+    if (words != nullptr) {
+        for (u32 slot = 0; slot < 2; slot++) {
+            StringTemplate_SetNumber(words, slot, static_cast<s32>(numbers[slot]), 2, NUMBER_FILL_SPACES, 1);
+        }
+        StringTemplate_Format(words, text, raw);
+        StringTemplate_Free(words);
+    } else if (text != nullptr) {
+        String_Copy(text, raw);
+    }
+    if (text != nullptr) {
+        TextPrinter_Add(window, 0, text, 0, static_cast<u8>(y), 0, nullptr);
+        String_Free(text);
+    }
+    if (raw != nullptr) {
+        String_Free(raw);
+    }
+    if (loader != nullptr) {
+        MessageLoader_Free(loader);
+    }
+}
+
+// The title (top menu) or the placed count against the limit (goods list).
+void ShowTitle(Decoration *d, bool goods)
+{
+    Window_Add(UndergroundField_GetBgConfig(d->fieldSystem), &d->title, 3, 1, 1, goods ? 8 : 7, goods ? 4 : 2, 13,
+        goods ? 367 : 457);
+    if (!Window_IsInUse(&d->title)) {
+        return;
+    }
+    WindowFrame_DrawStandard(&d->title, 1, UNDERGROUND_MENU_FRAME_TILE, UNDERGROUND_MENU_FRAME_PALETTE);
+    Window_FillColor(&d->title, 15);
+    if (goods) {
+        const u32 counts[2] = { d->placed, d->limit };
+        Print(&d->title, 9, 0, nullptr);
+        Print(&d->title, 10, 16, counts);
+    } else {
+        Print(&d->title, 0, 0, nullptr);
+    }
+    Window_ScheduleCopyToVram(&d->title);
+}
+
+Decoration *ListOwner(ListMenu *list)
+{
+    return static_cast<Decoration *>(reinterpret_cast<void *>(ListMenu_GetAttribute(list, LIST_MENU_ATTRIBUTE_USER_DATA)));
+}
+
+// Top rows describe themselves in box 3 (entries 5-8).
+void DescribeTop(ListMenu *, intptr_t value, u8)
+{
+    if (value >= 0 && value < 4) {
+        UndergroundMessageBox_SetBank(Box(), kBank);
+        UndergroundMessageBox_ShowEntryAtOnce(Box(), 5 + static_cast<u32>(value), 0, nullptr);
+    }
+}
+
+// A goods row in box 4 (its description), the cancel row with 278.
+void DescribeGoods(ListMenu *list, intptr_t value, u8)
+{
+    const Decoration *d = ListOwner(list);
+    if (d == nullptr || value < 0) {
+        return;
+    }
+    const u32 index = static_cast<u32>(value) / 2;
+    const u32 goods = index + 1 < d->listCount ? Underground_GetGoods(Block(d), index) : 0;
+    UndergroundMessageBox_ShowEntryAtOnce(Underground_GetListMessageBox(), goods != 0 ? goods + 138 : 278, 0,
+        nullptr);
+}
+
+// Odd values (not placed) in colour 1, even ones in colour 2.
+void MarkPlaced(ListMenu *list, intptr_t value, u8)
+{
+    ListMenu_SetAltTextColors(list, (value & 1) != 0 ? 1 : 2, 15, 2);
 }
 
 // The top menu (labels 1-4) or the PC goods (2 i + 1 free, 2 i placed,
@@ -471,6 +561,12 @@ void BuildList(Decoration *d, bool goods)
     t.shadowColor = 2;
     t.pageMode = LIST_MENU_PAGE_LEFT_RIGHT;
     t.userData = d;
+    t.cursorCallback = goods ? DescribeGoods : DescribeTop;
+    t.printCallback = goods ? MarkPlaced : nullptr;
+    if (goods) {
+        UndergroundMessageBox_SetBank(Underground_GetListMessageBox(), UNDERGROUND_BANK_GOODS_NAMES);
+    }
+    ShowTitle(d, goods);
     u16 scroll = goods ? d->goodsScroll : 0;
     u16 cursor = goods ? d->goodsCursor : d->topCursor;
     if (scroll + rows > d->listCount) {
@@ -944,6 +1040,7 @@ void UndergroundDecoration_Start(FieldSystem *fieldSystem, SysTask *owner)
     }
     std::memset(d, 0, sizeof *d);
     Window_Init(&d->window);
+    Window_Init(&d->title);
     d->fieldSystem = fieldSystem;
     d->held.prop = kNoProp;
     d->blink.prop = kNoProp;

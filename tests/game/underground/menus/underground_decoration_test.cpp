@@ -342,10 +342,15 @@ TEST_F(UndergroundDecorationTest, TheGoodsListScrollsPastSixAndLeavingByRowOrBIs
         Frame();
         EXPECT_EQ(UndergroundDecoration_GetListRows(), c.rows) << c.name;
         EXPECT_EQ(UndergroundDecoration_GetListRowsShown(), c.shown) << c.name;
+        UndergroundMessageBox *descriptions = Underground_GetListMessageBox();
+        EXPECT_EQ(UndergroundMessageBox_GetLastEntry(descriptions), 7u + 138) << c.name << ": goods 7's description";
         // Down to the cancel row: back to the top menu.
         Press(SIM_BUTTON_DOWN, c.rows);
+        EXPECT_EQ(UndergroundMessageBox_GetLastEntry(descriptions), 278u) << c.name;
         Press(SIM_BUTTON_A);
         ASSERT_TRUE(ReachTop()) << c.name;
+        Frame();
+        EXPECT_EQ(Entry(), 5u) << c.name << ": the place row's description";
         UndergroundVisit_CancelInteraction();
     }
     // The fourth row and B both leave and write the layout.
