@@ -256,3 +256,9 @@ void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
         move(fieldSystem, dx, dz);
     }
 }
+
+bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ)
+{
+    auto pick = Entry(&UndergroundFieldAccess::screenToTile);
+    return pick != nullptr && pick(fieldSystem, screenX, screenY, tileX, tileZ);
+}

@@ -79,6 +79,9 @@ struct UndergroundFieldAccess {
     // world vector (20.12, x and z).
     void (*hideAvatar)(FieldSystem *fieldSystem, u32 hidden);
     void (*moveCamera)(FieldSystem *fieldSystem, s32 dx, s32 dz);
+    // The tile (modulo 32) under a point of the upper screen, through the
+    // field camera; false without a camera.
+    bool (*screenToTile)(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);
 };
 
 // The script variables the conversations count in.
@@ -131,3 +134,4 @@ void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase
 bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work);
 void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden);
 void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz);
+bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);

@@ -7,6 +7,7 @@
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field/render/ground_picker.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/underground_effects.h"
@@ -844,6 +845,22 @@ void MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
     }
 }
 
+bool ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ)
+{
+    if (fieldSystem->camera == nullptr) {
+        return false;
+    }
+    GroundPicker picker {};
+    GroundPicker_Init(&picker, fieldSystem->camera);
+    s32 x = 0;
+    s32 z = 0;
+    GroundPicker_ScreenToGround(&picker, screenX, screenY, &x, &z);
+    // A tile is 16 units of 1.0.
+    *tileX = static_cast<u32>(x >> 16) & 31;
+    *tileZ = static_cast<u32>(z >> 16) & 31;
+    return true;
+}
+
 void SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
 {
     auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
@@ -902,5 +919,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
-    AddMark, RemoveMark, SetPropBlink, StartTask, HideAvatar, MoveCamera,
+    AddMark, RemoveMark, SetPropBlink, StartTask, HideAvatar, MoveCamera, ScreenToTile,
 };

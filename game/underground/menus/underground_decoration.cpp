@@ -113,6 +113,7 @@ struct Decoration {
     Blink blink;
     u32 cursorX;
     u32 cursorZ;
+    bool dragging;
     u32 placed;
     u32 obstacles;
     u32 obstaclesToKeep;
@@ -289,15 +290,10 @@ bool StepFromKeys(s32 *dx, s32 *dz)
     return *dx != 0 || *dz != 0;
 }
 
-void MoveHeld(Decoration *d)
+void MoveHeldTo(Decoration *d, u32 x, u32 z)
 {
-    s32 dx = 0;
-    s32 dz = 0;
-    if (!StepFromKeys(&dx, &dz)) {
-        return;
-    }
     Item next = d->held;
-    if (!SetFootprint(&next, static_cast<u32>(d->held.x0 + dx), static_cast<u32>(d->held.z0 + dz))) {
+    if ((x == d->held.x0 && z == d->held.z0) || !SetFootprint(&next, x, z)) {
         return;
     }
     d->held = next;
@@ -311,17 +307,18 @@ void MoveHeld(Decoration *d)
     }
 }
 
-// The cursor moves inside the area; the blink follows the item under it.
-void MoveCursor(Decoration *d)
+void MoveHeld(Decoration *d)
 {
     s32 dx = 0;
     s32 dz = 0;
-    if (!StepFromKeys(&dx, &dz)) {
-        return;
+    if (StepFromKeys(&dx, &dz)) {
+        MoveHeldTo(d, static_cast<u32>(d->held.x0 + dx), static_cast<u32>(d->held.z0 + dz));
     }
-    Sound_PlayEffect(1509);
-    const s32 x = static_cast<s32>(d->cursorX) + dx;
-    const s32 z = static_cast<s32>(d->cursorZ) + dz;
+}
+
+// The cursor moves inside the area; the blink follows the item under it.
+void MoveCursorTo(Decoration *d, s32 x, s32 z)
+{
     if (x < static_cast<s32>(kAreaX0) || x > static_cast<s32>(kAreaX1) || z < static_cast<s32>(kAreaZ0)
         || z > static_cast<s32>(kAreaZ1)) {
         return;
@@ -334,6 +331,63 @@ void MoveCursor(Decoration *d)
     } else if (d->blink.prop != d->items[slot].prop) {
         StartBlink(d, d->items[slot].prop, 8);
     }
+}
+
+void MoveCursor(Decoration *d)
+{
+    s32 dx = 0;
+    s32 dz = 0;
+    if (StepFromKeys(&dx, &dz)) {
+        Sound_PlayEffect(1509);
+        MoveCursorTo(d, static_cast<s32>(d->cursorX) + dx, static_cast<s32>(d->cursorZ) + dz);
+    }
+}
+
+enum Touch : u32 {
+    TOUCH_NONE,
+    TOUCH_DRAGGING,
+    TOUCH_CONFIRM,
+};
+
+// A drag starts with a new touch while no key is held; the goods (or the
+// cursor) follows the touched tile; letting go confirms as A does.
+Touch StepDrag(Decoration *d, bool goods)
+{
+    const SystemInput *input = Input_GetState();
+    if (!d->dragging) {
+        if (input == nullptr || input->touchNew == 0 || Input_HeldKeys() != 0) {
+            return TOUCH_NONE;
+        }
+        d->dragging = true;
+    }
+    if (input == nullptr || input->touchHeld == 0) {
+        d->dragging = false;
+        return TOUCH_CONFIRM;
+    }
+    u32 x = 0;
+    u32 z = 0;
+    if (UndergroundField_ScreenToTile(d->fieldSystem, input->touchX, input->touchY, &x, &z)) {
+        if (goods) {
+            MoveHeldTo(d, x, z);
+        } else {
+            MoveCursorTo(d, static_cast<s32>(x), static_cast<s32>(z));
+        }
+    }
+    return TOUCH_DRAGGING;
+}
+
+// The pick cursor: a new touch moves it to the tile and confirms at once.
+bool StepTap(Decoration *d)
+{
+    const SystemInput *input = Input_GetState();
+    u32 x = 0;
+    u32 z = 0;
+    if (input == nullptr || input->touchNew == 0 || Input_HeldKeys() != 0
+        || !UndergroundField_ScreenToTile(d->fieldSystem, input->touchX, input->touchY, &x, &z)) {
+        return false;
+    }
+    MoveCursorTo(d, static_cast<s32>(x), static_cast<s32>(z));
+    return true;
 }
 
 void ReadLayout(Decoration *d)
@@ -702,7 +756,11 @@ void RunPlace(Decoration *d)
         break;
     case 2: {
         StepBlink(d);
-        const u32 keys = Input_NewKeys();
+        const Touch touch = StepDrag(d, true);
+        if (touch == TOUCH_DRAGGING) {
+            return;
+        }
+        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             RemoveProp(d, &d->held);
             d->held = {};
@@ -807,7 +865,11 @@ void RunPutAway(Decoration *d)
         break;
     case 1: {
         StepBlink(d);
-        const u32 keys = Input_NewKeys();
+        const Touch touch = StepDrag(d, false);
+        if (touch == TOUCH_DRAGGING) {
+            return;
+        }
+        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             ToTop(d);
             return;
@@ -867,7 +929,7 @@ void RunPick(Decoration *d)
         break;
     case 1: {
         StepBlink(d);
-        const u32 keys = Input_NewKeys();
+        const u32 keys = StepTap(d) ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             ToTop(d);
             return;
@@ -913,7 +975,11 @@ void RunMove(Decoration *d)
         break;
     case 1: {
         StepBlink(d);
-        const u32 keys = Input_NewKeys();
+        const Touch touch = StepDrag(d, true);
+        if (touch == TOUCH_DRAGGING) {
+            return;
+        }
+        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             // Back exactly where it stood.
             UndergroundField_RemoveProp(d->fieldSystem, d->held.prop, BaseGoods_GetModelId(d->held.goods));

@@ -12,6 +12,7 @@
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_field_access.h"
 #include "support/map_data_builder.h"
+#include "support/pxi_channel.h"
 #include "support/underground_goods_builder.h"
 #include "support/underground_menu_screen.h"
 
@@ -69,6 +70,12 @@ protected:
             return true;
         };
         access_.hideAvatar = [](FieldSystem *, u32 hidden) { sHidden.push_back(hidden); };
+        // The test's camera: each tile 8 pixels square from the corner.
+        access_.screenToTile = [](FieldSystem *, u32 sx, u32 sy, u32 *x, u32 *z) {
+            *x = sx / 8 % 32;
+            *z = sy / 8 % 32;
+            return true;
+        };
         access_.moveCamera = [](FieldSystem *, s32 dx, s32 dz) {
             sCameraX += dx;
             sCameraZ += dz;
@@ -147,6 +154,12 @@ protected:
         Press(SIM_BUTTON_UP, 4);
         Press(SIM_BUTTON_DOWN, row);
         Press(SIM_BUTTON_A);
+    }
+    // One frame with the pen on the tile (and these buttons held).
+    void TouchTile(u32 x, u32 z, const std::vector<SimButton> &buttons = {})
+    {
+        test::SetTouch(static_cast<u16>(8 * x + 4), static_cast<u16>(8 * z + 4), 1);
+        Frame(buttons);
     }
     u32 Entry() const { return UndergroundMessageBox_GetLastEntry(Underground_GetDecorationMessageBox()); }
     test::UndergroundSeamState &seam() { return s_; }
@@ -394,6 +407,39 @@ TEST_F(UndergroundDecorationTest, AClosingLinkEndsTheModeWithoutWritingAndFreesT
     EXPECT_EQ(sProps.size(), 0u) << "every prop the mode made is gone";
     EXPECT_EQ(std::memcmp(before.data(), Base(), BASE_RECORD_SIZE), 0);
     EXPECT_EQ(seam().flags.count(kDecoratedFlag), 0u);
+}
+
+TEST_F(UndergroundDecorationTest, TheStylusDragsTheGoodsAndTapsThePick)
+{
+    test::StartPxiChannel(); // the touch panel
+    Input_Init();
+    Start();
+    Top(0);
+    ASSERT_TRUE(Reach(4, 0));
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(Reach(4, 2));
+    TouchTile(16, 16);
+    EXPECT_EQ(UndergroundDecoration_GetHeldZ(), 16u) << "the goods follows the pen";
+    TouchTile(12, 20, { SIM_BUTTON_RIGHT });
+    EXPECT_EQ(UndergroundDecoration_GetHeldX(), 12u) << "keys are ignored while dragging";
+    EXPECT_EQ(UndergroundDecoration_GetHeldZ(), 20u);
+    TouchTile(30, 30);
+    EXPECT_EQ(UndergroundDecoration_GetHeldX(), 12u) << "not outside the area";
+    Frame();
+    EXPECT_EQ(Entry(), 11u) << "letting go sets it down";
+    EXPECT_EQ(UndergroundDecoration_GetPlacedCount(), 1u);
+    // The pick cursor: a tap on the goods takes it at once.
+    Top(2);
+    ASSERT_TRUE(Reach(6, 1));
+    TouchTile(12, 20);
+    EXPECT_EQ(UndergroundDecoration_GetState(), 7u);
+    EXPECT_EQ(UndergroundDecoration_GetHeldX(), 12u);
+    ASSERT_TRUE(Reach(7, 1));
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(Reach(6, 1));
+    // A pen on the tile while a key is held starts nothing.
+    TouchTile(14, 22, { SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundDecoration_GetCursorX(), 12u);
 }
 
 } // namespace
