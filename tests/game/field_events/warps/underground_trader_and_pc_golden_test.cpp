@@ -1,9 +1,12 @@
-// The sphere trader at (72, 104) in the real window, alone: down through
-// the trip with spheres of kinds 1-5 in the bag, the talk command for the
-// tile in front of the player opens the goods trader, buy: the day's five
-// offers with the price panel of the first.
+// The sphere trader at (72, 104) and the own base's PC in the real window,
+// alone. The trader: down through the trip with spheres of kinds 1-5 in the
+// bag, the talk command for the tile in front of the player opens the goods
+// trader, buy: the day's five offers with the price panel of the first.
+// The PC (the radio off, five PC goods, ten flags): decorate, the mode with
+// the goods in hand, one set down, leave: block 12's layout byte by byte.
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/bag.h"
+#include "game/data/underground/base_layout.h"
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/data/underground/underground_goods_table.h"
@@ -16,7 +19,10 @@
 #include "game/link/room/comm_player.h"
 #include "game/sound/sound.h"
 #include "game/system/text/string.h"
+#include "game/underground/menus/underground_base_pc_menu.h"
+#include "game/underground/menus/underground_decoration.h"
 #include "game/underground/menus/underground_trader.h"
+#include "game/underground/underground_base_pc.h"
 #include "game/underground/menus/underground_menu.h"
 #include "game/underground/menus/underground_records.h"
 #include "game/underground/menus/underground_script_messages.h"
@@ -122,10 +128,25 @@ std::map<u32, std::vector<u8>> TraderBanks()
     std::vector<test::Codes> yesNo(50, test::GameText("x"));
     yesNo[41] = test::GameText("YES");
     yesNo[42] = test::GameText("NO");
+    std::vector<test::Codes> pc(70, test::GameText("x"));
+    const char *pcRows[] = { "DECORATE", "DEPOSIT", "WITHDRAW", "RECORDS", "RADAR", "CLOSE" };
+    for (u32 i = 0; i < 6; i++) {
+        pc[i] = test::GameText(pcRows[i]);
+    }
+    std::vector<test::Codes> decoration(30, test::GameText("x"));
+    decoration[0] = test::GameText("BASE");
+    const char *topRows[] = { "PLACE", "PUT AWAY", "MOVE", "LEAVE" };
+    for (u32 i = 0; i < 4; i++) {
+        decoration[1 + i] = test::GameText(topRows[i]);
+    }
+    decoration[9] = test::GameText("GOODS");
+    decoration[10] = Text("", { 0, 1 });
+    decoration[11] = Text("PLACED ", { 0 });
     return { { 221, test::BuildMessageBank(question, 0x2345) },
         { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(menu, 0x1234) },
         { 628, test::BuildMessageBank(items, 0x4567) }, { 626, test::BuildMessageBank(goods, 0x5678) },
-        { 636, test::BuildMessageBank(people, 0x6789) }, { 361, test::BuildMessageBank(yesNo, 0x89AB) } };
+        { 636, test::BuildMessageBank(people, 0x6789) }, { 361, test::BuildMessageBank(yesNo, 0x89AB) },
+        { 637, test::BuildMessageBank(decoration, 0x9ABC) }, { 639, test::BuildMessageBank(pc, 0xABCD) } };
 }
 
 TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
@@ -230,6 +251,120 @@ TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("trader open 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find(": first 10, panel kind 4 size 12\n"), std::string::npos) << child.output;
+}
+
+TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun(
+        [] {
+            test::FieldOverlayScope overlays;
+            test::SceneWindow scene;
+            const test::FieldDataTree tree = MenuTree();
+            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TraderBanks());
+            test::WriteUndergroundRadarGraphics();
+            test::WriteUndergroundEffectArchive();
+            test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
+            test::WriteUndergroundMenuIconArchive();
+            if (!scene.OpenWindowOn(tree)) {
+                return 90;
+            }
+            UndergroundGoods_UseKnownRows();
+            test::Seam() = {};
+            UndergroundLink_Set(&test::kSeamLink);
+            test::SeamPlayerArrives(0, "ME");
+            const std::function<void()> host = scene.afterFrame;
+            scene.afterFrame = [host] {
+                Sound_Update();
+                BlendFade_Update();
+                host();
+            };
+            scene.RunUntilOpen(60);
+            UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
+            block->flags = 0;
+            block->records[14] = 10;
+            auto *data = reinterpret_cast<UndergroundData *>(block);
+            for (u32 goods : { 7u, 25u, 10u, 28u, 38u }) {
+                Underground_AddGoods(data, goods);
+            }
+            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+            player->x = 40;
+            player->z = 200;
+            FieldSystem_StartUndergroundTransfer(scene.field);
+            auto frames = [&](int n) {
+                for (int i = 0; i < n; ++i) {
+                    scene.Frame();
+                }
+            };
+            auto until = [&](const std::function<bool()> &done, int limit) {
+                int n = 0;
+                for (; !done() && n < limit; ++n) {
+                    scene.Frame();
+                }
+                return n;
+            };
+            auto press = [&](SimButton button) {
+                scene.Frame({ button });
+                frames(3);
+            };
+            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            int down = 0;
+            for (; down < 900
+                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
+                 ++down) {
+                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
+            }
+            until([] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
+            frames(30);
+            for (int i = 0; i < 4 && UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) != 0; i++) {
+                press(SIM_BUTTON_A);
+            }
+            // Alone in the own base with the radio off: the host's answer for
+            // the own PC.
+            test::Seam().wirelessOff = 1;
+            CommPlayer_StopInput();
+            const std::vector<u8> own { 0, 0, 0 };
+            UndergroundBasePc_HandlePcCommand(0, 3, own.data(), nullptr);
+            frames(4);
+            std::printf("pc open %u rows %u\n", UndergroundBasePc_IsOpen(), UndergroundBasePc_GetMainRowCount());
+            press(SIM_BUTTON_A);
+            const int started = until([] { return UndergroundDecoration_GetState() == 3; }, 200);
+            frames(10);
+            std::printf("decorating after %d: task %d\n", started, FieldSystem_HasTask(scene.field) ? 1 : 0);
+            press(SIM_BUTTON_A);
+            until([] { return UndergroundDecoration_GetState() == 4; }, 60);
+            frames(4);
+            press(SIM_BUTTON_A);
+            until([] { return UndergroundDecoration_GetSubstate() == 2; }, 60);
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_DOWN);
+            frames(6);
+            std::printf("held at %u,%u blink %u\n", UndergroundDecoration_GetHeldX(), UndergroundDecoration_GetHeldZ(),
+                UndergroundDecoration_GetBlinkProp() != UNDERGROUND_DECORATION_NONE ? 1u : 0u);
+            int failures = scene.Compare(__FILE__, "underground_decoration_held.png") != 0;
+            press(SIM_BUTTON_A);
+            until([] { return UndergroundDecoration_GetState() == 3 && UndergroundDecoration_GetSubstate() == 1; }, 200);
+            for (int i = 0; i < 3; i++) {
+                press(SIM_BUTTON_DOWN);
+            }
+            press(SIM_BUTTON_A);
+            const int back = until([] { return UndergroundBasePc_IsOpen() != 0 && UndergroundDecoration_IsRunning() == 0; }, 300);
+            const UndergroundBaseRecord *base = UndergroundBaseRecord_Get(scene.field->saveData);
+            std::printf("back after %d: slot 1 %u %u %u, placement %u, flag %d\n", back, base->goods[0][0],
+                base->goods[0][1], base->goods[0][2], Underground_GetPlacement(data, 1),
+                FieldSystem_HasTask(scene.field) ? 1 : 0);
+            std::fflush(stdout);
+            test::ReleaseAllInput();
+            UndergroundVisit_CancelInteraction();
+            UndergroundLink_Set(nullptr);
+            return failures;
+        },
+        300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("pc open 1 rows 6\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("held at 16,15 blink 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(": slot 1 16 15 7, placement 1, "), std::string::npos) << child.output;
 }
 
 } // namespace
