@@ -350,7 +350,7 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
             press(SIM_BUTTON_A);
             const int back = until([] { return UndergroundBasePc_IsOpen() != 0 && UndergroundDecoration_IsRunning() == 0; }, 300);
             const UndergroundBaseRecord *base = UndergroundBaseRecord_Get(scene.field->saveData);
-            std::printf("back after %d: slot 1 %u %u %u, placement %u, flag %d\n", back, base->goods[0][0],
+            std::printf("back after %d: slot 1 %u %u %u, placement %u, task %d\n", back, base->goods[0][0],
                 base->goods[0][1], base->goods[0][2], Underground_GetPlacement(data, 1),
                 FieldSystem_HasTask(scene.field) ? 1 : 0);
             std::fflush(stdout);
@@ -363,8 +363,10 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("pc open 1 rows 6\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(": task 1\n"), std::string::npos) << "decorating runs as the field's task\n"
+                                                                  << child.output;
     EXPECT_NE(child.output.find("held at 16,15 blink 1\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find(": slot 1 16 15 7, placement 1, "), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(": slot 1 16 15 7, placement 1, task 0\n"), std::string::npos) << child.output;
 }
 
 } // namespace
