@@ -327,6 +327,49 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
             UndergroundBasePc_HandlePcCommand(0, 3, own.data(), nullptr);
             frames(4);
             std::printf("pc open %u rows %u\n", UndergroundBasePc_IsOpen(), UndergroundBasePc_GetMainRowCount());
+            UndergroundMessageBox *box2 = UndergroundVisit_Get()->boxes[2];
+            auto dismiss = [&] {
+                until([&] { return UndergroundMessageBox_IsPrinting(box2) == 0; }, 300);
+                press(SIM_BUTTON_A);
+            };
+            // Deposit the carried goods 20, then withdraw it again.
+            Underground_AddCarriedGoods(data, 20);
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_A);
+            until([] { return UndergroundBasePc_GetState() == 18; }, 60);
+            press(SIM_BUTTON_A);
+            std::printf("deposit: entry %u, PC goods %u, carried %u\n", UndergroundMessageBox_GetLastEntry(box2),
+                Underground_CountGoods(data), Underground_CountCarriedGoods(data));
+            dismiss();
+            press(SIM_BUTTON_B);
+            until([] { return UndergroundBasePc_GetState() == 1; }, 60);
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_A);
+            until([] { return UndergroundBasePc_GetState() == 21; }, 60);
+            for (int i = 0; i < 5; i++) {
+                press(SIM_BUTTON_DOWN);
+            }
+            press(SIM_BUTTON_A);
+            std::printf("withdraw: entry %u, PC goods %u, carried %u\n", UndergroundMessageBox_GetLastEntry(box2),
+                Underground_CountGoods(data), Underground_CountCarriedGoods(data));
+            dismiss();
+            press(SIM_BUTTON_B);
+            until([] { return UndergroundBasePc_GetState() == 1; }, 60);
+            // The radar at rank 3 with the radio off: only its message.
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_A);
+            until([] { return UndergroundBasePc_GetState() == 9; }, 60);
+            press(SIM_BUTTON_A);
+            std::printf("radar: entry %u\n", UndergroundMessageBox_GetLastEntry(box2));
+            dismiss();
+            until([] { return UndergroundBasePc_GetState() == 9; }, 60);
+            std::printf("radar mode %u\n", UndergroundVisit_Get()->radarMode);
+            press(SIM_BUTTON_B);
+            until([] { return UndergroundBasePc_GetState() == 1; }, 60);
+            for (int i = 0; i < 4; i++) {
+                press(SIM_BUTTON_UP);
+            }
             press(SIM_BUTTON_A);
             const int started = until([] { return UndergroundDecoration_GetState() == 3; }, 200);
             frames(10);
@@ -363,6 +406,9 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("pc open 1 rows 6\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("deposit: entry 37, PC goods 6, carried 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("withdraw: entry 36, PC goods 5, carried 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("radar: entry 57\nradar mode 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find(": task 1\n"), std::string::npos) << "decorating runs as the field's task\n"
                                                                   << child.output;
     EXPECT_NE(child.output.find("held at 16,15 blink 1\n"), std::string::npos) << child.output;
