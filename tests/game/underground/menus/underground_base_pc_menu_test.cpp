@@ -284,4 +284,16 @@ TEST_F(UndergroundBasePcMenuTest, DecoratingWhileAFieldTaskRunsClosesAndFreesThe
     EXPECT_EQ(UndergroundVisit_Get()->closeHookTask, nullptr);
 }
 
+TEST_F(UndergroundBasePcMenuTest, AnEmptyPcListsOnlyTheCancelRow)
+{
+    Open();
+    Choose(2);
+    ASSERT_TRUE(Reach(21));
+    EXPECT_EQ(UndergroundBasePc_GetMainRowCount(), 1u);
+    Press(SIM_BUTTON_A);
+    EXPECT_TRUE(Reach(1)) << "the cancel row: the main menu";
+    EXPECT_TRUE(PcGoods().empty());
+    EXPECT_TRUE(Carried().empty());
+}
+
 } // namespace
