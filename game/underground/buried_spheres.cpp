@@ -513,6 +513,11 @@ void UndergroundSpheres_StopRadar()
     sSpheres->radarOn = 0;
 }
 
+u32 UndergroundSpheres_IsRadarOn()
+{
+    return sSpheres != nullptr && sSpheres->radarOn != 0 ? 1 : 0;
+}
+
 u16 UndergroundSpheres_GetRadarX(u32 n)
 {
     if (sSpheres == nullptr || sSpheres->radarOn == 0) {

@@ -734,6 +734,11 @@ void UndergroundDig_StopSiteList()
     }
 }
 
+u32 UndergroundDig_IsSiteListOn()
+{
+    return sDig != nullptr && sDig->siteList != nullptr ? 1 : 0;
+}
+
 u32 UndergroundDig_GetSiteListCount()
 {
     return sDig != nullptr && sDig->siteList != nullptr ? sDig->siteList->count : 0;

@@ -270,3 +270,36 @@ void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count)
         record(fieldSystem, count);
     }
 }
+
+void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
+{
+    if (auto blink = Entry(&UndergroundFieldAccess::setPropBlink); blink != nullptr) {
+        blink(fieldSystem, slot, phase);
+    }
+}
+
+bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work)
+{
+    auto start = Entry(&UndergroundFieldAccess::startTask);
+    return start != nullptr && step != nullptr && start(fieldSystem, step, work);
+}
+
+void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden)
+{
+    if (auto hide = Entry(&UndergroundFieldAccess::hideAvatar); hide != nullptr) {
+        hide(fieldSystem, hidden);
+    }
+}
+
+void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
+{
+    if (auto move = Entry(&UndergroundFieldAccess::moveCamera); move != nullptr) {
+        move(fieldSystem, dx, dz);
+    }
+}
+
+bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ)
+{
+    auto pick = Entry(&UndergroundFieldAccess::screenToTile);
+    return pick != nullptr && pick(fieldSystem, screenX, screenY, tileX, tileZ);
+}

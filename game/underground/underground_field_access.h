@@ -82,6 +82,18 @@ struct UndergroundFieldAccess {
     void (*recordFlagCaptured)(FieldSystem *fieldSystem, const TrainerInfo *owner);
     void (*recordFlagLost)(FieldSystem *fieldSystem, const TrainerInfo *taker);
     void (*recordFlagsDelivered)(FieldSystem *fieldSystem, u32 count);
+    // A placed prop's blink phase: 1 hides it for the moment, 0 shows it.
+    void (*setPropBlink)(FieldSystem *fieldSystem, u32 slot, u32 phase);
+    // A field task that calls step(work) each frame until it returns 1;
+    // false when none could be started (the caller runs the step itself).
+    bool (*startTask)(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work);
+    // The own figure hidden (1) or shown (0), and the camera moved by a
+    // world vector (20.12, x and z).
+    void (*hideAvatar)(FieldSystem *fieldSystem, u32 hidden);
+    void (*moveCamera)(FieldSystem *fieldSystem, s32 dx, s32 dz);
+    // The tile (modulo 32) under a point of the upper screen, through the
+    // field camera; false without a camera.
+    bool (*screenToTile)(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);
 };
 
 // The script variables the conversations count in.
@@ -137,3 +149,8 @@ void UndergroundField_FreeScrollArrows(void *arrows);
 void UndergroundField_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner);
 void UndergroundField_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker);
 void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count);
+void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase);
+bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work);
+void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden);
+void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz);
+bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);

@@ -20,11 +20,13 @@
 #include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/menus/underground_menu.h"
 #include "game/underground/menus/underground_records.h"
+#include "game/underground/menus/underground_trader.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_base_pc.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_talk.h"
@@ -302,6 +304,9 @@ constexpr UndergroundCommHooks kHooks {
         if (UndergroundBases_CheckDoor(id, x, z) != 0) {
             return 1;
         }
+        if (UndergroundBasePc_GetSlotAtTile(x, z, -1) != UNDERGROUND_NO_PC) {
+            return 1;
+        }
         return UndergroundBases_InStrip(x, z) != 0 && UndergroundBases_IsTileFree(x, z) == 0 ? 1 : 0;
     },
     TrapManager_OnCountEnded,
@@ -385,6 +390,7 @@ void Underground_Install()
     UndergroundRecords_Install();
     UndergroundTalk_Install();
     Underground_RegisterTalkScreens();
+    UndergroundBasePc_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -824,11 +830,8 @@ void UndergroundVisit_HandleTalkToObject(u32 netId, u32 size, const void *data, 
     }
     Link().send(UNDERGROUND_CMD_OBJECT_ANSWER, nullptr, 0);
     CommPlayer_StopInput();
-    // The object dialog in its smallest form: one message, closed with A.
-    UndergroundMessageBox_ShowEntry(sVisit->boxes[0], UNDERGROUND_MSG_OBJECT, 1, nullptr);
-    if (UndergroundMessageBox_IsOpen(sVisit->boxes[0]) != 0) {
-        sVisit->objectDialog = 1;
-    } else {
+    // The person in front is a trader; any other tile leaves the player free.
+    if (UndergroundTrader_Open(sVisit->fieldSystem) == 0) {
         ReleaseOwn();
     }
 }
@@ -889,6 +892,10 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
     }
     if (TrapManager_TryDisarm(p, frontX, frontZ, bytes[0]) != 0 || UndergroundDig_OfferDig(p, frontX, frontZ) != 0
         || UndergroundBases_CheckExamine(p, frontX, frontZ) != 0) {
+        SetMovable(p, 0);
+        return;
+    }
+    if (UndergroundBasePc_OnCheckTile(p, frontX, frontZ) != 0) {
         SetMovable(p, 0);
         return;
     }

@@ -76,7 +76,8 @@ struct UndergroundBlock {
     u8 buriedGrowth[UNDERGROUND_BURIED_SPHERES];             // 1472
     u8 buriedSizes[UNDERGROUND_BURIED_SPHERES];              // 1572
     u8 buriedPositions[UNDERGROUND_BURIED_SPHERES * 3];      // 1672
-    u8 spare3[92];
+    u8 spare3[77];
+    u8 placedGoods[15];                                      // 2049: PC index + 1 per base slot 1-15
     u8 goods[200];                                           // 2064
     u8 trapBag[40];                                          // 2264
     u8 treasureKinds[40];                                    // 2304
@@ -102,6 +103,7 @@ static_assert(offsetof(UndergroundBlock, ownTrapPositions) == 1'308);
 static_assert(offsetof(UndergroundBlock, ownTrapSlots) == 1'356);
 static_assert(offsetof(UndergroundBlock, buriedKinds) == 1'372);
 static_assert(offsetof(UndergroundBlock, buriedPositions) == 1'672);
+static_assert(offsetof(UndergroundBlock, placedGoods) == 2'049);
 static_assert(offsetof(UndergroundBlock, goods) == 2'064);
 static_assert(offsetof(UndergroundBlock, trapBag) == 2'264);
 static_assert(offsetof(UndergroundBlock, treasureKinds) == 2'304);

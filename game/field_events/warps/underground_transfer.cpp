@@ -7,6 +7,7 @@
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field/render/ground_picker.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/underground_effects.h"
@@ -22,6 +23,7 @@
 #include "game/graphics/object_pool.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_system.h"
@@ -807,6 +809,81 @@ void RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
     }
 }
 
+struct UndergroundStep {
+    s32 (*step)(void *work);
+    void *work;
+};
+
+s32 RunUndergroundStep(FieldTask *task)
+{
+    auto *env = static_cast<UndergroundStep *>(FieldTask_GetEnv(task));
+    if (env->step(env->work) == 0) {
+        return 0;
+    }
+    Heap_Free(env);
+    return 1;
+}
+
+bool StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work)
+{
+    if (FieldSystem_HasTask(fieldSystem)) {
+        return false;
+    }
+    auto *env = static_cast<UndergroundStep *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundStep)));
+    if (env == nullptr) {
+        return false;
+    }
+    *env = { step, work };
+    if (FieldTask_Start(fieldSystem, RunUndergroundStep, env) == nullptr) {
+        Heap_Free(env);
+        return false;
+    }
+    return true;
+}
+
+void HideAvatar(FieldSystem *fieldSystem, u32 hidden)
+{
+    MapObject *object = PlayerAvatar_GetMapObject(static_cast<PlayerAvatar *>(fieldSystem->playerAvatar));
+    if (object == nullptr) {
+        return;
+    }
+    if (hidden != 0) {
+        MapObject_SetStatus(object, MAP_OBJECT_HIDDEN);
+    } else {
+        MapObject_ClearStatus(object, MAP_OBJECT_HIDDEN);
+    }
+}
+
+void MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
+{
+    if (fieldSystem->camera != nullptr) {
+        const FixedVec3 delta { dx, 0, dz };
+        Camera_Move(&delta, fieldSystem->camera);
+    }
+}
+
+bool ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ)
+{
+    if (fieldSystem->camera == nullptr) {
+        return false;
+    }
+    GroundPicker picker {};
+    GroundPicker_Init(&picker, fieldSystem->camera);
+    s32 x = 0;
+    s32 z = 0;
+    GroundPicker_ScreenToGround(&picker, screenX, screenY, &x, &z);
+    // A tile is 16 units of 1.0.
+    *tileX = static_cast<u32>(x >> 16) & 31;
+    *tileZ = static_cast<u32>(z >> 16) & 31;
+    return true;
+}
+
+void SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
+{
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    MapProp_SetBlinkPhase(props != nullptr ? MapProp_GetActiveSlot(props, slot) : nullptr, phase);
+}
+
 void AddTrapBurst(FieldSystem *fieldSystem, s32 x, s32 z)
 {
     FieldEffect_AddUgBurst(fieldSystem, x, 0, z);
@@ -886,5 +963,6 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
     AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows, TvTopic_RecordFlagCaptured,
-    TvTopic_RecordFlagLost, TvTopic_RecordFlagsDelivered,
+    TvTopic_RecordFlagLost, TvTopic_RecordFlagsDelivered, SetPropBlink, StartTask, HideAvatar, MoveCamera,
+    ScreenToTile,
 };
