@@ -270,3 +270,9 @@ void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count)
         record(fieldSystem, count);
     }
 }
+
+bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model)
+{
+    auto replace = Entry(&UndergroundFieldAccess::replaceBasePc);
+    return replace != nullptr && replace(fieldSystem, model);
+}

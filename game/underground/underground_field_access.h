@@ -82,6 +82,9 @@ struct UndergroundFieldAccess {
     void (*recordFlagCaptured)(FieldSystem *fieldSystem, const TrainerInfo *owner);
     void (*recordFlagLost)(FieldSystem *fieldSystem, const TrainerInfo *taker);
     void (*recordFlagsDelivered)(FieldSystem *fieldSystem, u32 count);
+    // The base's PC prop becomes that model where it stands; false when
+    // none stands.
+    bool (*replaceBasePc)(FieldSystem *fieldSystem, u32 model);
 };
 
 // The script variables the conversations count in.
@@ -137,3 +140,5 @@ void UndergroundField_FreeScrollArrows(void *arrows);
 void UndergroundField_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner);
 void UndergroundField_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker);
 void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count);
+// False without the entry.
+bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model);

@@ -154,6 +154,55 @@ TEST_F(BaseGoodsTest, TheVisitedRegionMovesEveryGoodsByAMapBlock)
     home.Close();
 }
 
+// A level-up replaces the PC's prop where it stands; without a PC placed
+// (outside a base, or a map opened since without one) nothing changes.
+TEST_F(BaseGoodsTest, ThePcPropIsReplacedWhereItStands)
+{
+    test::BuildingHome home;
+    home.Open(false);
+    home.OpenMap();
+    FieldSystem field {};
+    MapProp *props = MapProps_New(HEAP_ID_FIELD);
+    ASSERT_NE(props, nullptr);
+    field.mapProps = props;
+    EXPECT_EQ(FieldMap_ReplaceBasePc(nullptr, test::kHomeHouse), 0u);
+    {
+        const VisitedBase visited(9, ThreeGoods());
+        ASSERT_EQ(FieldMap_PlaceBaseGoods(&field), 4u);
+        const MapProp *pc = MapProp_GetActiveSlot(props, 0);
+        ASSERT_NE(pc, nullptr);
+        ASSERT_EQ(MapProp_GetBuildingId(pc), 1u);
+        const FixedVec3 at = *MapProp_GetPosition(pc);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeDetachBuilding), 1u);
+        u32 inUse = 0;
+        const MapProp *replaced = nullptr;
+        for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+            if (const MapProp *prop = MapProp_GetActiveSlot(props, n); prop != nullptr) {
+                inUse++;
+                if (MapProp_GetBuildingId(prop) == 1) {
+                    ADD_FAILURE() << "the old PC still stands in slot " << n;
+                }
+                const FixedVec3 *p = MapProp_GetPosition(prop);
+                if (p->x == at.x && p->y == at.y && p->z == at.z) {
+                    replaced = prop;
+                }
+            }
+        }
+        EXPECT_EQ(inUse, 4u) << "replaced, not added";
+        ASSERT_NE(replaced, nullptr);
+        EXPECT_EQ(MapProp_GetBuildingId(replaced), test::kHomeDetachBuilding);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 1u) << "the new PC is replaced again";
+    }
+    MapProps_Clear(props);
+    EXPECT_EQ(FieldMap_PlaceBaseGoods(&field), 0u);
+    EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 0u) << "a map without a base has no PC";
+    for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+        EXPECT_EQ(MapProp_GetActiveSlot(props, n), nullptr) << n;
+    }
+    MapProps_Free(props);
+    home.Close();
+}
+
 TEST(BaseGoodsScreenshot, ThreeGoodsStandInTheBase)
 {
     test::TempDir dir;
