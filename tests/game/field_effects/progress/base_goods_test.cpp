@@ -175,20 +175,20 @@ TEST_F(BaseGoodsTest, ThePcPropIsReplacedWhereItStands)
         const FixedVec3 at = *MapProp_GetPosition(pc);
         EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeDetachBuilding), 1u);
         u32 inUse = 0;
+        u32 atThePc = 0;
         const MapProp *replaced = nullptr;
         for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
             if (const MapProp *prop = MapProp_GetActiveSlot(props, n); prop != nullptr) {
                 inUse++;
-                if (MapProp_GetBuildingId(prop) == 1) {
-                    ADD_FAILURE() << "the old PC still stands in slot " << n;
-                }
                 const FixedVec3 *p = MapProp_GetPosition(prop);
                 if (p->x == at.x && p->y == at.y && p->z == at.z) {
                     replaced = prop;
+                    atThePc++;
                 }
             }
         }
         EXPECT_EQ(inUse, 4u) << "replaced, not added";
+        EXPECT_EQ(atThePc, 1u) << "the old PC is gone";
         ASSERT_NE(replaced, nullptr);
         EXPECT_EQ(MapProp_GetBuildingId(replaced), test::kHomeDetachBuilding);
         EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 1u) << "the new PC is replaced again";
