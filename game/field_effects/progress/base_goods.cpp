@@ -18,8 +18,10 @@ s32 Units(s32 units)
     return units * FX_ONE;
 }
 
-// The prop slot the visited base's PC stands in (its first goods slot).
+// The prop slot the visited base's PC stands in (its first goods slot) and
+// its model: a slot given to another prop since holds no PC.
 u32 sPcProp = MAP_PROP_NONE;
+u32 sPcModel = 0;
 
 } // namespace
 
@@ -57,6 +59,7 @@ u32 FieldMap_PlaceBaseGoods(FieldSystem *fieldSystem)
         placed += n != MAP_PROP_NONE ? 1 : 0;
         if (slot == 0) {
             sPcProp = n;
+            sPcModel = BaseGoods_GetModelId(goods);
         }
     }
     return placed;
@@ -69,13 +72,16 @@ u32 FieldMap_ReplaceBasePc(FieldSystem *fieldSystem, u32 model)
     }
     auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
     MapProp *pc = MapProp_GetActiveSlot(props, sPcProp);
-    if (pc == nullptr) {
+    if (pc == nullptr || MapProp_GetBuildingId(pc) != sPcModel || model >= MAP_PROP_BUILDING_LIMIT) {
         return 0;
     }
     const FixedVec3 position = *MapProp_GetPosition(pc);
     const FixedVec3 rotation = *MapProp_GetRotation(pc);
+    // Cleared first: a full base (the PC, 15 goods and 16 boulders) has no
+    // other free slot.
     MapProp_Clear(sPcProp, props);
     sPcProp = MapProp_Add(props, fieldSystem->areaData, model, &position, &rotation,
         static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
+    sPcModel = model;
     return sPcProp != MAP_PROP_NONE ? 1 : 0;
 }

@@ -192,6 +192,42 @@ TEST_F(BaseGoodsTest, ThePcPropIsReplacedWhereItStands)
         ASSERT_NE(replaced, nullptr);
         EXPECT_EQ(MapProp_GetBuildingId(replaced), test::kHomeDetachBuilding);
         EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 1u) << "the new PC is replaced again";
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, MAP_PROP_BUILDING_LIMIT), 0u) << "no such model";
+    }
+    // A full base: the PC, 15 goods and 16 boulders take every slot.
+    MapProps_Clear(props);
+    UndergroundBaseRecord full {};
+    for (u32 slot = 1; slot < 16; slot++) {
+        UndergroundBaseRecord_SetGoods(&full, slot, test::kHomeHouse, slot, 2);
+    }
+    for (u32 slot = 16; slot < BASE_LAYOUT_SLOTS; slot++) {
+        UndergroundBaseRecord_SetSlotPosition(&full, slot, slot - 10, 20);
+    }
+    {
+        const VisitedBase visited(9, full);
+        ASSERT_EQ(FieldMap_PlaceBaseGoods(&field), MAP_PROPS_PER_BLOCK);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeDetachBuilding), 1u) << "the old PC's slot is the new one's";
+        u32 detached = 0;
+        for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+            const MapProp *prop = MapProp_GetActiveSlot(props, n);
+            ASSERT_NE(prop, nullptr) << n;
+            detached += MapProp_GetBuildingId(prop) == test::kHomeDetachBuilding ? 1 : 0;
+        }
+        EXPECT_EQ(detached, 1u);
+        // The PC's slot given to another prop: that prop is no PC.
+        const u32 pcSlot = [&] {
+            for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+                if (MapProp_GetBuildingId(MapProp_GetActiveSlot(props, n)) == test::kHomeDetachBuilding) {
+                    return n;
+                }
+            }
+            return 0u;
+        }();
+        MapProp_Clear(pcSlot, props);
+        const FixedVec3 somewhere {};
+        ASSERT_EQ(MapProp_Add(props, field.areaData, kSideDoor, &somewhere, nullptr, nullptr), pcSlot);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 0u);
+        EXPECT_EQ(MapProp_GetBuildingId(MapProp_GetActiveSlot(props, pcSlot)), kSideDoor);
     }
     MapProps_Clear(props);
     EXPECT_EQ(FieldMap_PlaceBaseGoods(&field), 0u);
