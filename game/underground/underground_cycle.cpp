@@ -501,6 +501,20 @@ u32 Underground_ResumeCycle()
     }
 }
 
+void Underground_CloseLinkEntry()
+{
+    if (Link().setEntryClosed != nullptr) {
+        Link().setEntryClosed(1);
+    }
+}
+
+void Underground_OpenLinkEntry()
+{
+    if (Link().setEntryClosed != nullptr) {
+        Link().setEntryClosed(0);
+    }
+}
+
 void Underground_ResumeLinking()
 {
     Link().switchOn();

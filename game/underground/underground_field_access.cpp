@@ -303,3 +303,9 @@ bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 sc
     auto pick = Entry(&UndergroundFieldAccess::screenToTile);
     return pick != nullptr && pick(fieldSystem, screenX, screenY, tileX, tileZ);
 }
+
+bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model)
+{
+    auto replace = Entry(&UndergroundFieldAccess::replaceBasePc);
+    return replace != nullptr && replace(fieldSystem, model);
+}

@@ -94,6 +94,9 @@ struct UndergroundFieldAccess {
     // The tile (modulo 32) under a point of the upper screen, through the
     // field camera; false without a camera.
     bool (*screenToTile)(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);
+    // The base's PC prop becomes that model where it stands; false when
+    // none stands.
+    bool (*replaceBasePc)(FieldSystem *fieldSystem, u32 model);
 };
 
 // The script variables the conversations count in.
@@ -154,3 +157,5 @@ bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work
 void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden);
 void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz);
 bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);
+// False without the entry.
+bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model);

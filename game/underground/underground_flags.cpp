@@ -387,6 +387,7 @@ void LevelUpTask(SysTask *, void *)
             break;
         }
         sFlags.pcModel = sLevelUp.level + kPcModelBase;
+        UndergroundField_ReplaceBasePc(Field(), sFlags.pcModel);
         if (box != nullptr) {
             UndergroundMessageBox_Close(box);
         }

@@ -8,7 +8,6 @@
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/underground_comm_hooks.h"
 #include "game/system/files/archive.h"
-#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/game_options.h"
@@ -234,7 +233,7 @@ namespace {
 
 void BoxTask(SysTask *, void *)
 {
-    UndergroundVisit_UpdateMessageBoxes(Input_NewKeys());
+    UndergroundVisit_UpdateMessageBoxes();
 }
 
 void FreeBoxes()
@@ -595,13 +594,13 @@ u32 UndergroundVisit_SendPing(u32 touchNew, u16 touchX, u16 touchY)
     return 1;
 }
 
-void UndergroundVisit_UpdateMessageBoxes(u32 newKeys)
+void UndergroundVisit_UpdateMessageBoxes()
 {
     if (sVisit == nullptr) {
         return;
     }
     for (UndergroundMessageBox *box : sVisit->boxes) {
-        UndergroundMessageBox_Update(box, newKeys);
+        UndergroundMessageBox_Update(box);
     }
     if (sVisit->objectDialog != 0 && UndergroundMessageBox_IsOpen(sVisit->boxes[0]) == 0) {
         sVisit->objectDialog = 0;

@@ -112,6 +112,8 @@ struct UndergroundSeamState {
     // The flags' TV topics: {kind 0 captured, 1 lost, 2 delivered; the
     // profile's id or the count}.
     std::vector<std::pair<u32, u32>> flagTopics;
+    // The models the base's PC prop was replaced by.
+    std::vector<u32> pcModels;
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -172,7 +174,7 @@ inline const UndergroundLinkOps kSeamLink {
     [] { Seam().calls.push_back("rehost"); },
     [] { Seam().calls.push_back("switch off"); },
     [] { Seam().calls.push_back("switch on"); },
-    [](u32 paused) { Seam().calls.push_back(paused != 0 ? "search paused" : "search on"); },
+    [](u32 closed) { Seam().calls.push_back(closed != 0 ? "entry closed" : "entry open"); },
     [](u32 command, const void *data, u32 size) { return SeamSend(false, command, data, size); },
     [](u32 command, const void *data, u32 size) { return SeamSend(true, command, data, size); },
     [] { Seam().calls.push_back("own info"); },
@@ -268,6 +270,17 @@ inline const UndergroundFieldAccess kSeamField {
     [](FieldSystem *, const TrainerInfo *owner) { Seam().flagTopics.push_back({ 0, owner->id }); },
     [](FieldSystem *, const TrainerInfo *taker) { Seam().flagTopics.push_back({ 1, taker->id }); },
     [](FieldSystem *, u32 count) { Seam().flagTopics.push_back({ 2, count }); },
+    // The decoration's blink, task, figure, camera and picking: the base PC
+    // tests bring their own screen.
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    [](FieldSystem *, u32 model) {
+        Seam().pcModels.push_back(model);
+        return true;
+    },
 };
 
 // A field system the underground only hands back through the door.

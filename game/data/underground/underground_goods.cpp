@@ -308,10 +308,10 @@ u32 Underground_GetItemFlag(const UndergroundData *data)
 
 u32 UndergroundRecords_GetCounter(const UndergroundRecords *records)
 {
-    return records->words[0] & UNDERGROUND_COUNTER_MASK;
+    return records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] & UNDERGROUND_COUNTER_MASK;
 }
 
 bool UndergroundRecords_IsTopRank(const UndergroundRecords *records)
 {
-    return (records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] & UNDERGROUND_COUNTER_MASK) >= UNDERGROUND_TOP_RANK_COUNTER;
+    return UndergroundRecords_GetCounter(records) >= UNDERGROUND_TOP_RANK_COUNTER;
 }

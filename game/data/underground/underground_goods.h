@@ -78,7 +78,7 @@ u32 Underground_RemoveBagItem(UndergroundData *data, UndergroundBag bag, u32 ind
 u32 Underground_MoveBagItem(UndergroundData *data, UndergroundBag bag, u32 from, u32 to);
 void Underground_SetItemFlag(UndergroundData *data);
 u32 Underground_GetItemFlag(const UndergroundData *data);
-// The score word's 20-bit counter.
+// The flag count's 20-bit counter (word 14; word 0 is the dig score).
 u32 UndergroundRecords_GetCounter(const UndergroundRecords *records);
 // The top flag rank: at least 50 flags captured (counter 14).
 bool UndergroundRecords_IsTopRank(const UndergroundRecords *records);

@@ -1,6 +1,7 @@
 #include "game/field_events/warps/map_change.h"
 
 #include "game/data/underground/underground_block.h"
+#include "game/field_effects/progress/base_goods.h"
 #include "game/field/map/map_matrix.h"
 #include "game/field/map/map_props.h"
 #include "game/field/objects/map_object.h"
@@ -622,14 +623,6 @@ bool WirelessOff()
     return link.isWirelessOff != nullptr && link.isWirelessOff() != 0;
 }
 
-void SetSearchPaused(u32 paused)
-{
-    const UndergroundLinkOps &link = UndergroundLink_Get();
-    if (link.setSearchPaused != nullptr) {
-        link.setSearchPaused(paused);
-    }
-}
-
 // The base warp moves the figure within the underground's map behind a
 // wipe, with the cycle held still; the cycle's resume tells the host the
 // step is over.
@@ -648,7 +641,7 @@ s32 BaseWarpTask(FieldTask *task)
             UndergroundBases_SetActive(0);
             // No one joins the group while the figure is away: a searching
             // child looks for no parent until the warp is over.
-            SetSearchPaused(1);
+            Underground_CloseLinkEntry();
             Comm_ClearReady();
             env->connectedAtStart = static_cast<u8>(ConnectedCount());
             UndergroundSpheres_Pause();
@@ -757,7 +750,7 @@ s32 BaseWarpTask(FieldTask *task)
         }
         // Nothing else wakes the spheres the warp's start put to sleep.
         UndergroundSpheres_Resume();
-        SetSearchPaused(0);
+        Underground_OpenLinkEntry();
         Heap_Free(env);
         UndergroundBases_FinishWarp(resumed);
         return 1;
@@ -964,5 +957,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
     AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows, TvTopic_RecordFlagCaptured,
     TvTopic_RecordFlagLost, TvTopic_RecordFlagsDelivered, SetPropBlink, StartTask, HideAvatar, MoveCamera,
-    ScreenToTile,
+    ScreenToTile, [](FieldSystem *fieldSystem, u32 model) { return FieldMap_ReplaceBasePc(fieldSystem, model) != 0; },
 };

@@ -166,8 +166,10 @@ TEST_F(UndergroundFlagsTest, TheThirdDeliveryRaisesTheBaseFromLevelOneToTwo)
     Frames(3);
     EXPECT_EQ(FlagMessage(), 15u) << "the new level's message";
     EXPECT_EQ(UndergroundFlags_GetPcModel(), 0u);
+    EXPECT_TRUE(s_.pcModels.empty()) << "the PC stays until the message is read";
     Press(SIM_BUTTON_B);
     EXPECT_EQ(UndergroundFlags_GetPcModel(), 318u);
+    EXPECT_EQ(s_.pcModels, std::vector<u32> { 318 }) << "the map's PC prop replaced";
     EXPECT_EQ(UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[1]), 0u);
 }
 

@@ -501,8 +501,8 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             failures += scene.Compare(__FILE__, "underground_base_dug.png") != 0;
             press(SIM_BUTTON_A);
             until([&] { return !FieldSystem_HasTask(scene.field); }, 300);
-            std::printf("search paused %u, on again %u, last %s\n", test::Seam().Calls("search paused"),
-                test::Seam().Calls("search on"), test::Seam().calls.back().c_str());
+            std::printf("entry closed %u, open again %u, last %s\n", test::Seam().Calls("entry closed"),
+                test::Seam().Calls("entry open"), test::Seam().calls.back().c_str());
             std::printf("failures %d\n", failures);
             std::fflush(stdout);
             test::ReleaseAllInput();
@@ -530,8 +530,8 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
     EXPECT_NE(child.output.find("dig dialog: messages 33 34 36; marker 1 at 46 100\n"), std::string::npos)
         << child.output;
     EXPECT_NE(child.output.find("dug: 86 2, boulders 16, door 46 100, at 15 23\n"), std::string::npos) << child.output;
-    // Each of the three warps holds the search and lets it go again.
-    EXPECT_NE(child.output.find("search paused 3, on again 3, last search on\n"), std::string::npos) << child.output;
+    // Each of the three warps closes the link entry and opens it again.
+    EXPECT_NE(child.output.find("entry closed 3, open again 3, last entry open\n"), std::string::npos) << child.output;
 }
 
 // A visitor inside the other player's base (region 2, the seam's player 1

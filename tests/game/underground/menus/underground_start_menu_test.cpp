@@ -601,6 +601,16 @@ namespace {
 // The visit's message boxes on the same screen.
 using UndergroundBoxesTest = UndergroundStartMenuTest;
 
+// A show its owner closes, printed or at once.
+void ShowHeld(UndergroundMessageBox *box, u32 entry, bool atOnce)
+{
+    if (atOnce) {
+        UndergroundMessageBox_ShowEntryAtOnce(box, entry, 0, nullptr);
+    } else {
+        UndergroundMessageBox_ShowEntry(box, entry, 0, nullptr);
+    }
+}
+
 TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSpeed)
 {
     struct Case {
@@ -616,16 +626,16 @@ TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSp
         { "printing, then at once", false, true, 0, 0 },
     };
     for (const Case &c : cases) {
-        UndergroundMessageBox_ShowMessageHeld(Box(2), 4, c.firstAtOnce);
+        ShowHeld(Box(2), 4, c.firstAtOnce);
         EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstAtOnce ? 0u : 1u) << c.name;
-        UndergroundMessageBox_ShowMessageHeld(Box(0), 5, c.secondAtOnce);
+        ShowHeld(Box(0), 5, c.secondAtOnce);
         EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstPrinting) << c.name;
         EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), c.secondPrinting) << c.name;
         UndergroundMessageBox_Close(Box(0));
         UndergroundMessageBox_Close(Box(2));
     }
-    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, true);
-    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, false);
+    ShowHeld(Box(0), 5, true);
+    ShowHeld(Box(0), 5, false);
     EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), 1u) << "the stored speed again";
     UndergroundMessageBox_Close(Box(0));
 }
@@ -633,21 +643,21 @@ TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSp
 TEST_F(UndergroundBoxesTest, TheSameBankKeepsTheLoaderAndAnUnreadableBankShowsAnEmptyMessage)
 {
     UndergroundMessageBox *box = Box(2);
-    UndergroundMessageBox_ShowMessageHeld(box, 4, true);
+    ShowHeld(box, 4, true);
     const MessageLoader *first = UndergroundMessageBox_GetLoader(box);
     ASSERT_NE(first, nullptr);
     UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_PEOPLE);
-    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    ShowHeld(box, 5, true);
     EXPECT_EQ(UndergroundMessageBox_GetLoader(box), first) << "no reload for the same bank";
     EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
 
     UndergroundMessageBox_SetBank(box, 999);
-    EXPECT_EQ(UndergroundMessageBox_ShowMessageHeld(box, 5, true), 1u);
+    ShowHeld(box, 5, true);
     EXPECT_EQ(UndergroundMessageBox_GetLoader(box), nullptr);
     EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u) << "shown, empty";
     EXPECT_EQ(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
     UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_RECORDS);
-    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    ShowHeld(box, 5, true);
     EXPECT_NE(UndergroundMessageBox_GetLoader(box), nullptr) << "a readable bank loads again";
     EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
     UndergroundMessageBox_Close(box);
