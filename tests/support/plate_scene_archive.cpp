@@ -3,7 +3,9 @@
 #include "g2d_resource/resource_file.h"
 #include "g3/g3_params.h"
 #include "game/system/files/archive.h"
+#include "game/graphics/sprites/sprite.h"
 #include "support/g2d_file_builder.h"
+#include "support/g2d_banks.h"
 #include "support/geometry_list_builder.h"
 #include "support/model_file_builder.h"
 
@@ -151,6 +153,58 @@ void WritePlateSceneArchive(const std::map<u32, std::vector<u8>> &members)
         list[member] = bytes;
     }
     WriteDataFile(Archive_GetPath(kPlateSceneArchive), BuildArchive(list));
+}
+
+} // namespace test
+
+namespace test {
+
+std::map<u32, std::vector<u8>> PlateSpriteMembers()
+{
+    // Four 32 x 32 squares of colours 1-4, 16 tiles each.
+    std::vector<u8> pixels;
+    for (u8 c = 1; c <= 4; ++c) {
+        pixels.insert(pixels.end(), 16 * 32, static_cast<u8>(c | c << 4));
+    }
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_32K;
+    AnimBankDesc anims;
+    AnimSequenceDesc sequence;
+    sequence.playMode = ANIM_PLAY_FORWARD;
+    for (u16 n = 0; n < 4; ++n) {
+        CellDesc cell;
+        cell.attributes = 16;
+        const u16 half = 16;
+        cell.oams = { { static_cast<u16>((-half) & 0xFF), static_cast<u16>(((-half) & 0x1FF) | 2 << 14),
+            static_cast<u16>(n * 16) } };
+        cells.cells.push_back(cell);
+        AnimFrameDesc frame;
+        frame.duration = 45;
+        frame.index = n;
+        sequence.frames.push_back(frame);
+    }
+    anims.sequences.push_back(sequence);
+    std::map<u32, std::vector<u8>> m;
+    m[8] = PaletteFile({ 0, Rgb(31, 8, 8), Rgb(31, 24, 4), Rgb(8, 28, 8), Rgb(31, 31, 31) });
+    m[12] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    m[13] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+    m[14] = ObjCharacterFile(64, 1, pixels);
+    return m;
+}
+
+void WritePlateSpriteArchive(const std::map<u32, std::vector<u8>> &members)
+{
+    std::vector<std::vector<u8>> list(15);
+    for (const auto &[member, bytes] : members) {
+        if (member >= list.size()) {
+            list.resize(member + 1);
+        }
+        list[member] = bytes;
+    }
+    WriteDataFile(Archive_GetPath(kPlateSpriteArchive), BuildArchive(list));
+    AnimBankDesc still;
+    still.sequences.push_back(SequenceOfDurations({ 8 }, ANIM_PLAY_FORWARD_LOOP));
+    WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(still)));
 }
 
 } // namespace test

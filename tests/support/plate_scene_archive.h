@@ -18,7 +18,15 @@ namespace test {
 
 inline constexpr u32 kPlateSceneArchive = 154;
 
+inline constexpr u32 kPlateSpriteArchive = 122;
+
 std::map<u32, std::vector<u8>> PlateSceneMembers();
+// Archive 122's countdown resources: four 32 x 32 squares (red, amber,
+// green, white) shown 45 animation frames each, once, by members 14
+// (characters), 8 (palette), 13 (cells) and 12 (animations).
+std::map<u32, std::vector<u8>> PlateSpriteMembers();
+// Also the sprite list's default animation file.
+void WritePlateSpriteArchive(const std::map<u32, std::vector<u8>> &members = PlateSpriteMembers());
 // The members as an archive file at archive 154's path (members left out
 // of the map are empty).
 void WritePlateSceneArchive(const std::map<u32, std::vector<u8>> &members = PlateSceneMembers());

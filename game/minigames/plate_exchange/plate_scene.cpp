@@ -10,6 +10,8 @@
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/frame/sprite_system_setup.h"
 #include "game/minigames/plate_exchange/plate_exchange.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -18,6 +20,7 @@
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
+#include "fs/fs_file.h"
 #include "g3/g3_commands.h"
 #include "global3d/global3d.h"
 #include "tex_vram/tex_vram.h"
@@ -48,6 +51,9 @@ struct PlateScene {
     Model3DObject creatures[PLATE_MAX_PLAYERS];
     Model3DObject shadows[PLATE_MAX_PLAYERS];
     Model3DObject markers[PLATE_MAX_PLAYERS];
+    SpriteSystem *sprites;
+    SpriteManager *spriteManager;
+    SpriteHandle *countdown;
     Window message;
     Window names[PLATE_MAX_PLAYERS];
     MessageLoader *messages;
@@ -205,7 +211,9 @@ void InitWindows(PlateScene *scene)
         Graphics_LoadPalette(ARCHIVE_ID_WINDOW_FRAMES, WindowFrame_GetStandardPaletteMember(), GRAPHICS_PALETTE_MAIN_BG,
             kNamePalette * 32, 32, scene->heapId);
     }
-    Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, scene->heapId);
+    if (Archive_Exists(ARCHIVE_ID_FONTS)) {
+        Font_LoadPaletteA(GRAPHICS_PALETTE_MAIN_BG, kTextPalette * 32, scene->heapId);
+    }
     Window_Add(scene->bg, &scene->message, kMainBg1, 2, 19, 26, 4, kTextPalette, 40);
     if (Archive_Exists(ARCHIVE_ID_MESSAGES)) {
         scene->messages = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, PLATE_SCENE_BANK,
@@ -233,6 +241,114 @@ void SetParticipants(PlateScene *scene, u32 n)
             Window_Add(scene->bg, &scene->names[i], kMainBg1, w.left, w.top, 8, 2, kTextPalette, w.baseTile);
         }
     }
+}
+
+// Archive 122's countdown resources, each under its own id.
+constexpr u32 kSpriteArchive = PLATE_SPRITE_ARCHIVE;
+constexpr u32 kCountdownMembers[4] = { 14, 8, 13, 12 }; // characters, palette, cells, animations
+constexpr s32 kCountdownIds[4] = { 4, 5, 6, 7 };
+constexpr s32 kCountdownAnimStep = kOne * 3 / 2;
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
+const SpriteCharTemplate kCharTemplate { 8, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 1, 1, 1, 1, 0, 0 };
+
+bool Readable(u32 archive, u32 member)
+{
+    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
+        && Archive_GetMemberSizeById(archive, member) >= 16;
+}
+
+void FreeSprites(PlateScene *scene)
+{
+    if (scene->countdown != nullptr) {
+        SpriteHandle_Delete(scene->countdown);
+        scene->countdown = nullptr;
+    }
+    if (scene->spriteManager != nullptr) {
+        SpriteSystem_FreeManager(scene->sprites, scene->spriteManager);
+        scene->spriteManager = nullptr;
+    }
+    if (scene->sprites != nullptr) {
+        SpriteSystem_Free(scene->sprites);
+        scene->sprites = nullptr;
+    }
+}
+
+// Through the palette buffers when there are any, which go to the hardware
+// every V-blank.
+s8 LoadCountdownPalette(PlateScene *scene)
+{
+    if (scene->palettes == nullptr) {
+        return SpriteSystem_LoadPalette(scene->sprites, scene->spriteManager, kSpriteArchive, kCountdownMembers[1], 0,
+            1, SPRITE_SCREEN_MAIN, kCountdownIds[1]);
+    }
+    return SpriteSystem_LoadPaletteWithPaletteData(scene->palettes, PALETTE_KIND_MAIN_OBJ, scene->sprites,
+        scene->spriteManager, kSpriteArchive, kCountdownMembers[1], 0, 1, SPRITE_SCREEN_MAIN, kCountdownIds[1]);
+}
+
+// Without readable resources the countdown is not shown; its sounds and
+// timing are the effects' and go on.
+void InitSprites(PlateScene *scene)
+{
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return;
+    }
+    for (u32 member : kCountdownMembers) {
+        if (!Readable(kSpriteArchive, member)) {
+            return;
+        }
+    }
+    scene->sprites = SpriteSystem_New(scene->heapId);
+    if (scene->sprites == nullptr) {
+        return;
+    }
+    SpriteSystem *system = scene->sprites;
+    SpriteSystem_InitRendering(system, &kRendering, &kCharTemplate, 32);
+    scene->spriteManager = SpriteSystem_NewManager(system);
+    SpriteManager *manager = scene->spriteManager;
+    if (manager == nullptr || SpriteSystem_InitSpriteList(system, manager, 4) == 0
+        || !SpriteSystem_InitResources(system, manager, kCapacities)
+        || !SpriteSystem_LoadChars(system, manager, kSpriteArchive, kCountdownMembers[0], 0, SPRITE_SCREEN_MAIN,
+            kCountdownIds[0])
+        || LoadCountdownPalette(scene) < 0
+        || !SpriteSystem_LoadCellBank(system, manager, kSpriteArchive, kCountdownMembers[2], 0, kCountdownIds[2])
+        || !SpriteSystem_LoadCellAnimBank(system, manager, kSpriteArchive, kCountdownMembers[3], 0,
+            kCountdownIds[3])) {
+        FreeSprites(scene);
+        return;
+    }
+    SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(system), 0, 256 * kOne);
+}
+
+void UpdateCountdown(PlateScene *scene, PlateExchange *game)
+{
+    if (scene->spriteManager == nullptr) {
+        return;
+    }
+    if (game->countdownFrames == 0) {
+        if (scene->countdown != nullptr) {
+            SpriteHandle_Delete(scene->countdown);
+            scene->countdown = nullptr;
+        }
+    } else if (scene->countdown == nullptr) {
+        SpriteHandleTemplate t {};
+        t.x = 128;
+        t.y = 100;
+        t.screen = SPRITE_SCREEN_MAIN;
+        for (u32 type = 0; type < 4; type++) {
+            t.resourceIds[type] = kCountdownIds[type];
+        }
+        t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+        t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+        scene->countdown = SpriteSystem_AddSprite(scene->sprites, scene->spriteManager, &t);
+        if (scene->countdown != nullptr && scene->countdown->sprite == nullptr) {
+            SpriteHandle_Delete(scene->countdown);
+            scene->countdown = nullptr;
+        }
+    } else {
+        SpriteHandle_UpdateAnimation(scene->countdown, kCountdownAnimStep);
+    }
+    SpriteSystem_UpdateSprites(scene->spriteManager);
 }
 
 void ShowLayers()
@@ -265,6 +381,10 @@ void ShowName(PlateScene *scene, PlateExchange *game, u32 window, u32 shown)
     const u32 id = shown - 1;
     WindowFrame_DrawStandard(w, 0, kFrameTile, kNamePalette);
     Window_FillColor(w, kFill);
+    if (!Font_IsLoaded(0)) {
+        Window_ScheduleCopyToVram(w);
+        return;
+    }
     String_CopyCharsN(scene->text, game->names[id], PLATE_NAME_LENGTH);
     const u32 x = Font_GetCenteredX(0, scene->text, 0, 64);
     const u32 colours = id == game->ownId ? Colours(3, 4, 0) : Colours(1, 2, 0);
@@ -278,7 +398,7 @@ void ShowMessage(PlateScene *scene, u32 message)
     if (!Window_IsInUse(w)) {
         return;
     }
-    if (message == PLATE_MSG_NONE || scene->messages == nullptr || scene->text == nullptr) {
+    if (message == PLATE_MSG_NONE || scene->messages == nullptr || scene->text == nullptr || !Font_IsLoaded(1)) {
         Window_ClearAndScheduleCopy(w);
         WindowFrame_ClearStandard(w, 0);
         return;
@@ -387,6 +507,7 @@ PlateScene *PlateScene_New(u32 heapId)
     }
     scene->render3d = Render3D_New(heapId, 1, 1, 1, 2, Setup3D);
     InitCamera(scene);
+    InitSprites(scene);
     scene->subDim = 8;
     if (ArchiveHandle *archive = Archive_Exists(PLATE_SCENE_ARCHIVE) ? Archive_Open(PLATE_SCENE_ARCHIVE, heapId) : nullptr) {
         LoadModels(scene, archive);
@@ -403,6 +524,7 @@ void PlateScene_Free(PlateScene *scene)
     if (scene == nullptr) {
         return;
     }
+    FreeSprites(scene);
     for (u32 seat = 0; seat < PLATE_MAX_PLAYERS; seat++) {
         Model3D_FreeAnim(&scene->markerAnims[seat], &scene->allocator);
         Model3D_FreeModel(&scene->markerModels[seat]);
@@ -454,6 +576,7 @@ void PlateScene_Draw(PlateScene *scene, PlateExchange *game)
     }
     UpdateWindows(scene, game);
     UpdateSubScreen(scene, game);
+    UpdateCountdown(scene, game);
     scene->drawn = 0;
     if (scene->render3d == nullptr) {
         return;
@@ -487,6 +610,9 @@ void PlateScene_VBlank(PlateScene *scene)
     if (scene->palettes != nullptr) {
         PaletteData_TransferToVram(scene->palettes);
     }
+    if (scene->sprites != nullptr) {
+        SpriteSystem_TransferOam();
+    }
     if (scene->bg != nullptr) {
         Bg_RunScheduledUpdates(scene->bg);
     }
@@ -495,6 +621,11 @@ void PlateScene_VBlank(PlateScene *scene)
 u32 PlateScene_GetDrawnObjects(const PlateScene *scene)
 {
     return scene != nullptr ? scene->drawn : 0;
+}
+
+bool PlateScene_IsCountdownShown(const PlateScene *scene)
+{
+    return scene != nullptr && scene->countdown != nullptr;
 }
 
 bool PlateScene_HasPlate(const PlateScene *scene)

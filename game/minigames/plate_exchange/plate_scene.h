@@ -20,6 +20,9 @@ inline constexpr u32 PLATE_MEMBER_SHADOW = 5;
 inline constexpr u32 PLATE_MEMBER_MARKER = 6; // seats 0-4, animations 11-15
 inline constexpr u32 PLATE_MEMBER_MARKER_ANIM = 11;
 inline constexpr u32 PLATE_MEMBER_BUTTON_UP = 24;
+// The countdown sprite's resources: characters 14, palette 8, cells 13,
+// animations 12; without any of them the countdown runs unseen.
+inline constexpr u32 PLATE_SPRITE_ARCHIVE = 122;
 
 // Null when the scene's record cannot be had (the game then plays unseen).
 PlateScene *PlateScene_New(u32 heapId);
@@ -33,4 +36,5 @@ void PlateScene_VBlank(PlateScene *scene);
 // whether the plate model of the count was there.
 u32 PlateScene_GetDrawnObjects(const PlateScene *scene);
 bool PlateScene_HasPlate(const PlateScene *scene);
+bool PlateScene_IsCountdownShown(const PlateScene *scene);
 u32 PlateScene_GetPlateRotation(const PlateScene *scene);

@@ -126,11 +126,16 @@ int RunToGolden(const char *golden, bool result)
     SIM_SetUpRenderer(SIM_GetRenderProgram());
     SetUpSystems();
     test::WritePlateSceneArchive();
+    test::WritePlateSpriteArchive();
     auto game = NewWork(5);
     sGame = game.get();
     sScene = PlateScene_New(PLATE_EXCHANGE_HEAP);
     const u32 landed = DropAll(200);
     std::printf("landed after %u frames\n", landed);
+    if (!result) {
+        // The countdown after the landing, in its first number.
+        PlateExchange_StartCountdown(sGame);
+    }
     if (result) {
         // A stop 50 degrees on: the names follow from the creature nearest
         // behind the own target, window 0 first.
@@ -143,7 +148,7 @@ int RunToGolden(const char *golden, bool result)
     for (u32 f = 0; f < 3; f++) {
         Frame();
     }
-    std::printf("drawn %u\n", PlateScene_GetDrawnObjects(sScene));
+    std::printf("drawn %u countdown %d\n", PlateScene_GetDrawnObjects(sScene), PlateScene_IsCountdownShown(sScene) ? 1 : 0);
     const int match = test::CompareEachCompositorWithGolden(Frame, __FILE__, golden);
     PlateScene_Free(sScene);
     std::fflush(stdout);
@@ -159,7 +164,7 @@ TEST(PlateSceneGoldenTest, FiveCreaturesWithTheirNamesAndTheResultNames)
         const char *reached;
     };
     const Case cases[] = {
-        { "plate_five_creatures.png", false, "drawn 16" },
+        { "plate_five_creatures.png", false, "drawn 16 countdown 1" },
         { "plate_result_names.png", true, "state 37" },
     };
     for (const Case &c : cases) {
@@ -264,6 +269,70 @@ TEST(PlateSceneTest, MissingShortOrDamagedMembersLeaveTheirObjectsOut)
         EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
         const std::string expected = "plate " + std::to_string(c.plate ? 1 : 0) + " drawn " + std::to_string(c.drawn) + "\n";
         EXPECT_NE(child.output.find(expected), std::string::npos) << c.name << ": wanted " << expected << child.output;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlateSceneTest, TheCountdownSpriteShowsWhileTheCountdownRunsAndGoesAfter)
+{
+    using Members = std::map<u32, std::vector<u8>>;
+    struct Case {
+        const char *name;
+        std::function<void(Members &)> change;
+        bool shown;
+    };
+    const Case cases[] = {
+        { "every resource", [](Members &) {}, true },
+        { "no characters", [](Members &m) { m[14].clear(); }, false },
+        { "cells cut to a header", [](Members &m) { m[13].resize(12); }, false },
+        { "animations of random bytes", [](Members &m) {
+              for (size_t i = 16; i < m[12].size(); i++) {
+                  m[12][i] = static_cast<u8>(i * 53 + 7);
+              }
+          }, false },
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        const test::ChildResult child = test::ForkRun(
+            [&] {
+                test::ResetGeometry();
+                SetUpSystems();
+                test::WritePlateSceneArchive();
+                Members members = test::PlateSpriteMembers();
+                c.change(members);
+                test::WritePlateSpriteArchive(members);
+                auto game = NewWork(3);
+                sGame = game.get();
+                sScene = PlateScene_New(PLATE_EXCHANGE_HEAP);
+                if (sScene == nullptr) {
+                    return 2;
+                }
+                PlateExchange_StartCountdown(sGame);
+                u32 shownFrames = 0;
+                u32 frames = 0;
+                for (; frames < 300 && (frames < 5 || sGame->countdownFrames != 0); frames++) {
+                    Frame();
+                    shownFrames += PlateScene_IsCountdownShown(sScene) ? 1 : 0;
+                }
+                Frame();
+                // Every frame of the countdown but the one it ends in.
+                std::printf("shown %u, whole %d, after %d\n", shownFrames, shownFrames + 1 == frames ? 1 : 0,
+                    PlateScene_IsCountdownShown(sScene) ? 1 : 0);
+                PlateScene_Free(sScene);
+                return 0;
+            },
+            60);
+        ASSERT_TRUE(child.exited) << c.name << "\n" << child.output;
+        EXPECT_EQ(child.exitCode, 0) << c.name << "\n" << child.output;
+        EXPECT_NE(child.output.find("after 0"), std::string::npos) << c.name << "\n" << child.output;
+        if (c.shown) {
+            EXPECT_NE(child.output.find("whole 1"), std::string::npos) << c.name << "\n" << child.output;
+        } else {
+            EXPECT_NE(child.output.find("shown 0,"), std::string::npos) << c.name << "\n" << child.output;
+        }
     }
 }
 
