@@ -799,7 +799,7 @@ s32 PlateExchange_Init(Process *process, u32 *)
     auto *args = static_cast<GroupExchangeArgs *>(Process_GetArgs(process));
     PlateExchange_InitWork(game, args, Link().ownId());
     game->startBgm = Sound_GetCurrentBgm();
-    game->scene = PlateScene_New(PLATE_EXCHANGE_HEAP);
+    game->scene = PlateScene_New(PLATE_EXCHANGE_HEAP, args != nullptr ? args->frameStyle : 0);
     VBlank_SetCallback(VBlank, game);
     TouchScreen_ResetSampling();
     TouchScreen_StartSampling(4);

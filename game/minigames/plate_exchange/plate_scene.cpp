@@ -35,6 +35,7 @@
 
 struct PlateScene {
     u32 heapId;
+    u32 frameStyle;
     u32 participants;
     Render3DState *render3d;
     Camera *camera;
@@ -207,7 +208,8 @@ void InitWindows(PlateScene *scene)
 {
     if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
         WindowFrame_LoadTiles(scene->bg, kMainBg1, kFrameTile, 0, scene->heapId);
-        WindowFrame_LoadMessageBoxGraphics(scene->bg, kMainBg1, kMessageFrameTile, kNamePalette, 0, scene->heapId);
+        WindowFrame_LoadMessageBoxGraphics(scene->bg, kMainBg1, kMessageFrameTile, kNamePalette,
+            static_cast<u8>(scene->frameStyle), scene->heapId);
         Graphics_LoadPalette(ARCHIVE_ID_WINDOW_FRAMES, WindowFrame_GetStandardPaletteMember(), GRAPHICS_PALETTE_MAIN_BG,
             kNamePalette * 32, 32, scene->heapId);
     }
@@ -473,7 +475,7 @@ void DrawSeat(PlateScene *scene, PlateExchange *game, u32 seat)
 
 } // namespace
 
-PlateScene *PlateScene_New(u32 heapId)
+PlateScene *PlateScene_New(u32 heapId, u32 frameStyle)
 {
     auto *scene = static_cast<PlateScene *>(Heap_AllocFromHead(heapId, sizeof(PlateScene)));
     if (scene == nullptr) {
@@ -481,6 +483,7 @@ PlateScene *PlateScene_New(u32 heapId)
     }
     std::memset(scene, 0, sizeof *scene);
     scene->heapId = heapId;
+    scene->frameStyle = frameStyle;
     scene->shownMessage = PLATE_MSG_NONE;
     scene->shownButton = 0;
     Heap_InitAllocator(&scene->allocator, heapId, 4);

@@ -25,7 +25,8 @@ inline constexpr u32 PLATE_MEMBER_BUTTON_UP = 24;
 inline constexpr u32 PLATE_SPRITE_ARCHIVE = 122;
 
 // Null when the scene's record cannot be had (the game then plays unseen).
-PlateScene *PlateScene_New(u32 heapId);
+// frameStyle: the player's message-box frame.
+PlateScene *PlateScene_New(u32 heapId, u32 frameStyle);
 void PlateScene_Free(PlateScene *scene);
 // The 3D pass, the windows and the button screen for the frame; the plate
 // model of the count and its name windows once the count is valid.

@@ -129,7 +129,7 @@ int RunToGolden(const char *golden, bool result)
     test::WritePlateSpriteArchive();
     auto game = NewWork(5);
     sGame = game.get();
-    sScene = PlateScene_New(PLATE_EXCHANGE_HEAP);
+    sScene = PlateScene_New(PLATE_EXCHANGE_HEAP, 0);
     const u32 landed = DropAll(200);
     std::printf("landed after %u frames\n", landed);
     if (!result) {
@@ -249,7 +249,7 @@ TEST(PlateSceneTest, MissingShortOrDamagedMembersLeaveTheirObjectsOut)
                 }
                 auto game = NewWork(c.participants);
                 sGame = game.get();
-                sScene = PlateScene_New(PLATE_EXCHANGE_HEAP);
+                sScene = PlateScene_New(PLATE_EXCHANGE_HEAP, 0);
                 if (sScene == nullptr || DropAll(200) == 0) {
                     return 2;
                 }
@@ -306,7 +306,7 @@ TEST(PlateSceneTest, TheCountdownSpriteShowsWhileTheCountdownRunsAndGoesAfter)
                 test::WritePlateSpriteArchive(members);
                 auto game = NewWork(3);
                 sGame = game.get();
-                sScene = PlateScene_New(PLATE_EXCHANGE_HEAP);
+                sScene = PlateScene_New(PLATE_EXCHANGE_HEAP, 0);
                 if (sScene == nullptr) {
                     return 2;
                 }
