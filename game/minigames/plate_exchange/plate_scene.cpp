@@ -64,7 +64,6 @@ struct PlateScene {
     u32 shownButton;
     s32 subDim;
     u32 drawn;
-    u32 plateRotation;
 };
 
 namespace {
@@ -591,7 +590,6 @@ void PlateScene_Draw(PlateScene *scene, PlateExchange *game)
     Global3D_SetLightColor(0, 0x7FFF);
     Global3D_SetMaterialColorDiffAmb(0x7FFF, 0x7FFF, 0);
     Global3D_SetMaterialColorSpecEmi(0x7FFF, 0x7FFF, 0);
-    scene->plateRotation = game->plateRotationY;
     const u16 plateAngles[3] = { 0, static_cast<u16>(game->plateRotationY), 0 };
     const FixedVec3 plateAt { 0, kPlateY + game->dipY + game->shakeY, 0 };
     scene->drawn += DrawObject(&scene->plate, plateAt, FixedVec3 { kOne, kOne, kOne }, plateAngles);
@@ -634,9 +632,4 @@ bool PlateScene_IsCountdownShown(const PlateScene *scene)
 bool PlateScene_HasPlate(const PlateScene *scene)
 {
     return scene != nullptr && scene->plateModel.model != nullptr;
-}
-
-u32 PlateScene_GetPlateRotation(const PlateScene *scene)
-{
-    return scene != nullptr ? scene->plateRotation : 0;
 }

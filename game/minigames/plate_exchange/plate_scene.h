@@ -33,9 +33,8 @@ void PlateScene_Free(PlateScene *scene);
 void PlateScene_Draw(PlateScene *scene, PlateExchange *game);
 // From the V-blank callback.
 void PlateScene_VBlank(PlateScene *scene);
-// What the last draw showed, for tests: objects drawn this frame and
-// whether the plate model of the count was there.
+// What the last draw showed, for tests: objects drawn this frame, whether
+// the plate model of the count was there and whether the countdown is up.
 u32 PlateScene_GetDrawnObjects(const PlateScene *scene);
 bool PlateScene_HasPlate(const PlateScene *scene);
 bool PlateScene_IsCountdownShown(const PlateScene *scene);
-u32 PlateScene_GetPlateRotation(const PlateScene *scene);
