@@ -13,6 +13,7 @@
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_state.h"
 #include "game/minigames/group_exchange/group_exchange_game.h"
+#include "game/minigames/plate_exchange/plate_scene.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -779,6 +780,11 @@ PlateExchange *ProcessGame(Process *process)
     return static_cast<PlateExchange *>(Process_GetData(process));
 }
 
+void VBlank(void *data)
+{
+    PlateScene_VBlank(static_cast<PlateExchange *>(data)->scene);
+}
+
 s32 PlateExchange_Init(Process *process, u32 *)
 {
     Link().setErrorCheck(1, 1);
@@ -793,6 +799,8 @@ s32 PlateExchange_Init(Process *process, u32 *)
     auto *args = static_cast<GroupExchangeArgs *>(Process_GetArgs(process));
     PlateExchange_InitWork(game, args, Link().ownId());
     game->startBgm = Sound_GetCurrentBgm();
+    game->scene = PlateScene_New(PLATE_EXCHANGE_HEAP, args != nullptr ? args->frameStyle : 0);
+    VBlank_SetCallback(VBlank, game);
     TouchScreen_ResetSampling();
     TouchScreen_StartSampling(4);
     ScreenWipe_Start(0, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_TYPE_BRIGHTNESS_IN, SCREEN_WIPE_BLACK, 8, 1,
@@ -814,7 +822,11 @@ s32 PlateExchange_Main(Process *process, u32 *)
         game->touchLastX = input->touchX;
         game->touchLastY = input->touchY;
     }
-    return PlateExchange_RunStates(game) ? 1 : 0;
+    if (PlateExchange_RunStates(game)) {
+        return 1;
+    }
+    PlateScene_Draw(game->scene, game);
+    return 0;
 }
 
 s32 PlateExchange_Exit(Process *process, u32 *)
@@ -824,6 +836,9 @@ s32 PlateExchange_Exit(Process *process, u32 *)
             Debug_AssertFailed();
         }
         PlateExchange_EndWork(game);
+        VBlank_SetCallback(nullptr, nullptr);
+        PlateScene_Free(game->scene);
+        game->scene = nullptr;
         Process_FreeData(process);
         Heap_Destroy(PLATE_EXCHANGE_HEAP);
     }

@@ -13,12 +13,13 @@
 // group_exchange_link.h write into the work only while the game runs.
 //
 // Sources: plate_exchange.cpp (application and states), plate_effects.cpp
-// (the scene's per-frame effects).
+// (the scene's per-frame effects), plate_scene.cpp (the scene drawn).
 #include "game/minigames/group_exchange/group_exchange_link.h"
 #include "game/minigames/plate_exchange/plate_rules.h"
 #include "game/data/storage/party.h"
 #include "zul/types.h"
 
+struct PlateScene;
 struct TrainerInfo;
 
 inline constexpr u32 PLATE_EXCHANGE_HEAP = 95;
@@ -169,6 +170,7 @@ struct PlateExchange {
     u32 touchNow;
     u32 touchBefore;
     u32 touchNew;
+    PlateScene *scene; // null while the game runs unseen (tests of the states)
     // The own party as sent with command 131: a copy kept for the whole game.
     Party sentParty;
 };
