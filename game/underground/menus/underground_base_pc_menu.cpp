@@ -422,7 +422,7 @@ void ProcessDeposit(BasePcMenu *pc)
     }
     const u32 id = Underground_GetBagItem(Block(pc), UNDERGROUND_BAG_CARRIED_GOODS, static_cast<u32>(result));
     if (UndergroundBasePc_DepositGoods(static_cast<u32>(result), pc->fieldSystem) != 0) {
-        UndergroundMessageBox_SetWord(Box(), 2, UNDERGROUND_BANK_GOODS_NAMES, id, false);
+        UndergroundMessageBox_SetGoodsNameSlot2(Box(), id);
         Say(pc, kEntryDeposited, 19);
     } else {
         Say(pc, kEntryPcFull, 19);
@@ -442,7 +442,7 @@ void ProcessWithdraw(BasePcMenu *pc)
     const u32 id = Underground_GetGoods(Block(pc), static_cast<u32>(result));
     switch (UndergroundBasePc_WithdrawGoods(static_cast<u32>(result), pc->fieldSystem)) {
     case 1:
-        UndergroundMessageBox_SetWord(Box(), 2, UNDERGROUND_BANK_GOODS_NAMES, id, false);
+        UndergroundMessageBox_SetGoodsNameSlot2(Box(), id);
         Say(pc, kEntryWithdrawn, 22);
         break;
     case -1: Say(pc, kEntryPlaced, 22); break;

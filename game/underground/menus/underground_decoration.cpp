@@ -181,7 +181,7 @@ bool MessageEnded(Decoration *d)
 
 void SetName(u32 goods)
 {
-    UndergroundMessageBox_SetWord(Box(), 0, UNDERGROUND_BANK_GOODS_NAMES, goods, false);
+    UndergroundMessageBox_SetGoodsName(Box(), 0, goods);
 }
 
 s32 PropX(const Item &item)
