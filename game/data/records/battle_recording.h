@@ -152,9 +152,6 @@ u8 *BattleRecording_CopyProfile(u32 heapId);
 // the parties (count = number up to 9,999, mode = kind), the owner profile
 // from the save and the check values; later steps write the slot.
 u32 BattleRecording_SaveStep(SaveData *save, u32 kind, u32 number, u32 slot, u16 *step, u16 *subStep);
-// A save its caller leaves between steps: the slot's write given up, the
-// save guard and the soft-reset mask released, both steps back at 0.
-void BattleRecording_CancelSaveStep(SaveData *save, u16 *step, u16 *subStep);
 // The incremental slot write under the save guard and soft-reset mask 8.
 u32 BattleRecording_SaveSlotStep(SaveData *save, u8 *record, u32 slot, u16 *subStep);
 u32 BattleRecording_SaveToSlotStep(SaveData *save, u32 slot, u8 markWatched, s16 *step, u16 *subStep);

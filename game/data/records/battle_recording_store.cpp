@@ -161,25 +161,10 @@ u32 BattleRecording_SaveSlotStep(SaveData *save, u8 *record, u32 slot, u16 *subS
     return static_cast<u32>(result);
 }
 
-void BattleRecording_CancelSaveStep(SaveData *save, u16 *step, u16 *subStep)
-{
-    if (subStep != nullptr && *subStep != 0) {
-        if (save != nullptr) {
-            SaveData_CancelIncrementalSave(save);
-        }
-        EndSlotWrite(subStep);
-    }
-    if (step != nullptr) {
-        *step = 0;
-    }
-}
-
 u32 BattleRecording_SaveStep(SaveData *save, u32 kind, u32 number, u32 slot, u16 *step, u16 *subStep)
 {
     if (Record() == nullptr || save == nullptr || step == nullptr || subStep == nullptr
         || slot >= BATTLE_RECORDING_SLOTS) {
-        // A recording freed between the steps leaves its write behind.
-        BattleRecording_CancelSaveStep(save, step, subStep);
         return BATTLE_RECORDING_SAVE_FAILED;
     }
     switch (*step) {

@@ -351,17 +351,6 @@ s32 RecordPartnerTvTopic(Thread *t)
 
 } // namespace
 
-void FacilityScript_CancelThreadsSave(FacilityScriptThread *thread)
-{
-    if (thread == nullptr || thread->wait != RecordingSaved) {
-        return;
-    }
-    FacilityRecordingSave &r = thread->engine->recording;
-    BattleRecording_CancelSaveStep(Save(thread), &r.progress[0], &r.progress[1]);
-    r.result = nullptr;
-    thread->wait = nullptr;
-}
-
 const FacilityCommandEntry FacilityScript_ServiceCommands[] = {
     { 52, OpenNamingScreen }, { 53, LinkSync }, { 54, ClearLinkSharedData }, { 55, EndLinkSession },
     { 57, HealParty }, { 64, GetPlayerActorGraphics }, { 72, IncrementGameRecord }, { 73, AddGameRecord },

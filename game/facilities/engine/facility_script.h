@@ -189,9 +189,6 @@ struct FacilityCommandEntry {
 };
 extern const FacilityCommandEntry FacilityScript_CoreCommands[];
 extern const FacilityCommandEntry FacilityScript_ServiceCommands[];
-// A thread ending while it waits on a recording's save gives the save up
-// (its guard would stay held and the write half done).
-void FacilityScript_CancelThreadsSave(FacilityScriptThread *thread);
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

@@ -457,31 +457,6 @@ TEST_F(BattleRecordingTest, StoringWithoutARecordingFails)
     EXPECT_EQ(step, 0);
 }
 
-// A recording freed while its slot is being written (another script's
-// command between the steps) gives the write up: the guard and the reset
-// mask go, the heap gets its blocks back and the next save runs whole.
-TEST_F(BattleRecordingTest, ARecordingFreedBetweenTheStepsGivesItsWriteUp)
-{
-    Record();
-    const u32 blocks = Heap_GetBlockCount(kHeap);
-    u16 step = 0;
-    u16 sub = 0;
-    while (sub == 0) {
-        ASSERT_EQ(BattleRecording_SaveStep(save_, 1, 12, 0, &step, &sub), u32 { BATTLE_RECORDING_SAVE_CONTINUE });
-    }
-    EXPECT_TRUE(SaveGuard_IsActive());
-    BattleRecording_Free();
-    test::AssertCounter asserts;
-    EXPECT_EQ(BattleRecording_SaveStep(save_, 1, 12, 0, &step, &sub), u32 { BATTLE_RECORDING_SAVE_FAILED });
-    EXPECT_FALSE(SaveGuard_IsActive());
-    EXPECT_EQ(step, 0);
-    EXPECT_EQ(sub, 0);
-    EXPECT_EQ(Heap_GetBlockCount(kHeap) + 1, blocks) << "only the recording's own record is gone";
-    Record();
-    EXPECT_EQ(Save(), u32 { BATTLE_RECORDING_SAVE_DONE });
-    EXPECT_EQ(Load(0), u32 { BATTLE_RECORDING_LOAD_VALID });
-}
-
 // An uploaded video keeps the station's id outside the header's check.
 TEST_F(BattleRecordingTest, AnUploadedVideoKeepsItsId)
 {
