@@ -6,6 +6,7 @@
 #include "tests/game/facilities/facility_fixture.h"
 
 #include "game/battle/battle_app.h"
+#include "game/battle/battle_setup_access.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/data/kinds/base_stats.h"
 #include "game/data/creature/creature.h"
@@ -18,6 +19,8 @@
 #include "support/creature_builder.h"
 #include "support/game_data_builder.h"
 
+#include <vector>
+
 namespace {
 
 using test::FacilityOp;
@@ -26,13 +29,15 @@ using test::FacilityScriptBuilder;
 constexpr u32 kFoughtSeed = 0x0BAD'F00D;
 constexpr int kFrameCap = 3'000;
 
-struct BattleEnd {
-    u32 outcome;
-    u32 draw;
-    u32 seed;
-    u32 flags;
-};
+// Every battle's results, as the battle writes them through the door.
+const BattleSetupAccess *sDoor;
+std::vector<BattleSetupResults> sEnds;
 
+void KeepResults(BattleSetup *setup, const BattleSetupResults *results)
+{
+    sEnds.push_back(*results);
+    sDoor->writeResults(setup, results);
+}
 // The opening script draws the outcome (1 or 2) and then a number kept as
 // the turn count, both from the battle's generator.
 void WriteDrawingBattle()
@@ -62,10 +67,23 @@ protected:
         test::WriteGameArchive(33, { test::LearnsetMember({}) });
         WriteDrawingBattle();
         SaveData_InitExtraAreas(save_);
+        sDoor = Battle_GetSetupAccess();
+        ASSERT_NE(sDoor, nullptr);
+        watched_ = *sDoor;
+        watched_.writeResults = KeepResults;
+        Battle_RegisterSetupAccess(&watched_);
+        sEnds.clear();
     }
 
     void TearDown() override
     {
+        for (int i = 0; process_ != nullptr && i < kFrameCap; ++i) {
+            if (Process_GetData(process_) != nullptr) {
+                System()->end = 1;
+            }
+            AppFrame();
+        }
+        Battle_RegisterSetupAccess(sDoor);
         if (BattleRecording_Exists()) {
             BattleRecording_Free();
         }
@@ -83,14 +101,26 @@ protected:
         return false;
     }
 
-    static BattleEnd EndOf(const BattleSetup *setup)
+    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
+    u16 AppShared(u16 id) { return System()->engine->sharedVars[id - FACILITY_VAR_SHARED]; }
+
+    // One frame of the complex's application; true once it has ended.
+    bool AppFrame()
     {
-        return { setup->result, setup->battleStatB, setup->randomSeed, setup->specialFlags };
+        Input_Update();
+        const bool ended = Process_Run(process_) == 1;
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetPrintList());
+        if (ended) {
+            Process_Free(process_);
+            process_ = nullptr;
+        }
+        return ended;
     }
 
     // A trainer battle of two creatures a side on the seed, recorded into
     // the current recording.
-    BattleEnd Fight()
+    void Fight()
     {
         const FacilityFieldCalls *calls = FacilityApp_GetFieldCalls();
         BattleSetup *setup = calls->newBattleSetup(save_, FACILITY_HEAP, BATTLE_TYPE_TRAINER);
@@ -108,52 +138,60 @@ protected:
         EXPECT_NE(battle, nullptr);
         EXPECT_TRUE(RunBattle(battle));
         Process_Free(battle);
-        const BattleEnd end = EndOf(setup);
         calls->freeBattleSetup(setup);
-        return end;
     }
+
+    BattleSetupAccess watched_ {};
+    Process *process_ = nullptr;
 };
 
+// The complex runs as the field would run it; the first battle is fought
+// beside it with the recording its script made.
 TEST_F(FacilityRecordedBattleTest, APlayedBackBattleEndsAsTheOneItRecorded)
 {
     FacilityScriptBuilder b;
     b.Label().Op(FacilityOp::NewBattleRecording).Op(FacilityOp::End);
     b.Label().Op(FacilityOp::SaveBattleRecording).U16(2).Value(1).Value(12).Var(0x8008);
     b.Op(FacilityOp::CheckStoredRecording).Var(0x8009).Op(FacilityOp::PlayBattleRecording);
-    b.Op(FacilityOp::SetVar).Var(0x800A).U16(1).Op(FacilityOp::End);
-    ASSERT_NE(Open(b), nullptr);
-    Frame();
-    ASSERT_TRUE(BattleRecording_Exists());
-    const BattleEnd fought = Fight();
-    ASSERT_TRUE(fought.outcome == 1 || fought.outcome == 2) << fought.outcome;
-
-    ASSERT_NE(FacilityScriptEngine_StartThread(system_.engine, FACILITY_SCRIPT_ANY, 1), nullptr);
-    for (int i = 0; i < 600 && system_.child == nullptr; ++i) {
-        Frame();
+    b.Op(FacilityOp::SetVar).Var(0x800A).U16(1).Op(FacilityOp::Exit);
+    test::WriteFacilityScripts({ { test::kRoomScript, b.Build() } });
+    args_.sceneId = 1;
+    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
+    ASSERT_NE(process_, nullptr);
+    for (int i = 0; i < 10 && !BattleRecording_Exists(); ++i) {
+        ASSERT_FALSE(AppFrame());
     }
-    EXPECT_EQ(Shared(0x8008), 1) << "109 stored it";
-    EXPECT_EQ(Shared(0x8009), 1) << "112 found slot 0 valid";
-    ASSERT_NE(system_.child, nullptr) << "110 started the battle";
+    ASSERT_TRUE(BattleRecording_Exists());
+    Fight();
+    ASSERT_EQ(sEnds.size(), 1u);
+    const BattleSetupResults fought = sEnds[0];
+    ASSERT_TRUE(fought.result == 1 || fought.result == 2) << fought.result;
+
+    ASSERT_NE(FacilityScriptEngine_StartThread(System()->engine, FACILITY_SCRIPT_ANY, 1), nullptr);
+    for (int i = 0; i < 600 && System()->child == nullptr; ++i) {
+        ASSERT_FALSE(AppFrame());
+    }
+    ASSERT_NE(System()->child, nullptr) << "110 started the battle";
+    EXPECT_EQ(AppShared(0x8008), 1) << "109 stored it";
+    EXPECT_EQ(AppShared(0x8009), 1) << "112 found slot 0 valid";
     // The slot is read back from save.bin.
     u32 valid = 0;
     BattleRecording_CheckStoredSlot(save_, FACILITY_HEAP, &valid, 0);
     EXPECT_EQ(valid, 1u);
     EXPECT_EQ(BattleVideoHeader_GetField(BattleRecording_GetHeader(), 2, 0), 12u);
 
-    ASSERT_TRUE(RunBattle(system_.child));
-    const BattleEnd played = EndOf(static_cast<const BattleSetup *>(system_.childArgs));
-    EXPECT_EQ(played.outcome, fought.outcome);
-    EXPECT_EQ(played.draw, fought.draw) << "the same draws";
-    EXPECT_EQ(played.seed, kFoughtSeed);
-    EXPECT_NE(played.flags & BATTLE_SETUP_PLAYED_BACK, 0u);
-    Process_Free(system_.child);
-    system_.childDone(system_.childArgs);
-    system_.child = nullptr;
-    system_.childDone = nullptr;
-    system_.childArgs = nullptr;
+    int frames = 0;
+    while (frames < kFrameCap && !AppFrame()) {
+        ++frames;
+    }
+    ASSERT_LT(frames, kFrameCap) << "the playback and the script's exit end the complex";
+    ASSERT_EQ(sEnds.size(), 2u);
+    const BattleSetupResults &played = sEnds[1];
+    EXPECT_EQ(played.result, fought.result);
+    EXPECT_EQ(played.lastTurnCount, fought.lastTurnCount) << "the same draws";
+    EXPECT_EQ(played.randomSeed, kFoughtSeed);
+    EXPECT_NE(played.recordFlags & BATTLE_SETUP_PLAYED_BACK, 0u);
     EXPECT_FALSE(BattleRecording_Exists());
-    Frame();
-    EXPECT_EQ(Shared(0x800A), 1);
 }
 
 } // namespace
