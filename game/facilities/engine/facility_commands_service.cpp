@@ -40,6 +40,8 @@ constexpr u32 kPointsAdd = 5;
 constexpr u32 kPointsSubtract = 6;
 constexpr s32 kSaveDone = 2;
 constexpr s32 kSaveFailed = 3;
+// Far more polls than a save of every page takes.
+constexpr u32 kSavePollLimit = 100'000;
 
 SaveData *Save(Thread *t)
 {
@@ -395,3 +397,16 @@ const FacilityCommandEntry FacilityScript_ServiceCommands[] = {
     { 131, SpendFacilityPoints }, { 183, UpdateFriendContactDate }, { 200, RecordPartnerTvTopic },
     { 201, SetOnlineTransferMode }, { 0, nullptr },
 };
+
+void FacilityScriptThread_FinishSave(FacilityScriptThread *thread)
+{
+    if (thread == nullptr || (thread->wait != RecordingSaved && thread->wait != SaveStepDone)) {
+        return;
+    }
+    for (u32 poll = 0; poll < kSavePollLimit; poll++) {
+        if (thread->wait(thread) != 0) {
+            break;
+        }
+    }
+    thread->wait = nullptr;
+}

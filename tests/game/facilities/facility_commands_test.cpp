@@ -12,7 +12,9 @@
 #include "game/graphics/bg/window.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/numbers/random.h"
+#include "game/system/frame/system.h"
 #include "game/system/save/save_data.h"
+#include "game/system/save/save_guard.h"
 #include "game/system/text/phrase.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/text/string.h"
@@ -571,6 +573,46 @@ TEST_F(FacilityCommandsTest, ARecordingIsKeptCheckedAndPlayedFromSlotZero)
     EXPECT_FALSE(BattleRecording_Exists());
     Frame();
     EXPECT_EQ(Shared(0x800A), 1);
+}
+
+// A thread ended while its save runs (the complex closing, a labelled
+// restart) first finishes the save: the guard and the soft-reset mask are
+// let go and the slot or the game is kept.
+TEST_F(FacilityCommandsTest, AThreadEndedWhileSavingFinishesTheSave)
+{
+    for (bool recording : { true, false }) {
+        SCOPED_TRACE(recording);
+        SaveData_InitExtraAreas(save_);
+        FacilityScriptBuilder b;
+        if (recording) {
+            b.Label().Op(FacilityOp::NewBattleRecording).Op(FacilityOp::YieldFrame).U16(0);
+            b.Op(FacilityOp::SaveBattleRecording).U16(1).Value(0).Value(5).Var(0x8008);
+        } else {
+            b.Label().Op(FacilityOp::SaveGameStepwise).Var(0x8008);
+        }
+        b.Op(FacilityOp::End);
+        ASSERT_NE(Open(b), nullptr);
+        Frame();
+        if (recording) {
+            RecordBattle();
+        }
+        for (int i = 0; i < 20 && !SaveGuard_IsActive(); ++i) {
+            Frame();
+        }
+        ASSERT_TRUE(SaveGuard_IsActive()) << "the save is under way";
+        FacilityScriptEngine_EndThreads(system_.engine);
+        EXPECT_FALSE(SaveGuard_IsActive());
+        EXPECT_EQ(System_GetSoftResetInhibitMask(), 0);
+        if (recording) {
+            u32 valid = 0;
+            BattleRecording_CheckStoredSlot(save_, FACILITY_HEAP, &valid, 0);
+            EXPECT_EQ(valid, 1u);
+            BattleRecording_Free();
+        }
+        FacilitySystem_DestroyScene(&system_);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
 }
 
 // 113 answers 1 up to 320 inputs a battler and 0 from 321; such a recording
