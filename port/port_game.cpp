@@ -11,6 +11,8 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/facility_app.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/data/items/bag.h"
 #include "game/field/map/map_header.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/tv/tv_topics.h"
@@ -424,8 +426,31 @@ void FacilityTvPartner(SaveData *save, u32 value, u32 partnerNetId)
     TvWatch_SetLinkPartner(SaveData_GetTvData(save), value, CommInfo_GetPlayerProfile(partnerNetId));
 }
 
+BattleSetup *FacilityNewBattleSetup(SaveData *save, u32 heapId, u32 battleType)
+{
+    BattleSetup *setup = BattleSetup_New(heapId, battleType);
+    if (setup == nullptr) {
+        return nullptr;
+    }
+    setup->bagCursor = BagCursor_New(heapId);
+    if (setup->bagCursor == nullptr) {
+        BattleSetup_Free(setup);
+        return nullptr;
+    }
+    setup->gameRecords = SaveData_GetGameRecords(save);
+    return setup;
+}
+
+void FacilityFreeBattleSetup(BattleSetup *setup)
+{
+    if (setup != nullptr && setup->bagCursor != nullptr) {
+        Heap_Free(setup->bagCursor);
+    }
+    BattleSetup_Free(setup);
+}
+
 const FacilityFieldCalls kFacilityFieldCalls = { FacilitySavedVar, FacilityFillArgs, FieldSystem_StartChildProcess,
-    FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner };
+    FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner, FacilityNewBattleSetup, FacilityFreeBattleSetup };
 
 bool PhraseInputGameCleared(SaveData *save)
 {

@@ -19,6 +19,7 @@
 #include "game/system/memory/process.h"
 #include "zul/types.h"
 
+struct BattleSetup;
 struct FieldSystem;
 struct Options;
 struct SaveData;
@@ -54,6 +55,11 @@ struct FacilityFieldCalls {
     void (*endLinkSession)();
     void (*addTvFacilityPoints)(SaveData *save, u32 points);
     void (*setTvLinkPartner)(SaveData *save, u32 value, u32 partnerNetId);
+    // A battle set-up (heap, battle type flags) lent a new bag cursor and
+    // the save's game records; null without room.
+    BattleSetup *(*newBattleSetup)(SaveData *save, u32 heapId, u32 battleType);
+    // Frees a set-up of newBattleSetup with its bag cursor.
+    void (*freeBattleSetup)(BattleSetup *setup);
 };
 // Null: none.
 void FacilityApp_RegisterFieldCalls(const FacilityFieldCalls *calls);

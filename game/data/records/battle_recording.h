@@ -150,7 +150,8 @@ u8 *BattleRecording_CopyProfile(u32 heapId);
 // Storing (battle_recording_store.cpp). Each scrambles the body.
 // One step of keeping the current recording: step 0 fills the header from
 // the parties (count = number up to 9,999, mode = kind), the owner profile
-// from the save and the check values; later steps write the slot.
+// from the save and the check values; later steps write the slot. A slot
+// write under way finishes even when the recording is freed meanwhile.
 u32 BattleRecording_SaveStep(SaveData *save, u32 kind, u32 number, u32 slot, u16 *step, u16 *subStep);
 // The incremental slot write under the save guard and soft-reset mask 8.
 u32 BattleRecording_SaveSlotStep(SaveData *save, u8 *record, u32 slot, u16 *subStep);

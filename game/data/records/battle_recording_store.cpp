@@ -137,7 +137,8 @@ void EndSlotWrite(u16 *subStep)
 
 u32 BattleRecording_SaveSlotStep(SaveData *save, u8 *record, u32 slot, u16 *subStep)
 {
-    if (save == nullptr || record == nullptr || subStep == nullptr) {
+    // The record is read at the first step only.
+    if (save == nullptr || subStep == nullptr || (record == nullptr && *subStep == 0)) {
         return BATTLE_RECORDING_SAVE_FAILED;
     }
     if (*subStep == 0) {
@@ -163,8 +164,13 @@ u32 BattleRecording_SaveSlotStep(SaveData *save, u8 *record, u32 slot, u16 *subS
 
 u32 BattleRecording_SaveStep(SaveData *save, u32 kind, u32 number, u32 slot, u16 *step, u16 *subStep)
 {
-    if (Record() == nullptr || save == nullptr || step == nullptr || subStep == nullptr
-        || slot >= BATTLE_RECORDING_SLOTS) {
+    if (save == nullptr || step == nullptr || subStep == nullptr || slot >= BATTLE_RECORDING_SLOTS) {
+        return BATTLE_RECORDING_SAVE_FAILED;
+    }
+    // A slot write under way holds the save guard: it runs to its end even
+    // when the recording was freed meanwhile.
+    const bool writing = *step == 1 && *subStep != 0;
+    if (Record() == nullptr && !writing) {
         return BATTLE_RECORDING_SAVE_FAILED;
     }
     switch (*step) {

@@ -2,6 +2,7 @@
 #include "game/facilities/engine/facility_script.h"
 
 #include "game/data/records/battle_recording.h"
+#include "game/battle/battle_app.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
 #include "game/data/link/friend_roster.h"
@@ -15,6 +16,7 @@
 #include "game/link/comm_timing.h"
 #include "game/online/online_friend.h"
 #include "game/party_screens/naming/naming_screen.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/system.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -27,6 +29,8 @@ using Thread = FacilityScriptThread;
 constexpr u32 kNamingLength = 8;
 constexpr u32 kRecordingNumberMax = 9'999;
 constexpr u32 kRecordingSlot = 0;
+constexpr u32 kBattleSoundScene = 5;
+constexpr u32 kRecordedBattleMusic = 1'119;
 constexpr u32 kSoftResetBits = 4;
 constexpr u16 kPlayerGraphicsFemale = 97;
 constexpr u32 kRecordPointsGained = 68;
@@ -36,6 +40,8 @@ constexpr u32 kPointsAdd = 5;
 constexpr u32 kPointsSubtract = 6;
 constexpr s32 kSaveDone = 2;
 constexpr s32 kSaveFailed = 3;
+// Far more polls than a save of every page takes.
+constexpr u32 kSavePollLimit = 100'000;
 
 SaveData *Save(Thread *t)
 {
@@ -80,6 +86,17 @@ bool StoredRecordingValid(Thread *t)
         && valid == 1;
 }
 
+void FreePlaybackSetup(void *args)
+{
+    const FacilityFieldCalls *calls = Calls();
+    if (calls != nullptr && calls->freeBattleSetup != nullptr) {
+        calls->freeBattleSetup(static_cast<BattleSetup *>(args));
+    }
+    if (BattleRecording_Exists()) {
+        BattleRecording_Free();
+    }
+}
+
 s32 PlayBattleRecording(Thread *t)
 {
     // Without a valid stored recording there is nothing to play.
@@ -87,7 +104,26 @@ s32 PlayBattleRecording(Thread *t)
         Facility_Log("no stored recording to play");
         return 1;
     }
-    Facility_Log("recorded battles play once the battle recordings are built");
+    const FacilityFieldCalls *calls = Calls();
+    if (calls == nullptr || calls->newBattleSetup == nullptr || calls->freeBattleSetup == nullptr) {
+        Facility_Log("no battle set-up to play a recording into");
+        return 1;
+    }
+    BattleSetup *setup = calls->newBattleSetup(Save(t), FACILITY_HEAP, 0);
+    if (setup == nullptr) {
+        Facility_Log("no room for the recorded battle");
+        return 1;
+    }
+    u32 result = BATTLE_RECORDING_LOAD_FAILED;
+    BattleRecording_LoadAndCheck(Save(t), FACILITY_HEAP, &result, nullptr, kRecordingSlot);
+    // The slot may have changed since 112; only a checked recording plays.
+    if (result != BATTLE_RECORDING_LOAD_VALID || BattleRecording_ToBattleSetup(setup, Save(t)) == 0) {
+        Facility_Log("the stored recording fails its checks");
+        FreePlaybackSetup(setup);
+        return 1;
+    }
+    Sound_SetSceneAndPlayBgm(kBattleSoundScene, kRecordedBattleMusic, 1);
+    FacilitySystem_StartChildApp(t->engine->host, &BattleApp_ProcessTemplate, setup, 0, FreePlaybackSetup);
     return 1;
 }
 
@@ -361,3 +397,16 @@ const FacilityCommandEntry FacilityScript_ServiceCommands[] = {
     { 131, SpendFacilityPoints }, { 183, UpdateFriendContactDate }, { 200, RecordPartnerTvTopic },
     { 201, SetOnlineTransferMode }, { 0, nullptr },
 };
+
+void FacilityScriptThread_FinishSave(FacilityScriptThread *thread)
+{
+    if (thread == nullptr || (thread->wait != RecordingSaved && thread->wait != SaveStepDone)) {
+        return;
+    }
+    for (u32 poll = 0; poll < kSavePollLimit; poll++) {
+        if (thread->wait(thread) != 0) {
+            break;
+        }
+    }
+    thread->wait = nullptr;
+}

@@ -164,6 +164,9 @@ u16 FacilityScriptThread_GetValue(FacilityScriptThread *thread, u16 id);
 bool FacilityScriptThread_HasEnded(const FacilityScriptThread *thread);
 s32 FacilityScriptThread_SetWait(FacilityScriptThread *thread, FacilityWait wait);
 void FacilityScriptThread_Stop(FacilityScriptThread *thread);
+// A thread ended while it waits on a save (115, 109) first runs the
+// save to its end: a write left half-done would keep the save guard.
+void FacilityScriptThread_FinishSave(FacilityScriptThread *thread);
 // Jumps and calls by an offset from the current position; a target outside
 // the file ends the thread, logged.
 void FacilityScriptThread_Jump(FacilityScriptThread *thread, s32 offset);

@@ -119,6 +119,7 @@ u32 CountLabels(const u8 *data, u32 size)
 void FreeThread(FacilityScriptEngine *engine, u32 slot)
 {
     FacilityScriptThread *thread = engine->threads[slot];
+    FacilityScriptThread_FinishSave(thread);
     FacilityMenu_CloseOwnedBy(engine, thread);
     if (thread->ownsFiles) {
         FacilityScript_FreeFile(thread->file);

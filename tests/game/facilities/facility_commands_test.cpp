@@ -7,12 +7,18 @@
 #include "game/data/facilities/facility_player.h"
 #include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
+#include "game/data/storage/party.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/graphics/bg/window.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/numbers/random.h"
+#include "game/system/frame/system.h"
+#include "game/system/save/save_data.h"
+#include "game/system/save/save_guard.h"
 #include "game/system/text/phrase.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/text/string.h"
+#include "support/creature_builder.h"
 #include "support/message_bank_builder.h"
 #include "support/phrase_word_data.h"
 
@@ -21,12 +27,73 @@ namespace {
 using test::FacilityOp;
 using test::FacilityScriptBuilder;
 
+constexpr u32 kRecordedSeed = 0x2468'ACE1;
+constexpr u16 kRecordedSpecies[] = { 25, 7, 133, 4 };
+
 class FacilityCommandsTest : public test::FacilityFixture {
 protected:
     void TearDown() override
     {
-        BattleRecording_Free();
+        if (system_.child != nullptr) {
+            EndChild();
+        }
+        if (BattleRecording_Exists()) {
+            BattleRecording_Free();
+        }
         FacilityFixture::TearDown();
+    }
+
+    // A link battle of two creatures a side into the current recording (made
+    // by 108), with `inputs` inputs for the first battler.
+    void RecordBattle(u32 inputs = 6)
+    {
+        ASSERT_TRUE(BattleRecording_Exists());
+        BattleSetup *setup = BattleSetup_New(FACILITY_HEAP, BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+        ASSERT_NE(setup, nullptr);
+        for (u32 side = 0; side < 2; side++) {
+            Party_Init(setup->parties[side]);
+            for (u32 k = 0; k < 2; k++) {
+                const CreatureRecord creature = test::MakeCreature({ .species = kRecordedSpecies[side * 2 + k] });
+                Party_AddCreature(setup->parties[side], &creature);
+            }
+            setup->trainers[side].data.trainerClass = static_cast<u8>(3 + side);
+        }
+        setup->background = 4;
+        BattleRecording_StoreSetup(setup, kRecordedSeed, 0);
+        BattleSetup_Free(setup);
+        for (u32 i = 0; i < inputs; i++) {
+            BattleRecording_SetInput(0, i, static_cast<u8>(1 + i % 7));
+        }
+        BattleRecording_SetInput(1, 0, 9);
+    }
+
+    // What the application does when its child ends, without running it.
+    void EndChild()
+    {
+        Process_Free(system_.child);
+        if (system_.childDone != nullptr) {
+            system_.childDone(system_.childArgs);
+        }
+        system_.child = nullptr;
+        system_.childDone = nullptr;
+        system_.childArgs = nullptr;
+    }
+
+    void FlipStoredBodyByte()
+    {
+        s32 read = 0;
+        auto *record = static_cast<u8 *>(SaveData_LoadBattleRecording(save_, FACILITY_HEAP, &read, 0));
+        ASSERT_NE(record, nullptr);
+        record[BATTLE_RECORD_BODY + 40] ^= 0x20;
+        EXPECT_EQ(SaveData_SaveBattleRecording(save_, record, 0), SAVE_RESULT_SUCCESS);
+        Heap_Free(record);
+    }
+
+    void RunUntil(u16 var, u16 value, int frames = 600)
+    {
+        for (int i = 0; i < frames && Shared(var) != value; ++i) {
+            Frame();
+        }
     }
 };
 
@@ -417,19 +484,169 @@ TEST_F(FacilityCommandsTest, SavingARecordingCapsItsNumberAndReportsTheOutcome)
     }
 }
 
-// Without a valid stored recording 110 starts nothing; 112 reports it.
+// Without a valid stored recording 110 starts nothing; 112 reports it. A
+// stored one whose body was changed fails its checks the same way.
 TEST_F(FacilityCommandsTest, NoRecordingIsPlayedWithoutAValidStoredOne)
 {
+    for (bool stored : { false, true }) {
+        SCOPED_TRACE(stored);
+        SaveData_InitExtraAreas(save_);
+        if (stored) {
+            ASSERT_NE(BattleRecording_CreateEmpty(FACILITY_HEAP), nullptr);
+            RecordBattle();
+            u16 step = 0;
+            u16 sub = 0;
+            u32 result = 0;
+            for (int i = 0; i < 200 && result < BATTLE_RECORDING_SAVE_DONE; i++) {
+                result = BattleRecording_SaveStep(save_, 15, 1, 0, &step, &sub);
+            }
+            ASSERT_EQ(result, static_cast<u32>(BATTLE_RECORDING_SAVE_DONE));
+            BattleRecording_Free();
+            FlipStoredBodyByte();
+        }
+        test::FacilityLogLines().clear();
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::SetVar).Var(0x8008).U16(7).Op(FacilityOp::CheckStoredRecording).Var(0x8008);
+        b.Op(FacilityOp::PlayBattleRecording).Op(FacilityOp::SetVar).Var(0x8009).U16(1).Op(FacilityOp::End);
+        ASSERT_NE(Open(b), nullptr);
+        Frame();
+        Frame();
+        EXPECT_EQ(Shared(0x8008), 0);
+        EXPECT_EQ(Shared(0x8009), 1);
+        EXPECT_EQ(system_.child, nullptr);
+        EXPECT_FALSE(BattleRecording_Exists());
+        EXPECT_EQ(LogCount("no stored recording"), 1u);
+        FacilityScriptEngine_EndThreads(system_.engine);
+        FacilitySystem_DestroyScene(&system_);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
+}
+
+// 108 makes the recording the battle writes into, 113 checks its length,
+// 109 keeps it in slot 0, 112 finds it valid and 110 starts the battle as
+// the complex's child from a set-up filled from the slot and marked played
+// back; the set-up and the recording go when the battle ends.
+TEST_F(FacilityCommandsTest, ARecordingIsKeptCheckedAndPlayedFromSlotZero)
+{
+    SaveData_InitExtraAreas(save_);
     FacilityScriptBuilder b;
-    b.Label().Op(FacilityOp::CheckStoredRecording).Var(0x8008).Op(FacilityOp::PlayBattleRecording);
-    b.Op(FacilityOp::SetVar).Var(0x8009).U16(1).Op(FacilityOp::End);
+    b.Label().Op(FacilityOp::NewBattleRecording).Op(FacilityOp::YieldFrame).U16(0);
+    b.Op(FacilityOp::CheckRecordingLength).Var(0x800B);
+    b.Op(FacilityOp::SaveBattleRecording).U16(2).Value(1).Value(12).Var(0x8008);
+    b.Op(FacilityOp::CheckStoredRecording).Var(0x8009).Op(FacilityOp::PlayBattleRecording);
+    b.Op(FacilityOp::SetVar).Var(0x800A).U16(1).Op(FacilityOp::End);
     ASSERT_NE(Open(b), nullptr);
     Frame();
-    Frame();
-    EXPECT_EQ(Shared(0x8008), 0);
+    RecordBattle();
+    for (int i = 0; i < 600 && system_.child == nullptr; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Shared(0x800B), 1);
+    EXPECT_EQ(Shared(0x8008), 1);
     EXPECT_EQ(Shared(0x8009), 1);
-    EXPECT_EQ(system_.child, nullptr);
-    EXPECT_EQ(LogCount("no stored recording"), 1u);
+    ASSERT_NE(system_.child, nullptr);
+    EXPECT_EQ(Shared(0x800A), 0) << "the thread waits for the battle";
+
+    const auto *setup = static_cast<const BattleSetup *>(system_.childArgs);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->battleType, static_cast<u32>(BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK));
+    EXPECT_EQ(setup->randomSeed, kRecordedSeed);
+    EXPECT_EQ(setup->background, 4u);
+    EXPECT_NE(setup->specialFlags & BATTLE_SETUP_PLAYED_BACK, 0u);
+    EXPECT_NE(setup->bagCursor, nullptr);
+    EXPECT_EQ(setup->gameRecords, SaveData_GetGameRecords(save_));
+    for (u32 side = 0; side < 2; side++) {
+        ASSERT_EQ(Party_GetCount(setup->parties[side]), 2u);
+        for (u32 k = 0; k < 2; k++) {
+            EXPECT_EQ(Creature_GetValue(Party_GetCreature(setup->parties[side], k), CREATURE_VALUE_SPECIES, nullptr),
+                static_cast<u32>(kRecordedSpecies[side * 2 + k]));
+        }
+    }
+    const u8 *header = BattleRecording_GetHeader();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(BattleVideoHeader_GetField(header, 2, 0), 12u);
+    EXPECT_EQ(BattleVideoHeader_GetField(header, 3, 0), 19u);
+    EXPECT_EQ(BattleRecording_GetInput(0, 5), 6);
+
+    EndChild();
+    EXPECT_FALSE(BattleRecording_Exists());
+    Frame();
+    EXPECT_EQ(Shared(0x800A), 1);
+}
+
+// A thread ended while its save runs (the complex closing, a labelled
+// restart) first finishes the save: the guard and the soft-reset mask are
+// let go and the slot or the game is kept.
+TEST_F(FacilityCommandsTest, AThreadEndedWhileSavingFinishesTheSave)
+{
+    for (bool recording : { true, false }) {
+        SCOPED_TRACE(recording);
+        SaveData_InitExtraAreas(save_);
+        FacilityScriptBuilder b;
+        if (recording) {
+            b.Label().Op(FacilityOp::NewBattleRecording).Op(FacilityOp::YieldFrame).U16(0);
+            b.Op(FacilityOp::SaveBattleRecording).U16(1).Value(0).Value(5).Var(0x8008);
+        } else {
+            b.Label().Op(FacilityOp::SaveGameStepwise).Var(0x8008);
+        }
+        b.Op(FacilityOp::End);
+        ASSERT_NE(Open(b), nullptr);
+        Frame();
+        if (recording) {
+            RecordBattle();
+        }
+        for (int i = 0; i < 20 && !SaveGuard_IsActive(); ++i) {
+            Frame();
+        }
+        ASSERT_TRUE(SaveGuard_IsActive()) << "the save is under way";
+        FacilityScriptEngine_EndThreads(system_.engine);
+        EXPECT_FALSE(SaveGuard_IsActive());
+        EXPECT_EQ(System_GetSoftResetInhibitMask(), 0);
+        if (recording) {
+            u32 valid = 0;
+            BattleRecording_CheckStoredSlot(save_, FACILITY_HEAP, &valid, 0);
+            EXPECT_EQ(valid, 1u);
+            BattleRecording_Free();
+        }
+        FacilitySystem_DestroyScene(&system_);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
+}
+
+// 113 answers 1 up to 320 inputs a battler and 0 from 321; such a recording
+// is refused by 109 (0) and leaves slot 0 empty.
+TEST_F(FacilityCommandsTest, OnlyRecordingsOfAtMost320InputsAreKept)
+{
+    struct Case {
+        u32 inputs;
+        u16 fits;
+    };
+    // The refused one first: slot 0 is still empty then.
+    for (const Case c : { Case { 321, 0 }, Case { 320, 1 } }) {
+        SCOPED_TRACE(c.inputs);
+        SaveData_InitExtraAreas(save_);
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::NewBattleRecording).Op(FacilityOp::YieldFrame).U16(0);
+        b.Op(FacilityOp::CheckRecordingLength).Var(0x800B).Op(FacilityOp::SetVar).Var(0x8008).U16(7);
+        b.Op(FacilityOp::SaveBattleRecording).U16(1).Value(0).Value(3).Var(0x8008);
+        b.Op(FacilityOp::CheckStoredRecording).Var(0x8009).Op(FacilityOp::FreeBattleRecording);
+        b.Op(FacilityOp::End);
+        ASSERT_NE(Open(b), nullptr);
+        Frame();
+        RecordBattle(c.inputs);
+        system_.engine->sharedVars[0x8009 - FACILITY_VAR_SHARED] = 7;
+        RunUntil(0x8009, c.fits);
+        EXPECT_EQ(Shared(0x800B), c.fits);
+        EXPECT_EQ(Shared(0x8008), c.fits);
+        EXPECT_EQ(Shared(0x8009), c.fits);
+        EXPECT_FALSE(BattleRecording_Exists());
+        FacilityScriptEngine_EndThreads(system_.engine);
+        FacilitySystem_DestroyScene(&system_);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
 }
 
 // A trainer's text of kind -1 is an entry of bank 614 (or the caller's);

@@ -457,6 +457,30 @@ TEST_F(BattleRecordingTest, StoringWithoutARecordingFails)
     EXPECT_EQ(step, 0);
 }
 
+// A recording freed while its slot is being written (another script's
+// command) leaves the write to finish: the slot is kept and the save guard
+// and the soft-reset mask are let go.
+TEST_F(BattleRecordingTest, ARecordingFreedDuringItsSlotWriteStillEndsTheWrite)
+{
+    Record();
+    u16 step = 0;
+    u16 sub = 0;
+    u32 result = BATTLE_RECORDING_SAVE_CONTINUE;
+    for (int i = 0; i < 200 && sub == 0; i++) {
+        result = BattleRecording_SaveStep(save_, 1, 12, 0, &step, &sub);
+    }
+    ASSERT_EQ(result, u32 { BATTLE_RECORDING_SAVE_CONTINUE });
+    ASSERT_TRUE(SaveGuard_IsActive());
+    BattleRecording_Free();
+    for (int i = 0; i < 200 && result < BATTLE_RECORDING_SAVE_DONE; i++) {
+        result = BattleRecording_SaveStep(save_, 1, 12, 0, &step, &sub);
+    }
+    EXPECT_EQ(result, u32 { BATTLE_RECORDING_SAVE_DONE });
+    EXPECT_FALSE(SaveGuard_IsActive());
+    EXPECT_EQ(System_GetSoftResetInhibitMask(), 0);
+    EXPECT_EQ(Load(0), u32 { BATTLE_RECORDING_LOAD_VALID });
+}
+
 // An uploaded video keeps the station's id outside the header's check.
 TEST_F(BattleRecordingTest, AnUploadedVideoKeepsItsId)
 {
