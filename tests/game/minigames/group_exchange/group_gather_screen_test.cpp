@@ -1,9 +1,16 @@
 // The gathering screen's member sprites and trainer pictures from archive
-// 86, with whole, short and missing members, and the leader's screen with
-// three members in the real window against a golden by both compositors.
+// 86, with whole, short and missing members; in the real window against
+// goldens by both compositors: the leader's screen with three members, and
+// a remaining child's party menu in mode 21 after the leader's start, as
+// the host opens it.
 #include "game/minigames/group_exchange/group_gather.h"
+#include "game/minigames/group_exchange/group_exchange_host.h"
 
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
 #include "game/graphics/display.h"
+#include "game/party_screens/party_menu/party_menu.h"
+#include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -11,7 +18,11 @@
 #include "game/system/text/font.h"
 #include "game/system/text/string.h"
 #include "game/system/text/text_printer.h"
+#include "support/battle_gauge_data.h"
+#include "support/creature_builder.h"
 #include "support/display_hardware.h"
+#include "support/game_data_builder.h"
+#include "support/party_menu_data.h"
 #include "support/fork_run.h"
 #include "support/g2d_file_builder.h"
 #include "support/game_frame.h"
@@ -29,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -210,6 +222,164 @@ TEST(GroupGatherScreenGolden, TheLeadersScreenWithThreeMembersAndTheirPictures)
         std::string::npos)
         << child.output;
     EXPECT_NE(child.output.find("message length 24"), std::string::npos) << child.output;
+}
+
+// The field for the host: one child application at a time, run to its
+// end frame by frame; the party menu on a party of three.
+struct ChildField {
+    Process *child = nullptr;
+    Party party {};
+    PartyMenuArgs menu {};
+    u32 menusOpened = 0;
+    u8 menuSlot = 0xFF;
+};
+ChildField *sField;
+
+const GroupExchangeFieldCalls kChildFieldCalls = {
+    [](FieldSystem *, GroupExchangeArgs *model) { model->frameStyle = 0; },
+    [](FieldSystem *) { return sField->child != nullptr; },
+    [](FieldSystem *, const ProcessTemplate *app, void *args) {
+        sField->child = Process_Create(app, args, HEAP_ID_APPLICATION);
+    },
+    [](FieldSystem *, u8 slot) -> void * {
+        std::memset(&sField->menu, 0, sizeof sField->menu);
+        sField->menu.party = &sField->party;
+        sField->menu.mode = GROUP_EXCHANGE_PARTY_MENU_MODE;
+        sField->menu.slot = slot;
+        sField->menusOpened++;
+        sField->menuSlot = slot;
+        sField->child = Process_Create(&PartyMenu_ProcessTemplate, &sField->menu, HEAP_ID_APPLICATION);
+        return &sField->menu;
+    },
+    [](const void *block, u8 *slot, u8 *action) {
+        *slot = static_cast<const PartyMenuArgs *>(block)->slot;
+        *action = 0;
+    },
+    [](FieldSystem *, u8) -> void * { return nullptr; },
+    [](void *) {},
+};
+
+void AddMember(Party *party, const char *name, u16 species, u16 hp)
+{
+    CreatureRecord creature = test::MakeCreature({ .species = species });
+    const u32 values[][2] = { { CREATURE_VALUE_MAX_HP, 30 }, { CREATURE_VALUE_HP, hp }, { CREATURE_VALUE_LEVEL, 12 } };
+    for (const auto &[field, value] : values) {
+        Creature_SetValue(&creature, field, &value);
+    }
+    test::Codes chars = test::GameChars(name);
+    chars.push_back(0xFFFF);
+    Creature_SetValue(&creature, CREATURE_VALUE_NICKNAME_CHARS, chars.data());
+    Party_AddCreature(party, &creature);
+}
+
+// Child 1 of three: member 2 leaves, the leader starts, the host's party
+// menu opens in mode 21 on the cursor slot.
+int RemainingChildsPartyMenu()
+{
+    test::OpenCaptureWindow();
+    test::ResetTextSystems();
+    test::ResetDisplayHardware();
+    test::WriteGaugeFontArchive(true);
+    test::WriteWindowFrameArchive();
+    test::WritePartyMenuData();
+    test::WriteGameArchive(2, std::vector<test::Bytes>(500, test::SpeciesRecord(test::SpeciesFields {})));
+    std::map<u32, std::vector<u8>> banks = test::TitleMessageBanks();
+    banks.merge(test::GroupGatherMessageBanks());
+    banks[test::kPartyMenuMessageBank] = test::PartyMenuMessageBank();
+    test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    test::WriteGroupGatherGraphics();
+    test::WriteWirelessIconData();
+    test::ResetGameHeaps();
+    SysTask_InitSystemLists();
+    Font_InitManager();
+    TextPrinter_ResetSlots();
+    Font_Load(0, HEAP_ID_APPLICATION);
+    GlobalOam_HideAllMain(HEAP_ID_APPLICATION);
+    GlobalOam_HideAllSub(HEAP_ID_APPLICATION);
+    if (Heap_Create(HEAP_ID_APPLICATION, GROUP_EXCHANGE_HEAP, 0x20000) != 1) {
+        std::printf("no heap\n");
+        return 1;
+    }
+    static ChildField field;
+    sField = &field;
+    Party_InitWithCapacity(&field.party, PARTY_CAPACITY);
+    AddMember(&field.party, "FIRST", 1, 30);
+    AddMember(&field.party, "SECOND", 2, 12);
+    AddMember(&field.party, "THIRD", 3, 30);
+    test::GroupLinkFake fake;
+    ThreeMembers(fake);
+    fake.own = 1;
+    GroupExchange_RegisterFieldCalls(&kChildFieldCalls);
+    GroupExchangeHost *host = GroupExchangeHost_New(nullptr);
+    bool hostEnded = false;
+    auto frame = [&] {
+        if (field.child != nullptr && test::RunGameFrame(field.child) != 0) {
+            Process_Free(field.child);
+            field.child = nullptr;
+        }
+        if (!hostEnded) {
+            hostEnded = GroupExchangeHost_Step(host);
+        }
+        if (host != nullptr && host->args != nullptr) {
+            fake.Loop(host->args->link);
+        }
+    };
+    auto gather = [&]() -> const GroupGather * {
+        return host->args != nullptr ? host->args->gather : nullptr;
+    };
+    for (int i = 0; i < 200 && !(gather() != nullptr && gather()->state == 3 && i > 60); i++) {
+        frame();
+    }
+    // Member 2 goes; then the leader starts.
+    fake.SetProfile(2, false);
+    fake.SetMembers(2);
+    for (int i = 0; i < 100 && !(gather() != nullptr && gather()->state == 3 && i > 40); i++) {
+        frame();
+    }
+    const u32 formedMembers = gather() != nullptr ? gather()->slots[2].change : 99;
+    u8 start[GROUP_EXCHANGE_MESSAGE_SIZE] {};
+    const u32 kind = GROUP_MSG_START;
+    std::memcpy(start, &kind, 4);
+    if (host->args != nullptr) {
+        GroupExchangeLink_OnMessage(0, sizeof start, start, host->args->link);
+    }
+    for (int i = 0; i < 300 && !hostEnded; i++) {
+        frame();
+        if (field.menusOpened != 0 && field.child != nullptr && field.child->subState == PARTY_MENU_STATE_INPUT) {
+            break;
+        }
+    }
+    if (hostEnded || field.menusOpened == 0 || field.child == nullptr) {
+        std::printf("no party menu\n");
+        return 1;
+    }
+    for (int i = 0; i < 4; i++) {
+        frame();
+    }
+    const auto *menu = static_cast<const PartyMenu *>(Process_GetData(field.child));
+    std::printf("formed %u members %u mask %u slot-2 %u menu mode %u slot %u prompt %d beacon %u\n",
+        host->args->groupFormed, host->args->memberCount, host->args->memberMask, formedMembers, field.menu.mode,
+        field.menuSlot, menu != nullptr ? menu->prompt : -1, fake.beacons.empty() ? 0 : fake.beacons.back());
+    std::fflush(stdout);
+    const int result = test::CompareEachCompositorWithGolden(
+        [&] { test::RunGameFrame(field.child); }, __FILE__, "group_child_party_menu.png");
+    Process_Free(field.child);
+    field.child = nullptr;
+    GroupExchangeHost_Free(host);
+    GroupExchange_RegisterFieldCalls(nullptr);
+    std::fflush(stdout);
+    return result;
+}
+
+TEST(GroupGatherScreenGolden, TheRemainingChildsPartyMenuOpensInMode21AfterTheLeadersStart)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] { return RemainingChildsPartyMenu(); }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("formed 1 members 2 mask 3 slot-2 0 menu mode 21 slot 0 prompt 197 beacon 12"),
+        std::string::npos)
+        << child.output;
 }
 
 } // namespace
