@@ -8,7 +8,9 @@
 
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
+#include "game/field_events/battles/trainer_appearance.h"
 #include "game/graphics/display.h"
+#include "game/link/mixing/record_mix_corner.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/party_menu/party_menu_internal.h"
 #include "game/graphics/sprites/global_oam.h"
@@ -67,9 +69,18 @@ void ThreeMembers(test::GroupLinkFake &fake)
     Name(fake.profiles[1], "KAI");
     Name(fake.profiles[2], "RUE");
     fake.profiles[0].gender = 1;
-    fake.profiles[1].appearance = 3;
-    fake.profiles[2].appearance = 12;
+    fake.profiles[1].gender = 0;
+    fake.profiles[1].appearance = static_cast<u8>(TrainerAppearance_GetChoice(0, 0, 3));
     fake.profiles[2].gender = 1;
+    fake.profiles[2].appearance = static_cast<u8>(TrainerAppearance_GetChoice(0, 1, 2));
+    // The game's lookup, as the port installs it.
+    RecordMix_SetFigureIndex(TrainerAppearance_FindIndex);
+}
+
+// The picture slot's record: the lookup's row + 1.
+u32 PictureOf(const TrainerInfo &profile)
+{
+    return TrainerAppearance_FindIndex(profile.gender, profile.appearance) % 16 + 1;
 }
 
 struct PictureCase {
@@ -127,8 +138,9 @@ TEST(GroupGatherScreen, MemberPicturesComeFromTheArchiveAndMissingOrShortMembers
             EXPECT_EQ(gather.slots[2].shownAnimation, 31);
             EXPECT_EQ(gather.slots[0].picture, 0) << "the own slot takes no picture";
             if (c.pictures) {
-                EXPECT_EQ(gather.slots[1].picture, 250 % 16 + 1);
-                EXPECT_EQ(gather.slots[2].picture, 12 + 1);
+                EXPECT_EQ(gather.slots[1].picture, 1) << "an unknown appearance takes row 0's picture";
+                EXPECT_EQ(gather.slots[2].picture, PictureOf(fake.profiles[2]));
+                EXPECT_GT(gather.slots[2].picture, 1u);
             } else {
                 EXPECT_EQ(gather.slots[1].picture, 0);
                 EXPECT_EQ(gather.slots[2].picture, 0);
@@ -200,9 +212,11 @@ int LeaderWithThreeMembers()
         std::printf("no gathering\n");
         return 1;
     }
-    std::printf("gathering state %u message %d sprites %d pictures %u %u %u animations %u %u %u\n", g->state,
-        g->lastMessage, GroupGather_HasSprites(g) ? 1 : 0, g->slots[0].picture, g->slots[1].picture,
-        g->slots[2].picture, g->slots[0].shownAnimation, g->slots[1].shownAnimation, g->slots[2].shownAnimation);
+    const bool pictures = g->slots[0].picture == 0 && g->slots[1].picture == PictureOf(fake.profiles[1])
+        && g->slots[2].picture == PictureOf(fake.profiles[2]) && g->slots[1].picture != g->slots[2].picture;
+    std::printf("gathering state %u message %d sprites %d pictures %d (%u %u) animations %u %u %u\n", g->state,
+        g->lastMessage, GroupGather_HasSprites(g) ? 1 : 0, pictures ? 1 : 0, g->slots[1].picture, g->slots[2].picture,
+        g->slots[0].shownAnimation, g->slots[1].shownAnimation, g->slots[2].shownAnimation);
     std::printf("message length %u\n", g->message != nullptr ? String_GetLength(g->message) : 0);
     std::fflush(stdout);
     const int result = test::CompareEachCompositorWithGolden(frame, __FILE__, "group_gather_leader_three.png");
@@ -218,9 +232,10 @@ TEST(GroupGatherScreenGolden, TheLeadersScreenWithThreeMembersAndTheirPictures)
     test::ChildResult child = test::ForkRun([] { return LeaderWithThreeMembers(); }, 120);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("gathering state 3 message 2 sprites 1 pictures 0 4 13 animations 40 29 31"),
+    EXPECT_NE(child.output.find("gathering state 3 message 2 sprites 1 pictures 1"),
         std::string::npos)
         << child.output;
+    EXPECT_NE(child.output.find("animations 40 29 31"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("message length 24"), std::string::npos) << child.output;
 }
 
