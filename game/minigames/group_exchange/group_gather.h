@@ -61,6 +61,7 @@ struct GroupGatherSlot {
     u8 change;
     u8 shownAnimation; // the member sprite's animation, 0 none yet
     u8 visible;
+    u8 picture; // trainer picture loaded into the slot's area: index + 1, 0 none
 };
 
 // The screen's work; the graphics pieces are null where the screen runs
@@ -132,6 +133,17 @@ void GroupGather_OpenYesNo(GroupGather *gather);
 u32 GroupGather_ReadYesNo(GroupGather *gather, u32 newKeys);
 void GroupGather_CloseYesNo(GroupGather *gather);
 void GroupGather_DrawMemberList(GroupGather *gather);
+// Sets the slot's sprite animation and shows it; with a profile it first
+// copies that member's trainer picture (archive 86 members 9 and 7) into
+// the slot's OBJ area and palette. No sprite or no pictures: only the
+// slot's record changes.
 void GroupGather_ShowSlotSprite(GroupGather *gather, u32 slot, u32 animation, const TrainerInfo *profile);
+// The sprite system, the five hidden member sprites and the pictures; a
+// missing or short member leaves the sprites or the pictures out.
+void GroupGather_MakeSprites(GroupGather *gather);
+void GroupGather_FreeSprites(GroupGather *gather);
+// True when the member sprites exist (tests).
+bool GroupGather_HasSprites(const GroupGather *gather);
+bool GroupGather_HasPictures(const GroupGather *gather);
 void GroupGather_StartClosingWipe();
 void GroupGather_PlaySound(GroupGather *gather, u32 sound);

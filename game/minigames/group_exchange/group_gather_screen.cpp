@@ -7,11 +7,17 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "fs/fs_file.h"
+#include "g2d_resource/g2d_records.h"
+#include "game/link/mixing/record_mix_corner.h"
 #include "game/link/comm_state.h"
 #include "game/link/wireless_icon.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
+#include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/vram_transfer.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/menu/choice_menu.h"
@@ -23,8 +29,10 @@
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
+#include "gx/gx_load.h"
 #include "gx/gx_vram.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -63,6 +71,33 @@ struct LayerRow {
 };
 constexpr LayerRow kLayers[] = { { 0, 31, 0, 0 }, { 1, 30, 2, 1 }, { 4, 30, 4, 0 }, { 5, 31, 0, 1 }, { 6, 27, 2, 2 } };
 
+constexpr u32 kSpriteChars = 12;
+constexpr u32 kSpritePalettes = 1;
+constexpr u32 kSpriteCells = 13;
+constexpr u32 kSpriteAnims = 14;
+constexpr u32 kSpritePaletteCount = 15;
+constexpr u32 kPictureChars = 9;
+constexpr u32 kPicturePalettes = 7;
+constexpr u32 kPictures = RECORD_MIX_FIGURES;
+constexpr u32 kPictureBytes = RECORD_MIX_FIGURE_CHARS;
+constexpr u32 kPictureCharOffset = 416;
+constexpr u32 kPicturePaletteBase = 7;
+constexpr s32 kSpriteSet = 3;
+constexpr s16 kSpritePlaces[GROUP_EXCHANGE_MEMBERS][2] = { { 204, 53 }, { 233, 72 }, { 223, 103 }, { 184, 103 }, { 174, 72 } };
+const SpriteRenderingTemplate kRendering { { 0, 126, 0, 32, 0, 126, 0, 32 } };
+const SpriteCharTemplate kCharTemplate { 20, 0x20000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 1, 1, 1, 1, 0, 0 };
+
+// The member sprites and the sixteen trainer pictures.
+struct GatherSprites {
+    SpriteSystem *system;
+    SpriteManager *manager;
+    SpriteHandle *members[GROUP_EXCHANGE_MEMBERS];
+    u8 *pictureChars;    // kPictures x kPictureBytes
+    u8 *picturePalettes; // kPictures x 32
+    u32 ownsTransfers;
+};
+
 constexpr u32 Colours(u32 letter, u32 shadow, u32 background)
 {
     return letter << 16 | shadow << 8 | background;
@@ -74,9 +109,34 @@ bool Has(u32 archive, u32 member)
         && Archive_GetMemberSizeById(archive, member) != 0;
 }
 
+// Readable sprite or picture files hold at least their 8-byte header.
+bool Holds(u32 archive, u32 member)
+{
+    return Archive_Exists(archive) && member < Archive_GetMemberCountById(archive)
+        && Archive_GetMemberSizeById(archive, member) >= 8;
+}
+
+int Compression(u32 archive, u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, archive, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
+GatherSprites *SpritesOf(const GroupGather *gather)
+{
+    return static_cast<GatherSprites *>(gather->sprites);
+}
+
 void VBlank(void *data)
 {
     auto *gather = static_cast<GroupGather *>(data);
+    if (GatherSprites *sprites = SpritesOf(gather); sprites != nullptr) {
+        VramTransfer_RunAll();
+        if (sprites->system != nullptr) {
+            SpriteSystem_TransferOam();
+        }
+    }
     if (gather->bgConfig != nullptr) {
         Bg_RunScheduledUpdates(gather->bgConfig);
     }
@@ -118,12 +178,12 @@ void LoadGraphics(GroupGather *gather)
         Font_LoadPaletteA(GRAPHICS_PALETTE_SUB_BG, 416, kHeap);
     }
     if (Has(kSubArchive, 10) && Has(kSubArchive, 11)) {
-        Graphics_LoadBgTiles(kSubArchive, 10, config, 6, 0, 0, 1, kHeap);
-        Graphics_LoadBgTilemap(kSubArchive, 11, config, 6, 0, 0, 1, kHeap);
+        Graphics_LoadBgTiles(kSubArchive, 10, config, 6, 0, 0, Compression(kSubArchive, 10), kHeap);
+        Graphics_LoadBgTilemap(kSubArchive, 11, config, 6, 0, 0, Compression(kSubArchive, 11), kHeap);
     }
     if (Has(GROUP_GATHER_ARCHIVE, 2) && Has(GROUP_GATHER_ARCHIVE, 3)) {
-        Graphics_LoadBgTiles(GROUP_GATHER_ARCHIVE, 2, config, 1, 0, 0, 1, kHeap);
-        Graphics_LoadBgTilemap(GROUP_GATHER_ARCHIVE, 3, config, 1, 0, 0, 1, kHeap);
+        Graphics_LoadBgTiles(GROUP_GATHER_ARCHIVE, 2, config, 1, 0, 0, Compression(GROUP_GATHER_ARCHIVE, 2), kHeap);
+        Graphics_LoadBgTilemap(GROUP_GATHER_ARCHIVE, 3, config, 1, 0, 0, Compression(GROUP_GATHER_ARCHIVE, 3), kHeap);
     }
     if (Archive_Exists(ARCHIVE_ID_WINDOW_FRAMES)) {
         const GroupExchangeArgs *args = gather->args;
@@ -168,6 +228,7 @@ bool Readable(const GroupGather *gather, u32 window)
 
 void FreeScreen(GroupGather *gather)
 {
+    GroupGather_FreeSprites(gather);
     GroupGather_CloseYesNo(gather);
     GroupGather_StopPrinter(gather);
     if (gather->windows != nullptr) {
@@ -245,6 +306,7 @@ s32 Init(Process *process, u32 *state)
     }
     if (gather->bgConfig != nullptr) {
         AddWindows(gather);
+        GroupGather_MakeSprites(gather);
     }
     Sound_SetSceneAndPlayBgm(52, 0, 0);
     if (gather->link != nullptr) {
@@ -266,7 +328,11 @@ s32 Main(Process *process, u32 *)
     if (gather == nullptr) {
         return 1;
     }
-    return GroupGather_Frame(gather, Input_NewKeys(), ScreenWipe_IsDone()) ? 1 : 0;
+    const bool ended = GroupGather_Frame(gather, Input_NewKeys(), ScreenWipe_IsDone());
+    if (GatherSprites *sprites = SpritesOf(gather); sprites != nullptr && sprites->manager != nullptr) {
+        SpriteSystem_UpdateSprites(sprites->manager);
+    }
+    return ended ? 1 : 0;
 }
 
 s32 Exit(Process *process, u32 *)
@@ -360,6 +426,11 @@ void GroupGather_DrawMemberList(GroupGather *gather)
     if (!Readable(gather, kListWindow)) {
         return;
     }
+    // Its own row string: the message printer may still be reading the message's.
+    String *row = String_New(kMessageLength, kHeap);
+    if (row == nullptr) {
+        return;
+    }
     Window *window = &gather->windows[kListWindow];
     Window_FillColor(window, 0);
     const u32 own = GroupExchange_LinkOps().ownId();
@@ -374,14 +445,187 @@ void GroupGather_DrawMemberList(GroupGather *gather)
         TextPrinter_AddWithColors(window, 0, gather->names[id], 5, y, TEXT_PRINTER_INSTANT, colours, nullptr);
         StringTemplate_SetNumber(gather->stringTemplate, 0, static_cast<s32>(profile->id & 0xFFFF), 5, 2, 1);
         MessageLoader_GetString(gather->messages, kIdEntry, gather->scratch);
-        StringTemplate_Format(gather->stringTemplate, gather->message, gather->scratch);
-        TextPrinter_AddWithColors(window, 0, gather->message, 70, y, TEXT_PRINTER_INSTANT, colours, nullptr);
+        StringTemplate_Format(gather->stringTemplate, row, gather->scratch);
+        TextPrinter_AddWithColors(window, 0, row, 70, y, TEXT_PRINTER_INSTANT, colours, nullptr);
     }
+    String_Free(row);
     Window_ScheduleCopyToVram(window);
 }
 
-void GroupGather_ShowSlotSprite(GroupGather *, u32, u32, const TrainerInfo *)
+void GroupGather_MakeSprites(GroupGather *gather)
 {
+    if (gather->sprites != nullptr) {
+        return;
+    }
+    auto *sprites = static_cast<GatherSprites *>(Heap_AllocFromHead(kHeap, sizeof(GatherSprites)));
+    if (sprites == nullptr) {
+        return;
+    }
+    std::memset(sprites, 0, sizeof *sprites);
+    gather->sprites = sprites;
+    if (!VramTransfer_Exists()) {
+        VramTransfer_Init(20, kHeap);
+        sprites->ownsTransfers = 1;
+    }
+    // The pictures, whole or not at all: a short file leaves the rest zero.
+    if (Holds(GROUP_GATHER_ARCHIVE, kPictureChars) && Holds(GROUP_GATHER_ARCHIVE, kPicturePalettes)) {
+        CharacterData *chars = nullptr;
+        PaletteBlock *palettes = nullptr;
+        void *charFile = Graphics_GetCharData(GROUP_GATHER_ARCHIVE, kPictureChars,
+            Compression(GROUP_GATHER_ARCHIVE, kPictureChars), &chars, kHeap);
+        void *paletteFile = Graphics_GetPaletteData(GROUP_GATHER_ARCHIVE, kPicturePalettes, &palettes, kHeap);
+        if (charFile != nullptr && chars != nullptr && chars->data != nullptr && paletteFile != nullptr
+            && palettes != nullptr && palettes->colors != nullptr) {
+            sprites->pictureChars = static_cast<u8 *>(Heap_AllocFromHead(kHeap, kPictures * kPictureBytes));
+            sprites->picturePalettes = static_cast<u8 *>(Heap_AllocFromHead(kHeap, kPictures * 32));
+            if (sprites->pictureChars != nullptr && sprites->picturePalettes != nullptr) {
+                std::memset(sprites->pictureChars, 0, kPictures * kPictureBytes);
+                std::memset(sprites->picturePalettes, 0, kPictures * 32);
+                std::memcpy(sprites->pictureChars, chars->data, std::min<u32>(chars->size, kPictures * kPictureBytes));
+                std::memcpy(sprites->picturePalettes, palettes->colors, std::min<u32>(palettes->size, kPictures * 32));
+            }
+        }
+        if (charFile != nullptr) {
+            Heap_Free(charFile);
+        }
+        if (paletteFile != nullptr) {
+            Heap_Free(paletteFile);
+        }
+        if (sprites->pictureChars == nullptr || sprites->picturePalettes == nullptr) {
+            for (u8 **block : { &sprites->pictureChars, &sprites->picturePalettes }) {
+                if (*block != nullptr) {
+                    Heap_Free(*block);
+                    *block = nullptr;
+                }
+            }
+        }
+    }
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        return;
+    }
+    for (u32 member : { kSpriteChars, kSpritePalettes, kSpriteCells, kSpriteAnims }) {
+        if (!Holds(GROUP_GATHER_ARCHIVE, member)) {
+            return;
+        }
+    }
+    sprites->system = SpriteSystem_New(kHeap);
+    if (sprites->system == nullptr) {
+        return;
+    }
+    SpriteSystem *system = sprites->system;
+    SpriteSystem_InitRendering(system, &kRendering, &kCharTemplate, 32);
+    sprites->manager = SpriteSystem_NewManager(system);
+    SpriteManager *manager = sprites->manager;
+    const u32 a = GROUP_GATHER_ARCHIVE;
+    if (manager == nullptr || SpriteSystem_InitSpriteList(system, manager, 30) == 0
+        || !SpriteSystem_InitResources(system, manager, kCapacities)
+        || !SpriteSystem_LoadChars(system, manager, a, kSpriteChars, Compression(a, kSpriteChars), SPRITE_SCREEN_MAIN,
+            kSpriteSet)
+        || SpriteSystem_LoadPalette(system, manager, a, kSpritePalettes, 0, kSpritePaletteCount, SPRITE_SCREEN_MAIN,
+               kSpriteSet)
+            < 0
+        || !SpriteSystem_LoadCellBank(system, manager, a, kSpriteCells, Compression(a, kSpriteCells), kSpriteSet)
+        || !SpriteSystem_LoadCellAnimBank(system, manager, a, kSpriteAnims, Compression(a, kSpriteAnims), kSpriteSet)) {
+        if (manager != nullptr) {
+            SpriteSystem_FreeManager(system, manager);
+        }
+        SpriteSystem_Free(system);
+        sprites->system = nullptr;
+        sprites->manager = nullptr;
+        return;
+    }
+    SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(system), 0, 256 * 4096);
+    for (u32 id = 0; id < GROUP_EXCHANGE_MEMBERS; id++) {
+        SpriteHandleTemplate t {};
+        t.x = kSpritePlaces[id][0];
+        t.y = kSpritePlaces[id][1];
+        t.screen = SPRITE_SCREEN_MAIN;
+        for (s32 &resource : t.resourceIds) {
+            resource = kSpriteSet;
+        }
+        t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+        t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+        SpriteHandle *handle = SpriteSystem_AddSprite(system, manager, &t);
+        if (handle != nullptr && handle->sprite == nullptr) {
+            SpriteHandle_Delete(handle);
+            handle = nullptr;
+        }
+        if (handle != nullptr) {
+            SpriteHandle_SetAutoAnimate(handle, 1);
+            SpriteHandle_SetDrawFlag(handle, 0);
+        }
+        sprites->members[id] = handle;
+    }
+    Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
+    Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
+}
+
+void GroupGather_FreeSprites(GroupGather *gather)
+{
+    GatherSprites *sprites = SpritesOf(gather);
+    if (sprites == nullptr) {
+        return;
+    }
+    for (SpriteHandle *&handle : sprites->members) {
+        if (handle != nullptr) {
+            SpriteHandle_Delete(handle);
+            handle = nullptr;
+        }
+    }
+    if (sprites->system != nullptr) {
+        if (sprites->manager != nullptr) {
+            SpriteSystem_FreeManager(sprites->system, sprites->manager);
+        }
+        SpriteSystem_Free(sprites->system);
+    }
+    for (u8 *block : { sprites->pictureChars, sprites->picturePalettes }) {
+        if (block != nullptr) {
+            Heap_Free(block);
+        }
+    }
+    if (sprites->ownsTransfers != 0) {
+        VramTransfer_Free();
+    }
+    Heap_Free(sprites);
+    gather->sprites = nullptr;
+}
+
+bool GroupGather_HasSprites(const GroupGather *gather)
+{
+    const GatherSprites *sprites = SpritesOf(gather);
+    return sprites != nullptr && sprites->manager != nullptr && sprites->members[0] != nullptr;
+}
+
+bool GroupGather_HasPictures(const GroupGather *gather)
+{
+    const GatherSprites *sprites = SpritesOf(gather);
+    return sprites != nullptr && sprites->pictureChars != nullptr;
+}
+
+void GroupGather_ShowSlotSprite(GroupGather *gather, u32 slot, u32 animation, const TrainerInfo *profile)
+{
+    GatherSprites *sprites = SpritesOf(gather);
+    if (slot >= GROUP_EXCHANGE_MEMBERS || sprites == nullptr) {
+        return;
+    }
+    SpriteHandle *handle = sprites->members[slot];
+    if (profile != nullptr && sprites->pictureChars != nullptr) {
+        // A peer's appearance may be anything: the index stays inside the sixteen.
+        const u32 index = RecordMix_FigureIndex(profile->gender != 0 ? 1 : 0, profile->appearance) % kPictures;
+        GX_LoadMainObjChar(sprites->pictureChars + index * kPictureBytes, kPictureCharOffset + kPictureBytes * slot,
+            kPictureBytes);
+        GX_LoadMainObjPalette(sprites->picturePalettes + index * 32, (kPicturePaletteBase + slot) * 32, 32);
+        gather->slots[slot].picture = static_cast<u8>(index + 1);
+        if (handle != nullptr) {
+            SpriteHandle_SetExplicitPalette(handle, kPicturePaletteBase + slot);
+        }
+    }
+    if (handle != nullptr) {
+        if (animation < SpriteHandle_GetAnimationCount(handle)) {
+            SpriteHandle_SetAnimation(handle, animation);
+        }
+        SpriteHandle_SetDrawFlag(handle, 1);
+    }
 }
 
 void GroupGather_StartClosingWipe()

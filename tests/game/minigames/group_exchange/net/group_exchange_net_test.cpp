@@ -4,6 +4,8 @@
 // the leader's screen lists three members; one child asks to leave, is
 // allowed and ends through its wipe; the leader starts; the other child's
 // host opens the party menu in mode 21; both hosts end and close the link.
+// A fourth console in the room only scans: it sees the leader's beacon
+// closed (12) while the leader is in its party menu.
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
@@ -70,6 +72,9 @@ struct Field {
     s32 lastMessage = -1;
     UnionRoomVisitors visitors {};
     u8 menuBlock[4] {};
+    // The player takes its time in the party menu: it stays open until
+    // this mark exists (empty: chosen at once).
+    std::string menuHeldUntil;
 };
 Field sField;
 
@@ -80,7 +85,11 @@ GroupGather *Gather()
 
 const GroupExchangeFieldCalls kCalls = {
     [](FieldSystem *, GroupExchangeArgs *model) { model->groupEntries = &sField.visitors; },
-    [](FieldSystem *) { return sField.child != nullptr; },
+    [](FieldSystem *) {
+        const bool menuOpen = !sField.menuHeldUntil.empty() && !sField.started.empty()
+            && sField.started.back() == "party menu" && !test::PathExists(sField.menuHeldUntil);
+        return sField.child != nullptr || menuOpen;
+    },
     [](FieldSystem *, const ProcessTemplate *app, void *args) {
         sField.started.push_back(app == &GroupGather_ProcessTemplate ? "gather" : "game");
         sField.child = Process_Create(app, args, HEAP_ID_APPLICATION);
@@ -272,16 +281,52 @@ TEST(GroupExchangeNet, ThreeConsolesGatherOneLeavesTheLeaderStartsAndBothHostsEn
                                    && Gather()->link->leavingMask == 0; },
             120000));
         Frames(10);
+        sField.menuHeldUntil = at("o_saw_closed");
         Press(SIM_BUTTON_A);
         CHECK(FramesUntil([] { return GatherIn(23); }, 10000));
         Press(SIM_BUTTON_A);
-        CHECK(FramesUntil([] { return sField.hostDone; }, 60000));
+        // Closed while the party menu is open: another console's scan sees 12.
+        CHECK(FramesUntil([] { return !sField.started.empty() && sField.started.back() == "party menu"; }, 30000));
+        CHECK(FieldComm_GetBeaconActivity() == GROUP_BEACON_CLOSED);
+        test::Touch(at("leader_closed"));
+        CHECK(FramesUntil([] { return sField.hostDone; }, 120000));
         CHECK(sField.formed == 1);
         CHECK((sField.started == std::vector<std::string> { "gather", "party menu", "game" }));
         CHECK(FieldComm_GetBeaconActivity() == 0);
         test::Touch(at("leader_done"));
         CHECK(WaitMark(at("b_done")) == 0);
+        CHECK(WaitMark(at("o_done")) == 0);
         SIM_Net_Shutdown();
+        return 0;
+    });
+    // A console that only looks: its union room's scan sees the leader's
+    // beacon recruiting (13), then closed (12) once the leader started.
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("leader_gathering")); }, 180000)) {
+            return 2;
+        }
+        StartConsole(at("o"), "Obs", 3, "--net-client");
+        CHECK(OpenRoom('O') == 0);
+        UnionRoom *room = UnionRoom_GetCurrent();
+        auto sees = [room](u32 code) {
+            for (u32 slot = 0; slot < UNION_ROOM_VISITOR_SLOTS; slot++) {
+                const auto *beacon = UnionRoom_GetBeacon(room, slot);
+                if (beacon != nullptr && beacon->activity.code == code) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        CHECK(FramesUntil([&] { return sees(GROUP_BEACON_RECRUITING) || test::PathExists(at("leader_closed")); },
+            120000));
+        const bool sawRecruiting = sees(GROUP_BEACON_RECRUITING);
+        CHECK(WaitMark(at("leader_closed")) == 0);
+        CHECK(FramesUntil([&] { return sees(GROUP_BEACON_CLOSED); }, 60000));
+        std::printf("observer saw recruiting %d, then closed\n", sawRecruiting ? 1 : 0);
+        std::fflush(stdout);
+        test::Touch(at("o_saw_closed"));
+        CHECK(WaitMark(at("leader_done")) == 0);
+        test::Touch(at("o_done"));
         return 0;
     });
     bodies.push_back([&]() -> int {
