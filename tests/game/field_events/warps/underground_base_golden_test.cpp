@@ -67,39 +67,28 @@ test::FieldDataTree BaseTree(bool walls = false)
     return test::UndergroundBaseTree(walls);
 }
 
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
-}
-
 std::map<u32, std::vector<u8>> BaseBanks()
 {
     std::vector<test::Codes> question(125, test::GameText("x"));
     question[124] = test::GameText("GO DOWN");
     std::vector<test::Codes> words(140, test::GameText("x"));
-    words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
-    words[UNDERGROUND_MSG_OTHER_DOOR] = Text("ENTER THE BASE?");
-    words[UNDERGROUND_MSG_EXIT] = Text("GO OUT?");
-    words[51] = Text("THE OWNER LEFT.");
-    words[UNDERGROUND_MSG_OWN_DOOR] = Text("YOUR BASE. ENTER?");
-    words[UNDERGROUND_MSG_GO_SOLO] = Text("GO IN LINKED OR ALONE?");
-    words[38] = Text("LINKED");
-    words[39] = Text("ALONE");
-    words[UNDERGROUND_MSG_SOLO_EXIT] = Text("LEAVE THE BASE?");
-    words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = Text("REALLY LEAVE?");
-    words[33] = Text("DIG A BASE.");
-    words[34] = Text("HERE?");
-    words[35] = Text("DIG A NEW BASE HERE?");
-    words[36] = Text("MOVE YOUR BASE HERE?");
-    words[68] = Text("WELCOME HOME.");
-    words[104] = Text("VISITED BY ", { 0 });
-    words[TRAP_MSG_CAUGHT] = Text("CAUGHT IN A ", { 0 });
+    words[UNDERGROUND_MSG_ARRIVED] = test::UndergroundText("HELLO ", { 1 });
+    words[UNDERGROUND_MSG_OTHER_DOOR] = test::UndergroundText("ENTER THE BASE?");
+    words[UNDERGROUND_MSG_EXIT] = test::UndergroundText("GO OUT?");
+    words[51] = test::UndergroundText("THE OWNER LEFT.");
+    words[UNDERGROUND_MSG_OWN_DOOR] = test::UndergroundText("YOUR BASE. ENTER?");
+    words[UNDERGROUND_MSG_GO_SOLO] = test::UndergroundText("GO IN LINKED OR ALONE?");
+    words[38] = test::UndergroundText("LINKED");
+    words[39] = test::UndergroundText("ALONE");
+    words[UNDERGROUND_MSG_SOLO_EXIT] = test::UndergroundText("LEAVE THE BASE?");
+    words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = test::UndergroundText("REALLY LEAVE?");
+    words[33] = test::UndergroundText("DIG A BASE.");
+    words[34] = test::UndergroundText("HERE?");
+    words[35] = test::UndergroundText("DIG A NEW BASE HERE?");
+    words[36] = test::UndergroundText("MOVE YOUR BASE HERE?");
+    words[68] = test::UndergroundText("WELCOME HOME.");
+    words[104] = test::UndergroundText("VISITED BY ", { 0 });
+    words[TRAP_MSG_CAUGHT] = test::UndergroundText("CAUGHT IN A ", { 0 });
     std::vector<test::Codes> names(40, test::GameText("TRAP"));
     names[11] = test::GameText("SINK TRAP");
     return { { 221, test::BuildMessageBank(question, 0x2345) },

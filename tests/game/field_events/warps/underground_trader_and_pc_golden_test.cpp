@@ -44,6 +44,7 @@
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -55,45 +56,9 @@ namespace {
 
 test::FieldDataTree MenuTree()
 {
-    test::FieldDataTree tree = test::HomeFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow under = test::HomeHeaderRow();
-    under.matrixId = 3;
-    under.eventDataId = 0;
-    under.initScriptFileId = 0;
-    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
-    std::vector<u16> land(4 * 8);
-    std::vector<u8> heights(4 * 8);
-    for (u32 i = 0; i < land.size(); i++) {
-        land[i] = static_cast<u16>(10 + i % 4);
-        heights[i] = static_cast<u8>(1 + i % 4);
-    }
-    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
-    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    test::FieldDataTree tree = test::UndergroundTripTree();
     tree.landData[20] = test::BuildLandData(test::LandDataParts {});
-    test::ScriptBuilder b;
-    for (u32 id = 2000; id <= 2034; ++id) {
-        b.Script();
-        if (id == 2005) {
-            b.Op(test::ScriptOp::SaveGame).Var(0x4050).Op(test::ScriptOp::SetResult).Value(1);
-        }
-        b.Op(test::ScriptOp::End);
-    }
-    test::PlaceMember(tree.scripts, 0, test::PersonScene());
-    test::PlaceMember(tree.scripts, 211, b.Build());
     return tree;
-}
-
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
 }
 
 std::map<u32, std::vector<u8>> TraderBanks()
@@ -101,7 +66,7 @@ std::map<u32, std::vector<u8>> TraderBanks()
     std::vector<test::Codes> question(125, test::GameText("x"));
     question[124] = test::GameText("GO DOWN");
     std::vector<test::Codes> menu(140, test::GameText("x"));
-    menu[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
+    menu[UNDERGROUND_MSG_ARRIVED] = test::UndergroundText("HELLO ", { 1 });
     std::vector<test::Codes> people(40, test::GameText("x"));
     people[0] = test::GameText("SPHERES FOR GOODS!");
     people[2] = test::GameText("A DEAL?");
@@ -109,7 +74,7 @@ std::map<u32, std::vector<u8>> TraderBanks()
     people[9] = test::GameText("BYE");
     people[21] = test::GameText("GOODS");
     people[23] = test::GameText("PRICE");
-    people[25] = Text("", { 1, 2 });
+    people[25] = test::UndergroundText("", { 1, 2 });
     people[26] = test::GameText("NOT TAKEN");
     std::vector<test::Codes> first(20, test::GameText("x"));
     std::vector<test::Codes> items(130, test::GameText("A STONE"));
@@ -140,8 +105,8 @@ std::map<u32, std::vector<u8>> TraderBanks()
         decoration[1 + i] = test::GameText(topRows[i]);
     }
     decoration[9] = test::GameText("GOODS");
-    decoration[10] = Text("", { 0, 1 });
-    decoration[11] = Text("PLACED ", { 0 });
+    decoration[10] = test::UndergroundText("", { 0, 1 });
+    decoration[11] = test::UndergroundText("PLACED ", { 0 });
     return { { 221, test::BuildMessageBank(question, 0x2345) },
         { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(menu, 0x1234) },
         { 628, test::BuildMessageBank(items, 0x4567) }, { 626, test::BuildMessageBank(goods, 0x5678) },
