@@ -47,6 +47,7 @@
 #include "support/underground_seam.h"
 #include "support/underground_base_tree.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -179,25 +180,9 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
             player->x = 40;
             player->z = 200;
             FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            const int down = test::WalkDownToTheRadar(scene);
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
             std::printf("down after %d at %d %d\n", down, x0, z0);
@@ -346,30 +331,14 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             player->x = 40;
             player->z = 200;
             FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 test::ReleaseAllInput();
                 scene.Frame();
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            const int down = test::WalkDownToTheRadar(scene);
             test::ReleaseAllInput();
             frames(10);
             UndergroundBases *bases = UndergroundBases_Get();
@@ -585,25 +554,9 @@ TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffTh
             player->x = 40;
             player->z = 200;
             FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            test::WalkDownToTheRadar(scene);
             test::ReleaseAllInput();
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());

@@ -40,6 +40,7 @@
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
                 }
                 return frames;
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            auto radar = [&] { return test::TripRadar(scene); };
             until([&] {
                 return !FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING;
             }, 900);

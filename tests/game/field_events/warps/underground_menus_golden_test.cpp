@@ -43,6 +43,7 @@
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -178,29 +179,14 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
             player->x = 40;
             player->z = 200;
             FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 frames(3);
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            auto radar = [&] { return test::TripRadar(scene); };
+            const int down = test::WalkDownToTheRadar(scene);
             std::printf("down after %d: radar %d\n", down, radar() != nullptr ? 1 : 0);
             CommPlayerMan *man = CommPlayer_GetMan();
             if (man != nullptr) {

@@ -44,6 +44,7 @@
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -197,26 +198,11 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
             player->x = 40;
             player->z = 200;
             FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            auto radar = [&] { return test::TripRadar(scene); };
             // A answers the question before the trip.
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            const int down = test::WalkDownToTheRadar(scene);
             std::printf("down after %d: radar %d\n", down, radar() != nullptr ? 1 : 0);
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
@@ -391,24 +377,10 @@ int PlayTrapGames(bool samples)
     player->x = 40;
     player->z = 200;
     FieldSystem_StartUndergroundTransfer(scene.field);
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            scene.Frame();
-        }
-    };
-    auto until = [&](const std::function<bool()> &done, int limit) {
-        int n = 0;
-        for (; !done() && n < limit; ++n) {
-            scene.Frame();
-        }
-        return n;
-    };
-    auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-    for (int down = 0; down < 900
-         && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-         ++down) {
-        scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-    }
+    auto frames = [&](int n) { test::RunFrames(scene, n); };
+    auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+    auto radar = [&] { return test::TripRadar(scene); };
+    test::WalkDownToTheRadar(scene);
     const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
     const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
     const u8 kinds[5] = { 19, 20, 22, 29, 31 };
