@@ -115,6 +115,50 @@ std::map<u32, std::vector<u8>> TraderBanks()
         { 637, test::BuildMessageBank(decoration, 0x9ABC) }, { 639, test::BuildMessageBank(pc, 0xABCD) } };
 }
 
+// The window on the tree with the trader's banks, the own player alone on
+// the seam's link, sound and fades stepped each frame.
+bool OpenAlone(test::SceneWindow &scene, const test::FieldDataTree &tree)
+{
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TraderBanks());
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
+    test::WriteUndergroundMenuIconArchive();
+    if (!scene.OpenWindowOn(tree)) {
+        return false;
+    }
+    UndergroundGoods_UseKnownRows();
+    test::Seam() = {};
+    UndergroundLink_Set(&test::kSeamLink);
+    test::SeamPlayerArrives(0, "ME");
+    const std::function<void()> host = scene.afterFrame;
+    scene.afterFrame = [host] {
+        Sound_Update();
+        BlendFade_Update();
+        host();
+    };
+    scene.RunUntilOpen(60);
+    return true;
+}
+
+// From the way down at home to the underground with its greeting closed;
+// the frames the walk down took.
+int GoDownAlone(test::SceneWindow &scene)
+{
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    const int down = test::WalkDownToTheRadar(scene);
+    test::RunFramesUntil(scene, [] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
+    test::RunFrames(scene, 30);
+    for (int i = 0; i < 4 && UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) != 0; i++) {
+        scene.Frame({ SIM_BUTTON_A });
+        test::RunFrames(scene, 3);
+    }
+    return down;
+}
+
 TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
 {
     test::TempDir dir;
@@ -123,25 +167,9 @@ TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
             test::FieldOverlayScope overlays;
             test::SceneWindow scene;
             const test::FieldDataTree tree = MenuTree();
-            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TraderBanks());
-            test::WriteUndergroundRadarGraphics();
-            test::WriteUndergroundEffectArchive();
-            test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
-            test::WriteUndergroundMenuIconArchive();
-            if (!scene.OpenWindowOn(tree)) {
+            if (!OpenAlone(scene, tree)) {
                 return 90;
             }
-            UndergroundGoods_UseKnownRows();
-            test::Seam() = {};
-            UndergroundLink_Set(&test::kSeamLink);
-            test::SeamPlayerArrives(0, "ME");
-            const std::function<void()> host = scene.afterFrame;
-            scene.afterFrame = [host] {
-                Sound_Update();
-                BlendFade_Update();
-                host();
-            };
-            scene.RunUntilOpen(60);
             UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
             block->flags = 0;
             block->seed = 0;
@@ -149,23 +177,13 @@ TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
             for (u32 kind = 1; kind <= 5; kind++) {
                 Underground_AddSphere(data, kind, 10 * kind);
             }
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            std::printf("down after %d\n", GoDownAlone(scene));
             auto frames = [&](int n) { test::RunFrames(scene, n); };
             auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 frames(3);
             };
-            const int down = test::WalkDownToTheRadar(scene);
-            std::printf("down after %d\n", down);
-            until([] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
-            frames(30);
-            for (int i = 0; i < 4 && UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) != 0; i++) {
-                press(SIM_BUTTON_A);
-            }
             // The own player below the trader, facing it: the host's talk.
             CommPlayerMan *man = CommPlayer_GetMan();
             if (man != nullptr) {
@@ -211,25 +229,9 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
             test::FieldOverlayScope overlays;
             test::SceneWindow scene;
             const test::FieldDataTree tree = MenuTree();
-            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TraderBanks());
-            test::WriteUndergroundRadarGraphics();
-            test::WriteUndergroundEffectArchive();
-            test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
-            test::WriteUndergroundMenuIconArchive();
-            if (!scene.OpenWindowOn(tree)) {
+            if (!OpenAlone(scene, tree)) {
                 return 90;
             }
-            UndergroundGoods_UseKnownRows();
-            test::Seam() = {};
-            UndergroundLink_Set(&test::kSeamLink);
-            test::SeamPlayerArrives(0, "ME");
-            const std::function<void()> host = scene.afterFrame;
-            scene.afterFrame = [host] {
-                Sound_Update();
-                BlendFade_Update();
-                host();
-            };
-            scene.RunUntilOpen(60);
             UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
             block->flags = 0;
             block->records[14] = 10;
@@ -237,22 +239,13 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
             for (u32 goods : { 7u, 25u, 10u, 28u, 38u }) {
                 Underground_AddGoods(data, goods);
             }
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            GoDownAlone(scene);
             auto frames = [&](int n) { test::RunFrames(scene, n); };
             auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 frames(3);
             };
-            test::WalkDownToTheRadar(scene);
-            until([] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
-            frames(30);
-            for (int i = 0; i < 4 && UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) != 0; i++) {
-                press(SIM_BUTTON_A);
-            }
             // Alone in the own base with the radio off: the host's answer for
             // the own PC.
             test::Seam().wirelessOff = 1;
