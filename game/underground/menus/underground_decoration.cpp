@@ -376,6 +376,19 @@ Touch StepDrag(Decoration *d, bool goods)
     return TOUCH_DRAGGING;
 }
 
+// The blink and the drag for one frame: false while a drag goes on, else
+// the keys the frame answers to (letting go of a drag counts as A).
+bool StepPointing(Decoration *d, bool goods, u32 *keys)
+{
+    StepBlink(d);
+    const Touch touch = StepDrag(d, goods);
+    if (touch == TOUCH_DRAGGING) {
+        return false;
+    }
+    *keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
+    return true;
+}
+
 // The pick cursor: a new touch moves it to the tile and confirms at once.
 bool StepTap(Decoration *d)
 {
@@ -755,12 +768,10 @@ void RunPlace(Decoration *d)
         d->substate = 2;
         break;
     case 2: {
-        StepBlink(d);
-        const Touch touch = StepDrag(d, true);
-        if (touch == TOUCH_DRAGGING) {
+        u32 keys = 0;
+        if (!StepPointing(d, true, &keys)) {
             return;
         }
-        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             RemoveProp(d, &d->held);
             d->held = {};
@@ -864,12 +875,10 @@ void RunPutAway(Decoration *d)
         d->substate = 1;
         break;
     case 1: {
-        StepBlink(d);
-        const Touch touch = StepDrag(d, false);
-        if (touch == TOUCH_DRAGGING) {
+        u32 keys = 0;
+        if (!StepPointing(d, false, &keys)) {
             return;
         }
-        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             ToTop(d);
             return;
@@ -974,12 +983,10 @@ void RunMove(Decoration *d)
         d->substate = 1;
         break;
     case 1: {
-        StepBlink(d);
-        const Touch touch = StepDrag(d, true);
-        if (touch == TOUCH_DRAGGING) {
+        u32 keys = 0;
+        if (!StepPointing(d, true, &keys)) {
             return;
         }
-        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             // Back exactly where it stood.
             UndergroundField_RemoveProp(d->fieldSystem, d->held.prop, BaseGoods_GetModelId(d->held.goods));
