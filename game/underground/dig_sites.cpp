@@ -317,9 +317,7 @@ void ClearCloseHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr) {
-        visit->closeHookTask = nullptr;
-        visit->closeHookFunction = nullptr;
-        visit->closeHookArgument = nullptr;
+        UndergroundVisit_ClearCloseHook(visit);
     }
 }
 

@@ -220,9 +220,7 @@ s32 Answer(u32 newKeys)
 void ClearHook()
 {
     if (UndergroundVisit *visit = UndergroundVisit_Get(); visit != nullptr) {
-        visit->closeHookTask = nullptr;
-        visit->closeHookFunction = nullptr;
-        visit->closeHookArgument = nullptr;
+        UndergroundVisit_ClearCloseHook(visit);
     }
 }
 

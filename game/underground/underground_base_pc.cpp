@@ -95,9 +95,7 @@ void ClearHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && visit->closeHookFunction == ForceCloseQuestion) {
-        visit->closeHookTask = nullptr;
-        visit->closeHookFunction = nullptr;
-        visit->closeHookArgument = nullptr;
+        UndergroundVisit_ClearCloseHook(visit);
     }
 }
 

@@ -397,6 +397,13 @@ UndergroundVisit *UndergroundVisit_Get()
     return sVisit;
 }
 
+void UndergroundVisit_ClearCloseHook(UndergroundVisit *visit)
+{
+    visit->closeHookTask = nullptr;
+    visit->closeHookFunction = nullptr;
+    visit->closeHookArgument = nullptr;
+}
+
 void UndergroundVisit_Start(FieldSystem *fieldSystem)
 {
     if (sVisit != nullptr) {
@@ -618,9 +625,7 @@ u32 UndergroundVisit_CancelInteraction()
         sVisit->closeHookFunction(sVisit->closeHookTask, sVisit->closeHookArgument);
         ran = 1;
     }
-    sVisit->closeHookTask = nullptr;
-    sVisit->closeHookFunction = nullptr;
-    sVisit->closeHookArgument = nullptr;
+    UndergroundVisit_ClearCloseHook(sVisit);
     for (UndergroundMessageBox *box : sVisit->boxes) {
         UndergroundMessageBox_Close(box);
     }

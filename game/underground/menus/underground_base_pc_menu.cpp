@@ -533,9 +533,7 @@ void ClearHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && sPc != nullptr && visit->closeHookTask == sPc->task) {
-        visit->closeHookTask = nullptr;
-        visit->closeHookFunction = nullptr;
-        visit->closeHookArgument = nullptr;
+        UndergroundVisit_ClearCloseHook(visit);
     }
 }
 

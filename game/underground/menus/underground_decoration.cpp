@@ -1038,9 +1038,7 @@ void ClearHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && visit->closeHookArgument == sDecoration && visit->closeHookFunction != nullptr) {
-        visit->closeHookTask = nullptr;
-        visit->closeHookFunction = nullptr;
-        visit->closeHookArgument = nullptr;
+        UndergroundVisit_ClearCloseHook(visit);
     }
 }
 

@@ -345,9 +345,7 @@ void Underground_ClearActiveMenu()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && visit->closeHookFunction == ForceClose) {
-        visit->closeHookTask = nullptr;
-        visit->closeHookFunction = nullptr;
-        visit->closeHookArgument = nullptr;
+        UndergroundVisit_ClearCloseHook(visit);
     }
 }
 

@@ -602,9 +602,7 @@ void ReleaseHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && sScreen != nullptr && visit->closeHookTask == sScreen->task) {
-        visit->closeHookTask = nullptr;
-        visit->closeHookFunction = nullptr;
-        visit->closeHookArgument = nullptr;
+        UndergroundVisit_ClearCloseHook(visit);
     }
 }
 
