@@ -1,8 +1,10 @@
 #pragma once
-// Steps for tests that take the underground trip in a walking field: a
-// number of frames, frames until a condition holds, and the way down (A on
+// Steps for tests that take the underground trip in a walking field: the
+// start from the way down at home, a number of frames, frames until a condition holds, and the way down (A on
 // every other frame, which answers the kit's question and the save, until
 // the transfer is over and the radar runs). Header-only.
+#include "game/field/objects/map_object.h"
+#include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/underground/underground_radar.h"
 #include "support/walk_field.h"
@@ -11,6 +13,15 @@
 #include <vector>
 
 namespace test {
+
+// The player on the way down at home (40, 200) and the transfer started.
+inline void StartTheTripDown(WalkField &scene)
+{
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+}
 
 inline void RunFrames(WalkField &scene, int n)
 {

@@ -176,10 +176,7 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
             // The feature is on: alone, the cycle searches (and pauses for
             // the warps).
             UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            test::StartTheTripDown(scene);
             auto frames = [&](int n) { test::RunFrames(scene, n); };
             auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             const int down = test::WalkDownToTheRadar(scene);
@@ -327,10 +324,7 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             UndergroundBaseRecord_SetDoor(own, kDoorX, kDoorZ, 0);
             UndergroundBaseRecord_SetGoods(own, 1, kGoodsTrap, 12, 20);
             UndergroundBaseRecord_SetGoods(own, 2, kGoodsPlain, 20, 18);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            test::StartTheTripDown(scene);
             auto frames = [&](int n) { test::RunFrames(scene, n); };
             auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
@@ -550,10 +544,7 @@ TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffTh
             scene.RunUntilOpen(60);
             UndergroundBlock_Get(scene.field->saveData)->flags = 0;
             UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            test::StartTheTripDown(scene);
             auto frames = [&](int n) { test::RunFrames(scene, n); };
             auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             test::WalkDownToTheRadar(scene);

@@ -139,10 +139,7 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
             scene.RunUntilOpen(60);
             // A sphere buried on an earlier visit, grown since.
             UndergroundBlock_SetBuriedSphere(UndergroundBlock_Get(scene.field->saveData), 0, { 110, 120, 20, 5, 2 });
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            test::StartTheTripDown(scene);
             auto until = [&](const std::function<bool()> &done, int limit) {
                 int frames = 0;
                 for (; !done() && frames < limit; ++frames) {

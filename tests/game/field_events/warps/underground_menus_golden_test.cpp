@@ -175,10 +175,7 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
             Underground_AddCarriedGoods(data, 9);
             Underground_AddTreasure(data, 20);
             Underground_AddTreasure(data, 29);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            test::StartTheTripDown(scene);
             auto frames = [&](int n) { test::RunFrames(scene, n); };
             auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {

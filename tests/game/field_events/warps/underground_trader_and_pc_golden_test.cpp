@@ -145,10 +145,7 @@ bool OpenAlone(test::SceneWindow &scene, const test::FieldDataTree &tree)
 // the frames the walk down took.
 int GoDownAlone(test::SceneWindow &scene)
 {
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
+    test::StartTheTripDown(scene);
     const int down = test::WalkDownToTheRadar(scene);
     test::RunFramesUntil(scene, [] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
     test::RunFrames(scene, 30);

@@ -194,10 +194,7 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
             scene.RunUntilOpen(60);
             UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
             block->flags = 0;
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            test::StartTheTripDown(scene);
             auto frames = [&](int n) { test::RunFrames(scene, n); };
             auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto radar = [&] { return test::TripRadar(scene); };
@@ -373,10 +370,7 @@ int PlayTrapGames(bool samples)
     UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
     block->flags = 0;
     UndergroundBlock_SetDigSite(block, 0, kSiteX, kSiteZ);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
+    test::StartTheTripDown(scene);
     auto frames = [&](int n) { test::RunFrames(scene, n); };
     auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
     auto radar = [&] { return test::TripRadar(scene); };
