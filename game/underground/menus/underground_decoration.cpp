@@ -316,6 +316,23 @@ void MoveHeld(Decoration *d)
     }
 }
 
+// Without A the pad moves the held goods; with A it is set down only on
+// free tiles, else the refusal is said and the mode waits in `refused`.
+bool SetsDown(Decoration *d, u32 keys, u32 refused)
+{
+    if ((keys & INPUT_KEY_A) == 0) {
+        MoveHeld(d);
+        return false;
+    }
+    if (!IsFree(d, d->held)) {
+        Sound_PlayEffect(1538);
+        Say(d, MSG_NOT_FREE);
+        d->substate = refused;
+        return false;
+    }
+    return true;
+}
+
 // The cursor moves inside the area; the blink follows the item under it.
 void MoveCursorTo(Decoration *d, s32 x, s32 z)
 {
@@ -779,14 +796,7 @@ void RunPlace(Decoration *d)
             d->substate = 0;
             return;
         }
-        if ((keys & INPUT_KEY_A) == 0) {
-            MoveHeld(d);
-            return;
-        }
-        if (!IsFree(d, d->held)) {
-            Sound_PlayEffect(1538);
-            Say(d, MSG_NOT_FREE);
-            d->substate = 3;
+        if (!SetsDown(d, keys, 3)) {
             return;
         }
         u32 slot = kFirstGoodsSlot;
@@ -999,14 +1009,7 @@ void RunMove(Decoration *d)
             d->substate = 0;
             return;
         }
-        if ((keys & INPUT_KEY_A) == 0) {
-            MoveHeld(d);
-            return;
-        }
-        if (!IsFree(d, d->held)) {
-            Sound_PlayEffect(1538);
-            Say(d, MSG_NOT_FREE);
-            d->substate = 2;
+        if (!SetsDown(d, keys, 2)) {
             return;
         }
         d->items[d->movedSlot] = d->held;
