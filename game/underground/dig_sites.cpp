@@ -317,7 +317,9 @@ void ClearCloseHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr) {
-        UndergroundVisit_ClearCloseHook(visit);
+        visit->closeHookTask = nullptr;
+        visit->closeHookFunction = nullptr;
+        visit->closeHookArgument = nullptr;
     }
 }
 

@@ -220,7 +220,9 @@ s32 Answer(u32 newKeys)
 void ClearHook()
 {
     if (UndergroundVisit *visit = UndergroundVisit_Get(); visit != nullptr) {
-        UndergroundVisit_ClearCloseHook(visit);
+        visit->closeHookTask = nullptr;
+        visit->closeHookFunction = nullptr;
+        visit->closeHookArgument = nullptr;
     }
 }
 

@@ -95,7 +95,9 @@ void ClearHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && visit->closeHookFunction == ForceCloseQuestion) {
-        UndergroundVisit_ClearCloseHook(visit);
+        visit->closeHookTask = nullptr;
+        visit->closeHookFunction = nullptr;
+        visit->closeHookArgument = nullptr;
     }
 }
 

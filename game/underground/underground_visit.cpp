@@ -397,13 +397,6 @@ UndergroundVisit *UndergroundVisit_Get()
     return sVisit;
 }
 
-void UndergroundVisit_ClearCloseHook(UndergroundVisit *visit)
-{
-    visit->closeHookTask = nullptr;
-    visit->closeHookFunction = nullptr;
-    visit->closeHookArgument = nullptr;
-}
-
 void UndergroundVisit_Start(FieldSystem *fieldSystem)
 {
     if (sVisit != nullptr) {
@@ -625,7 +618,9 @@ u32 UndergroundVisit_CancelInteraction()
         sVisit->closeHookFunction(sVisit->closeHookTask, sVisit->closeHookArgument);
         ran = 1;
     }
-    UndergroundVisit_ClearCloseHook(sVisit);
+    sVisit->closeHookTask = nullptr;
+    sVisit->closeHookFunction = nullptr;
+    sVisit->closeHookArgument = nullptr;
     for (UndergroundMessageBox *box : sVisit->boxes) {
         UndergroundMessageBox_Close(box);
     }

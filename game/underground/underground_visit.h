@@ -107,8 +107,6 @@ void UndergroundVisit_Resume();
 void UndergroundVisit_ResetLinkedState(u32 argument);
 void UndergroundVisit_Update();
 UndergroundVisit *UndergroundVisit_Get();
-// Forgets the close hook (task, function and argument together).
-void UndergroundVisit_ClearCloseHook(UndergroundVisit *visit);
 
 // The field's input in location mode 1, in this order each frame: the
 // cooldown, then one of the A request, the menu request or the ping.

@@ -533,7 +533,9 @@ void ClearHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && sPc != nullptr && visit->closeHookTask == sPc->task) {
-        UndergroundVisit_ClearCloseHook(visit);
+        visit->closeHookTask = nullptr;
+        visit->closeHookFunction = nullptr;
+        visit->closeHookArgument = nullptr;
     }
 }
 

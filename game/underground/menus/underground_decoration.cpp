@@ -1041,7 +1041,9 @@ void ClearHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && visit->closeHookArgument == sDecoration && visit->closeHookFunction != nullptr) {
-        UndergroundVisit_ClearCloseHook(visit);
+        visit->closeHookTask = nullptr;
+        visit->closeHookFunction = nullptr;
+        visit->closeHookArgument = nullptr;
     }
 }
 

@@ -345,7 +345,9 @@ void Underground_ClearActiveMenu()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && visit->closeHookFunction == ForceClose) {
-        UndergroundVisit_ClearCloseHook(visit);
+        visit->closeHookTask = nullptr;
+        visit->closeHookFunction = nullptr;
+        visit->closeHookArgument = nullptr;
     }
 }
 

@@ -602,7 +602,9 @@ void ReleaseHook()
 {
     UndergroundVisit *visit = UndergroundVisit_Get();
     if (visit != nullptr && sScreen != nullptr && visit->closeHookTask == sScreen->task) {
-        UndergroundVisit_ClearCloseHook(visit);
+        visit->closeHookTask = nullptr;
+        visit->closeHookFunction = nullptr;
+        visit->closeHookArgument = nullptr;
     }
 }
 
