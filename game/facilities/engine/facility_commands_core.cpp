@@ -319,36 +319,32 @@ s32 NewListMenuScriptBank(Thread *t)
     return NewMenu(t, true, true);
 }
 
-s32 AddChoice(Thread *t)
+// A row's operands (entry, the help entry when it has one, value) are read
+// whole before the row is added, so a script cut short adds nothing.
+s32 AddRow(Thread *t, bool withHelp, void (*add)(FacilityMenu *, u16, u16, u16))
 {
     const u16 entry = FacilityScriptThread_ReadU16(t);
+    const u16 help = withHelp ? FacilityScriptThread_ReadU16(t) : FACILITY_NO_DESCRIPTION;
     const u16 value = FacilityScriptThread_ReadU16(t);
     if (!FacilityScriptThread_HasEnded(t)) {
-        FacilityMenu_AddChoice(t->engine->menu, entry, FACILITY_NO_DESCRIPTION, value);
+        add(t->engine->menu, entry, help, value);
     }
     return 0;
+}
+
+s32 AddChoice(Thread *t)
+{
+    return AddRow(t, false, FacilityMenu_AddChoice);
 }
 
 s32 AddChoiceWithHelp(Thread *t)
 {
-    const u16 entry = FacilityScriptThread_ReadU16(t);
-    const u16 help = FacilityScriptThread_ReadU16(t);
-    const u16 value = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        FacilityMenu_AddChoice(t->engine->menu, entry, help, value);
-    }
-    return 0;
+    return AddRow(t, true, FacilityMenu_AddChoice);
 }
 
 s32 AddListItem(Thread *t)
 {
-    const u16 entry = FacilityScriptThread_ReadU16(t);
-    const u16 help = FacilityScriptThread_ReadU16(t);
-    const u16 value = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        FacilityMenu_AddListItem(t->engine->menu, entry, help, value);
-    }
-    return 0;
+    return AddRow(t, true, FacilityMenu_AddListItem);
 }
 
 s32 ShowMenu(Thread *t)

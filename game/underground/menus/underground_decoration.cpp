@@ -316,6 +316,23 @@ void MoveHeld(Decoration *d)
     }
 }
 
+// Without A the pad moves the held goods; with A it is set down only on
+// free tiles, else the refusal is said and the mode waits in `refused`.
+bool SetsDown(Decoration *d, u32 keys, u32 refused)
+{
+    if ((keys & INPUT_KEY_A) == 0) {
+        MoveHeld(d);
+        return false;
+    }
+    if (!IsFree(d, d->held)) {
+        Sound_PlayEffect(1538);
+        Say(d, MSG_NOT_FREE);
+        d->substate = refused;
+        return false;
+    }
+    return true;
+}
+
 // The cursor moves inside the area; the blink follows the item under it.
 void MoveCursorTo(Decoration *d, s32 x, s32 z)
 {
@@ -374,6 +391,19 @@ Touch StepDrag(Decoration *d, bool goods)
         }
     }
     return TOUCH_DRAGGING;
+}
+
+// The blink and the drag for one frame: false while a drag goes on, else
+// the keys the frame answers to (letting go of a drag counts as A).
+bool StepPointing(Decoration *d, bool goods, u32 *keys)
+{
+    StepBlink(d);
+    const Touch touch = StepDrag(d, goods);
+    if (touch == TOUCH_DRAGGING) {
+        return false;
+    }
+    *keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
+    return true;
 }
 
 // The pick cursor: a new touch moves it to the tile and confirms at once.
@@ -755,12 +785,10 @@ void RunPlace(Decoration *d)
         d->substate = 2;
         break;
     case 2: {
-        StepBlink(d);
-        const Touch touch = StepDrag(d, true);
-        if (touch == TOUCH_DRAGGING) {
+        u32 keys = 0;
+        if (!StepPointing(d, true, &keys)) {
             return;
         }
-        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             RemoveProp(d, &d->held);
             d->held = {};
@@ -768,14 +796,7 @@ void RunPlace(Decoration *d)
             d->substate = 0;
             return;
         }
-        if ((keys & INPUT_KEY_A) == 0) {
-            MoveHeld(d);
-            return;
-        }
-        if (!IsFree(d, d->held)) {
-            Sound_PlayEffect(1538);
-            Say(d, MSG_NOT_FREE);
-            d->substate = 3;
+        if (!SetsDown(d, keys, 3)) {
             return;
         }
         u32 slot = kFirstGoodsSlot;
@@ -864,12 +885,10 @@ void RunPutAway(Decoration *d)
         d->substate = 1;
         break;
     case 1: {
-        StepBlink(d);
-        const Touch touch = StepDrag(d, false);
-        if (touch == TOUCH_DRAGGING) {
+        u32 keys = 0;
+        if (!StepPointing(d, false, &keys)) {
             return;
         }
-        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             ToTop(d);
             return;
@@ -974,12 +993,10 @@ void RunMove(Decoration *d)
         d->substate = 1;
         break;
     case 1: {
-        StepBlink(d);
-        const Touch touch = StepDrag(d, true);
-        if (touch == TOUCH_DRAGGING) {
+        u32 keys = 0;
+        if (!StepPointing(d, true, &keys)) {
             return;
         }
-        const u32 keys = touch == TOUCH_CONFIRM ? INPUT_KEY_A : Input_NewKeys();
         if ((keys & INPUT_KEY_B) != 0) {
             // Back exactly where it stood.
             UndergroundField_RemoveProp(d->fieldSystem, d->held.prop, BaseGoods_GetModelId(d->held.goods));
@@ -992,14 +1009,7 @@ void RunMove(Decoration *d)
             d->substate = 0;
             return;
         }
-        if ((keys & INPUT_KEY_A) == 0) {
-            MoveHeld(d);
-            return;
-        }
-        if (!IsFree(d, d->held)) {
-            Sound_PlayEffect(1538);
-            Say(d, MSG_NOT_FREE);
-            d->substate = 2;
+        if (!SetsDown(d, keys, 2)) {
             return;
         }
         d->items[d->movedSlot] = d->held;

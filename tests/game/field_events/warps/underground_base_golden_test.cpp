@@ -47,6 +47,7 @@
 #include "support/underground_seam.h"
 #include "support/underground_base_tree.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -67,39 +68,28 @@ test::FieldDataTree BaseTree(bool walls = false)
     return test::UndergroundBaseTree(walls);
 }
 
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
-}
-
 std::map<u32, std::vector<u8>> BaseBanks()
 {
     std::vector<test::Codes> question(125, test::GameText("x"));
     question[124] = test::GameText("GO DOWN");
     std::vector<test::Codes> words(140, test::GameText("x"));
-    words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
-    words[UNDERGROUND_MSG_OTHER_DOOR] = Text("ENTER THE BASE?");
-    words[UNDERGROUND_MSG_EXIT] = Text("GO OUT?");
-    words[51] = Text("THE OWNER LEFT.");
-    words[UNDERGROUND_MSG_OWN_DOOR] = Text("YOUR BASE. ENTER?");
-    words[UNDERGROUND_MSG_GO_SOLO] = Text("GO IN LINKED OR ALONE?");
-    words[38] = Text("LINKED");
-    words[39] = Text("ALONE");
-    words[UNDERGROUND_MSG_SOLO_EXIT] = Text("LEAVE THE BASE?");
-    words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = Text("REALLY LEAVE?");
-    words[33] = Text("DIG A BASE.");
-    words[34] = Text("HERE?");
-    words[35] = Text("DIG A NEW BASE HERE?");
-    words[36] = Text("MOVE YOUR BASE HERE?");
-    words[68] = Text("WELCOME HOME.");
-    words[104] = Text("VISITED BY ", { 0 });
-    words[TRAP_MSG_CAUGHT] = Text("CAUGHT IN A ", { 0 });
+    words[UNDERGROUND_MSG_ARRIVED] = test::UndergroundText("HELLO ", { 1 });
+    words[UNDERGROUND_MSG_OTHER_DOOR] = test::UndergroundText("ENTER THE BASE?");
+    words[UNDERGROUND_MSG_EXIT] = test::UndergroundText("GO OUT?");
+    words[51] = test::UndergroundText("THE OWNER LEFT.");
+    words[UNDERGROUND_MSG_OWN_DOOR] = test::UndergroundText("YOUR BASE. ENTER?");
+    words[UNDERGROUND_MSG_GO_SOLO] = test::UndergroundText("GO IN LINKED OR ALONE?");
+    words[38] = test::UndergroundText("LINKED");
+    words[39] = test::UndergroundText("ALONE");
+    words[UNDERGROUND_MSG_SOLO_EXIT] = test::UndergroundText("LEAVE THE BASE?");
+    words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = test::UndergroundText("REALLY LEAVE?");
+    words[33] = test::UndergroundText("DIG A BASE.");
+    words[34] = test::UndergroundText("HERE?");
+    words[35] = test::UndergroundText("DIG A NEW BASE HERE?");
+    words[36] = test::UndergroundText("MOVE YOUR BASE HERE?");
+    words[68] = test::UndergroundText("WELCOME HOME.");
+    words[104] = test::UndergroundText("VISITED BY ", { 0 });
+    words[TRAP_MSG_CAUGHT] = test::UndergroundText("CAUGHT IN A ", { 0 });
     std::vector<test::Codes> names(40, test::GameText("TRAP"));
     names[11] = test::GameText("SINK TRAP");
     return { { 221, test::BuildMessageBank(question, 0x2345) },
@@ -186,29 +176,10 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
             // The feature is on: alone, the cycle searches (and pauses for
             // the warps).
             UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            const int down = test::WalkDownToTheRadar(scene);
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
             std::printf("down after %d at %d %d\n", down, x0, z0);
@@ -353,34 +324,15 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             UndergroundBaseRecord_SetDoor(own, kDoorX, kDoorZ, 0);
             UndergroundBaseRecord_SetGoods(own, 1, kGoodsTrap, 12, 20);
             UndergroundBaseRecord_SetGoods(own, 2, kGoodsPlain, 20, 18);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 test::ReleaseAllInput();
                 scene.Frame();
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            const int down = test::WalkDownToTheRadar(scene);
             test::ReleaseAllInput();
             frames(10);
             UndergroundBases *bases = UndergroundBases_Get();
@@ -592,29 +544,10 @@ TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffTh
             scene.RunUntilOpen(60);
             UndergroundBlock_Get(scene.field->saveData)->flags = 0;
             UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            test::WalkDownToTheRadar(scene);
             test::ReleaseAllInput();
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());

@@ -44,6 +44,8 @@
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -55,45 +57,9 @@ namespace {
 
 test::FieldDataTree MenuTree()
 {
-    test::FieldDataTree tree = test::HomeFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow under = test::HomeHeaderRow();
-    under.matrixId = 3;
-    under.eventDataId = 0;
-    under.initScriptFileId = 0;
-    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
-    std::vector<u16> land(4 * 8);
-    std::vector<u8> heights(4 * 8);
-    for (u32 i = 0; i < land.size(); i++) {
-        land[i] = static_cast<u16>(10 + i % 4);
-        heights[i] = static_cast<u8>(1 + i % 4);
-    }
-    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
-    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    test::FieldDataTree tree = test::UndergroundTripTree();
     tree.landData[20] = test::BuildLandData(test::LandDataParts {});
-    test::ScriptBuilder b;
-    for (u32 id = 2000; id <= 2034; ++id) {
-        b.Script();
-        if (id == 2005) {
-            b.Op(test::ScriptOp::SaveGame).Var(0x4050).Op(test::ScriptOp::SetResult).Value(1);
-        }
-        b.Op(test::ScriptOp::End);
-    }
-    test::PlaceMember(tree.scripts, 0, test::PersonScene());
-    test::PlaceMember(tree.scripts, 211, b.Build());
     return tree;
-}
-
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
 }
 
 std::map<u32, std::vector<u8>> TraderBanks()
@@ -101,7 +67,7 @@ std::map<u32, std::vector<u8>> TraderBanks()
     std::vector<test::Codes> question(125, test::GameText("x"));
     question[124] = test::GameText("GO DOWN");
     std::vector<test::Codes> menu(140, test::GameText("x"));
-    menu[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
+    menu[UNDERGROUND_MSG_ARRIVED] = test::UndergroundText("HELLO ", { 1 });
     std::vector<test::Codes> people(40, test::GameText("x"));
     people[0] = test::GameText("SPHERES FOR GOODS!");
     people[2] = test::GameText("A DEAL?");
@@ -109,7 +75,7 @@ std::map<u32, std::vector<u8>> TraderBanks()
     people[9] = test::GameText("BYE");
     people[21] = test::GameText("GOODS");
     people[23] = test::GameText("PRICE");
-    people[25] = Text("", { 1, 2 });
+    people[25] = test::UndergroundText("", { 1, 2 });
     people[26] = test::GameText("NOT TAKEN");
     std::vector<test::Codes> first(20, test::GameText("x"));
     std::vector<test::Codes> items(130, test::GameText("A STONE"));
@@ -140,13 +106,54 @@ std::map<u32, std::vector<u8>> TraderBanks()
         decoration[1 + i] = test::GameText(topRows[i]);
     }
     decoration[9] = test::GameText("GOODS");
-    decoration[10] = Text("", { 0, 1 });
-    decoration[11] = Text("PLACED ", { 0 });
+    decoration[10] = test::UndergroundText("", { 0, 1 });
+    decoration[11] = test::UndergroundText("PLACED ", { 0 });
     return { { 221, test::BuildMessageBank(question, 0x2345) },
         { UNDERGROUND_MESSAGE_BANK, test::BuildMessageBank(menu, 0x1234) },
         { 628, test::BuildMessageBank(items, 0x4567) }, { 626, test::BuildMessageBank(goods, 0x5678) },
         { 636, test::BuildMessageBank(people, 0x6789) }, { 361, test::BuildMessageBank(yesNo, 0x89AB) },
         { 637, test::BuildMessageBank(decoration, 0x9ABC) }, { 639, test::BuildMessageBank(pc, 0xABCD) } };
+}
+
+// The window on the tree with the trader's banks, the own player alone on
+// the seam's link, sound and fades stepped each frame.
+bool OpenAlone(test::SceneWindow &scene, const test::FieldDataTree &tree)
+{
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TraderBanks());
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
+    test::WriteUndergroundMenuIconArchive();
+    if (!scene.OpenWindowOn(tree)) {
+        return false;
+    }
+    UndergroundGoods_UseKnownRows();
+    test::Seam() = {};
+    UndergroundLink_Set(&test::kSeamLink);
+    test::SeamPlayerArrives(0, "ME");
+    const std::function<void()> host = scene.afterFrame;
+    scene.afterFrame = [host] {
+        Sound_Update();
+        BlendFade_Update();
+        host();
+    };
+    scene.RunUntilOpen(60);
+    return true;
+}
+
+// From the way down at home to the underground with its greeting closed;
+// the frames the walk down took.
+int GoDownAlone(test::SceneWindow &scene)
+{
+    test::StartTheTripDown(scene);
+    const int down = test::WalkDownToTheRadar(scene);
+    test::RunFramesUntil(scene, [] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
+    test::RunFrames(scene, 30);
+    for (int i = 0; i < 4 && UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) != 0; i++) {
+        scene.Frame({ SIM_BUTTON_A });
+        test::RunFrames(scene, 3);
+    }
+    return down;
 }
 
 TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
@@ -157,25 +164,9 @@ TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
             test::FieldOverlayScope overlays;
             test::SceneWindow scene;
             const test::FieldDataTree tree = MenuTree();
-            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TraderBanks());
-            test::WriteUndergroundRadarGraphics();
-            test::WriteUndergroundEffectArchive();
-            test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
-            test::WriteUndergroundMenuIconArchive();
-            if (!scene.OpenWindowOn(tree)) {
+            if (!OpenAlone(scene, tree)) {
                 return 90;
             }
-            UndergroundGoods_UseKnownRows();
-            test::Seam() = {};
-            UndergroundLink_Set(&test::kSeamLink);
-            test::SeamPlayerArrives(0, "ME");
-            const std::function<void()> host = scene.afterFrame;
-            scene.afterFrame = [host] {
-                Sound_Update();
-                BlendFade_Update();
-                host();
-            };
-            scene.RunUntilOpen(60);
             UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
             block->flags = 0;
             block->seed = 0;
@@ -183,39 +174,13 @@ TEST(UndergroundTraderGolden, TheGoodsTradersOffersWithThePricePanel)
             for (u32 kind = 1; kind <= 5; kind++) {
                 Underground_AddSphere(data, kind, 10 * kind);
             }
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
+            std::printf("down after %d\n", GoDownAlone(scene));
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 frames(3);
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
-            std::printf("down after %d\n", down);
-            until([] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
-            frames(30);
-            for (int i = 0; i < 4 && UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) != 0; i++) {
-                press(SIM_BUTTON_A);
-            }
             // The own player below the trader, facing it: the host's talk.
             CommPlayerMan *man = CommPlayer_GetMan();
             if (man != nullptr) {
@@ -261,25 +226,9 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
             test::FieldOverlayScope overlays;
             test::SceneWindow scene;
             const test::FieldDataTree tree = MenuTree();
-            test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, TraderBanks());
-            test::WriteUndergroundRadarGraphics();
-            test::WriteUndergroundEffectArchive();
-            test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
-            test::WriteUndergroundMenuIconArchive();
-            if (!scene.OpenWindowOn(tree)) {
+            if (!OpenAlone(scene, tree)) {
                 return 90;
             }
-            UndergroundGoods_UseKnownRows();
-            test::Seam() = {};
-            UndergroundLink_Set(&test::kSeamLink);
-            test::SeamPlayerArrives(0, "ME");
-            const std::function<void()> host = scene.afterFrame;
-            scene.afterFrame = [host] {
-                Sound_Update();
-                BlendFade_Update();
-                host();
-            };
-            scene.RunUntilOpen(60);
             UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
             block->flags = 0;
             block->records[14] = 10;
@@ -287,38 +236,13 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
             for (u32 goods : { 7u, 25u, 10u, 28u, 38u }) {
                 Underground_AddGoods(data, goods);
             }
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
+            GoDownAlone(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 frames(3);
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
-            until([] { return UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) == 0; }, 10);
-            frames(30);
-            for (int i = 0; i < 4 && UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[0]) != 0; i++) {
-                press(SIM_BUTTON_A);
-            }
             // Alone in the own base with the radio off: the host's answer for
             // the own PC.
             test::Seam().wirelessOff = 1;
