@@ -275,13 +275,21 @@ int Play(SaveData *save, u32 players, u32 offered, const std::string &out)
     return 0;
 }
 
-// After a restart: what save.bin holds in the offered slot.
+// After a restart: what save.bin holds in the offered slot. Read in a
+// process of its own: this one's radio thread still uses the heaps a new
+// save container would reset.
 int Reload(u32 offered, const std::string &out)
 {
-    SaveData *save = test::StartSaveContainer();
-    CHECK(save != nullptr);
-    std::ofstream file(out);
-    file << Species(SaveData_GetParty(save)->creatures[offered]) << "\n";
+    const test::ChildResult child = test::ForkRun([&] {
+        SaveData *save = test::StartSaveContainer();
+        if (save == nullptr) {
+            return 1;
+        }
+        std::ofstream file(out);
+        file << Species(SaveData_GetParty(save)->creatures[offered]) << "\n";
+        return 0;
+    });
+    CHECK(child.exited && child.exitCode == 0);
     return 0;
 }
 
