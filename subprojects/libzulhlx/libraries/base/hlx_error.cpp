@@ -1,4 +1,4 @@
-#include "game/online/online_error.h"
+#include "base/hlx_error.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ u32 HLX_ClearError()
 {
     const u32 errorClass = sClass;
     if (errorClass != HLX_ERROR_FATAL) {
-        sClass = 0;
+        sClass = HLX_ERROR_NONE;
         sCode = 0;
     }
     return errorClass;
@@ -41,7 +41,7 @@ u32 HLX_ClearError()
 
 u32 HLXi_IsError()
 {
-    return sClass != 0 ? 1 : 0;
+    return sClass != HLX_ERROR_NONE ? 1 : 0;
 }
 
 void HLXi_SetError(u32 errorClass, s32 code)
@@ -52,8 +52,8 @@ void HLXi_SetError(u32 errorClass, s32 code)
     }
 }
 
-void HLXi_ResetForTests()
+void HLXi_ResetErrorForTests()
 {
-    sClass = 0;
+    sClass = HLX_ERROR_NONE;
     sCode = 0;
 }
