@@ -1,7 +1,12 @@
 #include "port/port_debug.h"
 
+#include "base/hlx_friend.h"
+#include "base/hlx_identity.h"
+#include "base/hlx_init.h"
+#include "base/hlx_user_record.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_system.h"
+#include "game/data/link/friend_roster.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
@@ -24,6 +29,7 @@
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +41,7 @@ bool sCreaturesOpen;
 bool sItemsOpen;
 bool sJumpOpen;
 bool sWatchOpen;
+bool sOnlineOpen;
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -254,7 +261,38 @@ void DrawWatchWindow(bool *open)
     ImGui::End();
 }
 
+void DrawOnlineWindow(bool *open)
+{
+    if (ImGui::Begin("Online", open)) {
+        for (const std::string &line : PortDebug_OnlineLines(SaveData_Get())) {
+            ImGui::TextUnformatted(line.c_str());
+        }
+    }
+    ImGui::End();
+}
+
 } // namespace
+
+std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
+{
+    std::vector<std::string> lines;
+    lines.push_back("Settings check: " + std::to_string(HLX_GetLastSettingsCheck()));
+    HlxIdentityIds ids {};
+    HLX_GetIdentity(&ids);
+    char text[64];
+    std::snprintf(text, sizeof text, "User id: %011llx", static_cast<unsigned long long>(ids.authUserId));
+    lines.emplace_back(ids.hasAuthUserId != 0 ? text : "User id: none yet");
+    std::snprintf(text, sizeof text, "Provisional user id: %011llx",
+        static_cast<unsigned long long>(ids.provisionalUserId));
+    lines.emplace_back(ids.provisionalUserId != 0 ? text : "Provisional user id: none");
+    FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
+    const void *record = roster != nullptr ? FriendRoster_GetUserData(roster) : nullptr;
+    const u64 key = HLX_GetOwnFriendKey(record);
+    char digits[HLX_FRIEND_KEY_TEXT_SIZE];
+    HLX_FormatFriendKey(digits, key);
+    lines.push_back(key != 0 ? std::string("Own friend key: ") + digits : "Own friend key: none yet");
+    return lines;
+}
 
 u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit)
 {
@@ -272,6 +310,7 @@ void PortDebug_DrawAppWindow(bool *open)
         SIM_DebugUi_WindowToggle("Config", &sConfigOpen, nullptr, PortDebug_DrawConfigWindow);
         SIM_DebugUi_WindowToggle("Gen Zirbel", &sCreaturesOpen, FillSpeciesNames, DrawCreatureWindow);
         SIM_DebugUi_WindowToggle("Gen Items", &sItemsOpen, FillItemNames, DrawItemWindow);
+        SIM_DebugUi_WindowToggle("Online", &sOnlineOpen, [] {}, DrawOnlineWindow);
         if (Port_GetFieldSystem() != nullptr) {
             SIM_DebugUi_WindowToggle("Jump to Map", &sJumpOpen, [] {}, DrawJumpWindow);
             SIM_DebugUi_WindowToggle("Watch", &sWatchOpen, [] {}, DrawWatchWindow);

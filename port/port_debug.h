@@ -3,7 +3,11 @@
 // creature and item generators add to the global save's party and bag.
 #include "zul/types.h"
 
+#include <string>
+#include <vector>
+
 struct FieldSystem;
+struct SaveData;
 
 void PortDebug_DrawAppWindow(bool *open);
 // The "Cheats" and options windows; any change rewrites the port options.
@@ -33,3 +37,7 @@ u32 PortDebug_JumpToMap(FieldSystem *fieldSystem, s32 mapId, s32 x, s32 z);
 // the field's running watch in place of its applet. 0 without a field, a
 // watch that runs an applet, or with another unit number.
 u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);
+
+// The "Online" window's lines: the last start-up's settings check, the
+// console's user ids and the save's own friend key.
+std::vector<std::string> PortDebug_OnlineLines(SaveData *save);

@@ -1,7 +1,8 @@
 #include "game/link/comm.h"
 
+#include "base/hlx_init.h"
+#include "base/hlx_user_record.h"
 #include "game/data/link/friend_roster.h"
-#include "game/online/online_user_record.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/overlay.h"
 #include "game/link/comm_session.h"
@@ -85,5 +86,9 @@ u32 Comm_IsOnlineProfileValid(SaveData *save)
 {
     FriendRoster *roster = save != nullptr ? SaveData_GetFriendRoster(save) : nullptr;
     const void *record = roster != nullptr ? FriendRoster_GetUserData(roster) : nullptr;
-    return HLX_CheckHasProfile(record) != 0 && HLX_CheckProfile(record) != 0 ? 1 : 0;
+    // A record made on another console, or under another account, is not
+    // this player's profile.
+    return HLX_CheckUserRecord(record) != 0 && HLX_CheckHasProfile(record) != 0 && HLX_IsOwnConsoleRecord(record) != 0
+        ? 1
+        : 0;
 }

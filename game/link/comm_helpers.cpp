@@ -1,13 +1,13 @@
 #include "game/link/comm_helpers.h"
 
+#include "base/hlx_friend.h"
+#include "base/hlx_user_record.h"
 #include "game/data/link/friend_roster.h"
 #include "game/data/world/globe_place.h"
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_timing.h"
-#include "game/online/online_friend_key.h"
-#include "game/online/online_user_record.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
@@ -31,7 +31,7 @@ FriendRoster *RosterOf(SaveData *save)
 s32 FirstEmptySlot(const FriendRoster *roster)
 {
     for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
-        if (HLX_IsFriendKeyValid(roster->keys[i].bytes) == 0) {
+        if (HLX_IsValidFriendEntry(roster->keys[i].bytes) == 0) {
             return static_cast<s32>(i);
         }
     }
@@ -122,11 +122,11 @@ void FriendRoster_InitUserData(FriendRoster *roster)
         return;
     }
     void *userData = FriendRoster_GetUserData(roster);
-    if (HLX_CheckUserData(userData) != 0) {
+    if (HLX_CheckUserRecord(userData) != 0) {
         return;
     }
-    HLX_CreateUserData(userData, kProductCode);
-    HLX_SealUserData(userData);
+    HLX_CreateUserRecord(userData, kProductCode);
+    HLX_ClearDirtyFlag(userData);
 }
 
 s32 Comm_GetOwnProfileId(FriendRoster *roster)
@@ -135,25 +135,25 @@ s32 Comm_GetOwnProfileId(FriendRoster *roster)
         return 0;
     }
     const void *userData = FriendRoster_GetUserData(roster);
-    u8 key[HLX_FRIEND_KEY_SIZE];
-    HLX_GetOwnFriendKey(userData, key);
-    return HLX_GetFriendKeyProfileId(userData, key);
+    u8 entry[HLX_FRIEND_ENTRY_SIZE];
+    HLX_CreateOwnFriendEntry(userData, entry);
+    return HLX_GetProfileIdOfEntry(userData, entry);
 }
 
 u32 Comm_FindFriendKey(SaveData *save, const u8 *key, s32 *slot)
 {
     FriendRoster *roster = RosterOf(save);
-    if (roster == nullptr || HLX_IsFriendKeyValid(key) == 0) {
+    if (roster == nullptr || HLX_IsValidFriendEntry(key) == 0) {
         return COMM_FRIEND_EMPTY_KEY;
     }
     const void *userData = FriendRoster_GetUserData(roster);
-    const s32 profile = HLX_GetFriendKeyProfileId(userData, key);
+    const s32 profile = HLX_GetProfileIdOfEntry(userData, key);
     for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
         const u8 *stored = roster->keys[i].bytes;
         u32 match = COMM_FRIEND_NOT_FOUND;
-        if (HLX_IsSameFriendKey(stored, key) != 0) {
+        if (HLX_IsSameFriendEntry(stored, key) != 0) {
             match = COMM_FRIEND_SAME_KEY;
-        } else if (profile > 0 && HLX_GetFriendKeyProfileId(userData, stored) == profile) {
+        } else if (profile > 0 && HLX_GetProfileIdOfEntry(userData, stored) == profile) {
             match = COMM_FRIEND_SAME_PROFILE;
         }
         if (match != COMM_FRIEND_NOT_FOUND) {
@@ -176,14 +176,14 @@ u32 Comm_FindFriendCode(SaveData *save, u64 code, s32 *slot)
         return COMM_FRIEND_CODE_INVALID;
     }
     const void *userData = FriendRoster_GetUserData(roster);
-    u8 key[HLX_FRIEND_KEY_SIZE];
-    HLX_MakeFriendKeyFromCode(key, code);
-    const s32 profile = HLX_GetFriendKeyProfileId(userData, key);
-    if (HLX_IsFriendCodeValid(userData, code) == 0 || profile <= 0) {
+    u8 key[HLX_FRIEND_ENTRY_SIZE];
+    HLX_CreateFriendKeyEntry(key, code);
+    const s32 profile = HLX_GetProfileIdOfEntry(userData, key);
+    if (HLX_IsValidFriendKey(userData, code) == 0 || profile <= 0) {
         return COMM_FRIEND_CODE_INVALID;
     }
     for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
-        if (HLX_GetFriendKeyProfileId(userData, roster->keys[i].bytes) == profile) {
+        if (HLX_GetProfileIdOfEntry(userData, roster->keys[i].bytes) == profile) {
             if (slot != nullptr) {
                 *slot = static_cast<s32>(i);
             }

@@ -1,5 +1,6 @@
 #include "game/link/comm_info.h"
 
+#include "base/hlx_user_record.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/link/friend_roster.h"
 #include "game/data/trainers/trainer_groups.h"
@@ -10,7 +11,6 @@
 #include "game/link/comm_session.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
-#include "game/online/online_friend_key.h"
 #include "game/system/memory/heap.h"
 #include "game/system/text/string.h"
 
@@ -148,7 +148,7 @@ void CommInfo_SendOwnInfo()
         record.underground = underground != nullptr && underground[kUndergroundFlagOffset] == 2 ? 1 : 0;
         FriendRoster *roster = SaveData_GetFriendRoster(save);
         if (roster != nullptr) {
-            HLX_GetOwnFriendKey(FriendRoster_GetUserData(roster), record.friendKey);
+            HLX_CreateOwnFriendEntry(FriendRoster_GetUserData(roster), record.friendKey);
         }
     }
     std::memset(record.rules, 0, sizeof record.rules);

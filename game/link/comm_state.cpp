@@ -1,3 +1,5 @@
+#include "base/hlx_error.h"
+#include "base/hlx_user_record.h"
 #include "game/link/comm_state.h"
 #include "game/link/room/field_comm.h"
 #include "game/data/link/friend_roster.h"
@@ -13,7 +15,6 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/online/online_error.h"
 #include "game/online/online_match.h"
 #include "game/plaza_lobby/lobby_client.h"
 #include "game/sound/sound.h"
@@ -904,8 +905,7 @@ u32 OwnProfile()
 {
     // The own friend key names the profile; without a save, none.
     FriendRoster *roster = sContext->save != nullptr ? SaveData_GetFriendRoster(sContext->save) : nullptr;
-    const s32 profile = Comm_GetOwnProfileId(roster);
-    return profile > 0 ? static_cast<u32>(profile) : 0;
+    return HLX_GetProfileId(roster != nullptr ? FriendRoster_GetUserData(roster) : nullptr);
 }
 
 void StepOnlineLogin()

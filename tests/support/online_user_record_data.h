@@ -1,7 +1,10 @@
 #pragma once
 // The own online user record at the start of the friend roster, sealed as
-// the online client seals it (standard CRC-32 of bytes 0-59 at 60): with a
-// confirmed login id and the given profile id (0: none yet).
+// the online library seals it (standard CRC-32 of bytes 0-59 at 60): with a
+// confirmed login id of this console and the given profile id (0: none
+// yet). The console's identity then holds that user id as its
+// authenticated one, so the record counts as this console's.
+#include "base/hlx_identity.h"
 #include "game/data/link/friend_roster.h"
 #include "zul/types.h"
 
@@ -28,6 +31,21 @@ inline void PutWord(u8 *bytes, u32 at, u32 value)
     }
 }
 
+inline u32 Word(const u8 *bytes, u32 at)
+{
+    return static_cast<u32>(bytes[at]) | static_cast<u32>(bytes[at + 1]) << 8 | static_cast<u32>(bytes[at + 2]) << 16
+        | static_cast<u32>(bytes[at + 3]) << 24;
+}
+
+inline constexpr u64 kOwnUserId = 0x1234;
+
+// The console's identity with that authenticated user id.
+inline void SetOwnUserId(u64 userId = kOwnUserId)
+{
+    const HlxIdentity identity { userId, 0x777, 1, 1 };
+    HLXi_PackIdentity(&identity);
+}
+
 inline void SealUserRecord(u8 *record)
 {
     PutWord(record, 60, Crc32(record, 60));
@@ -39,10 +57,11 @@ inline void SetOnlineProfile(SaveData *save, s32 profileId, u32 loginKind = 1)
     std::memset(record, 0, 64);
     PutWord(record, 0, 64);
     PutWord(record, 16, loginKind << 11);
-    PutWord(record, 20, 0x1234);
+    PutWord(record, 20, static_cast<u32>(kOwnUserId));
     PutWord(record, 28, static_cast<u32>(profileId));
     PutWord(record, 36, 0x4A515841);
     SealUserRecord(record);
+    SetOwnUserId();
 }
 
 } // namespace test

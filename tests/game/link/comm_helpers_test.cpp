@@ -1,5 +1,7 @@
 // The two-player save between the game and a console played by the test
 // seam, and the failed write that ends in the link error screen.
+#include "base/hlx_friend.h"
+#include "base/hlx_user_record.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/data/blocks/save_blocks.h"
@@ -9,8 +11,6 @@
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/link/comm_timing.h"
-#include "game/online/online_friend_key.h"
-#include "game/online/online_user_record.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
@@ -176,6 +176,13 @@ protected:
     std::unique_ptr<test::LinkSeam> seam_;
 };
 
+// A login id entry of the fill byte (its kind bits set to 1).
+void FillLoginId(u8 *entry, u8 fill)
+{
+    std::memset(entry, fill, 12);
+    HLXi_SetFriendEntryKind(entry, HLX_FRIEND_ENTRY_LOGIN_ID);
+}
+
 TEST_F(FriendRosterLinkTest, ANewPartnerIsStoredThenRefreshedUnderItsKey)
 {
     PartnerInfo(0x5A, 'G');
@@ -204,16 +211,21 @@ TEST_F(FriendRosterLinkTest, ANewPartnerIsStoredThenRefreshedUnderItsKey)
 TEST_F(FriendRosterLinkTest, AFullRosterHasNoSlotAndAnEmptyKeyNoMatch)
 {
     for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
-        std::memset(roster_->keys[i].bytes, static_cast<int>(i + 1), sizeof(FriendKey));
+        FillLoginId(roster_->keys[i].bytes, static_cast<u8>(i + 1));
     }
-    const u8 other[12] = { 0x77 };
+    u8 other[12];
+    FillLoginId(other, 0x77);
     s32 slot = 5;
     EXPECT_EQ(Comm_FindFriendKey(save_, other, &slot), COMM_FRIEND_NOT_FOUND);
     EXPECT_EQ(slot, -1);
     const u8 empty[12] = {};
     EXPECT_EQ(Comm_FindFriendKey(save_, empty, &slot), COMM_FRIEND_EMPTY_KEY);
+    u8 emptyKind[12];
+    std::memset(emptyKind, 0x77, sizeof emptyKind);
+    HLXi_SetFriendEntryKind(emptyKind, HLX_FRIEND_ENTRY_EMPTY);
+    EXPECT_EQ(Comm_FindFriendKey(save_, emptyKind, &slot), COMM_FRIEND_EMPTY_KEY) << "content without a kind";
     u8 known[12];
-    std::memset(known, 32, sizeof known);
+    FillLoginId(known, 32);
     EXPECT_EQ(Comm_FindFriendKey(save_, known, &slot), COMM_FRIEND_SAME_KEY);
     EXPECT_EQ(slot, 31);
 }
@@ -264,7 +276,7 @@ TEST_F(FriendRosterLinkTest, APartnerWithAnEmptyKeyIsNobodyAndNoFault)
 std::array<u8, 12> ProfileKey(u32 profile)
 {
     std::array<u8, 12> key {};
-    test::PutWord(key.data(), 0, HLX_FRIEND_KEY_PROFILE << 11);
+    test::PutWord(key.data(), 0, HLX_FRIEND_ENTRY_PROFILE << 11);
     test::PutWord(key.data(), 4, profile);
     return key;
 }
@@ -274,7 +286,7 @@ u64 CodeOf(s32 profile)
     std::array<u8, 64> record {};
     test::PutWord(record.data(), 28, static_cast<u32>(profile));
     test::PutWord(record.data(), 36, 0x4A515841);
-    return HLX_GetOwnFriendCode(record.data());
+    return HLX_GetOwnFriendKey(record.data());
 }
 
 TEST_F(FriendRosterLinkTest, TheOwnUserDataIsMadeOnceSealedAndKeptWhileItsChecksumHolds)
@@ -282,12 +294,12 @@ TEST_F(FriendRosterLinkTest, TheOwnUserDataIsMadeOnceSealedAndKeptWhileItsChecks
     auto *userData = static_cast<u8 *>(FriendRoster_GetUserData(roster_));
     std::memset(userData, 0, 64);
     FriendRoster_InitUserData(roster_);
-    EXPECT_EQ(HLX_CheckUserData(userData), 1u);
+    EXPECT_EQ(HLX_CheckUserRecord(userData), 1u);
     EXPECT_EQ(HLX_CheckHasProfile(userData), 0u) << "no profile before the first login";
     EXPECT_EQ(userData[32] & 1, 0) << "sealed";
     u8 key[12];
-    HLX_GetOwnFriendKey(userData, key);
-    EXPECT_EQ(HLX_IsFriendKeyValid(key), 1u) << "a key other players can keep";
+    HLX_CreateOwnFriendEntry(userData, key);
+    EXPECT_EQ(HLX_IsValidFriendEntry(key), 1u) << "a key other players can keep";
     EXPECT_LE(Comm_GetOwnProfileId(roster_), 0);
 
     std::array<u8, 64> before {};
@@ -299,17 +311,17 @@ TEST_F(FriendRosterLinkTest, TheOwnUserDataIsMadeOnceSealedAndKeptWhileItsChecks
     EXPECT_EQ(Comm_GetOwnProfileId(roster_), 77) << "a confirmed profile is kept";
     userData[40] ^= 1;
     FriendRoster_InitUserData(roster_);
-    EXPECT_EQ(HLX_CheckUserData(userData), 1u) << "a damaged record is made anew";
+    EXPECT_EQ(HLX_CheckUserRecord(userData), 1u) << "a damaged record is made anew";
     EXPECT_LE(Comm_GetOwnProfileId(roster_), 0);
 
     // The roster's initialisation makes it once the start-up handed it in.
     FriendRoster_RegisterUserDataInit(FriendRoster_InitUserData);
     FriendRoster_Init(roster_);
     FriendRoster_RegisterUserDataInit(nullptr);
-    EXPECT_EQ(HLX_CheckUserData(userData), 1u);
+    EXPECT_EQ(HLX_CheckUserRecord(userData), 1u);
     EXPECT_EQ(FriendRoster_CountFriends(roster_), 0u);
     FriendRoster_Init(roster_);
-    EXPECT_EQ(HLX_CheckUserData(userData), 0u) << "without it the block is only cleared";
+    EXPECT_EQ(HLX_CheckUserRecord(userData), 0u) << "without it the block is only cleared";
 }
 
 TEST_F(FriendRosterLinkTest, AFriendCodeIsFoundByItsProfileInEveryKeyForm)
@@ -317,7 +329,7 @@ TEST_F(FriendRosterLinkTest, AFriendCodeIsFoundByItsProfileInEveryKeyForm)
     test::SetOnlineProfile(save_, 5);
     const auto profileKey = ProfileKey(300);
     std::memcpy(roster_->keys[2].bytes, profileKey.data(), 12);
-    HLX_MakeFriendKeyFromCode(roster_->keys[4].bytes, CodeOf(400));
+    HLX_CreateFriendKeyEntry(roster_->keys[4].bytes, CodeOf(400));
     std::memset(roster_->keys[0].bytes, 0x11, 12);
     const struct {
         const char *name;
@@ -339,7 +351,7 @@ TEST_F(FriendRosterLinkTest, AFriendCodeIsFoundByItsProfileInEveryKeyForm)
     }
     for (u32 i = 0; i < FRIEND_ROSTER_SIZE; i++) {
         if (!FriendRoster_IsFriendValid(roster_, i)) {
-            std::memset(roster_->keys[i].bytes, 0x22, 12);
+            FillLoginId(roster_->keys[i].bytes, 0x22);
         }
     }
     s32 slot = -7;
@@ -354,7 +366,7 @@ TEST_F(FriendRosterLinkTest, AFriendCodeIsFoundByItsProfileInEveryKeyForm)
 TEST_F(FriendRosterLinkTest, APartnerKnownByItsProfileUnderAnotherKeyIsRefreshedWithItsNewKey)
 {
     test::SetOnlineProfile(save_, 5);
-    HLX_MakeFriendKeyFromCode(roster_->keys[1].bytes, CodeOf(600));
+    HLX_CreateFriendKeyEntry(roster_->keys[1].bytes, CodeOf(600));
     roster_->records[1].gender = FRIEND_GENDER_UNKNOWN;
     const auto key = ProfileKey(600);
     std::memcpy(roster_->keys[6].bytes, key.data(), 12);

@@ -1,11 +1,16 @@
 // The start-up check of the online settings and the own online profile as
 // the game asks for them.
+#include "base/hlx_identity.h"
+#include "base/hlx_init.h"
+#include "base/hlx_settings.h"
+#include "base/hlx_user_record.h"
 #include "game/link/comm.h"
-#include "game/online/online_user_record.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/overlay.h"
 #include "game/system/save/save_data.h"
+#include "support/firmware_image.h"
 #include "support/game_heaps.h"
+#include "support/host_clock.h"
 #include "support/online_user_record_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -63,6 +68,14 @@ TEST(CommOnline, TheProfileCountsOnlyConfirmedAndSealed)
              record[40] ^= 1;
              test::SealUserRecord(record);
          }, 1 },
+        { "another console's login id", [&] {
+             test::SetOnlineProfile(save, 77);
+             test::SetOwnUserId(0x999);
+         }, 0 },
+        { "no authenticated user id on this console", [&] {
+             test::SetOnlineProfile(save, 77);
+             test::SetOwnUserId(0);
+         }, 0 },
     };
     for (const Case &c : cases) {
         c.make();
@@ -73,6 +86,10 @@ TEST(CommOnline, TheProfileCountsOnlyConfirmedAndSealed)
 
 TEST(CommOnline, TheSettingsCheckIsSoundAndGivesItsAreaBack)
 {
+    test::TempDir dir;
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 1, 12, 0, 0);
+    HLXi_ResetSettingsForTests();
     test::ResetGameHeaps();
     const u32 blocks = Heap_GetBlockCount(HEAP_ID_APPLICATION);
     const u32 free = Heap_GetFreeSize(HEAP_ID_APPLICATION);
@@ -85,6 +102,8 @@ TEST(CommOnline, TheSettingsCheckIsSoundAndGivesItsAreaBack)
             EXPECT_EQ(slots[i].active, 0u) << "the library's code is unloaded again";
         }
     }
+    EXPECT_TRUE(test::FileExists("firmware.bin")) << "made on first use";
+    EXPECT_EQ(HLX_HasNoIdentity(), 0u);
     // A heap without room for the area still answers.
     constexpr u32 kSmall = 90;
     ASSERT_NE(Heap_Create(HEAP_ID_SYSTEM, kSmall, 256), 0);
@@ -92,7 +111,29 @@ TEST(CommOnline, TheSettingsCheckIsSoundAndGivesItsAreaBack)
     EXPECT_EQ(Heap_GetBlockCount(kSmall), 0u);
     Heap_Destroy(kSmall);
     // The sealing is the standard CRC-32.
-    EXPECT_EQ(HLX_RecordChecksum(reinterpret_cast<const u8 *>("123456789"), 9), 0xCBF43926u);
+    EXPECT_EQ(HLXi_UserRecordCrc("123456789", 9), 0xCBF43926u);
+    HLXi_ResetSettingsForTests();
+}
+
+// A configured slot lost to damage is reported once (3: the start-up's
+// notice); the repaired file passes the next start.
+TEST(CommOnline, ALostConfiguredSlotIsReportedOnce)
+{
+    test::TempDir dir;
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 1, 12, 0, 0);
+    test::ResetGameHeaps();
+    test::FirmwareImage image;
+    image.SetIdentity({ 0, 0x5151, 1, 2 }).Configure(0).Configure(1).SetMask(0b011).Damage(1).Write();
+    HLXi_ResetSettingsForTests();
+    EXPECT_EQ(Comm_CheckOnlineSettings(HEAP_ID_APPLICATION), 3);
+    EXPECT_EQ(HLX_GetLastSettingsCheck(), HLX_SETTINGS_SLOT_LOST);
+    HLXi_ResetSettingsForTests();
+    EXPECT_EQ(Comm_CheckOnlineSettings(HEAP_ID_APPLICATION), 0);
+    HlxIdentityIds ids {};
+    HLX_GetIdentity(&ids);
+    EXPECT_EQ(ids.provisionalUserId, 0x5151u) << "the identity kept";
+    HLXi_ResetSettingsForTests();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The link state machine over consoles played by the test seam: the
 // plain parent and child, the union room's join handshake, the orderly
 // end, error checking and the answers without a context.
+#include "base/hlx_error.h"
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_field.h"
@@ -10,7 +11,6 @@
 #include "game/link/comm_system.h"
 #include "game/link/comm_wireless.h"
 #include "game/link/comm_wireless_layer.h"
-#include "game/online/online_error.h"
 #include "game/system/frame/system.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -1000,7 +1000,7 @@ TEST_F(CommStateTest, TheOnlineLibrarysErrorsBecomeLinkErrorsByService)
     };
     for (const Case &c : cases) {
         CommState_Destroy();
-        HLXi_ResetForTests();
+        HLXi_ResetErrorForTests();
         c.hold(nullptr);
         HLXi_SetError(c.errorClass, -20000);
         Comm_Update();
@@ -1008,7 +1008,7 @@ TEST_F(CommStateTest, TheOnlineLibrarysErrorsBecomeLinkErrorsByService)
         EXPECT_EQ(HLX_GetLastError(nullptr, nullptr), c.left) << c.errorClass;
         CommState_ReleaseHold();
     }
-    HLXi_ResetForTests();
+    HLXi_ResetErrorForTests();
 }
 
 TEST_F(CommStateTest, TheOnlineErrorRecordKeepsCodesNegatedBut25And26)

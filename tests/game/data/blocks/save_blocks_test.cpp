@@ -1,3 +1,4 @@
+#include "base/hlx_user_record.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/creature/creature.h"
 #include "game/data/goods/dress_up_data.h"
@@ -6,7 +7,6 @@
 #include "game/data/link/friend_roster.h"
 #include "game/data/records/rankings.h"
 #include "game/data/storage/box_storage.h"
-#include "game/online/online_user_record.h"
 
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/checksum.h"
@@ -178,7 +178,7 @@ TEST_F(SaveBlocks, ANewGameSavedAndLoadedHoldsEveryBlocksNewGameBytes)
         // profile yet.
         const u32 first = n == 29 ? HLX_USER_RECORD_SIZE : 0;
         if (n == 29) {
-            EXPECT_EQ(HLX_CheckUserData(block), 1u);
+            EXPECT_EQ(HLX_CheckUserRecord(block), 1u);
             EXPECT_EQ(HLX_CheckHasProfile(block), 0u);
         }
         for (u32 i = first; i < sizes[n]; i++) {
