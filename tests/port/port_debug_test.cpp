@@ -4,7 +4,12 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/system/memory/heap.h"
 #include "port/port_config.h"
+#include "base/hlx_init.h"
+#include "base/hlx_settings.h"
+#include "support/firmware_image.h"
 #include "support/game_heaps.h"
+#include "support/online_user_record_data.h"
+#include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +152,36 @@ TEST(PortMapJump, AMapPastTheTableARunningTaskOrNoFieldRefusesTheJump)
     EXPECT_EQ(field.task, flight);
     Heap_Destroy(HEAP_ID_FIELD_TASKS);
     Heap_Destroy(HEAP_ID_FIELD);
+}
+
+} // namespace
+
+namespace {
+
+// The Online window's lines after a start-up check: its result, the ids of
+// the console's identity, and the save's friend key once it has a profile.
+TEST(PortOnlineWindow, TheLinesShowTheCheckTheIdentityAndTheOwnFriendKey)
+{
+    test::TempDir dir;
+    test::FirmwareImage().SetIdentity({ 0, 0xABC, 1, 2 }).Configure(0).Configure(1).SetMask(0b011).Damage(1).Write();
+    HLXi_ResetSettingsForTests();
+    alignas(32) u8 work[HLX_INIT_WORK_SIZE];
+    ASSERT_EQ(HLX_Init(work), HLX_INIT_DAMAGED);
+    SaveData *save = test::StartSaveContainer();
+    ASSERT_NE(save, nullptr);
+    std::vector<std::string> lines = PortDebug_OnlineLines(save);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Settings check: -10002");
+    EXPECT_EQ(lines[1], "User id: none yet");
+    EXPECT_EQ(lines[2], "Provisional user id: 00000000abc");
+    EXPECT_EQ(lines[3], "Own friend key: none yet");
+
+    test::SetOnlineProfile(save, 1);
+    lines = PortDebug_OnlineLines(save);
+    EXPECT_EQ(lines[1], "User id: 00000001234");
+    EXPECT_EQ(lines[3], "Own friend key: 012884901889");
+    EXPECT_EQ(PortDebug_OnlineLines(nullptr)[3], "Own friend key: none yet");
+    HLXi_ResetSettingsForTests();
 }
 
 } // namespace
