@@ -200,7 +200,7 @@ TEST_F(HlxSettings, AVerifiedWriteIsTriedThreeTimesBeforeItFails)
     HLXi_SetFlashWriteFaultForTests(-1);
     before = HLXi_GetFlashWriteCountForTests();
     EXPECT_EQ(HLX_CheckConnectionSettings(Work()), HLX_SETTINGS_WRITE_FAILED);
-    EXPECT_EQ(HLXi_GetFlashWriteCountForTests() - before, HLX_FLASH_VERIFY_TRIES) << "the series ends there";
+    EXPECT_EQ(HLXi_GetFlashWriteCountForTests() - before, 3u) << "three tries, and the series ends there";
     HLXi_SetFlashWriteFaultForTests(0);
     EXPECT_EQ(HLX_CreateAndStoreIdentity(Work()), 1u);
     HLXi_SetFlashWriteFaultForTests(-1);
