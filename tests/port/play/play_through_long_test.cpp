@@ -15,6 +15,9 @@
 // steps; later subsystems add theirs (the battles themselves, the screens,
 // the link) where they belong.
 #include "game/creature_index/entry/new_entry_display.h"
+#include "base/hlx_identity.h"
+#include "base/hlx_init.h"
+#include "support/firmware_image.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_modules.h"
@@ -918,6 +921,42 @@ void EveryFrame()
     if (sUndergroundRadio != nullptr) {
         sUndergroundRadio->Respond();
     }
+}
+
+// The online settings check of each start (the first and the one after the
+// reset): its result and the console's provisional user id, once the first
+// process runs.
+void ReportOnlineStart()
+{
+    static bool reported;
+    if (!reported && Main_GetCurrentProcess() != nullptr) {
+        reported = true;
+        HlxIdentityIds ids {};
+        HLX_GetIdentity(&ids);
+        std::printf("online start: check %d, user id %llx\n", HLX_GetLastSettingsCheck(),
+            static_cast<unsigned long long>(ids.provisionalUserId));
+    }
+}
+
+// Without firmware.bin the first start shows no notice and stores a fresh
+// identity, which the start after the reset finds and keeps.
+void ExpectOnlineIdentityKept(const std::string &out)
+{
+    const std::string start = "online start: check 0, user id ";
+    const size_t first = out.find(start);
+    ASSERT_NE(first, std::string::npos) << out;
+    const size_t second = out.find(start, first + 1);
+    ASSERT_NE(second, std::string::npos) << "the start after the reset\n" << out;
+    const std::string firstId = out.substr(first + start.size(), out.find('\n', first) - first - start.size());
+    const std::string secondId = out.substr(second + start.size(), out.find('\n', second) - second - start.size());
+    EXPECT_NE(firstId, "0") << "a fresh identity";
+    EXPECT_EQ(secondId, firstId);
+    ASSERT_TRUE(test::FileExists("firmware.bin"));
+    const test::FirmwareImage stored = test::FirmwareImage::Read();
+    EXPECT_EQ(stored.Identity(0), stored.Identity(1));
+    char id[24];
+    std::snprintf(id, sizeof id, "%llx", static_cast<unsigned long long>(stored.Identity(0).provisionalUserId));
+    EXPECT_EQ(std::string(id), firstId);
 }
 
 std::string ObjectPlace(u16 localId)
@@ -4009,10 +4048,15 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // The whole road in frames, with room for the steps still to come.
     options.maxFrames = 38000;
     options.timeoutSeconds = 600;
-    options.everyFrame = EveryFrame;
+    options.everyFrame = [] {
+        EveryFrame();
+        ReportOnlineStart();
+    };
+    ASSERT_FALSE(test::FileExists("firmware.bin"));
     const test::ChildResult child = test::RunTitleScript(options, RoadWithTheFacility());
     const std::string &out = child.output;
     ASSERT_EQ(child.exitCode, 0) << out;
+    ExpectOnlineIdentityKept(out);
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
 
     const std::string home = "music " + std::to_string(test::kPlayHomeMusic);
