@@ -10,6 +10,9 @@
 
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,9 +73,15 @@ public:
     static constexpr u32 kBlock = 256;
 
     explicit FirmwareImage(u16 headerWord = kFirmwareHeaderWord, u32 size = kFirmwareSize)
-        : bytes(size, 0)
+        : bytes(std::max<u32>(size, 0x22), 0)
         , areaAt(static_cast<u32>(headerWord) * 8 - 1024)
     {
+        // The area must lie inside the image: a misplaced one is written by
+        // hand, as the bytes it is.
+        EXPECT_TRUE(headerWord >= 128 && areaAt + 1024 <= bytes.size()) << "area at word " << headerWord;
+        if (headerWord < 128 || areaAt + 1024 > bytes.size()) {
+            areaAt = 0;
+        }
         bytes[0x20] = static_cast<u8>(headerWord);
         bytes[0x21] = static_cast<u8>(headerWord >> 8);
         for (u32 slot = 0; slot < 3; slot++) {
