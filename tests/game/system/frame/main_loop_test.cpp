@@ -18,6 +18,7 @@
 #include "sim/sim_pxi.h"
 #include "support/archive_builder.h"
 #include "support/font_file_builder.h"
+#include "support/firmware_image.h"
 #include "support/fork_run.h"
 #include "support/host_clock.h"
 #include "support/input_registers.h"
@@ -167,6 +168,9 @@ TEST(MainLoop, ReadsTheClockAtStartAndEveryEleventhGameFrame)
         int frames;
         int reads;
     } cases[] = { { 9, 1 }, { 10, 2 }, { 20, 2 }, { 21, 3 } };
+    // Sound stored settings with an identity: the start-up's online check
+    // creates none, which would read the clock too.
+    test::FirmwareImage().SetIdentity({ 0, 0x123, 1, 1 }).Write();
     for (const auto &c : cases) {
         test::ChildResult child = test::ForkRun([&]() -> int {
             BootChild();
