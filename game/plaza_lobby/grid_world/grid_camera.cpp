@@ -189,3 +189,12 @@ void GridCamera_FollowPosition(GridBgMap *view, const GridCameraPos *camera)
     Bg_ScheduleSetOffset(view->config, view->layer, BG_OP_SET_X, left % 8);
     Bg_ScheduleSetOffset(view->config, view->layer, BG_OP_SET_Y, top % 8);
 }
+
+void GridBgMap_Draw(GridBgMap *view)
+{
+    if (view == nullptr) {
+        return;
+    }
+    Redraw(view, view->column, view->row);
+    Bg_ScheduleTilemapCopy(view->config, view->layer);
+}

@@ -152,5 +152,8 @@ s16 GridCamera_GetLeft(const GridCameraPos *camera);
 GridBgMap *GridBgMap_Create(SpriteRenderer *renderer, BgConfig *config, const GridBgMapDesc *desc, u32 heapId);
 void GridBgMap_Delete(GridBgMap *view);
 void GridCamera_FollowPosition(GridBgMap *view, const GridCameraPos *camera);
+// Draws the window at the last drawn tile column and row (a new view's
+// first picture) and schedules the copy. Null: nothing.
+void GridBgMap_Draw(GridBgMap *view);
 // The room's size in tiles (0 x 0 without a tilemap).
 void GridBgMap_GetSize(const GridBgMap *view, u32 *width, u32 *height);

@@ -9,6 +9,7 @@
 #include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"
+#include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
 #include "support/naming_screen_data.h"
@@ -77,6 +78,7 @@ struct RoomScene : test::SceneWindow {
         test::WriteSceneData(PersonScripts(), { "HELLO" }, {}, banks);
         test::WriteNamingScreenGraphics();
         test::WriteFacilityScripts({ { 0, RoomScript() } });
+        test::WriteFacilityRoomArchives();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
         return OpenWindowOn(tree);
