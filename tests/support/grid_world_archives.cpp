@@ -80,16 +80,22 @@ std::vector<u8> GridSheetFile(u32 sheetSize)
         }
     }
     pixels.resize(sheetSize, 0);
-    return ObjCharacterFile(static_cast<u16>(sheetSize / 32), 1, pixels);
+    CharacterDesc desc;
+    desc.width = static_cast<u16>(sheetSize / 32);
+    desc.height = 1;
+    desc.mapping = G2D_MAPPING_1D_64K;
+    desc.pixels = pixels;
+    return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc));
 }
 
 std::vector<u8> GridCellBankFile()
 {
     CellBankDesc bank;
-    bank.mapping = G2D_MAPPING_1D_32K;
+    bank.mapping = G2D_MAPPING_1D_64K;
     for (u32 cell = 0; cell < kSequences * kFrames; cell++) {
         CellDesc desc;
-        desc.oams.push_back({ 0x0000, 0x4000, static_cast<u16>(cell * kTilesPerCell) }); // 16 x 16 at (0, 0)
+        // 16 x 16 at (0, 0); names count 64-byte units.
+        desc.oams.push_back({ 0x0000, 0x4000, static_cast<u16>(cell * kTilesPerCell / 2) });
         bank.cells.push_back(desc);
     }
     return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank));
@@ -117,9 +123,12 @@ std::vector<std::vector<u8>> GridCharacterArchiveMembers(const std::vector<GridC
     std::vector<std::vector<u8>> members(13 + 2 * GRID_CHAR_SLOT_COUNT);
     members[0] = GridCellBankFile();
     members[1] = GridAnimBankFile();
-    members[2] = ObjCharacterFile(4, 1, CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
-        return y >= 12 && y < 15 && x >= 2 && x < 14 ? 4 : 0;
-    }));
+    CharacterDesc shadow;
+    shadow.width = 4;
+    shadow.height = 1;
+    shadow.mapping = G2D_MAPPING_1D_64K;
+    shadow.pixels = CharTiles4(16, 16, [](u32 x, u32 y) -> u8 { return y >= 12 && y < 15 && x >= 2 && x < 14 ? 4 : 0; });
+    members[2] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(shadow));
     for (u32 member = 3; member <= 11; member += 2) {
         members[member] = GridCellBankFile();
         members[member + 1] = GridAnimBankFile();

@@ -6,7 +6,8 @@
 // their bank pairs. Every sheet holds 16 x 16 people: 13 sequences (0-3
 // standing, 4 all directions, 5-8 walking, 9-12 running) of two frames of
 // 4 frames each, a body, a head and a dot on the side faced, the dot one
-// pixel further out in the second frame. Members not asked for are empty.
+// pixel further out in the second frame. Sheets and banks use the 64 KiB
+// one-dimensional mapping. Members not asked for are empty.
 // The sprite system's default animation file is written with archive 146.
 #include "zul/types.h"
 

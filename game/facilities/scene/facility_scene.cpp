@@ -43,7 +43,7 @@ constexpr u16 kWhite = 0x7FFF;
 const VramBankTemplate kBanks = { GX_VRAM_B | GX_VRAM_C, GX_VRAM_G, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_VRAM_I, 0,
     GX_VRAM_A, GX_VRAM_F };
 const SpriteRenderingTemplate kRendering = { { 0, 128, 0, 32, 0, 128, 0, 32 } };
-const SpriteCharTemplate kChars = { 96, 0x10000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+const SpriteCharTemplate kChars = { 96, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
 const u32 kSpriteCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 };
 
 u32 Field(u32 scene, u32 field)
@@ -167,7 +167,7 @@ bool SetUpSprites(FacilityScene *scene, u32 heapId)
         return false;
     }
     SpriteSystem_InitRendering(scene->spriteSystem, &kRendering, &kChars, 32);
-    SpriteRenderer_ReserveObjCharTail(SPRITE_SCREEN_MAIN, G2D_MAPPING_1D_32K);
+    SpriteRenderer_ReserveObjCharTail(SPRITE_SCREEN_MAIN, G2D_MAPPING_1D_64K);
     SpriteRenderer_ReservePalettes14And15(SPRITE_SCREEN_MAIN);
     scene->spriteManager = SpriteSystem_NewManager(scene->spriteSystem);
     if (scene->spriteManager == nullptr) {

@@ -47,7 +47,7 @@ protected:
         GX_SetBankForSubObj(GX_VRAM_D);
         system = SpriteSystem_New(kHeap);
         const SpriteRenderingTemplate rendering { { 0, 128, 0, 32, 0, 128, 0, 32 } };
-        const SpriteCharTemplate chars { 64, 0x20000, 0x4000, G2D_MAPPING_1D_32K, G2D_MAPPING_1D_32K };
+        const SpriteCharTemplate chars { 64, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
         SpriteSystem_InitRendering(system, &rendering, &chars, 16);
         manager = SpriteSystem_NewManager(system);
         SpriteSystem_InitSpriteList(system, manager, 64);
