@@ -17,9 +17,11 @@
 #include "game/system/text/font.h"
 #include "game/system/window/window_frame.h"
 #include "gx/gx_vram.h"
+#include "gx/gx_window_regs.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -234,6 +236,55 @@ void SetUpWorld(FacilityScene *scene, u32 heapId)
     LoadMap(scene, heapId);
 }
 
+// The scenes' own touches of the display. Scene 10's animated background
+// and scene 14's blinker come with the room commands.
+void SetMainBlend()
+{
+    GX_SetMainBlendAlpha(DISPLAY_LAYER_BG0,
+        DISPLAY_LAYER_BG2 | DISPLAY_LAYER_BG3 | DISPLAY_LAYER_OBJ | (1u << 5), 20, 20);
+}
+
+void SetPriorities(std::initializer_list<std::pair<u32, u32>> priorities)
+{
+    for (const auto &[layer, priority] : priorities) {
+        Bg_SetPriority(layer, priority);
+    }
+}
+
+void RunCreateHook(FacilityScene *scene)
+{
+    switch (scene->sceneId) {
+    case 0:
+        scene->hookWord = Heap_AllocFromHead(FACILITY_SCENE_HEAP, 32);
+        break;
+    case 3:
+        SetPriorities({ { 2, 3 }, { 3, 2 } });
+        break;
+    case 4:
+        SetMainBlend();
+        break;
+    case 12:
+        SetPriorities({ { 1, 0 }, { 0, 2 }, { 2, 2 }, { 3, 3 } });
+        SetMainBlend();
+        break;
+    case 16:
+        SetPriorities({ { 0, 1 }, { 2, 2 }, { 3, 3 } });
+        SetMainBlend();
+        Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void RunDestroyHook(FacilityScene *scene)
+{
+    if (scene->sceneId == 0 && scene->hookWord != nullptr) {
+        Heap_Free(scene->hookWord);
+        scene->hookWord = nullptr;
+    }
+}
+
 void FillWhite(u16 *colours, u32 bytes)
 {
     for (u32 i = 0; i < bytes / 2; i++) {
@@ -301,6 +352,7 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
     DisplayFrame(scene);
     VBlank_SetCallback(RunVBlank, scene);
+    RunCreateHook(scene);
     return scene;
 }
 
@@ -309,6 +361,7 @@ void FacilityScene_Free(FacilityScene *scene)
     if (scene == nullptr) {
         return;
     }
+    RunDestroyHook(scene);
     FacilityScene_EndCommandLists(scene);
     FacilityScene_ReleaseActors(scene);
     GridSpriteSet_Delete(scene->sprites);
@@ -350,6 +403,7 @@ void FacilityScene_Free(FacilityScene *scene)
     FillWhite(PaletteRam_GetMainObj(), 512);
     FillWhite(PaletteRam_GetSubBg(), 512);
     FillWhite(PaletteRam_GetSubObj(), 512);
+    GX_BlendNone();
 }
 
 BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene)

@@ -29,6 +29,7 @@ struct FacilityScene {
     u8 flagA;
     u8 flagB;
     u8 secondLayer;
+    void *hookWord; // owned by the scene's create and destroy hooks
 };
 
 inline constexpr u32 FACILITY_GRID_SIZE = 16;

@@ -9,6 +9,7 @@
 #include "game/graphics/sprites/sprite.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "reg/reg_display.h"
 #include "support/assert_counter.h"
 #include "g2d_resource/resource_file.h"
 #include "support/facility_room_archive.h"
@@ -90,9 +91,13 @@ TEST_F(FacilitySceneTest, EveryRowOfTheSceneTableShowsItsLayers)
         const u32 layers = Display_GetMainLayers();
         EXPECT_NE(layers & DISPLAY_LAYER_BG3, 0u);
         EXPECT_NE(layers & DISPLAY_LAYER_BG1, 0u);
-        EXPECT_EQ((layers & DISPLAY_LAYER_BG2) != 0, second);
-        EXPECT_EQ(Bg_GetPriority(config, 3), 3u);
-        EXPECT_EQ(Bg_GetPriority(config, 2), 1u);
+        // Scene 16's hook hides the second layer; 3, 12 and 16 set their own
+        // priorities (the hooks' test).
+        EXPECT_EQ((layers & DISPLAY_LAYER_BG2) != 0, second && s != 16);
+        if (s != 3 && s != 12 && s != 16) {
+            EXPECT_EQ(Bg_GetPriority(config, 3), 3u);
+            EXPECT_EQ(Bg_GetPriority(config, 2), 1u);
+        }
         // The map's tiles and something of its tilemap arrived.
         const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(config, 3));
         ASSERT_NE(map, nullptr);
@@ -104,6 +109,44 @@ TEST_F(FacilitySceneTest, EveryRowOfTheSceneTableShowsItsLayers)
         EXPECT_NE(PaletteRam_GetSubBg()[1], 0) << "the lower screen's palette";
         EXPECT_TRUE(sinkLines().empty()) << sinkLines().front();
         FacilitySystem_DestroyScene(&system_);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
+}
+
+TEST_F(FacilitySceneTest, SceneHooksSetPrioritiesBlendAndHideTheSecondLayer)
+{
+    struct Case {
+        u8 scene;
+        s32 priorities[4]; // BG0-BG3
+        bool blend;
+        bool bg2Shown;
+    };
+    const Case cases[] = {
+        { 0, { 0, 0, 1, 3 }, false, true },
+        { 3, { 0, 0, 3, 2 }, false, true },
+        { 4, { 0, 0, 1, 3 }, true, false },
+        { 12, { 2, 0, 2, 3 }, true, true },
+        { 16, { 1, 0, 2, 3 }, true, false },
+        { 5, { 0, 0, 1, 3 }, false, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.scene));
+        const u32 before = Heap_Exists(FACILITY_SCENE_HEAP) ? 1 : 0;
+        EXPECT_EQ(before, 0u);
+        ASSERT_NE(OpenScene(c.scene), nullptr);
+        for (u32 layer = 0; layer < 4; layer++) {
+            EXPECT_EQ(DisplayRegisters.main.bgcnt[layer] & 3u, static_cast<u32>(c.priorities[layer])) << layer;
+        }
+        const u32 bldcnt = DisplayRegisters.main.blend.bldcnt;
+        EXPECT_EQ(bldcnt, c.blend ? (1u | 1u << 6 | 60u << 8) : 0u);
+        if (c.blend) {
+            EXPECT_EQ(DisplayRegisters.main.blend.bldalpha, 20u | 20u << 8);
+        }
+        EXPECT_EQ((Display_GetMainLayers() & DISPLAY_LAYER_BG2) != 0, c.bg2Shown);
+        EXPECT_EQ(system_.scene->hookWord != nullptr, c.scene == 0);
+        FacilitySystem_DestroyScene(&system_);
+        EXPECT_EQ(DisplayRegisters.main.blend.bldcnt, 0u) << "colour effects off";
         FacilityScriptEngine_Free(system_.engine);
         system_.engine = nullptr;
     }
