@@ -6,9 +6,14 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/palette_data.h"
+#include "game/graphics/scene3d/render3d_display.h"
+#include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "g3/g3_engine.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/sound/sound.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
@@ -16,6 +21,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
 #include "game/system/window/window_frame.h"
+#include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
 
@@ -47,6 +53,20 @@ const VramBankTemplate kBanks = { GX_VRAM_B | GX_VRAM_C, GX_VRAM_G, GX_VRAM_H, 0
 const SpriteRenderingTemplate kRendering = { { 0, 128, 0, 32, 0, 128, 0, 32 } };
 const SpriteCharTemplate kChars = { 96, 0x10000, 0x4000, G2D_MAPPING_1D_64K, G2D_MAPPING_1D_32K };
 const u32 kSpriteCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 96, 32, 64, 64, 8, 8 };
+
+// The 3D layer carries the scene's particles: toon shading, smooth edges,
+// blending, a clear black of alpha 0.
+void Setup3D()
+{
+    GX_SetShading(0);
+    GX_SetAntiAlias(1);
+    GX_SetAlphaTest(0, 0);
+    GX_SetAlphaBlend(1);
+    GX_SetEdgeMarking(0);
+    GX_SetFog(0, 0, 0, 0);
+    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
+    Render3D_SetViewport(0, 0, 255, 191);
+}
 
 u32 Field(u32 scene, u32 field)
 {
@@ -116,6 +136,11 @@ void DisplayFrame(FacilityScene *scene)
     GridSpriteSet_UpdateAll(scene->sprites);
     SpriteSystem_UpdateSprites(scene->spriteManager);
     SpriteSystem_UpdateCellTransfers();
+    // The particles come with the scene effects; the 3D frame still swaps.
+    if (scene->render3d != nullptr) {
+        Render3D_ResetGeometry();
+        Render3D_RequestSwapBuffers(1, 0);
+    }
 }
 
 void DisplayTask(SysTask *, void *data)
@@ -317,6 +342,7 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
         return nullptr;
     }
     std::memset(scene, 0, sizeof *scene);
+    scene->render3d = Render3D_New(heapId, 0, 1, 0, 1, Setup3D);
     scene->host = system;
     scene->sceneId = static_cast<u8>(s);
     scene->mode = static_cast<u8>(Field(s, 0));
@@ -344,6 +370,7 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
     scene->tasks[1] = SysTask_Create(DispatchTask, scene, kDispatchPriority);
     scene->tasks[2] = SysTask_Create(DisplayTask, scene, kDisplayPriority);
     Display_EnableBothScreens();
+    Sound_SetSceneAndPlayBgm(4, Field(s, 3), 0);
     Bg_ToggleLayer(FACILITY_TEXT_LAYER, 1);
     Bg_ToggleLayer(kMapLayer, 1);
     Bg_ToggleLayer(kSecondLayer, scene->secondLayer);
@@ -393,6 +420,9 @@ void FacilityScene_Free(FacilityScene *scene)
             SysTask_Remove(task);
             task = nullptr;
         }
+    }
+    if (scene->render3d != nullptr) {
+        Render3D_Free(scene->render3d);
     }
     Heap_Free(scene);
     Display_SetMainLayers(0);

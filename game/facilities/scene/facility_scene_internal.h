@@ -6,6 +6,7 @@
 #include "game/plaza_lobby/grid_world/grid_world.h"
 
 struct PaletteData;
+struct Render3DState;
 struct SpriteManager;
 struct SpriteSystem;
 struct SysTask;
@@ -14,6 +15,7 @@ struct FacilityScene {
     BgConfig *config;
     PaletteData *palette;
     FacilitySystem *host;
+    Render3DState *render3d;
     GridObjectList *objects;
     GridMap *map;
     GridCameraPos camera;
