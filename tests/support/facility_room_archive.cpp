@@ -38,6 +38,32 @@ std::vector<u8> Tiles()
     return Compressed(CharacterFile(kTileCount, 1, tiles));
 }
 
+// The same eight tiles at 8 bits a pixel, in the colours 17 x c that the
+// 256-colour layers read.
+std::vector<u8> Tiles8()
+{
+    std::vector<u8> pixels;
+    for (u32 t = 0; t < kTileCount; t++) {
+        for (u32 y = 0; y < 8; y++) {
+            for (u32 x = 0; x < 8; x++) {
+                u32 c = t;
+                if (t == 6) {
+                    c = ((x / 2 + y / 2) & 1) ? 2 : 3;
+                } else if (t == 7) {
+                    c = x == 0 || y == 0 || x == 7 || y == 7 ? 5 : 4;
+                }
+                pixels.push_back(static_cast<u8>(17 * c));
+            }
+        }
+    }
+    CharacterDesc desc;
+    desc.width = kTileCount;
+    desc.height = 1;
+    desc.pixelFormat = 4;
+    desc.pixels = pixels;
+    return Compressed(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc)));
+}
+
 u16 Hue(u32 seed, u32 c)
 {
     return Rgb15((seed * 5 + c * 6) % 32, (seed * 11 + c * 3 + 8) % 32, (seed * 3 + 31 - c * 4) % 32);
@@ -94,8 +120,11 @@ std::vector<std::vector<u8>> FacilityRoomMembers()
 {
     std::vector<std::vector<u8>> members(kFacilityRoomMembers);
     // Tiles, palettes, then the tilemaps of the scene table's rows.
-    for (u32 m : { 0u, 45u, 16u, 14u, 19u, 25u, 29u, 27u, 127u, 56u, 54u, 89u }) {
-        members[m] = Tiles();
+    // Member 0 serves text and 256-colour rooms alike; the others only the
+    // 256-colour ones.
+    members[0] = Tiles();
+    for (u32 m : { 45u, 16u, 14u, 19u, 25u, 29u, 27u, 127u, 56u, 54u, 89u }) {
+        members[m] = Tiles8();
     }
     for (u32 m : { 129u, 141u, 132u, 131u, 133u, 135u, 140u, 136u, 172u, 143u, 142u, 169u }) {
         members[m] = Palette(m);

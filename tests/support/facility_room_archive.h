@@ -1,6 +1,7 @@
 #pragma once
 // The complex's room graphics, synthetic: archive 150 with every member the
-// scene table names (compressed 4-bit tiles, compressed room tilemaps and
+// scene table names (compressed tiles, 4-bit in member 0 which rooms of
+// both modes share and 8-bit elsewhere, compressed room tilemaps and
 // 4,096-colour palettes whose line 0 serves the text layers of mode 0 and
 // whose colours 17, 34, ... serve the 256-colour layers of mode 5, so one
 // tile set shows in both modes), the lower screen (members 125, 126, 171),

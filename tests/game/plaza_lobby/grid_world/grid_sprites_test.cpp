@@ -225,6 +225,28 @@ TEST_F(GridSpritesTest, TheRoomSetIsUnloadedOnceByUnloadAll)
     GridCharSet_Delete(set);
 }
 
+TEST_F(GridSpritesTest, ARoomSetWithMembersMissingOrOfTheWrongKindLoadsWhatItCan)
+{
+    std::vector<std::vector<u8>> members(49);
+    members[0] = test::GridSheetFile(GRID_SHEET_WALKING); // a sheet where the palette should be
+    for (u32 i = 0; i < 16; i++) {
+        members[1 + i] = i % 2 == 0 ? test::GridSheetFile(GRID_SHEET_WALKING) : std::vector<u8> { 1, 2 };
+        members[17 + 2 * i] = test::GridCellBankFile();
+        members[18 + 2 * i] = test::GridAnimBankFile();
+    }
+    test::WriteGameArchive(GRID_ROOM_ARCHIVE, members);
+    GridCharSet *set = GridCharSet_Create(list, nullptr, 4, kHeap);
+    test::AssertCounter asserts;
+    GridCharSet_LoadRoomSet(set, GRID_VRAM_MAIN, GRID_CHAR_KIND_WALKING, kHeap);
+    EXPECT_EQ(GridCharSet_IsCodeLoaded(set, 3), 1u);  // slot 2, member 1
+    EXPECT_EQ(GridCharSet_IsCodeLoaded(set, 5), 0u);  // slot 3, member 2 broken
+    const GridCharPlacement placement { 0, 0, 100, 2 };
+    EXPECT_EQ(GridCharSprite_Add(set, &placement, 3, kHeap), nullptr) << "no room palette, no sprite";
+    EXPECT_FALSE(sLog.empty());
+    GridCharSet_UnloadAll(set);
+    GridCharSet_Delete(set);
+}
+
 TEST_F(GridSpritesTest, LooksOutsideTheTableOrMissingAreLoggedAndMakeNoSprite)
 {
     GridSpriteSet *set = GridSpriteSet_CreatePlain(list, nullptr, 4, GRID_VRAM_MAIN, kHeap);
