@@ -13,7 +13,10 @@
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/link/wireless_icon.h"
 #include "game/sound/sound.h"
+#include "game/system/input/input.h"
+#include "game/system/input/touch_sampling.h"
 #include "game/system/frame/sprite_system_setup.h"
 #include "game/system/frame/system.h"
 #include "game/system/frame/vram_transfer.h"
@@ -357,7 +360,10 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
     PaletteData_AllocBuffers(palette, PALETTE_KIND_MAIN_OBJ, 448, heapId);
     PaletteData_AllocBuffers(palette, PALETTE_KIND_SUB_OBJ, 512, heapId);
     VramTransfer_Init(64, heapId);
+    Input_SetKeyRepeat(4, 8);
     SetUpDisplay(scene, heapId);
+    TouchScreen_ResetSampling();
+    TouchScreen_StartSampling(4);
     if (!SetUpSprites(scene, heapId)) {
         Facility_Log("scene %u: no sprite system", s);
     }
@@ -380,6 +386,7 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
     DisplayFrame(scene);
     VBlank_SetCallback(RunVBlank, scene);
     RunCreateHook(scene);
+    CommIcon_ShowIfConnected();
     return scene;
 }
 
@@ -424,11 +431,15 @@ void FacilityScene_Free(FacilityScene *scene)
     if (scene->render3d != nullptr) {
         Render3D_Free(scene->render3d);
     }
+    TouchScreen_StopSampling();
     Heap_Free(scene);
     Display_SetMainLayers(0);
     Display_SetSubLayers(0);
     VBlank_SetCallback(nullptr, nullptr);
     Heap_Destroy(FACILITY_SCENE_HEAP);
+    if (WirelessIcon_IsShown()) {
+        WirelessIcon_Destroy();
+    }
     FillWhite(PaletteRam_GetMainBg(), 512);
     FillWhite(PaletteRam_GetMainObj(), 512);
     FillWhite(PaletteRam_GetSubBg(), 512);
