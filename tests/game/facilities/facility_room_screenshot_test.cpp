@@ -196,7 +196,9 @@ void AddPeople()
     for (const FacilityActorGraphics &look : looks) {
         FacilityScene_LoadActorGraphics(system->scene, &look);
     }
-    const FacilityActorDesc player { FACILITY_MARK_PLAYER, 0, 0, 112, 96, 1, 1, 0 };
+    // The camera follows the player 32 pixels down the room: both map layers
+    // scroll through the map view.
+    const FacilityActorDesc player { FACILITY_MARK_PLAYER, 0, 0, 112, 128, 1, 1, 0 };
     FacilityScene_AddActor(system->scene, &player, FACILITY_PLAYER_RECORD);
     const FacilityActorDesc hidden { 3, 0, 5, 64, 48, 2, 0, 0 };
     FacilityScene_AddActor(system->scene, &hidden, -1);
@@ -265,6 +267,10 @@ TEST(FacilityRoomScreenshot, AWalkingMapRoomChangesRoomsAndComesBackFromTheKeybo
         }
         failures += scene.Compare("facility_scene0.png") != 0;
         PrintHidden("after");
+        s16 cameraX = 0;
+        s16 cameraY = 0;
+        FacilityScene_GetCamera(FacilityApp_GetRunning()->scene, &cameraX, &cameraY);
+        std::printf("camera %d,%d\n", cameraX, cameraY);
         scene.Press(SIM_BUTTON_A);
         scene.RunUntil([] { return FacilityApp_GetRunning()->scene != nullptr
                                 && FacilityScene_GetSceneId(FacilityApp_GetRunning()->scene) == 5; },
@@ -294,6 +300,7 @@ TEST(FacilityRoomScreenshot, AWalkingMapRoomChangesRoomsAndComesBackFromTheKeybo
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("before: hidden at 64,48 facing 2 shown 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("after: hidden at 64,48 facing 2 shown 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("camera 0,32\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("scene 5 actors 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("named 1 shared 77\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ended 1 failures 0\n"), std::string::npos) << child.output;
