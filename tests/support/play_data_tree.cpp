@@ -42,6 +42,7 @@
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
 #include "support/facility_records_data.h"
+#include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/friend_registration_data.h"
 #include "support/land_data_builder.h"
@@ -375,6 +376,11 @@ void WritePlayFacilityRoom(std::map<u32, std::vector<u8>> &banks)
     FacilityScriptBuilder room;
     room.Label().Op(FacilityOp::PrintMessage).U16(0).Op(FacilityOp::YesNo).Var(0x8000).U8(0);
     room.Op(FacilityOp::SetSavedVar).U16(kPlayFacilityAnswerVar).Value(0x8000).Op(FacilityOp::CloseMessage);
+    // The room on screen: a button, the naming keyboard with the fade back
+    // in, a button.
+    room.Op(FacilityOp::WaitButton).Op(FacilityOp::OpenNamingScreen);
+    room.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
+    room.Op(FacilityOp::WaitButton);
     room.Op(FacilityOp::Exit);
     WriteFacilityScripts({ { 0, room.Build() } });
     banks[204] = BuildMessageBank({ GameText(kPlayFacilityText) }, 0x2040);
@@ -719,6 +725,8 @@ void WritePlayMessages()
     AddReceptionBank(banks);
     // The battle facility's room.
     WritePlayFacilityRoom(banks);
+    // Its map layers, lower screen and people's looks.
+    WriteFacilityRoomArchives();
     for (auto &[id, bank] : DrawingBoardMessageBanks()) {
         banks[id] = bank;
     }

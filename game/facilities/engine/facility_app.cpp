@@ -43,6 +43,7 @@ s32 Init(Process *process, u32 *)
         return 0; // tried again next frame
     }
     std::memset(system, 0, sizeof *system);
+    FacilitySystem_ClearActors(system);
     sRunning = system;
     system->args = static_cast<FacilityAppArgs *>(Process_GetArgs(process));
     if (system->args == nullptr) {
@@ -67,9 +68,6 @@ s32 StepRun(FacilitySystem *system, u32 *state)
         *state = STATE_DONE;
         return 0;
     }
-    if (!system->sceneExists) {
-        return 0;
-    }
     if (system->restart) {
         *state = STATE_RESTART_DOWN;
         return 0;
@@ -78,6 +76,7 @@ s32 StepRun(FacilitySystem *system, u32 *state)
         && (Input_NewKeys() & INPUT_KEY_B) != 0) {
         *state = STATE_DONE;
     }
+    FacilityScene_RunActorPrograms(system);
     // A child started this frame comes before the end.
     if (system->child != nullptr) {
         *state = STATE_CHILD_START;
@@ -109,6 +108,8 @@ s32 StepChild(FacilitySystem *system, u32 *state)
 void Restart(FacilitySystem *system)
 {
     const u8 scene = system->args->sceneId;
+    // A new room starts without the old one's people.
+    FacilitySystem_ClearActors(system);
     FacilitySystem_CreateScene(system);
     if (system->restartLabel == FACILITY_KEEP_THREADS) {
         if (system->engine != nullptr) {
@@ -295,10 +296,10 @@ void FacilitySystem_CreateScene(FacilitySystem *system)
     if (system->sceneExists) {
         return;
     }
-    system->scene = FacilityScene_New(system->args->sceneId, FACILITY_HEAP);
+    system->scene = FacilityScene_New(system);
     if (system->scene == nullptr) {
-        Facility_Log("scene %u cannot be shown: the complex closes", system->args->sceneId);
-        system->end = 1;
+        // Commands that need the scene then do nothing.
+        Facility_Log("scene %u cannot be shown: the room runs without it", system->args->sceneId);
         return;
     }
     system->sceneExists = 1;

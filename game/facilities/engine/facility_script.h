@@ -9,6 +9,7 @@
 // Sources: facility_script_engine.cpp, facility_app.cpp,
 // facility_commands_core.cpp, facility_commands_service.cpp.
 #include "game/facilities/facility_app.h"
+#include "game/facilities/scene/facility_scene.h"
 #include "game/system/frame/game_log.h"
 #include "zul/types.h"
 
@@ -103,6 +104,7 @@ struct FacilityScriptEngine {
     ChoiceMenu *yesNo;
     WaitIcon *waitIcon;
     FacilityRecordingSave recording;
+    u16 runningLists; // actor command lists not yet ended
 };
 
 struct FacilitySystem {
@@ -117,6 +119,8 @@ struct FacilitySystem {
     u8 restart;
     u16 restartLabel;
     u8 end;
+    FacilityActorRecord actors[FACILITY_ACTOR_COUNT];
+    FacilityActorGraphics graphics[FACILITY_GRAPHICS_SLOTS];
 };
 
 // The scene table (17 rows); an unknown scene or field reads 0 after a

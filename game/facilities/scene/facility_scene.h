@@ -1,17 +1,37 @@
 #pragma once
-// The room on screen and the engine's talk: the scene is main BG1, the
-// text layer of the message window and menus (frames at tiles 985 and 994,
-// font palettes on lines 13 and 14); the room's map layers and actors come
-// later. One message window (layer 1 at (2, 19), 27 x 4 tiles) and one
+// The room on screen and the engine's talk. A scene is made for a row of
+// the scene table on its own heap 94: the room's map on main BG3 (and a
+// second layer on BG2), as 256-colour extended affine layers in mode 5 or
+// 16-colour text layers scrolled by the grid world's map view in mode 0;
+// main BG1 the text layer of the message window and menus (frames at
+// tiles 985 and 994, font palettes on lines 13 and 14); the lower
+// screen's picture on sub BG0 (archive 150 members 125, 126, 171); and
+// up to 32 actors standing and walking on a 16 x 16 grid, drawn as grid
+// world sprites, the camera following actor record 31. Actors live in the
+// application's 32 records and 24 graphics slots, which outlive the scene:
+// the application saves them before a child and the new scene adds them
+// again. Command lists ({code, count} pairs ended by 0xFD13) walk, turn,
+// wait, show and hide an actor, one task each.
+//
+// Missing or short members are logged and the room shows what it could
+// load; a 33rd actor, a 25th graphics id, an unknown actor id and list
+// codes above 40 change nothing, logged. Teardown ends every running list
+// first. Without heap 94 there is no scene (null) and the room runs
+// without one. One message window (layer 1 at (2, 19), 27 x 4 tiles) and one
 // script menu at a time: a one-column choice menu or a list of 8 rows
 // shown, at most 28 items (a 29th is dropped, logged), writing the chosen
 // value, 0xFFFE on cancel, into its result variable; 0xEEDD written into
 // it closes the menu without a result.
 //
-// Sources: facility_scene.cpp, facility_message.cpp, facility_menu.cpp.
+// Sources: facility_scene.cpp, facility_actors.cpp, facility_message.cpp,
+// facility_menu.cpp.
 #include "zul/types.h"
 
 struct BgConfig;
+struct FacilitySystem;
+struct GridObject;
+struct GridSprite;
+struct FacilityCommandList;
 struct FacilityMenu;
 struct FacilityScene;
 struct FacilityScriptEngine;
@@ -27,12 +47,76 @@ inline constexpr u32 FACILITY_MENU_ITEMS = 28;
 inline constexpr u16 FACILITY_NO_DESCRIPTION = 255;
 inline constexpr u16 FACILITY_LIST_HEADER_VALUE = 250;
 
-// Null when the scene id is unknown or nothing can be allocated.
-FacilityScene *FacilityScene_New(u32 sceneId, u32 heapId);
+inline constexpr u32 FACILITY_ACTOR_COUNT = 32;
+inline constexpr u32 FACILITY_GRAPHICS_SLOTS = 24;
+inline constexpr u32 FACILITY_PLAYER_RECORD = 31;
+inline constexpr u16 FACILITY_NO_ACTOR = 0xFFFF;
+inline constexpr u16 FACILITY_NO_GRAPHICS = 0xFFFF;
+inline constexpr u32 FACILITY_LOWER_TILES = 125;
+inline constexpr u32 FACILITY_LOWER_TILEMAP = 126;
+inline constexpr u32 FACILITY_LOWER_PALETTE = 171;
+inline constexpr u32 FACILITY_GRAPHICS_ARCHIVE = 150;
+
+// The record an actor is added from (kept across children).
+struct FacilityActorDesc {
+    u16 graphicsId;
+    u16 motion; // the grid world status it starts in
+    u16 actorId;
+    s16 x;
+    s16 y;
+    u8 direction;
+    u8 visible;
+    u8 extra;
+};
+
+struct FacilityActorRecord {
+    GridObject *object;
+    GridSprite *sprite;
+    FacilityActorDesc desc;
+    u8 program[16]; // kind, step, then 16-bit words
+    FacilityCommandList *commandList;
+};
+
+struct FacilityActorGraphics {
+    u16 id;
+    u16 parameter; // the grid world kind it loads in
+};
+
+// Empties the application's actor records and graphics slots (a new room).
+void FacilitySystem_ClearActors(FacilitySystem *system);
+
+// Null when the scene id is unknown or heap 94 cannot be made.
+FacilityScene *FacilityScene_New(FacilitySystem *system);
 void FacilityScene_Free(FacilityScene *scene);
 BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene);
 void FacilityScene_SaveState(FacilityScene *scene);
 void FacilityScene_RestoreState(FacilityScene *scene);
+u32 FacilityScene_GetSceneId(const FacilityScene *scene);
+// Camera: left x and top y in pixels.
+void FacilityScene_GetCamera(const FacilityScene *scene, s16 *x, s16 *y);
+void FacilityScene_SetCamera(FacilityScene *scene, s16 x, s16 y);
+// One frame of the scene's tasks without the main task list (tests and
+// benchmarks): grid update, command lists, dispatch, display.
+void FacilityScene_RunTasks(FacilityScene *scene);
+
+void FacilityScene_LoadActorGraphics(FacilityScene *scene, const FacilityActorGraphics *graphics);
+void FacilityScene_UnloadActorGraphics(FacilityScene *scene, u16 graphicsId);
+// Record index -1: the first free record. Null (nothing added) when every
+// record is taken or the index is out of range.
+GridObject *FacilityScene_AddActor(FacilityScene *scene, const FacilityActorDesc *desc, s32 recordIndex);
+void FacilityScene_RemoveActor(FacilityScene *scene, GridObject *object);
+// False when no record holds the id.
+bool FacilityScene_FindActor(FacilityScene *scene, u16 actorId, GridObject **object, GridSprite **sprite);
+FacilityActorRecord *FacilityScene_FindActorRecord(FacilitySystem *system, u16 actorId);
+void FacilityScene_SetActorProgram(FacilitySystem *system, u16 actorId, u8 kind, const s16 *words, u32 count);
+void FacilityScene_RunActorPrograms(FacilitySystem *system);
+// Starts the actor's command list (words = {code, count} pairs, at most
+// count words read); false when the actor is missing or already runs one.
+// The engine's running-list count goes up until the list ends.
+bool FacilityScene_StartCommandList(FacilitySystem *system, u16 actorId, const u16 *words, u32 wordCount);
+// The grid world's parts, for the room commands and tests.
+GridSprite *FacilityScene_GetActorSprite(FacilityScene *scene, u32 record);
+u32 FacilityScene_CountActors(const FacilityScene *scene);
 
 // Messages.
 struct FacilityMessageParams {

@@ -15,6 +15,7 @@
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/game_options.h"
 #include "port/port_game.h"
+#include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/input_registers.h"
 #include "support/loaded_fonts.h"
@@ -69,6 +70,7 @@ protected:
             { 361, yesNo } });
         WriteWindowFrameArchive();
         WriteLetterFontArchive();
+        WriteFacilityRoomArchives();
         fonts_ = std::make_unique<LoadedFonts>();
         FacilityLogLines().clear();
         GameLog_SetSink(GAME_LOG_SCRIPT, CaptureFacilityLog);
@@ -79,6 +81,7 @@ protected:
         args_.save = save_;
         args_.sceneId = 1;
         system_.args = &args_;
+        FacilitySystem_ClearActors(&system_);
     }
 
     void TearDown() override

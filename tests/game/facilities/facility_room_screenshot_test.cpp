@@ -5,10 +5,14 @@
 // goes, the game is saved and the room ends; the person's script then
 // branches on 0x4020. The list and the yes/no match their goldens, and
 // save.bin holds the answer.
+#include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"
+#include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
 #include "support/naming_screen_data.h"
@@ -31,12 +35,12 @@ using test::ScriptOp;
 constexpr u16 kAnswer = 0x4020;
 constexpr u16 kBranch = 0x4021;
 
-std::vector<u8> PersonScripts()
+std::vector<u8> PersonScripts(u8 room = 1)
 {
     ScriptBuilder b;
     test::HomeScripts(b);
     b.Op(ScriptOp::LockAll).Op(ScriptOp::FaceTargetToPlayer).Op(ScriptOp::CloseMap);
-    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(room).Op(ScriptOp::OpenMap);
     b.Op(ScriptOp::CompareVarToValue).Var(kAnswer).U16(1).Op(ScriptOp::JumpIf).U8(test::kNotEqual).To("yes");
     b.Op(ScriptOp::SetVar).Var(kBranch).Value(2).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     b.Label("yes").Op(ScriptOp::SetVar).Var(kBranch).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
@@ -66,19 +70,23 @@ std::vector<std::string> RoomTexts()
 }
 
 struct RoomScene : test::SceneWindow {
-    bool Open()
+    bool Open(u8 room = 1, std::map<u32, std::vector<u8>> scripts = { { 0, RoomScript() } })
     {
         std::map<u32, std::vector<u8>> banks = test::NamingScreenMessageBanks();
-        std::vector<test::Codes> room;
+        std::vector<test::Codes> texts;
         for (const std::string &text : RoomTexts()) {
-            room.push_back(test::GameText(text));
+            texts.push_back(test::GameText(text));
         }
-        banks[204] = test::BuildMessageBank(room, 0x4444);
-        test::WriteSceneData(PersonScripts(), { "HELLO" }, {}, banks);
+        banks[204] = test::BuildMessageBank(texts, 0x4444);
+        for (u32 bank : { 304u, 365u }) {
+            banks[bank] = test::BuildMessageBank({ test::GameText("ELSEWHERE") }, 0x4444);
+        }
+        test::WriteSceneData(PersonScripts(room), { "HELLO" }, {}, banks);
         test::WriteNamingScreenGraphics();
-        test::WriteFacilityScripts({ { 0, RoomScript() } });
+        test::WriteFacilityScripts(scripts);
+        test::WriteFacilityRoomArchives();
         test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, PersonScripts());
+        test::PlaceMember(tree.scripts, 0, PersonScripts(room));
         return OpenWindowOn(tree);
     }
 
@@ -159,3 +167,141 @@ TEST(FacilityRoomScreenshot, CommandSevenOhEightOpensTheRoomOnTheWalkingMap)
 }
 
 } // namespace
+
+namespace {
+
+// Scene 0's script (member 4): a button, the naming keyboard and a fade
+// back in, a button,
+// a move to scene 5, a button, a restart in scene 3 at its label 1.
+// Scene 3's script (member 1): label 1 waits for a button and leaves.
+std::map<u32, std::vector<u8>> WalkingRoomScripts()
+{
+    FacilityScriptBuilder first;
+    first.Label().Op(FacilityOp::SetVar).Var(0x8009).Value(77).Op(FacilityOp::WaitButton);
+    first.Op(FacilityOp::OpenNamingScreen);
+    first.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
+    first.Op(FacilityOp::WaitButton);
+    first.Op(FacilityOp::ChangeRoom).Value(5).Op(FacilityOp::WaitButton);
+    first.Op(FacilityOp::RestartInRoom).Value(3).Value(1);
+    FacilityScriptBuilder third;
+    third.Label().Op(FacilityOp::End);
+    third.Label().Op(FacilityOp::WaitButton).Op(FacilityOp::Exit);
+    return { { 4, first.Build() }, { 1, third.Build() } };
+}
+
+void AddPeople()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    const FacilityActorGraphics looks[] = { { 3, GRID_CHAR_KIND_WALKING }, { 5, GRID_CHAR_KIND_STANDING } };
+    for (const FacilityActorGraphics &look : looks) {
+        FacilityScene_LoadActorGraphics(system->scene, &look);
+    }
+    // The camera follows the player 32 pixels down the room: both map layers
+    // scroll through the map view.
+    const FacilityActorDesc player { FACILITY_MARK_PLAYER, 0, 0, 112, 128, 1, 1, 0 };
+    FacilityScene_AddActor(system->scene, &player, FACILITY_PLAYER_RECORD);
+    const FacilityActorDesc hidden { 3, 0, 5, 64, 48, 2, 0, 0 };
+    FacilityScene_AddActor(system->scene, &hidden, -1);
+    const FacilityActorDesc guide { 5, 0, 6, 160, 64, 2, 1, 0 };
+    FacilityScene_AddActor(system->scene, &guide, -1);
+    const FacilityActorDesc walker { 3, 0, 7, 64, 112, 3, 1, 0 };
+    FacilityScene_AddActor(system->scene, &walker, -1);
+}
+
+void PrintHidden(const char *when)
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    const FacilityActorRecord *record = FacilityScene_FindActorRecord(system, 5);
+    if (record == nullptr) {
+        std::printf("%s: no hidden actor (scene %p actors %u id %u)\n", when, static_cast<void *>(system->scene),
+            FacilityScene_CountActors(system->scene), system->actors[0].desc.actorId);
+        return;
+    }
+    std::printf("%s: hidden at %u,%u facing %u shown %u\n", when, GridObject_GetParam(record->object, 0),
+        GridObject_GetParam(record->object, 1), GridObject_GetParam(record->object, GRID_PARAM_DIRECTION),
+        GridSprite_IsVisible(record->sprite));
+}
+
+} // namespace
+
+TEST(FacilityRoomScreenshot, AWalkingMapRoomChangesRoomsAndComesBackFromTheKeyboard)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        RoomScene scene;
+        if (!scene.Open(0, WalkingRoomScripts())) {
+            return 90;
+        }
+        scene.RunUntilOpen(60);
+        scene.TalkToPersonOne();
+        const bool opened = scene.RunUntil(
+            [] { return FacilityApp_GetRunning() != nullptr && FacilityApp_GetRunning()->scene != nullptr; }, 300);
+        if (!opened) {
+            return 91;
+        }
+        AddPeople();
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+        }
+        int failures = scene.Compare("facility_scene0.png") != 0;
+        PrintHidden("before");
+        scene.Press(SIM_BUTTON_A);
+        const bool named = scene.RunUntil([] { return NamingScreen_GetRunning() != nullptr; }, 300);
+        // START then A leave the keyboard; no A may reach the room's next wait.
+        const auto back = [] { return FacilityApp_GetRunning() != nullptr && FacilityApp_GetRunning()->scene != nullptr; };
+        for (int i = 0; i < 30 && !back(); ++i) {
+            for (int f = 0; f < 10 && !back(); ++f) {
+                scene.Frame();
+            }
+            if (NamingScreen_GetRunning() != nullptr && !back()) {
+                scene.Press(SIM_BUTTON_START);
+            }
+            if (NamingScreen_GetRunning() != nullptr && !back()) {
+                scene.Press(SIM_BUTTON_A);
+            }
+        }
+        scene.RunUntil(back, 300);
+        for (int i = 0; i < 30; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare("facility_scene0.png") != 0;
+        PrintHidden("after");
+        s16 cameraX = 0;
+        s16 cameraY = 0;
+        FacilityScene_GetCamera(FacilityApp_GetRunning()->scene, &cameraX, &cameraY);
+        std::printf("camera %d,%d\n", cameraX, cameraY);
+        scene.Press(SIM_BUTTON_A);
+        scene.RunUntil([] { return FacilityApp_GetRunning()->scene != nullptr
+                                && FacilityScene_GetSceneId(FacilityApp_GetRunning()->scene) == 5; },
+            60);
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare("facility_scene5.png") != 0;
+        std::printf("scene 5 actors %u\n", FacilityScene_CountActors(FacilityApp_GetRunning()->scene));
+        scene.Press(SIM_BUTTON_A);
+        scene.RunUntil([] { return FacilityApp_GetRunning()->scene != nullptr
+                                && FacilityScene_GetSceneId(FacilityApp_GetRunning()->scene) == 3; },
+            60);
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare("facility_scene3.png") != 0;
+        std::printf("named %d shared %u\n", named ? 1 : 0, FacilityApp_GetRunning()->engine->sharedVars[1]);
+        scene.Press(SIM_BUTTON_A);
+        scene.RunUntil([] { return FacilityApp_GetRunning() == nullptr; }, 120);
+        std::printf("ended %d failures %d\n", FacilityApp_GetRunning() == nullptr ? 1 : 0, failures);
+        std::fflush(stdout);
+        scene.CloseWindowScene();
+        return failures;
+    }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("before: hidden at 64,48 facing 2 shown 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("after: hidden at 64,48 facing 2 shown 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("camera 0,32\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("scene 5 actors 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("named 1 shared 77\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("ended 1 failures 0\n"), std::string::npos) << child.output;
+}

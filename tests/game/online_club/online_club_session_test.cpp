@@ -17,6 +17,7 @@
 #include "game/online/online_match.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
@@ -57,6 +58,7 @@ protected:
         test::FacilityScriptBuilder room;
         room.Label().Op(test::FacilityOp::SetSavedVar).U16(kRoomRan).Value(14).Op(test::FacilityOp::Exit);
         test::WriteFacilityScripts({ { 10, room.Build() } });
+        test::WriteFacilityRoomArchives();
     }
     std::map<u32, std::vector<u8>> ExtraBanks() override
     {

@@ -19,6 +19,9 @@
 #include "base/hlx_init.h"
 #include "support/firmware_image.h"
 #include "game/facilities/engine/facility_script.h"
+#include "game/graphics/display.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_modules.h"
 #include "game/creature_index/search/index_search.h"
@@ -3968,6 +3971,91 @@ std::vector<TitleStage> FacilityStages()
     };
 }
 
+// stage: the facility's room on screen
+// Once the yes/no is answered the room waits for a button: its map layer,
+// second layer and lower screen are drawn, the player's actor is added in
+// record 31 and drawn; a button opens the naming keyboard (START, A), the
+// room is rebuilt and faded in, and the same layers, palettes and actor
+// come back; a button ends the room.
+u32 FacilityRoomPicture()
+{
+    const FacilitySystem *room = FacilityApp_GetRunning();
+    if (room == nullptr || room->scene == nullptr) {
+        return 0;
+    }
+    BgConfig *config = FacilityScene_GetBgConfig(room->scene);
+    u32 hash = 2166136261u;
+    const auto mix = [&hash](const void *bytes, u32 size) {
+        for (u32 i = 0; i < size; i++) {
+            hash = (hash ^ static_cast<const u8 *>(bytes)[i]) * 16777619u;
+        }
+    };
+    for (u32 layer : { 2u, 3u, 4u }) {
+        if (const void *map = Bg_GetTilemapBuffer(config, layer)) {
+            mix(map, config->layers[layer].bufferSize);
+        }
+    }
+    mix(PaletteRam_GetMainBg(), 22);
+    mix(PaletteRam_GetSubBg(), 32);
+    const FacilityActorRecord &player = room->actors[FACILITY_PLAYER_RECORD];
+    if (player.object != nullptr) {
+        const u32 draw = GridObject_GetDrawPosition(player.object);
+        mix(&draw, sizeof draw);
+    }
+    return hash;
+}
+
+bool FacilityRoomWaits()
+{
+    const FacilitySystem *room = FacilityApp_GetRunning();
+    return room != nullptr && room->scene != nullptr && room->engine != nullptr && room->engine->yesNo == nullptr
+        && NamingScreen_GetRunning() == nullptr && ScreenWipe_IsDone();
+}
+
+u32 sFacilityPicture;
+
+void PrintFacilityRoom(const char *when)
+{
+    FacilitySystem *room = FacilityApp_GetRunning();
+    const u16 *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(FacilityScene_GetBgConfig(room->scene), 3));
+    const u16 *lower = static_cast<const u16 *>(Bg_GetTilemapBuffer(FacilityScene_GetBgConfig(room->scene), 4));
+    const GridSprite *player = FacilityScene_GetActorSprite(room->scene, FACILITY_PLAYER_RECORD);
+    const u32 picture = FacilityRoomPicture();
+    std::printf("facility room %s: layers %d lower %d player %d same %d\n", when,
+        map != nullptr && map[0] != 0 ? 1 : 0, lower != nullptr && lower[0] != 0 ? 1 : 0,
+        player != nullptr && GridSprite_IsVisible(player) ? 1 : 0, picture == sFacilityPicture ? 1 : 0);
+    sFacilityPicture = picture;
+}
+
+std::vector<TitleStage> FacilityRoomStages()
+{
+    return {
+        { "facility room waits", FacilityRoomWaits, [] {
+             FacilitySystem *room = FacilityApp_GetRunning();
+             const FacilityActorDesc player { FACILITY_MARK_PLAYER, 0, 0, 112, 96, 1, 1, 0 };
+             FacilityScene_AddActor(room->scene, &player, FACILITY_PLAYER_RECORD);
+         } },
+        { "facility room shown", FacilityRoomWaits, [] {
+             PrintFacilityRoom("before");
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "facility keyboard", [] { return NamingScreen_GetRunning() != nullptr; }, [] {} },
+        { "facility room back", FacilityRoomWaits,
+            [] {
+                PrintFacilityRoom("after");
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            4,
+            [] {
+                // START goes to OK, A leaves; again until the keyboard is gone.
+                static u32 frame = 0;
+                if (NamingScreen_GetRunning() != nullptr && ++frame % 12 == 0) {
+                    test::PressOnce({ frame % 24 == 0 ? SIM_BUTTON_A : SIM_BUTTON_START });
+                }
+            } },
+    };
+}
+
 // The road with the facility's door after the drawing board, and its
 // answer read again once the game has continued.
 std::vector<TitleStage> RoadWithTheFacility()
@@ -3976,7 +4064,9 @@ std::vector<TitleStage> RoadWithTheFacility()
     auto after = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
         return stage.name == "after the drawing board";
     });
-    const std::vector<TitleStage> door = FacilityStages();
+    std::vector<TitleStage> door = FacilityStages();
+    const std::vector<TitleStage> room = FacilityRoomStages();
+    door.insert(door.end() - 1, room.begin(), room.end());
     road.insert(after == road.end() ? after : after + 1, door.begin(), door.end());
     auto continued = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
         return stage.name == "continued";
@@ -4858,6 +4948,11 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "after the facility", { "after the facility: 412 " + std::to_string(test::kPlayFacilityX) + ",6",
         route });
     EXPECT_NE(out.find("facility answer continued 1\n"), std::string::npos) << out;
+
+    // The room showed its layers, lower screen and the player's actor, and
+    // the same picture came back after the naming keyboard.
+    EXPECT_NE(out.find("facility room before: layers 1 lower 1 player 1 "), std::string::npos) << out;
+    EXPECT_NE(out.find("facility room after: layers 1 lower 1 player 1 same 1\n"), std::string::npos) << out;
 }
 
 } // namespace

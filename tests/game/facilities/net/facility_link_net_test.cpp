@@ -11,6 +11,7 @@
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "support/console_pair.h"
+#include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -78,6 +79,7 @@ struct RoomConsole : test::LinkSceneWindow {
         test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
         test::WriteDemoFontArchive();
         test::WriteFacilityScripts({ { 0, RoomScript() } });
+        test::WriteFacilityRoomArchives();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScript(host));
         const Side &me = host ? kHost : kGuest;

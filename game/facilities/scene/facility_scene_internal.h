@@ -1,0 +1,46 @@
+#pragma once
+// The scene record, shared by the scene's files (facility_scene.cpp makes
+// and frees it, facility_actors.cpp keeps the actors in it).
+#include "game/facilities/scene/facility_scene.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
+
+struct PaletteData;
+struct Render3DState;
+struct SpriteManager;
+struct SpriteSystem;
+struct SysTask;
+
+struct FacilityScene {
+    BgConfig *config;
+    PaletteData *palette;
+    FacilitySystem *host;
+    Render3DState *render3d;
+    GridObjectList *objects;
+    GridMap *map;
+    GridCameraPos camera;
+    GridSpriteSet *sprites;
+    GridBgMap *scroller;
+    GridBgMap *scroller2;
+    GridCommandQueue *queue;
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    SysTask *tasks[4];
+    u8 sceneId;
+    u8 mode;
+    u8 flagA;
+    u8 flagB;
+    u8 secondLayer;
+    void *hookWord; // owned by the scene's create and destroy hooks
+};
+
+inline constexpr u32 FACILITY_GRID_SIZE = 16;
+inline constexpr u32 FACILITY_QUEUE_SIZE = 128;
+
+// Every actor's object and sprite go (their records stay); running lists
+// end first.
+void FacilityScene_ReleaseActors(FacilityScene *scene);
+void FacilityScene_EndCommandLists(FacilityScene *scene);
+void FacilityScene_DispatchCommands(FacilityScene *scene);
+// The player's look: 97 for a player of gender 1, else 0.
+u16 FacilityScene_GetPlayerGraphics(const FacilitySystem *system);

@@ -1,0 +1,161 @@
+#include "support/facility_room_archive.h"
+
+#include "g2d_resource/resource_file.h"
+#include "support/char_tiles.h"
+#include "support/display_scene.h"
+#include "support/g2d_file_builder.h"
+#include "support/game_data_builder.h"
+#include "support/grid_world_archives.h"
+#include "support/lz77_encoder.h"
+
+namespace test {
+
+namespace {
+
+constexpr u32 kTileCount = 8;
+
+std::vector<u8> Compressed(const std::vector<u8> &bytes)
+{
+    return EncodeLz77(bytes, false);
+}
+
+// Tile 0 clear, 1-5 plain, 6 a checker of 2 and 3, 7 a framed 4.
+std::vector<u8> Tiles()
+{
+    std::vector<u8> tiles;
+    for (u32 t = 0; t < kTileCount; t++) {
+        const std::vector<u8> one = CharTiles4(8, 8, [t](u32 x, u32 y) -> u8 {
+            if (t == 6) {
+                return ((x / 2 + y / 2) & 1) ? 2 : 3;
+            }
+            if (t == 7) {
+                return x == 0 || y == 0 || x == 7 || y == 7 ? 5 : 4;
+            }
+            return static_cast<u8>(t);
+        });
+        tiles.insert(tiles.end(), one.begin(), one.end());
+    }
+    return Compressed(CharacterFile(kTileCount, 1, tiles));
+}
+
+// The same eight tiles at 8 bits a pixel, in the colours 17 x c that the
+// 256-colour layers read.
+std::vector<u8> Tiles8()
+{
+    std::vector<u8> pixels;
+    for (u32 t = 0; t < kTileCount; t++) {
+        for (u32 y = 0; y < 8; y++) {
+            for (u32 x = 0; x < 8; x++) {
+                u32 c = t;
+                if (t == 6) {
+                    c = ((x / 2 + y / 2) & 1) ? 2 : 3;
+                } else if (t == 7) {
+                    c = x == 0 || y == 0 || x == 7 || y == 7 ? 5 : 4;
+                }
+                pixels.push_back(static_cast<u8>(17 * c));
+            }
+        }
+    }
+    CharacterDesc desc;
+    desc.width = kTileCount;
+    desc.height = 1;
+    desc.pixelFormat = 4;
+    desc.pixels = pixels;
+    return Compressed(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc)));
+}
+
+u16 Hue(u32 seed, u32 c)
+{
+    return Rgb15((seed * 5 + c * 6) % 32, (seed * 11 + c * 3 + 8) % 32, (seed * 3 + 31 - c * 4) % 32);
+}
+
+std::vector<u8> Palette(u32 seed)
+{
+    std::vector<u16> colours(4096, 0);
+    for (u32 c = 1; c < 6; c++) {
+        colours[c] = Hue(seed, c);             // line 0 of a text layer
+        colours[c * 17] = Hue(seed + 7, c);    // the 256-colour layers
+    }
+    PaletteDesc desc;
+    desc.format = 4;
+    desc.colors = colours;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
+}
+
+std::vector<u8> Room(u32 size, bool second)
+{
+    ScreenDesc screen;
+    screen.width = static_cast<u16>(size * 8);
+    screen.height = static_cast<u16>(size * 8);
+    for (u32 y = 0; y < size; y++) {
+        for (u32 x = 0; x < size; x++) {
+            u16 tile = 0;
+            if (second) {
+                tile = (x % 8 == 1 && y % 6 <= 1) || y == 1 ? 7 : 0;
+            } else {
+                tile = static_cast<u16>((x / 4 + y / 4) % 2 == 0 ? 1 + (x / 8 + y / 8) % 3 : 6);
+            }
+            screen.entries.push_back(tile);
+        }
+    }
+    return Compressed(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)));
+}
+
+std::vector<u8> LowerScreen()
+{
+    ScreenDesc screen;
+    for (u32 y = 0; y < 24; y++) {
+        for (u32 x = 0; x < 32; x++) {
+            const bool band = y >= 8 && y < 16;
+            const bool frame = x == 0 || y == 0 || x == 31 || y == 23;
+            screen.entries.push_back(static_cast<u16>(frame ? 7 : band ? 6 : (x + y) % 2 ? 1 : 2));
+        }
+    }
+    return Compressed(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)));
+}
+
+} // namespace
+
+std::vector<std::vector<u8>> FacilityRoomMembers()
+{
+    std::vector<std::vector<u8>> members(kFacilityRoomMembers);
+    // Tiles, palettes, then the tilemaps of the scene table's rows.
+    // Member 0 serves text and 256-colour rooms alike; the others only the
+    // 256-colour ones.
+    members[0] = Tiles();
+    for (u32 m : { 45u, 16u, 14u, 19u, 25u, 29u, 27u, 127u, 56u, 54u, 89u }) {
+        members[m] = Tiles8();
+    }
+    for (u32 m : { 129u, 141u, 132u, 131u, 133u, 135u, 140u, 136u, 172u, 143u, 142u, 169u }) {
+        members[m] = Palette(m);
+    }
+    for (u32 m : { 1u, 2u }) {
+        members[m] = Room(32, false);
+    }
+    members[3] = Room(32, true);
+    for (u32 m : { 50u, 47u, 49u, 46u, 17u, 20u, 26u, 30u, 28u, 128u, 55u, 52u }) {
+        members[m] = Room(64, false);
+    }
+    for (u32 m : { 51u, 48u, 22u, 33u, 57u }) {
+        members[m] = Room(64, true);
+    }
+    members[125] = Tiles();
+    members[126] = LowerScreen();
+    members[171] = PaletteFile({ 0, Rgb15(6, 10, 20), Rgb15(10, 16, 28), Rgb15(24, 24, 30), Rgb15(30, 28, 8),
+        Rgb15(20, 6, 6) });
+    return members;
+}
+
+void WriteFacilityRoomArchive(const std::vector<std::vector<u8>> &members)
+{
+    WriteGameArchive(150, members);
+}
+
+void WriteFacilityRoomArchives()
+{
+    WriteFacilityRoomArchive(FacilityRoomMembers());
+    WriteGridCharacterArchive({ { 0 }, { 97 }, { 3 }, { 5 }, { 11 }, { 31 } });
+    WriteGridRoomArchive();
+}
+
+} // namespace test

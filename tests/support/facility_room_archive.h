@@ -1,0 +1,26 @@
+#pragma once
+// The complex's room graphics, synthetic: archive 150 with every member the
+// scene table names (compressed tiles, 4-bit in member 0 which rooms of
+// both modes share and 8-bit elsewhere, compressed room tilemaps and
+// 4,096-colour palettes whose line 0 serves the text layers of mode 0 and
+// whose colours 17, 34, ... serve the 256-colour layers of mode 5, so one
+// tile set shows in both modes), the lower screen (members 125, 126, 171),
+// and the grid world's archives 146 (the player's two looks and a few
+// others) and 153. Rooms of the first five scenes are 32 x 32 tiles, those
+// of the others 64 x 64: a floor of squares on the map layer, a frame of
+// pillars with clear tiles between on the second layer.
+#include "zul/types.h"
+
+#include <vector>
+
+namespace test {
+
+inline constexpr u32 kFacilityRoomMembers = 173;
+
+std::vector<std::vector<u8>> FacilityRoomMembers();
+// Archive 150 of the given members (FacilityRoomMembers, perhaps damaged).
+void WriteFacilityRoomArchive(const std::vector<std::vector<u8>> &members);
+// All three archives.
+void WriteFacilityRoomArchives();
+
+} // namespace test
