@@ -138,7 +138,7 @@ void SyncButton(const MenuButtonSprite &b)
     if (b.sprite != nullptr) {
         SpriteHandle_SetPosition(b.sprite, b.x, static_cast<s16>(b.y + offset));
         SpriteHandle_SetDrawFlag(b.sprite, b.drawn ? 1 : 0);
-        SpriteHandle_SetExplicitPalette(b.sprite, b.paletteOffset);
+        SpriteHandle_SetPaletteOffset(b.sprite, b.paletteOffset);
     }
     if (b.label != nullptr) {
         TextSprite_SetPosition(b.label, b.x + b.labelX, b.y + b.labelY + offset);

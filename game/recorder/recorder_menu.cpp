@@ -20,6 +20,7 @@
 #include "game/system/text/text_printer.h"
 #include "game/system/text/text_sprite.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -482,7 +483,8 @@ void RecorderMenu_LoadPathGraphics(RecorderAppContext *app)
 
 void RecorderMenu_CreateButtons(RecorderAppContext *app)
 {
-    const s16 y0 = static_cast<s16>(281 - 16 * app->enabledCount);
+    // Two entries start where three do.
+    const s16 y0 = static_cast<s16>(281 - 16 * std::max<s32>(app->enabledCount, 3));
     for (u32 i = 0; i < RECORDER_MENU_SIZE; ++i) {
         MenuButtonSprite &path = app->pathButtons[i];
         path.screen = RECORDER_SCREEN_SUB;
