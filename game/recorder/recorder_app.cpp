@@ -101,7 +101,8 @@ bool InitSprites(RecorderAppContext *app)
     if (app->spriteManager == nullptr) {
         return false;
     }
-    const bool list = SpriteSystem_InitSpriteList(app->spriteSystem, app->spriteManager, 192) != 0;
+    const bool list = SpriteSystem_InitSpriteList(app->spriteSystem, app->spriteManager, 192) != 0
+        && SpriteSystem_GetSpriteList(app->spriteManager) != nullptr;
     const bool resources = SpriteSystem_InitResources(app->spriteSystem, app->spriteManager, kCapacities);
     SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(app->spriteSystem), 0,
         RECORDER_SUB_OFFSET * 4096);
