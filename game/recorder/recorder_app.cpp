@@ -86,6 +86,7 @@ void InitBgLayers(RecorderAppContext *app)
     Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
     app->mainOnLower = true;
     System_SetTopScreen(1);
+    Display_ApplyScreenSwap();
     GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
 }
@@ -137,12 +138,16 @@ void SyncButton(const MenuButtonSprite &b)
 {
     const s16 offset = b.screen == RECORDER_SCREEN_SUB ? RECORDER_SUB_OFFSET : 0;
     if (b.sprite != nullptr) {
-        SpriteHandle_SetPosition(b.sprite, b.x, static_cast<s16>(b.y + offset));
+        // Surface coordinates: the sub screen's sprites sit below the main's.
+        SpriteHandle_SetPositionFx(b.sprite, b.x << 12, (b.y + offset) << 12);
         SpriteHandle_SetDrawFlag(b.sprite, b.drawn ? 1 : 0);
         SpriteHandle_SetPaletteOffset(b.sprite, b.paletteOffset);
+        if (b.animation < SpriteHandle_GetAnimationCount(b.sprite)) {
+            SpriteHandle_SetAnimationIfChanged(b.sprite, b.animation);
+        }
     }
     if (b.label != nullptr) {
-        TextSprite_SetPosition(b.label, b.x + b.labelX, b.y + b.labelY + offset);
+        TextSprite_SetPosition(b.label, b.labelX, b.labelY);
         TextSprite_SetDrawFlag(b.label, b.drawn && b.labelShown ? 1 : 0);
     }
 }

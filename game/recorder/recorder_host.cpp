@@ -6,6 +6,7 @@
 #include "game/recorder/recorder_internal.h"
 
 #include "game/data/records/battle_recording.h"
+#include "game/graphics/display.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/system.h"
@@ -123,6 +124,7 @@ s32 ExitStep(Process *process, u32 *stage)
         RecorderApp_Free(app);
         Heap_Destroy(RECORDER_HEAP);
         System_SetTopScreen(0);
+        Display_ApplyScreenSwap();
         return 1;
     }
 }

@@ -193,7 +193,7 @@ void MakeLabel(RecorderAppContext *app, MenuButtonSprite *button, s32 priority)
     button->labelX = 36;
     button->labelY = -8;
     button->labelText = String_New(kLabelLength, RECORDER_HEAP);
-    if (app->textSprites == nullptr || app->bgConfig == nullptr || !SpritesReady(app)) {
+    if (app->textSprites == nullptr || app->bgConfig == nullptr || !SpritesReady(app) || button->sprite == nullptr) {
         return;
     }
     Window window;
@@ -214,8 +214,10 @@ void MakeLabel(RecorderAppContext *app, MenuButtonSprite *button, s32 priority)
         t.paletteProxy = SpriteSystem_GetPaletteProxy(app->spriteManager,
             button->screen == RECORDER_SCREEN_MAIN ? kPaletteMain : kPaletteSub);
         t.charOffset = static_cast<u32>(button->labelChars.offset);
-        t.x = button->x + 36;
-        t.y = button->y - 8 + (button->screen == RECORDER_SCREEN_SUB ? RECORDER_SUB_OFFSET : 0);
+        // A child of its button: placed from the button, so it moves with it.
+        t.parent = button->sprite->sprite;
+        t.x = 36;
+        t.y = -8;
         t.listPriority = priority;
         t.bgPriority = 0;
         t.screen = button->screen;
@@ -492,7 +494,8 @@ void RecorderMenu_CreateButtons(RecorderAppContext *app)
         path.x = 50;
         path.y = y0;
         path.paletteOffset = 1;
-        path.drawn = true;
+        // Below the upper screen until the path takes it.
+        path.drawn = static_cast<s32>(i) < app->menuDepth;
         MenuButtonSprite &menu = app->menuButtons[i];
         menu.screen = RECORDER_SCREEN_MAIN;
         menu.sprite = NewSprite(app, kPathMain, kPaletteMain, RECORDER_SCREEN_MAIN, static_cast<s32>(5 + 5 * i));

@@ -172,25 +172,24 @@ void ButtonSet(std::vector<Member> &m)
 {
     Sheet sheet;
     Sprites sprites;
-    // The bar spans x 0-159 of the sprite, y -14 to 13; the tab is the
-    // left 12 pixels in colour 3 + animation (lines 1-2 of the theme set).
-    for (u32 a = 0; a < 8; ++a) {
-        std::vector<std::array<u16, 3>> oams;
-        for (u32 part = 0; part < 3; ++part) {
-            const u32 width = part < 2 ? 64 : 32;
-            const u16 name = sheet.Add(CharTiles4(width, 32, [part, a](u32 x, u32 y) -> u8 {
-                const u32 px = 64 * part + x;
-                if (y < 2 || y >= 30 || px >= 158) {
-                    return 0;
-                }
-                if (px < 12) {
-                    return static_cast<u8>(3 + a);
-                }
-                return y < 4 || y >= 28 ? 2 : 1;
-            }));
-            oams.push_back(Oam(static_cast<s16>(64 * part), -16, 1, part < 2 ? 3 : 2, name));
+    // One bar for every animation (x 8-159 of the sprite, y -14 to 13) and a
+    // tab of its own at x 0-7 in colour 3 + animation, so the sub screen's
+    // 16 KiB hold them.
+    auto bar = [](u32 px, u32 y) -> u8 {
+        if (y < 2 || y >= 30 || px >= 152) {
+            return 0;
         }
-        sprites.Add(oams, 80);
+        return y < 4 || y >= 28 ? 2 : 1;
+    };
+    u16 parts[3];
+    for (u32 part = 0; part < 3; ++part) {
+        parts[part] = sheet.Add(CharTiles4(part < 2 ? 64 : 32, 32, [&, part](u32 x, u32 y) { return bar(64 * part + x, y); }));
+    }
+    for (u32 a = 0; a < 8; ++a) {
+        const u16 tab = sheet.Add(CharTiles4(8, 32, [a](u32, u32 y) -> u8 { return y >= 2 && y < 30 ? static_cast<u8>(3 + a) : 0; }));
+        sprites.Add({ Oam(0, -16, 2, 1, tab), Oam(8, -16, 1, 3, parts[0]), Oam(72, -16, 1, 3, parts[1]),
+                        Oam(136, -16, 0, 2, parts[2]) },
+            80);
     }
     m[63] = sheet.File();
     m[24] = sprites.Cells();

@@ -11,7 +11,8 @@
 // 95, cells 93, animations 94: a 8 x 8 diamond, animation 1 a larger
 // one; palettes 96-101, 128, 133: one colour by theme); the kind-0
 // buttons (63, 24, 25: a 160 x 32 bar from the sprite's x rightwards,
-// eight animations with a coloured tab by number: 0 red, 1 orange, 2
+// one bar shared by eight animations, each with a coloured tab at its
+// left by number: 0 red, 1 orange, 2
 // yellow, 3 green, 4 grey for quit, 5 cyan for back, 6 blue, 7 violet);
 // the decorations (65, 46, 47: a 32 x 32 ring); the theme sprite
 // palettes 117-121, 132, 137 (3 lines: line 1 the bar, line 2 the path

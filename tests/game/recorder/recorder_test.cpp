@@ -358,6 +358,27 @@ TEST_F(RecorderParts, SavedVideoLabelsNameTheirOwnerWhenTheSlotHasAProfile)
     }
 }
 
+// A slot whose record fails its checks reads as empty and is left as it is.
+TEST_F(RecorderParts, ASlotFailingItsChecksReadsEmptyAndIsNotErased)
+{
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 3, "Rival"));
+    s32 read = 0;
+    auto *stored = static_cast<u8 *>(SaveData_LoadBattleRecording(save_, HEAP_ID_APPLICATION, &read, 3));
+    ASSERT_NE(stored, nullptr);
+    stored[BATTLE_RECORD_BODY + 100] ^= 0x5A;
+    ASSERT_EQ(SaveData_SaveBattleRecording(save_, stored, 3), SAVE_RESULT_SUCCESS);
+    const std::vector<u8> before(stored, stored + BATTLE_RECORDING_SIZE);
+    Heap_Free(stored);
+    RecorderApp_LoadStoredVideos(&app_);
+    EXPECT_EQ(app_.storedVideos[3], nullptr);
+    EXPECT_EQ(app_.storedProfiles[3], nullptr);
+    EXPECT_FALSE(BattleRecording_Exists());
+    stored = static_cast<u8 *>(SaveData_LoadBattleRecording(save_, HEAP_ID_APPLICATION, &read, 3));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(std::vector<u8>(stored, stored + BATTLE_RECORDING_SIZE), before);
+    Heap_Free(stored);
+}
+
 TEST_F(RecorderParts, NamesFontZeroCannotPrintShowTheDefaultName)
 {
     WithMessages();
