@@ -16,11 +16,14 @@ struct SaveData;
 
 inline constexpr u32 RECORDER_START_KINDS = 7;
 
-// What the caller hands to the host: the save and arrival flag 53, which
-// the field reads (the recorder does not reach the field's flags).
+// What the caller hands to the host: the save, arrival flag 53 and the
+// journal's enabled flag, which the caller reads (the recorder does not
+// reach the field's flags). Kinds 2-6 write their interaction into today's
+// journal page when it is enabled.
 struct RecorderHostArgs {
     SaveData *save;
     u32 fullMenu;
+    u32 journalEnabled;
 };
 
 // The host's template of a start kind (kinds above 6 give kind 0's).

@@ -5,7 +5,9 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 
+#include "game/data/blocks/block_access.h"
 #include "game/data/records/battle_recording.h"
+#include "game/data/records/journal.h"
 #include "game/graphics/display.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -24,6 +26,8 @@ constexpr u32 kParentHeap = HEAP_ID_APPLICATION;
 constexpr s32 kDuckedVolume = 42;
 constexpr s32 kFullVolume = 127;
 constexpr u32 kOnlineTheme = 0x7FDD;
+constexpr u32 kJournalTypes[RECORDER_START_KINDS] = { 0, 0, 18, 19, 19, 20, 21 };
+constexpr u32 kJournalInteractionKind = 4;
 
 struct RecorderHost {
     u32 subState;
@@ -157,6 +161,10 @@ s32 HostInit(Process *process, u32 kind)
     app->resumeTopState = RECORDER_TOP_DONE;
     app->menuStack[0] = RecorderHost_GetRootMenu(app, app->startKind);
     host->context = app;
+    if (kind >= 2 && host->save != nullptr && host->args->journalEnabled != 0) {
+        JournalEntry *entry = JournalEntry_NewInteraction(kJournalTypes[kind], RECORDER_HOST_HEAP);
+        Journal_AddEntry(Journal_GetTodayPage(SaveData_GetJournal(host->save), 1), entry, kJournalInteractionKind);
+    }
     return 1;
 }
 

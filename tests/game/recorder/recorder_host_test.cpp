@@ -4,6 +4,8 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 
+#include "game/data/blocks/block_access.h"
+#include "game/data/records/journal.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -259,6 +262,38 @@ TEST_F(RecorderHostRun, WithoutOrWithAShortArchiveTheMenuStillRunsAndDrawsNothin
         EXPECT_FALSE(Heap_Exists(RECORDER_HEAP));
         Process_Free(host_);
         host_ = nullptr;
+    }
+}
+
+// The online kinds note their service in today's journal page; kind 3's
+// root is the reduced one without arrival flag 53.
+TEST_F(RecorderHostRun, OnlineKindsWriteTheirJournalInteraction)
+{
+    WithData();
+    struct Case {
+        u32 kind;
+        u8 type;
+        s32 entries;
+    };
+    const Case cases[] = { { 0, 0, 2 }, { 2, 18, 3 }, { 3, 19, 2 }, { 4, 19, 3 }, { 5, 20, 3 }, { 6, 21, 3 } };
+    args_.journalEnabled = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save_), 1);
+        std::memset(page->interactions, 0, sizeof(page->interactions));
+        ended_ = false;
+        Start(c.kind);
+        ASSERT_TRUE(Until([&] { return App() != nullptr && App()->topState != nullptr; }));
+        EXPECT_EQ(page->interactions[0][0], c.type);
+        EXPECT_EQ(App()->startKind, static_cast<s32>(c.kind));
+        RecorderMenu_CountEnabled(App());
+        EXPECT_EQ(App()->enabledCount, c.entries);
+        EXPECT_EQ(App()->themeColour, c.kind == 0 ? 0x73FAu : 0x7FDDu);
+        *App()->topState = RECORDER_TOP_QUIT;
+        ASSERT_TRUE(Until([&] { return ended_; }));
+        Process_Free(host_);
+        host_ = nullptr;
+        EXPECT_FALSE(Heap_Exists(RECORDER_HOST_HEAP));
     }
 }
 
