@@ -146,7 +146,7 @@ void SyncButton(const MenuButtonSprite &b)
             SpriteHandle_SetAnimationIfChanged(b.sprite, b.animation);
         }
     }
-    if (b.label != nullptr) {
+    if (b.label != nullptr && b.sprite != nullptr) {
         TextSprite_SetPosition(b.label, b.labelX, b.labelY);
         TextSprite_SetDrawFlag(b.label, b.drawn && b.labelShown ? 1 : 0);
     }
@@ -155,6 +155,7 @@ void SyncButton(const MenuButtonSprite &b)
 // Screens of later work: back to the menu at once, as every screen leaves.
 s32 ScreenReturn(RecorderAppContext *app)
 {
+    RecorderMenu_Hide(app);
     RecorderMenu_Rebuild(app);
     RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
     RecorderApp_SetSubState(app, 5);

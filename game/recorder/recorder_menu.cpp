@@ -485,6 +485,7 @@ void RecorderMenu_LoadPathGraphics(RecorderAppContext *app)
 
 void RecorderMenu_CreateButtons(RecorderAppContext *app)
 {
+    RecorderMenu_DeleteButtons(app);
     // Two entries start where three do.
     const s16 y0 = static_cast<s16>(281 - 16 * std::max<s32>(app->enabledCount, 3));
     for (u32 i = 0; i < RECORDER_MENU_SIZE; ++i) {
@@ -503,6 +504,11 @@ void RecorderMenu_CreateButtons(RecorderAppContext *app)
         menu.y = y0;
         menu.paletteOffset = 1;
         menu.drawn = app->currentMenu != nullptr && app->currentMenu[i].enabled != 0;
+        for (MenuButtonSprite *b : { &path, &menu }) {
+            if (b->label != nullptr && b->sprite != nullptr) {
+                TextSprite_SetParent(b->label, b->sprite->sprite);
+            }
+        }
     }
     RecorderMenu_LayoutPath(app);
     RecorderApp_Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16, static_cast<u16>(app->themeColour));
@@ -642,6 +648,11 @@ void RecorderMenu_DeleteButtons(RecorderAppContext *app)
 {
     for (MenuButtonSprite *set : { app->menuButtons, app->pathButtons }) {
         for (u32 i = 0; i < RECORDER_MENU_SIZE; ++i) {
+            if (set[i].label != nullptr) {
+                // The label outlives its button until the next one takes it.
+                TextSprite_SetParent(set[i].label, nullptr);
+                TextSprite_SetDrawFlag(set[i].label, 0);
+            }
             if (set[i].sprite != nullptr) {
                 SpriteHandle_Delete(set[i].sprite);
                 set[i].sprite = nullptr;

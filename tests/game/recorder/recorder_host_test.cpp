@@ -165,6 +165,16 @@ TEST_F(RecorderHostRun, TheMenuIsWalkedRefusesAnEmptySlotChangesThemeAndQuits)
     EXPECT_EQ(app->enabledCount, 4);
     EXPECT_EQ(app->pathButtons[0].y, 169) << "the chosen entry's path button";
     EXPECT_TRUE(app->pathButtons[0].drawn);
+    // Slot 0 holds the video: its screen opens and leads back to this menu.
+    const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
+    for (int visit = 0; visit < 2; ++visit) {
+        TouchButton(0);
+        EXPECT_EQ(app->menuDepth, 1);
+        EXPECT_EQ(app->chosenParam, 0);
+        EXPECT_EQ(app->currentMenu[0].labelMessage, 4u);
+        EXPECT_NE(app->menuButtons[0].sprite, nullptr);
+    }
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), blocks) << "the rebuilt buttons replace the old ones";
     TouchButton(1);
     EXPECT_EQ(app->menuDepth, 2);
     EXPECT_EQ(app->enabledCount, 4);
