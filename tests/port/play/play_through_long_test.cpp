@@ -3995,10 +3995,15 @@ std::string RecorderLabel(const MenuButtonSprite &b)
     return text;
 }
 
+// The map opens again after the recorder (one more set-up); the road's
+// later lines read as without the visit, as after the underground.
+u16 sSetUpBeforeRecorder;
+
 std::vector<TitleStage> RecorderStages()
 {
     return {
         { "recorder used", [] { return FieldOpen() && Menu() == nullptr; }, [] {
+             sSetUpBeforeRecorder = Var(test::kPlaySetUpVar);
              Bag *bag = SaveData_GetBag(Save());
              Bag_TryAddItem(bag, test::kPlayRecorderItem, 1, HEAP_ID_FIELD);
              Bag_SetRegisteredItem(bag, test::kPlayRecorderItem);
@@ -4027,18 +4032,19 @@ std::vector<TitleStage> RecorderStages()
          } },
         { "recorder back at the root", RecorderIdleAt(0), [] { TouchRecorderButton(1); } },
         { "recorder closed", [] { return FieldOpen() && RecorderOn() == nullptr && Menu() == nullptr; }, [] {
-             std::printf("recorder closed: theme %u, heaps %d %d\n",
+             std::printf("recorder closed: theme %u, heaps %d %d, set-up +%d\n",
                  MiscData_GetRecorderSetting(SaveData_GetMiscData(Save())), Heap_Exists(RECORDER_HEAP) ? 1 : 0,
-                 Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0);
+                 Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0, Var(test::kPlaySetUpVar) - sSetUpBeforeRecorder);
+             *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySetUpVar) = sSetUpBeforeRecorder;
          } },
     };
 }
 
-// The road with the recorder before the save.
+// The road with the recorder before the walk back to the save.
 std::vector<TitleStage> RoadWithTheRecorder()
 {
     std::vector<TitleStage> road = RoadWithTheFacility();
-    const auto save = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "save entry"; });
+    const auto save = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "union back"; });
     const std::vector<TitleStage> recorder = RecorderStages();
     road.insert(save, recorder.begin(), recorder.end());
     return road;
@@ -4379,7 +4385,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("video slot 0 1, question asked 1\n"), std::string::npos) << out;
     ExpectLine(out, "recorder videos", { "slot 0 1", " entries 4", " first My video", " path Videos" });
-    ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0" });
+    ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0", " set-up +1" });
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.
