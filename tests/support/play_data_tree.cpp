@@ -25,6 +25,7 @@
 #include "support/contest_data.h"
 #include "support/contest_graphics.h"
 #include "support/reception_bank.h"
+#include "support/recorder_data.h"
 #include "support/index_screen_data.h"
 #include "support/area_name_builder.h"
 #include "support/ball_sprite_data.h"
@@ -810,6 +811,11 @@ void WritePlayMessages()
     AddPlayIndexBanks(banks);
     AddWayDownBanks(banks);
     AddUndergroundDigBanks(banks);
+    // The recorder: its graphics and banks 10 and 20.
+    for (auto &[id, bank] : RecorderMessageBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteRecorderGraphics();
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
 }
 
@@ -1239,6 +1245,8 @@ void WritePlayDataTreeWithWatch(bool watch)
     // The explorer kit: a key item of field use 3 (the way down), for Y.
     items[ItemTable_GetValue(kPlayExplorerKit, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET,
         BAG_POCKET_KEY_ITEMS }, { ITEM_PARAM_IMPORTANT, 1 }, { ITEM_PARAM_REGISTRABLE, 1 }, { ITEM_PARAM_FIELD_USE, 3 } });
+    items[ItemTable_GetValue(kPlayRecorderItem, ITEM_TABLE_DATA_MEMBER)] = ItemRecord({ { ITEM_PARAM_POCKET,
+        BAG_POCKET_KEY_ITEMS }, { ITEM_PARAM_IMPORTANT, 1 }, { ITEM_PARAM_REGISTRABLE, 1 }, { ITEM_PARAM_FIELD_USE, 23 } });
     WriteGameArchive(BATTLE_ITEM_ARCHIVE, items);
     // The regional index (archive 145): the gift, the grass's kinds and the
     // trainer's; a catch is scored by it.

@@ -298,6 +298,8 @@ inline constexpr s32 kPlayWayDownZ = 200;
 inline constexpr s32 kPlayWayDownGuideX = 37;
 inline constexpr s32 kPlayWayDownGuideZ = 16;
 inline constexpr u16 kPlayExplorerKit = 428;
+// The battle room's video item is the recorder: field use 23, for Y.
+inline constexpr u16 kPlayRecorderItem = 465;
 // The table's seats of two players are (4, 7) and (11, 7).
 inline constexpr s32 kPlayBattleRoomSeatZ = 7;
 inline constexpr s32 kPlayBattleRoomArrivalX = 9;

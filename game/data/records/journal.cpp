@@ -165,6 +165,18 @@ JournalEntry *JournalEntry_NewBerryMixing(u32 heapId)
     return entry;
 }
 
+JournalEntry *JournalEntry_NewInteraction(u32 type, u32 heapId)
+{
+    if (type < 18 || type > 21) {
+        return nullptr;
+    }
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = static_cast<u8>(type);
+    }
+    return entry;
+}
+
 JournalEntry *JournalEntry_NewGroupExchange(u32 heapId)
 {
     JournalEntry *entry = JournalEntry_New(heapId);

@@ -107,6 +107,10 @@ JournalEntry *JournalEntry_NewBerryMixing(u32 heapId);
 inline constexpr u8 JOURNAL_INTERACTION_GROUP_EXCHANGE = 17;
 JournalEntry *JournalEntry_NewGroupExchange(u32 heapId);
 
+// An online service's interaction record (the recorder's services, types
+// 18-21): the type alone. Null for another type or out of memory.
+JournalEntry *JournalEntry_NewInteraction(u32 type, u32 heapId);
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);
 // The page's date; the century is the clock's (2000-2099).

@@ -23,6 +23,7 @@
 #include "game/menu_screens/journal/journal_screen.h"
 #include "game/menu_screens/options/options_screen.h"
 #include "game/menu_screens/town_map/town_map.h"
+#include "game/recorder/recorder.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/party_screens/naming/naming_screen.h"
 #include "game/party_screens/party_menu/party_menu.h"
@@ -55,6 +56,9 @@ constexpr u8 kMoveLearningPages[] = { 3, 5, SUMMARY_PAGE_END };
 constexpr u32 kSlotMachineCount = 12;
 constexpr u8 kSlotMachineTypes[kSlotMachineCount] = { 0, 5, 1, 1, 4, 4, 2, 2, 2, 3, 3, 3 };
 constexpr u32 kNamingScratchChars = 12;
+// The recorder's full menu follows arrival flag 53.
+constexpr u32 kRecorderFlagTest = 2;
+constexpr u32 kRecorderArrivalFlag = 53;
 
 // The pocket list of the last script bag stays until the next one.
 u8 sScriptPockets[2];
@@ -344,6 +348,21 @@ void *FieldApp_StartTownMap(FieldSystem *fieldSystem)
     return args;
 }
 
+void *FieldApp_StartRecorder(FieldSystem *fieldSystem)
+{
+    if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
+        return nullptr;
+    }
+    auto *args = NewCleared<RecorderHostArgs>(FIELD_APP_HEAP);
+    if (args != nullptr) {
+        args->save = fieldSystem->saveData;
+        VarsFlags *vars = SaveData_GetVarsFlags(fieldSystem->saveData);
+        args->fullMenu = vars != nullptr ? SystemFlags_ArrivalFlagOp(vars, kRecorderFlagTest, kRecorderArrivalFlag) : 0;
+        StartChild(fieldSystem, RecorderHost_GetTemplate(0), args);
+    }
+    return args;
+}
+
 void *FieldApp_StartJournal(FieldSystem *fieldSystem)
 {
     if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
@@ -441,7 +460,7 @@ const ItemFieldUseApps kItemFieldUseApps {
     FieldApp_StartJournal,
     FieldApp_StartSelectCreature,
     nullptr, // friend roster
-    nullptr, // recorder
+    FieldApp_StartRecorder,
     StartMailFromBag,
     ReleaseTreatFeeding,
     FieldSystem_PrepareSaveIfAllowed,

@@ -81,6 +81,10 @@ struct JournalLaunch {
 };
 void *FieldApp_StartTownMap(FieldSystem *fieldSystem);
 void *FieldApp_StartJournal(FieldSystem *fieldSystem);
+// Item row 23: the recorder's host of kind 0 as the field's child over a
+// RecorderHostArgs made on the field's heap (the save and arrival flag
+// 53), which the item use frees once it has ended; null without a save.
+void *FieldApp_StartRecorder(FieldSystem *fieldSystem);
 
 // Item row 9: the treat feeding flow over a TreatCaseArgs made on heap 11,
 // which the item use frees once the flow has ended; null, starting
@@ -97,7 +101,7 @@ BerryMixingArgs *FieldSystem_StartBerryMixingLinked(FieldSystem *fieldSystem, u3
 
 // The item field uses' launchers: the party menu for an item, the town
 // map, the journal, the treat feeding flow, reading mail from the bag and
-// the save preparation. The friend roster and recorder have none yet.
+// the recorder and the save preparation. The friend roster has none yet.
 void FieldApp_RegisterItemFieldUses();
 
 // The slot-machine type of machine n for today: the same all day, a

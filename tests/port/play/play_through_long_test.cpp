@@ -155,6 +155,10 @@
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/message_loader.h"
+#include "game/recorder/recorder.h"
+#include "game/recorder/recorder_internal.h"
+#include "game/system/records/misc_data.h"
+#include "game/data/records/share_profile.h"
 #include "game/title/main_menu.h"
 #include "game/title/new_game.h"
 #include "game/title/opening_movie.h"
@@ -4077,6 +4081,104 @@ std::vector<TitleStage> RoadWithTheFacility()
     return road;
 }
 
+// stage: the recorder
+// After the battle room's saved video the recorder item, registered, is
+// used from the field: the opening waits for a touch, the root's videos
+// entry opens menu V with slot 0's video, back, then quit; the field
+// comes back with the theme stored and both of the recorder's heaps gone.
+RecorderAppContext *RecorderOn()
+{
+    FieldSystem *field = Field();
+    Process *child = field != nullptr && field->processBlock != nullptr ? field->processBlock->childProcess : nullptr;
+    return child != nullptr && child->steps.main == RecorderHost_GetTemplate(0)->main ? RecorderHost_GetContext(child)
+                                                                                     : nullptr;
+}
+
+std::function<bool()> RecorderIdleAt(s32 depth)
+{
+    return [depth] {
+        const RecorderAppContext *app = RecorderOn();
+        return app != nullptr && app->topState != nullptr && *app->topState == 1 && app->subState == 0
+            && app->menuDepth == depth;
+    };
+}
+
+void TouchRecorderButton(u32 i)
+{
+    const MenuButtonSprite &b = RecorderOn()->menuButtons[i];
+    test::TouchOnce(static_cast<u16>(b.x + 40), static_cast<u16>(b.y), 2);
+}
+
+std::string RecorderLabel(const MenuButtonSprite &b)
+{
+    std::string text;
+    if (b.labelText != nullptr) {
+        const u16 *chars = String_GetChars(b.labelText);
+        for (u32 i = 0; i < String_GetLength(b.labelText); ++i) {
+            const u16 c = chars[i];
+            text += c >= 299 && c < 325 ? static_cast<char>('A' + c - 299)
+                : c >= 325 && c < 351  ? static_cast<char>('a' + c - 325)
+                                       : ' ';
+        }
+    }
+    return text;
+}
+
+// The map opens again after the recorder (one more set-up); the road's
+// later lines read as without the visit, as after the underground.
+u16 sSetUpBeforeRecorder;
+
+std::vector<TitleStage> RecorderStages()
+{
+    return {
+        { "recorder used", [] { return FieldOpen() && Menu() == nullptr; }, [] {
+             sSetUpBeforeRecorder = Var(test::kPlaySetUpVar);
+             Bag *bag = SaveData_GetBag(Save());
+             Bag_TryAddItem(bag, test::kPlayRecorderItem, 1, HEAP_ID_FIELD);
+             Bag_SetRegisteredItem(bag, test::kPlayRecorderItem);
+             test::PressOnce({ SIM_BUTTON_Y });
+         } },
+        { "recorder opening", [] {
+             const RecorderAppContext *app = RecorderOn();
+             return app != nullptr && app->topState != nullptr && *app->topState == 0 && app->subState == 0
+                 && app->step == 6;
+         },
+            [] { test::TouchOnce(128, 96, 2); } },
+        { "recorder root", RecorderIdleAt(0), [] { TouchRecorderButton(0); } },
+        { "recorder videos", RecorderIdleAt(1), [] {
+             const RecorderAppContext *app = RecorderOn();
+             String *owner = app->storedProfiles[0] != nullptr ? ShareProfile_GetName(app->storedProfiles[0], HEAP_ID_FIELD)
+                                                              : nullptr;
+             MenuButtonSprite shown {};
+             shown.labelText = owner;
+             std::printf("recorder videos: slot 0 %d, entries %d, first %s, path %s, owner %s\n",
+                 app->storedVideos[0] != nullptr ? 1 : 0, app->enabledCount, RecorderLabel(app->menuButtons[0]).c_str(),
+                 RecorderLabel(app->pathButtons[0]).c_str(), RecorderLabel(shown).c_str());
+             if (owner != nullptr) {
+                 String_Free(owner);
+             }
+             TouchRecorderButton(3);
+         } },
+        { "recorder back at the root", RecorderIdleAt(0), [] { TouchRecorderButton(1); } },
+        { "recorder closed", [] { return FieldOpen() && RecorderOn() == nullptr && Menu() == nullptr; }, [] {
+             std::printf("recorder closed: theme %u, heaps %d %d, set-up +%d\n",
+                 MiscData_GetRecorderSetting(SaveData_GetMiscData(Save())), Heap_Exists(RECORDER_HEAP) ? 1 : 0,
+                 Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0, Var(test::kPlaySetUpVar) - sSetUpBeforeRecorder);
+             *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySetUpVar) = sSetUpBeforeRecorder;
+         } },
+    };
+}
+
+// The road with the recorder before the walk back to the save.
+std::vector<TitleStage> RoadWithTheRecorder()
+{
+    std::vector<TitleStage> road = RoadWithTheFacility();
+    const auto save = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "union back"; });
+    const std::vector<TitleStage> recorder = RecorderStages();
+    road.insert(save, recorder.begin(), recorder.end());
+    return road;
+}
+
 void ExpectLine(const std::string &out, const std::string &what, const std::vector<std::string> &pieces)
 {
     const std::string line = Line(out, what);
@@ -4143,7 +4245,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         ReportOnlineStart();
     };
     ASSERT_FALSE(test::FileExists("firmware.bin"));
-    const test::ChildResult child = test::RunTitleScript(options, RoadWithTheFacility());
+    const test::ChildResult child = test::RunTitleScript(options, RoadWithTheRecorder());
     const std::string &out = child.output;
     ASSERT_EQ(child.exitCode, 0) << out;
     ExpectOnlineIdentityKept(out);
@@ -4416,6 +4518,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("video slot 0 1, question asked 1\n"), std::string::npos) << out;
+    ExpectLine(out, "recorder videos", { "slot 0 1", " entries 4", " first My video", " path Videos" });
+    ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0", " set-up +1" });
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.

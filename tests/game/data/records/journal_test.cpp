@@ -269,6 +269,22 @@ TEST_F(JournalTest, ALinkMeetingKeepsTheNameWithinItsRoomAndOnlyTheGendersBit)
     }
 }
 
+TEST_F(JournalTest, OnlineServiceInteractionsAreTheirTypeAlone)
+{
+    for (u32 type : { 17u, 18u, 19u, 20u, 21u, 22u }) {
+        JournalEntry *entry = JournalEntry_NewInteraction(type, HEAP_ID_APPLICATION);
+        const bool service = type >= 18 && type <= 21;
+        ASSERT_EQ(entry != nullptr, service) << type;
+        if (entry != nullptr) {
+            EXPECT_EQ(entry->interaction[0], type);
+            for (u32 i = 1; i < JOURNAL_INTERACTION_SIZE; ++i) {
+                EXPECT_EQ(entry->interaction[i], 0) << i;
+            }
+            Heap_Free(entry);
+        }
+    }
+}
+
 TEST_F(JournalTest, ALinkBattleRecordNeverReadsPastANamesEnd)
 {
     const u16 nameA[] = { 'A', 'n', 0xFFFF };

@@ -23,6 +23,7 @@
 #include "game/menu_screens/journal/journal_screen.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/menu_screens/town_map/town_map_args.h"
+#include "game/recorder/recorder.h"
 #include "game/scripts/vars/event_codes.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/files/archive.h"
@@ -601,6 +602,31 @@ TEST_F(ItemFieldUse, TheTownMapAndJournalRowsOpenTheRealApplications)
         field_.processBlock->childProcess = nullptr;
         Heap_Free(use.nextData);
     }
+    ItemFieldUse_SetApps(nullptr);
+}
+
+// Row 23 from the bag: the save prepared, then the recorder's host of
+// kind 0 as the field's child over the save and arrival flag 53.
+TEST_F(ItemFieldUse, TheRecorderRowStartsTheRecordersHost)
+{
+    Place(10, 10, kRight);
+    FieldApp_RegisterItemFieldUses();
+    FieldTask *menu = FieldTask_Start(&field_, [](FieldTask *) -> s32 { return 0; }, nullptr);
+    ASSERT_NE(menu, nullptr);
+    field_.processBlock->mapProcess = nullptr;
+    ItemUseContext context = Context();
+    ItemBagUse use {};
+    EXPECT_TRUE(ItemFieldUse_UseFromBag(menu, ItemOfRow(23), 3, &context, &use));
+    ASSERT_NE(use.nextData, nullptr);
+    Process *child = field_.processBlock->childProcess;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->steps.init, RecorderHost_GetTemplate(0)->init);
+    EXPECT_EQ(child->args, use.nextData);
+    EXPECT_EQ(static_cast<RecorderHostArgs *>(use.nextData)->save, save_);
+    EXPECT_EQ(static_cast<RecorderHostArgs *>(use.nextData)->fullMenu, 0u);
+    Process_Free(child);
+    field_.processBlock->childProcess = nullptr;
+    Heap_Free(use.nextData);
     ItemFieldUse_SetApps(nullptr);
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// The recorder: the two-screen touch menu from which the player views and
+// erases the battle videos kept in the save. It runs as a process of its
+// host, which the field starts as its child (kind 0) and the online club
+// host starts for its services (kinds 1-6); the host owns the recorder's
+// record in heap 119 for the whole visit and ends with the field's
+// process waiting for it. Leaving writes the colour theme into save
+// block 10 (local start only).
+//
+// Sources: recorder_host.cpp (the host's processes); the application is
+// in recorder_internal.h.
+#include "game/system/memory/process.h"
+#include "zul/types.h"
+
+struct SaveData;
+
+inline constexpr u32 RECORDER_START_KINDS = 7;
+
+// What the caller hands to the host: the save, arrival flag 53 and the
+// journal's enabled flag, which the caller reads (the recorder does not
+// reach the field's flags). Kinds 2-6 write their interaction into today's
+// journal page when it is enabled.
+struct RecorderHostArgs {
+    SaveData *save;
+    u32 fullMenu;
+    u32 journalEnabled;
+};
+
+// The host's template of a start kind (kinds above 6 give kind 0's).
+const ProcessTemplate *RecorderHost_GetTemplate(u32 kind);

@@ -1,0 +1,354 @@
+// The recorder application's run: what one run of the process builds and
+// frees, and the per-frame dispatch over the top states
+// (recorder_internal.h).
+#include "game/recorder/recorder_internal.h"
+
+#include "g2d_resource/g2d_records.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/display.h"
+#include "game/graphics/palette/palette_data.h"
+#include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/debug_assert.h"
+#include "game/system/frame/sprite_system_setup.h"
+#include "game/system/frame/system.h"
+#include "game/system/frame/top_screen.h"
+#include "game/system/frame/vram_transfer.h"
+#include "game/system/input/touch_buttons.h"
+#include "game/system/input/touch_sampling.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/text/text_sprite.h"
+#include "gx/gx_display.h"
+#include "gx/gx_window_regs.h"
+#include "reg/reg_display.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+const VramBankTemplate kBanks = { 1, 0, 4, 0, 0x10, 0, 0x100, 0, 2, 0x60 };
+const BgGraphicsModes kModes = { 1, 0, 0, 1 };
+const SpriteRenderingTemplate kRendering { { 0, 128, 0, 32, 4, 124, 0, 32 } };
+const SpriteCharTemplate kChars { 128, 0x10000, 0x4000, G2D_MAPPING_1D_128K, G2D_MAPPING_1D_128K };
+constexpr u32 kCapacities[SPRITE_RESOURCE_TYPE_COUNT] = { 128, 32, 128, 128, 16, 16 };
+constexpr u8 kScreenBases[8] = { 4, 5, 6, 7, 24, 25, 26, 27 };
+constexpr u8 kCharBases[8] = { 4, 5, 6, 7, 0, 1, 2, 0 };
+constexpr u8 kPriorities[4] = { 1, 3, 2, 1 };
+
+void VBlank(void *data)
+{
+    auto *app = static_cast<RecorderAppContext *>(data);
+    VramTransfer_RunAll();
+    if (app->paletteData != nullptr) {
+        PaletteData_TransferToVram(app->paletteData);
+    }
+    if (app->bgConfig != nullptr) {
+        Bg_RunScheduledUpdates(app->bgConfig);
+    }
+}
+
+void SpriteTask(SysTask *, void *data)
+{
+    auto *app = static_cast<RecorderAppContext *>(data);
+    if (app->spriteManager == nullptr || app->spritesBusy == 1 || app->vblankBusy == 1) {
+        return;
+    }
+    app->vblankBusy = 1;
+    RecorderApp_SyncSprites(app);
+    SpriteSystem_UpdateSprites(app->spriteManager);
+    SpriteSystem_TransferOam();
+    app->vblankBusy = 0;
+}
+
+void InitBgLayers(RecorderAppContext *app)
+{
+    Display_SetVramBanks(&kBanks);
+    Bg_SetGraphicsModes(&kModes);
+    for (u32 layer = 0; layer < 8; ++layer) {
+        BgTemplate t {};
+        t.bufferSize = 2048;
+        t.screenSize = BG_SCREEN_SIZE_32x32;
+        t.screenBase = kScreenBases[layer];
+        t.charBase = kCharBases[layer];
+        t.priority = kPriorities[layer % 4];
+        if (layer == 0) {
+            continue; // BG0 shows the 3D engine
+        }
+        Bg_InitLayer(app->bgConfig, layer, &t, BG_TYPE_TEXT);
+        Bg_ClearTilemap(app->bgConfig, layer);
+    }
+    Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
+    Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
+    app->mainOnLower = true;
+    System_SetTopScreen(1);
+    Display_ApplyScreenSwap();
+    GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
+    GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
+}
+
+bool InitSprites(RecorderAppContext *app)
+{
+    app->spriteSystem = SpriteSystem_New(RECORDER_HEAP);
+    if (app->spriteSystem == nullptr) {
+        return false;
+    }
+    SpriteSystem_InitRendering(app->spriteSystem, &kRendering, &kChars, 32);
+    app->spriteManager = SpriteSystem_NewManager(app->spriteSystem);
+    if (app->spriteManager == nullptr) {
+        return false;
+    }
+    const bool list = SpriteSystem_InitSpriteList(app->spriteSystem, app->spriteManager, 192) != 0
+        && SpriteSystem_GetSpriteList(app->spriteManager) != nullptr;
+    const bool resources = SpriteSystem_InitResources(app->spriteSystem, app->spriteManager, kCapacities);
+    SpriteRenderer_SetSubSurfacePosition(SpriteSystem_GetRenderer(app->spriteSystem), 0,
+        RECORDER_SUB_OFFSET * 4096);
+    return list && resources;
+}
+
+void FreeSprites(RecorderAppContext *app)
+{
+    if (app->spriteSystem != nullptr) {
+        if (app->spriteManager != nullptr) {
+            SpriteSystem_FreeManager(app->spriteSystem, app->spriteManager);
+        }
+        SpriteSystem_Free(app->spriteSystem);
+    }
+    app->spriteSystem = nullptr;
+    app->spriteManager = nullptr;
+}
+
+RecorderCursor *NewRing(RecorderAppContext *app, s32 screen)
+{
+    const RecorderCursorTemplate t { RECORDER_RING_SPRITES, RECORDER_HEAP, screen, app->startKind,
+        RECORDER_SUB_OFFSET * 4096 };
+    RecorderCursor *ring = RecorderCursor_New(app->setUpFailed ? nullptr : app->spriteSystem,
+        app->setUpFailed ? nullptr : app->spriteManager, app->paletteData, &t);
+    RecorderCursor_Load(ring, app->themeIndex);
+    RecorderCursor_SetActive(ring, 0);
+    RecorderCursor_SetVisible(ring, 0);
+    return ring;
+}
+
+void SyncButton(const MenuButtonSprite &b)
+{
+    const s16 offset = b.screen == RECORDER_SCREEN_SUB ? RECORDER_SUB_OFFSET : 0;
+    if (b.sprite != nullptr) {
+        // Surface coordinates: the sub screen's sprites sit below the main's.
+        SpriteHandle_SetPositionFx(b.sprite, b.x << 12, (b.y + offset) << 12);
+        SpriteHandle_SetDrawFlag(b.sprite, b.drawn ? 1 : 0);
+        SpriteHandle_SetPaletteOffset(b.sprite, b.paletteOffset);
+        if (b.animation < SpriteHandle_GetAnimationCount(b.sprite)) {
+            SpriteHandle_SetAnimationIfChanged(b.sprite, b.animation);
+        }
+    }
+    if (b.label != nullptr && b.sprite != nullptr) {
+        TextSprite_SetPosition(b.label, b.labelX, b.labelY);
+        TextSprite_SetDrawFlag(b.label, b.drawn && b.labelShown ? 1 : 0);
+    }
+}
+
+// Screens of later work: back to the menu at once, as every screen leaves.
+s32 ScreenReturn(RecorderAppContext *app)
+{
+    RecorderMenu_Hide(app);
+    RecorderMenu_Rebuild(app);
+    RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
+    RecorderApp_SetSubState(app, 5);
+    return 0;
+}
+
+} // namespace
+
+void RecorderApp_SyncSprites(RecorderAppContext *app)
+{
+    for (const MenuButtonSprite *set : { app->menuButtons, app->pathButtons }) {
+        for (u32 i = 0; i < RECORDER_MENU_SIZE; ++i) {
+            SyncButton(set[i]);
+        }
+    }
+    for (const Decoration &d : app->decorations) {
+        for (u32 k = 0; k < 2; ++k) {
+            if (d.sprites[k] != nullptr) {
+                SpriteHandle_SetPositionFx(d.sprites[k], d.x, (96 + (k == 1 ? RECORDER_SUB_OFFSET : 0)) << 12);
+                SpriteHandle_SetAffineScale(d.sprites[k], d.scaleX, 1.0f);
+            }
+        }
+    }
+}
+
+void RecorderApp_GotoScreenIfDone(RecorderAppContext *app, u32 next, s32 result, u32 *state)
+{
+    if (result == 0) {
+        return;
+    }
+    if (state != nullptr) {
+        *state = next;
+    }
+    app->subState = 0;
+    app->step = 0;
+    app->subStep = 0;
+}
+
+void RecorderApp_SetSubState(RecorderAppContext *app, s32 n)
+{
+    app->subState = n;
+    app->step = 0;
+    app->subStep = 0;
+}
+
+void RecorderApp_SetStep(RecorderAppContext *app, s32 n)
+{
+    app->step = n;
+    app->subStep = 0;
+}
+
+void RecorderApp_RequestResume(RecorderAppContext *app, u32 topState)
+{
+    app->resumeRequested = 1;
+    app->resumeTopState = topState;
+}
+
+void RecorderApp_ClearResume(RecorderAppContext *app)
+{
+    app->resumeRequested = 0;
+    app->resumeTopState = RECORDER_TOP_DONE;
+}
+
+void RecorderApp_Init(RecorderAppContext *app)
+{
+    VBlank_SetCallback(nullptr, nullptr);
+    HBlank_ClearCallback();
+    Display_WriteMainLayerBits(0);
+    Display_WriteSubLayerBits(0);
+    app->setUpFailed = false;
+    VramTransfer_Init(4, RECORDER_HEAP);
+    app->archive = Archive_Exists(RECORDER_ARCHIVE) ? Archive_Open(RECORDER_ARCHIVE, RECORDER_HEAP) : nullptr;
+    app->bgConfig = Bg_NewConfig(RECORDER_HEAP);
+    app->paletteData = PaletteData_New(RECORDER_HEAP);
+    if (app->paletteData != nullptr) {
+        PaletteData_SetTransferAll(app->paletteData, 1);
+        for (u32 kind : { PALETTE_KIND_MAIN_BG, PALETTE_KIND_SUB_BG, PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_SUB_OBJ }) {
+            PaletteData_AllocBuffers(app->paletteData, kind, 512, RECORDER_HEAP);
+            std::memset(PaletteData_GetUnfadedBuffer(app->paletteData, kind), 0, 512);
+            std::memset(PaletteData_GetFadedBuffer(app->paletteData, kind), 0, 512);
+        }
+    }
+    if (app->bgConfig != nullptr) {
+        InitBgLayers(app);
+    }
+    if (!InitSprites(app)) {
+        app->setUpFailed = true;
+    }
+    TouchScreen_StopSampling();
+    TouchScreen_StartSampling(4);
+    RecorderMenu_InitTouch(app);
+    VBlank_SetCallback(VBlank, app);
+    app->cursorRingMain = NewRing(app, RECORDER_SCREEN_MAIN);
+    app->cursorRingSub = NewRing(app, RECORDER_SCREEN_SUB);
+    app->textSprites = TextSprite_NewManager(20, RECORDER_HEAP);
+    if (Archive_Exists(ARCHIVE_ID_MESSAGES)) {
+        app->messages = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, RECORDER_BANK, RECORDER_HEAP);
+        app->messages2 = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, RECORDER_BANK2, RECORDER_HEAP);
+    }
+    RecorderApp_LoadStoredVideos(app);
+    RecorderMenu_CountEnabled(app);
+    RecorderApp_LoadBackgrounds(app);
+    app->vblankTask = SysTask_CreateOnVBlankList(SpriteTask, app, 5);
+}
+
+s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
+{
+    app->topState = state;
+    if (*state > RECORDER_TOP_ERROR) {
+        return 1;
+    }
+    if (app->setUpFailed && *state != RECORDER_TOP_QUIT) {
+        // Nothing may run on a half-built run: back to the field.
+        RecorderHost_SetPlayRequest(app->playRequest, 0, 0);
+        *state = RECORDER_TOP_QUIT;
+        return 0;
+    }
+    switch (*state) {
+    case 0:
+        if (RecorderOpening_Run(app) != 0) {
+            RecorderApp_GotoScreenIfDone(app, 1, 1, state);
+        }
+        break;
+    case 1:
+        if (RecorderMenuScreen_Run(app) != 0) {
+            *state = RECORDER_TOP_QUIT;
+        }
+        break;
+    case RECORDER_TOP_QUIT:
+        *state = RECORDER_TOP_DONE;
+        break;
+    case RECORDER_TOP_ERROR:
+        RecorderApp_ErrorScreen(app);
+        break;
+    default:
+        ScreenReturn(app);
+        break;
+    }
+    return 0;
+}
+
+void RecorderApp_Free(RecorderAppContext *app)
+{
+    Display_WriteMainLayerBits(0);
+    Display_WriteSubLayerBits(0);
+    if (app->windowAdded) {
+        Window_Remove(&app->messageWindow);
+        app->windowAdded = false;
+    }
+    if (app->bgConfig != nullptr) {
+        for (u32 layer = 1; layer < 8; ++layer) {
+            Bg_FreeTilemapBuffer(app->bgConfig, layer);
+        }
+        Heap_Free(app->bgConfig);
+        app->bgConfig = nullptr;
+    }
+    if (app->paletteData != nullptr) {
+        PaletteData_Free(app->paletteData);
+        app->paletteData = nullptr;
+    }
+    if (app->startKind == 0 && app->saveData != nullptr) {
+        MiscData_SetRecorderSetting(SaveData_GetMiscData(app->saveData), app->themeIndex);
+    }
+    if (app->archive != nullptr) {
+        Archive_Close(app->archive);
+        app->archive = nullptr;
+    }
+    if (app->vblankTask != nullptr) {
+        SysTask_Remove(app->vblankTask);
+        app->vblankTask = nullptr;
+    }
+    RecorderMenu_FreeLabels(app);
+    FreeSprites(app);
+    TouchScreen_StopSampling();
+    if (app->menuTouchButtons != nullptr) {
+        TouchButtons_Free(app->menuTouchButtons);
+        app->menuTouchButtons = nullptr;
+    }
+    RecorderApp_FreeStoredVideos(app);
+    if (app->textSprites != nullptr) {
+        TextSprite_FreeManager(app->textSprites);
+        app->textSprites = nullptr;
+    }
+    for (MessageLoader **loader : { &app->messages, &app->messages2 }) {
+        if (*loader != nullptr) {
+            MessageLoader_Free(*loader);
+            *loader = nullptr;
+        }
+    }
+    if (app->screenWork != nullptr) {
+        Heap_Free(app->screenWork);
+        app->screenWork = nullptr;
+    }
+    VBlank_SetCallback(nullptr, nullptr);
+    VramTransfer_Free();
+}

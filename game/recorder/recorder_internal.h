@@ -1,0 +1,354 @@
+#pragma once
+// The recorder's application record and the operations its screens share,
+// open to its tests. The host (recorder_host.cpp) owns the record in heap
+// 119 for the whole visit; each run of the recorder process makes heap 102
+// and everything drawn lives there until the run's exit.
+//
+// The logic keeps every position itself (buttons, labels, decorations,
+// rings) and the sprites only mirror it, so a run without archive 162 or
+// with a short member still walks the same states; nothing is drawn then.
+//
+// Sources: recorder_app.cpp (init, main, free), recorder_cursor.cpp (the
+// rings), recorder_menu.cpp (menu tree, buttons, decorations),
+// recorder_services.cpp (themes, messages, errors, fades, touch effect),
+// recorder_videos.cpp (stored videos, numbers, icon layout, looks),
+// recorder_opening.cpp (top state 0), recorder_menu_screen.cpp (top state 1).
+#include "game/graphics/bg/window.h"
+#include "game/graphics/sprites/char_transfer.h"
+#include "game/recorder/recorder.h"
+#include "game/system/input/touch_hit.h"
+#include "zul/types.h"
+
+struct ArchiveHandle;
+struct BgConfig;
+struct MessageLoader;
+struct PaletteData;
+struct SaveData;
+struct SpriteHandle;
+struct SpriteManager;
+struct SpriteSystem;
+struct String;
+struct SysTask;
+struct TextSprite;
+struct TextSpriteManager;
+struct TextSpriteLayout;
+struct TouchButtons;
+
+inline constexpr u32 RECORDER_HEAP = 102;
+inline constexpr u32 RECORDER_HEAP_SIZE = 0x55000;
+inline constexpr u32 RECORDER_HOST_HEAP = 119;
+inline constexpr u32 RECORDER_HOST_HEAP_SIZE = 0x10000;
+inline constexpr u32 RECORDER_ARCHIVE = 162;
+inline constexpr u32 RECORDER_BANK = 10;
+inline constexpr u32 RECORDER_BANK2 = 20;
+inline constexpr u32 RECORDER_THEMES = 7;
+inline constexpr u32 RECORDER_MENU_SIZE = 5;
+inline constexpr u32 RECORDER_DECORATIONS = 6;
+inline constexpr u32 RECORDER_RING_SPRITES = 12;
+inline constexpr u32 RECORDER_TOP_QUIT = 16;
+inline constexpr u32 RECORDER_TOP_ERROR = 18;
+inline constexpr u32 RECORDER_TOP_DONE = 255;
+inline constexpr s32 RECORDER_SUB_OFFSET = 256; // the sub screen's sprites sit this far below
+
+enum RecorderScreen : u32 {
+    RECORDER_SCREEN_MAIN = 1,
+    RECORDER_SCREEN_SUB = 2,
+};
+
+// Sound effects.
+enum RecorderSound : u32 {
+    RECORDER_SE_BUILD = 1371,
+    RECORDER_SE_RINGS = 1374,
+    RECORDER_SE_ALLOWED = 1379,
+    RECORDER_SE_REFUSED = 1380,
+};
+
+struct RecorderRingSprite {
+    SpriteHandle *sprite;
+    s32 x; // 20.12, screen coordinates
+    s32 y;
+    s16 targetX;
+    s16 targetY;
+    u32 state; // 0 heading, 1 orbiting
+    s32 angle; // 0-719
+};
+
+struct RecorderCursor {
+    ArchiveHandle *archive;
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    PaletteData *paletteData;
+    u32 count;
+    u32 heap;
+    s32 screen;
+    s32 usesFixedPalette;
+    s32 subScreenOffset; // 20.12
+    RecorderRingSprite sprites[RECORDER_RING_SPRITES];
+    u32 teardownStep;
+    s32 reference;
+    s32 orbiting;
+    s32 active;
+    SysTask *task;
+    s32 radiusX;
+    s32 radiusY;
+    bool visible;
+    u32 animation;
+};
+
+struct RecorderCursorTemplate {
+    u32 count;
+    u32 heap;
+    s32 screen;
+    s32 usesFixedPalette;
+    s32 subScreenOffset;
+};
+
+// 0 when it arrived (closer than the minimum or than one step), else 1
+// and the move in pixels.
+s32 RecorderCursor_StepToward(s32 targetX, s32 targetY, float x, float y, float minimum, float step, float *dx,
+    float *dy);
+RecorderCursor *RecorderCursor_New(SpriteSystem *system, SpriteManager *manager, PaletteData *paletteData,
+    const RecorderCursorTemplate *t);
+// 1; without the archive or sprites the ring moves in the logic only.
+s32 RecorderCursor_Load(RecorderCursor *ring, u32 theme);
+void RecorderCursor_SetActive(RecorderCursor *ring, s32 flag);
+s32 RecorderCursor_SetTarget(RecorderCursor *ring, s32 x, s32 y);
+s32 RecorderCursor_MoveTarget(RecorderCursor *ring, s32 x, s32 y);
+s32 RecorderCursor_Place(RecorderCursor *ring, s32 x, s32 y);
+s32 RecorderCursor_SetVisible(RecorderCursor *ring, s32 flag);
+void RecorderCursor_SetRadius(RecorderCursor *ring, s32 rx, s32 ry);
+void RecorderCursor_SetAnimation(RecorderCursor *ring, u32 animation);
+void RecorderCursor_SetTheme(RecorderCursor *ring, u32 theme);
+// Call until it answers 0; the third call frees the ring.
+s32 RecorderCursor_Delete(RecorderCursor *ring);
+// One frame of the motion (the V-blank task's body).
+void RecorderCursor_Step(RecorderCursor *ring);
+u32 RecorderCursor_GetPaletteMember(u32 theme, s32 fixed);
+
+// Menu entries and the tree.
+struct MenuEntry {
+    u32 enabled;
+    u32 labelMessage;
+    u32 animation;
+    u32 kind;
+    u32 nextSubState;
+    s32 param;
+    const MenuEntry *submenu;
+};
+
+struct MenuButtonSprite {
+    SpriteHandle *sprite;
+    u32 shown;
+    TouchShape *touchRect;
+    s16 x; // screen coordinates
+    s16 y;
+    u32 animation;
+    u32 paletteOffset;
+    bool drawn;
+    bool labelShown;
+    s16 labelX; // from the button
+    s16 labelY;
+    String *labelText; // what the label shows
+    TextSprite *label;
+    TextSpriteLayout *labelLayout;
+    CharTransferRange labelChars;
+    bool labelCharsTaken;
+    s32 screen;
+};
+
+struct Decoration {
+    SpriteHandle *sprites[2];
+    s32 x; // 20.12
+    float scaleX;
+    s16 step;
+    u16 targetX;
+    s8 direction;
+    u8 angleIndex;
+    u32 toggle;
+    s32 angle;
+    s32 driftFrames;
+    s32 counter;
+    s32 phase;
+    bool taskRunning;
+};
+
+struct RecorderAppContext {
+    s32 startKind;
+    s32 subState;
+    s32 step;
+    s32 subStep;
+    u32 *topState;
+    ArchiveHandle *archive;
+    SpriteSystem *spriteSystem;
+    SpriteManager *spriteManager;
+    BgConfig *bgConfig;
+    PaletteData *paletteData;
+    TouchButtons *menuTouchButtons;
+    TouchShape menuTouchRects[RECORDER_MENU_SIZE];
+    MessageLoader *messages;
+    MessageLoader *messages2;
+    TextSpriteManager *textSprites;
+    s32 themeFade;
+    u32 themeColour;
+    u8 themeIndex;
+    u32 errorReturnTopState;
+    u32 errorMessage;
+    s32 errorPhase;
+    s32 errorWait;
+    u32 vblankBusy;
+    u32 spritesBusy;
+    MenuButtonSprite pathButtons[RECORDER_MENU_SIZE];
+    MenuButtonSprite menuButtons[RECORDER_MENU_SIZE];
+    const MenuEntry *pathEntries[RECORDER_MENU_SIZE];
+    s32 menuDepth;
+    s32 enabledCount;
+    s32 chosenIndex;
+    RecorderCursor *cursorRingMain;
+    RecorderCursor *cursorRingSub;
+    Decoration decorations[RECORDER_DECORATIONS];
+    const MenuEntry *currentMenu;
+    const MenuEntry *menuStack[RECORDER_MENU_SIZE];
+    SaveData *saveData;
+    s32 resumeRequested;
+    u32 resumeTopState;
+    void *screenWork;
+    s32 *playRequest;
+    s32 chosenParam;
+    u32 uploadDone;
+    u32 playbackResult;
+    u8 *hostEndFlag;
+    u8 *storedVideos[4];
+    u8 *storedProfiles[4];
+    u32 messageModal;
+    u32 messageShown;
+    u32 shownMessage; // the bank-10 entry on show, for the screens that ask
+    u32 messageScreen; // 1 main, 2 sub
+    Window messageWindow;
+    bool windowAdded;
+    u32 touchEffectActive;
+    s32 touchEffectFrame;
+    RecorderCursor *touchEffectRing;
+    SysTask *touchEffectTask;
+    SysTask *vblankTask;
+    SysTask *decorationTasks[RECORDER_DECORATIONS];
+    // Set when a sprite system, list or resource set-up failed: the run
+    // ends on its next frame instead of going on half-built.
+    bool setUpFailed;
+    bool fullMenu; // arrival flag 53, read by the field when it started the host
+    bool mainOnLower;
+    bool titleShown;
+    u32 exitStage;
+};
+
+// Application (recorder_app.cpp).
+void RecorderApp_Init(RecorderAppContext *app);
+s32 RecorderApp_Main(RecorderAppContext *app, u32 *state);
+void RecorderApp_Free(RecorderAppContext *app);
+void RecorderApp_GotoScreenIfDone(RecorderAppContext *app, u32 next, s32 result, u32 *state);
+void RecorderApp_SetSubState(RecorderAppContext *app, s32 n);
+void RecorderApp_SetStep(RecorderAppContext *app, s32 n);
+void RecorderApp_RequestResume(RecorderAppContext *app, u32 topState);
+void RecorderApp_ClearResume(RecorderAppContext *app);
+// Pushes every logic position to the sprites and draws them.
+void RecorderApp_SyncSprites(RecorderAppContext *app);
+
+// Host (recorder_host.cpp).
+const MenuEntry *RecorderHost_GetRootMenu(const RecorderAppContext *app, s32 startKind);
+s32 RecorderHost_IsFullMenu(const RecorderAppContext *app);
+void RecorderHost_SetPlayRequest(s32 *pair, s32 a, s32 b);
+RecorderAppContext *RecorderHost_GetContext(Process *process);
+
+// Menu tree and buttons (recorder_menu.cpp).
+void RecorderMenu_CountEnabled(RecorderAppContext *app);
+void RecorderMenu_Refresh(RecorderAppContext *app);
+s32 RecorderMenu_Enter(RecorderAppContext *app);
+s32 RecorderMenu_Reload(RecorderAppContext *app);
+void RecorderMenu_Pop(RecorderAppContext *app);
+void RecorderMenu_Launch(RecorderAppContext *app);
+s32 RecorderMenu_CheckEntry(RecorderAppContext *app);
+void RecorderMenu_InitTouch(RecorderAppContext *app);
+void RecorderMenu_UpdateTouch(RecorderAppContext *app);
+void RecorderMenu_UpdateTouchRects(RecorderAppContext *app);
+void RecorderMenu_ClearTouchRects(RecorderAppContext *app);
+void RecorderMenu_OnTouch(u32 button, u32 event, void *data);
+void RecorderMenu_LoadButtonGraphics(RecorderAppContext *app);
+void RecorderMenu_LoadPathGraphics(RecorderAppContext *app);
+void RecorderMenu_CreateButtons(RecorderAppContext *app);
+void RecorderMenu_CreateLabels(RecorderAppContext *app);
+void RecorderMenu_FreeLabels(RecorderAppContext *app);
+void RecorderMenu_SetLabel(RecorderAppContext *app, MenuButtonSprite *button, const MenuEntry *entry);
+void RecorderMenu_UpdateButtons(RecorderAppContext *app);
+void RecorderMenu_LayoutPath(RecorderAppContext *app);
+void RecorderMenu_UpdatePath(RecorderAppContext *app);
+void RecorderMenu_HideButtons(RecorderAppContext *app);
+void RecorderMenu_DeleteButtons(RecorderAppContext *app);
+void RecorderMenu_Hide(RecorderAppContext *app);
+void RecorderMenu_Rebuild(RecorderAppContext *app);
+void RecorderApp_CreateDecorations(RecorderAppContext *app);
+void RecorderApp_StopDecorations(RecorderAppContext *app);
+void RecorderApp_DeleteDecorations(RecorderAppContext *app);
+void RecorderApp_DecorationStep(Decoration *decoration);
+
+// Services (recorder_services.cpp).
+u16 RecorderApp_GetThemeColour(const RecorderAppContext *app);
+u16 RecorderApp_GetThemeHighlight(const RecorderAppContext *app);
+u16 RecorderApp_GetThemeColourOf(u32 theme);
+u32 RecorderApp_GetThemeMember(const RecorderAppContext *app, u32 use);
+void RecorderApp_LoadBackgrounds(RecorderAppContext *app);
+void RecorderApp_ApplyTheme(RecorderAppContext *app);
+void RecorderApp_LoadTilemap(RecorderAppContext *app, u32 member, u32 layer);
+s32 RecorderApp_ShowSubMessage(RecorderAppContext *app, u32 entry);
+s32 RecorderApp_ShowModalMessage(RecorderAppContext *app, u32 entry);
+void RecorderApp_HideSubMessage(RecorderAppContext *app);
+void RecorderApp_ShowTitle(RecorderAppContext *app);
+void RecorderApp_RemoveTitle(RecorderAppContext *app);
+void RecorderApp_ShowError(RecorderAppContext *app, u32 requestType, u32 code, u32 errorClass);
+u32 RecorderApp_GetErrorMessage(RecorderAppContext *app, u32 requestType, u32 code, u32 errorClass);
+s32 RecorderApp_ErrorScreen(RecorderAppContext *app);
+void RecorderApp_Tint(RecorderAppContext *app, u32 kind, u16 mask, u32 fraction, u16 colour);
+
+struct AlphaFade {
+    s32 level;
+    s32 weight;
+};
+void AlphaFade_Init(AlphaFade *fade, u32 screens);
+s32 AlphaFade_Step(AlphaFade *fade, u32 direction, u32 screens);
+void FadeCounter_Init(s32 *counter);
+s32 FadeCounter_Step(s32 *counter, u32 direction);
+
+void RecorderApp_PlaceCursorRing(RecorderAppContext *app, RecorderCursor *ring, s32 x, s32 y);
+void RecorderApp_TouchFeedback(RecorderAppContext *app);
+void RecorderApp_StartTouchEffect(RecorderAppContext *app);
+void RecorderApp_TouchEffectStep(RecorderAppContext *app);
+
+// Stored videos and panels (recorder_videos.cpp).
+void RecorderApp_LoadStoredVideos(RecorderAppContext *app);
+void RecorderApp_FreeStoredVideos(RecorderAppContext *app);
+// The video number's template entry (11 or 12) and its three groups.
+u32 RecorderApp_FormatVideoNumber(u64 id, u32 *first, u32 *second, u32 *third);
+// Icon slots of a header: positions (0-11) of the icons made in order,
+// their count as the answer.
+u32 VideoPanel_LayoutIcons(const u8 *header, u32 positions[12], u16 species[12]);
+u32 VideoPanel_GetIconPriority(u32 position);
+s32 VideoPanel_IsTeamMode(const u8 *header);
+u32 TrainerLook_Get(u32 look, u32 use);
+// The name, or entry 332 when font 0 cannot print it.
+void RecorderApp_FixName(RecorderAppContext *app, String *name);
+
+// Opening (recorder_opening.cpp) and menu screen (recorder_menu_screen.cpp).
+s32 RecorderOpening_Run(RecorderAppContext *app);
+s32 RecorderMenu_DropInStep(RecorderAppContext *app);
+s32 RecorderMenuScreen_Run(RecorderAppContext *app);
+u32 RecorderMenu_GetThemeEdge();
+
+struct MenuSlide {
+    s16 startX, startY, targetX, targetY, stepX, stepY;
+    u8 phase;
+    u8 framesLeft;
+    MenuButtonSprite *button;
+    RecorderCursor *ring;
+    s32 *running;
+    s32 *nearEnd;
+};
+// One frame of a slide; 1 once it has finished (the record may go).
+s32 MenuSlide_Step(MenuSlide *slide);

@@ -1,0 +1,339 @@
+// The recorder's host run as its callers run it (Process_Create over a
+// RecorderHostArgs, frame by frame with the task lists and the V-blank),
+// from the opening through a menu walk to the exit.
+#include "game/recorder/recorder.h"
+#include "game/recorder/recorder_internal.h"
+
+#include "game/data/blocks/block_access.h"
+#include "game/data/records/journal.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/sound/sound.h"
+#include "game/system/files/archive.h"
+#include "game/system/frame/system.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/memory/sys_task.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
+#include "support/input_registers.h"
+#include "support/input_script.h"
+#include "support/recorder_data.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class RecorderHostRun : public testing::Test {
+protected:
+    test::TempDir dir_;
+    SaveData *save_ = nullptr;
+    RecorderHostArgs args_ {};
+    Process *host_ = nullptr;
+    bool ended_ = false;
+    u32 heapFree_ = 0;
+
+    void SetUp() override
+    {
+        test::ResetTextSystems();
+        ScreenWipe_Abort();
+        save_ = test::StartSaveContainer();
+        SaveData_InitExtraAreas(save_);
+        Font_InitManager();
+        args_.save = save_;
+    }
+    // A run left in the menu ends through its own exit, so nothing it set
+    // up outlives the test.
+    void TearDown() override
+    {
+        if (host_ != nullptr && !ended_ && App() != nullptr && App()->topState != nullptr) {
+            *App()->topState = RECORDER_TOP_QUIT;
+            Until([&] { return ended_; });
+        }
+        if (host_ != nullptr) {
+            Process_Free(host_);
+        }
+    }
+    void WithData(u32 members = 138)
+    {
+        test::WriteRecorderData();
+        if (members != 138) {
+            test::WriteRecorderGraphics(members);
+        }
+        Font_Load(0, HEAP_ID_APPLICATION);
+    }
+    void Start(u32 kind = 0)
+    {
+        heapFree_ = Heap_GetFreeSize(HEAP_ID_APPLICATION);
+        host_ = Process_Create(RecorderHost_GetTemplate(kind), &args_, HEAP_ID_APPLICATION);
+        ASSERT_NE(host_, nullptr);
+    }
+    RecorderAppContext *App() { return host_ != nullptr ? RecorderHost_GetContext(host_) : nullptr; }
+    u32 Top()
+    {
+        RecorderAppContext *app = App();
+        return app != nullptr && app->topState != nullptr ? *app->topState : 0;
+    }
+    void Frame()
+    {
+        Input_Update();
+        if (!ended_) {
+            ended_ = Process_Run(host_) != 0;
+        }
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        VBlank_RunCallback();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    // Frames until the condition holds; false after the limit.
+    bool Until(const std::function<bool()> &done, int limit = 400)
+    {
+        for (int i = 0; i < limit && !ended_; ++i) {
+            if (done()) {
+                return true;
+            }
+            Frame();
+        }
+        return done();
+    }
+    bool Idle()
+    {
+        RecorderAppContext *app = App();
+        return app != nullptr && Top() == 1 && app->subState == 0;
+    }
+    // The menu takes a new press only after it has seen the last one end.
+    void Touch(u16 x, u16 y)
+    {
+        Frame();
+        test::InputScript {}.Touch(x, y).Apply(0);
+        Frame();
+        test::ReleaseAllInput();
+        Frame();
+    }
+    // Past the opening: the touch that ends it, then the drop-in.
+    void ToMenu()
+    {
+        ASSERT_TRUE(Until([&] { return App() != nullptr && Top() == 0 && App()->subState == 0 && App()->step == 6; }));
+        Touch(128, 96);
+        ASSERT_TRUE(Until([&] { return Idle(); }));
+    }
+    void TouchButton(u32 i)
+    {
+        const MenuButtonSprite &b = App()->menuButtons[i];
+        Touch(static_cast<u16>(b.x + 40), static_cast<u16>(b.y));
+        ASSERT_TRUE(Until([&] { return Idle(); }));
+    }
+    void HoldEdge(u16 x, u32 changes)
+    {
+        u32 seen = 0;
+        u32 last = App()->subState;
+        for (int i = 0; i < 200 && seen < changes; ++i) {
+            test::SetTouch(x, 100, 1);
+            Frame();
+            if (App()->subState == 0 && last != 0) {
+                ++seen;
+            }
+            last = App()->subState;
+        }
+        test::ReleaseAllInput();
+        Frame();
+    }
+    u32 LastSound() { return Sound_GetEffectLog()->effects[(Sound_GetEffectLog()->count - 1) % 64]; }
+};
+
+TEST_F(RecorderHostRun, TheMenuIsWalkedRefusesAnEmptySlotChangesThemeAndQuits)
+{
+    WithData();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    Start();
+    ToMenu();
+    RecorderAppContext *app = App();
+    EXPECT_EQ(app->enabledCount, 2) << "videos and quit without arrival flag 53";
+    ASSERT_NE(app->storedVideos[0], nullptr);
+    EXPECT_EQ(app->storedVideos[1], nullptr);
+    EXPECT_EQ(app->themeIndex, 0);
+    TouchButton(0);
+    EXPECT_EQ(app->menuDepth, 1);
+    EXPECT_EQ(app->enabledCount, 4);
+    EXPECT_EQ(app->pathButtons[0].y, 169) << "the chosen entry's path button";
+    EXPECT_TRUE(app->pathButtons[0].drawn);
+    // Slot 0 holds the video: its screen opens and leads back to this menu.
+    const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
+    for (int visit = 0; visit < 2; ++visit) {
+        TouchButton(0);
+        EXPECT_EQ(app->menuDepth, 1);
+        EXPECT_EQ(app->chosenParam, 0);
+        EXPECT_EQ(app->currentMenu[0].labelMessage, 4u);
+        EXPECT_NE(app->menuButtons[0].sprite, nullptr);
+    }
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), blocks) << "the rebuilt buttons replace the old ones";
+    TouchButton(1);
+    EXPECT_EQ(app->menuDepth, 2);
+    EXPECT_EQ(app->enabledCount, 4);
+    // Slot 2 is empty: refused on the sub screen.
+    TouchButton(1);
+    EXPECT_EQ(app->menuDepth, 2);
+    EXPECT_EQ(app->messageShown, 1u);
+    EXPECT_EQ(app->shownMessage, 269u);
+    EXPECT_EQ(LastSound(), 1380u);
+    // Two changes at the right edge: theme 2.
+    HoldEdge(252, 2);
+    ASSERT_TRUE(Until([&] { return Idle(); }));
+    EXPECT_EQ(app->themeIndex, 2);
+    EXPECT_EQ(app->themeColour, 0x6F7Bu);
+    // Back twice, then quit.
+    TouchButton(3);
+    EXPECT_EQ(app->menuDepth, 1);
+    EXPECT_EQ(app->pathButtons[0].paletteOffset, 1u);
+    TouchButton(3);
+    EXPECT_EQ(app->menuDepth, 0);
+    const MenuButtonSprite &quit = app->menuButtons[1];
+    test::InputScript {}.Touch(static_cast<u16>(quit.x + 40), static_cast<u16>(quit.y)).Apply(0);
+    Frame();
+    test::ReleaseAllInput();
+    ASSERT_TRUE(Until([&] { return app->subState == 2; }));
+    // 8 frames to the highlight, 4 frames of waiting, 6 to black.
+    std::vector<s32> tints;
+    int wipe = 0;
+    while (!ended_ && Top() == 1 && tints.size() < 60) {
+        Frame();
+        if (ended_ || Top() != 1) {
+            break;
+        }
+        if (app->step == 3) {
+            ++wipe;
+        } else {
+            tints.push_back(app->subStep);
+        }
+    }
+    // The first frame only starts the fade.
+    const std::vector<s32> expected = { 0, 2, 4, 6, 8, 10, 12, 14, 16, 12, 8, 4, 0 };
+    EXPECT_EQ(tints, expected);
+    EXPECT_GE(wipe, 6);
+    EXPECT_LE(wipe, 8);
+    ASSERT_TRUE(Until([&] { return ended_; }));
+    EXPECT_EQ(MiscData_GetRecorderSetting(SaveData_GetMiscData(save_)), 2u);
+    EXPECT_FALSE(Heap_Exists(RECORDER_HEAP));
+    EXPECT_FALSE(Heap_Exists(RECORDER_HOST_HEAP));
+    Process_Free(host_);
+    host_ = nullptr;
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), heapFree_) << "the host leaves nothing behind";
+}
+
+TEST_F(RecorderHostRun, ArrivalFlag53GivesThePointsEntryAndTheSettingAboveSixReadsThemeZero)
+{
+    WithData();
+    MiscData_SetRecorderSetting(SaveData_GetMiscData(save_), 9);
+    args_.fullMenu = 1;
+    Start();
+    ToMenu();
+    EXPECT_EQ(App()->enabledCount, 3);
+    EXPECT_EQ(App()->themeIndex, 0);
+    EXPECT_EQ(App()->menuButtons[2].y, 129);
+}
+
+TEST_F(RecorderHostRun, WithoutOrWithAShortArchiveTheMenuStillRunsAndDrawsNothingOutside)
+{
+    struct Case {
+        const char *name;
+        u32 members;
+    };
+    const Case cases[] = { { "no graphics", 0 }, { "short", 66 }, { "cut at the ring", 94 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ResetTextSystems();
+        ScreenWipe_Abort();
+        save_ = test::StartSaveContainer();
+        SaveData_InitExtraAreas(save_);
+        Font_InitManager();
+        args_.save = save_;
+        ended_ = false;
+        WithData(c.members == 0 ? 138 : c.members);
+        if (c.members == 0) {
+            std::remove(Archive_GetPath(test::kRecorderArchive));
+        }
+        Start();
+        ToMenu();
+        TouchButton(0);
+        EXPECT_EQ(App()->menuDepth, 1);
+        TouchButton(3);
+        EXPECT_EQ(App()->menuDepth, 0);
+        const MenuButtonSprite &quit = App()->menuButtons[1];
+        Touch(static_cast<u16>(quit.x + 40), static_cast<u16>(quit.y));
+        ASSERT_TRUE(Until([&] { return ended_; }));
+        EXPECT_FALSE(Heap_Exists(RECORDER_HEAP));
+        Process_Free(host_);
+        host_ = nullptr;
+    }
+}
+
+// The online kinds note their service in today's journal page; kind 3's
+// root is the reduced one without arrival flag 53.
+TEST_F(RecorderHostRun, OnlineKindsWriteTheirJournalInteraction)
+{
+    WithData();
+    struct Case {
+        u32 kind;
+        u8 type;
+        s32 entries;
+    };
+    const Case cases[] = { { 0, 0, 2 }, { 2, 18, 3 }, { 3, 19, 2 }, { 4, 19, 3 }, { 5, 20, 3 }, { 6, 21, 3 } };
+    args_.journalEnabled = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        JournalPage *page = Journal_GetTodayPage(SaveData_GetJournal(save_), 1);
+        std::memset(page->interactions, 0, sizeof(page->interactions));
+        ended_ = false;
+        Start(c.kind);
+        ASSERT_TRUE(Until([&] { return App() != nullptr && App()->topState != nullptr; }));
+        EXPECT_EQ(page->interactions[0][0], c.type);
+        EXPECT_EQ(App()->startKind, static_cast<s32>(c.kind));
+        RecorderMenu_CountEnabled(App());
+        EXPECT_EQ(App()->enabledCount, c.entries);
+        EXPECT_EQ(App()->themeColour, c.kind == 0 ? 0x73FAu : 0x7FDDu);
+        *App()->topState = RECORDER_TOP_QUIT;
+        ASSERT_TRUE(Until([&] { return ended_; }));
+        Process_Free(host_);
+        host_ = nullptr;
+        EXPECT_FALSE(Heap_Exists(RECORDER_HOST_HEAP));
+    }
+}
+
+TEST(RecorderSetUp, AFailedSpriteSetUpEndsTheRunOnItsNextFrame)
+{
+    test::TempDir dir;
+    test::ResetTextSystems();
+    // Room for the record's small parts but not for the sprite system's lists.
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, 0x3000), 0);
+    RecorderAppContext app {};
+    s32 request[2] = { 1, 5 };
+    app.playRequest = request;
+    RecorderApp_Init(&app);
+    EXPECT_TRUE(app.setUpFailed);
+    u32 state = 0;
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+    EXPECT_EQ(state, RECORDER_TOP_QUIT);
+    EXPECT_EQ(request[0], 0);
+    EXPECT_EQ(request[1], 0);
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+    EXPECT_EQ(state, RECORDER_TOP_DONE);
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 1);
+    RecorderApp_StopDecorations(&app);
+    for (RecorderCursor *ring : { app.cursorRingMain, app.cursorRingSub }) {
+        while (ring != nullptr && RecorderCursor_Delete(ring) != 0) {
+        }
+    }
+    RecorderApp_Free(&app);
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+    Heap_Destroy(RECORDER_HEAP);
+}
+
+} // namespace

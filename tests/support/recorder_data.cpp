@@ -1,0 +1,332 @@
+#include "support/recorder_data.h"
+
+#include "fs/fs_file.h"
+#include "g2d_resource/g2d_records.h"
+#include "game/data/creature/creature.h"
+#include "game/data/records/battle_recording.h"
+#include "game/data/storage/party.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
+#include "support/archive_builder.h"
+#include "support/battle_screen_data.h"
+#include "support/char_tiles.h"
+#include "support/creature_builder.h"
+#include "support/display_scene.h"
+#include "support/g2d_file_builder.h"
+#include "support/text_screen.h"
+#include "support/title_data_tree.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+
+namespace test {
+namespace {
+
+using Member = std::vector<u8>;
+
+std::array<u16, 3> Oam(s16 x, s16 y, u16 shape, u16 size, u16 name, u16 palette = 0)
+{
+    return { static_cast<u16>((y & 0xFF) | shape << 14), static_cast<u16>((x & 0x1FF) | size << 14),
+        static_cast<u16>(name | palette << 12) };
+}
+
+// Object characters in 128 KiB 1D mapping: each picture starts at a
+// 128-byte name.
+struct Sheet {
+    std::vector<u8> bytes;
+    u16 Add(const std::vector<u8> &tiles)
+    {
+        const u16 name = static_cast<u16>(bytes.size() / 128);
+        bytes.insert(bytes.end(), tiles.begin(), tiles.end());
+        bytes.resize((bytes.size() + 127) / 128 * 128, 0);
+        return name;
+    }
+    Member File() const
+    {
+        CharacterDesc chars;
+        chars.width = static_cast<u16>(bytes.size() / 32);
+        chars.height = 1;
+        chars.mapping = G2D_MAPPING_1D_128K;
+        chars.pixels = bytes;
+        return G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(chars));
+    }
+};
+
+struct Sprites {
+    CellBankDesc cells;
+    AnimBankDesc anims;
+    Sprites() { cells.mapping = G2D_MAPPING_1D_128K; }
+    void Add(std::vector<std::array<u16, 3>> oams, u16 radius)
+    {
+        AnimSequenceDesc sequence;
+        sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
+        CellDesc cell;
+        cell.attributes = radius;
+        cell.oams = std::move(oams);
+        AnimFrameDesc frame;
+        frame.duration = 4;
+        frame.index = static_cast<u16>(cells.cells.size());
+        cells.cells.push_back(cell);
+        sequence.frames.push_back(frame);
+        anims.sequences.push_back(sequence);
+    }
+    Member Cells() const { return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells)); }
+    Member Anims() const { return G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims)); }
+};
+
+constexpr u16 kThemeHues[7] = { Rgb15(28, 30, 12), Rgb15(30, 24, 28), Rgb15(26, 26, 26), Rgb15(30, 30, 22),
+    Rgb15(30, 20, 18), Rgb15(28, 26, 18), Rgb15(30, 26, 20) };
+constexpr u16 kGrounds[7] = { Rgb15(2, 6, 14), Rgb15(10, 2, 10), Rgb15(6, 6, 6), Rgb15(10, 8, 2), Rgb15(12, 4, 2),
+    Rgb15(4, 10, 4), Rgb15(12, 6, 2) };
+constexpr u16 kTabs[8] = { Rgb15(31, 4, 4), Rgb15(31, 16, 2), Rgb15(31, 28, 4), Rgb15(6, 26, 6), Rgb15(16, 16, 16),
+    Rgb15(4, 26, 30), Rgb15(6, 10, 31), Rgb15(20, 6, 28) };
+
+// Tiles 67: 0 blank, 1 ground, 2 stripe, 3 band.
+Member GroundTiles()
+{
+    return CharacterFile(4, 1, CharTiles4(32, 8, [](u32 x, u32 y) -> u8 {
+        const u32 tile = x / 8;
+        if (tile == 0) {
+            return 0;
+        }
+        if (tile == 2) {
+            return (x % 8 + y) % 8 < 2 ? 2 : 1;
+        }
+        return tile == 3 ? 3 : 1;
+    }));
+}
+
+Member Tilemap(const std::function<u16(u32 col, u32 row)> &entry)
+{
+    ScreenDesc screen;
+    screen.width = 256;
+    screen.height = 256;
+    for (u32 row = 0; row < 32; ++row) {
+        for (u32 col = 0; col < 32; ++col) {
+            screen.entries.push_back(entry(col, row));
+        }
+    }
+    return G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen));
+}
+
+// Palette line l of each tile entry in bits 12-15.
+u16 TileEntry(u16 tile, u16 line)
+{
+    return static_cast<u16>(tile | line << 12);
+}
+
+Member BgSet(u32 theme)
+{
+    std::vector<u16> colours(16 * 9, 0);
+    colours[16 + 1] = kGrounds[theme];
+    colours[16 + 2] = kThemeHues[theme];
+    colours[16 + 3] = Rgb15(31, 31, 31);
+    colours[32 + 1] = kGrounds[theme];
+    colours[32 + 2] = kThemeHues[theme];
+    colours[32 + 3] = Rgb15(20, 22, 31);
+    return PaletteLinesFile(colours, 9);
+}
+
+Member TextLine()
+{
+    std::vector<u16> colours(16, 0);
+    colours[12] = Rgb15(28, 28, 30);
+    colours[13] = Rgb15(6, 6, 10);
+    colours[14] = Rgb15(10, 10, 14);
+    colours[15] = Rgb15(2, 2, 6);
+    colours[1] = Rgb15(31, 31, 31);
+    return PaletteLinesFile(colours, 1);
+}
+
+void RingSet(std::vector<Member> &m)
+{
+    Sheet sheet;
+    Sprites sprites;
+    auto diamond = [](s32 r) {
+        return [r](u32 x, u32 y) -> u8 {
+            const s32 dx = static_cast<s32>(x) - 4;
+            const s32 dy = static_cast<s32>(y) - 4;
+            return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= r ? 1 : 0;
+        };
+    };
+    const u16 small = sheet.Add(CharTiles4(8, 8, diamond(2)));
+    const u16 large = sheet.Add(CharTiles4(8, 8, diamond(4)));
+    sprites.Add({ Oam(-4, -4, 0, 0, small) }, 4);
+    sprites.Add({ Oam(-4, -4, 0, 0, large) }, 4);
+    m[95] = sheet.File();
+    m[93] = sprites.Cells();
+    m[94] = sprites.Anims();
+    m[96] = PaletteLinesFile({ 0, Rgb15(31, 31, 31) }, 1);
+    const u32 members[7] = { 97, 98, 99, 100, 101, 128, 133 };
+    for (u32 t = 0; t < 7; ++t) {
+        m[members[t]] = PaletteLinesFile({ 0, kThemeHues[t] }, 1);
+    }
+}
+
+void ButtonSet(std::vector<Member> &m)
+{
+    Sheet sheet;
+    Sprites sprites;
+    // One bar for every animation (x 8-159 of the sprite, y -14 to 13) and a
+    // tab of its own at x 0-7 in colour 3 + animation, so the sub screen's
+    // 16 KiB hold them.
+    auto bar = [](u32 px, u32 y) -> u8 {
+        if (y < 2 || y >= 30 || px >= 152) {
+            return 0;
+        }
+        return y < 4 || y >= 28 ? 2 : 1;
+    };
+    u16 parts[3];
+    for (u32 part = 0; part < 3; ++part) {
+        parts[part] = sheet.Add(CharTiles4(part < 2 ? 64 : 32, 32, [&, part](u32 x, u32 y) { return bar(64 * part + x, y); }));
+    }
+    for (u32 a = 0; a < 8; ++a) {
+        const u16 tab = sheet.Add(CharTiles4(8, 32, [a](u32, u32 y) -> u8 { return y >= 2 && y < 30 ? static_cast<u8>(3 + a) : 0; }));
+        sprites.Add({ Oam(0, -16, 2, 1, tab), Oam(8, -16, 1, 3, parts[0]), Oam(72, -16, 1, 3, parts[1]),
+                        Oam(136, -16, 0, 2, parts[2]) },
+            80);
+    }
+    m[63] = sheet.File();
+    m[24] = sprites.Cells();
+    m[25] = sprites.Anims();
+}
+
+void DecorationSet(std::vector<Member> &m)
+{
+    Sheet sheet;
+    Sprites sprites;
+    const u16 ring = sheet.Add(CharTiles4(32, 32, [](u32 x, u32 y) -> u8 {
+        const s32 dx = static_cast<s32>(x) - 16;
+        const s32 dy = static_cast<s32>(y) - 16;
+        const s32 d = dx * dx + dy * dy;
+        return d < 196 && d >= 100 ? 15 : 0;
+    }));
+    sprites.Add({ Oam(-16, -16, 0, 2, ring) }, 16);
+    m[65] = sheet.File();
+    m[46] = sprites.Cells();
+    m[47] = sprites.Anims();
+}
+
+Member SpritePalettes(u32 theme)
+{
+    std::vector<u16> colours(48, 0);
+    for (u32 line = 0; line < 3; ++line) {
+        colours[16 * line + 1] = line == 2 ? Rgb15(20, 22, 26) : kThemeHues[theme];
+        colours[16 * line + 2] = kGrounds[theme];
+        for (u32 a = 0; a < 8; ++a) {
+            colours[16 * line + 3 + a] = kTabs[a];
+        }
+        colours[16 * line + 13] = Rgb15(8, 8, 10);
+        colours[16 * line + 14] = Rgb15(2, 2, 4);
+        colours[16 * line + 15] = Rgb15(31, 31, 31);
+    }
+    return PaletteLinesFile(colours, 3);
+}
+
+} // namespace
+
+std::vector<std::vector<u8>> RecorderGraphicsMembers(u32 count)
+{
+    std::vector<Member> m(138, Member { 0 });
+    m[67] = GroundTiles();
+    m[70] = Tilemap([](u32 col, u32 row) { return TileEntry((col + row) % 6 == 0 ? 2 : 1, 1); });
+    m[69] = Tilemap([](u32 col, u32 row) {
+        if (row >= 2 && row < 5) {
+            return TileEntry(3, 2);
+        }
+        return TileEntry((col + row) % 6 == 0 ? 2 : 1, 1);
+    });
+    m[45] = CharacterFile(2, 1, CharTiles4(16, 8, [](u32 x, u32) -> u8 { return x < 8 ? 0 : 12; }));
+    m[2] = Tilemap([](u32, u32 row) { return TileEntry(row >= 18 && row < 24 ? 1 : 0, 14); });
+    const u32 sets[7] = { 112, 113, 114, 115, 116, 131, 136 };
+    const u32 lines14[7] = { 102, 103, 104, 105, 106, 129, 134 };
+    const u32 spritePalettes[7] = { 117, 118, 119, 120, 121, 132, 137 };
+    for (u32 t = 0; t < 7; ++t) {
+        m[sets[t]] = BgSet(t);
+        m[lines14[t]] = TextLine();
+        m[spritePalettes[t]] = SpritePalettes(t);
+    }
+    RingSet(m);
+    ButtonSet(m);
+    DecorationSet(m);
+    m.resize(count < m.size() ? count : m.size());
+    return m;
+}
+
+void WriteRecorderGraphics(u32 count)
+{
+    WriteDataFile(Archive_GetPath(kRecorderArchive), BuildArchive(RecorderGraphicsMembers(count)));
+    if (!FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, StillAnimFile());
+    }
+}
+
+std::map<u32, std::vector<u8>> RecorderMessageBanks()
+{
+    std::vector<Codes> entries;
+    for (u32 n = 0; n <= 340; ++n) {
+        entries.push_back(GameText("E" + std::to_string(n)));
+    }
+    const std::map<u32, std::string> named = { { 0, "Videos" }, { 1, "Points" }, { 2, "Quit" }, { 3, "Back" },
+        { 4, "My video" }, { 5, "Saved" }, { 6, "Erase" }, { 8, "Saved video" }, { 192, "RECORDER" },
+        { 269, "No video there" }, { 332, "Someone" } };
+    for (const auto &[n, text] : named) {
+        entries[n] = GameText(text);
+    }
+    Codes seven = Placeholder(0);
+    const Codes tail = GameText("s video");
+    seven.insert(seven.end(), tail.begin(), tail.end());
+    entries[7] = seven;
+    std::vector<Codes> second = { GameText("Two") };
+    return { { kRecorderBank, BuildMessageBank(entries, 0x3131) }, { kRecorderBank2, BuildMessageBank(second, 0x2424) } };
+}
+
+void WriteRecorderData()
+{
+    WriteLetterFontArchive();
+    WriteWindowFrameArchive();
+    std::map<u32, std::vector<u8>> banks = RecorderMessageBanks();
+    banks.merge(TitleMessageBanks());
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    WriteTextSpriteCellArchive();
+    WriteRecorderGraphics();
+}
+
+bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 each)
+{
+    constexpr u32 kHeap = HEAP_ID_APPLICATION;
+    TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    u16 kept[TRAINER_NAME_LENGTH + 1];
+    std::memcpy(kept, info->name, sizeof(kept));
+    const Codes name = GameText(owner);
+    TrainerInfo_SetNameChars(info, name.data());
+    BattleSetup *setup = BattleSetup_New(kHeap, BATTLE_TYPE_TRAINER | BATTLE_TYPE_LINK);
+    BattleRecording_CreateEmpty(kHeap);
+    u32 species = 1;
+    for (u32 side = 0; side < 2; ++side) {
+        Party_Init(setup->parties[side]);
+        for (u32 k = 0; k < each; ++k, ++species) {
+            const CreatureRecord creature = MakeCreature({ .species = species });
+            Party_AddCreature(setup->parties[side], &creature);
+        }
+        setup->trainers[side].data.trainerClass = static_cast<u8>(10 + side);
+    }
+    BattleRecording_StoreSetup(setup, 0x1234, 4);
+    u16 step = 0;
+    u16 sub = 0;
+    u32 result = 0;
+    for (int i = 0; i < 400 && result < BATTLE_RECORDING_SAVE_DONE; ++i) {
+        result = BattleRecording_SaveStep(save, 1, 12, slot, &step, &sub);
+    }
+    BattleRecording_Free();
+    BattleSetup_Free(setup);
+    TrainerInfo_SetNameChars(info, kept);
+    return result == BATTLE_RECORDING_SAVE_DONE;
+}
+
+} // namespace test

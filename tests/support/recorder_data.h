@@ -1,0 +1,52 @@
+#pragma once
+// The recorder's data for its tests: archive 162 (its graphics), banks 10
+// and 20 of the message archive, and a saved video in a slot.
+//
+// Archive 162: the menu ground (tiles 67, tilemaps 69 and 70: a navy
+// ground with pale diagonal stripes; the upper screen's tilemap 69 adds a
+// band), the message panel (tiles 45, tilemap 2: a light bar over the
+// bottom rows), the BG palette sets 112-116, 131, 136 (9 lines: line 1
+// the ground, line 2 the stripes, in the theme's hue) with palette 14 in
+// 102-106, 129, 134 (white letters, dark shadow); the ring (characters
+// 95, cells 93, animations 94: a 8 x 8 diamond, animation 1 a larger
+// one; palettes 96-101, 128, 133: one colour by theme); the kind-0
+// buttons (63, 24, 25: a 160 x 32 bar from the sprite's x rightwards,
+// one bar shared by eight animations, each with a coloured tab at its
+// left by number: 0 red, 1 orange, 2
+// yellow, 3 green, 4 grey for quit, 5 cyan for back, 6 blue, 7 violet);
+// the decorations (65, 46, 47: a 32 x 32 ring); the theme sprite
+// palettes 117-121, 132, 137 (3 lines: line 1 the bar, line 2 the path
+// bar, both in the theme's light hue with the tab colours). Members
+// absent from a short archive come out as one byte.
+#include "support/message_bank_builder.h"
+#include "zul/types.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct SaveData;
+
+namespace test {
+
+inline constexpr u32 kRecorderArchive = 162;
+inline constexpr u32 kRecorderBank = 10;
+inline constexpr u32 kRecorderBank2 = 20;
+
+// The members; count cuts the archive short (hostile archives).
+std::vector<std::vector<u8>> RecorderGraphicsMembers(u32 count = 138);
+void WriteRecorderGraphics(u32 count = 138);
+// Bank 10: entry n is "E<n>" except 0 "Videos", 1 "Points", 2 "Quit", 3
+// "Back", 4 "My video", 5 "Saved", 6 "Erase", 7 "<slot 0>'s video",
+// 8 "Saved video", 192 "RECORDER", 269 "No video there", 332 "Someone".
+std::map<u32, std::vector<u8>> RecorderMessageBanks();
+// Fonts, window frames, text-sprite cells, the message archive with the
+// title's banks and the recorder's, and archive 162.
+void WriteRecorderData();
+
+// A two-side link battle of `each` creatures a side recorded as the
+// current recording, its owner named `owner`, saved into the slot; true
+// when the save reported done.
+bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 each = 3);
+
+} // namespace test
