@@ -21,6 +21,7 @@
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/menus/underground_menu_internal.h"
 #include "game/underground/menus/underground_records.h"
+#include "game/underground/movable_list_menu.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_visit.h"
@@ -32,6 +33,9 @@ namespace {
 
 constexpr u32 kHeap = UNDERGROUND_MENU_HEAP_ID;
 constexpr u32 kBank = 637;
+constexpr s16 kArrowsX = 200;
+constexpr s16 kArrowUpY = 26;
+constexpr s16 kArrowDownY = 134;
 constexpr u32 kAreaX0 = 10;
 constexpr u32 kAreaX1 = 21;
 constexpr u32 kAreaZ0 = 12;
@@ -122,6 +126,9 @@ struct Decoration {
     Window title;
     StringList *items_;
     ListMenu *list;
+    // The goods list: Select moves a goods within the PC's order.
+    MovableListMenu *goodsList;
+    void *arrows;
     u32 listCount;
     u32 listShown;
     u16 topCursor;
@@ -492,16 +499,19 @@ void RemoveProps(Decoration *d)
 
 void ClearList(Decoration *d)
 {
+    if (d->goodsList != nullptr) {
+        MovableListMenu_Free(d->goodsList, &d->goodsScroll, &d->goodsCursor);
+        d->goodsList = nullptr;
+    }
+    if (d->arrows != nullptr) {
+        UndergroundField_FreeScrollArrows(d->arrows);
+        d->arrows = nullptr;
+    }
     if (d->list != nullptr) {
         u16 scroll = 0;
         u16 cursor = 0;
         ListMenu_Free(d->list, &scroll, &cursor);
-        if (d->state == STATE_TOP) {
-            d->topCursor = cursor;
-        } else {
-            d->goodsScroll = scroll;
-            d->goodsCursor = cursor;
-        }
+        d->topCursor = cursor;
         d->list = nullptr;
     }
     if (d->items_ != nullptr) {
@@ -601,6 +611,17 @@ void MarkPlaced(ListMenu *list, intptr_t value, u8)
     ListMenu_SetAltTextColors(list, (value & 1) != 0 ? 1 : 2, 15, 2);
 }
 
+void MoveGoods(void *data, u32 from, u32 onto)
+{
+    const u32 to = from < onto ? onto : onto + 1;
+    Underground_MoveGoods(Block(static_cast<Decoration *>(data)), from, to);
+}
+
+u32 IsPlaced(void *data, u32 index)
+{
+    return Underground_IsGoodsPlaced(Block(static_cast<Decoration *>(data)), index) != 0 ? 1 : 0;
+}
+
 // The top menu (labels 1-4) or the PC goods (2 i + 1 free, 2 i placed,
 // the cancel row last).
 void BuildList(Decoration *d, bool goods)
@@ -659,12 +680,32 @@ void BuildList(Decoration *d, bool goods)
     if (scroll + cursor >= d->listCount) {
         cursor = static_cast<u16>(d->listCount - 1 - scroll);
     }
-    d->list = ListMenu_New(&t, scroll, cursor, kHeap);
+    if (goods) {
+        d->goodsList = MovableListMenu_New(&t, scroll, cursor, kHeap, MoveGoods, d, IsPlaced);
+        d->arrows = UndergroundField_NewScrollArrows(kArrowsX, kArrowUpY, kArrowDownY);
+    } else {
+        d->list = ListMenu_New(&t, scroll, cursor, kHeap);
+    }
     Window_ScheduleCopyToVram(&d->window);
+}
+
+// The arrows point where goods rows are hidden; hidden while all fit.
+void UpdateArrows(Decoration *d)
+{
+    u16 scroll = 0;
+    MovableListMenu_GetScrollAndCursor(d->goodsList, &scroll, nullptr);
+    const bool scrolls = d->listShown < d->listCount;
+    UndergroundField_ShowScrollArrows(d->arrows, scrolls && scroll != 0 ? 1 : 0,
+        scrolls && scroll + d->listShown != d->listCount ? 1 : 0);
 }
 
 intptr_t RunList(Decoration *d)
 {
+    if (d->goodsList != nullptr) {
+        const intptr_t result = MovableListMenu_ProcessInput(d->goodsList);
+        UpdateArrows(d);
+        return result;
+    }
     if (d->list == nullptr) {
         return MENU_CANCELLED;
     }
@@ -742,7 +783,7 @@ void RunPlace(Decoration *d)
     UndergroundData *block = Block(d);
     switch (d->substate) {
     case 0: {
-        if (d->list == nullptr) {
+        if (d->goodsList == nullptr) {
             BuildList(d, true);
             return;
         }
@@ -1196,10 +1237,12 @@ u32 UndergroundDecoration_GetObstaclesToKeep()
 
 u32 UndergroundDecoration_GetListRows()
 {
-    return sDecoration != nullptr && sDecoration->list != nullptr ? sDecoration->listCount : 0;
+    return sDecoration != nullptr && (sDecoration->list != nullptr || sDecoration->goodsList != nullptr)
+        ? sDecoration->listCount : 0;
 }
 
 u32 UndergroundDecoration_GetListRowsShown()
 {
-    return sDecoration != nullptr && sDecoration->list != nullptr ? sDecoration->listShown : 0;
+    return sDecoration != nullptr && (sDecoration->list != nullptr || sDecoration->goodsList != nullptr)
+        ? sDecoration->listShown : 0;
 }
