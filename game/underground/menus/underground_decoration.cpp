@@ -117,6 +117,9 @@ struct Decoration {
     Blink blink;
     u32 cursorX;
     u32 cursorZ;
+    // The cursor's model on the map, shown while a cursor picks a tile.
+    void *cursorModel;
+    bool cursorShown;
     bool dragging;
     u32 placed;
     u32 obstacles;
@@ -340,6 +343,12 @@ bool SetsDown(Decoration *d, u32 keys, u32 refused)
     return true;
 }
 
+void PlaceCursorModel(Decoration *d, bool shown)
+{
+    d->cursorShown = shown;
+    UndergroundField_PlaceCursorModel(d->cursorModel, d->cursorX, d->cursorZ, shown ? 1 : 0);
+}
+
 // The cursor moves inside the area; the blink follows the item under it.
 void MoveCursorTo(Decoration *d, s32 x, s32 z)
 {
@@ -349,6 +358,7 @@ void MoveCursorTo(Decoration *d, s32 x, s32 z)
     }
     d->cursorX = static_cast<u32>(x);
     d->cursorZ = static_cast<u32>(z);
+    PlaceCursorModel(d, d->cursorShown);
     const u32 slot = ItemAt(d, d->cursorX, d->cursorZ);
     if (slot == BASE_LAYOUT_SLOTS) {
         StopBlink(d);
@@ -722,6 +732,7 @@ intptr_t RunList(Decoration *d)
 
 void ShowCursor(Decoration *d)
 {
+    PlaceCursorModel(d, true);
     StopBlink(d);
     const u32 slot = ItemAt(d, d->cursorX, d->cursorZ);
     if (slot != BASE_LAYOUT_SLOTS) {
@@ -731,6 +742,7 @@ void ShowCursor(Decoration *d)
 
 void ToTop(Decoration *d)
 {
+    PlaceCursorModel(d, false);
     StopBlink(d);
     d->state = STATE_TOP;
     d->substate = 0;
@@ -916,6 +928,7 @@ void PutAwayAt(Decoration *d, u32 slot)
     item = {};
     item.prop = kNoProp;
     StopBlink(d);
+    PlaceCursorModel(d, false);
 }
 
 void RunPutAway(Decoration *d)
@@ -1014,6 +1027,7 @@ void RunPick(Decoration *d)
         d->items[slot].prop = kNoProp;
         Sound_PlayEffect(1515);
         StopBlink(d);
+        PlaceCursorModel(d, false);
         d->state = STATE_MOVE;
         d->substate = 0;
         break;
@@ -1056,6 +1070,7 @@ void RunMove(Decoration *d)
         d->items[d->movedSlot] = d->held;
         d->cursorX = d->held.x0;
         d->cursorZ = d->held.z0;
+        PlaceCursorModel(d, false);
         d->held = {};
         d->held.prop = kNoProp;
         Sound_PlayEffect(1534);
@@ -1093,6 +1108,7 @@ void Finish(Decoration *d)
     ClearHook();
     ClearList(d);
     RemoveProps(d);
+    UndergroundField_RemoveCursorModel(d->cursorModel);
     UndergroundMessageBox_Close(Box());
     Heap_Free(d);
     sDecoration = nullptr;
@@ -1161,6 +1177,7 @@ void UndergroundDecoration_Start(FieldSystem *fieldSystem, SysTask *owner)
     d->fieldSystem = fieldSystem;
     d->held.prop = kNoProp;
     d->blink.prop = kNoProp;
+    d->cursorModel = UndergroundField_AddCursorModel(fieldSystem);
     sDecoration = d;
     if (UndergroundVisit *visit = UndergroundVisit_Get(); visit != nullptr) {
         visit->closeHookTask = owner;

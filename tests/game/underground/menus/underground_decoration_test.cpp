@@ -21,6 +21,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -463,6 +464,37 @@ TEST_F(UndergroundDecorationTest, SelectReordersTheGoodsListAndItsArrowsFollowTh
         Frame();
     }
     EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u);
+}
+
+// The cursor's model: made hidden with the mode, standing on the cursor's
+// tile and shown only while a cursor picks a tile, gone with the mode.
+TEST_F(UndergroundDecorationTest, TheCursorModelShowsOnTheCursorsTileOnlyWhileItPicks)
+{
+    const auto &cursor = seam().cursorModel;
+    Start();
+    EXPECT_EQ(cursor.made, 1u);
+    EXPECT_EQ(cursor.visible, 0u) << "not on the top menu";
+    Top(1);
+    ASSERT_TRUE(Reach(5, 1));
+    EXPECT_EQ(std::make_tuple(cursor.x, cursor.z, cursor.visible), std::make_tuple(16u, 13u, 1u));
+    Press(SIM_BUTTON_RIGHT);
+    Press(SIM_BUTTON_UP);
+    EXPECT_EQ(std::make_tuple(cursor.x, cursor.z, cursor.visible), std::make_tuple(17u, 12u, 1u));
+    Press(SIM_BUTTON_UP);
+    EXPECT_EQ(cursor.z, 12u) << "not past the area";
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(ReachTop());
+    EXPECT_EQ(cursor.visible, 0u);
+    Top(2);
+    ASSERT_TRUE(Reach(6, 1));
+    EXPECT_EQ(std::make_tuple(cursor.x, cursor.z, cursor.visible), std::make_tuple(16u, 13u, 1u));
+    Press(SIM_BUTTON_B);
+    Top(3);
+    Leave();
+    EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u);
+    EXPECT_EQ(cursor.made, 1u);
+    EXPECT_EQ(cursor.removed, 1u);
+    UndergroundVisit_CancelInteraction();
 }
 
 TEST_F(UndergroundDecorationTest, TheStylusDragsTheGoodsAndTapsThePick)
