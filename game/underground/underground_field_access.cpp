@@ -309,3 +309,23 @@ bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model)
     auto replace = Entry(&UndergroundFieldAccess::replaceBasePc);
     return replace != nullptr && replace(fieldSystem, model);
 }
+
+void *UndergroundField_AddCursorModel(FieldSystem *fieldSystem)
+{
+    auto add = Entry(&UndergroundFieldAccess::addCursorModel);
+    return add != nullptr && fieldSystem != nullptr ? add(fieldSystem) : nullptr;
+}
+
+void UndergroundField_PlaceCursorModel(void *cursor, u32 tileX, u32 tileZ, u32 visible)
+{
+    if (auto place = Entry(&UndergroundFieldAccess::placeCursorModel); place != nullptr && cursor != nullptr) {
+        place(cursor, tileX, tileZ, visible);
+    }
+}
+
+void UndergroundField_RemoveCursorModel(void *cursor)
+{
+    if (auto remove = Entry(&UndergroundFieldAccess::removeCursorModel); remove != nullptr && cursor != nullptr) {
+        remove(cursor);
+    }
+}

@@ -97,6 +97,12 @@ struct UndergroundFieldAccess {
     // The base's PC prop becomes that model where it stands; false when
     // none stands.
     bool (*replaceBasePc)(FieldSystem *fieldSystem, u32 model);
+    // The decoration's cursor model on the map: made hidden (null when
+    // none could be made), put on the centre of a base tile and shown or
+    // hidden, removed.
+    void *(*addCursorModel)(FieldSystem *fieldSystem);
+    void (*placeCursorModel)(void *cursor, u32 tileX, u32 tileZ, u32 visible);
+    void (*removeCursorModel)(void *cursor);
 };
 
 // The script variables the conversations count in.
@@ -159,3 +165,6 @@ void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz);
 bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);
 // False without the entry.
 bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model);
+void *UndergroundField_AddCursorModel(FieldSystem *fieldSystem);
+void UndergroundField_PlaceCursorModel(void *cursor, u32 tileX, u32 tileZ, u32 visible);
+void UndergroundField_RemoveCursorModel(void *cursor);

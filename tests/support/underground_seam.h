@@ -114,6 +114,15 @@ struct UndergroundSeamState {
     std::vector<std::pair<u32, u32>> flagTopics;
     // The models the base's PC prop was replaced by.
     std::vector<u32> pcModels;
+    // The decoration's cursor model: made, removed, where it stands and
+    // whether it shows.
+    struct CursorModel {
+        u32 made = 0;
+        u32 removed = 0;
+        u32 x = 0;
+        u32 z = 0;
+        u32 visible = 0;
+    } cursorModel;
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -281,6 +290,17 @@ inline const UndergroundFieldAccess kSeamField {
         Seam().pcModels.push_back(model);
         return true;
     },
+    [](FieldSystem *) -> void * {
+        Seam().cursorModel.made++;
+        Seam().cursorModel.visible = 0;
+        return &Seam().cursorModel;
+    },
+    [](void *, u32 x, u32 z, u32 visible) {
+        Seam().cursorModel.x = x;
+        Seam().cursorModel.z = z;
+        Seam().cursorModel.visible = visible;
+    },
+    [](void *) { Seam().cursorModel.removed++; },
 };
 
 // A field system the underground only hands back through the door.

@@ -56,6 +56,9 @@ constexpr u32 kEntryPcFull = 38;
 constexpr u32 kEntryCarryingFull = 39;
 constexpr u32 kEntryPlaced = 55;
 constexpr u32 kGoodsRowsShown = 6;
+constexpr s16 kArrowsX = 200;
+constexpr s16 kArrowUpY = 20;
+constexpr s16 kArrowDownY = 122;
 constexpr u32 kGoodsCancelLabel = 0;
 constexpr u32 kGoodsDescriptions = 138;
 constexpr u32 kGoodsCancelDescription = 278;
@@ -87,6 +90,7 @@ struct BasePcMenu {
     Window title;
     MovableListMenu *goods;
     u32 goodsCount;
+    void *arrows;
 };
 
 struct ListPosition {
@@ -400,8 +404,17 @@ intptr_t RunGoodsList(BasePcMenu *pc, ListPosition *position)
     }
     const intptr_t result = MovableListMenu_ProcessInput(pc->goods);
     if (result == MENU_NOTHING_CHOSEN) {
+        // The arrows point where rows are hidden; they stay hidden while
+        // every row fits.
+        u16 scroll = 0;
+        MovableListMenu_GetScrollAndCursor(pc->goods, &scroll, nullptr);
+        if (pc->rows > kGoodsRowsShown) {
+            UndergroundField_ShowScrollArrows(pc->arrows, scroll != 0 ? 1 : 0,
+                scroll + kGoodsRowsShown != pc->rows ? 1 : 0);
+        }
         return result;
     }
+    UndergroundField_ShowScrollArrows(pc->arrows, 0, 0);
     UndergroundMessageBox_Close(Underground_GetListMessageBox());
     RemoveGoodsList(pc, position);
     return result;
@@ -547,6 +560,7 @@ void Finish(BasePcMenu *pc)
         UndergroundRecords_CloseFlagRecordsWindow(pc->records);
     }
     UndergroundMessageBox_Close(Box());
+    UndergroundField_FreeScrollArrows(pc->arrows);
     SysTask *task = pc->task;
     Heap_Free(pc);
     sPc = nullptr;
@@ -760,6 +774,7 @@ void Underground_OpenBasePc(FieldSystem *fieldSystem)
         CommPlayer_RestartInput();
         return;
     }
+    pc->arrows = UndergroundField_NewScrollArrows(kArrowsX, kArrowUpY, kArrowDownY);
     sPc = pc;
     visit->closeHookTask = pc->task;
     visit->closeHookFunction = ForceClose;

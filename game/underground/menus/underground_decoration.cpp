@@ -21,6 +21,7 @@
 #include "game/underground/menus/underground_boxes.h"
 #include "game/underground/menus/underground_menu_internal.h"
 #include "game/underground/menus/underground_records.h"
+#include "game/underground/movable_list_menu.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_visit.h"
@@ -32,6 +33,9 @@ namespace {
 
 constexpr u32 kHeap = UNDERGROUND_MENU_HEAP_ID;
 constexpr u32 kBank = 637;
+constexpr s16 kArrowsX = 200;
+constexpr s16 kArrowUpY = 26;
+constexpr s16 kArrowDownY = 134;
 constexpr u32 kAreaX0 = 10;
 constexpr u32 kAreaX1 = 21;
 constexpr u32 kAreaZ0 = 12;
@@ -113,6 +117,9 @@ struct Decoration {
     Blink blink;
     u32 cursorX;
     u32 cursorZ;
+    // The cursor's model on the map, shown while a cursor picks a tile.
+    void *cursorModel;
+    bool cursorShown;
     bool dragging;
     u32 placed;
     u32 obstacles;
@@ -122,6 +129,9 @@ struct Decoration {
     Window title;
     StringList *items_;
     ListMenu *list;
+    // The goods list: Select moves a goods within the PC's order.
+    MovableListMenu *goodsList;
+    void *arrows;
     u32 listCount;
     u32 listShown;
     u16 topCursor;
@@ -333,6 +343,12 @@ bool SetsDown(Decoration *d, u32 keys, u32 refused)
     return true;
 }
 
+void PlaceCursorModel(Decoration *d, bool shown)
+{
+    d->cursorShown = shown;
+    UndergroundField_PlaceCursorModel(d->cursorModel, d->cursorX, d->cursorZ, shown ? 1 : 0);
+}
+
 // The cursor moves inside the area; the blink follows the item under it.
 void MoveCursorTo(Decoration *d, s32 x, s32 z)
 {
@@ -342,6 +358,7 @@ void MoveCursorTo(Decoration *d, s32 x, s32 z)
     }
     d->cursorX = static_cast<u32>(x);
     d->cursorZ = static_cast<u32>(z);
+    PlaceCursorModel(d, d->cursorShown);
     const u32 slot = ItemAt(d, d->cursorX, d->cursorZ);
     if (slot == BASE_LAYOUT_SLOTS) {
         StopBlink(d);
@@ -492,16 +509,19 @@ void RemoveProps(Decoration *d)
 
 void ClearList(Decoration *d)
 {
+    if (d->goodsList != nullptr) {
+        MovableListMenu_Free(d->goodsList, &d->goodsScroll, &d->goodsCursor);
+        d->goodsList = nullptr;
+    }
+    if (d->arrows != nullptr) {
+        UndergroundField_FreeScrollArrows(d->arrows);
+        d->arrows = nullptr;
+    }
     if (d->list != nullptr) {
         u16 scroll = 0;
         u16 cursor = 0;
         ListMenu_Free(d->list, &scroll, &cursor);
-        if (d->state == STATE_TOP) {
-            d->topCursor = cursor;
-        } else {
-            d->goodsScroll = scroll;
-            d->goodsCursor = cursor;
-        }
+        d->topCursor = cursor;
         d->list = nullptr;
     }
     if (d->items_ != nullptr) {
@@ -601,6 +621,17 @@ void MarkPlaced(ListMenu *list, intptr_t value, u8)
     ListMenu_SetAltTextColors(list, (value & 1) != 0 ? 1 : 2, 15, 2);
 }
 
+void MoveGoods(void *data, u32 from, u32 onto)
+{
+    const u32 to = from < onto ? onto : onto + 1;
+    Underground_MoveGoods(Block(static_cast<Decoration *>(data)), from, to);
+}
+
+u32 IsPlaced(void *data, u32 index)
+{
+    return Underground_IsGoodsPlaced(Block(static_cast<Decoration *>(data)), index) != 0 ? 1 : 0;
+}
+
 // The top menu (labels 1-4) or the PC goods (2 i + 1 free, 2 i placed,
 // the cancel row last).
 void BuildList(Decoration *d, bool goods)
@@ -659,12 +690,32 @@ void BuildList(Decoration *d, bool goods)
     if (scroll + cursor >= d->listCount) {
         cursor = static_cast<u16>(d->listCount - 1 - scroll);
     }
-    d->list = ListMenu_New(&t, scroll, cursor, kHeap);
+    if (goods) {
+        d->goodsList = MovableListMenu_New(&t, scroll, cursor, kHeap, MoveGoods, d, IsPlaced);
+        d->arrows = UndergroundField_NewScrollArrows(kArrowsX, kArrowUpY, kArrowDownY);
+    } else {
+        d->list = ListMenu_New(&t, scroll, cursor, kHeap);
+    }
     Window_ScheduleCopyToVram(&d->window);
+}
+
+// The arrows point where goods rows are hidden; hidden while all fit.
+void UpdateArrows(Decoration *d)
+{
+    u16 scroll = 0;
+    MovableListMenu_GetScrollAndCursor(d->goodsList, &scroll, nullptr);
+    const bool scrolls = d->listShown < d->listCount;
+    UndergroundField_ShowScrollArrows(d->arrows, scrolls && scroll != 0 ? 1 : 0,
+        scrolls && scroll + d->listShown != d->listCount ? 1 : 0);
 }
 
 intptr_t RunList(Decoration *d)
 {
+    if (d->goodsList != nullptr) {
+        const intptr_t result = MovableListMenu_ProcessInput(d->goodsList);
+        UpdateArrows(d);
+        return result;
+    }
     if (d->list == nullptr) {
         return MENU_CANCELLED;
     }
@@ -681,6 +732,7 @@ intptr_t RunList(Decoration *d)
 
 void ShowCursor(Decoration *d)
 {
+    PlaceCursorModel(d, true);
     StopBlink(d);
     const u32 slot = ItemAt(d, d->cursorX, d->cursorZ);
     if (slot != BASE_LAYOUT_SLOTS) {
@@ -690,6 +742,7 @@ void ShowCursor(Decoration *d)
 
 void ToTop(Decoration *d)
 {
+    PlaceCursorModel(d, false);
     StopBlink(d);
     d->state = STATE_TOP;
     d->substate = 0;
@@ -742,7 +795,7 @@ void RunPlace(Decoration *d)
     UndergroundData *block = Block(d);
     switch (d->substate) {
     case 0: {
-        if (d->list == nullptr) {
+        if (d->goodsList == nullptr) {
             BuildList(d, true);
             return;
         }
@@ -875,6 +928,7 @@ void PutAwayAt(Decoration *d, u32 slot)
     item = {};
     item.prop = kNoProp;
     StopBlink(d);
+    PlaceCursorModel(d, false);
 }
 
 void RunPutAway(Decoration *d)
@@ -973,6 +1027,7 @@ void RunPick(Decoration *d)
         d->items[slot].prop = kNoProp;
         Sound_PlayEffect(1515);
         StopBlink(d);
+        PlaceCursorModel(d, false);
         d->state = STATE_MOVE;
         d->substate = 0;
         break;
@@ -1015,6 +1070,7 @@ void RunMove(Decoration *d)
         d->items[d->movedSlot] = d->held;
         d->cursorX = d->held.x0;
         d->cursorZ = d->held.z0;
+        PlaceCursorModel(d, false);
         d->held = {};
         d->held.prop = kNoProp;
         Sound_PlayEffect(1534);
@@ -1052,6 +1108,7 @@ void Finish(Decoration *d)
     ClearHook();
     ClearList(d);
     RemoveProps(d);
+    UndergroundField_RemoveCursorModel(d->cursorModel);
     UndergroundMessageBox_Close(Box());
     Heap_Free(d);
     sDecoration = nullptr;
@@ -1120,6 +1177,7 @@ void UndergroundDecoration_Start(FieldSystem *fieldSystem, SysTask *owner)
     d->fieldSystem = fieldSystem;
     d->held.prop = kNoProp;
     d->blink.prop = kNoProp;
+    d->cursorModel = UndergroundField_AddCursorModel(fieldSystem);
     sDecoration = d;
     if (UndergroundVisit *visit = UndergroundVisit_Get(); visit != nullptr) {
         visit->closeHookTask = owner;
@@ -1196,10 +1254,12 @@ u32 UndergroundDecoration_GetObstaclesToKeep()
 
 u32 UndergroundDecoration_GetListRows()
 {
-    return sDecoration != nullptr && sDecoration->list != nullptr ? sDecoration->listCount : 0;
+    return sDecoration != nullptr && (sDecoration->list != nullptr || sDecoration->goodsList != nullptr)
+        ? sDecoration->listCount : 0;
 }
 
 u32 UndergroundDecoration_GetListRowsShown()
 {
-    return sDecoration != nullptr && sDecoration->list != nullptr ? sDecoration->listShown : 0;
+    return sDecoration != nullptr && (sDecoration->list != nullptr || sDecoration->goodsList != nullptr)
+        ? sDecoration->listShown : 0;
 }

@@ -38,6 +38,7 @@
 #include "support/land_data_builder.h"
 #include "support/scene_field.h"
 #include "support/scene_window.h"
+#include "support/scroll_arrow_data.h"
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
 #include "support/temp_dir.h"
@@ -124,6 +125,8 @@ bool OpenAlone(test::SceneWindow &scene, const test::FieldDataTree &tree)
     test::WriteUndergroundEffectArchive();
     test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
     test::WriteUndergroundMenuIconArchive();
+    // The PC's and the decoration's lists make their scroll arrows.
+    test::WriteScrollArrowArchive();
     if (!scene.OpenWindowOn(tree)) {
         return false;
     }

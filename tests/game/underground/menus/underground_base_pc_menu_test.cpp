@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -294,6 +296,54 @@ TEST_F(UndergroundBasePcMenuTest, AnEmptyPcListsOnlyTheCancelRow)
     EXPECT_TRUE(Reach(1)) << "the cancel row: the main menu";
     EXPECT_TRUE(PcGoods().empty());
     EXPECT_TRUE(Carried().empty());
+}
+
+// The goods lists show six rows: the arrows (made with the menu, hidden)
+// point where rows are hidden, hide under a result and go with the menu.
+TEST_F(UndergroundBasePcMenuTest, TheGoodsListsArrowsShowWhereRowsAreHidden)
+{
+    const auto &arrows = s_.arrows;
+    for (u32 id : { 10u, 20u, 30u }) {
+        Underground_AddGoods(Data(), id);
+    }
+    Open();
+    EXPECT_EQ(arrows.made, 1u);
+    EXPECT_EQ(arrows.at, (std::array<s16, 3> { 200, 20, 122 }));
+    Choose(2);
+    ASSERT_TRUE(Reach(21));
+    for (u32 i = 0; i < 10; i++) {
+        Frame();
+    }
+    EXPECT_EQ(arrows.steps, 0u) << "four rows fit";
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(Reach(1));
+
+    // Eight goods and the cancel row.
+    for (u32 id = 40; id < 45; id++) {
+        Underground_AddGoods(Data(), id);
+    }
+    Choose(2);
+    ASSERT_TRUE(Reach(21));
+    Frame();
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 1u)) << "at the top";
+    // The list scrolls a row ahead of the cursor.
+    Press(SIM_BUTTON_DOWN, 4);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 1u)) << "rows hidden above and below";
+    Press(SIM_BUTTON_DOWN, 4);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 0u)) << "on the cancel row";
+    const u32 steps = arrows.steps;
+    Frame();
+    EXPECT_GT(arrows.steps, steps) << "kept up each frame";
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 0u)) << "hidden once the list ends";
+    ASSERT_TRUE(Reach(1));
+    EXPECT_EQ(arrows.freed, 0u);
+    Press(SIM_BUTTON_B);
+    for (u32 i = 0; i < 30 && UndergroundBasePc_IsOpen() != 0; i++) {
+        Frame();
+    }
+    EXPECT_EQ(UndergroundBasePc_IsOpen(), 0u);
+    EXPECT_EQ(arrows.freed, arrows.made) << "none left behind";
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -407,6 +409,92 @@ TEST_F(UndergroundDecorationTest, AClosingLinkEndsTheModeWithoutWritingAndFreesT
     EXPECT_EQ(sProps.size(), 0u) << "every prop the mode made is gone";
     EXPECT_EQ(std::memcmp(before.data(), Base(), BASE_RECORD_SIZE), 0);
     EXPECT_EQ(seam().flags.count(kDecoratedFlag), 0u);
+}
+
+// The goods list: Select moves a goods in the PC's order, the rows are
+// valued anew (the placed one moves its mark with it) and the placement
+// follows; its arrows (hidden while all fit) show where rows are hidden
+// and go with the list.
+TEST_F(UndergroundDecorationTest, SelectReordersTheGoodsListAndItsArrowsFollowTheScroll)
+{
+    const auto &arrows = seam().arrows;
+    std::memset(block_->goods, 0, sizeof block_->goods);
+    for (u32 id : { 7u, 10u, 20u, 7u, 7u, 7u, 7u, 7u }) {
+        Underground_AddGoods(Data(), id);
+    }
+    Underground_PlaceGoods(Data(), 1, 1);
+    Start();
+    const u32 freed = arrows.freed;
+    const u32 made = arrows.made + 1;
+    Top(0);
+    ASSERT_TRUE(Reach(4, 0));
+    Frame();
+    ASSERT_EQ(UndergroundDecoration_GetListRowsShown(), 7u);
+    EXPECT_EQ(arrows.made, made) << "made with the list";
+    EXPECT_EQ(arrows.at, (std::array<s16, 3> { 200, 26, 134 }));
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 1u)) << "at the top";
+    // The first goods (7) dropped after the third (20).
+    Press(SIM_BUTTON_SELECT);
+    Press(SIM_BUTTON_DOWN, 2);
+    Press(SIM_BUTTON_SELECT);
+    EXPECT_EQ(Underground_GetGoods(Data(), 0), 10u);
+    EXPECT_EQ(Underground_GetGoods(Data(), 1), 20u);
+    EXPECT_EQ(Underground_GetGoods(Data(), 2), 7u);
+    EXPECT_EQ(Underground_GetPlacement(Data(), 1), 1u) << "the placement follows goods 10";
+    // Down to the cancel row, the list scrolled to its end.
+    Press(SIM_BUTTON_DOWN, 6);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 0u)) << "on the cancel row";
+    Press(SIM_BUTTON_UP, 8);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 1u)) << "back at the top";
+    // Row 0 is now the placed goods 10: taking it out again is refused.
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(arrows.freed, freed + 1) << "gone with the list";
+    ASSERT_TRUE(Reach(4, 5));
+    EXPECT_EQ(Entry(), 21u);
+    // Row 2, goods 7, is free: it is taken in hand.
+    ASSERT_TRUE(Reach(4, 0, 400));
+    Frame();
+    EXPECT_EQ(arrows.made, made + 1);
+    Press(SIM_BUTTON_DOWN, 2);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(Reach(4, 2));
+    EXPECT_EQ(arrows.freed, freed + 2);
+    UndergroundVisit_CancelInteraction();
+    for (u32 i = 0; i < 3; i++) {
+        Frame();
+    }
+    EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u);
+}
+
+// The cursor's model: made hidden with the mode, standing on the cursor's
+// tile and shown only while a cursor picks a tile, gone with the mode.
+TEST_F(UndergroundDecorationTest, TheCursorModelShowsOnTheCursorsTileOnlyWhileItPicks)
+{
+    const auto &cursor = seam().cursorModel;
+    Start();
+    EXPECT_EQ(cursor.made, 1u);
+    EXPECT_EQ(cursor.visible, 0u) << "not on the top menu";
+    Top(1);
+    ASSERT_TRUE(Reach(5, 1));
+    EXPECT_EQ(std::make_tuple(cursor.x, cursor.z, cursor.visible), std::make_tuple(16u, 13u, 1u));
+    Press(SIM_BUTTON_RIGHT);
+    Press(SIM_BUTTON_UP);
+    EXPECT_EQ(std::make_tuple(cursor.x, cursor.z, cursor.visible), std::make_tuple(17u, 12u, 1u));
+    Press(SIM_BUTTON_UP);
+    EXPECT_EQ(cursor.z, 12u) << "not past the area";
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(ReachTop());
+    EXPECT_EQ(cursor.visible, 0u);
+    Top(2);
+    ASSERT_TRUE(Reach(6, 1));
+    EXPECT_EQ(std::make_tuple(cursor.x, cursor.z, cursor.visible), std::make_tuple(16u, 13u, 1u));
+    Press(SIM_BUTTON_B);
+    Top(3);
+    Leave();
+    EXPECT_EQ(UndergroundDecoration_IsRunning(), 0u);
+    EXPECT_EQ(cursor.made, 1u);
+    EXPECT_EQ(cursor.removed, 1u);
+    UndergroundVisit_CancelInteraction();
 }
 
 TEST_F(UndergroundDecorationTest, TheStylusDragsTheGoodsAndTapsThePick)

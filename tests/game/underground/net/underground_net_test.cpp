@@ -30,6 +30,7 @@
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
 #include "game/underground/menus/underground_records.h"
+#include "game/underground/menus/underground_base_pc_menu.h"
 #include "game/underground/menus/underground_boxes.h"
 #include "game/data/blocks/block_access.h"
 #include "game/underground/dig_sites.h"
@@ -40,6 +41,8 @@
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
+#include "game/underground/underground_base_pc.h"
+#include "game/underground/underground_bases.h"
 #include "game/underground/underground_flags.h"
 #include "game/data/underground/base_layout.h"
 #include "game/underground/underground_radar.h"
@@ -103,6 +106,8 @@ struct Field {
     // 16 x 16 matrix, and the layers the offer's question prints on.
     bool walls = false;
     BgConfig *layers = nullptr;
+    // A base warp moves the own figure, as the field's warp task would.
+    bool warps = false;
 };
 Field sField;
 constexpr u16 kTrapHitsVar = 0x4048;
@@ -140,6 +145,17 @@ const UndergroundFieldAccess kDoor {
         if (sField.save != nullptr) {
             ++*VarsFlags_GetVarAddress(SaveData_GetVarsFlags(sField.save), kTrapHitsVar);
         }
+    },
+    nullptr,
+    // Moved at once; false lets the warp end as without a map.
+    [](FieldSystem *, s32 x, s32 z, s32 facing) {
+        test::LinkRoomHarness *room = test::LinkRoomHarness::Current();
+        if (sField.warps && room != nullptr) {
+            room->Own().x = static_cast<u16>(x);
+            room->Own().z = static_cast<u16>(z);
+            room->Own().direction = static_cast<u8>(facing);
+        }
+        return false;
     },
 };
 
@@ -2176,6 +2192,285 @@ TEST(UndergroundNet, AmongThreeAFlagIsStolenFromOneRetakenByItsOwnerAndAnotherDe
     EXPECT_NE(all.find("B's save: newest captured flag A's, counter 14 = 3\n"), std::string::npos) << all;
     EXPECT_NE(all.find("B delivered: messages 7 15, model 318, captured 3, this visit 1, carrying 0\n"),
         std::string::npos) << all;
+}
+
+// At the PCs, among three: the owner O (the group's parent, so its base is
+// slot 0 with its PC on (47, 12) and (48, 12)), a visitor V and a third T. V walks
+// into O's door, says yes and is let in, walks up below O's PC, checks it
+// and says yes to the question: 89 to the host, 90 back, V's notice 8 and
+// the carrier's music. O, given T's flag, comes in by its own door, checks
+// its own PC and hands it in (85 code 3) without the PC menu opening.
+// Roles go by link id, as only id 0's PC lies on (47, 12) and (48, 12): O
+// is id 0, V id 1, T id 2.
+constexpr s32 kPcTiles[3][2] = { { 50, 72 }, { 51, 72 }, { 52, 72 } };
+constexpr char kPcRoles[3] = { 'O', 'V', 'T' };
+constexpr u16 kBelowPcZ = 13;
+// Each one's door, facing down, walked into from the tile below it; the
+// group decides whose is O's.
+constexpr u16 kDoorZ = 100;
+
+// The layers and heaps the take question and its yes/no print on.
+void OpenQuestionLayers()
+{
+    for (u32 heap : { 4u, HEAP_ID_FIELD, 33u }) {
+        if (!Heap_Exists(heap)) {
+            Heap_Create(HEAP_ID_APPLICATION, heap, 0x20000);
+        }
+    }
+    sField.layers = Bg_NewConfig(4);
+    BgTemplate layer {};
+    layer.bufferSize = 0x800;
+    layer.screenSize = BG_SCREEN_SIZE_32x32;
+    layer.screenBase = 31;
+    Bg_InitLayer(sField.layers, 3, &layer, BG_TYPE_TEXT);
+}
+
+// In front of the door, one step into it, yes to the door's question; true
+// once the warp has put the own figure inside the base, on the tile the
+// host gave.
+bool EnterByTheDoor(test::LinkRoomHarness &room, const std::function<bool(const std::function<bool()> &, int)> &wait,
+    u16 doorX, u16 doorZ)
+{
+    const auto dialog = [] { return UndergroundBases_GetDialogState() != UNDERGROUND_BASE_NO_DIALOG; };
+    if (!WalkTo(room, doorX, doorZ + 1, [&] { return room.Own().x == doorX && room.Own().z == doorZ + 1u; }, 60000)
+        || !WalkTo(room, doorX, doorZ, [&] { return dialog() || room.Own().z == doorZ; }, 10000)) {
+        std::printf("stopped at %u %u\n", room.Own().x, room.Own().z);
+        return false;
+    }
+    test::ReleaseAllInput();
+    UndergroundBases *bases = UndergroundBases_Get();
+    const u32 warps = bases->warpsDone;
+    bool asked = false;
+    int frame = 0;
+    // A now and then while the dialog asks: yes to each of its questions.
+    const bool inside = wait([&] {
+        test::ReleaseAllInput();
+        if (dialog()) {
+            asked = asked || UndergroundMessageBox_GetLastEntry(UndergroundVisit_Get()->boxes[0])
+                == UNDERGROUND_MSG_OTHER_DOOR;
+            if (++frame % 20 == 0) {
+                test::HoldButtons({ SIM_BUTTON_A });
+            }
+        }
+        return UndergroundBases_GetVisitedRecord() != nullptr && bases->warpsDone != warps && bases->warp.pending == 0
+            && !dialog();
+    }, 30000);
+    std::printf("%s by the door at %u %u: asked %u, inside %u at %u %u\n", inside ? "in" : "not in", doorX, doorZ,
+        asked ? 1 : 0, bases->insideBase, room.Own().x, room.Own().z);
+    return inside;
+}
+
+int FlagsAtThePcsAmongThree(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at,
+    int index)
+{
+    CHECK(Until(room, InGroupOfThree, 90000));
+    const u32 o = 0;
+    const u32 v = 1;
+    const u32 t = 2;
+    const u32 ids[3] = { o, v, t };
+    const char role = kPcRoles[Comm_GetCurrentNetId() % 3];
+    FlagWatch watch;
+    const std::function<bool(const std::function<bool()> &, int)> wait = [&](const std::function<bool()> &done,
+                                                                             int ms) {
+        return Until(room, [&] {
+            watch.Note();
+            return done();
+        }, ms);
+    };
+    const auto all = [&](const std::string &step) {
+        test::Touch(at((step + std::to_string(index)).c_str()));
+        return wait([&] {
+            for (int i = 0; i < 3; i++) {
+                if (!test::PathExists(at((step + std::to_string(i)).c_str()))) {
+                    return false;
+                }
+            }
+            return true;
+        }, 60000);
+    };
+    const auto check = [&](const std::function<bool()> &done) {
+        int frame = 0;
+        return wait([&] {
+            if (done()) {
+                return true;
+            }
+            if (++frame % 30 == 0) {
+                UndergroundVisit_SendActionRequest(0);
+            }
+            return false;
+        }, 30000);
+    };
+    const auto press = [&](SimButton button) {
+        test::HoldButtons({ button });
+        room.Frame();
+        test::ReleaseAllInput();
+        room.Frame();
+        watch.Note();
+    };
+    const auto owner = [&](u32 carrier) -> char {
+        const TrainerInfo *flag = UndergroundFlags_GetFlag(carrier);
+        for (int r = 0; r < 3 && flag != nullptr; r++) {
+            const TrainerInfo *profile = CommInfo_GetPlayerProfile(ids[r]);
+            if (profile != nullptr && TrainerInfo_IsSamePlayer(flag, profile) != 0) {
+                return kPcRoles[r];
+            }
+        }
+        return '-';
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 20; i++) {
+            room.Frame();
+            watch.Note();
+        }
+    };
+    // Along the row it came in on, then up its column to below the PC.
+    const auto toThePc = [&](u16 x) {
+        const u16 inZ = room.Own().z;
+        return WalkTo(room, x, inZ, [&] { return room.Own().x == x; }, 30000)
+            && WalkTo(room, x, kBelowPcZ, [&] { return room.Own().z == kBelowPcZ; }, 30000);
+    };
+    CHECK(all("met"));
+    // Everyone knows O's door before V sets off.
+    UndergroundBases *bases = UndergroundBases_Get();
+    CHECK(wait([&] { return bases->received[0].x != UNDERGROUND_BASE_NO_POSITION; }, 60000));
+    const u16 doorX = bases->received[0].x;
+    const u16 doorZ = bases->received[0].z;
+    CHECK(all("doors"));
+    if (role == 'V') {
+        CHECK(EnterByTheDoor(room, wait, doorX, doorZ));
+        settle();
+        CHECK(toThePc(47) || (std::printf("%c stopped at %u %u\n", role, room.Own().x, room.Own().z), false));
+        settle();
+        std::printf("V below O's PC at %u %u facing %u, slot %u\n", room.Own().x, room.Own().z, room.Own().direction,
+            UndergroundBasePc_GetSlotAtTile(room.Own().x, room.Own().z - 1u, 0));
+        CHECK(check([] { return UndergroundFlag_IsAsking() != 0; }));
+        UndergroundMessageBox *menuBox = Underground_GetMenuMessageBox();
+        std::printf("V is asked: entry %u\n", UndergroundMessageBox_GetLastEntry(menuBox));
+        // Yes once the yes/no stands.
+        int frame = 0;
+        CHECK(wait([&] {
+            if (UndergroundFlags_IsCarrying(v) != 0) {
+                return true;
+            }
+            if (UndergroundFlag_IsAsking() != 0 && ++frame % 20 == 0) {
+                test::HoldButtons({ SIM_BUTTON_A });
+                room.Frame();
+                test::ReleaseAllInput();
+            }
+            return false;
+        }, 30000));
+        CHECK(wait([&] { return !watch.messages.empty() && Sound_GetCurrentBgm() == UNDERGROUND_MUSIC_FLAG_TAKEN; },
+            10000) || (std::printf("V's notices %s, music %u\n", watch.Text().c_str(), Sound_GetCurrentBgm()), false));
+        settle();
+        std::printf("V took O's flag: notices %s, music %u, asking %u\n", watch.Text().c_str(), Sound_GetCurrentBgm(),
+            UndergroundFlag_IsAsking());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(v) != 0; }, 60000));
+    CHECK(all("taken"));
+    std::printf("%c: V carries %c's flag\n", role, owner(v));
+    // As a take at T's PC would on every process: O carries T's flag.
+    CHECK(UndergroundFlags_Give(o, t) == 1);
+    CHECK(all("given"));
+    std::printf("%c: O carries %c's flag\n", role, owner(o));
+    watch.messages.clear();
+    if (role == 'O') {
+        CHECK(EnterByTheDoor(room, wait, doorX, doorZ));
+        settle();
+        CHECK(toThePc(48) || (std::printf("%c stopped at %u %u\n", role, room.Own().x, room.Own().z), false));
+        settle();
+        watch.messages.clear();
+        CHECK(check([&] { return watch.messages.size() == 1; }));
+        for (int i = 0; i < 2; i++) {
+            press(SIM_BUTTON_A);
+        }
+        CHECK(wait([&] { return UndergroundFlags_IsCarrying(o) == 0; }, 10000));
+        settle();
+        std::printf("O handed it in: messages %s, PC menu %u, captured %u, this visit %u\n", watch.Text().c_str(),
+            UndergroundBasePc_IsOpen(), UndergroundFlags_GetCapturedCount(), UndergroundFlags_GetDeliveredThisVisit());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(o) == 0; }, 60000));
+    CHECK(all("handed"));
+    std::printf("%c: O carries %c's flag, V carries %c's\n", role, owner(o), owner(v));
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, AmongThreeAVisitorTakesTheFlagAtTheOwnersPcAndTheOwnerHandsOneInAtHis)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    const char *const names[3] = { "Bob", "Ann", "Cid" };
+    std::vector<std::function<int()>> bodies;
+    sPrepareSave = nullptr;
+    for (int index = 0; index < 3; index++) {
+        bodies.push_back([&, index]() -> int {
+            if (index == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            if (index == 2 && !test::WaitUntil([&] {
+                    return test::PathExists(at("paired0")) && test::PathExists(at("paired1"));
+                }, 90000)) {
+                return 2;
+            }
+            auto room = GoDown(at(names[index]), names[index], index, index == 0 ? "--net-host" : "--net-client",
+                kPcTiles[index][0], kPcTiles[index][1], true, 0);
+            sField.warps = true;
+            OpenQuestionLayers();
+            UndergroundBaseRecord *home = UndergroundBaseRecord_Get(sField.save);
+            UndergroundBaseRecord_Clear(home);
+            UndergroundBaseRecord_SetDoor(home, 56 + 4 * index, kDoorZ, 1);
+            UndergroundBases_LoadOwnBase();
+            // Any of them may be the taker; the music on the music player.
+            std::unique_ptr<test::SoundLayer> sound;
+            {
+                test::SoundArchiveDesc sounds = test::SparseSoundArchive(1100);
+                for (u32 music : { 1060u, 1061u }) {
+                    sounds.sequences[music] = test::TimedSequence(0, 1);
+                }
+                sound = std::make_unique<test::SoundLayer>(sounds);
+            }
+            if (index == 0) {
+                test::Touch(at("host_up"));
+            }
+            if (index < 2) {
+                CHECK(Until(*room, Connected, 40000));
+                test::Touch(at(index == 0 ? "paired0" : "paired1"));
+            }
+            CHECK(FlagsAtThePcsAmongThree(*room, file, index) == 0);
+            test::Touch(at((std::string("leaving") + std::to_string(index)).c_str()));
+            if (index == 0) {
+                CHECK(Until(*room, [&] {
+                    return test::PathExists(at("left1")) && test::PathExists(at("left2"));
+                }, 60000));
+            }
+            CHECK(Leave(*room) == 0);
+            test::Touch(at((std::string("left") + std::to_string(index)).c_str()));
+            sound.reset();
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 400);
+    ExpectAllExited(results);
+    const std::string all = results[0].output + results[1].output + results[2].output;
+    // V at O's door is asked 45; O at its own is asked another; both come
+    // in one tile north of slot 0's door spot (47, 24).
+    EXPECT_NE(all.find(": asked 1, inside 1 at 47 23\n"), std::string::npos) << all;
+    EXPECT_NE(all.find(": asked 0, inside 1 at 47 23\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("V below O's PC at 47 13 facing 0, slot 0\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("V is asked: entry 67\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("V took O's flag: notices 8, music 1061, asking 0\n"), std::string::npos) << all;
+    for (const char role : { 'O', 'V', 'T' }) {
+        EXPECT_NE(all.find(std::string(1, role) + ": V carries O's flag\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": O carries T's flag\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": O carries -'s flag, V carries O's\n"), std::string::npos) << all;
+    }
+    // Handed in: 7, then 14 for the first level; no PC menu.
+    EXPECT_NE(all.find("O handed it in: messages 7 14, PC menu 0, captured 1, this visit 1\n"), std::string::npos)
+        << all;
 }
 
 // After a talk each sees the other's records. The guest, in its own
