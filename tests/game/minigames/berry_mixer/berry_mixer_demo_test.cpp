@@ -26,6 +26,7 @@
 #include "game/title/opening_movie.h"
 #include "game/title/title_screen.h"
 #include "support/berry_mixer_archive.h"
+#include "support/treat_case_data.h"
 #include "support/berry_tag_data.h"
 #include "support/game_data_builder.h"
 #include "support/scene_field.h"
@@ -133,6 +134,8 @@ void WriteTree()
     test::WriteGameArchive(15, items);
     test::WriteBerryRecords({ { 0, { 0, 0, { 20, 10, 0, 0, 0 }, 25 } } });
     test::WriteBerryMixerArchive();
+    test::WriteBerryTagArchive();
+    test::WriteTreatPictureArchive();
     test::WriteTouchPanelArchive();
 }
 
@@ -165,7 +168,7 @@ TEST(BerryMixerDemo, TheCommandTheBagABerryThePotAndTheTreatInTheCase)
     test::TempDir dir;
     test::TitleRunOptions options;
     options.window = true;
-    options.maxFrames = 6000;
+    options.maxFrames = 7000;
     options.timeoutSeconds = 300;
     options.writeTree = WriteTree;
     options.beforeStart = [] {
@@ -206,7 +209,7 @@ TEST(BerryMixerDemo, TheCommandTheBagABerryThePotAndTheTreatInTheCase)
                 Random_SetSeed(0x206);
                 test::PressOnce({ SIM_BUTTON_A });
             } },
-        { "drop", [] { return Game() != nullptr && Game()->state == 6 && Game()->dropFrame >= 24; }, [] {
+        { "drop", [] { return Game() != nullptr && Game()->state == 6 && Game()->dropFrame >= 36; }, [] {
              Line("in the pot " + std::to_string(Game()->shared.start.berries[0]) + ", berries left "
                  + std::to_string(Bag_GetItemQuantity(SaveData_GetBag(Save()), kBerry, HEAP_ID_FIELD)));
              test::CompareScreenWithGolden(__FILE__, "berry_mixer_demo_drop.png");
