@@ -2,6 +2,7 @@
 
 #include "fx/fx.h"
 #include "fx/fx_trig.h"
+#include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/data/goods/treat_case.h"
 #include "game/graphics/sprites/char_transfer.h"
@@ -232,7 +233,12 @@ void MixerSprites_Load(MixerSprites *sprites, u32 playerCount, u32 heapId)
     PlttTransfer_Init(16, heapId);
     PlttTransfer_ResetAll();
     const SpriteSetCounts counts { { 11, 9, 11, 11, 0, 0 } };
-    sprites->made = SpriteSet_Init(&sprites->set, &counts, MIXER_SPRITE_CAPACITY, heapId) ? 1 : 0;
+    // A sprite list needs the default animation file.
+    if (FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH)) {
+        sprites->made = SpriteSet_Init(&sprites->set, &counts, MIXER_SPRITE_CAPACITY, heapId) ? 1 : 0;
+    } else {
+        std::fprintf(stderr, "berry mixer: %s is missing: no sprites\n", SPRITE_DEFAULT_ANIM_PATH);
+    }
     if (sprites->made) {
         for (u32 set = 0; set < 6; set++) {
             LoadSet(sprites, MIXER_ARCHIVE, kSets[set], kSetId + static_cast<s32>(set));

@@ -7,7 +7,8 @@
 //
 // The motions and slots run whether or not a sprite could be made, so a
 // missing or short archive member leaves that sprite out (an error line
-// says which) and the game goes on: a missing sign counts its frames, a
+// says which; without the default animation file there are no sprites)
+// and the game goes on: a missing sign counts its frames, a
 // missing splash ends at once. Effects (8) and sparkles (32) reuse fixed
 // slots; a ninth effect takes the oldest one's slot.
 //

@@ -6,6 +6,7 @@
 #include "game/minigames/berry_mixer/mixer_sprites.h"
 
 #include "fx/fx.h"
+#include "fs/fs_file.h"
 #include "game/graphics/display.h"
 #include "game/graphics/sprites/sprite.h"
 #include "gx/gx_vram.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -369,6 +371,28 @@ TEST_F(MixerSpritesTest, TheResultsTreatPictureShowsKindsAbove28As27)
     }
     MixerSprites_RemoveTreat(&sprites_);
     EXPECT_EQ(sprites_.treatSet, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MixerSpritesTest, WithoutTheDefaultAnimationFileThereAreNoSpritesAndTheGameGoesOn)
+{
+    ASSERT_TRUE(FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH));
+    std::remove(SPRITE_DEFAULT_ANIM_PATH);
+    ASSERT_FALSE(FS_DataFileExists(SPRITE_DEFAULT_ANIM_PATH));
+    Load(2);
+    EXPECT_FALSE(sprites_.made);
+    EXPECT_EQ(sprites_.signs[MIXER_SIGN_READY], nullptr);
+    const u32 berries[4] = { 149, 150, 0, 0 };
+    MixerSprites_LoadBerries(&sprites_, berries);
+    EXPECT_EQ(sprites_.flights[0].sprite, nullptr);
+    const auto reports = RunDrop();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().second, 1u);
+    MixerEffects_Spawn(&sprites_, 0, 1);
+    EXPECT_EQ(MixerEffects_CountActive(&sprites_), 1u);
 }
 
 } // namespace
