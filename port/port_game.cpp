@@ -5,9 +5,22 @@
 #include "game/contests/contest.h"
 #include "game/contests/contest_effect.h"
 #include "game/contests/contest_link.h"
+#include "game/data/records/game_records.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/game_options.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
+#include "game/facilities/facility_app.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/data/items/bag.h"
 #include "game/field/map/map_header.h"
+#include "game/field/save/field_save_state.h"
+#include "game/field_effects/tv/tv_topics.h"
+#include "game/link/comm_field.h"
+#include "game/link/comm_info.h"
+#include "game/link/comm_state.h"
+#include "game/system/records/game_options.h"
+#include "game/system/save/save_data.h"
 #include "game/field/map/map_matrix.h"
 #include "game/field/menu/item_field_use.h"
 #include "game/field/menu/move_screen_launch.h"
@@ -15,6 +28,7 @@
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/player/player_step.h"
+#include "game/field/menu/field_apps.h"
 #include "game/field/process/field_system.h"
 #include "game/field/process/field_watch.h"
 #include "game/field/save/field_save_state.h"
@@ -58,6 +72,7 @@
 #include "game/menu_screens/shop/shop.h"
 #include "game/menu_screens/town_map/town_map.h"
 #include "game/party_screens/move_relearner/move_relearner_internal.h"
+#include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/phrase_input/phrase_input_args.h"
@@ -378,6 +393,65 @@ void ContestOpenMap(FieldTask *task)
 const ContestFieldCalls kContestFieldCalls
     = { ContestCallTask, FieldTask_GetEnv, ContestCloseMap, ContestOpenMap, FieldTask_RunChildProcess };
 
+// The battle facility complex's doors into the overworld.
+u16 *FacilitySavedVar(SaveData *save, u16 id)
+{
+    return id >= 0x4000 && id < 0x4120 ? VarsFlags_GetVarAddress(SaveData_GetVarsFlags(save), id) : nullptr;
+}
+
+void FacilityFillArgs(FieldSystem *fieldSystem, FacilityAppArgs *args)
+{
+    args->options = SaveData_GetOptions(fieldSystem->saveData);
+    args->save = fieldSystem->saveData;
+    args->journalPage = fieldSystem->journalPage;
+    args->bagCursor = fieldSystem->bagCursor;
+    args->mapId = fieldSystem->location != nullptr ? static_cast<u32>(fieldSystem->location->mapId) : 0;
+    args->battleExtraState = fieldSystem->battleExtraState;
+}
+
+void FacilityEndLinkSession()
+{
+    CommState_SetIdleService();
+    CommState_End();
+    FieldComm_SetBeaconActivity(0);
+}
+
+void FacilityTvPoints(SaveData *save, u32 points)
+{
+    TvWatch_AddFacilityPoints(SaveData_GetTvData(save), points);
+}
+
+void FacilityTvPartner(SaveData *save, u32 value, u32 partnerNetId)
+{
+    TvWatch_SetLinkPartner(SaveData_GetTvData(save), value, CommInfo_GetPlayerProfile(partnerNetId));
+}
+
+BattleSetup *FacilityNewBattleSetup(SaveData *save, u32 heapId, u32 battleType)
+{
+    BattleSetup *setup = BattleSetup_New(heapId, battleType);
+    if (setup == nullptr) {
+        return nullptr;
+    }
+    setup->bagCursor = BagCursor_New(heapId);
+    if (setup->bagCursor == nullptr) {
+        BattleSetup_Free(setup);
+        return nullptr;
+    }
+    setup->gameRecords = SaveData_GetGameRecords(save);
+    return setup;
+}
+
+void FacilityFreeBattleSetup(BattleSetup *setup)
+{
+    if (setup != nullptr && setup->bagCursor != nullptr) {
+        Heap_Free(setup->bagCursor);
+    }
+    BattleSetup_Free(setup);
+}
+
+const FacilityFieldCalls kFacilityFieldCalls = { FacilitySavedVar, FacilityFillArgs, FieldSystem_StartChildProcess,
+    FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner, FacilityNewBattleSetup, FacilityFreeBattleSetup };
+
 bool PhraseInputGameCleared(SaveData *save)
 {
     return SystemFlags_IsGameCleared(SaveData_GetVarsFlags(save));
@@ -426,6 +500,71 @@ void SetTradeSpecialMark(SaveData *save, u32 mark)
 
 const TradeMarkAccess kTradeMarkAccess = { TradeSpecialMark, SetTradeSpecialMark };
 
+// The group exchange's applications are the field's children.
+void GroupExchangeFillTemplate(FieldSystem *fieldSystem, GroupExchangeArgs *model)
+{
+    SaveData *save = fieldSystem != nullptr ? fieldSystem->saveData : nullptr;
+    if (save != nullptr) {
+        model->save = save;
+        model->options = SaveData_GetOptions(save);
+        model->frameStyle = Options_GetFrame(model->options);
+        model->gameRecords = SaveData_GetGameRecords(save);
+    }
+    if (fieldSystem != nullptr) {
+        model->groupEntries = static_cast<UnionRoomVisitors *>(fieldSystem->unionRoomPlayers);
+        model->journal = fieldSystem->journalPage;
+    }
+}
+
+bool GroupExchangeProcessRunning(FieldSystem *fieldSystem)
+{
+    return fieldSystem != nullptr && FieldSystem_IsAnyProcessRunning(fieldSystem);
+}
+
+void GroupExchangeStartChild(FieldSystem *fieldSystem, const ProcessTemplate *app, void *args)
+{
+    if (fieldSystem != nullptr && fieldSystem->processBlock != nullptr) {
+        FieldSystem_StartChildProcess(fieldSystem, app, args);
+    }
+}
+
+void *GroupExchangePartyMenu(FieldSystem *fieldSystem, u8 slot)
+{
+    if (fieldSystem == nullptr || fieldSystem->processBlock == nullptr) {
+        return nullptr;
+    }
+    return FieldApp_OpenPartyMenuInMode(fieldSystem, nullptr, GROUP_EXCHANGE_PARTY_MENU_MODE, slot, 0);
+}
+
+void GroupExchangeReadPartyMenu(const void *block, u8 *slot, u8 *action)
+{
+    const auto *args = static_cast<const PartyMenuArgs *>(block);
+    *slot = args != nullptr ? args->slot : 0;
+    *action = args != nullptr ? args->resultAction : 0;
+}
+
+void *GroupExchangeSummary(FieldSystem *fieldSystem, u8 slot)
+{
+    if (fieldSystem == nullptr || fieldSystem->processBlock == nullptr) {
+        return nullptr;
+    }
+    SummaryScreenArgs *args = SummaryScreenArgs_New(HEAP_ID_APPLICATION, fieldSystem->saveData, SUMMARY_MODE_VIEW);
+    if (args != nullptr) {
+        args->index = slot;
+        FieldApp_StartSummary(fieldSystem, args);
+    }
+    return args;
+}
+
+void GroupExchangeFreeArgs(void *block)
+{
+    Heap_Free(block);
+}
+
+const GroupExchangeFieldCalls kGroupExchangeFieldCalls = { GroupExchangeFillTemplate, GroupExchangeProcessRunning,
+    GroupExchangeStartChild, GroupExchangePartyMenu, GroupExchangeReadPartyMenu, GroupExchangeSummary,
+    GroupExchangeFreeArgs };
+
 } // namespace
 
 void Port_OpenDoors()
@@ -442,6 +581,8 @@ void Port_OpenDoors()
     FieldComm_SetHandler(BATTLE_ROOM_TABLE_COMMAND_PICK, BattleRoomTable_OnPick, nullptr);
     Contest_RegisterRecordCalls(&ScriptCommands_ContestRecordCalls);
     Contest_RegisterFieldCalls(&kContestFieldCalls);
+    GroupExchange_RegisterFieldCalls(&kGroupExchangeFieldCalls);
+    FacilityApp_RegisterFieldCalls(&kFacilityFieldCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

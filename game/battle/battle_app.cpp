@@ -2,7 +2,6 @@
 
 #include "game/battle/battle_app_link.h"
 #include "game/battle/battle_controller.h"
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battler_display.h"
@@ -15,6 +14,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_evolution.h"
 #include "game/data/items/bag.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/link/comm_command.h"
@@ -365,7 +365,7 @@ void BattleApp_Teardown(BattleSystem *system, BattleSetup *setup)
     BattleSetupView view;
     Battle_ReadSetup(setup, &view);
     if (!BattleSystem_IsPlayback(system)) {
-        BattleRecording_StoreSetup(view.battleType, view.randomSeed, view.recordFlags);
+        BattleRecording_StoreSetup(setup, system->exchangeSeed, system->recordFlags);
     }
     BattleSystem_ApplyTerrainForms(system);
     if (system->outcome != kOutcomeCaught) {

@@ -1,10 +1,10 @@
 #include "game/battle/battle_comm.h"
 
 #include "game/battle/battle_context.h"
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
+#include "game/data/records/battle_recording.h"
 #include "game/link/comm.h"
 #include "game/system/memory/sys_task.h"
 #include "game/data/blocks/link_records.h"

@@ -1,6 +1,6 @@
 #include "game/battle/battle_system.h"
 
-#include "game/battle/battle_services_stand_ins.h"
+#include "game/data/records/battle_recording.h"
 
 namespace {
 

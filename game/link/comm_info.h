@@ -116,6 +116,9 @@ void CommInfo_OnListEnd(u32 netId, u32 size, const void *data, void *context);
 u32 LinkPartner_GetNetId();
 // 0 without a partner profile.
 u32 LinkPartner_GetGameVersion();
+// 1 when the player's or the partner's game version byte is 0; a profile
+// not received counts as not 0 (link_partner.cpp).
+u32 CommInfo_IsVersionZeroLink();
 // Slots 3 and 4 := the partner's country and region names; 12-15 as the
 // places compare. A country or region that is not in the name tables
 // counts as none; no partner, or a partner of no country, gives 15 and

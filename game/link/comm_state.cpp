@@ -1530,6 +1530,18 @@ void CommState_SetUndergroundHold(u32 flag)
     }
 }
 
+void CommState_SetUndergroundEntryClosed(u32 closed)
+{
+    if (sContext == nullptr) {
+        return;
+    }
+    const u8 value = closed != 0 ? 1 : 0;
+    sContext->entryClosed = value;
+    sContext->undergroundHold = value;
+    CommWireless_SetEntryClosed(value);
+    CommWireless_RefreshBeacon();
+}
+
 void CommState_UndergroundToParent()
 {
     CommState_SetState(CommStateId::UgToParent, 0);

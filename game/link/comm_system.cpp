@@ -76,6 +76,7 @@ struct CommSystem {
     u8 ownIndex;
     u8 parentIndex;
     u8 standalone;
+    u8 notReady;
     u8 stopped;
     u8 frameCounter;
     // Online: frames wait for the partners' answers (1) or not (0); the
@@ -1187,6 +1188,25 @@ void Comm_SetStandalone(u32 flag)
 u32 Comm_IsStandalone()
 {
     return sSystem != nullptr ? sSystem->standalone : 0;
+}
+
+void Comm_SetReady()
+{
+    if (sSystem != nullptr) {
+        sSystem->notReady = 0;
+    }
+}
+
+void Comm_ClearReady()
+{
+    if (sSystem != nullptr) {
+        sSystem->notReady = 1;
+    }
+}
+
+u32 Comm_IsReady()
+{
+    return sSystem == nullptr || sSystem->notReady == 0 ? 1 : 0;
 }
 
 u32 CommSys_GetSeenBitmap()

@@ -80,6 +80,11 @@ void Comm_SetStandNo(u32 number, u32 netId);
 u32 Comm_GetChildBitmap();
 void Comm_SetStandalone(u32 flag);
 u32 Comm_IsStandalone();
+// The link's ready flag: set with each new link, cleared while a player's
+// field is being moved (the underground's base warp); 1 without a link.
+void Comm_SetReady();
+void Comm_ClearReady();
+u32 Comm_IsReady();
 u32 CommSys_GetSeenBitmap();
 
 // Per-service limits (services 0-36; others read as service 0).

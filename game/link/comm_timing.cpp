@@ -19,6 +19,9 @@ struct CommTimingBlock {
     u8 reached;
     u8 own;
     u8 sendPending;
+    // The parent's "reached" that the server queue refused, sent again.
+    u8 reachedPending;
+    u8 reachedPoint;
 };
 
 CommTimingBlock *sBlock;
@@ -39,6 +42,7 @@ void CommTiming_Init(u32 heapId)
     sBlock->reached = COMM_NO_SYNC;
     sBlock->own = COMM_NO_SYNC;
     sBlock->sendPending = 0;
+    sBlock->reachedPending = 0;
 }
 
 void CommTiming_Delete()
@@ -82,10 +86,14 @@ u32 CommTiming_GetPlayerSyncNo(u32 netId)
 
 void CommTiming_Update()
 {
-    if (sBlock == nullptr || sBlock->sendPending == 0) {
+    if (sBlock == nullptr) {
         return;
     }
-    if (Comm_SendFixedSizeCommand(COMM_CMD_SYNC_NO, &sBlock->own) != 0) {
+    if (sBlock->reachedPending != 0
+        && Comm_SendServerFixedSizeCommand(COMM_CMD_SYNC_REACHED, &sBlock->reachedPoint) != 0) {
+        sBlock->reachedPending = 0;
+    }
+    if (sBlock->sendPending != 0 && Comm_SendFixedSizeCommand(COMM_CMD_SYNC_NO, &sBlock->own) != 0) {
         sBlock->sendPending = 0;
     }
 }
@@ -147,7 +155,11 @@ void CommTiming_OnSyncNo(u32 netId, u32 size, const void *data, void *)
             return;
         }
     }
-    Comm_SendServerFixedSizeCommand(COMM_CMD_SYNC_REACHED, &point);
+    // A refused send would leave every player waiting at the point for ever.
+    if (Comm_SendServerFixedSizeCommand(COMM_CMD_SYNC_REACHED, &point) == 0) {
+        sBlock->reachedPoint = point;
+        sBlock->reachedPending = 1;
+    }
 }
 
 void CommTiming_OnSyncReached(u32 netId, u32 size, const void *data, void *)

@@ -48,7 +48,7 @@ struct Layer {
     std::atomic<u32> ownAid;
     std::atomic<u32> connected;
     std::atomic<u32> error;
-    u32 entryLimit;
+    std::atomic<u32> entryLimit;
     std::atomic<u32> refuseConnect;
     u32 randomState;
     u16 chosenChannel;
@@ -219,7 +219,7 @@ void OnParentEvent(void *result)
         const u32 bitmap = sLayer->connected.load(std::memory_order_acquire);
         if (aid < 16
             && CommWireless_AcceptsChild(static_cast<const u8 *>(result) + 20, sLayer->serviceType, bitmap,
-                   sLayer->entryLimit, sLayer->entryClosed.load(), sLayer->refuseChildren.load())
+                   sLayer->entryLimit.load(), sLayer->entryClosed.load(), sLayer->refuseChildren.load())
                 != 0) {
             sLayer->connected.store(bitmap | 1u << aid, std::memory_order_release);
             if (CommWirelessAidFn joined = sLayer->childJoined.load()) {

@@ -1,6 +1,7 @@
 #include "game/link/comm_info.h"
 
 #include "game/link/comm.h"
+#include "game/link/comm_system.h"
 #include "game/party/country_table.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string_template.h"
@@ -39,6 +40,15 @@ u32 LinkPartner_GetGameVersion()
 {
     const TrainerInfo *partner = CommInfo_GetPlayerProfile(LinkPartner_GetNetId());
     return partner != nullptr ? TrainerInfo_GetGameVersion(partner) : 0;
+}
+
+u32 CommInfo_IsVersionZeroLink()
+{
+    const TrainerInfo *own = CommInfo_GetPlayerProfile(CommSys_GetCurrentNetId());
+    const TrainerInfo *partner = CommInfo_GetPlayerProfile(LinkPartner_GetNetId());
+    const bool zero = (own != nullptr && TrainerInfo_GetGameVersion(own) == 0)
+        || (partner != nullptr && TrainerInfo_GetGameVersion(partner) == 0);
+    return zero ? 1 : 0;
 }
 
 u32 LinkPartner_SetPlaceWords(StringTemplate *stringTemplate)

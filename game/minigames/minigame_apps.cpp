@@ -9,10 +9,6 @@
 
 #include <cstring>
 
-struct GroupExchangeHost {
-    SaveData *save;
-};
-
 BerryMixingArgs *BerryMixingArgs_New(u32 mode, SaveData *save, u32 heapId, void *journalPage)
 {
     auto *args = static_cast<BerryMixingArgs *>(Heap_AllocFromHead(heapId, sizeof(BerryMixingArgs)));
@@ -30,28 +26,4 @@ BerryMixingArgs *BerryMixingArgs_New(u32 mode, SaveData *save, u32 heapId, void 
     }
     args->journalPage = journalPage;
     return args;
-}
-
-GroupExchangeHost *GroupExchangeHost_New(u32 heapId, SaveData *save)
-{
-    auto *host = static_cast<GroupExchangeHost *>(Heap_AllocFromHead(heapId, sizeof(GroupExchangeHost)));
-    if (host != nullptr) {
-        host->save = save;
-    }
-    return host;
-}
-
-bool GroupExchangeHost_CheckFinished(GroupExchangeHost *host)
-{
-    if (host != nullptr) {
-        Heap_Free(host);
-    }
-    return true;
-}
-
-void GroupExchangeHost_Free(GroupExchangeHost *host)
-{
-    if (host != nullptr) {
-        Heap_Free(host);
-    }
 }

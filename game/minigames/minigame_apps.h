@@ -1,11 +1,10 @@
 #pragma once
 // The group activities scripts start: the slot machine, the berry mixer,
-// the treat feeding scene and the field-side host of the group exchange.
+// the treat feeding scene.
 // The slot machine plays a visit and writes its coins (at most 50,000),
 // best streak and bonus games back (a visit that cannot start ends at once
 // and leaves the coins as they came). The berry mixer's launch record is
-// here, the mixer in berry_mixer/, the feeding scene in treat_demo/. The
-// rest is not built yet: the host reports itself finished at its first check and frees itself then.
+// here, the mixer in berry_mixer/, the feeding scene in treat_demo/.
 //
 // Sources: minigame_apps.cpp, slot_machine/slot_machine.cpp.
 #include "game/system/memory/process.h"
@@ -62,11 +61,4 @@ struct TreatFeedingSceneArgs {
 // The scene itself: game/minigames/treat_demo/treat_demo.h.
 extern const ProcessTemplate TreatFeedingScene_ProcessTemplate;
 
-struct GroupExchangeHost;
-
-// From the heap; null when it is full.
-GroupExchangeHost *GroupExchangeHost_New(u32 heapId, SaveData *save);
-// True once the exchange is over; the host has then freed itself.
-bool GroupExchangeHost_CheckFinished(GroupExchangeHost *host);
-// Frees a host whose watcher goes away before it finished.
-void GroupExchangeHost_Free(GroupExchangeHost *host);
+// The group exchange's host: group_exchange/group_exchange_host.h.

@@ -11,6 +11,7 @@
 #include "game/link/comm_state.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/minigames/plaza_minigames.h"
+#include "game/facilities/facility_app.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/online/online_club_apps.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -291,15 +292,12 @@ s32 RunSession(FieldTask *task)
     }
     case STEP_FACILITY: {
         Comm_SetOnlineTransferMode(0);
-        // The host without data.
-        auto *host = static_cast<FacilityHostArgs *>(Heap_AllocFromHead(HEAP_ID_FIELD, sizeof(FacilityHostArgs)));
-        if (host == nullptr) {
+        FacilityAppArgs *args = FacilityApp_Start(fieldSystem, nullptr);
+        if (args == nullptr) {
             session->step = STEP_MATCHING;
             return 0;
         }
-        std::memset(host, 0, sizeof *host);
-        session->appArgs = host;
-        FieldSystem_StartChildProcess(fieldSystem, &FacilityHost_ProcessTemplate, host);
+        session->appArgs = args;
         session->step = STEP_FACILITY_ENDED;
         return 0;
     }

@@ -26,7 +26,6 @@ constexpr u32 kPlayers = 8;
 constexpr u32 kNullKey = 921'600;
 constexpr u32 kSparkleStep = 20;
 constexpr u32 kRadarTurn = 100;
-constexpr u32 kKindBank = 628;
 constexpr u32 kNameBank = 629;
 constexpr u32 kMsgBuried = 58;
 constexpr u32 kMsgObject = 55;
@@ -144,7 +143,7 @@ UndergroundMessageBox *Box()
 
 void ShowMessage(u32 entry)
 {
-    UndergroundMessageBox_ShowMessage(Box(), entry);
+    UndergroundMessageBox_ShowEntry(Box(), entry, 1, nullptr);
 }
 
 bool FrontTile(u16 *x, u16 *z)
@@ -369,7 +368,7 @@ SphereBurial UndergroundSpheres_Bury(u32 kind, u32 size, u16 x, u16 z)
         return SphereBurial::OtherKind;
     }
     UndergroundMessageBox *box = Box();
-    UndergroundMessageBox_SetWord(box, 0, kKindBank, kind, false);
+    UndergroundMessageBox_SetItemName(box, 0, kind);
     UndergroundMessageBox_SetNumber(box, 1, size, 2);
     ShowMessage(kMsgBuried);
     Sound_PlayEffect(kSoundBury);
@@ -415,7 +414,7 @@ void UndergroundSpheres_HandleDigUp(u32 netId, u32 size, const void *data, void 
     Sound_PlayEffect(kSoundDug);
     UndergroundMessageBox *box = Box();
     UndergroundMessageBox_SetNumber(box, 1, worth, 2);
-    UndergroundMessageBox_SetWord(box, 2, kNameBank, sphere->kind, false);
+    UndergroundMessageBox_SetBank629Word(box, 2, sphere->kind);
     s32 extra = sphere->growth;
     if (sphere->size + sphere->growth > UNDERGROUND_MAX_SPHERE_SIZE) {
         extra = static_cast<s32>(UNDERGROUND_MAX_SPHERE_SIZE) - sphere->size;
@@ -512,6 +511,11 @@ void UndergroundSpheres_StopRadar()
     SysTask_Remove(sSpheres->radarTask);
     sSpheres->radarTask = nullptr;
     sSpheres->radarOn = 0;
+}
+
+u32 UndergroundSpheres_IsRadarOn()
+{
+    return sSpheres != nullptr && sSpheres->radarOn != 0 ? 1 : 0;
 }
 
 u16 UndergroundSpheres_GetRadarX(u32 n)

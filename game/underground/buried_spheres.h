@@ -64,6 +64,7 @@ bool UndergroundSpheres_IsDiggingUp();
 u32 UndergroundSpheres_PollTicker(String *out);
 void UndergroundSpheres_StartRadar();
 void UndergroundSpheres_StopRadar();
+u32 UndergroundSpheres_IsRadarOn();
 u16 UndergroundSpheres_GetRadarX(u32 n);
 u16 UndergroundSpheres_GetRadarZ(u32 n);
 u32 UndergroundSpheres_GetSparkleCounter();

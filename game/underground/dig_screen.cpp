@@ -48,7 +48,6 @@ constexpr u32 kRockTilesMember = 9;
 constexpr u32 kRockPaletteMember = 26;
 constexpr u32 kWindowPaletteMember = 52;
 constexpr u32 kFirstPieceTile = 617;
-constexpr u32 kNameBank = 629;
 constexpr u32 kItems = 4;
 constexpr u32 kPaletteColours = 96;
 constexpr u32 kMsgCount = 62;
@@ -522,7 +521,12 @@ void HandleTouch()
 
 bool ShowHeld(u32 entry, bool instant)
 {
-    return UndergroundMessageBox_ShowMessageHeld(Box(), entry, instant) != 0;
+    if (instant) {
+        UndergroundMessageBox_ShowEntryAtOnce(Box(), entry, 0, nullptr);
+    } else {
+        UndergroundMessageBox_ShowEntry(Box(), entry, 0, nullptr);
+    }
+    return UndergroundMessageBox_IsOpen(Box()) != 0;
 }
 
 bool Printing()
@@ -546,11 +550,12 @@ u32 AnnounceNext()
         sScreen->sphereSize = DigWall_SphereSize(wall, item);
         UndergroundMessageBox *box = Box();
         if (Underground_IsSphereItem(item)) {
-            UndergroundMessageBox_SetWord(box, 2, kNameBank, item, false);
+            UndergroundMessageBox_SetBank629Word(box, 2, item);
             UndergroundMessageBox_SetNumber(box, 1, sScreen->sphereSize, 2);
             ShowHeld(kMsgSphere, false);
         } else {
-            UndergroundMessageBox_SetWord(box, 2, kNameBank, item, true);
+            UndergroundMessageBox_SetBank629Word(box, 2, item);
+            UndergroundMessageBox_CapitalizeSlot(box, 2);
             ShowHeld(kMsgTreasure, false);
         }
         return 1;

@@ -734,6 +734,11 @@ void UndergroundDig_StopSiteList()
     }
 }
 
+u32 UndergroundDig_IsSiteListOn()
+{
+    return sDig != nullptr && sDig->siteList != nullptr ? 1 : 0;
+}
+
 u32 UndergroundDig_GetSiteListCount()
 {
     return sDig != nullptr && sDig->siteList != nullptr ? sDig->siteList->count : 0;
@@ -832,7 +837,7 @@ void UndergroundDig_HandleOffer(u32 netId, u32 size, const void *data, void *)
         || sDig->offerTask != nullptr) {
         return;
     }
-    UndergroundMessageBox_ShowMessageHeld(Box(), kMsgOffer, false);
+    UndergroundMessageBox_ShowEntry(Box(), kMsgOffer, 0, nullptr);
     sDig->offerStep = kOfferPrinting;
     sDig->offerTask = SysTask_Create(OfferTask, nullptr, 0);
     UndergroundVisit *visit = UndergroundVisit_Get();

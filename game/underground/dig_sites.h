@@ -84,6 +84,7 @@ u32 UndergroundDig_IsAwaitingDigStart();
 void UndergroundDig_UpdateHost();
 void UndergroundDig_StartSiteList();
 void UndergroundDig_StopSiteList();
+u32 UndergroundDig_IsSiteListOn();
 u32 UndergroundDig_GetSiteListCount();
 u16 UndergroundDig_GetHintX(u32 n);
 u16 UndergroundDig_GetHintZ(u32 n);

@@ -218,6 +218,21 @@ u32 MovableListMenu_IsMoving(const MovableListMenu *menu)
     return menu != nullptr && menu->moving != 0 ? 1 : 0;
 }
 
+void MovableListMenu_GetScrollAndCursor(const MovableListMenu *menu, u16 *scroll, u16 *cursor)
+{
+    u16 s = 0;
+    u16 c = 0;
+    if (menu != nullptr && menu->list != nullptr) {
+        ListMenu_GetScrollAndCursor(menu->list, &s, &c);
+    }
+    if (scroll != nullptr) {
+        *scroll = s;
+    }
+    if (cursor != nullptr) {
+        *cursor = c;
+    }
+}
+
 void MovableListMenu_Free(MovableListMenu *menu, u16 *scroll, u16 *cursor)
 {
     if (menu == nullptr) {

@@ -34,5 +34,7 @@ intptr_t MovableListMenu_ProcessInput(MovableListMenu *menu);
 intptr_t MovableListMenu_GetItemValue(const MovableListMenu *menu, u32 index);
 const String *MovableListMenu_GetItemText(const MovableListMenu *menu, u32 index);
 u32 MovableListMenu_IsMoving(const MovableListMenu *menu);
+// Where the list stands (0, 0 for a null menu); either pointer may be null.
+void MovableListMenu_GetScrollAndCursor(const MovableListMenu *menu, u16 *scroll, u16 *cursor);
 // The position out pointers may be null.
 void MovableListMenu_Free(MovableListMenu *menu, u16 *scroll, u16 *cursor);

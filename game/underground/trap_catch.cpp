@@ -27,7 +27,6 @@ namespace {
 
 constexpr u32 kHost = 0;
 constexpr u32 kPlayers = 8;
-constexpr u32 kTrapNameBank = 630;
 constexpr u32 kEffectStop = 16;
 constexpr u32 kTaskPriority = 100;
 constexpr u32 kSoundCaught = 1570;
@@ -144,8 +143,8 @@ void TrapManager_BeginEffect()
     } else {
         Sound_PlayEffect(kSoundBurst);
     }
-    UndergroundMessageBox_SetWord(Box(), 0, kTrapNameBank, traps->ownKind, false);
-    UndergroundMessageBox_ShowMessageHeld(Box(), TRAP_MSG_CAUGHT, true);
+    UndergroundMessageBox_SetTrapName(Box(), 0, traps->ownKind);
+    UndergroundMessageBox_ShowEntryAtOnce(Box(), TRAP_MSG_CAUGHT, 0, nullptr);
     CommPlayer_AddStopReason(kEffectStop);
 }
 
@@ -891,7 +890,7 @@ void TrapManager_HandleRescued(u32 netId, u32 size, const void *data, void *)
         }
         CommPlayer_StopInput();
         UndergroundMessageBox_SetPlayerName(Box(), 0, static_cast<const TrainerInfo *>(Profile(q)));
-        UndergroundMessageBox_ShowMessage(Box(), TRAP_MSG_FREED);
+        UndergroundMessageBox_ShowEntry(Box(), TRAP_MSG_FREED, 1, nullptr);
         traps->unfreezeOnClose = 1;
     }
     TrapManager_StopSpinWatch(q);

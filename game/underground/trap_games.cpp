@@ -124,7 +124,7 @@ void Dim()
 
 void ShowInstruction(TrapGame &g, u32 message)
 {
-    UndergroundMessageBox_ShowMessageHeld(Box(), message, true);
+    UndergroundMessageBox_ShowEntryAtOnce(Box(), message, 0, nullptr);
     g.messageCounter = 0;
     g.state = 7;
 }

@@ -26,8 +26,6 @@ namespace {
 
 constexpr u32 kHost = 0;
 constexpr u32 kPlayers = 8;
-constexpr u32 kTrapNameBank = 630;
-constexpr u32 kTrapWordBank = 631;
 constexpr u32 kSoundSet = 1571;
 constexpr u32 kSoundFound = 1507;
 constexpr u32 kListBytes = TRAP_GROUP_SIZE * sizeof(TrapRecord);
@@ -87,7 +85,7 @@ UndergroundMessageBox *Box()
 // A box 0 message closed with A that gives the input back when it closes.
 void ShowMessage(u32 message)
 {
-    UndergroundMessageBox_ShowMessage(Box(), message);
+    UndergroundMessageBox_ShowEntry(Box(), message, 1, nullptr);
     sTraps->unfreezeOnClose = 1;
 }
 
@@ -181,7 +179,7 @@ void SaveOwnEntry(UndergroundBlock *block, u32 i, const TrapRecord &record)
 
 void SetTrapWords(u32 kind)
 {
-    UndergroundMessageBox_SetWord(Box(), 3, kTrapNameBank, kind, false);
+    UndergroundMessageBox_SetTrapName(Box(), 3, kind);
 }
 
 } // namespace
@@ -723,8 +721,9 @@ void TrapManager_HandleDisarmed(u32 netId, u32 size, const void *data, void *)
     Sound_PlayEffect(kSoundFound);
     UndergroundMessageBox *box = Box();
     UndergroundMessageBox_SetPlayerName(box, 1, CommInfo_GetPlayerProfile(finder));
-    UndergroundMessageBox_SetWord(box, 2, kTrapWordBank, record.kind, true);
-    UndergroundMessageBox_SetWord(box, 3, kTrapNameBank, record.kind, false);
+    UndergroundMessageBox_SetBank631Word(box, 2, record.kind);
+    UndergroundMessageBox_CapitalizeSlot(box, 2);
+    UndergroundMessageBox_SetTrapName(box, 3, record.kind);
     ShowMessage(TRAP_MSG_FOUND);
 }
 

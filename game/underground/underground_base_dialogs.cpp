@@ -6,7 +6,12 @@
 #include "game/link/room/comm_player.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/sys_task.h"
+#include "game/system/files/archive.h"
 #include "game/system/menu/choice_menu.h"
+#include "game/system/menu/list_menu.h"
+#include "game/system/menu/string_list.h"
+#include "game/system/text/message_loader.h"
+#include "game/system/window/window_frame.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
@@ -27,7 +32,16 @@ constexpr u32 kMsgDigNew = 35;
 constexpr u32 kMsgDigMove = 36;
 constexpr u32 kMsgDigNotAlone = 57;
 constexpr u32 kMsgDigStopped = 56;
-constexpr u32 kMsgStayLinked = 38;
+// The choice after message 37: enter linked (value 0) or alone (1).
+constexpr u32 kMsgEnterLinked = 38;
+constexpr u32 kMsgEnterAlone = 39;
+constexpr u8 kChoiceLayer = 3;
+constexpr u8 kChoicePalette = 13;
+constexpr u16 kChoiceTile = 543;
+constexpr u8 kChoiceLeft = 19;
+constexpr u8 kChoiceTop = 13;
+constexpr u8 kChoiceWidth = 11;
+constexpr u8 kChoiceHeight = 4;
 constexpr s32 kStepX[4] = { 0, 0, -1, 1 };
 constexpr s32 kStepZ[4] = { -1, 1, 0, 0 };
 constexpr u8 kOpposite[4] = { 1, 0, 3, 2 };
@@ -40,11 +54,15 @@ struct Dialog {
     Kind kind;
     SysTask *task;
     ChoiceMenu *menu;
+    ListMenu *list;
+    StringList *items;
+    Window window;
     u32 state;
     u8 slot;
     u8 hadBase;
     u8 frames;
     u8 asking;
+    u8 cursor;
 };
 
 Dialog sDialog;
@@ -68,12 +86,29 @@ FieldSystem *Field()
 
 void Show(u32 message)
 {
-    UndergroundMessageBox_ShowMessageHeld(Box(), message, false);
+    UndergroundMessageBox_ShowEntry(Box(), message, 0, nullptr);
 }
 
 bool Printing()
 {
     return UndergroundMessageBox_IsPrinting(Box()) != 0;
+}
+
+void FreeChoice()
+{
+    if (sDialog.list != nullptr) {
+        ListMenu_Free(sDialog.list, nullptr, nullptr);
+        sDialog.list = nullptr;
+    }
+    if (Window_IsInUse(&sDialog.window)) {
+        WindowFrame_ClearStandard(&sDialog.window, 0);
+        Window_ClearAndCopyToVram(&sDialog.window);
+        Window_Remove(&sDialog.window);
+    }
+    if (sDialog.items != nullptr) {
+        StringList_Free(sDialog.items);
+        sDialog.items = nullptr;
+    }
 }
 
 void FreeMenu()
@@ -82,7 +117,71 @@ void FreeMenu()
         ChoiceMenu_FreeYesNo(sDialog.menu, kMenuHeap);
         sDialog.menu = nullptr;
     }
+    FreeChoice();
     sDialog.asking = 0;
+}
+
+// Messages 38 and 39 of the box's bank as a two-row list; without layers
+// or the bank the keys choose (see Choose).
+void AskLinkedOrAlone()
+{
+    Window_Init(&sDialog.window);
+    sDialog.cursor = 0;
+    sDialog.asking = 1;
+    BgConfig *config = UndergroundField_GetBgConfig(Field());
+    if (config == nullptr) {
+        return;
+    }
+    MessageLoader *words = MessageLoader_New(MESSAGE_LOADER_WHOLE_BANK, ARCHIVE_ID_MESSAGES, UNDERGROUND_MESSAGE_BANK,
+        kMenuHeap);
+    if (words == nullptr) {
+        return;
+    }
+    sDialog.items = StringList_New(2, kMenuHeap);
+    if (sDialog.items != nullptr) {
+        StringList_AddFromMessage(sDialog.items, words, kMsgEnterLinked, 0);
+        StringList_AddFromMessage(sDialog.items, words, kMsgEnterAlone, 1);
+        Window_Add(config, &sDialog.window, kChoiceLayer, kChoiceLeft, kChoiceTop, kChoiceWidth, kChoiceHeight,
+            kChoicePalette, kChoiceTile);
+        Window_FillColor(&sDialog.window, 15);
+        WindowFrame_DrawStandard(&sDialog.window, 0, kFrameTile, kFramePalette);
+        ListMenuTemplate t {};
+        t.items = sDialog.items;
+        t.window = &sDialog.window;
+        t.itemCount = 2;
+        t.rowsShown = 2;
+        t.itemX = 12;
+        t.topY = 1;
+        t.letterColor = 1;
+        t.backgroundColor = 15;
+        t.shadowColor = 2;
+        sDialog.list = ListMenu_New(&t, 0, 0, static_cast<u8>(kMenuHeap));
+        Window_ScheduleCopyToVram(&sDialog.window);
+    }
+    MessageLoader_Free(words);
+}
+
+// The chosen value (0 linked, 1 alone), MENU_CANCELLED or
+// MENU_NOTHING_CHOSEN.
+intptr_t Choose(u32 newKeys)
+{
+    intptr_t result = MENU_NOTHING_CHOSEN;
+    if (sDialog.list != nullptr) {
+        result = ListMenu_ProcessInput(sDialog.list);
+    } else if ((newKeys & INPUT_KEY_A) != 0) {
+        result = sDialog.cursor;
+    } else if ((newKeys & INPUT_KEY_B) != 0) {
+        result = MENU_CANCELLED;
+    } else if ((newKeys & INPUT_KEY_DOWN) != 0) {
+        sDialog.cursor = 1;
+    } else if ((newKeys & INPUT_KEY_UP) != 0) {
+        sDialog.cursor = 0;
+    }
+    if (result != MENU_NOTHING_CHOSEN) {
+        FreeChoice();
+        sDialog.asking = 0;
+    }
+    return result;
 }
 
 void Ask()
@@ -246,15 +345,18 @@ void StepDoor(u32 newKeys)
         }
         break;
     case 6:
-        // Yes stays linked (the first item), no goes in alone.
         if (!Printing()) {
-            Ask();
+            AskLinkedOrAlone();
             sDialog.state = 7;
         }
         break;
     case 7:
-        if (const s32 a = Answer(newKeys); a >= 0) {
-            sDialog.state = a == 1 ? 3 : 8;
+        if (const intptr_t chosen = Choose(newKeys); chosen != MENU_NOTHING_CHOSEN) {
+            if (chosen == MENU_CANCELLED) {
+                Abort();
+                return;
+            }
+            sDialog.state = chosen == 0 ? 3 : 8;
         }
         break;
     case 8:
@@ -358,7 +460,7 @@ bool FrontTile(u16 *x, u16 *z, u32 *facing)
 void AbortDig()
 {
     FreeMenu();
-    UndergroundMessageBox_ShowMessage(Box(), kMsgDigStopped);
+    UndergroundMessageBox_ShowEntry(Box(), kMsgDigStopped, 1, nullptr);
     UndergroundBases_RemoveEntranceProp(UNDERGROUND_BASE_OWN_SLOT);
     if (sDialog.task != nullptr) {
         SysTask_Remove(sDialog.task);

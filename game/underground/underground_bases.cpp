@@ -12,6 +12,8 @@
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
+#include "game/underground/menus/underground_boxes.h"
+#include "game/underground/menus/underground_records.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
@@ -272,7 +274,8 @@ UndergroundMessageBox *DoorBox()
 void ShowRefusal(u32 message)
 {
     CommPlayer_StopInput();
-    if (UndergroundMessageBox_ShowMessage(DoorBox(), message) == 0) {
+    UndergroundMessageBox_ShowEntry(DoorBox(), message, 1, nullptr);
+    if (UndergroundMessageBox_IsOpen(DoorBox()) == 0) {
         CommPlayer_RestartInput();
         return;
     }
@@ -991,7 +994,7 @@ u32 UndergroundBases_AdmitVisitor(u32 slot, u32 netId)
     SendEntryToAll(UNDERGROUND_CMD_BASE_ADMITTED, &sBases->entries[slot]);
     sBases->enteringSlot[netId] = static_cast<u8>(slot);
     sBases->entryGuard[netId] = static_cast<u8>(slot);
-    SetTarget(netId, spot.x, static_cast<u16>(spot.z - 1), 0);
+    UndergroundPlayers_SetTarget(netId, spot.x, spot.z, 0);
     return 1;
 }
 
@@ -1005,9 +1008,9 @@ void UndergroundBases_SendBack(u32 slot, u32 netId, u32 ownerLeft)
     const u32 f = back.facing & 3;
     // The host rules the tile it sends the player to, one step out of the
     // door: ruling the door tile itself would snap him back onto it.
+    UndergroundPlayers_SetTarget(netId, back.x, back.z, f);
     const u16 x = static_cast<u16>(back.x + kStepX[f]);
     const u16 z = static_cast<u16>(back.z + kStepZ[f]);
-    SetTarget(netId, x, z, f);
     u8 data[8] = {};
     WriteU16(data, x);
     WriteU16(data + 2, z);
@@ -1397,9 +1400,12 @@ void UndergroundBases_HandleExamine(u32 netId, u32 size, const void *data, void 
     if (bytes[0] != OwnId()) {
         return;
     }
-    // The records card shows the counter later; until then the player is
-    // free again at once.
-    CommPlayer_RestartInput();
+    // The counter of the code's record; closing it frees the player. A code
+    // without a record message, or nothing shown, frees him at once.
+    UndergroundRecords_ShowRecordMessage(bytes[1]);
+    if (UndergroundMessageBox_IsOpen(Underground_GetBaseMessageBox()) == 0) {
+        CommPlayer_RestartInput();
+    }
 }
 
 void UndergroundBases_HandleEntryRefused(u32 netId, u32 size, const void *data, void *)

@@ -308,6 +308,8 @@ void StepEnd()
 
 void StepPause()
 {
+    // The others' figures go until the cycle resumes (they stay present).
+    CommPlayer_Pause();
     switch (sCycle.state) {
     case UndergroundCycleState::ParentPause: Set(UndergroundCycleState::ParentPaused, 0); break;
     case UndergroundCycleState::ChildPause: Set(UndergroundCycleState::ChildPaused, 0); break;
@@ -330,6 +332,7 @@ void StepSearchPaused() {}
 void StepResume()
 {
     UndergroundBases_SendVisitEnded();
+    CommPlayer_Resume();
     switch (sCycle.state) {
     case UndergroundCycleState::ParentResume: Set(UndergroundCycleState::ParentConnected, 0); break;
     case UndergroundCycleState::SearchResume: Set(UndergroundCycleState::Search, 0); break;
@@ -345,6 +348,16 @@ void StepResume()
         Set(UndergroundCycleState::RestartAfterLeave, 0);
         break;
     }
+}
+
+void StepRelink()
+{
+    if (Link().isWirelessOff() != 0) {
+        return;
+    }
+    UndergroundBases_SendVisitEnded();
+    CommPlayer_Resume();
+    Set(UndergroundCycleState::Start, 0);
 }
 
 using StepFn = void (*)();
@@ -376,6 +389,7 @@ constexpr StepFn kSteps[static_cast<u32>(UndergroundCycleState::Count)] = {
     StepResume,
     StepResume,
     StepResume,
+    StepRelink,
 };
 
 UndergroundHolds *HoldTable()
@@ -487,9 +501,39 @@ u32 Underground_ResumeCycle()
     }
 }
 
+void Underground_CloseLinkEntry()
+{
+    if (Link().setEntryClosed != nullptr) {
+        Link().setEntryClosed(1);
+    }
+}
+
+void Underground_OpenLinkEntry()
+{
+    if (Link().setEntryClosed != nullptr) {
+        Link().setEntryClosed(0);
+    }
+}
+
+void Underground_ResumeLinking()
+{
+    Link().switchOn();
+    Set(UndergroundCycleState::Relink, 0);
+}
+
 UndergroundCycleState UndergroundCycle_GetState()
 {
     return sCycle.state;
+}
+
+u32 Underground_IsCyclePaused()
+{
+    switch (sCycle.state) {
+    case UndergroundCycleState::ParentPaused:
+    case UndergroundCycleState::ChildPaused:
+    case UndergroundCycleState::SearchPaused: return 1;
+    default: return 0;
+    }
 }
 
 void UndergroundHolds_Init(void *table)

@@ -43,6 +43,9 @@ enum class UndergroundCycleState : u8 {
     ParentResume,
     ChildResume,
     SearchResume,
+    // The radio switched on again after a solo visit: waits for it, then
+    // starts over.
+    Relink,
     Count,
 };
 
@@ -74,8 +77,17 @@ u32 Underground_PauseCycle();
 // From a paused state to its resume (1), which tells the host the visit's
 // step is over (command 56); 0 otherwise.
 u32 Underground_ResumeCycle();
+// Held while two players deal with each other, so the group cannot change:
+// no one joins, and a searching player looks for no parent.
+void Underground_CloseLinkEntry();
+void Underground_OpenLinkEntry();
+// Switches the radio on again and, once it is on, tells the host the
+// visit's step is over and starts the cycle over.
+void Underground_ResumeLinking();
 void UndergroundCycle_SetState(UndergroundCycleState state, u16 frames);
 UndergroundCycleState UndergroundCycle_GetState();
+// 1 while the cycle stands paused (after a pause, before the resume).
+u32 Underground_IsCyclePaused();
 
 struct UndergroundHold {
     u8 state;

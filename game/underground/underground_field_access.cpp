@@ -229,3 +229,83 @@ void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark)
         remove(fieldSystem, mark);
     }
 }
+
+void *UndergroundField_NewScrollArrows(s16 x, s16 upY, s16 downY)
+{
+    auto make = Entry(&UndergroundFieldAccess::newScrollArrows);
+    return make != nullptr ? make(x, upY, downY) : nullptr;
+}
+
+void UndergroundField_ShowScrollArrows(void *arrows, u32 up, u32 down)
+{
+    if (auto show = Entry(&UndergroundFieldAccess::showScrollArrows); show != nullptr && arrows != nullptr) {
+        show(arrows, up, down);
+    }
+}
+
+void UndergroundField_FreeScrollArrows(void *arrows)
+{
+    if (auto release = Entry(&UndergroundFieldAccess::freeScrollArrows); release != nullptr && arrows != nullptr) {
+        release(arrows);
+    }
+}
+
+void UndergroundField_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordFlagCaptured); record != nullptr && owner != nullptr) {
+        record(fieldSystem, owner);
+    }
+}
+
+void UndergroundField_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordFlagLost); record != nullptr && taker != nullptr) {
+        record(fieldSystem, taker);
+    }
+}
+
+void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count)
+{
+    if (auto record = Entry(&UndergroundFieldAccess::recordFlagsDelivered); record != nullptr) {
+        record(fieldSystem, count);
+    }
+}
+
+void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
+{
+    if (auto blink = Entry(&UndergroundFieldAccess::setPropBlink); blink != nullptr) {
+        blink(fieldSystem, slot, phase);
+    }
+}
+
+bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work)
+{
+    auto start = Entry(&UndergroundFieldAccess::startTask);
+    return start != nullptr && step != nullptr && start(fieldSystem, step, work);
+}
+
+void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden)
+{
+    if (auto hide = Entry(&UndergroundFieldAccess::hideAvatar); hide != nullptr) {
+        hide(fieldSystem, hidden);
+    }
+}
+
+void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
+{
+    if (auto move = Entry(&UndergroundFieldAccess::moveCamera); move != nullptr) {
+        move(fieldSystem, dx, dz);
+    }
+}
+
+bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ)
+{
+    auto pick = Entry(&UndergroundFieldAccess::screenToTile);
+    return pick != nullptr && pick(fieldSystem, screenX, screenY, tileX, tileZ);
+}
+
+bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model)
+{
+    auto replace = Entry(&UndergroundFieldAccess::replaceBasePc);
+    return replace != nullptr && replace(fieldSystem, model);
+}

@@ -13,6 +13,7 @@
 struct BgConfig;
 struct FieldSystem;
 struct SaveData;
+struct TrainerInfo;
 
 struct UndergroundFieldAccess {
     void (*setRadar)(FieldSystem *fieldSystem, void *radar);
@@ -70,6 +71,32 @@ struct UndergroundFieldAccess {
     // avatar), null when none could be made; and its removal.
     void *(*addMark)(FieldSystem *fieldSystem, void *avatar, u32 kind);
     void (*removeMark)(FieldSystem *fieldSystem, void *mark);
+    // A list's scroll arrows (the field's pair at x, the up and down
+    // arrows' y), made hidden, null when none; each shown or hidden and
+    // both stepped a frame; freed.
+    void *(*newScrollArrows)(s16 x, s16 upY, s16 downY);
+    void (*showScrollArrows)(void *arrows, u32 up, u32 down);
+    void (*freeScrollArrows)(void *arrows);
+    // The flags' TV topics: a flag brought home (its owner), the own flag
+    // lost (its taker), and a visit's deliveries.
+    void (*recordFlagCaptured)(FieldSystem *fieldSystem, const TrainerInfo *owner);
+    void (*recordFlagLost)(FieldSystem *fieldSystem, const TrainerInfo *taker);
+    void (*recordFlagsDelivered)(FieldSystem *fieldSystem, u32 count);
+    // A placed prop's blink phase: 1 hides it for the moment, 0 shows it.
+    void (*setPropBlink)(FieldSystem *fieldSystem, u32 slot, u32 phase);
+    // A field task that calls step(work) each frame until it returns 1;
+    // false when none could be started (the caller runs the step itself).
+    bool (*startTask)(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work);
+    // The own figure hidden (1) or shown (0), and the camera moved by a
+    // world vector (20.12, x and z).
+    void (*hideAvatar)(FieldSystem *fieldSystem, u32 hidden);
+    void (*moveCamera)(FieldSystem *fieldSystem, s32 dx, s32 dz);
+    // The tile (modulo 32) under a point of the upper screen, through the
+    // field camera; false without a camera.
+    bool (*screenToTile)(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);
+    // The base's PC prop becomes that model where it stands; false when
+    // none stands.
+    bool (*replaceBasePc)(FieldSystem *fieldSystem, u32 model);
 };
 
 // The script variables the conversations count in.
@@ -118,3 +145,17 @@ void UndergroundField_AddToVar(FieldSystem *fieldSystem, u32 var);
 // Null without the entry.
 void *UndergroundField_AddMark(FieldSystem *fieldSystem, void *avatar, u32 kind);
 void UndergroundField_RemoveMark(FieldSystem *fieldSystem, void *mark);
+// Null without the entry; the others do nothing for null arrows.
+void *UndergroundField_NewScrollArrows(s16 x, s16 upY, s16 downY);
+void UndergroundField_ShowScrollArrows(void *arrows, u32 up, u32 down);
+void UndergroundField_FreeScrollArrows(void *arrows);
+void UndergroundField_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner);
+void UndergroundField_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker);
+void UndergroundField_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count);
+void UndergroundField_SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase);
+bool UndergroundField_StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work);
+void UndergroundField_HideAvatar(FieldSystem *fieldSystem, u32 hidden);
+void UndergroundField_MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz);
+bool UndergroundField_ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ);
+// False without the entry.
+bool UndergroundField_ReplaceBasePc(FieldSystem *fieldSystem, u32 model);

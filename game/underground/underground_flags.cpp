@@ -1,6 +1,6 @@
 #include "game/underground/underground_flags.h"
 
-#include "game/data/underground/base_layout.h"
+#include "game/data/underground/underground_block.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/sound/sound.h"
@@ -15,6 +15,7 @@
 #include "game/underground/underground_message_box.h"
 #include "game/underground/underground_visit.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -174,7 +175,7 @@ void ShowFlagMessage(u32 message, const TrainerInfo *name, u32 freeze = kFreezeP
     if (box != nullptr && name != nullptr) {
         UndergroundMessageBox_SetPlayerName(box, 0, name);
     }
-    UndergroundMessageBox_ShowMessage(box, message);
+    UndergroundMessageBox_ShowEntry(box, message, 1, nullptr);
     sNotice.freeze = freeze;
     sNotice.robbed = robbed ? 1 : 0;
     sNotice.task = SysTask_Create(NoticeTask, nullptr, 100);
@@ -236,6 +237,22 @@ void Broadcast(u8 event, u32 a, u32 b)
     Link().sendServer(UNDERGROUND_CMD_FLAG_EVENT, data, sizeof data);
 }
 
+UndergroundBlock *Block()
+{
+    return UndergroundBlock_Get(Save());
+}
+
+void AddRecord(u32 word)
+{
+    UndergroundBlock_AddRecord(Block(), word, 1);
+}
+
+FieldSystem *Field()
+{
+    UndergroundVisit *visit = UndergroundVisit_Get();
+    return visit != nullptr ? visit->fieldSystem : nullptr;
+}
+
 void StopPlayer(u32 id)
 {
     CommPlayer_SetPlayerInputState(id, 0);
@@ -262,16 +279,15 @@ void DeliverEvent(u32 a)
     sFlags.mark[a] = UNDERGROUND_MARK_NONE;
     UndergroundFlags_ClearShown(a);
     if (a == own) {
-        UndergroundBaseRecord *base = UndergroundBaseRecord_Get(Save());
         const u32 before = UndergroundFlags_GetCapturedCount();
         const u32 level = UndergroundFlags_LevelOf(before);
-        UndergroundBaseRecord_AddToWord(base, BASE_RECORD_WORD_FLAGS_DELIVERED);
-        UndergroundVisit *visit = UndergroundVisit_Get();
-        if (visit != nullptr) {
-            UndergroundField_SetFlag(visit->fieldSystem, kDeliveredFlag);
-        }
-        if (sFlags.carrying[a] != 0 && sFlags.deliveredThisVisit != kNotCounted) {
-            sFlags.deliveredThisVisit++;
+        AddRecord(UNDERGROUND_RECORD_FLAGS_CAPTURED);
+        UndergroundField_SetFlag(Field(), kDeliveredFlag);
+        if (sFlags.carrying[a] != 0) {
+            UndergroundField_RecordFlagCaptured(Field(), &sFlags.carried[a]);
+            if (sFlags.deliveredThisVisit != kNotCounted) {
+                sFlags.deliveredThisVisit++;
+            }
         }
         Sound_PlayEffect(kSoundDeliver);
         if (UndergroundFlags_LevelOf(UndergroundFlags_GetCapturedCount()) == level) {
@@ -283,6 +299,11 @@ void DeliverEvent(u32 a)
             Link().send(UNDERGROUND_CMD_LEVEL_REQUEST, &old, 1);
         }
         BackToUndergroundMusic();
+    }
+    const TrainerInfo *ownProfile = Link().profile(own);
+    if (sFlags.carrying[a] != 0 && ownProfile != nullptr
+        && TrainerInfo_IsSamePlayer(&sFlags.carried[a], ownProfile) != 0) {
+        UndergroundField_RecordFlagLost(Field(), Link().profile(a));
     }
     UndergroundFlags_Deliver(a);
 }
@@ -304,6 +325,7 @@ void RobEvent(u32 a, u32 b)
     if (TrainerInfo_IsSamePlayer(&sFlags.carried[b], robber) != 0) {
         UndergroundFlags_Drop(b);
         if (a == own) {
+            AddRecord(UNDERGROUND_RECORD_FLAGS_RETAKEN);
             ShowFlagMessage(kMsgRetaken, nullptr);
             Sound_PlayEffect(kSoundRob);
         }
@@ -320,6 +342,7 @@ void RobEvent(u32 a, u32 b)
         return;
     }
     if (a == own) {
+        AddRecord(UNDERGROUND_RECORD_FLAGS_STOLEN);
         ShowFlagMessage(kMsgStolen, Link().profile(b), kFreezeStolen);
         Sound_PlayBgm(kMusicCarrying);
         Sound_PlayEffect(kSoundRob);
@@ -346,7 +369,7 @@ void LevelUpTask(SysTask *, void *)
     case 0:
         CommPlayer_StopInput();
         if (box != nullptr) {
-            UndergroundMessageBox_ShowMessageHeld(box, kMsgDelivered, false);
+            UndergroundMessageBox_ShowEntry(box, kMsgDelivered, 0, nullptr);
         }
         Sound_PlayEffect(kSoundLevelUp);
         sLevelUp.state = 1;
@@ -358,12 +381,13 @@ void LevelUpTask(SysTask *, void *)
         }
         if (sLevelUp.state == 1) {
             if (box != nullptr) {
-                UndergroundMessageBox_ShowMessageHeld(box, sLevelUp.level + kLevelMessageBase, false);
+                UndergroundMessageBox_ShowEntry(box, sLevelUp.level + kLevelMessageBase, 0, nullptr);
             }
             sLevelUp.state = 2;
             break;
         }
         sFlags.pcModel = sLevelUp.level + kPcModelBase;
+        UndergroundField_ReplaceBasePc(Field(), sFlags.pcModel);
         if (box != nullptr) {
             UndergroundMessageBox_Close(box);
         }
@@ -388,6 +412,10 @@ void UndergroundFlags_Init()
 
 void UndergroundFlags_Free()
 {
+    // More than four deliveries in one visit make the news.
+    if (sFlags.deliveredThisVisit != kNotCounted && sFlags.deliveredThisVisit > 4) {
+        UndergroundField_RecordFlagsDelivered(Field(), std::min<u32>(sFlags.deliveredThisVisit, 999));
+    }
     EndLevelUp();
     EndNotice();
     for (u32 i = 0; i < kIds; i++) {
@@ -447,6 +475,9 @@ u32 UndergroundFlags_Give(u32 netId, u32 ownerId)
     sFlags.carrying[netId] = 1;
     sFlags.mark[netId] = UNDERGROUND_MARK_CARRYING;
     SetCarrier(netId, owner, netId);
+    if (ownerId == OwnId()) {
+        AddRecord(UNDERGROUND_RECORD_OWN_FLAG_TAKEN);
+    }
     return 1;
 }
 
@@ -488,6 +519,7 @@ void UndergroundFlags_Deliver(u32 netId)
         if (sFlags.deliveredCount < UNDERGROUND_DELIVERED_KEPT) {
             sFlags.deliveredCount++;
         }
+        UndergroundBlock_AddCapturedFlag(Block(), &sFlags.carried[netId]);
     }
     UndergroundFlags_Drop(netId);
 }
@@ -625,6 +657,31 @@ u32 UndergroundPlayers_SetShownPosition(u32 netId, u32 x, u32 z, u32 facing)
     return 1;
 }
 
+u32 UndergroundPlayers_GetX(u32 netId)
+{
+    return CommPlayer_GetX(netId);
+}
+
+u32 UndergroundPlayers_GetZ(u32 netId)
+{
+    return CommPlayer_GetZ(netId);
+}
+
+void UndergroundPlayers_SetTarget(u32 netId, u32 x, u32 z, u32 facing)
+{
+    static constexpr s32 kStepX[4] = { 0, 0, -1, 1 };
+    static constexpr s32 kStepZ[4] = { -1, 1, 0, 0 };
+    CommPlayerMan *man = CommPlayer_GetMan();
+    if (man == nullptr || netId >= kIds) {
+        return;
+    }
+    CommPlayerPos &target = man->ruling[netId];
+    target.x = static_cast<u16>(static_cast<s32>(x) + kStepX[facing & 3]);
+    target.z = static_cast<u16>(static_cast<s32>(z) + kStepZ[facing & 3]);
+    target.direction = static_cast<u8>(facing & 3);
+    man->dirty[netId] = 1;
+}
+
 void *UndergroundPlayers_GetMarkObject(u32 netId)
 {
     return netId < kIds ? sFlags.markObject[netId] : nullptr;
@@ -647,7 +704,7 @@ u32 UndergroundFlags_GetDeliveredThisVisit()
 
 u32 UndergroundFlags_GetCapturedCount()
 {
-    return UndergroundBaseRecord_GetWord(UndergroundBaseRecord_Get(Save()), BASE_RECORD_WORD_FLAGS_DELIVERED) & 0xFFFFF;
+    return UndergroundBlock_GetRecord(Block(), UNDERGROUND_RECORD_FLAGS_CAPTURED);
 }
 
 const TrainerInfo *UndergroundFlags_GetDelivered(u32 n)

@@ -90,6 +90,14 @@ void UndergroundPlayers_RemoveMark(u32 netId);
 // new tile and the held or freed mark cleared, unless the visit is
 // paused; 0 without the linked players' record or for an id above 7.
 u32 UndergroundPlayers_SetShownPosition(u32 netId, u32 x, u32 z, u32 facing);
+// The player's shown tile: 0xFFFF without the linked players' record, for
+// an id above 7, or for another player while remote positions are not yet
+// valid.
+u32 UndergroundPlayers_GetX(u32 netId);
+u32 UndergroundPlayers_GetZ(u32 netId);
+// The host rules the player one step from (x, z) in that facing (0 up, 1
+// down, 2 left, 3 right), facing that way; nothing for an id above 7.
+void UndergroundPlayers_SetTarget(u32 netId, u32 x, u32 z, u32 facing);
 // The effect over the player (null none).
 void *UndergroundPlayers_GetMarkObject(u32 netId);
 UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId);
@@ -97,7 +105,6 @@ UndergroundCarrierRecord UndergroundFlags_GetCarrierRecord(u32 netId);
 // five delivered flags (0 newest; null past the kept ones).
 u32 UndergroundFlags_GetDeliveredThisVisit();
 u32 UndergroundFlags_GetCapturedCount();
-void UndergroundFlags_SetCapturedCount(u32 count);
 const TrainerInfo *UndergroundFlags_GetDelivered(u32 n);
 // The base level a captured-flag count gives (0-4).
 u32 UndergroundFlags_LevelOf(u32 captured);

@@ -27,7 +27,7 @@ const UndergroundLinkOps kReal {
     CommState_UndergroundToParent,
     CommState_StopUnderground,
     CommState_ResumeUnderground,
-    CommState_SetUndergroundHold,
+    CommState_SetUndergroundEntryClosed,
     Comm_SendCommand,
     Comm_SendServerCommand,
     CommInfo_SendOwnInfo,

@@ -30,7 +30,9 @@ struct UndergroundLinkOps {
     void (*rehost)();
     void (*switchOff)();
     void (*switchOn)();
-    void (*setSearchPaused)(u32 paused);
+    // The entry lock: no one joins the group, a searching player looks for
+    // no parent.
+    void (*setEntryClosed)(u32 closed);
     // A player's command to the host, and the host's to every player.
     u32 (*send)(u32 command, const void *data, u32 size);
     u32 (*sendServer)(u32 command, const void *data, u32 size);

@@ -38,7 +38,6 @@ struct UndergroundMessageBox {
     u8 printerId;
     u8 open;
     u8 printing;
-    u8 held;
     u32 lastEntry;
     u32 asked;
     UndergroundBoxCloseCallback closeCallback;
@@ -188,15 +187,6 @@ void UndergroundMessageBox_Free(UndergroundMessageBox *box)
     Heap_Free(box);
 }
 
-u32 UndergroundMessageBox_ShowMessage(UndergroundMessageBox *box, u32 entry)
-{
-    if (UndergroundMessageBox_ShowMessageHeld(box, entry, false) == 0) {
-        return 0;
-    }
-    box->held = 0;
-    return 1;
-}
-
 namespace {
 
 void AutoCloseTask(SysTask *, void *data)
@@ -258,22 +248,12 @@ u8 ShowEntry(UndergroundMessageBox *box, u32 entry, u32 autoClose, UndergroundBo
     }
     // Only the task closes an auto-closing box; the others wait for their
     // owner.
-    box->held = 1;
     box->entryCallback = callback;
     box->closeValue = value;
     return box->printerId;
 }
 
 } // namespace
-
-u32 UndergroundMessageBox_ShowMessageHeld(UndergroundMessageBox *box, u32 entry, bool instant)
-{
-    if (box == nullptr || !Show(box, entry, instant, false)) {
-        return 0;
-    }
-    box->held = 1;
-    return 1;
-}
 
 u8 UndergroundMessageBox_ShowEntry(UndergroundMessageBox *box, u32 entry, u32 autoClose,
     UndergroundBoxEntryCallback callback)
@@ -377,24 +357,16 @@ void Underground_StopAllMessagePrinters()
     }
 }
 
-u32 UndergroundMessageBox_Update(UndergroundMessageBox *box, u32 newKeys)
+void UndergroundMessageBox_Update(UndergroundMessageBox *box)
 {
-    if (box == nullptr || box->open == 0) {
-        return 0;
+    if (box == nullptr || box->open == 0 || box->printing == 0) {
+        return;
     }
-    if (box->printing != 0) {
-        if (box->printerId != kNoPrinter && TextPrinter_IsActive(box->printerId) != 0) {
-            return 0;
-        }
-        box->printing = 0;
-        box->printerId = kNoPrinter;
-        return 0;
+    if (box->printerId != kNoPrinter && TextPrinter_IsActive(box->printerId) != 0) {
+        return;
     }
-    if (box->held != 0 || box->autoCloseTask != nullptr || (newKeys & kKeyA) == 0) {
-        return 0;
-    }
-    UndergroundMessageBox_Close(box);
-    return 1;
+    box->printing = 0;
+    box->printerId = kNoPrinter;
 }
 
 u32 UndergroundMessageBox_IsOpen(const UndergroundMessageBox *box)
@@ -434,32 +406,6 @@ void UndergroundMessageBox_SetNumber(UndergroundMessageBox *box, u32 slot, u32 v
     }
 }
 
-void UndergroundMessageBox_SetWord(UndergroundMessageBox *box, u32 slot, u32 bank, u32 entry, bool capitalise)
-{
-    if (box == nullptr) {
-        return;
-    }
-    PendingWord *free = nullptr;
-    for (PendingWord &word : box->pending) {
-        if (word.set && word.slot == slot) {
-            word = { slot, bank, entry, capitalise, true };
-            return;
-        }
-        if (!word.set && free == nullptr) {
-            free = &word;
-        }
-    }
-    if (free != nullptr) {
-        *free = { slot, bank, entry, capitalise, true };
-    }
-}
-
-void UndergroundMessageBox_Rebind(UndergroundMessageBox *box, BgConfig *config)
-{
-    if (box != nullptr) {
-        UndergroundMessageBox_SetGraphics(box, config, box->frameTileBase, box->windowTileBase, box->windowPalette);
-    }
-}
 
 const String *UndergroundMessageBox_GetText(const UndergroundMessageBox *box)
 {
@@ -550,6 +496,31 @@ void UndergroundMessageBox_ClearSlot(UndergroundMessageBox *box, u32 slot)
     }
 }
 
+namespace {
+
+// Bank words wait for the show that reads them.
+void SetWord(UndergroundMessageBox *box, u32 slot, u32 bank, u32 entry, bool capitalise)
+{
+    if (box == nullptr) {
+        return;
+    }
+    PendingWord *free = nullptr;
+    for (PendingWord &word : box->pending) {
+        if (word.set && word.slot == slot) {
+            word = { slot, bank, entry, capitalise, true };
+            return;
+        }
+        if (!word.set && free == nullptr) {
+            free = &word;
+        }
+    }
+    if (free != nullptr) {
+        *free = { slot, bank, entry, capitalise, true };
+    }
+}
+
+} // namespace
+
 // The named slots: the words each screen quotes.
 void UndergroundMessageBox_SetPlayerNameSlot0(UndergroundMessageBox *box, const TrainerInfo *profile)
 {
@@ -561,47 +532,47 @@ void UndergroundMessageBox_SetPlayerNameSlot1(UndergroundMessageBox *box, const 
 }
 void UndergroundMessageBox_SetGoodsNameSlot2(UndergroundMessageBox *box, u32 goods)
 {
-    UndergroundMessageBox_SetWord(box, 2, UNDERGROUND_WORDS_GOODS, goods, false);
+    SetWord(box, 2, UNDERGROUND_WORDS_GOODS, goods, false);
 }
 void UndergroundMessageBox_SetBank629WordSlot2(UndergroundMessageBox *box, u32 entry)
 {
-    UndergroundMessageBox_SetWord(box, 2, UNDERGROUND_WORDS_629, entry, false);
+    SetWord(box, 2, UNDERGROUND_WORDS_629, entry, false);
 }
 void UndergroundMessageBox_SetTrapNameSlot3(UndergroundMessageBox *box, u32 trap)
 {
-    UndergroundMessageBox_SetWord(box, 3, UNDERGROUND_WORDS_TRAPS, trap, false);
+    SetWord(box, 3, UNDERGROUND_WORDS_TRAPS, trap, false);
 }
 void UndergroundMessageBox_SetBank633WordSlot5(UndergroundMessageBox *box, u32 entry)
 {
-    UndergroundMessageBox_SetWord(box, 5, UNDERGROUND_WORDS_633, entry, false);
+    SetWord(box, 5, UNDERGROUND_WORDS_633, entry, false);
 }
 void UndergroundMessageBox_SetBank632WordSlot5(UndergroundMessageBox *box, u32 entry)
 {
-    UndergroundMessageBox_SetWord(box, 5, UNDERGROUND_WORDS_632, entry, false);
+    SetWord(box, 5, UNDERGROUND_WORDS_632, entry, false);
 }
 void UndergroundMessageBox_SetBank632Word(UndergroundMessageBox *box, u32 slot, u32 entry)
 {
-    UndergroundMessageBox_SetWord(box, slot, UNDERGROUND_WORDS_632, entry, false);
+    SetWord(box, slot, UNDERGROUND_WORDS_632, entry, false);
 }
 void UndergroundMessageBox_SetItemName(UndergroundMessageBox *box, u32 slot, u32 item)
 {
-    UndergroundMessageBox_SetWord(box, slot, UNDERGROUND_WORDS_ITEMS, item, false);
+    SetWord(box, slot, UNDERGROUND_WORDS_ITEMS, item, false);
 }
 void UndergroundMessageBox_SetTrapName(UndergroundMessageBox *box, u32 slot, u32 trap)
 {
-    UndergroundMessageBox_SetWord(box, slot, UNDERGROUND_WORDS_TRAPS, trap, false);
+    SetWord(box, slot, UNDERGROUND_WORDS_TRAPS, trap, false);
 }
 void UndergroundMessageBox_SetGoodsName(UndergroundMessageBox *box, u32 slot, u32 goods)
 {
-    UndergroundMessageBox_SetWord(box, slot, UNDERGROUND_WORDS_GOODS, goods, false);
+    SetWord(box, slot, UNDERGROUND_WORDS_GOODS, goods, false);
 }
 void UndergroundMessageBox_SetBank629Word(UndergroundMessageBox *box, u32 slot, u32 entry)
 {
-    UndergroundMessageBox_SetWord(box, slot, UNDERGROUND_WORDS_629, entry, false);
+    SetWord(box, slot, UNDERGROUND_WORDS_629, entry, false);
 }
 void UndergroundMessageBox_SetBank631Word(UndergroundMessageBox *box, u32 slot, u32 entry)
 {
-    UndergroundMessageBox_SetWord(box, slot, UNDERGROUND_WORDS_631, entry, false);
+    SetWord(box, slot, UNDERGROUND_WORDS_631, entry, false);
 }
 void UndergroundMessageBox_SetNumber1Digit(UndergroundMessageBox *box, u32 slot, u32 n)
 {

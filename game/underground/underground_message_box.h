@@ -1,9 +1,9 @@
 #pragma once
 // The underground's message box: one window on the
 // main screen's layer 3, one message bank, a text of the given capacity.
-// ShowMessage prints an entry at the saved text speed, its slots filled from
-// the box's words (numbers, bank entries); the box then waits for A and
-// closes. A show stops the printing of every other box. Without a layer or
+// ShowEntry prints an entry at the saved text speed, its slots filled from
+// the box's words (numbers, bank entries); the box then waits for its owner,
+// or for A when it closes itself. A show stops the printing of every other box. Without a layer or
 // a bank entry the box shows nothing and counts as closed at once; a bank
 // that cannot be read shows an empty message.
 //
@@ -41,17 +41,11 @@ inline constexpr u32 UNDERGROUND_BOX_CLOSE_REMOVE_SCHEDULED = 2;
 UndergroundMessageBox *UndergroundMessageBox_New(BgConfig *config, u32 bank, u32 capacity, u32 textDelay,
     u32 heapId);
 void UndergroundMessageBox_Free(UndergroundMessageBox *box);
-// 1 when the entry is being printed.
-u32 UndergroundMessageBox_ShowMessage(UndergroundMessageBox *box, u32 entry);
-// At once (no printing) and left open until closed by its owner: A does not
-// close it.
-u32 UndergroundMessageBox_ShowMessageHeld(UndergroundMessageBox *box, u32 entry, bool instant);
 u32 UndergroundMessageBox_IsPrinting(const UndergroundMessageBox *box);
 // The text printer of the last show; 0xFF when none runs.
 u8 UndergroundMessageBox_GetPrinterId(const UndergroundMessageBox *box);
 // The slots of the next message.
 void UndergroundMessageBox_SetNumber(UndergroundMessageBox *box, u32 slot, u32 value, u32 digits);
-void UndergroundMessageBox_SetWord(UndergroundMessageBox *box, u32 slot, u32 bank, u32 entry, bool capitalise);
 // A player's name at once (nothing for a null profile).
 void UndergroundMessageBox_SetPlayerName(UndergroundMessageBox *box, u32 slot, const TrainerInfo *profile);
 // Later shows read from this bank (a bank that cannot be read shows
@@ -65,8 +59,6 @@ const MessageLoader *UndergroundMessageBox_GetLoader(const UndergroundMessageBox
 // forgets the callback set before it; set it right after the show).
 using UndergroundBoxCloseCallback = void (*)(u32 value);
 void UndergroundMessageBox_SetCloseCallback(UndergroundMessageBox *box, UndergroundBoxCloseCallback callback, u32 value);
-// Moves the box to another layer set (the dig screen's and back).
-void UndergroundMessageBox_Rebind(UndergroundMessageBox *box, BgConfig *config);
 
 // The entry shows. Each closes the box's earlier message keeping its window,
 // stops every box's printer and prints the entry in the message frame; with
@@ -124,9 +116,8 @@ const String *UndergroundMessageBox_GetText(const UndergroundMessageBox *box);
 u32 UndergroundMessageBox_GetLastEntry(const UndergroundMessageBox *box);
 // How many messages were asked for so far.
 u32 UndergroundMessageBox_GetAskedCount(const UndergroundMessageBox *box);
-// The frame's step: the printer's end, then A closes the box. 1 when the
-// box closed this frame.
-u32 UndergroundMessageBox_Update(UndergroundMessageBox *box, u32 newKeys);
+// The frame's step: notes the printer's end.
+void UndergroundMessageBox_Update(UndergroundMessageBox *box);
 u32 UndergroundMessageBox_IsOpen(const UndergroundMessageBox *box);
 // 1 while the box holds its window (shown, or closed keeping it).
 u32 UndergroundMessageBox_HasWindow(const UndergroundMessageBox *box);

@@ -16,6 +16,7 @@
 #include "game/system/text/font.h"
 #include "game/system/text/text_printer.h"
 #include "game/underground/underground_field_access.h"
+#include "game/underground/underground_flags.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_visit.h"
 #include "fs/fs_file.h"
@@ -263,8 +264,8 @@ void PlaceSprite(UndergroundRadar *radar, u32 index, s32 mx, s32 mz, bool shown)
 void ReadPlayerPositions(UndergroundRadar *radar)
 {
     for (u32 i = 0; i < UNDERGROUND_RADAR_PLAYERS; i++) {
-        radar->positionX[i] = CommPlayer_GetX(i);
-        radar->positionZ[i] = CommPlayer_GetZ(i);
+        radar->positionX[i] = UndergroundPlayers_GetX(i);
+        radar->positionZ[i] = UndergroundPlayers_GetZ(i);
     }
     const UndergroundLinkOps &link = UndergroundLink_Get();
     const u32 own = link.ownId();

@@ -36,7 +36,6 @@ constexpr u32 kIds = UNDERGROUND_PLAYERS;
 constexpr u32 kHost = 0;
 constexpr u32 kMenuHeap = 4;
 constexpr u32 kTaskPriority = 10'000;
-constexpr u32 kGoodsNames = 626;
 constexpr u32 kAnswerWords = 632;
 constexpr u32 kQuestionWords = 633;
 constexpr u32 kTalkBank = UNDERGROUND_MESSAGE_BANK;
@@ -159,17 +158,12 @@ void Show(const Side *side, u32 message)
     if (message > kGenderShiftFrom && partner != nullptr && TrainerInfo_GetGender(partner) == 1) {
         message += kGenderShift;
     }
-    UndergroundMessageBox_ShowMessageHeld(Box(), message, false);
-}
-
-void SetWord(u32 slot, u32 bank, u32 entry)
-{
-    UndergroundMessageBox_SetWord(Box(), slot, bank, entry, false);
+    UndergroundMessageBox_ShowEntry(Box(), message, 0, nullptr);
 }
 
 void SetPartnerName(const Side *side)
 {
-    UndergroundMessageBox_SetPlayerName(Box(), 0, Link().profile(side->partner));
+    UndergroundMessageBox_SetPlayerNameSlot0(Box(), Link().profile(side->partner));
 }
 
 void SendStep(const Side *side, u8 step)
@@ -189,6 +183,11 @@ void AddScore(const Side *side, u32 event)
     if (SaveData *save = Save(side); save != nullptr) {
         GameRecords_AddScore(SaveData_GetGameRecords(save), event);
     }
+}
+
+void AddRecord(const Side *side, u32 word)
+{
+    UndergroundBlock_AddRecord(UndergroundBlock_Get(Save(side)), word, 1);
 }
 
 void MenuCursorMoved(ListMenu *, intptr_t, u8 onCreate)
@@ -542,7 +541,7 @@ void InitiatorGiftChosen(Side *side)
         Show(side, 86);
         side->state = 15;
     } else {
-        SetWord(2, kGoodsNames, goods);
+        UndergroundMessageBox_SetGoodsNameSlot2(Box(), goods);
         Show(side, 12);
         side->state = 19;
     }
@@ -552,8 +551,9 @@ void InitiatorGiftTaken(Side *side)
 {
     const u32 goods = side->gift[2];
     SetPartnerName(side);
-    SetWord(2, kGoodsNames, goods);
+    UndergroundMessageBox_SetGoodsNameSlot2(Box(), goods);
     Show(side, 14);
+    AddRecord(side, UNDERGROUND_RECORD_GIFTS_GIVEN);
     RemoveOwnGoods(side, goods);
     Sound_PlayEffect(kSoundGift);
     UndergroundField_AddToVar(side->fieldSystem, UNDERGROUND_VAR_GIFTS_GIVEN);
@@ -565,9 +565,9 @@ void InitiatorAnswerChosen(Side *side, intptr_t c)
 {
     const u8 v = static_cast<u8>(side->question * 4 + c);
     SendValue(side, v, kValueInitiatorAnswer);
-    SetWord(5, kAnswerWords, v);
+    UndergroundMessageBox_SetBank632WordSlot5(Box(), v);
     if (side->partnerAnswer != UNDERGROUND_TALK_NO_ANSWER) {
-        SetWord(6, kAnswerWords, side->partnerAnswer);
+        UndergroundMessageBox_SetBank632Word(Box(), 6, side->partnerAnswer);
     }
     Show(side, v == side->partnerAnswer ? 141 : 140);
     side->state = 36;
@@ -759,7 +759,7 @@ void InitiatorStep(Side *side)
         }
         break;
     case 30:
-        SetWord(5, kQuestionWords, side->question);
+        UndergroundMessageBox_SetBank633WordSlot5(Box(), side->question);
         Show(side, 137);
         side->state = 31;
         break;
@@ -772,7 +772,7 @@ void InitiatorStep(Side *side)
             }
             side->state = 33;
         } else {
-            SetWord(5, kAnswerWords, side->partnerAnswer);
+            UndergroundMessageBox_SetBank632WordSlot5(Box(), side->partnerAnswer);
             Show(side, 138);
             side->state = 34;
         }
@@ -827,6 +827,7 @@ void ReceiverGiftAnswered(Side *side, s32 yes)
         Show(side, 29);
         side->state = 21;
     } else if (AddOwnGoods(side, goods) != 0) {
+        AddRecord(side, UNDERGROUND_RECORD_GIFTS_RECEIVED);
         Sound_PlayEffect(kSoundGift);
         SendStep(side, kStepGame);
         side->state = 19;
@@ -847,7 +848,7 @@ void ReceiverAnswered(Side *side, intptr_t c)
     } else {
         side->partnerAnswer = static_cast<u8>(side->question * 4 + c);
         side->state = 26;
-        SetWord(5, kAnswerWords, side->partnerAnswer);
+        UndergroundMessageBox_SetBank632WordSlot5(Box(), side->partnerAnswer);
         Show(side, 146);
     }
     SendValue(side, side->partnerAnswer, kValueReceiverAnswer);
@@ -858,9 +859,9 @@ void ReceiverCompare(Side *side)
 {
     const bool known = side->initiatorAnswer != kNone;
     if (known) {
-        SetWord(5, kAnswerWords, side->initiatorAnswer);
+        UndergroundMessageBox_SetBank632WordSlot5(Box(), side->initiatorAnswer);
     }
-    SetWord(6, kAnswerWords, side->partnerAnswer);
+    UndergroundMessageBox_SetBank632Word(Box(), 6, side->partnerAnswer);
     Show(side, known && side->initiatorAnswer == side->partnerAnswer ? 148 : 147);
     side->state = 28;
 }
@@ -896,7 +897,7 @@ void ReceiverAfterMessage(Side *side)
         break;
     case 23:
         if (side->question < kQuestionCount) {
-            SetWord(5, kQuestionWords, side->question);
+            UndergroundMessageBox_SetBank633WordSlot5(Box(), side->question);
             Show(side, 144);
             side->state = 24;
         }
@@ -1001,7 +1002,7 @@ void ReceiverStep(Side *side)
         break;
     case 19:
         SetPartnerName(side);
-        SetWord(2, kGoodsNames, side->gift[2]);
+        UndergroundMessageBox_SetGoodsNameSlot2(Box(), side->gift[2]);
         Show(side, 31);
         side->state = 20;
         break;
@@ -1082,7 +1083,7 @@ void NoticeTask(SysTask *, void *)
 void ShowNotice(u32 message)
 {
     CommPlayer_StopInput();
-    UndergroundMessageBox_ShowMessage(Box(), message);
+    UndergroundMessageBox_ShowEntry(Box(), message, 1, nullptr);
     if (sNoticeTask == nullptr) {
         sNoticeTask = SysTask_Create(NoticeTask, nullptr, kTaskPriority);
     }
@@ -1287,6 +1288,8 @@ void UndergroundTalk_HandleStart(u32 netId, u32 size, const void *data, void *)
         if (a == own) {
             UndergroundTalk_StartAsInitiator(b, TalkClosed, fieldSystem);
             if (UndergroundFlags_CountTalk(b) != 0) {
+                UndergroundBlock_AddRecord(UndergroundBlock_Get(UndergroundField_GetSaveData(fieldSystem)),
+                    UNDERGROUND_RECORD_TALKED_TO, 1);
                 UndergroundField_AddToVar(fieldSystem, UNDERGROUND_VAR_TALKS_A);
                 UndergroundField_AddToVar(fieldSystem, UNDERGROUND_VAR_TALKS_B);
             }
@@ -1368,7 +1371,7 @@ void UndergroundTalk_HandleGift(u32 netId, u32 size, const void *data, void *)
     }
     std::memcpy(side->gift, bytes, sizeof side->gift);
     side->state = 17;
-    SetWord(2, kGoodsNames, bytes[2]);
+    UndergroundMessageBox_SetGoodsNameSlot2(Box(), bytes[2]);
     Show(side, 28);
 }
 

@@ -3,11 +3,11 @@
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/data/blocks/block_access.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm_table.h"
 #include "game/link/room/underground_comm_hooks.h"
 #include "game/system/files/archive.h"
-#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/game_options.h"
@@ -19,11 +19,13 @@
 #include "game/underground/menus/underground_list_selection.h"
 #include "game/underground/menus/underground_menu.h"
 #include "game/underground/menus/underground_records.h"
+#include "game/underground/menus/underground_trader.h"
 #include "game/underground/trap_manager.h"
 #include "game/underground/underground_cycle.h"
 #include "game/underground/underground_field_access.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_base_pc.h"
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_talk.h"
@@ -231,7 +233,7 @@ namespace {
 
 void BoxTask(SysTask *, void *)
 {
-    UndergroundVisit_UpdateMessageBoxes(Input_NewKeys());
+    UndergroundVisit_UpdateMessageBoxes();
 }
 
 void FreeBoxes()
@@ -279,7 +281,9 @@ constexpr UndergroundCommHooks kHooks {
     UndergroundBases_ForgetPlayer,
     UndergroundHolds_Tick,
     UndergroundPlayers_UpdateMark,
-    nullptr,
+    // Not while a base warp moves the field: the dig offer and the menu
+    // request wait.
+    Comm_IsReady,
     UndergroundBases_IsEntering,
     [](u32 id) -> u32 {
         const CommPlayerMan *man = CommPlayer_GetMan();
@@ -297,6 +301,9 @@ constexpr UndergroundCommHooks kHooks {
     // boulders are walls.
     [](u16 x, u16 z, u32 id) -> u32 {
         if (UndergroundBases_CheckDoor(id, x, z) != 0) {
+            return 1;
+        }
+        if (UndergroundBasePc_GetSlotAtTile(x, z, -1) != UNDERGROUND_NO_PC) {
             return 1;
         }
         return UndergroundBases_InStrip(x, z) != 0 && UndergroundBases_IsTileFree(x, z) == 0 ? 1 : 0;
@@ -381,6 +388,8 @@ void Underground_Install()
     UndergroundFlags_Install();
     UndergroundRecords_Install();
     UndergroundTalk_Install();
+    Underground_RegisterTalkScreens();
+    UndergroundBasePc_Install();
 }
 
 UndergroundVisit *UndergroundVisit_Get()
@@ -414,6 +423,7 @@ void UndergroundVisit_Start(FieldSystem *fieldSystem)
     UndergroundDig_Init();
     UndergroundFlags_Init();
     UndergroundTalk_Init();
+    Underground_RegisterTalkScreens();
     UndergroundRecords_Init(save);
     Underground_CreateListSelection(save != nullptr ? SaveData_GetUnderground(save) : nullptr);
 }
@@ -430,6 +440,7 @@ void UndergroundVisit_End()
     UndergroundSpheres_Free();
     UndergroundDig_Free();
     UndergroundTalk_Free();
+    UndergroundTalk_RegisterScreens(nullptr);
     UndergroundFlags_Free();
     Underground_CloseMenus();
     Underground_ResetStartMenuRow();
@@ -462,6 +473,11 @@ void UndergroundVisit_Resume()
         return;
     }
     CommPlayer_Resume();
+    // A map made anew in the middle of a base warp shows the others once
+    // the cycle resumes, not before.
+    if (Underground_IsCyclePaused() != 0) {
+        CommPlayer_Pause();
+    }
     UndergroundSpheres_Resume();
     UndergroundBases_Resume();
     TrapManager_Resume();
@@ -578,13 +594,13 @@ u32 UndergroundVisit_SendPing(u32 touchNew, u16 touchX, u16 touchY)
     return 1;
 }
 
-void UndergroundVisit_UpdateMessageBoxes(u32 newKeys)
+void UndergroundVisit_UpdateMessageBoxes()
 {
     if (sVisit == nullptr) {
         return;
     }
     for (UndergroundMessageBox *box : sVisit->boxes) {
-        UndergroundMessageBox_Update(box, newKeys);
+        UndergroundMessageBox_Update(box);
     }
     if (sVisit->objectDialog != 0 && UndergroundMessageBox_IsOpen(sVisit->boxes[0]) == 0) {
         sVisit->objectDialog = 0;
@@ -813,10 +829,8 @@ void UndergroundVisit_HandleTalkToObject(u32 netId, u32 size, const void *data, 
     }
     Link().send(UNDERGROUND_CMD_OBJECT_ANSWER, nullptr, 0);
     CommPlayer_StopInput();
-    // The object dialog in its smallest form: one message, closed with A.
-    if (UndergroundMessageBox_ShowMessage(sVisit->boxes[0], UNDERGROUND_MSG_OBJECT) != 0) {
-        sVisit->objectDialog = 1;
-    } else {
+    // The person in front is a trader; any other tile leaves the player free.
+    if (UndergroundTrader_Open(sVisit->fieldSystem) == 0) {
         ReleaseOwn();
     }
 }
@@ -877,6 +891,10 @@ void UndergroundVisit_HandleActionRequest(u32 netId, u32 size, const void *data,
     }
     if (TrapManager_TryDisarm(p, frontX, frontZ, bytes[0]) != 0 || UndergroundDig_OfferDig(p, frontX, frontZ) != 0
         || UndergroundBases_CheckExamine(p, frontX, frontZ) != 0) {
+        SetMovable(p, 0);
+        return;
+    }
+    if (UndergroundBasePc_OnCheckTile(p, frontX, frontZ) != 0) {
         SetMovable(p, 0);
         return;
     }

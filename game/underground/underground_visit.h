@@ -115,8 +115,8 @@ void UndergroundVisit_SendActionRequest(u32 flags);
 void UndergroundVisit_RequestMenu();
 // 1 when a ping was sent.
 u32 UndergroundVisit_SendPing(u32 touchNew, u16 touchX, u16 touchY);
-// The boxes' frame (the window task's; A closes an open box).
-void UndergroundVisit_UpdateMessageBoxes(u32 newKeys);
+// The boxes' frame (the window task's): notes each printer's end.
+void UndergroundVisit_UpdateMessageBoxes();
 
 // 1 when a close hook ran; every box stops printing and closes.
 u32 UndergroundVisit_CancelInteraction();

@@ -50,8 +50,10 @@ protected:
         // A map still running is taken down as the field would, so that its
         // queue and 3D state do not outlive its heap.
         if (processBlock_.mapProcess != nullptr) {
+            // An end asked before the map is up is lost when it comes up.
+            RunUntilMapActive(600);
             FieldSystem_RequestMapEnd(&fieldSystem_);
-            RunUntilMapGone(10);
+            RunUntilMapGone(600);
         }
         FieldSystem_SetTaskRunner(nullptr);
     }

@@ -42,6 +42,7 @@
 #include "support/encounter_builder.h"
 #include "support/evolution_scene_data.h"
 #include "support/facility_records_data.h"
+#include "support/facility_script_builder.h"
 #include "support/friend_registration_data.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
@@ -66,6 +67,8 @@
 #include "support/trade_anim_data.h"
 #include "support/trade_screen_data.h"
 #include "support/trainer_builder.h"
+#include "game/field_effects/windows/scroll_arrows.h"
+#include "support/scroll_arrow_data.h"
 #include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
@@ -356,6 +359,27 @@ void AddUndergroundDigBanks(std::map<u32, std::vector<u8>> &banks)
     banks[kDigItemNamesBank] = DigItemNamesBank();
 }
 
+// The battle facility's door: the complex's room over the closed map,
+// then the map again and a count.
+void FacilityDoorScript(ScriptBuilder &b)
+{
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayFacilityVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
+// Room 1's script (archive 149 member 0) and its bank 204: the welcome at
+// the saved speed, the yes/no into the saved answer, the end.
+void WritePlayFacilityRoom(std::map<u32, std::vector<u8>> &banks)
+{
+    FacilityScriptBuilder room;
+    room.Label().Op(FacilityOp::PrintMessage).U16(0).Op(FacilityOp::YesNo).Var(0x8000).U8(0);
+    room.Op(FacilityOp::SetSavedVar).U16(kPlayFacilityAnswerVar).Value(0x8000).Op(FacilityOp::CloseMessage);
+    room.Op(FacilityOp::Exit);
+    WriteFacilityScripts({ { 0, room.Build() } });
+    banks[204] = BuildMessageBank({ GameText(kPlayFacilityText) }, 0x2040);
+}
+
 std::vector<u8> RouteScripts(bool watch)
 {
     ScriptBuilder b;
@@ -452,6 +476,7 @@ std::vector<u8> RouteScripts(bool watch)
     BattleRoomPersonScript(b, false);
     CounterScript(b, false);
     WayDownGuideScript(b);
+    FacilityDoorScript(b);
     return b.Build();
 }
 
@@ -692,6 +717,8 @@ void WritePlayMessages()
     banks[kTradeScreenBank] = BuildMessageBank(TradeScreenMessages(), 0x0354);
     // The link reception's texts.
     AddReceptionBank(banks);
+    // The battle facility's room.
+    WritePlayFacilityRoom(banks);
     for (auto &[id, bank] : DrawingBoardMessageBanks()) {
         banks[id] = bank;
     }
@@ -1064,6 +1091,7 @@ FieldDataTree PlayFieldDataTree(bool watch)
     ObjectRecord unionDoor { 12, 11, 0, 13, 1, static_cast<u16>(kPlayUnionDoorX), static_cast<u16>(kPlayUnionDoorZ) };
     routeEvents.objects = { person, trainer, storagePc, tutor, clerk, contestHost, cutscene, linkTrade, reception, drawing,
         counter, unionDoor };
+
     // The desks' row south of the road, facing up: the trade's host and
     // join desks, then the join desks of the battle room and the counter
     // (whose hosts stand on the road).
@@ -1094,6 +1122,15 @@ FieldDataTree PlayFieldDataTree(bool watch)
     PlaceMember(tree.scripts, kTrainerScriptFile, TrainerScripts());
     tree.encounters = { EncounterTable() };
     return tree;
+}
+
+u16 PlayFacilityDoorScript()
+{
+    // The route's last script; the table's first word gives the count.
+    const std::vector<u8> scripts = RouteScripts(true);
+    const u32 first = static_cast<u32>(scripts[0]) | static_cast<u32>(scripts[1]) << 8
+        | static_cast<u32>(scripts[2]) << 16 | static_cast<u32>(scripts[3]) << 24;
+    return static_cast<u16>((first + 4) / 4);
 }
 
 void WritePlayDataTree()
@@ -1238,6 +1275,8 @@ void WritePlayDataTreeWithWatch(bool watch)
     WriteDressUpCreaturePictures(dressed);
     WriteWayDownGraphics();
     WriteUndergroundDigGraphics();
+    // The underground lists' scroll arrows (the default animations kept).
+    WriteDataFile(Archive_GetPath(SCROLL_ARROWS_ARCHIVE), BuildArchive(ScrollArrowMembers()));
 }
 
 } // namespace test

@@ -322,12 +322,25 @@ inline constexpr u16 kPlayTradeSlot = 3;
 inline constexpr u32 kPlayTradeKind = 30;
 // The records' kind with the facility rank.
 inline constexpr u16 kPlayRecordsKind = 2;
+// The battle facility's door at x kPlayFacilityX on the road, no figure
+// (so that no picture of the road changes): the route's last script
+// (PlayFacilityDoorScript) opens the complex's room 1 (command 708), whose
+// script prints kPlayFacilityText, asks yes/no into saved variable
+// kPlayFacilityAnswerVar and ends; then it counts the visit in
+// kPlayFacilityVar.
+inline constexpr s32 kPlayFacilityX = 41;
+inline constexpr u16 kPlayFacilityVar = 0x40D8;
+inline constexpr u16 kPlayFacilityAnswerVar = 0x4020;
+inline constexpr const char *kPlayFacilityText = "WELCOME IN";
+
 inline constexpr const char *kPlayPersonText = "HelloThere";
 inline constexpr const char *kPlayTrainerText = "YouThereFightMe";
 
 FieldDataTree PlayFieldDataTree(bool watch = false);
 // The whole tree into the working directory.
 void WritePlayDataTree();
+u16 PlayFacilityDoorScript();
+
 // The same tree; with watch, the person gives the watch too.
 void WritePlayDataTreeWithWatch(bool watch);
 

@@ -124,6 +124,11 @@ std::vector<u16> Palettes(u32 count, const std::function<u16(u32)> &hue)
 
 void WriteRecordMixGraphics()
 {
+    WriteRecordMixGraphics({});
+}
+
+void WriteRecordMixGraphics(const std::map<u32, std::vector<u8>> &replaced)
+{
     static const u16 kHues[16] = { Rgb15(31, 28, 4), Rgb15(8, 28, 31), Rgb15(31, 16, 2), Rgb15(31, 4, 4),
         Rgb15(26, 6, 28), Rgb15(6, 26, 8), Rgb15(10, 12, 31), Rgb15(31, 20, 24), Rgb15(20, 31, 10),
         Rgb15(31, 31, 12), Rgb15(12, 24, 24), Rgb15(24, 12, 8), Rgb15(16, 16, 16), Rgb15(28, 20, 8),
@@ -159,6 +164,11 @@ void WriteRecordMixGraphics()
     members[14] = sprites[2];
     for (u32 m : { 4u, 5u, 6u, 8u, 10u, 11u }) {
         members[m] = std::vector<u8>(8, 0);
+    }
+    for (const auto &[member, bytes] : replaced) {
+        if (member < members.size()) {
+            members[member] = bytes;
+        }
     }
     WriteDataFile(Archive_GetPath(kRecordMixArchive), BuildArchive(members));
     // The sub screen: a plain ground with a lighter frame.

@@ -26,6 +26,9 @@ inline constexpr u32 kRecordMixSubArchive = 12;
 inline constexpr u32 kRecordMixBank = 533;
 
 void WriteRecordMixGraphics();
+// The same with some archive 86 members replaced (an empty one written
+// with no bytes), for screens that must survive missing or short files.
+void WriteRecordMixGraphics(const std::map<u32, std::vector<u8>> &replaced);
 // Entries 0-18: 1 the row "ID <number>", 2 "Mix records when all are
 // here.", 3 "Mix now?", 4 "Leave?", 5 "Leaving.", 8 "Waiting for the
 // leader.", 9 "Everyone left.", 12 "Mixing records...", 13 "Saved.", 14

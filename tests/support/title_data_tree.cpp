@@ -187,6 +187,9 @@ void WriteWindowFrameArchive()
     std::vector<Bytes> frames(50, Bytes(4));
     Bytes frame = FrameSheetPixels(3, 3);
     frames[0] = CharacterFile(9, 1, frame);
+    // Frame style 2: the alternative tiles and a green-edged palette.
+    frames[1] = CharacterFile(9, 1, frame);
+    frames[45] = PaletteFile({ 0, Rgb15(4, 20, 8), Rgb15(30, 30, 28) });
     Bytes box = frame;
     box.insert(box.end(), frame.begin(), frame.end());
     frames[WindowFrame_GetMessageBoxTilesMember(0)] = CharacterFile(18, 1, box);

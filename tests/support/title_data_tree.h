@@ -41,7 +41,8 @@ std::vector<std::vector<u8>> TitlePictureMembers(u32 seed);
 void WriteLetterFontArchive();
 
 // The window-frame archive: the standard frame and the message-box frame
-// of style 0 with their palettes (a sheet of 3 x 3 tiles each).
+// of style 0 with their palettes (a sheet of 3 x 3 tiles each), and the
+// standard frame's style-2 tiles and palette.
 void WriteWindowFrameArchive();
 
 // The message banks above by bank id, for a tree that adds its own.

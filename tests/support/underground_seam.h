@@ -99,6 +99,21 @@ struct UndergroundSeamState {
     std::vector<std::pair<void *, u32>> marks;
     std::vector<void *> marksRemoved;
     u8 markTokens[16] = {};
+    // The lists' scroll arrows: made at {x, up y, down y}, freed, what each
+    // shows and the frames they stepped.
+    struct Arrows {
+        u32 made = 0;
+        u32 freed = 0;
+        std::array<s16, 3> at {};
+        u32 up = 0;
+        u32 down = 0;
+        u32 steps = 0;
+    } arrows;
+    // The flags' TV topics: {kind 0 captured, 1 lost, 2 delivered; the
+    // profile's id or the count}.
+    std::vector<std::pair<u32, u32>> flagTopics;
+    // The models the base's PC prop was replaced by.
+    std::vector<u32> pcModels;
     u8 modelTokens[64] = {};
     u32 ModelsShown() const { return static_cast<u32>(trapModels.size() - trapModelsRemoved.size()); }
 
@@ -159,7 +174,7 @@ inline const UndergroundLinkOps kSeamLink {
     [] { Seam().calls.push_back("rehost"); },
     [] { Seam().calls.push_back("switch off"); },
     [] { Seam().calls.push_back("switch on"); },
-    [](u32 paused) { Seam().calls.push_back(paused != 0 ? "search paused" : "search on"); },
+    [](u32 closed) { Seam().calls.push_back(closed != 0 ? "entry closed" : "entry open"); },
     [](u32 command, const void *data, u32 size) { return SeamSend(false, command, data, size); },
     [](u32 command, const void *data, u32 size) { return SeamSend(true, command, data, size); },
     [] { Seam().calls.push_back("own info"); },
@@ -239,6 +254,33 @@ inline const UndergroundFieldAccess kSeamField {
         return &Seam().markTokens[(Seam().marks.size() - 1) % 16];
     },
     [](FieldSystem *, void *mark) { Seam().marksRemoved.push_back(mark); },
+    [](s16 x, s16 upY, s16 downY) -> void * {
+        Seam().arrows.made++;
+        Seam().arrows.at = { x, upY, downY };
+        Seam().arrows.up = 0;
+        Seam().arrows.down = 0;
+        return &Seam().arrows;
+    },
+    [](void *, u32 up, u32 down) {
+        Seam().arrows.up = up;
+        Seam().arrows.down = down;
+        Seam().arrows.steps++;
+    },
+    [](void *) { Seam().arrows.freed++; },
+    [](FieldSystem *, const TrainerInfo *owner) { Seam().flagTopics.push_back({ 0, owner->id }); },
+    [](FieldSystem *, const TrainerInfo *taker) { Seam().flagTopics.push_back({ 1, taker->id }); },
+    [](FieldSystem *, u32 count) { Seam().flagTopics.push_back({ 2, count }); },
+    // The decoration's blink, task, figure, camera and picking: the base PC
+    // tests bring their own screen.
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    [](FieldSystem *, u32 model) {
+        Seam().pcModels.push_back(model);
+        return true;
+    },
 };
 
 // A field system the underground only hands back through the door.

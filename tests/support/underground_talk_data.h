@@ -3,7 +3,8 @@
 // banks with bank 634's talk messages (3-6 the main menu, 48 no answer,
 // 136-150 the question game, the question in slot 5 and the answers in 5
 // and 6), bank 632's 48 answers ("ANSWER q-c") and bank 633's 12
-// questions ("QUESTION q"). Header-only.
+// questions ("QUESTION q"); and bank 640 of the profile window.
+// Header-only.
 #include "game/underground/underground_visit.h"
 #include "support/message_bank_builder.h"
 #include "support/underground_trip_tree.h"
@@ -71,6 +72,28 @@ inline std::map<u32, std::vector<u8>> UndergroundTalkBanks()
     banks[632] = BuildMessageBank(answers, 0x6321);
     banks[633] = BuildMessageBank(questions, 0x6331);
     return banks;
+}
+
+// Bank 640 of the profile window: the heads (0-2), the name (4, slot 0)
+// and id (5, slot 6), the seven rows' labels (6-12), a counter (13, slot 6)
+// and the five flag ranks (20-24).
+inline std::vector<u8> UndergroundRecordsBank()
+{
+    std::vector<Codes> texts(60, GameText("x"));
+    texts[0] = UndergroundTalkText("NAME");
+    texts[1] = UndergroundTalkText("RANK");
+    texts[2] = UndergroundTalkText("ID");
+    texts[4] = UndergroundTalkText("", { 0 });
+    texts[5] = UndergroundTalkText("", { 6 });
+    const char *const rows[7] = { "DIGS", "SPHERES", "FOSSILS", "FLAGS", "TALKS", "GIFTS", "TRAPS" };
+    for (u32 i = 0; i < 7; i++) {
+        texts[6 + i] = UndergroundTalkText(rows[i]);
+    }
+    texts[13] = UndergroundTalkText("", { 6 });
+    for (u32 rank = 0; rank < 5; rank++) {
+        texts[20 + rank] = UndergroundTalkText("RANK " + std::to_string(rank));
+    }
+    return BuildMessageBank(texts, 0x6401);
 }
 
 } // namespace test

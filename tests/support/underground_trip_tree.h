@@ -10,7 +10,9 @@
 #include "support/scene_field.h"
 #include "support/script_builder.h"
 
+#include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -49,15 +51,23 @@ inline FieldDataTree UndergroundTripTree()
     return tree;
 }
 
+// A bank entry: the text, a placeholder for each slot, the end code.
+inline Codes UndergroundText(const std::string &text, std::initializer_list<u32> slots = {})
+{
+    Codes codes = GameChars(text);
+    for (u32 slot : slots) {
+        const Codes placeholder = Placeholder(slot);
+        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
+    }
+    codes.push_back(0xFFFF);
+    return codes;
+}
+
 // The underground's bank (634) as entries: the arrival among "x"s.
 inline std::vector<Codes> UndergroundTripNews()
 {
     std::vector<Codes> news(120, GameText("x"));
-    Codes arrived = GameChars("HELLO ");
-    const Codes slot = Placeholder(1);
-    arrived.insert(arrived.end(), slot.begin(), slot.end());
-    arrived.push_back(0xFFFF);
-    news[UNDERGROUND_MSG_ARRIVED] = arrived;
+    news[UNDERGROUND_MSG_ARRIVED] = UndergroundText("HELLO ", { 1 });
     return news;
 }
 

@@ -46,8 +46,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -301,23 +303,35 @@ bool RunExchange(const std::string &base, u32 players)
     return ok;
 }
 
+// One linked run in a folder of its own; the result file's numbers go to `read`.
+template <typename Read>
+bool RunInFolder(u32 players, Read &&read)
+{
+    char dir[] = "/tmp/zul_contest_exchange_XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        return false;
+    }
+    const std::string base = dir;
+    const bool ok = RunExchange(base, players);
+    std::ifstream result(base + "/result");
+    const bool readOk = read(result);
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+    return ok && readOk;
+}
+
 void BM_ContestExchange(benchmark::State &state)
 {
     const u32 players = static_cast<u32>(state.range(0));
     double frames = 0;
     for (auto _ : state) {
-        char dir[] = "/tmp/zul_contest_exchange_XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            state.SkipWithError("no folder");
-            return;
-        }
-        const std::string base = dir;
         double seconds = 0;
         u32 hostFrames = 0;
-        const bool ok = RunExchange(base, players);
-        std::ifstream(base + "/result") >> seconds >> hostFrames;
-        std::system(("rm -rf " + base).c_str());
-        if (!ok || hostFrames == 0) {
+        const bool ok = RunInFolder(players, [&](std::istream &in) {
+            in >> seconds >> hostFrames;
+            return hostFrames != 0;
+        });
+        if (!ok) {
             state.SkipWithError("the exchange did not go through");
             return;
         }
@@ -338,20 +352,15 @@ void BM_ContestVisualRoundLinked(benchmark::State &state)
     u32 longest = 0;
     sRound = true;
     for (auto _ : state) {
-        char dir[] = "/tmp/zul_contest_visual_XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            state.SkipWithError("no folder");
-            break;
-        }
-        const std::string base = dir;
         double roundSeconds = 0;
         u32 roundFrames = 0;
         u32 roundSteps = 0;
         u32 roundLongest = 0;
-        const bool ok = RunExchange(base, players);
-        std::ifstream(base + "/result") >> roundSeconds >> roundFrames >> roundSteps >> roundLongest;
-        std::system(("rm -rf " + base).c_str());
-        if (!ok || roundSteps == 0) {
+        const bool ok = RunInFolder(players, [&](std::istream &in) {
+            in >> roundSeconds >> roundFrames >> roundSteps >> roundLongest;
+            return roundSteps != 0;
+        });
+        if (!ok) {
             state.SkipWithError("the linked visual round did not go through");
             break;
         }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,10 @@ int RunConsole(const std::string &base, u32 i)
     if (i > 0 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
         return 2;
     }
-    StartConsole(at("p" + std::to_string(i)), i == 0 ? "Host" : "Kid", static_cast<int>(i),
+    // Printed, not concatenated: GCC's -O3 warns of an overlap in "p" + to_string.
+    char folder[16];
+    std::snprintf(folder, sizeof folder, "p%u", static_cast<unsigned>(i));
+    StartConsole(at(folder), i == 0 ? "Host" : "Kid", static_cast<int>(i),
         i == 0 ? "--net-host" : "--net-client");
     if (i == 0) {
         test::Touch(at("host_up"));

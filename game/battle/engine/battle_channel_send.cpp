@@ -1,6 +1,5 @@
 #include "game/battle/engine/battle_channel_send.h"
 
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/engine/ability_rules.h"
@@ -9,6 +8,7 @@
 #include "game/battle/engine/battle_script.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_picture.h"
+#include "game/data/records/battle_recording.h"
 #include "game/system/files/archive.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/growth_table.h"

@@ -2,9 +2,9 @@
 // save itself, the meeting at the end, and the journal entry.
 #include "game/battle/link_screens/team_intro_internal.h"
 
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/data/items/bag.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/journal.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/graphics/bg/bg_config.h"

@@ -2,8 +2,8 @@
 // banner, the win and lose (or draw) marks and the loser's colours.
 #include "game/battle/link_screens/team_intro_internal.h"
 
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_setup_access.h"
+#include "game/data/records/battle_recording.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette/palette_data.h"

@@ -125,3 +125,11 @@ void FriendRoster_AddMixCount(FriendRoster *roster, u32 entry, u32 count)
     record.berryMixes = AddCapped(record.berryMixes, count);
     DateToday(record);
 }
+
+void FriendRoster_SetLastContactDate(FriendRoster *roster, u32 entry)
+{
+    if (roster == nullptr || entry >= FRIEND_ROSTER_SIZE) {
+        return;
+    }
+    DateToday(roster->records[entry]);
+}

@@ -64,6 +64,8 @@ void FriendRoster_RemoveFriend(FriendRoster *roster, u32 entry);
 // Adds a link's results to a friend record, each count capped at 9,999,
 // and dates it today; an entry of 32 or more changes nothing.
 inline constexpr u32 FRIEND_RESULT_MAX = 9'999;
+// Today becomes the entry's last contact; an entry out of range is ignored.
+void FriendRoster_SetLastContactDate(FriendRoster *roster, u32 entry);
 void FriendRoster_AddResults(FriendRoster *roster, u32 entry, u32 wins, u32 losses, u32 trades);
 // Adds berry mixings the same way (capped at 9,999, dated today).
 void FriendRoster_AddMixCount(FriendRoster *roster, u32 entry, u32 count);

@@ -165,6 +165,15 @@ JournalEntry *JournalEntry_NewBerryMixing(u32 heapId)
     return entry;
 }
 
+JournalEntry *JournalEntry_NewGroupExchange(u32 heapId)
+{
+    JournalEntry *entry = JournalEntry_New(heapId);
+    if (entry != nullptr) {
+        entry->interaction[0] = JOURNAL_INTERACTION_GROUP_EXCHANGE;
+    }
+    return entry;
+}
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index)
 {
     if (journal == nullptr || index >= JOURNAL_PAGE_COUNT) {

@@ -103,6 +103,10 @@ JournalEntry *JournalEntry_NewLinkContest(u32 placing, u32 heapId);
 inline constexpr u8 JOURNAL_INTERACTION_BERRY_MIXING = 14;
 JournalEntry *JournalEntry_NewBerryMixing(u32 heapId);
 
+// A group exchange on the spinning plate (type 17): the type alone.
+inline constexpr u8 JOURNAL_INTERACTION_GROUP_EXCHANGE = 17;
+JournalEntry *JournalEntry_NewGroupExchange(u32 heapId);
+
 JournalPage *Journal_GetPage(Journal *journal, u32 index);
 bool JournalPage_IsEmpty(const JournalPage *page);
 // The page's date; the century is the clock's (2000-2099).

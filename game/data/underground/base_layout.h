@@ -30,7 +30,7 @@ u32 BaseGoods_GetModelId(u32 goods);
 inline constexpr u32 BASE_RECORD_SIZE = 148;
 inline constexpr u32 BASE_RECORD_WORDS = 15;
 inline constexpr u32 BASE_RECORD_WORD_SCORE = 0;
-inline constexpr u32 BASE_RECORD_WORD_FLAGS_DELIVERED = 10;
+inline constexpr u32 BASE_RECORD_WORD_FLAGS_DELIVERED = 14;
 inline constexpr u32 BASE_RECORD_WORD_BASE_MOVED = 11;
 inline constexpr u32 BASE_RECORD_PC_X = 15;
 inline constexpr u32 BASE_RECORD_PC_Z = 12;

@@ -1,6 +1,7 @@
 #include "game/data/underground/underground_block.h"
 
 #include "game/data/blocks/block_access.h"
+#include "game/system/records/trainer_info.h"
 
 #include <cstring>
 
@@ -203,4 +204,65 @@ void UndergroundRecord_AdvanceDays(SaveData *save, u32 days)
         block->seed = block->seed * kSeedMultiplier + kSeedAddend;
     }
     block->flags |= 1;
+}
+
+namespace {
+
+bool IsCapturedEntry(const UndergroundCapturedFlag &entry)
+{
+    for (u8 byte : entry.name) {
+        if (byte != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+u32 CapturedId(const UndergroundCapturedFlag &entry)
+{
+    return entry.id[0] | entry.id[1] << 8 | entry.id[2] << 16 | static_cast<u32>(entry.id[3]) << 24;
+}
+
+} // namespace
+
+u32 UndergroundBlock_AddCapturedFlag(UndergroundBlock *block, const TrainerInfo *owner)
+{
+    if (block == nullptr || owner == nullptr) {
+        return 0;
+    }
+    for (const UndergroundCapturedFlag &entry : block->capturedFlags) {
+        if (IsCapturedEntry(entry) && CapturedId(entry) == owner->id) {
+            return 0;
+        }
+    }
+    std::memmove(&block->capturedFlags[1], &block->capturedFlags[0],
+        sizeof(UndergroundCapturedFlag) * (UNDERGROUND_CAPTURED_FLAGS - 1));
+    UndergroundCapturedFlag &entry = block->capturedFlags[0];
+    for (u32 i = 0; i < 8; i++) {
+        entry.name[2 * i] = static_cast<u8>(owner->name[i]);
+        entry.name[2 * i + 1] = static_cast<u8>(owner->name[i] >> 8);
+    }
+    for (u32 i = 0; i < 4; i++) {
+        entry.id[i] = static_cast<u8>(owner->id >> (8 * i));
+    }
+    entry.gender = owner->gender;
+    entry.language = owner->language;
+    return 1;
+}
+
+u32 UndergroundBlock_GetCapturedFlag(const UndergroundBlock *block, u32 n, TrainerInfo *owner)
+{
+    if (block == nullptr || owner == nullptr || n >= UNDERGROUND_CAPTURED_FLAGS
+        || !IsCapturedEntry(block->capturedFlags[n])) {
+        return 0;
+    }
+    const UndergroundCapturedFlag &entry = block->capturedFlags[n];
+    *owner = {};
+    for (u32 i = 0; i < 8; i++) {
+        owner->name[i] = static_cast<u16>(entry.name[2 * i] | entry.name[2 * i + 1] << 8);
+    }
+    owner->id = CapturedId(entry);
+    owner->gender = entry.gender;
+    owner->language = entry.language;
+    return 1;
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 
 struct SaveData;
+struct TrainerInfo;
 struct UndergroundData;
 
 inline constexpr u32 UNDERGROUND_BLOCK_SIZE = 2'484;
@@ -30,8 +31,29 @@ inline constexpr u32 UNDERGROUND_RECORD_MAX = 999'999;
 inline constexpr u32 UNDERGROUND_RECORD_SPHERES_DUG = 1;
 inline constexpr u32 UNDERGROUND_RECORD_FOSSILS_DUG = 2;
 inline constexpr u32 UNDERGROUND_RECORD_TREASURES_DUG = 3;
+// The record words the talks and the flags count in (the base's counters
+// are the same words); word 14 is the flag count that sets the flag rank
+// and the base's level.
+inline constexpr u32 UNDERGROUND_RECORD_TALKED_TO = 4;
+inline constexpr u32 UNDERGROUND_RECORD_GIFTS_GIVEN = 5;
+inline constexpr u32 UNDERGROUND_RECORD_GIFTS_RECEIVED = 6;
+inline constexpr u32 UNDERGROUND_RECORD_FLAGS_STOLEN = 10;
+inline constexpr u32 UNDERGROUND_RECORD_FLAGS_RETAKEN = 12;
+inline constexpr u32 UNDERGROUND_RECORD_OWN_FLAG_TAKEN = 13;
+inline constexpr u32 UNDERGROUND_RECORD_FLAGS_CAPTURED = 14;
+inline constexpr u32 UNDERGROUND_CAPTURED_FLAGS = 5;
 inline constexpr u8 UNDERGROUND_REGENERATE_MASK = 0x0F;
 inline constexpr u8 UNDERGROUND_FIRST_DIG_MASK = 0xF0;
+
+// The owner of a flag delivered home, as the save keeps it: the name's
+// eight characters and the trainer id (little-endian), gender, language.
+struct UndergroundCapturedFlag {
+    u8 name[16];
+    u8 id[4];
+    u8 gender;
+    u8 language;
+};
+static_assert(sizeof(UndergroundCapturedFlag) == 22);
 
 struct UndergroundBlock {
     u8 baseHead[80];
@@ -42,7 +64,8 @@ struct UndergroundBlock {
     u8 active;   // 153: 1 from the trip down until the visit ends
     u8 spare[2];
     u8 giftLock; // 156
-    u8 spare2[114];
+    UndergroundCapturedFlag capturedFlags[UNDERGROUND_CAPTURED_FLAGS]; // 157, newest first
+    u8 spare2[4];
     u8 naturalTrapKinds[UNDERGROUND_NATURAL_TRAPS];          // 271
     u8 naturalTrapPositions[UNDERGROUND_NATURAL_TRAPS * 3];  // 335
     u8 digSites[UNDERGROUND_DIG_SITES * 3];                  // 527
@@ -53,7 +76,8 @@ struct UndergroundBlock {
     u8 buriedGrowth[UNDERGROUND_BURIED_SPHERES];             // 1472
     u8 buriedSizes[UNDERGROUND_BURIED_SPHERES];              // 1572
     u8 buriedPositions[UNDERGROUND_BURIED_SPHERES * 3];      // 1672
-    u8 spare3[92];
+    u8 spare3[77];
+    u8 placedGoods[15];                                      // 2049: PC index + 1 per base slot 1-15
     u8 goods[200];                                           // 2064
     u8 trapBag[40];                                          // 2264
     u8 treasureKinds[40];                                    // 2304
@@ -71,6 +95,7 @@ static_assert(offsetof(UndergroundBlock, records) + 36 == 116);
 static_assert(offsetof(UndergroundBlock, seed) == 148);
 static_assert(offsetof(UndergroundBlock, flags) == 152);
 static_assert(offsetof(UndergroundBlock, giftLock) == 156);
+static_assert(offsetof(UndergroundBlock, capturedFlags) == 157);
 static_assert(offsetof(UndergroundBlock, naturalTrapKinds) == 271);
 static_assert(offsetof(UndergroundBlock, naturalTrapPositions) == 335);
 static_assert(offsetof(UndergroundBlock, ownTrapKinds) == 1'292);
@@ -78,6 +103,7 @@ static_assert(offsetof(UndergroundBlock, ownTrapPositions) == 1'308);
 static_assert(offsetof(UndergroundBlock, ownTrapSlots) == 1'356);
 static_assert(offsetof(UndergroundBlock, buriedKinds) == 1'372);
 static_assert(offsetof(UndergroundBlock, buriedPositions) == 1'672);
+static_assert(offsetof(UndergroundBlock, placedGoods) == 2'049);
 static_assert(offsetof(UndergroundBlock, goods) == 2'064);
 static_assert(offsetof(UndergroundBlock, trapBag) == 2'264);
 static_assert(offsetof(UndergroundBlock, treasureKinds) == 2'304);
@@ -123,6 +149,11 @@ void UndergroundBlock_SetItemBit(UndergroundBlock *block, u32 item);
 // the word's upper bits.
 void UndergroundBlock_AddRecord(UndergroundBlock *block, u32 word, u32 count);
 u32 UndergroundBlock_GetRecord(const UndergroundBlock *block, u32 word);
+// The last five flags delivered home: the owner goes in front unless his
+// trainer id is listed already (0 then, or for a null block or owner); the
+// oldest falls out. Entry n (0 newest) into `owner`: 0 past the kept ones.
+u32 UndergroundBlock_AddCapturedFlag(UndergroundBlock *block, const TrainerInfo *owner);
+u32 UndergroundBlock_GetCapturedFlag(const UndergroundBlock *block, u32 n, TrainerInfo *owner);
 
 // The daily update: every buried sphere grows by its kind's daily amount
 // (at most 99), the generation seed steps once a day and new dig sites are

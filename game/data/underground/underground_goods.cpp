@@ -1,6 +1,7 @@
 #include "game/data/underground/underground_goods.h"
 
 #include "game/data/blocks/block_access.h"
+#include "game/data/underground/underground_block.h"
 
 #include <cstring>
 #include <iterator>
@@ -156,6 +157,96 @@ u32 Underground_CountGoods(const UndergroundData *data)
     return CountUsed(Bytes(data) + UNDERGROUND_GOODS_OFFSET, UNDERGROUND_GOODS_SLOTS);
 }
 
+u32 Underground_GetGoods(const UndergroundData *data, u32 n)
+{
+    return n < Underground_CountGoods(data) ? Bytes(data)[UNDERGROUND_GOODS_OFFSET + n] : 0;
+}
+
+u32 Underground_PlaceGoods(UndergroundData *data, u32 index, u32 slot)
+{
+    if (slot == 0 || slot > UNDERGROUND_PLACED_SLOTS || index >= Underground_CountGoods(data)) {
+        return 0;
+    }
+    Bytes(data)[UNDERGROUND_PLACED_GOODS_OFFSET + slot - 1] = static_cast<u8>(index + 1);
+    return Underground_GetGoods(data, index);
+}
+
+void Underground_ClearPlacement(UndergroundData *data, u32 slot)
+{
+    if (slot != 0 && slot <= UNDERGROUND_PLACED_SLOTS) {
+        Bytes(data)[UNDERGROUND_PLACED_GOODS_OFFSET + slot - 1] = 0;
+    }
+}
+
+void Underground_ClearPlacedGoods(UndergroundData *data)
+{
+    std::memset(Bytes(data) + UNDERGROUND_PLACED_GOODS_OFFSET, 0, UNDERGROUND_PLACED_SLOTS);
+}
+
+u32 Underground_GetPlacement(const UndergroundData *data, u32 slot)
+{
+    if (slot == 0 || slot > UNDERGROUND_PLACED_SLOTS) {
+        return 0;
+    }
+    return Bytes(data)[UNDERGROUND_PLACED_GOODS_OFFSET + slot - 1];
+}
+
+u32 Underground_IsGoodsPlaced(const UndergroundData *data, u32 index)
+{
+    for (u32 slot = 1; slot <= UNDERGROUND_PLACED_SLOTS; ++slot) {
+        if (Underground_GetPlacement(data, slot) == index + 1) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+u32 Underground_RemoveGoods(UndergroundData *data, u32 n)
+{
+    const u32 count = Underground_CountGoods(data);
+    if (n >= count || Underground_IsGoodsPlaced(data, n) != 0) {
+        return 0;
+    }
+    u8 *goods = Bytes(data) + UNDERGROUND_GOODS_OFFSET;
+    std::memmove(goods + n, goods + n + 1, UNDERGROUND_GOODS_SLOTS - n - 1);
+    goods[UNDERGROUND_GOODS_SLOTS - 1] = 0;
+    u8 *placed = Bytes(data) + UNDERGROUND_PLACED_GOODS_OFFSET;
+    for (u32 s = 0; s < UNDERGROUND_PLACED_SLOTS; ++s) {
+        if (placed[s] > n + 1) {
+            --placed[s];
+        }
+    }
+    return 1;
+}
+
+u32 Underground_MoveGoods(UndergroundData *data, u32 from, u32 to)
+{
+    const u32 count = Underground_CountGoods(data);
+    if (from >= count) {
+        return 0;
+    }
+    to = to < count ? to : count - 1;
+    MoveByte(Bytes(data) + UNDERGROUND_GOODS_OFFSET, from, to);
+    // Every index between the two shifts by one toward `from`'s side.
+    u8 *placed = Bytes(data) + UNDERGROUND_PLACED_GOODS_OFFSET;
+    for (u32 s = 0; s < UNDERGROUND_PLACED_SLOTS; ++s) {
+        if (placed[s] == 0 || placed[s] > count) {
+            continue;
+        }
+        const u32 i = placed[s] - 1u;
+        u32 moved = i;
+        if (i == from) {
+            moved = to;
+        } else if (from < to && i > from && i <= to) {
+            moved = i - 1;
+        } else if (to < from && i >= to && i < from) {
+            moved = i + 1;
+        }
+        placed[s] = static_cast<u8>(moved + 1);
+    }
+    return 1;
+}
+
 u32 Underground_AddTrap(UndergroundData *data, u32 trap)
 {
     u8 *bag = Bytes(data) + UNDERGROUND_TRAPS_OFFSET;
@@ -217,7 +308,7 @@ u32 Underground_GetItemFlag(const UndergroundData *data)
 
 u32 UndergroundRecords_GetCounter(const UndergroundRecords *records)
 {
-    return records->words[0] & UNDERGROUND_COUNTER_MASK;
+    return records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] & UNDERGROUND_COUNTER_MASK;
 }
 
 bool UndergroundRecords_IsTopRank(const UndergroundRecords *records)

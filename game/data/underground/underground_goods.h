@@ -18,6 +18,8 @@ struct UndergroundRecords;
 inline constexpr u32 UNDERGROUND_GOODS_SLOTS = 200;
 inline constexpr u32 UNDERGROUND_BAG_SLOTS = 40;
 inline constexpr u32 UNDERGROUND_GOODS_OFFSET = 2064;
+inline constexpr u32 UNDERGROUND_PLACED_GOODS_OFFSET = 2049;
+inline constexpr u32 UNDERGROUND_PLACED_SLOTS = 15;
 inline constexpr u32 UNDERGROUND_TRAPS_OFFSET = 2264;
 inline constexpr u32 UNDERGROUND_CARRIED_GOODS_OFFSET = 2304;
 inline constexpr u32 UNDERGROUND_TREASURES_OFFSET = 2344;
@@ -31,6 +33,23 @@ inline constexpr u32 UNDERGROUND_TOP_RANK_COUNTER = 50;
 u32 Underground_AddGoods(UndergroundData *data, u32 goods);
 u32 Underground_HasFreeGoodsSlot(const UndergroundData *data);
 u32 Underground_CountGoods(const UndergroundData *data);
+// PC goods n (0 past the count).
+u32 Underground_GetGoods(const UndergroundData *data, u32 n);
+// The 15 placement slots (base slots 1-15) each hold the PC index + 1 of
+// the goods standing there, 0 when empty. A slot outside 1-15 or an index
+// past the PC goods changes nothing: placing returns 0, reading gives 0.
+u32 Underground_PlaceGoods(UndergroundData *data, u32 index, u32 slot);
+void Underground_ClearPlacement(UndergroundData *data, u32 slot);
+void Underground_ClearPlacedGoods(UndergroundData *data);
+// The PC index + 1 a slot refers to (0 when empty or outside 1-15).
+u32 Underground_GetPlacement(const UndergroundData *data, u32 slot);
+u32 Underground_IsGoodsPlaced(const UndergroundData *data, u32 index);
+// Removes PC goods n, closing the gap and lowering the references past it;
+// 0 (nothing changes) when n is placed or outside the PC goods.
+u32 Underground_RemoveGoods(UndergroundData *data, u32 n);
+// The goods at `from` ends at `to` (at most the last); the placement
+// references follow their goods. 0 when `from` is outside.
+u32 Underground_MoveGoods(UndergroundData *data, u32 from, u32 to);
 u32 Underground_AddTrap(UndergroundData *data, u32 trap);
 u32 Underground_CountTraps(const UndergroundData *data);
 // Kind and size are stored as given (low byte each).
@@ -59,7 +78,7 @@ u32 Underground_RemoveBagItem(UndergroundData *data, UndergroundBag bag, u32 ind
 u32 Underground_MoveBagItem(UndergroundData *data, UndergroundBag bag, u32 from, u32 to);
 void Underground_SetItemFlag(UndergroundData *data);
 u32 Underground_GetItemFlag(const UndergroundData *data);
-// The score word's 20-bit counter.
+// The flag count's 20-bit counter (word 14; word 0 is the dig score).
 u32 UndergroundRecords_GetCounter(const UndergroundRecords *records);
-// The top rank: a counter of at least 50.
+// The top flag rank: at least 50 flags captured (counter 14).
 bool UndergroundRecords_IsTopRank(const UndergroundRecords *records);

@@ -241,6 +241,13 @@ void MapProp_SetHidden(MapProp *prop, u32 hidden)
     prop->hidden = hidden;
 }
 
+void MapProp_SetBlinkPhase(MapProp *prop, u32 phase)
+{
+    if (prop != nullptr) {
+        prop->hidden = phase != 0 ? 1 : 0;
+    }
+}
+
 u32 MapProp_GetBuildingId(const MapProp *prop)
 {
     return prop->buildingId;

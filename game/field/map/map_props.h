@@ -66,6 +66,8 @@ const FixedVec3 *MapProp_GetPosition(const MapProp *prop);
 void MapProp_SetPosition(MapProp *prop, const FixedVec3 *position);
 const FixedVec3 *MapProp_GetRotation(const MapProp *prop);
 void MapProp_SetHidden(MapProp *prop, u32 hidden);
+// Phase 1 of a blink leaves the prop out of the picture, 0 shows it.
+void MapProp_SetBlinkPhase(MapProp *prop, u32 phase);
 u32 MapProp_GetBuildingId(const MapProp *prop);
 RenderObject *MapProp_GetRenderObject(MapProp *prop);
 Model *MapProp_GetModel(const MapProp *prop);

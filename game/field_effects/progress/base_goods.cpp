@@ -18,6 +18,11 @@ s32 Units(s32 units)
     return units * FX_ONE;
 }
 
+// The prop slot the visited base's PC stands in (its first goods slot) and
+// its model: a slot given to another prop since holds no PC.
+u32 sPcProp = MAP_PROP_NONE;
+u32 sPcModel = 0;
+
 } // namespace
 
 u32 FieldMap_PlaceBaseGoods(FieldSystem *fieldSystem)
@@ -25,6 +30,7 @@ u32 FieldMap_PlaceBaseGoods(FieldSystem *fieldSystem)
     if (fieldSystem == nullptr || fieldSystem->mapProps == nullptr) {
         return 0;
     }
+    sPcProp = MAP_PROP_NONE;
     const UndergroundBaseRecord *record = UndergroundBases_GetVisitedRecord();
     if (record == nullptr) {
         return 0;
@@ -51,6 +57,31 @@ u32 FieldMap_PlaceBaseGoods(FieldSystem *fieldSystem)
         const u32 n = MapProp_Add(props, fieldSystem->areaData, BaseGoods_GetModelId(goods), &position, &rotation,
             static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
         placed += n != MAP_PROP_NONE ? 1 : 0;
+        if (slot == 0) {
+            sPcProp = n;
+            sPcModel = BaseGoods_GetModelId(goods);
+        }
     }
     return placed;
+}
+
+u32 FieldMap_ReplaceBasePc(FieldSystem *fieldSystem, u32 model)
+{
+    if (fieldSystem == nullptr || fieldSystem->mapProps == nullptr) {
+        return 0;
+    }
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    MapProp *pc = MapProp_GetActiveSlot(props, sPcProp);
+    if (pc == nullptr || MapProp_GetBuildingId(pc) != sPcModel || model >= MAP_PROP_BUILDING_LIMIT) {
+        return 0;
+    }
+    const FixedVec3 position = *MapProp_GetPosition(pc);
+    const FixedVec3 rotation = *MapProp_GetRotation(pc);
+    // Cleared first: a full base (the PC, 15 goods and 16 boulders) has no
+    // other free slot.
+    MapProp_Clear(sPcProp, props);
+    sPcProp = MapProp_Add(props, fieldSystem->areaData, model, &position, &rotation,
+        static_cast<BuildingAnimationSet *>(fieldSystem->buildingAnimations));
+    sPcModel = model;
+    return sPcProp != MAP_PROP_NONE ? 1 : 0;
 }

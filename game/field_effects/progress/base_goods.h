@@ -11,3 +11,7 @@ struct FieldSystem;
 
 // The number of props placed.
 u32 FieldMap_PlaceBaseGoods(FieldSystem *fieldSystem);
+// The base's PC prop placed last becomes the model at the same place; 0
+// when no PC prop stands (outside a base, a map opened since without one)
+// or the model could not be placed.
+u32 FieldMap_ReplaceBasePc(FieldSystem *fieldSystem, u32 model);

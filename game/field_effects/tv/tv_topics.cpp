@@ -457,6 +457,21 @@ void TvTopic_RecordLinkCount(FieldSystem *fieldSystem, u32 count)
     AddRecord(fieldSystem, RECORD_LINK_COUNT, data);
 }
 
+void TvTopic_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner)
+{
+    RecordPlayer(fieldSystem, EVENT_PLAYER_MET, owner);
+}
+
+void TvTopic_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker)
+{
+    RecordPlayer(fieldSystem, EVENT_PLAYER_MET_2, taker);
+}
+
+void TvTopic_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count)
+{
+    TvTopic_RecordLinkCount(fieldSystem, count);
+}
+
 void TvTopic_FlushFacilityPoints(SaveData *save)
 {
     void *tv = TvOf(save);

@@ -64,6 +64,12 @@ void TvTopic_RecordSlotMachineWin(FieldSystem *fieldSystem, s32 coinsBefore, s32
 void TvTopic_RecordRibbonMilestone(SaveData *save, const CreatureRecord *creature, u32 ribbonField);
 void TvTopic_RecordUndergroundGoods(FieldSystem *fieldSystem, u32 goods, u32 count);
 void TvTopic_RecordLinkCount(FieldSystem *fieldSystem, u32 count);
+// The underground's flags: one brought home (its owner, event 22), the own
+// one lost (its taker, event 23), and a visit's deliveries (record 9, from
+// 2 on, capped at 999).
+void TvTopic_RecordFlagCaptured(FieldSystem *fieldSystem, const TrainerInfo *owner);
+void TvTopic_RecordFlagLost(FieldSystem *fieldSystem, const TrainerInfo *taker);
+void TvTopic_RecordFlagsDelivered(FieldSystem *fieldSystem, u32 count);
 void TvTopic_FlushFacilityPoints(SaveData *save);
 void TvTopic_FlushOnlineTrades(SaveData *save);
 // Once per elapsed-days update: both flushes, then both counts to 0.

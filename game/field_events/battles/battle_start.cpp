@@ -8,6 +8,7 @@
 #include "game/data/creature/creature_forms.h"
 #include "game/data/creature/creature_init.h"
 #include "game/data/kinds/regional_index.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
@@ -567,7 +568,9 @@ s32 LinkRoomTask(FieldTask *task)
         *state = 1;
         return 0;
     }
-    BattleRecording_Free();
+    if (BattleRecording_Exists()) {
+        BattleRecording_Free();
+    }
     LinkRoom_OnBattleEnd(fieldSystem);
     return 1;
 }
@@ -590,7 +593,9 @@ s32 ClubBattleTask(FieldTask *task)
         break;
     default:
         FreeEnv(env);
-        BattleRecording_Free();
+        if (BattleRecording_Exists()) {
+            BattleRecording_Free();
+        }
         return 1;
     }
     ++*state;

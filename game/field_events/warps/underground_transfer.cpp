@@ -1,15 +1,18 @@
 #include "game/field_events/warps/map_change.h"
 
 #include "game/data/underground/underground_block.h"
+#include "game/field_effects/progress/base_goods.h"
 #include "game/field/map/map_matrix.h"
 #include "game/field/map/map_props.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/objects/movement_action.h"
 #include "game/field/player/input_stand_ins.h"
 #include "game/field/player/player_avatar.h"
+#include "game/field/render/ground_picker.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save_state.h"
 #include "game/field_effects/kinds/underground_effects.h"
+#include "game/field_effects/windows/scroll_arrows.h"
 #include "game/field_effects/tv/tv_topics.h"
 #include "game/field_events/encounters/encounter_slots.h"
 #include "game/field_events/screens/field_message.h"
@@ -21,8 +24,10 @@
 #include "game/graphics/object_pool.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scene3d/camera.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/scripts/vars/vars_flags.h"
@@ -568,6 +573,8 @@ constexpr u32 kWindowPaletteArchive = 50;
 constexpr u32 kWindowPaletteMember = 52;
 constexpr u32 kWindowPaletteOffset = 320;
 constexpr u32 kWindowPaletteSize = 128;
+constexpr u8 kBaseFrameLayer = 3;
+constexpr u8 kBaseFrameStyle = 2;
 // A cycle that never reaches a pausable state would hold the player
 // frozen for ever: the warp goes on unpaused after this long.
 constexpr u32 kPauseWaitFrames = 120;
@@ -616,14 +623,6 @@ bool WirelessOff()
     return link.isWirelessOff != nullptr && link.isWirelessOff() != 0;
 }
 
-void SetSearchPaused(u32 paused)
-{
-    const UndergroundLinkOps &link = UndergroundLink_Get();
-    if (link.setSearchPaused != nullptr) {
-        link.setSearchPaused(paused);
-    }
-}
-
 // The base warp moves the figure within the underground's map behind a
 // wipe, with the cycle held still; the cycle's resume tells the host the
 // step is over.
@@ -642,7 +641,8 @@ s32 BaseWarpTask(FieldTask *task)
             UndergroundBases_SetActive(0);
             // No one joins the group while the figure is away: a searching
             // child looks for no parent until the warp is over.
-            SetSearchPaused(1);
+            Underground_CloseLinkEntry();
+            Comm_ClearReady();
             env->connectedAtStart = static_cast<u8>(ConnectedCount());
             UndergroundSpheres_Pause();
         }
@@ -687,9 +687,15 @@ s32 BaseWarpTask(FieldTask *task)
             return 0;
         }
         env->showSoloGreeting = WirelessOff() && !inStrip ? 0 : 1;
+        Comm_SetReady();
         CommPlayer_StopInput();
         Graphics_LoadPalette(kWindowPaletteArchive, kWindowPaletteMember, GRAPHICS_PALETTE_MAIN_BG, kWindowPaletteOffset,
             kWindowPaletteSize, HEAP_ID_FIELD);
+        // The map made its layers anew: the questions' frame comes back.
+        if (BgConfig *config = fieldSystem->bgConfig; config != nullptr) {
+            WindowFrame_LoadGraphics(config, kBaseFrameLayer, kYesNoFrameTile, kYesNoFramePalette, kBaseFrameStyle,
+                HEAP_ID_FIELD);
+        }
         if (env->ownerLeft != 0) {
             UndergroundBases_ShowWarpMessage(kOwnerLeftMessage);
             env->state = WARP_OWNER_LEFT;
@@ -735,10 +741,16 @@ s32 BaseWarpTask(FieldTask *task)
         CommPlayer_SetOwnDirection(0);
         break;
     default: {
-        const u32 resumed = env->paused != 0 && (!WirelessOff() || inStrip) ? Underground_ResumeCycle() : 0;
+        u32 resumed = 0;
+        if (!WirelessOff() || inStrip) {
+            resumed = env->paused != 0 ? Underground_ResumeCycle() : 0;
+        } else {
+            // Out of a solo visit into the main area: linking again.
+            Underground_ResumeLinking();
+        }
         // Nothing else wakes the spheres the warp's start put to sleep.
         UndergroundSpheres_Resume();
-        SetSearchPaused(0);
+        Underground_OpenLinkEntry();
         Heap_Free(env);
         UndergroundBases_FinishWarp(resumed);
         return 1;
@@ -790,6 +802,81 @@ void RemoveProp(FieldSystem *fieldSystem, u32 slot, u32 model)
     }
 }
 
+struct UndergroundStep {
+    s32 (*step)(void *work);
+    void *work;
+};
+
+s32 RunUndergroundStep(FieldTask *task)
+{
+    auto *env = static_cast<UndergroundStep *>(FieldTask_GetEnv(task));
+    if (env->step(env->work) == 0) {
+        return 0;
+    }
+    Heap_Free(env);
+    return 1;
+}
+
+bool StartTask(FieldSystem *fieldSystem, s32 (*step)(void *work), void *work)
+{
+    if (FieldSystem_HasTask(fieldSystem)) {
+        return false;
+    }
+    auto *env = static_cast<UndergroundStep *>(Heap_AllocFromTail(MAP_CHANGE_ENV_HEAP, sizeof(UndergroundStep)));
+    if (env == nullptr) {
+        return false;
+    }
+    *env = { step, work };
+    if (FieldTask_Start(fieldSystem, RunUndergroundStep, env) == nullptr) {
+        Heap_Free(env);
+        return false;
+    }
+    return true;
+}
+
+void HideAvatar(FieldSystem *fieldSystem, u32 hidden)
+{
+    MapObject *object = PlayerAvatar_GetMapObject(static_cast<PlayerAvatar *>(fieldSystem->playerAvatar));
+    if (object == nullptr) {
+        return;
+    }
+    if (hidden != 0) {
+        MapObject_SetStatus(object, MAP_OBJECT_HIDDEN);
+    } else {
+        MapObject_ClearStatus(object, MAP_OBJECT_HIDDEN);
+    }
+}
+
+void MoveCamera(FieldSystem *fieldSystem, s32 dx, s32 dz)
+{
+    if (fieldSystem->camera != nullptr) {
+        const FixedVec3 delta { dx, 0, dz };
+        Camera_Move(&delta, fieldSystem->camera);
+    }
+}
+
+bool ScreenToTile(FieldSystem *fieldSystem, u32 screenX, u32 screenY, u32 *tileX, u32 *tileZ)
+{
+    if (fieldSystem->camera == nullptr) {
+        return false;
+    }
+    GroundPicker picker {};
+    GroundPicker_Init(&picker, fieldSystem->camera);
+    s32 x = 0;
+    s32 z = 0;
+    GroundPicker_ScreenToGround(&picker, screenX, screenY, &x, &z);
+    // A tile is 16 units of 1.0.
+    *tileX = static_cast<u32>(x >> 16) & 31;
+    *tileZ = static_cast<u32>(z >> 16) & 31;
+    return true;
+}
+
+void SetPropBlink(FieldSystem *fieldSystem, u32 slot, u32 phase)
+{
+    auto *props = static_cast<MapProp *>(fieldSystem->mapProps);
+    MapProp_SetBlinkPhase(props != nullptr ? MapProp_GetActiveSlot(props, slot) : nullptr, phase);
+}
+
 void AddTrapBurst(FieldSystem *fieldSystem, s32 x, s32 z)
 {
     FieldEffect_AddUgBurst(fieldSystem, x, 0, z);
@@ -835,6 +922,32 @@ void SetAvatarHeight(FieldSystem *fieldSystem, s32 height)
     }
 }
 
+constexpr u32 kScrollArrowsHeap = 4;
+
+void *NewScrollArrows(s16 x, s16 upY, s16 downY)
+{
+    ScrollArrows *arrows = ScrollArrows_New(kScrollArrowsHeap);
+    if (arrows != nullptr) {
+        ScrollArrows_SetPositions(arrows, x, upY, downY);
+        ScrollArrows_SetVisible(arrows, SCROLL_ARROW_UP, 0);
+        ScrollArrows_SetVisible(arrows, SCROLL_ARROW_DOWN, 0);
+    }
+    return arrows;
+}
+
+void ShowScrollArrows(void *arrows, u32 up, u32 down)
+{
+    auto *pair = static_cast<ScrollArrows *>(arrows);
+    ScrollArrows_SetVisible(pair, SCROLL_ARROW_UP, up);
+    ScrollArrows_SetVisible(pair, SCROLL_ARROW_DOWN, down);
+    ScrollArrows_Update(pair);
+}
+
+void FreeScrollArrows(void *arrows)
+{
+    ScrollArrows_Free(static_cast<ScrollArrows *>(arrows));
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
@@ -842,5 +955,7 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     NationalIndex, nullptr, RecordFind, CountFossil, EndMap, IsMapRunning, StartMap, IsMapActive, CountTrapHit,
     RecordTrapCollector, StartBaseWarp, AddProp, RemoveProp,
     AddTrapBurst, AddTrapModel, RemoveTrapModel, SetAvatarHeight, FieldSystem_StartUndergroundTransfer, AddToVar,
-    AddMark, RemoveMark,
+    AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows, TvTopic_RecordFlagCaptured,
+    TvTopic_RecordFlagLost, TvTopic_RecordFlagsDelivered, SetPropBlink, StartTask, HideAvatar, MoveCamera,
+    ScreenToTile, [](FieldSystem *fieldSystem, u32 model) { return FieldMap_ReplaceBasePc(fieldSystem, model) != 0; },
 };

@@ -384,7 +384,11 @@ void Actor3D_RemoveAll(Actor3DManager *manager)
     }
     Actor3D *head = &manager->head;
     while (head->next != head && head->next != nullptr) {
-        Actor3D_Remove(head->next);
+        // A node the list should not hold is refused and would be met again for ever.
+        if (Actor3D_Remove(head->next) == 0) {
+            Debug_AssertFailed();
+            return;
+        }
     }
 }
 

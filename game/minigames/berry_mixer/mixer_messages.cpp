@@ -289,7 +289,7 @@ u32 MixerComm_ChooseStirSend(const MixerShared *shared, u32 frame, bool online)
         return 0;
     }
     if (shared->ownNetId != 0) {
-        return shared->budgets[5] > 0 ? MIXER_MSG_TOUCH : 0;
+        return shared->budgets[5] > 0 ? static_cast<u32>(MIXER_MSG_TOUCH) : 0u;
     }
     for (u32 k = 0; k < shared->playerCount && k < MIXER_PLAYERS_MAX; k++) {
         const u32 id = shared->slots[k];

@@ -2,6 +2,7 @@
 
 #include "game/field/process/field_system.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
 #include "game/party_screens/move_relearner/move_relearner.h"

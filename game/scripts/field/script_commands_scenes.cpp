@@ -40,6 +40,7 @@
 #include "game/minigames/records_board/records_board.h"
 #include "game/minigames/scratch_cards/scratch_cards.h"
 #include "game/party_screens/party_menu/party_menu.h"
+#include "game/facilities/facility_app.h"
 #include "game/scenes/script_scene_apps.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_commands.h"
@@ -399,15 +400,21 @@ s32 ScriptCmd_RunFacilityApp(ScriptContext *context)
     if (!ScriptApp_CanStart(context)) {
         return 0;
     }
-    auto *args = NewCleared<FacilityHostArgs>();
+    auto *args = NewCleared<FacilityAppArgs>();
     if (args != nullptr) {
         FieldSystem *fieldSystem = context->fieldSystem;
         SaveData *save = fieldSystem->saveData;
         const bool withRecord = kind == kFacilityKindsWithRecord[0] || kind == kFacilityKindsWithRecord[1];
-        *args = FacilityHostArgs { withRecord ? fieldSystem->facilityCommandData : nullptr, SaveData_GetOptions(save),
-            save, fieldSystem->journalPage, fieldSystem->bagCursor, CurrentMapId(fieldSystem), 0, kind };
+        args->facilityState = withRecord ? fieldSystem->facilityCommandData : nullptr;
+        args->options = SaveData_GetOptions(save);
+        args->save = save;
+        args->journalPage = fieldSystem->journalPage;
+        args->bagCursor = fieldSystem->bagCursor;
+        args->mapId = CurrentMapId(fieldSystem);
+        args->battleExtraState = fieldSystem->battleExtraState;
+        args->sceneId = kind;
     }
-    return StartHeld(context, SCRIPT_APP_FACILITY_HOST, &FacilityHost_ProcessTemplate, args, ScriptApp_WaitAndFree);
+    return StartHeld(context, SCRIPT_APP_FACILITY_HOST, &FacilityApp_ProcessTemplate, args, ScriptApp_WaitAndFree);
 }
 
 s32 ScriptCmd_ShowRecordsBoard(ScriptContext *context)

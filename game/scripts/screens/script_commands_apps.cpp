@@ -21,6 +21,7 @@
 #include "game/menu_screens/field_screen_apps.h"
 #include "game/menu_screens/signature_pad/signature_pad.h"
 #include "game/menu_screens/town_map/town_map.h"
+#include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/online/online_apps.h"
 #include "game/scenes/scene_apps.h"
@@ -87,7 +88,7 @@ s32 WaitGroupExchange(ScriptContext *context)
 {
     auto* host = static_cast<GroupExchangeHost*>(
         ScriptAppArgs_Get(ScriptContext_GetManager(context), SCRIPT_APP_GROUP_EXCHANGE));
-    if (host != nullptr && !GroupExchangeHost_CheckFinished(host)) {
+    if (host != nullptr && !GroupExchangeHost_Step(host)) {
         return 0;
     }
     // The host freed itself as it finished.
@@ -332,7 +333,7 @@ s32 ScriptCmd_HostGroupExchange(ScriptContext *context)
     if (!ScriptAppArgs_Hold(manager, SCRIPT_APP_GROUP_EXCHANGE, nullptr)) {
         return 0;
     }
-    GroupExchangeHost *host = GroupExchangeHost_New(HEAP_ID_FIELD, ScriptContext_GetSaveData(context));
+    GroupExchangeHost *host = GroupExchangeHost_New(context->fieldSystem);
     if (host == nullptr) {
         ScriptAppArgs_Free(manager);
         return 0;

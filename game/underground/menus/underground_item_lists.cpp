@@ -75,19 +75,22 @@ struct ListKindRow {
     u32 descriptionOffset;
     const Submenu *submenu;
     bool (*valid)(u32 id);
+    void (*setName)(UndergroundMessageBox *box, u32 slot, u32 id);
 };
 
 // The goods' cancel row describes itself with 278, the cancel entry, not
 // goods 1's description (139).
 constexpr ListKindRow kKinds[UNDERGROUND_LIST_KINDS] = {
     { UNDERGROUND_BAG_TRAPS, UNDERGROUND_BANK_TRAP_NAMES, UNDERGROUND_MENU_TRAPS, UNDERGROUND_MENU_TRAP_ACTION, 34, 68,
-        34, &kSubmenus[0], Underground_IsValidTrap },
+        34, &kSubmenus[0], Underground_IsValidTrap, UndergroundMessageBox_SetTrapName },
     { UNDERGROUND_BAG_SPHERES, UNDERGROUND_BANK_ITEM_NAMES, UNDERGROUND_MENU_SPHERES, UNDERGROUND_MENU_SPHERE_ACTION,
-        60, 61, 62, &kSubmenus[0], Underground_IsValidSphereKind },
+        60, 61, 62, &kSubmenus[0], Underground_IsValidSphereKind, UndergroundMessageBox_SetItemName },
     { UNDERGROUND_BAG_CARRIED_GOODS, UNDERGROUND_BANK_GOODS_NAMES, UNDERGROUND_MENU_GOODS,
-        UNDERGROUND_MENU_GOODS_ACTION, 0, 278, 138, &kSubmenus[1], Underground_IsValidGoods },
+        UNDERGROUND_MENU_GOODS_ACTION, 0, 278, 138, &kSubmenus[1], Underground_IsValidGoods,
+        UndergroundMessageBox_SetGoodsName },
     { UNDERGROUND_BAG_TREASURES, UNDERGROUND_BANK_ITEM_NAMES, UNDERGROUND_MENU_TREASURES,
-        UNDERGROUND_MENU_TREASURE_ACTION, 60, 61, 62, &kSubmenus[2], Underground_IsValidTreasure },
+        UNDERGROUND_MENU_TREASURE_ACTION, 60, 61, 62, &kSubmenus[2], Underground_IsValidTreasure,
+        UndergroundMessageBox_SetItemName },
 };
 
 struct Position {
@@ -275,7 +278,7 @@ void OpenSubmenu(UndergroundMenu *menu, const Submenu &submenu)
 
 void SetName(UndergroundMessageBox *box, u32 slot, const ListKindRow &kind, u32 id)
 {
-    UndergroundMessageBox_SetWord(box, slot, kind.bank, id, false);
+    kind.setName(box, slot, id);
 }
 
 void ChooseItem(UndergroundMenu *menu, u32 index)
@@ -397,8 +400,12 @@ void UndergroundList_ProcessInput(UndergroundMenu *menu)
         result = MENU_CANCELLED;
     }
     if (result == MENU_NOTHING_CHOSEN) {
+        u16 scroll = 0;
+        MovableListMenu_GetScrollAndCursor(menu->list, &scroll, nullptr);
+        UndergroundMenu_UpdateScrollArrows(menu, scroll, menu->listRows, kRowsShown);
         return;
     }
+    UndergroundMenu_HideScrollArrows(menu);
     if (result == MENU_CANCELLED || result == kCancelRow || result < 0) {
         if (Kind(menu).bag == UNDERGROUND_BAG_CARRIED_GOODS) {
             Sound_PlayEffect(kSoundChoice);

@@ -13,10 +13,11 @@
 // the menu hands over (a trap set, a base dug, the way up).
 //
 // Sources: underground_start_menu.cpp, underground_menu_icons.cpp,
-// underground_item_lists.cpp.
+// underground_item_lists.cpp, underground_talk_screens.cpp.
 #include "zul/types.h"
 
 struct FieldSystem;
+struct UndergroundTalkScreens;
 
 using UndergroundMenuNotify = void (*)(u32 value);
 
@@ -47,9 +48,16 @@ inline constexpr u32 UNDERGROUND_MENU_NONE = 0xFFFFFFFF;
 inline constexpr u32 UNDERGROUND_DIG_TOOL_TRAP = 33;
 
 void Underground_OpenStartMenu(UndergroundMenuNotify notify, FieldSystem *fieldSystem);
+// Hands the talk between players its screens (the visit's install): the
+// carried goods' chooser for a gift and the carried goods it adds to and
+// takes from, and the records exchange with the partner's profile window.
+void Underground_RegisterTalkScreens();
 void Underground_OpenFlagPrompt(UndergroundMenuNotify notify, FieldSystem *fieldSystem);
 // The callback gets the chosen goods id, or 0 on a cancel.
 void Underground_ChooseCarriedGoods(UndergroundMenuNotify notify, FieldSystem *fieldSystem);
+// The screens registered above (the gift's goods list closes early as
+// cancelled).
+const UndergroundTalkScreens *Underground_GetTalkScreens();
 u32 Underground_IsMenuOpen();
 // Shuts an open menu as a cancelled interaction does (the visit's end).
 void Underground_CloseMenus();

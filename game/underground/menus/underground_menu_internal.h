@@ -53,6 +53,8 @@ struct UndergroundMenu {
     Sprite *cursorSprite;
     Sprite *iconSprites[UNDERGROUND_START_MENU_ROWS];
     u8 iconsMade;
+    // The lists' scroll arrows (the field's), null when none.
+    void *scrollArrows;
 };
 
 UndergroundMenu *UndergroundMenu_New(FieldSystem *fieldSystem, UndergroundMenuNotify notify);
@@ -60,6 +62,12 @@ void UndergroundMenu_Register(UndergroundMenu *menu, void (*task)(SysTask *, voi
 void UndergroundMenu_Clear(UndergroundMenu *menu);
 void UndergroundMenu_ClearSubmenu(UndergroundMenu *menu);
 void UndergroundMenu_ReturnToMain(UndergroundMenu *menu);
+// With fewer rows than shown nothing changes; otherwise the up arrow shows
+// while rows are hidden above, the down arrow while rows are hidden below,
+// and both step a frame.
+void UndergroundMenu_UpdateScrollArrows(UndergroundMenu *menu, u32 scroll, u32 count, u32 shown);
+void UndergroundMenu_HideScrollArrows(UndergroundMenu *menu);
+void UndergroundMenu_FreeScrollArrows(UndergroundMenu *menu);
 void UndergroundMenu_Finish(UndergroundMenu *menu, bool keepBlocked);
 void Underground_DestroyMenu(UndergroundMenu *menu, u32 index);
 void Underground_ClearActiveMenu();

@@ -199,15 +199,19 @@ u32 UndergroundRecords_GetTableCounter(const UndergroundRecords *records, u32 i)
 
 void UndergroundRecords_SendTo(u32 player)
 {
-    if (sRecords == nullptr || sRecords->own == nullptr || player >= UNDERGROUND_PLAYERS) {
+    if (sRecords == nullptr || player >= UNDERGROUND_PLAYERS) {
         return;
     }
     UndergroundRecords_RefreshOwn();
     u8 buffer[1 + UNDERGROUND_RECORDS_BYTES];
     buffer[0] = static_cast<u8>(player);
+    // Without a save the records go out as zeros: the partner waits for
+    // them either way.
+    static const UndergroundRecords kNone {};
+    const UndergroundRecords *own = sRecords->own != nullptr ? sRecords->own : &kNone;
     // The counters go out little-endian whatever the host's order.
     for (u32 i = 0; i < UNDERGROUND_RECORDS_BYTES / 4; i++) {
-        const u32 word = sRecords->own->words[i];
+        const u32 word = own->words[i];
         for (u32 b = 0; b < 4; b++) {
             buffer[1 + 4 * i + b] = static_cast<u8>(word >> (8 * b));
         }
@@ -376,8 +380,13 @@ constexpr u32 kEntryNoOwnerId = 52;
 void DrawFlagRecords(UndergroundFlagRecordsWindow *records, const TrainerInfo *player)
 {
     records->count = sRecords->own != nullptr ? Capped(sRecords->own->words[kFlagCounter]) : 0;
+    // The owners come from the save: flags brought home on earlier visits
+    // count as much as this one's.
+    const UndergroundBlock *block = UndergroundBlock_Get(sRecords->save);
+    TrainerInfo owners[UNDERGROUND_FLAG_RECORDS_ROWS];
     for (u32 i = 0; i < UNDERGROUND_FLAG_RECORDS_ROWS; i++) {
-        records->rowEntries[i] = UndergroundFlags_GetDelivered(i) != nullptr ? kEntryOwnerName : kEntryNoOwnerName;
+        const bool kept = UndergroundBlock_GetCapturedFlag(block, i, &owners[i]) != 0;
+        records->rowEntries[i] = kept ? kEntryOwnerName : kEntryNoOwnerName;
     }
     MessageLoader *loader = MessageLoader_New(0, ARCHIVE_ID_MESSAGES, kFlagRecordsBank, kWindowHeap);
     StringTemplate *words = StringTemplate_New(kWindowHeap);
@@ -393,7 +402,7 @@ void DrawFlagRecords(UndergroundFlagRecordsWindow *records, const TrainerInfo *p
         PrintEntry(window, loader, words, 15, 2, 52);
         for (u32 i = 0; i < UNDERGROUND_FLAG_RECORDS_ROWS; i++) {
             const u32 y = 69 + 17 * i;
-            const TrainerInfo *owner = UndergroundFlags_GetDelivered(i);
+            const TrainerInfo *owner = records->rowEntries[i] == kEntryOwnerName ? &owners[i] : nullptr;
             if (owner == nullptr) {
                 PrintEntry(window, loader, words, kEntryNoOwnerName, 2, y);
                 PrintEntry(window, loader, words, kEntryNoOwnerId, 102, y);

@@ -42,7 +42,8 @@ void UndergroundRecords_ClearReceived();
 const UndergroundRecords *UndergroundRecords_GetReceived();
 void UndergroundRecords_HandleSend(u32 netId, u32 size, const void *data, void *context);
 void UndergroundRecords_HandleRelay(u32 netId, u32 size, const void *data, void *context);
-// Puts 81 and 82 into the field set (the visit's install).
+// Puts 81 and 82 into the field set (the visit's install). A player
+// without a save sends zeros: a partner waits for the records either way.
 void UndergroundRecords_Install();
 
 // Entries 32-45 quote table counter entry - 32 in box 2 with field input

@@ -29,10 +29,10 @@ const TrainerInfo *OwnProfile()
     return save != nullptr ? SaveData_GetTrainerInfo(save) : nullptr;
 }
 
-void SetName(u32 slot, u32 bank, u32 id)
+void SetName(u32 slot, u32 id, void (*set)(UndergroundMessageBox *box, u32 slot, u32 id))
 {
     if (slot < kSlots) {
-        UndergroundMessageBox_SetWord(Underground_GetBaseMessageBox(), slot, bank, id, false);
+        set(Underground_GetBaseMessageBox(), slot, id);
     }
 }
 
@@ -56,17 +56,17 @@ void UndergroundScript_CloseBaseMessage()
 
 void UndergroundScript_SetItemName(u32 slot, u32 id)
 {
-    SetName(slot, UNDERGROUND_BANK_ITEM_NAMES, id);
+    SetName(slot, id, UndergroundMessageBox_SetItemName);
 }
 
 void UndergroundScript_SetTrapName(u32 slot, u32 id)
 {
-    SetName(slot, UNDERGROUND_BANK_TRAP_NAMES, id);
+    SetName(slot, id, UndergroundMessageBox_SetTrapName);
 }
 
 void UndergroundScript_SetGoodsName(u32 slot, u32 id)
 {
-    SetName(slot, UNDERGROUND_BANK_GOODS_NAMES, id);
+    SetName(slot, id, UndergroundMessageBox_SetGoodsName);
 }
 
 void *UndergroundScript_StartQuery(u32 value, FieldSystem *, u32 objectLocalId)

@@ -24,11 +24,17 @@
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 
 #include <cstring>
 
 namespace {
+
+// The lists' scroll arrows beside the list window.
+constexpr s16 kArrowsX = 200;
+constexpr s16 kArrowUpY = 20;
+constexpr s16 kArrowDownY = 122;
 
 constexpr u32 kTaskPriority = 10'000;
 constexpr u32 kSoundOpen = 1533;
@@ -140,6 +146,9 @@ void AskLeave(UndergroundMenu *menu)
 
 void ChooseRow(UndergroundMenu *menu, u32 row)
 {
+    if (row < 4 && menu->scrollArrows == nullptr) {
+        menu->scrollArrows = UndergroundField_NewScrollArrows(kArrowsX, kArrowUpY, kArrowDownY);
+    }
     switch (row) {
     case 0: UndergroundList_Open(menu, UNDERGROUND_LIST_TRAPS); break;
     case 1: UndergroundList_Open(menu, UNDERGROUND_LIST_SPHERES); break;
@@ -382,9 +391,29 @@ void UndergroundMenu_ClearSubmenu(UndergroundMenu *menu)
     }
 }
 
+void UndergroundMenu_UpdateScrollArrows(UndergroundMenu *menu, u32 scroll, u32 count, u32 shown)
+{
+    if (shown >= count) {
+        return;
+    }
+    UndergroundField_ShowScrollArrows(menu->scrollArrows, scroll != 0 ? 1 : 0, scroll + shown != count ? 1 : 0);
+}
+
+void UndergroundMenu_HideScrollArrows(UndergroundMenu *menu)
+{
+    UndergroundField_ShowScrollArrows(menu->scrollArrows, 0, 0);
+}
+
+void UndergroundMenu_FreeScrollArrows(UndergroundMenu *menu)
+{
+    UndergroundField_FreeScrollArrows(menu->scrollArrows);
+    menu->scrollArrows = nullptr;
+}
+
 void UndergroundMenu_ReturnToMain(UndergroundMenu *menu)
 {
     UndergroundMenu_Clear(menu);
+    UndergroundMenu_FreeScrollArrows(menu);
     menu->state = UNDERGROUND_MENU_BUILD;
     UndergroundMessageBox_Close(Underground_GetListMessageBox());
 }
@@ -398,6 +427,7 @@ void UndergroundMenu_Finish(UndergroundMenu *menu, bool keepBlocked)
     UndergroundMessageBox_Close(Underground_GetNoticeMessageBox());
     UndergroundMessageBox_Close(Underground_GetMenuMessageBox());
     UndergroundMessageBox_Close(Underground_GetListMessageBox());
+    UndergroundMenu_FreeScrollArrows(menu);
     UndergroundMenuNotify notify = menu->notify;
     SysTask *task = menu->task;
     Heap_Free(menu);
@@ -426,6 +456,7 @@ void Underground_DestroyMenu(UndergroundMenu *menu, u32 index)
         ChoiceMenu_FreeYesNo(menu->yesNo, UNDERGROUND_MENU_HEAP_ID);
     }
     UndergroundMenu_ClearSubmenu(menu);
+    UndergroundMenu_FreeScrollArrows(menu);
     UndergroundMenuNotify notify = menu->notify;
     if (notify != nullptr) {
         Underground_SelectListItem(index, 0);

@@ -3,6 +3,7 @@
 
 #include "battle_fixture.h"
 #include "game/data/creature/creature_evolution.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
 #include "game/data/storage/party.h"
 #include "game/graphics/palette/palette_data.h"
@@ -61,6 +62,7 @@ TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
     BattleApp_CountStarts(true);
     test::WriteScriptedBattle({ .outcome = 1, .balls = 3, .turns = 5 });
     WirelessIcon_Show();
+    ASSERT_NE(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION), nullptr);
 
     Run();
 
@@ -76,7 +78,15 @@ TEST_F(BattleAppTest, WildBattleTakesTheLocalRoadAndWritesItsResultsBack)
     EXPECT_EQ(Random_GetSeed(), globalSeed) << "the global generator is restored";
     EXPECT_EQ(Party_GetCount(setup_->parties[0]), 1u) << "the party comes back";
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
-    EXPECT_EQ(BattleRecording_GetHeader()->stores, 1u);
+    // The battle kept its set-up, as it started, in the recording.
+    const u8 *body = BattleRecording_GetData() + BATTLE_RECORD_BODY;
+    u32 seed;
+    std::memcpy(&seed, body + BATTLE_BODY_SEED, sizeof seed);
+    EXPECT_EQ(seed, 0x1234'5678u);
+    u32 terrain;
+    std::memcpy(&terrain, body + BATTLE_BODY_TERRAIN, sizeof terrain);
+    EXPECT_EQ(terrain, setup_->terrain);
+    BattleRecording_Free();
 }
 
 // A ball thrown by the battle's own script (commands 47 and 48, the ball

@@ -5,8 +5,8 @@
 // first script is missing and the battle ends won). Creatures carry HP so
 // that they count as usable.
 #include "game/battle/battle_app.h"
+#include "game/data/records/battle_recording.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
 #include "support/display_log.h"
 #include "game/data/creature/creature.h"

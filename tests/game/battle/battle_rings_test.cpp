@@ -1,4 +1,5 @@
 #include "game/battle/battle_system.h"
+#include "game/data/records/battle_recording.h"
 
 #include "battle_fixture.h"
 

@@ -838,6 +838,42 @@ TEST_F(CommStateTest, AQuietUndergroundStartParksAndStopAndResumeRoamAgain)
     ASSERT_TRUE(RunUntil(CommStateId::Parked, 40));
 }
 
+// The entry lock two players hold while they deal with each other: the
+// parent's radio turns a new child away and a searching player picks no
+// parent it hears; opened again, both link.
+TEST_F(CommStateTest, TheUndergroundEntryLockTurnsChildrenAwayAndHoldsTheSearch)
+{
+    CommState_SetUndergroundEntryClosed(1);
+    EXPECT_FALSE(test::LinkSeam::RadioEntryClosed()) << "no context: nothing to close";
+
+    test::LinkSeam &parent = Seam(0, COMM_SERVICE_UNDERGROUND);
+    parent.SetBeaconsHidden(true);
+    parent.SetEntryControls(true);
+    CommState_StartUnderground(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentWait, 300));
+    CommState_SetUndergroundEntryClosed(1);
+    EXPECT_TRUE(test::LinkSeam::RadioEntryClosed());
+    parent.Join(1);
+    parent.Frames(300);
+    EXPECT_EQ(CommState_IsUndergroundConnected(), 0u) << "closed: the child is turned away";
+    CommState_SetUndergroundEntryClosed(0);
+    EXPECT_FALSE(test::LinkSeam::RadioEntryClosed());
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentWait, 300));
+    parent.Join(1);
+    ASSERT_TRUE(RunUntil(CommStateId::UgParentLinked, 5)) << "open: the child links";
+    seam_.reset();
+    CommState_Destroy();
+
+    Seam(1, COMM_SERVICE_UNDERGROUND);
+    CommState_StartUnderground(nullptr);
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 80));
+    CommState_SetUndergroundEntryClosed(1);
+    seam_->Frames(400);
+    EXPECT_EQ(CommState_GetState(), CommStateId::UgChildScan) << "closed: no parent is picked";
+    CommState_SetUndergroundEntryClosed(0);
+    ASSERT_TRUE(RunUntil(CommStateId::UgChildLinked, 400)) << "open: it joins the parent it hears";
+}
+
 TEST_F(CommStateTest, TheScannerAndTheGiftSearchOnlyLook)
 {
     test::LinkSeam &seam = Seam(1, COMM_SERVICE_GIFT_EXCHANGE);

@@ -524,6 +524,16 @@ TEST_F(CommSystemTest, SendRefusalsAndIdentityAnswers)
     Comm_SetStandalone(1);
     EXPECT_EQ(Comm_GetCurrentNetId(), 0u);
     Comm_SetStandalone(0);
+    EXPECT_EQ(Comm_IsReady(), 1u) << "a new link is ready";
+    Comm_ClearReady();
+    EXPECT_EQ(Comm_IsReady(), 0u);
+    Comm_SetReady();
+    EXPECT_EQ(Comm_IsReady(), 1u);
+    Comm_ClearReady();
+    seam_.reset();
+    EXPECT_EQ(Comm_IsReady(), 1u) << "no link: ready";
+    Link(1);
+    EXPECT_EQ(Comm_IsReady(), 1u) << "the next link starts ready";
     seam_.reset();
 
     struct Limit {

@@ -125,6 +125,30 @@ TEST_F(CommTimingTest, TheParentAnnouncesAPointOnceEveryConnectedPlayerHoldsIt)
     EXPECT_EQ(CommTiming_IsSyncReached(0), 1u);
 }
 
+// The last player's number arrives while the parent's server queue is full:
+// the announcement goes out once there is room instead of being lost, which
+// left every player waiting at the point for ever.
+TEST_F(CommTimingTest, AnAnnouncementTheFullQueueRefusedGoesOutLater)
+{
+    Link(0);
+    CommTiming_StartSync(9);
+    const u8 nine = 9;
+    ASSERT_EQ(seam_->PeerSend(1, COMM_CMD_SYNC_NO, &nine, 1), 1u);
+    seam_->Frames(3);
+    const u8 filler[2] = { 200, 0 };
+    u32 queued = 0;
+    while (Comm_SendServerFixedSizeCommand(COMM_CMD_STATUS, filler) != 0 && queued < 10'000) {
+        queued++;
+    }
+    ASSERT_LT(queued, 10'000u) << "the server queue takes only so much";
+    // Child 2's number, taken while the queue has no room.
+    CommTiming_OnSyncNo(2, 1, &nine, nullptr);
+    EXPECT_EQ(CommTiming_IsSyncReached(9), 0u);
+    seam_->Frames(10);
+    EXPECT_EQ(CommTiming_IsSyncReached(9), 1u);
+    EXPECT_EQ(Sent(COMM_CMD_SYNC_REACHED), (std::vector<std::vector<u8>> { { 9 } }));
+}
+
 // A reached point stays reached while the others move on to their next
 // one, until the parent announces that; players there first count once
 // the game comes.

@@ -17,6 +17,7 @@
 #include "game/online/online_match.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "support/facility_script_builder.h"
 #include "support/fork_run.h"
 #include "support/game_heaps.h"
 #include "support/net_console.h"
@@ -36,6 +37,7 @@ using test::ScriptOp;
 
 constexpr u16 kResult = 0x4000;
 constexpr u16 kAfter = 0x4003;
+constexpr u16 kRoomRan = 0x4004;
 constexpr u16 kUntouched = 0x1234;
 
 u32 ScoreOf(u32 event)
@@ -47,6 +49,20 @@ u32 ScoreOf(u32 event)
 
 class OnlineClubSessionTest : public test::SceneField {
 protected:
+    // The club's facility choice opens the complex's scene 14: its script
+    // (archive 149 member 10) marks saved variable kRoomRan and leaves; its
+    // bank is 15.
+    void WriteExtraData() override
+    {
+        test::FacilityScriptBuilder room;
+        room.Label().Op(test::FacilityOp::SetSavedVar).U16(kRoomRan).Value(14).Op(test::FacilityOp::Exit);
+        test::WriteFacilityScripts({ { 10, room.Build() } });
+    }
+    std::map<u32, std::vector<u8>> ExtraBanks() override
+    {
+        return { { 15, test::BuildMessageBank({ test::GameText("x") }, 0x1515) } };
+    }
+
     void OpenWith(bool withResult)
     {
         ScriptBuilder b;
@@ -360,6 +376,7 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
                     return !FieldSystem_HasTask(fieldSystem_) && FieldSystem_IsMapActive(fieldSystem_);
                 }, 30000);
                 std::printf("state %d\n", static_cast<int>(CommState_GetState()));
+                std::printf("facility room ran %u\n", Var(kRoomRan));
                 std::printf("modes %u %u runs %u link %u map %d after %u closed %d heap 49 %d\n", sModes[0],
                     sModes[1], OnlineClubMatching_GetRuns(), CommState_Exists(),
                     FieldSystem_IsMapActive(fieldSystem_) ? 1 : 0, Var(kAfter), mapClosed ? 1 : 0,
@@ -377,6 +394,9 @@ TEST_F(OnlineClubSessionTest, TheFacilityBattleStartsWithTransferMode0OnTheClubs
         EXPECT_TRUE(results[1].exited) << results[1].output;
         EXPECT_NE(results[1].output.find(expected), std::string::npos)
             << "choice " << c.choices[0] << ":\n" << results[1].output;
+        // Choice 12 is the facility's: FacilityApp_Start ran room 14.
+        EXPECT_NE(results[1].output.find(c.modeAfter == 0 ? "facility room ran 14\n" : "facility room ran 0\n"),
+            std::string::npos) << results[1].output;
     }
 }
 

@@ -634,7 +634,7 @@ TEST_F(UndergroundBasesTest, TheOwnDoorWhileLinkedOffersToGoSolo)
             messages.push_back(entry);
         }
     };
-    for (u32 keys : { 0u, 0u, u32 { INPUT_KEY_A }, 0u, u32 { INPUT_KEY_B }, 0u }) {
+    for (u32 keys : { 0u, 0u, u32 { INPUT_KEY_A }, 0u, u32 { INPUT_KEY_DOWN }, u32 { INPUT_KEY_A }, 0u }) {
         step(keys);
     }
     EXPECT_EQ(messages, (std::vector<u32> { UNDERGROUND_MSG_OWN_DOOR, UNDERGROUND_MSG_GO_SOLO }));
@@ -644,6 +644,54 @@ TEST_F(UndergroundBasesTest, TheOwnDoorWhileLinkedOffersToGoSolo)
     step(0);
     EXPECT_EQ(Last(UNDERGROUND_CMD_DIG_BASE), (std::vector<u8> { 1 }));
     EXPECT_EQ(UndergroundBases_GetDialogState(), UNDERGROUND_BASE_NO_DIALOG);
+}
+
+TEST_F(UndergroundBasesTest, AtTheOwnDoorTheSecondQuestionChoosesLinkedAloneOrNothing)
+{
+    struct Case {
+        const char *name;
+        std::vector<u32> keys;
+        std::vector<u8> answer; // command 59, empty when none
+        u32 switchOffs;
+    };
+    const Case cases[] = {
+        { "first row: in while linked", { INPUT_KEY_A }, { 0, 1, 1 }, 0 },
+        { "down and up again: linked", { INPUT_KEY_DOWN, INPUT_KEY_UP, INPUT_KEY_A }, { 0, 1, 1 }, 0 },
+        { "second row: alone", { INPUT_KEY_DOWN, INPUT_KEY_A }, {}, 1 },
+        { "cancelled: given up", { INPUT_KEY_B }, { 0, 0, 0 }, 0 },
+    };
+    GoDown();
+    Arrive(0, "HOST");
+    s_.connected = 0x01;
+    for (const Case &c : cases) {
+        s_.sent.clear();
+        s_.calls.clear();
+        UndergroundBases_StartDoorDialog(0, 1);
+        for (u32 keys : { 0u, 0u, u32 { INPUT_KEY_A }, 0u }) {
+            UndergroundBases_StepDialog(keys);
+        }
+        ASSERT_EQ(UndergroundBases_GetDialogState(), 7u) << c.name;
+        EXPECT_EQ(UndergroundMessageBox_GetLastEntry(Box()), UNDERGROUND_MSG_GO_SOLO) << c.name;
+        for (u32 keys : c.keys) {
+            UndergroundBases_StepDialog(keys);
+        }
+        for (u32 i = 0; i < 4 && UndergroundBases_GetDialogState() != UNDERGROUND_BASE_NO_DIALOG
+             && UndergroundBases_GetDialogState() != 9;
+             i++) {
+            UndergroundBases_StepDialog(0);
+        }
+        const auto answers = s_.Sent(UNDERGROUND_CMD_DOOR_ANSWER);
+        if (c.answer.empty()) {
+            EXPECT_TRUE(answers.empty()) << c.name;
+            EXPECT_EQ(UndergroundBases_GetDialogState(), 9u) << c.name << ": waits for the radio to go off";
+            UndergroundBases_EndDialog();
+        } else {
+            ASSERT_EQ(answers.size(), 1u) << c.name;
+            EXPECT_EQ(answers.back().data, c.answer) << c.name;
+            EXPECT_EQ(UndergroundBases_GetDialogState(), UNDERGROUND_BASE_NO_DIALOG) << c.name;
+        }
+        EXPECT_EQ(s_.Calls("switch off"), c.switchOffs) << c.name;
+    }
 }
 
 TEST_F(UndergroundBasesTest, ADoorDialogWhoseOwnerLeavesIsAnsweredNo)
@@ -705,8 +753,8 @@ TEST_F(UndergroundBasesTest, AloneAtTheOwnDoorThePlayerGoesSoloIntoTheOwnBase)
             messages.push_back(entry);
         }
     };
-    // Yes to entering, then no to staying linked: alone.
-    for (u32 keys : { 0u, 0u, u32 { INPUT_KEY_A }, 0u, u32 { INPUT_KEY_B }, 0u }) {
+    // Yes to entering, then the second row (message 39): alone.
+    for (u32 keys : { 0u, 0u, u32 { INPUT_KEY_A }, 0u, u32 { INPUT_KEY_DOWN }, u32 { INPUT_KEY_A }, 0u }) {
         step(keys);
     }
     EXPECT_EQ(messages, (std::vector<u32> { UNDERGROUND_MSG_OWN_DOOR, UNDERGROUND_MSG_GO_SOLO }));

@@ -281,6 +281,29 @@ TEST_F(UndergroundCycleTest, OnlyTheRunningStatesPauseAndEachResumesWhereItCameF
     }
 }
 
+TEST_F(UndergroundCycleTest, OutOfASoloVisitTheRadioComesOnAndTheCycleStartsOver)
+{
+    s_.flags.insert(UNDERGROUND_FEATURE_FLAG);
+    seam_.GoDown();
+    UndergroundCycle_SetState(State::Search, 0);
+    ASSERT_EQ(Underground_PauseCycle(), 1u);
+    seam_.Frame();
+    ASSERT_EQ(Now(), State::SearchPaused);
+    s_.wirelessOff = 1;
+    const size_t ended = s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size();
+    Underground_ResumeLinking();
+    EXPECT_EQ(s_.Calls("switch on"), 1u);
+    seam_.Frames(5);
+    EXPECT_EQ(Now(), State::Relink) << "waits while the radio is still off";
+    EXPECT_EQ(Underground_PauseCycle(), 0u) << "no pause meanwhile";
+    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size(), ended);
+    s_.wirelessOff = 0;
+    seam_.Frame();
+    EXPECT_EQ(s_.Sent(UNDERGROUND_CMD_VISIT_ENDED).size(), ended + 1);
+    EXPECT_NE(Now(), State::Relink);
+    EXPECT_EQ(Underground_IsCyclePaused(), 0u);
+}
+
 TEST_F(UndergroundCycleTest, APausedChildMarksItsAdmissionAndAChildLostMeanwhileLeaves)
 {
     s_.flags.insert(UNDERGROUND_FEATURE_FLAG);

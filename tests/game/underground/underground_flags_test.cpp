@@ -3,6 +3,7 @@
 // the menu key and to a carrier's actions; and a peer that sends the flag
 // commands anything at all.
 #include "game/data/underground/base_layout.h"
+#include "game/data/underground/underground_block.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/underground_comm_hooks.h"
 #include "game/system/input/input.h"
@@ -165,8 +166,10 @@ TEST_F(UndergroundFlagsTest, TheThirdDeliveryRaisesTheBaseFromLevelOneToTwo)
     Frames(3);
     EXPECT_EQ(FlagMessage(), 15u) << "the new level's message";
     EXPECT_EQ(UndergroundFlags_GetPcModel(), 0u);
+    EXPECT_TRUE(s_.pcModels.empty()) << "the PC stays until the message is read";
     Press(SIM_BUTTON_B);
     EXPECT_EQ(UndergroundFlags_GetPcModel(), 318u);
+    EXPECT_EQ(s_.pcModels, std::vector<u32> { 318 }) << "the map's PC prop replaced";
     EXPECT_EQ(UndergroundMessageBox_IsOpen(UndergroundVisit_Get()->boxes[1]), 0u);
 }
 
@@ -431,6 +434,97 @@ TEST_F(UndergroundFlagsTest, AFlagMessageHoldsItsFreezeUntilTheBoxClosesAndNoLon
         EXPECT_EQ(man_->stopReasons, 0u) << "the box closed: no stop reason is left";
         EXPECT_EQ(man_->ownInputByte, 1u);
     }
+}
+
+// The own player (id 0) in every event: each counts in its own record
+// word, deliveries also in the save's last five owners and the news.
+TEST_F(UndergroundFlagsTest, TheOwnRecordsCountTakingStealingRetakingAndDelivering)
+{
+    UndergroundBlock *block = UndergroundBlock_Get(s_.save);
+    ASSERT_NE(block, nullptr);
+    const auto record = [&](u32 word) { return UndergroundBlock_GetRecord(block, word); };
+    ASSERT_EQ(UndergroundFlags_Give(2, 3), 1u);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_OWN_FLAG_TAKEN), 0u) << "another's flag taken";
+    ASSERT_EQ(UndergroundFlags_Give(1, 0), 1u);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_OWN_FLAG_TAKEN), 1u);
+    Event(UNDERGROUND_FLAG_EVENT_ROB, 0, 1);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_RETAKEN), 1u);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_STOLEN), 0u);
+    UndergroundMessageBox_Close(UndergroundVisit_Get()->boxes[1]);
+    Frames(1);
+    Event(UNDERGROUND_FLAG_EVENT_ROB, 0, 2);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_STOLEN), 1u);
+    EXPECT_EQ(OwnerOf(0), 3u);
+    UndergroundMessageBox_Close(UndergroundVisit_Get()->boxes[1]);
+    Frames(1);
+    Event(UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0);
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_CAPTURED), 1u);
+    TrainerInfo owner;
+    ASSERT_EQ(UndergroundBlock_GetCapturedFlag(block, 0, &owner), 1u);
+    EXPECT_EQ(owner.id, 1003u) << "the save keeps the owner";
+    EXPECT_EQ(s_.flagTopics, (std::vector<std::pair<u32, u32>> { { 0, 1003 } }));
+    // Another carrier brings the own flag home: the news tells of the loss.
+    s_.flagTopics.clear();
+    ASSERT_EQ(UndergroundFlags_Give(2, 0), 1u);
+    Event(UNDERGROUND_FLAG_EVENT_DELIVER, 2, 0);
+    EXPECT_EQ(s_.flagTopics, (std::vector<std::pair<u32, u32>> { { 1, 1002 } }));
+    EXPECT_EQ(record(UNDERGROUND_RECORD_FLAGS_CAPTURED), 1u);
+}
+
+// A visit's end reports more than four deliveries, capped at 999.
+TEST_F(UndergroundFlagsTest, AVisitsEndReportsMoreThanFourDeliveries)
+{
+    for (u32 delivered : { 4u, 5u }) {
+        SCOPED_TRACE(delivered);
+        s_.flagTopics.clear();
+        for (u32 i = 0; i < delivered; i++) {
+            ASSERT_EQ(UndergroundFlags_Give(0, 1 + i % 3), 1u);
+            Event(UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0);
+            UndergroundMessageBox_Close(UndergroundVisit_Get()->boxes[1]);
+            Frames(1);
+        }
+        ASSERT_EQ(UndergroundFlags_GetDeliveredThisVisit(), delivered);
+        s_.flagTopics.clear();
+        UndergroundFlags_Free();
+        const std::vector<std::pair<u32, u32>> expected =
+            delivered > 4 ? std::vector<std::pair<u32, u32>> { { 2, delivered } } : std::vector<std::pair<u32, u32>> {};
+        EXPECT_EQ(s_.flagTopics, expected);
+    }
+}
+
+TEST_F(UndergroundFlagsTest, APositionIsTheShownTileAndATargetIsOneStepOnInItsFacing)
+{
+    man_->shown[0] = { 40, 50, 0 };
+    man_->shown[3] = { 70, 80, 0 };
+    EXPECT_EQ(UndergroundPlayers_GetX(0), 40u);
+    EXPECT_EQ(UndergroundPlayers_GetZ(0), 50u);
+    man_->present[3] = 0;
+    EXPECT_EQ(UndergroundPlayers_GetX(3), 0xFFFFu) << "a remote player not yet shown";
+    man_->present[3] = 1;
+    if (CommPlayer_IsReady() != 0) {
+        EXPECT_EQ(UndergroundPlayers_GetX(3), 70u);
+        EXPECT_EQ(UndergroundPlayers_GetZ(3), 80u);
+    }
+    EXPECT_EQ(UndergroundPlayers_GetX(8), 0xFFFFu);
+    EXPECT_EQ(UndergroundPlayers_GetZ(8), 0xFFFFu);
+    struct Case {
+        u32 facing;
+        u16 x;
+        u16 z;
+    };
+    const Case cases[] = { { 0, 20, 29 }, { 1, 20, 31 }, { 2, 19, 30 }, { 3, 21, 30 }, { 6, 19, 30 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.facing);
+        man_->dirty[2] = 0;
+        UndergroundPlayers_SetTarget(2, 20, 30, c.facing);
+        EXPECT_EQ(man_->ruling[2].x, c.x);
+        EXPECT_EQ(man_->ruling[2].z, c.z);
+        EXPECT_EQ(man_->ruling[2].direction, c.facing & 3);
+        EXPECT_EQ(man_->dirty[2], 1u) << "the host sends the ruled tile on";
+    }
+    const CommPlayerPos before = man_->ruling[7];
+    UndergroundPlayers_SetTarget(8, 20, 30, 0);
+    EXPECT_EQ(man_->ruling[7].x, before.x) << "an id above 7 touches nothing";
 }
 
 TEST_F(UndergroundFlagsTest, APlayerPutElsewherePuffsAtBothTilesAndLosesItsHeldMark)

@@ -461,6 +461,7 @@ TEST_F(UndergroundTalkTest, AGiftGivenLeavesTheOwnGoodsAndCountsOnce)
     EXPECT_TRUE(Showed(14));
     EXPECT_EQ(Underground_CountGoods(data), 0u);
     EXPECT_EQ(s_.vars[UNDERGROUND_VAR_GIFTS_GIVEN], 1u);
+    EXPECT_EQ(UndergroundBlock_GetRecord(UndergroundBlock_Get(s_.save), UNDERGROUND_RECORD_GIFTS_GIVEN), 1u);
     Reply(15);
     Frames(3);
     EXPECT_EQ(UndergroundTalk_GetInitiatorState(), 2u);
@@ -523,6 +524,7 @@ TEST_F(UndergroundTalkTest, TheReceiverStoresOnlyGoodsThatMayBeGiven)
         messages_.clear();
         steps_.clear();
         const u32 before = Underground_CountGoods(data);
+        const u32 received = UndergroundBlock_GetRecord(UndergroundBlock_Get(s_.save), UNDERGROUND_RECORD_GIFTS_RECEIVED);
         UndergroundTalk_StartAsReceiver(kInitiator, test::SeamFieldSystem());
         Frames(1);
         const u8 gift[3] = { kReceiver, 0, c.goods };
@@ -535,6 +537,8 @@ TEST_F(UndergroundTalkTest, TheReceiverStoresOnlyGoodsThatMayBeGiven)
         EXPECT_EQ(replies.front().data[1], c.step);
         EXPECT_TRUE(Showed(c.message));
         EXPECT_EQ(Underground_CountGoods(data), before + c.stored);
+        EXPECT_EQ(UndergroundBlock_GetRecord(UndergroundBlock_Get(s_.save), UNDERGROUND_RECORD_GIFTS_RECEIVED),
+            received + c.stored);
         UndergroundTalk_EndAll();
     }
 }
@@ -564,10 +568,13 @@ TEST_F(UndergroundTalkTest, TheStartCountsEachPartnerOnceAndShowsTheRefusals)
     UndergroundTalk_EndAll();
     EXPECT_EQ(s_.vars[UNDERGROUND_VAR_TALKS_A], 1u);
     EXPECT_EQ(s_.vars[UNDERGROUND_VAR_TALKS_B], 1u);
+    UndergroundBlock *block = UndergroundBlock_Get(s_.save);
+    EXPECT_EQ(UndergroundBlock_GetRecord(block, UNDERGROUND_RECORD_TALKED_TO), 1u) << "the own records count it";
     UndergroundFlags_OnPlayerLeft();
     StartTalk();
     UndergroundTalk_EndAll();
     EXPECT_EQ(s_.vars[UNDERGROUND_VAR_TALKS_A], 2u);
+    EXPECT_EQ(UndergroundBlock_GetRecord(block, UNDERGROUND_RECORD_TALKED_TO), 2u);
 
     struct Case {
         u8 kind;

@@ -15,6 +15,7 @@
 // steps; later subsystems add theirs (the battles themselves, the screens,
 // the link) where they belong.
 #include "game/creature_index/entry/new_entry_display.h"
+#include "game/facilities/engine/facility_script.h"
 #include "game/creature_index/index_app.h"
 #include "game/creature_index/index_modules.h"
 #include "game/creature_index/search/index_search.h"
@@ -36,6 +37,7 @@
 #include "support/display_log.h"
 #include "support/dress_up_data.h"
 #include "game/battle/engine/turn_controller.h"
+#include "game/battle/link_screens/team_intro.h"
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/button_cursor.h"
 #include "game/battle/party_list/party_list_internal.h"
@@ -51,6 +53,7 @@
 #include "game/data/goods/dress_up_data.h"
 #include "game/data/items/bag.h"
 #include "game/data/link/friend_roster.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
 #include "game/data/storage/party.h"
@@ -558,6 +561,39 @@ struct IndexVisit {
     s32 search = -1;
 };
 IndexVisit sIndexVisit;
+
+// The battle video of the battle room: the player holds the video item
+// before the battle, answers yes when the results screen asks (up from
+// no, once the question's menu is open), and the saved game then holds
+// the video in slot 0.
+constexpr u32 kVideoItem = 465;
+bool sVideoUpPressed;
+
+void GiveVideoItem()
+{
+    Bag_TryAddItem(SaveData_GetBag(Save()), kVideoItem, 1, HEAP_ID_APPLICATION);
+    sVideoUpPressed = false;
+}
+
+// True when it pressed a key this frame.
+bool MoveToYesAtTheVideoQuestion()
+{
+    TeamIntroView view;
+    if (sVideoUpPressed || !TeamIntro_GetView(&view) || view.mode != TEAM_INTRO_RESULTS || !view.yesNoOpen
+        || view.promptState != 4) {
+        return false;
+    }
+    sVideoUpPressed = true;
+    test::PressOnce({ SIM_BUTTON_UP });
+    return true;
+}
+
+void ReportVideoSlot()
+{
+    u32 stored = 0;
+    BattleRecording_CheckStoredSlot(Save(), HEAP_ID_APPLICATION, &stored, 0);
+    std::printf("video slot 0 %u, question asked %u\n", stored, sVideoUpPressed ? 1 : 0);
+}
 
 // What a step found, as one line the test reads back.
 void Report(const std::string &what)
@@ -3065,6 +3101,7 @@ std::vector<TitleStage> MainRoadSteps()
                 // The reception makes its own link.
                 CommState_Destroy();
                 sFriendBeforeBattle = CounterFriend();
+                GiveVideoItem();
                 test::PressOnce({ SIM_BUTTON_A });
             } },
         { "battle room listing", [] {
@@ -3122,6 +3159,9 @@ std::vector<TitleStage> MainRoadSteps()
                 // The player fights with its first move, a press at a time;
                 // the results screen goes on with A too.
                 static u32 frame;
+                if (MoveToYesAtTheVideoQuestion()) {
+                    return;
+                }
                 if (Field() != nullptr && !FieldSystem_IsMapActive(Field()) && ++frame % 20 == 0) {
                     test::PressOnce({ SIM_BUTTON_A });
                 }
@@ -3165,6 +3205,7 @@ std::vector<TitleStage> MainRoadSteps()
          } },
         { "saved", [] { return FieldOpen() && Menu() == nullptr && Var(test::kPlaySavedVar) != 0; }, [] {
              std::printf("save result %u\n", Var(test::kPlaySavedVar));
+             ReportVideoSlot();
              Report("saved");
              ReportWatch("saved");
              std::printf("experience saved %u\n", FirstExperience());
@@ -3847,6 +3888,66 @@ std::vector<TitleStage> RoadWithTheUnderground()
     return road;
 }
 
+// stage: the battle facility's door
+// At the door west of the link trade the player faces down and the door's
+// script runs command 708: the complex's room prints its welcome, asks
+// yes/no (Down and A: no, 1 into the saved answer) and ends; the map opens
+// again (one more set-up) and so does the start menu. After the save and
+// Continue the answer is still there.
+std::function<bool()> FacilityAsks()
+{
+    return [] {
+        const FacilitySystem *room = FacilityApp_GetRunning();
+        return room != nullptr && room->engine != nullptr && room->engine->yesNo != nullptr;
+    };
+}
+
+std::vector<TitleStage> FacilityStages()
+{
+    return {
+        { "facility walk", [] { return Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_B }) },
+        { "at the facility door", StandingAt(test::kPlayFacilityX), Press({ SIM_BUTTON_DOWN }), 2,
+            WalkTo(test::kPlayFacilityX) },
+        { "facing the facility door", [] { return FieldOpen() && PlayerAvatar_GetDirection(Avatar()) == kDown; },
+            [] { ScriptManager_Start(Field(), test::PlayFacilityDoorScript(), nullptr); } },
+        { "facility asks", FacilityAsks(), [] {
+             const FacilitySystem *room = FacilityApp_GetRunning();
+             const Window *box = room->engine->window;
+             const u32 letters = box != nullptr && box->pixels != nullptr
+                 ? test::CountWindowLetters(static_cast<const u8 *>(box->pixels), box->width, 0) : 0;
+             std::printf("facility room %u message letters %u\n", room->args->sceneId, letters);
+             test::PressOnce({ SIM_BUTTON_DOWN });
+         } },
+        { "facility answered", FacilityAsks(), Press({ SIM_BUTTON_A }) },
+        { "after the facility", [] { return FieldOpen() && Var(test::kPlayFacilityVar) == 1; }, [] {
+             std::printf("facility answer %u, room %d\n", Var(test::kPlayFacilityAnswerVar),
+                 FacilityApp_GetRunning() != nullptr ? 1 : 0);
+             Report("after the facility");
+             test::PressOnce({ SIM_BUTTON_X });
+         } },
+    };
+}
+
+// The road with the facility's door after the drawing board, and its
+// answer read again once the game has continued.
+std::vector<TitleStage> RoadWithTheFacility()
+{
+    std::vector<TitleStage> road = RoadWithTheUnderground();
+    auto after = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
+        return stage.name == "after the drawing board";
+    });
+    const std::vector<TitleStage> door = FacilityStages();
+    road.insert(after == road.end() ? after : after + 1, door.begin(), door.end());
+    auto continued = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
+        return stage.name == "continued";
+    });
+    const TitleStage check { "facility continued", FieldOpen,
+        [] { std::printf("facility answer continued %u\n", Var(test::kPlayFacilityAnswerVar)); } };
+    road.insert(continued == road.end() ? continued : continued + 1, check);
+    return road;
+}
+
 void ExpectLine(const std::string &out, const std::string &what, const std::vector<std::string> &pieces)
 {
     const std::string line = Line(out, what);
@@ -3909,7 +4010,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.maxFrames = 38000;
     options.timeoutSeconds = 600;
     options.everyFrame = EveryFrame;
-    const test::ChildResult child = test::RunTitleScript(options, RoadWithTheUnderground());
+    const test::ChildResult child = test::RunTitleScript(options, RoadWithTheFacility());
     const std::string &out = child.output;
     ASSERT_EQ(child.exitCode, 0) << out;
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
@@ -4180,6 +4281,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("nickname question on screen "), std::string::npos) << out;
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("video slot 0 1, question asked 1\n"), std::string::npos) << out;
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.
@@ -4239,7 +4341,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_EQ(icon, 0);
     }
     ExpectLine(out, "after the counter", { "after the counter: 412 " + std::to_string(test::kPlayCounterX) + ",6",
-        route, "party 4 ", "set-up 21" });
+        route, "party 4 ", "set-up 22" });
     // The union room: entered through the door person's script (the room's
     // set-up ran once, the room's link runs), the visitor's figure shown
     // two tiles above the arrival; the step onto the exit ended the room,
@@ -4249,7 +4351,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         std::string::npos) << out;
     EXPECT_NE(out.find("union left mode 0, room 0, figures 0, heap 0, set-ups 1\n"), std::string::npos) << out;
     ExpectLine(out, "after the union room", { "after the union room: 412 " + std::to_string(test::kPlayUnionDoorX) + ",6",
-        route, "party 4 ", "entered 2", "set-up 22" });
+        route, "party 4 ", "entered 2", "set-up 23" });
     // The battle room: the reception let the partner in (result 2) and the
     // script took the player into the room, whose set-up started the room's
     // link: the cards crossed (88), the link left relay mode, each figure
@@ -4295,7 +4397,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("battle room left mode 0, result 2, talks 1, set-ups 2, left 1, heap 0\n"), std::string::npos)
         << out;
     ExpectLine(out, "after the battle room", { "after the battle room: 412 " + std::to_string(test::kPlayBattleRoomX)
-        + ",6", route, "party 4 ", "entered 3", "set-up 23" });
+        + ",6", route, "party 4 ", "entered 3", "set-up 24" });
     // The side trip down: the guide's kit, the way down's field, the
     // underground with the radar, back up on the same tile and to the road.
     EXPECT_NE(out.find("way down: " + std::to_string(test::kPlayWayDownX) + "," + std::to_string(test::kPlayWayDownZ)
@@ -4328,8 +4430,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         + ", radar 0, visit 0, heap33 0, link 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("underground party kept 1, route entered +1\n"), std::string::npos) << out;
     ExpectLine(out, "after the underground", { "after the underground: 412 " + std::to_string(test::kPlayBattleRoomX)
-        + ",6", route, "party 4 ", "entered 3", "set-up 23" });
-    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 23" });
+        + ",6", route, "party 4 ", "entered 3", "set-up 24" });
+    ExpectLine(out, "saved", { route, "party 4 ", caught, "set-up 24" });
     // The give from the party menu: the bag's choice held by the first
     // creature (118), the bag's potion used up.
     EXPECT_NE(out.find("give message 118, holds " + std::to_string(test::kPlayPotion) + ", 0 left\n"),
@@ -4342,7 +4444,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     EXPECT_NE(out.find("golden continue_journal.png: 0\n"), std::string::npos) << out;
     // Continue: the saved place and party (the caught creature with it),
     // the route's music, its set-up run as its map opened.
-    ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 24" });
+    ExpectLine(out, "continued", { route, "entered 3", "party 4 ", caught, "set-up 25" });
     EXPECT_EQ(PlaceAndParty(Line(out, "continued")), PlaceAndParty(Line(out, "saved"))) << out;
     // The level-up window listed the stats and their gains.
     EXPECT_NE(out.find("golden level_up_panel.png: 0\n"), std::string::npos) << out;
@@ -4701,6 +4803,17 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // At least the walk from the person to the trainer's column.
     EXPECT_GE(savedSteps, static_cast<u32>(test::kPlayTrainerX - test::kPlayPersonX));
     EXPECT_EQ(continuedSteps, savedSteps);
+
+    // The facility's door: 708 opened room 1, whose welcome printed before
+    // the yes/no; no went into the saved answer, which the save and
+    // Continue kept.
+    const std::string welcome = "facility room 1 message letters "
+        + std::to_string(std::strlen(test::kPlayFacilityText)) + "\n";
+    EXPECT_NE(out.find(welcome), std::string::npos) << out;
+    EXPECT_NE(out.find("facility answer 1, room 0\n"), std::string::npos) << out;
+    ExpectLine(out, "after the facility", { "after the facility: 412 " + std::to_string(test::kPlayFacilityX) + ",6",
+        route });
+    EXPECT_NE(out.find("facility answer continued 1\n"), std::string::npos) << out;
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "display_command_fixture.h"
 #include "game/battle/display/display_request_commands.h"
 #include "game/battle/engine/battle_script.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "support/sound_layer.h"
-#include "game/battle/battle_services_stand_ins.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #include "game/battle/display/display_trainer_commands.h"
 
 #include "display_command_fixture.h"
-#include "game/battle/battle_services_stand_ins.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
 #include "game/graphics/palette/blend_fade.h"
 #include "game/move_animation/ball/ball_throw.h"

@@ -7,6 +7,7 @@
 #include "game/battle/engine/battle_channel_send.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
 
 #include <cstring>

@@ -6,11 +6,11 @@
 // the battle application from its setup, checked as the display
 // stand-in's log.
 #include "demo_battle_fixture.h"
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/engine/battle_script.h"
 #include "game/battle/engine/turn_controller.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/items/item_data.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/system/records/trainer_info.h"
 #include "support/battle_demo_data.h"

@@ -12,6 +12,7 @@
 #include "game/data/creature/creature_moves.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/item_data.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"

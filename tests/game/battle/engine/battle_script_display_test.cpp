@@ -3,6 +3,7 @@
 // visibility, the yes/no question and the replacement choice with their
 // waits, and the frame wait.
 #include "game/battle/display/battler_input_controllers.h"
+#include "game/data/records/battle_recording.h"
 #include "game/system/memory/heap.h"
 #include "game/battle/engine/battle_script_display.h"
 

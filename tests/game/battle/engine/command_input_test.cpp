@@ -1,11 +1,11 @@
 #include "game/battle/engine/turn_controller.h"
 
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/presentation_log.h"
 #include "script_fixture.h"
 #include "support/sound_layer.h"
 #include "game/battle/battle_app.h"
 #include "game/battle/battle_controller.h"
+#include "game/data/records/battle_recording.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "game/battle/engine/turn_order.h"
 
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/battle_system.h"
+#include "game/data/records/battle_recording.h"
 #include "battler_rules_fixture.h"
 
 #include <vector>

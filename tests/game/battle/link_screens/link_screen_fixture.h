@@ -8,9 +8,9 @@
 // running link screen is kept, and a test can press buttons as the
 // screens come.
 #include "../battle_fixture.h"
-#include "game/battle/battle_services_stand_ins.h"
 #include "game/battle/link_screens/team_intro.h"
 #include "game/data/items/bag.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/party.h"
 #include "game/field/process/field_system.h"
@@ -74,9 +74,6 @@ protected:
             StartGame();
         }
         ReleaseAllInput();
-        BattleRecording_SetSaveAnswer(0xFFFF'FFFF);
-        BattleRecording_SetStoredVideo(false);
-        BattleRecording_CountSaveSteps(true);
     }
 
     // Fresh heaps with the saved game, the task lists, the doors and the

@@ -8,6 +8,7 @@
 
 #include "game/battle/battle_app_link.h"
 #include "game/battle/battle_system.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/link/comm_state.h"
@@ -256,9 +257,9 @@ TEST_F(TeamIntroTest, TheJournalKeepsTheOpponentByServiceOrTheLinkRoom)
 }
 
 // The save prompt: A only with the video item (recording allowed), no
-// goes back to message 0, yes saves (the stand-in answers 3: message 7;
-// the seam's 2: message 6 and sound 1563), a stored video asks message 2,
-// and without a yes nothing is saved.
+// goes back to message 0, yes saves the video into slot 0 (message 6 and
+// sound 1563; message 7 when the recording no longer fits), a stored
+// video asks message 2, and without a yes nothing is saved.
 TEST_F(TeamIntroTest, TheSavePromptAnswersAOnlyWhenAllowedAndSavesOnlyOnYes)
 {
     enum Answer { NONE, YES, NO };
@@ -266,26 +267,23 @@ TEST_F(TeamIntroTest, TheSavePromptAnswersAOnlyWhenAllowedAndSavesOnlyOnYes)
         const char *name;
         bool item;
         Answer answer;
-        u32 seam;
-        bool stored;
-        u32 saveSteps;
+        bool tooLong; // the recording outgrows what a slot keeps as yes is given
+        bool saves;         // the save ran, with either outcome
         std::vector<u32> messages; // in order, repeats folded
         bool savedSound;
     };
+    // In this order: slot 0 holds a video from "yes, saved" on.
     const Case cases[] = {
-        { "never asked", true, NONE, 0xFFFF'FFFF, false, 0, { 0, 9 }, false },
-        { "no video item", false, YES, 0xFFFF'FFFF, false, 0, { 0, 9 }, false },
-        { "yes, stand-in", true, YES, 0xFFFF'FFFF, false, 1, { 0, 1, 5, 8, 7, 9 }, false },
-        { "yes, saved", true, YES, 2, false, 1, { 0, 1, 5, 8, 6, 9 }, true },
-        { "stored video", true, YES, 2, true, 1, { 0, 2, 5, 8, 6, 9 }, true },
-        { "no", true, NO, 0xFFFF'FFFF, false, 0, { 0, 1, 0, 9 }, false },
+        { "never asked", true, NONE, false, false, { 0, 9 }, false },
+        { "no video item", false, YES, false, false, { 0, 9 }, false },
+        { "yes, too long by then", true, YES, true, true, { 0, 1, 5, 8, 7, 9 }, false },
+        { "no", true, NO, false, false, { 0, 1, 0, 9 }, false },
+        { "yes, saved", true, YES, false, true, { 0, 1, 5, 8, 6, 9 }, true },
+        { "stored video", true, YES, false, true, { 0, 2, 5, 8, 6, 9 }, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         views_.clear();
-        BattleRecording_SetSaveAnswer(c.seam);
-        BattleRecording_SetStoredVideo(c.stored);
-        BattleRecording_CountSaveSteps(true);
         LinkSetup(1, true, c.item);
         std::vector<u32> messages;
         int asked = 0;
@@ -316,20 +314,25 @@ TEST_F(TeamIntroTest, TheSavePromptAnswersAOnlyWhenAllowedAndSavesOnlyOnYes)
                 } else {
                     test::HoldButtons({ SIM_BUTTON_A });
                     answered = true;
+                    if (c.tooLong) {
+                        BattleRecording_SetInput(0, BATTLE_RECORDING_STORED_INPUTS, 1);
+                    }
                 }
                 pressFrames = 1;
             }
         };
         ASSERT_LT(RunBattle(), 4000);
         onFrame_ = nullptr;
-        EXPECT_EQ(BattleRecording_CountSaveSteps(true), c.saveSteps);
         EXPECT_EQ(messages, c.messages);
         const std::vector<TeamIntroView> results = ViewsOf(TEAM_INTRO_RESULTS);
         ASSERT_FALSE(results.empty());
         EXPECT_EQ(results.front().recordingAllowed, c.item ? 1u : 0u);
         const std::vector<u32> sounds = Sounds(results.back());
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 1563u), c.savedSound ? 1 : 0);
-        EXPECT_EQ(results.back().promptState, c.saveSteps != 0 ? 6u : 8u);
+        EXPECT_EQ(results.back().promptState, c.saves ? 6u : 8u);
+        u32 stored = 0;
+        BattleRecording_CheckStoredSlot(save_, HEAP_ID_APPLICATION, &stored, 0);
+        EXPECT_EQ(stored, c.savedSound || std::string(c.name) == "stored video" ? 1u : 0u) << "slot 0 on the flash";
         EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
         EXPECT_FALSE(BattleRecording_Exists()) << "the link room gave its video back";
     }
@@ -378,7 +381,9 @@ TEST_F(TeamIntroTest, APartnerOfGameVersion0DoesNotWaitForTheOpenMenu)
         EXPECT_FALSE(results.back().yesNoOpen);
         EXPECT_EQ(results.back().promptState, 8u) << "closed";
         EXPECT_EQ(results.back().lastMessage, 9u) << "the meeting's message";
-        EXPECT_EQ(BattleRecording_CountSaveSteps(true), 0u) << "nothing saved";
+        u32 stored = 0;
+        BattleRecording_CheckStoredSlot(save_, HEAP_ID_APPLICATION, &stored, 0);
+        EXPECT_EQ(stored, 0u) << "nothing saved";
         ASSERT_FALSE(partner.SyncPoints().empty());
         EXPECT_EQ(partner.SyncPoints().back(), 62u);
     }
@@ -392,7 +397,9 @@ TEST_F(TeamIntroTest, WithoutASavedGameOrRecordingTheEndStepWaitsOneFrame)
     ASSERT_FALSE(results.empty());
     EXPECT_EQ(results.back().promptState, 1u) << "the prompt never showed";
     EXPECT_EQ(AtStep(results, 16).size(), 2u) << "a wait of 1: the frame it starts and one more";
-    EXPECT_EQ(BattleRecording_CountSaveSteps(true), 0u);
+    u32 stored = 0;
+    BattleRecording_CheckStoredSlot(save_, HEAP_ID_APPLICATION, &stored, 0);
+    EXPECT_EQ(stored, 0u);
 }
 
 // Broken data: short or missing members of the screens' archives, names

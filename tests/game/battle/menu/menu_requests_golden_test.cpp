@@ -8,6 +8,7 @@
 #include "game/battle/menu/battle_menu.h"
 #include "game/battle/menu/cursor_frame.h"
 #include "game/battle/menu/target_screen.h"
+#include "game/data/records/battle_recording.h"
 #include "game/system/numbers/random.h"
 #include "game/system/text/font.h"
 #include "support/battle_demo_data.h"

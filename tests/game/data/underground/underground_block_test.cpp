@@ -3,7 +3,9 @@
 // the block changes. The packed positions, the dig-site and buried-sphere
 // slots, the item bits and record counters, and the daily update.
 #include "game/data/blocks/block_access.h"
+#include "game/data/underground/base_layout.h"
 #include "game/data/underground/underground_block.h"
+#include "game/system/records/trainer_info.h"
 
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -124,6 +126,80 @@ TEST(UndergroundBlock, RecordCountersStopAtTheirCapAndKeepTheWordsUpperBits)
     EXPECT_TRUE(UndergroundBlock_HasItemBit(&block, 59));
     EXPECT_FALSE(UndergroundBlock_HasItemBit(&block, 44));
     EXPECT_EQ(block.itemMask[1], 0x80);
+}
+
+TEST(UndergroundBlock, TheLastFiveCapturedFlagsKeepTheirOwnersNewestFirstEachOnce)
+{
+    UndergroundBlock block {};
+    auto owner = [](u32 id) {
+        TrainerInfo info {};
+        info.name[0] = static_cast<u16>(0x120 + id);
+        info.name[1] = 0xFFFF;
+        info.id = 0x12340000u + id;
+        info.gender = static_cast<u8>(id & 1);
+        info.language = 2;
+        return info;
+    };
+    auto listed = [&] {
+        std::vector<u32> ids;
+        TrainerInfo out;
+        for (u32 n = 0; n <= UNDERGROUND_CAPTURED_FLAGS; n++) {
+            if (UndergroundBlock_GetCapturedFlag(&block, n, &out) != 0) {
+                ids.push_back(out.id & 0xFF);
+            }
+        }
+        return ids;
+    };
+    EXPECT_EQ(listed(), std::vector<u32> {});
+    for (u32 id = 1; id <= 3; id++) {
+        const TrainerInfo info = owner(id);
+        EXPECT_EQ(UndergroundBlock_AddCapturedFlag(&block, &info), 1u);
+    }
+    const TrainerInfo again = owner(2);
+    EXPECT_EQ(UndergroundBlock_AddCapturedFlag(&block, &again), 0u) << "an owner already listed";
+    EXPECT_EQ(listed(), (std::vector<u32> { 3, 2, 1 }));
+    for (u32 id = 4; id <= 7; id++) {
+        const TrainerInfo info = owner(id);
+        UndergroundBlock_AddCapturedFlag(&block, &info);
+    }
+    EXPECT_EQ(listed(), (std::vector<u32> { 7, 6, 5, 4, 3 })) << "the oldest fall out";
+    TrainerInfo out;
+    ASSERT_EQ(UndergroundBlock_GetCapturedFlag(&block, 0, &out), 1u);
+    const TrainerInfo seven = owner(7);
+    EXPECT_EQ(TrainerInfo_IsSamePlayer(&out, &seven), 1u);
+    EXPECT_EQ(out.name[0], seven.name[0]);
+    EXPECT_EQ(out.gender, seven.gender);
+    EXPECT_EQ(out.language, seven.language);
+    // As the save keeps it: the owner's bytes at block offset 157.
+    const u8 *bytes = reinterpret_cast<const u8 *>(&block);
+    EXPECT_EQ(bytes[157], 0x27);
+    EXPECT_EQ(bytes[158], 0x01);
+    EXPECT_EQ(bytes[157 + 16], 0x07);
+    EXPECT_EQ(bytes[157 + 19], 0x12);
+    EXPECT_EQ(UndergroundBlock_AddCapturedFlag(nullptr, &seven), 0u);
+    EXPECT_EQ(UndergroundBlock_AddCapturedFlag(&block, nullptr), 0u);
+    EXPECT_EQ(UndergroundBlock_GetCapturedFlag(&block, 0, nullptr), 0u);
+}
+
+// The flag count is one word for all its readers: the records' counter 14
+// (the flag rank), the base's PC level and limits.
+TEST(UndergroundBlock, TheFlagCountIsCounterFourteenThatTheBasesPcReads)
+{
+    UndergroundBlock block {};
+    auto *base = reinterpret_cast<UndergroundBaseRecord *>(&block);
+    struct Case {
+        u32 flags;
+        u32 pcLevel;
+    };
+    const Case cases[] = { { 0, 1 }, { 2, 2 }, { 3, 3 }, { 10, 4 }, { 50, 5 } };
+    for (const Case &c : cases) {
+        block.records[UNDERGROUND_RECORD_FLAGS_CAPTURED] = c.flags;
+        EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(base, 0), c.pcLevel) << c.flags;
+        EXPECT_EQ(UndergroundBaseRecord_GetWord(base, BASE_RECORD_WORD_FLAGS_DELIVERED) & 0xFFFFF, c.flags);
+    }
+    block = {};
+    block.records[10] = 50;
+    EXPECT_EQ(UndergroundBaseRecord_GetGoodsId(base, 0), 1u) << "word 10 is not the flag count";
 }
 
 } // namespace

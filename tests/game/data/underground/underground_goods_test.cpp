@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +89,78 @@ TEST(UndergroundGoods, IndicesPastABagsEndChangeNothing)
         EXPECT_EQ(Underground_GetBagItem(block.data(), c.bag, c.index), 0u);
         EXPECT_EQ(block.bytes, before);
     }
+}
+
+std::vector<u32> PcGoods(Block &block)
+{
+    std::vector<u32> items;
+    for (u32 i = 0; i < Underground_CountGoods(block.data()); i++) {
+        items.push_back(Underground_GetGoods(block.data(), i));
+    }
+    return items;
+}
+
+std::vector<u32> Placements(Block &block)
+{
+    std::vector<u32> slots;
+    for (u32 s = 1; s <= UNDERGROUND_PLACED_SLOTS; s++) {
+        slots.push_back(Underground_GetPlacement(block.data(), s));
+    }
+    return slots;
+}
+
+TEST(UndergroundGoods, PlacementsFollowTheirGoodsThroughMovesAndRemovals)
+{
+    Block block;
+    for (u32 id : { 10, 20, 30, 40, 50 }) {
+        ASSERT_EQ(Underground_AddGoods(block.data(), id), 1u);
+    }
+    EXPECT_EQ(Underground_PlaceGoods(block.data(), 1, 1), 20u);
+    EXPECT_EQ(Underground_PlaceGoods(block.data(), 3, 15), 40u);
+    EXPECT_EQ(block.bytes[UNDERGROUND_PLACED_GOODS_OFFSET], 2) << "slot 1 holds index + 1";
+    EXPECT_EQ(block.bytes[UNDERGROUND_PLACED_GOODS_OFFSET + 14], 4);
+    EXPECT_EQ(block.bytes[UNDERGROUND_GOODS_OFFSET - 1], 4) << "slot 15 lies right before the goods";
+    // Bad slots and indices past the goods change nothing.
+    EXPECT_EQ(Underground_PlaceGoods(block.data(), 0, 0), 0u);
+    EXPECT_EQ(Underground_PlaceGoods(block.data(), 0, 16), 0u);
+    EXPECT_EQ(Underground_PlaceGoods(block.data(), 5, 2), 0u);
+    EXPECT_EQ(Underground_GetPlacement(block.data(), 16), 0u);
+    // A placed goods stays; removing another lowers the references past it.
+    EXPECT_EQ(Underground_RemoveGoods(block.data(), 1), 0u);
+    EXPECT_EQ(Underground_RemoveGoods(block.data(), 5), 0u);
+    ASSERT_EQ(Underground_RemoveGoods(block.data(), 2), 1u);
+    EXPECT_EQ(PcGoods(block), (std::vector<u32> { 10, 20, 40, 50 }));
+    EXPECT_EQ(Underground_GetGoods(block.data(), Underground_GetPlacement(block.data(), 15) - 1), 40u);
+    EXPECT_EQ(Underground_GetGoods(block.data(), Underground_GetPlacement(block.data(), 1) - 1), 20u);
+    // Moves both ways keep every reference on its goods.
+    for (auto [from, to] : { std::pair<u32, u32> { 1, 3 }, { 3, 0 }, { 2, 2 }, { 0, 99 } }) {
+        ASSERT_EQ(Underground_MoveGoods(block.data(), from, to), 1u);
+        EXPECT_EQ(Underground_GetGoods(block.data(), Underground_GetPlacement(block.data(), 1) - 1), 20u)
+            << from << "->" << to;
+        EXPECT_EQ(Underground_GetGoods(block.data(), Underground_GetPlacement(block.data(), 15) - 1), 40u)
+            << from << "->" << to;
+    }
+    EXPECT_EQ(Underground_MoveGoods(block.data(), 4, 0), 0u);
+    EXPECT_EQ(Underground_IsGoodsPlaced(block.data(), Underground_GetPlacement(block.data(), 1) - 1), 1u);
+    Underground_ClearPlacement(block.data(), 1);
+    EXPECT_EQ(Underground_GetPlacement(block.data(), 1), 0u);
+    Underground_ClearPlacedGoods(block.data());
+    EXPECT_EQ(Placements(block), std::vector<u32>(15, 0));
+}
+
+TEST(UndergroundGoods, HostileReferencesPastTheGoodsAreLeftAlone)
+{
+    Block block;
+    for (u32 id : { 10, 20, 30 }) {
+        ASSERT_EQ(Underground_AddGoods(block.data(), id), 1u);
+    }
+    block.bytes[UNDERGROUND_PLACED_GOODS_OFFSET + 2] = 200;
+    block.bytes[UNDERGROUND_PLACED_GOODS_OFFSET + 3] = 3;
+    ASSERT_EQ(Underground_MoveGoods(block.data(), 2, 0), 1u);
+    EXPECT_EQ(Underground_GetPlacement(block.data(), 3), 200u) << "a reference past the goods is not renumbered";
+    EXPECT_EQ(Underground_GetPlacement(block.data(), 4), 1u);
+    EXPECT_EQ(Underground_IsGoodsPlaced(block.data(), 199), 1u);
+    EXPECT_EQ(Underground_GetGoods(block.data(), 199), 0u);
 }
 
 } // namespace

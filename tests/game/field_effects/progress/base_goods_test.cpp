@@ -154,6 +154,91 @@ TEST_F(BaseGoodsTest, TheVisitedRegionMovesEveryGoodsByAMapBlock)
     home.Close();
 }
 
+// A level-up replaces the PC's prop where it stands; without a PC placed
+// (outside a base, or a map opened since without one) nothing changes.
+TEST_F(BaseGoodsTest, ThePcPropIsReplacedWhereItStands)
+{
+    test::BuildingHome home;
+    home.Open(false);
+    home.OpenMap();
+    FieldSystem field {};
+    MapProp *props = MapProps_New(HEAP_ID_FIELD);
+    ASSERT_NE(props, nullptr);
+    field.mapProps = props;
+    EXPECT_EQ(FieldMap_ReplaceBasePc(nullptr, test::kHomeHouse), 0u);
+    {
+        const VisitedBase visited(9, ThreeGoods());
+        ASSERT_EQ(FieldMap_PlaceBaseGoods(&field), 4u);
+        const MapProp *pc = MapProp_GetActiveSlot(props, 0);
+        ASSERT_NE(pc, nullptr);
+        ASSERT_EQ(MapProp_GetBuildingId(pc), 1u);
+        const FixedVec3 at = *MapProp_GetPosition(pc);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeDetachBuilding), 1u);
+        u32 inUse = 0;
+        u32 atThePc = 0;
+        const MapProp *replaced = nullptr;
+        for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+            if (const MapProp *prop = MapProp_GetActiveSlot(props, n); prop != nullptr) {
+                inUse++;
+                const FixedVec3 *p = MapProp_GetPosition(prop);
+                if (p->x == at.x && p->y == at.y && p->z == at.z) {
+                    replaced = prop;
+                    atThePc++;
+                }
+            }
+        }
+        EXPECT_EQ(inUse, 4u) << "replaced, not added";
+        EXPECT_EQ(atThePc, 1u) << "the old PC is gone";
+        ASSERT_NE(replaced, nullptr);
+        EXPECT_EQ(MapProp_GetBuildingId(replaced), test::kHomeDetachBuilding);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 1u) << "the new PC is replaced again";
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, MAP_PROP_BUILDING_LIMIT), 0u) << "no such model";
+    }
+    // A full base: the PC, 15 goods and 16 boulders take every slot.
+    MapProps_Clear(props);
+    UndergroundBaseRecord full {};
+    for (u32 slot = 1; slot < 16; slot++) {
+        UndergroundBaseRecord_SetGoods(&full, slot, test::kHomeHouse, slot, 2);
+    }
+    for (u32 slot = 16; slot < BASE_LAYOUT_SLOTS; slot++) {
+        UndergroundBaseRecord_SetSlotPosition(&full, slot, slot - 10, 20);
+    }
+    {
+        const VisitedBase visited(9, full);
+        ASSERT_EQ(FieldMap_PlaceBaseGoods(&field), MAP_PROPS_PER_BLOCK);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeDetachBuilding), 1u) << "the old PC's slot is the new one's";
+        u32 detached = 0;
+        for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+            const MapProp *prop = MapProp_GetActiveSlot(props, n);
+            ASSERT_NE(prop, nullptr) << n;
+            detached += MapProp_GetBuildingId(prop) == test::kHomeDetachBuilding ? 1 : 0;
+        }
+        EXPECT_EQ(detached, 1u);
+        // The PC's slot given to another prop: that prop is no PC.
+        const u32 pcSlot = [&] {
+            for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+                if (MapProp_GetBuildingId(MapProp_GetActiveSlot(props, n)) == test::kHomeDetachBuilding) {
+                    return n;
+                }
+            }
+            return 0u;
+        }();
+        MapProp_Clear(pcSlot, props);
+        const FixedVec3 somewhere {};
+        ASSERT_EQ(MapProp_Add(props, field.areaData, kSideDoor, &somewhere, nullptr, nullptr), pcSlot);
+        EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 0u);
+        EXPECT_EQ(MapProp_GetBuildingId(MapProp_GetActiveSlot(props, pcSlot)), kSideDoor);
+    }
+    MapProps_Clear(props);
+    EXPECT_EQ(FieldMap_PlaceBaseGoods(&field), 0u);
+    EXPECT_EQ(FieldMap_ReplaceBasePc(&field, test::kHomeHouse), 0u) << "a map without a base has no PC";
+    for (u32 n = 0; n < MAP_PROPS_PER_BLOCK; n++) {
+        EXPECT_EQ(MapProp_GetActiveSlot(props, n), nullptr) << n;
+    }
+    MapProps_Free(props);
+    home.Close();
+}
+
 TEST(BaseGoodsScreenshot, ThreeGoodsStandInTheBase)
 {
     test::TempDir dir;

@@ -202,6 +202,16 @@ TEST_F(TvTopicsTest, ThresholdsOfPurchasesRibbonsSlotsAndLinks)
     EXPECT_EQ(Payload(3, 9), Expect().At(0, Le16(999)).bytes);
 }
 
+TEST_F(TvTopicsTest, AVisitsDeliveredFlagsCountFromTwo)
+{
+    for (u32 count : { 0u, 1u }) {
+        TvTopic_RecordFlagsDelivered(&field, count);
+    }
+    EXPECT_TRUE(Topics(3, 9).empty());
+    TvTopic_RecordFlagsDelivered(&field, 2);
+    EXPECT_EQ(Payload(3, 9), Expect().At(0, Le16(2)).bytes);
+}
+
 TEST_F(TvTopicsTest, DailyUpdateFlushesCountsThatReachTheirThresholdAndResetsBoth)
 {
     TvWatch_AddFacilityPoints(tv, 29);

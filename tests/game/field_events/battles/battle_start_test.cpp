@@ -9,6 +9,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/kinds/base_stats.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
 #include "game/data/storage/box_storage.h"
@@ -459,17 +460,22 @@ TEST_F(BattleStartTest, TheLinkRoomAndTheClubRecordTheirBattlesWithoutAFade)
     test::LinkBattlePartner partner;
     const u8 selection[6] = { 1, 0, 0, 0, 0, 0 };
     FieldSystem_StartLinkBattleWithSelection(&field_, selection, 7);
+    EXPECT_TRUE(BattleRecording_Exists()) << "the link room records its battle";
     RunWithMainTasks(1500);
     EXPECT_FALSE(FieldSystem_HasTask(&field_));
     EXPECT_EQ(Calls().linkRoomReturns, 1u);
-    EXPECT_EQ(Calls().recordingsCreated, 1u);
-    EXPECT_EQ(Calls().recordingsFreed, 1u);
+    EXPECT_FALSE(BattleRecording_Exists()) << "and gives the recording back";
     EXPECT_EQ(Calls().linkWins, 1u);
     for (u32 kind : { 0u, 1u, 2u }) {
-        RunChildStart([kind](FieldTask *task) { FieldTask_StartClubLinkBattle(task, 0, 50, kind); });
+        bool recorded = false;
+        RunChildStart([kind, &recorded](FieldTask *task) {
+            FieldTask_StartClubLinkBattle(task, 0, 50, kind);
+            recorded = BattleRecording_Exists();
+        });
+        EXPECT_TRUE(recorded) << kind;
+        EXPECT_FALSE(BattleRecording_Exists()) << kind;
         EXPECT_EQ(BattleStart_GetLog()->battleType, kind == 0 ? 5u : kind == 1 ? 7u : 0x8Fu) << kind;
     }
-    EXPECT_EQ(Calls().recordingsFreed, 4u);
     EXPECT_EQ(Calls().linkWins, 4u);
     EXPECT_EQ(BattleApp_CountStarts(false), 4u);
 }

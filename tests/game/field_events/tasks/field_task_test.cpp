@@ -319,6 +319,16 @@ TEST_F(FieldTasks, SecondProcessesAreReported)
     EXPECT_EQ(processBlock_.childProcess, child);
     EXPECT_FALSE(Frame()); // map ends first; the child has not run
     EXPECT_EQ(app.mainFrames, 0);
+    // Both run to their end while the child's arguments live, so nothing of
+    // theirs (the map's 3D tables) is left claimed for the next test.
+    RunUntilMapActive(600);
+    FieldSystem_RequestMapEnd(&fieldSystem_);
+    RunUntilMapGone(600);
+    for (int i = 0; i < 10 && FieldSystem_IsChildProcessRunning(&fieldSystem_); ++i) {
+        Frame();
+    }
+    EXPECT_FALSE(FieldSystem_IsChildProcessRunning(&fieldSystem_));
+    EXPECT_EQ(app.mainFrames, 3);
 }
 
 } // namespace

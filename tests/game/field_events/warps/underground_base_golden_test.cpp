@@ -47,6 +47,7 @@
 #include "support/underground_seam.h"
 #include "support/underground_base_tree.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -67,39 +68,28 @@ test::FieldDataTree BaseTree(bool walls = false)
     return test::UndergroundBaseTree(walls);
 }
 
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
-}
-
 std::map<u32, std::vector<u8>> BaseBanks()
 {
     std::vector<test::Codes> question(125, test::GameText("x"));
     question[124] = test::GameText("GO DOWN");
     std::vector<test::Codes> words(140, test::GameText("x"));
-    words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
-    words[UNDERGROUND_MSG_OTHER_DOOR] = Text("ENTER THE BASE?");
-    words[UNDERGROUND_MSG_EXIT] = Text("GO OUT?");
-    words[51] = Text("THE OWNER LEFT.");
-    words[UNDERGROUND_MSG_OWN_DOOR] = Text("YOUR BASE. ENTER?");
-    words[UNDERGROUND_MSG_GO_SOLO] = Text("STAY LINKED?");
-    words[38] = Text("GOING ALONE.");
-    words[39] = Text("GOING ALONE.");
-    words[UNDERGROUND_MSG_SOLO_EXIT] = Text("LEAVE THE BASE?");
-    words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = Text("REALLY LEAVE?");
-    words[33] = Text("DIG A BASE.");
-    words[34] = Text("HERE?");
-    words[35] = Text("DIG A NEW BASE HERE?");
-    words[36] = Text("MOVE YOUR BASE HERE?");
-    words[68] = Text("WELCOME HOME.");
-    words[104] = Text("VISITED BY ", { 0 });
-    words[TRAP_MSG_CAUGHT] = Text("CAUGHT IN A ", { 0 });
+    words[UNDERGROUND_MSG_ARRIVED] = test::UndergroundText("HELLO ", { 1 });
+    words[UNDERGROUND_MSG_OTHER_DOOR] = test::UndergroundText("ENTER THE BASE?");
+    words[UNDERGROUND_MSG_EXIT] = test::UndergroundText("GO OUT?");
+    words[51] = test::UndergroundText("THE OWNER LEFT.");
+    words[UNDERGROUND_MSG_OWN_DOOR] = test::UndergroundText("YOUR BASE. ENTER?");
+    words[UNDERGROUND_MSG_GO_SOLO] = test::UndergroundText("GO IN LINKED OR ALONE?");
+    words[38] = test::UndergroundText("LINKED");
+    words[39] = test::UndergroundText("ALONE");
+    words[UNDERGROUND_MSG_SOLO_EXIT] = test::UndergroundText("LEAVE THE BASE?");
+    words[UNDERGROUND_MSG_SOLO_EXIT_AGAIN] = test::UndergroundText("REALLY LEAVE?");
+    words[33] = test::UndergroundText("DIG A BASE.");
+    words[34] = test::UndergroundText("HERE?");
+    words[35] = test::UndergroundText("DIG A NEW BASE HERE?");
+    words[36] = test::UndergroundText("MOVE YOUR BASE HERE?");
+    words[68] = test::UndergroundText("WELCOME HOME.");
+    words[104] = test::UndergroundText("VISITED BY ", { 0 });
+    words[TRAP_MSG_CAUGHT] = test::UndergroundText("CAUGHT IN A ", { 0 });
     std::vector<test::Codes> names(40, test::GameText("TRAP"));
     names[11] = test::GameText("SINK TRAP");
     return { { 221, test::BuildMessageBank(question, 0x2345) },
@@ -186,29 +176,10 @@ TEST(UndergroundBaseGolden, AnotherPlayersDoorItsDialogAndTheInsideWithItsGoods)
             // The feature is on: alone, the cycle searches (and pauses for
             // the warps).
             UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            const int down = test::WalkDownToTheRadar(scene);
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
             std::printf("down after %d at %d %d\n", down, x0, z0);
@@ -332,9 +303,11 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
                     CommPlayer_ArbitrateMoves();
                 }
                 relay();
-                // Switched off, the radio is off from the next frame.
-                if (test::Seam().Calls("switch off") > 0) {
-                    test::Seam().wirelessOff = 1;
+                // Switched off, the radio is off from the next frame; on
+                // again, it is on.
+                const bool off = test::Seam().Calls("switch off") > test::Seam().Calls("switch on");
+                test::Seam().wirelessOff = off ? 1 : 0;
+                if (off) {
                     test::Seam().searching = 0;
                 }
                 host();
@@ -351,34 +324,15 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             UndergroundBaseRecord_SetDoor(own, kDoorX, kDoorZ, 0);
             UndergroundBaseRecord_SetGoods(own, 1, kGoodsTrap, 12, 20);
             UndergroundBaseRecord_SetGoods(own, 2, kGoodsPlain, 20, 18);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 test::ReleaseAllInput();
                 scene.Frame();
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            const int down = test::WalkDownToTheRadar(scene);
             test::ReleaseAllInput();
             frames(10);
             UndergroundBases *bases = UndergroundBases_Get();
@@ -412,13 +366,17 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             // The map made anew takes the window palette's second colour
             // (white) back at line 10.
             PaletteRam_GetMainBg()[161] = 0x1234;
-            // The own door while searching: enter? yes; stay linked? no.
+            // The own door while searching: enter? yes; then the second
+            // row, alone.
             standAt(kDoorX, kDoorZ + 1);
             const u32 door = CommPlayer_IsTileBlocked(kDoorX, kDoorZ, 0);
             dialogUntil(5, 300);
             press(SIM_BUTTON_A);
             dialogUntil(7, 300);
-            press(SIM_BUTTON_B);
+            frames(10);
+            failures += scene.Compare(__FILE__, "underground_base_go_alone.png") != 0;
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_A);
             const u32 warps = bases->warpsDone;
             const int in = dialogUntil(UNDERGROUND_BASE_NO_DIALOG, 300)
                 + until([&] { return bases->warpsDone != warps
@@ -461,6 +419,11 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             frames(10);
             std::printf("asked again %u, out at %d %d inside %u radar mode %u\n", again, PlayerAvatar_GetX(scene.Avatar()),
                 PlayerAvatar_GetZ(scene.Avatar()), bases->insideBase, UndergroundVisit_Get()->radarMode);
+            // Out of the solo visit the radio is on again and the cycle
+            // starts over, no longer paused.
+            const UndergroundCycleState cycle = UndergroundCycle_GetState();
+            std::printf("relinked: switch on %u, paused %u, waiting %u\n", test::Seam().Calls("switch on"),
+                Underground_IsCyclePaused(), cycle == UndergroundCycleState::Relink ? 1 : 0);
 
             // Six tiles east, facing the wall: the dig tool.
             standAt(kDoorX + 6, kDoorZ + 1);
@@ -490,8 +453,8 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
             failures += scene.Compare(__FILE__, "underground_base_dug.png") != 0;
             press(SIM_BUTTON_A);
             until([&] { return !FieldSystem_HasTask(scene.field); }, 300);
-            std::printf("search paused %u, on again %u, last %s\n", test::Seam().Calls("search paused"),
-                test::Seam().Calls("search on"), test::Seam().calls.back().c_str());
+            std::printf("entry closed %u, open again %u, last %s\n", test::Seam().Calls("entry closed"),
+                test::Seam().Calls("entry open"), test::Seam().calls.back().c_str());
             std::printf("failures %d\n", failures);
             std::fflush(stdout);
             test::ReleaseAllInput();
@@ -502,13 +465,14 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("down after 114, own door 40 100\n"), std::string::npos) << child.output;
-    // Enter? yes; stay linked? no: alone (86 {1}, 87 {0, 2}) into region 0.
+    // Enter? yes; linked or alone? alone (86 {1}, 87 {0, 2}) into region 0.
     EXPECT_NE(child.output.find("door 1, solo after 1: messages 41 37; 86 1 87 1 inside 1 at 15 23 region 0 goods 56\n"),
         std::string::npos) << child.output;
     EXPECT_NE(child.output.find("exit 1: message 47 dialog 4\n"), std::string::npos) << child.output;
     // Alone and no longer searching, the return is the player's own.
     EXPECT_NE(child.output.find("asked again 48, out at 72 438 inside 0 radar mode 1\n"), std::string::npos)
         << child.output;
+    EXPECT_NE(child.output.find("relinked: switch on 1, paused 0, waiting 0\n"), std::string::npos) << child.output;
     // Greeted facing down, then up again; alone in a base the radar shows
     // no hints.
     EXPECT_NE(child.output.find("window palette 7fff, facing 1 then 0, radar mode 0\n"), std::string::npos)
@@ -518,8 +482,8 @@ TEST(UndergroundBaseGolden, AloneTheOwnBaseItsExitAndANewBaseDugInFrontOfAWall)
     EXPECT_NE(child.output.find("dig dialog: messages 33 34 36; marker 1 at 46 100\n"), std::string::npos)
         << child.output;
     EXPECT_NE(child.output.find("dug: 86 2, boulders 16, door 46 100, at 15 23\n"), std::string::npos) << child.output;
-    // Each of the three warps holds the search and lets it go again.
-    EXPECT_NE(child.output.find("search paused 3, on again 3, last search on\n"), std::string::npos) << child.output;
+    // Each of the three warps closes the link entry and opens it again.
+    EXPECT_NE(child.output.find("entry closed 3, open again 3, last entry open\n"), std::string::npos) << child.output;
 }
 
 // A visitor inside the other player's base (region 2, the seam's player 1
@@ -580,29 +544,10 @@ TEST(UndergroundBaseGolden, AVisitorSteppingOnSinkGoodsIsCaughtAndFreeAgainOffTh
             scene.RunUntilOpen(60);
             UndergroundBlock_Get(scene.field->saveData)->flags = 0;
             UndergroundField_SetFlag(scene.field, UNDERGROUND_FEATURE_FLAG);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            test::WalkDownToTheRadar(scene);
             test::ReleaseAllInput();
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());

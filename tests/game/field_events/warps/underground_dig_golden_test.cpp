@@ -39,6 +39,8 @@
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -49,57 +51,19 @@
 
 namespace {
 
-constexpr u32 kSaveScriptFile = 211;
-constexpr u16 kSavedVar = 0x4050;
 constexpr u32 kWallColumn = 8;
 
 // The trip's tree; the underground's land has a wall down column 8 of
 // every block with walkable ground on both sides.
 test::FieldDataTree DigTree()
 {
-    test::FieldDataTree tree = test::HomeFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow under = test::HomeHeaderRow();
-    under.matrixId = 3;
-    under.eventDataId = 0;
-    under.initScriptFileId = 0;
-    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
-    std::vector<u16> land(4 * 8);
-    std::vector<u8> heights(4 * 8);
-    for (u32 i = 0; i < land.size(); i++) {
-        land[i] = static_cast<u16>(10 + i % 4);
-        heights[i] = static_cast<u8>(1 + i % 4);
-    }
-    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
-    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    test::FieldDataTree tree = test::UndergroundTripTree();
     test::LandDataParts walls;
     for (u32 z = 0; z < 32; z++) {
         walls.attributes[z * 32 + kWallColumn] = 0x8000;
     }
     tree.landData[20] = test::BuildLandData(walls);
-    test::ScriptBuilder b;
-    for (u32 id = 2000; id <= 2034; ++id) {
-        b.Script();
-        if (id == 2005) {
-            b.Op(test::ScriptOp::SaveGame).Var(kSavedVar).Op(test::ScriptOp::SetResult).Value(1);
-        }
-        b.Op(test::ScriptOp::End);
-    }
-    test::PlaceMember(tree.scripts, 0, test::PersonScene());
-    test::PlaceMember(tree.scripts, kSaveScriptFile, b.Build());
     return tree;
-}
-
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
 }
 
 std::map<u32, std::vector<u8>> DigBanks()
@@ -108,11 +72,11 @@ std::map<u32, std::vector<u8>> DigBanks()
     question[124] = test::GameText("GO DOWN");
     std::vector<test::Codes> words(120, test::GameText("x"));
     words[19] = test::GameText("DIG HERE?");
-    words[62] = Text("ITEMS: ", { 0 });
+    words[62] = test::UndergroundText("ITEMS: ", { 0 });
     words[85] = test::GameText("TAP THE WALL");
     words[64] = test::GameText("ALL FOUND");
-    words[17] = Text("FOUND ", { 2 });
-    words[69] = Text("SPHERE ", { 1 });
+    words[17] = test::UndergroundText("FOUND ", { 2 });
+    words[69] = test::UndergroundText("SPHERE ", { 1 });
     words[63] = test::GameText("IT FELL");
     words[65] = test::GameText("FULL");
     std::vector<test::Codes> names(70, test::GameText("THING"));
@@ -175,10 +139,7 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
             scene.RunUntilOpen(60);
             // A sphere buried on an earlier visit, grown since.
             UndergroundBlock_SetBuriedSphere(UndergroundBlock_Get(scene.field->saveData), 0, { 110, 120, 20, 5, 2 });
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
+            test::StartTheTripDown(scene);
             auto until = [&](const std::function<bool()> &done, int limit) {
                 int frames = 0;
                 for (; !done() && frames < limit; ++frames) {
@@ -186,7 +147,7 @@ TEST(UndergroundDigGolden, AFirstDigFromTheOfferToTheListsAndBack)
                 }
                 return frames;
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            auto radar = [&] { return test::TripRadar(scene); };
             until([&] {
                 return !FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING;
             }, 900);

@@ -37,10 +37,13 @@
 #include "support/scene_window.h"
 #include "support/script_builder.h"
 #include "support/start_menu_data.h"
+#include "support/scroll_arrow_data.h"
 #include "support/temp_dir.h"
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -52,45 +55,9 @@ namespace {
 
 test::FieldDataTree MenuTree()
 {
-    test::FieldDataTree tree = test::HomeFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow under = test::HomeHeaderRow();
-    under.matrixId = 3;
-    under.eventDataId = 0;
-    under.initScriptFileId = 0;
-    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
-    std::vector<u16> land(4 * 8);
-    std::vector<u8> heights(4 * 8);
-    for (u32 i = 0; i < land.size(); i++) {
-        land[i] = static_cast<u16>(10 + i % 4);
-        heights[i] = static_cast<u8>(1 + i % 4);
-    }
-    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
-    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    test::FieldDataTree tree = test::UndergroundTripTree();
     tree.landData[20] = test::BuildLandData(test::LandDataParts {});
-    test::ScriptBuilder b;
-    for (u32 id = 2000; id <= 2034; ++id) {
-        b.Script();
-        if (id == 2005) {
-            b.Op(test::ScriptOp::SaveGame).Var(0x4050).Op(test::ScriptOp::SetResult).Value(1);
-        }
-        b.Op(test::ScriptOp::End);
-    }
-    test::PlaceMember(tree.scripts, 0, test::PersonScene());
-    test::PlaceMember(tree.scripts, 211, b.Build());
     return tree;
-}
-
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
 }
 
 std::map<u32, std::vector<u8>> MenuBanks()
@@ -102,13 +69,13 @@ std::map<u32, std::vector<u8>> MenuBanks()
     for (u32 i = 0; i < 7; i++) {
         menu[121 + i] = test::GameText(rows[i]);
     }
-    menu[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
+    menu[UNDERGROUND_MSG_ARRIVED] = test::UndergroundText("HELLO ", { 1 });
     menu[52] = test::GameText("GO UP?");
     menu[66] = test::GameText("NOT HERE");
-    menu[79] = Text("INTO THE BAG: ", { 0 });
-    menu[128] = Text("", { 2 });
-    menu[129] = Text("WHAT OF ", { 2 });
-    menu[130] = Text("THREW AWAY ", { 2 });
+    menu[79] = test::UndergroundText("INTO THE BAG: ", { 0 });
+    menu[128] = test::UndergroundText("", { 2 });
+    menu[129] = test::UndergroundText("WHAT OF ", { 2 });
+    menu[130] = test::UndergroundText("THREW AWAY ", { 2 });
     menu[132] = test::GameText("THROW");
     menu[133] = test::GameText("BACK");
     menu[134] = test::GameText("USE");
@@ -126,15 +93,15 @@ std::map<u32, std::vector<u8>> MenuBanks()
     items[60] = test::GameText("CANCEL");
     std::vector<test::Codes> goods(300, test::GameText("A CHAIR"));
     std::vector<test::Codes> people(20, test::GameText("x"));
-    people[4] = Text("WELCOME, ", { 0 });
+    people[4] = test::UndergroundText("WELCOME, ", { 0 });
     std::vector<test::Codes> records(30, test::GameText(""));
     records[0] = test::GameText("PROFILE");
-    records[4] = Text("", { 0 });
-    records[5] = Text("ID ", { 6 });
+    records[4] = test::UndergroundText("", { 0 });
+    records[5] = test::UndergroundText("ID ", { 6 });
     for (u32 i = 0; i < 7; i++) {
         records[6 + i] = test::GameText("DUG");
     }
-    records[13] = Text("", { 6 });
+    records[13] = test::UndergroundText("", { 6 });
     for (u32 i = 0; i < 5; i++) {
         records[20 + i] = test::GameText("RANK");
     }
@@ -180,6 +147,7 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
             test::WriteUndergroundEffectArchive();
             test::WriteGameArchive(15, std::vector<test::Bytes>(600, test::ItemRecord({})));
             test::WriteUndergroundMenuIconArchive();
+            test::WriteScrollArrowArchive();
             if (!scene.OpenWindowOn(tree)) {
                 return 90;
             }
@@ -207,33 +175,15 @@ TEST(UndergroundMenusGolden, TheStartMenuItsListsAndTheProfileThenTheWayUp)
             Underground_AddCarriedGoods(data, 9);
             Underground_AddTreasure(data, 20);
             Underground_AddTreasure(data, 29);
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
             auto press = [&](SimButton button) {
                 scene.Frame({ button });
                 frames(3);
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            auto radar = [&] { return test::TripRadar(scene); };
+            const int down = test::WalkDownToTheRadar(scene);
             std::printf("down after %d: radar %d\n", down, radar() != nullptr ? 1 : 0);
             CommPlayerMan *man = CommPlayer_GetMan();
             if (man != nullptr) {

@@ -8,6 +8,7 @@
 // (message 18). Each saved entry is cleared at once.
 #include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
+#include "game/field/map/terrain_heights.h"
 #include "game/field/objects/map_object.h"
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
@@ -42,6 +43,8 @@
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -52,36 +55,24 @@
 
 namespace {
 
+constexpr u16 kSiteX = 41;
+constexpr u16 kSiteZ = 121;
+
 test::FieldDataTree TrapTree()
 {
-    test::FieldDataTree tree = test::HomeFieldDataTree();
-    test::MapHeaderRow other;
-    other.matrixId = 2;
-    test::MapHeaderRow under = test::HomeHeaderRow();
-    under.matrixId = 3;
-    under.eventDataId = 0;
-    under.initScriptFileId = 0;
-    tree.headerTable = test::BuildMapHeaderTable(other, { { 415, test::HomeHeaderRow() }, { 2, under } });
-    std::vector<u16> land(4 * 8);
-    std::vector<u8> heights(4 * 8);
-    for (u32 i = 0; i < land.size(); i++) {
-        land[i] = static_cast<u16>(10 + i % 4);
-        heights[i] = static_cast<u8>(1 + i % 4);
-    }
-    tree.matrices[1] = test::BuildMatrixMember({ 4, 8, "home", {}, heights, land });
-    tree.matrices.push_back(test::BuildMatrixMember({ 16, 16, "under", {}, {}, std::vector<u16>(256, 20) }));
+    test::FieldDataTree tree = test::UndergroundTripTree();
+    // One wall tile, a dig site, beside where the ping lands: (41, 121), in
+    // block (1, 3) whose land is 21.
+    std::vector<u16> underLand(256, 20);
+    underLand[kSiteZ / 32 * 16 + kSiteX / 32] = 21;
+    tree.matrices.back() = test::BuildMatrixMember({ 16, 16, "under", {}, {}, underLand });
     tree.landData[20] = test::BuildLandData(test::LandDataParts {});
-    test::ScriptBuilder b;
-    for (u32 id = 2000; id <= 2034; ++id) {
-        b.Script();
-        // The save before the trip answers yes.
-        if (id == 2005) {
-            b.Op(test::ScriptOp::SaveGame).Var(0x4050).Op(test::ScriptOp::SetResult).Value(1);
-        }
-        b.Op(test::ScriptOp::End);
+    test::LandDataParts walled;
+    walled.attributes[kSiteZ % 32 * 32 + kSiteX % 32] = TILE_ATTRIBUTE_COLLISION;
+    if (tree.landData.size() < 22) {
+        tree.landData.resize(22);
     }
-    test::PlaceMember(tree.scripts, 0, test::PersonScene());
-    test::PlaceMember(tree.scripts, 211, b.Build());
+    tree.landData[21] = test::BuildLandData(walled);
     // The burst a yellow square over the player, the sink's model 32 a wide
     // brown one on the ground.
     tree.fieldEffects = test::FieldEffectArchiveMembers();
@@ -90,29 +81,18 @@ test::FieldDataTree TrapTree()
     return tree;
 }
 
-test::Codes Text(const std::string &text, std::initializer_list<u32> slots = {})
-{
-    test::Codes codes = test::GameChars(text);
-    for (u32 slot : slots) {
-        const test::Codes placeholder = test::Placeholder(slot);
-        codes.insert(codes.end(), placeholder.begin(), placeholder.end());
-    }
-    codes.push_back(0xFFFF);
-    return codes;
-}
-
 std::map<u32, std::vector<u8>> TrapBanks()
 {
     std::vector<test::Codes> question(125, test::GameText("x"));
     question[124] = test::GameText("GO DOWN");
     std::vector<test::Codes> words(140, test::GameText("x"));
-    words[TRAP_MSG_CAUGHT] = Text("CAUGHT IN A ", { 0 });
-    words[TRAP_MSG_FOUND] = Text("FOUND A ", { 3 });
-    words[TRAP_NEWS_ESCAPED] = Text("GOT FREE: ", { 0 });
-    words[TRAP_NEWS_ALERT] = Text("ALERT! ", { 0 });
-    words[UNDERGROUND_MSG_ARRIVED] = Text("HELLO ", { 1 });
-    words[77] = Text("TOUCH TO GET FREE!");
-    words[76] = Text("BLOW TO GET FREE!");
+    words[TRAP_MSG_CAUGHT] = test::UndergroundText("CAUGHT IN A ", { 0 });
+    words[TRAP_MSG_FOUND] = test::UndergroundText("FOUND A ", { 3 });
+    words[TRAP_NEWS_ESCAPED] = test::UndergroundText("GOT FREE: ", { 0 });
+    words[TRAP_NEWS_ALERT] = test::UndergroundText("ALERT! ", { 0 });
+    words[UNDERGROUND_MSG_ARRIVED] = test::UndergroundText("HELLO ", { 1 });
+    words[77] = test::UndergroundText("TOUCH TO GET FREE!");
+    words[76] = test::UndergroundText("BLOW TO GET FREE!");
     std::vector<test::Codes> names(40, test::GameText("TRAP"));
     names[1] = test::GameText("PUSH TRAP");
     names[24] = test::GameText("ALERT TRAP");
@@ -214,30 +194,12 @@ TEST(UndergroundTrapGolden, NaturalTrapsCatchThePlayerAndOneIsDisarmed)
             scene.RunUntilOpen(60);
             UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
             block->flags = 0;
-            MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-            player->x = 40;
-            player->z = 200;
-            FieldSystem_StartUndergroundTransfer(scene.field);
-            auto frames = [&](int n) {
-                for (int i = 0; i < n; ++i) {
-                    scene.Frame();
-                }
-            };
-            auto until = [&](const std::function<bool()> &done, int limit) {
-                int n = 0;
-                for (; !done() && n < limit; ++n) {
-                    scene.Frame();
-                }
-                return n;
-            };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            test::StartTheTripDown(scene);
+            auto frames = [&](int n) { test::RunFrames(scene, n); };
+            auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+            auto radar = [&] { return test::TripRadar(scene); };
             // A answers the question before the trip.
-            int down = 0;
-            for (; down < 900
-                 && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-                 ++down) {
-                scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-            }
+            const int down = test::WalkDownToTheRadar(scene);
             std::printf("down after %d: radar %d\n", down, radar() != nullptr ? 1 : 0);
             const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
             const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
@@ -407,28 +369,12 @@ int PlayTrapGames(bool samples)
     scene.RunUntilOpen(60);
     UndergroundBlock *block = UndergroundBlock_Get(scene.field->saveData);
     block->flags = 0;
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            scene.Frame();
-        }
-    };
-    auto until = [&](const std::function<bool()> &done, int limit) {
-        int n = 0;
-        for (; !done() && n < limit; ++n) {
-            scene.Frame();
-        }
-        return n;
-    };
-    auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
-    for (int down = 0; down < 900
-         && !(!FieldSystem_HasTask(scene.field) && radar() != nullptr && radar()->state == UNDERGROUND_RADAR_RUNNING);
-         ++down) {
-        scene.Frame(down % 2 == 0 ? std::vector<SimButton> {} : std::vector<SimButton> { SIM_BUTTON_A });
-    }
+    UndergroundBlock_SetDigSite(block, 0, kSiteX, kSiteZ);
+    test::StartTheTripDown(scene);
+    auto frames = [&](int n) { test::RunFrames(scene, n); };
+    auto until = [&](const std::function<bool()> &done, int limit) { return test::RunFramesUntil(scene, done, limit); };
+    auto radar = [&] { return test::TripRadar(scene); };
+    test::WalkDownToTheRadar(scene);
     const s32 x0 = PlayerAvatar_GetX(scene.Avatar());
     const s32 z0 = PlayerAvatar_GetZ(scene.Avatar());
     const u8 kinds[5] = { 19, 20, 22, 29, 31 };
@@ -571,9 +517,8 @@ int PlayTrapGames(bool samples)
         frames(20);
     }
     if (!samples) {
-        // A touch on the radar near two traps and a buried sphere (this
-        // small land has no dig site): the ring and the three icons, the
-        // player held 21 frames.
+        // A touch on the radar near two traps, a buried sphere and the
+        // dig site: the ring and the four icons, the player held 21 frames.
         // The radar's point nearest the player, so the icons lie in view.
         const s32 ax = PlayerAvatar_GetX(scene.Avatar());
         const s32 az = PlayerAvatar_GetZ(scene.Avatar());
@@ -663,7 +608,8 @@ TEST(UndergroundTrapGolden, TheTouchAndBreathGamesAreWonOnTheCaughtPlayersScreen
     // The last game's instruction closed with its end: the ping is taken
     // at the first touch.
     EXPECT_NE(child.output.find("ping sent after 1 taps"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("traps 2 sites 0 spheres 1, icons 1 2 17\n"), std::string::npos) << child.output;
+    // Two traps, the dig site and the sphere: an icon of each range.
+    EXPECT_NE(child.output.find("traps 2 sites 1 spheres 1, icons 1 2 9 17\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("display over after 10 more frames, input 1\n"), std::string::npos) << child.output;
     for (const char *kind : { "19", "20", "22", "29", "31" }) {
         EXPECT_NE(child.output.find(std::string("kind ") + kind + ": command 41 1, ended 1, own 0, game 0, escape told 1\n"),

@@ -25,6 +25,7 @@
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_trip_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(UndergroundTripGolden, DownWithTheKitTheRadarAndItsNewsThenUpAgain)
                 }
                 return frames;
             };
-            auto radar = [&] { return static_cast<UndergroundRadar *>(scene.field->undergroundState); };
+            auto radar = [&] { return test::TripRadar(scene); };
             const int down = until([&] {
                 return !FieldSystem_HasTask(scene.field) && radar() != nullptr
                     && radar()->state == UNDERGROUND_RADAR_RUNNING;

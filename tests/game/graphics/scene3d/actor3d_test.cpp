@@ -7,6 +7,7 @@
 #include "game/system/memory/heap.h"
 #include "gx/gx_vram.h"
 #include "model_file/model_file.h"
+#include "support/assert_counter.h"
 #include "support/game_heaps.h"
 #include "support/geometry_fixture.h"
 #include "support/tex_pattern_fixture.h"
@@ -296,6 +297,22 @@ TEST_F(Actor3DTest, RemovalStaysPendingUntilAFrameIsDrawnAndAcknowledged)
     EXPECT_EQ(Actor3D_IsRemovalPending(manager), 1);
     Actor3D_AckRemoval(manager);
     EXPECT_EQ(Actor3D_IsRemovalPending(manager), 0);
+}
+
+TEST_F(Actor3DTest, RemovingAllStopsAtANodeItCannotRemove)
+{
+    // A manager whose memory was taken over lists a record still being added:
+    // removing everything must end rather than meet it for ever.
+    test::AssertCounter asserts;
+    Actor3D *actor = Add(&own);
+    ASSERT_NE(actor, nullptr);
+    actor->mode = ACTOR3D_MODE_ADDING;
+    Actor3D_RemoveAll(manager);
+    EXPECT_GE(asserts.count(), 1);
+    EXPECT_EQ(manager->head.next, actor);
+    actor->mode = ACTOR3D_MODE_OWN_VRAM;
+    Actor3D_RemoveAll(manager);
+    EXPECT_EQ(manager->head.next, &manager->head);
 }
 
 TEST_F(Actor3DTest, ShortVramAndNullActorsTouchNothing)

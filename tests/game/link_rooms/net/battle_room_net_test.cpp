@@ -12,6 +12,7 @@
 #include "game/battle/battle_system.h"
 #include "game/battle/display/battle_channel.h"
 #include "game/battle/menu/battle_menu.h"
+#include "game/data/records/battle_recording.h"
 #include "game/graphics/display.h"
 #include "game/system/text/font.h"
 #include "game/link/comm.h"
@@ -36,6 +37,7 @@
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
 #include "support/reception_keys.h"
+#include "support/save_fixture.h"
 #include "support/battle_demo_data.h"
 #include "support/battle_graphics_data.h"
 #include "support/battle_room_data.h"
@@ -65,6 +67,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -146,6 +149,9 @@ protected:
     u32 service_ = kService;
     // The swap's host backs out of its list.
     bool backOut_ = false;
+    // Both hold the video item and answer yes to the results screen's
+    // question; the host's screen after the save is its golden.
+    bool videoItem_ = false;
     bool Swap() const { return service_ == BATTLE_ROOM_TABLE_SWAP_SERVICE; }
     // The field holds entry rules of two creatures (as a counter with rules
     // leaves them): the table's party-menu path without the swap.
@@ -360,6 +366,59 @@ protected:
                                  : "battle_room_first_choice_";
         return std::string(kind) + (id_ == 0 ? "host.png" : "guest.png");
     }
+    // The results screen's question: A when it asks, up to yes and A; the
+    // messages it showed, in order.
+    bool inResults_ = false;
+    int videoStep_ = 0;
+    int videoWait_ = 0;
+    int savedFrames_ = 0;
+    std::vector<u32> videoMessages_;
+    std::vector<u32> videoSounds_;
+    void AnswerVideoQuestion(const TeamIntroView &view)
+    {
+        inResults_ = view.mode == TEAM_INTRO_RESULTS;
+        if (!inResults_) {
+            return;
+        }
+        if (view.lastMessage != 0xFFFF'FFFF && (videoMessages_.empty() || videoMessages_.back() != view.lastMessage)) {
+            videoMessages_.push_back(view.lastMessage);
+        }
+        videoSounds_ = Sounds(view);
+        savedFrames_ += view.lastMessage == 6 ? 1 : 0;
+        test::ReleaseAllInput();
+        if (videoWait_ > 0) {
+            videoWait_--;
+            return;
+        }
+        if (view.promptState == 2 && videoStep_ == 0) {
+            test::HoldButtons({ SIM_BUTTON_A });
+        } else if (view.promptState == 4 && videoStep_ == 1) {
+            test::HoldButtons({ SIM_BUTTON_UP }); // the cursor starts on no
+        } else if (view.promptState == 4 && videoStep_ == 2) {
+            test::HoldButtons({ SIM_BUTTON_A });
+        } else {
+            return;
+        }
+        videoStep_++;
+        videoWait_ = 1;
+    }
+
+    // The host's screen a few frames after the saved message; a golden for
+    // each outcome, as either side may win.
+    bool videoGoldenTaken_ = false;
+    void TakeVideoGolden()
+    {
+        if (!videoItem_ || videoGoldenTaken_ || id_ != 0 || !window_ || savedFrames_ < 3) {
+            return;
+        }
+        videoGoldenTaken_ = true;
+        const char *name = resultShown_ == 1 ? "battle_room_video_saved_host_won.png"
+                                             : "battle_room_video_saved_host_lost.png";
+        const int result = test::CompareEachCompositorWithGolden([&] { BattleFrame(); }, test::GoldenPath(__FILE__, name));
+        std::printf("machine %u: video golden %d\n", id_, result);
+        std::fflush(stdout);
+    }
+
     FieldProcessBlock processes_ {};
     // A real window for the goldens (not with the killed partner).
     bool window_ = false;
@@ -489,7 +548,10 @@ protected:
         Display_SetMainOnTop(1);
         Font_Load(2, HEAP_ID_APPLICATION);
         Random_SetSeed(id_ + 1);
-        LinkSetup(1, true);
+        LinkSetup(1, true, videoItem_);
+        if (videoItem_) {
+            onFrame_ = [this](const TeamIntroView &view) { AnswerVideoQuestion(view); };
+        }
         // The scripted battle's opening goes: the demonstration's scripts
         // fight it, and each side's end sends the other its result.
         std::map<u32, test::Bytes> subScripts = test::BattleDemoSubScripts();
@@ -626,7 +688,11 @@ protected:
         u32 frame = 0;
         const bool done = BattleUntil(
             [&] {
-                test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+                // The results screen's question takes its own keys.
+                if (!inResults_) {
+                    test::HoldButtons(frame++ % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+                }
+                TakeVideoGolden();
                 HashNewRecords();
                 ShowBattleParties();
                 TakeGoldenAtTheFirstChoice();
@@ -777,6 +843,14 @@ protected:
             std::printf(" %016llx", static_cast<unsigned long long>(h));
         }
         std::printf("\n");
+        if (videoItem_) {
+            std::printf("machine %u: video messages", id_);
+            for (u32 m : videoMessages_) {
+                std::printf(" %u", m);
+            }
+            std::printf(", sound 1563 x%d\n",
+                static_cast<int>(std::count(videoSounds_.begin(), videoSounds_.end(), 1563u)));
+        }
         std::fflush(stdout);
     }
 
@@ -852,6 +926,47 @@ void ExpectOneBattleFoughtOnBoth(const std::vector<test::ChildResult> &machines)
 TEST_F(BattleRoomNetTest, TwoSeatedAtTheTableFightOneBattleAndComeBackToTheRoom)
 {
     ExpectOneBattleFoughtOnBoth(RunMachines());
+}
+
+// Both hold the video item: after the battle each results screen asks
+// (message 1), yes saves the video (message 6, sound 1563; the host's
+// screen is the golden), and each save.bin then holds slot 0: a fresh
+// start of the saved game loads it valid with both sides' creatures.
+TEST_F(BattleRoomNetTest, WithTheVideoItemYesKeepsTheBattleInSlot0)
+{
+    videoItem_ = true;
+    const std::vector<test::ChildResult> machines = RunMachines();
+    ExpectOneBattleFoughtOnBoth(machines);
+    ASSERT_EQ(machines.size(), 2u);
+    for (u32 id = 0; id < 2; id++) {
+        SCOPED_TRACE(id);
+        const std::string prefix = "machine " + std::to_string(id) + ": ";
+        EXPECT_EQ(LineAfter(machines[id], prefix + "video messages "), "0 1 5 8 6 9, sound 1563 x1")
+            << machines[id].output;
+        std::filesystem::copy_file(base_ + "/machine" + std::to_string(id) + "/save.bin", "save.bin",
+            std::filesystem::copy_options::overwrite_existing);
+        SaveData *save = test::StartSaveContainer();
+        u32 result = 9;
+        BattleRecording_LoadAndCheck(save, HEAP_ID_APPLICATION, &result, nullptr, 0);
+        EXPECT_EQ(result, u32 { BATTLE_RECORDING_LOAD_VALID });
+        if (result == BATTLE_RECORDING_LOAD_VALID) {
+            const u8 *header = BattleRecording_GetHeader();
+            std::vector<u32> kinds;
+            for (u32 i = 0; i < 12; i++) {
+                if (const u32 species = BattleVideoHeader_GetField(header, 0, i)) {
+                    kinds.push_back(species);
+                    EXPECT_EQ(BattleVideoHeader_GetField(header, 1, i), 0u) << "form of " << species;
+                }
+            }
+            std::sort(kinds.begin(), kinds.end());
+            EXPECT_EQ(kinds, (std::vector<u32> { kHostFighter.species, kGuestFighter.species }));
+            EXPECT_EQ(BattleVideoHeader_GetField(header, 5, 0), 0u) << "not watched";
+        }
+        if (BattleRecording_Exists()) {
+            BattleRecording_Free();
+        }
+    }
+    EXPECT_TRUE(Holds(machines[0], "machine 0: video golden 0")) << machines[0].output;
 }
 
 // The swap service: each chooses its three in the party menu by keys, the

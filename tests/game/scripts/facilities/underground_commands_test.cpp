@@ -3,6 +3,7 @@
 // read their operands, the list that opens none and the one held open, the
 // message window's words, the records' counter and the item flag.
 #include "game/data/blocks/block_access.h"
+#include "game/data/underground/underground_block.h"
 #include "game/data/underground/underground_goods.h"
 #include "game/scripts/engine/script_fixture.h"
 
@@ -160,9 +161,17 @@ TEST_F(UndergroundCommandsTest, TheQueryIsHeldAsTheRunsEffectAndAnswersAtItsFirs
 
 TEST_F(UndergroundCommandsTest, RecordCounterAndItemFlag)
 {
-    SaveData_GetUndergroundRecords(save_)->words[0] = 0xABC12345;
+    // The flag count (word 14), never the words beside it.
+    UndergroundRecords *records = SaveData_GetUndergroundRecords(save_);
+    for (u32 i = 0; i < UNDERGROUND_RECORD_WORDS; i++) {
+        records->words[i] = 0x11 * (i + 1);
+    }
+    records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] = 0xABC12345;
     Run([](ScriptBuilder &b) { b.Op(ScriptOp::GetUndergroundRecord).Var(kResult); });
-    EXPECT_EQ(Var(kResult), 0x2345) << "low 16 bits of the 20-bit counter";
+    EXPECT_EQ(Var(kResult), 0x2345) << "low 16 bits of the flag count's 20-bit counter";
+    records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] = 3;
+    Run([](ScriptBuilder &b) { b.Op(ScriptOp::GetUndergroundRecord).Var(kResult); });
+    EXPECT_EQ(Var(kResult), 3);
 
     for (const auto &[item, flag] : { std::pair<u16, u32> { 137, 0 }, { 134, 0 }, { 135, 1 } }) {
         block_[UNDERGROUND_ITEM_FLAG_OFFSET] = 0;

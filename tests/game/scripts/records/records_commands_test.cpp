@@ -336,12 +336,13 @@ TEST_F(RecordsCommandsTest, TrainerCardStarsCountEachAchievementOnce)
     FacilityData_SetRecord(facility, 8, FACILITY_OWN_SLOT, 100);
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
     EXPECT_EQ(Var(kOut), 3);
-    // The underground's top rank is a 20-bit counter of 50 or more.
+    // The underground's top rank is 50 flags or more: its 20-bit counter 14.
     UndergroundRecords *underground = SaveData_GetUndergroundRecords(save_);
-    underground->words[0] = 0xFFF00000u | 49;
+    underground->words[14] = 0xFFF00000u | 49;
+    underground->words[0] = 50; // the first counter counts no flags
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
     EXPECT_EQ(Var(kOut), 3);
-    underground->words[0] = 50;
+    underground->words[14] = 50;
     RunNow([](ScriptBuilder &b) { b.Op(ScriptOp::GetTrainerCardStars).Var(kOut); });
     EXPECT_EQ(Var(kOut), 4);
 }

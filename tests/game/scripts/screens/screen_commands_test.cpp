@@ -825,7 +825,9 @@ TEST_F(ScreenCommandsTest, WaitAndFreeScreensAndTheGroupExchangeGiveTheirBlocksB
     EXPECT_EQ(Var(kAfter), 1);
     EXPECT_EQ(LogCount("starts nothing"), 0u);
     EXPECT_EQ(std::count(apps_.begin(), apps_.end(), "town map"), 2);
-    EXPECT_EQ(apps_.size(), 9u);
+    // The group exchange's gathering screen, alone without a link, ends
+    // with no group formed: no party menu follows it.
+    EXPECT_EQ(apps_.size(), 10u);
 }
 
 TEST_F(ScreenCommandsTest, TheMixerCommandStartsTheMixerAloneInTheScriptsModeAndFreesItsRecord)

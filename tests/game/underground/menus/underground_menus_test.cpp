@@ -223,6 +223,22 @@ TEST_F(UndergroundMenusTest, TheExchangeSendsEightyOneAndTheHostRelaysItAsEighty
     EXPECT_EQ(relayed[0].data, sent[0].data);
 }
 
+// A partner in a records exchange waits for the records: a player without
+// a save sends zeros rather than nothing.
+TEST_F(UndergroundMenusTest, APlayerWithoutASaveSendsZeroRecords)
+{
+    UndergroundRecords_Free();
+    UndergroundRecords_Init(nullptr);
+    UndergroundRecords_SendTo(3);
+    const auto sent = s_.Sent(UNDERGROUND_CMD_RECORDS_SEND);
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<u8> expected(61, 0);
+    expected[0] = 3;
+    EXPECT_EQ(sent[0].data, expected);
+    UndergroundRecords_Free();
+    UndergroundRecords_Init(save_);
+}
+
 TEST_F(UndergroundMenusTest, HostileRecordCommandsLeaveTheBufferAlone)
 {
     struct Case {
@@ -302,8 +318,9 @@ TEST_F(UndergroundMenusTest, TheFlagRecordsShowTheDeliveredOwnersAndNoneForTheRe
     static u32 closes;
     closes = 0;
     const auto closed = [](void *) { closes++; };
-    for (u32 i = 1; i < 4; i++) {
+    for (u32 i = 1; i < 8; i++) {
         s_.profiles[i] = {};
+        s_.profiles[i].name[0] = static_cast<u16>('A' + i);
         s_.profiles[i].id = 1000 + i;
         s_.hasProfile[i] = true;
     }
@@ -319,7 +336,7 @@ TEST_F(UndergroundMenusTest, TheFlagRecordsShowTheDeliveredOwnersAndNoneForTheRe
     u32 delivered = 0;
     for (const Case &c : cases) {
         for (; delivered < c.delivered; delivered++) {
-            ASSERT_EQ(UndergroundFlags_Give(0, 1 + delivered % 3), 1u) << delivered;
+            ASSERT_EQ(UndergroundFlags_Give(0, 1 + delivered), 1u) << delivered;
             const u8 data[3] = { UNDERGROUND_FLAG_EVENT_DELIVER, 0, 0 };
             UndergroundFlags_HandleEvent(0, 3, data, nullptr);
         }

@@ -25,8 +25,11 @@
 #include "game/underground/underground_bases.h"
 #include "game/underground/underground_flags.h"
 #include "game/underground/underground_message_box.h"
+#include "game/underground/underground_talk.h"
 #include "game/underground/underground_visit.h"
 #include "support/archive_builder.h"
+#include "game/data/underground/underground_goods_table.h"
+#include "game/underground/underground_talk.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/menu_screen.h"
@@ -334,6 +337,47 @@ TEST_F(UndergroundStartMenuTest, ThrowingAwayTheLastOfAPagePullsTheListBack)
     EXPECT_LE(Underground_GetListScroll() + Underground_GetListCursor(), 11u) << "within the rows";
 }
 
+TEST_F(UndergroundStartMenuTest, TheScrollArrowsShowWhereRowsAreHidden)
+{
+    const auto &arrows = s_.arrows;
+    // Four rows fit: the arrows are made and stay hidden.
+    for (u32 i = 0; i < 3; i++) {
+        Underground_AddCarriedGoodsItem(10 + i);
+    }
+    OpenRow(2);
+    Frame();
+    EXPECT_EQ(arrows.made, 1u);
+    EXPECT_EQ(arrows.at, (std::array<s16, 3> { 200, 20, 122 }));
+    EXPECT_EQ(arrows.steps, 0u);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(arrows.freed, 1u) << "back on the start menu";
+    Press(SIM_BUTTON_B);
+
+    // Ten rows, six shown: down first, both in the middle, up at the end.
+    for (u32 i = 3; i < 9; i++) {
+        Underground_AddCarriedGoodsItem(10 + i);
+    }
+    OpenRow(2);
+    Frame();
+    EXPECT_EQ(arrows.made, 2u);
+    Press(SIM_BUTTON_UP, 10);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 1u)) << "at the top";
+    Press(SIM_BUTTON_DOWN, 6);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 1u)) << "one row above, three below";
+    Press(SIM_BUTTON_DOWN, 3);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(1u, 0u)) << "on the last row";
+    const u32 steps = arrows.steps;
+    Frame();
+    EXPECT_GT(arrows.steps, steps) << "stepped each frame";
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(std::make_pair(arrows.up, arrows.down), std::make_pair(0u, 0u)) << "hidden under the actions";
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_B);
+    Press(SIM_BUTTON_B);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    EXPECT_EQ(arrows.freed, arrows.made) << "none left behind";
+}
+
 TEST_F(UndergroundStartMenuTest, TreasuresGoIntoTheBag)
 {
     struct Case {
@@ -447,6 +491,73 @@ TEST_F(UndergroundStartMenuTest, TheFlagPromptClosesWhenTheFlagIsGoneAndYesSends
     CommPlayer_RestartInput();
 }
 
+// A talk's gift through the menus' screens: it is chosen from the carried
+// goods, which lose it once the partner takes it; a cancelled chooser
+// offers nothing.
+TEST_F(UndergroundStartMenuTest, ATalksGiftIsChosenFromTheCarriedGoodsAndLeavesThem)
+{
+    constexpr u8 kOwn = 1;
+    constexpr u8 kPartner = 2;
+    for (u32 i = 0; i < 3; i++) {
+        s_.profiles[i] = {};
+        s_.profiles[i].name[0] = static_cast<u16>('A' + i);
+        s_.profiles[i].id = 1000 + i;
+        s_.hasProfile[i] = true;
+    }
+    s_.ownId = kOwn;
+    UndergroundGoods_UseKnownRows();
+    Underground_RegisterTalkScreens();
+    ASSERT_EQ(Underground_AddCarriedGoods(Data(), 10), 1u);
+    ASSERT_EQ(Underground_AddCarriedGoods(Data(), 12), 1u);
+    const u8 talk[3] = { UNDERGROUND_TALK_STARTED, kOwn, kPartner };
+    UndergroundTalk_HandleStart(0, 3, talk, nullptr);
+    const auto chooseGift = [&] {
+        for (u32 i = 0; i < 300 && UndergroundTalk_GetInitiatorState() != 2; i++) {
+            Frame();
+        }
+        ASSERT_EQ(UndergroundTalk_GetInitiatorState(), 2u);
+        Frame({ SIM_BUTTON_DOWN });
+        Frame({ SIM_BUTTON_DOWN });
+        Frame({ SIM_BUTTON_A });
+        for (u32 i = 0; i < 5 && Underground_GetMenuState() != UNDERGROUND_MENU_CHOOSER; i++) {
+            Frame();
+        }
+        ASSERT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_CHOOSER) << "the carried goods' chooser";
+        ASSERT_EQ(UndergroundTalk_GetInitiatorState(), 17u);
+    };
+    chooseGift();
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    for (u32 i = 0; i < 300 && UndergroundTalk_GetInitiatorState() != 20; i++) {
+        Frame();
+    }
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    ASSERT_EQ(UndergroundTalk_GetInitiatorState(), 20u);
+    Frame({ SIM_BUTTON_A });
+    const auto gifts = s_.Sent(UNDERGROUND_CMD_TALK_GIFT);
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(gifts[0].data, (std::vector<u8> { kPartner, 0, 12 })) << "the second row's goods";
+    const u8 taken[2] = { kOwn, 22 };
+    UndergroundTalk_HandleReply(0, 2, taken, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(Underground_CountCarriedGoods(Data()), 1u);
+    EXPECT_EQ(Underground_GetBagItem(Data(), UNDERGROUND_BAG_CARRIED_GOODS, 0), 10u);
+    const u8 back[2] = { kOwn, 15 };
+    UndergroundTalk_HandleReply(0, 2, back, nullptr);
+    chooseGift();
+    s_.sent.clear();
+    Press(SIM_BUTTON_B);
+    for (u32 i = 0; i < 5; i++) {
+        Frame();
+    }
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    EXPECT_TRUE(s_.Sent(UNDERGROUND_CMD_TALK_GIFT).empty());
+    EXPECT_NE(UndergroundTalk_GetInitiatorState(), 17u);
+    EXPECT_EQ(Underground_CountCarriedGoods(Data()), 1u);
+    UndergroundTalk_EndAll();
+}
+
 TEST_F(UndergroundStartMenuTest, TheGoodsChooserHandsBackTheChosenGoodsOrZero)
 {
     Underground_AddCarriedGoodsItem(7);
@@ -464,12 +575,41 @@ TEST_F(UndergroundStartMenuTest, TheGoodsChooserHandsBackTheChosenGoodsOrZero)
     EXPECT_EQ(sNotifiedValue, 0u);
 }
 
+// The conversation's gift takes its goods from the chooser; a partner who
+// quits closes it.
+TEST_F(UndergroundStartMenuTest, TheTalksGoodsListIsTheChooserAndClosesAsCancelled)
+{
+    const UndergroundTalkScreens *screens = Underground_GetTalkScreens();
+    ASSERT_NE(screens, nullptr);
+    ASSERT_NE(screens->openGoodsList, nullptr);
+    ASSERT_NE(screens->closeGoodsList, nullptr);
+    Underground_AddCarriedGoodsItem(7);
+    screens->openGoodsList();
+    EXPECT_EQ(Underground_GetMenuState(), UNDERGROUND_MENU_CHOOSER);
+    EXPECT_EQ(Underground_GetListRowCount(), 2u) << "the goods and the cancel row";
+    screens->closeGoodsList();
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u);
+    screens->openGoodsList();
+    Press(SIM_BUTTON_A);
+    EXPECT_EQ(Underground_IsMenuOpen(), 0u) << "a choice closes it";
+}
+
 } // namespace
 
 namespace {
 
 // The visit's message boxes on the same screen.
 using UndergroundBoxesTest = UndergroundStartMenuTest;
+
+// A show its owner closes, printed or at once.
+void ShowHeld(UndergroundMessageBox *box, u32 entry, bool atOnce)
+{
+    if (atOnce) {
+        UndergroundMessageBox_ShowEntryAtOnce(box, entry, 0, nullptr);
+    } else {
+        UndergroundMessageBox_ShowEntry(box, entry, 0, nullptr);
+    }
+}
 
 TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSpeed)
 {
@@ -486,16 +626,16 @@ TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSp
         { "printing, then at once", false, true, 0, 0 },
     };
     for (const Case &c : cases) {
-        UndergroundMessageBox_ShowMessageHeld(Box(2), 4, c.firstAtOnce);
+        ShowHeld(Box(2), 4, c.firstAtOnce);
         EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstAtOnce ? 0u : 1u) << c.name;
-        UndergroundMessageBox_ShowMessageHeld(Box(0), 5, c.secondAtOnce);
+        ShowHeld(Box(0), 5, c.secondAtOnce);
         EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(2)), c.firstPrinting) << c.name;
         EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), c.secondPrinting) << c.name;
         UndergroundMessageBox_Close(Box(0));
         UndergroundMessageBox_Close(Box(2));
     }
-    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, true);
-    UndergroundMessageBox_ShowMessageHeld(Box(0), 5, false);
+    ShowHeld(Box(0), 5, true);
+    ShowHeld(Box(0), 5, false);
     EXPECT_EQ(UndergroundMessageBox_IsPrinting(Box(0)), 1u) << "the stored speed again";
     UndergroundMessageBox_Close(Box(0));
 }
@@ -503,21 +643,21 @@ TEST_F(UndergroundBoxesTest, AShowStopsTheOtherPrintersAndAtOnceKeepsTheStoredSp
 TEST_F(UndergroundBoxesTest, TheSameBankKeepsTheLoaderAndAnUnreadableBankShowsAnEmptyMessage)
 {
     UndergroundMessageBox *box = Box(2);
-    UndergroundMessageBox_ShowMessageHeld(box, 4, true);
+    ShowHeld(box, 4, true);
     const MessageLoader *first = UndergroundMessageBox_GetLoader(box);
     ASSERT_NE(first, nullptr);
     UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_PEOPLE);
-    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    ShowHeld(box, 5, true);
     EXPECT_EQ(UndergroundMessageBox_GetLoader(box), first) << "no reload for the same bank";
     EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
 
     UndergroundMessageBox_SetBank(box, 999);
-    EXPECT_EQ(UndergroundMessageBox_ShowMessageHeld(box, 5, true), 1u);
+    ShowHeld(box, 5, true);
     EXPECT_EQ(UndergroundMessageBox_GetLoader(box), nullptr);
     EXPECT_EQ(UndergroundMessageBox_IsOpen(box), 1u) << "shown, empty";
     EXPECT_EQ(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
     UndergroundMessageBox_SetBank(box, UNDERGROUND_BANK_RECORDS);
-    UndergroundMessageBox_ShowMessageHeld(box, 5, true);
+    ShowHeld(box, 5, true);
     EXPECT_NE(UndergroundMessageBox_GetLoader(box), nullptr) << "a readable bank loads again";
     EXPECT_GT(String_GetLength(UndergroundMessageBox_GetText(box)), 0u);
     UndergroundMessageBox_Close(box);
@@ -720,6 +860,30 @@ TEST_F(UndergroundBoxesTest, ARecordMessageStopsInputAndAClosesItOncePrinted)
     EXPECT_EQ(UndergroundMessageBox_GetBank(Box(2)), UNDERGROUND_BANK_RECORDS);
     WaitPrinted(2);
     EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 1u);
+    Frame({ SIM_BUTTON_A });
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped());
+}
+
+// Command 60 from the host: the examined goods' record message, or for a
+// code without one the player free again at once.
+TEST_F(UndergroundBoxesTest, AnExaminedCodeShowsItsRecordMessageUntilAClosesIt)
+{
+    const u8 other[2] = { 3, 35 };
+    UndergroundBases_HandleExamine(0, 2, other, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u) << "addressed to another player";
+    const u8 noRecord[2] = { 0, 20 };
+    CommPlayer_StopInput();
+    UndergroundBases_HandleExamine(0, 2, noRecord, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
+    EXPECT_FALSE(InputStopped()) << "nothing to show: free again";
+    const u8 counter[2] = { 0, 35 };
+    CommPlayer_StopInput();
+    UndergroundBases_HandleExamine(0, 2, counter, nullptr);
+    EXPECT_EQ(UndergroundMessageBox_GetLastEntry(Box(2)), 35u);
+    EXPECT_EQ(UndergroundMessageBox_GetBank(Box(2)), UNDERGROUND_BANK_RECORDS);
+    EXPECT_TRUE(InputStopped());
+    WaitPrinted(2);
     Frame({ SIM_BUTTON_A });
     EXPECT_EQ(UndergroundMessageBox_IsOpen(Box(2)), 0u);
     EXPECT_FALSE(InputStopped());

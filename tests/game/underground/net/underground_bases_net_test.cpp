@@ -16,6 +16,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
 #include "game/link/room/comm_player.h"
 #include "game/link/room/field_comm.h"
 #include "game/system/files/archive.h"
@@ -33,6 +34,7 @@
 #include "game/underground/underground_link.h"
 #include "game/underground/underground_message_box.h"
 #include "game/underground/news_log.h"
+#include "game/underground/trap_manager.h"
 #include "game/underground/underground_radar.h"
 #include "game/underground/underground_visit.h"
 #include "sim/sim_net.h"
@@ -477,20 +479,83 @@ int BaseVisitInTheWindow(const std::string &dir, const std::function<std::string
     std::printf("child asked: message %u at %d %d\n", UndergroundMessageBox_GetLastEntry(box),
         PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()));
     failures += scene.Compare(__FILE__, golden("visits_door_dialog").c_str()) != 0 ? 1 : 0;
+    const auto otherShown = [&] { return CommPlayer_GetMan() != nullptr && CommPlayer_GetMan()->avatars[other] != nullptr; };
+    const bool shownBefore = otherShown();
     scene.Frame({ SIM_BUTTON_A });
     scene.Frame();
-    CHECK(scene.Until([&] { return UndergroundBases_GetVisitedRecord() != nullptr && bases->warpsDone != 0
-        && !FieldSystem_HasTask(scene.field); }));
+    // While the warp runs (past its first frames, in which the cycle takes
+    // its pause) the host's figure is hidden and the link not ready.
+    u32 warpFrames = 0;
+    u32 shownDuring = 0;
+    u32 notReady = 0;
+    CHECK(scene.Until([&] {
+        if (FieldSystem_HasTask(scene.field)) {
+            ++warpFrames;
+            shownDuring += warpFrames > 3 && otherShown() ? 1 : 0;
+            notReady += Comm_IsReady() == 0 ? 1 : 0;
+        }
+        return UndergroundBases_GetVisitedRecord() != nullptr && bases->warpsDone != 0
+            && !FieldSystem_HasTask(scene.field);
+    }));
     for (int i = 0; i < 30; i++) {
         scene.Frame();
     }
+    std::printf("warp: host shown before %u, during %u, after %u; not ready %s, ready after %u\n", shownBefore ? 1 : 0,
+        shownDuring, otherShown() ? 1 : 0, notReady > 0 ? "for a while" : "never", Comm_IsReady());
     std::printf("child inside region %u at %d %d goods %u\n", UndergroundBases_GetVisitedRegionX(),
         PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()),
         UndergroundBaseRecord_GetGoodsId(UndergroundBases_GetVisitedRecord(), 1));
     failures += scene.Compare(__FILE__, golden("visits_inside").c_str()) != 0 ? 1 : 0;
+    // The host's goods 56 at (12, 20) of region 1: a sink without a trap
+    // record catches the visitor stepping onto them; turning about frees
+    // him, and he steps off.
+    const s32 insideX = PlayerAvatar_GetX(scene.Avatar());
+    const s32 insideZ = PlayerAvatar_GetZ(scene.Avatar());
+    const s32 sinkX = 32 + 12;
+    const s32 sinkZ = 20;
+    TrapManager *traps = TrapManager_Get();
+    const auto caught = [&] { return traps->effectRunning != 0 && traps->ownKind != 0; };
+    for (int n = 0; n < 20 && !caught(); n++) {
+        const s32 rx = PlayerAvatar_GetX(scene.Avatar());
+        const s32 rz = PlayerAvatar_GetZ(scene.Avatar());
+        if (rx != sinkX) {
+            step(rx > sinkX ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT);
+        } else if (rz != sinkZ) {
+            step(rz > sinkZ ? SIM_BUTTON_UP : SIM_BUTTON_DOWN);
+        } else {
+            break;
+        }
+    }
+    CHECK(scene.Until([&] { return caught() && traps->effect.state == 7; }, 10000));
+    for (int i = 0; i < 4; i++) {
+        scene.Frame();
+    }
+    std::printf("child sunk: kind %u at %d %d\n", traps->ownKind, PlayerAvatar_GetX(scene.Avatar()),
+        PlayerAvatar_GetZ(scene.Avatar()));
+    failures += scene.Compare(__FILE__, golden("visits_sunk").c_str()) != 0 ? 1 : 0;
+    u32 turnFrames = 0;
+    CHECK(scene.Until([&] {
+        scene.held = { (++turnFrames / 12) % 2 == 0 ? SIM_BUTTON_LEFT : SIM_BUTTON_RIGHT };
+        return traps->effectRunning == 0 && traps->ownKind == 0;
+    }, 30000));
+    scene.held = {};
+    for (int i = 0; i < 20; i++) {
+        scene.Frame();
+    }
+    const s32 freedX = PlayerAvatar_GetX(scene.Avatar());
+    const s32 freedZ = PlayerAvatar_GetZ(scene.Avatar());
+    step(SIM_BUTTON_DOWN);
+    // The turning keys are still held on the frame he comes free, so he
+    // may take one step sideways along the row before they are let go.
+    std::printf("child freed %s, stepped off %s, caught %u\n",
+        freedZ == sinkZ && freedX >= sinkX - 1 && freedX <= sinkX + 1 ? "on the sink's row" : "elsewhere",
+        PlayerAvatar_GetX(scene.Avatar()) == freedX && PlayerAvatar_GetZ(scene.Avatar()) == freedZ + 1
+            ? "one tile down" : "elsewhere", caught() ? 1 : 0);
+    std::printf("child freed at %d %d, stepped off to %d %d\n", freedX, freedZ, PlayerAvatar_GetX(scene.Avatar()),
+        PlayerAvatar_GetZ(scene.Avatar()));
     // Back onto the door spot inside: the exit dialog, yes.
     const u32 warps = bases->warpsDone;
-    CHECK(walkTo(PlayerAvatar_GetX(scene.Avatar()), PlayerAvatar_GetZ(scene.Avatar()), SIM_BUTTON_DOWN));
+    CHECK(walkTo(insideX, insideZ, SIM_BUTTON_DOWN));
     CHECK(scene.Until([&] { return UndergroundBases_GetDialogState() == 2 && !UndergroundMessageBox_IsPrinting(box); }));
     const u32 exitMessage = UndergroundMessageBox_GetLastEntry(box);
     scene.Frame({ SIM_BUTTON_A });
@@ -533,8 +598,15 @@ TEST(UndergroundBasesNet, InTheirOwnWindowsEachSeesTheOthersDoorAndTheChildVisit
     // Message 45 one step in front of the parent's door, facing it.
     EXPECT_TRUE(all.find("child asked: message 45 at 36 101\n") != std::string::npos
         || all.find("child asked: message 45 at 44 101\n") != std::string::npos) << all;
+    EXPECT_NE(all.find("warp: host shown before 1, during 0, after 1; not ready for a while, ready after 1\n"),
+        std::string::npos) << all;
     // Slot 0's region, one tile north of its door spot (47, 24).
     EXPECT_NE(all.find("child inside region 1 at 47 23 goods 56\n"), std::string::npos) << all;
+    // The host's goods 56 catch the visitor on their tile, who turns free
+    // and steps off.
+    EXPECT_NE(all.find("child sunk: kind 11 at 44 20\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("child freed on the sink's row, stepped off one tile down, caught 0\n"), std::string::npos)
+        << all;
     const bool hostOut = all.find("child exit message 50, out at 36 101 (door 36 100) inside 0\n") != std::string::npos;
     const bool guestOut = all.find("child exit message 50, out at 44 101 (door 44 100) inside 0\n") != std::string::npos;
     EXPECT_TRUE(hostOut || guestOut) << "out in front of the parent's door\n" << all;

@@ -29,6 +29,9 @@
 #include "game/sound/sound.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/string.h"
+#include "game/underground/menus/underground_records.h"
+#include "game/underground/menus/underground_boxes.h"
+#include "game/data/blocks/block_access.h"
 #include "game/underground/dig_sites.h"
 #include "game/underground/dig_wall.h"
 #include "game/data/underground/underground_block.h"
@@ -52,6 +55,7 @@
 #include "support/link_room_harness.h"
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
+#include "support/sound_layer.h"
 #include "support/temp_dir.h"
 #include "support/underground_dig_data.h"
 #include "support/underground_effect_archive.h"
@@ -66,6 +70,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -1308,6 +1313,17 @@ struct WindowTalk {
     }
 };
 
+// A linked player's figure has walked to the tile the link shows him on.
+bool FigureOnItsTile(u32 id)
+{
+    CommPlayerMan *man = CommPlayer_GetMan();
+    if (man == nullptr || id >= UNDERGROUND_PLAYERS || man->avatars[id] == nullptr) {
+        return false;
+    }
+    const MapObject *figure = PlayerAvatar_GetMapObject(man->avatars[id]);
+    return figure->x == CommPlayer_GetX(id) && figure->z == CommPlayer_GetZ(id);
+}
+
 int GuestTalksInTheWindow(const std::string &dir, const std::function<std::string(const char *)> &at)
 {
     test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
@@ -1366,6 +1382,7 @@ int GuestTalksInTheWindow(const std::string &dir, const std::function<std::strin
         return false;
     }));
     CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
+    CHECK(talk.Until([&] { return FigureOnItsTile(own == 0 ? 1 : 0); }, 30000));
     for (int i = 0; i < 10; i++) {
         scene.Frame(scene.held);
     }
@@ -1492,7 +1509,9 @@ TEST(UndergroundNet, TheGuestsWindowShowsItsTalkMenuAndAQuestionToAnswer)
     const std::function<std::string(const char *)> file = at;
     std::vector<std::function<int()>> bodies;
     bodies.push_back([&]() -> int {
-        auto room = GoDown(at("host"), "Host", 0, "--net-host", 100, 200);
+        // Near the guest's arrival tile: his window's figure of the host
+        // has only a few steps to walk.
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 44, 108);
         test::Touch(at("host_up"));
         CHECK(HostTalksWithTheWindow(*room, file) == 0);
         CHECK(Leave(*room) == 0);
@@ -1934,6 +1953,437 @@ TEST(UndergroundNet, AThirdPlayerJoinsTheGroupAndTheOtherTwoStayWhenHeLeaves)
              "Bob sees Ann", "Host still linked with one other", "Ann still linked with one other" }) {
         EXPECT_NE(all.find(std::string(seen) + "\n"), std::string::npos) << seen << "\n" << all;
     }
+}
+
+// Three players in a corner: B at the top facing down, A below him facing
+// up, C beside A facing him. B carries C's flag (its mark over B's figure
+// on every process); A robs B of it (12 and the carrier's music for A, 10
+// for B); C, its owner, takes it back from A (13 for C, 11 for A); then B,
+// given A's flag, with two flags captured before, delivers it at home: 7,
+// then 15 for the new level, the PC becomes model 318 and the save counts 3.
+constexpr s32 kCornerTiles[3][2] = { { 100, 200 }, { 100, 201 }, { 101, 201 } };
+constexpr u8 kCornerFacing[3] = { 1, 0, 2 };
+constexpr char kCornerRoles[3] = { 'B', 'A', 'C' };
+
+// The net id shown on a tile (255 none).
+u32 IdOnTile(s32 x, s32 z)
+{
+    for (u32 id = 0; id < UNDERGROUND_PLAYERS; id++) {
+        if (Comm_IsPlayerConnected(id) != 0 && CommPlayer_GetX(id) == x && CommPlayer_GetZ(id) == z) {
+            return id;
+        }
+    }
+    return 255;
+}
+
+int FlagsChangeHandsAmongThree(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at,
+    int index)
+{
+    CHECK(Until(room, InGroupOfThree, 90000));
+    u32 ids[3] = { 255, 255, 255 };
+    CHECK(Until(room, [&] {
+        for (int r = 0; r < 3; r++) {
+            ids[r] = IdOnTile(kCornerTiles[r][0], kCornerTiles[r][1]);
+        }
+        return ids[0] < 8 && ids[1] < 8 && ids[2] < 8;
+    }, 60000));
+    const u32 b = ids[0];
+    const u32 a = ids[1];
+    const u32 c = ids[2];
+    const char role = kCornerRoles[index];
+    FlagWatch watch;
+    const auto wait = [&](const std::function<bool()> &done, int ms) {
+        return Until(room, [&] {
+            watch.Note();
+            return done();
+        }, ms);
+    };
+    const auto all = [&](const std::string &step) {
+        test::Touch(at((step + std::to_string(index)).c_str()));
+        return wait([&] {
+            for (int i = 0; i < 3; i++) {
+                if (!test::PathExists(at((step + std::to_string(i)).c_str()))) {
+                    return false;
+                }
+            }
+            return true;
+        }, 60000);
+    };
+    const auto ask = [&](const std::function<bool()> &done) {
+        int frame = 0;
+        return wait([&] {
+            if (done()) {
+                return true;
+            }
+            if (++frame % 20 == 0) {
+                UndergroundVisit_SendActionRequest(0);
+            }
+            return false;
+        }, 30000);
+    };
+    const auto owner = [&](u32 carrier) -> char {
+        const TrainerInfo *flag = UndergroundFlags_GetFlag(carrier);
+        for (int r = 0; r < 3 && flag != nullptr; r++) {
+            const TrainerInfo *profile = CommInfo_GetPlayerProfile(ids[r]);
+            if (profile != nullptr && TrainerInfo_IsSamePlayer(flag, profile) != 0) {
+                return kCornerRoles[r];
+            }
+        }
+        return '?';
+    };
+    const auto settle = [&] {
+        for (int i = 0; i < 10; i++) {
+            room.Frame();
+            watch.Note();
+        }
+    };
+    CHECK(all("met"));
+    // As the base PC's command will on every process: B takes C's flag.
+    CHECK(UndergroundFlags_Give(b, c) == 1);
+    CHECK(all("given"));
+    std::printf("%c: B carries %c's flag, mark %u\n", role, owner(b), UndergroundFlags_GetMark(b));
+    if (role == 'A') {
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) != 0; }));
+        settle();
+        std::printf("A robbed B: messages %s, music %u\n", watch.Text().c_str(), Sound_GetCurrentBgm());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) != 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(all("robbed"));
+    if (role == 'B') {
+        settle();
+        std::printf("B was robbed: messages %s\n", watch.Text().c_str());
+    }
+    std::printf("%c: A carries %c's flag\n", role, owner(a));
+    watch.messages.clear();
+    if (role == 'C') {
+        CHECK(ask([&] { return UndergroundFlags_IsCarrying(a) == 0; }));
+        settle();
+        std::printf("C took it back: messages %s\n", watch.Text().c_str());
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(a) == 0 && UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(all("retaken"));
+    if (role == 'A') {
+        settle();
+        std::printf("A lost it to its owner: messages %s\n", watch.Text().c_str());
+    }
+    if (role == 'B') {
+        std::printf("B saw it go home: messages %s\n", watch.Text().c_str());
+    }
+    // B takes A's flag and brings it home.
+    CHECK(UndergroundFlags_Give(b, a) == 1);
+    CHECK(all("again"));
+    if (role == 'B') {
+        watch.messages.clear();
+        const u8 deliver = UNDERGROUND_FLAG_EVENT_DELIVER;
+        UndergroundLink_Get().send(UNDERGROUND_CMD_FLAG_REQUEST, &deliver, 1);
+        CHECK(wait([&] { return watch.messages.size() == 1; }, 30000));
+        for (int press = 0; press < 2; press++) {
+            test::HoldButtons({ SIM_BUTTON_A });
+            room.Frame();
+            test::ReleaseAllInput();
+            room.Frame();
+            watch.Note();
+        }
+        CHECK(wait([] { return UndergroundFlags_GetPcModel() != 0; }, 10000));
+        std::printf("B delivered: messages %s, model %u, captured %u, this visit %u, carrying %u\n",
+            watch.Text().c_str(), UndergroundFlags_GetPcModel(), UndergroundFlags_GetCapturedCount(),
+            UndergroundFlags_GetDeliveredThisVisit(), UndergroundFlags_IsCarrying(b));
+        // The save keeps the flag's owner, and the flag count in counter 14.
+        TrainerInfo newest;
+        const bool kept = UndergroundBlock_GetCapturedFlag(UndergroundBlock_Get(sField.save), 0, &newest) != 0;
+        std::printf("B's save: newest captured flag %s, counter 14 = %u\n",
+            kept && TrainerInfo_IsSamePlayer(&newest, CommInfo_GetPlayerProfile(a)) != 0 ? "A's" : "none",
+            SaveData_GetUndergroundRecords(sField.save)->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] & 0xFFFFF);
+    }
+    CHECK(wait([&] { return UndergroundFlags_IsCarrying(b) == 0; }, 30000));
+    CHECK(all("delivered"));
+    std::printf("%c: nobody carries a flag\n", role);
+    std::fflush(stdout);
+    return 0;
+}
+
+TEST(UndergroundNet, AmongThreeAFlagIsStolenFromOneRetakenByItsOwnerAndAnotherDelivered)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    const char *const names[3] = { "Bob", "Ann", "Cid" };
+    std::vector<std::function<int()>> bodies;
+    sPrepareSave = nullptr;
+    for (int index = 0; index < 3; index++) {
+        bodies.push_back([&, index]() -> int {
+            if (index == 1 && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+                return 2;
+            }
+            if (index == 2 && !test::WaitUntil([&] {
+                    return test::PathExists(at("paired0")) && test::PathExists(at("paired1"));
+                }, 90000)) {
+                return 2;
+            }
+            auto room = GoDown(at(names[index]), names[index], index, index == 0 ? "--net-host" : "--net-client",
+                kCornerTiles[index][0], kCornerTiles[index][1], true, kCornerFacing[index]);
+            // Two flags captured before this visit.
+            UndergroundBaseRecord *home = UndergroundBaseRecord_Get(sField.save);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            UndergroundBaseRecord_AddToWord(home, BASE_RECORD_WORD_FLAGS_DELIVERED);
+            // The thief's music needs its sequence to start.
+            std::unique_ptr<test::SoundLayer> sound;
+            if (kCornerRoles[index] == 'A') {
+                test::SoundArchiveDesc sounds = test::SparseSoundArchive(1100);
+                for (u32 music : { 1060u, 1061u }) {
+                    sounds.sequences[music] = test::TimedSequence(0, 0);
+                }
+                sound = std::make_unique<test::SoundLayer>(sounds);
+            }
+            if (index == 0) {
+                test::Touch(at("host_up"));
+            }
+            if (index < 2) {
+                CHECK(Until(*room, Connected, 40000));
+                test::Touch(at(index == 0 ? "paired0" : "paired1"));
+            }
+            CHECK(FlagsChangeHandsAmongThree(*room, file, index) == 0);
+            test::Touch(at((std::string("leaving") + std::to_string(index)).c_str()));
+            // The host goes last so that no child sees its group break mid-step.
+            if (index == 0) {
+                CHECK(Until(*room, [&] {
+                    return test::PathExists(at("left1")) && test::PathExists(at("left2"));
+                }, 60000));
+            }
+            CHECK(Leave(*room) == 0);
+            test::Touch(at((std::string("left") + std::to_string(index)).c_str()));
+            sound.reset();
+            room.reset();
+            SIM_Net_Shutdown();
+            return 0;
+        });
+    }
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 400);
+    ExpectAllExited(results);
+    const std::string all = results[0].output + results[1].output + results[2].output;
+    for (const char role : { 'A', 'B', 'C' }) {
+        EXPECT_NE(all.find(std::string(1, role) + ": B carries C's flag, mark 1\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": A carries C's flag\n"), std::string::npos) << all;
+        EXPECT_NE(all.find(std::string(1, role) + ": nobody carries a flag\n"), std::string::npos) << all;
+    }
+    EXPECT_NE(all.find("A robbed B: messages 12, music 1061\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B was robbed: messages 10\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("C took it back: messages 13\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("A lost it to its owner: messages 11\n"), std::string::npos) << all;
+    // The carrier robbed before sees nothing of the retaking.
+    EXPECT_NE(all.find("B saw it go home: messages \n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B's save: newest captured flag A's, counter 14 = 3\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("B delivered: messages 7 15, model 318, captured 3, this visit 1, carrying 0\n"),
+        std::string::npos) << all;
+}
+
+// After a talk each sees the other's records. The guest, in its own
+// window, presses A facing the host and picks the records; the host says
+// yes; each card shows the other's counters (the guest's screen: golden)
+// and closes on A; then goodbye.
+constexpr u32 kHostSpheres = 12;
+constexpr u32 kHostFlags = 3;
+constexpr u32 kGuestSpheres = 7;
+
+std::string ShownCounters()
+{
+    std::string out;
+    for (u32 row = 0; row < UNDERGROUND_PROFILE_ROWS; row++) {
+        out += (row == 0 ? "" : " ") + std::to_string(UndergroundRecords_GetShownCounter(row));
+    }
+    return out + ", rank entry " + std::to_string(UndergroundRecords_GetShownRankEntry());
+}
+
+int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std::string(const char *)> &at)
+{
+    test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
+    test::LinkSceneWindow scene;
+    std::map<u32, std::vector<u8>> banks = test::UndergroundTalkBanks();
+    banks[UNDERGROUND_BANK_RECORDS] = test::UndergroundRecordsBank();
+    test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
+    test::WriteUndergroundRadarGraphics();
+    test::WriteUndergroundEffectArchive();
+    scene.answerReception = false;
+    scene.prepare = [](SaveData *save) {
+        VarsFlags_SetFlag(SaveData_GetVarsFlags(save), UNDERGROUND_FEATURE_FLAG);
+        SaveData_GetUndergroundRecords(save)->words[UNDERGROUND_RECORD_SPHERES_DUG] = kGuestSpheres;
+    };
+    // The carrier's mark: a yellow square high over the figure.
+    test::FieldDataTree tree = test::UndergroundTripTree();
+    tree.fieldEffects = test::FieldEffectArchiveMembers();
+    tree.fieldEffects[22] = test::ColouredSquareModel(6, 24 * 4096, 0x03FF);
+    if (!scene.OpenLinked(tree, "ANN", 2)) {
+        return 90;
+    }
+    const std::function<void()> host = scene.afterFrame;
+    scene.afterFrame = [host] {
+        Sound_Update();
+        BlendFade_Update();
+        host();
+    };
+    sWindowField = scene.field;
+    UndergroundLink_Set(nullptr);
+    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
+    player->x = 40;
+    player->z = 200;
+    FieldSystem_StartUndergroundTransfer(scene.field);
+    u32 frame = 0;
+    scene.held = {};
+    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
+    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
+        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
+    scene.watch = nullptr;
+    scene.held = {};
+    CHECK(scene.Until(Connected, 40000));
+    CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
+        && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
+    const u32 own = Comm_GetCurrentNetId();
+    const std::string where = std::to_string(CommPlayer_GetX(own)) + " " + std::to_string(CommPlayer_GetZ(own)) + " "
+        + std::to_string(CommPlayer_GetDirection(own));
+    test::WriteFile(at("guest_where"), where);
+    test::Touch(at("guest_down"));
+    CHECK(scene.Until([&] { return test::PathExists(at("host_in_front")); }, 60000));
+    WindowTalk talk { scene, {} };
+    int failures = 0;
+    CHECK(talk.Until([&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            talk.Press(SIM_BUTTON_A);
+        }
+        return false;
+    }));
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundRecords_IsWindowOpen() != 0; }, 60000));
+    const u32 hostId = own == 0 ? 1 : 0;
+    CHECK(talk.Until([&] { return FigureOnItsTile(hostId); }, 30000));
+    for (int i = 0; i < 10; i++) {
+        scene.Frame(scene.held);
+    }
+    std::printf("the guest sees the host's records: %s\n", ShownCounters().c_str());
+    failures += scene.Compare(__FILE__, "underground_talk_partner_records.png") != 0 ? 1 : 0;
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundRecords_IsWindowOpen() == 0; }));
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }, 60000));
+    for (int i = 0; i < 3; i++) {
+        talk.Press(SIM_BUTTON_DOWN);
+    }
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 7 && talk.Printed(); }));
+    talk.Press(SIM_BUTTON_A);
+    CHECK(talk.Until([] { return UndergroundTalk_GetInitiatorState() == 0; }));
+    std::printf("guest said: %s\n", talk.watch.Text().c_str());
+    test::Touch(at("guest_done"));
+    // As the base PC will on both sides: the host takes the guest's flag,
+    // and its mark stands over his figure in front of the guest.
+    CHECK(scene.Until([&] { return test::PathExists(at("host_done")); }, 60000));
+    CHECK(UndergroundFlags_Give(hostId, own) == 1);
+    CHECK(scene.Until([&] { return UndergroundPlayers_GetMarkObject(hostId) != nullptr && FigureOnItsTile(hostId); },
+        10000));
+    for (int i = 0; i < 30; i++) {
+        scene.Frame(scene.held);
+    }
+    failures += scene.Compare(__FILE__, "underground_flag_mark_over_carrier.png") != 0 ? 1 : 0;
+    std::printf("the host's mark %u over his figure at %u %u\n", UndergroundFlags_GetMark(hostId),
+        CommPlayer_GetX(hostId), CommPlayer_GetZ(hostId));
+    std::printf("guest failures %d\n", failures);
+    std::fflush(stdout);
+    test::Touch(at("mark_done"));
+    sWindowField = nullptr;
+    scene.CloseWindowScene();
+    SIM_Net_Shutdown();
+    return failures;
+}
+
+int HostSwapsRecordsWithTheWindow(test::LinkRoomHarness &room, const std::function<std::string(const char *)> &at)
+{
+    CHECK(Until(room, Connected, 60000));
+    CHECK(Until(room, [&] { return test::PathExists(at("guest_down")); }, 120000));
+    s32 gx = 0;
+    s32 gz = 0;
+    s32 facing = 0;
+    CHECK(std::sscanf(test::ReadFile(at("guest_where")).c_str(), "%d %d %d", &gx, &gz, &facing) == 3);
+    static constexpr s32 kDx[4] = { 0, 0, -1, 1 };
+    static constexpr s32 kDz[4] = { -1, 1, 0, 0 };
+    const u16 fx = static_cast<u16>(gx + kDx[facing & 3]);
+    const u16 fz = static_cast<u16>(gz + kDz[facing & 3]);
+    CHECK(WalkTo(room, static_cast<u16>(fx + kDx[facing & 3]), static_cast<u16>(fz + kDz[facing & 3]),
+        [&] { return room.Own().x == fx + kDx[facing & 3] && room.Own().z == fz + kDz[facing & 3]; }, 30000));
+    CHECK(WalkTo(room, fx, fz, [&] { return room.Own().x == fx && room.Own().z == fz; }, 30000));
+    for (int i = 0; i < 30; i++) {
+        room.Frame();
+    }
+    test::Touch(at("host_in_front"));
+    TalkWatch watch;
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() != 0; }, 60000));
+    // Asked for the records: yes.
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 7; }, 60000));
+    for (int i = 0; i < 10; i++) {
+        room.Frame();
+        watch.Note();
+    }
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundRecords_IsWindowOpen() != 0; }, 60000));
+    std::printf("the host sees the guest's records: %s\n", ShownCounters().c_str());
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundRecords_IsWindowOpen() == 0; }, 10000));
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 9; }, 60000));
+    TalkPress(room, watch, SIM_BUTTON_A);
+    CHECK(TalkUntil(room, watch, [] { return UndergroundTalk_GetReceiverState() == 0; }, 10000));
+    std::printf("host said: %s\n", watch.Text().c_str());
+    std::fflush(stdout);
+    CHECK(Until(room, [&] { return test::PathExists(at("guest_done")); }, 60000));
+    CHECK(UndergroundFlags_Give(Comm_GetCurrentNetId(), 1 - Comm_GetCurrentNetId()) == 1);
+    test::Touch(at("host_done"));
+    CHECK(Until(room, [&] { return test::PathExists(at("mark_done")); }, 60000));
+    return 0;
+}
+
+TEST(UndergroundNet, AfterATalkEachSeesTheOthersRecords)
+{
+    test::TempDir root;
+    const std::string base = root.path();
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const std::function<std::string(const char *)> file = at;
+    std::vector<std::function<int()>> bodies;
+    sPrepareSave = nullptr;
+    bodies.push_back([&]() -> int {
+        // Near the tile the guest's trip brings him to (40, 104): his
+        // window's figure of the host has only a few steps to walk.
+        auto room = GoDown(at("host"), "Host", 0, "--net-host", 44, 108, true);
+        UndergroundRecords *records = SaveData_GetUndergroundRecords(sField.save);
+        records->words[UNDERGROUND_RECORD_SPHERES_DUG] = kHostSpheres;
+        records->words[UNDERGROUND_RECORD_FLAGS_CAPTURED] = kHostFlags;
+        test::Touch(at("host_up"));
+        CHECK(HostSwapsRecordsWithTheWindow(*room, file) == 0);
+        CHECK(Leave(*room) == 0);
+        room.reset();
+        SIM_Net_Shutdown();
+        return 0;
+    });
+    bodies.push_back([&]() -> int {
+        if (!test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+            return 2;
+        }
+        return GuestSwapsRecordsInTheWindow(at("guest"), file);
+    });
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 300);
+    ExpectAllExited(results);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    // The first seven counters of the table (words 0, 1, 2, 14, 4, 5, 7);
+    // three flags are rank 2 (entry 22), none rank 0. The guest, who began
+    // the talk, has talked to one player.
+    EXPECT_NE(guest.find("the guest sees the host's records: 0 12 0 3 0 0 0, rank entry 22\n"), std::string::npos)
+        << guest;
+    EXPECT_NE(host.find("the host sees the guest's records: 0 7 0 0 1 0 0, rank entry 20\n"), std::string::npos)
+        << host;
+    EXPECT_NE(host.find("host said: 22 24 26 27 15\n"), std::string::npos) << host;
+    EXPECT_NE(guest.find("the host's mark 1 over his figure at "), std::string::npos) << guest;
+    EXPECT_NE(guest.find("guest failures 0\n"), std::string::npos) << guest;
 }
 
 } // namespace

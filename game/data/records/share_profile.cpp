@@ -1,0 +1,116 @@
+#include "game/data/records/share_profile.h"
+
+#include "game/system/memory/heap.h"
+#include "game/system/numbers/checksum.h"
+#include "game/system/records/trainer_info.h"
+#include "game/system/text/string.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr u32 kNameCodes = 8;
+constexpr u32 kNameCapacity = 16;
+
+void Write16(u8 *at, u32 value)
+{
+    at[0] = static_cast<u8>(value);
+    at[1] = static_cast<u8>(value >> 8);
+}
+
+u32 Read16(const u8 *at)
+{
+    return static_cast<u32>(at[0] | at[1] << 8);
+}
+
+} // namespace
+
+u8 *ShareProfile_New(u32 heapId)
+{
+    auto *profile = static_cast<u8 *>(Heap_AllocFromHead(heapId, SHARE_PROFILE_SIZE));
+    if (profile != nullptr) {
+        std::memset(profile, 0, SHARE_PROFILE_SIZE);
+    }
+    return profile;
+}
+
+void ShareProfile_Free(u8 *profile)
+{
+    if (profile != nullptr) {
+        Heap_Free(profile);
+    }
+}
+
+void ShareProfile_FillFromSave(u8 *profile, SaveData *save)
+{
+    if (profile == nullptr || save == nullptr) {
+        return;
+    }
+    std::memset(profile, 0, SHARE_PROFILE_SIZE);
+    const TrainerInfo *info = SaveData_GetTrainerInfo(save);
+    if (info != nullptr) {
+        for (u32 i = 0; i < kNameCodes; i++) {
+            Write16(profile + SHARE_PROFILE_NAME + i * 2, i <= TRAINER_NAME_LENGTH ? static_cast<u32>(info->name[i]) : static_cast<u32>(CHAR_END));
+        }
+        Write16(profile + SHARE_PROFILE_TRAINER_ID, info->id);
+        Write16(profile + SHARE_PROFILE_TRAINER_ID + 2, info->id >> 16);
+        profile[SHARE_PROFILE_GENDER] = info->gender;
+        profile[SHARE_PROFILE_VERSION] = info->gameVersion;
+        profile[SHARE_PROFILE_LANGUAGE] = info->language;
+        profile[SHARE_PROFILE_LOOK] = info->appearance;
+    }
+    profile[SHARE_PROFILE_MONTH] = 1;
+    Write16(profile + SHARE_PROFILE_CHECK, Crc16_Compute(profile, SHARE_PROFILE_CHECK));
+}
+
+String *ShareProfile_GetName(const u8 *profile, u32 heapId)
+{
+    String *name = String_New(kNameCapacity, heapId);
+    if (name == nullptr || profile == nullptr) {
+        return name;
+    }
+    u16 codes[kNameCodes + 1];
+    for (u32 i = 0; i < kNameCodes; i++) {
+        codes[i] = static_cast<u16>(Read16(profile + SHARE_PROFILE_NAME + i * 2));
+    }
+    codes[kNameCodes] = CHAR_END; // a name of 8 codes carries no end of its own
+    String_CopyChars(name, codes);
+    return name;
+}
+
+u32 ShareProfile_GetGender(const u8 *profile)
+{
+    return profile[SHARE_PROFILE_GENDER] & 1;
+}
+
+u32 ShareProfile_GetSpecies(const u8 *profile)
+{
+    const u32 species = Read16(profile + SHARE_PROFILE_SPECIES);
+    return species < SHARE_PROFILE_SPECIES_LIMIT ? species : 0;
+}
+
+u32 ShareProfile_GetForm(const u8 *profile)
+{
+    return profile[SHARE_PROFILE_FORM];
+}
+
+u32 ShareProfile_IsEgg(const u8 *profile)
+{
+    return profile[SHARE_PROFILE_EGG] & 1;
+}
+
+u32 ShareProfile_GetCountry(const u8 *profile)
+{
+    return profile[SHARE_PROFILE_COUNTRY] < SHARE_PROFILE_COUNTRIES ? profile[SHARE_PROFILE_COUNTRY] : 0;
+}
+
+u32 ShareProfile_GetMonth(const u8 *profile)
+{
+    const u32 month = profile[SHARE_PROFILE_MONTH];
+    return month >= 1 && month <= 12 ? month : 1;
+}
+
+u32 ShareProfile_GetTrainerLook(const u8 *profile)
+{
+    return profile[SHARE_PROFILE_LOOK] < 16 ? profile[SHARE_PROFILE_LOOK] : 0;
+}

@@ -1,0 +1,178 @@
+// Hostile room scripts: streams of random bytes and of valid command
+// numbers with random operands, label tables and offsets, each run from
+// random labels for a few frames with random keys. None may fault or hang;
+// heap 11 is back to its start after each, and the save still loads.
+#include "tests/game/facilities/facility_fixture.h"
+
+#include "game/data/records/battle_recording.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/system/memory/process.h"
+#include "game/system/save/save_data.h"
+#include "support/fuzz.h"
+
+#include <cstdio>
+#include <random>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+
+constexpr u32 kStreams = 100'000;
+constexpr int kFrameCap = 12;
+
+// The commands built, with their operand bytes (saves excluded: their cost
+// is the disk's; one stream in 64 adds one).
+struct Shape {
+    u16 number;
+    u8 bytes;
+};
+const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5, 4 }, { 6, 4 }, { 7, 4 }, { 8, 4 },
+    { 9, 4 }, { 10, 4 }, { 11, 5 }, { 12, 4 }, { 13, 0 }, { 14, 5 }, { 15, 2 }, { 16, 2 }, { 17, 2 }, { 18, 0 },
+    { 19, 8 }, { 20, 0 }, { 21, 6 }, { 22, 6 }, { 23, 4 }, { 24, 6 }, { 25, 0 }, { 26, 6 }, { 27, 6 }, { 28, 6 },
+    { 29, 0 }, { 30, 0 }, { 31, 3 }, { 32, 4 }, { 33, 4 }, { 52, 0 }, { 53, 2 }, { 54, 0 }, { 56, 4 }, { 57, 0 },
+    { 58, 0 }, { 59, 2 }, { 60, 2 }, { 61, 4 }, { 62, 4 }, { 64, 2 }, { 72, 2 }, { 73, 4 }, { 74, 2 }, { 75, 2 },
+    { 85, 2 }, { 108, 0 }, { 109, 8 }, { 110, 0 }, { 111, 0 }, { 112, 2 }, { 113, 2 }, { 117, 2 }, { 119, 0 },
+    { 120, 0 }, { 121, 3 }, { 122, 3 }, { 123, 1 }, { 124, 1 }, { 125, 3 }, { 126, 6 }, { 127, 3 }, { 128, 1 },
+    { 129, 2 }, { 130, 2 }, { 131, 2 }, { 150, 2 }, { 183, 0 }, { 200, 2 }, { 201, 2 }, { 202, 1 }, { 203, 1 },
+    { 92, 0 }, { 204, 0 }, { 0xFFFF, 0 } };
+
+u16 Operand(std::mt19937 &random)
+{
+    static const u16 kWords[] = { 0, 1, 2, 5, 0x8000, 0x8007, 0x8008, 0x800F, 0x8010, 0x8013, 0x8014, 0xEEEE,
+        0xEEDD, 0xFD13, 0xFFFF, 0x4020, 250, 255, 16, 17 };
+    return random() % 3 == 0 ? static_cast<u16>(random()) : kWords[random() % std::size(kWords)];
+}
+
+std::vector<u8> ValidStream(std::mt19937 &random)
+{
+    FacilityScriptBuilder b;
+    const u32 labels = 1 + random() % 4;
+    const u32 commands = 1 + random() % 40;
+    std::vector<u8> code;
+    for (u32 l = 0; l < labels; ++l) {
+        b.Label();
+        for (u32 c = 0; c < commands / labels + 1; ++c) {
+            const Shape &s = kShapes[random() % std::size(kShapes)];
+            b.Number(s.number);
+            for (u8 i = 0; i + 1 < s.bytes + 1 && i < s.bytes;) {
+                if (s.bytes - i >= 4 && (s.number == 10 || s.number == 12) && random() % 2 == 0) {
+                    b.Offset(static_cast<s32>(random() % 64) - 32);
+                    i += 4;
+                } else if (s.bytes - i >= 2) {
+                    b.U16(Operand(random));
+                    i += 2;
+                } else {
+                    b.U8(static_cast<u8>(random()));
+                    i += 1;
+                }
+            }
+        }
+    }
+    if (random() % 64 == 0) {
+        b.Op(FacilityOp::SaveGame).Var(0x8000);
+    }
+    std::vector<u8> bytes = b.Build();
+    if (random() % 4 == 0) {
+        test::MutateBytes(bytes, random);
+    }
+    return bytes;
+}
+
+std::vector<u8> RandomStream(std::mt19937 &random)
+{
+    std::vector<u8> bytes(random() % 96);
+    for (u8 &byte : bytes) {
+        byte = static_cast<u8>(random());
+    }
+    // Now and then a first label word that lands inside.
+    if (bytes.size() >= 8 && random() % 2 == 0) {
+        bytes[0] = static_cast<u8>(random() % 8);
+        bytes[1] = bytes[2] = bytes[3] = 0;
+    }
+    return bytes;
+}
+
+class FacilityScriptFuzz : public test::FacilityFixture {};
+
+TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
+{
+    FacilityScriptBuilder seed;
+    seed.Label().Op(FacilityOp::End);
+    ASSERT_NE(Open(seed), nullptr);
+    FacilityScriptEngine *engine = system_.engine;
+    FacilityScriptEngine_EndThreads(engine);
+    FacilityScriptFile *file = engine->file;
+    const FacilityScriptFile original = *file;
+    // The engine frees its own file, whatever stream it ran last.
+    struct Restore {
+        FacilityScriptFile *file;
+        FacilityScriptFile original;
+        ~Restore() { *file = original; }
+    } restore { file, original };
+    ASSERT_EQ(SaveData_Save(save_), 2) << "a file to keep";
+    const u32 base = Heap_GetBlockCount(FACILITY_HEAP);
+    const u32 count = std::max(kStreams, test::FuzzCount());
+    std::mt19937 random(0xFAC1'1177);
+    const SimButton keys[] = { SIM_BUTTON_A, SIM_BUTTON_B, SIM_BUTTON_UP, SIM_BUTTON_DOWN };
+    for (u32 n = 0; n < count; ++n) {
+        const std::vector<u8> stream = n % 2 == 0 ? RandomStream(random) : ValidStream(random);
+        FacilityScript_SetFileData(file, stream.data(), static_cast<u32>(stream.size()));
+        const u32 threads = 1 + random() % 3;
+        for (u32 t = 0; t < threads; ++t) {
+            FacilityScriptEngine_StartThread(engine, FACILITY_SCRIPT_ANY, static_cast<u16>(random() % 5));
+        }
+        for (int frame = 0; frame < kFrameCap && engine->threadCount != 0; ++frame) {
+            if (random() % 3 == 0) {
+                Frame({ keys[random() % std::size(keys)] });
+            } else {
+                Frame();
+            }
+        }
+        FacilityScriptEngine_EndThreads(engine);
+        FacilityMessage_Release(engine);
+        FacilityApp_FreeLeftovers();
+        ScreenWipe_Abort(); // a wipe runs on by itself; the loop runs no main loop
+        BattleRecording_ClearInputs();
+        if (system_.child != nullptr) {
+            Process_Free(system_.child);
+            if (system_.childDone != nullptr) {
+                system_.childDone(system_.childArgs);
+            }
+            system_.child = nullptr;
+            system_.childDone = nullptr;
+            system_.childArgs = nullptr;
+        }
+        system_.end = 0;
+        system_.restart = 0;
+        args_.sceneId = 1;
+        std::memset(engine->sharedVars, 0, sizeof engine->sharedVars);
+        if (Heap_GetBlockCount(FACILITY_HEAP) != base) {
+            // The stream and what the engine said of it, for the failure below.
+            for (u8 byte : stream) {
+                std::printf("%02x ", byte);
+            }
+            std::printf("\n");
+            for (const std::string &line : test::FacilityLogLines()) {
+                std::printf("%s\n", line.c_str());
+            }
+        }
+        ASSERT_EQ(Heap_GetBlockCount(FACILITY_HEAP), base) << "stream " << n;
+        test::FacilityLogLines().clear();
+        ASSERT_EQ(FacilityMenu_CountOpen(), 0u) << "stream " << n;
+    }
+    *file = original;
+    FacilitySystem_DestroyScene(&system_);
+    FacilityScriptEngine_Free(engine);
+    system_.engine = nullptr;
+    // Whatever the streams saved, the file still loads.
+    fonts_.reset();
+    SaveData *reloaded = test::StartSaveContainer();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(SaveData_GetLoadFlags(reloaded) & (SAVE_LOAD_UNUSABLE | SAVE_LOAD_OLDER_COPY), 0u);
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
+    baseBlocks_ = Heap_GetBlockCount(FACILITY_HEAP);
+    fonts_ = std::make_unique<test::LoadedFonts>();
+}
+
+} // namespace
