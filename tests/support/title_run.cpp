@@ -13,8 +13,10 @@
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 #include "sim/sim_pxi.h"
+#include "sim7/src/snd/snd_driver.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
+#include "support/pxi_channel.h"
 #include "support/save_fixture.h"
 
 #include <gtest/gtest.h>
@@ -161,8 +163,15 @@ ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleS
         } else {
             SIM_BootFiles(kProgramName);
         }
-        PXI_InitRings();
+        // As the program's start: the other processor's threads take what
+        // the rings carry, and the sound driver answers. Without them the
+        // ring fills with the touch panel's requests some 2,000 frames in,
+        // and the pen never reads again.
+        StartPxiChannelInChild();
         SIM_ResetHardwareImages();
+        SndDrv_ResetChannels();
+        SndDrv_ResetPlayers();
+        SIM_ConnectSoundDriver();
         // As the program's entry: the display library's bookkeeping too.
         GX_ResetHardwareImages();
         // A new process finds its tables in the program files written for it,
