@@ -65,6 +65,7 @@ void DemoVBlank(void *data)
 }
 
 TreatDemoScene *sRunning = nullptr;
+TreatDemoScreen *sRunningScreen = nullptr;
 
 // ((h - 4)^2 - 16) x 1.4: 0 at both ends of a 9-frame hop, 22 pixels up in between.
 s32 HopOffset(s32 h)
@@ -175,6 +176,7 @@ s32 DemoInit(Process *process, u32 *)
     scene.creatureY = kCentreY;
     sRunning = &scene;
     TreatDemoScreen_Load(&work->screen, args->creature, args->kind, args->frameStyle, TREAT_DEMO_HEAP);
+    sRunningScreen = &work->screen;
     VBlank_SetCallback(DemoVBlank, work);
     return 1;
 }
@@ -270,6 +272,7 @@ s32 DemoExit(Process *process, u32 *)
         VBlank_SetCallback(nullptr, nullptr);
         TreatDemoScreen_Free(&work->screen);
         sRunning = nullptr;
+        sRunningScreen = nullptr;
         Process_FreeData(process);
     }
     if (Heap_Exists(TREAT_DEMO_HEAP)) {
@@ -285,4 +288,9 @@ const ProcessTemplate TreatFeedingScene_ProcessTemplate { DemoInit, DemoMain, De
 const TreatDemoScene *TreatDemo_GetRunning()
 {
     return sRunning;
+}
+
+const TreatDemoScreen *TreatDemo_GetRunningScreen()
+{
+    return sRunningScreen;
 }

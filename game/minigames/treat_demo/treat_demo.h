@@ -43,3 +43,6 @@ struct TreatDemoScene {
 
 // The running scene, or null.
 const TreatDemoScene *TreatDemo_GetRunning();
+struct TreatDemoScreen;
+// The running scene's screens, or null.
+const TreatDemoScreen *TreatDemo_GetRunningScreen();
