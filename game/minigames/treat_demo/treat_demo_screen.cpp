@@ -220,7 +220,7 @@ void LoadSprites(TreatDemoScreen *screen, u32 treatKind)
         std::fprintf(stderr, "feeding scene: no treat picture\n");
         return;
     }
-    screen->treatSet = TreatPictures_New(screen->heapId, 2, 2, 1, 0);
+    screen->treatSet = TreatPictures_New(screen->heapId, 2, 2, 1, 2);
     if (screen->treatSet == nullptr) {
         return;
     }

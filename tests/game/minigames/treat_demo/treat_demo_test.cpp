@@ -163,6 +163,7 @@ TEST_F(TreatDemoTest, MissingOrShortBackdropMembersLeaveTheirLayerEmptyAndTheSce
         { "four members only", true, {}, 4, 0 },
         { "every member short", true, { 0, 1, 2, 3, 4, 5 }, 6, 0 },
     };
+    test::WriteTreatCaseGraphics();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(Archive_GetPath(TREAT_DEMO_ARCHIVE));
@@ -181,17 +182,20 @@ TEST_F(TreatDemoTest, MissingOrShortBackdropMembersLeaveTheirLayerEmptyAndTheSce
         args.treat = &treat;
         args.kind = 3;
         u8 layers = 0xFF;
+        bool thrown = false;
         {
             test::MenuAppRunner run(&TreatFeedingScene_ProcessTemplate, &args);
             for (int i = 0; i < 600 && !run.Ended(); i++) {
                 run.Frame();
                 if (const TreatDemoScreen *screen = TreatDemo_GetRunningScreen(); screen != nullptr) {
                     layers = screen->layersLoaded;
+                    thrown = thrown || (screen->treat != nullptr && TreatPicture_GetSprite(screen->treat) != nullptr);
                 }
             }
             EXPECT_TRUE(run.Ended());
         }
         EXPECT_EQ(layers, c.layers);
+        EXPECT_TRUE(thrown) << "the treat's picture comes from its own archive";
         EXPECT_EQ(TreatDemo_GetRunningScreen(), nullptr);
         EXPECT_FALSE(Heap_Exists(TREAT_DEMO_HEAP));
     }
