@@ -258,6 +258,13 @@ int RunDemonstration()
         feeding != nullptr ? feeding->layersLoaded : 0u, feeding != nullptr && feeding->creature != nullptr,
         thrown != nullptr && Sprite_GetDrawFlag(thrown) != 0);
     failures += scene.Compare("treat_feeding_scene.png") != 0;
+    // The reaction's message, printed, in its window.
+    const bool told = scene.Until([] {
+        const TreatDemoScene *running = TreatDemo_GetRunning();
+        return running != nullptr && running->step == 6 && running->messageWait >= 2;
+    });
+    std::printf("told %d entry %u\n", told ? 1 : 0, TreatDemo_GetRunning() != nullptr ? TreatDemo_GetRunning()->messageEntry : 99u);
+    failures += scene.Compare("treat_feeding_message.png") != 0;
     // The showing summary applies the treat on a key, then grows the chart.
     scene.Until([&] { return scene.Runs(SummaryScreen_ProcessTemplate, SUMMARY_STATE_TREAT); });
     scene.Settle(4);
@@ -330,6 +337,7 @@ TEST(TreatCaseGolden, TheCaseFromTheBagFeedsATreatAndShowsTheChartGrow)
     EXPECT_NE(child.output.find("sour listed 3 filter 4\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("party 1 confirm 1 scene 1 shown 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("eating 1 layers 3 creature 1 treat 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("told 1 entry 2\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("back in the case 1 filter 4 listed 2\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("asked 1 noticed 1 listed 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("bag 1 treats 6 gaps 0 conditions rose 1 friendship +1\n"), std::string::npos)
