@@ -13,7 +13,6 @@
 #include "sim/sim_boot.h"
 #include "sim/sim_host.h"
 #include "sim/sim_pxi.h"
-#include "sim7/src/snd/snd_driver.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
 #include "support/pxi_channel.h"
@@ -163,15 +162,12 @@ ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleS
         } else {
             SIM_BootFiles(kProgramName);
         }
-        // As the program's start: the other processor's threads take what
-        // the rings carry, and the sound driver answers. Without them the
-        // ring fills with the touch panel's requests some 2,000 frames in,
-        // and the pen never reads again.
-        StartPxiChannelInChild();
+        if (options.pxiChannel) {
+            StartPxiChannelInChild();
+        } else {
+            PXI_InitRings();
+        }
         SIM_ResetHardwareImages();
-        SndDrv_ResetChannels();
-        SndDrv_ResetPlayers();
-        SIM_ConnectSoundDriver();
         // As the program's entry: the display library's bookkeeping too.
         GX_ResetHardwareImages();
         // A new process finds its tables in the program files written for it,

@@ -470,8 +470,8 @@ TEST(TitleFlow, ContinueAfterSavingFromTheFieldPutsThePlayerWhereTheSaveLeftIt)
 
 // The pen reaches the game however long the run: each frame's touch sample
 // goes through the inter-processor ring, which the program's own threads
-// drain. Once the ring had filled (2,048 frames in), every later touch was
-// lost, by mouse or by the register.
+// drain. Without them the ring filled 2,048 frames in and every later touch
+// was lost, by mouse or by the register.
 TEST(TitleRun, ThePenReachesTheGameAfterMoreFramesThanTheRingHolds)
 {
     for (const bool window : { false, true }) {
@@ -479,6 +479,7 @@ TEST(TitleRun, ThePenReachesTheGameAfterMoreFramesThanTheRingHolds)
         test::TempDir dir;
         test::TitleRunOptions options;
         options.window = window;
+        options.pxiChannel = true;
         options.maxFrames = static_cast<int>(PXI_RING_CAPACITY) + 400;
         static int sFrames;
         sFrames = 0;

@@ -170,6 +170,8 @@ TEST(BerryMixerDemo, TheCommandTheBagABerryThePotAndTheTreatInTheCase)
     options.window = true;
     options.maxFrames = 7000;
     options.timeoutSeconds = 300;
+    // The touch no comes past the 2,048th frame.
+    options.pxiChannel = true;
     options.writeTree = WriteTree;
     options.beforeStart = [] {
         test::WriteSavedGame(kHome, -1, 2, 4, 0, [](SaveData *save) {
