@@ -15,6 +15,7 @@
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
@@ -240,6 +241,10 @@ void TreatDemoScreen_Load(TreatDemoScreen *screen, CreatureRecord *creature, u32
     std::memset(screen, 0, sizeof *screen);
     screen->heapId = heapId;
     screen->printer = kNoPrinter;
+    // Black and without display windows until the wipe in.
+    ScreenWipe_SetBothBrightnessToColor(0);
+    ScreenWipe_DisableWindows(SCREEN_WIPE_MAIN);
+    ScreenWipe_DisableWindows(SCREEN_WIPE_SUB);
     Display_ResetMainLayers();
     Display_ResetSubLayers();
     Display_WriteMainLayerBits(0);
@@ -303,6 +308,7 @@ void TreatDemoScreen_Free(TreatDemoScreen *screen)
     }
     Display_SetMainLayers(0);
     Display_SetSubLayers(0);
+    ScreenWipe_SetBothBrightnessToColor(0);
     std::memset(screen, 0, sizeof *screen);
 }
 
