@@ -7,6 +7,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_picture.h"
 #include "game/data/goods/treat_case.h"
+#include "game/data/kinds/base_stats.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/bg/window.h"
 #include "game/graphics/creature/creature_sprite.h"
@@ -204,6 +205,13 @@ void LoadCreature(TreatDemoScreen *screen, CreatureRecord *creature)
         return;
     }
     screen->creature = CreatureSprite_Add(screen->pictures, &picture, 128, 96, 0, 0, nullptr, nullptr);
+    if (screen->creature != nullptr) {
+        // The kind's flip flag, inverted: the picture faces the treat.
+        const u32 species = Creature_GetValue(creature, CREATURE_VALUE_SPECIES, nullptr);
+        const u32 form = Creature_GetValue(creature, CREATURE_VALUE_FORM, nullptr);
+        CreatureSprite_SetAttribute(screen->creature, CREATURE_SPRITE_FLIP_H,
+            static_cast<s32>((Species_GetFormValue(species, form, 28) & 1) ^ 1));
+    }
 }
 
 void LoadSprites(TreatDemoScreen *screen, u32 treatKind)
