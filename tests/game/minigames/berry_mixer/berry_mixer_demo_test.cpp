@@ -5,7 +5,8 @@
 // (golden); a stroke script circles the pot the way it asks (golden in
 // phase 1); the results (golden); A through the waits, and no by the touch
 // button beside the question: the map again, two berries left and the
-// treat in the case.
+// treat in the case. Then X, the bag, the treat case and Use, the new treat
+// to the first creature: the feeding scene while it eats (golden).
 #include "game/data/goods/treat_case.h"
 #include "game/data/items/bag.h"
 #include "game/data/items/berry_data.h"
