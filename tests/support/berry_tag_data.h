@@ -1,10 +1,12 @@
 #pragma once
 // The berry tag viewer's data for a test: archive 53 (a tan tag on a brown
-// frame, each berry's picture a filled disc in a colour of its own), bank
+// frame, each berry's picture a filled disc in a colour of its own, which
+// cells 5 and animations 4 also show as one 64 x 64 sprite), bank
 // 398 (the screen's labels), berry names and descriptions (banks 424, 423)
 // and archive 68's berry records with the given size, firmness and flavours.
 // Header-only.
 #include "game/data/items/berry_data.h"
+#include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
@@ -72,10 +74,29 @@ inline void WriteBerryTagArchive()
             }
         }
     }
+    // Marked for the mixer's 64 KiB object mapping; layers ignore the mark.
+    CharacterDesc picture;
+    picture.width = 8;
+    picture.height = 8;
+    picture.mapping = G2D_MAPPING_1D_64K;
+    picture.pixels = disc;
     for (u32 berry = 0; berry < BERRY_COUNT; berry++) {
-        members[6 + berry] = CharacterFile(8, 8, disc);
+        members[6 + berry] = G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(picture));
         members[70 + berry] = PaletteFile({ 0, BerryPictureColour(berry) });
     }
+    CellBankDesc cells;
+    cells.mapping = G2D_MAPPING_1D_64K;
+    CellDesc cell;
+    cell.attributes = 18;
+    cell.oams = { { static_cast<u16>(-32 & 0xFF), static_cast<u16>((-32 & 0x1FF) | 3 << 14), 0 } };
+    cells.cells.push_back(cell);
+    members[5] = G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(cells));
+    AnimBankDesc anims;
+    AnimSequenceDesc still;
+    still.playMode = ANIM_PLAY_FORWARD_LOOP;
+    still.frames.push_back(AnimFrameDesc { .duration = 8 });
+    anims.sequences.push_back(still);
+    members[4] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
     WriteDataFile(Archive_GetPath(kBerryTagArchive), BuildArchive(members));
 }
 

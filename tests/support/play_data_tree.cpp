@@ -52,6 +52,7 @@
 #include "support/menu_sprite_data.h"
 #include "support/message_bank_builder.h"
 #include "support/egg_hatch_data.h"
+#include "support/feeding_scene_data.h"
 #include "support/move_particle_data.h"
 #include "support/move_relearner_data.h"
 #include "support/options_screen_data.h"
@@ -790,6 +791,11 @@ void WritePlayMessages()
         banks.emplace(id, bank);
     }
     WriteTreatCaseGraphics();
+    // The feeding scene's texts and backdrop.
+    for (auto &[id, bank] : FeedingSceneBanks()) {
+        banks.emplace(id, bank);
+    }
+    WriteFeedingSceneArchive();
     // The phrase input's words, templates and labels (banks the tree has
     // already are kept).
     AddPhraseBanks(banks);

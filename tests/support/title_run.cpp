@@ -15,6 +15,7 @@
 #include "sim/sim_pxi.h"
 #include "support/golden_screenshot.h"
 #include "support/input_registers.h"
+#include "support/pxi_channel.h"
 #include "support/save_fixture.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,11 @@ ChildResult RunOneChild(const TitleRunOptions &options, const std::vector<TitleS
         } else {
             SIM_BootFiles(kProgramName);
         }
-        PXI_InitRings();
+        if (options.pxiChannel) {
+            StartPxiChannelInChild();
+        } else {
+            PXI_InitRings();
+        }
         SIM_ResetHardwareImages();
         // As the program's entry: the display library's bookkeeping too.
         GX_ResetHardwareImages();

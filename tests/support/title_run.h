@@ -40,6 +40,11 @@ struct TitleRunOptions {
     std::function<void()> beforeStart; // once the tree is written, before the child starts
     std::function<void()> writeTree; // none: WriteTitleDataTree
     int timeoutSeconds = 120; // each child's, as ForkRun counts it
+    // The other processor's threads take what the rings carry, as in the
+    // program. Without them the ring fills with the touch panel's requests
+    // some 2,000 frames in and the pen never reads again; with them sounds
+    // end as soon as they start (no driver answers).
+    bool pxiChannel = false;
 };
 
 // The child ends 0 once every stage has acted, 3 when a stage never came.

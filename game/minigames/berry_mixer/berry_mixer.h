@@ -17,15 +17,16 @@
 // stirring messages, the result screen and the touch yes/no buttons of
 // the continue question (A and B answer too); the stored treat sets the
 // TV's treat-made topic and a linked game counts a mixing for each partner
-// in the friend roster. Not built yet: the sprites (berries in flight,
-// signs, cursors, arrows, effects, sparkles): the berries' flights and the
-// countdown are counted in frames, not drawn. Online, the stirring sends
+// in the friend roster. The sprites (mixer_sprites.h) show the berries'
+// flights and splashes, the signs, the others' cursors, the arrows, the
+// effects, the sparkles and the result's treat picture. Online, the stirring sends
 // every second frame within the send budgets (mixer_rules.h); no run over
 // the match server has checked that path yet.
 //
 // Sources: berry_mixer_shell.cpp, berry_mixer_game.cpp.
 #include "game/minigames/berry_mixer/mixer_rules.h"
 #include "game/minigames/berry_mixer/mixer_screen.h"
+#include "game/minigames/berry_mixer/mixer_sprites.h"
 #include "game/minigames/minigame_apps.h"
 #include "game/system/memory/process.h"
 #include "zul/types.h"
@@ -66,13 +67,14 @@ struct BerryMixerGame {
     u32 refusedSends; // sends the link or the loopback refused
     u32 stopSent;
     u32 stored; // treats this game put into the case
-    s32 dropFrame;
-    s32 dropEnd; // the frame the last berry's splash ends
+    s32 dropFrame; // frames since the berries' drop began
+    u32 countdownStep; // the countdown's last step that sounded
     MixerTouch touch;
     MixerComm comm;
     MixerShared shared;
     BerryMixerShell *shell;
     MixerScreen screen;
+    MixerSprites sprites;
 };
 
 extern const ProcessTemplate BerryMixer_ProcessTemplate; // the shell

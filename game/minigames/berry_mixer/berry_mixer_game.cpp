@@ -9,6 +9,7 @@
 #include "game/system/save/save_data.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/link/comm.h"
+#include "game/sound/sound.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_helpers.h"
 #include "game/link/comm_info.h"
@@ -48,16 +49,13 @@ constexpr u32 kRecordMixedLinked = 53;
 constexpr u32 kScoreMixedAlone = 12;
 constexpr u32 kScoreMixedLinked = 18;
 constexpr u32 kCaseFullAt = 99;
-// The berries' flights: the first starts after 10 frames, each next 32
-// later; a flight and its splash take 48. Then 24 frames before the ready
-// sign and the countdown, which take 90.
-constexpr s32 kFirstBerryAt = 10;
-constexpr s32 kBerryEvery = 32;
-constexpr s32 kFlightAndSplash = 48;
-constexpr s32 kReadyAndCountdown = 24 + 90;
+// After the last splash, before the ready sign.
+constexpr s32 kBeforeReady = 24;
+constexpr u32 kCountdownSound = 1725;
+constexpr u32 kCountdownLastSound = 1726;
+constexpr u32 kFinishSound = 1730;
 constexpr u32 kPotAlwaysShown = 1u << 3 | 1u << 4 | 1u << 5 | 1u << 6;
 constexpr u32 kPotStillLayers = 1u << 0 | 1u << 1 | 1u << 2;
-constexpr s32 kFinishFrames = 40;
 constexpr u32 kAnswerKeys = INPUT_KEY_A | INPUT_KEY_B;
 constexpr u32 kWipeSteps = 6;
 
@@ -186,6 +184,7 @@ u32 StateSetUp(BerryMixerGame *game)
         MixerPlay_Init(&game->shared.play);
     }
     MixerScreen_Load(&game->screen, game->shared.playerCount, SaveOf(game), game->heapId);
+    MixerSprites_Load(&game->sprites, game->shared.playerCount, game->heapId);
     if (Several(game)) {
         MixerScreen_PrintUpper(&game->screen, 0, 0);
     }
@@ -247,36 +246,64 @@ u32 StateLoadBerries(BerryMixerGame *game)
         }
         MixerScreen_DrawNamePlates(&game->screen, names, game->shared.playerCount);
     }
+    MixerSprites_LoadBerries(&game->sprites, game->shared.start.berries);
     return STATE_DROP_BERRIES;
 }
 
 u32 StateDropBerries(BerryMixerGame *game)
 {
-    if (game->subState == 0) {
-        u32 berries = 0;
-        while (berries < game->shared.playerCount && DroppedBerry(game, berries) != 0) {
-            berries++;
-        }
+    game->dropFrame++;
+    MixerSprites &sprites = game->sprites;
+    switch (game->subState) {
+    case 0:
         game->dropFrame = 0;
-        game->dropEnd = berries == 0 ? 0 : kFirstBerryAt + kBerryEvery * static_cast<s32>(berries - 1) + kFlightAndSplash;
+        MixerBerryDrop_Start(&sprites);
         game->subState = 1;
-    }
-    const s32 frame = game->dropFrame++;
-    const s32 since = frame - kFirstBerryAt;
-    if (since >= 0 && since % kBerryEvery == 0 && frame < game->dropEnd) {
-        const u32 berry = DroppedBerry(game, static_cast<u32>(since / kBerryEvery));
-        if (berry != 0) {
-            MixerScreen_PrintUpper(&game->screen, 1, berry);
+        [[fallthrough]];
+    case 1: {
+        const u32 report = MixerBerryDrop_Update(&sprites);
+        if (report >= 2) {
+            const u32 berry = DroppedBerry(game, report - 2);
+            if (berry != 0) {
+                MixerScreen_PrintUpper(&game->screen, 1, berry);
+            }
+        } else if (report == 1) {
+            MixerScreen_ClearUpper(&game->screen);
+            game->timer = kBeforeReady;
+            game->subState = 2;
         }
+        break;
     }
-    if (frame == game->dropEnd) {
-        MixerScreen_ClearUpper(&game->screen);
+    case 2:
+        if (--game->timer <= 0) {
+            MixerSprites_StartSign(&sprites, MIXER_SIGN_READY);
+            game->subState = 3;
+        }
+        break;
+    case 3:
+        if (MixerSprites_SignEnded(&sprites, MIXER_SIGN_READY)) {
+            MixerSprites_StartSign(&sprites, MIXER_SIGN_COUNTDOWN);
+            game->countdownStep = 0;
+            game->subState = 4;
+        }
+        break;
+    default: {
+        const u32 frame = MixerSprites_CountdownFrame(&sprites);
+        const u32 step = (frame + 1) / 3;
+        if (step != game->countdownStep) {
+            game->countdownStep = step;
+            Sound_PlayEffect(frame > 9 ? kCountdownLastSound : kCountdownSound);
+        }
+        if (!MixerSprites_SignEnded(&sprites, MIXER_SIGN_COUNTDOWN)) {
+            break;
+        }
+        MixerSprites_StartSign(&sprites, MIXER_SIGN_COUNT);
+        MixerSprites_ShowCursors(&sprites);
+        MixerScreen_StartPulse(&game->screen);
+        return STATE_STIR;
     }
-    if (frame < game->dropEnd + kReadyAndCountdown) {
-        return STATE_DROP_BERRIES;
     }
-    MixerScreen_StartPulse(&game->screen);
-    return STATE_STIR;
+    return STATE_DROP_BERRIES;
 }
 
 void StirAsParent(BerryMixerGame *game)
@@ -323,6 +350,13 @@ u32 StateStir(BerryMixerGame *game)
     // The display reads record 0's events once.
     MixerStirState &shown = game->shared.players[0].stir;
     MixerScreen_Update(&game->screen, &shown);
+    MixerSprites &sprites = game->sprites;
+    MixerSprites_ShowArrows(&sprites, game->screen.arrows);
+    MixerSprites_UpdateEffects(&sprites, &shown);
+    MixerSprites_UpdateSparkles(&sprites, &shown, game->touch.x, game->touch.y);
+    MixerSprites_PlaceCursors(&sprites, &shown, game->shared.slots, game->shared.ownNetId);
+    MixerEffects_Step(&sprites, &shown);
+    MixerSparkles_Step(&sprites);
     shown.directionEvent = shown.bonusEvent = shown.burnEvent = shown.spillEvent = 0;
     return STATE_STIR;
 }
@@ -354,12 +388,14 @@ u32 StateFinish(BerryMixerGame *game)
     switch (game->subState) {
     case 0:
         MixerScreen_StopPlay(&game->screen);
+        MixerSprites_ShowArrows(&game->sprites, game->screen.arrows);
+        MixerSprites_StartSign(&game->sprites, MIXER_SIGN_FINISH);
+        Sound_PlayEffect(kFinishSound);
         MixerScreen_ShowPotQuads(&game->screen, kPotStillLayers, false);
-        game->timer = kFinishFrames;
         game->subState = 1;
         return STATE_FINISH;
     case 1:
-        if (--game->timer > 0) {
+        if (!MixerSprites_SignEnded(&game->sprites, MIXER_SIGN_FINISH)) {
             return STATE_FINISH;
         }
         CountGame(game);
@@ -415,6 +451,8 @@ u32 StateResults(BerryMixerGame *game)
     switch (game->subState) {
     case 0:
         MixerScreen_ShowResultScreen(&game->screen);
+        MixerSprites_StartSign(&game->sprites, MIXER_SIGN_COUNT);
+        MixerSprites_ShowTreat(&game->sprites, game->shared.treat.kind);
         game->timer = 30 + 30 + 30;
         game->subState = 1;
         break;
@@ -432,6 +470,7 @@ u32 StateResults(BerryMixerGame *game)
     case 2:
         if (--game->timer < 0 || Proceed()) {
             MixerScreen_ClearResults(&game->screen);
+            MixerSprites_RemoveTreat(&game->sprites);
             StoreTreats(game);
             MixerScreen_PrintClosing(&game->screen, MIXER_CLOSING_STORED, OwnProfile(game));
             game->timer = 150;
@@ -526,6 +565,7 @@ u32 StateEnd(BerryMixerGame *game)
 
 u32 StateFree(BerryMixerGame *game)
 {
+    MixerSprites_Free(&game->sprites);
     MixerScreen_Free(&game->screen);
     game->done = 1;
     return STATE_FREE;
@@ -550,7 +590,9 @@ const StateEntry kStates[BERRY_MIXER_STATES] = {
 
 void GameVBlank(void *data)
 {
-    MixerScreen_VBlank(&static_cast<BerryMixerGame *>(data)->screen);
+    auto *game = static_cast<BerryMixerGame *>(data);
+    MixerScreen_VBlank(&game->screen);
+    MixerSprites_VBlank(&game->sprites);
 }
 
 s32 GameInit(Process *process, u32 *)
@@ -628,6 +670,7 @@ s32 GameMain(Process *process, u32 *subState)
         break;
     }
     MixerScreen_Draw(&game->screen);
+    MixerSprites_Draw(&game->sprites);
     return static_cast<s32>(game->done);
 }
 
@@ -636,6 +679,7 @@ s32 GameExit(Process *process, u32 *)
     BerryMixerGame *game = GameOf(process);
     VBlank_SetCallback(nullptr, nullptr);
     if (game != nullptr) {
+        MixerSprites_Free(&game->sprites);
         MixerScreen_Free(&game->screen);
         if (game->linked) {
             CommCmd_ClearTable();

@@ -1,4 +1,5 @@
 #include "game/minigames/treat_demo/treat_demo.h"
+#include "game/minigames/treat_demo/treat_demo_screen.h"
 
 #include "fx/fx.h"
 #include "game/data/creature/box_creature.h"
@@ -6,7 +7,9 @@
 #include "game/data/creature/creature_stats.h"
 #include "game/data/goods/treat_rules.h"
 #include "game/minigames/minigame_apps.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
+#include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/math_util.h"
@@ -38,12 +41,31 @@ constexpr s32 kCentreX = 128;
 constexpr s32 kCentreY = 96;
 constexpr s32 kTreatStartY = 224;
 
+constexpr s32 kBeforeWipeFrames = 4;
+constexpr u32 kWipeSteps = 6;
+
+enum Phase : u32 {
+    PHASE_SETTLE = 0,
+    PHASE_WIPE_IN = 1,
+    PHASE_SCENE = 2,
+    PHASE_WIPE_OUT = 3,
+};
+
 struct TreatDemoWork {
     TreatFeedingSceneArgs *args;
     TreatDemoScene scene;
+    TreatDemoScreen screen;
+    u32 phase;
+    s32 wait;
 };
 
+void DemoVBlank(void *data)
+{
+    TreatDemoScreen_VBlank(&static_cast<TreatDemoWork *>(data)->screen);
+}
+
 TreatDemoScene *sRunning = nullptr;
+TreatDemoScreen *sRunningScreen = nullptr;
 
 // ((h - 4)^2 - 16) x 1.4: 0 at both ends of a 9-frame hop, 22 pixels up in between.
 s32 HopOffset(s32 h)
@@ -153,8 +175,13 @@ s32 DemoInit(Process *process, u32 *)
     scene.creatureX = kCentreX;
     scene.creatureY = kCentreY;
     sRunning = &scene;
+    TreatDemoScreen_Load(&work->screen, args->creature, args->kind, args->frameStyle, TREAT_DEMO_HEAP);
+    sRunningScreen = &work->screen;
+    VBlank_SetCallback(DemoVBlank, work);
     return 1;
 }
+
+s32 RunScene(TreatDemoWork *work);
 
 s32 DemoMain(Process *process, u32 *)
 {
@@ -162,6 +189,35 @@ s32 DemoMain(Process *process, u32 *)
     if (work == nullptr) {
         return 1;
     }
+    s32 done = 0;
+    switch (work->phase) {
+    case PHASE_SETTLE:
+        if (++work->wait >= kBeforeWipeFrames) {
+            ScreenWipe_Start(0, 1, 1, 0, kWipeSteps, 1, TREAT_DEMO_HEAP);
+            work->phase = PHASE_WIPE_IN;
+        }
+        break;
+    case PHASE_WIPE_IN:
+        if (ScreenWipe_IsDone()) {
+            work->phase = PHASE_SCENE;
+        }
+        break;
+    case PHASE_SCENE:
+        if (RunScene(work) != 0) {
+            ScreenWipe_Start(0, 0, 0, 0, kWipeSteps, 1, TREAT_DEMO_HEAP);
+            work->phase = PHASE_WIPE_OUT;
+        }
+        break;
+    default:
+        done = ScreenWipe_IsDone() ? 1 : 0;
+        break;
+    }
+    TreatDemoScreen_Draw(&work->screen, &work->scene);
+    return done;
+}
+
+s32 RunScene(TreatDemoWork *work)
+{
     TreatDemoScene *scene = &work->scene;
     switch (scene->step) {
     case STEP_APPROACH:
@@ -186,12 +242,21 @@ s32 DemoMain(Process *process, u32 *)
         React(scene);
         break;
     case STEP_MESSAGE:
-        scene->messageEntry = scene->reaction;
-        scene->messageWait = 0;
-        scene->step = STEP_WAIT_MESSAGE;
+        // The text prints first; the wait begins once it has.
+        if (scene->messageWait == 0) {
+            scene->messageEntry = scene->reaction;
+            TreatDemoScreen_PrintMessage(&work->screen, scene->messageEntry, work->args->creature,
+                work->args->textDelay);
+            scene->messageWait = 1;
+        }
+        if (!TreatDemoScreen_IsPrinting(&work->screen)) {
+            scene->messageWait = 0;
+            scene->step = STEP_WAIT_MESSAGE;
+        }
         break;
     case STEP_WAIT_MESSAGE:
         if ((Input_NewKeys() & (INPUT_KEY_A | INPUT_KEY_B)) != 0 || ++scene->messageWait >= TREAT_DEMO_MESSAGE_FRAMES) {
+            TreatDemoScreen_ClearMessage(&work->screen);
             scene->step = STEP_DONE;
         }
         break;
@@ -203,8 +268,11 @@ s32 DemoMain(Process *process, u32 *)
 
 s32 DemoExit(Process *process, u32 *)
 {
-    if (process->data != nullptr) {
+    if (auto *work = static_cast<TreatDemoWork *>(process->data); work != nullptr) {
+        VBlank_SetCallback(nullptr, nullptr);
+        TreatDemoScreen_Free(&work->screen);
         sRunning = nullptr;
+        sRunningScreen = nullptr;
         Process_FreeData(process);
     }
     if (Heap_Exists(TREAT_DEMO_HEAP)) {
@@ -220,4 +288,9 @@ const ProcessTemplate TreatFeedingScene_ProcessTemplate { DemoInit, DemoMain, De
 const TreatDemoScene *TreatDemo_GetRunning()
 {
     return sRunning;
+}
+
+const TreatDemoScreen *TreatDemo_GetRunningScreen()
+{
+    return sRunningScreen;
 }

@@ -7,8 +7,9 @@
 // reaction; A or B ends its wait, else it closes 90 frames later. It reads
 // the creature and the treat copy and changes neither.
 //
-// Its screens are not drawn yet: the scene's motions run on the record
-// below, which tests read while it runs.
+// The scene's motions run on the record below, which tests read while it
+// runs; treat_demo_screen.h draws it (after a 4-frame settle and a wipe in,
+// before a wipe out).
 //
 // Sources: treat_demo.cpp.
 #include "zul/types.h"
@@ -42,3 +43,6 @@ struct TreatDemoScene {
 
 // The running scene, or null.
 const TreatDemoScene *TreatDemo_GetRunning();
+struct TreatDemoScreen;
+// The running scene's screens, or null.
+const TreatDemoScreen *TreatDemo_GetRunningScreen();

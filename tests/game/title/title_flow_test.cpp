@@ -10,6 +10,7 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/input/input.h"
 #include "game/system/records/system_data.h"
 #include "game/system/save/save_data.h"
 #include "game/title/main_menu.h"
@@ -20,6 +21,7 @@
 #include "game/title/title_screen.h"
 #include "gx/gx_display.h"
 #include "reg/reg_display.h"
+#include "sim/sim_pxi.h"
 #include "support/archive_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
@@ -464,4 +466,34 @@ TEST(TitleFlow, ContinueAfterSavingFromTheFieldPutsThePlayerWhereTheSaveLeftIt)
     test::ChildResult child = test::RunTitleScript(options, stages);
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("field at 415,-1,6,5,2\n"), std::string::npos) << child.output;
+}
+
+// The pen reaches the game however long the run: each frame's touch sample
+// goes through the inter-processor ring, which the program's own threads
+// drain. Without them the ring filled 2,048 frames in and every later touch
+// was lost, by mouse or by the register.
+TEST(TitleRun, ThePenReachesTheGameAfterMoreFramesThanTheRingHolds)
+{
+    for (const bool window : { false, true }) {
+        SCOPED_TRACE(window ? "window" : "headless");
+        test::TempDir dir;
+        test::TitleRunOptions options;
+        options.window = window;
+        options.pxiChannel = true;
+        options.maxFrames = static_cast<int>(PXI_RING_CAPACITY) + 400;
+        static int sFrames;
+        sFrames = 0;
+        options.everyFrame = [] { sFrames++; };
+        const std::vector<TitleStage> stages = {
+            { "late", [] { return sFrames > static_cast<int>(PXI_RING_CAPACITY) + 100; },
+                [] { test::TouchOnce(100, 60, 6); }, 1 },
+            { "pen", [] { return Input_GetState()->touchHeld != 0; }, [] {
+                 std::printf("pen at %d %d\n", Input_GetState()->touchX, Input_GetState()->touchY);
+             },
+                1 },
+        };
+        const test::ChildResult child = test::RunTitleScript(options, stages);
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("pen at 100 60\n"), std::string::npos) << child.output;
+    }
 }

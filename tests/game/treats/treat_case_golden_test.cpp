@@ -16,6 +16,8 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/minigames/minigame_apps.h"
+#include "game/minigames/treat_demo/treat_demo.h"
+#include "game/minigames/treat_demo/treat_demo_screen.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/party_screens/summary/summary_screen_internal.h"
@@ -26,6 +28,7 @@
 #include "support/bag_keys.h"
 #include "support/battle_bag_data.h"
 #include "support/creature_builder.h"
+#include "support/feeding_scene_data.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_data_builder.h"
@@ -70,6 +73,7 @@ struct TreatScene : test::SceneWindow {
         banks.merge(test::SummaryBanks());
         banks[test::kPartyMenuMessageBank] = test::PartyMenuMessageBank();
         banks.merge(test::TreatCaseBanks());
+        banks.merge(test::FeedingSceneBanks());
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         test::WriteDemoFontArchive();
         test::WriteStartMenuIconArchive();
@@ -82,6 +86,7 @@ struct TreatScene : test::SceneWindow {
         test::WriteSummaryGraphics();
         test::WriteSummarySprites();
         test::WriteTreatCaseGraphics();
+        test::WriteFeedingSceneArchive();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, test::PersonScene());
         test::AddStartMenuScripts(tree);
@@ -241,6 +246,25 @@ int RunDemonstration()
         const Process *screen = scene.Screen();
         return screen != nullptr && screen->steps.main == TreatFeedingScene_ProcessTemplate.main;
     });
+    // The treat on its way up while the creature leans in to eat it.
+    const bool eating = scene.Until([] {
+        const TreatDemoScene *running = TreatDemo_GetRunning();
+        return running != nullptr && running->step == 0 && running->frame >= 14 && ScreenWipe_IsDone();
+    });
+    const TreatDemoScreen *feeding = TreatDemo_GetRunningScreen();
+    const Sprite *thrown = feeding != nullptr && feeding->treat != nullptr ? TreatPicture_GetSprite(feeding->treat)
+                                                                          : nullptr;
+    std::printf("eating %d layers %u creature %d treat %d\n", eating ? 1 : 0,
+        feeding != nullptr ? feeding->layersLoaded : 0u, feeding != nullptr && feeding->creature != nullptr,
+        thrown != nullptr && Sprite_GetDrawFlag(thrown) != 0);
+    failures += scene.Compare("treat_feeding_scene.png") != 0;
+    // The reaction's message, printed, in its window.
+    const bool told = scene.Until([] {
+        const TreatDemoScene *running = TreatDemo_GetRunning();
+        return running != nullptr && running->step == 6 && running->messageWait >= 2;
+    });
+    std::printf("told %d entry %u\n", told ? 1 : 0, TreatDemo_GetRunning() != nullptr ? TreatDemo_GetRunning()->messageEntry : 99u);
+    failures += scene.Compare("treat_feeding_message.png") != 0;
     // The showing summary applies the treat on a key, then grows the chart.
     scene.Until([&] { return scene.Runs(SummaryScreen_ProcessTemplate, SUMMARY_STATE_TREAT); });
     scene.Settle(4);
@@ -312,6 +336,8 @@ TEST(TreatCaseGolden, TheCaseFromTheBagFeedsATreatAndShowsTheChartGrow)
     EXPECT_NE(child.output.find("case 1 listed 8 picture 1 kind 21 marks 00101\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("sour listed 3 filter 4\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("party 1 confirm 1 scene 1 shown 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("eating 1 layers 3 creature 1 treat 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("told 1 entry 2\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("back in the case 1 filter 4 listed 2\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("asked 1 noticed 1 listed 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("bag 1 treats 6 gaps 0 conditions rose 1 friendship +1\n"), std::string::npos)

@@ -27,6 +27,7 @@
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
+#include "support/treat_case_data.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,8 @@ void WriteData()
     test::WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
     test::WriteBerryRecords({ { 0, { 0, 0, { 20, 10, 0, 0, 0 }, 25 } } });
     test::WriteBerryMixerArchive();
+    test::WriteBerryTagArchive();
+    test::WriteTreatPictureArchive();
 }
 
 // A stroke round the centre at radius 56, a full turn every 13 frames,
@@ -104,7 +107,7 @@ int PlayToGoldens()
         return !ended && done();
     };
     int failures = 0;
-    if (!until([&] { return game() != nullptr && game()->state == 6 && game()->dropFrame == 24; }, 200)) {
+    if (!until([&] { return game() != nullptr && game()->state == 6 && game()->dropFrame == 36; }, 200)) {
         std::printf("no drop\n");
         return 1;
     }
@@ -148,8 +151,9 @@ TEST(BerryMixerGoldenTest, TheBerryGoesInThePotTurnsAndTheResultsShow)
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("berry text 1\n"), std::string::npos) << child.output;
-    // The stroke script keeps up with the pot but spills at times.
-    EXPECT_NE(child.output.find("results kind 1 time 0:51.20 spills 6 burns 0\n"), std::string::npos) << child.output;
+    // The stroke script keeps up with the pot but spills at times (the
+    // effects draw from the same generator as the pot's turns).
+    EXPECT_NE(child.output.find("results kind 1 time 0:52.86 spills 6 burns 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ended 1 case 1 kind 1\n"), std::string::npos) << child.output;
 }
 

@@ -2,6 +2,7 @@
 // indifferent to a treat: its cry, its motions after stepping back, the
 // message's wait, and that it leaves the creature and the treat alone.
 #include "game/minigames/treat_demo/treat_demo.h"
+#include "game/minigames/treat_demo/treat_demo_screen.h"
 
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
@@ -9,13 +10,16 @@
 #include "game/data/goods/treat_rules.h"
 #include "game/minigames/minigame_apps.h"
 #include "support/creature_builder.h"
+#include "support/feeding_scene_data.h"
 #include "support/game_data_builder.h"
 #include "support/temp_dir.h"
 #include "tests/game/menu_screens/menu_app_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -136,6 +140,65 @@ TEST_F(TreatDemoTest, WithoutACreatureOrATreatTheSceneEndsAtOnce)
     }
     EXPECT_TRUE(run.Ended());
     EXPECT_EQ(TreatDemo_GetRunning(), nullptr);
+}
+
+// The backdrop layers as archive 87 gives them: a missing archive, short
+// or foreign members leave their layer empty and the scene still plays to
+// its end.
+TEST_F(TreatDemoTest, MissingOrShortBackdropMembersLeaveTheirLayerEmptyAndTheSceneEnds)
+{
+    struct Case {
+        const char *what;
+        bool archive;
+        std::vector<u32> shortMembers; // cut to 4 bytes
+        u32 members; // kept, from the front
+        u8 layers;
+    };
+    const Case cases[] = {
+        { "whole", true, {}, 6, 3 },
+        { "no archive", false, {}, 6, 0 },
+        { "the lower tilemap short", true, { 5 }, 6, 1 },
+        { "the upper palette short", true, { 0 }, 6, 2 },
+        { "the upper characters short", true, { 2 }, 6, 2 },
+        { "four members only", true, {}, 4, 0 },
+        { "every member short", true, { 0, 1, 2, 3, 4, 5 }, 6, 0 },
+    };
+    test::WriteTreatCaseGraphics();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(Archive_GetPath(TREAT_DEMO_ARCHIVE));
+        if (c.archive) {
+            std::vector<std::vector<u8>> members = test::FeedingSceneMembers();
+            for (u32 m : c.shortMembers) {
+                members[m].resize(4);
+            }
+            members.resize(c.members);
+            test::WriteFeedingSceneArchive(members);
+        }
+        CreatureRecord creature = test::MakeCreature({ .species = 3, .personality = PersonalityFor(2) });
+        Treat treat = kTreat;
+        TreatFeedingSceneArgs args {};
+        args.creature = &creature;
+        args.treat = &treat;
+        args.kind = 3;
+        u8 layers = 0xFF;
+        bool thrown = false;
+        {
+            test::MenuAppRunner run(&TreatFeedingScene_ProcessTemplate, &args);
+            for (int i = 0; i < 600 && !run.Ended(); i++) {
+                run.Frame();
+                if (const TreatDemoScreen *screen = TreatDemo_GetRunningScreen(); screen != nullptr) {
+                    layers = screen->layersLoaded;
+                    thrown = thrown || (screen->treat != nullptr && TreatPicture_GetSprite(screen->treat) != nullptr);
+                }
+            }
+            EXPECT_TRUE(run.Ended());
+        }
+        EXPECT_EQ(layers, c.layers);
+        EXPECT_TRUE(thrown) << "the treat's picture comes from its own archive";
+        EXPECT_EQ(TreatDemo_GetRunningScreen(), nullptr);
+        EXPECT_FALSE(Heap_Exists(TREAT_DEMO_HEAP));
+    }
 }
 
 } // namespace
