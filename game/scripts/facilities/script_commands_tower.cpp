@@ -373,7 +373,7 @@ s32 ScriptCmd_SendTowerLinkData(ScriptContext *context)
         }
         return 1;
     }
-    FacilityComm_SetTowerTable(tower);
+    BattleTower_SetLinkTable(tower);
     ScriptVar_Store(dest, Comm_SendCommand(command, tower->sendBuffer, TOWER_LINK_BLOCK_SIZE));
     return 0;
 }

@@ -1,0 +1,226 @@
+#include "game/facilities/records/facility_opponents.h"
+
+#include "game/system/frame/game_log.h"
+#include "game/system/memory/heap.h"
+#include "game/system/numbers/random.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define Opponents_Log(...) GameLog_Print(GAME_LOG_SCRIPT, "facility opponents: " __VA_ARGS__)
+
+namespace {
+
+struct TrainerRow {
+    u16 lo;
+    u16 hi;
+    u16 bossLo;
+    u16 bossHi;
+};
+
+constexpr TrainerRow kTrainerRows[8] = { { 0, 99, 100, 119 }, { 80, 119, 120, 139 }, { 100, 139, 140, 159 },
+    { 120, 159, 160, 179 }, { 140, 179, 180, 199 }, { 160, 199, 200, 219 }, { 180, 219, 220, 239 },
+    { 200, 299, 200, 299 } };
+
+struct Bosses {
+    u16 first;
+    u16 second;
+};
+
+constexpr Bosses kBosses[3] = { { 309, 310 }, { 313, 314 }, { 311, 312 } };
+constexpr u16 kFixedItems[FACILITY_OPPONENT_CREATURES] = { 213, 157, 234, 217 };
+
+// Far past what fitting data needs: the draws are uniform over a list
+// that holds what they look for.
+constexpr u32 kStrictDraws = 1'000;
+constexpr u32 kRelaxedDraws = 2'000;
+
+bool Contains(const u16 *list, u32 count, u16 value)
+{
+    return list != nullptr && std::find(list, list + count, value) != list + count;
+}
+
+bool ContainsItem(const u16 *list, u32 count, u16 item)
+{
+    return item != 0 && Contains(list, count, item);
+}
+
+} // namespace
+
+u16 Facility_DrawTrainerId(FacilityKind kind, u8 mode, u32 round, int i)
+{
+    const Bosses bosses = kBosses[kind <= FACILITY_KIND_E ? kind : FACILITY_KIND_B];
+    if (mode == 0) {
+        const u32 v = 7 * round + static_cast<u32>(i) + 1;
+        if (v == 21) {
+            return bosses.first;
+        }
+        if (v == 49) {
+            return bosses.second;
+        }
+    }
+    const TrainerRow &row = kTrainerRows[std::min<u32>(round, 7)];
+    const bool boss = i == 6 || i == 13;
+    const u16 lo = boss ? row.bossLo : row.lo;
+    const u16 hi = boss ? row.bossHi : row.hi;
+    return static_cast<u16>(lo + Random_Next() % (hi - lo));
+}
+
+void Facility_DrawTrainerIds(FacilityKind kind, u8 mode, u32 round, u16 *out, u8 n)
+{
+    u32 draws = 0;
+    for (u32 i = 0; i < n;) {
+        out[i] = Facility_DrawTrainerId(kind, mode, round, static_cast<int>(i));
+        // A boss id meets itself only in a data set that fixes both
+        // indexes; after the bound a repeat stands.
+        if (!Contains(out, i, out[i]) || ++draws >= kRelaxedDraws) {
+            if (draws >= kRelaxedDraws) {
+                Opponents_Log("trainer draw %u of round %u repeats id %u", i, round, out[i]);
+                draws = 0;
+            }
+            ++i;
+        }
+    }
+}
+
+u32 FacilityTrainer_DrawSets(const FacilityTrainerData *t, const u16 *exclSpecies, const u16 *exclItems,
+    int exclCount, int n, u16 *outSets)
+{
+    if (n > static_cast<int>(FACILITY_SET_DRAW_MAX)) {
+        Opponents_Log("%d sets asked of one trainer; %u drawn", n, FACILITY_SET_DRAW_MAX);
+        n = FACILITY_SET_DRAW_MAX;
+    }
+    std::fill(outSets, outSets + std::max(n, 0), 0);
+    if (t == nullptr || t->setCount == 0) {
+        Opponents_Log("a trainer without sets: no sets drawn");
+        return 0;
+    }
+    u16 species[FACILITY_SET_DRAW_MAX] {};
+    u16 items[FACILITY_SET_DRAW_MAX] {};
+    const u32 excl = static_cast<u32>(std::max(exclCount, 0));
+    u32 rejections = 0;
+    u32 draws = 0;
+    for (int count = 0; count < n;) {
+        const u16 s = t->setIndexes[Random_Next() % t->setCount];
+        FacilityCreatureSet set;
+        const bool read = FacilitySet_Read(&set, FACILITY_SET_ARCHIVE, s);
+        const u16 kind = static_cast<u16>(set.species & 0x7FF);
+        const bool distinct = draws < kRelaxedDraws;
+        ++draws;
+        if (!read && distinct) {
+            continue;
+        }
+        if (distinct && (Contains(species, count, kind) || Contains(items, count, set.item))) {
+            continue;
+        }
+        if (rejections < FACILITY_CLASH_LIMIT && draws < kStrictDraws
+            && (Contains(exclSpecies, excl, kind) || Contains(exclItems, excl, set.item))) {
+            ++rejections;
+            continue;
+        }
+        if (!distinct) {
+            Opponents_Log("trainer of class %u cannot give %d distinct sets; repeats allowed", t->trainerClass, n);
+        }
+        species[count] = kind;
+        items[count] = set.item;
+        outSets[count++] = s;
+    }
+    return rejections >= FACILITY_CLASH_LIMIT ? 1 : 0;
+}
+
+u32 FacilityF_GetTrainerArchive(bool currentData)
+{
+    return currentData ? FACILITY_TRAINER_ARCHIVE : FACILITY_OLD_TRAINER_ARCHIVE;
+}
+
+u32 FacilityF_GetCreatureArchive(bool currentData)
+{
+    return currentData ? FACILITY_SET_ARCHIVE : FACILITY_OLD_SET_ARCHIVE;
+}
+
+u8 FacilityF_GetIvsForTrainer(u16 trainerId)
+{
+    return Facility_GetIvsForTrainer(trainerId);
+}
+
+u32 FacilityF_CreatureFromSet(const FacilityFDraw *draw, FacilityCreature *out, u16 set, u32 trainerId,
+    u32 personality, u8 iv, u8 slot, int fixedItem, u32 heapId)
+{
+    const u16 item = fixedItem != 0 ? kFixedItems[slot % FACILITY_OPPONENT_CREATURES] : 0;
+    return FacilityCreature_FromSetWith(out, set, trainerId, personality, iv, heapId, draw->setArchive,
+        &draw->random, item);
+}
+
+u32 FacilityF_DrawParty(const FacilityFDraw *draw, const FacilityTrainerData *t, u16 trainerId,
+    FacilityCreature *out, u8 n, const u16 *exclSpecies, const u16 *exclItems, FacilityFDrawRecord *record,
+    u32 heapId)
+{
+    if (n > FACILITY_OPPONENT_CREATURES) {
+        Opponents_Log("%u creatures asked of one opponent; %u drawn", n, FACILITY_OPPONENT_CREATURES);
+        n = FACILITY_OPPONENT_CREATURES;
+    }
+    u16 sets[FACILITY_OPPONENT_CREATURES] {};
+    u16 species[FACILITY_OPPONENT_CREATURES] {};
+    u16 items[FACILITY_OPPONENT_CREATURES] {};
+    const u32 setCount = t != nullptr ? t->setCount : 0;
+    u32 rejections = 0;
+    u32 chosen = 0;
+    for (u32 draws = 0; chosen < n && setCount != 0 && draws < kRelaxedDraws; ++draws) {
+        const u8 idx = static_cast<u8>(FacilityRandom_Next(&draw->random) % setCount);
+        const u16 s = t->setIndexes[idx];
+        FacilityCreatureSet set;
+        if (!FacilitySet_Read(&set, draw->setArchive, s)) {
+            continue;
+        }
+        const u16 kind = static_cast<u16>(set.species & 0x7FF);
+        const bool strict = draws < kStrictDraws;
+        if (Contains(species, chosen, kind) || (strict && Contains(exclSpecies, n, kind))) {
+            continue;
+        }
+        if (rejections < FACILITY_CLASH_LIMIT
+            && (ContainsItem(items, chosen, set.item) || ContainsItem(exclItems, n, set.item))) {
+            ++rejections;
+            continue;
+        }
+        sets[chosen] = s;
+        species[chosen] = kind;
+        items[chosen] = set.item;
+        ++chosen;
+    }
+    if (chosen < n) {
+        Opponents_Log("trainer %u gave %u of %u distinct sets; the rest repeat", trainerId, chosen, n);
+    }
+    const u8 iv = FacilityF_GetIvsForTrainer(trainerId);
+    const u32 ownerId = FacilityRandom_Next32(&draw->random);
+    const u32 giveUp = rejections >= FACILITY_CLASH_LIMIT ? 1 : 0;
+    u32 personalities[FACILITY_OPPONENT_CREATURES] {};
+    for (u32 k = 0; k < n; ++k) {
+        if (chosen == 0) {
+            std::memset(&out[k], 0, sizeof out[k]);
+            continue;
+        }
+        sets[k] = sets[k % chosen];
+        personalities[k] = FacilityF_CreatureFromSet(draw, &out[k], sets[k], ownerId, 0, iv,
+            static_cast<u8>(k), static_cast<int>(giveUp), heapId);
+    }
+    if (record != nullptr) {
+        record->ownerId = ownerId;
+        record->setIds[0] = sets[0];
+        record->setIds[1] = sets[1];
+        record->personalities[0] = personalities[0];
+        record->personalities[1] = personalities[1];
+    }
+    return giveUp;
+}
+
+u32 FacilityF_LoadTrainerAndParty(const FacilityFDraw *draw, FacilityOpponent *block, u16 trainerId, u8 n,
+    const u16 *exclSpecies, const u16 *exclItems, FacilityFDrawRecord *record, u32 heapId)
+{
+    FacilityTrainerData *data = FacilityTrainer_Load(&block->trainer, trainerId, heapId, draw->trainerArchive);
+    const u32 giveUp
+        = FacilityF_DrawParty(draw, data, trainerId, block->creatures, n, exclSpecies, exclItems, record, heapId);
+    if (data != nullptr) {
+        Heap_Free(data);
+    }
+    return giveUp;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The facilities' opponent draws: trainer ids by round for facilities B, D
+// and E (bosses in mode 0, no repeats), creature sets of a trainer
+// without repeated species or items and away from the other side's, and
+// facility F's party draw on its own random source with its fixed items.
+//
+// Every draw loop is bounded: data that cannot give enough distinct
+// trainers, species or items (set count 0, too few sets) first loses its
+// exclusion lists, then allows repeats, logged; a trainer without sets
+// gives zero records.
+//
+// Sources: facility_opponents.cpp.
+#include "game/facilities/records/facility_trainer.h"
+
+inline constexpr u32 FACILITY_TRAINER_DRAWS = 14;
+inline constexpr u32 FACILITY_SET_DRAW_MAX = 6;
+inline constexpr u32 FACILITY_CLASH_LIMIT = 50;
+
+enum FacilityKind : u8 {
+    FACILITY_KIND_B = 0,
+    FACILITY_KIND_D = 1,
+    FACILITY_KIND_E = 2,
+};
+
+// The first two creatures of an F draw, as a challenge save keeps them.
+struct FacilityFDrawRecord {
+    u32 ownerId;
+    u16 setIds[2];
+    u32 personalities[2];
+};
+static_assert(sizeof(FacilityFDrawRecord) == 16);
+
+// Facility F's draw: its random source and the data set of its mode.
+struct FacilityFDraw {
+    FacilityRandom random;
+    u32 trainerArchive;
+    u32 setArchive;
+};
+
+// Draw index i: 0-6 the first opponents of battles 0-6, 7-13 the second.
+u16 Facility_DrawTrainerId(FacilityKind kind, u8 mode, u32 round, int i);
+void Facility_DrawTrainerIds(FacilityKind kind, u8 mode, u32 round, u16 *out, u8 n);
+
+// n at most 6 (more is clamped, logged); 1 when 50 exclusion clashes were
+// used up and the lists ignored.
+u32 FacilityTrainer_DrawSets(const FacilityTrainerData *t, const u16 *exclSpecies, const u16 *exclItems,
+    int exclCount, int n, u16 *outSets);
+
+u32 FacilityF_GetTrainerArchive(bool currentData);
+u32 FacilityF_GetCreatureArchive(bool currentData);
+u8 FacilityF_GetIvsForTrainer(u16 trainerId);
+u32 FacilityF_CreatureFromSet(const FacilityFDraw *draw, FacilityCreature *out, u16 set, u32 trainerId,
+    u32 personality, u8 iv, u8 slot, int fixedItem, u32 heapId);
+// n at most 4; exclusion lists (n entries each) may be null; the record
+// may be null. Returns the give-up flag (fixed items used).
+u32 FacilityF_DrawParty(const FacilityFDraw *draw, const FacilityTrainerData *t, u16 trainerId,
+    FacilityCreature *out, u8 n, const u16 *exclSpecies, const u16 *exclItems, FacilityFDrawRecord *record,
+    u32 heapId);
+u32 FacilityF_LoadTrainerAndParty(const FacilityFDraw *draw, FacilityOpponent *block, u16 trainerId, u8 n,
+    const u16 *exclSpecies, const u16 *exclItems, FacilityFDrawRecord *record, u32 heapId);
