@@ -34,6 +34,7 @@ constexpr u16 kFixedItems[FACILITY_OPPONENT_CREATURES] = { 213, 157, 234, 217 };
 // that holds what they look for.
 constexpr u32 kStrictDraws = 1'000;
 constexpr u32 kRelaxedDraws = 2'000;
+constexpr u32 kGiveUpDraws = 3'000;
 
 bool Contains(const u16 *list, u32 count, u16 value)
 {
@@ -71,14 +72,14 @@ void Facility_DrawTrainerIds(FacilityKind kind, u8 mode, u32 round, u16 *out, u8
     u32 draws = 0;
     for (u32 i = 0; i < n;) {
         out[i] = Facility_DrawTrainerId(kind, mode, round, static_cast<int>(i));
-        // A boss id meets itself only in a data set that fixes both
-        // indexes; after the bound a repeat stands.
-        if (!Contains(out, i, out[i]) || ++draws >= kRelaxedDraws) {
-            if (draws >= kRelaxedDraws) {
-                Opponents_Log("trainer draw %u of round %u repeats id %u", i, round, out[i]);
-                draws = 0;
-            }
+        if (!Contains(out, i, out[i])) {
             ++i;
+            draws = 0;
+        } else if (++draws >= kRelaxedDraws) {
+            // Only data fixing two indexes to one boss gets here.
+            Opponents_Log("trainer draw %u of round %u repeats id %u", i, round, out[i]);
+            ++i;
+            draws = 0;
         }
     }
 }
@@ -100,16 +101,15 @@ u32 FacilityTrainer_DrawSets(const FacilityTrainerData *t, const u16 *exclSpecie
     const u32 excl = static_cast<u32>(std::max(exclCount, 0));
     u32 rejections = 0;
     u32 draws = 0;
-    for (int count = 0; count < n;) {
+    int count = 0;
+    for (; count < n && draws < kGiveUpDraws; ++draws) {
         const u16 s = t->setIndexes[Random_Next() % t->setCount];
         FacilityCreatureSet set;
-        const bool read = FacilitySet_Read(&set, FACILITY_SET_ARCHIVE, s);
-        const u16 kind = static_cast<u16>(set.species & 0x7FF);
-        const bool distinct = draws < kRelaxedDraws;
-        ++draws;
-        if (!read && distinct) {
+        if (!FacilitySet_Read(&set, FACILITY_SET_ARCHIVE, s)) {
             continue;
         }
+        const u16 kind = static_cast<u16>(set.species & 0x7FF);
+        const bool distinct = draws < kRelaxedDraws;
         if (distinct && (Contains(species, count, kind) || Contains(items, count, set.item))) {
             continue;
         }
@@ -124,6 +124,12 @@ u32 FacilityTrainer_DrawSets(const FacilityTrainerData *t, const u16 *exclSpecie
         species[count] = kind;
         items[count] = set.item;
         outSets[count++] = s;
+    }
+    if (count < n) {
+        Opponents_Log("trainer of class %u gave %d of %d readable sets", t->trainerClass, count, n);
+        for (int k = count; k < n; ++k) {
+            outSets[k] = count > 0 ? outSets[k % count] : 0;
+        }
     }
     return rejections >= FACILITY_CLASH_LIMIT ? 1 : 0;
 }
