@@ -49,8 +49,10 @@ void BattleTower_SetLinkTable(BattleTower *tower)
 {
     FacilityLink_SetEntry(kPartnerInfoEntry,
         { Counter, StorePartnerInfo, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
+    // Not child-only at the table: the parent's store answers 0 and keeps
+    // its ids, which its wait reads as the step's answer.
     FacilityLink_SetEntry(kTrainerIdsEntry,
-        { Counter, StoreTrainerIds, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), FACILITY_LINK_CHILD_ONLY });
+        { Counter, StoreTrainerIds, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
     FacilityLink_SetEntry(kRetireEntry, { Counter, StoreRetire, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
     FacilityLink_SetCommandTable(tower);
 }

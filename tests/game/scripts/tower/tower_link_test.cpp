@@ -35,7 +35,7 @@ TEST_F(TowerLinkTableTest, BlocksCountBySenderAndAnswerOnlyWhenWhole)
         { 62, 2, 70, 0, 0xAAAA, "a third sender is dropped" },
         { 64, 1, 70, 1, 0, "retire: neither side retires" },
         { 64, 6, 70, 0, 0xAAAA, "a sender of 6 likewise" },
-        { 63, 1, 70, 1, 0xAAAA, "the parent keeps its trainer ids" },
+        { 63, 1, 70, 1, 0, "the parent keeps its trainer ids and answers 0" },
     };
     for (const auto &c : cases) {
         tower->receiveCount = 0;
@@ -44,6 +44,7 @@ TEST_F(TowerLinkTableTest, BlocksCountBySenderAndAnswerOnlyWhenWhole)
         EXPECT_EQ(tower->receiveCount, c.counted) << c.what;
         EXPECT_EQ(tower->answer, c.answer) << c.what;
     }
+    EXPECT_EQ(tower->trainerIds[0], TOWER_NO_TRAINER) << "block bytes 0 name trainer 0, not taken";
 }
 
 TEST_F(TowerLinkTableTest, FreeingTheTowerUninstallsTheTable)
