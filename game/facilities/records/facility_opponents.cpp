@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #define Opponents_Log(...) GameLog_Print(GAME_LOG_SCRIPT, "facility opponents: " __VA_ARGS__)
 
@@ -28,6 +29,18 @@ struct Bosses {
 };
 
 constexpr Bosses kBosses[3] = { { 309, 310 }, { 313, 314 }, { 311, 312 } };
+// The last row of each table ends it: use-next never reaches past it.
+constexpr FacilityBSetRow kLevel50Rows[10] = { { 100, 1, 150, 0, 1 }, { 120, 151, 250, 4, 1 },
+    { 140, 251, 350, 8, 1 }, { 160, 351, 486, 12, 1 }, { 180, 487, 622, 16, 1 }, { 200, 623, 758, 20, 1 },
+    { 220, 759, 894, 24, 1 }, { 300, 351, 950, 31, 0 }, { 310, 351, 486, 12, 0 }, { 311, 351, 486, 31, 0 } };
+constexpr FacilityBSetRow kOpenOpponentRows[10] = { { 100, 351, 486, 0, 1 }, { 120, 487, 622, 4, 1 },
+    { 140, 623, 758, 8, 1 }, { 160, 759, 894, 12, 1 }, { 180, 351, 950, 16, 1 }, { 200, 351, 950, 20, 1 },
+    { 220, 351, 950, 24, 1 }, { 300, 351, 950, 31, 0 }, { 310, 759, 950, 12, 0 }, { 311, 759, 950, 31, 0 } };
+constexpr FacilityBSetRow kOpenRentalRows[9] = { { 100, 351, 486, 0, 1 }, { 120, 487, 622, 4, 1 },
+    { 140, 623, 758, 8, 1 }, { 160, 759, 894, 12, 1 }, { 180, 623, 950, 16, 1 }, { 200, 623, 950, 20, 1 },
+    { 220, 623, 950, 24, 1 }, { 300, 351, 950, 31, 0 }, { 310, 759, 950, 12, 0 } };
+constexpr u16 kBoostThresholds[5] = { 6, 13, 20, 27, 34 };
+
 constexpr u16 kFixedItems[FACILITY_OPPONENT_CREATURES] = { 213, 157, 234, 217 };
 
 // Far past what fitting data needs: the draws are uniform over a list
@@ -132,6 +145,83 @@ u32 FacilityTrainer_DrawSets(const FacilityTrainerData *t, const u16 *exclSpecie
         }
     }
     return rejections >= FACILITY_CLASH_LIMIT ? 1 : 0;
+}
+
+const FacilityBSetRow *FacilityB_GetOpponentSetRange(int trainerId, int levelMode)
+{
+    const FacilityBSetRow *rows = levelMode == 0 ? kLevel50Rows : kOpenOpponentRows;
+    for (u32 i = 0; i < 10; ++i) {
+        if (rows[i].bound > trainerId) {
+            return &rows[i];
+        }
+    }
+    Opponents_Log("trainer %d is past every set row; the last taken", trainerId);
+    return &rows[9];
+}
+
+const FacilityBSetRow *FacilityB_GetRentalSetRange(int round, int levelMode)
+{
+    const FacilityBSetRow *rows = levelMode == 0 ? kLevel50Rows : kOpenRentalRows;
+    return &rows[std::clamp(round, 0, 7)];
+}
+
+u32 FacilityB_GetBoostedDraws(u16 boost)
+{
+    if (boost == 0) {
+        return 0;
+    }
+    for (u32 i = 0; i < std::size(kBoostThresholds); ++i) {
+        if (kBoostThresholds[i] >= boost) {
+            return i;
+        }
+    }
+    return std::size(kBoostThresholds);
+}
+
+u32 FacilityB_DrawSets(const u16 *exclSpecies, const u16 *exclItems, int exclCount, int n, u16 *outSets,
+    const FacilityBSetRow *range, u16 boost, u8 *outIvs)
+{
+    if (n > static_cast<int>(FACILITY_SET_DRAW_MAX)) {
+        Opponents_Log("%d sets asked of one draw; %u drawn", n, FACILITY_SET_DRAW_MAX);
+        n = FACILITY_SET_DRAW_MAX;
+    }
+    if (range == nullptr) {
+        Opponents_Log("a set draw without a row draws nothing");
+        return 0;
+    }
+    const u32 boosted = FacilityB_GetBoostedDraws(boost);
+    const u32 excl = static_cast<u32>(std::max(exclCount, 0));
+    u16 species[FACILITY_SET_DRAW_MAX] {};
+    u16 items[FACILITY_SET_DRAW_MAX] {};
+    for (int p = 0; p < n; ++p) {
+        const bool next = p >= n - static_cast<int>(boosted) && range->useNext == 1;
+        const FacilityBSetRow &row = next ? range[1] : range[0];
+        u16 id = row.hi;
+        FacilityCreatureSet set {};
+        bool found = false;
+        for (u32 draws = 0; draws < kGiveUpDraws && !found; ++draws) {
+            id = static_cast<u16>(row.hi - Random_Next() % (row.hi - row.lo + 1));
+            if (!FacilitySet_Read(&set, FACILITY_SET_ARCHIVE, id)) {
+                continue;
+            }
+            const u16 kind = static_cast<u16>(set.species & 0x7FF);
+            const bool distinct = draws < kRelaxedDraws;
+            const bool strict = draws < kStrictDraws;
+            found = !(distinct && (Contains(species, p, kind) || Contains(items, p, set.item)))
+                && !(strict && (Contains(exclSpecies, excl, kind) || Contains(exclItems, excl, set.item)));
+            if (found && !strict) {
+                Opponents_Log("set draw %d of rows %u-%u relaxed after %u draws", p, row.lo, row.hi, draws);
+            }
+        }
+        if (!found) {
+            Opponents_Log("set draw %d of rows %u-%u found no readable set", p, row.lo, row.hi);
+        }
+        species[p] = static_cast<u16>(set.species & 0x7FF);
+        items[p] = set.item;
+        outSets[p] = id;
+        outIvs[p] = row.iv;
+    }
+    return 0;
 }
 
 u32 FacilityF_GetTrainerArchive(bool currentData)

@@ -46,6 +46,26 @@ void Facility_DrawTrainerIds(FacilityKind kind, u8 mode, u32 round, u16 *out, u8
 u32 FacilityTrainer_DrawSets(const FacilityTrainerData *t, const u16 *exclSpecies, const u16 *exclItems,
     int exclCount, int n, u16 *outSets);
 
+// Facility B's set rows: ids lo..hi of archive 179 (both drawn) with one
+// IV; use-next lets the last creatures of a draw come from the row after.
+struct FacilityBSetRow {
+    u16 bound;
+    u16 lo;
+    u16 hi;
+    u8 iv;
+    u8 useNext;
+};
+
+// levelMode 0 is level 50, any other the open level. A trainer id past
+// every bound takes the last row (logged).
+const FacilityBSetRow *FacilityB_GetOpponentSetRange(int trainerId, int levelMode);
+const FacilityBSetRow *FacilityB_GetRentalSetRange(int round, int levelMode);
+// n at most 6. boost (the swap count) moves the last 1-5 draws to the
+// next row by thresholds 6, 13, 20, 27, 34. Returns 0.
+u32 FacilityB_DrawSets(const u16 *exclSpecies, const u16 *exclItems, int exclCount, int n, u16 *outSets,
+    const FacilityBSetRow *range, u16 boost, u8 *outIvs);
+u32 FacilityB_GetBoostedDraws(u16 boost);
+
 u32 FacilityF_GetTrainerArchive(bool currentData);
 u32 FacilityF_GetCreatureArchive(bool currentData);
 u8 FacilityF_GetIvsForTrainer(u16 trainerId);

@@ -303,4 +303,123 @@ TEST_F(FacilityOpponentsTest, FacilityFDrawsOnlyFromItsOwnSequence)
     EXPECT_EQ(Random_Next(), global) << "and is left alone";
 }
 
+// 951 sets of species and item id + 1, so only the row limits a draw.
+void WriteDistinctSets()
+{
+    std::vector<TowerSetFields> sets(951);
+    for (u16 i = 0; i < sets.size(); ++i) {
+        sets[i].species = static_cast<u16>(i + 1);
+        sets[i].item = static_cast<u16>(i + 1);
+    }
+    test::WriteFacilitySetArchive(179, sets);
+}
+
+TEST_F(FacilityOpponentsTest, FacilityBRowsFollowTrainerIdsAndRounds)
+{
+    const struct {
+        int trainerId;
+        int levelMode;
+        u16 lo, hi;
+        u8 iv;
+    } opponents[] = { { 0, 0, 1, 150, 0 }, { 99, 0, 1, 150, 0 }, { 100, 0, 151, 250, 4 }, { 299, 0, 351, 950, 31 },
+        { 309, 0, 351, 486, 12 }, { 310, 0, 351, 486, 31 }, { 311, 0, 351, 486, 31 }, { 5000, 1, 759, 950, 31 },
+        { 140, 1, 759, 894, 12 }, { 309, 1, 759, 950, 12 } };
+    for (const auto &o : opponents) {
+        const FacilityBSetRow *row = FacilityB_GetOpponentSetRange(o.trainerId, o.levelMode);
+        EXPECT_EQ(row->lo, o.lo) << o.trainerId;
+        EXPECT_EQ(row->hi, o.hi) << o.trainerId;
+        EXPECT_EQ(row->iv, o.iv) << o.trainerId;
+    }
+    const struct {
+        int round;
+        int levelMode;
+        u16 lo, hi;
+    } rentals[] = { { 0, 0, 1, 150 }, { 7, 0, 351, 950 }, { 8, 0, 351, 950 }, { 900, 1, 351, 950 },
+        { 4, 1, 623, 950 }, { -3, 1, 351, 486 } };
+    for (const auto &r : rentals) {
+        const FacilityBSetRow *row = FacilityB_GetRentalSetRange(r.round, r.levelMode);
+        EXPECT_EQ(row->lo, r.lo) << r.round;
+        EXPECT_EQ(row->hi, r.hi) << r.round;
+    }
+}
+
+TEST_F(FacilityOpponentsTest, FacilityBBoostMovesTheLastDrawsToTheNextRow)
+{
+    const struct {
+        u16 boost;
+        u32 boosted;
+    } boosts[] = { { 0, 0 }, { 1, 0 }, { 6, 0 }, { 7, 1 }, { 13, 1 }, { 14, 2 }, { 34, 4 }, { 35, 5 },
+        { 9999, 5 } };
+    WriteDistinctSets();
+    const FacilityBSetRow *row = FacilityB_GetRentalSetRange(0, 0);
+    for (const auto &b : boosts) {
+        EXPECT_EQ(FacilityB_GetBoostedDraws(b.boost), b.boosted) << b.boost;
+        u16 sets[6];
+        u8 ivs[6];
+        EXPECT_EQ(FacilityB_DrawSets(nullptr, nullptr, 0, 6, sets, row, b.boost, ivs), 0u);
+        for (u32 p = 0; p < 6; ++p) {
+            const bool next = p >= 6 - b.boosted;
+            EXPECT_GE(sets[p], next ? 151u : 1u) << b.boost << " position " << p;
+            EXPECT_LE(sets[p], next ? 250u : 150u) << b.boost << " position " << p;
+            EXPECT_EQ(ivs[p], next ? 4u : 0u) << b.boost << " position " << p;
+        }
+    }
+    // A row without use-next keeps every draw.
+    u16 sets[6];
+    u8 ivs[6];
+    FacilityB_DrawSets(nullptr, nullptr, 0, 6, sets, FacilityB_GetRentalSetRange(7, 0), 35, ivs);
+    for (u16 s : sets) {
+        EXPECT_GE(s, 351u);
+    }
+}
+
+TEST_F(FacilityOpponentsTest, FacilityBDrawsBothEndsKeepsExclusionsAndStaysDistinct)
+{
+    WriteDistinctSets();
+    const FacilityBSetRow *row = FacilityB_GetRentalSetRange(0, 0);
+    std::set<u16> seen;
+    for (int i = 0; i < 3000; ++i) {
+        u16 set;
+        u8 iv;
+        FacilityB_DrawSets(nullptr, nullptr, 0, 1, &set, row, 0, &iv);
+        seen.insert(set);
+    }
+    EXPECT_EQ(*seen.begin(), 1u);
+    EXPECT_EQ(*seen.rbegin(), 150u) << "hi is drawn too";
+    // Twelve exclusions, as a linked round's two sides give.
+    u16 exclSpecies[12];
+    u16 exclItems[12];
+    for (u16 i = 0; i < 12; ++i) {
+        exclSpecies[i] = static_cast<u16>(1 + i);
+        exclItems[i] = static_cast<u16>(21 + i);
+    }
+    for (int round = 0; round < 50; ++round) {
+        u16 sets[6];
+        u8 ivs[6];
+        FacilityB_DrawSets(exclSpecies, exclItems, 12, 6, sets, row, 0, ivs);
+        EXPECT_EQ(std::set<u16>(std::begin(sets), std::end(sets)).size(), 6u);
+        for (u16 s : sets) {
+            EXPECT_TRUE(s >= 12 && (s < 20 || s > 31)) << "set " << s << " is species and item " << s + 1;
+        }
+    }
+}
+
+TEST_F(FacilityOpponentsTest, FacilityBDrawOnUnfitDataEndsLogged)
+{
+    // Every set of row 0 has species 3; sets past 100 are missing.
+    test::WriteFacilitySetArchive(179, std::vector<TowerSetFields>(100, TowerSetFields { .species = 3 }));
+    u16 sets[6];
+    u8 ivs[6];
+    LogCount() = 0;
+    FacilityB_DrawSets(nullptr, nullptr, 0, 6, sets, FacilityB_GetRentalSetRange(0, 0), 0, ivs);
+    EXPECT_GT(LogCount(), 0u);
+    for (u16 s : sets) {
+        EXPECT_LE(s, 150u);
+    }
+    LogCount() = 0;
+    FacilityB_DrawSets(nullptr, nullptr, 0, 2, sets, FacilityB_GetRentalSetRange(3, 0), 0, ivs);
+    EXPECT_GT(LogCount(), 0u) << "no readable set in 351-486";
+    EXPECT_EQ(FacilityB_DrawSets(nullptr, nullptr, 0, 2, sets, nullptr, 0, ivs), 0u);
+}
+
 } // namespace
