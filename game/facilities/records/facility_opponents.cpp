@@ -1,8 +1,11 @@
 #include "game/facilities/records/facility_opponents.h"
 
+#include "game/data/trainers/trainer_data.h"
+#include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
+#include "game/system/text/message_loader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,6 +43,32 @@ constexpr FacilityBSetRow kOpenRentalRows[9] = { { 100, 351, 486, 0, 1 }, { 120,
     { 140, 623, 758, 8, 1 }, { 160, 759, 894, 12, 1 }, { 180, 623, 950, 16, 1 }, { 200, 623, 950, 20, 1 },
     { 220, 623, 950, 24, 1 }, { 300, 351, 950, 31, 0 }, { 310, 759, 950, 12, 0 } };
 constexpr u16 kBoostThresholds[5] = { 6, 13, 20, 27, 34 };
+
+struct BuiltInTrainer {
+    u16 trainerClass;
+    u16 extra;
+    u16 intro;
+    u8 pool[FACILITY_OPPONENT_CREATURES];
+};
+
+constexpr BuiltInTrainer kBuiltInTrainers[FACILITY_F_BUILT_IN_OPPONENTS] = { { 2, 4, 0, { 0, 1, 2, 3 } },
+    { 9, 20, 3, { 2, 3, 4, 5 } }, { 11, 9, 6, { 4, 6, 6, 7 } }, { 30, 10, 9, { 6, 7, 8, 9 } },
+    { 85, 35, 12, { 8, 9, 10, 11 } }, { 80, 13, 15, { 11, 12, 13, 14 } }, { 29, 17, 18, { 13, 14, 15, 16 } } };
+
+struct PoolCreature {
+    u16 species;
+    u16 item;
+    u16 moves[4];
+};
+
+constexpr PoolCreature kPool[17] = { { 1, 234, { 22, 75, 235, 76 } }, { 4, 253, { 52, 83, 53, 126 } },
+    { 7, 243, { 55, 57, 352, 56 } }, { 123, 221, { 318, 211, 104, 314 } }, { 363, 246, { 301, 352, 258, 189 } },
+    { 81, 153, { 351, 48, 319, 115 } }, { 300, 217, { 47, 313, 204, 3 } }, { 296, 232, { 252, 69, 197, 18 } },
+    { 167, 201, { 324, 101, 169, 184 } }, { 27, 237, { 91, 317, 201, 28 } }, { 276, 203, { 19, 98, 283, 116 } },
+    { 102, 151, { 93, 246, 73, 113 } }, { 74, 230, { 222, 350, 70, 182 } }, { 200, 213, { 220, 247, 109, 86 } },
+    { 371, 157, { 225, 29, 280, 184 } }, { 228, 249, { 242, 52, 46, 182 } }, { 305, 158, { 232, 317, 334, 106 } } };
+constexpr u32 kPoolPersonality = 2'557'891'634u;
+constexpr u32 kDefaultNameBank = 22;
 
 constexpr u16 kFixedItems[FACILITY_OPPONENT_CREATURES] = { 213, 157, 234, 217 };
 
@@ -222,6 +251,45 @@ u32 FacilityB_DrawSets(const u16 *exclSpecies, const u16 *exclItems, int exclCou
         outIvs[p] = row.iv;
     }
     return 0;
+}
+
+void FacilityF_LoadBuiltInOpponent(FacilityOpponent *out, u8 n, u32 heapId)
+{
+    *out = {};
+    if (n >= FACILITY_F_BUILT_IN_OPPONENTS) {
+        Opponents_Log("built-in opponent %u asked; 6 taken", n);
+        n = FACILITY_F_BUILT_IN_OPPONENTS - 1;
+    }
+    const BuiltInTrainer &row = kBuiltInTrainers[n];
+    FacilityTrainer &t = out->trainer;
+    t.trainerId = FACILITY_BUILT_IN_TRAINER_ID;
+    t.trainerClass = row.trainerClass;
+    t.extra = row.extra;
+    t.intro = { 0xFFFF, { row.intro, 0, 0 } };
+    t.win = { 0xFFFF, { 1, 0, 0 } };
+    t.lose = { 0xFFFF, { 2, 0, 0 } };
+    u16 name[FACILITY_NAME_LENGTH + 1] {};
+    MessageLoader_CopyRawById(ARCHIVE_ID_MESSAGES, kDefaultNameBank, TrainerClass_GetGender(row.trainerClass), heapId,
+        name, std::size(name));
+    std::fill(std::begin(t.name), std::end(t.name), 0xFFFF);
+    for (u32 i = 0; i < FACILITY_NAME_LENGTH && name[i] != 0xFFFF; ++i) {
+        t.name[i] = name[i];
+    }
+    for (u32 k = 0; k < FACILITY_OPPONENT_CREATURES; ++k) {
+        const PoolCreature &pool = kPool[row.pool[k]];
+        FacilityCreature &c = out->creatures[k];
+        c.speciesForm = pool.species;
+        c.item = pool.item;
+        std::copy(std::begin(pool.moves), std::end(pool.moves), c.moves);
+        c.ownerId = FACILITY_BUILT_IN_TRAINER_ID;
+        c.personality = kPoolPersonality;
+        for (u32 i = 0; i < 6; ++i) {
+            c.ivs |= 31u << (5 * i);
+            c.effort[i] = 32;
+        }
+        c.friendship = 255;
+        MessageLoader_CopySpeciesName(pool.species, heapId, c.nickname, FACILITY_NICKNAME_LENGTH);
+    }
 }
 
 u32 FacilityF_GetTrainerArchive(bool currentData)

@@ -66,6 +66,13 @@ u32 FacilityB_DrawSets(const u16 *exclSpecies, const u16 *exclItems, int exclCou
     const FacilityBSetRow *range, u16 boost, u8 *outIvs);
 u32 FacilityB_GetBoostedDraws(u16 boost);
 
+inline constexpr u32 FACILITY_F_BUILT_IN_OPPONENTS = 7;
+
+// Built-in opponent n (0-6; a larger n takes 6, logged): its class, extra
+// word and phrases, the default name of its class's gender (bank 22) and
+// four pool creatures nicknamed by species.
+void FacilityF_LoadBuiltInOpponent(FacilityOpponent *out, u8 n, u32 heapId);
+
 u32 FacilityF_GetTrainerArchive(bool currentData);
 u32 FacilityF_GetCreatureArchive(bool currentData);
 u8 FacilityF_GetIvsForTrainer(u16 trainerId);

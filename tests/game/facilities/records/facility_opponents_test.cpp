@@ -3,11 +3,13 @@
 // facility F's item-less pairs, fixed items and older data set, and the
 // bounds that end draws on data that cannot fit.
 #include "game/facilities/records/facility_opponents.h"
+#include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/random.h"
 #include "support/creature_data_tree.h"
 #include "support/game_heaps.h"
+#include "support/message_bank_builder.h"
 #include "support/temp_dir.h"
 #include "support/tower_archive_builder.h"
 
@@ -420,6 +422,43 @@ TEST_F(FacilityOpponentsTest, FacilityBDrawOnUnfitDataEndsLogged)
     FacilityB_DrawSets(nullptr, nullptr, 0, 2, sets, FacilityB_GetRentalSetRange(3, 0), 0, ivs);
     EXPECT_GT(LogCount(), 0u) << "no readable set in 351-486";
     EXPECT_EQ(FacilityB_DrawSets(nullptr, nullptr, 0, 2, sets, nullptr, 0, ivs), 0u);
+}
+
+TEST_F(FacilityOpponentsTest, BuiltInOpponentsTakeTheirRowsPoolCreaturesAndDefaultNames)
+{
+    test::WriteMessageArchive(Archive_GetPath(26),
+        { { 22, test::BuildMessageBank({ test::GameText("MALE"), test::GameText("FEMALE") }, 0x1111) },
+            { 412, test::BuildMessageBank(std::vector<test::Codes>(400, test::GameText("KIND")), 0x3333) } });
+    FacilityOpponent block;
+    FacilityF_LoadBuiltInOpponent(&block, 2, kHeap);
+    EXPECT_EQ(block.trainer.trainerId, FACILITY_BUILT_IN_TRAINER_ID);
+    EXPECT_EQ(block.trainer.trainerClass, 11u);
+    EXPECT_EQ(block.trainer.extra, 9u);
+    EXPECT_EQ(block.trainer.intro.values[0], 6u);
+    EXPECT_EQ(block.trainer.win.values[0], 1u);
+    EXPECT_EQ(block.trainer.lose.kind, 0xFFFFu);
+    EXPECT_EQ(block.trainer.name[0], test::GameText("MALE")[0]);
+    EXPECT_EQ(block.trainer.name[4], 0xFFFFu);
+    EXPECT_EQ(std::memcmp(&block.creatures[1], &block.creatures[2], sizeof block.creatures[1]), 0)
+        << "row 2 has pool creature 6 twice";
+    const FacilityCreature &six = block.creatures[1];
+    EXPECT_EQ(six.speciesForm, 300u);
+    EXPECT_EQ(six.item, 217u);
+    EXPECT_EQ(six.moves[3], 3u);
+    EXPECT_EQ(six.personality, 2'557'891'634u);
+    EXPECT_EQ(six.ivs, 0x3FFFFFFFu);
+    EXPECT_EQ(six.effort[5], 32u);
+    EXPECT_EQ(six.language, 0u);
+    EXPECT_EQ(six.friendship, 255u);
+    EXPECT_EQ(six.nickname[0], test::GameText("KIND")[0]);
+    FacilityOpponent last;
+    FacilityF_LoadBuiltInOpponent(&last, 6, kHeap);
+    FacilityOpponent past;
+    LogCount() = 0;
+    FacilityF_LoadBuiltInOpponent(&past, 200, kHeap);
+    EXPECT_EQ(std::memcmp(&last, &past, sizeof last), 0);
+    EXPECT_GT(LogCount(), 0u);
+    EXPECT_EQ(last.creatures[3].speciesForm, 305u);
 }
 
 } // namespace
