@@ -69,6 +69,7 @@ constexpr PoolCreature kPool[17] = { { 1, 234, { 22, 75, 235, 76 } }, { 4, 253, 
     { 371, 157, { 225, 29, 280, 184 } }, { 228, 249, { 242, 52, 46, 182 } }, { 305, 158, { 232, 317, 334, 106 } } };
 constexpr u32 kPoolPersonality = 2'557'891'634u;
 constexpr u32 kDefaultNameBank = 22;
+constexpr u32 kFacilityHeap = 11;
 
 constexpr u16 kFixedItems[FACILITY_OPPONENT_CREATURES] = { 213, 157, 234, 217 };
 
@@ -251,6 +252,69 @@ u32 FacilityB_DrawSets(const u16 *exclSpecies, const u16 *exclItems, int exclCou
         outIvs[p] = row.iv;
     }
     return 0;
+}
+
+void Facility_GenerateOpponents(u8 n, u16 trainerA, u16 trainerB, u16 *outSets, FacilityCreature *outCreatures,
+    u8 *outIvs, u32 *outPersonalities, u8 linked)
+{
+    n = static_cast<u8>(std::min<u32>(n, FACILITY_SET_DRAW_MAX));
+    FacilityTrainer trainer;
+    FacilityTrainerData *a = FacilityTrainer_Load(&trainer, trainerA, kFacilityHeap, FACILITY_TRAINER_ARCHIVE);
+    std::fill(outIvs, outIvs + n, Facility_GetIvsForTrainer(trainerA));
+    if (linked == 0) {
+        FacilityTrainer_DrawSets(a, nullptr, nullptr, 0, n, outSets);
+    } else {
+        const int half = n / 2;
+        FacilityTrainer_DrawSets(a, nullptr, nullptr, 0, half, outSets);
+        u16 species[FACILITY_SET_DRAW_MAX] {};
+        u16 items[FACILITY_SET_DRAW_MAX] {};
+        for (int k = 0; k < half; ++k) {
+            FacilityCreatureSet set;
+            FacilitySet_Read(&set, FACILITY_SET_ARCHIVE, outSets[k]);
+            species[k] = static_cast<u16>(set.species & 0x7FF);
+            items[k] = set.item;
+        }
+        FacilityTrainerData *b = FacilityTrainer_Load(&trainer, trainerB, kFacilityHeap, FACILITY_TRAINER_ARCHIVE);
+        FacilityTrainer_DrawSets(b, species, items, half, half, outSets + half);
+        std::fill(outIvs + half, outIvs + n, Facility_GetIvsForTrainer(trainerB));
+        if (b != nullptr) {
+            Heap_Free(b);
+        }
+    }
+    if (a != nullptr) {
+        Heap_Free(a);
+    }
+    FacilityCreature_FromSets(outCreatures, outSets, outIvs, nullptr, outPersonalities, n, kFacilityHeap,
+        FACILITY_SET_ARCHIVE);
+}
+
+void FacilityB_GenerateRentals(u16 round, u8 levelMode, u16 *outSets, FacilityCreature *outCreatures, u8 *outIvs,
+    u32 *outPersonalities, u16 boost, const u16 *exclSpecies, const u16 *exclItems)
+{
+    const int exclCount = exclSpecies != nullptr && exclItems != nullptr ? 6 : 0;
+    FacilityB_DrawSets(exclSpecies, exclItems, exclCount, 6, outSets, FacilityB_GetRentalSetRange(round, levelMode),
+        boost, outIvs);
+    FacilityCreature_FromSets(outCreatures, outSets, outIvs, nullptr, outPersonalities, 6, kFacilityHeap,
+        FACILITY_SET_ARCHIVE);
+}
+
+void FacilityB_GenerateOpponentParty(u8 n, u16 trainerId, u8 levelMode, const FacilityCreature *known, u16 *outSets,
+    FacilityCreature *outCreatures, u8 *outIvs, u32 *outPersonalities, int knownCount)
+{
+    n = static_cast<u8>(std::min<u32>(n, FACILITY_SET_DRAW_MAX));
+    // Both sides of a linked round: at most twelve known creatures.
+    constexpr int kKnownMax = 2 * FACILITY_SET_DRAW_MAX;
+    knownCount = std::clamp(knownCount, 0, known != nullptr ? kKnownMax : 0);
+    u16 species[kKnownMax] {};
+    u16 items[kKnownMax] {};
+    for (int k = 0; k < knownCount; ++k) {
+        species[k] = static_cast<u16>(FacilityCreature_GetSpecies(&known[k]));
+        items[k] = known[k].item;
+    }
+    FacilityB_DrawSets(species, items, knownCount, n, outSets, FacilityB_GetOpponentSetRange(trainerId, levelMode), 0,
+        outIvs);
+    FacilityCreature_FromSets(outCreatures, outSets, outIvs, nullptr, outPersonalities, n, kFacilityHeap,
+        FACILITY_SET_ARCHIVE);
 }
 
 void FacilityF_LoadBuiltInOpponent(FacilityOpponent *out, u8 n, u32 heapId)

@@ -66,6 +66,18 @@ u32 FacilityB_DrawSets(const u16 *exclSpecies, const u16 *exclItems, int exclCou
     const FacilityBSetRow *range, u16 boost, u8 *outIvs);
 u32 FacilityB_GetBoostedDraws(u16 boost);
 
+// Facilities D and E: n sets of trainer A, or linked n/2 of A and n/2 of
+// B away from A's species and items; creatures on heap 11 from 179.
+void Facility_GenerateOpponents(u8 n, u16 trainerA, u16 trainerB, u16 *outSets, FacilityCreature *outCreatures,
+    u8 *outIvs, u32 *outPersonalities, u8 linked);
+// Six rentals of the round's row; with lists (six entries each) they are
+// kept away from them.
+void FacilityB_GenerateRentals(u16 round, u8 levelMode, u16 *outSets, FacilityCreature *outCreatures, u8 *outIvs,
+    u32 *outPersonalities, u16 boost, const u16 *exclSpecies, const u16 *exclItems);
+// n sets of the trainer's row away from the knownCount known creatures.
+void FacilityB_GenerateOpponentParty(u8 n, u16 trainerId, u8 levelMode, const FacilityCreature *known, u16 *outSets,
+    FacilityCreature *outCreatures, u8 *outIvs, u32 *outPersonalities, int knownCount);
+
 inline constexpr u32 FACILITY_F_BUILT_IN_OPPONENTS = 7;
 
 // Built-in opponent n (0-6; a larger n takes 6, logged): its class, extra

@@ -461,4 +461,50 @@ TEST_F(FacilityOpponentsTest, BuiltInOpponentsTakeTheirRowsPoolCreaturesAndDefau
     EXPECT_EQ(last.creatures[3].speciesForm, 305u);
 }
 
+TEST_F(FacilityOpponentsTest, LinkedOpponentsOfDAndEKeepTheSecondTrainerAwayFromTheFirst)
+{
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, 11, 0x20000), 0);
+    // Trainer 0 holds sets 0-5, trainer 1 sets 0-9: B must avoid A's draws.
+    std::vector<TowerSetFields> sets(10);
+    for (u16 i = 0; i < 10; ++i) {
+        sets[i].species = static_cast<u16>(50 + i);
+        sets[i].item = static_cast<u16>(70 + i);
+    }
+    test::WriteTowerArchives({ { .setIds = { 0, 1, 2, 3, 4, 5 } }, { .setIds = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } } },
+        sets);
+    for (int round = 0; round < 20; ++round) {
+        u16 out[4];
+        FacilityCreature creatures[4];
+        u8 ivs[4];
+        u32 personalities[4];
+        Facility_GenerateOpponents(4, 0, 1, out, creatures, ivs, personalities, 1);
+        EXPECT_EQ(std::set<u16>(std::begin(out), std::end(out)).size(), 4u);
+        for (u32 k = 0; k < 4; ++k) {
+            EXPECT_EQ(FacilityCreature_GetSpecies(&creatures[k]), sets[out[k]].species);
+            EXPECT_EQ(creatures[k].personality, personalities[k]);
+            EXPECT_EQ(ivs[k], 3u);
+        }
+        Facility_GenerateOpponents(3, 1, 0, out, creatures, ivs, personalities, 0);
+        EXPECT_EQ(std::set<u16>(out, out + 3).size(), 3u);
+    }
+    WriteDistinctSets();
+    u16 rentals[6];
+    FacilityCreature creatures[6];
+    u8 ivs[6];
+    u32 personalities[6];
+    const u16 exclSpecies[6] = { 1, 2, 3, 4, 5, 6 };
+    const u16 exclItems[6] = { 7, 8, 9, 10, 11, 12 };
+    FacilityB_GenerateRentals(0, 0, rentals, creatures, ivs, personalities, 0, exclSpecies, exclItems);
+    for (u16 s : rentals) {
+        EXPECT_GE(s, 12u) << "sets 0-11 are species or items of the lists";
+    }
+    FacilityB_GenerateOpponentParty(3, 150, 1, creatures, rentals, creatures, ivs, personalities, 6);
+    for (u32 k = 0; k < 3; ++k) {
+        EXPECT_GE(rentals[k], 759u);
+        EXPECT_LE(rentals[k], 894u);
+        EXPECT_EQ(ivs[k], 12u);
+    }
+    Heap_Destroy(11);
+}
+
 } // namespace
