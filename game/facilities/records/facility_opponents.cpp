@@ -1,5 +1,7 @@
 #include "game/facilities/records/facility_opponents.h"
 
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_downloads.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
@@ -353,6 +355,14 @@ void FacilityF_LoadBuiltInOpponent(FacilityOpponent *out, u8 n, u32 heapId)
         }
         c.friendship = 255;
         MessageLoader_CopySpeciesName(pool.species, heapId, c.nickname, FACILITY_NICKNAME_LENGTH);
+    }
+}
+
+void FacilityF_LoadOpponentBlock(SaveData *save, FacilityOpponent *out, u8 n, u32 heapId)
+{
+    const FacilityDownloads *downloads = save != nullptr ? SaveData_GetFacilityDownloads(save) : nullptr;
+    if (!FacilityDownloads_HasData(downloads) || !FacilityDownloads_GetOpponent(downloads, out, n, heapId)) {
+        FacilityF_LoadBuiltInOpponent(out, n, heapId);
     }
 }
 

@@ -12,6 +12,8 @@
 // Sources: facility_opponents.cpp.
 #include "game/facilities/records/facility_trainer.h"
 
+struct SaveData;
+
 inline constexpr u32 FACILITY_TRAINER_DRAWS = 14;
 inline constexpr u32 FACILITY_SET_DRAW_MAX = 6;
 inline constexpr u32 FACILITY_CLASH_LIMIT = 50;
@@ -84,6 +86,10 @@ inline constexpr u32 FACILITY_F_BUILT_IN_OPPONENTS = 7;
 // word and phrases, the default name of its class's gender (bank 22) and
 // four pool creatures nicknamed by species.
 void FacilityF_LoadBuiltInOpponent(FacilityOpponent *out, u8 n, u32 heapId);
+
+// The downloaded opponent n when the save holds downloaded data, else the
+// built-in one.
+void FacilityF_LoadOpponentBlock(SaveData *save, FacilityOpponent *out, u8 n, u32 heapId);
 
 u32 FacilityF_GetTrainerArchive(bool currentData);
 u32 FacilityF_GetCreatureArchive(bool currentData);

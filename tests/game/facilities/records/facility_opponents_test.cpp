@@ -507,4 +507,15 @@ TEST_F(FacilityOpponentsTest, LinkedOpponentsOfDAndEKeepTheSecondTrainerAwayFrom
     Heap_Destroy(11);
 }
 
+TEST_F(FacilityOpponentsTest, WithoutDownloadedDataTheBlockIsTheBuiltInOpponent)
+{
+    FacilityOpponent block;
+    FacilityOpponent builtIn;
+    std::memset(&block, 0xEE, sizeof block);
+    FacilityF_LoadOpponentBlock(nullptr, &block, 4, kHeap);
+    FacilityF_LoadBuiltInOpponent(&builtIn, 4, kHeap);
+    EXPECT_EQ(std::memcmp(&block, &builtIn, sizeof block), 0);
+    EXPECT_EQ(block.trainer.trainerClass, 85u);
+}
+
 } // namespace
