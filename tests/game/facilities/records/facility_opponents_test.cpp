@@ -286,6 +286,19 @@ TEST_F(FacilityOpponentsTest, FacilityFDrawsFromTheOlderDataSetWhenAsked)
     }
     EXPECT_EQ(FacilityF_GetTrainerArchive(false), 134u);
     EXPECT_EQ(FacilityF_GetCreatureArchive(false), 135u);
+    // Older sets cut short or missing: the creatures stay empty, logged.
+    test::WriteFacilitySetArchive(135, std::vector<TowerSetFields>(10, TowerSetFields { .length = 15 }));
+    for (bool present : { true, false }) {
+        if (!present) {
+            test::WriteGameArchive(134, {});
+        }
+        FacilityOpponent block {};
+        LogCount() = 0;
+        const FacilityFDraw draw = Draw(false);
+        FacilityF_LoadTrainerAndParty(&draw, &block, 12, 3, nullptr, nullptr, nullptr, kHeap);
+        EXPECT_EQ(block.creatures[0].speciesForm, 0u) << present;
+        EXPECT_GT(LogCount(), 0u) << present;
+    }
 }
 
 TEST_F(FacilityOpponentsTest, FacilityFDrawsOnlyFromItsOwnSequence)
