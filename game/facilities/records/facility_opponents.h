@@ -43,6 +43,31 @@ struct FacilityFDraw {
 u16 Facility_DrawTrainerId(FacilityKind kind, u8 mode, u32 round, int i);
 void Facility_DrawTrainerIds(FacilityKind kind, u8 mode, u32 round, u16 *out, u8 n);
 
+inline u16 FacilityB_DrawTrainerId(u8 mode, u32 round, int i)
+{
+    return Facility_DrawTrainerId(FACILITY_KIND_B, mode, round, i);
+}
+inline u16 FacilityD_DrawTrainerId(u8 mode, u32 round, int i)
+{
+    return Facility_DrawTrainerId(FACILITY_KIND_D, mode, round, i);
+}
+inline u16 FacilityE_DrawTrainerId(u8 mode, u32 round, int i)
+{
+    return Facility_DrawTrainerId(FACILITY_KIND_E, mode, round, i);
+}
+inline void FacilityB_DrawTrainerIds(u8 mode, u32 round, u16 *out, u8 n)
+{
+    Facility_DrawTrainerIds(FACILITY_KIND_B, mode, round, out, n);
+}
+inline void FacilityD_DrawTrainerIds(u8 mode, u32 round, u16 *out, u8 n)
+{
+    Facility_DrawTrainerIds(FACILITY_KIND_D, mode, round, out, n);
+}
+inline void FacilityE_DrawTrainerIds(u8 mode, u32 round, u16 *out, u8 n)
+{
+    Facility_DrawTrainerIds(FACILITY_KIND_E, mode, round, out, n);
+}
+
 // n at most 6 (more is clamped, logged); 1 when 50 exclusion clashes were
 // used up and the lists ignored.
 u32 FacilityTrainer_DrawSets(const FacilityTrainerData *t, const u16 *exclSpecies, const u16 *exclItems,
