@@ -243,7 +243,10 @@ s32 WaitForTowerBlock(ScriptContext *context)
     if (tower == nullptr) {
         return 1;
     }
-    const u32 needed = tower->expectedKind == 1 ? 1 : 2;
+    // Both copies of every block, the trainer ids' too: ending on one left
+    // the other to count toward the next step, which then ended before the
+    // partner's block came, and let the child go on with its own ids.
+    const u32 needed = 2;
     if (tower->receiveCount < needed) {
         return 0;
     }

@@ -1,9 +1,9 @@
 // Two processes linked at the reception (the host 242, the guest 243) open
 // a linked mode-3 tower challenge (475), draw their seeds (57) and
-// trainers (52) from different saved seeds, then exchange blocks 62, 64
-// and 63 through the complex's link table: partner info stored by both,
-// the host's retire answered on both sides, and the host's trainer ids
-// taken by the guest only.
+// trainers (52) from different saved seeds, then exchange blocks 62-64
+// through the complex's link table: partner info stored by both, the
+// host's trainer ids taken by the guest only (and there when its wait
+// ends), and the host's retire answered on both sides.
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
 #include "game/facilities/records/facility_link.h"
@@ -67,10 +67,8 @@ std::vector<u8> PersonScript(bool host)
     b.Op(ScriptOp::SetVar).Var(kChosen).U16(1);
     b.Label("wait").Op(ScriptOp::WaitFrames).U16(1).Var(0x4021);
     b.Op(ScriptOp::CompareVarToValue).Var(kGo).U16(1).Op(ScriptOp::JumpIf).U8(test::kNotEqual).To("wait");
-    Exchange(b, 2, host ? 1 : 0, kRetireAnswer);
-    // The ids' wait ends on one copy: last, so no copy is left to count
-    // toward another step.
     Exchange(b, 1, 0, kIdsAnswer);
+    Exchange(b, 2, host ? 1 : 0, kRetireAnswer);
     b.Op(ScriptOp::SetVar).Var(kDone).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
     return b.Build();
 }
@@ -131,15 +129,9 @@ int RunConsole(bool host, const std::string &base)
     std::printf("%s own ids %s\n", me.name, own.c_str());
     std::fflush(stdout);
     *ScriptManager_GetVarPointer(console.field, nullptr, kGo) = 1;
-    // The guest's wait may end on its own copy, before the host's ids came.
-    CONSOLE_CHECK(console.Until([&] { return console.Var(kDone) == 1 && (host || Ids(tower) != own); }));
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kDone) == 1; }));
     std::printf("%s final ids %s\n", me.name, Ids(tower).c_str());
-    // The parent's wait for the ids ends on its own copy: its answer is
-    // whatever the step before left.
-    std::printf("%s retire answer %u\n", me.name, console.Var(kRetireAnswer));
-    if (!host) {
-        std::printf("%s ids answer %u\n", me.name, console.Var(kIdsAnswer));
-    }
+    std::printf("%s ids answer %u, retire answer %u\n", me.name, console.Var(kIdsAnswer), console.Var(kRetireAnswer));
     std::fflush(stdout);
     return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
 }
@@ -163,7 +155,8 @@ TEST(TowerLinkNet, ALinkedChallengeExchangesPartnerInfoTrainerIdsAndRetireThroug
     for (const auto &[i, name] : { std::pair { 0, "HOST" }, std::pair { 1, "ANN" } }) {
         const std::string me = name;
         EXPECT_TRUE(test::Holds(results[i], me + " result 2, players 2, table 1")) << results[i].output;
-        EXPECT_TRUE(test::Holds(results[i], me + " retire answer 1")) << results[i].output;
+        const std::string ids = i == 0 ? "0" : "1";
+        EXPECT_TRUE(test::Holds(results[i], me + " ids answer " + ids + ", retire answer 1")) << results[i].output;
         EXPECT_TRUE(test::Holds(results[i], me + " failures 0")) << results[i].output;
     }
     const std::string hostOwn = After(host, "HOST own ids ");
@@ -173,7 +166,6 @@ TEST(TowerLinkNet, ALinkedChallengeExchangesPartnerInfoTrainerIdsAndRetireThroug
     EXPECT_NE(hostOwn, guestOwn) << "different seeds draw different trainers";
     EXPECT_EQ(After(host, "HOST final ids "), hostOwn) << "the parent keeps its own";
     EXPECT_EQ(After(guest, "ANN final ids "), hostOwn) << "the child takes the parent's";
-    EXPECT_TRUE(test::Holds(results[1], "ANN ids answer 1")) << guest;
 }
 
 } // namespace
