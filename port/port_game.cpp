@@ -11,6 +11,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/facility_app.h"
+#include "game/facilities/records/facility_stamp.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/data/items/bag.h"
 #include "game/field/map/map_header.h"
@@ -583,6 +584,7 @@ void Port_OpenDoors()
     Contest_RegisterFieldCalls(&kContestFieldCalls);
     GroupExchange_RegisterFieldCalls(&kGroupExchangeFieldCalls);
     FacilityApp_RegisterFieldCalls(&kFacilityFieldCalls);
+    FacilityStamp_RegisterPlaceNames(MapHeader_GetPlaceNameId);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

@@ -1,6 +1,11 @@
 #include "support/tower_archive_builder.h"
 
 #include "support/game_data_builder.h"
+#include "support/message_bank_builder.h"
+#include "support/numbered.h"
+#include "game/system/files/archive.h"
+
+#include <algorithm>
 
 namespace test {
 
@@ -25,6 +30,7 @@ std::vector<u8> TowerSetRecord(const TowerSetFields &fields)
     bytes.push_back(fields.nature);
     Put16(bytes, fields.item);
     Put16(bytes, fields.form);
+    bytes.resize(static_cast<std::size_t>(std::max(fields.length, 0)));
     return bytes;
 }
 
@@ -39,18 +45,46 @@ std::vector<u8> TowerTrainerRecord(const TowerTrainerFields &fields)
     return bytes;
 }
 
-void WriteTowerArchives(const std::vector<TowerTrainerFields> &trainers, const std::vector<TowerSetFields> &sets)
+void WriteFacilitySetArchive(u32 archive, const std::vector<TowerSetFields> &sets)
+{
+    std::vector<Bytes> members;
+    for (const TowerSetFields &set : sets) {
+        members.push_back(TowerSetRecord(set));
+    }
+    WriteGameArchive(archive, members);
+}
+
+void WriteTowerArchives(const std::vector<TowerTrainerFields> &trainers, const std::vector<TowerSetFields> &sets,
+    u32 trainerArchive, u32 setArchive)
 {
     std::vector<Bytes> trainerMembers;
     for (const TowerTrainerFields &trainer : trainers) {
         trainerMembers.push_back(TowerTrainerRecord(trainer));
     }
-    std::vector<Bytes> setMembers;
-    for (const TowerSetFields &set : sets) {
-        setMembers.push_back(TowerSetRecord(set));
+    WriteGameArchive(trainerArchive, trainerMembers);
+    WriteFacilitySetArchive(setArchive, sets);
+}
+
+void WriteFacilityNamesAndSpecies(u8 growthRate)
+{
+    std::vector<Bytes> species;
+    for (u32 i = 0; i < 495; ++i) {
+        SpeciesFields fields;
+        fields.growthRate = growthRate;
+        fields.abilities = { static_cast<u8>(10 + i % 50), static_cast<u8>(i % 2 == 1 ? 100 + i % 50 : 0) };
+        species.push_back(SpeciesRecord(fields));
     }
-    WriteGameArchive(178, trainerMembers);
-    WriteGameArchive(179, setMembers);
+    WriteGameArchive(2, species);
+    std::vector<Codes> names;
+    for (u32 i = 0; i < 310; ++i) {
+        names.push_back(GameText(Numbered("T", i)));
+    }
+    std::vector<Codes> speciesNames;
+    for (u32 i = 0; i < 495; ++i) {
+        speciesNames.push_back(GameText(Numbered("S", i)));
+    }
+    WriteMessageArchive(Archive_GetPath(26),
+        { { 21, BuildMessageBank(names, 0x2222) }, { 412, BuildMessageBank(speciesNames, 0x3333) } });
 }
 
 void WriteDefaultTowerArchives()
@@ -69,6 +103,16 @@ void WriteDefaultTowerArchives()
         trainers.push_back(trainer);
     }
     WriteTowerArchives(trainers, sets);
+    for (TowerSetFields &set : sets) {
+        set.species = static_cast<u16>(set.species + 100);
+    }
+    WriteTowerArchives(trainers, sets, 134, 135);
+    std::vector<TowerSetFields> setsC;
+    for (u16 i = 0; i < 478; ++i) {
+        setsC.push_back({ .species = static_cast<u16>(1 + i % 480), .nature = static_cast<u8>(i % 25),
+            .item = static_cast<u16>(1 + i % 90) });
+    }
+    WriteFacilitySetArchive(180, setsC);
 }
 
 } // namespace test

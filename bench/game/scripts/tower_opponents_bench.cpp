@@ -90,12 +90,13 @@ void RunSet(benchmark::State &state, bool worstCase)
     auto tower = NewTower();
     const u16 excludedSpecies[4] = { 1, 2, 0, 0 };
     const u16 excludedItems[4] = { 7, 0, 0, 0 };
-    TowerTrainer trainer;
+    FacilityOpponent trainer;
     for (auto _ : state) {
+        const FacilityFDraw draw = BattleTower_GetDraw(tower.get());
         std::fill(std::begin(tower->trainerIds), std::end(tower->trainerIds), TOWER_NO_TRAINER);
         BattleTower_ChooseTrainers(tower.get(), nullptr);
         for (u16 id : tower->trainerIds) {
-            BattleTower_GenerateTrainerParty(tower.get(), &trainer, id, TOWER_TRAINER_CREATURES,
+            FacilityF_LoadTrainerAndParty(&draw, &trainer, id, TOWER_TRAINER_CREATURES,
                 worstCase ? excludedSpecies : nullptr, worstCase ? excludedItems : nullptr, nullptr, HEAP_ID_FIELD);
         }
         benchmark::DoNotOptimize(trainer);

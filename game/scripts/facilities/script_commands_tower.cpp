@@ -243,7 +243,10 @@ s32 WaitForTowerBlock(ScriptContext *context)
     if (tower == nullptr) {
         return 1;
     }
-    const u32 needed = tower->expectedKind == 1 ? 1 : 2;
+    // Both copies of every block, the trainer ids' too: ending on one left
+    // the other to count toward the next step, which then ended before the
+    // partner's block came, and let the child go on with its own ids.
+    const u32 needed = 2;
     if (tower->receiveCount < needed) {
         return 0;
     }
@@ -373,7 +376,7 @@ s32 ScriptCmd_SendTowerLinkData(ScriptContext *context)
         }
         return 1;
     }
-    FacilityComm_SetTowerTable(tower);
+    BattleTower_SetLinkTable(tower);
     ScriptVar_Store(dest, Comm_SendCommand(command, tower->sendBuffer, TOWER_LINK_BLOCK_SIZE));
     return 0;
 }

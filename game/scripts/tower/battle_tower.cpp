@@ -14,6 +14,7 @@
 #include "game/field_effects/facilities/facility_tasks.h"
 #include "game/field_events/facilities/tower_services.h"
 #include "game/field_events/tasks/field_task.h"
+#include "game/facilities/records/facility_link.h"
 #include "game/link/comm_command.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/scripts/engine/script_context.h"
@@ -348,6 +349,7 @@ void BattleTower_Free(BattleTower *tower)
         return;
     }
     // The link table's handlers must not reach a freed record.
+    FacilityLink_ReleaseContext(tower);
     if (CommCmd_GetContext() == tower) {
         CommCmd_SetTable(nullptr, 0, nullptr);
     }
@@ -725,7 +727,7 @@ u32 BattleTower_GetOpponentGraphicsId(const BattleTower *tower, u32 slot)
     if (tower == nullptr || slot > 1) {
         return 0;
     }
-    return BattleTower_GraphicsIdForTrainerClass(tower->opponents[slot].trainerClass);
+    return FacilityTrainer_GetActorGraphics(static_cast<u8>(tower->opponents[slot].trainer.trainerClass));
 }
 
 bool BattleTower_GetOpponentMessage(const void *record, u32 slot, u16 words[4])
@@ -734,7 +736,7 @@ bool BattleTower_GetOpponentMessage(const void *record, u32 slot, u16 words[4])
     if (tower == nullptr || slot > 1 || tower->magic != BATTLE_TOWER_MAGIC) {
         return false;
     }
-    std::memcpy(words, tower->opponents[slot].phrase, sizeof tower->opponents[slot].phrase);
+    std::memcpy(words, &tower->opponents[slot].trainer.intro, sizeof tower->opponents[slot].trainer.intro);
     return true;
 }
 
@@ -788,8 +790,9 @@ u16 BattleTower_ReceiveTrainerIds(BattleTower *tower, const void *block, u32 siz
     }
     u16 ids[TOWER_TRAINERS];
     std::memcpy(ids, block, sizeof ids);
+    const u32 archive = BattleTower_GetDraw(tower).trainerArchive;
     for (u16 id : ids) {
-        if (!BattleTower_IsTrainerId(id)) {
+        if (!FacilityTrainer_Exists(id, archive)) {
             Script_Log("tower: partner sent trainer id %u, which names no trainer; own ids kept", id);
             return 1;
         }

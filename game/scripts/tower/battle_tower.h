@@ -17,6 +17,7 @@
 //
 // Sources: battle_tower.cpp, tower_opponents.cpp, tower_link.cpp.
 #include "game/data/facilities/tower_challenge_save.h"
+#include "game/facilities/records/facility_opponents.h"
 #include "zul/types.h"
 
 struct FacilityPlayer;
@@ -28,7 +29,7 @@ inline constexpr u32 BATTLE_TOWER_MAGIC = 0x12345678;
 inline constexpr u32 BATTLE_TOWER_HEAP = 11;
 inline constexpr u32 TOWER_LINK_BLOCK_SIZE = 70;
 inline constexpr u32 TOWER_CANDIDATES = 5;
-inline constexpr u32 TOWER_TRAINER_CREATURES = 4;
+inline constexpr u32 TOWER_TRAINER_CREATURES = FACILITY_OPPONENT_CREATURES;
 inline constexpr u16 TOWER_NO_TRAINER = 0xFFFF;
 inline constexpr u8 TOWER_NO_SLOT = 255;
 inline constexpr u32 TOWER_SET_BATTLES = 7;
@@ -51,38 +52,8 @@ enum TowerFlag : u8 {
     TOWER_FLAG_PARTNER_INDEX = 0xE0, // bits 5-7
 };
 
-// A stored creature of the facilities, 56 bytes little-endian.
-struct FacilityCreature {
-    u16 speciesForm; // species bits 0-10, form 11-15
-    u16 item;
-    u16 moves[4];
-    u32 ownerId;
-    u32 personality;
-    u32 ivs; // 5 bits a stat, HP first
-    u8 effort[6];
-    u8 ppUps;
-    u8 language;
-    u8 ability;
-    u8 friendship;
-    u16 nickname[11];
-};
-static_assert(sizeof(FacilityCreature) == 56);
-
-struct TowerTrainer {
-    u32 id;
-    u16 trainerClass;
-    u16 name[8];
-    u16 phrase[4]; // word 0 0xFFFF: word 1 is an entry of bank 613
-    u8 unused[16];
-    FacilityCreature creatures[TOWER_TRAINER_CREATURES];
-};
-
 // The chosen partner of mode 2 as the challenge save keeps it.
-struct TowerPartnerRecord {
-    u32 ownerId;
-    u16 setIds[2];
-    u32 personalities[2];
-};
+using TowerPartnerRecord = FacilityFDrawRecord;
 static_assert(sizeof(TowerPartnerRecord) == TOWER_PARTNER_RECORD_SIZE);
 
 struct BattleTower {
@@ -111,8 +82,8 @@ struct BattleTower {
     TowerChallengeSave *challengeSave;
     FacilityPlayer *player;
     SaveData *save;
-    TowerTrainer opponents[2];
-    TowerTrainer candidates[TOWER_CANDIDATES];
+    FacilityOpponent opponents[2];
+    FacilityOpponent candidates[TOWER_CANDIDATES];
     TowerPartnerRecord partners[TOWER_CANDIDATES];
     u8 fixedItems[TOWER_CANDIDATES];
     u8 sendBuffer[TOWER_LINK_BLOCK_SIZE];
@@ -175,49 +146,14 @@ void BattleTower_PackRetire(BattleTower *tower, u32 answer);
 u16 BattleTower_ReceivePartnerInfo(BattleTower *tower, const void *block, u32 size);
 u16 BattleTower_ReceiveTrainerIds(BattleTower *tower, const void *block, u32 size, u32 ownNetId);
 u16 BattleTower_ReceiveRetire(BattleTower *tower, const void *block, u32 size);
-// Installs the tower's link table with the record as context.
-void FacilityComm_SetTowerTable(BattleTower *tower);
+// Registers the tower's entries 40-42 of the complex's link table and
+// installs it with the record as context (tower_link.cpp).
+void BattleTower_SetLinkTable(BattleTower *tower);
 
-// Opponents and partners (tower_opponents.cpp).
-inline constexpr u32 TOWER_TRAINER_ARCHIVE = 178;
-inline constexpr u32 TOWER_SET_ARCHIVE = 179;
-inline constexpr u32 TOWER_SET_SIZE = 16;
-inline constexpr u32 TOWER_NAME_BANK = 21;
-inline constexpr u32 TOWER_PHRASE_BANK = 613;
-
-struct TowerSet {
-    u16 species;
-    u16 moves[4];
-    u8 effortMask;
-    u8 nature;
-    u16 item;
-    u16 form;
-};
-
-// A trainer's member of archive 178, checked: setCount is what the member
-// holds (never past its size).
-struct TowerTrainerData {
-    u16 trainerClass;
-    u16 setCount;
-    u16 setIds[1];
-};
-
-u32 BattleTower_GetIvForTrainer(u32 trainerId);
+// Opponents and partners (tower_opponents.cpp), drawn by facility F's
+// rules on the tower's own random sequence.
+FacilityFDraw BattleTower_GetDraw(BattleTower *tower);
 u32 BattleTower_ChooseTrainerId(BattleTower *tower, u32 level, u32 battleIndex, u32 mode);
-u32 BattleTower_GraphicsIdForTrainerClass(u32 trainerClass);
-// Null when the member is missing or shorter than its header.
-TowerTrainerData *BattleTower_LoadTrainerData(u32 id, u32 heapId);
-bool BattleTower_IsTrainerId(u32 id);
-// False when the set id names no 16-byte member of archive 179.
-bool BattleTower_ReadSet(TowerSet *set, u32 id);
-TowerTrainerData *BattleTower_LoadTrainer(TowerTrainer *trainer, u32 id, u32 heapId);
-u32 BattleTower_ChooseSets(BattleTower *tower, const TowerTrainerData *data, u32 trainerId,
-    FacilityCreature *creatures, u32 count, const u16 *excludedSpecies, const u16 *excludedItems,
-    TowerPartnerRecord *partner, u32 heapId);
-u32 BattleTower_MakeFacilityCreature(BattleTower *tower, FacilityCreature *creature, u32 setId, u32 trainerId,
-    u32 personality, u32 iv, u32 position, u32 fixedItems, u32 heapId);
-u32 BattleTower_GenerateTrainerParty(BattleTower *tower, TowerTrainer *trainer, u32 trainerId, u32 count,
-    const u16 *excludedSpecies, const u16 *excludedItems, TowerPartnerRecord *partner, u32 heapId);
 void BattleTower_GeneratePartners(BattleTower *tower);
-void BattleTower_RestorePartnerParty(BattleTower *tower, TowerTrainer *trainer, u32 trainerId, u32 fixedItems,
+void BattleTower_RestorePartnerParty(BattleTower *tower, FacilityOpponent *trainer, u32 trainerId, u32 fixedItems,
     const TowerPartnerRecord *partner, u32 heapId);

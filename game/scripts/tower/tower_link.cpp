@@ -1,18 +1,17 @@
-// The tower's link table (52 commands from 22): blocks 62 (partner info),
-// 63 (trainer ids) and 64 (retire) are answered into the record. Each
-// raises the receive count for every copy, the own one included; only a
-// partner's copy is read.
+// The tower's entries of the complex's link table: 40 (command 62,
+// partner info), 41 (63, trainer ids, taken by the child only) and 42
+// (64, retire). The table's dispatcher counts each block and checks its
+// sender and size; these only store a partner's 70-byte block.
 #include "game/scripts/tower/battle_tower.h"
 
+#include "game/facilities/records/facility_link.h"
 #include "game/link/comm_command.h"
 
 namespace {
 
-constexpr u32 kFirstCommand = 22;
-constexpr u32 kCommands = 52;
-constexpr u32 kPartnerInfo = 62;
-constexpr u32 kTrainerIds = 63;
-constexpr u32 kRetire = 64;
+constexpr u32 kPartnerInfoEntry = 40;
+constexpr u32 kTrainerIdsEntry = 41;
+constexpr u32 kRetireEntry = 42;
 
 BattleTower *TowerOf(void *context)
 {
@@ -20,44 +19,40 @@ BattleTower *TowerOf(void *context)
     return tower != nullptr && tower->magic == BATTLE_TOWER_MAGIC ? tower : nullptr;
 }
 
-void ReceivePartnerInfo(u32 netId, u32 size, const void *data, void *context)
+u8 *Counter(void *context)
 {
-    if (BattleTower *tower = TowerOf(context)) {
-        tower->receiveCount++;
-        if (netId != Comm_GetCurrentNetId()) {
-            tower->answer = BattleTower_ReceivePartnerInfo(tower, data, size);
-        }
-    }
+    BattleTower *tower = TowerOf(context);
+    return tower != nullptr ? &tower->receiveCount : nullptr;
 }
 
-void ReceiveTrainerIds(u32 netId, u32 size, const void *data, void *context)
+void StorePartnerInfo(void *context, u32, const void *data, u32 size)
 {
-    if (BattleTower *tower = TowerOf(context)) {
-        tower->receiveCount++;
-        if (netId != Comm_GetCurrentNetId()) {
-            tower->answer = BattleTower_ReceiveTrainerIds(tower, data, size, Comm_GetCurrentNetId());
-        }
-    }
+    BattleTower *tower = TowerOf(context);
+    tower->answer = BattleTower_ReceivePartnerInfo(tower, data, size);
 }
 
-void ReceiveRetire(u32 netId, u32 size, const void *data, void *context)
+void StoreTrainerIds(void *context, u32, const void *data, u32 size)
 {
-    if (BattleTower *tower = TowerOf(context)) {
-        tower->receiveCount++;
-        if (netId != Comm_GetCurrentNetId()) {
-            tower->answer = BattleTower_ReceiveRetire(tower, data, size);
-        }
-    }
+    BattleTower *tower = TowerOf(context);
+    tower->answer = BattleTower_ReceiveTrainerIds(tower, data, size, Comm_GetCurrentNetId());
 }
 
-CommCmdEntry sTable[kCommands];
+void StoreRetire(void *context, u32, const void *data, u32 size)
+{
+    BattleTower *tower = TowerOf(context);
+    tower->answer = BattleTower_ReceiveRetire(tower, data, size);
+}
 
 } // namespace
 
-void FacilityComm_SetTowerTable(BattleTower *tower)
+void BattleTower_SetLinkTable(BattleTower *tower)
 {
-    sTable[kPartnerInfo - kFirstCommand] = { ReceivePartnerInfo, CommCmd_Size<TOWER_LINK_BLOCK_SIZE> };
-    sTable[kTrainerIds - kFirstCommand] = { ReceiveTrainerIds, CommCmd_Size<TOWER_LINK_BLOCK_SIZE> };
-    sTable[kRetire - kFirstCommand] = { ReceiveRetire, CommCmd_Size<TOWER_LINK_BLOCK_SIZE> };
-    CommCmd_SetTable(sTable, kCommands, tower);
+    FacilityLink_SetEntry(kPartnerInfoEntry,
+        { Counter, StorePartnerInfo, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
+    // Not child-only at the table: the parent's store answers 0 and keeps
+    // its ids, which its wait reads as the step's answer.
+    FacilityLink_SetEntry(kTrainerIdsEntry,
+        { Counter, StoreTrainerIds, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
+    FacilityLink_SetEntry(kRetireEntry, { Counter, StoreRetire, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
+    FacilityLink_SetCommandTable(tower);
 }

@@ -57,7 +57,7 @@ TEST_F(BattleTowerTest, ResumeTakesTheSavedChallengeAndModeTwoRebuildsItsPartner
     }
     BattleTower_SaveChallenge(first);
     EXPECT_TRUE(TowerChallengeSave_IsSaved(Challenge()));
-    const TowerTrainer candidate = first->candidates[3];
+    const FacilityOpponent candidate = first->candidates[3];
     const u32 seedAtSave = first->seed;
 
     BattleTower *resumed = New(1, 99); // the mode comes from the save
@@ -76,7 +76,7 @@ TEST_F(BattleTowerTest, ResumeTakesTheSavedChallengeAndModeTwoRebuildsItsPartner
         EXPECT_EQ(std::memcmp(&resumed->candidates[3].creatures[i], &candidate.creatures[i], sizeof(FacilityCreature)),
             0) << i;
     }
-    EXPECT_EQ(resumed->candidates[3].id, 303u);
+    EXPECT_EQ(resumed->candidates[3].trainer.trainerId, 303u);
 }
 
 TEST_F(BattleTowerTest, ResumeTakesModeBattleSeedSlotsAndIdsFromTheSaveInEveryMode)

@@ -31,24 +31,7 @@ protected:
     void SetUp() override
     {
         ScriptFixture::SetUp();
-        // Species with an odd number carry a second ability.
-        std::vector<Bytes> species;
-        for (u32 i = 0; i < 495; ++i) {
-            SpeciesFields fields;
-            fields.abilities = { static_cast<u8>(10 + i % 50), static_cast<u8>(i % 2 == 1 ? 100 + i % 50 : 0) };
-            species.push_back(SpeciesRecord(fields));
-        }
-        WriteGameArchive(2, species);
-        std::vector<Codes> names;
-        for (u32 i = 0; i < 310; ++i) {
-            names.push_back(GameText(Numbered("T", i)));
-        }
-        std::vector<Codes> speciesNames;
-        for (u32 i = 0; i < 495; ++i) {
-            speciesNames.push_back(GameText(Numbered("S", i)));
-        }
-        WriteMessageArchive(Archive_GetPath(26),
-            { { 21, BuildMessageBank(names, 0x2222) }, { 412, BuildMessageBank(speciesNames, 0x3333) } });
+        WriteFacilityNamesAndSpecies();
         WriteDefaultTowerArchives();
         party_ = SaveData_GetParty(save_);
         Party_Init(party_);

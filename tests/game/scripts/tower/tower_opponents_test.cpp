@@ -24,13 +24,27 @@ protected:
         return tower;
     }
 
-    u32 Choose(const TowerTrainerData *data, FacilityCreature *out, u32 count, const u16 *species = nullptr,
+    u32 Choose(const FacilityTrainerData *data, FacilityCreature *out, u32 count, const u16 *species = nullptr,
         const u16 *items = nullptr, TowerPartnerRecord *partner = nullptr)
     {
-        return BattleTower_ChooseSets(tower_, data, 150, out, count, species, items, partner, HEAP_ID_FIELD);
+        const FacilityFDraw draw = BattleTower_GetDraw(tower_);
+        return FacilityF_DrawParty(&draw, data, 150, out, static_cast<u8>(count), species, items, partner,
+            HEAP_ID_FIELD);
     }
 
-    TowerTrainerData *Load(u32 id) { return BattleTower_LoadTrainerData(id, HEAP_ID_FIELD); }
+    u32 Make(FacilityCreature *out, u32 set, u32 owner, u32 personality, u8 iv, u8 slot, int fixedItems)
+    {
+        const FacilityFDraw draw = BattleTower_GetDraw(tower_);
+        return FacilityF_CreatureFromSet(&draw, out, static_cast<u16>(set), owner, personality, iv, slot, fixedItems,
+            HEAP_ID_FIELD);
+    }
+
+    FacilityTrainerData *Load(u32 id)
+    {
+        return FacilityTrainer_Load(&trainer_, static_cast<u16>(id), HEAP_ID_FIELD, FACILITY_TRAINER_ARCHIVE);
+    }
+
+    FacilityTrainer trainer_ {};
 };
 
 TEST_F(TowerOpponentsTest, SetsOfOneSpeciesOrTheExcludedSpeciesAreDrawnAgain)
@@ -45,7 +59,7 @@ TEST_F(TowerOpponentsTest, SetsOfOneSpeciesOrTheExcludedSpeciesAreDrawnAgain)
     Tower();
     const u16 excluded[4] = { 24, 25, 0, 0 };
     for (int round = 0; round < 30; ++round) {
-        TowerTrainerData *data = Load(0);
+        FacilityTrainerData *data = Load(0);
         ASSERT_NE(data, nullptr);
         FacilityCreature creatures[4];
         EXPECT_EQ(Choose(data, creatures, 4, excluded), 0u);
@@ -70,7 +84,7 @@ TEST_F(TowerOpponentsTest, FiftyItemClashesGiveEveryCreatureTheFixedItemsByPosit
     test::WriteTowerArchives({ { .setIds = { 0, 1, 2, 3, 4, 5 } } }, sets);
     Tower();
     const u16 excludedItems[4] = { 44, 0, 0, 0 };
-    TowerTrainerData *data = Load(0);
+    FacilityTrainerData *data = Load(0);
     FacilityCreature creatures[4];
     EXPECT_EQ(Choose(data, creatures, 4, nullptr, excludedItems), 1u);
     const u16 fixed[4] = { 213, 157, 234, 217 };
@@ -96,7 +110,7 @@ TEST_F(TowerOpponentsTest, EffortFollowsTheMaskAndAMaskWithoutStatBitsGivesNone)
     Tower();
     for (u32 i = 0; i < std::size(cases); ++i) {
         FacilityCreature creature;
-        BattleTower_MakeFacilityCreature(tower_, &creature, i, 0x12345678, 0, 21, 0, 0, HEAP_ID_FIELD);
+        Make(&creature, i, 0x12345678, 0, 21, 0, 0);
         for (u32 s = 0; s < 6; ++s) {
             EXPECT_EQ(creature.effort[s], cases[i].effort[s]) << "mask " << int(cases[i].mask) << " stat " << s;
         }
@@ -117,8 +131,7 @@ TEST_F(TowerOpponentsTest, AbilityByPersonalityParityAndAGivenPersonalityIsKept)
     for (const auto &c : cases) {
         FacilityCreature creature;
         const u32 seed = tower_->seed;
-        EXPECT_EQ(BattleTower_MakeFacilityCreature(tower_, &creature, c.set, 99, c.personality, 3, 0, 0,
-                      HEAP_ID_FIELD),
+        EXPECT_EQ(Make(&creature, c.set, 99, c.personality, 3, 0, 0),
             c.personality);
         EXPECT_EQ(tower_->seed, seed) << "a given personality draws nothing";
         EXPECT_EQ(creature.personality, c.personality) << "kept although its nature is not the set's";
@@ -134,7 +147,7 @@ TEST_F(TowerOpponentsTest, DrawnPersonalitiesHaveTheSetsNatureAndAreNeverShiny)
     Tower();
     for (u32 owner : { 0u, 0x00010001u, 0xFFFF0000u }) {
         FacilityCreature creature;
-        const u32 p = BattleTower_MakeFacilityCreature(tower_, &creature, 0, owner, 0, 31, 2, 0, HEAP_ID_FIELD);
+        const u32 p = Make(&creature, 0, owner, 0, 31, 2, 0);
         EXPECT_EQ(p % 25, 17u);
         EXPECT_FALSE(Personality_IsShiny(owner, p));
         EXPECT_EQ(creature.speciesForm, 5u | 3u << 11);
@@ -161,26 +174,26 @@ TEST_F(TowerOpponentsTest, BrokenTrainerDataEndsTheDrawingAfterBoundedTries)
         sets);
     Tower();
     FacilityCreature creatures[4];
-    TowerTrainerData *none = Load(0);
+    FacilityTrainerData *none = Load(0);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->setCount, 0u);
     Choose(none, creatures, 3);
     EXPECT_EQ(creatures[0].speciesForm, 0u) << "nothing to draw: cleared";
     Heap_Free(none);
 
-    TowerTrainerData *shortOne = Load(1);
+    FacilityTrainerData *shortOne = Load(1);
     EXPECT_EQ(shortOne->setCount, 2u) << "the count is cut to the ids held";
     Choose(shortOne, creatures, 2);
     EXPECT_EQ((creatures[0].speciesForm & 0x7FF) + (creatures[1].speciesForm & 0x7FF), 60u + 61u);
     Heap_Free(shortOne);
 
-    TowerTrainerData *past = Load(2);
+    FacilityTrainerData *past = Load(2);
     Choose(past, creatures, 2);
     std::set<u32> species { creatures[0].speciesForm & 0x7FFu, creatures[1].speciesForm & 0x7FFu };
     EXPECT_EQ(species, (std::set<u32> { 60, 61 }));
     Heap_Free(past);
 
-    TowerTrainerData *few = Load(3);
+    FacilityTrainerData *few = Load(3);
     test::ScriptLogLines().clear();
     Choose(few, creatures, 3);
     for (const FacilityCreature &c : creatures) {
@@ -202,12 +215,12 @@ TEST_F(TowerOpponentsTest, TrainerRecordsTakeClassNameAndPhraseAndPartnersTheirR
     TowerFixture::Choose(tower, 2);
     BattleTower_GeneratePartners(tower);
     for (u32 i = 0; i < TOWER_CANDIDATES; ++i) {
-        const TowerTrainer &candidate = tower->candidates[i];
-        EXPECT_EQ(candidate.id, 300 + i);
-        EXPECT_EQ(candidate.trainerClass, (300 + i) % 95);
-        EXPECT_EQ(candidate.phrase[0], 0xFFFF);
-        EXPECT_EQ(candidate.phrase[1], (300 + i) * 3);
-        EXPECT_EQ(candidate.name[0], test::GameText(test::Numbered("T", 300 + i))[0]);
+        const FacilityOpponent &candidate = tower->candidates[i];
+        EXPECT_EQ(candidate.trainer.trainerId, 300 + i);
+        EXPECT_EQ(candidate.trainer.trainerClass, (300 + i) % 95);
+        EXPECT_EQ(candidate.trainer.intro.kind, 0xFFFF);
+        EXPECT_EQ(candidate.trainer.intro.values[0], (300 + i) * 3);
+        EXPECT_EQ(candidate.trainer.name[0], test::GameText(test::Numbered("T", 300 + i))[0]);
         const TowerPartnerRecord &partner = tower->partners[i];
         EXPECT_EQ(partner.ownerId, candidate.creatures[0].ownerId);
         EXPECT_EQ(partner.personalities[1], candidate.creatures[1].personality);
@@ -217,18 +230,17 @@ TEST_F(TowerOpponentsTest, TrainerRecordsTakeClassNameAndPhraseAndPartnersTheirR
         }
         EXPECT_EQ(candidate.creatures[2].speciesForm, 0u) << "party size 2";
     }
-    EXPECT_EQ(BattleTower_GetIvForTrainer(99), 3u);
-    EXPECT_EQ(BattleTower_GetIvForTrainer(219), 21u);
-    EXPECT_EQ(BattleTower_GetIvForTrainer(305), 31u);
-    EXPECT_EQ(BattleTower_GraphicsIdForTrainerClass(22), 71u);
-    EXPECT_EQ(BattleTower_GraphicsIdForTrainerClass(94), 145u);
-    EXPECT_EQ(BattleTower_GraphicsIdForTrainerClass(1), 3u);
-    tower->opponents[1].trainerClass = 61;
+    EXPECT_EQ(Facility_GetIvsForTrainer(99), 3u);
+    EXPECT_EQ(Facility_GetIvsForTrainer(219), 21u);
+    EXPECT_EQ(Facility_GetIvsForTrainer(305), 31u);
+    EXPECT_EQ(FacilityTrainer_GetActorGraphics(22), 71u);
+    EXPECT_EQ(FacilityTrainer_GetActorGraphics(94), 145u);
+    EXPECT_EQ(FacilityTrainer_GetActorGraphics(1), 3u);
+    tower->opponents[1].trainer.trainerClass = 61;
     EXPECT_EQ(BattleTower_GetOpponentGraphicsId(tower, 1), 8u);
     EXPECT_EQ(BattleTower_GetOpponentGraphicsId(tower, 2), 0u);
     u16 words[4] {};
-    tower->opponents[0].phrase[0] = 0xFFFF;
-    tower->opponents[0].phrase[1] = 42;
+    tower->opponents[0].trainer.intro = { 0xFFFF, { 42, 0, 0 } };
     EXPECT_TRUE(BattleTower_GetOpponentMessage(tower, 0, words));
     EXPECT_EQ(words[1], 42u);
     EXPECT_FALSE(BattleTower_GetOpponentMessage(tower, 2, words));
