@@ -4,6 +4,7 @@
 // confirmed login id of this console and the given profile id (0: none
 // yet). The console's identity then holds that user id as its
 // authenticated one, so the record counts as this console's.
+#include "base/hlx_friend.h"
 #include "base/hlx_identity.h"
 #include "game/data/link/friend_roster.h"
 #include "zul/types.h"
@@ -12,7 +13,7 @@
 
 namespace test {
 
-inline u32 Crc32(const u8 *bytes, u32 size)
+inline u32 UserRecordCrc(const u8 *bytes, u32 size)
 {
     u32 crc = 0xFFFFFFFF;
     for (u32 i = 0; i < size; i++) {
@@ -48,7 +49,7 @@ inline void SetOwnUserId(u64 userId = kOwnUserId)
 
 inline void SealUserRecord(u8 *record)
 {
-    PutWord(record, 60, Crc32(record, 60));
+    PutWord(record, 60, UserRecordCrc(record, 60));
 }
 
 inline void SetOnlineProfile(SaveData *save, s32 profileId, u32 loginKind = 1)
@@ -62,6 +63,27 @@ inline void SetOnlineProfile(SaveData *save, s32 profileId, u32 loginKind = 1)
     PutWord(record, 36, 0x4A515841);
     SealUserRecord(record);
     SetOwnUserId();
+}
+
+// A record without an online profile whose own friend entry (its pseudo
+// login id) is the login-id entry of the given user id: one per test
+// console, which its partner can look for in its roster.
+inline void SetOwnLoginEntry(SaveData *save, u64 userId)
+{
+    auto *record = static_cast<u8 *>(FriendRoster_GetUserData(SaveData_GetFriendRoster(save)));
+    std::memset(record, 0, 64);
+    PutWord(record, 0, 64);
+    HLXi_CreateLoginIdEntry(record + 4, userId, 0);
+    PutWord(record, 36, 0x4A515841);
+    SealUserRecord(record);
+}
+
+// The own friend entry a record made by SetOwnLoginEntry sends.
+inline bool IsOwnLoginEntryOf(const u8 *entry, u64 userId)
+{
+    u8 expected[HLX_FRIEND_ENTRY_SIZE];
+    HLXi_CreateLoginIdEntry(expected, userId, 0);
+    return HLX_IsSameFriendEntry(entry, expected) != 0;
 }
 
 } // namespace test

@@ -39,6 +39,7 @@
 #include "support/host_clock.h"
 #include "support/input_registers.h"
 #include "support/net_console.h"
+#include "support/online_user_record_data.h"
 #include "support/reception_bank.h"
 #include "support/reception_keys.h"
 #include "support/save_fixture.h"
@@ -138,7 +139,7 @@ public:
         own->id = me.id;
         own->gender = host ? 0 : 1;
         // The key the console's info carries: the partner registers it.
-        std::memset(FriendRoster_GetUserData(SaveData_GetFriendRoster(save_)), me.keyByte, 12);
+        test::SetOwnLoginEntry(save_, me.keyByte);
         Party *party = SaveData_GetParty(save_);
         Party_Init(party);
         for (u32 i = 0; i < 2; i++) {
@@ -516,7 +517,7 @@ SaveSeen LoadSave(const std::string &path, const Side &partner)
         const FriendRoster *roster = SaveData_GetFriendRoster(save);
         s32 entry = -1;
         for (u32 i = 0; i < FRIEND_ROSTER_SIZE && entry < 0; i++) {
-            if (roster->keys[i].bytes[0] == partner.keyByte) {
+            if (test::IsOwnLoginEntryOf(roster->keys[i].bytes, partner.keyByte)) {
                 entry = static_cast<s32>(i);
             }
         }

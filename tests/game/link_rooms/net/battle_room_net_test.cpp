@@ -36,6 +36,7 @@
 #include "port/port_game.h"
 #include "sim/sim_net.h"
 #include "sim/sim_options.h"
+#include "support/online_user_record_data.h"
 #include "support/reception_keys.h"
 #include "support/save_fixture.h"
 #include "support/battle_demo_data.h"
@@ -568,8 +569,8 @@ protected:
         for (u32 badge = 0; badge < 8; badge++) {
             TrainerInfo_SetBadge(player, badge);
         }
-        // The own friend key (the user data's first bytes): one per machine.
-        std::memset(FriendRoster_GetUserData(SaveData_GetFriendRoster(save_)), 0x41 + static_cast<int>(id_), 12);
+        // The own friend entry: one per machine.
+        test::SetOwnLoginEntry(save_, 0x41 + id_);
         StartTableField();
     }
 
