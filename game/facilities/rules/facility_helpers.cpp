@@ -75,6 +75,9 @@ void FacilityD_SpendPoints(FacilityData *records, u8 mode, int n)
 
 u16 FacilityD_GetEffectiveWins(const FacilityDRounds *d)
 {
+    if (d == nullptr) {
+        return 0;
+    }
     const bool linked = d->mode == 2 || d->mode == 3;
     return linked && d->partnerRoundCount > d->roundCount ? d->partnerRoundCount : d->roundCount;
 }

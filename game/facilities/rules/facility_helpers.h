@@ -43,7 +43,8 @@ struct FacilityDRounds {
     u16 partnerRoundCount; // received by link in modes 2 and 3
 };
 
-// The own round count, or in modes 2 and 3 the partner's when larger.
+// The own round count, or in modes 2 and 3 the partner's when larger; 0
+// without a challenge.
 u16 FacilityD_GetEffectiveWins(const FacilityDRounds *d);
 
 inline constexpr u8 FACILITY_D_PANEL_X = 11;

@@ -129,6 +129,7 @@ TEST(FacilityHelpers, EffectiveWinsTakeTheLargerPartnerCountOnlyWhenLinked)
         const FacilityDRounds d { c.mode, c.own, c.partner };
         EXPECT_EQ(FacilityD_GetEffectiveWins(&d), c.wins) << int(c.mode);
     }
+    EXPECT_EQ(FacilityD_GetEffectiveWins(nullptr), 0u);
 }
 
 class FacilityDPanelTest : public testing::Test {
