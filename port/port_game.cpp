@@ -12,7 +12,9 @@
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_stamp.h"
+#include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/field/records/facility_record_ids.h"
 #include "game/data/items/bag.h"
 #include "game/field/map/map_header.h"
 #include "game/field/save/field_save_state.h"
@@ -453,6 +455,9 @@ void FacilityFreeBattleSetup(BattleSetup *setup)
 const FacilityFieldCalls kFacilityFieldCalls = { FacilitySavedVar, FacilityFillArgs, FieldSystem_StartChildProcess,
     FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner, FacilityNewBattleSetup, FacilityFreeBattleSetup };
 
+const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
+    FacilityRecords_GetFriendSlot };
+
 bool PhraseInputGameCleared(SaveData *save)
 {
     return SystemFlags_IsGameCleared(SaveData_GetVarsFlags(save));
@@ -585,6 +590,7 @@ void Port_OpenDoors()
     GroupExchange_RegisterFieldCalls(&kGroupExchangeFieldCalls);
     FacilityApp_RegisterFieldCalls(&kFacilityFieldCalls);
     FacilityStamp_RegisterPlaceNames(MapHeader_GetPlaceNameId);
+    FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

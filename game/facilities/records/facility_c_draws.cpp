@@ -1,7 +1,10 @@
 #include "game/facilities/records/facility_c_draws.h"
 
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
 #include "game/data/kinds/base_stats.h"
+#include "game/data/storage/party.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/numbers/random.h"
@@ -272,4 +275,14 @@ u8 FacilityC_AvoidShiny(FacilityCreature *creature)
     p = p > kShinyStep ? p - kShinyStep : p + kShinyStep;
     creature->personality = p;
     return Personality_IsShiny(creature->ownerId, p) ? 1 : 0;
+}
+
+u8 FacilityC_GetLeadLevelTenth(const Party *saveParty, u8 enteredSlot)
+{
+    if (saveParty == nullptr || enteredSlot >= Party_GetCount(saveParty)) {
+        GameLog_Print(GAME_LOG_SCRIPT, "facility C lead level: no creature at slot %u; rank 0", enteredSlot);
+        return 0;
+    }
+    const u32 level = Creature_GetValue(Party_GetCreature(saveParty, enteredSlot), CREATURE_VALUE_LEVEL, nullptr);
+    return static_cast<u8>(std::min<u32>(level, 255) / 10);
 }

@@ -13,6 +13,8 @@
 // Sources: facility_c_draws.cpp.
 #include "game/facilities/records/facility_trainer.h"
 
+struct Party;
+
 inline constexpr u32 FACILITY_C_SETS = 477;
 inline constexpr u32 FACILITY_C_TRAINERS = 300;
 inline constexpr u8 FACILITY_C_MENU_ENTRIES = 18;
@@ -42,3 +44,7 @@ int FacilityC_BuildOpponentCreature(FacilityCreature *out, u8 rank, u16 trainerI
     u32 heapId, u32 archive);
 // Moves the personality by 250,025 (the nature stays); 1 while shiny.
 u8 FacilityC_AvoidShiny(FacilityCreature *creature);
+
+// The level of the save party's creature at the first entered slot,
+// divided by 10; 0 (logged) for a slot the party does not fill.
+u8 FacilityC_GetLeadLevelTenth(const Party *saveParty, u8 enteredSlot);

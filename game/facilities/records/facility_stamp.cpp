@@ -26,6 +26,31 @@ u32 RentalPlace()
     return sPlaceNameOf(FACILITY_RENTAL_MAP);
 }
 
+SaveData *StateSave(const FacilityChallengeSave *state, const char *facility)
+{
+    if (state == nullptr || state->save == nullptr) {
+        GameLog_Print(GAME_LOG_SCRIPT, "facility %s stamp: no challenge save; the creature is left as it is", facility);
+        return nullptr;
+    }
+    return state->save;
+}
+
+void StampFromState(const FacilityChallengeSave *state, CreatureRecord *c, const char *facility)
+{
+    if (SaveData *save = StateSave(state, facility); save != nullptr && c != nullptr) {
+        Facility_StampPlayerCreature(save, c);
+    }
+}
+
+u32 AddFromState(const FacilityChallengeSave *state, Party *party, CreatureRecord *c, const char *facility)
+{
+    SaveData *save = StateSave(state, facility);
+    if (save == nullptr || party == nullptr || c == nullptr) {
+        return 0;
+    }
+    return Facility_AddPlayerCreatureToParty(save, party, c);
+}
+
 } // namespace
 
 void FacilityStamp_RegisterPlaceNames(u32 (*placeNameOf)(u32 mapId))
@@ -74,4 +99,24 @@ u16 Facility_GetPlayerActorGraphics(const TrainerInfo *profile)
         return gender == 0 ? 0 : 97;
     }
     return gender == 0 ? 252 : 253;
+}
+
+void FacilityD_SetPlayerAsTrainer(const FacilityChallengeSave *state, CreatureRecord *c)
+{
+    StampFromState(state, c, "D");
+}
+
+u32 FacilityD_AddToParty(const FacilityChallengeSave *state, Party *party, CreatureRecord *c)
+{
+    return AddFromState(state, party, c, "D");
+}
+
+void FacilityE_SetPlayerAsTrainer(const FacilityChallengeSave *state, CreatureRecord *c)
+{
+    StampFromState(state, c, "E");
+}
+
+u32 FacilityE_AddToParty(const FacilityChallengeSave *state, Party *party, CreatureRecord *c)
+{
+    return AddFromState(state, party, c, "E");
 }

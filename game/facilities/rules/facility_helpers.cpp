@@ -1,6 +1,9 @@
 #include "game/facilities/rules/facility_helpers.h"
 
 #include "fx/fx.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/system/frame/game_log.h"
 #include "game/system/window/small_ui.h"
 
 namespace {
@@ -9,6 +12,14 @@ constexpr u8 kGaugeWidth = 48;
 constexpr u16 kMaxPanelRound = 7;
 constexpr u8 kColumnPattern[FACILITY_D_PANEL_WIDTH] = { 0, 1, 2, 3, 4, 4, 3, 2, 1, 0 };
 constexpr u8 kDecisionBit = 0x08;
+constexpr u8 kFacilityDModes = 4;
+const FacilityRecordCalls *sRecordCalls = nullptr;
+
+bool HasRecordCalls()
+{
+    return sRecordCalls != nullptr && sRecordCalls->runCountD != nullptr && sRecordCalls->pointsSpentD != nullptr
+        && sRecordCalls->friendSlot != nullptr;
+}
 
 } // namespace
 
@@ -31,6 +42,57 @@ u8 Facility_GetHpColour(u16 hp, u16 max)
 s32 Facility_FxSqrtInt(u32 n)
 {
     return FX_Sqrt(static_cast<s32>(n << 12));
+}
+
+void FacilityHelpers_RegisterRecordCalls(const FacilityRecordCalls *calls)
+{
+    sRecordCalls = calls;
+}
+
+void FacilityD_SpendPoints(FacilityData *records, u8 mode, int n)
+{
+    if (records == nullptr || !HasRecordCalls()) {
+        GameLog_Print(GAME_LOG_SCRIPT, "facility D points: no records or record ids; nothing spent");
+        return;
+    }
+    // The id helpers give base 0 past mode 3, which would write record 0.
+    if (mode >= kFacilityDModes || n < 0) {
+        GameLog_Print(GAME_LOG_SCRIPT, "facility D points: mode %u, amount %d refused", mode, n);
+        return;
+    }
+    const u32 amount = static_cast<u32>(n);
+    const u32 balanceId = sRecordCalls->runCountD(mode);
+    const u32 balanceSlot = sRecordCalls->friendSlot(balanceId);
+    const u32 balance = FacilityData_GetRecord(records, balanceId, balanceSlot);
+    FacilityData_SetRecord(records, balanceId, balanceSlot, amount < balance ? balance - amount : 0);
+    const u32 spentId = sRecordCalls->pointsSpentD(mode);
+    const u32 spentSlot = sRecordCalls->friendSlot(spentId);
+    const u32 spent = FacilityData_GetRecord(records, spentId, spentSlot);
+    const u64 total = static_cast<u64>(spent) + amount;
+    FacilityData_SetRecord(records, spentId, spentSlot,
+        total <= FACILITY_D_POINTS_SPENT_CAP ? static_cast<u32>(total) : FACILITY_D_POINTS_SPENT_CAP);
+}
+
+u16 FacilityD_GetEffectiveWins(const FacilityDRounds *d)
+{
+    if (d == nullptr) {
+        return 0;
+    }
+    const bool linked = d->mode == 2 || d->mode == 3;
+    return linked && d->partnerRoundCount > d->roundCount ? d->partnerRoundCount : d->roundCount;
+}
+
+void FacilityD_DrawRoundPanel(BgConfig *bg, const FacilityDRounds *d, u8 layer)
+{
+    if (bg == nullptr || d == nullptr) {
+        GameLog_Print(GAME_LOG_SCRIPT, "facility D round panel: no config or challenge");
+        return;
+    }
+    u16 panel[FACILITY_D_PANEL_WIDTH * FACILITY_D_PANEL_HEIGHT];
+    FacilityD_BuildRoundTilemap(panel, FacilityD_GetEffectiveWins(d));
+    Bg_WriteTilemapRect(bg, layer, panel, FACILITY_D_PANEL_X, FACILITY_D_PANEL_Y, FACILITY_D_PANEL_WIDTH,
+        FACILITY_D_PANEL_HEIGHT);
+    Bg_ScheduleTilemapCopy(bg, layer);
 }
 
 u16 FacilityD_ClampRound(u16 round)

@@ -31,6 +31,7 @@ constexpr u16 kLastSpeciesC[4] = { 36, 48, 60, 124 };
 constexpr u16 kCurrentStreakD[4] = { 71, 79, 87, 135 };
 constexpr u16 kBestStreakD[4] = { 70, 78, 86, 134 };
 constexpr u16 kRunCountD[4] = { 72, 80, 88, 136 };
+constexpr u16 kPointsSpentD[4] = { 73, 81, 89, 137 };
 constexpr u16 kCounterD[4] = { 75, 83, 91, 139 };
 constexpr u16 kCurrentStreakE[4] = { 95, 97, 99, 143 };
 constexpr u16 kBestStreakE[4] = { 94, 96, 98, 142 };
@@ -87,6 +88,11 @@ u32 FacilityRecordId_BestStreakD(u32 mode)
 u32 FacilityRecordId_RunCountD(u32 mode)
 {
     return Base(kRunCountD, mode);
+}
+
+u32 FacilityRecordId_PointsSpentD(u32 mode)
+{
+    return Base(kPointsSpentD, mode);
 }
 
 u32 FacilityRecordId_IndexedD(u32 mode, u32 index)

@@ -17,6 +17,7 @@ u32 FacilityRecordId_LastSpeciesC(u32 mode);
 u32 FacilityRecordId_CurrentStreakD(u32 mode);
 u32 FacilityRecordId_BestStreakD(u32 mode);
 u32 FacilityRecordId_RunCountD(u32 mode);
+u32 FacilityRecordId_PointsSpentD(u32 mode);
 u32 FacilityRecordId_IndexedD(u32 mode, u32 index);
 inline u32 FacilityRecordId_CounterD(u32 mode, u32 index)
 {

@@ -2,7 +2,10 @@
 // applications and their blocks, and the two kinds of restart.
 #include "tests/game/facilities/facility_fixture.h"
 
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
 #include "game/data/records/battle_recording.h"
+#include "game/facilities/rules/facility_helpers.h"
 #include "game/system/memory/process.h"
 
 namespace {
@@ -288,6 +291,20 @@ TEST_F(FacilityAppTest, ARecordingLeftMadeIsFreedWhenTheComplexCloses)
     EXPECT_LT(RunApp(10), 10);
     EXPECT_FALSE(BattleRecording_Exists());
     EXPECT_EQ(LogCount("recording left made"), 1u);
+}
+
+// The port's record ids reach facility D's spending: the player's own
+// balance and total, and nothing for a linked mode without an online friend.
+TEST_F(FacilityAppTest, FacilityDSpendsThroughThePortsRecordIds)
+{
+    FacilityData *records = SaveData_GetFacilityData(save_);
+    FacilityData_SetRecord(records, 80, FACILITY_OWN_SLOT, 25);
+    FacilityD_SpendPoints(records, 1, 10);
+    EXPECT_EQ(FacilityData_GetRecord(records, 80, FACILITY_OWN_SLOT), 15u);
+    EXPECT_EQ(FacilityData_GetRecord(records, 81, FACILITY_OWN_SLOT), 10u);
+    const auto before = std::make_unique<FacilityData>(*records);
+    FacilityD_SpendPoints(records, 3, 10);
+    EXPECT_EQ(std::memcmp(before.get(), records, sizeof(FacilityData)), 0);
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 // type away from the player's species, and the bounded scans of data
 // without a fitting trainer or set.
 #include "game/facilities/records/facility_c_draws.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
+#include "game/data/storage/party.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/numbers/random.h"
 #include "support/game_data_builder.h"
@@ -71,6 +74,27 @@ TEST_F(FacilityCDrawsTest, TablesByRankMenuAndTrainerId)
     EXPECT_EQ(FacilityC_GetIvsForRank(9), 26u);
     EXPECT_EQ(FacilityC_GetIvsForRank(40), 26u);
     EXPECT_EQ(FacilityC_ClampRank(12), 9u);
+}
+
+TEST_F(FacilityCDrawsTest, LeadLevelTenthOfTheFirstEnteredSlot)
+{
+    Party party;
+    Party_Init(&party);
+    for (const u32 level : { 9u, 50u, 100u, 59u }) {
+        CreatureRecord c;
+        Creature_Clear(&c);
+        Creature_SetValue(&c, CREATURE_VALUE_LEVEL, &level);
+        ASSERT_EQ(Party_AddCreature(&party, &c), 1u);
+    }
+    const struct {
+        u8 slot;
+        u8 tenth;
+    } cases[] = { { 0, 0 }, { 1, 5 }, { 2, 10 }, { 3, 5 }, { 4, 0 }, { 5, 0 }, { 255, 0 } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FacilityC_GetLeadLevelTenth(&party, c.slot), c.tenth) << int(c.slot);
+    }
+    EXPECT_EQ(LogCount(), 3u) << "each empty slot logged";
+    EXPECT_EQ(FacilityC_GetLeadLevelTenth(nullptr, 0), 0u);
 }
 
 TEST_F(FacilityCDrawsTest, ClassesComeFromTheRankOrTheChosenType)

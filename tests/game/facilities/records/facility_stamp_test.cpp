@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 void Quiet(const char *) {}
@@ -99,6 +101,56 @@ TEST_F(FacilityStampTest, ThePlayersOwnTakeThePlayerAsOwnerAndAMissingPlaceTable
     CreatureRecord loan = Built();
     Facility_StampRentalCreature(save_, &loan);
     EXPECT_EQ(Creature_GetValue(&loan, CREATURE_VALUE_MET_LOCATION, nullptr), 0u);
+}
+
+TEST_F(FacilityStampTest, FacilitiesDAndEStampThePlayerFromTheirChallengeSave)
+{
+    using Stamp = void (*)(const FacilityChallengeSave *, CreatureRecord *);
+    using Add = u32 (*)(const FacilityChallengeSave *, Party *, CreatureRecord *);
+    const struct {
+        const char *facility;
+        Stamp stamp;
+        Add add;
+    } cases[] = { { "D", FacilityD_SetPlayerAsTrainer, FacilityD_AddToParty },
+        { "E", FacilityE_SetPlayerAsTrainer, FacilityE_AddToParty } };
+    const FacilityChallengeSave state { save_ };
+    for (const auto &c : cases) {
+        CreatureRecord stamped = Built();
+        c.stamp(&state, &stamped);
+        EXPECT_EQ(Creature_GetValue(&stamped, CREATURE_VALUE_OWNER_ID, nullptr), 0x00AA00BBu) << c.facility;
+        EXPECT_EQ(Creature_GetValue(&stamped, CREATURE_VALUE_BALL, nullptr), FACILITY_RENTAL_BALL) << c.facility;
+        Party party;
+        Party_Init(&party);
+        CreatureRecord added = Built();
+        EXPECT_EQ(c.add(&state, &party, &added), 1u) << c.facility;
+        ASSERT_EQ(Party_GetCount(&party), 1u) << c.facility;
+        EXPECT_EQ(Creature_GetValue(Party_GetCreature(&party, 0), CREATURE_VALUE_OWNER_ID, nullptr), 0x00AA00BBu)
+            << c.facility;
+    }
+}
+
+TEST_F(FacilityStampTest, WithoutAChallengeSaveNothingIsStampedOrAdded)
+{
+    const FacilityChallengeSave empty { nullptr };
+    const CreatureRecord original = Built();
+    for (const FacilityChallengeSave *state : { &empty, static_cast<const FacilityChallengeSave *>(nullptr) }) {
+        CreatureRecord c = original;
+        FacilityD_SetPlayerAsTrainer(state, &c);
+        FacilityE_SetPlayerAsTrainer(state, &c);
+        EXPECT_EQ(std::memcmp(&c, &original, sizeof c), 0);
+        Party party;
+        Party_Init(&party);
+        EXPECT_EQ(FacilityD_AddToParty(state, &party, &c), 0u);
+        EXPECT_EQ(FacilityE_AddToParty(state, &party, &c), 0u);
+        EXPECT_EQ(Party_GetCount(&party), 0u);
+    }
+    const FacilityChallengeSave state { save_ };
+    Party party;
+    Party_Init(&party);
+    EXPECT_EQ(FacilityD_AddToParty(&state, &party, nullptr), 0u);
+    EXPECT_EQ(FacilityE_AddToParty(&state, nullptr, nullptr), 0u);
+    FacilityD_SetPlayerAsTrainer(&state, nullptr);
+    EXPECT_EQ(Party_GetCount(&party), 0u);
 }
 
 TEST_F(FacilityStampTest, PlayerActorGraphicsByGenderAndGameVersion)
