@@ -102,6 +102,18 @@ TEST_F(FacilitySceneTest, EveryRowOfTheSceneTableShowsItsLayers)
         const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(config, 3));
         ASSERT_NE(map, nullptr);
         EXPECT_NE(map[0], 0);
+        // The floor covers the upper screen: no clear entry in its window
+        // (a 256-colour layer reads rows of 32 or 64 entries, the map
+        // view's text layer 32 x 32 blocks).
+        const u32 size = config->layers[3].screenSize;
+        u32 clear = 0;
+        for (u32 y = 0; y < 24; y++) {
+            for (u32 x = 0; x < 32; x++) {
+                const u32 row = size == BG_SCREEN_SIZE_64x64 ? 64 : 32;
+                clear += map[mode5 ? y * row + x : Bg_GetTilemapIndex(x, y, size)] == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(clear, 0u);
         if (!mode5) {
             EXPECT_NE(PaletteRam_GetMainBg()[1], 0) << "line 0 of the map's palette";
         }
