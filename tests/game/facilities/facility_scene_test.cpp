@@ -9,7 +9,9 @@
 #include "game/graphics/sprites/sprite.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/system/text/text_printer.h"
 #include "reg/reg_display.h"
+#include "reg/reg_memory.h"
 #include "support/assert_counter.h"
 #include "g2d_resource/resource_file.h"
 #include "support/facility_room_archive.h"
@@ -18,6 +20,7 @@
 #include "support/grid_world_archives.h"
 #include "support/lz77_encoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -186,6 +189,37 @@ TEST_F(FacilitySceneTest, TeardownLeavesThePalettesWhiteAndHeap94Gone)
     // The main task list runs on without the scene's tasks.
     SysTask_RunList(SysTask_GetMainList());
     EXPECT_EQ(system_.actors[0].desc.actorId, 7) << "the records outlive the scene";
+}
+
+TEST_F(FacilitySceneTest, SetUpStartsFromEmptyVramAndSetsTheTextFlags)
+{
+    struct Image {
+        u8 *bytes;
+        u32 size;
+    };
+    const Image images[] = { { MainBgImage, sizeof MainBgImage }, { SubBgImage, sizeof SubBgImage },
+        { MainObjImage, sizeof MainObjImage }, { SubObjImage, sizeof SubObjImage } };
+    for (u8 scene : { 0, 5 }) {
+        SCOPED_TRACE(static_cast<int>(scene));
+        // What an application before left behind, and its text flags.
+        for (const Image &image : images) {
+            std::memset(image.bytes, 0xA5, image.size);
+        }
+        TextRender_SetAutoScroll(2);
+        TextRender_SetCanSpeedUp(1);
+        TextRender_SetTouchAdvance(1);
+        ASSERT_NE(OpenScene(scene), nullptr);
+        for (const Image &image : images) {
+            EXPECT_EQ(std::count(image.bytes, image.bytes + image.size, 0xA5), 0);
+        }
+        const u8 textFlags = TEXT_RENDER_AUTO_ADVANCE | TEXT_RENDER_AUTO_INPUT_ENDS_WAIT | TEXT_RENDER_CAN_SPEED_UP
+            | TEXT_RENDER_TOUCH_ADVANCE;
+        EXPECT_EQ(TextRender_GetFlags() & textFlags, TEXT_RENDER_AUTO_ADVANCE);
+        FacilitySystem_DestroyScene(&system_);
+        EXPECT_EQ(TextRender_GetFlags() & textFlags, 0);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
 }
 
 TEST_F(FacilitySceneTest, TheCameraFollowsRecord31OrStaysWhereItWas)
