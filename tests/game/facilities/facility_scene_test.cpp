@@ -404,6 +404,43 @@ TEST_F(FacilitySceneTest, MissingLooksAreLoggedAndTheActorStaysUndrawn)
     EXPECT_FALSE(sinkLines().empty());
 }
 
+// Every look brings its own palette and the room leaves the wireless
+// icon's two of the 16 main sprite palettes alone: past the 14th look the
+// actors stay undrawn, logged, and the reserved palettes keep their colours.
+TEST_F(FacilitySceneTest, LooksPastTheFourteenFreeSpritePalettesLeaveTheirActorsUndrawn)
+{
+    const u16 looks[FACILITY_GRAPHICS_SLOTS] = { 0, 97, 3, 5, 11, 31, 50, 51, 62, 70, 6, 7, 13, 14, 35, 37, 42, 63,
+        4, 8, 52, 53, 2, 15 };
+    std::vector<test::GridCharacterSpec> specs;
+    for (u16 look : looks) {
+        specs.push_back({ look });
+    }
+    test::WriteGridCharacterArchive(specs);
+    ASSERT_NE(OpenScene(5), nullptr);
+    u16 *reserved = PaletteRam_GetMainObj() + 14 * 16;
+    std::fill(reserved, reserved + 32, u16 { 0x1234 });
+    for (u16 look : looks) {
+        const FacilityActorGraphics graphics { look, GRID_CHAR_KIND_STANDING };
+        FacilityScene_LoadActorGraphics(system_.scene, &graphics);
+    }
+    for (u16 i = 0; i < FACILITY_ACTOR_COUNT; i++) {
+        const FacilityActorDesc desc { looks[i % FACILITY_GRAPHICS_SLOTS], 0, i, static_cast<s16>(32 * (i % 8)),
+            static_cast<s16>(48 * (i / 8)), 1, 1, 0 };
+        ASSERT_NE(FacilityScene_AddActor(system_.scene, &desc, i), nullptr);
+    }
+    Frames(2);
+    // The player's look (code 0) and the next 13: looks 0-13 of the list.
+    u32 drawn = 0;
+    for (u32 i = 0; i < FACILITY_ACTOR_COUNT; i++) {
+        const bool paletted = i % FACILITY_GRAPHICS_SLOTS < 14;
+        EXPECT_EQ(FacilityScene_GetActorSprite(system_.scene, i) != nullptr, paletted) << i;
+        drawn += FacilityScene_GetActorSprite(system_.scene, i) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 22u);
+    EXPECT_TRUE(std::all_of(reserved, reserved + 32, [](u16 c) { return c == 0x1234; }));
+    EXPECT_FALSE(sinkLines().empty());
+}
+
 TEST_F(FacilitySceneTest, WithoutHeap94TheRoomRunsWithoutAScene)
 {
     ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, FACILITY_SCENE_HEAP, 0x100), 0);
