@@ -13,54 +13,63 @@ namespace test {
 namespace {
 
 constexpr u32 kTileCount = 8;
+// Map tiles are numbered from here, so that their 4-bit and 8-bit copies
+// lie apart in the one member (MapTiles).
+constexpr u16 kMapTileBase = 8;
+
+// Colour of pixel (x, y) of picture t: 0 clear, 1-5 plain, 6 a checker of
+// 2 and 3, 7 a framed 4.
+u8 Pixel(u32 t, u32 x, u32 y)
+{
+    if (t == 6) {
+        return ((x / 2 + y / 2) & 1) ? 2 : 3;
+    }
+    if (t == 7) {
+        return x == 0 || y == 0 || x == 7 || y == 7 ? 5 : 4;
+    }
+    return static_cast<u8>(t);
+}
 
 std::vector<u8> Compressed(const std::vector<u8> &bytes)
 {
     return EncodeLz77(bytes, false);
 }
 
-// Tile 0 clear, 1-5 plain, 6 a checker of 2 and 3, 7 a framed 4.
+// The lower screen's tiles: pictures 0-7 as tiles 0-7, 4 bits a pixel.
 std::vector<u8> Tiles()
 {
     std::vector<u8> tiles;
     for (u32 t = 0; t < kTileCount; t++) {
-        const std::vector<u8> one = CharTiles4(8, 8, [t](u32 x, u32 y) -> u8 {
-            if (t == 6) {
-                return ((x / 2 + y / 2) & 1) ? 2 : 3;
-            }
-            if (t == 7) {
-                return x == 0 || y == 0 || x == 7 || y == 7 ? 5 : 4;
-            }
-            return static_cast<u8>(t);
-        });
+        const std::vector<u8> one = CharTiles4(8, 8, [t](u32 x, u32 y) { return Pixel(t, x, y); });
         tiles.insert(tiles.end(), one.begin(), one.end());
     }
     return Compressed(CharacterFile(kTileCount, 1, tiles));
 }
 
-// The same eight tiles at 8 bits a pixel, in the colours 17 x c that the
-// 256-colour layers read.
-std::vector<u8> Tiles8()
+// The map tiles. Member 0 serves the 16-colour text layers of mode 0 and
+// the 256-colour layers of mode 5 alike, and a layer reads tile n at 32 n
+// bytes (4 bits) or 64 n (8 bits): picture t is tile 8 + t both ways, its
+// 4-bit copy at 32 (8 + t) and its 8-bit copy (colours 17 c) at 64 (8 + t),
+// and tile 0 is clear in both.
+std::vector<u8> MapTiles()
 {
-    std::vector<u8> pixels;
-    for (u32 t = 0; t < kTileCount; t++) {
+    const u32 tiles = 2 * kMapTileBase;
+    std::vector<u8> bytes(tiles * 64, 0);
+    for (u32 t = 1; t < kTileCount; t++) {
+        const u32 tile = kMapTileBase + t;
         for (u32 y = 0; y < 8; y++) {
             for (u32 x = 0; x < 8; x++) {
-                u32 c = t;
-                if (t == 6) {
-                    c = ((x / 2 + y / 2) & 1) ? 2 : 3;
-                } else if (t == 7) {
-                    c = x == 0 || y == 0 || x == 7 || y == 7 ? 5 : 4;
-                }
-                pixels.push_back(static_cast<u8>(17 * c));
+                const u8 c = Pixel(t, x, y);
+                bytes[tile * 32 + y * 4 + x / 2] |= static_cast<u8>(x % 2 == 0 ? c : c << 4);
+                bytes[tile * 64 + y * 8 + x] = static_cast<u8>(17 * c);
             }
         }
     }
     CharacterDesc desc;
-    desc.width = kTileCount;
+    desc.width = static_cast<u16>(tiles);
     desc.height = 1;
     desc.pixelFormat = 4;
-    desc.pixels = pixels;
+    desc.pixels = bytes;
     return Compressed(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc)));
 }
 
@@ -82,6 +91,10 @@ std::vector<u8> Palette(u32 seed)
     return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
 }
 
+// A size x size room in rows of size entries, as a layer of that size
+// reads it. The map view reads a room over 32 tiles in 32 x 32 blocks,
+// that is rows 2y and 2y + 1 of its first block are halves of row y here;
+// as every row repeats after 32 tiles, it shows the same room twice as tall.
 std::vector<u8> Room(u32 size, bool second)
 {
     ScreenDesc screen;
@@ -89,13 +102,13 @@ std::vector<u8> Room(u32 size, bool second)
     screen.height = static_cast<u16>(size * 8);
     for (u32 y = 0; y < size; y++) {
         for (u32 x = 0; x < size; x++) {
-            u16 tile = 0;
+            u32 picture = 0;
             if (second) {
-                tile = (x % 8 == 1 && y % 6 <= 1) || y == 1 ? 7 : 0;
+                picture = (x % 8 == 1 && y % 6 <= 1) || y == 1 ? 7 : 0;
             } else {
-                tile = static_cast<u16>((x / 4 + y / 4) % 2 == 0 ? 1 + (x / 8 + y / 8) % 3 : 6);
+                picture = (x / 4 + y / 4) % 2 == 0 ? 1 + (x / 8 + y / 8) % 4 : 6;
             }
-            screen.entries.push_back(tile);
+            screen.entries.push_back(static_cast<u16>(picture != 0 ? kMapTileBase + picture : 0));
         }
     }
     return Compressed(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)));
@@ -119,24 +132,24 @@ std::vector<u8> LowerScreen()
 std::vector<std::vector<u8>> FacilityRoomMembers()
 {
     std::vector<std::vector<u8>> members(kFacilityRoomMembers);
-    // Tiles, palettes, then the tilemaps of the scene table's rows.
-    // Member 0 serves text and 256-colour rooms alike; the others only the
-    // 256-colour ones.
-    members[0] = Tiles();
-    for (u32 m : { 45u, 16u, 14u, 19u, 25u, 29u, 27u, 127u, 56u, 54u, 89u }) {
-        members[m] = Tiles8();
+    // Tiles, palettes, then the tilemaps of the scene table's rows, each as
+    // large as the layers of its rooms: 64 x 64 for screen size code 4, 32 x
+    // 32 for code 1. Members 1-3 serve rooms of both modes; the map view of
+    // mode 0 takes any size.
+    for (u32 m : { 0u, 45u, 16u, 14u, 19u, 25u, 29u, 27u, 127u, 56u, 54u, 89u }) {
+        members[m] = MapTiles();
     }
     for (u32 m : { 129u, 141u, 132u, 131u, 133u, 135u, 140u, 136u, 172u, 143u, 142u, 169u }) {
         members[m] = Palette(m);
     }
-    for (u32 m : { 1u, 2u }) {
+    for (u32 m : { 1u, 49u, 46u, 17u, 30u, 28u, 128u, 55u }) {
         members[m] = Room(32, false);
     }
-    members[3] = Room(32, true);
-    for (u32 m : { 50u, 47u, 49u, 46u, 17u, 20u, 26u, 30u, 28u, 128u, 55u, 52u }) {
+    for (u32 m : { 2u, 50u, 47u, 20u, 26u, 52u }) {
         members[m] = Room(64, false);
     }
-    for (u32 m : { 51u, 48u, 22u, 33u, 57u }) {
+    members[33] = Room(32, true);
+    for (u32 m : { 3u, 51u, 48u, 22u, 57u }) {
         members[m] = Room(64, true);
     }
     members[125] = Tiles();

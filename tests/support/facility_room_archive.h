@@ -1,14 +1,14 @@
 #pragma once
 // The complex's room graphics, synthetic: archive 150 with every member the
-// scene table names (compressed tiles, 4-bit in member 0 which rooms of
-// both modes share and 8-bit elsewhere, compressed room tilemaps and
+// scene table names (compressed tiles that read alike at 4 and 8 bits a
+// pixel, since rooms of both modes share member 0; compressed room
+// tilemaps as large as the layers that show them, 64 x 64 or 32 x 32; and
 // 4,096-colour palettes whose line 0 serves the text layers of mode 0 and
-// whose colours 17, 34, ... serve the 256-colour layers of mode 5, so one
-// tile set shows in both modes), the lower screen (members 125, 126, 171),
-// and the grid world's archives 146 (the player's two looks and a few
-// others) and 153. Rooms of the first five scenes are 32 x 32 tiles, those
-// of the others 64 x 64: a floor of squares on the map layer, a frame of
-// pillars with clear tiles between on the second layer.
+// whose colours 17, 34, ... serve the 256-colour layers of mode 5), the
+// lower screen (members 125, 126, 171), and the grid world's archives 146
+// (the player's two looks and a few others) and 153. A room is a floor of
+// squares on the map layer and a frame of pillars with clear tiles between
+// on the second layer.
 #include "zul/types.h"
 
 #include <vector>

@@ -23,10 +23,12 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
+#include "game/system/text/text_printer.h"
 #include "game/system/window/window_frame.h"
 #include "gx/gx_display.h"
 #include "gx/gx_vram.h"
 #include "gx/gx_window_regs.h"
+#include "reg/reg_memory.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -151,6 +153,16 @@ void DisplayTask(SysTask *, void *data)
     DisplayFrame(static_cast<FacilityScene *>(data));
 }
 
+// What the application before left in character and tilemap memory would
+// show through the layers and sprites the room fills only in part.
+void ClearVramImages()
+{
+    std::memset(MainBgImage, 0, sizeof MainBgImage);
+    std::memset(SubBgImage, 0, sizeof SubBgImage);
+    std::memset(MainObjImage, 0, sizeof MainObjImage);
+    std::memset(SubObjImage, 0, sizeof SubObjImage);
+}
+
 void SetUpDisplay(FacilityScene *scene, u32 heapId)
 {
     const u32 s = scene->sceneId;
@@ -158,6 +170,7 @@ void SetUpDisplay(FacilityScene *scene, u32 heapId)
     Display_SetMainLayers(0);
     Display_SetSubLayers(0);
     Display_SetVramBanks(&kBanks);
+    ClearVramImages();
     const BgGraphicsModes modes = { 1, scene->mode, 0, 1 };
     Bg_SetGraphicsModes(&modes);
     const BgTemplate text = Layer(0x800, BG_SCREEN_SIZE_32x32, 0, 0, 2, 0);
@@ -383,6 +396,10 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
     Bg_ToggleLayer(kLowerLayer, 1);
     Display_ShowMainLayers(DISPLAY_LAYER_OBJ, 1);
     Display_ShowSubLayers(DISPLAY_LAYER_OBJ, 1);
+    // Until a message sets its own, the room's text advances by itself.
+    TextRender_SetAutoScroll(1);
+    TextRender_SetCanSpeedUp(0);
+    TextRender_SetTouchAdvance(0);
     DisplayFrame(scene);
     VBlank_SetCallback(RunVBlank, scene);
     RunCreateHook(scene);
@@ -437,6 +454,9 @@ void FacilityScene_Free(FacilityScene *scene)
     Display_SetSubLayers(0);
     VBlank_SetCallback(nullptr, nullptr);
     Heap_Destroy(FACILITY_SCENE_HEAP);
+    TextRender_SetCanSpeedUp(0);
+    TextRender_SetAutoScroll(0);
+    TextRender_SetTouchAdvance(0);
     if (WirelessIcon_IsShown()) {
         WirelessIcon_Destroy();
     }

@@ -9,7 +9,9 @@
 #include "game/graphics/sprites/sprite.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/system/text/text_printer.h"
 #include "reg/reg_display.h"
+#include "reg/reg_memory.h"
 #include "support/assert_counter.h"
 #include "g2d_resource/resource_file.h"
 #include "support/facility_room_archive.h"
@@ -18,6 +20,7 @@
 #include "support/grid_world_archives.h"
 #include "support/lz77_encoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -102,6 +105,18 @@ TEST_F(FacilitySceneTest, EveryRowOfTheSceneTableShowsItsLayers)
         const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(config, 3));
         ASSERT_NE(map, nullptr);
         EXPECT_NE(map[0], 0);
+        // The floor covers the upper screen: no clear entry in its window
+        // (a 256-colour layer reads rows of 32 or 64 entries, the map
+        // view's text layer 32 x 32 blocks).
+        const u32 size = config->layers[3].screenSize;
+        u32 clear = 0;
+        for (u32 y = 0; y < 24; y++) {
+            for (u32 x = 0; x < 32; x++) {
+                const u32 row = size == BG_SCREEN_SIZE_64x64 ? 64 : 32;
+                clear += map[mode5 ? y * row + x : Bg_GetTilemapIndex(x, y, size)] == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(clear, 0u);
         if (!mode5) {
             EXPECT_NE(PaletteRam_GetMainBg()[1], 0) << "line 0 of the map's palette";
         }
@@ -174,6 +189,37 @@ TEST_F(FacilitySceneTest, TeardownLeavesThePalettesWhiteAndHeap94Gone)
     // The main task list runs on without the scene's tasks.
     SysTask_RunList(SysTask_GetMainList());
     EXPECT_EQ(system_.actors[0].desc.actorId, 7) << "the records outlive the scene";
+}
+
+TEST_F(FacilitySceneTest, SetUpStartsFromEmptyVramAndSetsTheTextFlags)
+{
+    struct Image {
+        u8 *bytes;
+        u32 size;
+    };
+    const Image images[] = { { MainBgImage, sizeof MainBgImage }, { SubBgImage, sizeof SubBgImage },
+        { MainObjImage, sizeof MainObjImage }, { SubObjImage, sizeof SubObjImage } };
+    for (u8 scene : { 0, 5 }) {
+        SCOPED_TRACE(static_cast<int>(scene));
+        // What an application before left behind, and its text flags.
+        for (const Image &image : images) {
+            std::memset(image.bytes, 0xA5, image.size);
+        }
+        TextRender_SetAutoScroll(2);
+        TextRender_SetCanSpeedUp(1);
+        TextRender_SetTouchAdvance(1);
+        ASSERT_NE(OpenScene(scene), nullptr);
+        for (const Image &image : images) {
+            EXPECT_EQ(std::count(image.bytes, image.bytes + image.size, 0xA5), 0);
+        }
+        const u8 textFlags = TEXT_RENDER_AUTO_ADVANCE | TEXT_RENDER_AUTO_INPUT_ENDS_WAIT | TEXT_RENDER_CAN_SPEED_UP
+            | TEXT_RENDER_TOUCH_ADVANCE;
+        EXPECT_EQ(TextRender_GetFlags() & textFlags, TEXT_RENDER_AUTO_ADVANCE);
+        FacilitySystem_DestroyScene(&system_);
+        EXPECT_EQ(TextRender_GetFlags() & textFlags, 0);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
 }
 
 TEST_F(FacilitySceneTest, TheCameraFollowsRecord31OrStaysWhereItWas)
@@ -355,6 +401,43 @@ TEST_F(FacilitySceneTest, MissingLooksAreLoggedAndTheActorStaysUndrawn)
     ASSERT_NE(FacilityScene_AddActor(system_.scene, &outside, -1), nullptr);
     EXPECT_NE(system_.actors[1].sprite, nullptr) << "drawn with the first look";
     Frames(2);
+    EXPECT_FALSE(sinkLines().empty());
+}
+
+// Every look brings its own palette and the room leaves the wireless
+// icon's two of the 16 main sprite palettes alone: past the 14th look the
+// actors stay undrawn, logged, and the reserved palettes keep their colours.
+TEST_F(FacilitySceneTest, LooksPastTheFourteenFreeSpritePalettesLeaveTheirActorsUndrawn)
+{
+    const u16 looks[FACILITY_GRAPHICS_SLOTS] = { 0, 97, 3, 5, 11, 31, 50, 51, 62, 70, 6, 7, 13, 14, 35, 37, 42, 63,
+        4, 8, 52, 53, 2, 15 };
+    std::vector<test::GridCharacterSpec> specs;
+    for (u16 look : looks) {
+        specs.push_back({ look });
+    }
+    test::WriteGridCharacterArchive(specs);
+    ASSERT_NE(OpenScene(5), nullptr);
+    u16 *reserved = PaletteRam_GetMainObj() + 14 * 16;
+    std::fill(reserved, reserved + 32, u16 { 0x1234 });
+    for (u16 look : looks) {
+        const FacilityActorGraphics graphics { look, GRID_CHAR_KIND_STANDING };
+        FacilityScene_LoadActorGraphics(system_.scene, &graphics);
+    }
+    for (u16 i = 0; i < FACILITY_ACTOR_COUNT; i++) {
+        const FacilityActorDesc desc { looks[i % FACILITY_GRAPHICS_SLOTS], 0, i, static_cast<s16>(32 * (i % 8)),
+            static_cast<s16>(48 * (i / 8)), 1, 1, 0 };
+        ASSERT_NE(FacilityScene_AddActor(system_.scene, &desc, i), nullptr);
+    }
+    Frames(2);
+    // The player's look (code 0) and the next 13: looks 0-13 of the list.
+    u32 drawn = 0;
+    for (u32 i = 0; i < FACILITY_ACTOR_COUNT; i++) {
+        const bool paletted = i % FACILITY_GRAPHICS_SLOTS < 14;
+        EXPECT_EQ(FacilityScene_GetActorSprite(system_.scene, i) != nullptr, paletted) << i;
+        drawn += FacilityScene_GetActorSprite(system_.scene, i) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 22u);
+    EXPECT_TRUE(std::all_of(reserved, reserved + 32, [](u16 c) { return c == 0x1234; }));
     EXPECT_FALSE(sinkLines().empty());
 }
 
