@@ -995,10 +995,12 @@ void CommSys_OnParentFrameReceived(u32 aid, const u8 *data, u32 length)
 
 void CommSys_OnChildFrameReceived(u32 aid, const u8 *data, u32 length)
 {
-    std::unique_lock<std::mutex> hold(sReceiptLock, std::defer_lock);
-    // The parent's own frames come on the main thread, inside its update.
+    // Under the lock whatever the id: the radio's events for id 0 (a
+    // parent's losses) come on its thread too, and may meet the end of the
+    // link. Only others' frames wait for room; the parent's own come inside
+    // its update.
+    std::unique_lock<std::mutex> hold(sReceiptLock);
     if (aid != 0) {
-        hold.lock();
         WaitForRoom(hold, [&](const CommFrames &frames) {
             return aid >= COMM_LINK_IDS || CommSys_ChildFrameFits(&frames, aid, data, length);
         });

@@ -172,7 +172,10 @@ void CommTiming_OnSyncReached(u32 netId, u32 size, const void *data, void *)
 
 void CommTiming_OnPlayerSyncNo(u32 netId, u32 size, const void *data, void *)
 {
-    if (sBlock == nullptr || netId != 0 || data == nullptr || size != 2) {
+    // The parent took each number as it came; its own announcement comes
+    // back frames later and could put an older number over a newer one,
+    // which no later number re-checks.
+    if (sBlock == nullptr || netId != 0 || data == nullptr || size != 2 || Comm_GetCurrentNetId() == 0) {
         return;
     }
     const auto *bytes = static_cast<const u8 *>(data);

@@ -5,7 +5,9 @@
 // (command 16) to it, it tells all each player's number (18) and, once
 // every connected player holds the same one, that it is reached (17).
 // Numbers are bytes, so 256 and 0 are one point. Commands 17 and 18 count
-// only from link id 0, 18 only for link ids 0-7.
+// only from link id 0, 18 only for link ids 0-7 and only on a child: the
+// parent keeps each number as its 16 comes. A number reached last counts
+// at once when started again, so each meeting wants a number of its own.
 //
 // Without the block an older session or attached peer (comm_session.h)
 // answers; with neither a sync point counts as reached at once. The shared

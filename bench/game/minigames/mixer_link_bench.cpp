@@ -5,6 +5,7 @@
 // than the host before the host's stop reached it. Uses ZUL_NET_PORT, or
 // 21247 when it is not set.
 #include "support/berry_mixer_console.h"
+#include "support/child_wait.h"
 #include "support/net_console.h"
 
 #include <benchmark/benchmark.h>
@@ -75,35 +76,6 @@ Stats ReadStats(const std::string &path)
     return s;
 }
 
-// Waits for every child, killing those still running at the deadline;
-// true when all ended with 0.
-bool WaitAll(std::vector<pid_t> &pids)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-    bool ok = true;
-    while (std::any_of(pids.begin(), pids.end(), [](pid_t p) { return p > 0; })) {
-        for (pid_t &pid : pids) {
-            int status = 0;
-            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
-                ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-                pid = 0;
-            }
-        }
-        if (std::chrono::steady_clock::now() > end) {
-            for (pid_t &pid : pids) {
-                if (pid > 0) {
-                    kill(pid, SIGKILL);
-                    waitpid(pid, nullptr, 0);
-                    pid = 0;
-                }
-            }
-            return false;
-        }
-        usleep(20'000);
-    }
-    return ok;
-}
-
 void BM_MixerFourLinkedProcesses(benchmark::State &state)
 {
     setenv("ZUL_NET_PORT", "21247", 0);
@@ -126,7 +98,7 @@ void BM_MixerFourLinkedProcesses(benchmark::State &state)
             }
             pids.push_back(pid);
         }
-        const bool ok = WaitAll(pids);
+        const bool ok = test::WaitChildren(pids, kTimeoutSeconds);
         std::vector<Stats> stats;
         for (u32 i = 0; i < kPlayers; i++) {
             stats.push_back(ReadStats(base + "/stats_" + std::to_string(i)));

@@ -96,10 +96,35 @@ u32 AfterFrames(PlateExchange *game, u32 frames)
     return ++game->frames >= frames;
 }
 
+// The five meetings by the state that waits at each. A number reached last
+// counts at once when started again, so one number for all five held
+// nobody back after the first: a player could start the linked save while
+// the others were still turning the plate.
+struct PlateMeeting {
+    u32 waitState;
+    u32 point;
+};
+const PlateMeeting kMeetings[] = { { 11, 202 }, { 23, 203 }, { 33, 204 }, { 44, 205 }, { 49, 206 } };
+
+u32 MeetingPoint(u32 waitState)
+{
+    for (const PlateMeeting &m : kMeetings) {
+        if (m.waitState == waitState) {
+            return m.point;
+        }
+    }
+    return kMeetings[0].point;
+}
+
 void StartSync(PlateExchange *game, u32 next)
 {
-    Link().startSync(PLATE_SYNC_POINT);
+    Link().startSync(MeetingPoint(next));
     game->state = next;
+}
+
+bool IsSyncReached(const PlateExchange *game)
+{
+    return Link().syncReached(MeetingPoint(game->state)) != 0;
 }
 
 // Whole degrees of the n-th creature's angle for a table of n angles.
@@ -238,7 +263,7 @@ u32 StateSyncStart(PlateExchange *game)
 
 u32 StateSyncWait(PlateExchange *game)
 {
-    if (!Link().syncReached(PLATE_SYNC_POINT)) {
+    if (!IsSyncReached(game)) {
         return kWait;
     }
     switch (game->state) {
@@ -616,7 +641,7 @@ u32 StateRecord(PlateExchange *game)
 
 u32 StateReceive(PlateExchange *game)
 {
-    if (!Link().syncReached(PLATE_SYNC_POINT)) {
+    if (!IsSyncReached(game)) {
         return kWait;
     }
     game->received = PlateExchange_ReceiveCreature(game, ResultOwner(game));
@@ -662,7 +687,7 @@ u32 StateClosing(PlateExchange *game)
 
 u32 StateShutdown(PlateExchange *game)
 {
-    if (Link().syncReached(PLATE_SYNC_POINT)) {
+    if (IsSyncReached(game)) {
         Link().setErrorCheck(0, 0);
         Link().setLimit(1);
         CommState_End();

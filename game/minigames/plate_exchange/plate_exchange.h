@@ -24,7 +24,6 @@ struct TrainerInfo;
 
 inline constexpr u32 PLATE_EXCHANGE_HEAP = 95;
 inline constexpr u32 PLATE_EXCHANGE_HEAP_SIZE = 0x80000;
-inline constexpr u32 PLATE_SYNC_POINT = 202;
 inline constexpr u32 PLATE_STATE_DAMAGED = 46;
 inline constexpr u32 PLATE_STATE_END = 53;
 inline constexpr u32 PLATE_NAME_LENGTH = 8;

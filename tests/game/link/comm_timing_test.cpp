@@ -175,6 +175,33 @@ TEST_F(CommTimingTest, AReachedPointStaysWhileTheOthersMoveOnAndEarlyPlayersCoun
     EXPECT_EQ(CommTiming_IsSyncReached(50), 0u);
 }
 
+// A child sends two numbers close together (a point passed at once, then
+// the next): the parent's own announcement of the older one comes back
+// after it took the newer. The last player's number must still find every
+// player at the point; with the older number put back the parent waited,
+// and every player with it, for ever.
+TEST_F(CommTimingTest, TheParentsOwnLateAnnouncementDoesNotPutBackAnOlderNumber)
+{
+    Link(0);
+    CommTiming_StartSync(111);
+    seam_->Frames(3);
+    ASSERT_EQ(CommTiming_GetPlayerSyncNo(0), 111u);
+    const u8 older = 202;
+    const u8 point = 111;
+    CommTiming_OnSyncNo(1, 1, &older, nullptr);
+    CommTiming_OnSyncNo(1, 1, &point, nullptr);
+    const u8 lateAnnouncement[2] = { 1, older };
+    CommTiming_OnPlayerSyncNo(0, 2, lateAnnouncement, nullptr);
+    EXPECT_EQ(CommTiming_GetPlayerSyncNo(1), 111u) << "the parent keeps the number that came last";
+    CommTiming_OnSyncNo(2, 1, &point, nullptr);
+    seam_->Frames(6);
+    EXPECT_EQ(CommTiming_IsSyncReached(111), 1u);
+    EXPECT_EQ(Sent(COMM_CMD_SYNC_REACHED), (std::vector<std::vector<u8>> { { 111 } }));
+    for (u32 id = 0; id < 3; id++) {
+        EXPECT_EQ(CommTiming_GetPlayerSyncNo(id), 111u) << id;
+    }
+}
+
 TEST_F(CommTimingTest, AChildTakesReachedPointsAndPlayerNumbersOnlyFromTheParent)
 {
     struct Case {

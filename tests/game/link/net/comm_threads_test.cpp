@@ -142,4 +142,38 @@ TEST(CommThreads, ParentsSeenOnTheRadioThreadAreFiledWholeAndNoneIsLost)
     EXPECT_EQ(CommWireless_CountFoundParents(), 12u) << "every parent that beacons stays listed";
 }
 
+// The radio reports a parent's losses on its own thread, some for link id
+// 0, while the main thread ends the link and starts the next: the report
+// meets the link system whole or not at all (ThreadSanitizer checks; the
+// report used to read the system unlocked while its end freed it).
+TEST(CommThreads, LossesReportedOnTheRadioThreadMeetTheLinksEndUnderTheLock)
+{
+    for (u32 round = 0; round < 20; round++) {
+        test::ResetGameHeaps();
+        SysTask_InitSystemLists();
+        auto seam = std::make_unique<test::LinkSeam>(0, 1);
+        seam->Start();
+        seam->Frames(2);
+        ASSERT_EQ(CommSys_Exists(), 1u);
+        std::atomic<bool> stop { false };
+        std::atomic<u32> reports { 0 };
+        std::thread radio([&] {
+            while (!stop.load()) {
+                CommSys_OnChildFrameReceived(0, nullptr, 0);
+                // Relaxed: no ordering with the main thread but the lock's.
+                reports.fetch_add(1, std::memory_order_relaxed);
+                std::this_thread::yield();
+            }
+        });
+        // Until the radio has reported at least once, however it is scheduled.
+        while (reports.load(std::memory_order_relaxed) == 0) {
+            std::this_thread::yield();
+        }
+        seam.reset();
+        EXPECT_EQ(CommSys_Exists(), 0u);
+        stop = true;
+        radio.join();
+    }
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // The plate exchange's states played by two to five games in one process
 // over the group's fake link: every message a game sends reaches every
-// game (its sender too) between frames, and sync point 202 is met when
-// every game has started it as often. The games run from their arguments
+// game (its sender too) between frames, and a sync point is met as the
+// link's parent decides it: once every game's last started number is that
+// one, so a number met last counts at once when started again. The games
+// run from their arguments
 // with a linked group set up here; what reaches the parties, the records
 // and the screens is checked against the rules.
 #include "game/data/creature/box_creature.h"
@@ -59,6 +61,8 @@ struct Player {
     JournalPage page {};
     std::unique_ptr<PlateExchange> game = std::make_unique<PlateExchange>();
     u32 syncs = 0;
+    u32 syncStarted = 0xFF;
+    u32 syncReached = 0xFF;
     bool ended = false;
     std::vector<u32> messages;
     std::set<u32> states;
@@ -124,14 +128,19 @@ protected:
 
     PlateExchange &Game(u32 i) { return *players_[i]->game; }
 
-    bool Reached(const Player &p) const
+    // What the link's parent does with a started number: once every game
+    // holds it, every game has it reached.
+    void TakeSyncNumber(Player &p, u32 point)
     {
+        p.syncStarted = point & 0xFF;
         for (const auto &q : players_) {
-            if (q->syncs < p.syncs) {
-                return false;
+            if (q->syncStarted != p.syncStarted) {
+                return;
             }
         }
-        return true;
+        for (auto &q : players_) {
+            q->syncReached = p.syncStarted;
+        }
     }
 
     void Frame()
@@ -142,10 +151,10 @@ protected:
                 continue;
             }
             fake_.own = p->id;
-            fake_.syncsReached.clear();
-            if (Reached(*p)) {
-                fake_.syncsReached.insert(PLATE_SYNC_POINT);
+            if (hold_ && hold_(*p)) {
+                continue;
             }
+            fake_.syncsReached = { p->syncReached };
             const size_t sent = fake_.sent.size();
             const size_t syncs = fake_.syncsStarted.size();
             if (beforeStep_) {
@@ -153,6 +162,9 @@ protected:
             }
             p->ended = PlateExchange_RunStates(p->game.get()) != 0;
             p->syncs += static_cast<u32>(fake_.syncsStarted.size() - syncs);
+            for (size_t i = syncs; i < fake_.syncsStarted.size(); i++) {
+                TakeSyncNumber(*p, fake_.syncsStarted[i]);
+            }
             p->states.insert(p->game->state);
             if (p->messages.empty() || p->messages.back() != p->game->message) {
                 p->messages.push_back(p->game->message);
@@ -224,6 +236,8 @@ protected:
     test::GroupLinkFake fake_;
     std::vector<std::unique_ptr<Player>> players_;
     std::function<void(Player &)> beforeStep_;
+    // A game it answers true for skips its step this frame.
+    std::function<bool(Player &)> hold_;
     std::function<bool(Pending &)> filter_;
     u32 seed_ = Random_GetSeed();
 };
@@ -244,7 +258,7 @@ void ExpectExchanged(PlateGroupTest &t, u32 count, const std::vector<std::unique
         EXPECT_EQ(p.game->bonusMask, players[0]->game->bonusMask) << "player " << i;
         EXPECT_EQ(p.game->plateAngle >> 12, players[0]->game->plateAngle >> 12) << "player " << i;
         EXPECT_EQ(GameRecords_Get(&p.records, kRecordGroupExchanges), 1u) << "player " << i;
-        EXPECT_EQ(p.syncs, 5u) << "sync 202 five times";
+        EXPECT_EQ(p.syncs, 5u) << "five meetings";
         EXPECT_EQ(p.page.interactions[0][0], JOURNAL_INTERACTION_GROUP_EXCHANGE) << "player " << i;
         EXPECT_TRUE(p.states.count(45)) << "saved in step";
         EXPECT_FALSE(p.states.count(PLATE_STATE_DAMAGED));
@@ -289,6 +303,53 @@ TEST_F(PlateGroupTest, FivePlayersEachReceiveTheCreatureNearestBehindTheirTarget
             EXPECT_EQ(g.bonusItem, 0u) << "only a receiver in a zone draws";
         }
     }
+}
+
+// One player held just before a meeting: nobody else gets past it until
+// that player comes. With one number for every meeting the later ones
+// counted as met at once, and a leader went on to the save while a child
+// was still turning the plate.
+TEST_F(PlateGroupTest, EachMeetingHoldsTheOthersUntilTheLastPlayerComes)
+{
+    struct Case {
+        const char *meeting;
+        u32 startState; // where the held player stops
+        u32 held;
+    };
+    const Case cases[] = {
+        { "before the parties", 10, 2 },
+        { "before the spin", 22, 2 },
+        { "after the alignment", 32, 2 },
+        { "before the save", 43, 2 },
+        { "before the shutdown", 48, 2 },
+        { "before the spin, the leader held", 22, 0 },
+        { "before the save, the leader held", 43, 0 },
+    };
+    constexpr u32 kHeldFrames = 200;
+    for (const Case &c : cases) {
+        TearDown();
+        SetUp();
+        Start(3);
+        u32 heldFor = 0;
+        u32 furthest = 0;
+        hold_ = [&](Player &p) {
+            if (p.id != c.held || p.game->state != c.startState || heldFor >= kHeldFrames) {
+                return false;
+            }
+            heldFor++;
+            for (const auto &q : players_) {
+                if (q->id != c.held) {
+                    furthest = std::max(furthest, q->game->state);
+                }
+            }
+            return true;
+        };
+        ASSERT_TRUE(PlayUntil([&] { return AllEnded(); })) << c.meeting << Where();
+        EXPECT_EQ(heldFor, kHeldFrames) << c.meeting;
+        EXPECT_EQ(furthest, c.startState + 1) << c.meeting << ": the others wait at the meeting";
+        ExpectExchanged(*this, 3, players_);
+    }
+    hold_ = nullptr;
 }
 
 std::vector<const void *> sPartySources;

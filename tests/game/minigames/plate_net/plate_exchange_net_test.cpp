@@ -5,47 +5,17 @@
 // writes what its party and its save.bin hold afterwards, the latter read
 // back after a restart of the save container; the harness checks the
 // exchange against the rules.
-#include "game/data/creature/box_creature.h"
-#include "game/data/creature/creature.h"
-#include "game/data/items/bag.h"
-#include "game/data/items/item_data.h"
-#include "game/data/records/game_records.h"
-#include "game/data/records/journal.h"
-#include "game/data/storage/party.h"
-#include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/link/comm.h"
-#include "game/link/comm_command.h"
-#include "game/link/comm_info.h"
-#include "game/link/comm_helpers.h"
-#include "game/link/comm_state.h"
-#include "game/link/comm_timing.h"
-#include "game/link/comm_wireless.h"
-#include "game/minigames/group_exchange/group_exchange_link.h"
 #include "game/minigames/plate_exchange/plate_exchange.h"
-#include "game/system/frame/main_loop.h"
-#include "game/system/input/input.h"
-#include "game/system/memory/heap.h"
-#include "game/system/memory/process.h"
-#include "game/system/memory/sys_task.h"
-#include "game/system/records/trainer_info.h"
-#include "game/system/save/save_data.h"
-#include "game/system/frame/clock.h"
-#include "game/system/text/string.h"
 #include "sim/sim_net.h"
-#include "support/creature_builder.h"
-#include "support/game_data_builder.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
-#include "support/input_registers.h"
 #include "support/net_console.h"
+#include "support/plate_exchange_console.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
-#include "tp/tp.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -58,222 +28,9 @@
 
 namespace {
 
-#define CHECK(cond)                                                                               \
-    do {                                                                                          \
-        if (!(cond)) {                                                                            \
-            std::printf("failed at line %d: %s (game state %d)\n", __LINE__, #cond, GameState()); \
-            std::fflush(stdout);                                                                  \
-            return 1;                                                                             \
-        }                                                                                         \
-    } while (0)
+using namespace test_plate;
 
-constexpr u32 kService = COMM_SERVICE_DIRECT;
-constexpr u32 kPartySize = 3;
-
-struct Console {
-    Process *process = nullptr;
-    bool ended = false;
-    GroupExchangeArgs *args = nullptr;
-    GameRecords records {};
-    JournalPage page {};
-    u32 polls = 0;
-    bool presser = false;
-    bool pressed = false;
-    u32 firstPartyFrame = 0;
-    u32 fullMaskFrame = 0;
-    u32 frames = 0;
-    std::vector<u32> spinArrivals; // frames at which a child took a SpinState
-};
-
-Console sConsole;
-// Set for the kill test: called, then SIGKILL, once the own linked save
-// waits at its second meeting.
-std::function<void()> sKillBetweenMeetings;
-
-const PlateExchange *Game()
-{
-    return sConsole.args != nullptr && !sConsole.ended ? static_cast<const PlateExchange *>(sConsole.args->game)
-                                                       : nullptr;
-}
-
-int GameState()
-{
-    return Game() != nullptr ? static_cast<int>(Game()->state) : -1;
-}
-
-void FieldDuties()
-{
-    if (CommState_IsLinkRunning() == 0) {
-        return;
-    }
-    const u32 own = Comm_GetCurrentNetId();
-    if (own == 0) {
-        CommInfo_RelayAll();
-    } else if (CommInfo_GetState(own) != COMM_INFO_FINAL && sConsole.polls++ % 60 == 0) {
-        CommInfo_SendOwnInfo();
-    }
-}
-
-void Frame()
-{
-    const PlateExchange *game = Game();
-    // The presser touches the plate once, 200 frames into the spin.
-    const bool touch = sConsole.presser && !sConsole.pressed && game != nullptr && game->state == 28
-        && game->spinTimer >= 200;
-    if (touch) {
-        sConsole.pressed = true;
-    }
-    test::ReleaseAllInput();
-    test::SetTouch(128, 96, touch ? 1 : 0);
-    TP_PxiCallback(TP_PXI_TAG, 0, 0);
-    Input_Update();
-    if (sConsole.process != nullptr && !sConsole.ended) {
-        sConsole.ended = Process_Run(sConsole.process) != 0;
-    }
-    sConsole.frames++;
-    if (const PlateExchange *g = Game(); g != nullptr) {
-        if (g->state >= 13 && sConsole.firstPartyFrame == 0) {
-            sConsole.firstPartyFrame = sConsole.frames;
-        }
-        if (sConsole.fullMaskFrame == 0 && g->participants >= 2 && sConsole.args->link != nullptr
-            && static_cast<u32>(__builtin_popcount(sConsole.args->link->partyMask)) >= g->participants) {
-            sConsole.fullMaskFrame = sConsole.frames;
-        }
-    }
-    SysTask_RunList(SysTask_GetMainList());
-    SysTask_RunList(SysTask_GetPrintList());
-    ScreenWipe_Update();
-    Main_WaitFrame();
-    SysTask_RunList(SysTask_GetVBlankList());
-    FieldDuties();
-    if (const PlateExchange *g = Game(); sKillBetweenMeetings && g != nullptr && g->ownId != 0 && g->state == 45
-        && g->saveStep == COMM_LINKED_SAVE_WAIT_FOOTER) {
-        sKillBetweenMeetings();
-        std::fflush(stdout);
-        raise(SIGKILL);
-    }
-    if (const PlateExchange *g = Game(); g != nullptr && g->spinStateFlag != 0) {
-        sConsole.spinArrivals.push_back(sConsole.frames);
-    }
-}
-
-bool FramesUntil(const std::function<bool()> &done, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            std::printf("own %u connected %u state %d save step %u syncs %u %u %u %u %u\n", Comm_GetCurrentNetId(),
-                Comm_GetConnectedCount(), GameState(), Game() != nullptr ? Game()->saveStep : 99u,
-                CommTiming_GetPlayerSyncNo(0), CommTiming_GetPlayerSyncNo(1), CommTiming_GetPlayerSyncNo(2),
-                CommTiming_GetPlayerSyncNo(3), CommTiming_GetPlayerSyncNo(4));
-            return false;
-        }
-        Frame();
-    }
-    return true;
-}
-
-TrainerInfo sOwn;
-
-u32 Species(const CreatureRecord &c)
-{
-    return Creature_GetValue(&c, CREATURE_VALUE_SPECIES, nullptr);
-}
-
-// Player i's party: species 100 + i in the offered slot, others around it.
-SaveData *StartSave(u32 index, u32 offered)
-{
-    // The item data the bag asks for the bonus item's pocket.
-    test::WriteGameArchive(15, std::vector<test::Bytes>(ITEM_COUNT, test::ItemRecord({})));
-    Clock_Init();
-    SaveData *save = SaveData_Init();
-    Party *party = SaveData_GetParty(save);
-    Party_Init(party);
-    for (u32 s = 0; s < kPartySize; s++) {
-        const CreatureRecord c = test::MakeCreature({ s == offered ? 100 + index : 200 + index * 3 + s });
-        Party_AddCreature(party, &c);
-    }
-    TrainerInfo *trainer = SaveData_GetTrainerInfo(save);
-    trainer->name[0] = static_cast<u16>(0x2B + index);
-    trainer->name[1] = CHAR_END;
-    trainer->id = 7000 + index;
-    sOwn = *trainer;
-    SaveData_Save(save); // the previous save
-    return save;
-}
-
-int Link(bool host, u32 players)
-{
-    if (host) {
-        CommState_StartParent(nullptr, kService, 0, nullptr);
-    } else {
-        CommState_StartChild(nullptr, kService, 0, nullptr);
-        CHECK(FramesUntil([] { return CommWireless_CountFoundParents() != 0; }, 30000));
-        CommState_ConnectToParent(CommWireless_GetFoundParentSlot(0));
-    }
-    CHECK(FramesUntil([] { return CommState_IsLinkRunning() != 0 && CommInfo_Exists() != 0; }, 30000));
-    CommInfo_SetOwnProfile(&sOwn);
-    CommInfo_SendOwnInfo();
-    CHECK(FramesUntil([&] { return Comm_GetConnectedCount() == players; }, 60000));
-    CHECK(FramesUntil([&] { return GroupExchangeLink_CountProfiles() == players; }, 60000));
-    return 0;
-}
-
-int Play(SaveData *save, u32 players, u32 offered, const std::string &out)
-{
-    GroupExchangeArgs model {};
-    model.save = save;
-    model.gameRecords = &sConsole.records;
-    model.journal = &sConsole.page;
-    sConsole.args = GroupExchangeArgs_New(nullptr, model, HEAP_ID_APPLICATION);
-    CHECK(sConsole.args != nullptr);
-    sConsole.args->offeredSlot = offered;
-    sConsole.args->memberCount = players;
-    sConsole.args->memberMask = (1u << players) - 1;
-    sConsole.args->groupFormed = 1;
-    GroupLink_SetCommandTable(sConsole.args->link);
-    sConsole.process = Process_Create(&gPlateExchangeApp, sConsole.args, HEAP_ID_APPLICATION);
-    CHECK(sConsole.process != nullptr);
-    u32 owner = 99;
-    u32 bonus = 0;
-    u32 pressSeen = 0;
-    u32 ownId = 99;
-    u32 item = 0;
-    CHECK(FramesUntil(
-        [&] {
-            if (const PlateExchange *g = Game(); g != nullptr) {
-                if (g->state >= 36 && g->result != nullptr) {
-                    owner = g->result->owner;
-                    bonus = g->bonusMask;
-                }
-                pressSeen |= g->press.inProgress;
-                ownId = g->ownId;
-                item = g->bonusItem;
-            }
-            return sConsole.ended;
-        },
-        180000));
-    const Party *party = SaveData_GetParty(save);
-    std::ofstream file(out);
-    file << "id " << ownId << " owner " << owner << " holds " << Species(party->creatures[offered]) << " bonus " << bonus << " record "
-         << GameRecords_Get(&sConsole.records, 119) << " journal " << int { sConsole.page.interactions[0][0] }
-         << " item " << item << " inBag " << (item != 0 ? Bag_GetItemQuantity(SaveData_GetBag(save), item, HEAP_ID_APPLICATION) : 0)
-         << " pressed " << pressSeen << " partyFrames " << (sConsole.fullMaskFrame - sConsole.firstPartyFrame);
-    // The spin states' arrival gaps on a child: how many, how many not one
-    // frame apart, the widest.
-    u32 uneven = 0;
-    u32 widest = 0;
-    for (size_t i = 1; i < sConsole.spinArrivals.size(); i++) {
-        const u32 gap = sConsole.spinArrivals[i] - sConsole.spinArrivals[i - 1];
-        uneven += gap != 1;
-        widest = std::max(widest, gap);
-    }
-    file << " arrivals " << sConsole.spinArrivals.size() << " uneven " << uneven << " widest " << widest << "\n";
-    Process_Free(sConsole.process);
-    sConsole.process = nullptr;
-    sConsole.args->game = nullptr;
-    return 0;
-}
+#define CHECK(cond) PLATE_CONSOLE_CHECK(cond)
 
 // After a restart: what save.bin holds in the offered slot. Read in a
 // process of its own: this one's radio thread still uses the heaps a new
@@ -388,17 +145,14 @@ void ExpectExchanged(const Outcome &o, u32 count)
     EXPECT_EQ(owners.size(), count) << "each offered creature went to one player";
 }
 
-// Disabled while linked consoles under load can stay in the linked save,
-// waiting at point 111 with every player's number there (an open fault):
-// run them with --gtest_also_run_disabled_tests.
-TEST(PlateExchangeNet, DISABLED_TwoPlayersSwapAndBothSavesHoldTheSwap)
+TEST(PlateExchangeNet, TwoPlayersSwapAndBothSavesHoldTheSwap)
 {
     const Outcome o = RunLinked(2);
     ASSERT_EQ(o.results.size(), 2u);
     ExpectExchanged(o, 2);
 }
 
-TEST(PlateExchangeNet, DISABLED_FivePlayersEachReceiveAnotherCreatureAndSaveItTogether)
+TEST(PlateExchangeNet, FivePlayersEachReceiveAnotherCreatureAndSaveItTogether)
 {
     const Outcome o = RunLinked(5);
     ASSERT_EQ(o.results.size(), 5u);
@@ -408,7 +162,7 @@ TEST(PlateExchangeNet, DISABLED_FivePlayersEachReceiveAnotherCreatureAndSaveItTo
 // A partner killed between the linked save's two meetings: the other
 // player's link raises its error (the main loop's error screen), and both
 // save.bin files still load with what they held before the exchange.
-TEST(PlateExchangeNet, DISABLED_APartnerKilledBetweenTheSaveMeetingsLosesNoSave)
+TEST(PlateExchangeNet, APartnerKilledBetweenTheSaveMeetingsLosesNoSave)
 {
     test::TempDir root;
     const std::string base = root.path();
