@@ -24,6 +24,7 @@
 #include "support/graphics_singletons.h"
 #include "support/input_registers.h"
 #include "support/map_data_builder.h"
+#include "support/port_config_scope.h"
 #include "support/save_fixture.h"
 
 #include <functional>
@@ -32,6 +33,8 @@
 namespace test {
 
 struct WalkField {
+    // Start puts the switches at their defaults; they go back when the field goes.
+    PortConfigScope portConfig;
     SaveData *save = nullptr;
     MainArgs args { -1, 0, nullptr };
     Process *process = nullptr;
