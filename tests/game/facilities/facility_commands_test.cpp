@@ -11,6 +11,8 @@
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/bg/window.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/numbers/random.h"
 #include "game/system/frame/system.h"
 #include "game/system/save/save_data.h"
@@ -384,6 +386,48 @@ TEST_F(FacilityCommandsTest, ACloseWordEndsTheMenuAndHeadersAreSkipped)
     EXPECT_EQ(FacilityMenu_CountOpen(), 0u);
     EXPECT_EQ(Shared(0x8008), FACILITY_MENU_CLOSE);
     EXPECT_EQ(Shared(0x8009), 1);
+}
+
+// The close word shuts a choice menu with the menu's sound and a list
+// without it; A on a list closes it with the sound.
+TEST_F(FacilityCommandsTest, TheCloseWordSoundsOnlyForAChoiceMenu)
+{
+    struct Case {
+        const char *what;
+        FacilityOp make, add, show;
+        std::vector<SimButton> press; // none: the word closes it
+        u32 sounds;
+    };
+    const Case cases[] = {
+        { "choice, word", FacilityOp::NewChoiceMenuScriptBank, FacilityOp::AddChoiceWithHelp,
+            FacilityOp::ShowChoiceMenu, {}, 1 },
+        { "list, word", FacilityOp::NewListMenuScriptBank, FacilityOp::AddListItem, FacilityOp::ShowListMenu, {},
+            0 },
+        { "list, A", FacilityOp::NewListMenuScriptBank, FacilityOp::AddListItem, FacilityOp::ShowListMenu,
+            { SIM_BUTTON_A }, 1 },
+    };
+    for (const Case &c : cases) {
+        FacilityScriptBuilder b;
+        b.Label().Op(c.make).U8(1).U8(1).U8(0).U8(1).Var(0x8008);
+        b.Op(c.add).U16(1).U16(255).U16(5).Op(c.add).U16(2).U16(255).U16(6).Op(c.show).Op(FacilityOp::End);
+        ASSERT_NE(Open(b), nullptr) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        ASSERT_EQ(FacilityMenu_CountOpen(), 1u) << c.what;
+        Sound_ResetEffectLog();
+        if (c.press.empty()) {
+            system_.engine->sharedVars[0] = FACILITY_MENU_CLOSE;
+        }
+        Frame(c.press);
+        Frame();
+        EXPECT_EQ(FacilityMenu_CountOpen(), 0u) << c.what;
+        EXPECT_EQ(Sound_CountLoggedEffect(CHOICE_MENU_SOUND_EFFECT), c.sounds) << c.what;
+        FacilityScriptEngine_EndThreads(system_.engine);
+        FacilitySystem_DestroyScene(&system_);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
 }
 
 // The message window shows the description of the item under the cursor;
