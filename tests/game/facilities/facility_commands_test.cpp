@@ -471,6 +471,40 @@ TEST_F(FacilityCommandsTest, ATwentyNinthMenuItemIsDropped)
     EXPECT_EQ(LogCount("dropped"), 1u);
 }
 
+// A command whose operands the script cuts short ends the thread and
+// changes nothing: not the variable it names, a record, nor the sound.
+TEST_F(FacilityCommandsTest, ACommandCutShortInItsOperandsChangesNothing)
+{
+    struct Case {
+        const char *what;
+        FacilityOp op;
+        std::vector<u8> operands; // the script ends after these bytes
+    };
+    const Case cases[] = {
+        { "set, value cut", FacilityOp::SetVar, { 0x08, 0x80, 0x09 } },
+        { "add to a record, value missing", FacilityOp::AddGameRecord, { 68, 0 } },
+        { "add points, half a value", FacilityOp::AddFacilityPoints, { 5 } },
+        { "sound, half an id", FacilityOp::PlaySoundEffect, { 0xDC } },
+        { "number into a slot, value missing", FacilityOp::BufferNumber, { 0 } },
+    };
+    for (const Case &c : cases) {
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::SetVar).Var(0x8008).U16(7).Op(c.op).Bytes(c.operands);
+        ASSERT_NE(Open(b), nullptr) << c.what;
+        test::FacilityLogLines().clear();
+        Sound_ResetEffectLog();
+        Frame();
+        EXPECT_EQ(Shared(0x8008), 7) << c.what;
+        EXPECT_EQ(GameRecords_Get(SaveData_GetGameRecords(save_), 68), 0u) << c.what;
+        EXPECT_EQ(Sound_GetEffectLog()->count, 0u) << c.what;
+        EXPECT_EQ(LogCount("read past the end"), 1u) << c.what;
+        EXPECT_EQ(FacilityScriptEngine_Run(system_.engine), 1) << c.what << ": no thread left";
+        FacilitySystem_DestroyScene(&system_);
+        FacilityScriptEngine_Free(system_.engine);
+        system_.engine = nullptr;
+    }
+}
+
 // Without a link the sync wait ends at its first poll.
 TEST_F(FacilityCommandsTest, ALinkSyncAloneEndsAtTheFirstPoll)
 {
