@@ -100,7 +100,9 @@ protected:
         if (field_.playerAvatar != nullptr || field_.mapObjectManager != nullptr) {
             FieldSystem_FreePlayerAndObjects(&field_);
         }
+        // Read once released, so no key stays held for the next test.
         ReleaseAllInput();
+        Input_Update();
         MapHeader_SetTables(nullptr, nullptr);
         sGround = nullptr;
     }
