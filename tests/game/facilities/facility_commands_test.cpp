@@ -138,10 +138,7 @@ TEST_F(FacilityCommandsTest, FrameWaitsCountOnThePollAndZeroWaitsAFullTurn)
         const int frames = RunUntilDone(70'000);
         const int polls = count == 0 ? 65'536 : count;
         EXPECT_EQ(frames, polls + 2) << "count " << count;
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -274,10 +271,7 @@ TEST_F(FacilityCommandsTest, TheYesNoStoresZeroForYesAndOneForNoOrB)
         EXPECT_EQ(Shared(0x8009), 1) << c.name;
         EXPECT_EQ(Shared(0x8008), c.expected) << c.name;
         EXPECT_EQ(system_.engine->yesNo, nullptr) << c.name;
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -307,10 +301,7 @@ TEST_F(FacilityCommandsTest, AChoiceMenuWrapsOnlyWithMoreThanThreeItems)
         Frame();
         EXPECT_EQ(Shared(0x8008), n == 3 ? 10 : 10 + n - 1) << n << " items";
         EXPECT_EQ(FacilityMenu_CountOpen(), 0u);
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -348,9 +339,7 @@ TEST_F(FacilityCommandsTest, ListMenusPlacedByTheirBottomAndRightEdges)
         FacilityScriptEngine_EndThreads(system_.engine);
         EXPECT_EQ(FacilityMenu_CountOpen(), 0u) << "the thread's end closed its menu";
         EXPECT_EQ(Shared(0x8008), FACILITY_MENU_OPEN) << "closed unwritten";
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -423,10 +412,7 @@ TEST_F(FacilityCommandsTest, TheCloseWordSoundsOnlyForAChoiceMenu)
         Frame();
         EXPECT_EQ(FacilityMenu_CountOpen(), 0u) << c.what;
         EXPECT_EQ(Sound_CountLoggedEffect(CHOICE_MENU_SOUND_EFFECT), c.sounds) << c.what;
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -499,9 +485,7 @@ TEST_F(FacilityCommandsTest, ACommandCutShortInItsOperandsChangesNothing)
         EXPECT_EQ(Sound_GetEffectLog()->count, 0u) << c.what;
         EXPECT_EQ(LogCount("read past the end"), 1u) << c.what;
         EXPECT_EQ(FacilityScriptEngine_Run(system_.engine), 1) << c.what << ": no thread left";
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -554,10 +538,7 @@ TEST_F(FacilityCommandsTest, SavingARecordingCapsItsNumberAndReportsTheOutcome)
             Frame();
         }
         EXPECT_EQ(Shared(0x8008), made ? 1 : 0);
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
         BattleRecording_Free();
     }
 }
@@ -594,10 +575,7 @@ TEST_F(FacilityCommandsTest, NoRecordingIsPlayedWithoutAValidStoredOne)
         EXPECT_EQ(system_.child, nullptr);
         EXPECT_FALSE(BattleRecording_Exists());
         EXPECT_EQ(LogCount("no stored recording"), 1u);
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -687,9 +665,7 @@ TEST_F(FacilityCommandsTest, AThreadEndedWhileSavingFinishesTheSave)
             EXPECT_EQ(valid, 1u);
             BattleRecording_Free();
         }
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -720,10 +696,7 @@ TEST_F(FacilityCommandsTest, OnlyRecordingsOfAtMost320InputsAreKept)
         EXPECT_EQ(Shared(0x8008), c.fits);
         EXPECT_EQ(Shared(0x8009), c.fits);
         EXPECT_FALSE(BattleRecording_Exists());
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
