@@ -1523,13 +1523,6 @@ void CommState_RestartUnderground()
     }
 }
 
-void CommState_SetUndergroundHold(u32 flag)
-{
-    if (sContext != nullptr) {
-        sContext->undergroundHold = flag != 0 ? 1 : 0;
-    }
-}
-
 void CommState_SetUndergroundEntryClosed(u32 closed)
 {
     if (sContext == nullptr) {

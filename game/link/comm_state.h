@@ -248,7 +248,6 @@ void Comm_HaltOnOnlineError(s32 code);
 // Transitions.
 void CommState_SetUndergroundQuiet();
 void CommState_RestartUnderground();
-void CommState_SetUndergroundHold(u32 flag);
 // The underground's entry lock, held while two players deal with each
 // other: a parent turns new children away (the radio's entry and the join
 // handshake), a searching child picks no parent; the beacon goes out again.

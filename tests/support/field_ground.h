@@ -29,6 +29,7 @@
 #include "port/port_config.h"
 #include "support/input_registers.h"
 #include "support/map_data_builder.h"
+#include "support/port_config_scope.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
@@ -95,12 +96,13 @@ protected:
     {
         ScriptManager_SetStartHook(nullptr);
         FieldSound_SetObserver(nullptr);
-        PortConfig_SetDefaults(PortConfig_Get());
         FieldSystem_SetTaskRunner(nullptr);
         if (field_.playerAvatar != nullptr || field_.mapObjectManager != nullptr) {
             FieldSystem_FreePlayerAndObjects(&field_);
         }
+        // Read once released, so no key stays held for the next test.
         ReleaseAllInput();
+        Input_Update();
         MapHeader_SetTables(nullptr, nullptr);
         sGround = nullptr;
     }
@@ -214,6 +216,8 @@ protected:
     static inline FieldGround *sGround = nullptr;
 
     TempDir dir_;
+    // The switches go back to what the test found, not to the defaults.
+    PortConfigScope portConfig_;
     SaveData *save_ = nullptr;
     FieldProcessBlock block_ {};
     FieldSystem field_ {};

@@ -15,6 +15,7 @@
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/warp_transition.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
@@ -24,6 +25,7 @@
 #include "support/graphics_singletons.h"
 #include "support/input_registers.h"
 #include "support/map_data_builder.h"
+#include "support/port_config_scope.h"
 #include "support/save_fixture.h"
 
 #include <functional>
@@ -32,6 +34,8 @@
 namespace test {
 
 struct WalkField {
+    // Start puts the switches at their defaults; they go back when the field goes.
+    PortConfigScope portConfig;
     SaveData *save = nullptr;
     MainArgs args { -1, 0, nullptr };
     Process *process = nullptr;
@@ -54,6 +58,9 @@ struct WalkField {
             return false;
         }
         PortConfig_SetDefaults(PortConfig_Get());
+        // A music change an earlier test left half done would hold this
+        // field's music and what waits on it: none is pending at start-up.
+        Sound_ResetMusic();
         SysTask_InitSystemLists();
         FieldTask_RegisterRunner();
         FieldFlow_Register();
@@ -122,7 +129,10 @@ struct WalkField {
         Process_Free(process);
         process = nullptr;
         field = nullptr;
+        // Read once released too: keys a test ended holding would still read
+        // as held in the next test that runs no input frame.
         ReleaseAllInput();
+        Input_Update();
         FieldInput_SetWarpStarters(nullptr);
         MapHeader_ForgetTables();
     }

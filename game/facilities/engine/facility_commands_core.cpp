@@ -19,6 +19,7 @@
 namespace {
 
 using Thread = FacilityScriptThread;
+using Operand = FacilityOperand;
 
 constexpr u32 kButtons = INPUT_KEY_A | INPUT_KEY_B;
 constexpr u16 kWaitIconTile = 994;
@@ -72,25 +73,25 @@ s32 WaitFirstPoll(Thread *)
 
 s32 ChangeRoom(Thread *t)
 {
-    const u16 scene = FacilityScriptThread_ReadValue(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto scene = FacilityScriptThread_ReadOperands(t, Operand::Value);
+    if (!scene) {
         return 0;
     }
-    if (scene >= FACILITY_SCENE_COUNT) {
-        Facility_Log("room change to scene %u: no such room", scene);
+    if (*scene >= FACILITY_SCENE_COUNT) {
+        Facility_Log("room change to scene %u: no such room", *scene);
         return 0;
     }
-    FacilitySystem_RequestRestart(t->engine->host, static_cast<u8>(scene), FACILITY_KEEP_THREADS);
+    FacilitySystem_RequestRestart(t->engine->host, static_cast<u8>(*scene), FACILITY_KEEP_THREADS);
     return FacilityScriptThread_SetWait(t, WaitFirstPoll);
 }
 
 s32 RestartInRoom(Thread *t)
 {
-    const u16 scene = FacilityScriptThread_ReadValue(t);
-    const u16 label = FacilityScriptThread_ReadValue(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value);
+    if (!operands) {
         return 0;
     }
+    const auto [scene, label] = *operands;
     if (scene >= FACILITY_SCENE_COUNT) {
         Facility_Log("restart in scene %u: no such room", scene);
     } else {
@@ -112,11 +113,11 @@ s32 CountDown(Thread *t)
 
 s32 WaitFrames(Thread *t)
 {
-    const u16 count = FacilityScriptThread_ReadU16(t);
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U16, Operand::U16);
+    if (!operands) {
         return 0;
     }
+    const auto [count, id] = *operands;
     if (!NamesVariable(id)) {
         Facility_Log("frame wait into 0x%X, no variable: no wait", id);
         return 0;
@@ -128,8 +129,10 @@ s32 WaitFrames(Thread *t)
 
 s32 SetVar(Thread *t)
 {
-    u16 *var = FacilityScriptThread_ReadVarPtr(t);
-    Store(var, FacilityScriptThread_ReadU16(t));
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Var, Operand::U16)) {
+        const auto [var, value] = *operands;
+        Store(var, value);
+    }
     return 0;
 }
 
@@ -205,18 +208,17 @@ s32 CallIf(Thread *t)
 
 s32 PrintAtOnce(Thread *t)
 {
-    const u16 entry = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
+    if (const auto entry = FacilityScriptThread_ReadOperands(t, Operand::U16)) {
         const FacilityMessageParams params { 0, 0, 1 };
-        FacilityMessage_Print(t->engine, t->loader, entry, false, &params);
+        FacilityMessage_Print(t->engine, t->loader, *entry, false, &params);
     }
     return 0;
 }
 
 s32 Print(Thread *t, bool canSpeedUp)
 {
-    const u16 entry = FacilityScriptThread_ReadU16(t);
-    if (FacilityScriptThread_HasEnded(t) || !FacilityMessage_Print(t->engine, t->loader, entry, canSpeedUp, nullptr)) {
+    const auto entry = FacilityScriptThread_ReadOperands(t, Operand::U16);
+    if (!entry || !FacilityMessage_Print(t->engine, t->loader, *entry, canSpeedUp, nullptr)) {
         return 0;
     }
     return FacilityScriptThread_SetWait(t, FacilityMessage_IsPrinterDone);
@@ -240,11 +242,9 @@ s32 CloseMessage(Thread *t)
 
 s32 StartWipe(Thread *t)
 {
-    const u16 divisions = FacilityScriptThread_ReadU16(t);
-    const u16 frames = FacilityScriptThread_ReadU16(t);
-    const u16 type = FacilityScriptThread_ReadU16(t);
-    const u16 colour = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U16, Operand::U16, Operand::U16, Operand::U16);
+    if (operands) {
+        const auto [divisions, frames, type, colour] = *operands;
         ScreenWipe_Start(0, type, type, colour, divisions, frames, FACILITY_HEAP);
         ScreenWipe_DisableWindows(0);
         ScreenWipe_DisableWindows(1);
@@ -274,14 +274,12 @@ s32 MenuResultChanged(Thread *t)
 
 s32 NewMenu(Thread *t, bool scriptBank, bool list)
 {
-    const u8 x = FacilityScriptThread_ReadU8(t);
-    const u8 y = FacilityScriptThread_ReadU8(t);
-    const u8 cursor = FacilityScriptThread_ReadU8(t);
-    const u8 cancel = FacilityScriptThread_ReadU8(t);
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto operands
+        = FacilityScriptThread_ReadOperands(t, Operand::U8, Operand::U8, Operand::U8, Operand::U8, Operand::U16);
+    if (!operands) {
         return 0;
     }
+    const auto [x, y, cursor, cancel, id] = *operands;
     FacilityScriptEngine *engine = t->engine;
     if (engine->menu != nullptr) {
         Facility_Log("a new menu while one is being made: the old one closes");
@@ -319,14 +317,20 @@ s32 NewListMenuScriptBank(Thread *t)
     return NewMenu(t, true, true);
 }
 
+// The help operand of a row that has none.
+u16 NoHelp(Thread *)
+{
+    return FACILITY_NO_DESCRIPTION;
+}
+
 // A row's operands (entry, the help entry when it has one, value) are read
 // whole before the row is added, so a script cut short adds nothing.
 s32 AddRow(Thread *t, bool withHelp, void (*add)(FacilityMenu *, u16, u16, u16))
 {
-    const u16 entry = FacilityScriptThread_ReadU16(t);
-    const u16 help = withHelp ? FacilityScriptThread_ReadU16(t) : FACILITY_NO_DESCRIPTION;
-    const u16 value = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
+    const auto operands
+        = FacilityScriptThread_ReadOperands(t, Operand::U16, withHelp ? Operand::U16 : NoHelp, Operand::U16);
+    if (operands) {
+        const auto [entry, help, value] = *operands;
         add(t->engine->menu, entry, help, value);
     }
     return 0;
@@ -379,11 +383,11 @@ s32 YesNoDecided(Thread *t)
 
 s32 YesNo(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    const u8 position = FacilityScriptThread_ReadU8(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U16, Operand::U8);
+    if (!operands) {
         return 0;
     }
+    const auto [id, position] = *operands;
     if (!NamesVariable(id)) {
         Facility_Log("yes/no into 0x%X, no variable: no question", id);
         return 0;
@@ -418,11 +422,11 @@ s32 CompareVars(Thread *t)
 
 s32 RandomCmd(Thread *t)
 {
-    u16 *var = FacilityScriptThread_ReadVarPtr(t);
-    const u16 n = FacilityScriptThread_ReadValue(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Var, Operand::Value);
+    if (!operands) {
         return 0;
     }
+    const auto [var, n] = *operands;
     // n = 0 would divide by zero: the variable gets 0.
     Store(var, n == 0 ? 0 : static_cast<u16>(Random_Next() % n));
     return 1;
@@ -449,11 +453,11 @@ s32 CountDownOrButton(Thread *t)
 
 s32 WaitFramesOrButton(Thread *t)
 {
-    const u16 count = FacilityScriptThread_ReadValue(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto count = FacilityScriptThread_ReadOperands(t, Operand::Value);
+    if (!count) {
         return 0;
     }
-    t->waitVars[0] = count;
+    t->waitVars[0] = *count;
     return FacilityScriptThread_SetWait(t, CountDownOrButton);
 }
 
@@ -475,9 +479,8 @@ u16 *SavedVar(Thread *t, u16 id)
 
 s32 SetSavedVar(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    const u16 value = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U16, Operand::Value)) {
+        const auto [id, value] = *operands;
         Store(SavedVar(t, id), value);
     }
     return 0;
@@ -485,9 +488,8 @@ s32 SetSavedVar(Thread *t)
 
 s32 GetSavedVar(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    u16 *var = FacilityScriptThread_ReadVarPtr(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U16, Operand::Var)) {
+        const auto [id, var] = *operands;
         const u16 *saved = SavedVar(t, id);
         Store(var, saved != nullptr ? *saved : 0);
     }
@@ -520,68 +522,64 @@ s32 HideWaitIcon(Thread *t)
 
 s32 BufferItemName(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
-    const u16 item = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        StringTemplate_SetItemName(t->engine->stringTemplate, slot, item);
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U8, Operand::Value)) {
+        const auto [slot, value] = *operands;
+        StringTemplate_SetItemName(t->engine->stringTemplate, slot, value);
     }
     return 0;
 }
 
 s32 BufferNumber(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
-    const u16 number = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        StringTemplate_SetNumber(t->engine->stringTemplate, slot, number, FacilityScript_CountDigits(number), 1, 1);
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U8, Operand::Value)) {
+        const auto [slot, value] = *operands;
+        StringTemplate_SetNumber(t->engine->stringTemplate, slot, value, FacilityScript_CountDigits(value), 1, 1);
     }
     return 0;
 }
 
 s32 BufferPlayerName(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
+    const auto slot = FacilityScriptThread_ReadOperands(t, Operand::U8);
     FacilityAppArgs *args = Args(t);
-    if (!FacilityScriptThread_HasEnded(t) && args != nullptr && args->save != nullptr) {
-        StringTemplate_SetPlayerName(t->engine->stringTemplate, slot, SaveData_GetTrainerInfo(args->save));
+    if (slot && args != nullptr && args->save != nullptr) {
+        StringTemplate_SetPlayerName(t->engine->stringTemplate, *slot, SaveData_GetTrainerInfo(args->save));
     }
     return 0;
 }
 
 s32 BufferPartnerName(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto slot = FacilityScriptThread_ReadOperands(t, Operand::U8);
+    if (!slot) {
         return 0;
     }
     const TrainerInfo *partner = CommInfo_GetPlayerProfile(CommSys_GetCurrentNetId() ^ 1);
     if (partner != nullptr) {
-        StringTemplate_SetPlayerName(t->engine->stringTemplate, slot, partner);
+        StringTemplate_SetPlayerName(t->engine->stringTemplate, *slot, partner);
     } else {
-        Facility_Log("no partner to name in slot %u", slot);
+        Facility_Log("no partner to name in slot %u", *slot);
     }
     return 0;
 }
 
 s32 BufferMoveName(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
-    const u16 move = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        StringTemplate_SetMoveName(t->engine->stringTemplate, slot, move);
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U8, Operand::Value)) {
+        const auto [slot, value] = *operands;
+        StringTemplate_SetMoveName(t->engine->stringTemplate, slot, value);
     }
     return 0;
 }
 
 s32 BufferBank412Word(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
-    const u16 entry = FacilityScriptThread_ReadValue(t);
-    const u16 a = FacilityScriptThread_ReadU16(t);
-    const u8 b = FacilityScriptThread_ReadU8(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto operands
+        = FacilityScriptThread_ReadOperands(t, Operand::U8, Operand::Value, Operand::U16, Operand::U8);
+    if (!operands) {
         return 0;
     }
+    const auto [slot, entry, a, b] = *operands;
     MessageLoader *loader = MessageLoader_New(MESSAGE_LOADER_ON_DEMAND, kMessageArchive, kWordBank, FACILITY_HEAP);
     String *word = loader != nullptr && entry < MessageLoader_GetCount(loader) ? MessageLoader_GetNewString(loader, entry)
                                                                               : nullptr;
@@ -597,38 +595,35 @@ s32 BufferBank412Word(Thread *t)
 
 s32 BufferBank624Word(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
-    const u16 entry = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        StringTemplate_SetFromBank624(t->engine->stringTemplate, slot, entry);
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U8, Operand::Value)) {
+        const auto [slot, value] = *operands;
+        StringTemplate_SetFromBank624(t->engine->stringTemplate, slot, value);
     }
     return 0;
 }
 
 s32 BufferRivalName(Thread *t)
 {
-    const u8 slot = FacilityScriptThread_ReadU8(t);
+    const auto slot = FacilityScriptThread_ReadOperands(t, Operand::U8);
     FacilityAppArgs *args = Args(t);
-    if (!FacilityScriptThread_HasEnded(t) && args != nullptr && args->save != nullptr) {
-        StringTemplate_SetRivalName(t->engine->stringTemplate, slot, args->save);
+    if (slot && args != nullptr && args->save != nullptr) {
+        StringTemplate_SetRivalName(t->engine->stringTemplate, *slot, args->save);
     }
     return 0;
 }
 
 s32 PlayEffect(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        Sound_PlayEffect(id);
+    if (const auto id = FacilityScriptThread_ReadOperands(t, Operand::Value)) {
+        Sound_PlayEffect(*id);
     }
     return 0;
 }
 
 s32 StopEffect(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        Sound_StopEffect(id, 0);
+    if (const auto id = FacilityScriptThread_ReadOperands(t, Operand::Value)) {
+        Sound_StopEffect(*id, 0);
     }
     return 0;
 }
@@ -646,9 +641,8 @@ s32 WaitEffect(Thread *t)
 
 s32 PlayFanfare(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        Sound_PlayFanfare(id);
+    if (const auto id = FacilityScriptThread_ReadOperands(t, Operand::U16)) {
+        Sound_PlayFanfare(*id);
     }
     return 0;
 }
@@ -665,9 +659,8 @@ s32 WaitFanfare(Thread *t)
 
 s32 PlayMusic(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        Sound_PlayBgm(id);
+    if (const auto id = FacilityScriptThread_ReadOperands(t, Operand::U16)) {
+        Sound_PlayBgm(*id);
     }
     return 0;
 }

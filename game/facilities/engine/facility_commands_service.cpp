@@ -25,6 +25,7 @@
 namespace {
 
 using Thread = FacilityScriptThread;
+using Operand = FacilityOperand;
 
 constexpr u32 kNamingLength = 8;
 constexpr u32 kRecordingNumberMax = 9'999;
@@ -137,12 +138,12 @@ s32 SyncReached(Thread *t)
 
 s32 LinkSync(Thread *t)
 {
-    const u16 n = FacilityScriptThread_ReadValue(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto n = FacilityScriptThread_ReadOperands(t, Operand::Value);
+    if (!n) {
         return 0;
     }
-    CommTiming_StartSync(n);
-    t->waitVars[0] = n;
+    CommTiming_StartSync(*n);
+    t->waitVars[0] = *n;
     return FacilityScriptThread_SetWait(t, SyncReached);
 }
 
@@ -176,17 +177,15 @@ s32 CheckVersionZeroLink(Thread *t)
 
 s32 SetOnlineTransferMode(Thread *t)
 {
-    const u16 mode = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t)) {
-        Comm_SetOnlineTransferMode(mode);
+    if (const auto mode = FacilityScriptThread_ReadOperands(t, Operand::Value)) {
+        Comm_SetOnlineTransferMode(*mode);
     }
     return 0;
 }
 
 s32 SaveGame(Thread *t)
 {
-    FacilityScriptThread_ReadVarPtr(t);
-    if (!FacilityScriptThread_HasEnded(t) && Save(t) != nullptr) {
+    if (FacilityScriptThread_ReadOperands(t, Operand::Var) && Save(t) != nullptr) {
         SaveData_Save(Save(t));
     }
     return 0;
@@ -205,8 +204,7 @@ s32 SaveStepDone(Thread *t)
 
 s32 SaveGameStepwise(Thread *t)
 {
-    FacilityScriptThread_ReadVarPtr(t);
-    if (FacilityScriptThread_HasEnded(t) || Save(t) == nullptr) {
+    if (!FacilityScriptThread_ReadOperands(t, Operand::Var) || Save(t) == nullptr) {
         return 0;
     }
     System_InhibitSoftReset(kSoftResetBits);
@@ -250,13 +248,11 @@ s32 RecordingSaved(Thread *t)
 
 s32 SaveBattleRecording(Thread *t)
 {
-    const u16 kind = FacilityScriptThread_ReadU16(t);
-    const u16 mode = FacilityScriptThread_ReadValue(t);
-    const u16 number = FacilityScriptThread_ReadValue(t);
-    u16 *var = FacilityScriptThread_ReadVarPtr(t);
-    if (FacilityScriptThread_HasEnded(t)) {
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U16, Operand::Value, Operand::Value, Operand::Var);
+    if (!operands) {
         return 0;
     }
+    const auto [kind, mode, number, var] = *operands;
     FacilityRecordingSave &r = t->engine->recording;
     r.progress[0] = 0;
     r.progress[1] = 0;
@@ -303,18 +299,18 @@ s32 GetPlayerActorGraphics(Thread *t)
 
 s32 IncrementGameRecord(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t) && Save(t) != nullptr) {
-        GameRecords_Increment(SaveData_GetGameRecords(Save(t)), id);
+    const auto id = FacilityScriptThread_ReadOperands(t, Operand::U16);
+    if (id && Save(t) != nullptr) {
+        GameRecords_Increment(SaveData_GetGameRecords(Save(t)), *id);
     }
     return 0;
 }
 
 s32 AddGameRecord(Thread *t)
 {
-    const u16 id = FacilityScriptThread_ReadU16(t);
-    const u16 n = FacilityScriptThread_ReadValue(t);
-    if (!FacilityScriptThread_HasEnded(t) && Save(t) != nullptr) {
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::U16, Operand::Value);
+    if (operands && Save(t) != nullptr) {
+        const auto [id, n] = *operands;
         GameRecords_Add(SaveData_GetGameRecords(Save(t)), id, n);
     }
     return 0;
@@ -322,9 +318,9 @@ s32 AddGameRecord(Thread *t)
 
 s32 AddTrainerScore(Thread *t)
 {
-    const u16 event = FacilityScriptThread_ReadU16(t);
-    if (!FacilityScriptThread_HasEnded(t) && Save(t) != nullptr) {
-        GameRecords_AddScore(SaveData_GetGameRecords(Save(t)), event);
+    const auto event = FacilityScriptThread_ReadOperands(t, Operand::U16);
+    if (event && Save(t) != nullptr) {
+        GameRecords_AddScore(SaveData_GetGameRecords(Save(t)), *event);
     }
     return 0;
 }
@@ -340,29 +336,29 @@ s32 GetFacilityPoints(Thread *t)
 
 s32 AddFacilityPoints(Thread *t)
 {
-    const u16 n = FacilityScriptThread_ReadValue(t);
+    const auto n = FacilityScriptThread_ReadOperands(t, Operand::Value);
     SaveData *save = Save(t);
-    if (FacilityScriptThread_HasEnded(t) || save == nullptr) {
+    if (!n || save == nullptr) {
         return 0;
     }
     const FacilityFieldCalls *calls = Calls();
     if (calls != nullptr && calls->addTvFacilityPoints != nullptr) {
-        calls->addTvFacilityPoints(save, n);
+        calls->addTvFacilityPoints(save, *n);
     }
-    GameRecords_Add(SaveData_GetGameRecords(save), kRecordPointsGained, n);
-    FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(save), n, kPointsAdd);
+    GameRecords_Add(SaveData_GetGameRecords(save), kRecordPointsGained, *n);
+    FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(save), *n, kPointsAdd);
     return 0;
 }
 
 s32 SpendFacilityPoints(Thread *t)
 {
-    const u16 n = FacilityScriptThread_ReadValue(t);
+    const auto n = FacilityScriptThread_ReadOperands(t, Operand::Value);
     SaveData *save = Save(t);
-    if (FacilityScriptThread_HasEnded(t) || save == nullptr) {
+    if (!n || save == nullptr) {
         return 0;
     }
-    GameRecords_Add(SaveData_GetGameRecords(save), kRecordPointsSpent, n);
-    FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(save), n, kPointsSubtract);
+    GameRecords_Add(SaveData_GetGameRecords(save), kRecordPointsSpent, *n);
+    FacilityPlayer_UpdatePoints(SaveData_GetFacilityPlayer(save), *n, kPointsSubtract);
     return 0;
 }
 
@@ -377,10 +373,10 @@ s32 UpdateFriendContactDate(Thread *t)
 
 s32 RecordPartnerTvTopic(Thread *t)
 {
-    const u16 v = FacilityScriptThread_ReadValue(t);
+    const auto v = FacilityScriptThread_ReadOperands(t, Operand::Value);
     const FacilityFieldCalls *calls = Calls();
-    if (!FacilityScriptThread_HasEnded(t) && Save(t) != nullptr && calls != nullptr && calls->setTvLinkPartner != nullptr) {
-        calls->setTvLinkPartner(Save(t), v, 1 - CommSys_GetCurrentNetId());
+    if (v && Save(t) != nullptr && calls != nullptr && calls->setTvLinkPartner != nullptr) {
+        calls->setTvLinkPartner(Save(t), *v, 1 - CommSys_GetCurrentNetId());
     }
     return 0;
 }

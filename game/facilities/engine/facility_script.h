@@ -13,6 +13,10 @@
 #include "game/system/frame/game_log.h"
 #include "zul/types.h"
 
+#include <optional>
+#include <tuple>
+#include <type_traits>
+
 struct ChoiceMenu;
 struct FacilityMenu;
 struct FacilityScene;
@@ -166,6 +170,32 @@ u16 *FacilityScriptThread_ReadVarPtr(FacilityScriptThread *thread);
 u16 *FacilityScriptThread_GetVarPtr(FacilityScriptThread *thread, u16 id);
 u16 FacilityScriptThread_GetValue(FacilityScriptThread *thread, u16 id);
 bool FacilityScriptThread_HasEnded(const FacilityScriptThread *thread);
+// The readers above by operand kind.
+struct FacilityOperand {
+    static constexpr auto U8 = FacilityScriptThread_ReadU8;
+    static constexpr auto U16 = FacilityScriptThread_ReadU16;
+    static constexpr auto Value = FacilityScriptThread_ReadValue;
+    static constexpr auto Var = FacilityScriptThread_ReadVarPtr;
+};
+// A command's operands read in order by those readers (one operand alone,
+// several as a tuple), or none when the script ends before the last one:
+// the thread has then ended, and a command acts only on operands it read
+// whole.
+template <typename... Reader>
+auto FacilityScriptThread_ReadOperands(FacilityScriptThread *thread, Reader... read)
+{
+    using Operands = std::tuple<std::invoke_result_t<Reader, FacilityScriptThread *>...>;
+    // A braced list is read left to right.
+    const Operands operands { read(thread)... };
+    const bool whole = !FacilityScriptThread_HasEnded(thread);
+    if constexpr (sizeof...(Reader) == 1) {
+        using Operand = std::tuple_element_t<0, Operands>;
+        return whole ? std::optional<Operand>(std::get<0>(operands)) : std::nullopt;
+    } else {
+        return whole ? std::optional<Operands>(operands) : std::nullopt;
+    }
+}
+
 s32 FacilityScriptThread_SetWait(FacilityScriptThread *thread, FacilityWait wait);
 void FacilityScriptThread_Stop(FacilityScriptThread *thread);
 // A thread ended while it waits on a save (115, 109) first runs the

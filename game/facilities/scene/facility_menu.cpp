@@ -173,6 +173,23 @@ bool Ready(FacilityMenu *menu)
     return ScreenWipe_IsDone();
 }
 
+// The shared end of both tasks: a script's close request (with or without
+// the menu's sound), B where the menu allows it, or a choice, each closes.
+void Settle(FacilityMenu *menu, intptr_t r, bool soundOnRequest)
+{
+    if (menu->result != nullptr && *menu->result == FACILITY_MENU_CLOSE) {
+        Close(menu, soundOnRequest);
+    } else if (r == MENU_CANCELLED) {
+        if (menu->flags & kFlagCancel) {
+            Write(menu, FACILITY_MENU_CANCELLED);
+            Close(menu, true);
+        }
+    } else if (r != MENU_NOTHING_CHOSEN) {
+        Write(menu, static_cast<u16>(r));
+        Close(menu, true);
+    }
+}
+
 void RunChoice(SysTask *, void *data)
 {
     auto *menu = static_cast<FacilityMenu *>(data);
@@ -183,17 +200,7 @@ void RunChoice(SysTask *, void *data)
     if ((Input_RepeatKeys() & kArrows) != 0) {
         PrintDescription(menu, CursorIndex(menu));
     }
-    if (menu->result != nullptr && *menu->result == FACILITY_MENU_CLOSE) {
-        Close(menu, true);
-    } else if (r == MENU_CANCELLED) {
-        if (menu->flags & kFlagCancel) {
-            Write(menu, FACILITY_MENU_CANCELLED);
-            Close(menu, true);
-        }
-    } else if (r != MENU_NOTHING_CHOSEN) {
-        Write(menu, static_cast<u16>(r));
-        Close(menu, true);
-    }
+    Settle(menu, r, true);
 }
 
 void RunList(SysTask *, void *data)
@@ -211,17 +218,7 @@ void RunList(SysTask *, void *data)
     if ((Input_RepeatKeys() & kArrows) != 0) {
         PrintDescription(menu, index);
     }
-    if (menu->result != nullptr && *menu->result == FACILITY_MENU_CLOSE) {
-        Close(menu, false);
-    } else if (r == MENU_CANCELLED) {
-        if (menu->flags & kFlagCancel) {
-            Write(menu, FACILITY_MENU_CANCELLED);
-            Close(menu, true);
-        }
-    } else if (r != MENU_NOTHING_CHOSEN) {
-        Write(menu, static_cast<u16>(r));
-        Close(menu, true);
-    }
+    Settle(menu, r, false);
 }
 
 void ColourRow(ListMenu *list, intptr_t value, u8)
@@ -276,8 +273,13 @@ void Add(FacilityMenu *menu, u16 entry, u16 description, u16 value, bool list)
     menu->count++;
 }
 
-bool AddWindow(FacilityMenu *menu, u8 width, u8 height, u8 x, u8 y)
+// As wide as the widest item; the flags put its right or bottom edge at the
+// script's position instead of its left or top.
+bool AddWindow(FacilityMenu *menu, u8 height)
 {
+    const u8 width = WidthInTiles(menu);
+    const u8 x = static_cast<u8>(menu->flags & kFlagRight ? menu->x - width : menu->x);
+    const u8 y = static_cast<u8>(menu->flags & kFlagBottom ? menu->y - height : menu->y);
     BgConfig *config = FacilityScene_GetBgConfig(FacilitySystem_GetScene(menu->engine->host));
     if (config == nullptr) {
         return false;
@@ -292,11 +294,7 @@ bool AddWindow(FacilityMenu *menu, u8 width, u8 height, u8 x, u8 y)
 
 bool StartChoice(FacilityMenu *menu)
 {
-    const u8 w = WidthInTiles(menu);
-    const u8 h = static_cast<u8>(2 * menu->count);
-    const u8 x = static_cast<u8>(menu->flags & kFlagRight ? menu->x - w : menu->x);
-    const u8 y = static_cast<u8>(menu->flags & kFlagBottom ? menu->y - h : menu->y);
-    if (!AddWindow(menu, w, h, x, y)) {
+    if (!AddWindow(menu, static_cast<u8>(2 * menu->count))) {
         return false;
     }
     ChoiceMenuTemplate t {};
@@ -318,12 +316,8 @@ bool StartChoice(FacilityMenu *menu)
 
 bool StartList(FacilityMenu *menu)
 {
-    const u8 w = WidthInTiles(menu);
     const bool tall = menu->count >= kListTallFrom;
-    const u8 h = tall ? kListMaxHeight : static_cast<u8>(2 * menu->count);
-    const u8 x = static_cast<u8>(menu->flags & kFlagRight ? menu->x - w : menu->x);
-    const u8 y = static_cast<u8>(menu->flags & kFlagBottom ? menu->y - h : menu->y);
-    if (!AddWindow(menu, w, h, x, y)) {
+    if (!AddWindow(menu, tall ? kListMaxHeight : static_cast<u8>(2 * menu->count))) {
         return false;
     }
     ListMenuTemplate t {};

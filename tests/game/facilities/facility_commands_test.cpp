@@ -11,6 +11,8 @@
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/bg/window.h"
 #include "game/scripts/vars/vars_flags.h"
+#include "game/sound/sound.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/numbers/random.h"
 #include "game/system/frame/system.h"
 #include "game/system/save/save_data.h"
@@ -136,10 +138,7 @@ TEST_F(FacilityCommandsTest, FrameWaitsCountOnThePollAndZeroWaitsAFullTurn)
         const int frames = RunUntilDone(70'000);
         const int polls = count == 0 ? 65'536 : count;
         EXPECT_EQ(frames, polls + 2) << "count " << count;
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -272,10 +271,7 @@ TEST_F(FacilityCommandsTest, TheYesNoStoresZeroForYesAndOneForNoOrB)
         EXPECT_EQ(Shared(0x8009), 1) << c.name;
         EXPECT_EQ(Shared(0x8008), c.expected) << c.name;
         EXPECT_EQ(system_.engine->yesNo, nullptr) << c.name;
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -305,10 +301,7 @@ TEST_F(FacilityCommandsTest, AChoiceMenuWrapsOnlyWithMoreThanThreeItems)
         Frame();
         EXPECT_EQ(Shared(0x8008), n == 3 ? 10 : 10 + n - 1) << n << " items";
         EXPECT_EQ(FacilityMenu_CountOpen(), 0u);
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -346,9 +339,7 @@ TEST_F(FacilityCommandsTest, ListMenusPlacedByTheirBottomAndRightEdges)
         FacilityScriptEngine_EndThreads(system_.engine);
         EXPECT_EQ(FacilityMenu_CountOpen(), 0u) << "the thread's end closed its menu";
         EXPECT_EQ(Shared(0x8008), FACILITY_MENU_OPEN) << "closed unwritten";
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -384,6 +375,45 @@ TEST_F(FacilityCommandsTest, ACloseWordEndsTheMenuAndHeadersAreSkipped)
     EXPECT_EQ(FacilityMenu_CountOpen(), 0u);
     EXPECT_EQ(Shared(0x8008), FACILITY_MENU_CLOSE);
     EXPECT_EQ(Shared(0x8009), 1);
+}
+
+// The close word shuts a choice menu with the menu's sound and a list
+// without it; A on a list closes it with the sound.
+TEST_F(FacilityCommandsTest, TheCloseWordSoundsOnlyForAChoiceMenu)
+{
+    struct Case {
+        const char *what;
+        FacilityOp make, add, show;
+        std::vector<SimButton> press; // none: the word closes it
+        u32 sounds;
+    };
+    const Case cases[] = {
+        { "choice, word", FacilityOp::NewChoiceMenuScriptBank, FacilityOp::AddChoiceWithHelp,
+            FacilityOp::ShowChoiceMenu, {}, 1 },
+        { "list, word", FacilityOp::NewListMenuScriptBank, FacilityOp::AddListItem, FacilityOp::ShowListMenu, {},
+            0 },
+        { "list, A", FacilityOp::NewListMenuScriptBank, FacilityOp::AddListItem, FacilityOp::ShowListMenu,
+            { SIM_BUTTON_A }, 1 },
+    };
+    for (const Case &c : cases) {
+        FacilityScriptBuilder b;
+        b.Label().Op(c.make).U8(1).U8(1).U8(0).U8(1).Var(0x8008);
+        b.Op(c.add).U16(1).U16(255).U16(5).Op(c.add).U16(2).U16(255).U16(6).Op(c.show).Op(FacilityOp::End);
+        ASSERT_NE(Open(b), nullptr) << c.what;
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        ASSERT_EQ(FacilityMenu_CountOpen(), 1u) << c.what;
+        Sound_ResetEffectLog();
+        if (c.press.empty()) {
+            system_.engine->sharedVars[0] = FACILITY_MENU_CLOSE;
+        }
+        Frame(c.press);
+        Frame();
+        EXPECT_EQ(FacilityMenu_CountOpen(), 0u) << c.what;
+        EXPECT_EQ(Sound_CountLoggedEffect(CHOICE_MENU_SOUND_EFFECT), c.sounds) << c.what;
+        CloseEngine();
+    }
 }
 
 // The message window shows the description of the item under the cursor;
@@ -425,6 +455,38 @@ TEST_F(FacilityCommandsTest, ATwentyNinthMenuItemIsDropped)
     Frame();
     EXPECT_EQ(FacilityMenu_GetItemCount(system_.engine->menu), FACILITY_MENU_ITEMS);
     EXPECT_EQ(LogCount("dropped"), 1u);
+}
+
+// A command whose operands the script cuts short ends the thread and
+// changes nothing: not the variable it names, a record, nor the sound.
+TEST_F(FacilityCommandsTest, ACommandCutShortInItsOperandsChangesNothing)
+{
+    struct Case {
+        const char *what;
+        FacilityOp op;
+        std::vector<u8> operands; // the script ends after these bytes
+    };
+    const Case cases[] = {
+        { "set, value cut", FacilityOp::SetVar, { 0x08, 0x80, 0x09 } },
+        { "add to a record, value missing", FacilityOp::AddGameRecord, { 68, 0 } },
+        { "add points, half a value", FacilityOp::AddFacilityPoints, { 5 } },
+        { "sound, half an id", FacilityOp::PlaySoundEffect, { 0xDC } },
+        { "number into a slot, value missing", FacilityOp::BufferNumber, { 0 } },
+    };
+    for (const Case &c : cases) {
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::SetVar).Var(0x8008).U16(7).Op(c.op).Bytes(c.operands);
+        ASSERT_NE(Open(b), nullptr) << c.what;
+        test::FacilityLogLines().clear();
+        Sound_ResetEffectLog();
+        Frame();
+        EXPECT_EQ(Shared(0x8008), 7) << c.what;
+        EXPECT_EQ(GameRecords_Get(SaveData_GetGameRecords(save_), 68), 0u) << c.what;
+        EXPECT_EQ(Sound_GetEffectLog()->count, 0u) << c.what;
+        EXPECT_EQ(LogCount("read past the end"), 1u) << c.what;
+        EXPECT_EQ(FacilityScriptEngine_Run(system_.engine), 1) << c.what << ": no thread left";
+        CloseEngine();
+    }
 }
 
 // Without a link the sync wait ends at its first poll.
@@ -476,10 +538,7 @@ TEST_F(FacilityCommandsTest, SavingARecordingCapsItsNumberAndReportsTheOutcome)
             Frame();
         }
         EXPECT_EQ(Shared(0x8008), made ? 1 : 0);
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
         BattleRecording_Free();
     }
 }
@@ -516,10 +575,7 @@ TEST_F(FacilityCommandsTest, NoRecordingIsPlayedWithoutAValidStoredOne)
         EXPECT_EQ(system_.child, nullptr);
         EXPECT_FALSE(BattleRecording_Exists());
         EXPECT_EQ(LogCount("no stored recording"), 1u);
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -609,9 +665,7 @@ TEST_F(FacilityCommandsTest, AThreadEndedWhileSavingFinishesTheSave)
             EXPECT_EQ(valid, 1u);
             BattleRecording_Free();
         }
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 
@@ -642,10 +696,7 @@ TEST_F(FacilityCommandsTest, OnlyRecordingsOfAtMost320InputsAreKept)
         EXPECT_EQ(Shared(0x8008), c.fits);
         EXPECT_EQ(Shared(0x8009), c.fits);
         EXPECT_FALSE(BattleRecording_Exists());
-        FacilityScriptEngine_EndThreads(system_.engine);
-        FacilitySystem_DestroyScene(&system_);
-        FacilityScriptEngine_Free(system_.engine);
-        system_.engine = nullptr;
+        CloseEngine();
     }
 }
 

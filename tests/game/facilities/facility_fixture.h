@@ -86,17 +86,23 @@ protected:
 
     void TearDown() override
     {
+        CloseEngine();
+        FacilitySystem_DestroyScene(&system_);
+        EXPECT_EQ(Heap_GetBlockCount(FACILITY_HEAP), baseBlocks_) << "heap 11 back to its start";
+        GameLog_SetSink(GAME_LOG_SCRIPT, nullptr);
+        FacilityApp_SetNamingTemplate(nullptr);
+        fonts_.reset();
+    }
+
+    // The engine with its threads and scene gone, as between a table's cases.
+    void CloseEngine()
+    {
         if (system_.engine != nullptr) {
             FacilityScriptEngine_EndThreads(system_.engine);
             FacilitySystem_DestroyScene(&system_);
             FacilityScriptEngine_Free(system_.engine);
             system_.engine = nullptr;
         }
-        FacilitySystem_DestroyScene(&system_);
-        EXPECT_EQ(Heap_GetBlockCount(FACILITY_HEAP), baseBlocks_) << "heap 11 back to its start";
-        GameLog_SetSink(GAME_LOG_SCRIPT, nullptr);
-        FacilityApp_SetNamingTemplate(nullptr);
-        fonts_.reset();
     }
 
     // Scene 1's script (and others by member), then an engine for scene 1

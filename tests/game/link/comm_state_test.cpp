@@ -828,12 +828,8 @@ TEST_F(CommStateTest, AQuietUndergroundStartParksAndStopAndResumeRoamAgain)
     EXPECT_EQ(CommState_GetState(), CommStateId::Parked);
     CommState_ResumeUnderground();
     ASSERT_TRUE(RunUntil(CommStateId::UgChildScan, 20));
-    CommState_SetUndergroundHold(1);
     seam.SetBeaconsHidden(false);
-    seam.Frames(300);
-    EXPECT_EQ(CommState_GetState(), CommStateId::UgChildScan) << "held: no parent is picked";
-    CommState_SetUndergroundHold(0);
-    ASSERT_TRUE(RunUntil(CommStateId::UgConnect, 100)) << "let go, it picks the parent it hears";
+    ASSERT_TRUE(RunUntil(CommStateId::UgConnect, 100)) << "roaming again, it picks the parent it hears";
     CommState_StopUnderground();
     ASSERT_TRUE(RunUntil(CommStateId::Parked, 40));
 }
