@@ -332,8 +332,8 @@ TEST_F(RecorderHostRun, PlayingSlotZeroRunsTheBattleToItsEndAndComesBackToMenuV)
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), heapFree_) << "the host leaves nothing behind";
 }
 
-// A slot that fails its check is not played: the host goes straight back
-// to the recorder, which opens on the menu it was launched from.
+// A slot that fails its check, or one out of range, is not played: the
+// host goes straight back to the recorder, on the menu it was asked from.
 TEST_F(RecorderHostRun, APlayRequestForASlotThatFailsItsCheckComesStraightBack)
 {
     WithData();
@@ -344,16 +344,43 @@ TEST_F(RecorderHostRun, APlayRequestForASlotThatFailsItsCheckComesStraightBack)
     TouchButton(0);
     ASSERT_EQ(app->menuDepth, 1);
     BattleApp_CountStarts(true);
-    // Slot 3 holds nothing: the request is refused by the loader's check.
+    // Slot 3 holds nothing; 9 and -1 are no slots at all.
+    for (const s32 slot : { 3, 9, -1 }) {
+        app->chosenIndex = 0;
+        RecorderApp_RequestPlayback(app, slot);
+        // The recorder's run ends (its heap goes), and a new one starts.
+        ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); })) << slot;
+        ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 600)) << slot;
+        EXPECT_EQ(BattleApp_CountStarts(true), 0u) << slot;
+        EXPECT_EQ(app->menuDepth, 1) << slot;
+        EXPECT_EQ(Sound_GetPlaybackFlag(), 0) << slot;
+        EXPECT_NE(app->menuButtons[0].sprite, nullptr) << slot;
+    }
+}
+
+// A current recording (the battle just fought) is the one played, whatever
+// the slot asked for.
+TEST_F(RecorderHostRun, ACurrentRecordingIsPlayedInsteadOfTheSlot)
+{
+    WithData();
+    WithBattleData();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    Start();
+    ToMenu();
+    RecorderAppContext *app = App();
+    // The recorder's own init leaves no current recording; one made while
+    // it runs stays for the host.
+    ASSERT_FALSE(BattleRecording_Exists());
+    u32 loaded = BATTLE_RECORDING_LOAD_EMPTY;
+    BattleRecording_LoadAndCheck(save_, HEAP_ID_APPLICATION, &loaded, nullptr, 0);
+    ASSERT_EQ(loaded, BATTLE_RECORDING_LOAD_VALID);
+    BattleApp_CountStarts(true);
     app->chosenIndex = 0;
     RecorderApp_RequestPlayback(app, 3);
-    // The recorder's run ends (its heap goes), and a new one starts.
     ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); }));
-    ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 600));
-    EXPECT_EQ(BattleApp_CountStarts(true), 0u);
-    EXPECT_EQ(app->menuDepth, 1);
-    EXPECT_EQ(Sound_GetPlaybackFlag(), 0);
-    EXPECT_NE(app->menuButtons[0].sprite, nullptr);
+    ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 6000));
+    EXPECT_EQ(BattleApp_CountStarts(true), 1u) << "slot 3 is empty, the current recording played";
+    EXPECT_EQ(app->menuDepth, 0) << "asked from the root, back on the root";
 }
 
 TEST_F(RecorderHostRun, ArrivalFlag53GivesThePointsEntryAndTheSettingAboveSixReadsThemeZero)
