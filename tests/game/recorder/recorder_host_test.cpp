@@ -51,6 +51,8 @@ protected:
     Process *host_ = nullptr;
     bool ended_ = false;
     u32 heapFree_ = 0;
+    const BattleSetupAccess *door_ = nullptr;
+    bool doorSet_ = false;
 
     void SetUp() override
     {
@@ -75,6 +77,9 @@ protected:
         }
         if (host_ != nullptr) {
             Process_Free(host_);
+        }
+        if (doorSet_) {
+            Battle_RegisterSetupAccess(door_);
         }
     }
     void WithData(u32 members = 138)
@@ -102,7 +107,9 @@ protected:
             .Op(test::kBtlUpdateVarFromVar, { kCopy, kVarScratch, kVarOutcome })
             .Return();
         test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
+        door_ = Battle_GetSetupAccess();
         Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+        doorSet_ = true;
     }
     void Start(u32 kind = 0)
     {
@@ -381,6 +388,39 @@ TEST_F(RecorderHostRun, ACurrentRecordingIsPlayedInsteadOfTheSlot)
     ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 6000));
     EXPECT_EQ(BattleApp_CountStarts(true), 1u) << "slot 3 is empty, the current recording played";
     EXPECT_EQ(app->menuDepth, 0) << "asked from the root, back on the root";
+}
+
+// Online, a video whose battle writes no end word counts as a broken link:
+// the host's link-break word is raised; locally it is left alone.
+TEST_F(RecorderHostRun, AnOnlineVideoWithoutAnEndWordRaisesTheLinkBreakWord)
+{
+    WithData();
+    WithBattleData();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    // Without the setup's door the battle writes nothing back: end word 0.
+    Battle_RegisterSetupAccess(nullptr);
+    for (const u32 kind : { 0u, 2u }) {
+        SCOPED_TRACE(kind);
+        ended_ = false;
+        Start(kind);
+        ASSERT_TRUE(Until([&] { return App() != nullptr && App()->topState != nullptr; }));
+        RecorderAppContext *app = App();
+        u8 linkBreak = 0;
+        app->hostEndFlag = &linkBreak;
+        BattleApp_CountStarts(true);
+        RecorderApp_RequestPlayback(app, 0);
+        ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); }));
+        ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Heap_Exists(RECORDER_HEAP); }, 6000));
+        EXPECT_EQ(BattleApp_CountStarts(true), 1u);
+        EXPECT_EQ(app->playbackResult, 0u);
+        EXPECT_EQ(linkBreak, kind == 0 ? 0 : 1);
+        app->hostEndFlag = nullptr;
+        *App()->topState = RECORDER_TOP_QUIT;
+        ASSERT_TRUE(Until([&] { return ended_; }));
+        Process_Free(host_);
+        host_ = nullptr;
+        EXPECT_FALSE(Heap_Exists(RECORDER_HOST_HEAP));
+    }
 }
 
 TEST_F(RecorderHostRun, ArrivalFlag53GivesThePointsEntryAndTheSettingAboveSixReadsThemeZero)
