@@ -225,7 +225,8 @@ void RecorderApp_RequestPlayback(RecorderAppContext *app, s32 slot)
         return;
     }
     // The init after the video pops one level, which lands on this menu.
-    if (app->menuDepth >= 0 && app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1 && app->currentMenu != nullptr) {
+    if (app->menuDepth >= 0 && app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1
+        && app->currentMenu != nullptr) {
         app->menuStack[app->menuDepth] = app->currentMenu;
         app->pathEntries[app->menuDepth] = &app->currentMenu[app->chosenIndex];
         ++app->menuDepth;

@@ -8,8 +8,8 @@
 #include "game/battle/battle_app.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/bag.h"
-#include "game/data/records/game_records.h"
 #include "game/data/records/battle_recording.h"
+#include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/display.h"
@@ -228,9 +228,11 @@ bool BuildSetup(RecorderHost *host)
     bool loaded = false;
     if (BattleRecording_Exists()) {
         loaded = BattleRecording_ToBattleSetup(host->setup, host->save) != 0;
-    } else if (host->save != nullptr && app->videoSlot >= 0 && app->videoSlot < 4) {
+    } else if (host->save != nullptr && app->videoSlot >= 0
+        && app->videoSlot < static_cast<s32>(BATTLE_RECORDING_SLOTS)) {
         u32 result = BATTLE_RECORDING_LOAD_FAILED;
-        BattleRecording_LoadAndCheck(host->save, RECORDER_HOST_HEAP, &result, host->setup, static_cast<u32>(app->videoSlot));
+        const u32 slot = static_cast<u32>(app->videoSlot);
+        BattleRecording_LoadAndCheck(host->save, RECORDER_HOST_HEAP, &result, host->setup, slot);
         loaded = result == BATTLE_RECORDING_LOAD_VALID;
     }
     host->setup->bagCursor = BagCursor_New(RECORDER_HOST_HEAP);
@@ -285,13 +287,15 @@ bool PlayVideo(RecorderHost *host)
         }
         ++host->subState;
         return false;
-    case 2:
+    case 2: {
         Sound_SetPlayerVolume(1, kFullVolume);
         Sound_SetPlaybackFlag(1);
-        Sound_SetSceneAndPlayBgm(kPlaybackMusicScene, RecorderHost_UsesAltBattleMusic(host->setup) ? kPlaybackAltMusic : kPlaybackMusic, 1);
+        const bool alt = RecorderHost_UsesAltBattleMusic(host->setup);
+        Sound_SetSceneAndPlayBgm(kPlaybackMusicScene, alt ? kPlaybackAltMusic : kPlaybackMusic, 1);
         host->battle = Process_Create(&BattleApp_ProcessTemplate, host->setup, RECORDER_HOST_HEAP);
         ++host->subState;
         return false;
+    }
     default:
         if (host->battle != nullptr && Process_StepChild(&host->battle) == 0) {
             return false;
