@@ -24,6 +24,10 @@ struct RecorderHostArgs {
     SaveData *save;
     u32 fullMenu;
     u32 journalEnabled;
+    // The caller map's default music and its music now, played again after
+    // a battle video (0: leave the music as the battle left it).
+    u32 fieldMusic;
+    u32 mapMusic;
 };
 
 // The host's template of a start kind (kinds above 6 give kind 0's).

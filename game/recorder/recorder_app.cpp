@@ -219,6 +219,24 @@ void RecorderApp_ClearResume(RecorderAppContext *app)
     app->resumeTopState = RECORDER_TOP_DONE;
 }
 
+void RecorderApp_RequestPlayback(RecorderAppContext *app, s32 slot)
+{
+    if (app->topState == nullptr) {
+        return;
+    }
+    // The init after the video pops one level, which lands on this menu.
+    if (app->menuDepth >= 0 && app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1
+        && app->currentMenu != nullptr) {
+        app->menuStack[app->menuDepth] = app->currentMenu;
+        app->pathEntries[app->menuDepth] = &app->currentMenu[app->chosenIndex];
+        ++app->menuDepth;
+    }
+    app->videoSlot = slot;
+    RecorderApp_RequestResume(app, 1);
+    RecorderHost_SetPlayRequest(app->playRequest, 1, 0);
+    *app->topState = RECORDER_TOP_QUIT;
+}
+
 void RecorderApp_Init(RecorderAppContext *app)
 {
     VBlank_SetCallback(nullptr, nullptr);

@@ -5,9 +5,13 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 
+#include "game/battle/battle_app.h"
 #include "game/data/blocks/block_access.h"
+#include "game/data/items/bag.h"
 #include "game/data/records/battle_recording.h"
+#include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/graphics/display.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -28,6 +32,10 @@ constexpr s32 kFullVolume = 127;
 constexpr u32 kOnlineTheme = 0x7FDD;
 constexpr u32 kJournalTypes[RECORDER_START_KINDS] = { 0, 0, 18, 19, 19, 20, 21 };
 constexpr u32 kJournalInteractionKind = 4;
+constexpr u32 kPlaybackMusicScene = 5;
+constexpr u32 kPlaybackMusic = 1119;
+constexpr u32 kPlaybackAltMusic = 1202;
+constexpr u32 kFieldMusicScene = 4;
 
 struct RecorderHost {
     u32 subState;
@@ -36,6 +44,8 @@ struct RecorderHost {
     RecorderAppContext *context;
     s32 request[2];
     RecorderHostArgs *args;
+    BattleSetup *setup;
+    Process *battle;
     bool online;
 };
 
@@ -174,6 +184,138 @@ s32 HostInitKind(Process *process, u32 *)
     return HostInit(process, Kind);
 }
 
+// One frame of the recorder; true when it has ended.
+bool RunRecorder(RecorderHost *host)
+{
+    if (host->recorder == nullptr) {
+        host->request[0] = 0;
+        host->request[1] = 0;
+        host->recorder = Process_Create(host->online ? &kOnlineApp : &kLocalApp, host, RECORDER_HOST_HEAP);
+        if (host->recorder == nullptr) {
+            return true;
+        }
+    }
+    if (Process_StepChild(&host->recorder) == 0) {
+        return false;
+    }
+    // The state word went with the process.
+    host->context->topState = nullptr;
+    return true;
+}
+
+void FreeSetup(RecorderHost *host)
+{
+    if (host->setup == nullptr) {
+        return;
+    }
+    if (host->setup->bagCursor != nullptr) {
+        Heap_Free(host->setup->bagCursor);
+        host->setup->bagCursor = nullptr;
+    }
+    BattleSetup_Free(host->setup);
+    host->setup = nullptr;
+}
+
+// The video's set-up: the recording just fought when there is one, else
+// the stored slot, loaded and checked. False when it cannot be played.
+bool BuildSetup(RecorderHost *host)
+{
+    RecorderAppContext *app = host->context;
+    host->setup = BattleSetup_New(RECORDER_HOST_HEAP, 0);
+    if (host->setup == nullptr) {
+        return false;
+    }
+    bool loaded = false;
+    if (BattleRecording_Exists()) {
+        loaded = BattleRecording_ToBattleSetup(host->setup, host->save) != 0;
+    } else if (host->save != nullptr && app->videoSlot >= 0
+        && app->videoSlot < static_cast<s32>(BATTLE_RECORDING_SLOTS)) {
+        u32 result = BATTLE_RECORDING_LOAD_FAILED;
+        const u32 slot = static_cast<u32>(app->videoSlot);
+        BattleRecording_LoadAndCheck(host->save, RECORDER_HOST_HEAP, &result, host->setup, slot);
+        loaded = result == BATTLE_RECORDING_LOAD_VALID;
+    }
+    host->setup->bagCursor = BagCursor_New(RECORDER_HOST_HEAP);
+    if (host->save != nullptr) {
+        host->setup->gameRecords = SaveData_GetGameRecords(host->save);
+    }
+    if (loaded) {
+        BattleRecording_FixNames(host->setup, RECORDER_HOST_HEAP);
+    }
+    app->playbackResult = 1;
+    if (!loaded || host->setup->bagCursor == nullptr) {
+        FreeSetup(host);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RecorderHost_UsesAltBattleMusic(const BattleSetup *setup)
+{
+    if (setup == nullptr) {
+        return false;
+    }
+    switch (setup->trainers[1].data.trainerClass) {
+    case 97:
+    case 99:
+    case 100:
+    case 101:
+    case 102:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// One frame of the video's playback; true when it is over (or could not
+// start) and the recorder comes back.
+bool PlayVideo(RecorderHost *host)
+{
+    RecorderAppContext *app = host->context;
+    switch (host->subState) {
+    case 0:
+        ++host->subState;
+        return false;
+    case 1:
+        if (!BuildSetup(host)) {
+            host->subState = 0;
+            return true;
+        }
+        ++host->subState;
+        return false;
+    case 2: {
+        Sound_SetPlayerVolume(1, kFullVolume);
+        Sound_SetPlaybackFlag(1);
+        const bool alt = RecorderHost_UsesAltBattleMusic(host->setup);
+        Sound_SetSceneAndPlayBgm(kPlaybackMusicScene, alt ? kPlaybackAltMusic : kPlaybackMusic, 1);
+        host->battle = Process_Create(&BattleApp_ProcessTemplate, host->setup, RECORDER_HOST_HEAP);
+        ++host->subState;
+        return false;
+    }
+    default:
+        if (host->battle != nullptr && Process_StepChild(&host->battle) == 0) {
+            return false;
+        }
+        app->playbackResult = host->setup->result;
+        if (host->online && app->playbackResult == 0 && app->hostEndFlag != nullptr) {
+            *app->hostEndFlag = 1;
+        }
+        FreeSetup(host);
+        Sound_SetPlaybackFlag(0);
+        Sound_StoreScene(0);
+        if (host->args != nullptr && host->args->mapMusic != 0) {
+            Sound_SetFieldBgm(host->args->fieldMusic);
+            Sound_SetSceneAndPlayBgm(kFieldMusicScene, host->args->mapMusic, 1);
+        }
+        host->subState = 0;
+        return true;
+    }
+}
+
 s32 HostMain(Process *process, u32 *state)
 {
     RecorderHost *host = HostOf(process);
@@ -181,22 +323,21 @@ s32 HostMain(Process *process, u32 *state)
         return 1;
     }
     if (*state == 0) {
-        if (host->recorder == nullptr && host->subState == 0) {
-            host->recorder = Process_Create(host->online ? &kOnlineApp : &kLocalApp, host, RECORDER_HOST_HEAP);
-            host->subState = 1;
-            if (host->recorder == nullptr) {
-                return 1;
-            }
-        }
-        if (Process_StepChild(&host->recorder) == 0) {
+        if (!RunRecorder(host)) {
             return 0;
         }
+        if (host->request[0] != 1) {
+            return 1;
+        }
+        // The recorder's next run starts over from its init.
+        *state = 1;
         host->subState = 0;
-        // Playback comes with the stored-video screens; until a screen asks
-        // for one the request is always {0, 0}.
-        return 1;
+        return 0;
     }
-    return 1;
+    if (PlayVideo(host)) {
+        *state = 0;
+    }
+    return 0;
 }
 
 s32 HostExit(Process *process, u32 *)
@@ -206,6 +347,10 @@ s32 HostExit(Process *process, u32 *)
         if (host->recorder != nullptr) {
             Process_Free(host->recorder);
         }
+        if (host->battle != nullptr) {
+            Process_Free(host->battle);
+        }
+        FreeSetup(host);
         if (host->context != nullptr) {
             Heap_Free(host->context);
         }

@@ -23,6 +23,7 @@ struct ArchiveHandle;
 struct BgConfig;
 struct MessageLoader;
 struct PaletteData;
+struct BattleSetup;
 struct SaveData;
 struct SpriteHandle;
 struct SpriteManager;
@@ -216,6 +217,7 @@ struct RecorderAppContext {
     s32 chosenParam;
     u32 uploadDone;
     u32 playbackResult;
+    s32 videoSlot; // the stored slot a play request plays
     u8 *hostEndFlag;
     u8 *storedVideos[4];
     u8 *storedProfiles[4];
@@ -249,6 +251,9 @@ void RecorderApp_SetSubState(RecorderAppContext *app, s32 n);
 void RecorderApp_SetStep(RecorderAppContext *app, s32 n);
 void RecorderApp_RequestResume(RecorderAppContext *app, u32 topState);
 void RecorderApp_ClearResume(RecorderAppContext *app);
+// Ends the recorder with a play request for the stored slot; after the
+// video the recorder comes back to the menu it was launched from.
+void RecorderApp_RequestPlayback(RecorderAppContext *app, s32 slot);
 // Pushes every logic position to the sprites and draws them.
 void RecorderApp_SyncSprites(RecorderAppContext *app);
 
@@ -257,6 +262,8 @@ const MenuEntry *RecorderHost_GetRootMenu(const RecorderAppContext *app, s32 sta
 s32 RecorderHost_IsFullMenu(const RecorderAppContext *app);
 void RecorderHost_SetPlayRequest(s32 *pair, s32 a, s32 b);
 RecorderAppContext *RecorderHost_GetContext(Process *process);
+// A few trainer classes of a video's other side have music of their own.
+bool RecorderHost_UsesAltBattleMusic(const BattleSetup *setup);
 
 // Menu tree and buttons (recorder_menu.cpp).
 void RecorderMenu_CountEnabled(RecorderAppContext *app);

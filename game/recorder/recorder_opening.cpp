@@ -137,6 +137,11 @@ s32 BuildMenu(RecorderAppContext *app)
             RecorderCursor_SetVisible(app->cursorRingMain, 0);
             RecorderCursor_SetActive(app->cursorRingMain, 1);
             RecorderApp_GotoScreenIfDone(app, app->resumeTopState, 1, app->topState);
+            if (app->resumeTopState == 1) {
+                // Back on the menu itself: its buttons drop in, as on every
+                // return to the menu.
+                RecorderApp_SetSubState(app, 5);
+            }
             return 0;
         }
         Sound_PlayEffect(RECORDER_SE_BUILD);

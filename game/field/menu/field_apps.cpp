@@ -14,9 +14,11 @@
 #include "game/field/player/player_avatar.h"
 #include "game/field/process/field_system.h"
 #include "game/field/save/field_save.h"
+#include "game/field/save/field_save_state.h"
 #include "game/field_effects/facilities/trainer_card_record.h"
 #include "game/field_effects/progress/system_flags.h"
 #include "game/field_effects/progress/town_map_args.h"
+#include "game/field_events/tasks/field_music.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
@@ -358,6 +360,11 @@ void *FieldApp_StartRecorder(FieldSystem *fieldSystem)
         args->save = fieldSystem->saveData;
         VarsFlags *vars = SaveData_GetVarsFlags(fieldSystem->saveData);
         args->fullMenu = vars != nullptr ? SystemFlags_ArrivalFlagOp(vars, kRecorderFlagTest, kRecorderArrivalFlag) : 0;
+        if (fieldSystem->location != nullptr) {
+            const s32 mapId = fieldSystem->location->mapId;
+            args->fieldMusic = FieldMusic_GetMapDefault(fieldSystem, mapId);
+            args->mapMusic = FieldMusic_GetForMap(fieldSystem, mapId);
+        }
         StartChild(fieldSystem, RecorderHost_GetTemplate(0), args);
     }
     return args;

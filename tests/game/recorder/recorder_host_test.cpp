@@ -4,8 +4,16 @@
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_internal.h"
 
+#include "game/battle/battle_app.h"
+#include "game/battle/battle_context.h"
+#include "game/battle/battle_setup_access.h"
+#include "game/battle/engine/battle_script.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/field_events/battles/battle_start.h"
 #include "game/data/blocks/block_access.h"
+#include "game/data/records/battle_recording.h"
 #include "game/data/records/journal.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -16,6 +24,9 @@
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
+#include "support/battle_script_builder.h"
+#include "support/creature_builder.h"
+#include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/recorder_data.h"
@@ -40,6 +51,8 @@ protected:
     Process *host_ = nullptr;
     bool ended_ = false;
     u32 heapFree_ = 0;
+    const BattleSetupAccess *door_ = nullptr;
+    bool doorSet_ = false;
 
     void SetUp() override
     {
@@ -54,12 +67,19 @@ protected:
     // up outlives the test.
     void TearDown() override
     {
+        // A video under way plays out first.
+        if (host_ != nullptr && !ended_ && App() != nullptr) {
+            Until([&] { return App()->topState != nullptr && Heap_Exists(RECORDER_HEAP); }, 6000);
+        }
         if (host_ != nullptr && !ended_ && App() != nullptr && App()->topState != nullptr) {
             *App()->topState = RECORDER_TOP_QUIT;
             Until([&] { return ended_; });
         }
         if (host_ != nullptr) {
             Process_Free(host_);
+        }
+        if (doorSet_) {
+            Battle_RegisterSetupAccess(door_);
         }
     }
     void WithData(u32 members = 138)
@@ -69,6 +89,27 @@ protected:
             test::WriteRecorderGraphics(members);
         }
         Font_Load(0, HEAP_ID_APPLICATION);
+    }
+    // What a played video's battle reads: plain species, growth and
+    // learnsets, and an opening script that draws the outcome at once.
+    void WithBattleData()
+    {
+        test::SpeciesFields fields;
+        fields.baseStats = { 50, 50, 50, 50, 50, 50 };
+        test::WriteGameArchive(2, std::vector<test::Bytes>(SPECIES_COUNT + 1, test::SpeciesRecord(fields)));
+        test::WriteGameArchive(3, { test::GrowthCurve({}) });
+        test::WriteGameArchive(33, { test::LearnsetMember({}) });
+        constexpr u32 kCopy = 17;
+        constexpr u32 kVarScratch = 9;
+        constexpr u32 kVarOutcome = 33;
+        test::BattleScriptBuilder script;
+        script.Op(test::kBtlSetRandomScratch, { 1u, 1u })
+            .Op(test::kBtlUpdateVarFromVar, { kCopy, kVarScratch, kVarOutcome })
+            .Return();
+        test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
+        door_ = Battle_GetSetupAccess();
+        Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+        doorSet_ = true;
     }
     void Start(u32 kind = 0)
     {
@@ -226,6 +267,160 @@ TEST_F(RecorderHostRun, TheMenuIsWalkedRefusesAnEmptySlotChangesThemeAndQuits)
     Process_Free(host_);
     host_ = nullptr;
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), heapFree_) << "the host leaves nothing behind";
+}
+
+// A play request for slot 0 runs its video as the host's child: the recorder's
+// heap goes for the battle, the battle runs to its end in playback, and the
+// recorder starts again from its init on menu V with the same context.
+TEST_F(RecorderHostRun, PlayingSlotZeroRunsTheBattleToItsEndAndComesBackToMenuV)
+{
+    WithData();
+    WithBattleData();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    args_.fieldMusic = 1100;
+    args_.mapMusic = 1101;
+    Start();
+    ToMenu();
+    RecorderAppContext *app = App();
+    TouchButton(0);
+    ASSERT_EQ(app->menuDepth, 1);
+    const MenuEntry *menuV = app->currentMenu;
+    BattleApp_CountStarts(true);
+    // What the stored video's play button asks for, on menu V's slot 0.
+    app->chosenIndex = 0;
+    RecorderApp_RequestPlayback(app, 0);
+    // The battle runs with the recorder's heap gone and the playback flag up.
+    bool played = false;
+    bool recorderGone = false;
+    u32 scene = 0;
+    for (int i = 0; i < 6000 && !ended_; ++i) {
+        if (Sound_GetPlaybackFlag() == 1) {
+            played = true;
+            recorderGone = recorderGone || !Heap_Exists(RECORDER_HEAP);
+            scene = Sound_GetScene();
+        } else if (played && App()->topState != nullptr) {
+            break;
+        }
+        Frame();
+    }
+    ASSERT_FALSE(ended_) << "the host comes back to the recorder, not to the field";
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(recorderGone) << "the recorder's heap is freed while the video plays";
+    EXPECT_EQ(scene, 5u) << "the battle's music scene";
+    EXPECT_EQ(BattleApp_CountStarts(true), 1u);
+    const BattleAppTrace *trace = BattleApp_GetTrace();
+    ASSERT_GT(trace->count, 0u);
+    EXPECT_EQ(trace->states[trace->count - 1], BATTLE_APP_DONE) << "the battle ran to its end";
+    EXPECT_TRUE(app->playbackResult == BATTLE_RESULT_WON || app->playbackResult == BATTLE_RESULT_LOST)
+        << "the battle's end word: " << app->playbackResult;
+    EXPECT_EQ(App(), app) << "the same context";
+    EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
+    EXPECT_EQ(Sound_GetPlaybackFlag(), 0);
+    EXPECT_EQ(Sound_GetFieldBgm(), 1100u);
+    EXPECT_EQ(Sound_GetScene(), 4u) << "the field's music scene again";
+    // Back on menu V, with its buttons, ready for a touch.
+    ASSERT_TRUE(Until([&] { return Idle(); }));
+    EXPECT_EQ(app->menuDepth, 1);
+    EXPECT_EQ(app->currentMenu, menuV);
+    EXPECT_EQ(app->enabledCount, 4);
+    EXPECT_NE(app->menuButtons[0].sprite, nullptr);
+    EXPECT_TRUE(app->pathButtons[0].drawn);
+    // Back and quit: both heaps go as before.
+    TouchButton(3);
+    EXPECT_EQ(app->menuDepth, 0);
+    const MenuButtonSprite &quit = app->menuButtons[1];
+    Touch(static_cast<u16>(quit.x + 40), static_cast<u16>(quit.y));
+    ASSERT_TRUE(Until([&] { return ended_; }, 600));
+    EXPECT_FALSE(Heap_Exists(RECORDER_HEAP));
+    EXPECT_FALSE(Heap_Exists(RECORDER_HOST_HEAP));
+    EXPECT_FALSE(BattleRecording_Exists());
+    Process_Free(host_);
+    host_ = nullptr;
+    EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), heapFree_) << "the host leaves nothing behind";
+}
+
+// A slot that fails its check, or one out of range, is not played: the
+// host goes straight back to the recorder, on the menu it was asked from.
+TEST_F(RecorderHostRun, APlayRequestForASlotThatFailsItsCheckComesStraightBack)
+{
+    WithData();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    Start();
+    ToMenu();
+    RecorderAppContext *app = App();
+    TouchButton(0);
+    ASSERT_EQ(app->menuDepth, 1);
+    BattleApp_CountStarts(true);
+    // Slot 3 holds nothing; 9 and -1 are no slots at all.
+    for (const s32 slot : { 3, 9, -1 }) {
+        app->chosenIndex = 0;
+        RecorderApp_RequestPlayback(app, slot);
+        // The recorder's run ends (its heap goes), and a new one starts.
+        ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); })) << slot;
+        ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 600)) << slot;
+        EXPECT_EQ(BattleApp_CountStarts(true), 0u) << slot;
+        EXPECT_EQ(app->menuDepth, 1) << slot;
+        EXPECT_EQ(Sound_GetPlaybackFlag(), 0) << slot;
+        EXPECT_NE(app->menuButtons[0].sprite, nullptr) << slot;
+    }
+}
+
+// A current recording (the battle just fought) is the one played, whatever
+// the slot asked for.
+TEST_F(RecorderHostRun, ACurrentRecordingIsPlayedInsteadOfTheSlot)
+{
+    WithData();
+    WithBattleData();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    Start();
+    ToMenu();
+    RecorderAppContext *app = App();
+    // The recorder's own init leaves no current recording; one made while
+    // it runs stays for the host.
+    ASSERT_FALSE(BattleRecording_Exists());
+    u32 loaded = BATTLE_RECORDING_LOAD_EMPTY;
+    BattleRecording_LoadAndCheck(save_, HEAP_ID_APPLICATION, &loaded, nullptr, 0);
+    ASSERT_EQ(loaded, BATTLE_RECORDING_LOAD_VALID);
+    BattleApp_CountStarts(true);
+    app->chosenIndex = 0;
+    RecorderApp_RequestPlayback(app, 3);
+    ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); }));
+    ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 6000));
+    EXPECT_EQ(BattleApp_CountStarts(true), 1u) << "slot 3 is empty, the current recording played";
+    EXPECT_EQ(app->menuDepth, 0) << "asked from the root, back on the root";
+}
+
+// Online, a video whose battle writes no end word counts as a broken link:
+// the host's link-break word is raised; locally it is left alone.
+TEST_F(RecorderHostRun, AnOnlineVideoWithoutAnEndWordRaisesTheLinkBreakWord)
+{
+    WithData();
+    WithBattleData();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    // Without the setup's door the battle writes nothing back: end word 0.
+    Battle_RegisterSetupAccess(nullptr);
+    for (const u32 kind : { 0u, 2u }) {
+        SCOPED_TRACE(kind);
+        ended_ = false;
+        Start(kind);
+        ASSERT_TRUE(Until([&] { return App() != nullptr && App()->topState != nullptr; }));
+        RecorderAppContext *app = App();
+        u8 linkBreak = 0;
+        app->hostEndFlag = &linkBreak;
+        BattleApp_CountStarts(true);
+        RecorderApp_RequestPlayback(app, 0);
+        ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); }));
+        ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Heap_Exists(RECORDER_HEAP); }, 6000));
+        EXPECT_EQ(BattleApp_CountStarts(true), 1u);
+        EXPECT_EQ(app->playbackResult, 0u);
+        EXPECT_EQ(linkBreak, kind == 0 ? 0 : 1);
+        app->hostEndFlag = nullptr;
+        *App()->topState = RECORDER_TOP_QUIT;
+        ASSERT_TRUE(Until([&] { return ended_; }));
+        Process_Free(host_);
+        host_ = nullptr;
+        EXPECT_FALSE(Heap_Exists(RECORDER_HOST_HEAP));
+    }
 }
 
 TEST_F(RecorderHostRun, ArrivalFlag53GivesThePointsEntryAndTheSettingAboveSixReadsThemeZero)

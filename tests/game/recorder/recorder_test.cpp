@@ -5,6 +5,7 @@
 #include "game/recorder/recorder_internal.h"
 
 #include "game/data/records/battle_recording.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
@@ -119,6 +120,23 @@ protected:
     }
     SaveData *save_ = nullptr;
 };
+
+// The other side's trainer class picks a video's battle music.
+TEST(RecorderPlayback, FiveTrainerClassesOfTheOtherSideTakeTheAlternativeMusic)
+{
+    const struct {
+        u8 trainerClass;
+        bool alt;
+    } cases[] = { { 0, false }, { 96, false }, { 97, true }, { 98, false }, { 99, true }, { 100, true },
+        { 101, true }, { 102, true }, { 103, false }, { 255, false } };
+    BattleSetup setup {};
+    for (const auto &c : cases) {
+        setup.trainers[1].data.trainerClass = c.trainerClass;
+        setup.trainers[0].data.trainerClass = 97;
+        EXPECT_EQ(RecorderHost_UsesAltBattleMusic(&setup), c.alt) << static_cast<u32>(c.trainerClass);
+    }
+    EXPECT_FALSE(RecorderHost_UsesAltBattleMusic(nullptr));
+}
 
 TEST_F(RecorderParts, ErrorsMapToTheirBankEntries)
 {

@@ -624,6 +624,10 @@ TEST_F(ItemFieldUse, TheRecorderRowStartsTheRecordersHost)
     EXPECT_EQ(child->args, use.nextData);
     EXPECT_EQ(static_cast<RecorderHostArgs *>(use.nextData)->save, save_);
     EXPECT_EQ(static_cast<RecorderHostArgs *>(use.nextData)->fullMenu, 0u);
+    // The map's music, for the host to play again after a battle video.
+    const s32 mapId = field_.location->mapId;
+    EXPECT_EQ(static_cast<RecorderHostArgs *>(use.nextData)->fieldMusic, FieldMusic_GetMapDefault(&field_, mapId));
+    EXPECT_EQ(static_cast<RecorderHostArgs *>(use.nextData)->mapMusic, FieldMusic_GetForMap(&field_, mapId));
     Process_Free(child);
     field_.processBlock->childProcess = nullptr;
     Heap_Free(use.nextData);
