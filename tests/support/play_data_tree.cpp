@@ -331,6 +331,8 @@ void WriteWayDownGraphics()
 {
     WriteDataFile(Archive_GetPath(kUndergroundRadarArchive), BuildArchive(UndergroundRadarMembers()));
     WriteDataFile(Archive_GetPath(kUndergroundEffectArchive), BuildArchive(UndergroundEffectMembers()));
+    // The base decoration's cursor model.
+    WriteBaseCursorModel();
 }
 
 // The underground's dig: its floor has a pillar of wall on every tile

@@ -6,15 +6,18 @@
 // light band at its top; the dust under it is a flat grey bar. Sequence 0
 // and 1 of the figure's animation bank show the figure; header 1 uses the
 // dust's bank. `members` keeps only the first n members when given. The
-// sprite lists' default animation file is written beside it.
-// Header-only.
+// sprite lists' default animation file is written beside it, and the base
+// decoration's cursor model, read by path: a flat yellow square 14 units
+// wide, 2.0 over its origin. Header-only.
 #include "g2d_resource/g2d_records.h"
 #include "g2d_resource/resource_file.h"
+#include "game/field_effects/progress/base_cursor.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/graphics/sprites/sprite_resource.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/display_scene.h"
+#include "support/field_effect_archive.h"
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 
@@ -102,6 +105,16 @@ inline std::vector<std::vector<u8>> UndergroundEffectMembers()
     return members;
 }
 
+inline std::vector<u8> BaseCursorModel()
+{
+    return ColouredSquareModel(7, 2 * 4096, Rgb15(31, 28, 4));
+}
+
+inline void WriteBaseCursorModel()
+{
+    WriteDataFile(BASE_CURSOR_MODEL_PATH, BaseCursorModel());
+}
+
 inline void WriteUndergroundEffectArchive(size_t members = 14)
 {
     std::vector<std::vector<u8>> all = UndergroundEffectMembers();
@@ -109,6 +122,7 @@ inline void WriteUndergroundEffectArchive(size_t members = 14)
     WriteDataFile(Archive_GetPath(kUndergroundEffectArchive), BuildArchive(all));
     // Every sprite list reads the default animation file.
     WriteDataFile(SPRITE_DEFAULT_ANIM_PATH, UndergroundEffectMembers()[8]);
+    WriteBaseCursorModel();
 }
 
 } // namespace test

@@ -1,6 +1,7 @@
 #include "game/field_events/warps/map_change.h"
 
 #include "game/data/underground/underground_block.h"
+#include "game/field_effects/progress/base_cursor.h"
 #include "game/field_effects/progress/base_goods.h"
 #include "game/field/map/map_matrix.h"
 #include "game/field/map/map_props.h"
@@ -948,6 +949,21 @@ void FreeScrollArrows(void *arrows)
     ScrollArrows_Free(static_cast<ScrollArrows *>(arrows));
 }
 
+void *AddCursorModel(FieldSystem *fieldSystem)
+{
+    return BaseCursor_Add(fieldSystem);
+}
+
+void PlaceCursorModel(void *cursor, u32 tileX, u32 tileZ, u32 visible)
+{
+    BaseCursor_Place(static_cast<FieldMapTask *>(cursor), tileX, tileZ, visible);
+}
+
+void RemoveCursorModel(void *cursor)
+{
+    BaseCursor_Remove(static_cast<FieldMapTask *>(cursor));
+}
+
 } // namespace
 
 const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
@@ -958,4 +974,5 @@ const UndergroundFieldAccess UndergroundTransfer_FieldAccess = {
     AddMark, RemoveMark, NewScrollArrows, ShowScrollArrows, FreeScrollArrows, TvTopic_RecordFlagCaptured,
     TvTopic_RecordFlagLost, TvTopic_RecordFlagsDelivered, SetPropBlink, StartTask, HideAvatar, MoveCamera,
     ScreenToTile, [](FieldSystem *fieldSystem, u32 model) { return FieldMap_ReplaceBasePc(fieldSystem, model) != 0; },
+    AddCursorModel, PlaceCursorModel, RemoveCursorModel,
 };

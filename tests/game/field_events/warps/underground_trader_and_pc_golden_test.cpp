@@ -3,7 +3,8 @@
 // bag, the talk command for the tile in front of the player opens the goods
 // trader, buy: the day's five offers with the price panel of the first.
 // The PC (the radio off, five PC goods, ten flags): decorate, the mode with
-// the goods in hand, one set down, leave: block 12's layout byte by byte.
+// the goods in hand, one set down, the put-away cursor in front of the PC,
+// leave: block 12's layout byte by byte.
 #include "game/data/blocks/block_access.h"
 #include "game/data/items/bag.h"
 #include "game/data/underground/base_layout.h"
@@ -314,7 +315,18 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
             int failures = scene.Compare(__FILE__, "underground_decoration_held.png") != 0;
             press(SIM_BUTTON_A);
             until([] { return UndergroundDecoration_GetState() == 3 && UndergroundDecoration_GetSubstate() == 1; }, 200);
-            for (int i = 0; i < 3; i++) {
+            // Put away: the cursor model shows on (16, 13), where nothing stands.
+            press(SIM_BUTTON_DOWN);
+            press(SIM_BUTTON_A);
+            const int putting = until([] { return UndergroundDecoration_GetState() == 5; }, 60);
+            frames(4);
+            std::printf("put away after %d: blink %u\n", putting,
+                UndergroundDecoration_GetBlinkProp() != UNDERGROUND_DECORATION_NONE ? 1u : 0u);
+            failures += scene.Compare(__FILE__, "underground_decoration_cursor.png") != 0;
+            press(SIM_BUTTON_B);
+            until([] { return UndergroundDecoration_GetState() == 3 && UndergroundDecoration_GetSubstate() == 1; }, 200);
+            // The top menu keeps its row: from put away down to leave.
+            for (int i = 0; i < 2; i++) {
                 press(SIM_BUTTON_DOWN);
             }
             press(SIM_BUTTON_A);
@@ -339,6 +351,8 @@ TEST(UndergroundBasePcGolden, DecoratingFromThePcWritesTheLayout)
     EXPECT_NE(child.output.find(": task 1\n"), std::string::npos) << "decorating runs as the field's task\n"
                                                                   << child.output;
     EXPECT_NE(child.output.find("held at 16,15 blink 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("put away after"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find(": blink 0\n"), std::string::npos) << "nothing under the cursor\n" << child.output;
     EXPECT_NE(child.output.find(": slot 1 16 15 7, placement 1, task 0\n"), std::string::npos) << child.output;
 }
 
