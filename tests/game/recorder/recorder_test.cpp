@@ -369,6 +369,12 @@ TEST_F(RecorderParts, SavedVideoLabelsNameTheirOwnerWhenTheSlotHasAProfile)
         { { 1, 8, 7, 4, 3, 2, nullptr }, "Saved video" },
         { { 1, 41, 7, 7, 3, 3, nullptr }, "E41" },
         { { 1, 2, 4, 2, 2, -1, nullptr }, "Quit" },
+        // Slots outside 0-3 have no profile to read; a label past the bank
+        // prints nothing.
+        { { 1, 8, 7, 4, 3, 4, nullptr }, "Saved video" },
+        { { 1, 41, 7, 7, 3, -1, nullptr }, "E41" },
+        { { 1, 8, 7, 4, 3, 1000, nullptr }, "Saved video" },
+        { { 1, 5000, 0, 2, 2, 1, nullptr }, "" },
     };
     for (const Case &c : cases) {
         RecorderMenu_SetLabel(&app_, &b, &c.entry);
