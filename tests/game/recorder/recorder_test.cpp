@@ -369,6 +369,12 @@ TEST_F(RecorderParts, SavedVideoLabelsNameTheirOwnerWhenTheSlotHasAProfile)
         { { 1, 8, 7, 4, 3, 2, nullptr }, "Saved video" },
         { { 1, 41, 7, 7, 3, 3, nullptr }, "E41" },
         { { 1, 2, 4, 2, 2, -1, nullptr }, "Quit" },
+        // Slots outside 0-3 have no profile to read; a label past the bank
+        // prints nothing.
+        { { 1, 8, 7, 4, 3, 4, nullptr }, "Saved video" },
+        { { 1, 41, 7, 7, 3, -1, nullptr }, "E41" },
+        { { 1, 8, 7, 4, 3, 1000, nullptr }, "Saved video" },
+        { { 1, 5000, 0, 2, 2, 1, nullptr }, "" },
     };
     for (const Case &c : cases) {
         RecorderMenu_SetLabel(&app_, &b, &c.entry);
@@ -538,12 +544,19 @@ TEST(RecorderIcons, PresentCreaturesMoveToTheFrontOfTheirGroup)
         u8 mode;
         std::vector<u16> species;
         std::vector<u32> positions;
+        std::vector<u16> shown {}; // the species drawn, when checked
     };
     const Case cases[] = {
         { 1, { 1, 2, 3, 4, 0, 0, 5, 6, 7, 8, 9, 10 }, { 0, 1, 2, 3, 6, 7, 8, 9, 10, 11 } },
         { 1, { 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 0, 3 }, { 0, 1, 6 } },
         { 14, { 0, 1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 5 }, { 0, 1, 3, 6, 9 } },
         { 1, { 600, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, { 0 } },
+        // Species past the last read as none: the last one stays.
+        { 1, { 493, 494, 0xFFFF, 2, 0, 0, 0, 0, 0, 0, 0, 0 }, { 0, 1 }, { 493, 2 } },
+        // Modes past the last read as mode 0: two groups of six, never four
+        // of three.
+        { 33, { 5, 0, 0, 6, 7, 0, 0, 0, 0, 0, 0, 0 }, { 0, 1, 2 }, { 5, 6, 7 } },
+        { 255, { 0, 0, 0, 6, 0, 0, 0, 0, 0, 8, 0, 0 }, { 0, 6 }, { 6, 8 } },
     };
     for (const Case &c : cases) {
         u8 header[100] {};
@@ -556,6 +569,9 @@ TEST(RecorderIcons, PresentCreaturesMoveToTheFrontOfTheirGroup)
         u16 species[12] {};
         const u32 count = VideoPanel_LayoutIcons(header, positions, species);
         EXPECT_EQ(std::vector<u32>(positions, positions + count), c.positions);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(std::vector<u16>(species, species + count), c.shown);
+        }
     }
     // 4 and 6: priorities 12-9 and 6-1.
     std::vector<u32> priorities;

@@ -4082,10 +4082,11 @@ std::vector<TitleStage> RoadWithTheFacility()
 }
 
 // stage: the recorder
-// After the battle room's saved video the recorder item, registered, is
-// used from the field: the opening waits for a touch, the root's videos
-// entry opens menu V with slot 0's video, back, then quit; the field
-// comes back with the theme stored and both of the recorder's heaps gone.
+// After the battle room's saved video the recorder item is used from the
+// bag (X, BAG, the key item's row, USE): the opening waits for a touch, the
+// root's videos entry opens menu V with slot 0's video, back, then quit;
+// the bag comes back, both of the recorder's heaps gone and the theme
+// stored, and B twice leaves it and the menu.
 RecorderAppContext *RecorderOn()
 {
     FieldSystem *field = Field();
@@ -4127,16 +4128,29 @@ std::string RecorderLabel(const MenuButtonSprite &b)
 // The map opens again after the recorder (one more set-up); the road's
 // later lines read as without the visit, as after the underground.
 u16 sSetUpBeforeRecorder;
+// The recorder chosen in the real bag, then its use command.
+test::BagKeys sRecorderKeys { test::kPlayRecorderItem, BAG_COMMAND_USE };
 
 std::vector<TitleStage> RecorderStages()
 {
     return {
-        { "recorder used", [] { return FieldOpen() && Menu() == nullptr; }, [] {
+        { "recorder menu", [] { return FieldOpen() && Menu() == nullptr; }, [] {
              sSetUpBeforeRecorder = Var(test::kPlaySetUpVar);
-             Bag *bag = SaveData_GetBag(Save());
-             Bag_TryAddItem(bag, test::kPlayRecorderItem, 1, HEAP_ID_FIELD);
-             Bag_SetRegisteredItem(bag, test::kPlayRecorderItem);
-             test::PressOnce({ SIM_BUTTON_Y });
+             Bag_TryAddItem(SaveData_GetBag(Save()), test::kPlayRecorderItem, 1, HEAP_ID_FIELD);
+             test::PressOnce({ SIM_BUTTON_X });
+         } },
+        { "recorder bag entry", [] { return MenuOn(START_MENU_BAG); }, Press({ SIM_BUTTON_A }), 4, [] {
+             static u32 frame;
+             const StartMenu *menu = Menu();
+             if (menu != nullptr && menu->state == 1 && ScreenWipe_IsDone()
+                 && menu->entries[menu->cursorRow] != START_MENU_BAG && ++frame % 4 == 0) {
+                 test::PressOnce({ SIM_BUTTON_DOWN });
+             }
+         } },
+        { "recorder used", [] { return sRecorderKeys.chosen && RecorderOn() != nullptr; }, [] {}, 1, [] {
+             if (const std::vector<SimButton> keys = sRecorderKeys.Next(); !keys.empty()) {
+                 test::PressOnce(keys);
+             }
          } },
         { "recorder opening", [] {
              const RecorderAppContext *app = RecorderOn();
@@ -4160,10 +4174,23 @@ std::vector<TitleStage> RecorderStages()
              TouchRecorderButton(3);
          } },
         { "recorder back at the root", RecorderIdleAt(0), [] { TouchRecorderButton(1); } },
-        { "recorder closed", [] { return FieldOpen() && RecorderOn() == nullptr && Menu() == nullptr; }, [] {
-             std::printf("recorder closed: theme %u, heaps %d %d, set-up +%d\n",
+        { "recorder closed", [] { return BagApp_GetRunning() != nullptr && RecorderOn() == nullptr; }, [] {
+             std::printf("recorder closed: theme %u, heaps %d %d, registered recorder %d\n",
                  MiscData_GetRecorderSetting(SaveData_GetMiscData(Save())), Heap_Exists(RECORDER_HEAP) ? 1 : 0,
-                 Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0, Var(test::kPlaySetUpVar) - sSetUpBeforeRecorder);
+                 Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0,
+                 Bag_GetRegisteredItem(SaveData_GetBag(Save())) == test::kPlayRecorderItem ? 1 : 0);
+         } },
+        // B once the bag's list takes input again.
+        { "recorder bag left", [] { return MenuOn(START_MENU_BAG) && BagApp_GetRunning() == nullptr; },
+            Press({ SIM_BUTTON_B }), 4, [] {
+                static u32 frame;
+                const BagApp *app = BagApp_GetRunning();
+                if (app != nullptr && app->state == BAG_APP_STATE_LIST && ScreenWipe_IsDone() && ++frame % 8 == 0) {
+                    test::PressOnce({ SIM_BUTTON_B });
+                }
+            } },
+        { "recorder menu left", [] { return FieldOpen() && Menu() == nullptr; }, [] {
+             std::printf("recorder menu left: set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforeRecorder);
              *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySetUpVar) = sSetUpBeforeRecorder;
          } },
     };
@@ -4518,8 +4545,12 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
 
     EXPECT_NE(out.find("save result 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("video slot 0 1, question asked 1\n"), std::string::npos) << out;
-    ExpectLine(out, "recorder videos", { "slot 0 1", " entries 4", " first My video", " path Videos" });
-    ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0", " set-up +1" });
+    // Menu V's slot-0 row is always the plain "My video" label (only the
+    // saved-video rows of slots 1-3 take their owner's name); slot 0's
+    // profile is the player's own.
+    ExpectLine(out, "recorder videos", { "slot 0 1", " entries 4", " first My video", " path Videos", " owner " });
+    ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0", " registered recorder 0" });
+    ExpectLine(out, "recorder menu left", { "set-up +1" });
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.

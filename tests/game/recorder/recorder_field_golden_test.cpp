@@ -1,0 +1,232 @@
+// The recorder reached as a player reaches it: on the walking field X, Bag,
+// the recorder's row among the key items and its use; the opening's touch,
+// the root menu after the drop-in (golden), two theme changes at the right
+// edge, quit; the recorder's fades end in the bag, B and B give the map
+// back (golden) with theme 2 stored in the save. Both compositors against
+// the goldens.
+#include "game/data/items/bag.h"
+#include "game/data/items/item_data.h"
+#include "game/field/menu/start_menu.h"
+#include "game/field/process/field_system.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/menu_screens/bag/bag_app.h"
+#include "game/menu_screens/bag/bag_screen.h"
+#include "game/recorder/recorder.h"
+#include "game/recorder/recorder_internal.h"
+#include "game/scripts/vars/vars_flags.h"
+#include "game/system/input/input.h"
+#include "game/system/memory/heap.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/save/save_data.h"
+#include "support/bag_keys.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/battle_screen_data.h"
+#include "support/game_data_builder.h"
+#include "support/input_registers.h"
+#include "support/pxi_channel.h"
+#include "support/recorder_data.h"
+#include "support/scene_field.h"
+#include "support/scene_window.h"
+#include "support/start_menu_data.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
+#include "support/title_data_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr u16 kRecorderItem = 465;
+constexpr u32 kRecorderFieldUse = 23;
+
+void WriteItems()
+{
+    u32 members = 0;
+    for (u32 item = 0; item < ITEM_COUNT; item++) {
+        members = std::max(members, ItemTable_GetValue(item, ITEM_TABLE_DATA_MEMBER) + 1);
+    }
+    std::vector<test::Bytes> items(members, test::ItemRecord({ { ITEM_PARAM_POCKET, BAG_POCKET_ITEMS } }));
+    items[ItemTable_GetValue(kRecorderItem, ITEM_TABLE_DATA_MEMBER)] = test::ItemRecord({ { ITEM_PARAM_POCKET,
+        BAG_POCKET_KEY_ITEMS }, { ITEM_PARAM_IMPORTANT, 1 }, { ITEM_PARAM_FIELD_USE, kRecorderFieldUse } });
+    test::WriteGameArchive(test::kSceneItemArchive, items);
+}
+
+struct RecorderScene : test::SceneWindow {
+    bool Open()
+    {
+        std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
+        banks.merge(test::RecorderMessageBanks());
+        banks.merge(test::TitleMessageBanks());
+        test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
+        // The recorder's block letters, as its other goldens print them.
+        test::WriteLetterFontArchive();
+        test::WriteStartMenuIconArchive();
+        test::WriteTextSpriteCellArchive();
+        test::WriteRecorderGraphics();
+        WriteItems();
+        test::FieldDataTree tree = test::WalkFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, test::PersonScene());
+        test::AddStartMenuScripts(tree);
+        return OpenWindowOn(tree);
+    }
+
+    const Process *Child() const { return field->processBlock->childProcess; }
+
+    RecorderAppContext *App() const
+    {
+        const Process *child = Child();
+        return child != nullptr && child->steps.main == RecorderHost_GetTemplate(0)->main
+            ? RecorderHost_GetContext(const_cast<Process *>(child))
+            : nullptr;
+    }
+
+    bool Until(const std::function<bool()> &done, int frames = 600)
+    {
+        for (int i = 0; i < frames && !done(); ++i) {
+            Frame();
+        }
+        return done();
+    }
+
+    bool Idle() const
+    {
+        const RecorderAppContext *app = App();
+        return app != nullptr && app->topState != nullptr && *app->topState == 1 && app->subState == 0;
+    }
+
+    void Touch(s32 x, s32 y)
+    {
+        test::SetTouch(static_cast<u16>(x), static_cast<u16>(y), 1);
+        Frame();
+        Frame();
+        test::SetTouch(0, 0, 0);
+        Frame();
+    }
+
+    // X, Bag and the recorder's use by keys; true once the recorder runs.
+    bool UseFromBag()
+    {
+        field->startMenuCursor = START_MENU_BAG;
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+        Press(SIM_BUTTON_X);
+        for (int i = 0; i < 20; ++i) {
+            Frame();
+        }
+        Press(SIM_BUTTON_A);
+        test::BagKeys keys;
+        keys.item = kRecorderItem;
+        keys.command = BAG_COMMAND_USE;
+        for (int i = 0; i < 400 && App() == nullptr; ++i) {
+            Frame(keys.Next());
+        }
+        return App() != nullptr;
+    }
+
+    // B until the walking map is back without a child or a menu.
+    bool BackToMap()
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (Child() == nullptr && FieldSystem_IsMapActive(field) && !FieldSystem_HasTask(field)
+                && ScreenWipe_IsDone()) {
+                return true;
+            }
+            const bool bag = BagApp_GetRunning() != nullptr && BagApp_GetRunning()->state == BAG_APP_STATE_LIST;
+            const bool menu = Child() == nullptr && FieldSystem_HasTask(field) && ScreenWipe_IsDone();
+            Frame((bag || menu) && i % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_B } : std::vector<SimButton> {});
+        }
+        return false;
+    }
+};
+
+int RunDemonstration()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    RecorderScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    VarsFlags_SetFlag(vars, START_MENU_FLAG_BAG_OBTAINED);
+    Bag_TryAddItem(SaveData_GetBag(scene.save), kRecorderItem, 1, HEAP_ID_FIELD);
+    if (!test::SaveRecorderVideo(scene.save, 0, "Me")) {
+        return 91;
+    }
+    int failures = 0;
+    if (!scene.UseFromBag()) {
+        std::printf("no recorder\n");
+        return 92;
+    }
+    std::printf("recorder from the bag, full %d\n", scene.App()->fullMenu ? 1 : 0);
+    scene.Until([&] {
+        const RecorderAppContext *app = scene.App();
+        return app != nullptr && app->topState != nullptr && *app->topState == 0 && app->subState == 0 && app->step == 6;
+    });
+    scene.Touch(128, 96);
+    if (!scene.Until([&] { return scene.Idle(); })) {
+        std::printf("no root\n");
+        return 93;
+    }
+    std::printf("root entries %d slot 0 %d\n", scene.App()->enabledCount, scene.App()->storedVideos[0] != nullptr);
+    failures += scene.Compare(__FILE__, "recorder_root.png") != 0;
+
+    for (int changes = 0, i = 0; changes < 2 && i < 200; ++i) {
+        const s32 before = scene.App()->subState;
+        test::SetTouch(252, 100, 1);
+        scene.Frame();
+        if (before != 0 && scene.App()->subState == 0) {
+            ++changes;
+        }
+    }
+    test::SetTouch(0, 0, 0);
+    scene.Frame();
+    scene.Until([&] { return scene.Idle(); });
+    std::printf("theme %u\n", scene.App()->themeIndex);
+    const MenuButtonSprite &quit = scene.App()->menuButtons[scene.App()->enabledCount - 1];
+    scene.Touch(quit.x + 40, quit.y);
+    if (!scene.Until([&] { return scene.App() == nullptr && BagApp_GetRunning() != nullptr; })) {
+        std::printf("no bag after the recorder: app %d top %d sub %d child %d map %d\n", scene.App() != nullptr,
+            scene.App() != nullptr && scene.App()->topState != nullptr ? static_cast<int>(*scene.App()->topState) : -1,
+            scene.App() != nullptr ? scene.App()->subState : -1, scene.Child() != nullptr,
+            FieldSystem_IsMapActive(scene.field) ? 1 : 0);
+        return 94;
+    }
+    std::printf("bag again, heaps %d %d\n", Heap_Exists(RECORDER_HEAP) ? 1 : 0, Heap_Exists(RECORDER_HOST_HEAP) ? 1 : 0);
+    const bool back = scene.BackToMap();
+    for (int i = 0; i < 4; ++i) {
+        scene.Frame();
+    }
+    std::printf("map back %d, stored theme %u\n", back ? 1 : 0,
+        MiscData_GetRecorderSetting(SaveData_GetMiscData(scene.save)));
+    failures += scene.Compare(__FILE__, "recorder_field_back.png") != 0;
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(RecorderFieldGoldenTest, TheBagsRecorderOpensOnTheWalkingFieldAndQuitsBackWithItsTheme)
+{
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun([] { return RunDemonstration(); }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("recorder from the bag, full 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("root entries 2 slot 0 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("theme 2\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("bag again, heaps 0 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("map back 1, stored theme 2\n"), std::string::npos) << child.output;
+}
+
+} // namespace
