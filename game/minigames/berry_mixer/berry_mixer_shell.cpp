@@ -150,6 +150,15 @@ u32 ChooseBerry(BerryMixerShell *shell)
     return shell->subStep == CHOOSE_CANCELLED ? SHELL_END : SHELL_CHOOSE;
 }
 
+// The online club's link is no wireless one: a match with partners counts.
+bool LinkRuns(const BerryMixerShell *shell)
+{
+    if (shell->online) {
+        return CommState_IsOnlineService() != 0 && Comm_GetConnectedCount() > 1;
+    }
+    return Comm_IsLinkActive();
+}
+
 s32 ShellInit(Process *process, u32 *)
 {
     auto *args = static_cast<BerryMixingArgs *>(Process_GetArgs(process));
@@ -184,7 +193,7 @@ s32 ShellMain(Process *process, u32 *state)
     switch (*state) {
     case SHELL_CHOOSE:
         // The linked bag cannot be closed: without a link it would never end.
-        if (shell->linked && shell->subStep == CHOOSE_OPEN_BAG && !Comm_IsLinkActive()) {
+        if (shell->linked && shell->subStep == CHOOSE_OPEN_BAG && !LinkRuns(shell)) {
             std::fprintf(stderr, "berry mixer: linked, but no link runs; nothing is mixed\n");
             *state = SHELL_END;
             break;
