@@ -23,6 +23,7 @@
 #include "support/fork_run.h"
 #include "support/net_console.h"
 #include "support/online_match_server.h"
+#include "support/pxi_channel.h"
 #include "support/scene_field.h"
 #include "tp/tp.h"
 
@@ -121,7 +122,9 @@ protected:
     int Play(u32 index, const std::string &base, u16 port)
     {
         OnlineMatch_SetServer("127.0.0.1", port);
-        // The touch panel, which the field's start leaves off.
+        // The touch panel, which the field's start leaves off, and the
+        // channel its samples come through.
+        test::StartPxiChannelInChild();
         Input_Init();
         const u16 berry = static_cast<u16>(Berry_GetItemId(index == 0 ? 0 : 2));
         if (!Bag_TryAddItem(SaveData_GetBag(save_), berry, 1, HEAP_ID_APPLICATION)) {
@@ -232,8 +235,7 @@ TEST_F(BerryMixerClubTest, TwoClubPlayersMixOnlineThroughTheSessionAndGetTheSame
     const std::string host = ReadFile(base + "/result_0");
     EXPECT_EQ(ReadFile(base + "/result_1"), host) << "both cases got the host's treat";
     EXPECT_EQ(host.substr(0, 2), "2 ") << host;
-    // The pen does not reach this field's pot (its phases run their 600
-    // frames and burn the treat); the console's online run shows a stirred one.
+    EXPECT_NE(host.substr(0, 5), "2 27 ") << "stirred different berries are no foul treat: " << host;
 }
 
 } // namespace
