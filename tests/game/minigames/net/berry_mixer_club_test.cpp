@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -119,7 +120,9 @@ protected:
     }
 
     // One player's session, to its end; writes what its case got.
-    int Play(u32 index, const std::string &base, u16 port)
+    // Dropping: the process dies (kill -9) once its game has ended, before
+    // the shell's exit meets the others at the online sync point.
+    int Play(u32 index, const std::string &base, u16 port, bool drop = false)
     {
         OnlineMatch_SetServer("127.0.0.1", port);
         // The touch panel, which the field's start leaves off, and the
@@ -151,6 +154,10 @@ protected:
             const Process *child = fieldSystem_->processBlock != nullptr ? fieldSystem_->processBlock->childProcess
                                                                          : nullptr;
             shellSeen = shellSeen || BerryMixer_GetShell(child) != nullptr;
+            if (drop && BerryMixer_GetShell(child) != nullptr && BerryMixer_GetShell(child)->games == 1) {
+                std::fflush(stdout);
+                raise(SIGKILL);
+            }
             const BerryMixerGame *game = Game();
             std::vector<SimButton> keys;
             if (BagApp_GetRunning() != nullptr) {
@@ -196,46 +203,77 @@ protected:
     }
 };
 
-TEST_F(BerryMixerClubTest, TwoClubPlayersMixOnlineThroughTheSessionAndGetTheSameTreat)
-{
-    ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
-    Open(b.Build(), { "x" });
-    // Marks beside the data: the fixture's directory stays the working one.
-    const std::string base = dir_.file("marks");
-    std::filesystem::create_directory(base);
-    test::OnlineServerOptions options;
-    options.upMark = base + "/server_up";
-    options.goneMarks = { base + "/gone_0", base + "/gone_1" };
-    options.seconds = 200;
-    std::vector<std::function<int()>> bodies;
-    bodies.push_back([&] { return test::RunOnlineMatchServer(options); });
-    for (u32 i = 0; i < 2; i++) {
-        bodies.push_back([&, i]() -> int {
-            u16 port = 0;
-            int code = 2;
-            // The first to ask hosts the match.
-            if (test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)
-                && (i == 0 || test::WaitUntil([&] { return test::PathExists(base + "/asked_0"); }, 60000))) {
-                code = Play(i, base, port);
-            }
-            test::Touch(options.goneMarks[i]);
-            return code;
-        });
+class BerryMixerClubRunTest : public BerryMixerClubTest {
+protected:
+    // The server and the two players' processes from one opened field;
+    // player 1 drops after its game when asked. The marks lie beside the
+    // data: the fixture's directory stays the working one.
+    std::vector<test::ChildResult> Run(bool drop)
+    {
+        ScriptBuilder b;
+        test::HomeScripts(b);
+        b.Op(ScriptOp::RunLinkClubFlow).Op(ScriptOp::SetVar).Var(kAfter).U16(1).Op(ScriptOp::End);
+        Open(b.Build(), { "x" });
+        base_ = dir_.file("marks");
+        std::filesystem::create_directory(base_);
+        test::OnlineServerOptions options;
+        options.upMark = base_ + "/server_up";
+        options.goneMarks = { base_ + "/gone_0" };
+        if (!drop) {
+            options.goneMarks.push_back(base_ + "/gone_1");
+        }
+        options.seconds = 200;
+        std::vector<std::function<int()>> bodies;
+        bodies.push_back([&] { return test::RunOnlineMatchServer(options); });
+        for (u32 i = 0; i < 2; i++) {
+            bodies.push_back([&, i]() -> int {
+                u16 port = 0;
+                int code = 2;
+                // The first to ask hosts the match.
+                if (test::WaitUntil([&] { return (port = test::ReadOnlineServerPort(options.upMark)) != 0; }, 60000)
+                    && (i == 0 || test::WaitUntil([&] { return test::PathExists(base_ + "/asked_0"); }, 60000))) {
+                    code = Play(i, base_, port, drop && i == 1);
+                }
+                test::Touch(base_ + "/gone_" + std::to_string(i));
+                return code;
+            });
+        }
+        return test::ForkRunSideBySide(bodies, 240);
     }
-    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(bodies, 240);
+
+    std::string base_;
+};
+
+constexpr const char *kEndedWell = "shell 1 stirred 1 runs 2 link 0 map 1 after 1 berries left 0\n";
+
+TEST_F(BerryMixerClubRunTest, TwoClubPlayersMixOnlineThroughTheSessionAndGetTheSameTreat)
+{
+    const std::vector<test::ChildResult> results = Run(false);
     ASSERT_EQ(results.size(), 3u);
     EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << "server\n" << results[0].output;
     for (u32 i = 1; i < 3; i++) {
         EXPECT_TRUE(results[i].exited && results[i].exitCode == 0) << results[i].output;
-        EXPECT_NE(results[i].output.find("shell 1 stirred 1 runs 2 link 0 map 1 after 1 berries left 0\n"),
-            std::string::npos) << "player " << i - 1 << ":\n" << results[i].output;
+        EXPECT_NE(results[i].output.find(kEndedWell), std::string::npos) << "player " << i - 1 << ":\n"
+                                                                         << results[i].output;
     }
-    const std::string host = ReadFile(base + "/result_0");
-    EXPECT_EQ(ReadFile(base + "/result_1"), host) << "both cases got the host's treat";
+    const std::string host = ReadFile(base_ + "/result_0");
+    EXPECT_EQ(ReadFile(base_ + "/result_1"), host) << "both cases got the host's treat";
     EXPECT_EQ(host.substr(0, 2), "2 ") << host;
     EXPECT_NE(host.substr(0, 5), "2 27 ") << "stirred different berries are no foul treat: " << host;
+}
+
+// The online link keeps no accepted players' list: the exit's wait counts
+// the players the game started with, so a partner gone after the game
+// never holds the other at the sync point.
+TEST_F(BerryMixerClubRunTest, APartnerDroppedAfterTheGameNeverStallsTheOnlineSyncPoint)
+{
+    const std::vector<test::ChildResult> results = Run(true);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << "server\n" << results[0].output;
+    EXPECT_EQ(results[2].signal, SIGKILL) << results[2].output;
+    EXPECT_TRUE(results[1].exited && results[1].exitCode == 0) << results[1].output;
+    EXPECT_NE(results[1].output.find(kEndedWell), std::string::npos) << results[1].output;
+    EXPECT_EQ(ReadFile(base_ + "/result_0").substr(0, 2), "2 ") << "the host kept its treats";
 }
 
 } // namespace
