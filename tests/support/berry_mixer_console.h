@@ -11,6 +11,7 @@
 #include "game/link/comm.h"
 #include "game/link/comm_command.h"
 #include "game/link/comm_info.h"
+#include "game/link/comm_online_mode.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_wireless.h"
 #include "game/minigames/berry_mixer/berry_mixer.h"
@@ -34,6 +35,7 @@
 #include "support/title_data_tree.h"
 #include "tp/tp.h"
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -67,6 +69,11 @@ struct Console {
     u32 refused = 0;
     u32 stirFrames = 0;
     u32 lastNetId = 0;
+    // The pen circles the pot the way the arrow asks while stirring.
+    bool stir = false;
+    double angle = 0;
+    // The link's transfer mode as the stirring last had it.
+    u32 stirMode = 99;
 };
 
 inline Console sConsole;
@@ -112,7 +119,16 @@ inline void Frame()
     } else {
         test::ReleaseAllInput();
     }
-    test::SetTouch(0, 0, 0);
+    if (game != nullptr && game->state == 7) {
+        sConsole.stirMode = Comm_GetOnlineTransferMode();
+    }
+    if (sConsole.stir && game != nullptr && game->state == 7) {
+        sConsole.angle += (game->shared.players[0].stir.direction == 0 ? 1 : -1) * 2 * 3.14159265358979 / 13;
+        test::SetTouch(static_cast<u16>(128 + 56 * std::cos(sConsole.angle)),
+            static_cast<u16>(96 + 56 * std::sin(sConsole.angle)), 1);
+    } else {
+        test::SetTouch(0, 0, 0);
+    }
     TP_PxiCallback(TP_PXI_TAG, 0, 0);
     Input_Update();
     if (sConsole.process != nullptr && !sConsole.ended) {
@@ -191,7 +207,8 @@ inline int Link(bool host, u16 letter, u32 players)
     return 0;
 }
 
-inline void Start(u32 berry, SimButton answer)
+// Online: the game as the online club's session starts it (shell online flag).
+inline void Start(u32 berry, SimButton answer, bool online = false)
 {
     TreatCase_Init(&sConsole.treats);
     sConsole.args = BerryMixingArgs {};
@@ -201,6 +218,7 @@ inline void Start(u32 berry, SimButton answer)
     sConsole.args.journalPage = &sConsole.page;
     sConsole.shell = BerryMixerShell {};
     sConsole.shell.linked = 1;
+    sConsole.shell.online = online ? 1 : 0;
     sConsole.shell.chosenBerry = static_cast<u16>(Berry_GetItemId(berry));
     sConsole.shell.args = &sConsole.args;
     sConsole.shell.heapId = HEAP_ID_APPLICATION;
@@ -209,9 +227,10 @@ inline void Start(u32 berry, SimButton answer)
 }
 
 // Runs one game with the berry and the answer; writes what it got.
-inline int Play(const std::string &out, u32 berry, SimButton answer, const std::string &stats = "")
+inline int Play(const std::string &out, u32 berry, SimButton answer, const std::string &stats = "",
+    bool online = false)
 {
-    Start(berry, answer);
+    Start(berry, answer, online);
     MIXER_CONSOLE_CHECK(FramesUntil([] { return Game() != nullptr && Game()->state == 7; }, 60000));
     MIXER_CONSOLE_CHECK(Game()->shared.playerCount >= 2);
     MIXER_CONSOLE_CHECK(FramesUntil([] { return sConsole.ended; }, 120000));
@@ -224,7 +243,7 @@ inline int Play(const std::string &out, u32 berry, SimButton answer, const std::
     if (!stats.empty()) {
         std::ofstream numbers(stats);
         numbers << "id " << sConsole.lastNetId << " refused " << sConsole.refused << " stir " << sConsole.stirFrames
-                << "\n";
+                << " mode " << sConsole.stirMode << "\n";
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "game/menu_screens/berry_tag/berry_tag.h"
 #include "game/system/memory/heap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -150,6 +151,19 @@ u32 ChooseBerry(BerryMixerShell *shell)
     return shell->subStep == CHOOSE_CANCELLED ? SHELL_END : SHELL_CHOOSE;
 }
 
+// The players linked when the last game started: the online link keeps no
+// accepted players' list, and the exit's wait must still see one leave.
+u32 sPlayersAtStart = 0;
+
+// The online club's link is no wireless one: a match with partners counts.
+bool LinkRuns(const BerryMixerShell *shell)
+{
+    if (shell->online) {
+        return CommState_IsOnlineService() != 0 && Comm_GetConnectedCount() > 1;
+    }
+    return Comm_IsLinkActive();
+}
+
 s32 ShellInit(Process *process, u32 *)
 {
     auto *args = static_cast<BerryMixingArgs *>(Process_GetArgs(process));
@@ -184,7 +198,7 @@ s32 ShellMain(Process *process, u32 *state)
     switch (*state) {
     case SHELL_CHOOSE:
         // The linked bag cannot be closed: without a link it would never end.
-        if (shell->linked && shell->subStep == CHOOSE_OPEN_BAG && !Comm_IsLinkActive()) {
+        if (shell->linked && shell->subStep == CHOOSE_OPEN_BAG && !LinkRuns(shell)) {
             std::fprintf(stderr, "berry mixer: linked, but no link runs; nothing is mixed\n");
             *state = SHELL_END;
             break;
@@ -193,6 +207,7 @@ s32 ShellMain(Process *process, u32 *state)
         break;
     case SHELL_START_GAME:
         shell->again = 0;
+        sPlayersAtStart = shell->linked ? Comm_GetConnectedCount() : 0;
         shell->child = Process_Create(&BerryMixerGame_ProcessTemplate, shell, shell->heapId);
         *state = shell->child != nullptr ? SHELL_WAIT_GAME : SHELL_END;
         break;
@@ -246,7 +261,8 @@ s32 ShellExit(Process *process, u32 *subState)
         return 0;
     }
     // A partner who dropped out never reaches the point: do not wait for him.
-    return CommTiming_IsSyncReached(kOnlineSyncPoint) || Comm_GetConnectedCount() < CommInfo_CountAcceptedPlayers();
+    const u32 expected = std::max(CommInfo_CountAcceptedPlayers(), sPlayersAtStart);
+    return CommTiming_IsSyncReached(kOnlineSyncPoint) || Comm_GetConnectedCount() < expected;
 }
 
 } // namespace

@@ -209,16 +209,24 @@ TEST_F(BerryMixerFlowTest, TheTagAndBackKeepThePocketsPlaceAsTheViewerLeftIt)
     ASSERT_TRUE(Until([&] { return ended_; }, 200));
 }
 
+// Linked over the wireless or online (the club's launch record): without
+// its link the bag, which cannot be closed linked, never opens.
 TEST_F(BerryMixerFlowTest, LinkedWithoutALinkEndsAtOnceWithTheBerriesKept)
 {
-    Put(BAG_POCKET_BERRIES, { { kBerry, 1 } });
-    mixing_ = BerryMixingArgs_New(1, save_, test_bag::kHeap, nullptr);
-    process_ = Process_Create(&BerryMixer_ProcessTemplate, mixing_, test_bag::kHeap);
-    ended_ = false;
-    ASSERT_TRUE(Until([&] { return ended_; }, 10));
-    EXPECT_EQ(App(), nullptr);
-    EXPECT_EQ(Held(kBerry), 1u);
-    EXPECT_FALSE(Heap_Exists(BERRY_MIXER_SHELL_HEAP));
+    for (const u32 online : { 0u, 1u }) {
+        SCOPED_TRACE(online);
+        Put(BAG_POCKET_BERRIES, { { kBerry, 1 } });
+        mixing_ = BerryMixingArgs_New(1, save_, test_bag::kHeap, nullptr);
+        mixing_->linked = online;
+        process_ = Process_Create(&BerryMixer_ProcessTemplate, mixing_, test_bag::kHeap);
+        ended_ = false;
+        ASSERT_TRUE(Until([&] { return ended_; }, 10));
+        EXPECT_EQ(App(), nullptr);
+        EXPECT_EQ(Held(kBerry), 1u);
+        EXPECT_FALSE(Heap_Exists(BERRY_MIXER_SHELL_HEAP));
+        Heap_Free(mixing_);
+        mixing_ = nullptr;
+    }
 }
 
 TEST_F(BerryMixerFlowTest, ACancelledBagEndsWithoutAGameOrABerryTaken)
