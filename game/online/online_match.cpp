@@ -450,6 +450,20 @@ u32 OnlineMatch_GetVoiceChat()
     return sMatch != nullptr ? sMatch->voice : 0;
 }
 
+void OnlineMatch_StartVoiceChat(u32)
+{
+    if (sMatch != nullptr && sMatch->voice == 0) {
+        sMatch->voice = 1;
+    }
+}
+
+void OnlineMatch_StopVoiceChat()
+{
+    if (sMatch != nullptr) {
+        sMatch->voice = 0;
+    }
+}
+
 namespace {
 
 u32 SendData(u8 kind, u8 mask, const void *data, u32 length, OnlineMatchReceiveFn own)

@@ -105,6 +105,12 @@ void OnlineMatch_SetFlowFlag(u32 flag);
 u32 OnlineMatch_GetFlowFlag();
 void OnlineMatch_SetVoiceChat(u32 on);
 u32 OnlineMatch_GetVoiceChat();
+// The match's voice chat, started once per match and ended with its
+// flags cleared. The voice itself (microphone, codec, the voice library)
+// comes with the online features; until then the match only records that
+// its chat runs, which the sound layer reads to soften its effects.
+void OnlineMatch_StartVoiceChat(u32 heapId);
+void OnlineMatch_StopVoiceChat();
 
 // 1 accepted, 0 not in a match or a packet of that kind already went in
 // this step. Each also hands the sender's own copy to its receiver.

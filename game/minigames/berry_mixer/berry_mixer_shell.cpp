@@ -8,6 +8,7 @@
 #include "game/link/comm_timing.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/menu_screens/berry_tag/berry_tag.h"
+#include "game/online/online_match.h"
 #include "game/system/memory/heap.h"
 
 #include <algorithm>
@@ -184,6 +185,9 @@ s32 ShellInit(Process *process, u32 *)
     shell->voiceChat = shell->online && args->voiceChat != 0;
     shell->linked = args->mode == 1;
     shell->bagCursor = BagCursor_New(BERRY_MIXER_SHELL_HEAP);
+    if (shell->voiceChat) {
+        OnlineMatch_StartVoiceChat(BERRY_MIXER_SHELL_HEAP);
+    }
     args->ran = 1;
     return 1;
 }
@@ -235,6 +239,7 @@ s32 ShellExit(Process *process, u32 *subState)
         BerryMixerShell *shell = ShellOf(process);
         // Read before the record goes: the online ending needs them after.
         const bool online = shell != nullptr && shell->online;
+        const bool voiceChat = shell != nullptr && shell->voiceChat;
         if (shell != nullptr) {
             if (shell->child != nullptr) {
                 Process_End(shell->child);
@@ -248,6 +253,9 @@ s32 ShellExit(Process *process, u32 *subState)
             }
             std::memset(shell, 0, sizeof *shell);
             Process_FreeData(process);
+        }
+        if (voiceChat) {
+            OnlineMatch_StopVoiceChat();
         }
         if (Heap_Exists(BERRY_MIXER_SHELL_HEAP)) {
             Heap_Destroy(BERRY_MIXER_SHELL_HEAP);
