@@ -329,4 +329,120 @@ bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 e
     return result == BATTLE_RECORDING_SAVE_DONE;
 }
 
+
+void WriteRecorderIconArchive(u32 count)
+{
+    std::vector<Member> m(520, Member { 0 });
+    std::vector<u16> colours(48, 0);
+    for (u32 line = 0; line < 3; ++line) {
+        colours[16 * line + 1] = Rgb15(4, static_cast<u8>(16 + 6 * line), 4);
+        colours[16 * line + 2] = Rgb15(31, 31, 0);
+        colours[16 * line + 3] = Rgb15(0, 20, 31);
+    }
+    m[0] = PaletteLinesFile(colours, 3);
+    Sprites sprites;
+    sprites.Add({ Oam(-16, -16, 0, 2, 0) }, 16);
+    sprites.Add({ Oam(-16, -16, 0, 2, 0) }, 16);
+    m[6] = sprites.Cells();
+    m[5] = sprites.Anims();
+    for (u32 species = 1; species <= 12; ++species) {
+        Sheet sheet;
+        const u8 colour = static_cast<u8>(1 + species % 3);
+        sheet.Add(CharTiles4(32, 32, [colour](u32 x, u32 y) -> u8 { return x >= 6 && x < 26 && y >= 6 && y < 26 ? colour : 0; }));
+        m[7 + species] = sheet.File();
+    }
+    m.resize(count < m.size() ? count : m.size());
+    WriteDataFile(Archive_GetPath(19), BuildArchive(m));
+}
+
+void WriteRecorderLookArchive(u32 count)
+{
+    std::vector<Member> m(49, Member { 0 });
+    Sprites sprites;
+    sprites.Add({ Oam(-16, -24, 2, 3, 0) }, 24);
+    sprites.Add({ Oam(-16, -24, 2, 3, 0) }, 24);
+    m[9] = sprites.Cells();
+    m[10] = sprites.Anims();
+    for (u32 member = 13; member <= 48; member += 2) {
+        const u8 hue = static_cast<u8>(member % 32);
+        m[member] = PaletteLinesFile({ 0, Rgb15(31, hue, 8), Rgb15(8, 8, 20) }, 1);
+        Sheet sheet;
+        sheet.Add(CharTiles4(32, 64, [](u32 x, u32 y) -> u8 { return y < 48 && x >= 8 && x < 24 ? (y < 12 ? 2 : 1) : 0; }));
+        m[member + 1] = sheet.File();
+    }
+    m.resize(count < m.size() ? count : m.size());
+    WriteDataFile(Archive_GetPath(146), BuildArchive(m));
+}
+
+void WriteRecorderPanelData()
+{
+    WriteRecorderData();
+    std::map<u32, std::vector<u8>> banks = RecorderMessageBanks();
+    {
+        std::vector<Codes> entries;
+        for (u32 n = 0; n <= 340; ++n) {
+            entries.push_back(GameText("E" + std::to_string(n)));
+        }
+        auto withSlot = [](const std::string &before) {
+            Codes c = GameText(before);
+            if (!c.empty() && c.back() == 0xFFFF) {
+                c.pop_back();
+            }
+            const Codes slot = Placeholder(0);
+            c.insert(c.end(), slot.begin(), slot.end());
+            c.push_back(0xFFFF);
+            return c;
+        };
+        const std::map<u32, std::string> named = { { 0, "Videos" }, { 1, "Points" }, { 2, "Quit" }, { 3, "Back" },
+            { 4, "My video" }, { 5, "Saved" }, { 6, "Erase" }, { 8, "Saved video" }, { 10, "Wins" }, { 16, "Place" },
+            { 17, "Phrase" }, { 20, "" }, { 21, "Nowhere" }, { 192, "RECORDER" }, { 269, "No video there" },
+            { 332, "Someone" } };
+        for (const auto &[n, text] : named) {
+            entries[n] = GameText(text);
+        }
+        for (u32 mode = 0; mode <= 32; ++mode) {
+            entries[132 + mode] = GameText("Mode" + std::to_string(mode));
+        }
+        entries[7] = Placeholder(0);
+        {
+            const Codes tail = GameText("s video");
+            entries[7].insert(entries[7].end(), tail.begin(), tail.end());
+        }
+        entries[13] = withSlot("");
+        entries[15] = withSlot("Born ");
+        entries[22] = withSlot("From ");
+        entries[23] = withSlot("In ");
+        entries[9] = withSlot("Times ");
+        auto number = [](const std::string &before) {
+            Codes c = GameText(before);
+            c.pop_back();
+            for (u16 slot = 0; slot < 3; ++slot) {
+                const Codes p = Placeholder(slot);
+                c.insert(c.end(), p.begin(), p.end());
+                c.push_back(0x01DE); // a space
+            }
+            c.back() = 0xFFFF;
+            return c;
+        };
+        entries[11] = number("No ");
+        entries[12] = number("Nr ");
+        banks[kRecorderBank] = BuildMessageBank(entries, 0x3131);
+    }
+    const char *months[12] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    std::vector<Codes> monthEntries;
+    for (const char *month : months) {
+        monthEntries.push_back(GameText(month));
+    }
+    banks[414] = BuildMessageBank(monthEntries, 0x4141);
+    std::vector<Codes> countries;
+    for (u32 c = 0; c < 234; ++c) {
+        countries.push_back(GameText("Land" + std::to_string(c)));
+    }
+    banks[694] = BuildMessageBank(countries, 0x5151);
+    banks.merge(TitleMessageBanks());
+    WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
+    WriteRecorderIconArchive();
+    WriteRecorderLookArchive();
+}
+
 } // namespace test

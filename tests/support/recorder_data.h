@@ -49,4 +49,18 @@ void WriteRecorderData();
 // when the save reported done.
 bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 each = 3);
 
+// The panels' data. Archive 19: icon palettes (member 0: line 1 of each
+// palette a different green), one 32 x 32 layout (cells 6, animations 5,
+// animation 1 the icon) and a 32 x 32 square icon for species 1-12 (member
+// 7 + species, colour 1 + species % 3); count cuts it short. Archive 146:
+// cells 9 and animations 10 (a 32 x 48 figure), palettes 13, 15 and 17-47
+// odd, characters 14, 16 and 18-48 even; count cuts it short.
+void WriteRecorderIconArchive(u32 count = 520);
+void WriteRecorderLookArchive(u32 count = 49);
+// Bank 10 entries the panels print (13 "<0>", 15 "Born <0>", 21 "Nowhere",
+// 22 "From <0>", 23 "In <0>", 9 "<0> times", 132 + m "Mode<m>") merged with
+// month names (bank 414: "Jan" ...) and country names (bank 694: entry c
+// "Land<c>"), written with the rest of WriteRecorderData.
+void WriteRecorderPanelData();
+
 } // namespace test

@@ -1,0 +1,285 @@
+// The recorder's record panels over a run's own set-up (sprites, windows,
+// messages): what each window shows, which members the trainer sprite and
+// the icons take, and defined panels over short or missing archives.
+#include "game/recorder/recorder_internal.h"
+#include "game/recorder/recorder_panels.h"
+
+#include "game/data/records/battle_recording.h"
+#include "game/data/records/share_profile.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/files/archive.h"
+#include "game/system/memory/heap.h"
+#include "game/system/save/save_data.h"
+#include "game/system/text/font.h"
+#include "game/system/text/string.h"
+#include "support/assert_counter.h"
+#include "support/recorder_data.h"
+#include "support/save_fixture.h"
+#include "support/temp_dir.h"
+#include "support/text_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Text(const String *s)
+{
+    std::string out;
+    if (s == nullptr) {
+        return "<none>";
+    }
+    const u16 *chars = String_GetChars(s);
+    for (u32 i = 0; i < String_GetLength(s); ++i) {
+        const u16 c = chars[i];
+        if (c >= 0x121 && c <= 0x12A) {
+            out += static_cast<char>('0' + c - 0x121);
+        } else if (c >= 162 && c <= 171) {
+            out += static_cast<char>('0' + c - 162);
+        } else if (c >= 0x12B && c <= 0x144) {
+            out += static_cast<char>('A' + c - 0x12B);
+        } else if (c >= 0x145 && c <= 0x15E) {
+            out += static_cast<char>('a' + c - 0x145);
+        } else {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+void PutName(u8 *profile, const char *name)
+{
+    u32 i = 0;
+    for (; name[i] != 0 && i < 7; ++i) {
+        const u16 c = static_cast<u16>(name[i] >= 'a' ? 0x145 + name[i] - 'a' : 0x12B + name[i] - 'A');
+        profile[2 * i] = static_cast<u8>(c);
+        profile[2 * i + 1] = static_cast<u8>(c >> 8);
+    }
+    profile[2 * i] = 0xFF;
+    profile[2 * i + 1] = 0xFF;
+}
+
+class RecorderPanels : public testing::Test {
+protected:
+    test::TempDir dir_;
+    RecorderAppContext app_ {};
+    s32 request_[2] = { 7, 7 };
+    u8 profile_[SHARE_PROFILE_SIZE] {};
+    u8 header_[100] {};
+
+    void SetUp() override
+    {
+        test::ResetTextSystems();
+        save_ = test::StartSaveContainer();
+        SaveData_InitExtraAreas(save_);
+        Font_InitManager();
+        PutName(profile_, "Rival");
+    }
+    void Start()
+    {
+        Font_Load(0, HEAP_ID_APPLICATION);
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, RECORDER_HEAP_SIZE), 0);
+        app_.playRequest = request_;
+        app_.saveData = save_;
+        RecorderApp_Init(&app_);
+        ASSERT_FALSE(app_.setUpFailed);
+        started_ = true;
+    }
+    void TearDown() override
+    {
+        if (!started_) {
+            return;
+        }
+        RecorderApp_StopDecorations(&app_);
+        for (RecorderCursor *ring : { app_.cursorRingMain, app_.cursorRingSub }) {
+            while (ring != nullptr && RecorderCursor_Delete(ring) != 0) {
+            }
+        }
+        RecorderApp_Free(&app_);
+        EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+        Heap_Destroy(RECORDER_HEAP);
+    }
+    void Species(u32 position, u16 species)
+    {
+        header_[BATTLE_VIDEO_HEADER_SPECIES + 2 * position] = static_cast<u8>(species);
+        header_[BATTLE_VIDEO_HEADER_SPECIES + 2 * position + 1] = static_cast<u8>(species >> 8);
+    }
+    SaveData *save_ = nullptr;
+    bool started_ = false;
+};
+
+TEST_F(RecorderPanels, ProfileWindowsShowNameMonthAndPlace)
+{
+    test::WriteRecorderPanelData();
+    Start();
+    struct Case {
+        u8 month, country, region;
+        std::string monthLine, countryLine;
+        bool regionLine;
+    };
+    const Case cases[] = {
+        { 3, 5, 0, "Born Mar", "From Land5", false },
+        { 12, 5, 2, "Born Dec", "From Land5", true },
+        // A country of 0 has no place and no region line, whatever the region.
+        { 1, 0, 3, "Born Jan", "Nowhere", false },
+        // Out of range: month reads 1, country 0.
+        { 0, 250, 1, "Born Jan", "Nowhere", false },
+        { 13, 234, 0, "Born Jan", "Nowhere", false },
+    };
+    for (const Case &c : cases) {
+        profile_[SHARE_PROFILE_MONTH] = c.month;
+        profile_[SHARE_PROFILE_COUNTRY] = c.country;
+        profile_[SHARE_PROFILE_REGION] = c.region;
+        ProfilePanel panel;
+        ProfilePanel_Create(&panel, &app_, profile_);
+        EXPECT_EQ(Text(panel.texts[0]), "Rival");
+        EXPECT_EQ(Text(panel.texts[2]), c.monthLine) << int(c.month);
+        EXPECT_EQ(Text(panel.texts[4]), c.countryLine) << int(c.country);
+        EXPECT_EQ(panel.texts[5] != nullptr, c.regionLine) << int(c.country) << " " << int(c.region);
+        EXPECT_EQ(Text(panel.texts[7]), "<none>") << "no free phrase";
+        ProfilePanel_Free(&panel, &app_);
+    }
+}
+
+TEST_F(RecorderPanels, TrainerMembersFollowGenderAndLookAndTheIconTheFavourite)
+{
+    test::WriteRecorderPanelData();
+    Start();
+    struct Case {
+        s32 chosenParam;
+        u8 gender, look;
+        u16 species;
+        u32 palette, chars;
+        bool icon;
+    };
+    const Case cases[] = {
+        { 0, 0, 5, 3, 13, 14, true },
+        { 0, 1, 5, 0, 15, 16, false },
+        { 2, 1, 5, 12, 27, 28, true },
+        { 1, 0, 15, 1, 47, 48, true },
+        // A look past 15 reads look 0; a species past the last reads none.
+        { 1, 0, 16, 600, 17, 18, false },
+        { 3, 0, 255, 0, 17, 18, false },
+    };
+    for (const Case &c : cases) {
+        app_.chosenParam = c.chosenParam;
+        profile_[SHARE_PROFILE_GENDER] = c.gender;
+        profile_[SHARE_PROFILE_LOOK] = c.look;
+        profile_[SHARE_PROFILE_SPECIES] = static_cast<u8>(c.species);
+        profile_[SHARE_PROFILE_SPECIES + 1] = static_cast<u8>(c.species >> 8);
+        test::AssertCounter asserts;
+        ProfilePanel panel;
+        ProfilePanel_Create(&panel, &app_, profile_);
+        EXPECT_EQ(panel.trainerPalette, c.palette) << int(c.look);
+        EXPECT_EQ(panel.trainerChars, c.chars);
+        ASSERT_NE(panel.trainer, nullptr);
+        s16 x = 0;
+        s16 y = 0;
+        SpriteHandle_GetPosition(panel.trainer, &x, &y);
+        EXPECT_EQ(x, 40);
+        EXPECT_EQ(y, 60);
+        EXPECT_EQ(panel.icon != nullptr, c.icon) << c.species;
+        if (panel.icon != nullptr) {
+            SpriteHandle_GetPosition(panel.icon, &x, &y);
+            EXPECT_EQ(x, 76);
+            EXPECT_EQ(y, 60);
+        }
+        ProfilePanel_Show(&panel, 0);
+        EXPECT_EQ(SpriteHandle_GetDrawFlag(panel.trainer), 0);
+        ProfilePanel_Free(&panel, &app_);
+        EXPECT_EQ(panel.trainer, nullptr);
+        EXPECT_EQ(panel.icon, nullptr);
+    }
+}
+
+TEST_F(RecorderPanels, VideoPanelPlacesIconsByGroupAndPrintsModeCountAndNumber)
+{
+    test::WriteRecorderPanelData();
+    Start();
+    // Two trainers: four on the first side (with a gap), six on the second.
+    const u16 species[12] = { 1, 0, 2, 3, 0, 4, 5, 6, 7, 8, 9, 10 };
+    for (u32 p = 0; p < 12; ++p) {
+        Species(p, species[p]);
+    }
+    VideoPanel panel;
+    VideoPanel_Create(&panel, &app_, profile_, header_);
+    ASSERT_EQ(panel.iconCount, 10u);
+    const u32 positions[10] = { 0, 1, 2, 3, 6, 7, 8, 9, 10, 11 };
+    for (u32 k = 0; k < 10; ++k) {
+        EXPECT_EQ(panel.iconPositions[k], positions[k]);
+        ASSERT_NE(panel.icons[k], nullptr) << k;
+        s16 x = 0;
+        s16 y = 0;
+        SpriteHandle_GetPosition(panel.icons[k], &x, &y);
+        const u32 p = positions[k];
+        EXPECT_EQ(x, p < 6 ? 96 + 24 * static_cast<s32>(p) : 32 + 24 * static_cast<s32>(p - 6)) << p;
+        EXPECT_EQ(y, p < 6 ? 92 : 140) << p;
+        EXPECT_EQ(SpriteHandle_GetPriority(panel.icons[k]), 12 - p);
+    }
+    EXPECT_EQ(panel.icons[10], nullptr);
+    EXPECT_EQ(Text(panel.texts[0]), "Rivals video");
+    EXPECT_EQ(Text(panel.texts[1]), "Mode0");
+    EXPECT_EQ(panel.texts[2], nullptr) << "a count of 0 keeps the blank";
+    EXPECT_EQ(Text(panel.texts[4]), "No 00 00000 00000");
+    EXPECT_EQ(VideoPanel_GetTilemap(&panel), 82u);
+    VideoPanel_ShowIcons(&panel, 0);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(panel.icons[0]), 0);
+    VideoPanel_Free(&panel, &app_);
+    for (SpriteHandle *icon : panel.icons) {
+        EXPECT_EQ(icon, nullptr);
+    }
+}
+
+TEST_F(RecorderPanels, ShortOrMissingArchivesGiveDefinedPanels)
+{
+    struct Case {
+        u32 icons, looks;
+        bool trainer, icon;
+    };
+    const Case cases[] = {
+        { 0, 0, false, false },
+        { 6, 49, true, false },   // palettes and cells only, no animations
+        { 11, 14, false, true },  // icon of species 3, trainer's characters cut off
+        { 520, 10, false, true }, // the look archive without its animations
+    };
+    test::WriteRecorderPanelData();
+    Start();
+    for (const Case &c : cases) {
+        if (c.icons == 0) {
+            std::remove(Archive_GetPath(19));
+            std::remove(Archive_GetPath(146));
+        } else {
+            test::WriteRecorderIconArchive(c.icons);
+            test::WriteRecorderLookArchive(c.looks);
+        }
+        profile_[SHARE_PROFILE_SPECIES] = 3;
+        ProfilePanel profile;
+        ProfilePanel_Create(&profile, &app_, profile_);
+        EXPECT_EQ(profile.trainer != nullptr, c.trainer) << c.icons << "/" << c.looks;
+        EXPECT_EQ(profile.icon != nullptr, c.icon) << c.icons << "/" << c.looks;
+        EXPECT_EQ(Text(profile.texts[0]), "Rival");
+        ProfilePanel_Free(&profile, &app_);
+        Species(0, 3);
+        VideoPanel video;
+        VideoPanel_Create(&video, &app_, profile_, header_);
+        EXPECT_EQ(video.iconCount, 1u);
+        EXPECT_EQ(video.icons[0] != nullptr, c.icon);
+        VideoPanel_Free(&video, &app_);
+    }
+}
+
+TEST_F(RecorderPanels, ButtonSetsLoadTheirMembersAndAShortArchiveLoadsNone)
+{
+    test::WriteRecorderPanelData();
+    Start();
+    // The fixture's archive 162 lacks the three sets' members.
+    EXPECT_FALSE(RecorderApp_LoadButtonSetA(&app_, RECORDER_SCREEN_SUB));
+    EXPECT_FALSE(RecorderApp_LoadButtonSetB(&app_, RECORDER_SCREEN_SUB));
+    EXPECT_FALSE(RecorderApp_LoadButtonSetC(&app_, RECORDER_SCREEN_MAIN));
+    RecorderApp_UnloadButtonSet(&app_);
+}
+
+} // namespace
