@@ -236,6 +236,7 @@ struct RecorderAppContext {
     // Set when a sprite system, list or resource set-up failed: the run
     // ends on its next frame instead of going on half-built.
     bool setUpFailed;
+    u32 panelsDrawn; // icons the last stored-video panel made, for the screens that ask
     bool fullMenu; // arrival flag 53, read by the field when it started the host
     bool mainOnLower;
     bool titleShown;

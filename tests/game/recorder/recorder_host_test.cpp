@@ -269,6 +269,28 @@ TEST_F(RecorderHostRun, TheMenuIsWalkedRefusesAnEmptySlotChangesThemeAndQuits)
     EXPECT_EQ(Heap_GetFreeSize(HEAP_ID_APPLICATION), heapFree_) << "the host leaves nothing behind";
 }
 
+// A saved slot's screen draws the slot's panels from the recorder's own
+// flow: its creatures become icons, and nothing is left after them.
+TEST_F(RecorderHostRun, ASavedSlotsScreenDrawsItsPanelsAndLeavesNothing)
+{
+    WithData();
+    test::WriteRecorderIconArchive();
+    test::WriteRecorderLookArchive();
+    ASSERT_TRUE(test::SaveRecorderVideo(save_, 1, "Rival", 2));
+    Start();
+    ToMenu();
+    RecorderAppContext *app = App();
+    TouchButton(0);
+    TouchButton(1);
+    ASSERT_EQ(app->menuDepth, 2);
+    const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
+    TouchButton(0);
+    EXPECT_EQ(app->chosenParam, 1);
+    EXPECT_EQ(app->messageShown, 0u) << "a stored slot is not refused";
+    EXPECT_EQ(app->panelsDrawn, 4u) << "two creatures a side";
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), blocks);
+}
+
 // A play request for slot 0 runs its video as the host's child: the recorder's
 // heap goes for the battle, the battle runs to its end in playback, and the
 // recorder starts again from its init on menu V with the same context.
