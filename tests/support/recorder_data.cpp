@@ -253,6 +253,13 @@ std::vector<std::vector<u8>> RecorderGraphicsMembers(u32 count)
     }
     RingSet(m);
     ButtonSet(m);
+    // Button sets A-C take the menu's bars.
+    for (const auto &[chars, cells, anims] : { std::array<u32, 3> { 49, 26, 27 }, std::array<u32, 3> { 122, 123, 124 },
+             std::array<u32, 3> { 30, 32, 31 } }) {
+        m[chars] = m[63];
+        m[cells] = m[24];
+        m[anims] = m[25];
+    }
     DecorationSet(m);
     m.resize(count < m.size() ? count : m.size());
     return m;

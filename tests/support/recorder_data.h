@@ -14,7 +14,8 @@
 // one bar shared by eight animations, each with a coloured tab at its
 // left by number: 0 red, 1 orange, 2
 // yellow, 3 green, 4 grey for quit, 5 cyan for back, 6 blue, 7 violet);
-// the decorations (65, 46, 47: a 32 x 32 ring); the theme sprite
+// button sets A-C (49, 26, 27; 122, 123, 124; 30, 32, 31: the same
+// bars); the decorations (65, 46, 47: a 32 x 32 ring); the theme sprite
 // palettes 117-121, 132, 137 (3 lines: line 1 the bar, line 2 the path
 // bar, both in the theme's light hue with the tab colours). Members
 // absent from a short archive come out as one byte.

@@ -275,11 +275,69 @@ TEST_F(RecorderPanels, ButtonSetsLoadTheirMembersAndAShortArchiveLoadsNone)
 {
     test::WriteRecorderPanelData();
     Start();
-    // The fixture's archive 162 lacks the three sets' members.
+    RecorderApp_ApplyTheme(&app_); // the theme's button palettes 9999 and 10000
+    using Load = bool (*)(RecorderAppContext *, s32);
+    const Load sets[3] = { RecorderApp_LoadButtonSetA, RecorderApp_LoadButtonSetB, RecorderApp_LoadButtonSetC };
+    for (Load load : sets) {
+        ASSERT_TRUE(load(&app_, RECORDER_SCREEN_SUB));
+        SpriteHandle *button = RecorderApp_NewButtonSprite(&app_, RECORDER_SCREEN_SUB);
+        ASSERT_NE(button, nullptr);
+        s16 x = 0;
+        s16 y = 0;
+        SpriteHandle_GetPosition(button, &x, &y);
+        EXPECT_EQ(x, 128);
+        EXPECT_EQ(y, 96);
+        EXPECT_EQ(SpriteHandle_GetPriority(button), 1);
+        SpriteHandle_Delete(button);
+        RecorderApp_UnloadButtonSet(&app_);
+    }
+    // Without the set nothing is made.
+    EXPECT_EQ(RecorderApp_NewButtonSprite(&app_, RECORDER_SCREEN_MAIN), nullptr);
+}
+
+TEST_F(RecorderPanels, AShortGraphicsArchiveLoadsNoButtonSet)
+{
+    test::WriteRecorderPanelData();
+    test::WriteRecorderGraphics(40); // set A's characters (49) and set B are cut off, C's animations (31) kept
+    Start();
     EXPECT_FALSE(RecorderApp_LoadButtonSetA(&app_, RECORDER_SCREEN_SUB));
     EXPECT_FALSE(RecorderApp_LoadButtonSetB(&app_, RECORDER_SCREEN_SUB));
-    EXPECT_FALSE(RecorderApp_LoadButtonSetC(&app_, RECORDER_SCREEN_MAIN));
+    EXPECT_TRUE(RecorderApp_LoadButtonSetC(&app_, RECORDER_SCREEN_MAIN));
     RecorderApp_UnloadButtonSet(&app_);
+}
+
+TEST_F(RecorderPanels, FourTrainerVideosUseGroupsOfThreeAndTheirTilemap)
+{
+    test::WriteRecorderPanelData();
+    Start();
+    header_[BATTLE_VIDEO_HEADER_MODE] = 14;
+    header_[BATTLE_VIDEO_HEADER_COUNT] = 37;
+    const u16 species[12] = { 0, 1, 0, 2, 3, 4, 0, 0, 5, 6, 0, 7 };
+    for (u32 p = 0; p < 12; ++p) {
+        Species(p, species[p]);
+    }
+    VideoPanel panel;
+    VideoPanel_Create(&panel, &app_, profile_, header_);
+    const u32 positions[] = { 0, 3, 4, 5, 6, 9 };
+    const s16 xs[] = { 32, 48, 72, 96, 152, 168 };
+    const s16 ys[] = { 124, 148, 148, 148, 124, 148 };
+    ASSERT_EQ(panel.iconCount, 7u);
+    for (u32 k = 0; k < 6; ++k) {
+        EXPECT_EQ(panel.iconPositions[k], positions[k]) << k;
+        EXPECT_EQ(panel.iconX[k], xs[k]) << k;
+        EXPECT_EQ(panel.iconY[k], ys[k]) << k;
+    }
+    EXPECT_EQ(Text(panel.texts[1]), "Mode14");
+    EXPECT_EQ(Text(panel.texts[2]), "Times 37");
+    EXPECT_EQ(Text(panel.texts[3]), "Wins");
+    EXPECT_EQ(VideoPanel_GetTilemap(&panel), 81u);
+    VideoPanel_Free(&panel, &app_);
+    // A mode past the last reads as mode 0.
+    header_[BATTLE_VIDEO_HEADER_MODE] = 200;
+    VideoPanel_Create(&panel, &app_, profile_, header_);
+    EXPECT_EQ(Text(panel.texts[1]), "Mode0");
+    EXPECT_EQ(VideoPanel_GetTilemap(&panel), 82u);
+    VideoPanel_Free(&panel, &app_);
 }
 
 } // namespace
