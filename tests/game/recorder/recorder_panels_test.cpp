@@ -142,6 +142,19 @@ TEST_F(RecorderPanels, ProfileWindowsShowNameMonthAndPlace)
         EXPECT_EQ(Text(panel.texts[7]), "<none>") << "no free phrase";
         ProfilePanel_Free(&panel, &app_);
     }
+    // A free phrase is printed as it is, even one without its end code.
+    PutName(profile_ + SHARE_PROFILE_PHRASE, "Hi");
+    ProfilePanel panel;
+    ProfilePanel_Create(&panel, &app_, profile_);
+    EXPECT_EQ(Text(panel.texts[7]), "Hi");
+    ProfilePanel_Free(&panel, &app_);
+    for (u32 i = SHARE_PROFILE_PHRASE; i < SHARE_PROFILE_CHECK; ++i) {
+        profile_[i] = 0x45;
+    }
+    ProfilePanel_Create(&panel, &app_, profile_);
+    ASSERT_NE(panel.texts[7], nullptr);
+    EXPECT_EQ(String_GetLength(panel.texts[7]), (SHARE_PROFILE_CHECK - 2 - SHARE_PROFILE_PHRASE) / 2);
+    ProfilePanel_Free(&panel, &app_);
 }
 
 TEST_F(RecorderPanels, TrainerMembersFollowGenderAndLookAndTheIconTheFavourite)
