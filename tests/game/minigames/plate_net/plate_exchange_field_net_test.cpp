@@ -9,6 +9,7 @@
 #include "game/minigames/group_exchange/group_exchange_host.h"
 #include "game/minigames/group_exchange/group_gather.h"
 #include "game/minigames/plate_exchange/plate_exchange.h"
+#include "game/party_screens/party_menu/party_menu.h"
 #include "game/scripts/engine/script_app_args.h"
 #include "game/scripts/engine/script_manager.h"
 #include "game/system/save/save_data.h"
@@ -118,7 +119,7 @@ void Step(PlateConsole &c, const std::string &where)
     std::fflush(stdout);
 }
 
-// Taps a button every other frame until `done`.
+// Taps a button (two frames down, six up) until `done`.
 bool Tapping(PlateConsole &c, SimButton button, const std::function<bool()> &done, int ms = 60000)
 {
     u32 n = 0;
@@ -151,17 +152,22 @@ int RunConsole(bool host, const std::string &base)
     CONSOLE_CHECK(console.Until([&] { return console.Gather() != nullptr; }, 120000));
     Step(console, "gathering");
     if (host) {
-        // The leader starts once the other is listed, then confirms.
+        // The leader starts once the other is listed, then confirms: A is
+        // tapped until the party menu opens.
         CONSOLE_CHECK(console.Until([&] { return console.Gather() != nullptr && console.Gather()->phase == GROUP_PHASE_TRACKING
                                           && console.Gather()->link->expectedMembers == 2; }, 120000));
-        for (int i = 0; i < 10; i++) {
-            console.Frame();
-        }
     }
-    CONSOLE_CHECK(Tapping(console, SIM_BUTTON_A, [&] { return console.Host() != nullptr
-                                                         && console.Host()->step == GROUP_HOST_AFTER_PARTY_MENU; },
-        120000));
+    // Only the leader presses; the child's gathering follows it.
+    auto inPartyMenu = [&] { return console.Host() != nullptr && console.Host()->step == GROUP_HOST_AFTER_PARTY_MENU; };
+    CONSOLE_CHECK(host ? Tapping(console, SIM_BUTTON_A, inPartyMenu, 120000) : console.Until(inPartyMenu, 120000));
     Step(console, "party menu");
+    {
+        GroupExchangeHost *h = console.Host();
+        const auto *menu = static_cast<const PartyMenuArgs *>(h->partyMenuArgs);
+        std::printf("%s formed %u, party menu mode %u\n", host ? "HOST" : "ANN", h->args->groupFormed,
+            menu != nullptr ? static_cast<u32>(menu->mode) : 99u);
+        std::fflush(stdout);
+    }
     // The first panel's commands: summary, choose, cancel.
     test::InputScript offer;
     offer.Wait(30).Press(SIM_BUTTON_A).Wait(20).Press(SIM_BUTTON_DOWN).Wait(10).Press(SIM_BUTTON_A);
@@ -218,7 +224,8 @@ TEST(PlateExchangeNet, FromTheFieldCommand710GathersOffersSpinsAndBothSavesHoldT
 {
     const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 600);
     ASSERT_EQ(results.size(), 2u);
-    for (const auto &[i, line] : { std::pair { 0, "HOST holds 101, press seen 1" }, std::pair { 0, "HOST reloaded 101" },
+    for (const auto &[i, line] : { std::pair { 0, "HOST formed 1, party menu mode 21" },
+             std::pair { 1, "ANN formed 1, party menu mode 21" }, std::pair { 0, "HOST holds 101, press seen 1" }, std::pair { 0, "HOST reloaded 101" },
              std::pair { 1, "ANN holds 100, press seen 1" }, std::pair { 1, "ANN reloaded 100" } }) {
         EXPECT_TRUE(test::Holds(results[i], line)) << results[i].output;
     }
