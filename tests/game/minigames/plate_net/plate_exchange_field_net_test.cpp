@@ -1,6 +1,6 @@
 // The plate exchange from the field: two consoles walk their home map,
 // meet at the reception, and each person script runs command 710; the
-// gathering forms the group, each player offers its first creature in the
+// gathering forms the group, each player offers the egg in its first slot in the
 // party menu (mode 21), the plate spins and the child presses it, and
 // both save.bin files hold the received creature after a restart.
 #include "game/data/creature/creature.h"
