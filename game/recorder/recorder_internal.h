@@ -250,6 +250,9 @@ void RecorderApp_Free(RecorderAppContext *app);
 void RecorderApp_GotoScreenIfDone(RecorderAppContext *app, u32 next, s32 result, u32 *state);
 void RecorderApp_SetSubState(RecorderAppContext *app, s32 n);
 void RecorderApp_SetStep(RecorderAppContext *app, s32 n);
+// A sprite of the loaded resources at the screen centre, animating; none
+// while the sprite system or the palette is missing.
+SpriteHandle *RecorderApp_NewSprite(RecorderAppContext *app, s32 resources, s32 palette, s32 screen, s32 priority);
 void RecorderApp_RequestResume(RecorderAppContext *app, u32 topState);
 void RecorderApp_ClearResume(RecorderAppContext *app);
 // Ends the recorder with a play request for the stored slot; after the

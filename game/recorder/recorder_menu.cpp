@@ -152,33 +152,6 @@ bool LoadSet(RecorderAppContext *app, u32 chars, u32 cells, u32 anims, s32 scree
             id);
 }
 
-SpriteHandle *NewSprite(RecorderAppContext *app, s32 resources, s32 palette, s32 screen, s32 priority)
-{
-    if (!SpritesReady(app) || SpriteSystem_GetPaletteProxy(app->spriteManager, palette) == nullptr) {
-        return nullptr;
-    }
-    SpriteHandleTemplate t {};
-    t.x = 128;
-    t.y = 96;
-    t.priority = priority;
-    t.screen = screen;
-    for (s32 &r : t.resourceIds) {
-        r = resources;
-    }
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = palette;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    SpriteHandle *handle = SpriteSystem_AddSprite(app->spriteSystem, app->spriteManager, &t);
-    if (handle != nullptr && handle->sprite == nullptr) {
-        SpriteHandle_Delete(handle);
-        return nullptr;
-    }
-    if (handle != nullptr) {
-        SpriteHandle_SetAutoAnimate(handle, 1);
-        SpriteHandle_TickAnimation(handle);
-    }
-    return handle;
-}
 
 void SetButtonAnimation(MenuButtonSprite *button, u32 animation)
 {
@@ -259,6 +232,34 @@ s32 SineFx(s32 angle)
 }
 
 } // namespace
+
+SpriteHandle *RecorderApp_NewSprite(RecorderAppContext *app, s32 resources, s32 palette, s32 screen, s32 priority)
+{
+    if (!SpritesReady(app) || SpriteSystem_GetPaletteProxy(app->spriteManager, palette) == nullptr) {
+        return nullptr;
+    }
+    SpriteHandleTemplate t {};
+    t.x = 128;
+    t.y = 96;
+    t.priority = priority;
+    t.screen = screen;
+    for (s32 &r : t.resourceIds) {
+        r = resources;
+    }
+    t.resourceIds[SPRITE_RESOURCE_PALETTE] = palette;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
+    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
+    SpriteHandle *handle = SpriteSystem_AddSprite(app->spriteSystem, app->spriteManager, &t);
+    if (handle != nullptr && handle->sprite == nullptr) {
+        SpriteHandle_Delete(handle);
+        return nullptr;
+    }
+    if (handle != nullptr) {
+        SpriteHandle_SetAutoAnimate(handle, 1);
+        SpriteHandle_TickAnimation(handle);
+    }
+    return handle;
+}
 
 const MenuEntry *RecorderHost_GetRootMenu(const RecorderAppContext *app, s32 startKind)
 {
@@ -491,7 +492,7 @@ void RecorderMenu_CreateButtons(RecorderAppContext *app)
     for (u32 i = 0; i < RECORDER_MENU_SIZE; ++i) {
         MenuButtonSprite &path = app->pathButtons[i];
         path.screen = RECORDER_SCREEN_SUB;
-        path.sprite = NewSprite(app, kPathSub, kPaletteSub, RECORDER_SCREEN_SUB, static_cast<s32>(25 - 5 * i));
+        path.sprite = RecorderApp_NewSprite(app, kPathSub, kPaletteSub, RECORDER_SCREEN_SUB, static_cast<s32>(25 - 5 * i));
         path.x = 50;
         path.y = y0;
         path.paletteOffset = 1;
@@ -499,7 +500,7 @@ void RecorderMenu_CreateButtons(RecorderAppContext *app)
         path.drawn = static_cast<s32>(i) < app->menuDepth;
         MenuButtonSprite &menu = app->menuButtons[i];
         menu.screen = RECORDER_SCREEN_MAIN;
-        menu.sprite = NewSprite(app, kPathMain, kPaletteMain, RECORDER_SCREEN_MAIN, static_cast<s32>(5 + 5 * i));
+        menu.sprite = RecorderApp_NewSprite(app, kPathMain, kPaletteMain, RECORDER_SCREEN_MAIN, static_cast<s32>(5 + 5 * i));
         menu.x = 42;
         menu.y = y0;
         menu.paletteOffset = 1;
@@ -688,8 +689,8 @@ void RecorderApp_CreateDecorations(RecorderAppContext *app)
     for (u32 p = 0; p < RECORDER_DECORATIONS; ++p) {
         Decoration &d = app->decorations[p];
         std::memset(&d, 0, sizeof(d));
-        d.sprites[0] = NewSprite(app, kPaletteMain, kPaletteMain, RECORDER_SCREEN_MAIN, 30);
-        d.sprites[1] = NewSprite(app, kPaletteSub, kPaletteSub, RECORDER_SCREEN_SUB, 30);
+        d.sprites[0] = RecorderApp_NewSprite(app, kPaletteMain, kPaletteMain, RECORDER_SCREEN_MAIN, 30);
+        d.sprites[1] = RecorderApp_NewSprite(app, kPaletteSub, kPaletteSub, RECORDER_SCREEN_SUB, 30);
         for (SpriteHandle *s : d.sprites) {
             if (s != nullptr) {
                 SpriteHandle_SetAffineMode(s, 2);

@@ -550,29 +550,9 @@ void RecorderApp_UnloadButtonSet(RecorderAppContext *app)
 SpriteHandle *RecorderApp_NewButtonSprite(RecorderAppContext *app, s32 screen)
 {
     const s32 palette = screen == RECORDER_SCREEN_MAIN ? kPaletteMain : kPaletteSub;
-    if (!SpritesReady(app) || SpriteSystem_GetPaletteProxy(app->spriteManager, palette) == nullptr) {
-        return nullptr;
-    }
-    SpriteHandleTemplate t {};
-    t.x = 128;
-    t.y = 96;
-    t.priority = 1;
-    t.screen = screen;
-    for (s32 &r : t.resourceIds) {
-        r = RECORDER_BUTTON_SET_RESOURCE;
-    }
-    t.resourceIds[SPRITE_RESOURCE_PALETTE] = palette;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_BANK] = -1;
-    t.resourceIds[SPRITE_RESOURCE_MULTI_CELL_ANIM_BANK] = -1;
-    SpriteHandle *handle = SpriteSystem_AddSprite(app->spriteSystem, app->spriteManager, &t);
-    if (handle != nullptr && handle->sprite == nullptr) {
-        SpriteHandle_Delete(handle);
-        return nullptr;
-    }
+    SpriteHandle *handle = RecorderApp_NewSprite(app, RECORDER_BUTTON_SET_RESOURCE, palette, screen, 1);
     if (handle != nullptr) {
         SpriteHandle_SetExplicitPalette(handle, 2);
-        SpriteHandle_SetAutoAnimate(handle, 1);
-        SpriteHandle_TickAnimation(handle);
     }
     return handle;
 }
