@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -404,6 +405,21 @@ bool SaveFile_IsBlank(const char *path)
     return ok;
 }
 
+namespace {
+
+// The bytes the disk holds for a file of this size: its holes stay holes in
+// the copy, so only these need room beside it.
+u64 StoredBytes(const char *path, u64 size)
+{
+    struct stat status {};
+    if (stat(path, &status) != 0 || status.st_blocks < 0) {
+        return size;
+    }
+    return std::min<u64>(size, static_cast<u64>(status.st_blocks) * 512);
+}
+
+} // namespace
+
 SaveCopyResult SaveFile_Copy(const char *from, const char *to)
 {
     u64 size = 0;
@@ -423,7 +439,7 @@ SaveCopyResult SaveFile_Copy(const char *from, const char *to)
     }
     std::error_code error;
     std::filesystem::space_info space = std::filesystem::space(std::filesystem::absolute(to, error).parent_path(), error);
-    if (error || space.available < size) {
+    if (error || space.available < StoredBytes(from, size)) {
         return SAVE_COPY_NO_ROOM;
     }
     FILE *source = OpenRegular(from);

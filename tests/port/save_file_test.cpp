@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,33 @@ TEST_F(SaveFile, ACopyTheDiskCannotTakeIsRemovedAndSaysSo)
     }
     EXPECT_EQ(SaveFile_Copy(SAVE_FILE_PATH, "copy.bin"), SAVE_COPY_DONE) << "without the limit";
     EXPECT_TRUE(SaveFile_Same(SAVE_FILE_PATH, "copy.bin"));
+}
+
+// A file that grew mostly by holes needs room only for its data: one whose
+// length is more than the disk has free is still copied, holes and all.
+TEST_F(SaveFile, AMostlyHoleFileLargerThanTheFreeRoomIsStillCopied)
+{
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(".", error);
+    ASSERT_FALSE(error) << error.message();
+    const u64 length = space.available + (1ull << 30);
+    const std::vector<u8> head(4096, 0x5A);
+    test::WriteBytes(SAVE_FILE_PATH, head);
+    std::filesystem::resize_file(SAVE_FILE_PATH, length, error);
+    if (error) {
+        GTEST_SKIP() << "this disk keeps no holes: " << error.message();
+    }
+    ASSERT_EQ(SaveFile_Copy(SAVE_FILE_PATH, "copy.bin"), SAVE_COPY_DONE);
+    EXPECT_EQ(std::filesystem::file_size("copy.bin"), length);
+    std::ifstream copy("copy.bin", std::ios::binary);
+    std::vector<u8> read(head.size());
+    copy.read(reinterpret_cast<char *>(read.data()), static_cast<std::streamsize>(read.size()));
+    EXPECT_EQ(read, head);
+    copy.seekg(static_cast<std::streamoff>(length - 1));
+    EXPECT_EQ(copy.get(), 0);
+    struct stat status {};
+    ASSERT_EQ(stat("copy.bin", &status), 0);
+    EXPECT_LT(static_cast<u64>(status.st_blocks) * 512, 4ull << 20) << "the holes stayed holes";
 }
 
 TEST_F(SaveFile, ReadDirectNeverCreatesTheFile)
