@@ -2,6 +2,7 @@
 // frees, and the per-frame dispatch over the top states
 // (recorder_internal.h).
 #include "game/recorder/recorder_internal.h"
+#include "game/recorder/recorder_facility_screen.h"
 #include "game/recorder/recorder_panels.h"
 
 #include "g2d_resource/g2d_records.h"
@@ -343,6 +344,9 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
     case 2:
         StoredVideoPanels(app);
         ScreenReturn(app);
+        break;
+    case RECORDER_TOP_FACILITY:
+        FacilityRecord_Run(app);
         break;
     default:
         ScreenReturn(app);

@@ -3,9 +3,12 @@
 #include "fs/fs_file.h"
 #include "g2d_resource/g2d_records.h"
 #include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
 #include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/field_effects/progress/system_flags.h"
+#include "game/scripts/vars/vars_flags.h"
 #include "game/graphics/sprites/sprite.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -228,6 +231,98 @@ Member SpritePalettes(u32 theme)
     return PaletteLinesFile(colours, 3);
 }
 
+// Seven-segment figures for the points: segments a-g of each digit.
+constexpr u8 kSegments[10] = { 0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F };
+
+bool SegmentAt(u8 segments, u32 x, u32 y)
+{
+    const bool top = y >= 1 && y <= 2, middle = y >= 7 && y <= 8, bottom = y >= 13 && y <= 14;
+    const bool left = x >= 2 && x <= 3, right = x >= 11 && x <= 12, across = x >= 2 && x <= 12;
+    const bool upper = y >= 1 && y <= 8, lower = y >= 7 && y <= 14;
+    return ((segments & 0x01) && top && across) || ((segments & 0x02) && right && upper)
+        || ((segments & 0x04) && right && lower) || ((segments & 0x08) && bottom && across)
+        || ((segments & 0x10) && left && lower) || ((segments & 0x20) && left && upper)
+        || ((segments & 0x40) && middle && across);
+}
+
+// The facility screen: BG tiles 62 and tilemap 68 (a light panel behind
+// the points at the top of the touch screen), the symbols (64, 38, 39:
+// 32 x 32, animations 0-4 a filled disc with 1-5 white bars, 5 the
+// placeholder ring; palettes 107-111, 130, 135: six lines, line 5 the
+// placeholder's grey), the digits (66, 71, 72: 16 x 16 seven-segment
+// figures in colour 15, animation 10 a "P"), facility character 3 (91,
+// 92, cells 89 and 90: a 16 x 16 diamond).
+void FacilityScreenMembers(std::vector<Member> &m)
+{
+    m[62] = CharacterFile(2, 1, CharTiles4(16, 8, [](u32 x, u32) -> u8 { return x < 8 ? 0 : 3; }));
+    m[68] = Tilemap([](u32 col, u32 row) { return TileEntry(row < 4 && col >= 9 && col < 23 ? 1 : 0, 2); });
+    {
+        Sheet sheet;
+        Sprites sprites;
+        for (u32 a = 0; a < 6; ++a) {
+            const u16 name = sheet.Add(CharTiles4(32, 32, [a](u32 x, u32 y) -> u8 {
+                const s32 dx = static_cast<s32>(x) - 16;
+                const s32 dy = static_cast<s32>(y) - 16;
+                const s32 d = dx * dx + dy * dy;
+                if (a == 5) {
+                    return d < 196 && d >= 121 ? 2 : 0;
+                }
+                if (d >= 196) {
+                    return 0;
+                }
+                const bool bar = y >= 10 && y < 22 && x >= 6 && (x - 6) % 4 < 2 && (x - 6) / 4 <= a;
+                return bar ? 3 : (d >= 144 ? 2 : 1);
+            }));
+            sprites.Add({ Oam(-16, -16, 0, 2, name) }, 16);
+        }
+        m[64] = sheet.File();
+        m[38] = sprites.Cells();
+        m[39] = sprites.Anims();
+    }
+    const u16 hues[5] = { Rgb15(31, 8, 8), Rgb15(31, 20, 4), Rgb15(8, 24, 8), Rgb15(6, 14, 31), Rgb15(22, 8, 28) };
+    std::vector<u16> symbols(16 * 6, 0);
+    for (u32 line = 0; line < 5; ++line) {
+        symbols[16 * line + 1] = hues[line];
+        symbols[16 * line + 2] = Rgb15(31, 28, 8);
+        symbols[16 * line + 3] = Rgb15(31, 31, 31);
+    }
+    symbols[16 * 5 + 2] = Rgb15(14, 14, 16);
+    for (u32 member : { 107u, 108u, 109u, 110u, 111u, 130u, 135u }) {
+        m[member] = PaletteLinesFile(symbols, 6);
+    }
+    {
+        Sheet sheet;
+        Sprites sprites;
+        for (u32 a = 0; a < 11; ++a) {
+            const u16 name = sheet.Add(CharTiles4(16, 16, [a](u32 x, u32 y) -> u8 {
+                if (a == 10) {
+                    const bool stem = x >= 2 && x <= 3 && y >= 1 && y <= 14;
+                    return stem || SegmentAt(0x23, x, y) || SegmentAt(0x40, x, y) ? 15 : 0;
+                }
+                return SegmentAt(kSegments[a], x, y) ? 15 : 0;
+            }));
+            sprites.Add({ Oam(-8, -8, 0, 1, name) }, 8);
+        }
+        m[66] = sheet.File();
+        m[71] = sprites.Cells();
+        m[72] = sprites.Anims();
+    }
+    {
+        Sheet sheet;
+        Sprites sprites;
+        const u16 name = sheet.Add(CharTiles4(16, 16, [](u32 x, u32 y) -> u8 {
+            const s32 dx = static_cast<s32>(x) - 8;
+            const s32 dy = static_cast<s32>(y) - 8;
+            return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy) <= 7 ? 1 : 0;
+        }));
+        sprites.Add({ Oam(-8, -8, 0, 1, name) }, 8);
+        m[91] = sheet.File();
+        m[89] = sprites.Cells();
+        m[90] = sprites.Anims();
+        m[92] = PaletteLinesFile({ 0, Rgb15(4, 28, 28) }, 1);
+    }
+}
+
 } // namespace
 
 std::vector<std::vector<u8>> RecorderGraphicsMembers(u32 count)
@@ -261,6 +356,7 @@ std::vector<std::vector<u8>> RecorderGraphicsMembers(u32 count)
         m[anims] = m[25];
     }
     DecorationSet(m);
+    FacilityScreenMembers(m);
     m.resize(count < m.size() ? count : m.size());
     return m;
 }
@@ -364,7 +460,7 @@ void WriteRecorderIconArchive(u32 count)
 
 void WriteRecorderLookArchive(u32 count)
 {
-    std::vector<Member> m(49, Member { 0 });
+    std::vector<Member> m(299, Member { 0 });
     Sprites sprites;
     sprites.Add({ Oam(-16, -24, 2, 3, 0) }, 24);
     sprites.Add({ Oam(-16, -24, 2, 3, 0) }, 24);
@@ -376,6 +472,20 @@ void WriteRecorderLookArchive(u32 count)
         Sheet sheet;
         sheet.Add(CharTiles4(32, 64, [](u32 x, u32 y) -> u8 { return y < 48 && x >= 8 && x < 24 ? (y < 12 ? 2 : 1) : 0; }));
         m[member + 1] = sheet.File();
+    }
+    // Facility characters 0, 1, 2 and 4: a small figure in the facility's colour.
+    const u32 facilityMembers[4][2] = { { 125, 126 }, { 291, 292 }, { 297, 298 }, { 293, 294 } };
+    const u16 facilityHues[4] = { Rgb15(31, 10, 10), Rgb15(31, 26, 6), Rgb15(10, 28, 10), Rgb15(24, 10, 30) };
+    for (u32 f = 0; f < 4; ++f) {
+        m[facilityMembers[f][0]] = PaletteLinesFile({ 0, facilityHues[f], Rgb15(31, 31, 31) }, 1);
+        Sheet sheet;
+        sheet.Add(CharTiles4(32, 64, [](u32 x, u32 y) -> u8 {
+            if (y < 24 || y >= 44 || x < 10 || x >= 22) {
+                return 0;
+            }
+            return y < 30 ? 2 : 1;
+        }));
+        m[facilityMembers[f][1]] = sheet.File();
     }
     m.resize(count < m.size() ? count : m.size());
     WriteDataFile(Archive_GetPath(146), BuildArchive(m));
@@ -450,6 +560,22 @@ void WriteRecorderPanelData()
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
     WriteRecorderIconArchive();
     WriteRecorderLookArchive();
+}
+
+void SetFacilityStanding(SaveData *save, const u16 states[5], u32 points, bool arrived)
+{
+    VarsFlags *vars = SaveData_GetVarsFlags(save);
+    const u16 variables[5] = { 0x404F, 0x4050, 0x4053, 0x4052, 0x4051 };
+    for (u32 i = 0; i < 5; ++i) {
+        *VarsFlags_GetVarAddress(vars, variables[i]) = states[i];
+    }
+    if (arrived) {
+        SystemFlags_ArrivalFlagOp(vars, 1, 53);
+    }
+    // The points are the record's first u16, little-endian.
+    auto *player = reinterpret_cast<u8 *>(SaveData_GetFacilityPlayer(save));
+    player[0] = static_cast<u8>(points);
+    player[1] = static_cast<u8>(points >> 8);
 }
 
 } // namespace test

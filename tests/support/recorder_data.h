@@ -57,7 +57,16 @@ bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 e
 // cells 9 and animations 10 (a 32 x 48 figure), palettes 13, 15 and 17-47
 // odd, characters 14, 16 and 18-48 even; count cuts it short.
 void WriteRecorderIconArchive(u32 count = 520);
-void WriteRecorderLookArchive(u32 count = 49);
+void WriteRecorderLookArchive(u32 count = 299);
+// Archive 146 also holds facility characters 0, 1, 2 and 4 (palettes 125,
+// 291, 297, 293, characters 126, 292, 298, 294: a 12 x 20 block in the
+// facility's colour); archive 162 the facility screen's members.
+
+// The facility standing: symbol i's saved variable (0x404F, 0x4050,
+// 0x4053, 0x4052, 0x4051) = states[i] and the stored points as given
+// (above 9,999 too, as a damaged save holds them); arrival flag 53 set
+// when `arrived`.
+void SetFacilityStanding(SaveData *save, const u16 states[5], u32 points, bool arrived = true);
 // Bank 10 entries the panels print (13 "<0>", 15 "Born <0>", 21 "Nowhere",
 // 22 "From <0>", 23 "In <0>", 9 "<0> times", 132 + m "Mode<m>") merged with
 // month names (bank 414: "Jan" ...) and country names (bank 694: entry c
