@@ -12,6 +12,7 @@
 #include "game/menu_screens/bag/bag_app.h"
 #include "game/menu_screens/bag/bag_screen.h"
 #include "game/recorder/recorder.h"
+#include "game/recorder/recorder_facility_screen.h"
 #include "game/recorder/recorder_internal.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/input/input.h"
@@ -214,6 +215,83 @@ int RunDemonstration()
     std::fflush(stdout);
     scene.CloseWindowScene();
     return failures;
+}
+
+// Arrival flag 53 and a facility standing in the save: the bag's recorder
+// offers the points entry, whose screen comes to rest (golden) with
+// symbols of states 0, 1 and 2 and 1,234 points, and its back button
+// leads to the menu and the quit to the bag.
+int RunFacilityDemonstration()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    RecorderScene scene;
+    if (!scene.Open()) {
+        return 90;
+    }
+    test::WriteRecorderLookArchive();
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    VarsFlags_SetFlag(vars, START_MENU_FLAG_BAG_OBTAINED);
+    Bag_TryAddItem(SaveData_GetBag(scene.save), kRecorderItem, 1, HEAP_ID_FIELD);
+    const u16 states[5] = { 1, 2, 0, 2, 1 };
+    test::SetFacilityStanding(scene.save, states, 1234);
+    if (!scene.UseFromBag()) {
+        std::printf("no recorder\n");
+        return 92;
+    }
+    std::printf("recorder from the bag, full %d\n", scene.App()->fullMenu ? 1 : 0);
+    scene.Until([&] {
+        const RecorderAppContext *app = scene.App();
+        return app != nullptr && app->topState != nullptr && *app->topState == 0 && app->subState == 0 && app->step == 6;
+    });
+    scene.Touch(128, 96);
+    if (!scene.Until([&] { return scene.Idle(); })) {
+        std::printf("no root\n");
+        return 93;
+    }
+    const MenuButtonSprite &points = scene.App()->menuButtons[1];
+    scene.Touch(points.x + 40, points.y);
+    auto atRest = [&] {
+        const RecorderAppContext *app = scene.App();
+        return app != nullptr && app->topState != nullptr && *app->topState == RECORDER_TOP_FACILITY
+            && app->subState == 1;
+    };
+    if (!scene.Until(atRest)) {
+        std::printf("no facility screen\n");
+        return 94;
+    }
+    const auto *work = static_cast<const FacilityRecordWork *>(scene.App()->screenWork);
+    std::printf("facility points %u symbols %u %u %u %u %u\n", work->points, work->symbolState[0],
+        work->symbolState[1], work->symbolState[2], work->symbolState[3], work->symbolState[4]);
+    int failures = scene.Compare(__FILE__, "recorder_facility.png") != 0;
+    scene.Touch(128, 164);
+    if (!scene.Until([&] { return scene.Idle(); })) {
+        std::printf("no menu after the facility screen\n");
+        return 95;
+    }
+    std::printf("menu again, entries %d\n", scene.App()->enabledCount);
+    const MenuButtonSprite &quit = scene.App()->menuButtons[scene.App()->enabledCount - 1];
+    scene.Touch(quit.x + 40, quit.y);
+    const bool bag = scene.Until([&] { return scene.App() == nullptr && BagApp_GetRunning() != nullptr; });
+    std::printf("bag again %d\n", bag ? 1 : 0);
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(RecorderFieldGoldenTest, TheFacilityScreenFromTheBagsRecorderRestsWithItsSymbolsAndPoints)
+{
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun([] { return RunFacilityDemonstration(); }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("recorder from the bag, full 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("facility points 1234 symbols 1 2 0 2 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("menu again, entries 3\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("bag again 1\n"), std::string::npos) << child.output;
 }
 
 TEST(RecorderFieldGoldenTest, TheBagsRecorderOpensOnTheWalkingFieldAndQuitsBackWithItsTheme)
