@@ -6,8 +6,11 @@
 
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette/palette_data.h"
+#include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
@@ -26,6 +29,7 @@
 #include "gx/gx_display.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
+#include "soft_sprite/soft_sprite.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -60,6 +64,9 @@ void SpriteTask(SysTask *, void *data)
         return;
     }
     app->vblankBusy = 1;
+    if (app->creatureSprites != nullptr) {
+        CreatureSprite_UploadToVram(app->creatureSprites);
+    }
     RecorderApp_SyncSprites(app);
     SpriteSystem_UpdateSprites(app->spriteManager);
     SpriteSystem_TransferOam();
@@ -90,6 +97,51 @@ void InitBgLayers(RecorderAppContext *app)
     Display_ApplyScreenSwap();
     GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
+}
+
+// 128 KB of textures and 32 KB of texture palettes, each a linked list,
+// and the creature pictures drawn in the 2D view on it.
+void Init3D(RecorderAppContext *app)
+{
+    app->render3d = Render3D_New(RECORDER_HEAP, 0, 1, 0, 4, nullptr);
+    if (app->render3d == nullptr) {
+        app->setUpFailed = true;
+        return;
+    }
+    // The manager reads the shadow strip when made; without its archive
+    // there are no pictures to draw.
+    if (Archive_Exists(CREATURE_SHADOW_ARCHIVE)) {
+        app->creatureSprites = CreatureSprite_NewManager(RECORDER_HEAP);
+        if (app->creatureSprites == nullptr) {
+            app->setUpFailed = true;
+        }
+    }
+    Sprite2D_SetupView();
+}
+
+void Free3D(RecorderAppContext *app)
+{
+    if (app->creatureSprites != nullptr) {
+        CreatureSprite_FreeManager(app->creatureSprites);
+        app->creatureSprites = nullptr;
+    }
+    if (app->render3d != nullptr) {
+        Render3D_Free(app->render3d);
+        app->render3d = nullptr;
+    }
+}
+
+// Every frame whatever the state: the pictures into a fresh 3D scene.
+void Draw3D(RecorderAppContext *app)
+{
+    if (app->render3d == nullptr) {
+        return;
+    }
+    Render3D_ResetGeometry();
+    if (app->creatureSprites != nullptr) {
+        CreatureSprite_DrawAll(app->creatureSprites);
+    }
+    Render3D_RequestSwapBuffers(1, 0);
 }
 
 bool InitSprites(RecorderAppContext *app)
@@ -280,13 +332,23 @@ void RecorderApp_Init(RecorderAppContext *app)
     app->archive = Archive_Exists(RECORDER_ARCHIVE) ? Archive_Open(RECORDER_ARCHIVE, RECORDER_HEAP) : nullptr;
     app->bgConfig = Bg_NewConfig(RECORDER_HEAP);
     app->paletteData = PaletteData_New(RECORDER_HEAP);
+    Init3D(app);
     if (app->paletteData != nullptr) {
         PaletteData_SetTransferAll(app->paletteData, 1);
         for (u32 kind : { PALETTE_KIND_MAIN_BG, PALETTE_KIND_SUB_BG, PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_SUB_OBJ }) {
             PaletteData_AllocBuffers(app->paletteData, kind, 512, RECORDER_HEAP);
-            std::memset(PaletteData_GetUnfadedBuffer(app->paletteData, kind), 0, 512);
-            std::memset(PaletteData_GetFadedBuffer(app->paletteData, kind), 0, 512);
+            u16 *unfaded = PaletteData_GetUnfadedBuffer(app->paletteData, kind);
+            u16 *faded = PaletteData_GetFadedBuffer(app->paletteData, kind);
+            if (unfaded == nullptr || faded == nullptr) {
+                app->setUpFailed = true;
+                continue;
+            }
+            std::memset(unfaded, 0, 512);
+            std::memset(faded, 0, 512);
         }
+    }
+    if (app->bgConfig == nullptr || app->paletteData == nullptr) {
+        app->setUpFailed = true;
     }
     if (app->bgConfig != nullptr) {
         InitBgLayers(app);
@@ -348,6 +410,7 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
         ScreenReturn(app);
         break;
     }
+    Draw3D(app);
     return 0;
 }
 
@@ -399,6 +462,7 @@ void RecorderApp_Free(RecorderAppContext *app)
             *loader = nullptr;
         }
     }
+    Free3D(app);
     if (app->screenWork != nullptr) {
         Heap_Free(app->screenWork);
         app->screenWork = nullptr;

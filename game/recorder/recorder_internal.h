@@ -24,6 +24,8 @@ struct BgConfig;
 struct MessageLoader;
 struct PaletteData;
 struct BattleSetup;
+struct CreatureSpriteManager;
+struct Render3DState;
 struct SaveData;
 struct SpriteHandle;
 struct SpriteManager;
@@ -192,12 +194,16 @@ struct RecorderAppContext {
     s32 themeFade;
     u32 themeColour;
     u8 themeIndex;
+    Render3DState *render3d;
+    // Null when archive 117 (the pictures' shadows) is missing: no pictures.
+    CreatureSpriteManager *creatureSprites;
     u32 errorReturnTopState;
     u32 errorMessage;
     s32 errorPhase;
     s32 errorWait;
     u32 vblankBusy;
     u32 spritesBusy;
+    s32 screenSwapRequest[2]; // {main engine on the lower screen, done}
     MenuButtonSprite pathButtons[RECORDER_MENU_SIZE];
     MenuButtonSprite menuButtons[RECORDER_MENU_SIZE];
     const MenuEntry *pathEntries[RECORDER_MENU_SIZE];

@@ -24,8 +24,10 @@
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
+#include "support/assert_counter.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_builder.h"
+#include "support/creature_picture_fixture.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
@@ -551,6 +553,121 @@ TEST(RecorderSetUp, AFailedSpriteSetUpEndsTheRunOnItsNextFrame)
     RecorderApp_Free(&app);
     EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
     Heap_Destroy(RECORDER_HEAP);
+}
+
+// What a run's exit does before its free: the decorations stop and the
+// rings finish freeing themselves.
+void EndRun(RecorderAppContext *app)
+{
+    RecorderApp_StopDecorations(app);
+    if (app->touchEffectTask != nullptr) {
+        SysTask_Remove(app->touchEffectTask);
+        app->touchEffectTask = nullptr;
+    }
+    RecorderApp_DeleteDecorations(app);
+    RecorderMenu_DeleteButtons(app);
+    RecorderMenu_FreeLabels(app);
+    for (RecorderCursor *ring : { app->cursorRingMain, app->cursorRingSub }) {
+        while (ring != nullptr && RecorderCursor_Delete(ring) != 0) {
+        }
+    }
+    app->cursorRingMain = nullptr;
+    app->cursorRingSub = nullptr;
+    RecorderApp_Free(app);
+}
+
+TEST(RecorderSetUp, TheRunsThreeDStateAndPicturesAreMadeDrawnAndFreed)
+{
+    test::TempDir dir;
+    test::ResetTextSystems();
+    test::WriteRecorderData();
+    test::WriteCreaturePictureArchives();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, RECORDER_HEAP_SIZE), 0);
+    RecorderAppContext app {};
+    s32 request[2] = { 0, 0 };
+    app.playRequest = request;
+    RecorderApp_Init(&app);
+    ASSERT_FALSE(app.setUpFailed);
+    EXPECT_NE(app.render3d, nullptr);
+    EXPECT_NE(app.creatureSprites, nullptr);
+    // The frame's tail draws the pictures and the sprite task uploads them.
+    u32 state = RECORDER_TOP_QUIT;
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+    VBlank_RunCallback();
+    SysTask_RunList(SysTask_GetVBlankList());
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 1);
+    EndRun(&app);
+    EXPECT_EQ(app.render3d, nullptr);
+    EXPECT_EQ(app.creatureSprites, nullptr);
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+    Heap_Destroy(RECORDER_HEAP);
+}
+
+TEST(RecorderSetUp, WithoutTheShadowArchiveThereAreNoPicturesAndTheRunGoesOn)
+{
+    test::TempDir dir;
+    test::ResetTextSystems();
+    test::WriteRecorderData();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, RECORDER_HEAP_SIZE), 0);
+    RecorderAppContext app {};
+    s32 request[2] = { 1, 5 };
+    app.playRequest = request;
+    RecorderApp_Init(&app);
+    EXPECT_FALSE(app.setUpFailed);
+    EXPECT_NE(app.render3d, nullptr);
+    EXPECT_EQ(app.creatureSprites, nullptr);
+    u32 state = 0;
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+    EXPECT_EQ(state, 0u) << "the opening runs";
+    EXPECT_EQ(request[0], 1);
+    ScreenWipe_Abort(); // the opening's fade-in is under way
+    EndRun(&app);
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+    Heap_Destroy(RECORDER_HEAP);
+}
+
+// Heap 102 cut short at every size up to the full one: whichever step of
+// the init runs out (3D state, pictures, sprites, lists), the run either
+// is whole or ends on its next frame, and its free leaves nothing.
+TEST(RecorderSetUp, AHeapCutShortAnywhereEndsTheRunAndFreesWhatWasMade)
+{
+    test::TempDir dir;
+    test::ResetTextSystems();
+    test::WriteRecorderData();
+    test::WriteCreaturePictureArchives();
+    test::AssertCounter asserts;
+    bool failedWith3D = false;
+    bool failedWithout3D = false;
+    bool whole = false;
+    for (u32 size = 0x2000; size <= RECORDER_HEAP_SIZE; size += 0x2000) {
+        SCOPED_TRACE(size);
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, size), 0);
+        RecorderAppContext app {};
+        s32 request[2] = { 1, 5 };
+        app.playRequest = request;
+        RecorderApp_Init(&app);
+        u32 state = 0;
+        if (app.setUpFailed) {
+            failedWith3D |= app.render3d != nullptr;
+            failedWithout3D |= app.render3d == nullptr;
+            EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+            EXPECT_EQ(state, RECORDER_TOP_QUIT);
+            EXPECT_EQ(request[0], 0);
+            EXPECT_EQ(request[1], 0);
+            EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+            EXPECT_EQ(RecorderApp_Main(&app, &state), 1);
+        } else {
+            whole = true;
+            EXPECT_NE(app.render3d, nullptr);
+            EXPECT_NE(app.creatureSprites, nullptr);
+        }
+        EndRun(&app);
+        EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+        Heap_Destroy(RECORDER_HEAP);
+    }
+    EXPECT_TRUE(failedWith3D);
+    EXPECT_TRUE(failedWithout3D);
+    EXPECT_TRUE(whole);
 }
 
 } // namespace
