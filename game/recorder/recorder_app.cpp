@@ -11,8 +11,11 @@
 #include "game/graphics/palette/palette_data.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/link/wireless_icon.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/sprite_system_setup.h"
@@ -73,6 +76,38 @@ void SpriteTask(SysTask *, void *data)
     app->vblankBusy = 0;
 }
 
+// Online starts: the strength icon over the tail of OBJ characters and
+// OBJ palettes 14 and 15 of both engines, its colours at colour 224.
+void ShowWirelessIcon(RecorderAppContext *app)
+{
+    for (s32 screen : { SPRITE_SCREEN_MAIN, SPRITE_SCREEN_SUB }) {
+        SpriteRenderer_ReserveObjCharTail(screen, G2D_MAPPING_1D_128K);
+        SpriteRenderer_ReservePalettes14And15(screen);
+    }
+    WirelessIcon_Show();
+    WirelessIcon_ReloadGraphics(1, RECORDER_HEAP);
+    void *colours = WirelessIcon_LoadPalette(RECORDER_HEAP);
+    if (colours == nullptr) {
+        return;
+    }
+    if (app->paletteData != nullptr) {
+        for (u32 kind : { PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_SUB_OBJ }) {
+            PaletteData_LoadBuffer(app->paletteData, colours, kind, 224, WIRELESS_ICON_COLOUR_BYTES);
+        }
+    }
+    Heap_Free(colours);
+}
+
+void ScreenSwapTask(SysTask *task, void *data)
+{
+    auto *app = static_cast<RecorderAppContext *>(data);
+    RecorderApp_SetScreenSwap(app, app->screenSwapRequest[0]);
+    WirelessIcon_ReloadGraphics(1, RECORDER_HEAP);
+    app->screenSwapRequest[1] = 1;
+    app->screenSwapTask = nullptr;
+    SysTask_Remove(task);
+}
+
 void InitBgLayers(RecorderAppContext *app)
 {
     Display_SetVramBanks(&kBanks);
@@ -92,9 +127,7 @@ void InitBgLayers(RecorderAppContext *app)
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
-    app->mainOnLower = true;
-    System_SetTopScreen(1);
-    Display_ApplyScreenSwap();
+    RecorderApp_SetScreenSwap(app, 1);
     GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
 }
@@ -291,6 +324,33 @@ void RecorderApp_SetStep(RecorderAppContext *app, s32 n)
     app->subStep = 0;
 }
 
+void RecorderApp_SetScreenSwap(RecorderAppContext *app, s32 value)
+{
+    app->mainOnLower = value == 1;
+    System_SetTopScreen(value == 1 ? 1 : 0);
+    Display_ApplyScreenSwap();
+}
+
+void RecorderApp_RequestScreenSwap(RecorderAppContext *app, s32 value)
+{
+    app->screenSwapRequest[0] = value;
+    app->screenSwapRequest[1] = 0;
+    if (app->screenSwapTask == nullptr) {
+        app->screenSwapTask = SysTask_CreateOnVBlankList(ScreenSwapTask, app, 4);
+    }
+    if (app->screenSwapTask == nullptr) {
+        // No task to wait for: swap now rather than leave a screen waiting
+        // for ever on a swap that never comes.
+        RecorderApp_SetScreenSwap(app, value);
+        app->screenSwapRequest[1] = 1;
+    }
+}
+
+s32 RecorderApp_IsScreenSwapDone(const RecorderAppContext *app)
+{
+    return app->screenSwapRequest[1];
+}
+
 void RecorderApp_RequestResume(RecorderAppContext *app, u32 topState)
 {
     app->resumeRequested = 1;
@@ -360,6 +420,9 @@ void RecorderApp_Init(RecorderAppContext *app)
     TouchScreen_StartSampling(4);
     RecorderMenu_InitTouch(app);
     VBlank_SetCallback(VBlank, app);
+    if (app->startKind != 0) {
+        ShowWirelessIcon(app);
+    }
     app->cursorRingMain = NewRing(app, RECORDER_SCREEN_MAIN);
     app->cursorRingSub = NewRing(app, RECORDER_SCREEN_SUB);
     app->textSprites = TextSprite_NewManager(20, RECORDER_HEAP);
@@ -444,8 +507,13 @@ void RecorderApp_Free(RecorderAppContext *app)
         SysTask_Remove(app->vblankTask);
         app->vblankTask = nullptr;
     }
+    if (app->screenSwapTask != nullptr) {
+        SysTask_Remove(app->screenSwapTask);
+        app->screenSwapTask = nullptr;
+    }
     RecorderMenu_FreeLabels(app);
     FreeSprites(app);
+    WirelessIcon_Destroy();
     TouchScreen_StopSampling();
     if (app->menuTouchButtons != nullptr) {
         TouchButtons_Free(app->menuTouchButtons);
