@@ -7,10 +7,16 @@
 
 #include "g2d_resource/g2d_records.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_sprite.h"
 #include "game/graphics/display.h"
 #include "game/graphics/palette/palette_data.h"
+#include "game/graphics/scene3d/render3d_state.h"
+#include "game/graphics/scene3d/render3d_swap.h"
+#include "game/graphics/sprites/char_transfer.h"
 #include "game/graphics/sprites/global_oam.h"
+#include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "game/link/wireless_icon.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/frame/sprite_system_setup.h"
@@ -27,6 +33,7 @@
 #include "gx/gx_display.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
+#include "soft_sprite/soft_sprite.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -61,10 +68,45 @@ void SpriteTask(SysTask *, void *data)
         return;
     }
     app->vblankBusy = 1;
+    if (app->creatureSprites != nullptr) {
+        CreatureSprite_UploadToVram(app->creatureSprites);
+    }
     RecorderApp_SyncSprites(app);
     SpriteSystem_UpdateSprites(app->spriteManager);
     SpriteSystem_TransferOam();
     app->vblankBusy = 0;
+}
+
+// Online starts: the strength icon over the tail of OBJ characters and
+// OBJ palettes 14 and 15 of both engines, its colours at colour 224.
+void ShowWirelessIcon(RecorderAppContext *app)
+{
+    for (s32 screen : { SPRITE_SCREEN_MAIN, SPRITE_SCREEN_SUB }) {
+        SpriteRenderer_ReserveObjCharTail(screen, G2D_MAPPING_1D_128K);
+        SpriteRenderer_ReservePalettes14And15(screen);
+    }
+    WirelessIcon_Show();
+    WirelessIcon_ReloadGraphics(1, RECORDER_HEAP);
+    void *colours = WirelessIcon_LoadPalette(RECORDER_HEAP);
+    if (colours == nullptr) {
+        return;
+    }
+    if (app->paletteData != nullptr) {
+        for (u32 kind : { PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_SUB_OBJ }) {
+            PaletteData_LoadBuffer(app->paletteData, colours, kind, 224, WIRELESS_ICON_COLOUR_BYTES);
+        }
+    }
+    Heap_Free(colours);
+}
+
+void ScreenSwapTask(SysTask *task, void *data)
+{
+    auto *app = static_cast<RecorderAppContext *>(data);
+    RecorderApp_SetScreenSwap(app, app->screenSwapRequest[0]);
+    WirelessIcon_ReloadGraphics(1, RECORDER_HEAP);
+    app->screenSwapRequest[1] = 1;
+    app->screenSwapTask = nullptr;
+    SysTask_Remove(task);
 }
 
 void InitBgLayers(RecorderAppContext *app)
@@ -86,11 +128,54 @@ void InitBgLayers(RecorderAppContext *app)
     }
     Display_SetMainLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
     Display_SetSubLayers(DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ);
-    app->mainOnLower = true;
-    System_SetTopScreen(1);
-    Display_ApplyScreenSwap();
+    RecorderApp_SetScreenSwap(app, 1);
     GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
     GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
+}
+
+// 128 KB of textures and 32 KB of texture palettes, each a linked list,
+// and the creature pictures drawn in the 2D view on it.
+void Init3D(RecorderAppContext *app)
+{
+    app->render3d = Render3D_New(RECORDER_HEAP, 0, 1, 0, 4, nullptr);
+    if (app->render3d == nullptr) {
+        app->setUpFailed = true;
+        return;
+    }
+    // The manager reads the shadow strip when made; without its archive
+    // there are no pictures to draw.
+    if (Archive_Exists(CREATURE_SHADOW_ARCHIVE)) {
+        app->creatureSprites = CreatureSprite_NewManager(RECORDER_HEAP);
+        if (app->creatureSprites == nullptr) {
+            app->setUpFailed = true;
+        }
+    }
+    Sprite2D_SetupView();
+}
+
+void Free3D(RecorderAppContext *app)
+{
+    if (app->creatureSprites != nullptr) {
+        CreatureSprite_FreeManager(app->creatureSprites);
+        app->creatureSprites = nullptr;
+    }
+    if (app->render3d != nullptr) {
+        Render3D_Free(app->render3d);
+        app->render3d = nullptr;
+    }
+}
+
+// Every frame whatever the state: the pictures into a fresh 3D scene.
+void Draw3D(RecorderAppContext *app)
+{
+    if (app->render3d == nullptr) {
+        return;
+    }
+    Render3D_ResetGeometry();
+    if (app->creatureSprites != nullptr) {
+        CreatureSprite_DrawAll(app->creatureSprites);
+    }
+    Render3D_RequestSwapBuffers(1, 0);
 }
 
 bool InitSprites(RecorderAppContext *app)
@@ -240,6 +325,33 @@ void RecorderApp_SetStep(RecorderAppContext *app, s32 n)
     app->subStep = 0;
 }
 
+void RecorderApp_SetScreenSwap(RecorderAppContext *app, s32 value)
+{
+    app->mainOnLower = value == 1;
+    System_SetTopScreen(value == 1 ? 1 : 0);
+    Display_ApplyScreenSwap();
+}
+
+void RecorderApp_RequestScreenSwap(RecorderAppContext *app, s32 value)
+{
+    app->screenSwapRequest[0] = value;
+    app->screenSwapRequest[1] = 0;
+    if (app->screenSwapTask == nullptr) {
+        app->screenSwapTask = SysTask_CreateOnVBlankList(ScreenSwapTask, app, 4);
+    }
+    if (app->screenSwapTask == nullptr) {
+        // No task to wait for: swap now rather than leave a screen waiting
+        // for ever on a swap that never comes.
+        RecorderApp_SetScreenSwap(app, value);
+        app->screenSwapRequest[1] = 1;
+    }
+}
+
+s32 RecorderApp_IsScreenSwapDone(const RecorderAppContext *app)
+{
+    return app->screenSwapRequest[1];
+}
+
 void RecorderApp_RequestResume(RecorderAppContext *app, u32 topState)
 {
     app->resumeRequested = 1;
@@ -281,13 +393,23 @@ void RecorderApp_Init(RecorderAppContext *app)
     app->archive = Archive_Exists(RECORDER_ARCHIVE) ? Archive_Open(RECORDER_ARCHIVE, RECORDER_HEAP) : nullptr;
     app->bgConfig = Bg_NewConfig(RECORDER_HEAP);
     app->paletteData = PaletteData_New(RECORDER_HEAP);
+    Init3D(app);
     if (app->paletteData != nullptr) {
         PaletteData_SetTransferAll(app->paletteData, 1);
         for (u32 kind : { PALETTE_KIND_MAIN_BG, PALETTE_KIND_SUB_BG, PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_SUB_OBJ }) {
             PaletteData_AllocBuffers(app->paletteData, kind, 512, RECORDER_HEAP);
-            std::memset(PaletteData_GetUnfadedBuffer(app->paletteData, kind), 0, 512);
-            std::memset(PaletteData_GetFadedBuffer(app->paletteData, kind), 0, 512);
+            u16 *unfaded = PaletteData_GetUnfadedBuffer(app->paletteData, kind);
+            u16 *faded = PaletteData_GetFadedBuffer(app->paletteData, kind);
+            if (unfaded == nullptr || faded == nullptr) {
+                app->setUpFailed = true;
+                continue;
+            }
+            std::memset(unfaded, 0, 512);
+            std::memset(faded, 0, 512);
         }
+    }
+    if (app->bgConfig == nullptr || app->paletteData == nullptr) {
+        app->setUpFailed = true;
     }
     if (app->bgConfig != nullptr) {
         InitBgLayers(app);
@@ -299,6 +421,9 @@ void RecorderApp_Init(RecorderAppContext *app)
     TouchScreen_StartSampling(4);
     RecorderMenu_InitTouch(app);
     VBlank_SetCallback(VBlank, app);
+    if (app->startKind != 0) {
+        ShowWirelessIcon(app);
+    }
     app->cursorRingMain = NewRing(app, RECORDER_SCREEN_MAIN);
     app->cursorRingSub = NewRing(app, RECORDER_SCREEN_SUB);
     app->textSprites = TextSprite_NewManager(20, RECORDER_HEAP);
@@ -352,6 +477,7 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
         ScreenReturn(app);
         break;
     }
+    Draw3D(app);
     return 0;
 }
 
@@ -385,8 +511,13 @@ void RecorderApp_Free(RecorderAppContext *app)
         SysTask_Remove(app->vblankTask);
         app->vblankTask = nullptr;
     }
+    if (app->screenSwapTask != nullptr) {
+        SysTask_Remove(app->screenSwapTask);
+        app->screenSwapTask = nullptr;
+    }
     RecorderMenu_FreeLabels(app);
     FreeSprites(app);
+    WirelessIcon_Destroy();
     TouchScreen_StopSampling();
     if (app->menuTouchButtons != nullptr) {
         TouchButtons_Free(app->menuTouchButtons);
@@ -403,6 +534,7 @@ void RecorderApp_Free(RecorderAppContext *app)
             *loader = nullptr;
         }
     }
+    Free3D(app);
     if (app->screenWork != nullptr) {
         Heap_Free(app->screenWork);
         app->screenWork = nullptr;

@@ -24,6 +24,8 @@ struct BgConfig;
 struct MessageLoader;
 struct PaletteData;
 struct BattleSetup;
+struct CreatureSpriteManager;
+struct Render3DState;
 struct SaveData;
 struct SpriteHandle;
 struct SpriteManager;
@@ -192,12 +194,17 @@ struct RecorderAppContext {
     s32 themeFade;
     u32 themeColour;
     u8 themeIndex;
+    Render3DState *render3d;
+    // Null when archive 117 (the pictures' shadows) is missing: no pictures.
+    CreatureSpriteManager *creatureSprites;
     u32 errorReturnTopState;
     u32 errorMessage;
     s32 errorPhase;
     s32 errorWait;
     u32 vblankBusy;
     u32 spritesBusy;
+    s32 screenSwapRequest[2]; // {main engine on the lower screen, done}
+    SysTask *screenSwapTask;
     MenuButtonSprite pathButtons[RECORDER_MENU_SIZE];
     MenuButtonSprite menuButtons[RECORDER_MENU_SIZE];
     const MenuEntry *pathEntries[RECORDER_MENU_SIZE];
@@ -253,6 +260,13 @@ void RecorderApp_SetStep(RecorderAppContext *app, s32 n);
 // A sprite of the loaded resources at the screen centre, animating; none
 // while the sprite system or the palette is missing.
 SpriteHandle *RecorderApp_NewSprite(RecorderAppContext *app, s32 resources, s32 palette, s32 screen, s32 priority);
+// 1: the main engine on the lower (touch) screen, 0 the reverse; at once.
+void RecorderApp_SetScreenSwap(RecorderAppContext *app, s32 value);
+// The same between frames (a one-shot V-blank task, which also moves the
+// wireless icon to the upper screen's engine); a request made while one
+// is pending replaces its value.
+void RecorderApp_RequestScreenSwap(RecorderAppContext *app, s32 value);
+s32 RecorderApp_IsScreenSwapDone(const RecorderAppContext *app);
 void RecorderApp_RequestResume(RecorderAppContext *app, u32 topState);
 void RecorderApp_ClearResume(RecorderAppContext *app);
 // Ends the recorder with a play request for the stored slot; after the

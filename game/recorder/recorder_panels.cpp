@@ -11,6 +11,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
+#include "game/system/text/phrase.h"
 #include "game/system/text/string.h"
 #include "game/system/text/string_template.h"
 #include "game/system/text/text_printer.h"
@@ -144,23 +145,16 @@ void SetOwnerName(RecorderAppContext *app, StringTemplate *t, const u8 *profile)
     String_Free(name);
 }
 
-// The free-text phrase, or null when the profile has none.
-String *FreePhrase(const u8 *profile)
+// The free text, else the phrase built from the record; null when the
+// profile has no phrase.
+String *Phrase(const u8 *profile)
 {
-    constexpr u32 kCodes = (SHARE_PROFILE_CHECK - 2 - SHARE_PROFILE_PHRASE) / 2;
-    u16 codes[kCodes + 1];
-    for (u32 i = 0; i < kCodes; ++i) {
-        codes[i] = static_cast<u16>(profile[SHARE_PROFILE_PHRASE + 2 * i] | profile[SHARE_PROFILE_PHRASE + 2 * i + 1] << 8);
+    Sentence sentence;
+    String *text = ShareProfile_GetPhrase(profile, &sentence, RECORDER_HEAP);
+    if (text == nullptr && Sentence_IsSet(&sentence)) {
+        text = Sentence_NewString(&sentence, RECORDER_HEAP);
     }
-    codes[kCodes] = 0xFFFF; // a phrase without its end stops at the field's end
-    if (codes[0] == 0 || codes[0] == 0xFFFF) {
-        return nullptr;
-    }
-    String *s = String_New(kCodes + 1, RECORDER_HEAP);
-    if (s != nullptr) {
-        String_CopyChars(s, codes);
-    }
-    return s;
+    return text;
 }
 
 SpriteHandle *AddSprite(RecorderAppContext *app, s32 resources, s32 charsId, s32 screen, s16 x, s16 y, s32 priority)
@@ -328,7 +322,7 @@ void ProfilePanel_Create(ProfilePanel *panel, RecorderAppContext *app, const u8 
         StringTemplate_Free(t);
     }
     if (profile != nullptr) {
-        String *phrase = FreePhrase(profile);
+        String *phrase = Phrase(profile);
         if (phrase != nullptr) {
             SetText(&panel->texts[7], &panel->windows[7], phrase, 0);
         }

@@ -20,6 +20,7 @@
 #include "support/creature_builder.h"
 #include "support/display_scene.h"
 #include "support/g2d_file_builder.h"
+#include "support/phrase_word_data.h"
 #include "support/text_screen.h"
 #include "support/title_data_tree.h"
 
@@ -556,6 +557,7 @@ void WriteRecorderPanelData()
         countries.push_back(GameText("Land" + std::to_string(c)));
     }
     banks[694] = BuildMessageBank(countries, 0x5151);
+    AddPhraseBanks(banks);
     banks.merge(TitleMessageBanks());
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
     WriteRecorderIconArchive();

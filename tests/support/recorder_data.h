@@ -70,7 +70,8 @@ void SetFacilityStanding(SaveData *save, const u16 states[5], u32 points, bool a
 // Bank 10 entries the panels print (13 "<0>", 15 "Born <0>", 21 "Nowhere",
 // 22 "From <0>", 23 "In <0>", 9 "<0> times", 132 + m "Mode<m>") merged with
 // month names (bank 414: "Jan" ...) and country names (bank 694: entry c
-// "Land<c>"), written with the rest of WriteRecorderData.
+// "Land<c>") and the phrase banks (support/phrase_word_data.h), written
+// with the rest of WriteRecorderData.
 void WriteRecorderPanelData();
 
 } // namespace test

@@ -2,7 +2,9 @@
 
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/checksum.h"
+#include "game/system/records/misc_data.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/text/phrase.h"
 #include "game/system/text/string.h"
 
 #include <cstring>
@@ -11,6 +13,8 @@ namespace {
 
 constexpr u32 kNameCodes = 8;
 constexpr u32 kNameCapacity = 16;
+constexpr u32 kPhraseCodes = (SHARE_PROFILE_CHECK - 2 - SHARE_PROFILE_PHRASE) / 2;
+constexpr u16 kPhraseRecordMark = 0xFFFF;
 
 void Write16(u8 *at, u32 value)
 {
@@ -60,6 +64,11 @@ void ShareProfile_FillFromSave(u8 *profile, SaveData *save)
         profile[SHARE_PROFILE_LOOK] = info->appearance;
     }
     profile[SHARE_PROFILE_MONTH] = 1;
+    if (const MiscData *misc = SaveData_GetMiscDataConst(save)) {
+        Sentence sentence;
+        MiscData_GetSentence(misc, &sentence);
+        ShareProfile_SetPhrase(profile, &sentence);
+    }
     Write16(profile + SHARE_PROFILE_CHECK, Crc16_Compute(profile, SHARE_PROFILE_CHECK));
 }
 
@@ -113,4 +122,51 @@ u32 ShareProfile_GetMonth(const u8 *profile)
 u32 ShareProfile_GetTrainerLook(const u8 *profile)
 {
     return profile[SHARE_PROFILE_LOOK] < 16 ? profile[SHARE_PROFILE_LOOK] : 0;
+}
+
+String *ShareProfile_GetPhrase(const u8 *profile, Sentence *sentence, u32 heapId)
+{
+    Sentence_Clear(sentence);
+    if (profile == nullptr) {
+        return nullptr;
+    }
+    const u32 first = Read16(profile + SHARE_PROFILE_PHRASE);
+    if (first == 0) {
+        return nullptr;
+    }
+    if (first == kPhraseRecordMark) {
+        const u8 *record = profile + SHARE_PROFILE_PHRASE_RECORD;
+        sentence->kind = static_cast<u16>(Read16(record));
+        sentence->templateId = static_cast<u16>(Read16(record + 2));
+        sentence->words[0] = static_cast<u16>(Read16(record + 4));
+        sentence->words[1] = static_cast<u16>(Read16(record + 6));
+        if (!Sentence_IsValid(sentence)) {
+            Sentence_InitDefault(sentence);
+        }
+        return nullptr;
+    }
+    u16 codes[kPhraseCodes + 1];
+    for (u32 i = 0; i < kPhraseCodes; ++i) {
+        codes[i] = static_cast<u16>(Read16(profile + SHARE_PROFILE_PHRASE + 2 * i));
+    }
+    codes[kPhraseCodes] = 0xFFFF; // a phrase without its end stops at the area's end
+    String *text = String_New(kPhraseCodes + 1, heapId);
+    if (text != nullptr) {
+        String_CopyChars(text, codes);
+    }
+    return text;
+}
+
+void ShareProfile_SetPhrase(u8 *profile, const Sentence *sentence)
+{
+    if (profile == nullptr || sentence == nullptr) {
+        return;
+    }
+    std::memset(profile + SHARE_PROFILE_PHRASE, 0, kPhraseCodes * 2);
+    Write16(profile + SHARE_PROFILE_PHRASE, kPhraseRecordMark);
+    u8 *record = profile + SHARE_PROFILE_PHRASE_RECORD;
+    Write16(record, sentence->kind);
+    Write16(record + 2, sentence->templateId);
+    Write16(record + 4, sentence->words[0]);
+    Write16(record + 6, sentence->words[1]);
 }

@@ -15,17 +15,26 @@
 #include "game/data/records/journal.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/link/comm_state.h"
+#include "game/link/wireless_icon.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
+#include "game/system/frame/top_screen.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
+#include "game/graphics/palette/palette_data.h"
+#include "reg/reg_display.h"
+#include "reg/reg_memory.h"
+#include "reg/reg_oam.h"
+#include "support/assert_counter.h"
 #include "support/battle_script_builder.h"
 #include "support/creature_builder.h"
+#include "support/creature_picture_fixture.h"
 #include "support/game_data_builder.h"
 #include "support/input_registers.h"
 #include "support/input_script.h"
@@ -33,6 +42,7 @@
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
+#include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
 
@@ -551,6 +561,244 @@ TEST(RecorderSetUp, AFailedSpriteSetUpEndsTheRunOnItsNextFrame)
     RecorderApp_Free(&app);
     EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
     Heap_Destroy(RECORDER_HEAP);
+}
+
+// What a run's exit does before its free: the decorations stop and the
+// rings finish freeing themselves.
+void EndRun(RecorderAppContext *app)
+{
+    RecorderApp_StopDecorations(app);
+    if (app->touchEffectTask != nullptr) {
+        SysTask_Remove(app->touchEffectTask);
+        app->touchEffectTask = nullptr;
+    }
+    RecorderApp_DeleteDecorations(app);
+    RecorderMenu_DeleteButtons(app);
+    RecorderMenu_FreeLabels(app);
+    for (RecorderCursor *ring : { app->cursorRingMain, app->cursorRingSub }) {
+        while (ring != nullptr && RecorderCursor_Delete(ring) != 0) {
+        }
+    }
+    app->cursorRingMain = nullptr;
+    app->cursorRingSub = nullptr;
+    RecorderApp_Free(app);
+}
+
+TEST(RecorderSetUp, TheRunsThreeDStateAndPicturesAreMadeDrawnAndFreed)
+{
+    test::TempDir dir;
+    test::ResetTextSystems();
+    test::WriteRecorderData();
+    test::WriteCreaturePictureArchives();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, RECORDER_HEAP_SIZE), 0);
+    RecorderAppContext app {};
+    s32 request[2] = { 0, 0 };
+    app.playRequest = request;
+    RecorderApp_Init(&app);
+    ASSERT_FALSE(app.setUpFailed);
+    EXPECT_NE(app.render3d, nullptr);
+    EXPECT_NE(app.creatureSprites, nullptr);
+    // The frame's tail draws the pictures and the sprite task uploads them.
+    u32 state = RECORDER_TOP_QUIT;
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+    VBlank_RunCallback();
+    SysTask_RunList(SysTask_GetVBlankList());
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 1);
+    EndRun(&app);
+    EXPECT_EQ(app.render3d, nullptr);
+    EXPECT_EQ(app.creatureSprites, nullptr);
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+    Heap_Destroy(RECORDER_HEAP);
+}
+
+TEST(RecorderSetUp, WithoutTheShadowArchiveThereAreNoPicturesAndTheRunGoesOn)
+{
+    test::TempDir dir;
+    test::ResetTextSystems();
+    test::WriteRecorderData();
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, RECORDER_HEAP_SIZE), 0);
+    RecorderAppContext app {};
+    s32 request[2] = { 1, 5 };
+    app.playRequest = request;
+    RecorderApp_Init(&app);
+    EXPECT_FALSE(app.setUpFailed);
+    EXPECT_NE(app.render3d, nullptr);
+    EXPECT_EQ(app.creatureSprites, nullptr);
+    u32 state = 0;
+    EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+    EXPECT_EQ(state, 0u) << "the opening runs";
+    EXPECT_EQ(request[0], 1);
+    ScreenWipe_Abort(); // the opening's fade-in is under way
+    EndRun(&app);
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+    Heap_Destroy(RECORDER_HEAP);
+}
+
+// Heap 102 cut short at every size up to the full one: whichever step of
+// the init runs out (3D state, pictures, sprites, lists), the run either
+// is whole or ends on its next frame, and its free leaves nothing.
+TEST(RecorderSetUp, AHeapCutShortAnywhereEndsTheRunAndFreesWhatWasMade)
+{
+    test::TempDir dir;
+    test::ResetTextSystems();
+    test::WriteRecorderData();
+    test::WriteCreaturePictureArchives();
+    test::AssertCounter asserts;
+    bool failedWith3D = false;
+    bool failedWithout3D = false;
+    bool whole = false;
+    for (u32 size = 0x2000; size <= RECORDER_HEAP_SIZE; size += 0x2000) {
+        SCOPED_TRACE(size);
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, size), 0);
+        RecorderAppContext app {};
+        s32 request[2] = { 1, 5 };
+        app.playRequest = request;
+        RecorderApp_Init(&app);
+        u32 state = 0;
+        if (app.setUpFailed) {
+            failedWith3D |= app.render3d != nullptr;
+            failedWithout3D |= app.render3d == nullptr;
+            EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+            EXPECT_EQ(state, RECORDER_TOP_QUIT);
+            EXPECT_EQ(request[0], 0);
+            EXPECT_EQ(request[1], 0);
+            EXPECT_EQ(RecorderApp_Main(&app, &state), 0);
+            EXPECT_EQ(RecorderApp_Main(&app, &state), 1);
+        } else {
+            whole = true;
+            EXPECT_NE(app.render3d, nullptr);
+            EXPECT_NE(app.creatureSprites, nullptr);
+        }
+        EndRun(&app);
+        EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+        Heap_Destroy(RECORDER_HEAP);
+    }
+    EXPECT_TRUE(failedWith3D);
+    EXPECT_TRUE(failedWithout3D);
+    EXPECT_TRUE(whole);
+}
+
+// One run's init of a start kind over the recorder's data, freed as the
+// exit frees it.
+class RecorderRunParts : public testing::Test {
+protected:
+    test::TempDir dir_;
+    RecorderAppContext app_ {};
+    s32 request_[2] = { 0, 0 };
+    bool freed_ = false;
+
+    void Init(s32 kind)
+    {
+        test::ResetTextSystems();
+        test::WriteRecorderData();
+        test::WriteWirelessIconData();
+        SysTask_InitSystemLists();
+        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, RECORDER_HEAP, RECORDER_HEAP_SIZE), 0);
+        app_.playRequest = request_;
+        app_.startKind = kind;
+        RecorderApp_Init(&app_);
+        ASSERT_FALSE(app_.setUpFailed);
+    }
+    void Free()
+    {
+        EndRun(&app_);
+        freed_ = true;
+        EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), 0u);
+    }
+    void TearDown() override
+    {
+        if (!freed_ && Heap_Exists(RECORDER_HEAP)) {
+            EndRun(&app_);
+        }
+        if (Heap_Exists(RECORDER_HEAP)) {
+            Heap_Destroy(RECORDER_HEAP);
+        }
+        WirelessIcon_Destroy();
+        CommWireless_StopDriver();
+    }
+    static void VBlank() { SysTask_RunList(SysTask_GetVBlankList()); }
+    static bool MainOnTop() { return (DisplayRegisters.powcnt & POWCNT_MAIN_ON_TOP) != 0; }
+};
+
+TEST_F(RecorderRunParts, ARequestedScreenSwapHappensAtTheNextVBlankAndSaysSo)
+{
+    Init(0);
+    EXPECT_TRUE(app_.mainOnLower);
+    EXPECT_FALSE(MainOnTop()) << "the run starts with the main engine on the touch screen";
+    RecorderApp_RequestScreenSwap(&app_, 0);
+    EXPECT_EQ(RecorderApp_IsScreenSwapDone(&app_), 0);
+    EXPECT_FALSE(MainOnTop()) << "nothing changes inside the frame";
+    VBlank();
+    EXPECT_EQ(RecorderApp_IsScreenSwapDone(&app_), 1);
+    EXPECT_TRUE(MainOnTop());
+    EXPECT_FALSE(app_.mainOnLower);
+    EXPECT_EQ(app_.screenSwapTask, nullptr) << "one shot";
+    VBlank();
+    EXPECT_TRUE(MainOnTop());
+
+    // Two requests in one frame: one task, the last value wins.
+    RecorderApp_RequestScreenSwap(&app_, 0);
+    SysTask *task = app_.screenSwapTask;
+    RecorderApp_RequestScreenSwap(&app_, 1);
+    EXPECT_EQ(app_.screenSwapTask, task);
+    VBlank();
+    EXPECT_EQ(RecorderApp_IsScreenSwapDone(&app_), 1);
+    EXPECT_FALSE(MainOnTop());
+    EXPECT_TRUE(app_.mainOnLower);
+    Free();
+}
+
+TEST_F(RecorderRunParts, ASwapStillPendingWhenTheRunEndsIsDropped)
+{
+    Init(0);
+    RecorderApp_RequestScreenSwap(&app_, 0);
+    Free();
+    System_SetTopScreen(1);
+    VBlank();
+    EXPECT_EQ(System_GetTopScreen(), 1) << "the freed run's task is gone";
+    EXPECT_EQ(RecorderApp_IsScreenSwapDone(&app_), 0);
+}
+
+// The icon: online starts only, and only while the radio runs; its colours
+// at OBJ palette 14 of both engines; drawn on the upper screen's engine
+// and following a swap; gone with the run.
+TEST_F(RecorderRunParts, TheWirelessIconShowsOnOnlineStartsOnTheUpperScreen)
+{
+    struct Case {
+        s32 kind;
+        bool radio;
+        bool shown;
+    };
+    const Case cases[] = { { 3, true, true }, { 1, true, true }, { 0, true, false }, { 3, false, false } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " radio " << c.radio);
+        app_ = {};
+        freed_ = false;
+        if (c.radio) {
+            CommWireless_StartDriver();
+        }
+        Init(c.kind);
+        EXPECT_EQ(WirelessIcon_IsShown(), c.shown);
+        if (c.shown) {
+            const std::vector<u16> colours = test::WirelessIconColours();
+            for (u32 kind : { PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_SUB_OBJ }) {
+                EXPECT_EQ(std::memcmp(PaletteData_GetUnfadedBuffer(app_.paletteData, kind) + 224, colours.data(), 32),
+                    0) << kind;
+            }
+            VBlank();
+            u16 attr0 = 0;
+            std::memcpy(&attr0, SubOamImage, 2);
+            EXPECT_FALSE(Oam_IsHidden(attr0)) << "the sub engine shows the upper screen";
+            RecorderApp_RequestScreenSwap(&app_, 0);
+            VBlank();
+            std::memcpy(&attr0, SubOamImage, 2);
+            EXPECT_TRUE(Oam_IsHidden(attr0)) << "the icon left the sub engine for the main one";
+        }
+        Free();
+        EXPECT_FALSE(WirelessIcon_IsShown());
+        Heap_Destroy(RECORDER_HEAP);
+        CommWireless_StopDriver();
+    }
 }
 
 } // namespace

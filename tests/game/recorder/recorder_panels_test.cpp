@@ -10,9 +10,13 @@
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/save/save_data.h"
+#include "game/system/records/misc_data.h"
 #include "game/system/text/font.h"
+#include "game/system/text/phrase.h"
 #include "game/system/text/string.h"
 #include "support/assert_counter.h"
+#include "support/numbered.h"
+#include "support/phrase_word_data.h"
 #include "support/recorder_data.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
@@ -154,6 +158,75 @@ TEST_F(RecorderPanels, ProfileWindowsShowNameMonthAndPlace)
     ProfilePanel_Create(&panel, &app_, profile_);
     ASSERT_NE(panel.texts[7], nullptr);
     EXPECT_EQ(String_GetLength(panel.texts[7]), (SHARE_PROFILE_CHECK - 2 - SHARE_PROFILE_PHRASE) / 2);
+    ProfilePanel_Free(&panel, &app_);
+}
+
+// A phrase record is printed through the phrase layer: its template with
+// its words; a record the layer does not know (kind, template or a word
+// out of range) prints the default phrase, never a word from outside the
+// tables; a profile that never had a phrase shows none.
+TEST_F(RecorderPanels, ThePhraseRecordIsPrintedAndAHostileOneReadsAsTheDefault)
+{
+    test::WriteRecorderPanelData();
+    Start();
+    Sentence fallback;
+    Sentence_InitDefault(&fallback);
+    String *made = Sentence_NewString(&fallback, RECORDER_HEAP);
+    const std::string defaultText = Text(made);
+    String_Free(made);
+    ASSERT_FALSE(defaultText.empty());
+    const std::string word5 = test::PhraseWordText(412, 5);
+    const std::string word1 = test::PhraseWordText(412, 1);
+    struct Case {
+        const char *name;
+        u16 kind, templateId, word0, word1;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "one word", 1, 1, 5, PHRASE_WORD_NONE, "K1T1 " + word5 },
+        { "two words", 2, 2, 5, 1, "K2T2 " + word5 + " " + word1 },
+        { "no words", 3, 0, PHRASE_WORD_NONE, PHRASE_WORD_NONE, "K3T0" },
+        { "word past the vocabulary", 1, 1, PHRASE_WORD_COUNT, PHRASE_WORD_NONE, defaultText },
+        // Ids keep their word in the low 12 bits.
+        { "word with high bits", 1, 1, 0xF005, PHRASE_WORD_NONE, "K1T1 " + word5 },
+        { "second word out of range", 2, 2, 5, 0x0FFF, defaultText },
+        { "kind out of range", 5, 1, 5, PHRASE_WORD_NONE, defaultText },
+        { "template out of range", 1, 20, 5, PHRASE_WORD_NONE, defaultText },
+    };
+    test::AssertCounter asserts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Sentence sentence { c.kind, c.templateId, { c.word0, c.word1 } };
+        ShareProfile_SetPhrase(profile_, &sentence);
+        ProfilePanel panel;
+        ProfilePanel_Create(&panel, &app_, profile_);
+        EXPECT_EQ(Text(panel.texts[7]), c.shown);
+        ProfilePanel_Free(&panel, &app_);
+    }
+    EXPECT_EQ(asserts.count(), 0) << "a hostile record is caught before the phrase layer";
+    // Free text written over the record wins; a cleared area shows nothing.
+    PutName(profile_ + SHARE_PROFILE_PHRASE, "Hey");
+    ProfilePanel panel;
+    ProfilePanel_Create(&panel, &app_, profile_);
+    EXPECT_EQ(Text(panel.texts[7]), "Hey");
+    ProfilePanel_Free(&panel, &app_);
+    std::memset(profile_ + SHARE_PROFILE_PHRASE, 0, SHARE_PROFILE_CHECK - SHARE_PROFILE_PHRASE);
+    ProfilePanel_Create(&panel, &app_, profile_);
+    EXPECT_EQ(panel.texts[7], nullptr);
+    ProfilePanel_Free(&panel, &app_);
+}
+
+// The player's own profile (slot 0) carries the phrase stored in the save.
+TEST_F(RecorderPanels, TheOwnProfileShowsThePlayersSavedPhrase)
+{
+    test::WriteRecorderPanelData();
+    const Sentence mine { 0, 4, { 7, PHRASE_WORD_NONE } };
+    MiscData_SetSentence(SaveData_GetMiscData(save_), &mine);
+    Start();
+    ASSERT_NE(app_.storedProfiles[0], nullptr);
+    ProfilePanel panel;
+    ProfilePanel_Create(&panel, &app_, app_.storedProfiles[0]);
+    EXPECT_EQ(Text(panel.texts[7]), "K0T4 " + test::PhraseWordText(412, 7));
     ProfilePanel_Free(&panel, &app_);
 }
 

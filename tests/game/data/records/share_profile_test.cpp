@@ -2,8 +2,10 @@
 
 #include "game/system/memory/heap.h"
 #include "game/system/numbers/checksum.h"
+#include "game/system/records/misc_data.h"
 #include "game/system/records/trainer_info.h"
 #include "game/system/save/save_data.h"
+#include "game/system/text/phrase.h"
 #include "game/system/text/string.h"
 #include "support/message_bank_builder.h"
 #include "support/save_fixture.h"
@@ -53,6 +55,41 @@ TEST(ShareProfile, FillsThePlayersFieldsAndItsCheck)
     String *got = ShareProfile_GetName(profile, kHeap);
     EXPECT_EQ(Codes(got), test::GameChars("LUCA"));
     String_Free(got);
+    ShareProfile_Free(profile);
+}
+
+// The profile carries the save's phrase record; it reads back as stored,
+// and one the phrase layer does not know reads as the default phrase.
+TEST(ShareProfile, ThePhraseRecordOfTheSaveIsStoredAndReadBack)
+{
+    test::TempDir dir;
+    SaveData *save = test::StartSaveContainer();
+    const Sentence mine { 2, 7, { 30, PHRASE_WORD_NONE } };
+    MiscData_SetSentence(SaveData_GetMiscData(save), &mine);
+    u8 *profile = ShareProfile_New(kHeap);
+    ASSERT_NE(profile, nullptr);
+    ShareProfile_FillFromSave(profile, save);
+    EXPECT_EQ(profile[SHARE_PROFILE_CHECK] | profile[SHARE_PROFILE_CHECK + 1] << 8,
+        Crc16_Compute(profile, SHARE_PROFILE_CHECK)) << "the check covers the phrase";
+    Sentence read {};
+    EXPECT_EQ(ShareProfile_GetPhrase(profile, &read, kHeap), nullptr);
+    EXPECT_TRUE(Sentence_Equals(&read, &mine));
+
+    Sentence fallback;
+    Sentence_InitDefault(&fallback);
+    const Sentence hostile[] = { { 9, 0, { 1, 2 } }, { 0, 25, { 1, 2 } }, { 0, 1, { 1500, PHRASE_WORD_NONE } },
+        { SENTENCE_KIND_NONE, 0, { PHRASE_WORD_NONE, PHRASE_WORD_NONE } } };
+    for (const Sentence &bad : hostile) {
+        ShareProfile_SetPhrase(profile, &bad);
+        EXPECT_EQ(ShareProfile_GetPhrase(profile, &read, kHeap), nullptr);
+        EXPECT_TRUE(Sentence_Equals(&read, &fallback)) << bad.kind << " " << bad.templateId;
+    }
+    // A profile that never had a phrase gives a cleared record.
+    std::fill(profile + SHARE_PROFILE_PHRASE, profile + SHARE_PROFILE_CHECK, 0);
+    EXPECT_EQ(ShareProfile_GetPhrase(profile, &read, kHeap), nullptr);
+    EXPECT_FALSE(Sentence_IsSet(&read));
+    EXPECT_EQ(ShareProfile_GetPhrase(nullptr, &read, kHeap), nullptr);
+    EXPECT_FALSE(Sentence_IsSet(&read));
     ShareProfile_Free(profile);
 }
 
