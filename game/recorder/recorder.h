@@ -16,6 +16,10 @@ struct SaveData;
 
 inline constexpr u32 RECORDER_START_KINDS = 7;
 
+// The save variables of the five facility symbols, in the screen's order.
+inline constexpr u32 RECORDER_FACILITY_SYMBOLS = 5;
+inline constexpr u16 RECORDER_FACILITY_SYMBOL_VARS[RECORDER_FACILITY_SYMBOLS] = { 0x404F, 0x4050, 0x4053, 0x4052, 0x4051 };
+
 // What the caller hands to the host: the save, arrival flag 53 and the
 // journal's enabled flag, which the caller reads (the recorder does not
 // reach the field's flags). Kinds 2-6 write their interaction into today's
@@ -28,6 +32,8 @@ struct RecorderHostArgs {
     // a battle video (0: leave the music as the battle left it).
     u32 fieldMusic;
     u32 mapMusic;
+    // The facility symbol variables as the caller read them.
+    u16 facilitySymbols[RECORDER_FACILITY_SYMBOLS];
 };
 
 // The host's template of a start kind (kinds above 6 give kind 0's).

@@ -4,14 +4,12 @@
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_player.h"
 #include "game/data/records/share_profile.h"
-#include "game/field_effects/progress/system_flags.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/palette_data.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/recorder/recorder_panels.h"
-#include "game/scripts/vars/vars_flags.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/system.h"
@@ -33,7 +31,6 @@
 
 namespace {
 
-constexpr u16 kSymbolVars[FACILITY_SYMBOLS] = { 0x404F, 0x4050, 0x4053, 0x4052, 0x4051 };
 constexpr u32 kSymbolRows[FACILITY_SYMBOLS] = { 0, 1, 4, 3, 2 };
 constexpr s16 kRestX[FACILITY_SYMBOLS] = { 128, 189, 172, 83, 66 };
 constexpr s16 kRestY[FACILITY_SYMBOLS] = { 42, 87, 134, 134, 87 };
@@ -73,13 +70,6 @@ FacilityRecordWork *Work(RecorderAppContext *app)
 void Tint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction)
 {
     RecorderApp_Tint(app, kind, mask, static_cast<u32>(fraction < 0 ? 0 : fraction), static_cast<u16>(app->themeColour));
-}
-
-void SetScreenSwap(RecorderAppContext *app, u32 value)
-{
-    app->mainOnLower = value == 1;
-    System_SetTopScreen(static_cast<s32>(value));
-    Display_ApplyScreenSwap();
 }
 
 void SetBgPriorities(RecorderAppContext *app)
@@ -575,12 +565,11 @@ s32 Open(RecorderAppContext *app)
         }
         std::memset(work, 0, sizeof(*work));
         app->screenWork = work;
-        VarsFlags *vars = app->saveData != nullptr ? SaveData_GetVarsFlags(app->saveData) : nullptr;
         for (u32 i = 0; i < FACILITY_SYMBOLS; ++i) {
             work->radius[i] = i == 2 || i == 3 ? 52 : 64;
             work->angle[i] = static_cast<s32>(72 * i);
             work->scale[i] = 0.2f;
-            work->symbolState[i] = FacilityRecord_GetSymbolState(vars, i);
+            work->symbolState[i] = FacilityRecord_GetSymbolState(app->facilitySymbols, i);
         }
         ClearTilemaps(app, { 3, 2, 7, 6 });
         AlphaFade_Init(&work->blend, kScreensBoth);
@@ -612,8 +601,7 @@ s32 Open(RecorderAppContext *app)
         app->spritesBusy = 1;
         RecorderMenu_Hide(app);
         app->spritesBusy = 0;
-        work->swapRequested = true;
-        work->swapDone = false;
+        RecorderApp_RequestScreenSwap(app, 0);
         RecorderCursor_SetVisible(app->cursorRingMain, 0);
         SetBgPriorities(app);
         if (app->bgConfig != nullptr) {
@@ -624,10 +612,9 @@ s32 Open(RecorderAppContext *app)
         RecorderApp_SetStep(app, 3);
         break;
     case 3:
-        // The swap lands between frames, so it is seen from this one on.
-        if (work->swapRequested && !work->swapDone) {
-            SetScreenSwap(app, 0);
-            work->swapDone = true;
+        // The swap lands between frames: the screen is built once it shows.
+        if (!RecorderApp_IsScreenSwapDone(app)) {
+            break;
         }
         app->spritesBusy = 1;
         CreateButtons(app, work);
@@ -702,7 +689,7 @@ s32 Close(RecorderAppContext *app)
         RecorderApp_SetStep(app, 3);
         break;
     case 3:
-        SetScreenSwap(app, 1);
+        RecorderApp_SetScreenSwap(app, 1);
         app->spritesBusy = 1;
         RecorderMenu_Rebuild(app);
         app->spritesBusy = 0;
@@ -741,13 +728,12 @@ s32 Close(RecorderAppContext *app)
 
 } // namespace
 
-u32 FacilityRecord_GetSymbolState(VarsFlags *vars, u32 symbol)
+u32 FacilityRecord_GetSymbolState(const u16 *symbols, u32 symbol)
 {
-    if (vars == nullptr || symbol >= FACILITY_SYMBOLS) {
+    if (symbols == nullptr || symbol >= FACILITY_SYMBOLS) {
         return 0;
     }
-    const u16 *value = VarsFlags_GetVarAddress(vars, kSymbolVars[symbol]);
-    return value != nullptr && *value <= 2 ? *value : 0;
+    return symbols[symbol] <= 2 ? symbols[symbol] : 0;
 }
 
 u32 FacilityRecord_GetSymbolRow(u32 symbol)

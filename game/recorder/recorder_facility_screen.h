@@ -63,15 +63,14 @@ struct FacilityRecordWork {
     MenuButtonSprite back;
     SpriteHandle *spare; // the further button sprite, never shown
     AlphaFade blend;
-    bool swapRequested;
-    bool swapDone;
     bool resourcesLoaded[8];
     u32 spinFrames; // frames of the running spin
 };
 
-// Symbol 0-4's state from its saved variable: 0 not earned, 1 earned, 2
-// the higher grade; anything above 2 counts as 0.
-u32 FacilityRecord_GetSymbolState(VarsFlags *vars, u32 symbol);
+// Symbol 0-4's state from its variable's value as the launch record holds
+// them: 0 not earned, 1 earned, 2 the higher grade; anything above 2 counts
+// as 0.
+u32 FacilityRecord_GetSymbolState(const u16 *symbols, u32 symbol);
 // The symbol's animation and palette row (0, 1, 4, 3, 2).
 u32 FacilityRecord_GetSymbolRow(u32 symbol);
 // Colours [first, first + count) of a 15-bit buffer become grey.

@@ -168,6 +168,9 @@ s32 HostInit(Process *process, u32 kind)
     app->saveData = host->save;
     app->startKind = static_cast<s32>(kind);
     app->fullMenu = host->args != nullptr && host->args->fullMenu != 0;
+    if (host->args != nullptr) {
+        std::memcpy(app->facilitySymbols, host->args->facilitySymbols, sizeof(app->facilitySymbols));
+    }
     app->resumeTopState = RECORDER_TOP_DONE;
     app->menuStack[0] = RecorderHost_GetRootMenu(app, app->startKind);
     host->context = app;

@@ -246,6 +246,7 @@ struct RecorderAppContext {
     u32 panelsDrawn; // icons the last stored-video panel made, for the screens that ask
     bool fullMenu; // arrival flag 53, read by the field when it started the host
     bool mainOnLower;
+    u16 facilitySymbols[RECORDER_FACILITY_SYMBOLS]; // from the launch record
     bool titleShown;
     u32 exitStage;
 };

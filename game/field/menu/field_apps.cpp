@@ -350,6 +350,14 @@ void *FieldApp_StartTownMap(FieldSystem *fieldSystem)
     return args;
 }
 
+void FieldApp_ReadFacilitySymbols(VarsFlags *vars, u16 *symbols)
+{
+    for (u32 i = 0; i < RECORDER_FACILITY_SYMBOLS; ++i) {
+        const u16 *value = vars != nullptr ? VarsFlags_GetVarAddress(vars, RECORDER_FACILITY_SYMBOL_VARS[i]) : nullptr;
+        symbols[i] = value != nullptr ? *value : 0;
+    }
+}
+
 void *FieldApp_StartRecorder(FieldSystem *fieldSystem)
 {
     if (fieldSystem == nullptr || fieldSystem->saveData == nullptr) {
@@ -360,6 +368,7 @@ void *FieldApp_StartRecorder(FieldSystem *fieldSystem)
         args->save = fieldSystem->saveData;
         VarsFlags *vars = SaveData_GetVarsFlags(fieldSystem->saveData);
         args->fullMenu = vars != nullptr ? SystemFlags_ArrivalFlagOp(vars, kRecorderFlagTest, kRecorderArrivalFlag) : 0;
+        FieldApp_ReadFacilitySymbols(vars, args->facilitySymbols);
         if (fieldSystem->location != nullptr) {
             const s32 mapId = fieldSystem->location->mapId;
             args->fieldMusic = FieldMusic_GetMapDefault(fieldSystem, mapId);

@@ -8,6 +8,7 @@
 // other than 0 or 1 and a party slot outside the party start nothing.
 //
 // Sources: field_apps.cpp.
+#include "game/recorder/recorder.h"
 #include "zul/types.h"
 
 struct BagScreenArgs;
@@ -23,6 +24,7 @@ struct PhraseInputArgs;
 struct SaveData;
 struct SummaryScreenArgs;
 struct TrainerCardRecord;
+struct VarsFlags;
 
 inline constexpr u32 FIELD_APP_HEAP = 11;
 inline constexpr u32 FIELD_APP_SCRIPT_HEAP = 32;
@@ -85,6 +87,9 @@ void *FieldApp_StartJournal(FieldSystem *fieldSystem);
 // RecorderHostArgs made on the field's heap (the save and arrival flag
 // 53), which the item use frees once it has ended; null without a save.
 void *FieldApp_StartRecorder(FieldSystem *fieldSystem);
+// The facility symbols' variables the recorder's points screen shows, in
+// its order (zeros without the variables).
+void FieldApp_ReadFacilitySymbols(VarsFlags *vars, u16 *symbols);
 
 // Item row 9: the treat feeding flow over a TreatCaseArgs made on heap 11,
 // which the item use frees once the flow has ended; null, starting

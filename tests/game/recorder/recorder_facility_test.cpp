@@ -3,6 +3,7 @@
 // full root menu, run frame by frame as the host runs it: the spin in,
 // the rest, the back button, the spin out and the menu again; short
 // archives walk the same states with nothing drawn.
+#include "game/field/menu/field_apps.h"
 #include "game/recorder/recorder.h"
 #include "game/recorder/recorder_facility_screen.h"
 #include "game/recorder/recorder_internal.h"
@@ -146,6 +147,7 @@ protected:
     }
     void Start()
     {
+        FieldApp_ReadFacilitySymbols(SaveData_GetVarsFlags(save_), args_.facilitySymbols);
         host_ = Process_Create(RecorderHost_GetTemplate(0), &args_, HEAP_ID_APPLICATION);
         ASSERT_NE(host_, nullptr);
     }
@@ -413,12 +415,17 @@ TEST(FacilityRecordRules, EachSymbolReadsItsOwnVariable)
             *VarsFlags_GetVarAddress(vars, var) = 0;
         }
         *VarsFlags_GetVarAddress(vars, order[symbol]) = 2;
+        u16 read[5] = { 9, 9, 9, 9, 9 };
+        FieldApp_ReadFacilitySymbols(vars, read);
         for (u32 i = 0; i < 5; ++i) {
-            EXPECT_EQ(FacilityRecord_GetSymbolState(vars, i), i == symbol ? 2u : 0u) << symbol << " " << i;
+            EXPECT_EQ(FacilityRecord_GetSymbolState(read, i), i == symbol ? 2u : 0u) << symbol << " " << i;
         }
     }
+    u16 none[5] = { 9, 9, 9, 9, 9 };
+    FieldApp_ReadFacilitySymbols(nullptr, none);
+    EXPECT_EQ(none[0], 0u) << "no variables read as not earned";
     EXPECT_EQ(FacilityRecord_GetSymbolState(nullptr, 0), 0u);
-    EXPECT_EQ(FacilityRecord_GetSymbolState(vars, 5), 0u) << "no sixth symbol";
+    EXPECT_EQ(FacilityRecord_GetSymbolState(none, 5), 0u) << "no sixth symbol";
 }
 
 // Short or missing members: the screen walks the same states and draws
