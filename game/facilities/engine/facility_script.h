@@ -7,7 +7,8 @@
 // then yields (logged once). A ninth thread is not made.
 //
 // Sources: facility_script_engine.cpp, facility_app.cpp,
-// facility_commands_core.cpp, facility_commands_service.cpp.
+// facility_commands_core.cpp, facility_commands_service.cpp,
+// facility_commands_scene.cpp.
 #include "game/facilities/facility_app.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/system/frame/game_log.h"
@@ -226,6 +227,9 @@ struct FacilityCommandEntry {
 };
 extern const FacilityCommandEntry FacilityScript_CoreCommands[];
 extern const FacilityCommandEntry FacilityScript_ServiceCommands[];
+// Actors, extra objects, particles, pictures and screen effects
+// (facility_commands_scene.cpp).
+extern const FacilityCommandEntry FacilityScript_SceneCommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

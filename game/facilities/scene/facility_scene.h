@@ -99,6 +99,8 @@ void FacilityScene_SetCamera(FacilityScene *scene, s16 x, s16 y);
 // benchmarks): grid update, command lists, dispatch, display.
 void FacilityScene_RunTasks(FacilityScene *scene);
 
+// The player's look: 97 for a player of gender 1, else 0.
+u16 FacilityScene_GetPlayerGraphics(const FacilitySystem *system);
 void FacilityScene_LoadActorGraphics(FacilityScene *scene, const FacilityActorGraphics *graphics);
 void FacilityScene_UnloadActorGraphics(FacilityScene *scene, u16 graphicsId);
 // Record index -1: the first free record. Null (nothing added) when every
@@ -109,9 +111,16 @@ void FacilityScene_RemoveActor(FacilityScene *scene, GridObject *object);
 bool FacilityScene_FindActor(FacilityScene *scene, u16 actorId, GridObject **object, GridSprite **sprite);
 FacilityActorRecord *FacilityScene_FindActorRecord(FacilitySystem *system, u16 actorId);
 void FacilityScene_SetActorProgram(FacilitySystem *system, u16 actorId, u8 kind, const s16 *words, u32 count);
+// Each actor on screen without a command list runs its program: kind 1
+// looks around (words: initial direction 0-3, turn order, initial wait),
+// turning across and back with waits of 30, 30 and 45 frames; a program
+// that reports 1 (a bad direction, an unknown kind) is cleared.
 void FacilityScene_RunActorPrograms(FacilitySystem *system);
+void FacilityActor_RunProgram(FacilitySystem *system, FacilityActorRecord *record);
+s32 FacilityActor_LookAround(FacilitySystem *system, FacilityActorRecord *record);
 // Starts the actor's command list (words = {code, count} pairs, at most
-// count words read); false when the actor is missing or already runs one.
+// count words read); false when the actor is missing, already runs one
+// or has an id above 255 (queued commands carry a byte).
 // The engine's running-list count goes up until the list ends.
 bool FacilityScene_StartCommandList(FacilitySystem *system, u16 actorId, const u16 *words, u32 wordCount);
 // The grid world's parts, for the room commands and tests.

@@ -42,5 +42,3 @@ inline constexpr u32 FACILITY_QUEUE_SIZE = 128;
 void FacilityScene_ReleaseActors(FacilityScene *scene);
 void FacilityScene_EndCommandLists(FacilityScene *scene);
 void FacilityScene_DispatchCommands(FacilityScene *scene);
-// The player's look: 97 for a player of gender 1, else 0.
-u16 FacilityScene_GetPlayerGraphics(const FacilitySystem *system);

@@ -1,0 +1,316 @@
+// The room's scene commands run from scripts: actor graphics, actors,
+// command lists and their wait, and the look-around program.
+#include "facility_fixture.h"
+
+#include "game/facilities/scene/facility_scene_internal.h"
+#include "game/plaza_lobby/grid_world/grid_sprites.h"
+#include "game/plaza_lobby/grid_world/grid_world.h"
+#include "support/assert_counter.h"
+
+#include <algorithm>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+
+constexpr u16 kWaitDone = FACILITY_VAR_SHARED;
+constexpr u8 kWalking = GRID_CHAR_KIND_WALKING;
+
+class FacilitySceneCommandsTest : public test::FacilityFixture {
+protected:
+    // Scene 5 (flag A = 1) runs the script of the builder.
+    FacilityScriptEngine *OpenRoom(const FacilityScriptBuilder &b, u8 scene = 5)
+    {
+        args_.sceneId = scene;
+        return Open(b);
+    }
+
+    // An engine frame as the application runs it: the threads, then the
+    // actor programs, then the main task list.
+    s32 RoomFrame()
+    {
+        Input_Update();
+        const s32 done = FacilityScriptEngine_Run(system_.engine);
+        FacilityScene_RunActorPrograms(&system_);
+        SysTask_RunList(SysTask_GetMainList());
+        return done;
+    }
+
+    static void Entry(FacilityScriptBuilder &b, u16 id, u16 graphics, u8 direction, u16 x, u16 y, u8 visible = 1)
+    {
+        b.Value(id).Value(graphics).U8(direction).U16(x).U16(y).U8(visible).U8(0);
+    }
+
+    u32 GraphicsSlotsUsed() const
+    {
+        return static_cast<u32>(std::count_if(std::begin(system_.graphics), std::end(system_.graphics),
+            [](const FacilityActorGraphics &g) { return g.id != FACILITY_NO_GRAPHICS; }));
+    }
+
+    bool HasGraphics(u16 id) const
+    {
+        return std::any_of(std::begin(system_.graphics), std::end(system_.graphics),
+            [id](const FacilityActorGraphics &g) { return g.id == id; });
+    }
+};
+
+TEST_F(FacilitySceneCommandsTest, GraphicsListsLoadEachIdOnceAndSkipLinkedLooksWithoutALink)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadActorGraphics).To("g").Op(FacilityOp::LoadActorGraphics).To("again");
+    b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+    // 0xEEEF without a link loads nothing and still takes its byte: the 5
+    // after it is read as the next id.
+    b.Mark("g").U16(3).U8(kWalking).U16(FACILITY_MARK_PLAYER).U8(kWalking).U16(FACILITY_MARK_LINKED).U8(kWalking);
+    b.U16(5).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+    b.Mark("again").U16(3).U8(kWalking).U16(5).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    EXPECT_EQ(Shared(kWaitDone), 1) << "the thread went on after the offsets";
+    EXPECT_EQ(GraphicsSlotsUsed(), 3u) << "3, the player's look and 5; resident ids take no slot";
+    EXPECT_TRUE(HasGraphics(3));
+    EXPECT_TRUE(HasGraphics(5));
+    EXPECT_TRUE(HasGraphics(FacilityScene_GetPlayerGraphics(&system_)));
+}
+
+TEST_F(FacilitySceneCommandsTest, ActorEntriesPlaceThePlayerInRecord31AndOthersInFreeRecords)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadActorGraphics).To("g").Op(FacilityOp::AddActors).To("a").Op(FacilityOp::End);
+    b.Mark("g").U16(3).U8(kWalking).U16(FACILITY_MARK_PLAYER).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+    b.Mark("a");
+    Entry(b, 7, 3, GRID_DIR_LEFT, 72, 80, 0);
+    Entry(b, 1, FACILITY_MARK_PLAYER, GRID_DIR_DOWN, 136, 112);
+    Entry(b, 8, 3, GRID_DIR_UP, 40, 48);
+    b.U16(FACILITY_MARK_LIST_END);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    struct Case {
+        u32 record;
+        u16 actorId;
+        u32 x, y, direction, visible;
+    };
+    const Case cases[] = {
+        { 0, 7, 64, 64, GRID_DIR_LEFT, 0 },
+        { FACILITY_PLAYER_RECORD, 1, 128, 96, GRID_DIR_DOWN, 1 },
+        { 1, 8, 32, 32, GRID_DIR_UP, 1 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.actorId);
+        const FacilityActorRecord &r = system_.actors[c.record];
+        ASSERT_NE(r.object, nullptr);
+        EXPECT_EQ(r.desc.actorId, c.actorId);
+        EXPECT_EQ(GridObject_GetPosition(r.object), GridPos_Pack(static_cast<u16>(c.x), static_cast<u16>(c.y)));
+        EXPECT_EQ(GridObject_GetParam(r.object, GRID_PARAM_DIRECTION), c.direction);
+        ASSERT_NE(r.sprite, nullptr);
+        EXPECT_EQ(GridSprite_IsVisible(r.sprite), c.visible);
+    }
+    EXPECT_EQ(FacilityScene_CountActors(system_.scene), 3u);
+}
+
+TEST_F(FacilitySceneCommandsTest, CommandListsRunFromScriptsAndTheWaitEndsWithTheLast)
+{
+    struct Case {
+        const char *name;
+        std::vector<u16> list;
+        int frames; // frames until the wait has ended
+        u32 x, y;
+        u32 visible;
+    };
+    const Case cases[] = {
+        // The list ends in frame 17 (6, 5), the wait's poll sees it in the
+        // next frame and the next command runs in the one after.
+        { "two steps down", { 5, 2 }, 19, 32, 64, 1 },
+        { "a wait of 4 frames", { 34, 7 }, 8, 32, 32, 1 },
+        { "hide and show, one frame each", { 40, 0, 39, 0, 40, 0 }, 7, 32, 32, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::LoadActorGraphics).To("g").Op(FacilityOp::AddActors).To("a");
+        b.Op(FacilityOp::RunActorCommands).Value(9).To("l").Op(FacilityOp::WaitActorCommands);
+        b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+        b.Mark("g").U16(3).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+        b.Mark("a");
+        Entry(b, 9, 3, GRID_DIR_DOWN, 40, 48);
+        b.U16(FACILITY_MARK_LIST_END);
+        b.Mark("l").List(c.list).U16(0);
+        ASSERT_NE(OpenRoom(b), nullptr);
+        int frames = 0;
+        while (frames < 100 && Shared(kWaitDone) == 0) {
+            RoomFrame();
+            frames++;
+            if (frames == 1) {
+                EXPECT_EQ(system_.engine->runningLists, 1);
+            }
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(system_.engine->runningLists, 0);
+        const FacilityActorRecord &r = system_.actors[0];
+        EXPECT_EQ(GridObject_GetPosition(r.object), GridPos_Pack(static_cast<u16>(c.x), static_cast<u16>(c.y)));
+        EXPECT_EQ(GridSprite_IsVisible(r.sprite), c.visible);
+        CloseEngine();
+        FacilitySystem_ClearActors(&system_);
+    }
+}
+
+TEST_F(FacilitySceneCommandsTest, AWaitWithNoListEndsAtItsFirstPollAndNop2DoesNothing)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::Nop2).Op(FacilityOp::WaitActorCommands).Op(FacilityOp::SetVar).Var(kWaitDone).U16(1);
+    b.Op(FacilityOp::End);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    ASSERT_NE(system_.engine->threads[0], nullptr);
+    EXPECT_NE(system_.engine->threads[0]->wait, nullptr) << "the wait was set";
+    RoomFrame();
+    EXPECT_EQ(system_.engine->threads[0]->wait, nullptr) << "its first poll ended it";
+    RoomFrame();
+    EXPECT_EQ(Shared(kWaitDone), 1);
+}
+
+TEST_F(FacilitySceneCommandsTest, AnActorIdAbove255GetsNoCommandList)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadActorGraphics).To("g").Op(FacilityOp::AddActors).To("a");
+    b.Op(FacilityOp::RunActorCommands).Value(0x109).To("l").Op(FacilityOp::WaitActorCommands);
+    b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+    b.Mark("g").U16(3).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+    b.Mark("a");
+    Entry(b, 9, 3, GRID_DIR_DOWN, 40, 48);
+    Entry(b, 0x109, 3, GRID_DIR_DOWN, 72, 48);
+    b.U16(FACILITY_MARK_LIST_END);
+    b.Mark("l").List({ 5, 1 }).U16(0);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    test::AssertCounter asserts;
+    for (int i = 0; i < 20; i++) {
+        RoomFrame();
+    }
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(LogCount("above 255"), 1u);
+    EXPECT_EQ(Shared(kWaitDone), 1);
+    EXPECT_EQ(system_.actors[1].commandList, nullptr);
+    // Without the check, the queued byte 0x09 moved actor 9.
+    EXPECT_EQ(GridObject_GetPosition(system_.actors[0].object), GridPos_Pack(32, 32));
+    EXPECT_EQ(GridObject_GetPosition(system_.actors[1].object), GridPos_Pack(64, 32));
+}
+
+TEST_F(FacilitySceneCommandsTest, LookAroundTurnsAcrossAndBackWithItsWaits)
+{
+    struct Case {
+        u16 direction, order;
+        std::vector<u32> turns; // directions in order
+    };
+    const Case cases[] = {
+        { GRID_DIR_UP, 0, { GRID_DIR_LEFT, GRID_DIR_RIGHT, GRID_DIR_UP, GRID_DIR_LEFT } },
+        { GRID_DIR_UP, 1, { GRID_DIR_RIGHT, GRID_DIR_LEFT, GRID_DIR_UP, GRID_DIR_RIGHT } },
+        { GRID_DIR_LEFT, 0, { GRID_DIR_UP, GRID_DIR_DOWN, GRID_DIR_LEFT, GRID_DIR_UP } },
+        { GRID_DIR_RIGHT, 1, { GRID_DIR_DOWN, GRID_DIR_UP, GRID_DIR_RIGHT, GRID_DIR_DOWN } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.direction * 10 + c.order);
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::LoadActorGraphics).To("g").Op(FacilityOp::AddActors).To("a");
+        b.Op(FacilityOp::SetActorProgram).Value(9).Value(c.direction).Value(c.order).Value(0);
+        b.Op(FacilityOp::End);
+        b.Mark("g").U16(3).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+        b.Mark("a");
+        Entry(b, 9, 3, GRID_DIR_DOWN, 40, 48);
+        b.U16(FACILITY_MARK_LIST_END);
+        ASSERT_NE(OpenRoom(b), nullptr);
+        std::vector<u32> turns;
+        std::vector<int> at;
+        u32 facing = 0xFF; // the first turn is frame 1's, even to the direction faced
+        for (int frame = 1; frame <= 120; frame++) {
+            RoomFrame();
+            const u32 now = GridObject_GetParam(system_.actors[0].object, GRID_PARAM_DIRECTION);
+            if (now != facing) {
+                turns.push_back(now);
+                at.push_back(frame);
+                facing = now;
+            }
+        }
+        EXPECT_EQ(turns, c.turns);
+        ASSERT_EQ(at.size(), 4u);
+        EXPECT_EQ(at[1] - at[0], 31) << "30 frames of waiting, then the turn";
+        EXPECT_EQ(at[2] - at[1], 31);
+        EXPECT_EQ(at[3] - at[2], 46);
+        CloseEngine();
+        FacilitySystem_ClearActors(&system_);
+    }
+}
+
+TEST_F(FacilitySceneCommandsTest, ABadLookAroundDirectionEndsTheProgramAndClearRemovesIt)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadActorGraphics).To("g").Op(FacilityOp::AddActors).To("a");
+    b.Op(FacilityOp::SetActorProgram).Value(9).Value(4).Value(0).Value(0);
+    b.Op(FacilityOp::SetActorProgram).Value(8).Value(1).Value(0).Value(5);
+    b.Op(FacilityOp::YieldFrame).U16(0).Op(FacilityOp::ClearActorProgram).Value(8).Op(FacilityOp::End);
+    b.Mark("g").U16(3).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+    b.Mark("a");
+    Entry(b, 9, 3, GRID_DIR_DOWN, 40, 48);
+    Entry(b, 8, 3, GRID_DIR_DOWN, 72, 48);
+    b.U16(FACILITY_MARK_LIST_END);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    test::AssertCounter asserts;
+    RoomFrame();
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(system_.actors[0].program[0], 0) << "direction 4 ended the program";
+    EXPECT_EQ(system_.actors[1].program[0], 1);
+    EXPECT_EQ(system_.actors[1].program[6], 4) << "the initial wait counts down";
+    for (int i = 0; i < 3; i++) {
+        RoomFrame();
+    }
+    const u8 none[16] = {};
+    EXPECT_EQ(std::memcmp(system_.actors[1].program, none, sizeof none), 0);
+}
+
+TEST_F(FacilitySceneCommandsTest, HostileActorCommandsChangeNothingAndEndOrGoOn)
+{
+    struct Case {
+        const char *name;
+        FacilityScriptBuilder script;
+        bool threadGoesOn;
+        u32 actors;
+    };
+    std::vector<Case> cases;
+    {
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::AddActors).Offset(0x7000).Op(FacilityOp::SetVar).Var(kWaitDone).U16(1);
+        cases.push_back({ "a list outside the file", b, false, 0 });
+    }
+    {
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::AddActors).To("a").Op(FacilityOp::SetVar).Var(kWaitDone).U16(1);
+        b.Op(FacilityOp::End).Mark("a");
+        Entry(b, 9, 3, GRID_DIR_DOWN, 40, 48);
+        b.Value(10).Value(3).U8(1);
+        cases.push_back({ "an entry cut short by the file's end", b, false, 1 });
+    }
+    {
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::RemoveActor).Value(44).Op(FacilityOp::SetActorVisible).Value(44).U8(1);
+        b.Op(FacilityOp::RunActorCommands).Value(44).To("l").Op(FacilityOp::SetActorProgram).Value(44).Value(0);
+        b.Value(0).Value(0).Op(FacilityOp::UnloadActorGraphics).Value(77);
+        b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End).Mark("l").List({ 5, 1 });
+        cases.push_back({ "an unknown actor", b, true, 0 });
+    }
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(OpenRoom(c.script), nullptr);
+        const FacilityActorGraphics graphics { 3, kWalking };
+        FacilityScene_LoadActorGraphics(system_.scene, &graphics);
+        RoomFrame();
+        RoomFrame();
+        EXPECT_EQ(Shared(kWaitDone), c.threadGoesOn ? 1 : 0);
+        EXPECT_EQ(system_.engine->threadCount, 0);
+        EXPECT_EQ(FacilityScene_CountActors(system_.scene), c.actors);
+        EXPECT_EQ(system_.engine->runningLists, 0);
+        CloseEngine();
+        FacilitySystem_ClearActors(&system_);
+    }
+}
+
+} // namespace
