@@ -1,7 +1,9 @@
-// Actors, their graphics, command lists and programs.
+// Actors, their graphics, command lists and programs; extra objects.
 #include "game/facilities/engine/facility_script.h"
 
 #include "game/facilities/scene/facility_scene.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/system/files/archive.h"
 #include "game/link/comm_info.h"
 #include "game/link/comm_system.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
@@ -238,6 +240,153 @@ s32 SetActorProgram(Thread *t)
     return 0;
 }
 
+s32 LoadExtraObjectKinds(Thread *t)
+{
+    ListAtOffset list(t);
+    FacilityScene *scene = Scene(t);
+    ArchiveHandle *archive = nullptr;
+    while (list.IsOpen()) {
+        const u16 kind = FacilityScriptThread_ReadValue(t);
+        if (FacilityScriptThread_HasEnded(t) || kind == FACILITY_MARK_LIST_END) {
+            break;
+        }
+        if (archive == nullptr && scene != nullptr) {
+            archive = Archive_Open(FACILITY_OBJECT_ARCHIVE, t->engine->heapId);
+        }
+        if (FacilityScene_LoadExtraObjectKind(scene, archive, kind)) {
+            FacilityScene_RegisterExtraObjectKind(scene, kind);
+        }
+    }
+    if (archive != nullptr) {
+        Archive_Close(archive);
+    }
+    return 0;
+}
+
+s32 UnloadExtraObjectKind(Thread *t)
+{
+    const auto kind = FacilityScriptThread_ReadOperands(t, Operand::Value);
+    if (kind && Scene(t) != nullptr) {
+        FacilityScene_UnloadExtraObjectKind(Scene(t), *kind);
+        FacilityScene_ForgetExtraObjectKind(Scene(t), *kind);
+    }
+    return 0;
+}
+
+s32 AddExtraObjects(Thread *t)
+{
+    ListAtOffset list(t);
+    while (list.IsOpen()) {
+        const u16 kind = FacilityScriptThread_ReadValue(t);
+        if (FacilityScriptThread_HasEnded(t) || kind == FACILITY_MARK_LIST_END) {
+            break;
+        }
+        const auto entry = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Value,
+            Operand::U8, Operand::U8);
+        if (!entry) {
+            break;
+        }
+        const auto [x, y, visible, animating, slot] = *entry;
+        SpriteHandle *object = FacilityScene_AddExtraObject(Scene(t), slot, kind);
+        if (object != nullptr) {
+            SpriteHandle_SetPosition(object, static_cast<s16>(x), static_cast<s16>(y));
+            SpriteHandle_SetDrawFlag(object, visible != 0 ? 1 : 0);
+            FacilityScene_SetExtraObjectAnimating(Scene(t), slot, animating != 0);
+        }
+    }
+    return 0;
+}
+
+s32 RemoveExtraObject(Thread *t)
+{
+    if (const auto slot = FacilityScriptThread_ReadOperands(t, Operand::Value)) {
+        FacilityScene_RemoveExtraObject(Scene(t), *slot);
+    }
+    return 0;
+}
+
+// The slot's object, or null after a failed check (empty or above 7).
+SpriteHandle *ObjectIn(Thread *t, u16 slot)
+{
+    SpriteHandle *object = FacilityScene_GetExtraObject(Scene(t), slot);
+    if (object == nullptr) {
+        Debug_AssertFailed();
+        Facility_Log("no extra object in slot %u", slot);
+    }
+    return object;
+}
+
+s32 SetExtraObjectVisible(Thread *t)
+{
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::U8)) {
+        const auto [slot, flag] = *operands;
+        if (SpriteHandle *object = ObjectIn(t, slot)) {
+            SpriteHandle_SetDrawFlag(object, flag != 0 ? 1 : 0);
+        }
+    }
+    return 0;
+}
+
+s32 FlipExtraObject(Thread *t)
+{
+    if (const auto slot = FacilityScriptThread_ReadOperands(t, Operand::Value)) {
+        if (SpriteHandle *object = ObjectIn(t, *slot)) {
+            SpriteHandle_SetFlipMode(object, 1);
+        }
+    }
+    return 0;
+}
+
+s32 SetExtraObjectTranslucent(Thread *t)
+{
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value)) {
+        const auto [slot, flag] = *operands;
+        if (SpriteHandle *object = ObjectIn(t, slot)) {
+            SpriteHandle_SetObjMode(object, flag != 0 ? 1 : 0);
+        }
+    }
+    return 0;
+}
+
+s32 StartExtraObjectAnimation(Thread *t)
+{
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value)) {
+        const auto [slot, sequence] = *operands;
+        if (SpriteHandle *object = ObjectIn(t, slot)) {
+            SpriteHandle_SetAnimation(object, sequence);
+            FacilityScene_SetExtraObjectAnimating(Scene(t), slot, true);
+        }
+    }
+    return 0;
+}
+
+s32 StopExtraObjectAnimation(Thread *t)
+{
+    if (const auto slot = FacilityScriptThread_ReadOperands(t, Operand::Value)) {
+        FacilityScene_SetExtraObjectAnimating(Scene(t), *slot, false);
+    }
+    return 0;
+}
+
+s32 ExtraObjectStill(Thread *t)
+{
+    const u16 slot = t->waitVars[0];
+    SpriteHandle *object = FacilityScene_GetExtraObject(Scene(t), slot);
+    return object == nullptr || !FacilityScene_IsExtraObjectAnimating(Scene(t), slot) || !SpriteHandle_IsAnimating(object)
+        ? 1
+        : 0;
+}
+
+s32 WaitExtraObjectAnimation(Thread *t)
+{
+    const auto slot = FacilityScriptThread_ReadOperands(t, Operand::Value);
+    if (!slot) {
+        return 0;
+    }
+    t->waitVars[0] = *slot;
+    return FacilityScriptThread_SetWait(t, ExtraObjectStill);
+}
+
 } // namespace
 
 extern const FacilityCommandEntry FacilityScript_SceneCommands[] = {
@@ -249,6 +398,16 @@ extern const FacilityCommandEntry FacilityScript_SceneCommands[] = {
     { 39, Nop2 },
     { 40, RunActorCommands },
     { 41, WaitActorCommands },
+    { 42, LoadExtraObjectKinds },
+    { 43, UnloadExtraObjectKind },
+    { 44, AddExtraObjects },
+    { 45, RemoveExtraObject },
+    { 46, SetExtraObjectVisible },
+    { 47, FlipExtraObject },
+    { 48, SetExtraObjectTranslucent },
+    { 49, StartExtraObjectAnimation },
+    { 50, StopExtraObjectAnimation },
+    { 51, WaitExtraObjectAnimation },
     { 83, ClearActorProgram },
     { 84, SetActorProgram },
     { 0, nullptr },

@@ -126,6 +126,7 @@ struct FacilitySystem {
     u8 end;
     FacilityActorRecord actors[FACILITY_ACTOR_COUNT];
     FacilityActorGraphics graphics[FACILITY_GRAPHICS_SLOTS];
+    FacilityExtraObjectKeep extraObjects;
 };
 
 // The scene table (17 rows); an unknown scene or field reads 0 after a

@@ -176,6 +176,7 @@ void FacilitySystem_ClearActors(FacilitySystem *system)
         graphics.id = FACILITY_NO_GRAPHICS;
         graphics.parameter = 0;
     }
+    FacilityScene_ClearExtraObjectKeep(&system->extraObjects);
 }
 
 u16 FacilityScene_GetPlayerGraphics(const FacilitySystem *system)
@@ -496,7 +497,7 @@ void FacilityScene_SaveState(FacilityScene *scene)
         record.desc.y = static_cast<s16>(GridObject_GetParam(record.object, GRID_PARAM_Y));
         record.desc.visible = record.sprite != nullptr ? static_cast<u8>(GridSprite_IsVisible(record.sprite))
                                                        : record.desc.visible;
-    }
+    }    FacilityScene_SaveExtraObjects(scene);
 }
 
 void FacilityScene_RestoreState(FacilityScene *scene)
@@ -515,7 +516,7 @@ void FacilityScene_RestoreState(FacilityScene *scene)
             const FacilityActorDesc desc = record.desc;
             FacilityScene_AddActor(scene, &desc, static_cast<s32>(i));
         }
-    }
+    }    FacilityScene_RestoreExtraObjects(scene);
 }
 
 GridSprite *FacilityScene_GetActorSprite(FacilityScene *scene, u32 record)

@@ -139,6 +139,7 @@ void DisplayFrame(FacilityScene *scene)
         }
     }
     GridSpriteSet_UpdateAll(scene->sprites);
+    FacilityScene_AnimateExtraObjects(scene);
     SpriteSystem_UpdateSprites(scene->spriteManager);
     SpriteSystem_UpdateCellTransfers();
     // The particles come with the scene effects; the 3D frame still swaps.
@@ -358,6 +359,7 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
         return nullptr;
     }
     std::memset(scene, 0, sizeof *scene);
+    FacilityScene_InitExtraObjects(scene);
     scene->render3d = Render3D_New(heapId, 0, 1, 0, 1, Setup3D);
     scene->host = system;
     scene->sceneId = static_cast<u8>(s);
@@ -430,6 +432,7 @@ void FacilityScene_Free(FacilityScene *scene)
     Bg_FreeTilemapBuffer(scene->config, kLowerLayer);
     if (scene->spriteSystem != nullptr) {
         if (scene->spriteManager != nullptr) {
+            FacilityScene_FreeExtraObjects(scene);
             SpriteSystem_FreeManager(scene->spriteSystem, scene->spriteManager);
         }
         SpriteSystem_Free(scene->spriteSystem);

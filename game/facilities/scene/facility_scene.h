@@ -24,10 +24,12 @@
 // it closes the menu without a result.
 //
 // Sources: facility_scene.cpp, facility_actors.cpp, facility_message.cpp,
-// facility_menu.cpp.
+// facility_menu.cpp, facility_extra_objects.cpp.
 #include "zul/types.h"
 
+struct ArchiveHandle;
 struct BgConfig;
+struct SpriteHandle;
 struct FacilitySystem;
 struct GridObject;
 struct GridSprite;
@@ -56,6 +58,25 @@ inline constexpr u32 FACILITY_LOWER_TILES = 125;
 inline constexpr u32 FACILITY_LOWER_TILEMAP = 126;
 inline constexpr u32 FACILITY_LOWER_PALETTE = 171;
 inline constexpr u32 FACILITY_GRAPHICS_ARCHIVE = 150;
+inline constexpr u32 FACILITY_OBJECT_ARCHIVE = 151;
+inline constexpr u32 FACILITY_EXTRA_OBJECTS = 8;
+inline constexpr u16 FACILITY_NO_KIND = 0xFFFF;
+
+// An extra object as the application keeps it across a child: bits 0-12
+// the animation frame, 13 animating, 14 visible, 15 present.
+struct FacilityExtraObjectSave {
+    s16 x;
+    s16 y;
+    u8 kind;
+    u8 sequence;
+    u16 bits;
+};
+static_assert(sizeof(FacilityExtraObjectSave) == 8);
+
+struct FacilityExtraObjectKeep {
+    u16 kinds[FACILITY_EXTRA_OBJECTS]; // loaded kinds, FACILITY_NO_KIND for none
+    FacilityExtraObjectSave objects[FACILITY_EXTRA_OBJECTS];
+};
 
 // The record an actor is added from (kept across children).
 struct FacilityActorDesc {
@@ -126,6 +147,27 @@ bool FacilityScene_StartCommandList(FacilitySystem *system, u16 actorId, const u
 // The grid world's parts, for the room commands and tests.
 GridSprite *FacilityScene_GetActorSprite(FacilityScene *scene, u32 record);
 u32 FacilityScene_CountActors(const FacilityScene *scene);
+
+// Extra objects: slots 0-7, kinds 0-3 of archive 151. Slots above 7,
+// kinds above 3, a used or empty slot in the wrong call and a ninth loaded
+// kind change nothing (a failed check, logged); a kind whose members are
+// missing or do not load is not loaded, and objects of a kind not loaded
+// are not made, logged. Only extra objects come back after a child: the
+// scene saves them into the application's keep-alive block and the next
+// scene rebuilds them, animating from the frame they had.
+void FacilityScene_ClearExtraObjectKeep(FacilityExtraObjectKeep *keep);
+bool FacilityScene_LoadExtraObjectKind(FacilityScene *scene, ArchiveHandle *archive, u32 kind);
+bool FacilityScene_RegisterExtraObjectKind(FacilityScene *scene, u32 kind);
+void FacilityScene_UnloadExtraObjectKind(FacilityScene *scene, u32 kind);
+void FacilityScene_ForgetExtraObjectKind(FacilityScene *scene, u32 kind);
+bool FacilityScene_IsExtraObjectKindLoaded(const FacilityScene *scene, u32 kind);
+SpriteHandle *FacilityScene_AddExtraObject(FacilityScene *scene, u32 slot, u32 kind);
+void FacilityScene_RemoveExtraObject(FacilityScene *scene, u32 slot);
+SpriteHandle *FacilityScene_GetExtraObject(FacilityScene *scene, u32 slot);
+void FacilityScene_SetExtraObjectAnimating(FacilityScene *scene, u32 slot, bool on);
+bool FacilityScene_IsExtraObjectAnimating(const FacilityScene *scene, u32 slot);
+void FacilityScene_SaveExtraObjects(FacilityScene *scene);
+void FacilityScene_RestoreExtraObjects(FacilityScene *scene);
 
 // Messages.
 struct FacilityMessageParams {

@@ -32,6 +32,10 @@ struct FacilityScene {
     u8 flagB;
     u8 secondLayer;
     void *hookWord; // owned by the scene's create and destroy hooks
+    SpriteHandle *extraObjects[FACILITY_EXTRA_OBJECTS];
+    u16 extraKinds[FACILITY_EXTRA_OBJECTS];
+    u32 animationMask; // bit n: slot n animates every frame
+    u16 loadedKinds[FACILITY_EXTRA_OBJECTS];
 };
 
 inline constexpr u32 FACILITY_GRID_SIZE = 16;
@@ -42,3 +46,8 @@ inline constexpr u32 FACILITY_QUEUE_SIZE = 128;
 void FacilityScene_ReleaseActors(FacilityScene *scene);
 void FacilityScene_EndCommandLists(FacilityScene *scene);
 void FacilityScene_DispatchCommands(FacilityScene *scene);
+void FacilityScene_InitExtraObjects(FacilityScene *scene);
+// One frame of the animating extra objects.
+void FacilityScene_AnimateExtraObjects(FacilityScene *scene);
+// Every extra object deleted and every loaded kind unloaded.
+void FacilityScene_FreeExtraObjects(FacilityScene *scene);

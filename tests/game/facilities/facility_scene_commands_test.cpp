@@ -1,13 +1,17 @@
 // The room's scene commands run from scripts: actor graphics, actors,
-// command lists and their wait, and the look-around program.
+// command lists and their wait, the look-around program, and extra
+// objects with their return after a child.
 #include "facility_fixture.h"
 
 #include "game/facilities/scene/facility_scene_internal.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/graphics/sprites/sprite_system.h"
 #include "support/assert_counter.h"
+#include "support/facility_object_archive.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -308,6 +312,226 @@ TEST_F(FacilitySceneCommandsTest, HostileActorCommandsChangeNothingAndEndOrGoOn)
         EXPECT_EQ(system_.engine->threadCount, 0);
         EXPECT_EQ(FacilityScene_CountActors(system_.scene), c.actors);
         EXPECT_EQ(system_.engine->runningLists, 0);
+        CloseEngine();
+        FacilitySystem_ClearActors(&system_);
+    }
+}
+
+} // namespace
+
+namespace {
+
+class FacilityExtraObjectsTest : public FacilitySceneCommandsTest {
+protected:
+    void SetUp() override
+    {
+        FacilitySceneCommandsTest::SetUp();
+        test::WriteFacilityObjectArchive();
+    }
+
+    // Entries {kind, x, y, visible, animating, slot}.
+    static void Object(FacilityScriptBuilder &b, u16 kind, u16 x, u16 y, u16 visible, u8 animating, u8 slot)
+    {
+        b.Value(kind).Value(x).Value(y).Value(visible).U8(animating).U8(slot);
+    }
+
+    u32 CountObjects() const
+    {
+        u32 n = 0;
+        for (u32 slot = 0; slot < FACILITY_EXTRA_OBJECTS; slot++) {
+            n += FacilityScene_GetExtraObject(system_.scene, slot) != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+
+    // The scene goes and comes back as around a child application.
+    void AroundAChild()
+    {
+        FacilityScene_SaveState(system_.scene);
+        FacilitySystem_DestroyScene(&system_);
+        FacilitySystem_CreateScene(&system_);
+        FacilityScene_RestoreState(system_.scene);
+    }
+};
+
+TEST_F(FacilityExtraObjectsTest, ObjectsArePlacedShownAndOnlyAnimatingOnesAdvance)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadExtraObjectKinds).To("k").Op(FacilityOp::AddExtraObjects).To("o");
+    b.Op(FacilityOp::StartExtraObjectAnimation).Value(5).Value(2).Op(FacilityOp::FlipExtraObject).Value(3);
+    b.Op(FacilityOp::SetExtraObjectVisible).Value(3).U8(0).Op(FacilityOp::SetVar).Var(kWaitDone).U16(1);
+    b.Op(FacilityOp::End);
+    b.Mark("k").List({ 2, 3 });
+    b.Mark("o");
+    Object(b, 2, 100, 80, 1, 1, 0);
+    Object(b, 3, 140, 90, 1, 0, 5);
+    Object(b, 2, 60, 70, 1, 0, 3);
+    b.U16(FACILITY_MARK_LIST_END);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    ASSERT_EQ(Shared(kWaitDone), 1);
+    EXPECT_TRUE(FacilityScene_IsExtraObjectKindLoaded(system_.scene, 2));
+    EXPECT_TRUE(FacilityScene_IsExtraObjectKindLoaded(system_.scene, 3));
+    EXPECT_EQ(CountObjects(), 3u);
+    SpriteHandle *still = FacilityScene_GetExtraObject(system_.scene, 3);
+    SpriteHandle *animating = FacilityScene_GetExtraObject(system_.scene, 0);
+    SpriteHandle *started = FacilityScene_GetExtraObject(system_.scene, 5);
+    s16 x = 0;
+    s16 y = 0;
+    SpriteHandle_GetPosition(started, &x, &y);
+    EXPECT_EQ(x, 140);
+    EXPECT_EQ(y, 90);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(still), 0);
+    EXPECT_EQ(SpriteHandle_GetAnimation(started), 2);
+    EXPECT_TRUE(FacilityScene_IsExtraObjectAnimating(system_.scene, 5)) << "49 sets the animating bit";
+    for (int i = 0; i < 6; i++) {
+        RoomFrame();
+    }
+    EXPECT_EQ(SpriteHandle_GetAnimFrame(still), 0) << "no bit, no animation";
+    // A tick when added and one each of the 7 frames, 2 ticks a frame.
+    EXPECT_EQ(SpriteHandle_GetAnimFrame(animating), 4);
+}
+
+TEST_F(FacilityExtraObjectsTest, AfterAChildObjectsComeBackAnimatingFromTheirFrameAndRemovedOnesDoNot)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadExtraObjectKinds).To("k").Op(FacilityOp::AddExtraObjects).To("o");
+    b.Op(FacilityOp::StartExtraObjectAnimation).Value(1).Value(2).Op(FacilityOp::RemoveExtraObject).Value(6);
+    b.Op(FacilityOp::End);
+    b.Mark("k").List({ 2, 3 });
+    b.Mark("o");
+    Object(b, 2, 100, 80, 0, 0, 4);
+    Object(b, 3, 140, 90, 1, 0, 1);
+    Object(b, 3, 40, 90, 1, 1, 6);
+    b.U16(FACILITY_MARK_LIST_END);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    for (int i = 0; i < 11; i++) {
+        RoomFrame();
+    }
+    SpriteHandle *object = FacilityScene_GetExtraObject(system_.scene, 1);
+    ASSERT_EQ(SpriteHandle_GetAnimFrame(object), 5) << "sequence 2 at frame 5";
+    AroundAChild();
+    EXPECT_EQ(CountObjects(), 2u) << "slot 6 was removed before";
+    object = FacilityScene_GetExtraObject(system_.scene, 1);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(SpriteHandle_GetAnimation(object), 2);
+    EXPECT_EQ(SpriteHandle_GetAnimFrame(object), 5);
+    EXPECT_TRUE(FacilityScene_IsExtraObjectAnimating(system_.scene, 1));
+    s16 x = 0;
+    s16 y = 0;
+    SpriteHandle_GetPosition(object, &x, &y);
+    EXPECT_EQ(x, 140);
+    EXPECT_EQ(y, 90);
+    SpriteHandle *hidden = FacilityScene_GetExtraObject(system_.scene, 4);
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_EQ(SpriteHandle_GetDrawFlag(hidden), 0);
+    EXPECT_FALSE(FacilityScene_IsExtraObjectAnimating(system_.scene, 4));
+    EXPECT_TRUE(FacilityScene_IsExtraObjectKindLoaded(system_.scene, 2));
+    EXPECT_TRUE(FacilityScene_IsExtraObjectKindLoaded(system_.scene, 3));
+    for (u32 slot = 0; slot < FACILITY_EXTRA_OBJECTS; slot++) {
+        EXPECT_EQ(system_.extraObjects.kinds[slot], FACILITY_NO_KIND) << "the keep-alive block is reset";
+        EXPECT_EQ(system_.extraObjects.objects[slot].bits, 0);
+    }
+    for (int i = 0; i < 4; i++) {
+        RoomFrame();
+    }
+    EXPECT_EQ(SpriteHandle_GetAnimFrame(object), 7) << "it goes on from frame 5";
+}
+
+TEST_F(FacilityExtraObjectsTest, TheAnimationWaitEndsWhenTheBitIsCleared)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadExtraObjectKinds).To("k").Op(FacilityOp::AddExtraObjects).To("o");
+    b.Op(FacilityOp::WaitExtraObjectAnimation).Value(2).Op(FacilityOp::SetVar).Var(kWaitDone).U16(1);
+    b.Op(FacilityOp::WaitExtraObjectAnimation).Value(0).Op(FacilityOp::SetVar).Var(kWaitDone).U16(2);
+    b.Op(FacilityOp::End);
+    b.Mark("k").List({ 2 });
+    b.Mark("o");
+    Object(b, 2, 100, 80, 1, 0, 2);
+    Object(b, 2, 100, 80, 1, 1, 0);
+    b.U16(FACILITY_MARK_LIST_END);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    for (int i = 0; i < 3; i++) {
+        RoomFrame();
+    }
+    EXPECT_EQ(Shared(kWaitDone), 1) << "slot 2 does not animate: the wait ends at its first poll";
+    for (int i = 0; i < 20; i++) {
+        RoomFrame();
+    }
+    EXPECT_EQ(Shared(kWaitDone), 1) << "a looping sequence keeps the wait";
+    EXPECT_EQ(system_.engine->threads[0]->waitVars[0], 0);
+    FacilityScene_SetExtraObjectAnimating(system_.scene, 0, false);
+    RoomFrame();
+    RoomFrame();
+    EXPECT_EQ(Shared(kWaitDone), 2);
+}
+
+TEST_F(FacilityExtraObjectsTest, HostileSlotsKindsAndMembersMakeNothingAndAreLogged)
+{
+    struct Case {
+        const char *name;
+        std::vector<u16> kinds;
+        std::vector<std::array<u16, 3>> objects; // kind, slot, animating
+        std::vector<std::pair<FacilityOp, u16>> slotCommands;
+        int damagedMember; // -1: none, else emptied; 1000 + m: cut to 6 bytes
+        u32 objectsMade;
+        int asserts;
+        const char *log;
+    };
+    const Case cases[] = {
+        { "slots above 7", { 2 }, { { 2, 8, 0 } },
+            { { FacilityOp::RemoveExtraObject, 9 }, { FacilityOp::SetExtraObjectVisible, 8 },
+                { FacilityOp::StartExtraObjectAnimation, 12 }, { FacilityOp::StopExtraObjectAnimation, 200 } },
+            -1, 0, 5, "slot" },
+        { "kinds above 3", { 4, 2 }, { { 5, 0, 0 } }, {}, -1, 0, 2, "kind above 3" },
+        { "a used slot", { 2 }, { { 2, 1, 0 }, { 2, 1, 1 } }, {}, -1, 1, 1, "already used" },
+        { "empty slots", { 2 }, {},
+            { { FacilityOp::RemoveExtraObject, 3 }, { FacilityOp::SetExtraObjectVisible, 3 },
+                { FacilityOp::FlipExtraObject, 3 }, { FacilityOp::SetExtraObjectTranslucent, 3 },
+                { FacilityOp::StartExtraObjectAnimation, 3 } },
+            -1, 0, 5, "extra object" },
+        { "a ninth loaded kind", { 2, 2, 2, 2, 2, 2, 2, 2, 2 }, { { 2, 0, 0 } }, {}, -1, 1, 1, "ninth" },
+        { "a missing cells member", { 2 }, { { 2, 0, 0 } }, {}, 26, 0, 0, "missing" },
+        { "a short characters member", { 2 }, { { 2, 0, 0 } }, {}, 1024, 0, -1, "do not load" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<u8>> members = test::FacilityObjectMembers();
+        if (c.damagedMember >= 1000) {
+            members[c.damagedMember - 1000].resize(6);
+        } else if (c.damagedMember >= 0) {
+            members[c.damagedMember].clear();
+        }
+        test::WriteFacilityObjectArchive(members);
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::LoadExtraObjectKinds).To("k").Op(FacilityOp::AddExtraObjects).To("o");
+        for (const auto &[op, slot] : c.slotCommands) {
+            b.Op(op).Value(slot);
+            if (op == FacilityOp::SetExtraObjectVisible) {
+                b.U8(1);
+            } else if (op == FacilityOp::SetExtraObjectTranslucent || op == FacilityOp::StartExtraObjectAnimation) {
+                b.Value(1);
+            }
+        }
+        b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+        b.Mark("k").List(c.kinds);
+        b.Mark("o");
+        for (const auto &o : c.objects) {
+            Object(b, o[0], 100, 80, 1, static_cast<u8>(o[2]), static_cast<u8>(o[1]));
+        }
+        b.U16(FACILITY_MARK_LIST_END);
+        ASSERT_NE(OpenRoom(b), nullptr);
+        test::FacilityLogLines().clear();
+        test::AssertCounter asserts;
+        RoomFrame();
+        RoomFrame();
+        EXPECT_EQ(Shared(kWaitDone), 1) << "the script goes on";
+        EXPECT_EQ(CountObjects(), c.objectsMade);
+        if (c.asserts >= 0) {
+            EXPECT_EQ(asserts.count(), c.asserts);
+        }
+        EXPECT_GE(LogCount(c.log), 1u);
+        EXPECT_EQ(system_.scene->animationMask & ~0xFFu, 0u) << "no bit past the 8 slots";
         CloseEngine();
         FacilitySystem_ClearActors(&system_);
     }
