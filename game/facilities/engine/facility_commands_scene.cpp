@@ -1,4 +1,5 @@
-// Actors, their graphics, command lists and programs; extra objects.
+// Actors, their graphics, command lists and programs; extra objects;
+// particles, the shake and the window effect.
 #include "game/facilities/engine/facility_script.h"
 
 #include "game/facilities/scene/facility_scene.h"
@@ -387,6 +388,91 @@ s32 WaitExtraObjectAnimation(Thread *t)
     return FacilityScriptThread_SetWait(t, ExtraObjectStill);
 }
 
+s32 NewParticleSystem(Thread *t)
+{
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Value)) {
+        const auto [slot, member, projection] = *operands;
+        FacilityParticles *particles = FacilityScene_GetParticles(Scene(t));
+        if (particles == nullptr) {
+            Facility_Log("particles without a scene");
+            return 0;
+        }
+        FacilityParticles_Load(particles, slot, member, projection);
+    }
+    return 0;
+}
+
+s32 FreeParticleSystem(Thread *t)
+{
+    if (const auto slot = FacilityScriptThread_ReadOperands(t, Operand::Value)) {
+        FacilityParticles_Unload(FacilityScene_GetParticles(Scene(t)), *slot);
+    }
+    return 0;
+}
+
+s32 StartParticleEmitter(Thread *t)
+{
+    if (const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value)) {
+        const auto [slot, emitter] = *operands;
+        FacilityParticles_Emit(FacilityScene_GetParticles(Scene(t)), slot, emitter);
+    }
+    return 0;
+}
+
+s32 ParticlesDone(Thread *t)
+{
+    return FacilityParticles_AllDone(FacilityScene_GetParticles(Scene(t))) ? 1 : 0;
+}
+
+s32 WaitParticles(Thread *t)
+{
+    return FacilityScriptThread_SetWait(t, ParticlesDone);
+}
+
+s32 StartShake(Thread *t)
+{
+    const auto operands
+        = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Value, Operand::Value);
+    if (operands) {
+        const auto [x, y, period, flips] = *operands;
+        FacilityScene_StartShake(Scene(t), static_cast<s16>(x), static_cast<s16>(y), static_cast<u8>(period),
+            static_cast<u8>(flips));
+    }
+    return 0;
+}
+
+s32 ShakeEnded(Thread *t)
+{
+    return FacilityScene_IsShaking(Scene(t)) ? 0 : 1;
+}
+
+s32 WaitShake(Thread *t)
+{
+    return FacilityScriptThread_SetWait(t, ShakeEnded);
+}
+
+s32 StartWindowEffect(Thread *t)
+{
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Value,
+        Operand::Value, Operand::Value, Operand::Value);
+    if (operands) {
+        const auto [left, top, right, bottom, delay, on] = *operands;
+        FacilityScene_StartWindowEffect(Scene(t), static_cast<u8>(left), static_cast<u8>(top), static_cast<u8>(right),
+            static_cast<u8>(bottom), static_cast<s16>(delay), static_cast<u8>(on));
+    }
+    return 0;
+}
+
+s32 WindowEffectEnded(Thread *t)
+{
+    return FacilityScene_IsWindowEffectRunning(Scene(t)) ? 0 : 1;
+}
+
+s32 WaitWindowEffect(Thread *t)
+{
+    return FacilityScriptThread_SetWait(t, WindowEffectEnded);
+}
+
 } // namespace
 
 extern const FacilityCommandEntry FacilityScript_SceneCommands[] = {
@@ -408,6 +494,14 @@ extern const FacilityCommandEntry FacilityScript_SceneCommands[] = {
     { 49, StartExtraObjectAnimation },
     { 50, StopExtraObjectAnimation },
     { 51, WaitExtraObjectAnimation },
+    { 65, NewParticleSystem },
+    { 66, FreeParticleSystem },
+    { 67, StartParticleEmitter },
+    { 68, WaitParticles },
+    { 76, StartShake },
+    { 77, WaitShake },
+    { 78, StartWindowEffect },
+    { 79, WaitWindowEffect },
     { 83, ClearActorProgram },
     { 84, SetActorProgram },
     { 0, nullptr },

@@ -6,6 +6,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/palette_data.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
@@ -123,10 +124,9 @@ void DisplayFrame(FacilityScene *scene)
     if (followed.object != nullptr) {
         GridCamera_TargetObject(&scene->camera, followed.object);
     }
-    const s32 x = scene->camera.left;
-    const s32 y = scene->camera.top;
     if (scene->flagA == 1) {
-        // The shake offsets come with the scene effects; none yet.
+        const s32 x = scene->camera.left + scene->shake.x;
+        const s32 y = scene->camera.top + scene->shake.y;
         SpriteRenderer_SetMainSurfacePosition(&scene->spriteSystem->renderer, x * kOne, y * kOne);
         ScrollLayer(scene, kMapLayer, x, y);
         if (scene->secondLayer && scene->flagB == 1) {
@@ -142,9 +142,14 @@ void DisplayFrame(FacilityScene *scene)
     FacilityScene_AnimateExtraObjects(scene);
     SpriteSystem_UpdateSprites(scene->spriteManager);
     SpriteSystem_UpdateCellTransfers();
-    // The particles come with the scene effects; the 3D frame still swaps.
     if (scene->render3d != nullptr) {
         Render3D_ResetGeometry();
+        if (FacilityParticles_Exist(scene->particles)) {
+            if (ParticleSystem_DrawAll() != 0) {
+                Render3D_ResetGeometry();
+            }
+            ParticleSystem_UpdateAll();
+        }
         Render3D_RequestSwapBuffers(1, 0);
     }
 }
@@ -360,6 +365,7 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
     }
     std::memset(scene, 0, sizeof *scene);
     FacilityScene_InitExtraObjects(scene);
+    scene->particles = FacilityParticles_New(heapId);
     scene->render3d = Render3D_New(heapId, 0, 1, 0, 1, Setup3D);
     scene->host = system;
     scene->sceneId = static_cast<u8>(s);
@@ -414,6 +420,8 @@ void FacilityScene_Free(FacilityScene *scene)
     if (scene == nullptr) {
         return;
     }
+    // Their tasks' records live on heap 94, which goes below.
+    FacilityScene_EndScreenEffects(scene);
     RunDestroyHook(scene);
     FacilityScene_EndCommandLists(scene);
     FacilityScene_ReleaseActors(scene);
@@ -437,6 +445,8 @@ void FacilityScene_Free(FacilityScene *scene)
         }
         SpriteSystem_Free(scene->spriteSystem);
     }
+    FacilityParticles_Free(scene->particles);
+    scene->particles = nullptr;
     if (VramTransfer_Exists()) {
         VramTransfer_Free();
     }
@@ -468,6 +478,11 @@ void FacilityScene_Free(FacilityScene *scene)
     FillWhite(PaletteRam_GetSubBg(), 512);
     FillWhite(PaletteRam_GetSubObj(), 512);
     GX_BlendNone();
+}
+
+FacilityParticles *FacilityScene_GetParticles(FacilityScene *scene)
+{
+    return scene != nullptr ? scene->particles : nullptr;
 }
 
 BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene)

@@ -24,7 +24,8 @@
 // it closes the menu without a result.
 //
 // Sources: facility_scene.cpp, facility_actors.cpp, facility_message.cpp,
-// facility_menu.cpp, facility_extra_objects.cpp.
+// facility_menu.cpp, facility_extra_objects.cpp, facility_particles.cpp,
+// facility_screen_effects.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
@@ -35,6 +36,7 @@ struct GridObject;
 struct GridSprite;
 struct FacilityCommandList;
 struct FacilityMenu;
+struct FacilityParticles;
 struct FacilityScene;
 struct FacilityScriptEngine;
 struct FacilityScriptThread;
@@ -61,6 +63,8 @@ inline constexpr u32 FACILITY_GRAPHICS_ARCHIVE = 150;
 inline constexpr u32 FACILITY_OBJECT_ARCHIVE = 151;
 inline constexpr u32 FACILITY_EXTRA_OBJECTS = 8;
 inline constexpr u16 FACILITY_NO_KIND = 0xFFFF;
+inline constexpr u32 FACILITY_PARTICLE_ARCHIVE = 157;
+inline constexpr u32 FACILITY_PARTICLE_SLOTS = 8;
 
 // An extra object as the application keeps it across a child: bits 0-12
 // the animation frame, 13 animating, 14 visible, 15 present.
@@ -168,6 +172,32 @@ void FacilityScene_SetExtraObjectAnimating(FacilityScene *scene, u32 slot, bool 
 bool FacilityScene_IsExtraObjectAnimating(const FacilityScene *scene, u32 slot);
 void FacilityScene_SaveExtraObjects(FacilityScene *scene);
 void FacilityScene_RestoreExtraObjects(FacilityScene *scene);
+
+// Particle systems: slots 0-7 on the 3D layer, each with a work buffer
+// from the manager's heap and its own camera (orthographic when the
+// projection is non-zero). A slot in the wrong state, a missing member of
+// archive 157 or a file the system refuses loads nothing (logged).
+FacilityParticles *FacilityParticles_New(u32 heapId);
+void FacilityParticles_Free(FacilityParticles *particles);
+bool FacilityParticles_Load(FacilityParticles *particles, u32 slot, u32 member, u32 projection);
+void FacilityParticles_Unload(FacilityParticles *particles, u32 slot);
+bool FacilityParticles_Emit(FacilityParticles *particles, u32 slot, u32 emitter);
+// True when no loaded system has a live emitter (and with none loaded).
+bool FacilityParticles_AllDone(const FacilityParticles *particles);
+bool FacilityParticles_Exist(const FacilityParticles *particles);
+FacilityParticles *FacilityScene_GetParticles(FacilityScene *scene);
+
+// The shake: both offsets negated every period + 1 frames, flips times,
+// then 0 after (flips + 1) x (period + 1) frames; it moves the map and
+// sprites of scenes that scroll directly (flag A = 1) only. The window
+// effect: after delay frames, mode 1 shows window 0 (sprites hidden
+// inside the rectangle), any other mode turns the windows off. A second
+// one started while one runs replaces it (a failed check).
+void FacilityScene_StartShake(FacilityScene *scene, s16 x, s16 y, u8 period, u8 flips);
+bool FacilityScene_IsShaking(const FacilityScene *scene);
+void FacilityScene_StartWindowEffect(FacilityScene *scene, u8 left, u8 top, u8 right, u8 bottom, s16 delay,
+    u8 mode);
+bool FacilityScene_IsWindowEffectRunning(const FacilityScene *scene);
 
 // Messages.
 struct FacilityMessageParams {

@@ -11,6 +11,25 @@ struct SpriteManager;
 struct SpriteSystem;
 struct SysTask;
 
+struct FacilityShake {
+    SysTask *task;
+    s16 x;
+    s16 y;
+    u8 counter;
+    u8 period;
+    u8 flipsLeft;
+};
+
+struct FacilityWindowEffect {
+    SysTask *task;
+    u8 left;
+    u8 top;
+    u8 right;
+    u8 bottom;
+    s16 delay;
+    u8 mode;
+};
+
 struct FacilityScene {
     BgConfig *config;
     PaletteData *palette;
@@ -36,6 +55,9 @@ struct FacilityScene {
     u16 extraKinds[FACILITY_EXTRA_OBJECTS];
     u32 animationMask; // bit n: slot n animates every frame
     u16 loadedKinds[FACILITY_EXTRA_OBJECTS];
+    FacilityParticles *particles;
+    FacilityShake shake;
+    FacilityWindowEffect window;
 };
 
 inline constexpr u32 FACILITY_GRID_SIZE = 16;
@@ -49,5 +71,7 @@ void FacilityScene_DispatchCommands(FacilityScene *scene);
 void FacilityScene_InitExtraObjects(FacilityScene *scene);
 // One frame of the animating extra objects.
 void FacilityScene_AnimateExtraObjects(FacilityScene *scene);
+// The shake and window tasks go (before the heap that holds them).
+void FacilityScene_EndScreenEffects(FacilityScene *scene);
 // Every extra object deleted and every loaded kind unloaded.
 void FacilityScene_FreeExtraObjects(FacilityScene *scene);

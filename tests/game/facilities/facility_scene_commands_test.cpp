@@ -1,14 +1,19 @@
 // The room's scene commands run from scripts: actor graphics, actors,
 // command lists and their wait, the look-around program, and extra
-// objects with their return after a child.
+// objects with their return after a child, particles, the shake and the
+// window effect.
 #include "facility_fixture.h"
 
 #include "game/facilities/scene/facility_scene_internal.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/graphics/bg/bg_config.h"
 #include "game/graphics/sprites/sprite_system.h"
+#include "gx/gx_window_regs.h"
+#include "reg/reg_display.h"
 #include "support/assert_counter.h"
 #include "support/facility_object_archive.h"
+#include "support/facility_particle_archive.h"
 
 #include <algorithm>
 #include <array>
@@ -535,6 +540,189 @@ TEST_F(FacilityExtraObjectsTest, HostileSlotsKindsAndMembersMakeNothingAndAreLog
         CloseEngine();
         FacilitySystem_ClearActors(&system_);
     }
+}
+
+} // namespace
+
+namespace {
+
+using FacilityScreenEffectsTest = FacilitySceneCommandsTest;
+
+TEST_F(FacilityScreenEffectsTest, AShakeNegatesInFrames2And4AndEndsIn6)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::StartShake).Value(3).Value(2).Value(1).Value(2).Op(FacilityOp::WaitShake);
+    b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    const s16 expected[7][2] = { { 3, 2 }, { 3, 2 }, { -3, -2 }, { -3, -2 }, { 3, 2 }, { 3, 2 }, { 0, 0 } };
+    // Frame 0 is the script's: the shake starts and its task runs once.
+    Input_Update();
+    FacilityScriptEngine_Run(system_.engine);
+    EXPECT_EQ(system_.scene->shake.x, expected[0][0]);
+    SysTask_RunList(SysTask_GetMainList());
+    for (int frame = 1; frame <= 6; frame++) {
+        SCOPED_TRACE(frame);
+        if (frame > 1) {
+            RoomFrame();
+        }
+        EXPECT_EQ(system_.scene->shake.x, expected[frame][0]);
+        EXPECT_EQ(system_.scene->shake.y, expected[frame][1]);
+        // The scene's display (80000) runs after the shake (70000).
+        BgConfig *config = FacilityScene_GetBgConfig(system_.scene);
+        Bg_RunScheduledUpdates(config);
+        EXPECT_EQ(Bg_GetXOffset(config, 3), system_.scene->camera.left + expected[frame][0]);
+        EXPECT_EQ(Bg_GetYOffset(config, 3), system_.scene->camera.top + expected[frame][1]);
+    }
+    EXPECT_FALSE(FacilityScene_IsShaking(system_.scene));
+    RoomFrame();
+    RoomFrame();
+    EXPECT_EQ(Shared(kWaitDone), 1);
+}
+
+TEST_F(FacilityScreenEffectsTest, AShakeInScenesZeroToTwoLeavesTheMapWhereItIs)
+{
+    for (u8 scene : { 0, 1, 2 }) {
+        SCOPED_TRACE(scene);
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::StartShake).Value(8).Value(8).Value(0).Value(5).Op(FacilityOp::End);
+        ASSERT_NE(OpenRoom(b, scene), nullptr);
+        BgConfig *config = FacilityScene_GetBgConfig(system_.scene);
+        RoomFrame();
+        Bg_RunScheduledUpdates(config);
+        const s32 x = Bg_GetXOffset(config, 3);
+        const s32 y = Bg_GetYOffset(config, 3);
+        for (int i = 0; i < 3; i++) {
+            RoomFrame();
+            Bg_RunScheduledUpdates(config);
+            EXPECT_EQ(Bg_GetXOffset(config, 3), x);
+            EXPECT_EQ(Bg_GetYOffset(config, 3), y);
+        }
+        EXPECT_TRUE(FacilityScene_IsShaking(system_.scene));
+        CloseEngine();
+    }
+}
+
+TEST_F(FacilityScreenEffectsTest, AWindowEffectActsAfterItsDelay)
+{
+    struct Case {
+        u16 mode;
+        u32 windows; // visible window mask after the delay
+    };
+    for (const Case &c : { Case { 0, 0 }, Case { 1, 1 } }) {
+        SCOPED_TRACE(c.mode);
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::StartWindowEffect).Value(16).Value(24).Value(200).Value(120).Value(10);
+        b.Value(c.mode).Op(FacilityOp::WaitWindowEffect).Op(FacilityOp::SetVar).Var(kWaitDone).U16(1);
+        b.Op(FacilityOp::End);
+        ASSERT_NE(OpenRoom(b), nullptr);
+        GX_SetVisibleWindows(2); // something for mode 0 to switch off
+        for (int frame = 1; frame <= 10; frame++) {
+            RoomFrame();
+            EXPECT_EQ(GX_GetVisibleWindows(), 2u) << "frame " << frame;
+        }
+        RoomFrame();
+        EXPECT_EQ(GX_GetVisibleWindows(), c.windows);
+        EXPECT_FALSE(FacilityScene_IsWindowEffectRunning(system_.scene));
+        if (c.mode == 1) {
+            EXPECT_EQ(DisplayRegisters.main.win0h, 16 << 8 | 200);
+            EXPECT_EQ(DisplayRegisters.main.win0v, 24 << 8 | 120);
+            EXPECT_EQ(DisplayRegisters.main.winin & 0x3F, 0x2F) << "BG0-BG3 and effects inside, no sprites";
+            EXPECT_EQ(DisplayRegisters.main.winout & 0x3F, 0x3F);
+        }
+        RoomFrame();
+        RoomFrame();
+        EXPECT_EQ(Shared(kWaitDone), 1);
+        CloseEngine();
+    }
+}
+
+TEST_F(FacilityScreenEffectsTest, ASecondShakeReplacesTheFirstAndTeardownRemovesBothTasks)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::StartShake).Value(3).Value(3).Value(4).Value(9);
+    b.Op(FacilityOp::StartShake).Value(5).Value(1).Value(4).Value(9);
+    b.Op(FacilityOp::StartWindowEffect).Value(0).Value(0).Value(10).Value(10).Value(50).Value(1);
+    b.Op(FacilityOp::End);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    test::AssertCounter asserts;
+    RoomFrame();
+    EXPECT_EQ(asserts.count(), 1);
+    EXPECT_EQ(system_.scene->shake.x, 5);
+    const u32 tasks = SysTask_GetUsedCount(SysTask_GetMainList());
+    FacilitySystem_DestroyScene(&system_);
+    // Without the removal the two tasks ran on in freed heap 94.
+    EXPECT_EQ(SysTask_GetUsedCount(SysTask_GetMainList()), tasks - 5u) << "the scene's three tasks, the shake's and the window's";
+    for (int i = 0; i < 3; i++) {
+        SysTask_RunList(SysTask_GetMainList());
+    }
+}
+
+class FacilityParticlesTest : public FacilitySceneCommandsTest {
+protected:
+    void SetUp() override
+    {
+        FacilitySceneCommandsTest::SetUp();
+        std::vector<std::vector<u8>> members(4);
+        members[1] = test::FacilityParticleMember(2, 6, 4);
+        members[2] = { 1, 2, 3, 4, 5, 6, 7, 8 }; // shorter than its header
+        test::WriteFacilityParticleArchive(members);
+    }
+};
+
+TEST_F(FacilityParticlesTest, AllDoneWithNoneLoaded)
+{
+    EXPECT_TRUE(FacilityParticles_AllDone(nullptr));
+    FacilityParticles *particles = FacilityParticles_New(FACILITY_HEAP);
+    ASSERT_NE(particles, nullptr);
+    EXPECT_TRUE(FacilityParticles_AllDone(particles));
+    EXPECT_FALSE(FacilityParticles_Exist(particles));
+    FacilityParticles_Free(particles);
+}
+
+TEST_F(FacilityParticlesTest, AnEmitterRunsAndTheWaitEndsWhenItIsGone)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::NewParticleSystem).Value(3).Value(1).Value(1);
+    b.Op(FacilityOp::StartParticleEmitter).Value(3).Value(0).Op(FacilityOp::WaitParticles);
+    b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::FreeParticleSystem).Value(3);
+    b.Op(FacilityOp::SetVar).Var(kWaitDone + 1).U16(1).Op(FacilityOp::YieldFrame).U16(0).Op(FacilityOp::End);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    FacilityParticles *particles = FacilityScene_GetParticles(system_.scene);
+    EXPECT_TRUE(FacilityParticles_Exist(particles));
+    EXPECT_FALSE(FacilityParticles_AllDone(particles));
+    int frames = 1;
+    while (frames < 60 && Shared(kWaitDone) == 0) {
+        RoomFrame();
+        frames++;
+    }
+    EXPECT_GT(frames, 6) << "the emitter emits for 6 frames";
+    EXPECT_LT(frames, 60);
+    EXPECT_EQ(Shared(kWaitDone + 1), 1);
+    EXPECT_FALSE(FacilityParticles_Exist(particles));
+}
+
+TEST_F(FacilityParticlesTest, SlotsInTheWrongStateAndBadMembersLoadNothing)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::NewParticleSystem).Value(8).Value(1).Value(0);
+    b.Op(FacilityOp::NewParticleSystem).Value(0).Value(3).Value(0); // empty member
+    b.Op(FacilityOp::NewParticleSystem).Value(1).Value(2).Value(0); // short member
+    b.Op(FacilityOp::NewParticleSystem).Value(2).Value(1).Value(0);
+    b.Op(FacilityOp::NewParticleSystem).Value(2).Value(1).Value(0); // used
+    b.Op(FacilityOp::FreeParticleSystem).Value(5).Op(FacilityOp::FreeParticleSystem).Value(900);
+    b.Op(FacilityOp::StartParticleEmitter).Value(6).Value(0).Op(FacilityOp::StartParticleEmitter).Value(2).Value(7);
+    b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    test::AssertCounter asserts;
+    RoomFrame();
+    EXPECT_EQ(Shared(kWaitDone), 1);
+    EXPECT_GE(asserts.count(), 5);
+    EXPECT_EQ(LogCount("missing"), 1u);
+    EXPECT_EQ(LogCount("nothing loaded"), 4u);
+    FacilityParticles *particles = FacilityScene_GetParticles(system_.scene);
+    EXPECT_TRUE(FacilityParticles_Exist(particles));
+    EXPECT_TRUE(FacilityParticles_AllDone(particles)) << "emitter 7 of a 2-emitter file is not made";
 }
 
 } // namespace
