@@ -283,8 +283,7 @@ void SetUpWorld(FacilityScene *scene, u32 heapId)
     LoadMap(scene, heapId);
 }
 
-// The scenes' own touches of the display. Scene 10's animated background
-// and scene 14's blinker come with the room commands.
+// The scenes' own touches of the display.
 void SetMainBlend()
 {
     GX_SetMainBlendAlpha(DISPLAY_LAYER_BG0,
@@ -310,6 +309,9 @@ void RunCreateHook(FacilityScene *scene)
     case 4:
         SetMainBlend();
         break;
+    case 10:
+        scene->hookWord = FacilitySceneBgAnim_Create(scene->config, scene->palette);
+        break;
     case 12:
         SetPriorities({ { 1, 0 }, { 0, 2 }, { 2, 2 }, { 3, 3 } });
         SetMainBlend();
@@ -319,6 +321,9 @@ void RunCreateHook(FacilityScene *scene)
         SetMainBlend();
         Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 0);
         break;
+    case 14:
+        scene->hookWord = FacilityScene_NewBlinker(scene->config);
+        break;
     default:
         break;
     }
@@ -326,10 +331,23 @@ void RunCreateHook(FacilityScene *scene)
 
 void RunDestroyHook(FacilityScene *scene)
 {
-    if (scene->sceneId == 0 && scene->hookWord != nullptr) {
-        Heap_Free(scene->hookWord);
-        scene->hookWord = nullptr;
+    if (scene->hookWord == nullptr) {
+        return;
     }
+    switch (scene->sceneId) {
+    case 0:
+        Heap_Free(scene->hookWord);
+        break;
+    case 10:
+        FacilitySceneBgAnim_Free(static_cast<FacilitySceneBgAnim *>(scene->hookWord));
+        break;
+    case 14:
+        FacilityScene_FreeBlinker(static_cast<FacilityBlinker *>(scene->hookWord));
+        break;
+    default:
+        break;
+    }
+    scene->hookWord = nullptr;
 }
 
 void FillWhite(u16 *colours, u32 bytes)

@@ -25,11 +25,14 @@
 //
 // Sources: facility_scene.cpp, facility_actors.cpp, facility_message.cpp,
 // facility_menu.cpp, facility_extra_objects.cpp, facility_particles.cpp,
-// facility_screen_effects.cpp.
+// facility_screen_effects.cpp, facility_scene_backdrops.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
 struct BgConfig;
+struct FacilityBlinker;
+struct FacilitySceneBgAnim;
+struct PaletteData;
 struct SpriteHandle;
 struct FacilitySystem;
 struct GridObject;
@@ -198,6 +201,19 @@ bool FacilityScene_IsShaking(const FacilityScene *scene);
 void FacilityScene_StartWindowEffect(FacilityScene *scene, u8 left, u8 top, u8 right, u8 bottom, s16 delay,
     u8 mode);
 bool FacilityScene_IsWindowEffectRunning(const FacilityScene *scene);
+
+// Scene 10's background: BG3 alternates two tile frames (archive 150
+// members 14/15 and tilemaps 20/21, each copied at most into its 64 KiB or
+// 4 KiB buffer) every 13th frame, and palette 6 cycles through the three
+// saved palettes 5-7 every 9th frame. Scene 14's blinker swaps a 2 x 2
+// patch at tile (14, 2) of BG3 every third frame. The scenes' create and
+// destroy hooks own them.
+FacilitySceneBgAnim *FacilitySceneBgAnim_Create(BgConfig *config, PaletteData *palette);
+void FacilitySceneBgAnim_Free(FacilitySceneBgAnim *anim);
+// One frame of both tasks without the task list (benchmarks).
+void FacilityScene_RunBgAnimFrame(FacilitySceneBgAnim *anim);
+FacilityBlinker *FacilityScene_NewBlinker(BgConfig *config);
+void FacilityScene_FreeBlinker(FacilityBlinker *blinker);
 
 // Messages.
 struct FacilityMessageParams {

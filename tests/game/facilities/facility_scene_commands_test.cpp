@@ -1,19 +1,23 @@
 // The room's scene commands run from scripts: actor graphics, actors,
 // command lists and their wait, the look-around program, and extra
 // objects with their return after a child, particles, the shake and the
-// window effect.
+// window effect, and the moving backdrops of scenes 10 and 14.
 #include "facility_fixture.h"
 
 #include "game/facilities/scene/facility_scene_internal.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
 #include "support/facility_object_archive.h"
 #include "support/facility_particle_archive.h"
+#include "support/facility_room_archive.h"
+#include "support/g2d_file_builder.h"
+#include "support/lz77_encoder.h"
 
 #include <algorithm>
 #include <array>
@@ -723,6 +727,99 @@ TEST_F(FacilityParticlesTest, SlotsInTheWrongStateAndBadMembersLoadNothing)
     FacilityParticles *particles = FacilityScene_GetParticles(system_.scene);
     EXPECT_TRUE(FacilityParticles_Exist(particles));
     EXPECT_TRUE(FacilityParticles_AllDone(particles)) << "emitter 7 of a 2-emitter file is not made";
+}
+
+} // namespace
+
+namespace {
+
+class FacilityBackdropsTest : public FacilitySceneCommandsTest {
+protected:
+    FacilityScene *OpenIdleRoom(u8 scene)
+    {
+        FacilityScriptBuilder b;
+        b.Label().Op(FacilityOp::End);
+        return OpenRoom(b, scene) != nullptr ? system_.scene : nullptr;
+    }
+};
+
+TEST_F(FacilityBackdropsTest, SceneTenFlipsEvery13thFrameAndCyclesItsPaletteEvery9th)
+{
+    ASSERT_NE(OpenIdleRoom(10), nullptr);
+    BgConfig *config = FacilityScene_GetBgConfig(system_.scene);
+    auto *tilemap = static_cast<u8 *>(Bg_GetTilemapBuffer(config, 3));
+    u16 *colours = PaletteData_GetUnfadedBuffer(system_.scene->palette, PALETTE_KIND_MAIN_BG);
+    ASSERT_NE(tilemap, nullptr);
+    ASSERT_NE(colours, nullptr);
+    const u16 poison = 0x1234;
+    std::fill(colours + 96, colours + 112, poison);
+    std::fill(tilemap, tilemap + 4096, 0xAB);
+    std::vector<int> flips;
+    std::vector<int> cycles;
+    std::vector<std::vector<u8>> frames;
+    for (int frame = 1; frame <= 40; frame++) {
+        SysTask_RunList(SysTask_GetMainList());
+        if (tilemap[0] != 0xAB || tilemap[4095] != 0xAB) {
+            flips.push_back(frame);
+            frames.emplace_back(tilemap, tilemap + 4096);
+            std::fill(tilemap, tilemap + 4096, 0xAB);
+        }
+        if (colours[96] != poison) {
+            cycles.push_back(frame);
+            std::fill(colours + 96, colours + 112, poison);
+        }
+    }
+    EXPECT_EQ(flips, (std::vector<int> { 13, 26, 39 }));
+    EXPECT_EQ(cycles, (std::vector<int> { 9, 18, 27, 36 }));
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_NE(frames[0], frames[1]) << "members 20 and 21 alternate";
+    EXPECT_EQ(frames[0], frames[2]);
+    EXPECT_EQ(DisplayRegisters.main.blend.bldalpha, 9 << 8 | 8);
+}
+
+TEST_F(FacilityBackdropsTest, SceneTenCopiesAtMost64KiBOfALargerTileFrame)
+{
+    std::vector<std::vector<u8>> members = test::FacilityRoomMembers();
+    // 2,100 tiles: 67,200 bytes, past the frame's buffer.
+    members[15] = test::EncodeLz77(test::CharacterFile(70, 30, std::vector<u8>(70 * 30 * 32, 0x21)), false);
+    test::WriteFacilityRoomArchive(members);
+    ASSERT_NE(OpenIdleRoom(10), nullptr);
+    for (int frame = 0; frame < 14; frame++) {
+        SysTask_RunList(SysTask_GetMainList());
+    }
+    EXPECT_NE(system_.scene->hookWord, nullptr);
+    CloseEngine();
+    EXPECT_EQ(Heap_GetBlockCount(FACILITY_HEAP), baseBlocks_);
+}
+
+TEST_F(FacilityBackdropsTest, SceneFourteenBlinksItsPatchEveryThirdFrame)
+{
+    ASSERT_NE(OpenIdleRoom(14), nullptr);
+    BgConfig *config = FacilityScene_GetBgConfig(system_.scene);
+    const auto *tilemap = static_cast<const u16 *>(Bg_GetTilemapBuffer(config, 3));
+    ASSERT_NE(tilemap, nullptr);
+    auto patch = [&] {
+        return std::array<u16, 4> { tilemap[2 * 32 + 14], tilemap[2 * 32 + 15], tilemap[3 * 32 + 14],
+            tilemap[3 * 32 + 15] };
+    };
+    const std::array<u16, 4> before = patch();
+    const std::array<u16, 4> on = { 110, 111, 126, 127 };
+    const std::array<u16, 4> off = { 108, 109, 124, 125 };
+    const std::array<u16, 4> expected[7] = { before, before, on, on, on, off, off };
+    for (int frame = 1; frame <= 7; frame++) {
+        SysTask_RunList(SysTask_GetMainList());
+        EXPECT_EQ(patch(), expected[frame - 1]) << "frame " << frame;
+    }
+    for (int frame = 8; frame <= 9; frame++) {
+        SysTask_RunList(SysTask_GetMainList());
+    }
+    EXPECT_EQ(patch(), on);
+}
+
+TEST_F(FacilityBackdropsTest, OtherScenesHaveNoBackdropTasks)
+{
+    ASSERT_NE(OpenIdleRoom(9), nullptr);
+    EXPECT_EQ(system_.scene->hookWord, nullptr);
 }
 
 } // namespace
