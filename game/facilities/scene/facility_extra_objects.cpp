@@ -151,9 +151,18 @@ void FacilityScene_UnloadExtraObjectKind(FacilityScene *scene, u32 kind)
         Fail("extra object kind above 3 is not unloaded", kind);
         return;
     }
-    if (HasSprites(scene)) {
-        UnloadKindResources(scene, kKinds[kind]);
+    if (!HasSprites(scene)) {
+        return;
     }
+    // An object left on freed graphics would animate from freed memory.
+    const u16 characters = kKinds[kind].characters;
+    for (u32 slot = 0; slot < FACILITY_EXTRA_OBJECTS; slot++) {
+        if (scene->extraObjects[slot] != nullptr && kKinds[scene->extraKinds[slot]].characters == characters) {
+            Facility_Log("extra object kind %u unloaded under slot %u: the object goes first", kind, slot);
+            FacilityScene_RemoveExtraObject(scene, slot);
+        }
+    }
+    UnloadKindResources(scene, kKinds[kind]);
 }
 
 void FacilityScene_ForgetExtraObjectKind(FacilityScene *scene, u32 kind)

@@ -159,7 +159,8 @@ u32 FacilityScene_CountActors(const FacilityScene *scene);
 // kinds above 3, a used or empty slot in the wrong call and a ninth loaded
 // kind change nothing (a failed check, logged); a kind whose members are
 // missing or do not load is not loaded, and objects of a kind not loaded
-// are not made, logged. Only extra objects come back after a child: the
+// are not made, logged; unloading a kind removes its objects first. Only
+// extra objects come back after a child: the
 // scene saves them into the application's keep-alive block and the next
 // scene rebuilds them, animating from the frame they had.
 void FacilityScene_ClearExtraObjectKeep(FacilityExtraObjectKeep *keep);

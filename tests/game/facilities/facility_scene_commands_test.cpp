@@ -823,3 +823,31 @@ TEST_F(FacilityBackdropsTest, OtherScenesHaveNoBackdropTasks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FacilityExtraObjectsTest, UnloadingAKindRemovesItsObjectsFirst)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadExtraObjectKinds).To("k").Op(FacilityOp::AddExtraObjects).To("o");
+    b.Op(FacilityOp::UnloadExtraObjectKind).Value(0).Op(FacilityOp::End);
+    b.Mark("k").List({ 0, 1, 2 });
+    b.Mark("o");
+    Object(b, 0, 100, 80, 1, 1, 0);
+    Object(b, 1, 120, 80, 1, 1, 1);
+    Object(b, 2, 140, 80, 1, 1, 2);
+    b.U16(FACILITY_MARK_LIST_END);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    // Kinds 0 and 1 share their graphics: both objects went with them.
+    EXPECT_EQ(FacilityScene_GetExtraObject(system_.scene, 0), nullptr);
+    EXPECT_EQ(FacilityScene_GetExtraObject(system_.scene, 1), nullptr);
+    EXPECT_NE(FacilityScene_GetExtraObject(system_.scene, 2), nullptr);
+    EXPECT_EQ(LogCount("the object goes first"), 2u);
+    EXPECT_FALSE(FacilityScene_IsExtraObjectKindLoaded(system_.scene, 0));
+    for (int i = 0; i < 4; i++) {
+        RoomFrame();
+    }
+}
+
+} // namespace
