@@ -152,6 +152,9 @@ std::vector<std::vector<u8>> FacilityRoomMembers()
     for (u32 m : { 3u, 51u, 48u, 22u, 57u }) {
         members[m] = Room(64, true);
     }
+    // Scene 10's second tile frame and tilemap (its first are 14 and 20).
+    members[15] = MapTiles();
+    members[21] = Room(32, false);
     members[125] = Tiles();
     members[126] = LowerScreen();
     members[171] = PaletteFile({ 0, Rgb15(6, 10, 20), Rgb15(10, 16, 28), Rgb15(24, 24, 30), Rgb15(30, 28, 8),

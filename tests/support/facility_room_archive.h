@@ -5,7 +5,8 @@
 // tilemaps as large as the layers that show them, 64 x 64 or 32 x 32; and
 // 4,096-colour palettes whose line 0 serves the text layers of mode 0 and
 // whose colours 17, 34, ... serve the 256-colour layers of mode 5), the
-// lower screen (members 125, 126, 171), and the grid world's archives 146
+// lower screen (members 125, 126, 171), scene 10's second tile frame
+// and tilemap (15, 21: the tilemap of a 32 x 32 room), and the grid world's archives 146
 // (the player's two looks and a few others) and 153. A room is a floor of
 // squares on the map layer and a frame of pillars with clear tiles between
 // on the second layer.

@@ -7,7 +7,8 @@
 // then yields (logged once). A ninth thread is not made.
 //
 // Sources: facility_script_engine.cpp, facility_app.cpp,
-// facility_commands_core.cpp, facility_commands_service.cpp.
+// facility_commands_core.cpp, facility_commands_service.cpp,
+// facility_commands_scene.cpp.
 #include "game/facilities/facility_app.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/system/frame/game_log.h"
@@ -125,6 +126,7 @@ struct FacilitySystem {
     u8 end;
     FacilityActorRecord actors[FACILITY_ACTOR_COUNT];
     FacilityActorGraphics graphics[FACILITY_GRAPHICS_SLOTS];
+    FacilityExtraObjectKeep extraObjects;
 };
 
 // The scene table (17 rows); an unknown scene or field reads 0 after a
@@ -226,6 +228,9 @@ struct FacilityCommandEntry {
 };
 extern const FacilityCommandEntry FacilityScript_CoreCommands[];
 extern const FacilityCommandEntry FacilityScript_ServiceCommands[];
+// Actors, extra objects, particles, pictures and screen effects
+// (facility_commands_scene.cpp).
+extern const FacilityCommandEntry FacilityScript_SceneCommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

@@ -31,6 +31,9 @@ constexpr u16 kPlayerGraphicsFemale = 97;
 constexpr u32 kProgramWords = 7;
 const u8 kGroupMotions[8] = { 0, 2, 6, 7, 10, 11, 8, 9 };
 const u8 kWaits[7] = { 1, 2, 4, 8, 15, 16, 32 };
+constexpr s16 kLookAroundTurn = 30;
+constexpr s16 kLookAroundRest = 45;
+constexpr u16 kMaxQueuedActorId = 255;
 
 enum : u8 { LIST_NEXT = 0, LIST_FINISHING = 2 };
 
@@ -116,6 +119,43 @@ void CommandTask(SysTask *, void *data)
     }
 }
 
+// The look-around program's block: kind, step, then its words.
+struct LookAroundBlock {
+    u8 step;
+    s16 direction;
+    s16 order;
+    s16 wait;
+    s16 sequence[3];
+};
+
+s16 ProgramWord(const FacilityActorRecord *record, u32 n)
+{
+    s16 word = 0;
+    std::memcpy(&word, record->program + 2 + 2 * n, sizeof word);
+    return word;
+}
+
+void SetProgramWord(FacilityActorRecord *record, u32 n, s16 word)
+{
+    std::memcpy(record->program + 2 + 2 * n, &word, sizeof word);
+}
+
+LookAroundBlock ReadLookAround(const FacilityActorRecord *record)
+{
+    return { record->program[1], ProgramWord(record, 0), ProgramWord(record, 1), ProgramWord(record, 2),
+        { ProgramWord(record, 3), ProgramWord(record, 4), ProgramWord(record, 5) } };
+}
+
+void WriteLookAround(FacilityActorRecord *record, const LookAroundBlock &block)
+{
+    record->program[1] = block.step;
+    const s16 words[6] = { block.direction, block.order, block.wait, block.sequence[0], block.sequence[1],
+        block.sequence[2] };
+    for (u32 n = 0; n < 6; n++) {
+        SetProgramWord(record, n, words[n]);
+    }
+}
+
 void LoadGraphics(FacilityScene *scene, const FacilityActorGraphics &graphics)
 {
     GridSpriteSet_LoadCharacter(scene->sprites, graphics.id, graphics.parameter, FACILITY_SCENE_HEAP);
@@ -136,6 +176,7 @@ void FacilitySystem_ClearActors(FacilitySystem *system)
         graphics.id = FACILITY_NO_GRAPHICS;
         graphics.parameter = 0;
     }
+    FacilityScene_ClearExtraObjectKeep(&system->extraObjects);
 }
 
 u16 FacilityScene_GetPlayerGraphics(const FacilitySystem *system)
@@ -301,11 +342,71 @@ void FacilityScene_RunActorPrograms(FacilitySystem *system)
         return;
     }
     for (FacilityActorRecord &record : system->actors) {
-        if (record.object == nullptr || record.commandList != nullptr || record.program[0] == 0) {
-            continue;
+        if (record.object != nullptr && record.commandList == nullptr) {
+            FacilityActor_RunProgram(system, &record);
         }
-        // Kind 1, the look-around, comes with the scene effects; until then
-        // a program waits as it is.
+    }
+}
+
+s32 FacilityActor_LookAround(FacilitySystem *system, FacilityActorRecord *record)
+{
+    LookAroundBlock block = ReadLookAround(record);
+    if (block.wait > 0) {
+        block.wait--;
+        WriteLookAround(record, block);
+        return 0;
+    }
+    const s16 d = block.direction;
+    if (block.step == 0) {
+        if (d < 0 || d > 3) {
+            Fail("look-around from a direction outside 0-3: the program ends");
+            return 1;
+        }
+        // Turn to the two directions across the one faced, then back.
+        const s16 across[2] = { static_cast<s16>(d < 2 ? 2 : 0), static_cast<s16>(d < 2 ? 3 : 1) };
+        const u32 first = block.order == 0 ? 0 : 1;
+        block.sequence[0] = across[first];
+        block.sequence[1] = across[1 - first];
+        block.sequence[2] = d;
+        block.step = 1;
+    }
+    if (block.step < 1 || block.step > 3) {
+        return 1;
+    }
+    const s16 facing = block.sequence[block.step - 1];
+    FacilityScene *scene = system->scene;
+    if (scene != nullptr && record->object != nullptr) {
+        const GridCommandRecord command { GridObject_GetPosition(record->object), kGroupMotions[0],
+            static_cast<u8>(facing & 3), static_cast<u8>(record->desc.actorId) };
+        GridCommandQueue_Push(scene->queue, &command);
+    }
+    if (facing == d) {
+        block.wait = kLookAroundRest;
+        block.step = 1;
+    } else {
+        block.wait = kLookAroundTurn;
+        block.step++;
+    }
+    WriteLookAround(record, block);
+    return 0;
+}
+
+void FacilityActor_RunProgram(FacilitySystem *system, FacilityActorRecord *record)
+{
+    s32 done = 0;
+    switch (record->program[0]) {
+    case 0:
+        return;
+    case 1:
+        done = FacilityActor_LookAround(system, record);
+        break;
+    default:
+        Facility_Log("actor %u: program kind %u unknown, cleared", record->desc.actorId, record->program[0]);
+        done = 1;
+        break;
+    }
+    if (done == 1) {
+        std::memset(record->program, 0, sizeof record->program);
     }
 }
 
@@ -313,6 +414,12 @@ bool FacilityScene_StartCommandList(FacilitySystem *system, u16 actorId, const u
 {
     if (system == nullptr || system->scene == nullptr || words == nullptr) {
         Facility_Log("a command list without a scene");
+        return false;
+    }
+    // The grid's queued commands carry one byte of actor id: a larger id
+    // would move another actor.
+    if (actorId > kMaxQueuedActorId) {
+        Fail("an actor id above 255 gets no command list");
         return false;
     }
     FacilityActorRecord *record = FacilityScene_FindActorRecord(system, actorId);
@@ -390,7 +497,7 @@ void FacilityScene_SaveState(FacilityScene *scene)
         record.desc.y = static_cast<s16>(GridObject_GetParam(record.object, GRID_PARAM_Y));
         record.desc.visible = record.sprite != nullptr ? static_cast<u8>(GridSprite_IsVisible(record.sprite))
                                                        : record.desc.visible;
-    }
+    }    FacilityScene_SaveExtraObjects(scene);
 }
 
 void FacilityScene_RestoreState(FacilityScene *scene)
@@ -409,7 +516,7 @@ void FacilityScene_RestoreState(FacilityScene *scene)
             const FacilityActorDesc desc = record.desc;
             FacilityScene_AddActor(scene, &desc, static_cast<s32>(i));
         }
-    }
+    }    FacilityScene_RestoreExtraObjects(scene);
 }
 
 GridSprite *FacilityScene_GetActorSprite(FacilityScene *scene, u32 record)

@@ -6,6 +6,7 @@
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
 #include "game/graphics/palette/palette_data.h"
+#include "game/graphics/particles/particle_system.h"
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
@@ -123,10 +124,9 @@ void DisplayFrame(FacilityScene *scene)
     if (followed.object != nullptr) {
         GridCamera_TargetObject(&scene->camera, followed.object);
     }
-    const s32 x = scene->camera.left;
-    const s32 y = scene->camera.top;
     if (scene->flagA == 1) {
-        // The shake offsets come with the scene effects; none yet.
+        const s32 x = scene->camera.left + scene->shake.x;
+        const s32 y = scene->camera.top + scene->shake.y;
         SpriteRenderer_SetMainSurfacePosition(&scene->spriteSystem->renderer, x * kOne, y * kOne);
         ScrollLayer(scene, kMapLayer, x, y);
         if (scene->secondLayer && scene->flagB == 1) {
@@ -139,11 +139,17 @@ void DisplayFrame(FacilityScene *scene)
         }
     }
     GridSpriteSet_UpdateAll(scene->sprites);
+    FacilityScene_AnimateExtraObjects(scene);
     SpriteSystem_UpdateSprites(scene->spriteManager);
     SpriteSystem_UpdateCellTransfers();
-    // The particles come with the scene effects; the 3D frame still swaps.
     if (scene->render3d != nullptr) {
         Render3D_ResetGeometry();
+        if (FacilityParticles_Exist(scene->particles)) {
+            if (ParticleSystem_DrawAll() != 0) {
+                Render3D_ResetGeometry();
+            }
+            ParticleSystem_UpdateAll();
+        }
         Render3D_RequestSwapBuffers(1, 0);
     }
 }
@@ -277,8 +283,7 @@ void SetUpWorld(FacilityScene *scene, u32 heapId)
     LoadMap(scene, heapId);
 }
 
-// The scenes' own touches of the display. Scene 10's animated background
-// and scene 14's blinker come with the room commands.
+// The scenes' own touches of the display.
 void SetMainBlend()
 {
     GX_SetMainBlendAlpha(DISPLAY_LAYER_BG0,
@@ -304,6 +309,9 @@ void RunCreateHook(FacilityScene *scene)
     case 4:
         SetMainBlend();
         break;
+    case 10:
+        scene->hookWord = FacilitySceneBgAnim_Create(scene->config, scene->palette);
+        break;
     case 12:
         SetPriorities({ { 1, 0 }, { 0, 2 }, { 2, 2 }, { 3, 3 } });
         SetMainBlend();
@@ -313,6 +321,9 @@ void RunCreateHook(FacilityScene *scene)
         SetMainBlend();
         Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 0);
         break;
+    case 14:
+        scene->hookWord = FacilityScene_NewBlinker(scene->config);
+        break;
     default:
         break;
     }
@@ -320,10 +331,23 @@ void RunCreateHook(FacilityScene *scene)
 
 void RunDestroyHook(FacilityScene *scene)
 {
-    if (scene->sceneId == 0 && scene->hookWord != nullptr) {
-        Heap_Free(scene->hookWord);
-        scene->hookWord = nullptr;
+    if (scene->hookWord == nullptr) {
+        return;
     }
+    switch (scene->sceneId) {
+    case 0:
+        Heap_Free(scene->hookWord);
+        break;
+    case 10:
+        FacilitySceneBgAnim_Free(static_cast<FacilitySceneBgAnim *>(scene->hookWord));
+        break;
+    case 14:
+        FacilityScene_FreeBlinker(static_cast<FacilityBlinker *>(scene->hookWord));
+        break;
+    default:
+        break;
+    }
+    scene->hookWord = nullptr;
 }
 
 void FillWhite(u16 *colours, u32 bytes)
@@ -358,6 +382,8 @@ FacilityScene *FacilityScene_New(FacilitySystem *system)
         return nullptr;
     }
     std::memset(scene, 0, sizeof *scene);
+    FacilityScene_InitExtraObjects(scene);
+    scene->particles = FacilityParticles_New(heapId);
     scene->render3d = Render3D_New(heapId, 0, 1, 0, 1, Setup3D);
     scene->host = system;
     scene->sceneId = static_cast<u8>(s);
@@ -412,6 +438,8 @@ void FacilityScene_Free(FacilityScene *scene)
     if (scene == nullptr) {
         return;
     }
+    // Their tasks' records live on heap 94, which goes below.
+    FacilityScene_EndScreenEffects(scene);
     RunDestroyHook(scene);
     FacilityScene_EndCommandLists(scene);
     FacilityScene_ReleaseActors(scene);
@@ -430,10 +458,13 @@ void FacilityScene_Free(FacilityScene *scene)
     Bg_FreeTilemapBuffer(scene->config, kLowerLayer);
     if (scene->spriteSystem != nullptr) {
         if (scene->spriteManager != nullptr) {
+            FacilityScene_FreeExtraObjects(scene);
             SpriteSystem_FreeManager(scene->spriteSystem, scene->spriteManager);
         }
         SpriteSystem_Free(scene->spriteSystem);
     }
+    FacilityParticles_Free(scene->particles);
+    scene->particles = nullptr;
     if (VramTransfer_Exists()) {
         VramTransfer_Free();
     }
@@ -465,6 +496,11 @@ void FacilityScene_Free(FacilityScene *scene)
     FillWhite(PaletteRam_GetSubBg(), 512);
     FillWhite(PaletteRam_GetSubObj(), 512);
     GX_BlendNone();
+}
+
+FacilityParticles *FacilityScene_GetParticles(FacilityScene *scene)
+{
+    return scene != nullptr ? scene->particles : nullptr;
 }
 
 BgConfig *FacilityScene_GetBgConfig(FacilityScene *scene)

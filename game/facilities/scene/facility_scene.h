@@ -24,15 +24,22 @@
 // it closes the menu without a result.
 //
 // Sources: facility_scene.cpp, facility_actors.cpp, facility_message.cpp,
-// facility_menu.cpp.
+// facility_menu.cpp, facility_extra_objects.cpp, facility_particles.cpp,
+// facility_screen_effects.cpp, facility_scene_backdrops.cpp.
 #include "zul/types.h"
 
+struct ArchiveHandle;
 struct BgConfig;
+struct FacilityBlinker;
+struct FacilitySceneBgAnim;
+struct PaletteData;
+struct SpriteHandle;
 struct FacilitySystem;
 struct GridObject;
 struct GridSprite;
 struct FacilityCommandList;
 struct FacilityMenu;
+struct FacilityParticles;
 struct FacilityScene;
 struct FacilityScriptEngine;
 struct FacilityScriptThread;
@@ -56,6 +63,27 @@ inline constexpr u32 FACILITY_LOWER_TILES = 125;
 inline constexpr u32 FACILITY_LOWER_TILEMAP = 126;
 inline constexpr u32 FACILITY_LOWER_PALETTE = 171;
 inline constexpr u32 FACILITY_GRAPHICS_ARCHIVE = 150;
+inline constexpr u32 FACILITY_OBJECT_ARCHIVE = 151;
+inline constexpr u32 FACILITY_EXTRA_OBJECTS = 8;
+inline constexpr u16 FACILITY_NO_KIND = 0xFFFF;
+inline constexpr u32 FACILITY_PARTICLE_ARCHIVE = 157;
+inline constexpr u32 FACILITY_PARTICLE_SLOTS = 8;
+
+// An extra object as the application keeps it across a child: bits 0-12
+// the animation frame, 13 animating, 14 visible, 15 present.
+struct FacilityExtraObjectSave {
+    s16 x;
+    s16 y;
+    u8 kind;
+    u8 sequence;
+    u16 bits;
+};
+static_assert(sizeof(FacilityExtraObjectSave) == 8);
+
+struct FacilityExtraObjectKeep {
+    u16 kinds[FACILITY_EXTRA_OBJECTS]; // loaded kinds, FACILITY_NO_KIND for none
+    FacilityExtraObjectSave objects[FACILITY_EXTRA_OBJECTS];
+};
 
 // The record an actor is added from (kept across children).
 struct FacilityActorDesc {
@@ -99,6 +127,8 @@ void FacilityScene_SetCamera(FacilityScene *scene, s16 x, s16 y);
 // benchmarks): grid update, command lists, dispatch, display.
 void FacilityScene_RunTasks(FacilityScene *scene);
 
+// The player's look: 97 for a player of gender 1, else 0.
+u16 FacilityScene_GetPlayerGraphics(const FacilitySystem *system);
 void FacilityScene_LoadActorGraphics(FacilityScene *scene, const FacilityActorGraphics *graphics);
 void FacilityScene_UnloadActorGraphics(FacilityScene *scene, u16 graphicsId);
 // Record index -1: the first free record. Null (nothing added) when every
@@ -109,14 +139,82 @@ void FacilityScene_RemoveActor(FacilityScene *scene, GridObject *object);
 bool FacilityScene_FindActor(FacilityScene *scene, u16 actorId, GridObject **object, GridSprite **sprite);
 FacilityActorRecord *FacilityScene_FindActorRecord(FacilitySystem *system, u16 actorId);
 void FacilityScene_SetActorProgram(FacilitySystem *system, u16 actorId, u8 kind, const s16 *words, u32 count);
+// Each actor on screen without a command list runs its program: kind 1
+// looks around (words: initial direction 0-3, turn order, initial wait),
+// turning across and back with waits of 30, 30 and 45 frames; a program
+// that reports 1 (a bad direction, an unknown kind) is cleared.
 void FacilityScene_RunActorPrograms(FacilitySystem *system);
+void FacilityActor_RunProgram(FacilitySystem *system, FacilityActorRecord *record);
+s32 FacilityActor_LookAround(FacilitySystem *system, FacilityActorRecord *record);
 // Starts the actor's command list (words = {code, count} pairs, at most
-// count words read); false when the actor is missing or already runs one.
+// count words read); false when the actor is missing, already runs one
+// or has an id above 255 (queued commands carry a byte).
 // The engine's running-list count goes up until the list ends.
 bool FacilityScene_StartCommandList(FacilitySystem *system, u16 actorId, const u16 *words, u32 wordCount);
 // The grid world's parts, for the room commands and tests.
 GridSprite *FacilityScene_GetActorSprite(FacilityScene *scene, u32 record);
 u32 FacilityScene_CountActors(const FacilityScene *scene);
+
+// Extra objects: slots 0-7, kinds 0-3 of archive 151. Slots above 7,
+// kinds above 3, a used or empty slot in the wrong call and a ninth loaded
+// kind change nothing (a failed check, logged); a kind whose members are
+// missing or do not load is not loaded, and objects of a kind not loaded
+// are not made, logged; unloading a kind removes its objects first. Only
+// extra objects come back after a child: the
+// scene saves them into the application's keep-alive block and the next
+// scene rebuilds them, animating from the frame they had.
+void FacilityScene_ClearExtraObjectKeep(FacilityExtraObjectKeep *keep);
+bool FacilityScene_LoadExtraObjectKind(FacilityScene *scene, ArchiveHandle *archive, u32 kind);
+bool FacilityScene_RegisterExtraObjectKind(FacilityScene *scene, u32 kind);
+void FacilityScene_UnloadExtraObjectKind(FacilityScene *scene, u32 kind);
+void FacilityScene_ForgetExtraObjectKind(FacilityScene *scene, u32 kind);
+bool FacilityScene_IsExtraObjectKindLoaded(const FacilityScene *scene, u32 kind);
+SpriteHandle *FacilityScene_AddExtraObject(FacilityScene *scene, u32 slot, u32 kind);
+void FacilityScene_RemoveExtraObject(FacilityScene *scene, u32 slot);
+SpriteHandle *FacilityScene_GetExtraObject(FacilityScene *scene, u32 slot);
+void FacilityScene_SetExtraObjectAnimating(FacilityScene *scene, u32 slot, bool on);
+bool FacilityScene_IsExtraObjectAnimating(const FacilityScene *scene, u32 slot);
+void FacilityScene_SaveExtraObjects(FacilityScene *scene);
+void FacilityScene_RestoreExtraObjects(FacilityScene *scene);
+
+// Particle systems: slots 0-7 on the 3D layer, each with a work buffer
+// from the manager's heap and its own camera (orthographic when the
+// projection is non-zero). A slot in the wrong state, a missing member of
+// archive 157 or a file the system refuses loads nothing (logged).
+FacilityParticles *FacilityParticles_New(u32 heapId);
+void FacilityParticles_Free(FacilityParticles *particles);
+bool FacilityParticles_Load(FacilityParticles *particles, u32 slot, u32 member, u32 projection);
+void FacilityParticles_Unload(FacilityParticles *particles, u32 slot);
+bool FacilityParticles_Emit(FacilityParticles *particles, u32 slot, u32 emitter);
+// True when no loaded system has a live emitter (and with none loaded).
+bool FacilityParticles_AllDone(const FacilityParticles *particles);
+bool FacilityParticles_Exist(const FacilityParticles *particles);
+FacilityParticles *FacilityScene_GetParticles(FacilityScene *scene);
+
+// The shake: both offsets negated every period + 1 frames, flips times,
+// then 0 after (flips + 1) x (period + 1) frames; it moves the map and
+// sprites of scenes that scroll directly (flag A = 1) only. The window
+// effect: after delay frames, mode 1 shows window 0 (sprites hidden
+// inside the rectangle), any other mode turns the windows off. A second
+// one started while one runs replaces it (a failed check).
+void FacilityScene_StartShake(FacilityScene *scene, s16 x, s16 y, u8 period, u8 flips);
+bool FacilityScene_IsShaking(const FacilityScene *scene);
+void FacilityScene_StartWindowEffect(FacilityScene *scene, u8 left, u8 top, u8 right, u8 bottom, s16 delay,
+    u8 mode);
+bool FacilityScene_IsWindowEffectRunning(const FacilityScene *scene);
+
+// Scene 10's background: BG3 alternates two tile frames (archive 150
+// members 14/15 and tilemaps 20/21, each copied at most into its 64 KiB or
+// 4 KiB buffer) every 13th frame, and palette 6 cycles through the three
+// saved palettes 5-7 every 9th frame. Scene 14's blinker swaps a 2 x 2
+// patch at tile (14, 2) of BG3 every third frame. The scenes' create and
+// destroy hooks own them.
+FacilitySceneBgAnim *FacilitySceneBgAnim_Create(BgConfig *config, PaletteData *palette);
+void FacilitySceneBgAnim_Free(FacilitySceneBgAnim *anim);
+// One frame of both tasks without the task list (benchmarks).
+void FacilityScene_RunBgAnimFrame(FacilitySceneBgAnim *anim);
+FacilityBlinker *FacilityScene_NewBlinker(BgConfig *config);
+void FacilityScene_FreeBlinker(FacilityBlinker *blinker);
 
 // Messages.
 struct FacilityMessageParams {

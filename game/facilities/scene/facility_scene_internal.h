@@ -11,6 +11,25 @@ struct SpriteManager;
 struct SpriteSystem;
 struct SysTask;
 
+struct FacilityShake {
+    SysTask *task;
+    s16 x;
+    s16 y;
+    u8 counter;
+    u8 period;
+    u8 flipsLeft;
+};
+
+struct FacilityWindowEffect {
+    SysTask *task;
+    u8 left;
+    u8 top;
+    u8 right;
+    u8 bottom;
+    s16 delay;
+    u8 mode;
+};
+
 struct FacilityScene {
     BgConfig *config;
     PaletteData *palette;
@@ -32,6 +51,13 @@ struct FacilityScene {
     u8 flagB;
     u8 secondLayer;
     void *hookWord; // owned by the scene's create and destroy hooks
+    SpriteHandle *extraObjects[FACILITY_EXTRA_OBJECTS];
+    u16 extraKinds[FACILITY_EXTRA_OBJECTS];
+    u32 animationMask; // bit n: slot n animates every frame
+    u16 loadedKinds[FACILITY_EXTRA_OBJECTS];
+    FacilityParticles *particles;
+    FacilityShake shake;
+    FacilityWindowEffect window;
 };
 
 inline constexpr u32 FACILITY_GRID_SIZE = 16;
@@ -42,5 +68,10 @@ inline constexpr u32 FACILITY_QUEUE_SIZE = 128;
 void FacilityScene_ReleaseActors(FacilityScene *scene);
 void FacilityScene_EndCommandLists(FacilityScene *scene);
 void FacilityScene_DispatchCommands(FacilityScene *scene);
-// The player's look: 97 for a player of gender 1, else 0.
-u16 FacilityScene_GetPlayerGraphics(const FacilitySystem *system);
+void FacilityScene_InitExtraObjects(FacilityScene *scene);
+// One frame of the animating extra objects.
+void FacilityScene_AnimateExtraObjects(FacilityScene *scene);
+// The shake and window tasks go (before the heap that holds them).
+void FacilityScene_EndScreenEffects(FacilityScene *scene);
+// Every extra object deleted and every loaded kind unloaded.
+void FacilityScene_FreeExtraObjects(FacilityScene *scene);

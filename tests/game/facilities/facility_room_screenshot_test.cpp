@@ -4,7 +4,9 @@
 // then a yes/no into saved variable 0x4020; the naming keyboard comes and
 // goes, the game is saved and the room ends; the person's script then
 // branches on 0x4020. The list and the yes/no match their goldens, and
-// save.bin holds the answer.
+// save.bin holds the answer. A decorated room (people walked, a
+// look-around, extra objects, an emitter, a shake) matches its golden
+// before and after the naming keyboard.
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
@@ -12,6 +14,9 @@
 #include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "support/facility_object_archive.h"
+#include "support/facility_particle_archive.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
@@ -303,5 +308,116 @@ TEST(FacilityRoomScreenshot, AWalkingMapRoomChangesRoomsAndComesBackFromTheKeybo
     EXPECT_NE(child.output.find("camera 0,32\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("scene 5 actors 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("named 1 shared 77\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("ended 1 failures 0\n"), std::string::npos) << child.output;
+}
+
+namespace {
+
+// Scene 5's script (member 6): the player and two people, two walks, a
+// look-around, two animating objects, an emitter and a long shake; a
+// button, the naming keyboard, a button, the end.
+std::vector<u8> DecoratedRoomScript()
+{
+    constexpr u8 kWalking = GRID_CHAR_KIND_WALKING;
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadActorGraphics).To("looks").Op(FacilityOp::AddActors).To("people");
+    b.Op(FacilityOp::RunActorCommands).Value(5).To("down").Op(FacilityOp::RunActorCommands).Value(6).To("left");
+    b.Op(FacilityOp::WaitActorCommands).Op(FacilityOp::SetActorProgram).Value(6).Value(2).Value(0).Value(0);
+    b.Op(FacilityOp::LoadExtraObjectKinds).To("kinds").Op(FacilityOp::AddExtraObjects).To("objects");
+    b.Op(FacilityOp::StartExtraObjectAnimation).Value(3).Value(2);
+    b.Op(FacilityOp::NewParticleSystem).Value(0).Value(1).Value(0).Op(FacilityOp::StartParticleEmitter).Value(0).Value(0);
+    b.Op(FacilityOp::StartShake).Value(4).Value(0).Value(200).Value(3);
+    b.Op(FacilityOp::WaitButton).Op(FacilityOp::OpenNamingScreen);
+    b.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
+    b.Op(FacilityOp::WaitButton).Op(FacilityOp::Exit);
+    b.Mark("looks").U16(FACILITY_MARK_PLAYER).U8(kWalking).U16(3).U8(kWalking).U16(5).U8(kWalking);
+    b.U16(FACILITY_MARK_LIST_END);
+    b.Mark("people");
+    b.Value(1).Value(FACILITY_MARK_PLAYER).U8(GRID_DIR_UP).U16(136).U16(176).U8(1).U8(0);
+    b.Value(5).Value(3).U8(GRID_DIR_DOWN).U16(72).U16(80).U8(1).U8(0);
+    b.Value(6).Value(5).U8(GRID_DIR_LEFT).U16(200).U16(112).U8(1).U8(0);
+    b.U16(FACILITY_MARK_LIST_END);
+    b.Mark("down").List({ 5, 2 }).U16(0);
+    b.Mark("left").List({ 6, 2 }).U16(0);
+    b.Mark("kinds").List({ 2, 3 });
+    b.Mark("objects");
+    b.Value(2).Value(72).Value(150).Value(1).U8(1).U8(0);
+    b.Value(3).Value(200).Value(180).Value(1).U8(0).U8(3);
+    b.U16(FACILITY_MARK_LIST_END);
+    return b.Build();
+}
+
+void PrintDecorations(const char *when)
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    FacilityScene *scene = system->scene;
+    SpriteHandle *object = FacilityScene_GetExtraObject(scene, 3);
+    std::printf("%s: actors %u objects %d%d sequence %u frame %u particles %d shaking %d\n", when,
+        FacilityScene_CountActors(scene), FacilityScene_GetExtraObject(scene, 0) != nullptr ? 1 : 0,
+        object != nullptr ? 1 : 0, object != nullptr ? SpriteHandle_GetAnimation(object) : 99u,
+        object != nullptr ? SpriteHandle_GetAnimFrame(object) : 99u,
+        FacilityParticles_Exist(FacilityScene_GetParticles(scene)) ? 1 : 0, FacilityScene_IsShaking(scene) ? 1 : 0);
+}
+
+} // namespace
+
+TEST(FacilityRoomScreenshot, ARoomScriptDecoratesItsSceneAndGetsItBackAfterAChild)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        RoomScene scene;
+        if (!scene.Open(5, { { 6, DecoratedRoomScript() } })) {
+            return 90;
+        }
+        test::WriteFacilityObjectArchive();
+        std::vector<std::vector<u8>> particles(2);
+        particles[1] = test::FacilityParticleMember(1, 2000, 40);
+        test::WriteFacilityParticleArchive(particles);
+        scene.RunUntilOpen(60);
+        scene.TalkToPersonOne();
+        const auto inRoom = [] { return FacilityApp_GetRunning() != nullptr && FacilityApp_GetRunning()->scene != nullptr; };
+        if (!scene.RunUntil(inRoom, 300)) {
+            return 91;
+        }
+        // The walks take 16 frames; the objects and the shake follow.
+        for (int i = 0; i < 40; ++i) {
+            scene.Frame();
+        }
+        PrintDecorations("before");
+        int failures = scene.Compare("facility_decorated.png") != 0;
+        scene.Press(SIM_BUTTON_A);
+        scene.RunUntil([] { return NamingScreen_GetRunning() != nullptr; }, 300);
+        for (int i = 0; i < 30 && !inRoom(); ++i) {
+            for (int f = 0; f < 10 && !inRoom(); ++f) {
+                scene.Frame();
+            }
+            if (NamingScreen_GetRunning() != nullptr && !inRoom()) {
+                scene.Press(SIM_BUTTON_START);
+            }
+            if (NamingScreen_GetRunning() != nullptr && !inRoom()) {
+                scene.Press(SIM_BUTTON_A);
+            }
+        }
+        scene.RunUntil(inRoom, 300);
+        PrintDecorations("back");
+        // The room fades back in (6 frames).
+        for (int i = 0; i < 12; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare("facility_decorated_back.png") != 0;
+        scene.Press(SIM_BUTTON_A);
+        scene.RunUntil([] { return FacilityApp_GetRunning() == nullptr; }, 120);
+        std::printf("ended %d failures %d\n", FacilityApp_GetRunning() == nullptr ? 1 : 0, failures);
+        std::fflush(stdout);
+        scene.CloseWindowScene();
+        return failures;
+    }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("before: actors 3 objects 11 sequence 2"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("particles 1 shaking 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("back: actors 3 objects 11 sequence 2"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("particles 0 shaking 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ended 1 failures 0\n"), std::string::npos) << child.output;
 }

@@ -8,6 +8,8 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
+#include "support/facility_object_archive.h"
+#include "support/facility_particle_archive.h"
 #include "support/fuzz.h"
 
 #include <cstdio>
@@ -35,6 +37,9 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 85, 2 }, { 108, 0 }, { 109, 8 }, { 110, 0 }, { 111, 0 }, { 112, 2 }, { 113, 2 }, { 117, 2 }, { 119, 0 },
     { 120, 0 }, { 121, 3 }, { 122, 3 }, { 123, 1 }, { 124, 1 }, { 125, 3 }, { 126, 6 }, { 127, 3 }, { 128, 1 },
     { 129, 2 }, { 130, 2 }, { 131, 2 }, { 150, 2 }, { 183, 0 }, { 200, 2 }, { 201, 2 }, { 202, 1 }, { 203, 1 },
+    { 34, 4 }, { 35, 2 }, { 36, 4 }, { 37, 2 }, { 38, 3 }, { 39, 0 }, { 40, 6 }, { 41, 0 }, { 42, 4 }, { 43, 2 },
+    { 44, 4 }, { 45, 2 }, { 46, 3 }, { 47, 2 }, { 48, 4 }, { 49, 4 }, { 50, 2 }, { 51, 2 }, { 65, 6 }, { 66, 2 },
+    { 67, 4 }, { 68, 0 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
     { 92, 0 }, { 204, 0 }, { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
@@ -56,7 +61,9 @@ std::vector<u8> ValidStream(std::mt19937 &random)
             const Shape &s = kShapes[random() % std::size(kShapes)];
             b.Number(s.number);
             for (u8 i = 0; i + 1 < s.bytes + 1 && i < s.bytes;) {
-                if (s.bytes - i >= 4 && (s.number == 10 || s.number == 12) && random() % 2 == 0) {
+                const bool offset = s.number == 10 || s.number == 12 || s.number == 34 || s.number == 36 || s.number == 42
+                    || s.number == 44;
+                if (s.bytes - i >= 4 && offset && random() % 2 == 0) {
                     b.Offset(static_cast<s32>(random() % 64) - 32);
                     i += 4;
                 } else if (s.bytes - i >= 2) {
@@ -93,7 +100,19 @@ std::vector<u8> RandomStream(std::mt19937 &random)
     return bytes;
 }
 
-class FacilityScriptFuzz : public test::FacilityFixture {};
+class FacilityScriptFuzz : public test::FacilityFixture {
+protected:
+    // The rooms' object and particle archives for the scene commands.
+    void SetUp() override
+    {
+        FacilityFixture::SetUp();
+        test::WriteFacilityObjectArchive();
+        std::vector<std::vector<u8>> particles(4);
+        particles[1] = test::FacilityParticleMember(2, 6, 4);
+        particles[2] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+        test::WriteFacilityParticleArchive(particles);
+    }
+};
 
 TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
 {
