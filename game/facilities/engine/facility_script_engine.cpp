@@ -121,6 +121,9 @@ void FreeThread(FacilityScriptEngine *engine, u32 slot)
     FacilityScriptThread *thread = engine->threads[slot];
     FacilityScriptThread_FinishSave(thread);
     FacilityMenu_CloseOwnedBy(engine, thread);
+    if (thread->waitRecord != nullptr && thread->freeWaitRecord != nullptr) {
+        thread->freeWaitRecord(thread->waitRecord);
+    }
     if (thread->ownsFiles) {
         FacilityScript_FreeFile(thread->file);
         MessageLoader_Free(thread->loader);
@@ -138,7 +141,8 @@ struct CommandTable {
         for (FacilityCommand &handler : handlers) {
             handler = FacilityCmd_NotBuilt;
         }
-        for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands }) {
+        for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands,
+                 FacilityScript_EffectCommands }) {
             for (const FacilityCommandEntry *e = list; e->handler != nullptr; e++) {
                 handlers[e->number] = e->handler;
             }
