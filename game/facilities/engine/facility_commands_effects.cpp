@@ -67,10 +67,20 @@ s32 PlayEncounterEffect(Thread *t)
     return FacilityScriptThread_SetWait(t, WaitEncounterEffect);
 }
 
+void ForgetTransitionFlag(void *flag)
+{
+    FacilityBattleTransition_ForgetDoneFlag(static_cast<const u16 *>(flag));
+}
+
 s32 WaitTransitionDone(Thread *t)
 {
     const u16 *flag = FacilityScriptThread_GetVarPtr(t, FACILITY_VAR_WAIT);
-    return flag == nullptr || *flag == 1 ? 1 : 0;
+    if (flag != nullptr && *flag != 1) {
+        return 0;
+    }
+    t->waitRecord = nullptr;
+    t->freeWaitRecord = nullptr;
+    return 1;
 }
 
 s32 PlayBattleTransition(Thread *t)
@@ -92,6 +102,12 @@ s32 PlayBattleTransition(Thread *t)
     FacilityBattleTransition_Start(*number, scene->config, scene->spriteSystem, scene->spriteManager,
         scene->palette, done, x, y);
     Sound_SetSceneAndPlayBgm(kBattleMusicScene, kTransitionMusic, 1);
+    if (*done == 1) {
+        return 0;
+    }
+    // The flag is this thread's: a transition outliving it must not write it.
+    t->waitRecord = done;
+    t->freeWaitRecord = ForgetTransitionFlag;
     return FacilityScriptThread_SetWait(t, WaitTransitionDone);
 }
 

@@ -359,6 +359,16 @@ u32 FacilityEncounterEffect_GetStep(const FacilityEncounterEffect *effect)
     return effect != nullptr ? effect->step : 0;
 }
 
+u32 FacilityEncounterEffect_GetWipeBlocks(const FacilityEncounterEffect *effect)
+{
+    return effect != nullptr ? FacilityBlockWipe_GetStartedBlocks(effect->wipe) : 0;
+}
+
+u32 FacilityEncounterEffect_IsWaveRunning(const FacilityEncounterEffect *effect)
+{
+    return effect != nullptr ? FacilityScanlineWave_IsRunning(&effect->wave) : 0;
+}
+
 void FacilitySlide_InitLines(FacilitySlideLine *lines, u32 mode)
 {
     for (s32 i = 0; i < static_cast<s32>(FACILITY_SLIDE_RECORDS); i++) {

@@ -32,6 +32,8 @@ void FacilityEncounterEffect_ReleaseScene(FacilityScene *scene);
 u32 FacilityEncounterEffect_CountLive();
 u32 FacilityEncounterEffect_CountSlides();
 u32 FacilityEncounterEffect_GetStep(const FacilityEncounterEffect *effect);
+u32 FacilityEncounterEffect_GetWipeBlocks(const FacilityEncounterEffect *effect);
+u32 FacilityEncounterEffect_IsWaveRunning(const FacilityEncounterEffect *effect);
 
 // One line record of effects 3 (mode 1) and 4 (mode 2).
 struct FacilitySlideLine {

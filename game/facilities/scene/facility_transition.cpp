@@ -639,6 +639,15 @@ void FacilityBattleTransition_Start(u32 number, BgConfig *config, SpriteSystem *
     }
 }
 
+void FacilityBattleTransition_ForgetDoneFlag(const u16 *done)
+{
+    for (Transition *t : sRunning) {
+        if (t != nullptr && done != nullptr && t->done == done) {
+            t->done = nullptr;
+        }
+    }
+}
+
 void FacilityBattleTransition_StopAll()
 {
     for (Transition *t : sRunning) {

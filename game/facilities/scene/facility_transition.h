@@ -42,6 +42,8 @@ static_assert(sizeof(FacilityBattleTransitionInfo) == 12);
 const FacilityBattleTransitionInfo *FacilityBattleTransition_GetInfo(u32 number);
 void FacilityBattleTransition_Start(u32 number, BgConfig *config, SpriteSystem *spriteSystem,
     SpriteManager *spriteManager, PaletteData *palette, u16 *done, s16 x, s16 y);
+// The transition that writes this flag forgets it (its owner goes first).
+void FacilityBattleTransition_ForgetDoneFlag(const u16 *done);
 // Every running transition ends now: its sprites, tasks and archive go,
 // its done flag reads 1.
 void FacilityBattleTransition_StopAll();
