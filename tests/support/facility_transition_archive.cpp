@@ -145,7 +145,7 @@ std::vector<std::string> FacilityTrainerNames()
     std::vector<std::string> names(906, "x");
     names[826] = "MARA";
     names[902] = "OSKIN";
-    names[903] = "TEVA";
+    names[903] = "TEVANDRI";
     names[904] = "RUUL";
     names[905] = "DANNET";
     return names;

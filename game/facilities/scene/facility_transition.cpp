@@ -268,6 +268,9 @@ void MakeName(Transition *t, const FacilityBattleTransitionInfo &info)
         }
         Window_Remove(&window);
     }
+    if (t->name == nullptr) {
+        Facility_Log("battle transition: the name of trainer %u cannot be shown", info.trainerId);
+    }
     String_Free(name);
 }
 
