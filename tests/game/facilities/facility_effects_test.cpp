@@ -14,6 +14,7 @@
 #include "game/graphics/palette/blend_fade.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "reg/reg_display.h"
+#include "support/heap_fill.h"
 
 #include <array>
 #include <cstring>
@@ -477,8 +478,12 @@ TEST_F(FacilityEffectsTest, TheThreadEndingMidEffectFreesTheRecordAndTheFlashFor
     ASSERT_EQ(FacilityFlash_CountRunning(), 1u);
     FacilityScriptEngine_EndThreads(system_.engine);
     EXPECT_EQ(FacilityEncounterEffect_CountLive(), 0u);
-    for (int frame = 0; frame < 30; frame++) {
-        RunFrame(system_.engine); // the flash writes no freed done word (ASan)
+    {
+        const test::HeapFill freed(FACILITY_HEAP);
+        for (int frame = 0; frame < 30; frame++) {
+            RunFrame(system_.engine);
+        }
+        EXPECT_TRUE(freed.Untouched()) << "the flash wrote its done word into freed memory";
     }
     EXPECT_EQ(FacilityFlash_CountRunning(), 0u);
 }

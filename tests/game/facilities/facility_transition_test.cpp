@@ -11,6 +11,7 @@
 #include "reg/reg_display.h"
 #include "support/facility_transition_archive.h"
 #include "support/game_data_builder.h"
+#include "support/heap_fill.h"
 #include "support/text_sprite_cells.h"
 
 #include <set>
@@ -281,8 +282,12 @@ TEST_F(FacilityTransitionTest, ItsThreadOrItsRoomGoingFirstLeavesNothingRunning)
     }
     ASSERT_EQ(FacilityBattleTransition_CountRunning(), 1u);
     FacilityScriptEngine_EndThreads(system_.engine);
-    for (int frame = 0; frame < 150; frame++) {
-        RunFrame(system_.engine); // no write into the freed thread (ASan)
+    {
+        const test::HeapFill freed(FACILITY_HEAP);
+        for (int frame = 0; frame < 150; frame++) {
+            RunFrame(system_.engine);
+        }
+        EXPECT_TRUE(freed.Untouched()) << "the done flag written into the freed thread";
     }
     EXPECT_EQ(FacilityBattleTransition_CountRunning(), 0u) << "it ran to its end";
     CloseEngine();
