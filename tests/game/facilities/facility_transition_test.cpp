@@ -41,6 +41,8 @@ struct Trace {
     std::vector<u32> states;
     std::vector<std::pair<u8, u8>> band;
     std::vector<s32> burstVisible;
+    std::vector<s32> firstScale; // burst sprite 0, each value once
+    std::vector<s32> lastScale;  // burst sprite 3
     std::vector<s32> slide;
     std::vector<u16> doneFlag;
     int doneFrame = -1;
@@ -116,6 +118,11 @@ protected:
             }
             if (view.state == 7 || view.state == 8) {
                 trace.burstVisible.push_back(view.visibleBurst);
+                for (auto [sprite, values] : { std::pair { 0, &trace.firstScale }, std::pair { 3, &trace.lastScale } }) {
+                    if (view.visibleBurst > sprite && (values->empty() || values->back() != view.burstScale[sprite])) {
+                        values->push_back(view.burstScale[sprite]);
+                    }
+                }
             }
             if (view.pictureShown && (trace.slide.empty() || trace.slide.back() != view.slideX)) {
                 trace.slide.push_back(view.slideX);
@@ -163,6 +170,9 @@ TEST_F(FacilityTransitionTest, TransitionOneRunsItsNineteenStatesFrameByFrame)
     ASSERT_GE(visible.size(), 21u);
     const std::vector<s32> first(visible.begin() + 11, visible.begin() + 21);
     EXPECT_EQ(first, (std::vector<s32> { 1, 1, 1, 2, 2, 2, 3, 3, 3, 4 }));
+    // Sprites 0-2 zoom from 2.0 to 1.0 in 6 steps; sprite 3 stays at 1.0.
+    EXPECT_EQ(trace.firstScale, (std::vector<s32> { 0x2000, 0x1D56, 0x1AAB, 0x1800, 0x1556, 0x12AB, 0x1000 }));
+    EXPECT_EQ(trace.lastScale, (std::vector<s32> { 0x1000 }));
     EXPECT_EQ(trace.slide, (std::vector<s32> { 256, 241, 226, 211, 208 }));
     // The done flag: 0 from the start until the frame of state 18.
     ASSERT_GT(trace.doneFrame, 0);
