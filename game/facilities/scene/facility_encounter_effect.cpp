@@ -139,7 +139,7 @@ Slide *StartSlide(FacilityScene *scene, u32 mode)
 
 void ReleaseParts(FacilityEncounterEffect *effect)
 {
-    FacilityFlash_ForgetDoneWord(&effect->done);
+    FacilityFlash_StopFor(&effect->done);
     FacilityScanlineWave_Stop(&effect->wave);
     if (effect->slide != nullptr) {
         FreeSlide(effect->slide);

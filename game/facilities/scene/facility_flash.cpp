@@ -157,11 +157,12 @@ void FacilityFlash_StopAll()
     }
 }
 
-void FacilityFlash_ForgetDoneWord(const u32 *done)
+void FacilityFlash_StopFor(const u32 *done)
 {
     for (Flash *flash : sRunning) {
         if (flash != nullptr && done != nullptr && flash->done == done) {
             flash->done = nullptr;
+            Finish(flash);
         }
     }
 }

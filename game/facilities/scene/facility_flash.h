@@ -15,7 +15,8 @@ inline constexpr u32 FACILITY_FLASH_SUB = 2;
 void FacilityFlash_Start(u32 screen, s32 level, s32 otherLevel, u32 *done, u32 count);
 // Flashes still running (tests and the room's teardown).
 u32 FacilityFlash_CountRunning();
-// The flash that writes this done word forgets it (its owner goes first).
-void FacilityFlash_ForgetDoneWord(const u32 *done);
+// The flash that writes this done word ends now, the word left as it is
+// (its owner goes first).
+void FacilityFlash_StopFor(const u32 *done);
 // Every running flash ends now, its done word set.
 void FacilityFlash_StopAll();

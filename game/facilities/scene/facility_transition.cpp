@@ -602,7 +602,9 @@ void FacilityBattleTransition_Start(u32 number, BgConfig *config, SpriteSystem *
         return;
     }
     auto *t = static_cast<Transition *>(Heap_AllocFromHead(kHeap, sizeof(Transition)));
-    ArchiveHandle *archive = t != nullptr ? Archive_Open(FACILITY_TRANSITION_ARCHIVE, kHeap) : nullptr;
+    ArchiveHandle *archive = t != nullptr && Archive_Exists(FACILITY_TRANSITION_ARCHIVE)
+        ? Archive_Open(FACILITY_TRANSITION_ARCHIVE, kHeap)
+        : nullptr;
     if (t != nullptr) {
         std::memset(t, 0, sizeof *t);
         t->archive = archive;

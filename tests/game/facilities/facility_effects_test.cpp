@@ -469,15 +469,18 @@ TEST_F(FacilityEffectsTest, TheTeardownStopsTheSlideAndItsStreamBeforeHeapNinety
     EXPECT_NE(FramesToEnd(5), -1);
 }
 
-TEST_F(FacilityEffectsTest, TheThreadEndingMidEffectFreesTheRecordAndTheFlashForgetsIt)
+TEST_F(FacilityEffectsTest, TheThreadEndingMidEffectFreesTheRecordAndEndsItsFlash)
 {
     ASSERT_NE(OpenEffect(1), nullptr);
     for (int frame = 0; frame < 5; frame++) {
         RunFrame(system_.engine);
     }
     ASSERT_EQ(FacilityFlash_CountRunning(), 1u);
+    const u32 blocks = Heap_GetBlockCount(FACILITY_HEAP);
     FacilityScriptEngine_EndThreads(system_.engine);
     EXPECT_EQ(FacilityEncounterEffect_CountLive(), 0u);
+    EXPECT_EQ(FacilityFlash_CountRunning(), 0u) << "no flash left without its owner";
+    EXPECT_EQ(Heap_GetBlockCount(FACILITY_HEAP), blocks - 3) << "thread, effect and flash records";
     {
         const test::HeapFill freed(FACILITY_HEAP);
         for (int frame = 0; frame < 30; frame++) {

@@ -14,6 +14,7 @@
 #include "support/heap_fill.h"
 #include "support/text_sprite_cells.h"
 
+#include <cstdio>
 #include <set>
 #include <utility>
 
@@ -272,7 +273,13 @@ TEST_F(FacilityTransitionTest, MissingOrShortMembersOfArchive112ShowNothing)
     ASSERT_NE(OpenTransition(4), nullptr);
     RunFrame(system_.engine);
     EXPECT_EQ(system_.engine->threadCount, 0u);
-    EXPECT_GE(LogCount("archive 112 incomplete"), 5u);
+    CloseEngine();
+    // No archive 112 at all: asked for nothing, shown nothing.
+    ASSERT_EQ(std::remove(Archive_GetPath(FACILITY_TRANSITION_ARCHIVE)), 0);
+    ASSERT_NE(OpenTransition(2), nullptr);
+    RunFrame(system_.engine);
+    EXPECT_EQ(system_.engine->threadCount, 0u);
+    EXPECT_GE(LogCount("archive 112 incomplete"), 6u);
 }
 
 TEST_F(FacilityTransitionTest, WithoutBank618TheTransitionRunsWithoutAName)
