@@ -683,6 +683,8 @@ bool FacilityBattleTransition_Inspect(FacilityBattleTransitionView *view)
         view->nameShown = t->nameShown;
         view->nameWidth = t->nameWidth;
         view->paletteIndex = t->paletteIndex;
+        view->paletteMask = t->paletteMask;
+        view->picturePalette = t->picturePalette;
         return true;
     }
     return false;

@@ -61,6 +61,8 @@ struct FacilityBattleTransitionView {
     u8 nameShown;
     u32 nameWidth;
     u32 paletteIndex;
+    u32 paletteMask;    // main OBJ palette slots the transition loaded
+    u32 picturePalette; // 14 when the picture has none
 };
 bool FacilityBattleTransition_Inspect(FacilityBattleTransitionView *view);
 u32 FacilityBattleTransition_CountRunning();

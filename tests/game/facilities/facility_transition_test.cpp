@@ -6,6 +6,7 @@
 #include "game/facilities/scene/facility_scene_internal.h"
 #include "game/facilities/scene/facility_transition.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/palette/palette_data.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "g2d_resource/resource_file.h"
 #include "reg/reg_display.h"
@@ -15,6 +16,7 @@
 #include "support/text_sprite_cells.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -202,6 +204,28 @@ TEST_F(FacilityTransitionTest, StateTwelveDarkensTheRestAndShowsThePictureInColo
     const u16 bldcnt = DisplayRegisters.main.blend.bldcnt;
     EXPECT_EQ(bldcnt & 0x3F, 4 | 8 | 32);
     EXPECT_EQ(DisplayRegisters.main.blend.bldy & 0x1F, 14);
+    // The picture's palette back in colour; the other sprite palettes 14/16
+    // towards black, the transition's own (name, burst) left as they are.
+    PaletteData *palette = system_.scene->palette;
+    const u16 *unfaded = PaletteData_GetUnfadedBuffer(palette, PALETTE_KIND_MAIN_OBJ);
+    const u16 *faded = PaletteData_GetFadedBuffer(palette, PALETTE_KIND_MAIN_OBJ);
+    ASSERT_LT(view.picturePalette, 14u);
+    const u32 picture = view.picturePalette * 16;
+    EXPECT_EQ(std::memcmp(faded + picture, unfaded + picture, 32), 0);
+    EXPECT_NE(unfaded[picture + 1], 0) << "the picture has colours";
+    u32 darkened = 0;
+    for (u32 slot = 0; slot < 14; slot++) {
+        for (u32 c = 0; c < 16; c++) {
+            const u16 colour = unfaded[slot * 16 + c];
+            if ((view.paletteMask >> slot & 1) != 0) {
+                EXPECT_EQ(faded[slot * 16 + c], colour) << "slot " << slot;
+            } else if ((colour & 0x7FFF) != 0) {
+                EXPECT_LT(faded[slot * 16 + c] & 0x1F, std::max(1, (colour & 0x1F))) << "slot " << slot;
+                darkened++;
+            }
+        }
+    }
+    EXPECT_GT(darkened, 0u) << "the room's own sprite palettes";
     CloseEngine();
 }
 
