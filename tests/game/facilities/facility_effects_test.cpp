@@ -12,6 +12,7 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/bg/window.h"
 #include "game/graphics/palette/blend_fade.h"
+#include "game/graphics/scanline/scanline.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "reg/reg_display.h"
 #include "support/heap_fill.h"
@@ -369,6 +370,32 @@ TEST_F(FacilityEffectsTest, AStreamThatCannotBeAllocatedIsNotCreated)
     EXPECT_EQ(FacilityScanlineStream_New(FacilityScanlineStream_MainAffineRegisters(), line.data(), 94), nullptr);
     EXPECT_EQ(FacilityScanlineStream_CountLive(), 0u);
     EXPECT_EQ(Heap_GetBlockCount(FACILITY_HEAP), before);
+}
+
+TEST_F(FacilityEffectsTest, TheWaveSwapsItsBuffersEverySecondFrameFromTheThirdAndStops)
+{
+    FacilityScanlineWave record;
+    FacilityScanlineWave_Init(&record, FACILITY_HEAP);
+    ASSERT_NE(record.wave, nullptr);
+    FacilityScanlineWave_Start(&record, 0, 191, 682, 0x12000, 400, &DisplayRegisters.main.bgofs[3].ofs, 0, 4);
+    EXPECT_EQ(FacilityScanlineWave_IsRunning(&record), 1u);
+    std::vector<int> swaps;
+    u8 current = record.wave->buffer->current;
+    for (int frame = 1; frame <= 9; frame++) {
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetIrqList());
+        if (record.wave->buffer->current != current) {
+            swaps.push_back(frame);
+            current = record.wave->buffer->current;
+        }
+    }
+    EXPECT_EQ(swaps, (std::vector<int> { 3, 5, 7, 9 }));
+    const u32 blocks = Heap_GetBlockCount(FACILITY_HEAP);
+    FacilityScanlineWave_Stop(&record);
+    EXPECT_EQ(record.wave, nullptr);
+    EXPECT_EQ(record.task, nullptr);
+    EXPECT_LT(Heap_GetBlockCount(FACILITY_HEAP), blocks) << "the wave freed";
+    FacilityScanlineWave_Stop(&record); // twice is harmless
 }
 
 // Effects 0-4 flash first, run, and end with both screens black.
