@@ -8,7 +8,7 @@
 //
 // Sources: facility_script_engine.cpp, facility_app.cpp,
 // facility_commands_core.cpp, facility_commands_service.cpp,
-// facility_commands_scene.cpp.
+// facility_commands_scene.cpp, facility_commands_effects.cpp.
 #include "game/facilities/facility_app.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/system/frame/game_log.h"
@@ -77,6 +77,9 @@ struct FacilityScriptThread {
     MessageLoader *loader;
     FacilityScriptFile *file;
     FacilityWait wait;
+    // What the wait works on, freed with the thread if it ends waiting.
+    void *waitRecord;
+    void (*freeWaitRecord)(void *record);
     u8 compareResult;
     u8 ownsFiles;
 };
@@ -231,6 +234,9 @@ extern const FacilityCommandEntry FacilityScript_ServiceCommands[];
 // Actors, extra objects, particles, pictures and screen effects
 // (facility_commands_scene.cpp).
 extern const FacilityCommandEntry FacilityScript_SceneCommands[];
+
+// Encounter effects and the battle-entry transition (facility_commands_effects.cpp).
+extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

@@ -121,6 +121,9 @@ void FreeThread(FacilityScriptEngine *engine, u32 slot)
     FacilityScriptThread *thread = engine->threads[slot];
     FacilityScriptThread_FinishSave(thread);
     FacilityMenu_CloseOwnedBy(engine, thread);
+    if (thread->waitRecord != nullptr && thread->freeWaitRecord != nullptr) {
+        thread->freeWaitRecord(thread->waitRecord);
+    }
     if (thread->ownsFiles) {
         FacilityScript_FreeFile(thread->file);
         MessageLoader_Free(thread->loader);
@@ -139,7 +142,7 @@ struct CommandTable {
             handler = FacilityCmd_NotBuilt;
         }
         for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands,
-                 FacilityScript_SceneCommands }) {
+                 FacilityScript_SceneCommands, FacilityScript_EffectCommands }) {
             for (const FacilityCommandEntry *e = list; e->handler != nullptr; e++) {
                 handlers[e->number] = e->handler;
             }

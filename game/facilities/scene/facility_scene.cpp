@@ -2,6 +2,8 @@
 #include "game/facilities/scene/facility_scene_internal.h"
 
 #include "game/facilities/engine/facility_script.h"
+#include "game/facilities/scene/facility_encounter_effect.h"
+#include "game/facilities/scene/facility_transition.h"
 #include "game/graphics/bg/bg_config.h"
 #include "game/graphics/display.h"
 #include "game/graphics/graphics_load.h"
@@ -441,6 +443,9 @@ void FacilityScene_Free(FacilityScene *scene)
     // Their tasks' records live on heap 94, which goes below.
     FacilityScene_EndScreenEffects(scene);
     RunDestroyHook(scene);
+    // Effects that run on heap 94 stop before it goes.
+    FacilityEncounterEffect_ReleaseScene(scene);
+    FacilityBattleTransition_StopAll();
     FacilityScene_EndCommandLists(scene);
     FacilityScene_ReleaseActors(scene);
     GridSpriteSet_Delete(scene->sprites);
