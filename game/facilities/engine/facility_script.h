@@ -226,6 +226,8 @@ struct FacilityCommandEntry {
 };
 extern const FacilityCommandEntry FacilityScript_CoreCommands[];
 extern const FacilityCommandEntry FacilityScript_ServiceCommands[];
+// Facility B's (b/facility_b_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

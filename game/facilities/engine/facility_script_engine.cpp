@@ -138,7 +138,8 @@ struct CommandTable {
         for (FacilityCommand &handler : handlers) {
             handler = FacilityCmd_NotBuilt;
         }
-        for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands }) {
+        for (const FacilityCommandEntry *list :
+            { FacilityScript_CoreCommands, FacilityScript_ServiceCommands, FacilityScript_FacilityBCommands }) {
             for (const FacilityCommandEntry *e = list; e->handler != nullptr; e++) {
                 handlers[e->number] = e->handler;
             }
