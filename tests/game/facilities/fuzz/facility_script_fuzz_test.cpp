@@ -5,9 +5,11 @@
 #include "tests/game/facilities/facility_fixture.h"
 
 #include "game/data/records/battle_recording.h"
+#include "game/facilities/b/facility_b.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
+#include "support/facility_b_data.h"
 #include "support/fuzz.h"
 
 #include <cstdio>
@@ -35,7 +37,9 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 85, 2 }, { 108, 0 }, { 109, 8 }, { 110, 0 }, { 111, 0 }, { 112, 2 }, { 113, 2 }, { 117, 2 }, { 119, 0 },
     { 120, 0 }, { 121, 3 }, { 122, 3 }, { 123, 1 }, { 124, 1 }, { 125, 3 }, { 126, 6 }, { 127, 3 }, { 128, 1 },
     { 129, 2 }, { 130, 2 }, { 131, 2 }, { 150, 2 }, { 183, 0 }, { 200, 2 }, { 201, 2 }, { 202, 1 }, { 203, 1 },
-    { 92, 0 }, { 204, 0 }, { 0xFFFF, 0 } };
+    { 92, 6 }, { 93, 2 }, { 94, 0 }, { 95, 0 }, { 96, 0 }, { 97, 0 }, { 98, 0 }, { 99, 5 }, { 99, 5 }, { 99, 5 },
+    { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 204, 0 },
+    { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
 {
@@ -93,7 +97,24 @@ std::vector<u8> RandomStream(std::mt19937 &random)
     return bytes;
 }
 
-class FacilityScriptFuzz : public test::FacilityFixture {};
+void NoReset(u32) {}
+
+class FacilityScriptFuzz : public test::FacilityFixture {
+protected:
+    void SetUp() override
+    {
+        FacilityFixture::SetUp();
+        // Facility B's commands draw from its data; its reset only counts.
+        test::WriteFacilityBData();
+        FacilityB_SetSoftReset(NoReset);
+    }
+
+    void TearDown() override
+    {
+        FacilityB_SetSoftReset(nullptr);
+        FacilityFixture::TearDown();
+    }
+};
 
 TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
 {
@@ -143,6 +164,9 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childDone = nullptr;
             system_.childArgs = nullptr;
         }
+        // A challenge no 94 freed goes as the room would leave it.
+        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        args_.facilityState = nullptr;
         system_.end = 0;
         system_.restart = 0;
         args_.sceneId = 1;
