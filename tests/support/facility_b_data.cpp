@@ -42,7 +42,11 @@ void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types)
         sets[i].moves = { static_cast<u16>(i % 50 + 1), 0, 0, 0 };
     }
     WriteTowerArchives(trainers, sets);
-    // The set-up reads the map's header; the table outlives every test.
+}
+
+void UsePlainMapHeaders()
+{
+    // The table outlives every test.
     static const std::vector<u8> kHeaders = BuildMapHeaderTable({});
     MapHeader_SetTables(kHeaders.data(), nullptr);
 }

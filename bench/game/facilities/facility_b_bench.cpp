@@ -34,6 +34,7 @@ struct Setting {
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);
         ArchiveCache_SetEnabled(true);
         test::WriteFacilityBData();
+        test::UsePlainMapHeaders();
         GameLog_SetSink(GAME_LOG_SCRIPT, Silent);
         args.save = save;
     }

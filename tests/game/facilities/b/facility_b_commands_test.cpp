@@ -22,6 +22,7 @@ protected:
     {
         FacilityFixture::SetUp();
         test::WriteFacilityBData();
+        test::UsePlainMapHeaders();
         Random_SetSeed(9);
     }
 

@@ -33,6 +33,7 @@ protected:
     {
         FacilityFixture::SetUp();
         test::WriteFacilityBData(kTypes);
+        test::UsePlainMapHeaders();
         Random_SetSeed(5);
         // Mode 3's records are a friend's.
         Online_SetCurrentFriend(3);

@@ -76,6 +76,7 @@ protected:
     {
         FacilityFixture::SetUp();
         test::WriteFacilityBData();
+        test::UsePlainMapHeaders();
         Random_SetSeed(31);
     }
 

@@ -106,6 +106,7 @@ protected:
         FacilityFixture::SetUp();
         // Facility B's commands draw from its data; its reset only counts.
         test::WriteFacilityBData();
+        test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
     }
 
