@@ -15,7 +15,7 @@ u16 FacilityBSetSpecies(u32 set)
     return static_cast<u16>(1 + set % 480);
 }
 
-void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types)
+void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types, int trainerClass)
 {
     SpeciesFields plain;
     plain.growthRate = 1;
@@ -32,7 +32,7 @@ void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types)
     WriteGameArchive(2, species);
     std::vector<TowerTrainerFields> trainers(kFacilityBTrainers);
     for (u32 i = 0; i < kFacilityBTrainers; ++i) {
-        trainers[i].trainerClass = static_cast<u16>(i % 95);
+        trainers[i].trainerClass = static_cast<u16>(trainerClass >= 0 ? trainerClass : i % 95);
         trainers[i].setIds = { 0, 1, 2, 3, 4, 5, 6, 7 };
     }
     std::vector<TowerSetFields> sets(kFacilityBSets);
