@@ -13,10 +13,14 @@
 #include "game/system/save/save_data.h"
 #include "port/port_game.h"
 #include "support/facility_b_data.h"
+#include "support/facility_script_builder.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,7 @@ struct Setting {
         ArchiveCache_SetEnabled(true);
         test::WriteFacilityBData();
         test::UsePlainMapHeaders();
+        test::WriteFacilityBanks({ { 21, std::vector<std::string>(311, "TRAINER") } });
         GameLog_SetSink(GAME_LOG_SCRIPT, Silent);
         args.save = save;
     }
