@@ -169,6 +169,9 @@ FacilityBChallenge *FacilityB_CreateChallenge(SaveData *save, u8 resume, u8 mode
         b->freshRound = 1;
     }
     if (resume == 0) {
+        if (mode > 3) {
+            Facility_Log("facility B mode %u taken as 3", mode);
+        }
         b->mode = static_cast<u8>(std::min<u32>(mode, 3));
         b->level = level != 0 ? 1 : 0;
         b->battleIndex = 0;

@@ -165,3 +165,5 @@ u32 FacilityB_SendLinkData(FacilityBChallenge *b, u16 kind, u16 argument);
 void FacilityB_RegisterLinkEntries();
 // The challenge messages reach (null: none).
 void FacilityB_SetLive(FacilityBChallenge *b);
+// True when state is the live challenge.
+bool FacilityB_IsLive(const void *state);

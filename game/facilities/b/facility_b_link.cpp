@@ -127,6 +127,11 @@ void FacilityB_SetLive(FacilityBChallenge *b)
     sLive = b;
 }
 
+bool FacilityB_IsLive(const void *state)
+{
+    return state != nullptr && state == sLive;
+}
+
 u32 FacilityB_SendLinkData(FacilityBChallenge *b, u16 kind, u16 argument)
 {
     if (b == nullptr || kind >= kKinds) {

@@ -167,4 +167,21 @@ TEST_F(FacilityBFlowTest, ALostFirstBattleKeepsTheStreakAtZero)
     PlayFirstBattle(BATTLE_RESULT_LOST, 0);
 }
 
+// The room ends without 94: the challenge goes with the complex.
+TEST_F(FacilityBFlowTest, AChallengeLeftWhenTheComplexClosesIsFreed)
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(92).Value(0).Value(1).Value(1).Number(93).Value(0).Op(FacilityOp::Exit);
+    test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), b.Build() } });
+    args_.sceneId = kRoom;
+    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
+    ASSERT_NE(process_, nullptr);
+    for (int i = 0; i < kFrameCap && process_ != nullptr; ++i) {
+        AppFrame();
+    }
+    ASSERT_EQ(process_, nullptr);
+    EXPECT_EQ(args_.facilityState, nullptr);
+    EXPECT_EQ(LogCount("challenge left"), 1u);
+}
+
 } // namespace
