@@ -14,6 +14,7 @@
 #include "game/facilities/records/facility_trainer.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/online/online_friend.h"
+#include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "support/facility_b_data.h"
 
@@ -431,6 +432,14 @@ TEST_F(FacilityBTest, SavingWalksAtMostFourCreaturesASide)
             Creature_GetValue(Party_GetCreature(b_->opponentParty, i), CREATURE_VALUE_PERSONALITY, nullptr));
     }
     EXPECT_EQ(FacilityBSaved_GetValue(Saved(), FACILITY_B_SAVED_PLAYER_SETS, 3), 203u);
+    // The fifth and sixth creatures reach none of the fields after the sets.
+    for (u32 i = 0; i < 4; ++i) {
+        const CreatureRecord *c = Party_GetCreature(b_->playerParty, i);
+        EXPECT_EQ(FacilityBSaved_GetValue(Saved(), FACILITY_B_SAVED_PLAYER_IVS, i),
+            Creature_GetValue(c, CREATURE_VALUE_IV_HP + 1, nullptr));
+        EXPECT_EQ(FacilityBSaved_GetValue(Saved(), FACILITY_B_SAVED_PLAYER_PERSONALITIES, i),
+            Creature_GetValue(c, CREATURE_VALUE_PERSONALITY, nullptr));
+    }
 }
 
 TEST_F(FacilityBTest, TheNextOpponentsDrawAwayFromAtMostEightCreatures)
@@ -447,6 +456,64 @@ TEST_F(FacilityBTest, TheNextOpponentsDrawAwayFromAtMostEightCreatures)
         EXPECT_EQ(b_->rentals.sets[i], before[i]);
         EXPECT_LT(b_->next.sets[i], test::kFacilityBSets);
     }
+}
+
+TEST_F(FacilityBTest, ModeThreesClearedRoundFlagsTheFriendToo)
+{
+    const struct {
+        u8 level;
+        u32 flagRecord;
+        u32 bit;
+    } cases[] = { { 0, 102, 3 }, { 1, 104, 7 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.level));
+        ASSERT_NE(Create(0, 3, c.level), nullptr);
+        FacilityB_ClearRound(b_);
+        EXPECT_EQ(Record(c.flagRecord), 1u);
+        EXPECT_EQ(FlagBit(c.bit), 1u);
+        SetRecord(c.flagRecord, 0);
+    }
+}
+
+// The screen until it has its own: rentals 0-2 (0-1 linked) or no swap,
+// at once, into the challenge when it ends.
+TEST_F(FacilityBTest, TheScreenAnswersAtOnceByKindAndMode)
+{
+    const struct {
+        u8 mode;
+        u8 kind;
+        u16 results[6];
+    } cases[] = {
+        { 0, FACILITY_B_SCREEN_RENTAL, { 0, 1, 2, 0, 0, 0 } },
+        { 1, FACILITY_B_SCREEN_RENTAL, { 0, 1, 2, 0, 0, 0 } },
+        { 2, FACILITY_B_SCREEN_RENTAL, { 0, 1, 0, 0, 0, 0 } },
+        { 3, FACILITY_B_SCREEN_SWAP, { 255, 255, 0, 0, 0, 0 } },
+        { 0, FACILITY_B_SCREEN_SWAP, { 255, 255, 0, 0, 0, 0 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.mode) << " kind " << int(c.kind));
+        ASSERT_NE(Create(0, c.mode, 0), nullptr);
+        std::fill(std::begin(b_->screenResults), std::end(b_->screenResults), 9);
+        ASSERT_TRUE(FacilityB_OpenScreen(&system_, b_, c.kind));
+        ASSERT_NE(system_.child, nullptr);
+        int steps = 0;
+        while (steps < 10 && Process_Run(system_.child) == 0) {
+            ++steps;
+        }
+        ASSERT_LT(steps, 10);
+        Process_Free(system_.child);
+        system_.childDone(system_.childArgs);
+        system_.child = nullptr;
+        system_.childDone = nullptr;
+        system_.childArgs = nullptr;
+        for (u32 i = 0; i < 6; ++i) {
+            EXPECT_EQ(b_->screenResults[i], c.results[i]) << i;
+        }
+    }
+    FacilityBScreenArgs args {};
+    args.results[5] = 4;
+    EXPECT_EQ(FacilityBScreenArgs_GetResult(&args, 5), 4);
+    EXPECT_EQ(FacilityBScreenArgs_GetResult(&args, 6), 0);
 }
 
 } // namespace
