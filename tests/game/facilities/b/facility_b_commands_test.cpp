@@ -49,6 +49,14 @@ protected:
     u16 Local(u16 id) const { return system_.engine->threads[0]->localVars[id - kVar]; }
 };
 
+TEST(FacilityBCommandTable, CommandsNinetyTwoToOneOhSevenAreFacilityBs)
+{
+    for (u16 n = 92; n <= 107; ++n) {
+        EXPECT_NE(FacilityScript_GetCommand(n), FacilityCmd_NotBuilt) << n;
+    }
+
+}
+
 TEST_F(FacilityBCommandsTest, OperandsOutOfRangeGiveZero)
 {
     FacilityScriptBuilder b;
