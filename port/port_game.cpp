@@ -10,10 +10,14 @@
 #include "game/system/records/game_options.h"
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
+#include "game/facilities/b/facility_b.h"
+#include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_stamp.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/field/battles/battle_setup_facility.h"
+#include "game/field_events/battles/battle_setup_fill.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/data/items/bag.h"
 #include "game/field/map/map_header.h"
@@ -455,6 +459,20 @@ void FacilityFreeBattleSetup(BattleSetup *setup)
 const FacilityFieldCalls kFacilityFieldCalls = { FacilitySavedVar, FacilityFillArgs, FieldSystem_StartChildProcess,
     FacilityEndLinkSession, FacilityTvPoints, FacilityTvPartner, FacilityNewBattleSetup, FacilityFreeBattleSetup };
 
+// The facilities' battles are built from the save with no field.
+void FacilityBattleInitFromSave(BattleSetup *setup, SaveData *save, u32 mapId, JournalPage *journalPage,
+    BagCursor *bagCursor, void *linkRecord)
+{
+    BattleSetup_InitFromSave(setup, nullptr, save, mapId, journalPage, bagCursor, linkRecord);
+}
+
+const FacilityBattleCalls kFacilityBattleCalls = { BattleSetup_New, BattleSetup_Free, FacilityBattleInitFromSave,
+    BattleSetup_AddCreatureToParty, BattleSetup_SetPlayerSideTrainers, BattleSetup_SetFacilityTrainer,
+    BattleResult_IsNotLoss };
+
+const FacilityBRecordCalls kFacilityBRecordCalls = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
+    FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
+
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };
 
@@ -591,6 +609,8 @@ void Port_OpenDoors()
     FacilityApp_RegisterFieldCalls(&kFacilityFieldCalls);
     FacilityStamp_RegisterPlaceNames(MapHeader_GetPlaceNameId);
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
+    FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
+    FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

@@ -112,3 +112,139 @@ Sentence *FacilityPlayer_GetSentence(SaveData *save, u32 n)
 {
     return Records_GetStoredSentence(save, n);
 }
+
+void FacilityBSaved_Clear(FacilityBSavedChallenge *saved)
+{
+    if (saved != nullptr) {
+        std::memset(saved, 0, sizeof *saved);
+    }
+}
+
+namespace {
+
+// The entry count of a value id, 0 for an unknown id.
+u32 EntriesOf(u32 id)
+{
+    switch (id) {
+    case FACILITY_B_SAVED_LEVEL:
+    case FACILITY_B_SAVED_MODE:
+    case FACILITY_B_SAVED_BATTLE_INDEX:
+        return 1;
+    case FACILITY_B_SAVED_TRAINER_IDS:
+        return 14;
+    case FACILITY_B_SAVED_PLAYER_SETS:
+    case FACILITY_B_SAVED_PLAYER_IVS:
+    case FACILITY_B_SAVED_PLAYER_PERSONALITIES:
+    case FACILITY_B_SAVED_OPPONENT_SETS:
+    case FACILITY_B_SAVED_OPPONENT_IVS:
+    case FACILITY_B_SAVED_OPPONENT_PERSONALITIES:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+u32 FacilityBSaved_GetValue(const FacilityBSavedChallenge *saved, u32 id, u32 entry)
+{
+    if (saved == nullptr || entry >= EntriesOf(id)) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    switch (id) {
+    case FACILITY_B_SAVED_LEVEL:
+        return saved->levelModeSaved & 1u;
+    case FACILITY_B_SAVED_MODE:
+        return saved->levelModeSaved >> 1 & 7u;
+    case FACILITY_B_SAVED_BATTLE_INDEX:
+        return saved->battleIndex;
+    case FACILITY_B_SAVED_TRAINER_IDS:
+        return saved->trainerIds[entry];
+    case FACILITY_B_SAVED_PLAYER_SETS:
+        return saved->playerSets[entry];
+    case FACILITY_B_SAVED_PLAYER_IVS:
+        return saved->playerIvs[entry];
+    case FACILITY_B_SAVED_PLAYER_PERSONALITIES:
+        return saved->playerPersonalities[entry];
+    case FACILITY_B_SAVED_OPPONENT_SETS:
+        return saved->opponentSets[entry];
+    case FACILITY_B_SAVED_OPPONENT_IVS:
+        return saved->opponentIvs[entry];
+    default:
+        return saved->opponentPersonalities[entry];
+    }
+}
+
+void FacilityBSaved_SetValue(FacilityBSavedChallenge *saved, u32 id, u32 entry, u32 value)
+{
+    if (saved == nullptr || entry >= EntriesOf(id)) {
+        Debug_AssertFailed();
+        return;
+    }
+    switch (id) {
+    case FACILITY_B_SAVED_LEVEL:
+        saved->levelModeSaved = static_cast<u8>((saved->levelModeSaved & ~1u) | (value & 1u));
+        break;
+    case FACILITY_B_SAVED_MODE:
+        saved->levelModeSaved = static_cast<u8>((saved->levelModeSaved & ~0x0Eu) | (value & 7u) << 1);
+        break;
+    case FACILITY_B_SAVED_BATTLE_INDEX:
+        saved->battleIndex = static_cast<u8>(value);
+        break;
+    case FACILITY_B_SAVED_TRAINER_IDS:
+        saved->trainerIds[entry] = static_cast<u16>(value);
+        break;
+    case FACILITY_B_SAVED_PLAYER_SETS:
+        saved->playerSets[entry] = static_cast<u16>(value);
+        break;
+    case FACILITY_B_SAVED_PLAYER_IVS:
+        saved->playerIvs[entry] = static_cast<u8>(value);
+        break;
+    case FACILITY_B_SAVED_PLAYER_PERSONALITIES:
+        saved->playerPersonalities[entry] = value;
+        break;
+    case FACILITY_B_SAVED_OPPONENT_SETS:
+        saved->opponentSets[entry] = static_cast<u16>(value);
+        break;
+    case FACILITY_B_SAVED_OPPONENT_IVS:
+        saved->opponentIvs[entry] = static_cast<u8>(value);
+        break;
+    default:
+        saved->opponentPersonalities[entry] = value;
+        break;
+    }
+}
+
+bool FacilityBSaved_IsSaved(const FacilityBSavedChallenge *saved)
+{
+    return saved != nullptr && (saved->levelModeSaved & 0x10u) != 0;
+}
+
+void FacilityBSaved_SetSaved(FacilityBSavedChallenge *saved, bool isSaved)
+{
+    if (saved != nullptr) {
+        saved->levelModeSaved = static_cast<u8>(isSaved ? saved->levelModeSaved | 0x10u : saved->levelModeSaved & ~0x10u);
+    }
+}
+
+u32 FacilityFlags1_GetValue(const FacilityFlags *flags, u32 id, u32 n)
+{
+    if (flags == nullptr || id != FACILITY_FLAG_VALUE_BIT || n >= 32) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    const auto *bytes = reinterpret_cast<const u8 *>(flags);
+    return bytes[n / 8] >> (n % 8) & 1u;
+}
+
+void FacilityFlags1_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value)
+{
+    if (flags == nullptr || id != FACILITY_FLAG_VALUE_BIT || n >= 32) {
+        Debug_AssertFailed();
+        return;
+    }
+    auto *bytes = reinterpret_cast<u8 *>(flags);
+    const u8 bit = static_cast<u8>(1u << (n % 8));
+    bytes[n / 8] = static_cast<u8>(value != 0 ? bytes[n / 8] | bit : bytes[n / 8] & ~bit);
+}

@@ -7,6 +7,11 @@
 // flag records from 5,656. The facility rules give the inner records their
 // fields; here they are places in the block. A sentence number above 3 is a
 // failed check: it reaches a scratch sentence and stores nothing.
+// Facility B's suspended challenge is 88 bytes at the start of the
+// suspended area; a value id or entry out of range is a failed check: it
+// reads 0 and writes nothing. Flag value id 10 is bit n (0-31) of a flag
+// record; other ids read 0 and write nothing.
+//
 // Sources: facility_data.cpp.
 #include "game/system/text/phrase.h"
 #include "zul/types.h"
@@ -58,6 +63,49 @@ FacilityFlags *SaveData_GetFacilityFlags1(SaveData *save);
 FacilityFlags *SaveData_GetFacilityFlags2(SaveData *save);
 FacilityFlags *SaveData_GetFacilityFlags3(SaveData *save);
 FacilityFlags *SaveData_GetFacilityFlags4(SaveData *save);
+
+// Little-endian, as the save keeps it.
+struct FacilityBSavedChallenge {
+    u8 levelModeSaved; // bit 0 level, bits 1-3 mode, bit 4 saved
+    u8 battleIndex;
+    u16 zero;
+    u16 trainerIds[14];
+    u16 playerSets[4];
+    u8 playerIvs[4];
+    u32 playerPersonalities[4];
+    u16 opponentSets[4];
+    u8 opponentIvs[4];
+    u32 opponentPersonalities[4];
+};
+static_assert(sizeof(FacilityBSavedChallenge) == 88);
+static_assert(offsetof(FacilityBSavedChallenge, trainerIds) == 4 && offsetof(FacilityBSavedChallenge, playerSets) == 32
+    && offsetof(FacilityBSavedChallenge, playerIvs) == 40 && offsetof(FacilityBSavedChallenge, playerPersonalities) == 44
+    && offsetof(FacilityBSavedChallenge, opponentSets) == 60 && offsetof(FacilityBSavedChallenge, opponentIvs) == 68
+    && offsetof(FacilityBSavedChallenge, opponentPersonalities) == 72);
+static_assert(sizeof(FacilityBSavedChallenge) <= FACILITY_SUSPENDED_CHALLENGE_SIZE);
+
+enum FacilityBSavedValue : u32 {
+    FACILITY_B_SAVED_LEVEL = 0,
+    FACILITY_B_SAVED_MODE = 1,
+    FACILITY_B_SAVED_BATTLE_INDEX = 2,
+    FACILITY_B_SAVED_TRAINER_IDS = 3,
+    FACILITY_B_SAVED_PLAYER_SETS = 4,
+    FACILITY_B_SAVED_PLAYER_IVS = 5,
+    FACILITY_B_SAVED_PLAYER_PERSONALITIES = 6,
+    FACILITY_B_SAVED_OPPONENT_SETS = 7,
+    FACILITY_B_SAVED_OPPONENT_IVS = 8,
+    FACILITY_B_SAVED_OPPONENT_PERSONALITIES = 9,
+};
+
+void FacilityBSaved_Clear(FacilityBSavedChallenge *saved);
+u32 FacilityBSaved_GetValue(const FacilityBSavedChallenge *saved, u32 id, u32 entry);
+void FacilityBSaved_SetValue(FacilityBSavedChallenge *saved, u32 id, u32 entry, u32 value);
+bool FacilityBSaved_IsSaved(const FacilityBSavedChallenge *saved);
+void FacilityBSaved_SetSaved(FacilityBSavedChallenge *saved, bool isSaved);
+
+inline constexpr u32 FACILITY_FLAG_VALUE_BIT = 10;
+u32 FacilityFlags1_GetValue(const FacilityFlags *flags, u32 id, u32 n);
+void FacilityFlags1_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value);
 
 Sentence *Records_GetStoredSentence(SaveData *save, u32 n);
 void Records_SetStoredSentence(SaveData *save, u32 n, const Sentence *sentence);

@@ -2,6 +2,7 @@
 
 #include "game/data/records/battle_recording.h"
 
+#include "game/facilities/b/facility_b.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/party_screens/naming/naming_screen.h"
@@ -171,6 +172,13 @@ s32 Exit(Process *process, u32 *)
         FacilitySystem_DestroyScene(system);
         FacilityScriptEngine_Free(system->engine);
         FacilityApp_FreeLeftovers();
+        // A challenge no 94 freed would outlive the argument block that
+        // points at it.
+        if (system->args != nullptr && FacilityB_IsLive(system->args->facilityState)) {
+            Facility_Log("facility B's challenge left: freed as the complex closes");
+            FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(system->args->facilityState));
+            system->args->facilityState = nullptr;
+        }
         if (sRunning == system) {
             sRunning = nullptr;
         }

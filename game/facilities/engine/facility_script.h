@@ -238,6 +238,9 @@ extern const FacilityCommandEntry FacilityScript_SceneCommands[];
 // Encounter effects and the battle-entry transition (facility_commands_effects.cpp).
 extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 
+// Facility B's (b/facility_b_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
+
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);
 FacilityScene *FacilitySystem_GetScene(FacilitySystem *system);

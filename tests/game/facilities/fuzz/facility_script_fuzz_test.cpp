@@ -5,11 +5,13 @@
 #include "tests/game/facilities/facility_fixture.h"
 
 #include "game/data/records/battle_recording.h"
+#include "game/facilities/b/facility_b.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
 #include "support/facility_object_archive.h"
 #include "support/facility_particle_archive.h"
+#include "support/facility_b_data.h"
 #include "support/fuzz.h"
 
 #include <cstdio>
@@ -40,7 +42,9 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 34, 4 }, { 35, 2 }, { 36, 4 }, { 37, 2 }, { 38, 3 }, { 39, 0 }, { 40, 6 }, { 41, 0 }, { 42, 4 }, { 43, 2 },
     { 44, 4 }, { 45, 2 }, { 46, 3 }, { 47, 2 }, { 48, 4 }, { 49, 4 }, { 50, 2 }, { 51, 2 }, { 65, 6 }, { 66, 2 },
     { 67, 4 }, { 68, 0 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
-    { 92, 0 }, { 204, 0 }, { 0xFFFF, 0 } };
+    { 92, 6 }, { 93, 2 }, { 94, 0 }, { 95, 0 }, { 96, 0 }, { 97, 0 }, { 98, 0 }, { 99, 5 }, { 99, 5 }, { 99, 5 },
+    { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 204, 0 },
+    { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
 {
@@ -100,9 +104,12 @@ std::vector<u8> RandomStream(std::mt19937 &random)
     return bytes;
 }
 
+void NoReset(u32) {}
+
 class FacilityScriptFuzz : public test::FacilityFixture {
 protected:
-    // The rooms' object and particle archives for the scene commands.
+    // The rooms' object and particle archives for the scene commands;
+    // facility B's data for its commands, whose reset only counts.
     void SetUp() override
     {
         FacilityFixture::SetUp();
@@ -111,6 +118,15 @@ protected:
         particles[1] = test::FacilityParticleMember(2, 6, 4);
         particles[2] = { 1, 2, 3, 4, 5, 6, 7, 8 };
         test::WriteFacilityParticleArchive(particles);
+        test::WriteFacilityBData();
+        test::UsePlainMapHeaders();
+        FacilityB_SetSoftReset(NoReset);
+    }
+
+    void TearDown() override
+    {
+        FacilityB_SetSoftReset(nullptr);
+        FacilityFixture::TearDown();
     }
 };
 
@@ -162,6 +178,9 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childDone = nullptr;
             system_.childArgs = nullptr;
         }
+        // A challenge no 94 freed goes as the room would leave it.
+        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        args_.facilityState = nullptr;
         system_.end = 0;
         system_.restart = 0;
         args_.sceneId = 1;
