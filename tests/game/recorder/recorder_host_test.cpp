@@ -172,6 +172,19 @@ protected:
         Touch(static_cast<u16>(b.x + 40), static_cast<u16>(b.y));
         ASSERT_TRUE(Until([&] { return Idle(); }));
     }
+    // A menu entry of a stored video: its screen, ready for a touch.
+    void OpenVideo(u32 i)
+    {
+        const MenuButtonSprite &b = App()->menuButtons[i];
+        Touch(static_cast<u16>(b.x + 40), static_cast<u16>(b.y));
+        ASSERT_TRUE(Until([&] { return Top() == 2 && App()->subState == 3; }));
+    }
+    // The stored video screen's back button, then the menu's drop-in.
+    void LeaveVideo()
+    {
+        Touch(128, 168);
+        ASSERT_TRUE(Until([&] { return Idle(); }));
+    }
     void HoldEdge(u16 x, u32 changes)
     {
         u32 seen = 0;
@@ -209,7 +222,9 @@ TEST_F(RecorderHostRun, TheMenuIsWalkedRefusesAnEmptySlotChangesThemeAndQuits)
     // Slot 0 holds the video: its screen opens and leads back to this menu.
     const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
     for (int visit = 0; visit < 2; ++visit) {
-        TouchButton(0);
+        OpenVideo(0);
+        EXPECT_EQ(app->menuDepth, 2) << "the leaf's screen runs one level down";
+        LeaveVideo();
         EXPECT_EQ(app->menuDepth, 1);
         EXPECT_EQ(app->chosenParam, 0);
         EXPECT_EQ(app->currentMenu[0].labelMessage, 4u);
@@ -284,10 +299,11 @@ TEST_F(RecorderHostRun, ASavedSlotsScreenDrawsItsPanelsAndLeavesNothing)
     TouchButton(1);
     ASSERT_EQ(app->menuDepth, 2);
     const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
-    TouchButton(0);
+    OpenVideo(0);
     EXPECT_EQ(app->chosenParam, 1);
     EXPECT_EQ(app->messageShown, 0u) << "a stored slot is not refused";
     EXPECT_EQ(app->panelsDrawn, 4u) << "two creatures a side";
+    LeaveVideo();
     EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), blocks);
 }
 
