@@ -336,6 +336,24 @@ bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 e
     return result == BATTLE_RECORDING_SAVE_DONE;
 }
 
+bool MarkRecorderVideoWatched(SaveData *save, u32 slot)
+{
+    u32 loaded = BATTLE_RECORDING_LOAD_FAILED;
+    BattleRecording_LoadAndCheck(save, HEAP_ID_APPLICATION, &loaded, nullptr, slot);
+    const bool marked = loaded == BATTLE_RECORDING_LOAD_VALID
+        && BattleRecording_MarkWatchedAndSave(save, slot) == BATTLE_RECORDING_SAVE_DONE;
+    if (BattleRecording_Exists()) {
+        BattleRecording_Free();
+    }
+    return marked;
+}
+
+bool SaveRecorderShelf(SaveData *save)
+{
+    return SaveRecorderVideo(save, 0, "Me") && SaveRecorderVideo(save, 1, "Rival", 2)
+        && SaveRecorderVideo(save, 2, "Rival", 2) && MarkRecorderVideoWatched(save, 2);
+}
+
 
 void WriteRecorderIconArchive(u32 count)
 {

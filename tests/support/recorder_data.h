@@ -49,6 +49,12 @@ void WriteRecorderData();
 // current recording, its owner named `owner`, saved into the slot; true
 // when the save reported done.
 bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 each = 3);
+// Sets the slot's watched flag and saves it; true when it was written.
+bool MarkRecorderVideoWatched(SaveData *save, u32 slot);
+// The recorder's shelf: slot 0 the player's own video (owner "Me", three
+// a side), slots 1 and 2 videos of "Rival" (two a side), slot 2 watched;
+// true when all were saved.
+bool SaveRecorderShelf(SaveData *save);
 
 // The panels' data. Archive 19: icon palettes (member 0: line 1 of each
 // palette a different green), one 32 x 32 layout (cells 6, animations 5,
