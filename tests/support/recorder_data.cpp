@@ -399,9 +399,8 @@ void WriteRecorderLookArchive(u32 count)
     WriteDataFile(Archive_GetPath(146), BuildArchive(m));
 }
 
-void WriteRecorderPanelData()
+std::map<u32, std::vector<u8>> RecorderPanelBanks()
 {
-    WriteRecorderData();
     std::map<u32, std::vector<u8>> banks = RecorderMessageBanks();
     {
         std::vector<Codes> entries;
@@ -420,8 +419,10 @@ void WriteRecorderPanelData()
         };
         const std::map<u32, std::string> named = { { 0, "Videos" }, { 1, "Points" }, { 2, "Quit" }, { 3, "Back" },
             { 4, "My video" }, { 5, "Saved" }, { 6, "Erase" }, { 8, "Saved video" }, { 10, "Wins" }, { 16, "Place" },
-            { 17, "Phrase" }, { 20, "" }, { 21, "Nowhere" }, { 192, "RECORDER" }, { 269, "No video there" },
-            { 332, "Someone" } };
+            { 17, "Phrase" }, { 20, "" }, { 21, "Nowhere" }, { 121, "Video" }, { 122, "Profile" }, { 130, "Yes" },
+            { 131, "No" }, { 192, "RECORDER" }, { 269, "No video there" }, { 283, "Really erase it?" },
+            { 285, "Erased." }, { 296, "Save the game first?" }, { 298, "Saving, boxes too..." },
+            { 299, "Saving..." }, { 332, "Someone" } };
         for (const auto &[n, text] : named) {
             entries[n] = GameText(text);
         }
@@ -438,6 +439,7 @@ void WriteRecorderPanelData()
         entries[22] = withSlot("From ");
         entries[23] = withSlot("In ");
         entries[9] = withSlot("Times ");
+        entries[282] = withSlot("Erase the video of ");
         auto number = [](const std::string &before) {
             Codes c = GameText(before);
             c.pop_back();
@@ -464,6 +466,13 @@ void WriteRecorderPanelData()
         countries.push_back(GameText("Land" + std::to_string(c)));
     }
     banks[694] = BuildMessageBank(countries, 0x5151);
+    return banks;
+}
+
+void WriteRecorderPanelData()
+{
+    WriteRecorderData();
+    std::map<u32, std::vector<u8>> banks = RecorderPanelBanks();
     banks.merge(TitleMessageBanks());
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
     WriteRecorderIconArchive();

@@ -68,6 +68,10 @@ void WriteRecorderLookArchive(u32 count = 49);
 // 22 "From <0>", 23 "In <0>", 9 "<0> times", 132 + m "Mode<m>") merged with
 // month names (bank 414: "Jan" ...) and country names (bank 694: entry c
 // "Land<c>"), written with the rest of WriteRecorderData.
+// The stored video and erase screens' entries are named too: 121 "Video",
+// 122 "Profile", 130 "Yes", 131 "No", 282 "Erase the video of <0>", 283,
+// 285, 296, 298, 299.
+std::map<u32, std::vector<u8>> RecorderPanelBanks();
 void WriteRecorderPanelData();
 
 } // namespace test
