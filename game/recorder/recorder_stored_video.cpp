@@ -199,7 +199,7 @@ void FreeWindows(StoredVideoWork *w)
 void CreateBackButton(RecorderAppContext *app, StoredVideoWork *w)
 {
     RecorderApp_LoadButtonSetA(app, RECORDER_SCREEN_SUB);
-    // On its touch rectangle, in the touch screen's coordinates.
+    // On its touch rectangle: (80, 232) on the sub surface.
     RecorderApp_NewLabelButton(app, &w->back, RECORDER_SCREEN_SUB, kBackEntry, 80, 168, 36, -8, 0, true);
 }
 

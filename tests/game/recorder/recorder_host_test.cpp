@@ -801,6 +801,9 @@ TEST_F(StoredVideoRun, EraseAsksTwiceAndTheMenuRefusesTheErasedSlot)
             Touch(128, 100);
         }
         ASSERT_TRUE(Until([&] { return Idle(); }));
+        if (!c.erased) {
+            EXPECT_NE(App()->shownMessage, 285u) << "no result after a no";
+        }
         EXPECT_EQ(App()->menuDepth, 3);
         EXPECT_EQ(App()->messageShown, 0u) << "no result is left up";
         EXPECT_EQ(App()->storedVideos[1] == nullptr, c.erased);
@@ -824,6 +827,17 @@ TEST_F(StoredVideoRun, EraseAsksTwiceAndTheMenuRefusesTheErasedSlot)
             TouchButton(0);
             EXPECT_EQ(App()->shownMessage, 269u);
             EXPECT_EQ(Top(), 1u);
+            // Nor does the stored video screen open it, however it is asked.
+            const s32 depth = App()->menuDepth;
+            RecorderApp_HideSubMessage(App());
+            App()->chosenParam = 1;
+            RecorderMenu_Enter(App());
+            RecorderApp_GotoScreenIfDone(App(), 2, 1, App()->topState);
+            Frame();
+            EXPECT_EQ(Top(), 1u);
+            EXPECT_EQ(App()->screenWork, nullptr);
+            ASSERT_TRUE(Until([&] { return Idle(); }));
+            EXPECT_EQ(App()->menuDepth, depth);
         }
     }
 }
