@@ -400,7 +400,7 @@ TEST_F(RecorderPanels, LabelledButtonsPlacePrintRelabelAndFree)
             EXPECT_EQ(y, c.surfaceY);
         }
         LabelButton_SetLabel(&button, &app_, 121);
-        EXPECT_EQ(Text(button.labelText), "E121");
+        EXPECT_EQ(Text(button.labelText), "Video");
         // An entry past the bank's end leaves the label empty.
         LabelButton_SetLabel(&button, &app_, 100000);
         EXPECT_EQ(Text(button.labelText), "");
