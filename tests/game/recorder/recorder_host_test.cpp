@@ -11,7 +11,11 @@
 #include "game/data/kinds/base_stats.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/data/blocks/block_access.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
 #include "game/data/records/battle_recording.h"
+#include "game/data/records/game_records.h"
+#include "game/data/storage/party.h"
 #include "game/data/records/journal.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -840,6 +844,89 @@ TEST_F(StoredVideoRun, EraseAsksTwiceAndTheMenuRefusesTheErasedSlot)
             EXPECT_EQ(App()->menuDepth, depth);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// What a battle wrote back: its outcome and every creature's kind and HP.
+struct FoughtEnd {
+    u32 outcome = 99;
+    std::vector<u32> parties;
+    bool operator==(const FoughtEnd &) const = default;
+};
+FoughtEnd sLastEnd;
+
+void WriteAndKeepResults(BattleSetup *setup, const BattleSetupResults *results)
+{
+    BattleStart_SetupAccess.writeResults(setup, results);
+    sLastEnd = {};
+    sLastEnd.outcome = setup->result;
+    for (u32 side = 0; side < 2; ++side) {
+        const Party *party = setup->parties[side];
+        for (u32 slot = 0; slot < Party_GetCount(party); ++slot) {
+            const CreatureRecord *c = Party_GetCreature(party, slot);
+            sLastEnd.parties.push_back(Creature_GetValue(c, CREATURE_VALUE_SPECIES, nullptr));
+            sLastEnd.parties.push_back(Creature_GetValue(c, CREATURE_VALUE_HP, nullptr));
+        }
+    }
+}
+
+// The replay of slot 0 is the fight it was recorded from: a battle fought
+// with a current recording, kept in slot 0, then played from the stored
+// video screen through the host, ends the same way with the same parties.
+TEST_F(StoredVideoRun, SlotZerosReplayEndsAsTheRecordedFightEnded)
+{
+    BattleSetupAccess keeping = BattleStart_SetupAccess;
+    keeping.writeResults = WriteAndKeepResults;
+    Battle_RegisterSetupAccess(&keeping);
+    BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
+    ASSERT_NE(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION), nullptr);
+    u32 species = 5;
+    for (u32 side = 0; side < 2; ++side) {
+        Party_Init(setup->parties[side]);
+        for (u32 k = 0; k < 2; ++k, ++species) {
+            const CreatureRecord creature = test::MakeCreature({ .species = species });
+            Party_AddCreature(setup->parties[side], &creature);
+        }
+    }
+    setup->randomSeed = 0x5EED;
+    // What the host gives a played video's set-up, so both run alike.
+    setup->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
+    setup->gameRecords = SaveData_GetGameRecords(save_);
+    BattleRecording_StoreSetup(setup, setup->randomSeed, 4);
+    Process *fight = Process_Create(&BattleApp_ProcessTemplate, setup, HEAP_ID_APPLICATION);
+    int frames = 0;
+    for (; frames < 6000 && Process_Run(fight) == 0; ++frames) {
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        VBlank_RunCallback();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    Process_Free(fight);
+    const FoughtEnd fought = sLastEnd;
+    ASSERT_NE(fought.outcome, 99u) << "the fight wrote its end; frames " << frames;
+    ASSERT_EQ(fought.parties.size(), 8u);
+    u16 step = 0;
+    u16 sub = 0;
+    u32 saved = 0;
+    for (int i = 0; i < 400 && saved < BATTLE_RECORDING_SAVE_DONE; ++i) {
+        saved = BattleRecording_SaveStep(save_, 1, 12, 0, &step, &sub);
+    }
+    ASSERT_EQ(saved, BATTLE_RECORDING_SAVE_DONE);
+    BattleRecording_Free();
+    Heap_Free(setup->bagCursor);
+    setup->bagCursor = nullptr;
+    BattleSetup_Free(setup);
+
+    sLastEnd = {};
+    Start();
+    ToMenu();
+    OpenSlot(0);
+    ASSERT_TRUE(PlayAndReturn());
+    EXPECT_EQ(sLastEnd, fought);
+    EXPECT_EQ(App()->playbackResult, 0u);
 }
 
 } // namespace
