@@ -249,37 +249,6 @@ s32 ScreenReturn(RecorderAppContext *app)
     return 0;
 }
 
-// The stored-video screen (top state 2) until its own screen is built:
-// the chosen slot's two panels and its back button are built and taken
-// down again before the menu comes back, so every slot's record is drawn
-// through the same code the screen will keep.
-void StoredVideoPanels(RecorderAppContext *app)
-{
-    const s32 slot = app->chosenParam;
-    if (slot < 0 || slot > 3 || app->storedVideos[slot] == nullptr) {
-        return;
-    }
-    ProfilePanel profile;
-    ProfilePanel_Create(&profile, app, app->storedProfiles[slot]);
-    ProfilePanel_Show(&profile, 0);
-    ProfilePanel_Free(&profile, app);
-    VideoPanel video;
-    VideoPanel_Create(&video, app, app->storedProfiles[slot], app->storedVideos[slot]);
-    VideoPanel_ShowIcons(&video, 0);
-    app->panelsDrawn = 0;
-    for (const SpriteHandle *icon : video.icons) {
-        app->panelsDrawn += icon != nullptr ? 1 : 0;
-    }
-    VideoPanel_Free(&video, app);
-    if (RecorderApp_LoadButtonSetA(app, RECORDER_SCREEN_SUB)) {
-        SpriteHandle *back = RecorderApp_NewButtonSprite(app, RECORDER_SCREEN_SUB);
-        if (back != nullptr) {
-            SpriteHandle_Delete(back);
-        }
-    }
-    RecorderApp_UnloadButtonSet(app);
-}
-
 } // namespace
 
 void RecorderApp_SyncSprites(RecorderAppContext *app)
@@ -467,8 +436,12 @@ s32 RecorderApp_Main(RecorderAppContext *app, u32 *state)
         RecorderApp_ErrorScreen(app);
         break;
     case 2:
-        StoredVideoPanels(app);
-        ScreenReturn(app);
+        if (StoredVideo_Run(app) != 0) {
+            *state = RECORDER_TOP_QUIT;
+        }
+        break;
+    case 17:
+        EraseVideo_Run(app);
         break;
     case RECORDER_TOP_FACILITY:
         FacilityRecord_Run(app);

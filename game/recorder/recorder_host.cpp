@@ -303,7 +303,8 @@ bool PlayVideo(RecorderHost *host)
         if (host->battle != nullptr && Process_StepChild(&host->battle) == 0) {
             return false;
         }
-        app->playbackResult = host->setup->result;
+        // 1 when the player stopped it with the end button, not the outcome.
+        app->playbackResult = host->setup->recordedFlag;
         if (host->online && app->playbackResult == 0 && app->hostEndFlag != nullptr) {
             *app->hostEndFlag = 1;
         }

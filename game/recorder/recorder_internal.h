@@ -12,7 +12,9 @@
 // rings), recorder_menu.cpp (menu tree, buttons, decorations),
 // recorder_services.cpp (themes, messages, errors, fades, touch effect),
 // recorder_videos.cpp (stored videos, numbers, icon layout, looks),
-// recorder_opening.cpp (top state 0), recorder_menu_screen.cpp (top state 1).
+// recorder_opening.cpp (top state 0), recorder_menu_screen.cpp (top state 1),
+// recorder_buttons.cpp (labelled buttons), recorder_stored_video.cpp (top
+// state 2), recorder_erase_video.cpp (top state 17).
 #include "game/graphics/bg/window.h"
 #include "game/graphics/sprites/char_transfer.h"
 #include "game/recorder/recorder.h"
@@ -310,6 +312,8 @@ void RecorderMenu_HideButtons(RecorderAppContext *app);
 void RecorderMenu_DeleteButtons(RecorderAppContext *app);
 void RecorderMenu_Hide(RecorderAppContext *app);
 void RecorderMenu_Rebuild(RecorderAppContext *app);
+// As Rebuild, one level deeper: the next run's pop lands on this menu.
+void RecorderMenu_RebuildDeeper(RecorderAppContext *app);
 void RecorderApp_CreateDecorations(RecorderAppContext *app);
 void RecorderApp_StopDecorations(RecorderAppContext *app);
 void RecorderApp_DeleteDecorations(RecorderAppContext *app);
@@ -332,6 +336,15 @@ void RecorderApp_ShowError(RecorderAppContext *app, u32 requestType, u32 code, u
 u32 RecorderApp_GetErrorMessage(RecorderAppContext *app, u32 requestType, u32 code, u32 errorClass);
 s32 RecorderApp_ErrorScreen(RecorderAppContext *app);
 void RecorderApp_Tint(RecorderAppContext *app, u32 kind, u16 mask, u32 fraction, u16 colour);
+// Fraction 0 on every palette of the four kinds.
+void RecorderApp_ClearTints(RecorderAppContext *app);
+// The shared window on main BG2; Show answers 1 when one is already open.
+s32 RecorderApp_ShowMessage(RecorderAppContext *app, u32 entry);
+void RecorderApp_ReprintMessage(RecorderAppContext *app, u32 entry);
+// Prints the text (the entry's own when null) and records the entry as shown.
+void RecorderApp_ReprintMessageText(RecorderAppContext *app, u32 entry, const String *text);
+inline constexpr u32 RECORDER_NO_MESSAGE = 0xFFFFFFFF; // an empty window
+void RecorderApp_HideMessage(RecorderAppContext *app);
 
 struct AlphaFade {
     s32 level;
@@ -350,6 +363,9 @@ void RecorderApp_TouchEffectStep(RecorderAppContext *app);
 // Stored videos and panels (recorder_videos.cpp).
 void RecorderApp_LoadStoredVideos(RecorderAppContext *app);
 void RecorderApp_FreeStoredVideos(RecorderAppContext *app);
+// Marks slot chosenParam empty in the save in memory; save.bin keeps the
+// video until the game is next saved.
+s32 RecorderApp_EraseStoredVideo(RecorderAppContext *app);
 // The video number's template entry (11 or 12) and its three groups.
 u32 RecorderApp_FormatVideoNumber(u64 id, u32 *first, u32 *second, u32 *third);
 // Icon slots of a header: positions (0-11) of the icons made in order,
@@ -360,6 +376,23 @@ s32 VideoPanel_IsTeamMode(const u8 *header);
 u32 TrainerLook_Get(u32 look, u32 use);
 // The name, or entry 332 when font 0 cannot print it.
 void RecorderApp_FixName(RecorderAppContext *app, String *name);
+
+// Labelled buttons (recorder_buttons.cpp): a button-set sprite with its
+// label. Positions are screen coordinates of the button's screen.
+void RecorderApp_NewLabelButton(RecorderAppContext *app, MenuButtonSprite *button, s32 screen, u32 entry, s16 x,
+    s16 y, s16 labelX, s16 labelY, u32 animation, bool labelShown);
+void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, s32 screen);
+void LabelButton_SetLabel(MenuButtonSprite *button, RecorderAppContext *app, u32 entry);
+void LabelButton_Place(MenuButtonSprite *button, s16 x, s16 y, s16 labelX, s16 labelY);
+void LabelButton_Show(MenuButtonSprite *button, bool shown, bool labelShown);
+void LabelButton_FreeLabel(MenuButtonSprite *button);
+void LabelButton_Free(MenuButtonSprite *button);
+
+// The stored video screen (top state 2, recorder_stored_video.cpp) and the
+// erase screen (top state 17, recorder_erase_video.cpp); 1 from the stored
+// video screen ends the run for the host to play the slot.
+s32 StoredVideo_Run(RecorderAppContext *app);
+s32 EraseVideo_Run(RecorderAppContext *app);
 
 // Opening (recorder_opening.cpp) and menu screen (recorder_menu_screen.cpp).
 s32 RecorderOpening_Run(RecorderAppContext *app);

@@ -684,6 +684,14 @@ void RecorderMenu_Rebuild(RecorderAppContext *app)
     RecorderMenu_UpdatePath(app);
 }
 
+void RecorderMenu_RebuildDeeper(RecorderAppContext *app)
+{
+    RecorderMenu_Rebuild(app);
+    if (app->menuDepth < static_cast<s32>(RECORDER_MENU_SIZE) - 1) {
+        ++app->menuDepth;
+    }
+}
+
 void RecorderApp_CreateDecorations(RecorderAppContext *app)
 {
     for (u32 p = 0; p < RECORDER_DECORATIONS; ++p) {

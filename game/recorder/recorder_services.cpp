@@ -11,6 +11,7 @@
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
+#include "game/system/frame/top_screen.h"
 #include "game/system/input/touch_hit.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/text/font.h"
@@ -173,6 +174,13 @@ void RecorderApp_Tint(RecorderAppContext *app, u32 kind, u16 mask, u32 fraction,
     }
 }
 
+void RecorderApp_ClearTints(RecorderAppContext *app)
+{
+    for (u32 kind : { PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_MAIN_BG, PALETTE_KIND_SUB_OBJ, PALETTE_KIND_SUB_BG }) {
+        RecorderApp_Tint(app, kind, 0xFFFF, 0, 0);
+    }
+}
+
 void RecorderApp_LoadTilemap(RecorderAppContext *app, u32 member, u32 layer)
 {
     if (app->bgConfig != nullptr && Readable(app, member)) {
@@ -227,6 +235,52 @@ s32 RecorderApp_ShowSubMessage(RecorderAppContext *app, u32 entry)
     }
     OpenWindow(app, 6, entry);
     return 0;
+}
+
+s32 RecorderApp_ShowMessage(RecorderAppContext *app, u32 entry)
+{
+    if (app->messageShown == 1) {
+        return 1;
+    }
+    app->messageShown = 1;
+    app->messageScreen = RECORDER_SCREEN_MAIN;
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 1);
+    OpenWindow(app, 2, entry);
+    return 0;
+}
+
+void RecorderApp_ReprintMessage(RecorderAppContext *app, u32 entry)
+{
+    RecorderApp_ReprintMessageText(app, entry, nullptr);
+}
+
+void RecorderApp_ReprintMessageText(RecorderAppContext *app, u32 entry, const String *text)
+{
+    if (!app->windowAdded) {
+        return;
+    }
+    app->shownMessage = entry;
+    Window_FillColor(&app->messageWindow, 12);
+    String *own = text == nullptr ? GetMessage(app, entry) : nullptr;
+    const String *shown = text != nullptr ? text : own;
+    if (shown != nullptr) {
+        TextPrinter_AddWithColors(&app->messageWindow, 0, shown, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kTextColours,
+            nullptr);
+    }
+    if (own != nullptr) {
+        String_Free(own);
+    }
+    Window_PutAndCopy(&app->messageWindow);
+}
+
+void RecorderApp_HideMessage(RecorderAppContext *app)
+{
+    if (app->messageShown != 1) {
+        return;
+    }
+    app->messageShown = 0;
+    CloseWindow(app, 2);
+    Display_ToggleMainLayers(DISPLAY_LAYER_BG2, 0);
 }
 
 s32 RecorderApp_ShowModalMessage(RecorderAppContext *app, u32 entry)

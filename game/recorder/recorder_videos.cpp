@@ -8,6 +8,8 @@
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
+#include "game/system/records/misc_data.h"
+#include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "game/system/text/message_loader.h"
 #include "game/system/text/string.h"
@@ -68,6 +70,21 @@ void RecorderApp_FreeStoredVideos(RecorderAppContext *app)
             app->storedProfiles[s] = nullptr;
         }
     }
+}
+
+s32 RecorderApp_EraseStoredVideo(RecorderAppContext *app)
+{
+    if (app->saveData == nullptr || app->chosenParam < 0 || app->chosenParam > 3) {
+        return 1;
+    }
+    MiscData *misc = SaveData_GetMiscData(app->saveData);
+    const u32 area = EXTRA_SAVE_BATTLE_RECORDING + static_cast<u32>(app->chosenParam);
+    u32 key = 0;
+    u32 previous = 0;
+    u32 copy = 0;
+    MiscData_GetLinkRecords(misc, area, &key, &previous, &copy);
+    MiscData_SetLinkRecords(misc, area, EXTRA_SAVE_NO_KEY, EXTRA_SAVE_NO_KEY, copy);
+    return 1;
 }
 
 u32 RecorderApp_FormatVideoNumber(u64 id, u32 *first, u32 *second, u32 *third)

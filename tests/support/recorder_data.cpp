@@ -433,6 +433,24 @@ bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 e
     return result == BATTLE_RECORDING_SAVE_DONE;
 }
 
+bool MarkRecorderVideoWatched(SaveData *save, u32 slot)
+{
+    u32 loaded = BATTLE_RECORDING_LOAD_FAILED;
+    BattleRecording_LoadAndCheck(save, HEAP_ID_APPLICATION, &loaded, nullptr, slot);
+    const bool marked = loaded == BATTLE_RECORDING_LOAD_VALID
+        && BattleRecording_MarkWatchedAndSave(save, slot) == BATTLE_RECORDING_SAVE_DONE;
+    if (BattleRecording_Exists()) {
+        BattleRecording_Free();
+    }
+    return marked;
+}
+
+bool SaveRecorderShelf(SaveData *save)
+{
+    return SaveRecorderVideo(save, 0, "Me") && SaveRecorderVideo(save, 1, "Rival", 2)
+        && SaveRecorderVideo(save, 2, "Rival", 2) && MarkRecorderVideoWatched(save, 2);
+}
+
 
 void WriteRecorderIconArchive(u32 count)
 {
@@ -492,9 +510,8 @@ void WriteRecorderLookArchive(u32 count)
     WriteDataFile(Archive_GetPath(146), BuildArchive(m));
 }
 
-void WriteRecorderPanelData()
+std::map<u32, std::vector<u8>> RecorderPanelBanks()
 {
-    WriteRecorderData();
     std::map<u32, std::vector<u8>> banks = RecorderMessageBanks();
     {
         std::vector<Codes> entries;
@@ -513,8 +530,10 @@ void WriteRecorderPanelData()
         };
         const std::map<u32, std::string> named = { { 0, "Videos" }, { 1, "Points" }, { 2, "Quit" }, { 3, "Back" },
             { 4, "My video" }, { 5, "Saved" }, { 6, "Erase" }, { 8, "Saved video" }, { 10, "Wins" }, { 16, "Place" },
-            { 17, "Phrase" }, { 20, "" }, { 21, "Nowhere" }, { 192, "RECORDER" }, { 269, "No video there" },
-            { 332, "Someone" } };
+            { 17, "Phrase" }, { 20, "" }, { 21, "Nowhere" }, { 121, "Video" }, { 122, "Profile" }, { 130, "Yes" },
+            { 131, "No" }, { 192, "RECORDER" }, { 269, "No video there" }, { 283, "Really erase it?" },
+            { 285, "Erased." }, { 296, "Save the game first?" }, { 298, "Saving, boxes too..." },
+            { 299, "Saving..." }, { 332, "Someone" } };
         for (const auto &[n, text] : named) {
             entries[n] = GameText(text);
         }
@@ -531,6 +550,7 @@ void WriteRecorderPanelData()
         entries[22] = withSlot("From ");
         entries[23] = withSlot("In ");
         entries[9] = withSlot("Times ");
+        entries[282] = withSlot("Erase the video of ");
         auto number = [](const std::string &before) {
             Codes c = GameText(before);
             c.pop_back();
@@ -558,6 +578,13 @@ void WriteRecorderPanelData()
     }
     banks[694] = BuildMessageBank(countries, 0x5151);
     AddPhraseBanks(banks);
+    return banks;
+}
+
+void WriteRecorderPanelData()
+{
+    WriteRecorderData();
+    std::map<u32, std::vector<u8>> banks = RecorderPanelBanks();
     banks.merge(TitleMessageBanks());
     WriteMessageArchive(Archive_GetPath(ARCHIVE_ID_MESSAGES), banks);
     WriteRecorderIconArchive();

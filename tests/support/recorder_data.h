@@ -49,6 +49,12 @@ void WriteRecorderData();
 // current recording, its owner named `owner`, saved into the slot; true
 // when the save reported done.
 bool SaveRecorderVideo(SaveData *save, u32 slot, const std::string &owner, u32 each = 3);
+// Sets the slot's watched flag and saves it; true when it was written.
+bool MarkRecorderVideoWatched(SaveData *save, u32 slot);
+// The recorder's shelf: slot 0 the player's own video (owner "Me", three
+// a side), slots 1 and 2 videos of "Rival" (two a side), slot 2 watched;
+// true when all were saved.
+bool SaveRecorderShelf(SaveData *save);
 
 // The panels' data. Archive 19: icon palettes (member 0: line 1 of each
 // palette a different green), one 32 x 32 layout (cells 6, animations 5,
@@ -72,6 +78,10 @@ void SetFacilityStanding(SaveData *save, const u16 states[5], u32 points, bool a
 // month names (bank 414: "Jan" ...) and country names (bank 694: entry c
 // "Land<c>") and the phrase banks (support/phrase_word_data.h), written
 // with the rest of WriteRecorderData.
+// The stored video and erase screens' entries are named too: 121 "Video",
+// 122 "Profile", 130 "Yes", 131 "No", 282 "Erase the video of <0>", 283,
+// 285, 296, 298, 299.
+std::map<u32, std::vector<u8>> RecorderPanelBanks();
 void WriteRecorderPanelData();
 
 } // namespace test

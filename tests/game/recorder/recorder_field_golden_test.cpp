@@ -4,7 +4,11 @@
 // edge, quit; the recorder's fades end in the bag, B and B give the map
 // back (golden) with theme 2 stored in the save. Both compositors against
 // the goldens.
+#include "game/battle/battle_setup_access.h"
+#include "game/battle/engine/battle_script.h"
 #include "game/data/items/bag.h"
+#include "game/data/kinds/base_stats.h"
+#include "game/field_events/battles/battle_start.h"
 #include "game/data/items/item_data.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/process/field_system.h"
@@ -20,6 +24,8 @@
 #include "game/system/records/misc_data.h"
 #include "game/system/save/save_data.h"
 #include "support/bag_keys.h"
+#include "support/battle_script_builder.h"
+#include "support/creature_builder.h"
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/battle_screen_data.h"
@@ -60,10 +66,11 @@ void WriteItems()
 }
 
 struct RecorderScene : test::SceneWindow {
-    bool Open()
+    // With panels: the panels' and screens' entries, icons and looks.
+    bool Open(bool panels = false)
     {
         std::map<u32, std::vector<u8>> banks = test::StartMenuBanks();
-        banks.merge(test::RecorderMessageBanks());
+        banks.merge(panels ? test::RecorderPanelBanks() : test::RecorderMessageBanks());
         banks.merge(test::TitleMessageBanks());
         test::WriteSceneData(test::PersonScene(), test::SceneTexts(), {}, banks);
         // The recorder's block letters, as its other goldens print them.
@@ -71,6 +78,10 @@ struct RecorderScene : test::SceneWindow {
         test::WriteStartMenuIconArchive();
         test::WriteTextSpriteCellArchive();
         test::WriteRecorderGraphics();
+        if (panels) {
+            test::WriteRecorderIconArchive();
+            test::WriteRecorderLookArchive();
+        }
         WriteItems();
         test::FieldDataTree tree = test::WalkFieldDataTree();
         test::PlaceMember(tree.scripts, 0, test::PersonScene());
@@ -217,6 +228,147 @@ int RunDemonstration()
     return failures;
 }
 
+// The stored videos from the field's recorder: slot 0's two panels, the
+// save question of another owner's unwatched video, erase's two questions
+// and its result, then slot 0 played and the screen it comes back to.
+int RunVideoDemonstration()
+{
+    test::StartPxiChannelInChild();
+    test::FieldOverlayScope overlays;
+    RecorderScene scene;
+    if (!scene.Open(true)) {
+        return 90;
+    }
+    scene.RunUntilOpen(60);
+    VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+    *VarsFlags_GetVarAddress(vars, START_MENU_VAR_STARTER) = 1;
+    VarsFlags_SetFlag(vars, START_MENU_FLAG_BAG_OBTAINED);
+    Bag_TryAddItem(SaveData_GetBag(scene.save), kRecorderItem, 1, HEAP_ID_FIELD);
+    if (!test::SaveRecorderShelf(scene.save)) {
+        return 91;
+    }
+    // What the played video's battle reads: plain species, growth and
+    // learnsets, and an opening script that draws the outcome at once.
+    test::SpeciesFields fields;
+    fields.baseStats = { 50, 50, 50, 50, 50, 50 };
+    test::WriteGameArchive(2, std::vector<test::Bytes>(SPECIES_COUNT + 1, test::SpeciesRecord(fields)));
+    test::WriteGameArchive(3, { test::GrowthCurve({}) });
+    test::WriteGameArchive(33, { test::LearnsetMember({}) });
+    test::BattleScriptBuilder script;
+    script.Op(test::kBtlSetRandomScratch, { 1u, 1u }).Op(test::kBtlUpdateVarFromVar, { 17u, 9u, 33u }).Return();
+    test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
+    Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+    int failures = 0;
+    if (!scene.UseFromBag()) {
+        return 92;
+    }
+    scene.Until([&] {
+        const RecorderAppContext *app = scene.App();
+        return app != nullptr && app->topState != nullptr && *app->topState == 0 && app->subState == 0 && app->step == 6;
+    });
+    scene.Touch(128, 96);
+    if (!scene.Until([&] { return scene.Idle(); })) {
+        return 93;
+    }
+    auto top = [&] { return scene.App() != nullptr && scene.App()->topState != nullptr ? *scene.App()->topState : 99u; };
+    auto onScreen = [&] { return top() == 2 && scene.App()->subState == 3; };
+    auto entry = [&](u32 i, const std::function<bool()> &done) {
+        const MenuButtonSprite &b = scene.App()->menuButtons[i];
+        scene.Frame();
+        scene.Frame();
+        scene.Touch(b.x + 40, b.y);
+        // The menu leaves its idle state first, whatever comes next.
+        scene.Until([&] { return !scene.Idle(); }, 30);
+        return scene.Until(done);
+    };
+    auto menu = [&] { return scene.Idle(); };
+    if (!entry(0, menu) || !entry(0, onScreen)) {
+        std::printf("no slot 0 screen: top %u sub %d step %d depth %d msg %u/%u slot0 %d button %d,%d en %d\n", top(),
+            scene.App()->subState, scene.App()->step, scene.App()->menuDepth, scene.App()->messageShown,
+            scene.App()->shownMessage, scene.App()->storedVideos[0] != nullptr, scene.App()->menuButtons[0].x,
+            scene.App()->menuButtons[0].y, scene.App()->enabledCount);
+        return 94;
+    }
+    std::printf("slot 0 label %u icons %u\n", scene.App()->shownMessage, scene.App()->panelsDrawn);
+    failures += scene.Compare(__FILE__, "recorder_video_panel.png") != 0;
+    scene.Touch(128, 32);
+    scene.Until(onScreen);
+    std::printf("profile label %u\n", scene.App()->shownMessage);
+    failures += scene.Compare(__FILE__, "recorder_profile_panel.png") != 0;
+    scene.Touch(128, 32);
+    scene.Until(onScreen);
+    scene.Touch(128, 168);
+    if (!scene.Until(menu) || !entry(1, menu) || !entry(0, onScreen)) {
+        return 95;
+    }
+    scene.Touch(128, 88);
+    scene.Until([&] { return top() == 2 && scene.App()->subState == 5 && scene.App()->step == 4; });
+    std::printf("question %u\n", scene.App()->shownMessage);
+    failures += scene.Compare(__FILE__, "recorder_save_question.png") != 0;
+    scene.Touch(188, 56);
+    scene.Until(onScreen);
+    scene.Touch(128, 168);
+    // Back from the saved videos, then erase's saved videos, slot 1.
+    if (!scene.Until(menu) || !entry(3, menu) || !entry(2, menu) || !entry(1, menu)) {
+        return 96;
+    }
+    auto erasing = [&](s32 step) { return top() == 17 && scene.App()->subState == 2 && scene.App()->step == step; };
+    if (!entry(0, [&] { return erasing(2); })) {
+        return 97;
+    }
+    std::printf("erase %u\n", scene.App()->shownMessage);
+    failures += scene.Compare(__FILE__, "recorder_erase_question.png") != 0;
+    scene.Touch(76, 56);
+    scene.Touch(76, 56);
+    scene.Until([&] { return erasing(7); });
+    std::printf("erased %u slot 1 %d\n", scene.App()->shownMessage, scene.App()->storedVideos[1] != nullptr);
+    failures += scene.Compare(__FILE__, "recorder_erased.png") != 0;
+    scene.Touch(128, 100);
+    // Erase's menu, back twice to menu V, then slot 0 played.
+    if (!scene.Until(menu) || !entry(3, menu) || !entry(2, menu) || !entry(0, onScreen)) {
+        return 98;
+    }
+    scene.Touch(128, 88);
+    scene.Until([&] { return scene.App() == nullptr || scene.App()->topState == nullptr; }, 200);
+    const bool back = scene.Until([&] { return scene.App() != nullptr && onScreen(); }, 6000);
+    std::printf("played and back %d result %u depth %d\n", back ? 1 : 0, back ? scene.App()->playbackResult : 9,
+        back ? scene.App()->menuDepth : -1);
+    if (back) {
+        failures += scene.Compare(__FILE__, "recorder_video_resumed.png") != 0;
+    }
+    std::printf("failures %d\n", failures);
+    std::fflush(stdout);
+    scene.CloseWindowScene();
+    return failures;
+}
+
+TEST(RecorderFieldGoldenTest, StoredVideosOpenPlayAndEraseFromTheFieldsRecorder)
+{
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun([] { return RunVideoDemonstration(); }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("slot 0 label 121 icons 6\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("profile label 122\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("question 296\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("erase 282\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("erased 285 slot 1 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("played and back 1 result 0 depth 2\n"), std::string::npos) << child.output;
+}
+
+TEST(RecorderFieldGoldenTest, TheBagsRecorderOpensOnTheWalkingFieldAndQuitsBackWithItsTheme)
+{
+    test::TempDir dir;
+    const test::ChildResult child = test::ForkRun([] { return RunDemonstration(); }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("recorder from the bag, full 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("root entries 2 slot 0 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("theme 2\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("bag again, heaps 0 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("map back 1, stored theme 2\n"), std::string::npos) << child.output;
+}
+
 // Arrival flag 53 and a facility standing in the save: the bag's recorder
 // offers the points entry, whose screen comes to rest (golden) with
 // symbols of states 0, 1 and 2 and 1,234 points, and its back button
@@ -292,19 +444,6 @@ TEST(RecorderFieldGoldenTest, TheFacilityScreenFromTheBagsRecorderRestsWithItsSy
     EXPECT_NE(child.output.find("facility points 1234 symbols 1 2 0 2 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("menu again, entries 3\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("bag again 1\n"), std::string::npos) << child.output;
-}
-
-TEST(RecorderFieldGoldenTest, TheBagsRecorderOpensOnTheWalkingFieldAndQuitsBackWithItsTheme)
-{
-    test::TempDir dir;
-    const test::ChildResult child = test::ForkRun([] { return RunDemonstration(); }, 300);
-    ASSERT_TRUE(child.exited) << child.output;
-    EXPECT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_NE(child.output.find("recorder from the bag, full 0\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("root entries 2 slot 0 1\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("theme 2\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("bag again, heaps 0 0\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("map back 1, stored theme 2\n"), std::string::npos) << child.output;
 }
 
 } // namespace

@@ -11,7 +11,11 @@
 #include "game/data/kinds/base_stats.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/data/blocks/block_access.h"
+#include "game/data/creature/creature.h"
+#include "game/data/items/bag.h"
 #include "game/data/records/battle_recording.h"
+#include "game/data/records/game_records.h"
+#include "game/data/storage/party.h"
 #include "game/data/records/journal.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -182,6 +186,19 @@ protected:
         Touch(static_cast<u16>(b.x + 40), static_cast<u16>(b.y));
         ASSERT_TRUE(Until([&] { return Idle(); }));
     }
+    // A menu entry of a stored video: its screen, ready for a touch.
+    void OpenVideo(u32 i)
+    {
+        const MenuButtonSprite &b = App()->menuButtons[i];
+        Touch(static_cast<u16>(b.x + 40), static_cast<u16>(b.y));
+        ASSERT_TRUE(Until([&] { return Top() == 2 && App()->subState == 3; }));
+    }
+    // The stored video screen's back button, then the menu's drop-in.
+    void LeaveVideo()
+    {
+        Touch(128, 168);
+        ASSERT_TRUE(Until([&] { return Idle(); }));
+    }
     void HoldEdge(u16 x, u32 changes)
     {
         u32 seen = 0;
@@ -219,7 +236,9 @@ TEST_F(RecorderHostRun, TheMenuIsWalkedRefusesAnEmptySlotChangesThemeAndQuits)
     // Slot 0 holds the video: its screen opens and leads back to this menu.
     const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
     for (int visit = 0; visit < 2; ++visit) {
-        TouchButton(0);
+        OpenVideo(0);
+        EXPECT_EQ(app->menuDepth, 2) << "the leaf's screen runs one level down";
+        LeaveVideo();
         EXPECT_EQ(app->menuDepth, 1);
         EXPECT_EQ(app->chosenParam, 0);
         EXPECT_EQ(app->currentMenu[0].labelMessage, 4u);
@@ -294,10 +313,11 @@ TEST_F(RecorderHostRun, ASavedSlotsScreenDrawsItsPanelsAndLeavesNothing)
     TouchButton(1);
     ASSERT_EQ(app->menuDepth, 2);
     const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
-    TouchButton(0);
+    OpenVideo(0);
     EXPECT_EQ(app->chosenParam, 1);
     EXPECT_EQ(app->messageShown, 0u) << "a stored slot is not refused";
     EXPECT_EQ(app->panelsDrawn, 4u) << "two creatures a side";
+    LeaveVideo();
     EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), blocks);
 }
 
@@ -343,8 +363,7 @@ TEST_F(RecorderHostRun, PlayingSlotZeroRunsTheBattleToItsEndAndComesBackToMenuV)
     const BattleAppTrace *trace = BattleApp_GetTrace();
     ASSERT_GT(trace->count, 0u);
     EXPECT_EQ(trace->states[trace->count - 1], BATTLE_APP_DONE) << "the battle ran to its end";
-    EXPECT_TRUE(app->playbackResult == BATTLE_RESULT_WON || app->playbackResult == BATTLE_RESULT_LOST)
-        << "the battle's end word: " << app->playbackResult;
+    EXPECT_EQ(app->playbackResult, 0u) << "ran to its end: not stopped, whatever the outcome";
     EXPECT_EQ(App(), app) << "the same context";
     EXPECT_FALSE(Heap_Exists(BATTLE_HEAP));
     EXPECT_EQ(Sound_GetPlaybackFlag(), 0);
@@ -799,6 +818,363 @@ TEST_F(RecorderRunParts, TheWirelessIconShowsOnOnlineStartsOnTheUpperScreen)
         Heap_Destroy(RECORDER_HEAP);
         CommWireless_StopDriver();
     }
+}
+
+} // namespace
+
+// The stored video screen and the erase screen, reached from the menu as
+// the player reaches them, over the shelf of slot 0 (own), slot 1 (another
+// owner's, unwatched) and slot 2 (the same owner's, watched).
+namespace {
+
+constexpr u16 kPageX = 128, kPageY = 32;
+constexpr u16 kPlayX = 128, kPlayY = 88;
+constexpr u16 kLeftX = 76, kRightX = 188, kAnswerY = 56;
+
+// The battle's results as written, then the end button's stop.
+void WriteStoppedResults(BattleSetup *setup, const BattleSetupResults *results)
+{
+    BattleStart_SetupAccess.writeResults(setup, results);
+    setup->recordedFlag = 1;
+}
+
+class StoredVideoRun : public RecorderHostRun {
+protected:
+    BattleSetupAccess stopped_ {};
+
+    void SetUp() override
+    {
+        RecorderHostRun::SetUp();
+        WithData();
+        WithBattleData();
+        test::WriteRecorderIconArchive();
+        test::WriteRecorderLookArchive();
+        ASSERT_TRUE(test::SaveRecorderShelf(save_));
+    }
+    // Root, "Videos", then the slot's entry (slots 1-3 under "Saved").
+    void OpenSlot(s32 slot)
+    {
+        TouchButton(0);
+        if (slot == 0) {
+            OpenVideo(0);
+            return;
+        }
+        TouchButton(1);
+        OpenVideo(static_cast<u32>(slot - 1));
+    }
+    bool OnScreen() { return Top() == 2 && App()->subState == 3; }
+    // The play button; true when the battle ran and the screen is back.
+    bool PlayAndReturn()
+    {
+        BattleApp_CountStarts(true);
+        Touch(kPlayX, kPlayY);
+        return Until([&] { return App()->topState != nullptr && Heap_Exists(RECORDER_HEAP) && OnScreen(); }, 6000)
+            && BattleApp_CountStarts(true) == 1;
+    }
+    bool AtQuestion() { return Top() == 2 && App()->subState == 5 && App()->step == 4; }
+    u32 Watched(u32 slot)
+    {
+        u32 loaded = BATTLE_RECORDING_LOAD_FAILED;
+        BattleRecording_LoadAndCheck(save_, HEAP_ID_APPLICATION, &loaded, nullptr, slot);
+        const u32 flag = loaded == BATTLE_RECORDING_LOAD_VALID
+            ? BattleVideoHeader_GetField(BattleRecording_CopyHeader(HEAP_ID_APPLICATION), 5, 0)
+            : 99;
+        BattleRecording_Free();
+        return flag;
+    }
+    void StopWithEndButton()
+    {
+        stopped_ = BattleStart_SetupAccess;
+        stopped_.writeResults = WriteStoppedResults;
+        Battle_RegisterSetupAccess(&stopped_);
+    }
+};
+
+// Who is asked before playing: only another owner's video not yet watched.
+TEST_F(StoredVideoRun, OnlyAnUnwatchedSavedVideoAsksBeforeItPlays)
+{
+    struct Case {
+        s32 slot;
+        bool asks;
+    };
+    for (const Case c : { Case { 0, false }, Case { 2, false }, Case { 1, true } }) {
+        SCOPED_TRACE(c.slot);
+        ended_ = false;
+        Start();
+        ToMenu();
+        OpenSlot(c.slot);
+        EXPECT_EQ(App()->shownMessage, 121u) << "the video panel's label";
+        if (c.asks) {
+            Touch(kPlayX, kPlayY);
+            ASSERT_TRUE(Until([&] { return AtQuestion(); }));
+            EXPECT_EQ(App()->shownMessage, 296u);
+            EXPECT_EQ(BattleApp_CountStarts(true), 0u);
+        } else {
+            const u32 before = Watched(static_cast<u32>(c.slot));
+            ASSERT_TRUE(PlayAndReturn());
+            EXPECT_EQ(Watched(static_cast<u32>(c.slot)), before) << "nothing is marked";
+            EXPECT_EQ(App()->menuDepth, c.slot == 0 ? 2 : 3) << "the screen's own depth again";
+            EXPECT_EQ(App()->resumeRequested, 0);
+            // Back leads to the menu the entry was on.
+            LeaveVideo();
+            EXPECT_EQ(App()->menuDepth, c.slot == 0 ? 1 : 2);
+        }
+        *App()->topState = RECORDER_TOP_QUIT;
+        ASSERT_TRUE(Until([&] { return ended_; }, 600));
+        Process_Free(host_);
+        host_ = nullptr;
+    }
+}
+
+// "Do not save" rebuilds the video page; "save" saves, plays, and a complete
+// playback marks the video watched in save.bin, so the next play asks not.
+TEST_F(StoredVideoRun, TheAnswersAndACompletePlaybackMarkTheVideoWatched)
+{
+    Start();
+    ToMenu();
+    OpenSlot(1);
+    Touch(kPlayX, kPlayY);
+    ASSERT_TRUE(Until([&] { return AtQuestion(); }));
+    Touch(kRightX, kAnswerY);
+    ASSERT_TRUE(Until([&] { return OnScreen(); }));
+    EXPECT_EQ(App()->shownMessage, 121u);
+    EXPECT_EQ(App()->messageShown, 0u);
+    EXPECT_EQ(App()->panelsDrawn, 4u) << "the video panel again";
+    EXPECT_EQ(Watched(1), 0u);
+
+    Touch(kPlayX, kPlayY);
+    ASSERT_TRUE(Until([&] { return AtQuestion(); }));
+    BattleApp_CountStarts(true);
+    Touch(kLeftX, kAnswerY);
+    EXPECT_TRUE(App()->shownMessage == 298u || App()->shownMessage == 299u) << App()->shownMessage;
+    ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Heap_Exists(RECORDER_HEAP) && OnScreen(); }, 6000));
+    EXPECT_EQ(BattleApp_CountStarts(true), 1u);
+    EXPECT_EQ(App()->playbackResult, 0u);
+    EXPECT_EQ(Watched(1), 1u) << "saved with its flag";
+    ASSERT_NE(App()->storedVideos[1], nullptr);
+    EXPECT_EQ(BattleVideoHeader_GetField(App()->storedVideos[1], 5, 0), 1u) << "the headers were reloaded";
+    EXPECT_EQ(Watched(2), 1u);
+    EXPECT_EQ(Watched(0), 0u);
+    // Now it plays at once.
+    ASSERT_TRUE(PlayAndReturn());
+}
+
+// Stopped with the end button: not marked, and the next play asks again.
+TEST_F(StoredVideoRun, AVideoStoppedBeforeItsEndStaysUnwatched)
+{
+    StopWithEndButton();
+    Start();
+    ToMenu();
+    OpenSlot(1);
+    Touch(kPlayX, kPlayY);
+    ASSERT_TRUE(Until([&] { return AtQuestion(); }));
+    Touch(kLeftX, kAnswerY);
+    ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Heap_Exists(RECORDER_HEAP) && OnScreen(); }, 6000));
+    EXPECT_EQ(App()->playbackResult, 1u);
+    EXPECT_EQ(Watched(1), 0u);
+    Touch(kPlayX, kPlayY);
+    EXPECT_TRUE(Until([&] { return AtQuestion(); }));
+}
+
+// The page button switches panels; twice is the video panel again.
+TEST_F(StoredVideoRun, ThePageButtonSwitchesPanelsAndLabels)
+{
+    Start();
+    ToMenu();
+    OpenSlot(0);
+    const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
+    for (const u32 label : { 122u, 121u, 122u, 121u }) {
+        Touch(kPageX, kPageY);
+        ASSERT_TRUE(Until([&] { return OnScreen(); }));
+        EXPECT_EQ(App()->shownMessage, label);
+    }
+    EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), blocks) << "each panel frees what it made";
+}
+
+// A slot damaged in save.bin after the menu read it plays nothing: the
+// recorder comes back, finds it empty and returns to the menu.
+TEST_F(StoredVideoRun, ASlotDamagedBeforeItPlaysPlaysNothingAndReturnsToTheMenu)
+{
+    Start();
+    ToMenu();
+    OpenSlot(2);
+    constexpr u32 kSector = 0x1000;
+    for (const u32 copy : { 0u, 64u }) {
+        for (const u32 offset : { 300u, 301u, 2000u }) {
+            test::CorruptSaveByte((40 + copy) * kSector + offset);
+        }
+    }
+    BattleApp_CountStarts(true);
+    Touch(kPlayX, kPlayY);
+    ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); }));
+    ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 2000));
+    EXPECT_EQ(BattleApp_CountStarts(true), 0u);
+    EXPECT_EQ(App()->storedVideos[2], nullptr);
+    EXPECT_EQ(App()->menuDepth, 2) << "the saved videos' menu";
+    EXPECT_EQ(Sound_GetPlaybackFlag(), 0);
+}
+
+// Erasing: no at either question erases nothing; yes twice erases in
+// memory only, and the menu then refuses the slot.
+TEST_F(StoredVideoRun, EraseAsksTwiceAndTheMenuRefusesTheErasedSlot)
+{
+    struct Case {
+        std::vector<u16> answers;
+        bool erased;
+    };
+    const Case cases[] = {
+        { { kRightX }, false },
+        { { kLeftX, kRightX }, false },
+        { { kLeftX, kLeftX }, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        ended_ = false;
+        Start();
+        ToMenu();
+        TouchButton(0);
+        TouchButton(2); // "Erase"
+        TouchButton(1); // saved videos
+        const MenuButtonSprite &b = App()->menuButtons[0];
+        Touch(static_cast<u16>(b.x + 40), static_cast<u16>(b.y));
+        ASSERT_TRUE(Until([&] { return Top() == 17 && App()->subState == 2 && App()->step == 2; }));
+        EXPECT_EQ(App()->shownMessage, 282u);
+        const u32 storedWord = test::ReadSaveWord(38 * 0x1000 + 64);
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            Touch(c.answers[i], kAnswerY);
+            if (i == 0 && c.answers[i] == kLeftX) {
+                EXPECT_EQ(App()->shownMessage, 283u);
+            }
+        }
+        if (c.erased) {
+            ASSERT_TRUE(Until([&] { return App()->subState == 2 && App()->step == 7; }));
+            EXPECT_EQ(App()->shownMessage, 285u);
+            EXPECT_EQ(App()->storedVideos[1], nullptr);
+            Touch(128, 100);
+        }
+        ASSERT_TRUE(Until([&] { return Idle(); }));
+        if (!c.erased) {
+            EXPECT_NE(App()->shownMessage, 285u) << "no result after a no";
+        }
+        EXPECT_EQ(App()->menuDepth, 3);
+        EXPECT_EQ(App()->messageShown, 0u) << "no result is left up";
+        EXPECT_EQ(App()->storedVideos[1] == nullptr, c.erased);
+        // The link record in memory says empty; the video's bytes in
+        // save.bin are untouched until the next save writes the record.
+        u32 key = 0, previous = 0, copy = 0;
+        MiscData_GetLinkRecords(SaveData_GetMiscData(save_), 3, &key, &previous, &copy);
+        EXPECT_EQ(key == EXTRA_SAVE_NO_KEY && previous == EXTRA_SAVE_NO_KEY, c.erased);
+        EXPECT_EQ(test::ReadSaveWord(38 * 0x1000 + 64), storedWord);
+        *App()->topState = RECORDER_TOP_QUIT;
+        ASSERT_TRUE(Until([&] { return ended_; }, 600));
+        Process_Free(host_);
+        host_ = nullptr;
+        if (c.erased) {
+            // The menu refuses the slot from now on.
+            ended_ = false;
+            Start();
+            ToMenu();
+            TouchButton(0);
+            TouchButton(1);
+            TouchButton(0);
+            EXPECT_EQ(App()->shownMessage, 269u);
+            EXPECT_EQ(Top(), 1u);
+            // Nor does the stored video screen open it, however it is asked.
+            const s32 depth = App()->menuDepth;
+            RecorderApp_HideSubMessage(App());
+            App()->chosenParam = 1;
+            RecorderMenu_Enter(App());
+            RecorderApp_GotoScreenIfDone(App(), 2, 1, App()->topState);
+            Frame();
+            EXPECT_EQ(Top(), 1u);
+            EXPECT_EQ(App()->screenWork, nullptr);
+            ASSERT_TRUE(Until([&] { return Idle(); }));
+            EXPECT_EQ(App()->menuDepth, depth);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a battle wrote back: its outcome and every creature's kind and HP.
+struct FoughtEnd {
+    u32 outcome = 99;
+    std::vector<u32> parties;
+    bool operator==(const FoughtEnd &) const = default;
+};
+FoughtEnd sLastEnd;
+
+void WriteAndKeepResults(BattleSetup *setup, const BattleSetupResults *results)
+{
+    BattleStart_SetupAccess.writeResults(setup, results);
+    sLastEnd = {};
+    sLastEnd.outcome = setup->result;
+    for (u32 side = 0; side < 2; ++side) {
+        const Party *party = setup->parties[side];
+        for (u32 slot = 0; slot < Party_GetCount(party); ++slot) {
+            const CreatureRecord *c = Party_GetCreature(party, slot);
+            sLastEnd.parties.push_back(Creature_GetValue(c, CREATURE_VALUE_SPECIES, nullptr));
+            sLastEnd.parties.push_back(Creature_GetValue(c, CREATURE_VALUE_HP, nullptr));
+        }
+    }
+}
+
+// The replay of slot 0 is the fight it was recorded from: a battle fought
+// with a current recording, kept in slot 0, then played from the stored
+// video screen through the host, ends the same way with the same parties.
+TEST_F(StoredVideoRun, SlotZerosReplayEndsAsTheRecordedFightEnded)
+{
+    BattleSetupAccess keeping = BattleStart_SetupAccess;
+    keeping.writeResults = WriteAndKeepResults;
+    Battle_RegisterSetupAccess(&keeping);
+    BattleSetup *setup = BattleSetup_New(HEAP_ID_APPLICATION, BATTLE_TYPE_TRAINER);
+    ASSERT_NE(BattleRecording_CreateEmpty(HEAP_ID_APPLICATION), nullptr);
+    u32 species = 5;
+    for (u32 side = 0; side < 2; ++side) {
+        Party_Init(setup->parties[side]);
+        for (u32 k = 0; k < 2; ++k, ++species) {
+            const CreatureRecord creature = test::MakeCreature({ .species = species });
+            Party_AddCreature(setup->parties[side], &creature);
+        }
+    }
+    setup->randomSeed = 0x5EED;
+    // What the host gives a played video's set-up, so both run alike.
+    setup->bagCursor = BagCursor_New(HEAP_ID_APPLICATION);
+    setup->gameRecords = SaveData_GetGameRecords(save_);
+    BattleRecording_StoreSetup(setup, setup->randomSeed, 4);
+    Process *fight = Process_Create(&BattleApp_ProcessTemplate, setup, HEAP_ID_APPLICATION);
+    int frames = 0;
+    for (; frames < 6000 && Process_Run(fight) == 0; ++frames) {
+        SysTask_RunList(SysTask_GetMainList());
+        ScreenWipe_Update();
+        VBlank_RunCallback();
+        SysTask_RunList(SysTask_GetVBlankList());
+    }
+    Process_Free(fight);
+    const FoughtEnd fought = sLastEnd;
+    ASSERT_NE(fought.outcome, 99u) << "the fight wrote its end; frames " << frames;
+    ASSERT_EQ(fought.parties.size(), 8u);
+    u16 step = 0;
+    u16 sub = 0;
+    u32 saved = 0;
+    for (int i = 0; i < 400 && saved < BATTLE_RECORDING_SAVE_DONE; ++i) {
+        saved = BattleRecording_SaveStep(save_, 1, 12, 0, &step, &sub);
+    }
+    ASSERT_EQ(saved, BATTLE_RECORDING_SAVE_DONE);
+    BattleRecording_Free();
+    Heap_Free(setup->bagCursor);
+    setup->bagCursor = nullptr;
+    BattleSetup_Free(setup);
+
+    sLastEnd = {};
+    Start();
+    ToMenu();
+    OpenSlot(0);
+    ASSERT_TRUE(PlayAndReturn());
+    EXPECT_EQ(sLastEnd, fought);
+    EXPECT_EQ(App()->playbackResult, 0u);
 }
 
 } // namespace

@@ -427,3 +427,61 @@ TEST_F(RecorderPanels, FourTrainerVideosUseGroupsOfThreeAndTheirTilemap)
 }
 
 } // namespace
+
+// A labelled button stands where it is put on its screen, prints its
+// entry into its label, relabels, and gives back everything it took; with
+// no button set it still keeps its text and frees cleanly.
+TEST_F(RecorderPanels, LabelledButtonsPlacePrintRelabelAndFree)
+{
+    test::WriteRecorderPanelData();
+    Start();
+    RecorderApp_ApplyTheme(&app_);
+    struct Case {
+        s32 screen;
+        bool loaded;
+        bool labelShown;
+        s16 surfaceY;
+    };
+    const Case cases[] = {
+        // The sprite reads its place from the sub surface: (80, 232).
+        { RECORDER_SCREEN_SUB, true, true, 232 },
+        { RECORDER_SCREEN_MAIN, true, false, 168 },
+        { RECORDER_SCREEN_SUB, false, true, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.screen * 10 + c.loaded);
+        const u32 blocks = Heap_GetBlockCount(RECORDER_HEAP);
+        if (c.loaded) {
+            ASSERT_TRUE(RecorderApp_LoadButtonSetA(&app_, c.screen));
+        }
+        MenuButtonSprite button;
+        RecorderApp_NewLabelButton(&app_, &button, c.screen, 3, 80, 168, 36, -8, 0, c.labelShown);
+        EXPECT_EQ(Text(button.labelText), "Back");
+        EXPECT_EQ(button.x, 80);
+        EXPECT_EQ(button.y, 168);
+        EXPECT_EQ(button.labelX, 36);
+        EXPECT_EQ(button.labelY, -8);
+        EXPECT_TRUE(button.drawn);
+        EXPECT_EQ(button.labelShown, c.labelShown);
+        EXPECT_EQ(button.sprite != nullptr, c.loaded);
+        EXPECT_EQ(button.label != nullptr, c.loaded);
+        if (c.loaded) {
+            s16 x = 0;
+            s16 y = 0;
+            SpriteHandle_GetPosition(button.sprite, &x, &y);
+            EXPECT_EQ(x, 80);
+            EXPECT_EQ(y, c.surfaceY);
+        }
+        LabelButton_SetLabel(&button, &app_, 121);
+        EXPECT_EQ(Text(button.labelText), "Video");
+        // An entry past the bank's end leaves the label empty.
+        LabelButton_SetLabel(&button, &app_, 100000);
+        EXPECT_EQ(Text(button.labelText), "");
+        LabelButton_Free(&button);
+        EXPECT_EQ(button.sprite, nullptr);
+        EXPECT_EQ(button.label, nullptr);
+        EXPECT_EQ(button.labelText, nullptr);
+        RecorderApp_UnloadButtonSet(&app_);
+        EXPECT_EQ(Heap_GetBlockCount(RECORDER_HEAP), blocks);
+    }
+}

@@ -314,6 +314,8 @@ TEST_F(RecorderParts, AnEmptySlotIsRefusedWithItsMessageAndTheRingStays)
     RecorderMenu_Enter(&app_); // menu VS: slots 1-3
     RecorderCursor_SetTarget(app_.cursorRingMain, 5, 5);
     app_.subState = 0;
+    // The log keeps only its first entries; earlier tests may have filled it.
+    Sound_ResetEffectLog();
     const u32 before = Sound_GetEffectLog()->count;
     RecorderMenu_OnTouch(1, TOUCH_BUTTON_PRESSED, &app_); // slot 2
     EXPECT_EQ(app_.messageShown, 1u);

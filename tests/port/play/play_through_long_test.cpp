@@ -4196,6 +4196,35 @@ std::vector<TitleStage> RecorderStages()
     };
 }
 
+// stage: the recorder's stored video
+// On menu V, slot 0 (the battle room's video) opens its stored video
+// screen; play hands it to the host, the video plays to its end, and the
+// recorder comes back to the same screen, whose back button returns to
+// menu V.
+std::vector<TitleStage> RecorderVideoStages()
+{
+    auto onScreen = [] {
+        const RecorderAppContext *app = RecorderOn();
+        return app != nullptr && app->topState != nullptr && *app->topState == 2 && app->subState == 3;
+    };
+    return {
+        { "recorder slot 0", RecorderIdleAt(1), [] { TouchRecorderButton(0); } },
+        { "recorder stored video", onScreen, [] {
+             const RecorderAppContext *app = RecorderOn();
+             std::printf("recorder stored video: label %u, icons %u, depth %d\n", app->shownMessage, app->panelsDrawn,
+                 app->menuDepth);
+             test::TouchOnce(128, 88, 2);
+         } },
+        { "recorder video playing", [] { return Sound_GetPlaybackFlag() == 1; }, [] {}, 1 },
+        { "recorder video back", [onScreen] { return Sound_GetPlaybackFlag() == 0 && onScreen(); }, [] {
+             const RecorderAppContext *app = RecorderOn();
+             std::printf("recorder video back: result %u, resume %d, depth %d, label %u\n", app->playbackResult,
+                 app->resumeRequested, app->menuDepth, app->shownMessage);
+             test::TouchOnce(128, 168, 2);
+         } },
+    };
+}
+
 // The road with the recorder before the walk back to the save.
 std::vector<TitleStage> RoadWithTheRecorder()
 {
@@ -4203,6 +4232,9 @@ std::vector<TitleStage> RoadWithTheRecorder()
     const auto save = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "union back"; });
     const std::vector<TitleStage> recorder = RecorderStages();
     road.insert(save, recorder.begin(), recorder.end());
+    const auto videos = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "recorder videos"; });
+    const std::vector<TitleStage> video = RecorderVideoStages();
+    road.insert(videos, video.begin(), video.end());
     return road;
 }
 
@@ -4549,6 +4581,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // saved-video rows of slots 1-3 take their owner's name); slot 0's
     // profile is the player's own.
     ExpectLine(out, "recorder videos", { "slot 0 1", " entries 4", " first My video", " path Videos", " owner " });
+    ExpectLine(out, "recorder stored video", { "label 121", " depth 2" });
+    ExpectLine(out, "recorder video back", { "result 0", " resume 0", " depth 2", " label 121" });
     ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0", " registered recorder 0" });
     ExpectLine(out, "recorder menu left", { "set-up +1" });
     // The map reopened after the storage box, the party menu, the potion's
