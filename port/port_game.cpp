@@ -83,6 +83,7 @@
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "game/phrase_input/phrase_input_args.h"
+#include "game/recorder/recorder.h"
 #include "game/scenes/story_cutscene/story_cutscene.h"
 #include "game/scenes/trade_screen/trade_screen_commit.h"
 #include "game/scripts/creatures/tutor_moves.h"
@@ -470,6 +471,8 @@ const FacilityBattleCalls kFacilityBattleCalls = { BattleSetup_New, BattleSetup_
     BattleSetup_AddCreatureToParty, BattleSetup_SetPlayerSideTrainers, BattleSetup_SetFacilityTrainer,
     BattleResult_IsNotLoss };
 
+const RecorderBattleCalls kRecorderBattleCalls = { BattleSetup_New, BattleSetup_Free };
+
 const FacilityBRecordCalls kFacilityBRecordCalls = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
     FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
 
@@ -611,6 +614,7 @@ void Port_OpenDoors()
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
     FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
+    RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);
     Underground_RegisterFieldAccess(&UndergroundTransfer_FieldAccess);

@@ -36,5 +36,16 @@ struct RecorderHostArgs {
     u16 facilitySymbols[RECORDER_FACILITY_SYMBOLS];
 };
 
+// The overworld's battle set-up, which the host's video playback builds on;
+// registered at start-up, as the recorder sits below the field. Without it
+// no video plays (the recorder comes straight back, logged).
+struct BattleSetup;
+struct RecorderBattleCalls {
+    BattleSetup *(*newSetup)(u32 heapId, u32 battleType);
+    void (*freeSetup)(BattleSetup *setup);
+};
+// Null: none.
+void RecorderHost_RegisterBattleCalls(const RecorderBattleCalls *calls);
+
 // The host's template of a start kind (kinds above 6 give kind 0's).
 const ProcessTemplate *RecorderHost_GetTemplate(u32 kind);

@@ -12,6 +12,7 @@
 #include "game/data/records/game_records.h"
 #include "game/data/records/journal.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/system/frame/game_log.h"
 #include "game/graphics/display.h"
 #include "game/sound/sound.h"
 #include "game/system/frame/debug_assert.h"
@@ -25,6 +26,8 @@
 #include <initializer_list>
 
 namespace {
+
+const RecorderBattleCalls *sBattleCalls;
 
 constexpr u32 kParentHeap = HEAP_ID_APPLICATION;
 constexpr s32 kDuckedVolume = 42;
@@ -215,7 +218,9 @@ void FreeSetup(RecorderHost *host)
         Heap_Free(host->setup->bagCursor);
         host->setup->bagCursor = nullptr;
     }
-    BattleSetup_Free(host->setup);
+    if (sBattleCalls != nullptr) {
+        sBattleCalls->freeSetup(host->setup);
+    }
     host->setup = nullptr;
 }
 
@@ -224,7 +229,11 @@ void FreeSetup(RecorderHost *host)
 bool BuildSetup(RecorderHost *host)
 {
     RecorderAppContext *app = host->context;
-    host->setup = BattleSetup_New(RECORDER_HOST_HEAP, 0);
+    if (sBattleCalls == nullptr) {
+        GameLog_Print(GAME_LOG_BATTLE, "recorder: no battle set-up is registered: the video cannot play");
+        return false;
+    }
+    host->setup = sBattleCalls->newSetup(RECORDER_HOST_HEAP, 0);
     if (host->setup == nullptr) {
         return false;
     }
@@ -381,6 +390,11 @@ const ProcessTemplate kHostTemplates[RECORDER_START_KINDS] = {
 };
 
 } // namespace
+
+void RecorderHost_RegisterBattleCalls(const RecorderBattleCalls *calls)
+{
+    sBattleCalls = calls;
+}
 
 const ProcessTemplate *RecorderHost_GetTemplate(u32 kind)
 {

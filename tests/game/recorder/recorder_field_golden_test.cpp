@@ -10,6 +10,7 @@
 #include "game/data/kinds/base_stats.h"
 #include "game/field_events/battles/battle_start.h"
 #include "game/data/items/item_data.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/field/menu/start_menu.h"
 #include "game/field/process/field_system.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
@@ -258,6 +259,8 @@ int RunVideoDemonstration()
     script.Op(test::kBtlSetRandomScratch, { 1u, 1u }).Op(test::kBtlUpdateVarFromVar, { 17u, 9u, 33u }).Return();
     test::WriteBattleScripts(BATTLE_SCRIPT_SUB_ARCHIVE, { { 0, script.Build() } });
     Battle_RegisterSetupAccess(&BattleStart_SetupAccess);
+    static const RecorderBattleCalls kBattleCalls = { BattleSetup_New, BattleSetup_Free };
+    RecorderHost_RegisterBattleCalls(&kBattleCalls);
     int failures = 0;
     if (!scene.UseFromBag()) {
         return 92;

@@ -57,6 +57,9 @@
 
 namespace {
 
+// The overworld's battle set-up, which the program registers at start-up.
+const RecorderBattleCalls kBattleCalls = { BattleSetup_New, BattleSetup_Free };
+
 class RecorderHostRun : public testing::Test {
 protected:
     test::TempDir dir_;
@@ -76,6 +79,7 @@ protected:
         SaveData_InitExtraAreas(save_);
         Font_InitManager();
         args_.save = save_;
+        RecorderHost_RegisterBattleCalls(&kBattleCalls);
     }
     // A run left in the menu ends through its own exit, so nothing it set
     // up outlives the test.
@@ -95,6 +99,7 @@ protected:
         if (doorSet_) {
             Battle_RegisterSetupAccess(door_);
         }
+        RecorderHost_RegisterBattleCalls(nullptr);
     }
     void WithData(u32 members = 138)
     {
@@ -414,6 +419,14 @@ TEST_F(RecorderHostRun, APlayRequestForASlotThatFailsItsCheckComesStraightBack)
         EXPECT_EQ(Sound_GetPlaybackFlag(), 0) << slot;
         EXPECT_NE(app->menuButtons[0].sprite, nullptr) << slot;
     }
+    // Without the overworld's set-up no video can play: it comes back too.
+    RecorderHost_RegisterBattleCalls(nullptr);
+    app->chosenIndex = 0;
+    RecorderApp_RequestPlayback(app, 0);
+    ASSERT_TRUE(Until([&] { return !Heap_Exists(RECORDER_HEAP); }));
+    ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Idle(); }, 600));
+    EXPECT_EQ(BattleApp_CountStarts(true), 0u) << "no set-up registered";
+    EXPECT_EQ(app->menuDepth, 1);
 }
 
 // A current recording (the battle just fought) is the one played, whatever
