@@ -34,6 +34,7 @@ struct HomeWindow : HomeField {
         OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
         ResetGameHeaps();
+        System_ResetState();
         SysTask_InitSystemLists();
         OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);

@@ -17,6 +17,7 @@
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
@@ -57,6 +58,7 @@ struct WalkField {
         if (save == nullptr) {
             return false;
         }
+        System_ResetState();
         PortConfig_SetDefaults(PortConfig_Get());
         // A music change an earlier test left half done would hold this
         // field's music and what waits on it: none is pending at start-up.
