@@ -7,19 +7,7 @@
 
 namespace {
 
-// Held from the start, so that what registers the switches before the file
-// is read (a test, a tool) reads the defaults, not zeros.
-constexpr PortConfig kDefaults {
-    .fps60 = 1,
-    .fps60SpeedFix = 1,
-    .enableAsserts = 0,
-    .breakDebuggerOnAssert = 0,
-    .walkThroughWalls = 0,
-    .disableRandomEncounters = 0,
-    .runFromTrainerBattles = 0,
-};
-
-PortConfig sConfig = kDefaults;
+PortConfig sConfig;
 
 struct Key {
     const char *section;
@@ -47,7 +35,13 @@ int PortConfig_ParseBool(const char *text)
 
 void PortConfig_SetDefaults(PortConfig *config)
 {
-    *config = kDefaults;
+    config->fps60 = 1;
+    config->fps60SpeedFix = 1;
+    config->enableAsserts = 0;
+    config->breakDebuggerOnAssert = 0;
+    config->walkThroughWalls = 0;
+    config->disableRandomEncounters = 0;
+    config->runFromTrainerBattles = 0;
 }
 
 int PortConfig_IniHandler(void *user, const char *section, const char *key, const char *value)

@@ -24,5 +24,4 @@ int PortConfig_IniHandler(void *config, const char *section, const char *key, co
 // 0 (and a line on standard output) when the file cannot be written.
 int PortConfig_Write(const PortConfig *config);
 int PortConfig_ParseBool(const char *text);
-// Holds the defaults until the file is read.
 PortConfig *PortConfig_Get();

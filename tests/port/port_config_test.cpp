@@ -1,8 +1,5 @@
 #include "port/port_config.h"
 
-#include "game/field/objects/movement_action.h"
-#include "game/system/frame/game_port.h"
-#include "port/port_game.h"
 #include "support/fork_run.h"
 #include "support/temp_dir.h"
 
@@ -48,24 +45,6 @@ TEST(PortConfig, DefaultsSetEveryField)
     PortConfig_SetDefaults(&config);
     const PortConfig expected { 1, 1, 0, 0, 0, 0, 0 };
     EXPECT_EQ(std::memcmp(&config, &expected, sizeof config), 0);
-}
-
-// The port installed before its file is read (as the tests and tools do)
-// hands the game the default options, not zeros: a first state, so a fresh
-// process.
-TEST(PortConfig, BeforeTheFileIsReadTheOptionsHoldTheDefaults)
-{
-    if (test::InFreshProcess()) {
-        PortConfig defaults {};
-        PortConfig_SetDefaults(&defaults);
-        EXPECT_EQ(std::memcmp(PortConfig_Get(), &defaults, sizeof(defaults)), 0);
-        Port_InstallGame();
-        EXPECT_EQ(*GamePort_Get()->fps60, 1);
-        EXPECT_TRUE(MovementAction_IsSpeedFixOn());
-        return;
-    }
-    test::ChildResult child = test::RerunInFreshProcess();
-    EXPECT_TRUE(child.exited && child.exitCode == 0) << child.output;
 }
 
 TEST(PortConfig, OnlyLowerCaseTrueIsTrueAndNamesAreExact)
