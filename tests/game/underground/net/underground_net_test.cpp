@@ -66,6 +66,7 @@
 #include "support/underground_talk_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_window_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -512,26 +513,10 @@ int GuestInTheWindow(const std::string &dir)
     if (!scene.OpenLinked(test::UndergroundTripTree(), "ANN", 2)) {
         return 90;
     }
-    const std::function<void()> host = scene.afterFrame;
-    scene.afterFrame = [host] {
-        Sound_Update();
-        BlendFade_Update();
-        host();
-    };
     sWindowField = scene.field;
-    UndergroundLink_Set(nullptr);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
     u32 frame = 0;
     // A every other frame answers the question and the save.
-    scene.held = {};
-    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
-    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
-        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
-    scene.watch = nullptr;
-    scene.held = {};
+    CHECK(test::GoUndergroundInWindow(scene, frame));
     std::printf("down: mode %d map %d\n", scene.field->locationMode, scene.field->location->mapId);
     CHECK(scene.Until(Connected, 40000));
     const u32 other = Comm_GetCurrentNetId() == 0 ? 1 : 0;
@@ -1356,25 +1341,10 @@ int GuestTalksInTheWindow(const std::string &dir, const std::function<std::strin
     if (!scene.OpenLinked(tree, "ANN", 2)) {
         return 90;
     }
-    const std::function<void()> host = scene.afterFrame;
-    scene.afterFrame = [host] {
-        Sound_Update();
-        BlendFade_Update();
-        host();
-    };
     sWindowField = scene.field;
-    UndergroundLink_Set(nullptr);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
     u32 frame = 0;
-    scene.held = {};
-    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
-    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
-        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
-    scene.watch = nullptr;
-    scene.held = {};
+    // A every other frame answers the question and the save.
+    CHECK(test::GoUndergroundInWindow(scene, frame));
     CHECK(scene.Until(Connected, 40000));
     CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
         && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
@@ -2511,25 +2481,10 @@ int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std
     if (!scene.OpenLinked(tree, "ANN", 2)) {
         return 90;
     }
-    const std::function<void()> host = scene.afterFrame;
-    scene.afterFrame = [host] {
-        Sound_Update();
-        BlendFade_Update();
-        host();
-    };
     sWindowField = scene.field;
-    UndergroundLink_Set(nullptr);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
     u32 frame = 0;
-    scene.held = {};
-    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
-    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
-        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
-    scene.watch = nullptr;
-    scene.held = {};
+    // A every other frame answers the question and the save.
+    CHECK(test::GoUndergroundInWindow(scene, frame));
     CHECK(scene.Until(Connected, 40000));
     CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
         && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
