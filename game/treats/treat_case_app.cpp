@@ -414,7 +414,9 @@ s32 AskDiscard(TreatCaseWork *work)
 s32 ConfirmDiscard(TreatCaseWork *work)
 {
     intptr_t answer = MENU_NOTHING_CHOSEN;
-    if (work->yesNo != nullptr) {
+    // The question sounds its own answer; without it the keys sound here.
+    const bool asked = work->yesNo != nullptr;
+    if (asked) {
         answer = ChoiceMenu_ProcessYesNo(work->yesNo, work->heapId);
     } else if ((Input_NewKeys() & INPUT_KEY_A) != 0) {
         answer = 0;
@@ -425,7 +427,9 @@ s32 ConfirmDiscard(TreatCaseWork *work)
         return 0;
     }
     work->yesNo = nullptr;
-    Sound_PlayEffect(kSoundMove);
+    if (!asked) {
+        Sound_PlayEffect(kSoundMove);
+    }
     if (answer == 0) {
         TreatCaseDraw_PrintMessage(work, kEntryDiscarded, false);
         work->state = TREAT_CASE_STATE_FINISH_DISCARD;

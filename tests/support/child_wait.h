@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -41,6 +44,30 @@ inline bool WaitChildren(std::vector<pid_t> &pids, int timeoutSeconds)
         usleep(20'000);
     }
     return ok;
+}
+
+// The linked benches' round: a fresh folder from a mkdtemp pattern, count
+// forked children that each end with console(folder, index), and the wait
+// for them all. The folder goes to *folder, empty when none could be made
+// (then nothing is forked); true when every child ended with 0 in time.
+inline bool ForkConsolesInFolder(const char *pattern, unsigned count,
+    const std::function<int(const std::string &, unsigned)> &console, int timeoutSeconds, std::string *folder)
+{
+    std::string name = pattern;
+    folder->clear();
+    if (mkdtemp(name.data()) == nullptr) {
+        return false;
+    }
+    *folder = name;
+    std::vector<pid_t> pids;
+    for (unsigned i = 0; i < count; i++) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            _exit(console(*folder, i));
+        }
+        pids.push_back(pid);
+    }
+    return WaitChildren(pids, timeoutSeconds);
 }
 
 } // namespace test

@@ -12,6 +12,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
 #include "os/os_irq.h"
+#include "port/port_config.h"
 #include "sim/sim_frame_state.h"
 #include "sim/sim_host.h"
 #include "support/display_hardware.h"
@@ -34,6 +35,8 @@ struct HomeWindow : HomeField {
         OpenCaptureWindow();
         SIM_SetUpRenderer(SIM_GetRenderProgram());
         ResetGameHeaps();
+        System_ResetState();
+        PortConfig_SetDefaults(PortConfig_Get());
         SysTask_InitSystemLists();
         OS_SetIrqHandler(OS_IRQ_VBLANK, System_VBlankHandler);
         Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE);

@@ -14,9 +14,11 @@
 #include "game/field_events/tasks/field_flow.h"
 #include "game/field_events/tasks/field_task.h"
 #include "game/field_events/warps/warp_transition.h"
+#include "game/graphics/particles/particle_manager.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/sound/sound_state.h"
 #include "game/system/frame/main_loop.h"
+#include "game/system/frame/system.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
@@ -53,11 +55,16 @@ struct WalkField {
         WriteFieldDataTree(tree);
         MapHeader_LocateTables();
         FreeGraphicsSingletons();
+        // Before the port is installed: its switches read these.
+        PortConfig_SetDefaults(PortConfig_Get());
         save = StartSaveContainer();
         if (save == nullptr) {
             return false;
         }
-        PortConfig_SetDefaults(PortConfig_Get());
+        // As at program start, whatever the tests before left: the system's
+        // state (the top screen a keypad left) and the particles' random stream.
+        System_ResetState();
+        ParticleRandom_SetState(0);
         // A music change an earlier test left half done would hold this
         // field's music and what waits on it: none is pending at start-up.
         Sound_ResetMusic();

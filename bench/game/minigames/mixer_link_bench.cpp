@@ -83,22 +83,13 @@ void BM_MixerFourLinkedProcesses(benchmark::State &state)
     double worstLag = 0;
     double lagSum = 0;
     for (auto _ : state) {
-        char pattern[] = "/tmp/zul_mixer_bench_XXXXXX";
-        const char *made = mkdtemp(pattern);
-        if (made == nullptr) {
+        std::string base;
+        const bool ok = test::ForkConsolesInFolder("/tmp/zul_mixer_bench_XXXXXX", kPlayers,
+            [](const std::string &folder, unsigned i) { return RunConsole(folder, i); }, kTimeoutSeconds, &base);
+        if (base.empty()) {
             state.SkipWithError("no temporary folder");
             return;
         }
-        const std::string base = made;
-        std::vector<pid_t> pids;
-        for (u32 i = 0; i < kPlayers; i++) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                _exit(RunConsole(base, i));
-            }
-            pids.push_back(pid);
-        }
-        const bool ok = test::WaitChildren(pids, kTimeoutSeconds);
         std::vector<Stats> stats;
         for (u32 i = 0; i < kPlayers; i++) {
             stats.push_back(ReadStats(base + "/stats_" + std::to_string(i)));

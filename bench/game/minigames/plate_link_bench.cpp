@@ -89,22 +89,14 @@ void BM_PlateLinkedProcesses(benchmark::State &state)
     double uneven = 0;
     double gaps = 0;
     for (auto _ : state) {
-        char pattern[] = "/tmp/zul_plate_bench_XXXXXX";
-        const char *made = mkdtemp(pattern);
-        if (made == nullptr) {
+        std::string base;
+        const bool ok = test::ForkConsolesInFolder("/tmp/zul_plate_bench_XXXXXX", players,
+            [players](const std::string &folder, unsigned i) { return RunConsole(folder, i, players); },
+            kTimeoutSeconds, &base);
+        if (base.empty()) {
             state.SkipWithError("no temporary folder");
             return;
         }
-        const std::string base = made;
-        std::vector<pid_t> pids;
-        for (u32 i = 0; i < players; i++) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                _exit(RunConsole(base, i, players));
-            }
-            pids.push_back(pid);
-        }
-        const bool ok = test::WaitChildren(pids, kTimeoutSeconds);
         std::vector<std::string> results;
         for (u32 i = 0; i < players; i++) {
             std::ifstream in(base + "/result_" + std::to_string(i));

@@ -173,20 +173,22 @@ bool Ready(FacilityMenu *menu)
     return ScreenWipe_IsDone();
 }
 
-// The shared end of both tasks: a script's close request (with or without
-// the menu's sound), B where the menu allows it, or a choice, each closes.
-void Settle(FacilityMenu *menu, intptr_t r, bool soundOnRequest)
+// The shared end of both tasks: a script's close request, B where the menu
+// allows it, or a choice, each closes with one sound. A choice menu sounds
+// on the request, and plays its own for B and a choice; a list sounds for
+// B and a choice only.
+void Settle(FacilityMenu *menu, intptr_t r, bool choiceMenu)
 {
     if (menu->result != nullptr && *menu->result == FACILITY_MENU_CLOSE) {
-        Close(menu, soundOnRequest);
+        Close(menu, choiceMenu);
     } else if (r == MENU_CANCELLED) {
         if (menu->flags & kFlagCancel) {
             Write(menu, FACILITY_MENU_CANCELLED);
-            Close(menu, true);
+            Close(menu, !choiceMenu);
         }
     } else if (r != MENU_NOTHING_CHOSEN) {
         Write(menu, static_cast<u16>(r));
-        Close(menu, true);
+        Close(menu, !choiceMenu);
     }
 }
 

@@ -68,8 +68,9 @@ int Render3D_CheckMemberFile(const void *file, u32 size, u32 archiveId, u32 memb
 // texture block.
 int Render3D_CheckTextureMemberFile(const void *file, u32 size, u32 archiveId, u32 member, const char *fallback);
 // The same line, for a file the loader refuses for its content. Each
-// member is told once a run (the first fallback named); past 256 members
-// one line says the rest go untold.
+// member is told once a 3D session (from the first Render3D_New while no
+// other state lives; the first fallback named); past 256 members one line
+// says the rest go untold.
 void Render3D_RefuseMember(u32 archiveId, u32 member, const char *fallback);
 // A new data tree (a test's) starts the reports afresh.
 void Render3D_ForgetRefusedMembers();

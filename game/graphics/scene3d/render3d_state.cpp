@@ -2,6 +2,7 @@
 
 #include "g3/g3_engine.h"
 #include "game/graphics/display.h"
+#include "game/graphics/scene3d/model3d.h"
 #include "game/graphics/scene3d/render3d_display.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -11,6 +12,9 @@
 namespace {
 
 Render3DState *sShared;
+// States made and not yet freed: the first of a session starts the refused
+// members' reports afresh.
+u32 sLiveStates;
 
 void SetupClearAndViewport()
 {
@@ -51,6 +55,10 @@ Render3DState *Render3D_New(u32 heapId, u32 useFrameTexManager, u32 texSlotCount
         return nullptr;
     }
     *state = { heapId, nullptr, nullptr };
+    if (sLiveStates == 0) {
+        Render3D_ForgetRefusedMembers();
+    }
+    sLiveStates++;
     u32 texWorkSize = LnkTexVramManager_GetWorkSize(texSlotCount * RENDER3D_TEX_RECORDS_PER_SLOT);
     u32 plttWorkSize = LnkPlttVramManager_GetWorkSize(plttUnits * RENDER3D_PLTT_RECORDS_PER_UNIT);
     if (useFrameTexManager == 0) {
@@ -99,6 +107,9 @@ void Render3D_Free(Render3DState *state)
         Heap_Free(state->plttWork);
     }
     Heap_Free(state);
+    if (sLiveStates != 0) {
+        sLiveStates--;
+    }
 }
 
 Render3DState *Render3D_InitShared(u32 heapId)

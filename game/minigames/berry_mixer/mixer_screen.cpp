@@ -11,17 +11,18 @@
 #include "game/graphics/scene3d/render3d_state.h"
 #include "game/graphics/scene3d/render3d_swap.h"
 #include "game/graphics/scene3d/sprite3d.h"
+#include "game/minigames/minigame_screen.h"
 #include "game/sound/sound.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/top_screen.h"
 #include "game/system/memory/heap.h"
-#include "g3/g3_engine.h"
 #include "gx/gx_vram.h"
 #include "tex_vram/tex_vram.h"
 #include "soft_sprite/soft_sprite.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -31,13 +32,7 @@ const VramBankTemplate kBanks = { GX_VRAM_A, 0, GX_VRAM_H, 0, GX_VRAM_E, 0, GX_V
     GX_VRAM_F | GX_VRAM_G };
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
-struct LayerPlace {
-    u8 layer;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
-};
-constexpr LayerPlace kLayers[] = { { 1, 30, 2, 1 }, { 2, 29, 0, 0 }, { 4, 15, 0, 0 }, { 5, 14, 1, 1 } };
+constexpr MinigameLayerPlace kLayers[] = { { 1, 30, 2, 1 }, { 2, 29, 0, 0 }, { 4, 15, 0, 0 }, { 5, 14, 1, 1 } };
 
 constexpr u8 kTextureMembers[MIXER_POT_TEXTURES] = { 34, 38, 40, 42, 44, 46 };
 constexpr u8 kPaletteMembers[MIXER_POT_PALETTES] = { 35, 36, 37, 39, 41, 43, 45, 47 };
@@ -72,14 +67,7 @@ constexpr u32 kPotCentreY = 96;
 
 void Setup3D()
 {
-    Render3D_SetBg0Priority(2);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetClearColor(17407, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    MinigameScreen_Setup3D(2, 17407);
 }
 
 void *LoadMember(ArchiveHandle *archive, u32 member, u32 heapId, u32 *size)
@@ -192,21 +180,6 @@ void LoadBackgrounds(MixerScreen *screen, ArchiveHandle *archive)
     LoadTilemap(screen, archive, 7, 1, 4);
     Bg_ScheduleTilemapCopy(screen->bg, 1);
     Bg_ScheduleTilemapCopy(screen->bg, 5);
-}
-
-void InitLayers(MixerScreen *screen)
-{
-    for (const LayerPlace &place : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = 2048;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = place.screenBase;
-        t.charBase = place.charBase;
-        t.priority = place.priority;
-        Bg_InitLayer(screen->bg, place.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilesRange(place.layer, 32, 0, screen->heapId);
-        Bg_ClearTilemap(screen->bg, place.layer);
-    }
 }
 
 void ShowQuad(MixerScreen *screen, u32 quad, bool shown)
@@ -371,9 +344,7 @@ void MixerScreen_Load(MixerScreen *screen, u32 playerCount, SaveData *save, u32 
     screen->render3d = Render3D_New(heapId, 1, 2, 1, 2, Setup3D);
     screen->bg = Bg_NewConfig(heapId);
     Bg_SetGraphicsModes(&kModes);
-    if (screen->bg != nullptr) {
-        InitLayers(screen);
-    }
+    MinigameScreen_InitLayers(screen->bg, kLayers, std::size(kLayers), heapId);
     ArchiveHandle *archive = Archive_Exists(MIXER_ARCHIVE) ? Archive_Open(MIXER_ARCHIVE, heapId) : nullptr;
     if (archive == nullptr) {
         std::fprintf(stderr, "berry mixer: archive %u is missing\n", MIXER_ARCHIVE);
@@ -410,9 +381,7 @@ void MixerScreen_Free(MixerScreen *screen)
         Heap_Free(screen->plateSource);
     }
     if (screen->bg != nullptr) {
-        for (const LayerPlace &place : kLayers) {
-            Bg_FreeTilemapBuffer(screen->bg, place.layer);
-        }
+        MinigameScreen_FreeLayers(screen->bg, kLayers, std::size(kLayers));
         Heap_Free(screen->bg);
     }
     Display_SetMainLayers(0);

@@ -2,7 +2,6 @@
 
 #include "fs/fs_file.h"
 #include "fx/fx_types.h"
-#include "g3/g3_engine.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_picture.h"
@@ -21,6 +20,7 @@
 #include "game/graphics/sprites/global_oam.h"
 #include "game/graphics/sprites/pltt_transfer.h"
 #include "game/graphics/sprites/sprite.h"
+#include "game/minigames/minigame_screen.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/vram_transfer.h"
 #include "game/system/memory/heap.h"
@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -47,16 +48,11 @@ const VramBankTemplate kBanks = { GX_VRAM_C, 0, GX_VRAM_H, 0, GX_VRAM_G, 0, GX_V
     GX_VRAM_F };
 const BgGraphicsModes kModes = { 1, 0, 0, 1 };
 
-struct LayerPlace {
-    u8 layer;
-    u8 screenBase;
-    u8 charBase;
-    u8 priority;
-};
 constexpr u8 kText = 1;
 constexpr u8 kBackdrop = 2;
 constexpr u8 kSubBackdrop = 4;
-constexpr LayerPlace kLayers[] = { { kText, 30, 4, 0 }, { kBackdrop, 29, 0, 2 }, { kSubBackdrop, 15, 0, 0 } };
+constexpr MinigameLayerPlace kLayers[] = { { kText, 30, 4, 0 }, { kBackdrop, 29, 0, 2 },
+    { kSubBackdrop, 15, 0, 0 } };
 
 const WindowTemplate kMessageWindow = { kText, 2, 19, 27, 4, 15, 31 };
 constexpr u16 kMessageBoxTile = 1;
@@ -70,14 +66,7 @@ constexpr s16 kTreatStartY = 90;
 
 void Setup3D()
 {
-    Render3D_SetBg0Priority(1);
-    GX_SetShading(0);
-    GX_SetAlphaTest(0, 0);
-    GX_SetAlphaBlend(1);
-    GX_SetAntiAlias(1);
-    GX_SetEdgeMarking(0);
-    GX_SetClearColor(0, 0, 0x7FFF, 63, 0);
-    Render3D_SetViewport(0, 0, 255, 191);
+    MinigameScreen_Setup3D(1, 0);
 }
 
 bool HasMember(ArchiveHandle *archive, u32 member, u32 least)
@@ -128,17 +117,7 @@ void LoadLayers(TreatDemoScreen *screen)
     if (screen->bg == nullptr) {
         return;
     }
-    for (const LayerPlace &place : kLayers) {
-        BgTemplate t {};
-        t.bufferSize = 2048;
-        t.screenSize = BG_SCREEN_SIZE_32x32;
-        t.screenBase = place.screenBase;
-        t.charBase = place.charBase;
-        t.priority = place.priority;
-        Bg_InitLayer(screen->bg, place.layer, &t, BG_TYPE_TEXT);
-        Bg_ClearTilesRange(place.layer, 32, 0, screen->heapId);
-        Bg_ClearTilemap(screen->bg, place.layer);
-    }
+    MinigameScreen_InitLayers(screen->bg, kLayers, std::size(kLayers), screen->heapId);
     ArchiveHandle *archive = Archive_Exists(TREAT_DEMO_ARCHIVE) ? Archive_Open(TREAT_DEMO_ARCHIVE, screen->heapId)
                                                                 : nullptr;
     if (archive == nullptr) {
@@ -309,9 +288,7 @@ void TreatDemoScreen_Free(TreatDemoScreen *screen)
         }
     }
     if (screen->bg != nullptr) {
-        for (const LayerPlace &place : kLayers) {
-            Bg_FreeTilemapBuffer(screen->bg, place.layer);
-        }
+        MinigameScreen_FreeLayers(screen->bg, kLayers, std::size(kLayers));
         Heap_Free(screen->bg);
     }
     Display_SetMainLayers(0);

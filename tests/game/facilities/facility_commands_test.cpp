@@ -378,7 +378,7 @@ TEST_F(FacilityCommandsTest, ACloseWordEndsTheMenuAndHeadersAreSkipped)
 }
 
 // The close word shuts a choice menu with the menu's sound and a list
-// without it; A on a list closes it with the sound.
+// without it; A or B on either closes it with the sound, once.
 TEST_F(FacilityCommandsTest, TheCloseWordSoundsOnlyForAChoiceMenu)
 {
     struct Case {
@@ -394,6 +394,12 @@ TEST_F(FacilityCommandsTest, TheCloseWordSoundsOnlyForAChoiceMenu)
             0 },
         { "list, A", FacilityOp::NewListMenuScriptBank, FacilityOp::AddListItem, FacilityOp::ShowListMenu,
             { SIM_BUTTON_A }, 1 },
+        { "list, B", FacilityOp::NewListMenuScriptBank, FacilityOp::AddListItem, FacilityOp::ShowListMenu,
+            { SIM_BUTTON_B }, 1 },
+        { "choice, A", FacilityOp::NewChoiceMenuScriptBank, FacilityOp::AddChoiceWithHelp,
+            FacilityOp::ShowChoiceMenu, { SIM_BUTTON_A }, 1 },
+        { "choice, B", FacilityOp::NewChoiceMenuScriptBank, FacilityOp::AddChoiceWithHelp,
+            FacilityOp::ShowChoiceMenu, { SIM_BUTTON_B }, 1 },
     };
     for (const Case &c : cases) {
         FacilityScriptBuilder b;

@@ -4,7 +4,9 @@
 #include "game/treats/treat_case.h"
 
 #include "../menu_screens/menu_app_runner.h"
+#include "game/sound/sound.h"
 #include "game/system/input/input.h"
+#include "game/system/menu/choice_menu.h"
 #include "game/system/save/save_data.h"
 #include "g2sim/g2sim_compose.h"
 #include "g2sim/g2sim_layers.h"
@@ -320,8 +322,10 @@ TEST_F(TreatCaseTest, UseEndsWithTheChosenEntryAndNoAtTheQuestionKeepsTheTreat)
     run.Press(SIM_BUTTON_DOWN);
     run.Press(SIM_BUTTON_A);
     ASSERT_TRUE(run.RunUntil([&] { return View(run).state == TREAT_CASE_STATE_CONFIRM_DISCARD; }));
+    Sound_ResetEffectLog();
     run.Press(SIM_BUTTON_B);
     ASSERT_TRUE(run.RunUntil([&] { return View(run).state == TREAT_CASE_STATE_ACTIONS; }));
+    EXPECT_EQ(Sound_CountLoggedEffect(CHOICE_MENU_SOUND_EFFECT), 1u) << "B on the question sounds once";
     EXPECT_EQ(args_->entries[6].flags & TREAT_ENTRY_REMOVED, 0);
     run.Press(SIM_BUTTON_B);
     ASSERT_TRUE(run.RunUntil([&] { return TakesKeys(run); }));

@@ -186,6 +186,29 @@ TEST_F(Model3DTest, AMemberRefusedAtEveryLoadIsToldOncePerRun)
     Render3D_ForgetRefusedMembers();
 }
 
+// A second state made beside the first keeps the session's list; once
+// every state is freed, the next one (a new screen, or a test's) tells the
+// member again.
+TEST_F(Model3DTest, ARefusedMemberIsToldAgainOnlyInANew3DSession)
+{
+    auto refuse = [] {
+        testing::internal::CaptureStdout();
+        Render3D_RefuseMember(kArchive, BROKEN, "x");
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::string line = test::RefusedMemberLine(kArchive, BROKEN, "x");
+    EXPECT_EQ(refuse(), line);
+    Render3DState *beside = Render3D_New(kHeap, 0, 1, 0, 1, nullptr);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(refuse(), "");
+    Render3D_Free(beside);
+    EXPECT_EQ(refuse(), "");
+    Render3D_Free(state);
+    state = Render3D_New(kHeap, 0, 4, 0, 4, nullptr);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(refuse(), line);
+}
+
 // Each refused member is named on one line with what the game does
 // without it; an unreadable member says nothing. The empty record draws
 // nothing and the sound model beside it still draws.

@@ -50,6 +50,7 @@
 #include "support/underground_effect_archive.h"
 #include "support/underground_radar_data.h"
 #include "support/underground_seam.h"
+#include "support/underground_window_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -375,25 +376,9 @@ int BaseVisitInTheWindow(const std::string &dir, const std::function<std::string
     if (!scene.OpenLinked(test::UndergroundBaseTree(), host ? "HOST" : "ANN", host ? 1 : 2)) {
         return 90;
     }
-    const std::function<void()> after = scene.afterFrame;
-    scene.afterFrame = [after] {
-        Sound_Update();
-        BlendFade_Update();
-        after();
-    };
     sWindowField = scene.field;
-    UndergroundLink_Set(nullptr);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
     u32 frame = 0;
-    scene.held = {};
-    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
-    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && WindowRadar() != nullptr
-        && WindowRadar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
-    scene.watch = nullptr;
-    scene.held = {};
+    CHECK(test::GoUndergroundInWindow(scene, frame));
     CHECK(scene.Until(Connected, 60000));
     const u32 own = Comm_GetCurrentNetId();
     const u32 other = own == 0 ? 1 : 0;

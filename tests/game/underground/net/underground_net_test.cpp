@@ -66,6 +66,7 @@
 #include "support/underground_talk_data.h"
 #include "support/underground_seam.h"
 #include "support/underground_trip_tree.h"
+#include "support/underground_window_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -512,26 +513,10 @@ int GuestInTheWindow(const std::string &dir)
     if (!scene.OpenLinked(test::UndergroundTripTree(), "ANN", 2)) {
         return 90;
     }
-    const std::function<void()> host = scene.afterFrame;
-    scene.afterFrame = [host] {
-        Sound_Update();
-        BlendFade_Update();
-        host();
-    };
     sWindowField = scene.field;
-    UndergroundLink_Set(nullptr);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
     u32 frame = 0;
     // A every other frame answers the question and the save.
-    scene.held = {};
-    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
-    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
-        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
-    scene.watch = nullptr;
-    scene.held = {};
+    CHECK(test::GoUndergroundInWindow(scene, frame));
     std::printf("down: mode %d map %d\n", scene.field->locationMode, scene.field->location->mapId);
     CHECK(scene.Until(Connected, 40000));
     const u32 other = Comm_GetCurrentNetId() == 0 ? 1 : 0;
@@ -1340,6 +1325,35 @@ bool FigureOnItsTile(u32 id)
     return figure->x == CommPlayer_GetX(id) && figure->z == CommPlayer_GetZ(id);
 }
 
+// The guest's way into its first talk in the window: linked, the host's
+// marker shown, where it stands and faces written for the host to come in
+// front, then A every 20 frames until the host answers and the initiator's
+// menu is printed. 0, or 1 after the line that failed.
+int StartTalkWithTheHost(test::LinkSceneWindow &scene, WindowTalk &talk,
+    const std::function<std::string(const char *)> &at, u32 &frame)
+{
+    CHECK(scene.Until(Connected, 40000));
+    CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
+        && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
+    const u32 own = Comm_GetCurrentNetId();
+    const std::string where = std::to_string(CommPlayer_GetX(own)) + " " + std::to_string(CommPlayer_GetZ(own)) + " "
+        + std::to_string(CommPlayer_GetDirection(own));
+    test::WriteFile(at("guest_where"), where);
+    test::Touch(at("guest_down"));
+    CHECK(scene.Until([&] { return test::PathExists(at("host_in_front")); }, 60000));
+    CHECK(talk.Until([&] {
+        if (UndergroundTalk_GetInitiatorState() != 0) {
+            return true;
+        }
+        if (++frame % 20 == 0) {
+            talk.Press(SIM_BUTTON_A);
+        }
+        return false;
+    }));
+    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
+    return 0;
+}
+
 int GuestTalksInTheWindow(const std::string &dir, const std::function<std::string(const char *)> &at)
 {
     test::StartGameNetConsole(dir, "Ann", "98e2550184", 1, "--net-client");
@@ -1356,48 +1370,14 @@ int GuestTalksInTheWindow(const std::string &dir, const std::function<std::strin
     if (!scene.OpenLinked(tree, "ANN", 2)) {
         return 90;
     }
-    const std::function<void()> host = scene.afterFrame;
-    scene.afterFrame = [host] {
-        Sound_Update();
-        BlendFade_Update();
-        host();
-    };
     sWindowField = scene.field;
-    UndergroundLink_Set(nullptr);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
     u32 frame = 0;
-    scene.held = {};
-    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
-    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
-        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
-    scene.watch = nullptr;
-    scene.held = {};
-    CHECK(scene.Until(Connected, 40000));
-    CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
-        && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
-    // Where the guest stands and faces, for the host to come in front.
-    const u32 own = Comm_GetCurrentNetId();
-    const std::string where = std::to_string(CommPlayer_GetX(own)) + " " + std::to_string(CommPlayer_GetZ(own)) + " "
-        + std::to_string(CommPlayer_GetDirection(own));
-    test::WriteFile(at("guest_where"), where);
-    test::Touch(at("guest_down"));
-    CHECK(scene.Until([&] { return test::PathExists(at("host_in_front")); }, 60000));
+    // A every other frame answers the question and the save.
+    CHECK(test::GoUndergroundInWindow(scene, frame));
     WindowTalk talk { scene, {} };
+    CHECK(StartTalkWithTheHost(scene, talk, at, frame) == 0);
+    const u32 own = Comm_GetCurrentNetId();
     int failures = 0;
-    // The first talk, the guest's: A until the host answers.
-    CHECK(talk.Until([&] {
-        if (UndergroundTalk_GetInitiatorState() != 0) {
-            return true;
-        }
-        if (++frame % 20 == 0) {
-            talk.Press(SIM_BUTTON_A);
-        }
-        return false;
-    }));
-    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
     CHECK(talk.Until([&] { return FigureOnItsTile(own == 0 ? 1 : 0); }, 30000));
     for (int i = 0; i < 10; i++) {
         scene.Frame(scene.held);
@@ -2511,46 +2491,14 @@ int GuestSwapsRecordsInTheWindow(const std::string &dir, const std::function<std
     if (!scene.OpenLinked(tree, "ANN", 2)) {
         return 90;
     }
-    const std::function<void()> host = scene.afterFrame;
-    scene.afterFrame = [host] {
-        Sound_Update();
-        BlendFade_Update();
-        host();
-    };
     sWindowField = scene.field;
-    UndergroundLink_Set(nullptr);
-    MapObject *player = PlayerAvatar_GetMapObject(scene.Avatar());
-    player->x = 40;
-    player->z = 200;
-    FieldSystem_StartUndergroundTransfer(scene.field);
     u32 frame = 0;
-    scene.held = {};
-    scene.watch = [&] { scene.held = ++frame % 2 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}; };
-    CHECK(scene.Until([&] { return !FieldSystem_HasTask(scene.field) && Radar() != nullptr
-        && Radar()->state == UNDERGROUND_RADAR_RUNNING; }, 30000));
-    scene.watch = nullptr;
-    scene.held = {};
-    CHECK(scene.Until(Connected, 40000));
-    CHECK(scene.Until([&] { return Radar()->players[1].countdown > 0 && Radar()->tickerState == 2
-        && NewsLog_IsEmpty(&Radar()->log) != 0; }, 30000));
-    const u32 own = Comm_GetCurrentNetId();
-    const std::string where = std::to_string(CommPlayer_GetX(own)) + " " + std::to_string(CommPlayer_GetZ(own)) + " "
-        + std::to_string(CommPlayer_GetDirection(own));
-    test::WriteFile(at("guest_where"), where);
-    test::Touch(at("guest_down"));
-    CHECK(scene.Until([&] { return test::PathExists(at("host_in_front")); }, 60000));
+    // A every other frame answers the question and the save.
+    CHECK(test::GoUndergroundInWindow(scene, frame));
     WindowTalk talk { scene, {} };
+    CHECK(StartTalkWithTheHost(scene, talk, at, frame) == 0);
+    const u32 own = Comm_GetCurrentNetId();
     int failures = 0;
-    CHECK(talk.Until([&] {
-        if (UndergroundTalk_GetInitiatorState() != 0) {
-            return true;
-        }
-        if (++frame % 20 == 0) {
-            talk.Press(SIM_BUTTON_A);
-        }
-        return false;
-    }));
-    CHECK(talk.Until([&] { return UndergroundTalk_GetInitiatorState() == 2 && talk.Printed(); }));
     talk.Press(SIM_BUTTON_A);
     CHECK(talk.Until([] { return UndergroundRecords_IsWindowOpen() != 0; }, 60000));
     const u32 hostId = own == 0 ? 1 : 0;
