@@ -9,6 +9,7 @@
 #include "support/g2d_banks.h"
 #include "support/g2d_file_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -41,22 +42,32 @@ inline std::vector<u8> CopyCellFile()
     return G2dFile(G2D_BLOCK_CELL_BANK, CellBankBlockData(bank));
 }
 
-inline void AddBattlerCopyMembers(std::vector<std::vector<u8>> &members)
+// An 80 x 80 picture frame at the four members (palette of magenta,
+// characters of colour 1), as archive 27 keeps the copies' frame and the
+// rooms' creature pictures.
+inline void AddPictureFrameMembers(std::vector<std::vector<u8>> &members, u32 palette, u32 chars, u32 cells,
+    u32 anims)
 {
-    if (members.size() <= kCopyAnimsMember) {
-        members.resize(kCopyAnimsMember + 1, std::vector<u8>(4));
+    const u32 last = std::max({ palette, chars, cells, anims });
+    if (members.size() <= last) {
+        members.resize(last + 1, std::vector<u8>(4));
     }
-    PaletteDesc palette;
-    palette.colors.assign(16, Rgb15(31, 0, 31));
-    members[kCopyPaletteMember] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palette));
-    members[kCopyCharsMember] = ObjCharacterFile(10, 10, std::vector<u8>(3200, 0x11));
-    members[kCopyCellsMember] = CopyCellFile();
-    AnimBankDesc anims;
+    PaletteDesc colours;
+    colours.colors.assign(16, Rgb15(31, 0, 31));
+    members[palette] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(colours));
+    members[chars] = ObjCharacterFile(10, 10, std::vector<u8>(3200, 0x11));
+    members[cells] = CopyCellFile();
+    AnimBankDesc bank;
     AnimSequenceDesc sequence;
     sequence.playMode = ANIM_PLAY_FORWARD_LOOP;
     sequence.frames.push_back(AnimFrameDesc {});
-    anims.sequences.push_back(sequence);
-    members[kCopyAnimsMember] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(anims));
+    bank.sequences.push_back(sequence);
+    members[anims] = G2dFile(G2D_BLOCK_ANIM_BANK, AnimBankBlockData(bank));
+}
+
+inline void AddBattlerCopyMembers(std::vector<std::vector<u8>> &members)
+{
+    AddPictureFrameMembers(members, kCopyPaletteMember, kCopyCharsMember, kCopyCellsMember, kCopyAnimsMember);
 }
 
 } // namespace test

@@ -1,7 +1,9 @@
 // Actors, their graphics, command lists and programs; extra objects;
-// particles, the shake and the window effect.
+// particles, creature pictures, the shake and the window effect.
 #include "game/facilities/engine/facility_script.h"
 
+#include "game/data/storage/party.h"
+#include "game/facilities/facility_app.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "game/system/files/archive.h"
@@ -12,6 +14,7 @@
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
 #include "game/system/records/trainer_info.h"
+#include "game/system/save/save_data.h"
 
 #include <cstring>
 
@@ -24,6 +27,10 @@ constexpr u16 kLinkedGraphicsFemale = 97;
 constexpr s16 kActorOffsetX = 8;
 constexpr s16 kActorOffsetY = 16;
 constexpr u8 kLookAroundProgram = 1;
+constexpr u32 kPictureListPriority = 0;
+constexpr u32 kPictureBgPriority = 0;
+constexpr u32 kPictureShade = 8; // half way to black
+constexpr u16 kPictureShadeColour = 0;
 
 FacilityScene *Scene(Thread *t)
 {
@@ -429,6 +436,43 @@ s32 WaitParticles(Thread *t)
     return FacilityScriptThread_SetWait(t, ParticlesDone);
 }
 
+const CreatureRecord *PartyCreature(Thread *t, u32 slot)
+{
+    const FacilityAppArgs *args = FacilitySystem_GetArgs(t->engine->host);
+    const Party *party = args != nullptr && args->save != nullptr ? SaveData_GetParty(args->save) : nullptr;
+    if (party == nullptr || slot >= Party_GetCount(party)) {
+        Facility_Log("creature picture: no party creature %u", slot);
+        return nullptr;
+    }
+    return Party_GetCreature(party, slot);
+}
+
+// The last two words are read and not used.
+s32 ShowCreaturePicture(Thread *t)
+{
+    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Value,
+        Operand::U16, Operand::U16, Operand::U16);
+    if (!operands) {
+        return 0;
+    }
+    const auto [slot, x, y, id, unused1, unused2] = *operands;
+    static_cast<void>(unused1);
+    static_cast<void>(unused2);
+    if (const CreatureRecord *creature = PartyCreature(t, slot)) {
+        FacilityScene_ShowCreaturePicture(Scene(t), creature, FACILITY_HEAP, id, static_cast<s16>(x),
+            static_cast<s16>(y), kPictureListPriority, kPictureBgPriority, kPictureShade, kPictureShadeColour);
+    }
+    return 0;
+}
+
+s32 HideCreaturePicture(Thread *t)
+{
+    if (const auto id = FacilityScriptThread_ReadOperands(t, Operand::U16)) {
+        FacilityScene_HideCreaturePicture(Scene(t), *id);
+    }
+    return 0;
+}
+
 s32 StartShake(Thread *t)
 {
     const auto operands
@@ -498,6 +542,8 @@ extern const FacilityCommandEntry FacilityScript_SceneCommands[] = {
     { 66, FreeParticleSystem },
     { 67, StartParticleEmitter },
     { 68, WaitParticles },
+    { 69, ShowCreaturePicture },
+    { 70, HideCreaturePicture },
     { 76, StartShake },
     { 77, WaitShake },
     { 78, StartWindowEffect },

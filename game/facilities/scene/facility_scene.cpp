@@ -464,6 +464,7 @@ void FacilityScene_Free(FacilityScene *scene)
     if (scene->spriteSystem != nullptr) {
         if (scene->spriteManager != nullptr) {
             FacilityScene_FreeExtraObjects(scene);
+            FacilityScene_FreePictures(scene);
             SpriteSystem_FreeManager(scene->spriteSystem, scene->spriteManager);
         }
         SpriteSystem_Free(scene->spriteSystem);

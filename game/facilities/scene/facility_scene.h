@@ -25,11 +25,13 @@
 //
 // Sources: facility_scene.cpp, facility_actors.cpp, facility_message.cpp,
 // facility_menu.cpp, facility_extra_objects.cpp, facility_particles.cpp,
-// facility_screen_effects.cpp, facility_scene_backdrops.cpp.
+// facility_screen_effects.cpp, facility_scene_backdrops.cpp,
+// facility_pictures.cpp.
 #include "zul/types.h"
 
 struct ArchiveHandle;
 struct BgConfig;
+struct CreatureRecord;
 struct FacilityBlinker;
 struct FacilitySceneBgAnim;
 struct PaletteData;
@@ -68,6 +70,8 @@ inline constexpr u32 FACILITY_EXTRA_OBJECTS = 8;
 inline constexpr u16 FACILITY_NO_KIND = 0xFFFF;
 inline constexpr u32 FACILITY_PARTICLE_ARCHIVE = 157;
 inline constexpr u32 FACILITY_PARTICLE_SLOTS = 8;
+inline constexpr u32 FACILITY_PICTURE_FIRST_ID = 50000;
+inline constexpr u32 FACILITY_PICTURE_SLOTS = 4;
 
 // An extra object as the application keeps it across a child: bits 0-12
 // the animation frame, 13 animating, 14 visible, 15 present.
@@ -176,6 +180,17 @@ void FacilityScene_SetExtraObjectAnimating(FacilityScene *scene, u32 slot, bool 
 bool FacilityScene_IsExtraObjectAnimating(const FacilityScene *scene, u32 slot);
 void FacilityScene_SaveExtraObjects(FacilityScene *scene);
 void FacilityScene_RestoreExtraObjects(FacilityScene *scene);
+
+// Creature pictures: ids 50000-50003, each a party creature's front
+// picture on archive 27's 80 x 80 frame (members 111-114) under its id,
+// its 16 colours blended toward the colour by fraction / 16. An id outside
+// the range or already shown, no creature, and missing or short members
+// make nothing (logged). Pictures do not come back after a child; the
+// scene's teardown frees them.
+SpriteHandle *FacilityScene_ShowCreaturePicture(FacilityScene *scene, const CreatureRecord *creature, u32 heapId,
+    u32 id, s16 x, s16 y, u32 listPriority, u32 bgPriority, u32 fraction, u16 colour);
+void FacilityScene_HideCreaturePicture(FacilityScene *scene, u32 id);
+SpriteHandle *FacilityScene_GetCreaturePicture(FacilityScene *scene, u32 id);
 
 // Particle systems: slots 0-7 on the 3D layer, each with a work buffer
 // from the manager's heap and its own camera (orthographic when the

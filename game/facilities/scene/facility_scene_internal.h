@@ -55,6 +55,7 @@ struct FacilityScene {
     u16 extraKinds[FACILITY_EXTRA_OBJECTS];
     u32 animationMask; // bit n: slot n animates every frame
     u16 loadedKinds[FACILITY_EXTRA_OBJECTS];
+    SpriteHandle *pictures[FACILITY_PICTURE_SLOTS]; // slot = id - 50000
     FacilityParticles *particles;
     FacilityShake shake;
     FacilityWindowEffect window;
@@ -73,5 +74,7 @@ void FacilityScene_InitExtraObjects(FacilityScene *scene);
 void FacilityScene_AnimateExtraObjects(FacilityScene *scene);
 // The shake and window tasks go (before the heap that holds them).
 void FacilityScene_EndScreenEffects(FacilityScene *scene);
+// Every creature picture deleted and its resources unloaded.
+void FacilityScene_FreePictures(FacilityScene *scene);
 // Every extra object deleted and every loaded kind unloaded.
 void FacilityScene_FreeExtraObjects(FacilityScene *scene);

@@ -5,18 +5,23 @@
 // goes, the game is saved and the room ends; the person's script then
 // branches on 0x4020. The list and the yes/no match their goldens, and
 // save.bin holds the answer. A decorated room (people walked, a
-// look-around, extra objects, an emitter, a shake) matches its golden
-// before and after the naming keyboard.
+// look-around, extra objects, a darkened creature picture, an emitter, a
+// shake) matches its golden before and after the naming keyboard, where
+// the picture is gone.
 #include "game/facilities/engine/facility_script.h"
+#include "game/data/storage/party.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
 #include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"
+#include "game/system/save/save_data.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "support/facility_object_archive.h"
+#include "support/creature_builder.h"
 #include "support/facility_particle_archive.h"
+#include "support/facility_picture_data.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
@@ -325,6 +330,7 @@ std::vector<u8> DecoratedRoomScript()
     b.Op(FacilityOp::WaitActorCommands).Op(FacilityOp::SetActorProgram).Value(6).Value(2).Value(0).Value(0);
     b.Op(FacilityOp::LoadExtraObjectKinds).To("kinds").Op(FacilityOp::AddExtraObjects).To("objects");
     b.Op(FacilityOp::StartExtraObjectAnimation).Value(3).Value(2);
+    b.Op(FacilityOp::ShowCreaturePicture).Value(0).Value(128).Value(100).U16(50001).U16(0).U16(0);
     b.Op(FacilityOp::NewParticleSystem).Value(0).Value(1).Value(0).Op(FacilityOp::StartParticleEmitter).Value(0).Value(0);
     b.Op(FacilityOp::StartShake).Value(4).Value(0).Value(200).Value(3);
     b.Op(FacilityOp::WaitButton).Op(FacilityOp::OpenNamingScreen);
@@ -352,10 +358,11 @@ void PrintDecorations(const char *when)
     FacilitySystem *system = FacilityApp_GetRunning();
     FacilityScene *scene = system->scene;
     SpriteHandle *object = FacilityScene_GetExtraObject(scene, 3);
-    std::printf("%s: actors %u objects %d%d sequence %u frame %u particles %d shaking %d\n", when,
+    std::printf("%s: actors %u objects %d%d sequence %u frame %u picture %d particles %d shaking %d\n", when,
         FacilityScene_CountActors(scene), FacilityScene_GetExtraObject(scene, 0) != nullptr ? 1 : 0,
         object != nullptr ? 1 : 0, object != nullptr ? SpriteHandle_GetAnimation(object) : 99u,
         object != nullptr ? SpriteHandle_GetAnimFrame(object) : 99u,
+        FacilityScene_GetCreaturePicture(scene, 50001) != nullptr ? 1 : 0,
         FacilityParticles_Exist(FacilityScene_GetParticles(scene)) ? 1 : 0, FacilityScene_IsShaking(scene) ? 1 : 0);
 }
 
@@ -371,6 +378,12 @@ TEST(FacilityRoomScreenshot, ARoomScriptDecoratesItsSceneAndGetsItBackAfterAChil
             return 90;
         }
         test::WriteFacilityObjectArchive();
+        // Party creature 0 is the builder's species, whose picture the room shows.
+        test::WriteFacilityPictureArchives();
+        Party *party = SaveData_GetParty(scene.save);
+        Party_Init(party);
+        const CreatureRecord creature = test::MakeCreature({ .species = test::kFacilityPictureSpecies });
+        Party_AddCreature(party, &creature);
         std::vector<std::vector<u8>> particles(2);
         particles[1] = test::FacilityParticleMember(1, 2000, 40);
         test::WriteFacilityParticleArchive(particles);
@@ -416,8 +429,8 @@ TEST(FacilityRoomScreenshot, ARoomScriptDecoratesItsSceneAndGetsItBackAfterAChil
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
     EXPECT_NE(child.output.find("before: actors 3 objects 11 sequence 2"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("particles 1 shaking 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("picture 1 particles 1 shaking 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("back: actors 3 objects 11 sequence 2"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("particles 0 shaking 0\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("picture 0 particles 0 shaking 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ended 1 failures 0\n"), std::string::npos) << child.output;
 }

@@ -1,20 +1,31 @@
 // The room's scene commands run from scripts: actor graphics, actors,
 // command lists and their wait, the look-around program, and extra
 // objects with their return after a child, particles, the shake and the
-// window effect, and the moving backdrops of scenes 10 and 14.
+// window effect, creature pictures, and the moving backdrops of scenes 10
+// and 14.
 #include "facility_fixture.h"
 
 #include "game/facilities/scene/facility_scene_internal.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
+#include "game/data/creature/creature_picture.h"
+#include "game/data/storage/party.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/creature/creature_picture_load.h"
+#include "game/graphics/sprites/sprite.h"
+#include "game/system/save/save_data.h"
+#include "gx/gx_load.h"
+#include "image_proxy/image_proxy.h"
+#include "image_proxy/vram_location.h"
 #include "game/graphics/palette/palette_data.h"
 #include "game/graphics/sprites/sprite_system.h"
 #include "gx/gx_window_regs.h"
 #include "reg/reg_display.h"
 #include "support/assert_counter.h"
+#include "support/creature_builder.h"
 #include "support/facility_object_archive.h"
 #include "support/facility_particle_archive.h"
+#include "support/facility_picture_data.h"
 #include "support/facility_room_archive.h"
 #include "support/g2d_file_builder.h"
 #include "support/lz77_encoder.h"
@@ -847,6 +858,185 @@ TEST_F(FacilityExtraObjectsTest, UnloadingAKindRemovesItsObjectsFirst)
     EXPECT_FALSE(FacilityScene_IsExtraObjectKindLoaded(system_.scene, 0));
     for (int i = 0; i < 4; i++) {
         RoomFrame();
+    }
+}
+
+} // namespace
+
+namespace {
+
+class FacilityPicturesTest : public FacilityExtraObjectsTest {
+protected:
+    void SetUp() override
+    {
+        FacilityExtraObjectsTest::SetUp();
+        test::WriteFacilityPictureArchives();
+        Party *party = SaveData_GetParty(save_);
+        Party_Init(party);
+        const CreatureRecord creature = test::MakeCreature({ .species = test::kFacilityPictureSpecies });
+        Party_AddCreature(party, &creature);
+    }
+
+    static void Show(FacilityScriptBuilder &b, u16 slot, u16 x, u16 y, u16 id)
+    {
+        b.Op(FacilityOp::ShowCreaturePicture).Value(slot).Value(x).Value(y).U16(id).U16(0x1234).U16(0x5678);
+    }
+
+    u32 CountPictures() const
+    {
+        u32 n = 0;
+        for (u32 id = FACILITY_PICTURE_FIRST_ID; id < FACILITY_PICTURE_FIRST_ID + FACILITY_PICTURE_SLOTS; id++) {
+            n += FacilityScene_GetCreaturePicture(system_.scene, id) != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+
+    bool ResourceLoaded(u32 type, s32 id) const
+    {
+        const SpriteResourceCollection *collection = system_.scene->spriteManager->collections[type];
+        return collection != nullptr && SpriteResource_FindById(collection, id) != nullptr;
+    }
+};
+
+TEST_F(FacilityPicturesTest, APictureIsShownDarkenedToHalfAndHiddenWithItsResources)
+{
+    FacilityScriptBuilder b;
+    b.Label();
+    Show(b, 0, 120, 72, 50002);
+    b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::YieldFrame).U16(0);
+    b.Op(FacilityOp::HideCreaturePicture).U16(50002).Op(FacilityOp::SetVar).Var(kWaitDone).U16(2);
+    b.Op(FacilityOp::End);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    ASSERT_EQ(Shared(kWaitDone), 1) << "the two unused words are read";
+    SpriteHandle *picture = FacilityScene_GetCreaturePicture(system_.scene, 50002);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(CountPictures(), 1u);
+    s16 x = 0;
+    s16 y = 0;
+    SpriteHandle_GetPosition(picture, &x, &y);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 72);
+    EXPECT_EQ(SpriteHandle_GetPriority(picture), 0);
+
+    // The creature's characters replace the frame's plain colour 1.
+    const Party *party = SaveData_GetParty(save_);
+    CreaturePictureSpec spec {};
+    Creature_MakeSpriteTemplate(&spec, Party_GetCreature(party, 0), CREATURE_FACE_FRONT);
+    std::vector<u8> expected(CREATURE_PICTURE_OBJ_BYTES, 0);
+    Graphics_LoadCreaturePictureRect(spec.archive, spec.characterMember, FACILITY_HEAP, 0, 0, 10, 10, expected.data(),
+        spec.personality, false, CREATURE_PICTURE_SPOT_MODE_SPOTS, spec.spotSpecies);
+    ASSERT_NE(expected, std::vector<u8>(CREATURE_PICTURE_OBJ_BYTES, 0)) << "the builder picture decodes";
+    const ImageProxy *proxy = Sprite_GetImageProxy(picture->sprite);
+    ASSERT_NE(proxy, nullptr);
+    const u32 at = ImageProxy_GetVramLocation(proxy, VRAM_KIND_MAIN_OBJ);
+    ASSERT_LE(at + CREATURE_PICTURE_OBJ_BYTES, test::ObjImageSize(0));
+    EXPECT_EQ(std::memcmp(test::ObjImage(0) + at, expected.data(), expected.size()), 0);
+
+    // Its own colours, each channel halved toward black.
+    const s32 line = SpriteSystem_GetPaletteIndex(system_.scene->spriteManager, 50002, SPRITE_SCREEN_MAIN);
+    ASSERT_GE(line, 0);
+    const u16 *faded = PaletteData_GetFadedBuffer(system_.scene->palette, PALETTE_KIND_MAIN_OBJ);
+    const std::vector<u16> own = test::CreaturePalette(false);
+    for (u32 i = 0; i < 16; i++) {
+        SCOPED_TRACE(i);
+        for (u32 shift : { 0u, 5u, 10u }) {
+            const u32 from = own[i] >> shift & 31;
+            const u32 got = faded[line * 16 + i] >> shift & 31;
+            EXPECT_TRUE(got == from / 2 || got == (from + 1) / 2) << from << " became " << got;
+        }
+    }
+
+    for (int i = 0; i < 3 && Shared(kWaitDone) != 2; i++) {
+        RoomFrame();
+    }
+    ASSERT_EQ(Shared(kWaitDone), 2);
+    EXPECT_EQ(CountPictures(), 0u);
+    for (u32 type = 0; type < 4; type++) {
+        EXPECT_FALSE(ResourceLoaded(type, 50002)) << "resource type " << type << " unloaded";
+    }
+}
+
+TEST_F(FacilityPicturesTest, APictureDoesNotComeBackAfterAChildAndTeardownFreesIt)
+{
+    FacilityScriptBuilder b;
+    b.Label();
+    Show(b, 0, 60, 60, 50000);
+    Show(b, 0, 160, 60, 50003);
+    b.Op(FacilityOp::End);
+    ASSERT_NE(OpenRoom(b), nullptr);
+    RoomFrame();
+    ASSERT_EQ(CountPictures(), 2u);
+    AroundAChild();
+    EXPECT_EQ(CountPictures(), 0u);
+    EXPECT_FALSE(ResourceLoaded(0, 50000));
+    Show(b, 0, 60, 60, 50000); // the id is free again in the new scene
+    FacilityScene_ShowCreaturePicture(system_.scene, Party_GetCreature(SaveData_GetParty(save_), 0), FACILITY_HEAP,
+        50001, 10, 10, 0, 0, 8, 0);
+    EXPECT_EQ(CountPictures(), 1u);
+    // The fixture's teardown frees the scene with the picture shown: heap 11
+    // and heap 94 must not lose a block.
+}
+
+TEST_F(FacilityPicturesTest, HostileIdsSlotsAndMembersMakeNothingAndTheScriptGoesOn)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::array<u16, 2>> shows; // party slot, id
+        std::vector<u16> hides;
+        int damagedMember; // -1: none; m: emptied; 1000 + m: cut to 6 bytes
+        u32 picturesMade;
+        int asserts;
+        const char *log;
+    };
+    const Case cases[] = {
+        { "ids outside 50000-50003", { { 0, 49999 }, { 0, 50004 }, { 0, 0xFFFF }, { 0, 0 } }, {}, -1, 0, 4, "outside" },
+        { "an id already shown", { { 0, 50001 }, { 0, 50001 } }, {}, -1, 1, 1, "already shown" },
+        { "party slots past the party", { { 1, 50000 }, { 5, 50001 }, { 0xFFFF, 50002 } }, {}, -1, 0, 0,
+            "no party creature" },
+        { "hiding what is not shown", {}, { 50000, 49999, 50004 }, -1, 0, 3, "to hide" },
+        { "a missing cells member", { { 0, 50000 } }, {}, static_cast<int>(test::kFacilityPictureCells), 0, 0,
+            "missing" },
+        { "a short characters member", { { 0, 50000 } }, {}, 1000 + static_cast<int>(test::kFacilityPictureChars), 0,
+            -1, "does not load" },
+        { "a short palette member", { { 0, 50000 } }, {}, 1000 + static_cast<int>(test::kFacilityPicturePalette), 0,
+            -1, "does not load" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<u8>> members = test::FacilityPictureMembers();
+        if (c.damagedMember >= 1000) {
+            members[c.damagedMember - 1000].resize(6);
+        } else if (c.damagedMember >= 0) {
+            members[c.damagedMember].clear();
+        }
+        test::WriteFacilityPictureArchives(members);
+        FacilityScriptBuilder b;
+        b.Label();
+        for (const auto &[slot, id] : c.shows) {
+            Show(b, slot, 100, 80, id);
+        }
+        for (u16 id : c.hides) {
+            b.Op(FacilityOp::HideCreaturePicture).U16(id);
+        }
+        b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+        ASSERT_NE(OpenRoom(b), nullptr);
+        test::FacilityLogLines().clear();
+        test::AssertCounter asserts;
+        RoomFrame();
+        EXPECT_EQ(Shared(kWaitDone), 1) << "the script goes on";
+        EXPECT_EQ(CountPictures(), c.picturesMade);
+        if (c.asserts >= 0) {
+            EXPECT_EQ(asserts.count(), c.asserts);
+        }
+        EXPECT_GE(LogCount(c.log), 1u);
+        if (c.picturesMade == 0) {
+            EXPECT_FALSE(ResourceLoaded(0, 50000)) << "nothing left loaded";
+            EXPECT_FALSE(ResourceLoaded(1, 50000));
+            EXPECT_FALSE(ResourceLoaded(2, 50000));
+        }
+        CloseEngine();
+        FacilitySystem_ClearActors(&system_);
     }
 }
 

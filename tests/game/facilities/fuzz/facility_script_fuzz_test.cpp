@@ -5,13 +5,16 @@
 #include "tests/game/facilities/facility_fixture.h"
 
 #include "game/data/records/battle_recording.h"
+#include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
+#include "support/creature_builder.h"
+#include "support/facility_b_data.h"
 #include "support/facility_object_archive.h"
 #include "support/facility_particle_archive.h"
-#include "support/facility_b_data.h"
+#include "support/facility_picture_data.h"
 #include "support/fuzz.h"
 
 #include <cstdio>
@@ -41,7 +44,7 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 129, 2 }, { 130, 2 }, { 131, 2 }, { 150, 2 }, { 183, 0 }, { 200, 2 }, { 201, 2 }, { 202, 1 }, { 203, 1 },
     { 34, 4 }, { 35, 2 }, { 36, 4 }, { 37, 2 }, { 38, 3 }, { 39, 0 }, { 40, 6 }, { 41, 0 }, { 42, 4 }, { 43, 2 },
     { 44, 4 }, { 45, 2 }, { 46, 3 }, { 47, 2 }, { 48, 4 }, { 49, 4 }, { 50, 2 }, { 51, 2 }, { 65, 6 }, { 66, 2 },
-    { 67, 4 }, { 68, 0 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
+    { 67, 4 }, { 68, 0 }, { 69, 12 }, { 70, 2 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
     { 92, 6 }, { 93, 2 }, { 94, 0 }, { 95, 0 }, { 96, 0 }, { 97, 0 }, { 98, 0 }, { 99, 5 }, { 99, 5 }, { 99, 5 },
     { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 204, 0 },
     { 0xFFFF, 0 } };
@@ -49,7 +52,7 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
 u16 Operand(std::mt19937 &random)
 {
     static const u16 kWords[] = { 0, 1, 2, 5, 0x8000, 0x8007, 0x8008, 0x800F, 0x8010, 0x8013, 0x8014, 0xEEEE,
-        0xEEDD, 0xFD13, 0xFFFF, 0x4020, 250, 255, 16, 17 };
+        0xEEDD, 0xFD13, 0xFFFF, 0x4020, 250, 255, 16, 17, 50000, 50001, 50003, 50004 };
     return random() % 3 == 0 ? static_cast<u16>(random()) : kWords[random() % std::size(kWords)];
 }
 
@@ -108,8 +111,9 @@ void NoReset(u32) {}
 
 class FacilityScriptFuzz : public test::FacilityFixture {
 protected:
-    // The rooms' object and particle archives for the scene commands;
-    // facility B's data for its commands, whose reset only counts.
+    // The rooms' object, particle and picture archives for the scene
+    // commands, one party creature to picture, and facility B's data for
+    // its commands, whose reset only counts.
     void SetUp() override
     {
         FacilityFixture::SetUp();
@@ -118,6 +122,9 @@ protected:
         particles[1] = test::FacilityParticleMember(2, 6, 4);
         particles[2] = { 1, 2, 3, 4, 5, 6, 7, 8 };
         test::WriteFacilityParticleArchive(particles);
+        test::WriteFacilityPictureArchives();
+        const CreatureRecord creature = test::MakeCreature({ .species = test::kFacilityPictureSpecies });
+        Party_AddCreature(SaveData_GetParty(save_), &creature);
         test::WriteFacilityBData();
         test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
