@@ -7,13 +7,18 @@
 // the parent compares the two.
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
+#include "game/field/records/facility_record_ids.h"
 #include "game/link/comm_wireless.h"
+#include "game/online/online_friend.h"
 #include "game/system/numbers/random.h"
+#include "game/system/save/save_data.h"
 #include "support/console_pair.h"
 #include "support/facility_b_data.h"
 #include "support/facility_room_archive.h"
@@ -52,10 +57,15 @@ struct Side {
     const char *name;
     u32 id;
     u16 valueA;
+    u32 friendIndex; // the current friend in mode 3
 };
 
-const Side kHost { "HOST", 0x10000 + 4321, 0x41 };
-const Side kGuest { "ANN", 0x20000 + 5678, 0x42 };
+const Side kHost { "HOST", 0x10000 + 4321, 0x41, 3 };
+const Side kGuest { "ANN", 0x20000 + 5678, 0x42, 5 };
+
+// Set before the fork: mode 2, or mode 3 with a current friend and a
+// cleared round after the party is built.
+u8 sMode = 2;
 
 std::vector<u8> PersonScript(bool host)
 {
@@ -84,7 +94,7 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 argument
 std::vector<u8> RoomScript(const Side &me)
 {
     FacilityScriptBuilder b;
-    b.Label().Number(92).Value(0).Value(2).Value(0);
+    b.Label().Number(92).Value(0).Value(sMode).Value(0);
     Access(b, 27);
     b.Number(93).Value(0);
     // Both tables are installed before the first message.
@@ -100,6 +110,9 @@ std::vector<u8> RoomScript(const Side &me)
     b.Number(95).Number(100);
     Exchange(b, 6);
     Access(b, 38);
+    if (sMode == 3) {
+        Access(b, 22);
+    }
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(30).Var(0x8000);
     b.Number(94).Op(FacilityOp::LinkSync).Value(7);
     b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
@@ -199,6 +212,10 @@ void PrintChallenge(const char *name, bool host)
     std::printf("%s mine%s\n", name, PartyPart(b->playerParty, 0, 2).c_str());
     std::printf("%s theirs%s\n", name, PartyPart(b->playerParty, 2, 2).c_str());
     std::printf("%s queued %u, partner value %x\n", name, Shared(kQueued), Shared(kPartnerA));
+    const FacilityData *data = SaveData_GetFacilityData(b->save);
+    std::printf("%s friend flag %u, own slot %u, continue %u\n", name,
+        FacilityData_GetRecord(data, FACILITY_FIRST_FRIEND_FLAG + 2, host ? kHost.friendIndex : kGuest.friendIndex),
+        FacilityData_GetRecord(data, FACILITY_FIRST_FRIEND_FLAG + 2, FACILITY_OWN_SLOT), b->continueFlag);
 }
 
 int RunConsole(bool host, const std::string &base)
@@ -220,6 +237,10 @@ int RunConsole(bool host, const std::string &base)
     }
     // Each side would draw a round of its own.
     Random_SetSeed(host ? 11 : 977);
+    static const FacilityBRecordCalls kRecords = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
+        FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
+    FacilityB_RegisterRecordCalls(&kRecords);
+    Online_SetCurrentFriend(sMode == 3 ? me.friendIndex : ONLINE_NO_FRIEND);
     console.TalkToPersonOne();
     CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
     std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
@@ -245,10 +266,16 @@ std::string LineOf(const std::string &output, const std::string &name, const std
     return "<none>";
 }
 
-TEST(FacilityBLinkNet, TheChildTakesTheParentsRoundAndBothBuildTheSamePartyOfFour)
+// Both sides as run in mode sMode; the parent's round on both.
+std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode)
 {
-    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
-    ASSERT_EQ(results.size(), 2u);
+    sMode = mode;
+    std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sMode = 2;
+    if (results.size() != 2) {
+        ADD_FAILURE() << "two consoles";
+        return results;
+    }
     const std::string &host = results[0].output;
     const std::string &guest = results[1].output;
     for (const auto &[i, name] : { std::pair { 0, "HOST" }, std::pair { 1, "ANN" } }) {
@@ -270,6 +297,25 @@ TEST(FacilityBLinkNet, TheChildTakesTheParentsRoundAndBothBuildTheSamePartyOfFou
     EXPECT_NE(LineOf(host, "HOST", "mine"), LineOf(host, "HOST", "theirs"));
     EXPECT_EQ(LineOf(host, "HOST", "queued"), " 1, partner value 42") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "queued"), " 1, partner value 41") << guest;
+    return results;
+}
+
+TEST(FacilityBLinkNet, TheChildTakesTheParentsRoundAndBothBuildTheSamePartyOfFour)
+{
+    const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(LineOf(results[0].output, "HOST", "friend flag"), " 0, own slot 0, continue 0");
+    EXPECT_EQ(LineOf(results[1].output, "ANN", "friend flag"), " 0, own slot 0, continue 0");
+}
+
+// A round cleared in mode 3 writes the continue flag for each side's
+// current friend, not into the player's own slot.
+TEST(FacilityBLinkNet, AClearedRoundInModeThreeWritesTheFriendFlagOnBoth)
+{
+    const std::vector<test::ChildResult> results = ExpectTheParentsRound(3);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(LineOf(results[0].output, "HOST", "friend flag"), " 1, own slot 0, continue 1") << results[0].output;
+    EXPECT_EQ(LineOf(results[1].output, "ANN", "friend flag"), " 1, own slot 0, continue 1") << results[1].output;
 }
 
 } // namespace
