@@ -12,6 +12,8 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/engine/facility_script.h"
+#include "game/facilities/records/facility_link.h"
+#include "game/link/comm_command.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
 #include "game/field/records/facility_record_ids.h"
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,7 +116,7 @@ std::vector<u8> RoomScript(const Side &me)
     if (sMode == 3) {
         Access(b, 22);
     }
-    b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(30).Var(0x8000);
+    b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Number(94).Op(FacilityOp::LinkSync).Value(7);
     b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
     b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
@@ -189,11 +192,19 @@ std::string PartyPart(Party *party, u32 from, u32 count)
     return out.str();
 }
 
+FacilityBChallenge *Challenge()
+{
+    FacilitySystem *room = Room();
+    return room != nullptr ? static_cast<FacilityBChallenge *>(FacilitySystem_GetFacilityState(room)) : nullptr;
+}
+
 // What this side holds once the party of four is built. The parent's
 // partner block is what it sent the child as the child's rentals.
-void PrintChallenge(const char *name, bool host)
+void PrintChallenge(const char *side, bool host, const char *when = "")
 {
-    FacilityBChallenge *b = static_cast<FacilityBChallenge *>(FacilitySystem_GetFacilityState(Room()));
+    FacilityBChallenge *b = Challenge();
+    const std::string named = std::string(side) + when;
+    const char *name = named.c_str();
     if (b == nullptr) {
         std::printf("%s no challenge\n", name);
         return;
@@ -211,11 +222,29 @@ void PrintChallenge(const char *name, bool host)
     std::printf("%s party of %u\n", name, Party_GetCount(b->playerParty));
     std::printf("%s mine%s\n", name, PartyPart(b->playerParty, 0, 2).c_str());
     std::printf("%s theirs%s\n", name, PartyPart(b->playerParty, 2, 2).c_str());
+    if (*when != 0) {
+        return;
+    }
     std::printf("%s queued %u, partner value %x\n", name, Shared(kQueued), Shared(kPartnerA));
     const FacilityData *data = SaveData_GetFacilityData(b->save);
     std::printf("%s friend flag %u, own slot %u, continue %u\n", name,
         FacilityData_GetRecord(data, FACILITY_FIRST_FRIEND_FLAG + 2, host ? kHost.friendIndex : kGuest.friendIndex),
         FacilityData_GetRecord(data, FACILITY_FIRST_FRIEND_FLAG + 2, FACILITY_OWN_SLOT), b->continueFlag);
+}
+
+// What a hostile partner sends once the party is built: the parent its
+// decisions cut short, the child the parent's decisions (and its picks
+// cut short). Kind and size of each.
+constexpr std::pair<u16, u32> kFromParent[] = { { 1, 26 }, { 2, 46 }, { 3, 30 }, { 6, 14 } };
+constexpr std::pair<u16, u32> kFromChild[] = { { 1, 60 }, { 2, 60 }, { 3, 60 }, { 6, 14 } };
+
+void SendHostile(bool host)
+{
+    u8 junk[FACILITY_B_SEND_SIZE];
+    std::memset(junk, 0xEE, sizeof junk);
+    for (const auto &[kind, size] : host ? kFromParent : kFromChild) {
+        Comm_SendCommand(FacilityLink_CommandOf(kind), junk, size);
+    }
 }
 
 int RunConsole(bool host, const std::string &base)
@@ -246,6 +275,10 @@ int RunConsole(bool host, const std::string &base)
     std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name, host);
+    SendHostile(host);
+    // Own copies and the partner's: four each.
+    CONSOLE_CHECK(console.Until([] { return Challenge() != nullptr && Challenge()->receiveCount >= 8; }));
+    PrintChallenge(me.name, host, " after");
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
     std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
     CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
@@ -285,6 +318,10 @@ std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode)
         EXPECT_EQ(LineOf(*output, me, "party of"), " 4") << *output;
         EXPECT_EQ(LineOf(*output, me, "link ended"), " 1") << *output;
         EXPECT_EQ(LineOf(*output, me, "back, room"), " 0") << *output;
+        for (const char *what : { "ids", "child rentals", "next", "opponents", "mine", "theirs" }) {
+            EXPECT_EQ(LineOf(*output, me, std::string("after ") + what), LineOf(*output, me, what))
+                << me << " " << what << " after the hostile messages";
+        }
     }
     EXPECT_NE(LineOf(host, "HOST", "ids"), "<none>") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids")) << "the parent's trainers";
