@@ -10,6 +10,7 @@
 #include "support/facility_b_data.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,42 @@ TEST_F(FacilityBLinkTest, ThePartnersMessagesAreTakenWholeOrNotAtAll)
     // Kinds past 6 are not sent; without a link nothing is queued.
     EXPECT_EQ(FacilityB_SendLinkData(b_, 7, 0), 0u);
     EXPECT_EQ(FacilityB_SendLinkData(b_, 0, 0), 0u);
+}
+
+// The whole challenge stays as it was; only the counter moves (or not,
+// for a sender that is no player of the complex).
+TEST_F(FacilityBLinkTest, HostileMessagesChangeNothingButTheCounter)
+{
+    test::UsePlainMapHeaders();
+    FacilityB_StartNewRound(b_);
+    const struct {
+        u32 sender;
+        u32 kind;
+        u32 size;
+        u8 counted;
+        const char *what;
+    } cases[] = {
+        { 1, 2, 60, 1, "the child's rentals for the parent" },
+        { 1, 3, 60, 1, "the child's next opponent for the parent" },
+        { 1, 1, 27, 1, "trainer ids a byte short" },
+        { 1, 0, 7, 1, "counters a byte short" },
+        { 1, 4, 1, 1, "value A a byte short" },
+        { 1, 5, 0, 1, "value B empty" },
+        { 1, 6, 15, 1, "picks a byte short" },
+        { 0, 6, 60, 1, "the own picks" },
+        { 2, 6, 60, 0, "a third player's picks" },
+        { 1, 9, 60, 0, "a kind of facility B's screen" },
+    };
+    std::vector<u8> junk(60, 0xEE);
+    for (const auto &c : cases) {
+        b_->receiveCount = 0;
+        std::vector<u8> before(sizeof *b_);
+        std::memcpy(before.data(), b_, sizeof *b_);
+        CommCmd_Dispatch(c.sender, FacilityLink_CommandOf(c.kind), c.size, junk.data());
+        EXPECT_EQ(b_->receiveCount, c.counted) << c.what;
+        b_->receiveCount = 0;
+        EXPECT_EQ(std::memcmp(before.data(), b_, sizeof *b_), 0) << c.what;
+    }
 }
 
 TEST_F(FacilityBLinkTest, AFreedChallengeIsOutOfReach)

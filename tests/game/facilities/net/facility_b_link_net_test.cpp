@@ -1,0 +1,358 @@
+// Facility B in mode 2 over two processes linked at the reception: both
+// rooms make the challenge, install the link table (99/27) and draw a
+// round of their own with different seeds; the parent's trainer ids,
+// rentals and next opponent reach the child (105/106, kinds 1-3), which
+// builds them (99/40, 99/39); both pick, send their picks (kind 6) and
+// build the party of four (99/38). Each process prints what it holds and
+// the parent compares the two.
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/storage/party.h"
+#include "game/facilities/b/facility_b.h"
+#include "game/facilities/engine/facility_script.h"
+#include "game/facilities/records/facility_link.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/field/records/facility_record_ids.h"
+#include "game/link/comm_wireless.h"
+#include "game/online/online_friend.h"
+#include "game/system/numbers/random.h"
+#include "game/system/save/save_data.h"
+#include "support/console_pair.h"
+#include "support/facility_b_data.h"
+#include "support/facility_room_archive.h"
+#include "support/facility_script_builder.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/host_clock.h"
+#include "support/link_scene_window.h"
+#include "support/net_console.h"
+#include "support/reception_bank.h"
+#include "support/scene_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kLinked = 0x4001;
+constexpr u16 kBack = 0x4002;
+constexpr u16 kStep = 0x8008;
+constexpr u16 kQueued = 0x8009;
+constexpr u16 kPartnerA = 0x800A;
+
+struct Side {
+    const char *name;
+    u32 id;
+    u16 valueA;
+    u32 friendIndex; // the current friend in mode 3
+};
+
+const Side kHost { "HOST", 0x10000 + 4321, 0x41, 3 };
+const Side kGuest { "ANN", 0x20000 + 5678, 0x42, 5 };
+
+// Set before the fork: mode 2, or mode 3 with a current friend and a
+// cleared round after the party is built.
+u8 sMode = 2;
+
+std::vector<u8> PersonScript(bool host)
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll);
+    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
+    b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000)
+{
+    return b.Number(99).U8(op).U8(0).U8(0).Var(var);
+}
+
+// One step of the exchange: send, then wait for both copies.
+FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 argument = 0)
+{
+    return b.Number(105).Value(kind).Value(argument).Var(kQueued).Number(106).U16(0);
+}
+
+// 0x8008: 1 once the party of four is built, 2 once the link is gone.
+std::vector<u8> RoomScript(const Side &me)
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(92).Value(0).Value(sMode).Value(0);
+    Access(b, 27);
+    b.Number(93).Value(0);
+    // Both tables are installed before the first message.
+    b.Op(FacilityOp::LinkSync).Value(6);
+    Exchange(b, 0);
+    Exchange(b, 1);
+    Exchange(b, 2);
+    Exchange(b, 3);
+    Exchange(b, 4, me.valueA);
+    Access(b, 24, kPartnerA);
+    Access(b, 40);
+    Access(b, 39);
+    b.Number(95).Number(100);
+    Exchange(b, 6);
+    Access(b, 38);
+    if (sMode == 3) {
+        Access(b, 22);
+    }
+    b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
+    b.Number(94).Op(FacilityOp::LinkSync).Value(7);
+    b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
+    b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
+struct RoomConsole : test::LinkSceneWindow {
+    bool Open(bool host)
+    {
+        std::map<u32, std::vector<u8>> banks;
+        test::AddReceptionBank(banks);
+        banks[204] = test::BuildMessageBank({ test::GameText("HELLO") }, 0x4444);
+        test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
+        test::WriteDemoFontArchive();
+        const Side &me = host ? kHost : kGuest;
+        test::WriteFacilityScripts({ { 0, RoomScript(me) } });
+        test::WriteFacilityRoomArchives();
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, PersonScript(host));
+        if (!OpenLinked(tree, me.name, me.id)) {
+            return false;
+        }
+        test::WriteFacilityBData();
+        return true;
+    }
+};
+
+FacilitySystem *Room()
+{
+    FacilitySystem *room = FacilityApp_GetRunning();
+    return room != nullptr && room->engine != nullptr ? room : nullptr;
+}
+
+u16 Shared(u16 id)
+{
+    FacilitySystem *room = Room();
+    return room != nullptr ? room->engine->sharedVars[id - kStep] : 0;
+}
+
+u32 Hash(const void *data, size_t size)
+{
+    u32 h = 2166136261u;
+    for (size_t i = 0; i < size; ++i) {
+        h = (h ^ static_cast<const u8 *>(data)[i]) * 16777619u;
+    }
+    return h;
+}
+
+template <size_t N>
+std::string Block(const u16 (&sets)[N], const u8 (&ivs)[N], const u32 (&personalities)[N], const FacilityCreature (&c)[N])
+{
+    std::ostringstream out;
+    for (size_t i = 0; i < N; ++i) {
+        // Every build draws an owner id of its own, which the battle
+        // creature does not take; the rest must match.
+        FacilityCreature same = c[i];
+        same.ownerId = 0;
+        out << " " << sets[i] << "/" << unsigned { ivs[i] } << "/" << std::hex << personalities[i] << "/"
+            << Hash(&same, sizeof same) << std::dec;
+    }
+    return out.str();
+}
+
+std::string PartyPart(Party *party, u32 from, u32 count)
+{
+    std::ostringstream out;
+    for (u32 i = from; i < from + count && i < Party_GetCount(party); ++i) {
+        const CreatureRecord *c = Party_GetCreature(party, i);
+        out << " " << Creature_GetValue(c, CREATURE_VALUE_SPECIES, nullptr) << "/"
+            << Creature_GetValue(c, CREATURE_VALUE_IV_HP, nullptr) << "/" << std::hex
+            << Creature_GetValue(c, CREATURE_VALUE_PERSONALITY, nullptr) << std::dec;
+    }
+    return out.str();
+}
+
+FacilityBChallenge *Challenge()
+{
+    FacilitySystem *room = Room();
+    return room != nullptr ? static_cast<FacilityBChallenge *>(FacilitySystem_GetFacilityState(room)) : nullptr;
+}
+
+// What this side holds once the party of four is built. The parent's
+// partner block is what it sent the child as the child's rentals.
+void PrintChallenge(const char *side, bool host, const char *when = "")
+{
+    FacilityBChallenge *b = Challenge();
+    const std::string named = std::string(side) + when;
+    const char *name = named.c_str();
+    if (b == nullptr) {
+        std::printf("%s no challenge\n", name);
+        return;
+    }
+    std::ostringstream ids;
+    for (u16 id : b->trainerIds) {
+        ids << " " << id;
+    }
+    const FacilityBRentalBlock &given = host ? b->partner : b->rentals;
+    std::printf("%s ids%s\n", name, ids.str().c_str());
+    std::printf("%s child rentals%s\n", name, Block(given.sets, given.ivs, given.personalities, given.creatures).c_str());
+    const FacilityBOpponentBlock &n = b->next;
+    std::printf("%s next%s\n", name, Block(n.sets, n.ivs, n.personalities, n.creatures).c_str());
+    std::printf("%s opponents%s\n", name, PartyPart(b->opponentParty, 0, FACILITY_B_SIDE).c_str());
+    std::printf("%s party of %u\n", name, Party_GetCount(b->playerParty));
+    std::printf("%s mine%s\n", name, PartyPart(b->playerParty, 0, 2).c_str());
+    std::printf("%s theirs%s\n", name, PartyPart(b->playerParty, 2, 2).c_str());
+    if (*when != 0) {
+        return;
+    }
+    std::printf("%s queued %u, partner value %x\n", name, Shared(kQueued), Shared(kPartnerA));
+    const FacilityData *data = SaveData_GetFacilityData(b->save);
+    std::printf("%s friend flag %u, own slot %u, continue %u\n", name,
+        FacilityData_GetRecord(data, FACILITY_FIRST_FRIEND_FLAG + 2, host ? kHost.friendIndex : kGuest.friendIndex),
+        FacilityData_GetRecord(data, FACILITY_FIRST_FRIEND_FLAG + 2, FACILITY_OWN_SLOT), b->continueFlag);
+}
+
+// What a hostile partner sends once the party is built: the parent its
+// decisions cut short, the child the parent's decisions (and its picks
+// cut short). Kind and size of each.
+constexpr std::pair<u16, u32> kFromParent[] = { { 1, 26 }, { 2, 46 }, { 3, 30 }, { 6, 14 } };
+constexpr std::pair<u16, u32> kFromChild[] = { { 1, 60 }, { 2, 60 }, { 3, 60 }, { 6, 14 } };
+
+void SendHostile(bool host)
+{
+    u8 junk[FACILITY_B_SEND_SIZE];
+    std::memset(junk, 0xEE, sizeof junk);
+    for (const auto &[kind, size] : host ? kFromParent : kFromChild) {
+        Comm_SendCommand(FacilityLink_CommandOf(kind), junk, size);
+    }
+}
+
+int RunConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550009", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    RoomConsole console;
+    CONSOLE_CHECK(console.Open(host));
+    if (host) {
+        test::Touch(at("host_up"));
+    }
+    // Each side would draw a round of its own.
+    Random_SetSeed(host ? 11 : 977);
+    static const FacilityBRecordCalls kRecords = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
+        FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
+    FacilityB_RegisterRecordCalls(&kRecords);
+    Online_SetCurrentFriend(sMode == 3 ? me.friendIndex : ONLINE_NO_FRIEND);
+    console.TalkToPersonOne();
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
+    std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
+    PrintChallenge(me.name, host);
+    SendHostile(host);
+    // Own copies and the partner's: four each.
+    CONSOLE_CHECK(console.Until([] { return Challenge() != nullptr && Challenge()->receiveCount >= 8; }));
+    PrintChallenge(me.name, host, " after");
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
+    std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
+    std::printf("%s back, room %d\n", me.name, FacilityApp_GetRunning() != nullptr ? 1 : 0);
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
+}
+
+// The rest of the line that starts with name and what.
+std::string LineOf(const std::string &output, const std::string &name, const std::string &what)
+{
+    const std::string head = name + " " + what;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(head, 0) == 0) {
+            return line.substr(head.size());
+        }
+    }
+    return "<none>";
+}
+
+// Both sides as run in mode sMode; the parent's round on both.
+std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode)
+{
+    sMode = mode;
+    std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sMode = 2;
+    if (results.size() != 2) {
+        ADD_FAILURE() << "two consoles";
+        return results;
+    }
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[i, name] : { std::pair { 0, "HOST" }, std::pair { 1, "ANN" } }) {
+        const std::string me = name;
+        const std::string *output = &results[i].output;
+        EXPECT_TRUE(test::Holds(results[i], me + " result 2, players 2")) << *output;
+        EXPECT_EQ(LineOf(*output, me, "party of"), " 4") << *output;
+        EXPECT_EQ(LineOf(*output, me, "link ended"), " 1") << *output;
+        EXPECT_EQ(LineOf(*output, me, "back, room"), " 0") << *output;
+        for (const char *what : { "ids", "child rentals", "next", "opponents", "mine", "theirs" }) {
+            EXPECT_EQ(LineOf(*output, me, std::string("after ") + what), LineOf(*output, me, what))
+                << me << " " << what << " after the hostile messages";
+        }
+    }
+    EXPECT_NE(LineOf(host, "HOST", "ids"), "<none>") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids")) << "the parent's trainers";
+    EXPECT_EQ(LineOf(guest, "ANN", "child rentals"), LineOf(host, "HOST", "child rentals"))
+        << "the child's rentals are the parent's partner block, rebuilt alike";
+    EXPECT_EQ(LineOf(guest, "ANN", "next"), LineOf(host, "HOST", "next")) << "the next opponent, rebuilt alike";
+    EXPECT_EQ(LineOf(guest, "ANN", "opponents"), LineOf(host, "HOST", "opponents"));
+    EXPECT_EQ(LineOf(guest, "ANN", "mine"), LineOf(host, "HOST", "theirs")) << "the child's picks on both";
+    EXPECT_EQ(LineOf(guest, "ANN", "theirs"), LineOf(host, "HOST", "mine")) << "the parent's picks on both";
+    EXPECT_NE(LineOf(host, "HOST", "mine"), LineOf(host, "HOST", "theirs"));
+    EXPECT_EQ(LineOf(host, "HOST", "queued"), " 1, partner value 42") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "queued"), " 1, partner value 41") << guest;
+    return results;
+}
+
+TEST(FacilityBLinkNet, TheChildTakesTheParentsRoundAndBothBuildTheSamePartyOfFour)
+{
+    const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(LineOf(results[0].output, "HOST", "friend flag"), " 0, own slot 0, continue 0");
+    EXPECT_EQ(LineOf(results[1].output, "ANN", "friend flag"), " 0, own slot 0, continue 0");
+}
+
+// A round cleared in mode 3 writes the continue flag for each side's
+// current friend, not into the player's own slot.
+TEST(FacilityBLinkNet, AClearedRoundInModeThreeWritesTheFriendFlagOnBoth)
+{
+    const std::vector<test::ChildResult> results = ExpectTheParentsRound(3);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(LineOf(results[0].output, "HOST", "friend flag"), " 1, own slot 0, continue 1") << results[0].output;
+    EXPECT_EQ(LineOf(results[1].output, "ANN", "friend flag"), " 1, own slot 0, continue 1") << results[1].output;
+}
+
+} // namespace
