@@ -51,26 +51,48 @@ std::vector<u8> Tiles()
 // bytes (4 bits) or 64 n (8 bits): picture t is tile 8 + t both ways, its
 // 4-bit copy at 32 (8 + t) and its 8-bit copy (colours 17 c) at 64 (8 + t),
 // and tile 0 is clear in both.
-std::vector<u8> MapTiles()
+// swapped: scene 10's second tile frame, each picture in another colour.
+std::vector<u8> MapTiles(bool swapped = false, u32 tiles = 2 * kMapTileBase)
 {
-    const u32 tiles = 2 * kMapTileBase;
     std::vector<u8> bytes(tiles * 64, 0);
     for (u32 t = 1; t < kTileCount; t++) {
         const u32 tile = kMapTileBase + t;
         for (u32 y = 0; y < 8; y++) {
             for (u32 x = 0; x < 8; x++) {
-                const u8 c = Pixel(t, x, y);
+                const u8 plain = Pixel(t, x, y);
+                const u8 c = swapped && plain != 0 ? static_cast<u8>(6 - plain) : plain;
                 bytes[tile * 32 + y * 4 + x / 2] |= static_cast<u8>(x % 2 == 0 ? c : c << 4);
                 bytes[tile * 64 + y * 8 + x] = static_cast<u8>(17 * c);
             }
         }
     }
+    return bytes;
+}
+
+std::vector<u8> TileFile(const std::vector<u8> &bytes)
+{
     CharacterDesc desc;
-    desc.width = static_cast<u16>(tiles);
+    desc.width = static_cast<u16>(bytes.size() / 64);
     desc.height = 1;
     desc.pixelFormat = 4;
     desc.pixels = bytes;
     return Compressed(G2dFile(G2D_BLOCK_CHARACTER, CharacterBlockData(desc)));
+}
+
+// Scene 14's tiles: the map tiles, and its blinking 2 x 2 patch (tiles 108,
+// 109, 124, 125 when off, clear; 110, 111, 126, 127 when on, framed) at 8
+// bits a pixel.
+std::vector<u8> BlinkTiles()
+{
+    std::vector<u8> bytes = MapTiles(false, 128);
+    for (u32 tile : { 110u, 111u, 126u, 127u }) {
+        for (u32 y = 0; y < 8; y++) {
+            for (u32 x = 0; x < 8; x++) {
+                bytes[tile * 64 + y * 8 + x] = static_cast<u8>(17 * Pixel(7, x, y));
+            }
+        }
+    }
+    return TileFile(bytes);
 }
 
 u16 Hue(u32 seed, u32 c)
@@ -114,6 +136,22 @@ std::vector<u8> Room(u32 size, bool second)
     return Compressed(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)));
 }
 
+// Scene 10's second tilemap: the 64 x 64 room's first 32 rows (what a frame
+// copies) in diagonal bands of framed and checked tiles.
+std::vector<u8> BandedRoom()
+{
+    ScreenDesc screen;
+    screen.width = 64 * 8;
+    screen.height = 32 * 8;
+    for (u32 y = 0; y < 32; y++) {
+        for (u32 x = 0; x < 64; x++) {
+            const u32 picture = (x + y) / 3 % 2 == 0 ? 7 : 6;
+            screen.entries.push_back(static_cast<u16>(kMapTileBase + picture));
+        }
+    }
+    return Compressed(G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(screen)));
+}
+
 std::vector<u8> LowerScreen()
 {
     ScreenDesc screen;
@@ -137,7 +175,7 @@ std::vector<std::vector<u8>> FacilityRoomMembers()
     // 32 for code 1. Members 1-3 serve rooms of both modes; the map view of
     // mode 0 takes any size.
     for (u32 m : { 0u, 45u, 16u, 14u, 19u, 25u, 29u, 27u, 127u, 56u, 54u, 89u }) {
-        members[m] = MapTiles();
+        members[m] = TileFile(MapTiles());
     }
     for (u32 m : { 129u, 141u, 132u, 131u, 133u, 135u, 140u, 136u, 172u, 143u, 142u, 169u }) {
         members[m] = Palette(m);
@@ -153,8 +191,9 @@ std::vector<std::vector<u8>> FacilityRoomMembers()
         members[m] = Room(64, true);
     }
     // Scene 10's second tile frame and tilemap (its first are 14 and 20).
-    members[15] = MapTiles();
-    members[21] = Room(32, false);
+    members[15] = TileFile(MapTiles(true));
+    members[21] = BandedRoom();
+    members[127] = BlinkTiles();
     members[125] = Tiles();
     members[126] = LowerScreen();
     members[171] = PaletteFile({ 0, Rgb15(6, 10, 20), Rgb15(10, 16, 28), Rgb15(24, 24, 30), Rgb15(30, 28, 8),

@@ -5,8 +5,10 @@
 // tilemaps as large as the layers that show them, 64 x 64 or 32 x 32; and
 // 4,096-colour palettes whose line 0 serves the text layers of mode 0 and
 // whose colours 17, 34, ... serve the 256-colour layers of mode 5), the
-// lower screen (members 125, 126, 171), scene 10's second tile frame
-// and tilemap (15, 21: the tilemap of a 32 x 32 room), and the grid world's archives 146
+// lower screen (members 125, 126, 171), scene 10's second tile frame and
+// tilemap (15: the pictures in other colours; 21: 32 rows of 64 in diagonal
+// bands), scene 14's tiles with its blinking patch (127: tiles 110, 111,
+// 126, 127 framed, 108, 109, 124, 125 clear), and the grid world's archives 146
 // (the player's two looks and a few others) and 153. A room is a floor of
 // squares on the map layer and a frame of pillars with clear tiles between
 // on the second layer.

@@ -7,19 +7,21 @@
 // save.bin holds the answer. A decorated room (people walked, a
 // look-around, extra objects, a darkened creature picture, an emitter, a
 // shake) matches its golden before and after the naming keyboard, where
-// the picture is gone.
-#include "game/facilities/engine/facility_script.h"
+// the picture is gone. Scene 10's background shows both its tile frames,
+// and scene 14's patch both its states.
 #include "game/data/storage/party.h"
+#include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
+#include "game/graphics/bg/bg_config.h"
+#include "game/graphics/sprites/sprite_system.h"
+#include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
-#include "game/party_screens/naming/naming_screen_internal.h"
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"
 #include "game/system/save/save_data.h"
-#include "game/graphics/sprites/sprite_system.h"
-#include "support/facility_object_archive.h"
 #include "support/creature_builder.h"
+#include "support/facility_object_archive.h"
 #include "support/facility_particle_archive.h"
 #include "support/facility_picture_data.h"
 #include "support/facility_room_archive.h"
@@ -433,4 +435,83 @@ TEST(FacilityRoomScreenshot, ARoomScriptDecoratesItsSceneAndGetsItBackAfterAChil
     EXPECT_NE(child.output.find("back: actors 3 objects 11 sequence 2"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("picture 0 particles 0 shaking 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("ended 1 failures 0\n"), std::string::npos) << child.output;
+}
+
+namespace {
+
+// Scene 5's script (member 6) moves the room to scene 10, waits for a
+// button, moves it to scene 14, waits and leaves.
+std::map<u32, std::vector<u8>> BackdropRoomScripts()
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::ChangeRoom).Value(10).Op(FacilityOp::WaitButton);
+    b.Op(FacilityOp::ChangeRoom).Value(14).Op(FacilityOp::WaitButton).Op(FacilityOp::Exit);
+    return { { 6, b.Build() } };
+}
+
+bool InScene(u32 id)
+{
+    const FacilitySystem *system = FacilityApp_GetRunning();
+    return system != nullptr && system->scene != nullptr && FacilityScene_GetSceneId(system->scene) == id;
+}
+
+// The first tile of scene 14's blinking patch as the layer will show it.
+u16 PatchTile()
+{
+    BgConfig *config = FacilityScene_GetBgConfig(FacilityApp_GetRunning()->scene);
+    const auto *tilemap = static_cast<const u16 *>(Bg_GetTilemapBuffer(config, 3));
+    return tilemap != nullptr ? tilemap[2 * 32 + 14] : 0;
+}
+
+} // namespace
+
+TEST(FacilityRoomScreenshot, ScenesTenAndFourteenAnimateTheirBackgrounds)
+{
+    test::TempDir dir;
+    test::ChildResult child = test::ForkRun([] {
+        test::FieldOverlayScope overlays;
+        RoomScene scene;
+        if (!scene.Open(5, BackdropRoomScripts())) {
+            return 90;
+        }
+        scene.RunUntilOpen(60);
+        scene.TalkToPersonOne();
+        if (!scene.RunUntil([] { return InScene(10); }, 300)) {
+            return 91;
+        }
+        // The tile frames flip every 13th frame, first to the frame the
+        // room opened with, then to the other one.
+        for (int i = 0; i < 6; ++i) {
+            scene.Frame();
+        }
+        int failures = scene.Compare("facility_scene10_first.png") != 0;
+        for (int i = 0; i < 26; ++i) {
+            scene.Frame();
+        }
+        failures += scene.Compare("facility_scene10_second.png") != 0;
+        scene.Press(SIM_BUTTON_A);
+        if (!scene.RunUntil([] { return InScene(14); }, 120)) {
+            const FacilitySystem *system = FacilityApp_GetRunning();
+            std::printf("not in 14: running %d scene %d\n", system != nullptr ? 1 : 0,
+                system != nullptr && system->scene != nullptr ? static_cast<int>(FacilityScene_GetSceneId(system->scene)) : -1);
+            std::fflush(stdout);
+            return 92;
+        }
+        const bool on = scene.RunUntil([] { return PatchTile() == 110; }, 12);
+        scene.Frame();
+        failures += scene.Compare("facility_scene14_on.png") != 0;
+        const bool off = scene.RunUntil([] { return PatchTile() == 108; }, 12);
+        scene.Frame();
+        failures += scene.Compare("facility_scene14_off.png") != 0;
+        scene.Press(SIM_BUTTON_A);
+        scene.RunUntil([] { return FacilityApp_GetRunning() == nullptr; }, 120);
+        std::printf("blink %d%d ended %d failures %d\n", on ? 1 : 0, off ? 1 : 0,
+            FacilityApp_GetRunning() == nullptr ? 1 : 0, failures);
+        std::fflush(stdout);
+        scene.CloseWindowScene();
+        return failures;
+    }, 300);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("blink 11 ended 1 failures 0\n"), std::string::npos) << child.output;
 }

@@ -827,6 +827,46 @@ TEST_F(FacilityBackdropsTest, SceneFourteenBlinksItsPatchEveryThirdFrame)
     EXPECT_EQ(patch(), on);
 }
 
+// Scene 3 (flag B = 0): the camera follows the walking player over the map
+// layer; the second layer keeps its place.
+TEST_F(FacilitySceneCommandsTest, SceneThreesSecondLayerStaysWhileTheCameraFollowsTheWalkingPlayer)
+{
+    FacilityScriptBuilder b;
+    b.Label().Op(FacilityOp::LoadActorGraphics).To("g").Op(FacilityOp::AddActors).To("a");
+    b.Op(FacilityOp::RunActorCommands).Value(1).To("l").Op(FacilityOp::WaitActorCommands);
+    b.Op(FacilityOp::SetVar).Var(kWaitDone).U16(1).Op(FacilityOp::End);
+    b.Mark("g").U16(FACILITY_MARK_PLAYER).U8(kWalking).U16(FACILITY_MARK_LIST_END);
+    b.Mark("a");
+    Entry(b, 1, FACILITY_MARK_PLAYER, GRID_DIR_DOWN, 136, 128);
+    b.U16(FACILITY_MARK_LIST_END);
+    b.Mark("l").List({ 5, 2 }).U16(0);
+    ASSERT_NE(OpenRoom(b, 3), nullptr);
+    BgConfig *config = FacilityScene_GetBgConfig(system_.scene);
+    RoomFrame();
+    s16 cameraX = 0;
+    s16 startY = 0;
+    FacilityScene_GetCamera(system_.scene, &cameraX, &startY);
+    const s32 mapStart = Bg_GetYOffset(config, 3);
+    EXPECT_EQ(mapStart, startY);
+    std::vector<s32> mapOffsets;
+    for (int frame = 0; frame < 40 && Shared(kWaitDone) == 0; frame++) {
+        RoomFrame();
+        mapOffsets.push_back(Bg_GetYOffset(config, 3));
+        EXPECT_EQ(Bg_GetXOffset(config, 2), 0) << "frame " << frame;
+        EXPECT_EQ(Bg_GetYOffset(config, 2), 0) << "frame " << frame;
+    }
+    ASSERT_EQ(Shared(kWaitDone), 1);
+    s16 cameraY = 0;
+    FacilityScene_GetCamera(system_.scene, &cameraX, &cameraY);
+    EXPECT_EQ(cameraY, startY + 32) << "two tiles down";
+    EXPECT_EQ(Bg_GetYOffset(config, 3), cameraY);
+    EXPECT_EQ(Bg_GetXOffset(config, 3), cameraX);
+    // The map layer moves with the walk, a step at a time, never back.
+    EXPECT_TRUE(std::is_sorted(mapOffsets.begin(), mapOffsets.end()));
+    EXPECT_GT(std::count_if(mapOffsets.begin(), mapOffsets.end(), [&](s32 y) { return y > mapStart && y < cameraY; }),
+        4);
+}
+
 TEST_F(FacilityBackdropsTest, OtherScenesHaveNoBackdropTasks)
 {
     ASSERT_NE(OpenIdleRoom(9), nullptr);
