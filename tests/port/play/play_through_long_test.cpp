@@ -1064,7 +1064,10 @@ void WatchFoeGauge()
     static u32 moves;
     static bool second;
     BattleSystem *system = Battle();
-    if (system == nullptr || (system->battleType & 1) == 0 || system->ctx == nullptr) {
+    // The route trainer's battle; a link battle's foe is the peer's (the
+    // channel's log, which outlives a battle, would count its moves too).
+    if (system == nullptr || (system->battleType & 1) == 0 || (system->battleType & BATTLE_BIT_LINK) != 0
+        || system->ctx == nullptr) {
         return;
     }
     BattleGauge *gauge = BattleSystem_GetBattlerGauge(system, 1);
