@@ -176,6 +176,7 @@
 #include "support/phrase_input_keys.h"
 #include "support/phrase_word_data.h"
 #include "support/play_data_tree.h"
+#include "support/save_fixture.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -4146,6 +4147,11 @@ std::vector<TitleStage> FacilityBStages()
                 std::printf("facility B battle: battled %d won %u presses %u\n", sFacilityBBattled ? 1 : 0,
                     Var(test::kPlayFacilityBWonVar), sFacilityBPresses);
                 PrintFacilityBRecords("in the hall");
+                // 115 wrote the round to save.bin before the road's own save.
+                const std::vector<u8> file = test::ReadSaveFile();
+                const auto *record = reinterpret_cast<const u8 *>(SaveData_GetFacilityBSaved(Save()));
+                std::printf("facility B round on disk %d\n",
+                    std::search(file.begin(), file.end(), record, record + 88) != file.end() ? 1 : 0);
                 Report("after facility B");
                 // The map opened once more; the road's later counts leave it out.
                 std::printf("facility B set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforeFacilityB);
@@ -5204,6 +5210,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
         EXPECT_EQ(continued.substr(continued.find(": ")), saved.substr(saved.find(": "))) << out;
         ExpectLine(out, "after facility B", { "after facility B: 412 " + std::to_string(test::kPlayFacilityX) + ",6" });
         EXPECT_NE(out.find("facility B set-up +1\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("facility B round on disk 1\n"), std::string::npos) << out;
     }
 
     // The room showed its layers, lower screen and the player's actor, and
