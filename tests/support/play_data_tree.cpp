@@ -45,6 +45,7 @@
 #include "support/facility_records_data.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
+#include "support/tower_archive_builder.h"
 #include "support/friend_registration_data.h"
 #include "support/land_data_builder.h"
 #include "support/menu_screen.h"
@@ -373,6 +374,74 @@ void FacilityDoorScript(ScriptBuilder &b)
     b.Op(ScriptOp::AddVar).Var(kPlayFacilityVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
 }
 
+// Facility B's reception: the hall (room 3) over the closed map, then the
+// map again and a count.
+void FacilityBReceptionScript(ScriptBuilder &b)
+{
+    b.Script().Op(ScriptOp::LockAll).Op(ScriptOp::CloseMap).Op(ScriptOp::RunFacilityApp).U8(kPlayFacilityBRoom);
+    b.Op(ScriptOp::OpenMap);
+    FadeIn(b);
+    b.Op(ScriptOp::AddVar).Var(kPlayFacilityBVar).Value(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+}
+
+// The hall's script (archive 149 member 1): a challenge of mode 0 at level
+// 50, the rentals taken at once, the first trainer and its intro (a button),
+// the battle (104's outcome into the saved kPlayFacilityBWonVar), the
+// streak and index counted, the next opponent, no swap, the
+// round kept after the battle, the game saved, the challenge freed.
+std::vector<u8> FacilityBHallScript()
+{
+    FacilityScriptBuilder b;
+    const auto access = [&b](u8 op, u16 var) -> FacilityScriptBuilder & {
+        return b.Number(99).U8(op).U8(0).U8(0).Var(var);
+    };
+    b.Label().Number(92).Value(0).Value(0).Value(0).Number(93).Value(0).Number(95).Number(100);
+    access(33, 0x8000);
+    access(20, 0x8008);
+    b.Number(107).U8(0).Op(FacilityOp::WaitButton).Op(FacilityOp::CloseMessage);
+    b.Number(97).Number(96).Number(104).Var(0x8009);
+    b.Op(FacilityOp::SetSavedVar).U16(kPlayFacilityBWonVar).Value(0x8009);
+    access(5, 0x8000);
+    access(14, 0x800A);
+    b.Number(101).Number(98).Number(102).Number(103);
+    access(21, 0x8000);
+    b.Op(FacilityOp::SaveGameStepwise).Var(0x800C).Number(94).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
+// The hall's texts: its own bank, the trainers' intros and names.
+void AddFacilityBBanks(std::map<u32, std::vector<u8>> &banks)
+{
+    banks[kPlayFacilityBHallBank] = BuildMessageBank({ GameText("THE HALL") }, 0x4444);
+    banks[kPlayFacilityBIntroBank]
+        = BuildMessageBank(std::vector<Codes>(933, GameText(kPlayFacilityBIntroText)), 0x4545);
+    banks.emplace(kPlayFacilityBNameBank, BuildMessageBank(std::vector<Codes>(311, GameText("RIVAL")), 0x4646));
+}
+
+// Trainers 0-310 (archive 178) of a class with a trainer picture, and sets
+// 0-950 (archive 179) of the route's pictured grass kinds, each set's kind
+// and ball its own among twelve, so a round's nine draws stay distinct.
+// Every set's first move is 165; the other three are the move no kind can
+// be hurt by. The player fights with the first; the opponent's AI (mode 0:
+// no routines) picks among all four, so the first battle goes the
+// player's way.
+void WriteFacilityBData()
+{
+    std::vector<TowerTrainerFields> trainers(kPlayFacilityBTrainers);
+    for (TowerTrainerFields &t : trainers) {
+        t.trainerClass = static_cast<u16>(kPlayTrainerClass);
+        t.setIds = { 0, 1, 2, 3, 4, 5, 6, 7 };
+    }
+    std::vector<TowerSetFields> sets(kPlayFacilityBSets);
+    for (u32 i = 0; i < kPlayFacilityBSets; ++i) {
+        sets[i].species = static_cast<u16>(kPlayGrassFirstKind + i % kPlayFacilityBKinds);
+        sets[i].item = static_cast<u16>(1 + i % kPlayFacilityBKinds);
+        sets[i].moves = { static_cast<u16>(kNoMoveMove), static_cast<u16>(kPlayImmuneMove),
+            static_cast<u16>(kPlayImmuneMove), static_cast<u16>(kPlayImmuneMove) };
+    }
+    WriteTowerArchives(trainers, sets);
+}
+
 // Room 1's script (archive 149 member 0) and its bank 204: the welcome at
 // the saved speed, the yes/no into the saved answer, the end.
 void WritePlayFacilityRoom(std::map<u32, std::vector<u8>> &banks)
@@ -386,7 +455,7 @@ void WritePlayFacilityRoom(std::map<u32, std::vector<u8>> &banks)
     room.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
     room.Op(FacilityOp::WaitButton);
     room.Op(FacilityOp::Exit);
-    WriteFacilityScripts({ { 0, room.Build() } });
+    WriteFacilityScripts({ { 0, room.Build() }, { kPlayFacilityBHallScript, FacilityBHallScript() } });
     banks[204] = BuildMessageBank({ GameText(kPlayFacilityText) }, 0x2040);
 }
 
@@ -487,6 +556,7 @@ std::vector<u8> RouteScripts(bool watch)
     CounterScript(b, false);
     WayDownGuideScript(b);
     FacilityDoorScript(b);
+    FacilityBReceptionScript(b);
     return b.Build();
 }
 
@@ -729,6 +799,7 @@ void WritePlayMessages()
     AddReceptionBank(banks);
     // The battle facility's room.
     WritePlayFacilityRoom(banks);
+    AddFacilityBBanks(banks);
     // Its map layers, lower screen and people's looks.
     WriteFacilityRoomArchives();
     for (auto &[id, bank] : DrawingBoardMessageBanks()) {
@@ -1152,7 +1223,13 @@ u16 PlayFacilityDoorScript()
     const std::vector<u8> scripts = RouteScripts(true);
     const u32 first = static_cast<u32>(scripts[0]) | static_cast<u32>(scripts[1]) << 8
         | static_cast<u32>(scripts[2]) << 16 | static_cast<u32>(scripts[3]) << 24;
-    return static_cast<u16>((first + 4) / 4);
+    // Facility B's reception follows it.
+    return static_cast<u16>((first + 4) / 4 - 1);
+}
+
+u16 PlayFacilityBReceptionScript()
+{
+    return static_cast<u16>(PlayFacilityDoorScript() + 1);
 }
 
 void WritePlayDataTree()
@@ -1223,6 +1300,7 @@ void WritePlayDataTreeWithWatch(bool watch)
         moves[move] = MoveRecord({ .moveClass = 0, .power = kNoMovePower, .type = 2, .accuracy = 100, .pp = 10 });
     }
     WriteGameArchive(9, moves);
+    WriteFacilityBData();
     // Trainer 2 is of a class that pays and brings two creatures, which
     // know move 165 and the move no kind can be hurt by (party kind 1:
     // with moves) and choose through the trainer AI; the others none.

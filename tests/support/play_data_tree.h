@@ -343,6 +343,30 @@ FieldDataTree PlayFieldDataTree(bool watch = false);
 void WritePlayDataTree();
 u16 PlayFacilityDoorScript();
 
+// Facility B's reception, started beside the door (PlayFacilityBReceptionScript,
+// the route's last script): it opens the hall (room kPlayFacilityBRoom),
+// whose script makes a challenge of mode 0 at level 50, takes rentals 0-2,
+// prints the first trainer's intro (kPlayFacilityBIntroText, a button),
+// runs the battle (its outcome into kPlayFacilityBWonVar), counts the
+// streak, draws the next opponent, swaps nothing, keeps the round and saves
+// the game (115); then it counts the visit in kPlayFacilityBVar. Trainers
+// and sets (archives 178 and 179) are of the route's pictured grass kinds:
+// every set fights with move 165 in its first slot and has the move no
+// kind is hurt by in the other three.
+inline constexpr u8 kPlayFacilityBRoom = 3;
+inline constexpr u32 kPlayFacilityBHallScript = 1;
+inline constexpr u32 kPlayFacilityBHallBank = 365;
+inline constexpr u32 kPlayFacilityBIntroBank = 614;
+inline constexpr u32 kPlayFacilityBNameBank = 21;
+inline constexpr const char *kPlayFacilityBIntroText = "LET US BATTLE!";
+inline constexpr u16 kPlayFacilityBVar = 0x40D9;
+// 1 when the hall's battle was won (104), kept in the save.
+inline constexpr u16 kPlayFacilityBWonVar = 0x4021;
+inline constexpr u32 kPlayFacilityBTrainers = 311;
+inline constexpr u32 kPlayFacilityBSets = 951;
+inline constexpr u32 kPlayFacilityBKinds = 12;
+u16 PlayFacilityBReceptionScript();
+
 // The same tree; with watch, the person gives the watch too.
 void WritePlayDataTreeWithWatch(bool watch);
 

@@ -19,6 +19,7 @@
 #include "base/hlx_init.h"
 #include "support/firmware_image.h"
 #include "game/facilities/engine/facility_script.h"
+#include "game/facilities/scene/facility_scene.h"
 #include "game/graphics/display.h"
 #include "game/plaza_lobby/grid_world/grid_sprites.h"
 #include "game/plaza_lobby/grid_world/grid_world.h"
@@ -175,6 +176,7 @@
 #include "support/phrase_input_keys.h"
 #include "support/phrase_word_data.h"
 #include "support/play_data_tree.h"
+#include "support/save_fixture.h"
 #include "support/pxi_channel.h"
 #include "support/temp_dir.h"
 #include "support/title_data_tree.h"
@@ -1063,7 +1065,10 @@ void WatchFoeGauge()
     static u32 moves;
     static bool second;
     BattleSystem *system = Battle();
-    if (system == nullptr || (system->battleType & 1) == 0 || system->ctx == nullptr) {
+    // The route trainer's battle; a link battle's foe is the peer's (the
+    // channel's log, which outlives a battle, would count its moves too).
+    if (system == nullptr || (system->battleType & 1) == 0 || (system->battleType & BATTLE_BIT_LINK) != 0
+        || system->ctx == nullptr) {
         return;
     }
     BattleGauge *gauge = BattleSystem_GetBattlerGauge(system, 1);
@@ -4081,6 +4086,112 @@ std::vector<TitleStage> RoadWithTheFacility()
     return road;
 }
 
+// stage: facility B's hall
+// Beside the door the player starts facility B's reception: the hall makes
+// a round, takes the at-once rentals and waits on the first trainer's intro
+// (A); the battle runs as the complex's child, fought by A (fight, first
+// move) every few frames; back in the hall 115 saves and the map opens
+// again. The records (streak 11, swaps 13) and the 88-byte round are
+// printed, and again once the game has continued from save.bin.
+bool FacilityBHallWaits()
+{
+    const FacilitySystem *hall = FacilityApp_GetRunning();
+    if (hall == nullptr || hall->engine == nullptr || hall->scene == nullptr || hall->child != nullptr) {
+        return false;
+    }
+    const FacilityScriptThread *t = hall->engine->threads[0];
+    return t != nullptr && t->state == FACILITY_THREAD_WAITING && FacilityMenu_CountOpen() == 0;
+}
+
+bool sFacilityBBattled = false;
+u32 sFacilityBPresses = 0;
+u16 sSetUpBeforeFacilityB = 0;
+
+u32 FacilityBRecordHash(SaveData *save)
+{
+    const auto *bytes = reinterpret_cast<const u8 *>(SaveData_GetFacilityBSaved(save));
+    u32 hash = 2166136261u;
+    for (u32 i = 0; i < 88; i++) {
+        hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
+void PrintFacilityBRecords(const char *when)
+{
+    SaveData *save = Save();
+    FacilityData *data = SaveData_GetFacilityData(save);
+    const FacilityBSavedChallenge *saved = SaveData_GetFacilityBSaved(save);
+    std::printf("facility B round %s: records %u %u saved %d index %u record %08x\n", when,
+        FacilityData_GetRecord(data, 11, FACILITY_OWN_SLOT), FacilityData_GetRecord(data, 13, FACILITY_OWN_SLOT),
+        FacilityBSaved_IsSaved(saved) ? 1 : 0, FacilityBSaved_GetValue(saved, FACILITY_B_SAVED_BATTLE_INDEX, 0),
+        FacilityBRecordHash(save));
+}
+
+std::vector<TitleStage> FacilityBStages()
+{
+    return {
+        { "facility B walk", [] { return Menu() != nullptr && Menu()->state == 1 && ScreenWipe_IsDone(); },
+            Press({ SIM_BUTTON_B }) },
+        { "at facility B's reception", [] { return FieldOpen() && Menu() == nullptr; },
+            [] {
+                sSetUpBeforeFacilityB = Var(test::kPlaySetUpVar);
+                ScriptManager_Start(Field(), test::PlayFacilityBReceptionScript(), nullptr);
+            } },
+        { "facility B intro", FacilityBHallWaits, [] {
+             std::printf("facility B intro: trainer %u\n", FacilityApp_GetRunning()->engine->sharedVars[0]);
+             test::PressOnce({ SIM_BUTTON_A });
+         } },
+        { "after facility B", [] { return FieldOpen() && Var(test::kPlayFacilityBVar) == 1; },
+            [] {
+                std::printf("facility B battle: battled %d won %u presses %u\n", sFacilityBBattled ? 1 : 0,
+                    Var(test::kPlayFacilityBWonVar), sFacilityBPresses);
+                PrintFacilityBRecords("in the hall");
+                // 115 wrote the round to save.bin before the road's own save.
+                const std::vector<u8> file = test::ReadSaveFile();
+                const auto *record = reinterpret_cast<const u8 *>(SaveData_GetFacilityBSaved(Save()));
+                std::printf("facility B round on disk %d\n",
+                    std::search(file.begin(), file.end(), record, record + 88) != file.end() ? 1 : 0);
+                Report("after facility B");
+                // The map opened once more; the road's later counts leave it out.
+                std::printf("facility B set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforeFacilityB);
+                *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySetUpVar) = sSetUpBeforeFacilityB;
+                test::PressOnce({ SIM_BUTTON_X });
+            },
+            4,
+            [] {
+                // A fights with the first move and moves every text on.
+                static u32 frame = 0;
+                const FacilitySystem *hall = FacilityApp_GetRunning();
+                if (hall != nullptr && hall->child != nullptr && hall->child->steps.main == BattleApp_ProcessTemplate.main) {
+                    sFacilityBBattled = true;
+                }
+                if (hall != nullptr && ++frame % 10 == 0) {
+                    sFacilityBPresses++;
+                    test::PressOnce({ SIM_BUTTON_A });
+                }
+            } },
+    };
+}
+
+// The road with facility B's hall after the first facility's door, and its
+// records read again once the game has continued.
+std::vector<TitleStage> RoadWithFacilityB()
+{
+    std::vector<TitleStage> road = RoadWithTheFacility();
+    auto after = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
+        return stage.name == "after the facility";
+    });
+    const std::vector<TitleStage> hall = FacilityBStages();
+    road.insert(after == road.end() ? after : after + 1, hall.begin(), hall.end());
+    auto continued = std::find_if(road.begin(), road.end(), [](const TitleStage &stage) {
+        return stage.name == "continued";
+    });
+    const TitleStage check { "facility B continued", FieldOpen, [] { PrintFacilityBRecords("read again"); } };
+    road.insert(continued == road.end() ? continued : continued + 1, check);
+    return road;
+}
+
 // stage: the recorder
 // After the battle room's saved video the recorder item is used from the
 // bag (X, BAG, the key item's row, USE): the opening waits for a touch, the
@@ -4228,7 +4339,7 @@ std::vector<TitleStage> RecorderVideoStages()
 // The road with the recorder before the walk back to the save.
 std::vector<TitleStage> RoadWithTheRecorder()
 {
-    std::vector<TitleStage> road = RoadWithTheFacility();
+    std::vector<TitleStage> road = RoadWithFacilityB();
     const auto save = std::find_if(road.begin(), road.end(), [](const TitleStage &s) { return s.name == "union back"; });
     const std::vector<TitleStage> recorder = RecorderStages();
     road.insert(save, recorder.begin(), recorder.end());
@@ -4297,7 +4408,7 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     options.window = true;
     options.writeTree = [] { test::WritePlayDataTreeWithWatch(true); };
     // The whole road in frames, with room for the steps still to come.
-    options.maxFrames = 38000;
+    options.maxFrames = 42000;
     options.timeoutSeconds = 600;
     options.everyFrame = [] {
         EveryFrame();
@@ -5117,6 +5228,24 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "after the facility", { "after the facility: 412 " + std::to_string(test::kPlayFacilityX) + ",6",
         route });
     EXPECT_NE(out.find("facility answer continued 1\n"), std::string::npos) << out;
+    // Facility B's hall: the round's first battle ran in the battle
+    // application and was won by A alone within the presses counted; 115
+    // saved streak 1, no swaps and the round at battle 1, and the continued
+    // game read the same record back from save.bin.
+    {
+        const std::string battled = Line(out, "facility B battle");
+        u32 presses = 0;
+        ASSERT_EQ(std::sscanf(battled.c_str(), "facility B battle: battled 1 won 1 presses %u", &presses), 1) << out;
+        EXPECT_LT(presses, 400u) << battled;
+        const std::string saved = Line(out, "facility B round in the hall");
+        EXPECT_NE(saved.find("records 1 0 saved 1 index 1 record "), std::string::npos) << saved;
+        const std::string continued = Line(out, "facility B round read again");
+        ASSERT_FALSE(continued.empty()) << out;
+        EXPECT_EQ(continued.substr(continued.find(": ")), saved.substr(saved.find(": "))) << out;
+        ExpectLine(out, "after facility B", { "after facility B: 412 " + std::to_string(test::kPlayFacilityX) + ",6" });
+        EXPECT_NE(out.find("facility B set-up +1\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("facility B round on disk 1\n"), std::string::npos) << out;
+    }
 
     // The room showed its layers, lower screen and the player's actor, and
     // the same picture came back after the naming keyboard.
