@@ -11,6 +11,7 @@
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/field/battles/battle_setup.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/link/comm_command.h"
@@ -33,6 +34,7 @@
 #include "support/net_console.h"
 #include "support/reception_bank.h"
 #include "support/scene_field.h"
+#include "support/scripted_battle.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,8 @@ constexpr u16 kBack = 0x4002;
 constexpr u16 kStep = 0x8008;
 constexpr u16 kQueued = 0x8009;
 constexpr u16 kPartnerA = 0x800A;
+constexpr u16 kWon = 0x800B;
+constexpr u16 kIndex = 0x800C;
 
 struct Side {
     const char *name;
@@ -69,6 +73,9 @@ const Side kGuest { "ANN", 0x20000 + 5678, 0x42, 5 };
 // Set before the fork: mode 2, or mode 3 with a current friend and a
 // cleared round after the party is built.
 u8 sMode = 2;
+// Set before the fork: after the party of four the round's first battle
+// runs (97), its outcome is read (96, 104) and the win counted and saved.
+bool sBattle = false;
 
 std::vector<u8> PersonScript(bool host)
 {
@@ -113,6 +120,14 @@ std::vector<u8> RoomScript(const Side &me)
     b.Number(95).Number(100);
     Exchange(b, 6);
     Access(b, 38);
+    if (sBattle) {
+        b.Number(97).Number(96).Number(104).Var(kWon);
+        // The battle had the link with its own table: the room's again.
+        Access(b, 27);
+        Access(b, 5);
+        Access(b, 14, kIndex);
+        Access(b, 21);
+    }
     if (sMode == 3) {
         Access(b, 22);
     }
@@ -232,6 +247,42 @@ void PrintChallenge(const char *side, bool host, const char *when = "")
         FacilityData_GetRecord(data, FACILITY_FIRST_FRIEND_FLAG + 2, FACILITY_OWN_SLOT), b->continueFlag);
 }
 
+std::string PartyOfSetup(const BattleSetup *setup, u32 slot)
+{
+    Party *party = setup->parties[slot];
+    return party != nullptr ? PartyPart(party, 0, Party_GetCount(party)) : " <none>";
+}
+
+const char *sWatchName = "";
+
+// The battle's setup at its end, as the engine left it.
+void PrintBattle(const BattleSetup *setup)
+{
+    std::printf("%s battle type %u\n", sWatchName, setup->battleType);
+    for (u32 slot = 0; slot < 4; ++slot) {
+        std::printf("%s battle party %u%s\n", sWatchName, slot, PartyOfSetup(setup, slot).c_str());
+    }
+    std::fflush(stdout);
+}
+
+// What 96 and 104 read and what 5, 14 and 21 counted and saved.
+void PrintWin(const char *side)
+{
+    FacilityBChallenge *b = Challenge();
+    if (b == nullptr) {
+        return;
+    }
+    const FacilityData *data = SaveData_GetFacilityData(b->save);
+    const u32 current = FacilityRecordId_CurrentStreakB(b->mode, b->level);
+    const u32 best = FacilityRecordId_BestStreakB(b->mode, b->level);
+    std::printf("%s won %u, streak %u, index %u, record streak %u, record best %u, saved index %u\n", side,
+        Shared(kWon), b->streak, Shared(kIndex),
+        FacilityData_GetRecord(data, current, FacilityRecords_GetFriendSlot(current)),
+        FacilityData_GetRecord(data, best, FacilityRecords_GetFriendSlot(best)),
+        FacilityBSaved_GetValue(SaveData_GetFacilityBSaved(b->save), FACILITY_B_SAVED_BATTLE_INDEX, 0));
+    std::printf("%s linked after the battle %d, players %u\n", side, CommState_Exists(), CommSys_GetConnectedCount());
+}
+
 // What a hostile partner sends once the party is built: the parent its
 // decisions cut short, the child the parent's decisions (and its picks
 // cut short). Kind and size of each.
@@ -270,11 +321,20 @@ int RunConsole(bool host, const std::string &base)
         FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
     FacilityB_RegisterRecordCalls(&kRecords);
     Online_SetCurrentFriend(sMode == 3 ? me.friendIndex : ONLINE_NO_FRIEND);
+    if (sBattle) {
+        // Won on both: the battle script's opening sets the outcome.
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        sWatchName = me.name;
+        test::WatchBattles(PrintBattle);
+    }
     console.TalkToPersonOne();
     CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
     std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name, host);
+    if (sBattle) {
+        PrintWin(me.name);
+    }
     SendHostile(host);
     // Own copies and the partner's: four each.
     CONSOLE_CHECK(console.Until([] { return Challenge() != nullptr && Challenge()->receiveCount >= 8; }));
@@ -300,11 +360,13 @@ std::string LineOf(const std::string &output, const std::string &name, const std
 }
 
 // Both sides as run in mode sMode; the parent's round on both.
-std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode)
+std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode, bool battle = false)
 {
     sMode = mode;
+    sBattle = battle;
     std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
     sMode = 2;
+    sBattle = false;
     if (results.size() != 2) {
         ADD_FAILURE() << "two consoles";
         return results;
@@ -353,6 +415,40 @@ TEST(FacilityBLinkNet, AClearedRoundInModeThreeWritesTheFriendFlagOnBoth)
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(LineOf(results[0].output, "HOST", "friend flag"), " 1, own slot 0, continue 1") << results[0].output;
     EXPECT_EQ(LineOf(results[1].output, "ANN", "friend flag"), " 1, own slot 0, continue 1") << results[1].output;
+}
+
+// After the party of four, 97 runs the round's first battle on both as a
+// link multi battle: each side fields its own two, the partner's two come
+// over the link, the parent's opponents reach the child; both read the win
+// and count it.
+TEST(FacilityBLinkNet, TheFirstBattleRunsLinkedOnBothAndBothCountTheWin)
+{
+    const std::vector<test::ChildResult> results = ExpectTheParentsRound(2, true);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "battle type"), " 143") << *output;
+        EXPECT_EQ(LineOf(*output, name, "won"),
+            " 1, streak 1, index 1, record streak 1, record best 1, saved index 1")
+            << *output;
+        EXPECT_EQ(LineOf(*output, name, "linked after the battle"), " 1, players 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "battle party 1") + LineOf(*output, name, "battle party 3"),
+            LineOf(*output, name, "opponents"))
+            << "the first opponent's two, then the second's";
+    }
+    // The battle places the players by link id on both: the parent's two
+    // in party 0, the child's in party 2, whichever side it runs on.
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 0"), LineOf(host, "HOST", "mine")) << host;
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 2"), LineOf(host, "HOST", "theirs")) << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "battle party 0"), LineOf(guest, "ANN", "theirs")) << guest;
+    EXPECT_EQ(LineOf(guest, "ANN", "battle party 2"), LineOf(guest, "ANN", "mine")) << guest;
+    // The same four parties on both, the parent's opponents.
+    for (const char *slot : { "battle party 0", "battle party 1", "battle party 2", "battle party 3" }) {
+        EXPECT_NE(LineOf(host, "HOST", slot), "<none>") << host;
+        EXPECT_NE(LineOf(host, "HOST", slot), " ") << host;
+        EXPECT_EQ(LineOf(guest, "ANN", slot), LineOf(host, "HOST", slot)) << slot;
+    }
 }
 
 } // namespace
