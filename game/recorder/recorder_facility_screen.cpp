@@ -46,8 +46,6 @@ constexpr s32 kCharacter3Cells = 18182;
 constexpr u32 kBgTiles = 62;
 constexpr u32 kBgTilemap = 68;
 constexpr u32 kBackLabel = 3;
-constexpr u32 kLabelColours = 14u << 16 | 13u << 8 | 0u;
-constexpr s32 kPaletteSub = 10000;
 // Sub-engine sprite positions stand this far below their touch-screen row.
 constexpr s32 kSubRowOffset = 64;
 constexpr u32 kScreensBoth = 0;
@@ -313,53 +311,6 @@ s32 Spin(RecorderAppContext *, FacilityRecordWork *work, bool in)
     return running ? 1 : 0;
 }
 
-void MakeBackLabel(RecorderAppContext *app, MenuButtonSprite *button)
-{
-    button->labelX = 36;
-    button->labelY = -8;
-    button->labelText = String_New(64, RECORDER_HEAP);
-    if (button->labelText != nullptr && app->messages != nullptr && kBackLabel < MessageLoader_GetCount(app->messages)) {
-        MessageLoader_GetString(app->messages, kBackLabel, button->labelText);
-    }
-    if (app->textSprites == nullptr || app->bgConfig == nullptr || button->sprite == nullptr
-        || button->labelText == nullptr) {
-        return;
-    }
-    Window window;
-    Window_Init(&window);
-    Window_AddOffscreen(app->bgConfig, &window, 20, 2, 0, 0);
-    if (window.pixels == nullptr) {
-        return;
-    }
-    button->labelLayout = TextSprite_NewLayout(&window, RECORDER_HEAP);
-    const u32 size = button->labelLayout != nullptr ? TextSprite_GetLayoutCharSize(button->labelLayout, button->screen) : 0;
-    button->labelCharsTaken = size != 0
-        && CharTransfer_AllocSpace(static_cast<s32>(size), true, button->screen, &button->labelChars) != 0;
-    if (button->labelCharsTaken) {
-        TextSpriteTemplate t {};
-        t.manager = app->textSprites;
-        t.window = &window;
-        t.list = SpriteSystem_GetSpriteList(app->spriteManager);
-        t.paletteProxy = SpriteSystem_GetPaletteProxy(app->spriteManager, kPaletteSub);
-        t.charOffset = static_cast<u32>(button->labelChars.offset);
-        t.parent = button->sprite->sprite;
-        t.x = 36;
-        t.y = -8;
-        t.listPriority = 0;
-        t.bgPriority = 0;
-        t.screen = button->screen;
-        t.heapId = RECORDER_HEAP;
-        button->label = TextSprite_NewFromLayout(&t, button->labelLayout);
-        if (button->label != nullptr) {
-            TextSprite_SetPaletteOffsetFromBase(button->label, 1);
-            TextPrinter_AddWithColors(&window, 0, button->labelText, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kLabelColours,
-                nullptr);
-            TextSprite_UpdateFromWindow(button->label, button->labelLayout, &window, RECORDER_HEAP);
-        }
-    }
-    Window_Remove(&window);
-}
-
 void PlaceBackButton(FacilityRecordWork *work, s32 wide)
 {
     work->back.x = static_cast<s16>(wide != 0 ? 80 : 128);
@@ -383,7 +334,8 @@ void CreateButtons(RecorderAppContext *app, FacilityRecordWork *work)
         SpriteHandle_SetPositionFx(work->spare, 220 << 12, (224 - kSubRowOffset + RECORDER_SUB_OFFSET) << 12);
         SpriteHandle_SetDrawFlag(work->spare, 0);
     }
-    MakeBackLabel(app, &b);
+    LabelButton_CreateLabel(&b, app, RECORDER_SCREEN_SUB, 0);
+    LabelButton_SetLabel(&b, app, kBackLabel);
     b.drawn = true;
     b.labelShown = true;
     PlaceBackButton(work, 1);
@@ -392,22 +344,7 @@ void CreateButtons(RecorderAppContext *app, FacilityRecordWork *work)
 void FreeButtons(RecorderAppContext *app, FacilityRecordWork *work)
 {
     MenuButtonSprite &b = work->back;
-    if (b.label != nullptr) {
-        TextSprite_Delete(b.label);
-        b.label = nullptr;
-    }
-    if (b.labelLayout != nullptr) {
-        TextSprite_FreeLayout(b.labelLayout);
-        b.labelLayout = nullptr;
-    }
-    if (b.labelCharsTaken) {
-        CharTransfer_FreeSpace(&b.labelChars);
-        b.labelCharsTaken = false;
-    }
-    if (b.labelText != nullptr) {
-        String_Free(b.labelText);
-        b.labelText = nullptr;
-    }
+    LabelButton_FreeLabel(&b);
     for (SpriteHandle **s : { &b.sprite, &work->spare }) {
         if (*s != nullptr) {
             SpriteHandle_Delete(*s);

@@ -381,8 +381,13 @@ void RecorderApp_FixName(RecorderAppContext *app, String *name);
 // label. Positions are screen coordinates of the button's screen.
 void RecorderApp_NewLabelButton(RecorderAppContext *app, MenuButtonSprite *button, s32 screen, u32 entry, s16 x,
     s16 y, s16 labelX, s16 labelY, u32 animation, bool labelShown);
-void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, s32 screen);
+// The label's text sprite, a child of the button, drawn once shown; the
+// palette follows the screen. Needs the button's sprite and a set-up app.
+void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, s32 screen, s32 listPriority);
+// Bank-10 entry as the text (empty when out of range), then printed.
 void LabelButton_SetLabel(MenuButtonSprite *button, RecorderAppContext *app, u32 entry);
+// Prints the button's current text into its label.
+void LabelButton_PrintLabel(MenuButtonSprite *button, RecorderAppContext *app);
 void LabelButton_Place(MenuButtonSprite *button, s16 x, s16 y, s16 labelX, s16 labelY);
 void LabelButton_Show(MenuButtonSprite *button, bool shown, bool labelShown);
 void LabelButton_FreeLabel(MenuButtonSprite *button);
