@@ -363,6 +363,34 @@ s32 Enter(RecorderAppContext *app, StoredVideoWork *w)
     return 0;
 }
 
+// Steps 1-3 of showing the screen: touch buttons, the first page's panel,
+// then the fade-in; true once the panel is in.
+bool BringInPanel(RecorderAppContext *app, StoredVideoWork *w)
+{
+    switch (app->step) {
+    case 1:
+        CreateTouchButtons(app, w);
+        RecorderApp_SetStep(app, 2);
+        return false;
+    case 2:
+        CreatePanel(app, w, 0);
+        ShowLayer(DISPLAY_LAYER_BG3, true);
+        ShowLayer(kBothLayers, false);
+        RecorderApp_SetStep(app, 3);
+        return false;
+    default:
+        FadeCounter_Step(&w->fade, 0);
+        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+        if (AlphaFade_Step(&w->blend, 0, 0) == 0) {
+            return false;
+        }
+        ShowPanel(w, 0);
+        CreatePageLabel(app, w);
+        ShowLayer(kBothLayers, true);
+        return true;
+    }
+}
+
 s32 Show(RecorderAppContext *app, StoredVideoWork *w)
 {
     switch (app->step) {
@@ -372,22 +400,9 @@ s32 Show(RecorderAppContext *app, StoredVideoWork *w)
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
-        CreateTouchButtons(app, w);
-        RecorderApp_SetStep(app, 2);
-        break;
     case 2:
-        CreatePanel(app, w, 0);
-        ShowLayer(DISPLAY_LAYER_BG3, true);
-        ShowLayer(kBothLayers, false);
-        RecorderApp_SetStep(app, 3);
-        break;
     case 3:
-        FadeCounter_Step(&w->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        if (AlphaFade_Step(&w->blend, 0, 0) != 0) {
-            ShowPanel(w, 0);
-            CreatePageLabel(app, w);
-            ShowLayer(kBothLayers, true);
+        if (BringInPanel(app, w)) {
             RecorderApp_SetStep(app, 4);
         }
         break;
@@ -648,22 +663,9 @@ s32 Resume(RecorderAppContext *app, StoredVideoWork *w)
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
-        CreateTouchButtons(app, w);
-        RecorderApp_SetStep(app, 2);
-        break;
     case 2:
-        CreatePanel(app, w, 0);
-        ShowLayer(DISPLAY_LAYER_BG3, true);
-        ShowLayer(kBothLayers, false);
-        RecorderApp_SetStep(app, 3);
-        break;
     case 3:
-        FadeCounter_Step(&w->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        if (AlphaFade_Step(&w->blend, 0, 0) != 0) {
-            ShowPanel(w, 0);
-            CreatePageLabel(app, w);
-            ShowLayer(kBothLayers, true);
+        if (BringInPanel(app, w)) {
             // The watched mark's wipe has already brought the screens in.
             RecorderApp_SetStep(app, w->answer == 1 ? 6 : 4);
             w->answer = 0;
