@@ -137,9 +137,7 @@ s32 Open(RecorderAppContext *app)
 {
     auto *w = static_cast<EraseWork *>(Heap_AllocFromHead(RECORDER_HEAP, sizeof(EraseWork)));
     if (w == nullptr) {
-        RecorderMenu_Rebuild(app);
-        RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-        RecorderApp_SetSubState(app, 5);
+        RecorderApp_NoRoomForScreen(app);
         return 0;
     }
     std::memset(w, 0, sizeof(*w));
@@ -153,16 +151,11 @@ s32 Open(RecorderAppContext *app)
 s32 Enter(RecorderAppContext *app, EraseWork *w)
 {
     switch (app->step) {
-    case 0: {
-        const s32 done = FadeCounter_Step(&w->fade, 1);
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
-        if (done != 0) {
+    case 0:
+        if (RecorderApp_TintMenuAway(app, &w->fade)) {
             RecorderApp_SetStep(app, 1);
         }
         break;
-    }
     case 1:
         if (app->bgConfig != nullptr) {
             for (u32 layer = 0; layer < 8; ++layer) {
@@ -279,17 +272,10 @@ s32 Close(RecorderAppContext *app, EraseWork *w)
     if (!RecorderApp_IsScreenSwapDone(app)) {
         return 0;
     }
-    FadeCounter_Step(&w->fade, 0);
-    if (w->fade > 0) {
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+    if (!RecorderApp_TintScreenBack(app, &w->fade)) {
         return 0;
     }
-    RecorderApp_ClearTints(app);
-    w->fade = 16;
-    Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-    RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-    RecorderApp_SetSubState(app, 5);
+    RecorderApp_EndTintedScreen(app, &w->fade);
     Heap_Free(app->screenWork);
     app->screenWork = nullptr;
     return 0;

@@ -481,12 +481,6 @@ void FreeWork(RecorderAppContext *app)
     }
 }
 
-void ToMenu(RecorderAppContext *app)
-{
-    RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-    RecorderApp_SetSubState(app, 5);
-}
-
 s32 Open(RecorderAppContext *app)
 {
     FacilityRecordWork *work = Work(app);
@@ -496,8 +490,7 @@ s32 Open(RecorderAppContext *app)
         if (work == nullptr) {
             // No room for the screen: the menu stays as it was.
             RecorderMenu_Hide(app);
-            RecorderMenu_Rebuild(app);
-            ToMenu(app);
+            RecorderApp_NoRoomForScreen(app);
             return 0;
         }
         std::memset(work, 0, sizeof(*work));
@@ -517,16 +510,12 @@ s32 Open(RecorderAppContext *app)
         RecorderApp_SetStep(app, 1);
     }
     if (work == nullptr) {
-        ToMenu(app);
+        RecorderApp_BackToMenu(app);
         return 0;
     }
     switch (app->step) {
     case 1: {
-        const s32 end = FadeCounter_Step(&work->fade, 1);
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, work->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, work->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, work->fade);
-        if (end != 0) {
+        if (RecorderApp_TintMenuAway(app, &work->fade)) {
             FacilityPlayer *player = app->saveData != nullptr ? SaveData_GetFacilityPlayer(app->saveData) : nullptr;
             const u32 points = FacilityPlayer_UpdatePoints(player, 0, FACILITY_POINTS_READ);
             work->points = static_cast<u16>(points < FACILITY_POINTS_MAX ? points : FACILITY_POINTS_MAX);
@@ -595,7 +584,7 @@ s32 Close(RecorderAppContext *app)
 {
     FacilityRecordWork *work = Work(app);
     if (work == nullptr) {
-        ToMenu(app);
+        RecorderApp_BackToMenu(app);
         return 0;
     }
     switch (app->step) {
@@ -641,10 +630,7 @@ s32 Close(RecorderAppContext *app)
         RecorderApp_SetStep(app, 5);
         break;
     default:
-        FadeCounter_Step(&work->fade, 0);
-        if (work->fade > 0) {
-            Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, work->fade);
-            Tint(app, PALETTE_KIND_SUB_BG, 0x0002, work->fade);
+        if (!RecorderApp_TintScreenBack(app, &work->fade)) {
             break;
         }
         GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
@@ -654,7 +640,7 @@ s32 Close(RecorderAppContext *app)
             RecorderApp_Tint(app, kind, 0xFFFF, 0, static_cast<u16>(app->themeColour));
         }
         Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-        ToMenu(app);
+        RecorderApp_BackToMenu(app);
         return 0;
     }
     if (Work(app) != nullptr && app->spritesBusy == 0) {

@@ -338,6 +338,21 @@ s32 RecorderApp_ErrorScreen(RecorderAppContext *app);
 void RecorderApp_Tint(RecorderAppContext *app, u32 kind, u16 mask, u32 fraction, u16 colour);
 // Fraction 0 on every palette of the four kinds.
 void RecorderApp_ClearTints(RecorderAppContext *app);
+// Tint towards the theme colour; a negative fraction counts as 0.
+void RecorderApp_ThemeTint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction);
+// A screen's first step: the menu's sprites and the lower backdrop tinted
+// away over the fade counter; true once fully tinted.
+bool RecorderApp_TintMenuAway(RecorderAppContext *app, s32 *fade);
+// A screen's last fade: the lower screen's tint counted back down; true
+// once it is gone.
+bool RecorderApp_TintScreenBack(RecorderAppContext *app, s32 *fade);
+// To the menu's idle state once the screen swap is done.
+void RecorderApp_BackToMenu(RecorderAppContext *app);
+// No room for a screen's work: the menu rebuilt and back to it.
+void RecorderApp_NoRoomForScreen(RecorderAppContext *app);
+// Tints cleared (the menu's sprites left tinted for its own fade-in), then
+// back to the menu.
+void RecorderApp_EndTintedScreen(RecorderAppContext *app, s32 *fade);
 // The shared window on main BG2; Show answers 1 when one is already open.
 s32 RecorderApp_ShowMessage(RecorderAppContext *app, u32 entry);
 void RecorderApp_ReprintMessage(RecorderAppContext *app, u32 entry);

@@ -300,9 +300,7 @@ s32 Open(RecorderAppContext *app)
                     : static_cast<StoredVideoWork *>(Heap_AllocFromHead(RECORDER_HEAP, sizeof(StoredVideoWork)));
     if (w == nullptr) {
         // No room for the screen: straight back to the menu.
-        RecorderMenu_Rebuild(app);
-        RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-        RecorderApp_SetSubState(app, 5);
+        RecorderApp_NoRoomForScreen(app);
         return 0;
     }
     std::memset(w, 0, sizeof(*w));
@@ -316,16 +314,11 @@ s32 Open(RecorderAppContext *app)
 s32 Enter(RecorderAppContext *app, StoredVideoWork *w)
 {
     switch (app->step) {
-    case 0: {
-        const s32 done = FadeCounter_Step(&w->fade, 1);
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
-        if (done != 0) {
+    case 0:
+        if (RecorderApp_TintMenuAway(app, &w->fade)) {
             RecorderApp_SetStep(app, 1);
         }
         break;
-    }
     case 1:
         app->spritesBusy = 1;
         RecorderMenu_Hide(app);
@@ -637,17 +630,10 @@ s32 Close(RecorderAppContext *app, StoredVideoWork *w)
         if (!RecorderApp_IsScreenSwapDone(app)) {
             break;
         }
-        FadeCounter_Step(&w->fade, 0);
-        if (w->fade > 0) {
-            Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-            Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
+        if (!RecorderApp_TintScreenBack(app, &w->fade)) {
             break;
         }
-        RecorderApp_ClearTints(app);
-        w->fade = 16;
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-        RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-        RecorderApp_SetSubState(app, 5);
+        RecorderApp_EndTintedScreen(app, &w->fade);
         FreeWork(app);
         break;
     }
