@@ -65,11 +65,6 @@ FacilityRecordWork *Work(RecorderAppContext *app)
     return static_cast<FacilityRecordWork *>(app->screenWork);
 }
 
-void Tint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction)
-{
-    RecorderApp_Tint(app, kind, mask, static_cast<u32>(fraction < 0 ? 0 : fraction), static_cast<u16>(app->themeColour));
-}
-
 void SetBgPriorities(RecorderAppContext *app)
 {
     if (app->bgConfig == nullptr) {
@@ -78,16 +73,6 @@ void SetBgPriorities(RecorderAppContext *app)
     constexpr u32 kPriorities[4] = { 1, 3, 0, 1 };
     for (u32 layer = 0; layer < 8; ++layer) {
         Bg_SetPriority(layer, kPriorities[layer % 4]);
-    }
-}
-
-void ClearTilemaps(RecorderAppContext *app, std::initializer_list<u32> layers)
-{
-    if (app->bgConfig == nullptr) {
-        return;
-    }
-    for (u32 layer : layers) {
-        Bg_ClearTilemap(app->bgConfig, layer);
     }
 }
 
@@ -501,7 +486,7 @@ s32 Open(RecorderAppContext *app)
             work->scale[i] = 0.2f;
             work->symbolState[i] = FacilityRecord_GetSymbolState(app->facilitySymbols, i);
         }
-        ClearTilemaps(app, { 3, 2, 7, 6 });
+        RecorderApp_ClearTilemaps(app, { 3, 2, 7, 6 });
         AlphaFade_Init(&work->blend, kScreensBoth);
         GX_SetMainBlendAlpha(0, 0, static_cast<u32>(work->blend.level), static_cast<u32>(work->blend.weight));
         GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1,
@@ -534,7 +519,7 @@ s32 Open(RecorderAppContext *app)
             Bg_SetPriority(6, 2);
         }
         LoadGraphics(app, work);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
         RecorderApp_SetStep(app, 3);
         break;
     case 3:
@@ -554,7 +539,7 @@ s32 Open(RecorderAppContext *app)
         const s32 running = FacilityRecord_SpinIn(app, work);
         AlphaFade_Step(&work->blend, 0, kScreensBoth);
         FadeCounter_Step(&work->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
         if (running == 0) {
             FacilityRecord_PlaceSymbols(work);
             RecorderApp_SetStep(app, 5);
@@ -595,8 +580,8 @@ s32 Close(RecorderAppContext *app)
         if (work->fade < 16) {
             work->fade += 2;
         }
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x4018, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_BG, 0x4018, work->fade);
         if (FacilityRecord_SpinOut(app, work) != 0) {
             break;
         }
@@ -619,14 +604,14 @@ s32 Close(RecorderAppContext *app)
         app->spritesBusy = 1;
         RecorderMenu_Rebuild(app);
         app->spritesBusy = 0;
-        ClearTilemaps(app, { 2, 6, 3, 7 });
+        RecorderApp_ClearTilemaps(app, { 2, 6, 3, 7 });
         RecorderApp_SetStep(app, 4);
         break;
     case 4:
         work->fade = 16;
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, 16);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, 16);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, 16);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_BG, 0x0002, 16);
         RecorderApp_SetStep(app, 5);
         break;
     default:
@@ -639,7 +624,7 @@ s32 Close(RecorderAppContext *app)
         for (u32 kind : { PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_MAIN_BG, PALETTE_KIND_SUB_OBJ, PALETTE_KIND_SUB_BG }) {
             RecorderApp_Tint(app, kind, 0xFFFF, 0, static_cast<u16>(app->themeColour));
         }
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
         RecorderApp_BackToMenu(app);
         return 0;
     }

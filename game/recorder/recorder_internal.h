@@ -21,6 +21,8 @@
 #include "game/system/input/touch_hit.h"
 #include "zul/types.h"
 
+#include <initializer_list>
+
 struct ArchiveHandle;
 struct BgConfig;
 struct MessageLoader;
@@ -340,6 +342,10 @@ void RecorderApp_Tint(RecorderAppContext *app, u32 kind, u16 mask, u32 fraction,
 void RecorderApp_ClearTints(RecorderAppContext *app);
 // Tint towards the theme colour; a negative fraction counts as 0.
 void RecorderApp_ThemeTint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction);
+// Clears the tilemaps of the layers (nothing without a BG config).
+void RecorderApp_ClearTilemaps(RecorderAppContext *app, std::initializer_list<u32> layers);
+// Shows or hides the layers of the mask on both screens.
+void RecorderApp_ShowLayers(u32 mask, bool shown);
 // A screen's first step: the menu's sprites and the lower backdrop tinted
 // away over the fade counter; true once fully tinted.
 bool RecorderApp_TintMenuAway(RecorderAppContext *app, s32 *fade);

@@ -187,6 +187,22 @@ void RecorderApp_ThemeTint(RecorderAppContext *app, u32 kind, u16 mask, s32 frac
         static_cast<u16>(app->themeColour));
 }
 
+void RecorderApp_ClearTilemaps(RecorderAppContext *app, std::initializer_list<u32> layers)
+{
+    if (app->bgConfig == nullptr) {
+        return;
+    }
+    for (u32 layer : layers) {
+        Bg_ClearTilemap(app->bgConfig, layer);
+    }
+}
+
+void RecorderApp_ShowLayers(u32 mask, bool shown)
+{
+    Display_ToggleMainLayers(mask, shown ? 1 : 0);
+    Display_ToggleSubLayers(mask, shown ? 1 : 0);
+}
+
 bool RecorderApp_TintMenuAway(RecorderAppContext *app, s32 *fade)
 {
     const s32 done = FadeCounter_Step(fade, 1);
