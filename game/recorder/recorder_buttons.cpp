@@ -34,12 +34,11 @@ void Sync(const MenuButtonSprite *b)
 
 } // namespace
 
-void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, s32 screen)
+void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, s32 screen, s32 listPriority)
 {
     button->screen = screen;
     button->labelX = 36;
     button->labelY = -8;
-    button->labelShown = false;
     if (button->labelText == nullptr) {
         button->labelText = String_New(kLabelLength, RECORDER_HEAP);
     }
@@ -65,10 +64,11 @@ void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, 
         t.paletteProxy = SpriteSystem_GetPaletteProxy(app->spriteManager,
             screen == RECORDER_SCREEN_MAIN ? kPaletteMain : kPaletteSub);
         t.charOffset = static_cast<u32>(button->labelChars.offset);
+        // A child of its button: placed from the button, so it moves with it.
         t.parent = button->sprite->sprite;
         t.x = 36;
         t.y = -8;
-        t.listPriority = 0;
+        t.listPriority = listPriority;
         t.bgPriority = 0;
         t.screen = screen;
         t.heapId = RECORDER_HEAP;
@@ -90,7 +90,13 @@ void LabelButton_SetLabel(MenuButtonSprite *button, RecorderAppContext *app, u32
     if (app->messages != nullptr && entry < MessageLoader_GetCount(app->messages)) {
         MessageLoader_GetString(app->messages, entry, button->labelText);
     }
-    if (button->label == nullptr || button->labelLayout == nullptr || app->bgConfig == nullptr) {
+    LabelButton_PrintLabel(button, app);
+}
+
+void LabelButton_PrintLabel(MenuButtonSprite *button, RecorderAppContext *app)
+{
+    if (button->labelText == nullptr || button->label == nullptr || button->labelLayout == nullptr
+        || app->bgConfig == nullptr) {
         return;
     }
     Window window;
@@ -159,7 +165,7 @@ void RecorderApp_NewLabelButton(RecorderAppContext *app, MenuButtonSprite *butto
     button->sprite = RecorderApp_NewButtonSprite(app, screen);
     button->animation = animation;
     button->paletteOffset = 0;
-    LabelButton_CreateLabel(button, app, screen);
+    LabelButton_CreateLabel(button, app, screen, 0);
     LabelButton_SetLabel(button, app, entry);
     LabelButton_Place(button, x, y, labelX, labelY);
     if (button->sprite != nullptr && animation < SpriteHandle_GetAnimationCount(button->sprite)) {

@@ -49,28 +49,6 @@ struct EraseWork {
     bool answerAdded[2];
 };
 
-void Tint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction)
-{
-    RecorderApp_Tint(app, kind, mask, static_cast<u32>(fraction < 0 ? 0 : fraction),
-        static_cast<u16>(app->themeColour));
-}
-
-void ShowLayer(u32 mask, bool shown)
-{
-    Display_ToggleMainLayers(mask, shown ? 1 : 0);
-    Display_ToggleSubLayers(mask, shown ? 1 : 0);
-}
-
-void ClearLayers(RecorderAppContext *app, std::initializer_list<u32> layers)
-{
-    if (app->bgConfig == nullptr) {
-        return;
-    }
-    for (u32 layer : layers) {
-        Bg_ClearTilemap(app->bgConfig, layer);
-    }
-}
-
 void CreateYesNo(RecorderAppContext *app, EraseWork *w)
 {
     if (app->bgConfig == nullptr) {
@@ -137,14 +115,12 @@ s32 Open(RecorderAppContext *app)
 {
     auto *w = static_cast<EraseWork *>(Heap_AllocFromHead(RECORDER_HEAP, sizeof(EraseWork)));
     if (w == nullptr) {
-        RecorderMenu_Rebuild(app);
-        RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-        RecorderApp_SetSubState(app, 5);
+        RecorderApp_NoRoomForScreen(app);
         return 0;
     }
     std::memset(w, 0, sizeof(*w));
     app->screenWork = w;
-    ClearLayers(app, { 2, 3, 6, 7 });
+    RecorderApp_ClearTilemaps(app, { 2, 3, 6, 7 });
     AlphaFade_Init(&w->blend, 0);
     RecorderApp_SetSubState(app, 1);
     return 0;
@@ -153,16 +129,11 @@ s32 Open(RecorderAppContext *app)
 s32 Enter(RecorderAppContext *app, EraseWork *w)
 {
     switch (app->step) {
-    case 0: {
-        const s32 done = FadeCounter_Step(&w->fade, 1);
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
-        if (done != 0) {
+    case 0:
+        if (RecorderApp_TintMenuAway(app, &w->fade)) {
             RecorderApp_SetStep(app, 1);
         }
         break;
-    }
     case 1:
         if (app->bgConfig != nullptr) {
             for (u32 layer = 0; layer < 8; ++layer) {
@@ -196,16 +167,16 @@ s32 Confirm(RecorderAppContext *app, EraseWork *w)
         CreateYesNo(app, w);
         RecorderApp_ShowMessage(app, RECORDER_NO_MESSAGE);
         RecorderApp_LoadTilemap(app, kQuestionTilemap, 7);
-        ShowLayer(DISPLAY_LAYER_BG3, true);
-        ShowLayer(DISPLAY_LAYER_BG2, false);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, false);
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
         FadeCounter_Step(&w->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
         if (AlphaFade_Step(&w->blend, 0, 2) != 0) {
             PrintFirstQuestion(app);
-            ShowLayer(DISPLAY_LAYER_BG2, true);
+            RecorderApp_ShowLayers(DISPLAY_LAYER_BG2, true);
             RecorderApp_SetStep(app, 2);
         }
         break;
@@ -239,7 +210,7 @@ s32 Confirm(RecorderAppContext *app, EraseWork *w)
         break;
     case 5:
         FadeCounter_Step(&w->fade, 1);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
         if (AlphaFade_Step(&w->blend, 1, 0) != 0) {
             if (w->cancelled != 0) {
                 RecorderApp_SetSubState(app, 3);
@@ -271,7 +242,7 @@ s32 Close(RecorderAppContext *app, EraseWork *w)
         app->spritesBusy = 1;
         RecorderMenu_Rebuild(app);
         app->spritesBusy = 0;
-        ClearLayers(app, { 2, 6, 3, 7 });
+        RecorderApp_ClearTilemaps(app, { 2, 6, 3, 7 });
         RecorderApp_RequestScreenSwap(app, 1);
         RecorderApp_SetStep(app, 1);
         return 0;
@@ -279,17 +250,10 @@ s32 Close(RecorderAppContext *app, EraseWork *w)
     if (!RecorderApp_IsScreenSwapDone(app)) {
         return 0;
     }
-    FadeCounter_Step(&w->fade, 0);
-    if (w->fade > 0) {
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+    if (!RecorderApp_TintScreenBack(app, &w->fade)) {
         return 0;
     }
-    RecorderApp_ClearTints(app);
-    w->fade = 16;
-    Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-    RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-    RecorderApp_SetSubState(app, 5);
+    RecorderApp_EndTintedScreen(app, &w->fade);
     Heap_Free(app->screenWork);
     app->screenWork = nullptr;
     return 0;

@@ -46,8 +46,6 @@ constexpr s32 kCharacter3Cells = 18182;
 constexpr u32 kBgTiles = 62;
 constexpr u32 kBgTilemap = 68;
 constexpr u32 kBackLabel = 3;
-constexpr u32 kLabelColours = 14u << 16 | 13u << 8 | 0u;
-constexpr s32 kPaletteSub = 10000;
 // Sub-engine sprite positions stand this far below their touch-screen row.
 constexpr s32 kSubRowOffset = 64;
 constexpr u32 kScreensBoth = 0;
@@ -67,11 +65,6 @@ FacilityRecordWork *Work(RecorderAppContext *app)
     return static_cast<FacilityRecordWork *>(app->screenWork);
 }
 
-void Tint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction)
-{
-    RecorderApp_Tint(app, kind, mask, static_cast<u32>(fraction < 0 ? 0 : fraction), static_cast<u16>(app->themeColour));
-}
-
 void SetBgPriorities(RecorderAppContext *app)
 {
     if (app->bgConfig == nullptr) {
@@ -80,16 +73,6 @@ void SetBgPriorities(RecorderAppContext *app)
     constexpr u32 kPriorities[4] = { 1, 3, 0, 1 };
     for (u32 layer = 0; layer < 8; ++layer) {
         Bg_SetPriority(layer, kPriorities[layer % 4]);
-    }
-}
-
-void ClearTilemaps(RecorderAppContext *app, std::initializer_list<u32> layers)
-{
-    if (app->bgConfig == nullptr) {
-        return;
-    }
-    for (u32 layer : layers) {
-        Bg_ClearTilemap(app->bgConfig, layer);
     }
 }
 
@@ -313,53 +296,6 @@ s32 Spin(RecorderAppContext *, FacilityRecordWork *work, bool in)
     return running ? 1 : 0;
 }
 
-void MakeBackLabel(RecorderAppContext *app, MenuButtonSprite *button)
-{
-    button->labelX = 36;
-    button->labelY = -8;
-    button->labelText = String_New(64, RECORDER_HEAP);
-    if (button->labelText != nullptr && app->messages != nullptr && kBackLabel < MessageLoader_GetCount(app->messages)) {
-        MessageLoader_GetString(app->messages, kBackLabel, button->labelText);
-    }
-    if (app->textSprites == nullptr || app->bgConfig == nullptr || button->sprite == nullptr
-        || button->labelText == nullptr) {
-        return;
-    }
-    Window window;
-    Window_Init(&window);
-    Window_AddOffscreen(app->bgConfig, &window, 20, 2, 0, 0);
-    if (window.pixels == nullptr) {
-        return;
-    }
-    button->labelLayout = TextSprite_NewLayout(&window, RECORDER_HEAP);
-    const u32 size = button->labelLayout != nullptr ? TextSprite_GetLayoutCharSize(button->labelLayout, button->screen) : 0;
-    button->labelCharsTaken = size != 0
-        && CharTransfer_AllocSpace(static_cast<s32>(size), true, button->screen, &button->labelChars) != 0;
-    if (button->labelCharsTaken) {
-        TextSpriteTemplate t {};
-        t.manager = app->textSprites;
-        t.window = &window;
-        t.list = SpriteSystem_GetSpriteList(app->spriteManager);
-        t.paletteProxy = SpriteSystem_GetPaletteProxy(app->spriteManager, kPaletteSub);
-        t.charOffset = static_cast<u32>(button->labelChars.offset);
-        t.parent = button->sprite->sprite;
-        t.x = 36;
-        t.y = -8;
-        t.listPriority = 0;
-        t.bgPriority = 0;
-        t.screen = button->screen;
-        t.heapId = RECORDER_HEAP;
-        button->label = TextSprite_NewFromLayout(&t, button->labelLayout);
-        if (button->label != nullptr) {
-            TextSprite_SetPaletteOffsetFromBase(button->label, 1);
-            TextPrinter_AddWithColors(&window, 0, button->labelText, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kLabelColours,
-                nullptr);
-            TextSprite_UpdateFromWindow(button->label, button->labelLayout, &window, RECORDER_HEAP);
-        }
-    }
-    Window_Remove(&window);
-}
-
 void PlaceBackButton(FacilityRecordWork *work, s32 wide)
 {
     work->back.x = static_cast<s16>(wide != 0 ? 80 : 128);
@@ -383,7 +319,8 @@ void CreateButtons(RecorderAppContext *app, FacilityRecordWork *work)
         SpriteHandle_SetPositionFx(work->spare, 220 << 12, (224 - kSubRowOffset + RECORDER_SUB_OFFSET) << 12);
         SpriteHandle_SetDrawFlag(work->spare, 0);
     }
-    MakeBackLabel(app, &b);
+    LabelButton_CreateLabel(&b, app, RECORDER_SCREEN_SUB, 0);
+    LabelButton_SetLabel(&b, app, kBackLabel);
     b.drawn = true;
     b.labelShown = true;
     PlaceBackButton(work, 1);
@@ -392,22 +329,7 @@ void CreateButtons(RecorderAppContext *app, FacilityRecordWork *work)
 void FreeButtons(RecorderAppContext *app, FacilityRecordWork *work)
 {
     MenuButtonSprite &b = work->back;
-    if (b.label != nullptr) {
-        TextSprite_Delete(b.label);
-        b.label = nullptr;
-    }
-    if (b.labelLayout != nullptr) {
-        TextSprite_FreeLayout(b.labelLayout);
-        b.labelLayout = nullptr;
-    }
-    if (b.labelCharsTaken) {
-        CharTransfer_FreeSpace(&b.labelChars);
-        b.labelCharsTaken = false;
-    }
-    if (b.labelText != nullptr) {
-        String_Free(b.labelText);
-        b.labelText = nullptr;
-    }
+    LabelButton_FreeLabel(&b);
     for (SpriteHandle **s : { &b.sprite, &work->spare }) {
         if (*s != nullptr) {
             SpriteHandle_Delete(*s);
@@ -544,12 +466,6 @@ void FreeWork(RecorderAppContext *app)
     }
 }
 
-void ToMenu(RecorderAppContext *app)
-{
-    RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-    RecorderApp_SetSubState(app, 5);
-}
-
 s32 Open(RecorderAppContext *app)
 {
     FacilityRecordWork *work = Work(app);
@@ -559,8 +475,7 @@ s32 Open(RecorderAppContext *app)
         if (work == nullptr) {
             // No room for the screen: the menu stays as it was.
             RecorderMenu_Hide(app);
-            RecorderMenu_Rebuild(app);
-            ToMenu(app);
+            RecorderApp_NoRoomForScreen(app);
             return 0;
         }
         std::memset(work, 0, sizeof(*work));
@@ -571,7 +486,7 @@ s32 Open(RecorderAppContext *app)
             work->scale[i] = 0.2f;
             work->symbolState[i] = FacilityRecord_GetSymbolState(app->facilitySymbols, i);
         }
-        ClearTilemaps(app, { 3, 2, 7, 6 });
+        RecorderApp_ClearTilemaps(app, { 3, 2, 7, 6 });
         AlphaFade_Init(&work->blend, kScreensBoth);
         GX_SetMainBlendAlpha(0, 0, static_cast<u32>(work->blend.level), static_cast<u32>(work->blend.weight));
         GX_SetBlendAlpha(&DisplayRegisters.sub.blend, DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1,
@@ -580,16 +495,12 @@ s32 Open(RecorderAppContext *app)
         RecorderApp_SetStep(app, 1);
     }
     if (work == nullptr) {
-        ToMenu(app);
+        RecorderApp_BackToMenu(app);
         return 0;
     }
     switch (app->step) {
     case 1: {
-        const s32 end = FadeCounter_Step(&work->fade, 1);
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, work->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, work->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, work->fade);
-        if (end != 0) {
+        if (RecorderApp_TintMenuAway(app, &work->fade)) {
             FacilityPlayer *player = app->saveData != nullptr ? SaveData_GetFacilityPlayer(app->saveData) : nullptr;
             const u32 points = FacilityPlayer_UpdatePoints(player, 0, FACILITY_POINTS_READ);
             work->points = static_cast<u16>(points < FACILITY_POINTS_MAX ? points : FACILITY_POINTS_MAX);
@@ -608,7 +519,7 @@ s32 Open(RecorderAppContext *app)
             Bg_SetPriority(6, 2);
         }
         LoadGraphics(app, work);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
         RecorderApp_SetStep(app, 3);
         break;
     case 3:
@@ -628,7 +539,7 @@ s32 Open(RecorderAppContext *app)
         const s32 running = FacilityRecord_SpinIn(app, work);
         AlphaFade_Step(&work->blend, 0, kScreensBoth);
         FadeCounter_Step(&work->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
         if (running == 0) {
             FacilityRecord_PlaceSymbols(work);
             RecorderApp_SetStep(app, 5);
@@ -658,7 +569,7 @@ s32 Close(RecorderAppContext *app)
 {
     FacilityRecordWork *work = Work(app);
     if (work == nullptr) {
-        ToMenu(app);
+        RecorderApp_BackToMenu(app);
         return 0;
     }
     switch (app->step) {
@@ -669,8 +580,8 @@ s32 Close(RecorderAppContext *app)
         if (work->fade < 16) {
             work->fade += 2;
         }
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x4018, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, work->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_BG, 0x4018, work->fade);
         if (FacilityRecord_SpinOut(app, work) != 0) {
             break;
         }
@@ -693,21 +604,18 @@ s32 Close(RecorderAppContext *app)
         app->spritesBusy = 1;
         RecorderMenu_Rebuild(app);
         app->spritesBusy = 0;
-        ClearTilemaps(app, { 2, 6, 3, 7 });
+        RecorderApp_ClearTilemaps(app, { 2, 6, 3, 7 });
         RecorderApp_SetStep(app, 4);
         break;
     case 4:
         work->fade = 16;
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x001C, 16);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, 16);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x001C, 16);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_BG, 0x0002, 16);
         RecorderApp_SetStep(app, 5);
         break;
     default:
-        FadeCounter_Step(&work->fade, 0);
-        if (work->fade > 0) {
-            Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, work->fade);
-            Tint(app, PALETTE_KIND_SUB_BG, 0x0002, work->fade);
+        if (!RecorderApp_TintScreenBack(app, &work->fade)) {
             break;
         }
         GX_SetMainBlendAlpha(DISPLAY_LAYER_BG2, DISPLAY_LAYER_BG1 | DISPLAY_LAYER_OBJ, 7, 8);
@@ -716,8 +624,8 @@ s32 Close(RecorderAppContext *app)
         for (u32 kind : { PALETTE_KIND_MAIN_OBJ, PALETTE_KIND_MAIN_BG, PALETTE_KIND_SUB_OBJ, PALETTE_KIND_SUB_BG }) {
             RecorderApp_Tint(app, kind, 0xFFFF, 0, static_cast<u16>(app->themeColour));
         }
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-        ToMenu(app);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
+        RecorderApp_BackToMenu(app);
         return 0;
     }
     if (Work(app) != nullptr && app->spritesBusy == 0) {

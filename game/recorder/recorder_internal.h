@@ -21,6 +21,8 @@
 #include "game/system/input/touch_hit.h"
 #include "zul/types.h"
 
+#include <initializer_list>
+
 struct ArchiveHandle;
 struct BgConfig;
 struct MessageLoader;
@@ -338,6 +340,25 @@ s32 RecorderApp_ErrorScreen(RecorderAppContext *app);
 void RecorderApp_Tint(RecorderAppContext *app, u32 kind, u16 mask, u32 fraction, u16 colour);
 // Fraction 0 on every palette of the four kinds.
 void RecorderApp_ClearTints(RecorderAppContext *app);
+// Tint towards the theme colour; a negative fraction counts as 0.
+void RecorderApp_ThemeTint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction);
+// Clears the tilemaps of the layers (nothing without a BG config).
+void RecorderApp_ClearTilemaps(RecorderAppContext *app, std::initializer_list<u32> layers);
+// Shows or hides the layers of the mask on both screens.
+void RecorderApp_ShowLayers(u32 mask, bool shown);
+// A screen's first step: the menu's sprites and the lower backdrop tinted
+// away over the fade counter; true once fully tinted.
+bool RecorderApp_TintMenuAway(RecorderAppContext *app, s32 *fade);
+// A screen's last fade: the lower screen's tint counted back down; true
+// once it is gone.
+bool RecorderApp_TintScreenBack(RecorderAppContext *app, s32 *fade);
+// To the menu's idle state once the screen swap is done.
+void RecorderApp_BackToMenu(RecorderAppContext *app);
+// No room for a screen's work: the menu rebuilt and back to it.
+void RecorderApp_NoRoomForScreen(RecorderAppContext *app);
+// Tints cleared (the menu's sprites left tinted for its own fade-in), then
+// back to the menu.
+void RecorderApp_EndTintedScreen(RecorderAppContext *app, s32 *fade);
 // The shared window on main BG2; Show answers 1 when one is already open.
 s32 RecorderApp_ShowMessage(RecorderAppContext *app, u32 entry);
 void RecorderApp_ReprintMessage(RecorderAppContext *app, u32 entry);
@@ -381,8 +402,13 @@ void RecorderApp_FixName(RecorderAppContext *app, String *name);
 // label. Positions are screen coordinates of the button's screen.
 void RecorderApp_NewLabelButton(RecorderAppContext *app, MenuButtonSprite *button, s32 screen, u32 entry, s16 x,
     s16 y, s16 labelX, s16 labelY, u32 animation, bool labelShown);
-void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, s32 screen);
+// The label's text sprite, a child of the button, drawn once shown; the
+// palette follows the screen. Needs the button's sprite and a set-up app.
+void LabelButton_CreateLabel(MenuButtonSprite *button, RecorderAppContext *app, s32 screen, s32 listPriority);
+// Bank-10 entry as the text (empty when out of range), then printed.
 void LabelButton_SetLabel(MenuButtonSprite *button, RecorderAppContext *app, u32 entry);
+// Prints the button's current text into its label.
+void LabelButton_PrintLabel(MenuButtonSprite *button, RecorderAppContext *app);
 void LabelButton_Place(MenuButtonSprite *button, s16 x, s16 y, s16 labelX, s16 labelY);
 void LabelButton_Show(MenuButtonSprite *button, bool shown, bool labelShown);
 void LabelButton_FreeLabel(MenuButtonSprite *button);

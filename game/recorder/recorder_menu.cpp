@@ -121,8 +121,6 @@ constexpr u32 kDecorationCells = 46;
 constexpr u32 kDecorationAnims = 47;
 constexpr u32 kOnlineSpritePalette = 51;
 constexpr u32 kProfileLabel = 7;
-constexpr u32 kLabelColours = 14u << 16 | 13u << 8 | 0u;
-constexpr u32 kLabelLength = 64;
 
 constexpr s16 kDecorationX[RECORDER_DECORATIONS] = { 82, 178, 118, 42, 150, 210 };
 constexpr float kDecorationScale[RECORDER_DECORATIONS] = { 1.4f, 1.8f, 2.0f, 1.6f, 1.4f, 1.6f };
@@ -159,66 +157,6 @@ void SetButtonAnimation(MenuButtonSprite *button, u32 animation)
     if (button->sprite != nullptr && animation < SpriteHandle_GetAnimationCount(button->sprite)) {
         SpriteHandle_SetAnimation(button->sprite, animation);
     }
-}
-
-void MakeLabel(RecorderAppContext *app, MenuButtonSprite *button, s32 priority)
-{
-    button->labelX = 36;
-    button->labelY = -8;
-    button->labelText = String_New(kLabelLength, RECORDER_HEAP);
-    if (app->textSprites == nullptr || app->bgConfig == nullptr || !SpritesReady(app) || button->sprite == nullptr) {
-        return;
-    }
-    Window window;
-    Window_Init(&window);
-    Window_AddOffscreen(app->bgConfig, &window, 20, 2, 0, 0);
-    if (window.pixels == nullptr) {
-        return;
-    }
-    button->labelLayout = TextSprite_NewLayout(&window, RECORDER_HEAP);
-    const u32 size = button->labelLayout != nullptr ? TextSprite_GetLayoutCharSize(button->labelLayout, button->screen) : 0;
-    button->labelCharsTaken = size != 0
-        && CharTransfer_AllocSpace(static_cast<s32>(size), true, button->screen, &button->labelChars) != 0;
-    if (button->labelCharsTaken) {
-        TextSpriteTemplate t {};
-        t.manager = app->textSprites;
-        t.window = &window;
-        t.list = SpriteSystem_GetSpriteList(app->spriteManager);
-        t.paletteProxy = SpriteSystem_GetPaletteProxy(app->spriteManager,
-            button->screen == RECORDER_SCREEN_MAIN ? kPaletteMain : kPaletteSub);
-        t.charOffset = static_cast<u32>(button->labelChars.offset);
-        // A child of its button: placed from the button, so it moves with it.
-        t.parent = button->sprite->sprite;
-        t.x = 36;
-        t.y = -8;
-        t.listPriority = priority;
-        t.bgPriority = 0;
-        t.screen = button->screen;
-        t.heapId = RECORDER_HEAP;
-        button->label = TextSprite_NewFromLayout(&t, button->labelLayout);
-        if (button->label != nullptr) {
-            TextSprite_SetPaletteOffsetFromBase(button->label, 1);
-            TextSprite_SetDrawFlag(button->label, 0);
-        }
-    }
-    Window_Remove(&window);
-}
-
-void PrintLabel(RecorderAppContext *app, MenuButtonSprite *button)
-{
-    if (button->label == nullptr || button->labelLayout == nullptr || app->bgConfig == nullptr) {
-        return;
-    }
-    Window window;
-    Window_Init(&window);
-    Window_AddOffscreen(app->bgConfig, &window, 20, 2, 0, 0);
-    if (window.pixels == nullptr) {
-        return;
-    }
-    TextPrinter_AddWithColors(&window, 0, button->labelText, 0, 0, TEXT_PRINTER_INSTANT_NO_COPY, kLabelColours,
-        nullptr);
-    TextSprite_UpdateFromWindow(button->label, button->labelLayout, &window, RECORDER_HEAP);
-    Window_Remove(&window);
 }
 
 void DecorationTask(SysTask *, void *data)
@@ -518,8 +456,10 @@ void RecorderMenu_CreateButtons(RecorderAppContext *app)
 void RecorderMenu_CreateLabels(RecorderAppContext *app)
 {
     for (u32 i = 0; i < RECORDER_MENU_SIZE; ++i) {
-        MakeLabel(app, &app->menuButtons[i], static_cast<s32>(4 + 5 * i));
-        MakeLabel(app, &app->pathButtons[i], static_cast<s32>(24 - 5 * i));
+        MenuButtonSprite &menu = app->menuButtons[i];
+        MenuButtonSprite &path = app->pathButtons[i];
+        LabelButton_CreateLabel(&menu, app, menu.screen, static_cast<s32>(4 + 5 * i));
+        LabelButton_CreateLabel(&path, app, path.screen, static_cast<s32>(24 - 5 * i));
     }
 }
 
@@ -527,23 +467,7 @@ void RecorderMenu_FreeLabels(RecorderAppContext *app)
 {
     for (MenuButtonSprite *set : { app->menuButtons, app->pathButtons }) {
         for (u32 i = 0; i < RECORDER_MENU_SIZE; ++i) {
-            MenuButtonSprite &b = set[i];
-            if (b.label != nullptr) {
-                TextSprite_Delete(b.label);
-                b.label = nullptr;
-            }
-            if (b.labelLayout != nullptr) {
-                TextSprite_FreeLayout(b.labelLayout);
-                b.labelLayout = nullptr;
-            }
-            if (b.labelCharsTaken) {
-                CharTransfer_FreeSpace(&b.labelChars);
-                b.labelCharsTaken = false;
-            }
-            if (b.labelText != nullptr) {
-                String_Free(b.labelText);
-                b.labelText = nullptr;
-            }
+            LabelButton_FreeLabel(&set[i]);
         }
     }
 }
@@ -581,7 +505,7 @@ void RecorderMenu_SetLabel(RecorderAppContext *app, MenuButtonSprite *button, co
     } else if (message < MessageLoader_GetCount(app->messages)) {
         MessageLoader_GetString(app->messages, message, button->labelText);
     }
-    PrintLabel(app, button);
+    LabelButton_PrintLabel(button, app);
 }
 
 void RecorderMenu_UpdateButtons(RecorderAppContext *app)

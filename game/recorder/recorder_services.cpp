@@ -181,6 +181,68 @@ void RecorderApp_ClearTints(RecorderAppContext *app)
     }
 }
 
+void RecorderApp_ThemeTint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction)
+{
+    RecorderApp_Tint(app, kind, mask, static_cast<u32>(fraction < 0 ? 0 : fraction),
+        static_cast<u16>(app->themeColour));
+}
+
+void RecorderApp_ClearTilemaps(RecorderAppContext *app, std::initializer_list<u32> layers)
+{
+    if (app->bgConfig == nullptr) {
+        return;
+    }
+    for (u32 layer : layers) {
+        Bg_ClearTilemap(app->bgConfig, layer);
+    }
+}
+
+void RecorderApp_ShowLayers(u32 mask, bool shown)
+{
+    Display_ToggleMainLayers(mask, shown ? 1 : 0);
+    Display_ToggleSubLayers(mask, shown ? 1 : 0);
+}
+
+bool RecorderApp_TintMenuAway(RecorderAppContext *app, s32 *fade)
+{
+    const s32 done = FadeCounter_Step(fade, 1);
+    RecorderApp_ThemeTint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, *fade);
+    RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, *fade);
+    RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_BG, 0x0002, *fade);
+    return done != 0;
+}
+
+bool RecorderApp_TintScreenBack(RecorderAppContext *app, s32 *fade)
+{
+    FadeCounter_Step(fade, 0);
+    if (*fade <= 0) {
+        return true;
+    }
+    RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, *fade);
+    RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_BG, 0x0002, *fade);
+    return false;
+}
+
+void RecorderApp_BackToMenu(RecorderAppContext *app)
+{
+    RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
+    RecorderApp_SetSubState(app, 5);
+}
+
+void RecorderApp_NoRoomForScreen(RecorderAppContext *app)
+{
+    RecorderMenu_Rebuild(app);
+    RecorderApp_BackToMenu(app);
+}
+
+void RecorderApp_EndTintedScreen(RecorderAppContext *app, s32 *fade)
+{
+    RecorderApp_ClearTints(app);
+    *fade = 16;
+    RecorderApp_ThemeTint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
+    RecorderApp_BackToMenu(app);
+}
+
 void RecorderApp_LoadTilemap(RecorderAppContext *app, u32 member, u32 layer)
 {
     if (app->bgConfig != nullptr && Readable(app, member)) {

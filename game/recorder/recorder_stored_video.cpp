@@ -113,28 +113,6 @@ void LoadLayoutTiles(RecorderAppContext *app, u32 layer)
     }
 }
 
-void ClearLayers(RecorderAppContext *app, std::initializer_list<u32> layers)
-{
-    if (app->bgConfig == nullptr) {
-        return;
-    }
-    for (u32 layer : layers) {
-        Bg_ClearTilemap(app->bgConfig, layer);
-    }
-}
-
-void ShowLayer(u32 mask, bool shown)
-{
-    Display_ToggleMainLayers(mask, shown ? 1 : 0);
-    Display_ToggleSubLayers(mask, shown ? 1 : 0);
-}
-
-void Tint(RecorderAppContext *app, u32 kind, u16 mask, s32 fraction)
-{
-    RecorderApp_Tint(app, kind, mask, static_cast<u32>(fraction < 0 ? 0 : fraction),
-        static_cast<u16>(app->themeColour));
-}
-
 void PrintCentred(RecorderAppContext *app, Window *window, u32 entry, u32 width)
 {
     Window_FillColor(window, 0);
@@ -300,14 +278,12 @@ s32 Open(RecorderAppContext *app)
                     : static_cast<StoredVideoWork *>(Heap_AllocFromHead(RECORDER_HEAP, sizeof(StoredVideoWork)));
     if (w == nullptr) {
         // No room for the screen: straight back to the menu.
-        RecorderMenu_Rebuild(app);
-        RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-        RecorderApp_SetSubState(app, 5);
+        RecorderApp_NoRoomForScreen(app);
         return 0;
     }
     std::memset(w, 0, sizeof(*w));
     app->screenWork = w;
-    ClearLayers(app, { 2, 3, 6, 7 });
+    RecorderApp_ClearTilemaps(app, { 2, 3, 6, 7 });
     AlphaFade_Init(&w->blend, 0);
     RecorderApp_SetSubState(app, SV_ENTER);
     return 0;
@@ -316,16 +292,11 @@ s32 Open(RecorderAppContext *app)
 s32 Enter(RecorderAppContext *app, StoredVideoWork *w)
 {
     switch (app->step) {
-    case 0: {
-        const s32 done = FadeCounter_Step(&w->fade, 1);
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
-        if (done != 0) {
+    case 0:
+        if (RecorderApp_TintMenuAway(app, &w->fade)) {
             RecorderApp_SetStep(app, 1);
         }
         break;
-    }
     case 1:
         app->spritesBusy = 1;
         RecorderMenu_Hide(app);
@@ -363,6 +334,34 @@ s32 Enter(RecorderAppContext *app, StoredVideoWork *w)
     return 0;
 }
 
+// Steps 1-3 of showing the screen: touch buttons, the first page's panel,
+// then the fade-in; true once the panel is in.
+bool BringInPanel(RecorderAppContext *app, StoredVideoWork *w)
+{
+    switch (app->step) {
+    case 1:
+        CreateTouchButtons(app, w);
+        RecorderApp_SetStep(app, 2);
+        return false;
+    case 2:
+        CreatePanel(app, w, 0);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
+        RecorderApp_ShowLayers(kBothLayers, false);
+        RecorderApp_SetStep(app, 3);
+        return false;
+    default:
+        FadeCounter_Step(&w->fade, 0);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+        if (AlphaFade_Step(&w->blend, 0, 0) == 0) {
+            return false;
+        }
+        ShowPanel(w, 0);
+        CreatePageLabel(app, w);
+        RecorderApp_ShowLayers(kBothLayers, true);
+        return true;
+    }
+}
+
 s32 Show(RecorderAppContext *app, StoredVideoWork *w)
 {
     switch (app->step) {
@@ -372,22 +371,9 @@ s32 Show(RecorderAppContext *app, StoredVideoWork *w)
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
-        CreateTouchButtons(app, w);
-        RecorderApp_SetStep(app, 2);
-        break;
     case 2:
-        CreatePanel(app, w, 0);
-        ShowLayer(DISPLAY_LAYER_BG3, true);
-        ShowLayer(kBothLayers, false);
-        RecorderApp_SetStep(app, 3);
-        break;
     case 3:
-        FadeCounter_Step(&w->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        if (AlphaFade_Step(&w->blend, 0, 0) != 0) {
-            ShowPanel(w, 0);
-            CreatePageLabel(app, w);
-            ShowLayer(kBothLayers, true);
+        if (BringInPanel(app, w)) {
             RecorderApp_SetStep(app, 4);
         }
         break;
@@ -426,7 +412,7 @@ s32 TogglePage(RecorderAppContext *app, StoredVideoWork *w)
     case 3:
         if (AlphaFade_Step(&w->blend, 0, 1) != 0) {
             ShowPanel(w, 1 - w->page);
-            ShowLayer(kBothLayers, true);
+            RecorderApp_ShowLayers(kBothLayers, true);
             RecorderApp_SetStep(app, 4);
         }
         break;
@@ -444,7 +430,7 @@ s32 ConfirmSave(RecorderAppContext *app, StoredVideoWork *w)
     switch (app->step) {
     case 0:
         FreeTouchButtons(w);
-        ShowLayer(kBothLayers, false);
+        RecorderApp_ShowLayers(kBothLayers, false);
         FreeShownPanel(app, w);
         RemoveWindow(w, 0);
         w->answer = 0;
@@ -452,7 +438,7 @@ s32 ConfirmSave(RecorderAppContext *app, StoredVideoWork *w)
         break;
     case 1:
         FadeCounter_Step(&w->fade, 1);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
         if (AlphaFade_Step(&w->blend, 1, 0) != 0) {
             app->spritesBusy = 1;
             FreeBackButton(app, w);
@@ -464,14 +450,14 @@ s32 ConfirmSave(RecorderAppContext *app, StoredVideoWork *w)
         CreateYesNo(app, w);
         RecorderApp_ShowMessage(app, kQuestion);
         RecorderApp_LoadTilemap(app, kQuestionTilemap, 7);
-        ShowLayer(DISPLAY_LAYER_BG3, true);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
         RecorderApp_SetStep(app, 3);
         break;
     case 3:
         FadeCounter_Step(&w->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
         if (AlphaFade_Step(&w->blend, 0, 2) != 0) {
-            ShowLayer(kBothLayers, true);
+            RecorderApp_ShowLayers(kBothLayers, true);
             RecorderApp_SetStep(app, 4);
         }
         break;
@@ -595,14 +581,14 @@ s32 Close(RecorderAppContext *app, StoredVideoWork *w)
     switch (app->step) {
     case 0:
         FreeTouchButtons(w);
-        ShowLayer(kBothLayers, false);
+        RecorderApp_ShowLayers(kBothLayers, false);
         FreeShownPanel(app, w);
         RemoveWindow(w, 0);
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
         FadeCounter_Step(&w->fade, 1);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
+        RecorderApp_ThemeTint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
         if (AlphaFade_Step(&w->blend, 1, 0) != 0) {
             app->spritesBusy = 1;
             FreeBackButton(app, w);
@@ -615,24 +601,17 @@ s32 Close(RecorderAppContext *app, StoredVideoWork *w)
         app->spritesBusy = 1;
         RecorderMenu_Rebuild(app);
         app->spritesBusy = 0;
-        ClearLayers(app, { 2, 6, 3, 7 });
+        RecorderApp_ClearTilemaps(app, { 2, 6, 3, 7 });
         RecorderApp_SetStep(app, 3);
         break;
     default:
         if (!RecorderApp_IsScreenSwapDone(app)) {
             break;
         }
-        FadeCounter_Step(&w->fade, 0);
-        if (w->fade > 0) {
-            Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-            Tint(app, PALETTE_KIND_SUB_BG, 0x0002, w->fade);
+        if (!RecorderApp_TintScreenBack(app, &w->fade)) {
             break;
         }
-        RecorderApp_ClearTints(app);
-        w->fade = 16;
-        Tint(app, PALETTE_KIND_MAIN_OBJ, 0x000C, 16);
-        RecorderApp_GotoScreenIfDone(app, 1, 1, app->topState);
-        RecorderApp_SetSubState(app, 5);
+        RecorderApp_EndTintedScreen(app, &w->fade);
         FreeWork(app);
         break;
     }
@@ -644,26 +623,13 @@ s32 Resume(RecorderAppContext *app, StoredVideoWork *w)
     switch (app->step) {
     case 0:
         RecorderApp_LoadTilemap(app, kScreenTilemap, 7);
-        ShowLayer(DISPLAY_LAYER_BG3, true);
+        RecorderApp_ShowLayers(DISPLAY_LAYER_BG3, true);
         RecorderApp_SetStep(app, 1);
         break;
     case 1:
-        CreateTouchButtons(app, w);
-        RecorderApp_SetStep(app, 2);
-        break;
     case 2:
-        CreatePanel(app, w, 0);
-        ShowLayer(DISPLAY_LAYER_BG3, true);
-        ShowLayer(kBothLayers, false);
-        RecorderApp_SetStep(app, 3);
-        break;
     case 3:
-        FadeCounter_Step(&w->fade, 0);
-        Tint(app, PALETTE_KIND_SUB_OBJ, 0x000C, w->fade);
-        if (AlphaFade_Step(&w->blend, 0, 0) != 0) {
-            ShowPanel(w, 0);
-            CreatePageLabel(app, w);
-            ShowLayer(kBothLayers, true);
+        if (BringInPanel(app, w)) {
             // The watched mark's wipe has already brought the screens in.
             RecorderApp_SetStep(app, w->answer == 1 ? 6 : 4);
             w->answer = 0;
