@@ -134,26 +134,6 @@ constexpr u32 kParticleWorkSize = ParticleSystem_HostWorkSize(0x9000);
 constexpr s32 kParticleNear = 4096;      // 1.0
 constexpr s32 kParticleFar = 900 * 4096; // 900.0
 
-u32 AllocParticleTexture(u32 size, u32 is4x4)
-{
-    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 AllocParticlePalette(u32 size, u32 is4Color)
-{
-    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Color, 1);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
-}
-
 constexpr u32 kSubPalettes = 6;     // 2 palettes, id 33002
 constexpr u32 kSubLabelPalette = 9; // 1 palette, id 33003
 constexpr s32 kSubPalettesId = 33002;
@@ -339,7 +319,6 @@ void DrawSprites(ContestDanceRoundWork *round)
     DrawLabels(round);
     SpriteSystem_UpdateSprites(d.spriteManager);
 }
-
 
 u16 Blend(u16 from, u16 to, u32 sixteenths)
 {
@@ -999,8 +978,8 @@ bool ContestDanceRound_SetUpParticles(ContestDanceRoundWork *round)
         return false;
     }
     std::memset(d.particleWork, 0, kParticleWorkSize);
-    d.particles = ParticleSystem_New(AllocParticleTexture, AllocParticlePalette, d.particleWork, kParticleWorkSize, 1,
-        CONTEST_DANCE_HEAP);
+    d.particles = ParticleSystem_New(ParticleSystem_AllocRecordedTexture, ParticleSystem_AllocRecordedPaletteLow,
+        d.particleWork, kParticleWorkSize, 1, CONTEST_DANCE_HEAP);
     void *file = d.particles != nullptr
         ? ParticleSystem_LoadResourceFile(kParticleArchive, kParticleMember, CONTEST_DANCE_HEAP)
         : nullptr;

@@ -28,28 +28,6 @@ constexpr u8 kParticleVramFlags = PARTICLE_VRAM_RECORD_TEXTURES | PARTICLE_VRAM_
 constexpr u32 kParticleWorkSize = ParticleSystem_HostWorkSize(0x9000);
 constexpr s32 kVersusSprites = 21;
 
-u32 AllocTexture(u32 size, u32 is4x4)
-{
-    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    if (key == 0) {
-        Debug_AssertFailed();
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 AllocPalette(u32 size, u32 is4Color)
-{
-    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Color, 0);
-    if (key == 0) {
-        Debug_AssertFailed();
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
-}
-
 void InitParticles(TeamIntro *intro)
 {
     const u32 heap = static_cast<u32>(intro->args->heap);
@@ -65,7 +43,8 @@ void InitParticles(TeamIntro *intro)
     if (intro->particleWork == nullptr) {
         return;
     }
-    intro->particles = ParticleSystem_New(AllocTexture, AllocPalette, intro->particleWork, kParticleWorkSize, 1, heap);
+    intro->particles = ParticleSystem_New(ParticleSystem_AllocRecordedTexture, ParticleSystem_AllocRecordedPalette,
+        intro->particleWork, kParticleWorkSize, 1, heap);
     if (intro->particles == nullptr) {
         return;
     }

@@ -26,28 +26,6 @@ constexpr u8 kVramFlags = PARTICLE_VRAM_RECORD_TEXTURES | PARTICLE_VRAM_RECORD_P
 constexpr s32 kNear = FX_ONE;
 constexpr s32 kFar = 900 * FX_ONE;
 
-u32 AllocTexture(u32 size, u32 is4x4)
-{
-    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    if (key == 0) {
-        Debug_AssertFailed();
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 AllocPalette(u32 size, u32 is4Colour)
-{
-    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Colour, 1);
-    if (key == 0) {
-        Debug_AssertFailed();
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
-}
-
 // The slot's system, or null after a failed check.
 ParticleSystem *Used(FacilityParticles *particles, u32 slot, const char *what)
 {
@@ -114,8 +92,10 @@ bool FacilityParticles_Load(FacilityParticles *particles, u32 slot, u32 member, 
         return false;
     }
     void *work = Heap_AllocFromHead(heapId, kWorkSize);
-    ParticleSystem *system
-        = work != nullptr ? ParticleSystem_New(AllocTexture, AllocPalette, work, kWorkSize, 1, heapId) : nullptr;
+    ParticleSystem *system = work != nullptr
+        ? ParticleSystem_New(
+            ParticleSystem_AllocRecordedTexture, ParticleSystem_AllocRecordedPaletteLow, work, kWorkSize, 1, heapId)
+        : nullptr;
     void *file = system != nullptr ? ParticleSystem_LoadResourceFile(FACILITY_PARTICLE_ARCHIVE, member, heapId)
                                    : nullptr;
     if (file == nullptr) {

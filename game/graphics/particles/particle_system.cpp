@@ -268,6 +268,40 @@ u32 ParticleSystem_RecordTextureKey(TexVramKey key)
     return TexVramKey_GetAddress(key);
 }
 
+u32 ParticleSystem_AllocRecordedTexture(u32 size, u32 is4x4)
+{
+    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
+    if (key == 0) {
+        Debug_AssertFailed();
+        return PARTICLE_VRAM_ALLOC_FAILED;
+    }
+    return ParticleSystem_RecordTextureKey(key);
+}
+
+namespace {
+
+u32 AllocRecordedPalette(u32 size, u32 is4Colour, u32 fromLow)
+{
+    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Colour, fromLow);
+    if (key == 0) {
+        Debug_AssertFailed();
+        return PARTICLE_VRAM_ALLOC_FAILED;
+    }
+    return ParticleSystem_RecordPaletteKey(key);
+}
+
+} // namespace
+
+u32 ParticleSystem_AllocRecordedPalette(u32 size, u32 is4Colour)
+{
+    return AllocRecordedPalette(size, is4Colour, 0);
+}
+
+u32 ParticleSystem_AllocRecordedPaletteLow(u32 size, u32 is4Colour)
+{
+    return AllocRecordedPalette(size, is4Colour, 1);
+}
+
 u32 ParticleSystem_RecordPaletteKey(PlttVramKey key)
 {
     if (key == 0 || gLoading == nullptr) {

@@ -81,6 +81,12 @@ void ParticleSystem_SetResource(ParticleSystem *system, void *file, u8 vramFlags
 // with the system and gives its address.
 u32 ParticleSystem_RecordTextureKey(TexVramKey key);
 u32 ParticleSystem_RecordPaletteKey(PlttVramKey key);
+// The VRAM functions most owners hand to ParticleSystem_New: take the space
+// and record its key, or PARTICLE_VRAM_ALLOC_FAILED when VRAM is full.
+// Palettes come from the high end of palette VRAM, or the low end.
+u32 ParticleSystem_AllocRecordedTexture(u32 size, u32 is4x4);
+u32 ParticleSystem_AllocRecordedPalette(u32 size, u32 is4Colour);
+u32 ParticleSystem_AllocRecordedPaletteLow(u32 size, u32 is4Colour);
 void *ParticleSystem_AllocFromWork(ParticleSystem *system, u32 size);
 ParticleAllocFunc ParticleSystem_AllocForSlot(u32 slot);
 

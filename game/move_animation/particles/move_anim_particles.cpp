@@ -41,8 +41,8 @@ ParticleSystem *NewSystem(u32 heapId, u32 bufferSize, u32 workSize)
     if (buffer == nullptr) {
         return nullptr;
     }
-    ParticleSystem *particles = ParticleSystem_New(MoveAnimParticle_AllocTextureVram,
-        MoveAnimParticle_AllocPaletteVram, buffer, workSize, 1, heapId);
+    ParticleSystem *particles = ParticleSystem_New(ParticleSystem_AllocRecordedTexture,
+        ParticleSystem_AllocRecordedPalette, buffer, workSize, 1, heapId);
     if (particles == nullptr) {
         Heap_Free(buffer);
         return nullptr;
@@ -189,26 +189,6 @@ void MoveAnimParticle_DestroySystem(ParticleSystem *particles)
     void *buffer = ParticleSystem_GetWorkBuffer(particles);
     ParticleSystem_Free(particles);
     Heap_Free(buffer);
-}
-
-u32 MoveAnimParticle_AllocTextureVram(u32 size, u32 is4x4)
-{
-    TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 MoveAnimParticle_AllocPaletteVram(u32 size, u32 is4Color)
-{
-    PlttVramKey key = Gfd_AllocPlttVram(size, is4Color, 0);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
 }
 
 void MoveAnimParticle_DrawAndUpdateAll()

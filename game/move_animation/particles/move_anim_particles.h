@@ -38,10 +38,6 @@ inline constexpr u32 MOVE_ANIM_LOAD_AT_ONCE = 1;
 ParticleSystem *MoveAnimParticle_CreateSystem(u32 heapId);
 ParticleSystem *MoveAnimParticle_CreateSystemSmall(u32 heapId);
 void MoveAnimParticle_DestroySystem(ParticleSystem *particles);
-// For the particle system being loaded: the address of the space, or
-// PARTICLE_VRAM_ALLOC_FAILED when the VRAM hook has none.
-u32 MoveAnimParticle_AllocTextureVram(u32 size, u32 is4x4);
-u32 MoveAnimParticle_AllocPaletteVram(u32 size, u32 is4Color);
 // Once a frame from the battle's (or contest's) drawn frame.
 void MoveAnimParticle_DrawAndUpdateAll();
 

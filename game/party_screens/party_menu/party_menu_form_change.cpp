@@ -56,30 +56,6 @@ constexpr s32 kEmitterOffsets[PARTY_MENU_SLOTS][2] = {
     { -16500, 12000 }, { 5000, 11500 }, { -16500, 5000 }, { 5000, 3500 }, { -16500, -3000 }, { 5000, -4500 },
 };
 
-// A key of 0 would be taken for no VRAM at all: the effect asserts and
-// draws that texture untextured.
-u32 AllocTexture(u32 size, u32 is4x4)
-{
-    TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    if (key == 0) {
-        Debug_AssertFailed();
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 AllocPalette(u32 size, u32 is4Color)
-{
-    PlttVramKey key = Gfd_AllocPlttVram(size, is4Color, 1);
-    if (key == 0) {
-        Debug_AssertFailed();
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
-}
-
 void PlaceEmitter(ParticleEmitter *emitter)
 {
     auto *effect = static_cast<FormChangeEffect *>(ParticleSystem_GetCallbackData());
@@ -144,7 +120,8 @@ void StartParticles(FormChangeEffect *effect)
         return;
     }
     std::memset(work, 0, kWorkSize);
-    auto *particles = ParticleSystem_New(AllocTexture, AllocPalette, work, kWorkSize, 1, PARTY_MENU_HEAP);
+    auto *particles = ParticleSystem_New(ParticleSystem_AllocRecordedTexture, ParticleSystem_AllocRecordedPaletteLow,
+        work, kWorkSize, 1, PARTY_MENU_HEAP);
     if (particles == nullptr) {
         Heap_Free(work);
         return;

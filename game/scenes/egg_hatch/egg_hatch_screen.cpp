@@ -153,26 +153,6 @@ void Setup3D()
     Render3D_SetViewport(0, 0, 255, 191);
 }
 
-u32 AllocTexture(u32 size, u32 is4x4)
-{
-    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 AllocPalette(u32 size, u32 is4Colour)
-{
-    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Colour, 0);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
-}
-
 void PlaceAtOrigin(ParticleEmitter *emitter)
 {
     emitter->position = {};
@@ -603,7 +583,8 @@ EggHatchEffect *EggHatchEffect_New(u32 heapId, u32 variant)
     const u32 workSize = ParticleSystem_HostWorkSize(kParticleWork);
     void *work = Heap_AllocFromHead(heapId, workSize);
     ParticleSystem *system = work != nullptr
-        ? ParticleSystem_New(AllocTexture, AllocPalette, work, workSize, 1, heapId)
+        ? ParticleSystem_New(
+            ParticleSystem_AllocRecordedTexture, ParticleSystem_AllocRecordedPalette, work, workSize, 1, heapId)
         : nullptr;
     void *file = system != nullptr ? ParticleSystem_LoadResourceFile(EGG_HATCH_PARTICLE_ARCHIVE, variant, heapId)
                                    : nullptr;

@@ -167,26 +167,6 @@ void Setup3D()
     Render3D_SetViewport(0, 0, 255, 191);
 }
 
-u32 AllocTexture(u32 size, u32 is4x4)
-{
-    const TexVramKey key = Gfd_AllocTexVram(size, is4x4, 0);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordTextureKey(key);
-    return TexVramKey_GetAddress(key);
-}
-
-u32 AllocPalette(u32 size, u32 is4Colour)
-{
-    const PlttVramKey key = Gfd_AllocPlttVram(size, is4Colour, 0);
-    if (key == 0) {
-        return PARTICLE_VRAM_ALLOC_FAILED;
-    }
-    ParticleSystem_RecordPaletteKey(key);
-    return PlttVramKey_GetAddress(key);
-}
-
 void LiftEmitter(ParticleEmitter *emitter)
 {
     emitter->position.y += kEmitterLift;
@@ -367,7 +347,8 @@ EvolutionParticles *EvolutionParticles_New(u32 heapId)
     const u32 workSize = ParticleSystem_HostWorkSize(EVOLUTION_PARTICLE_WORK);
     void *work = Heap_AllocFromHead(heapId, workSize);
     ParticleSystem *system = work != nullptr
-        ? ParticleSystem_New(AllocTexture, AllocPalette, work, workSize, 1, heapId)
+        ? ParticleSystem_New(
+            ParticleSystem_AllocRecordedTexture, ParticleSystem_AllocRecordedPalette, work, workSize, 1, heapId)
         : nullptr;
     void *file = system != nullptr ? ParticleSystem_LoadResourceFile(EVOLUTION_PARTICLE_ARCHIVE, 0, heapId) : nullptr;
     if (file == nullptr) {
