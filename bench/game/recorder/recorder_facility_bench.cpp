@@ -9,15 +9,12 @@
 #include "game/recorder/recorder_internal.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/system/frame/system.h"
-#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
-#include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "support/frame_percentiles.h"
-#include "support/input_registers.h"
 #include "support/recorder_data.h"
+#include "support/recorder_visit.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
@@ -25,55 +22,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace {
 
-struct Visit {
-    Process *host;
-    bool ended = false;
-    RecorderAppContext *App() { return RecorderHost_GetContext(host); }
-    u32 Top() { return App() != nullptr && App()->topState != nullptr ? *App()->topState : 0; }
+struct Visit : test::RecorderVisit {
     bool Spinning()
     {
         return App() != nullptr && Top() == RECORDER_TOP_FACILITY
             && ((App()->subState == 0 && App()->step == 4) || (App()->subState == 2 && App()->step == 0));
     }
-    // The frame's time in microseconds.
-    double Frame()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        Input_Update();
-        ended = ended || Process_Run(host) != 0;
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        VBlank_RunCallback();
-        SysTask_RunList(SysTask_GetVBlankList());
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    }
-    template <typename Done>
-    void Until(Done done)
-    {
-        for (int i = 0; i < 400 && !ended && !done(); ++i) {
-            Frame();
-        }
-    }
-    void Touch(s32 x, s32 y)
-    {
-        Frame();
-        test::SetTouch(static_cast<u16>(x), static_cast<u16>(y), 1);
-        Frame();
-        test::ReleaseAllInput();
-        Frame();
-    }
     // The spin's frames, timed, until it is over.
-    void Spin(std::vector<double> &times, double &worst)
+    void Spin(std::vector<double> &spinTimes, double &spinWorst)
     {
         for (int i = 0; i < 40 && Spinning(); ++i) {
             const double us = Frame();
-            times.push_back(us);
-            worst = std::max(worst, us);
+            spinTimes.push_back(us);
+            spinWorst = std::max(spinWorst, us);
         }
     }
 };
@@ -95,7 +60,8 @@ void BM_Recorder_FacilitySpin(benchmark::State &state)
     double worst = 0;
     RecorderHostArgs args { save, 1 };
     for (auto _ : state) {
-        Visit visit { Process_Create(RecorderHost_GetTemplate(0), &args, HEAP_ID_APPLICATION) };
+        Visit visit;
+        visit.host = Process_Create(RecorderHost_GetTemplate(0), &args, HEAP_ID_APPLICATION);
         visit.Until([&] { return visit.App() != nullptr && visit.Top() == 0 && visit.App()->step == 6; });
         visit.Touch(128, 96);
         visit.Until([&] { return visit.Top() == 1 && visit.App()->subState == 0; });

@@ -7,15 +7,12 @@
 #include "game/recorder/recorder_internal.h"
 
 #include "game/graphics/screen_wipe/screen_wipe.h"
-#include "game/system/frame/system.h"
-#include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
-#include "game/system/memory/sys_task.h"
 #include "game/system/save/save_data.h"
 #include "game/system/text/font.h"
 #include "support/frame_percentiles.h"
-#include "support/input_registers.h"
 #include "support/recorder_data.h"
+#include "support/recorder_visit.h"
 #include "support/save_fixture.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
@@ -23,47 +20,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace {
 
-struct Visit {
-    Process *host;
-    bool ended = false;
-    std::vector<double> *times;
-    double worst = 0;
-    RecorderAppContext *App() { return RecorderHost_GetContext(host); }
-    u32 Top() { return App() != nullptr && App()->topState != nullptr ? *App()->topState : 0; }
-    void Frame()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        Input_Update();
-        ended = ended || Process_Run(host) != 0;
-        SysTask_RunList(SysTask_GetMainList());
-        ScreenWipe_Update();
-        VBlank_RunCallback();
-        SysTask_RunList(SysTask_GetVBlankList());
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        times->push_back(us);
-        worst = std::max(worst, us);
-    }
-    template <typename Done>
-    void Until(Done done)
-    {
-        for (int i = 0; i < 400 && !ended && !done(); ++i) {
-            Frame();
-        }
-    }
+struct Visit : test::RecorderVisit {
     bool Idle() { return App() != nullptr && Top() == 1 && App()->subState == 0; }
-    void Touch(s32 x, s32 y)
-    {
-        Frame();
-        test::SetTouch(static_cast<u16>(x), static_cast<u16>(y), 1);
-        Frame();
-        test::ReleaseAllInput();
-        Frame();
-    }
     void Button(u32 i)
     {
         const MenuButtonSprite &b = App()->menuButtons[i];
@@ -90,7 +52,9 @@ void BM_Recorder_OpeningAndMenuWalk(benchmark::State &state)
     double worst = 0;
     RecorderHostArgs args { save, 0 };
     for (auto _ : state) {
-        Visit visit { Process_Create(RecorderHost_GetTemplate(0), &args, HEAP_ID_APPLICATION), false, &times };
+        Visit visit;
+        visit.host = Process_Create(RecorderHost_GetTemplate(0), &args, HEAP_ID_APPLICATION);
+        visit.times = &times;
         visit.Until([&] { return visit.App() != nullptr && visit.Top() == 0 && visit.App()->step == 6; });
         visit.Touch(128, 96);
         visit.Until([&] { return visit.Idle(); });
