@@ -6,7 +6,8 @@ target_include_directories(zul_base INTERFACE
   ${CMAKE_SOURCE_DIR}/subprojects/libzul/include
   ${CMAKE_SOURCE_DIR}/subprojects/libzul/libraries
   ${CMAKE_SOURCE_DIR}/subprojects/libzulsystem/libraries
-  ${CMAKE_SOURCE_DIR}/subprojects/libzulhlx/libraries)
+  ${CMAKE_SOURCE_DIR}/subprojects/libzulhlx/libraries
+  ${CMAKE_SOURCE_DIR}/subprojects/zorovareda/libraries)
 
 # The layers, bottom first. A module may list modules of its own layer or
 # below, never above; modules of one layer form no cycle unless they name the

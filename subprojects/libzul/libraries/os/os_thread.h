@@ -84,6 +84,8 @@ struct OsThread {
     OsThreadDestructor destructor;
     void *userParameter;
     s32 errorNumber;
+    // The IP stack's socket of this thread (a CpsSocket), or null.
+    void *socket;
 };
 
 void OS_InitThread();

@@ -481,6 +481,10 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         // Written under [LAN]; [Net] is still honoured for older files.
         std::memset(o->serverIp, 0, sizeof o->serverIp);
         std::memcpy(o->serverIp, value, static_cast<size_t>(StoredLength(value, SIM_SERVER_IP_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "LocalAddress") == 0) {
+        std::memset(o->onlineLocalAddress, 0, sizeof o->onlineLocalAddress);
+        std::memcpy(o->onlineLocalAddress, value,
+            static_cast<size_t>(StoredLength(value, SIM_SERVER_IP_SIZE - 1)));
     }
     return 1;
 }
@@ -537,6 +541,10 @@ int SimOptions_Write(const SimOptions *o)
 
     std::fprintf(f, "[LAN]\n");
     std::fprintf(f, "ServerIp=%s\n", o->serverIp);
+    std::fprintf(f, "\n");
+
+    std::fprintf(f, "[Online]\n");
+    std::fprintf(f, "LocalAddress=%s\n", o->onlineLocalAddress);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

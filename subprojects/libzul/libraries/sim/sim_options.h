@@ -1,7 +1,8 @@
 #pragma once
 // Host options: window, layout, audio volume, pacing, the emulated MAC
 // address, key and controller bindings, the firmware user settings and the
-// link server address. Kept in "./sim_config.ini".
+// link server address and the online stack's local address. Kept in
+// "./sim_config.ini".
 #include "zul/types.h"
 
 enum SimScreenLayout : s32 {
@@ -84,6 +85,9 @@ struct SimOptions {
     s32 joyKeys[SIM_BUTTON_COUNT];
     u8 firmwareUserSettings[SIM_FW_USER_SETTINGS_SIZE];
     char serverIp[SIM_SERVER_IP_SIZE];
+    // [Online] LocalAddress: the address the IP stack calls its own; empty
+    // lets it take the first non-loopback IPv4 interface.
+    char onlineLocalAddress[SIM_SERVER_IP_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

@@ -76,6 +76,10 @@ u16 WM_StartMPWithParam(WmCallback callback, u16 *receiveBuffer, u32 receiveSize
 u16 WM_StartMP(WmCallback callback, u16 *receiveBuffer, u32 receiveSize, u16 *sendBuffer, u32 sendSize, u16 value);
 u16 WM_StartMPFull(WmCallback callback, u16 *receiveBuffer, u32 receiveSize, u16 *sendBuffer, u32 sendSize,
     u16 value, u16 value2, u8 byte12, u8 byte13, u16 flag, u8 byte14);
+// Starts infrastructure-mode exchange with an access point once associated
+// (state 8); receiveBuffer takes the frames it delivers (16 bytes at least).
+u16 WM_BeginInfrastructureLink(WmCallback callback, void *receiveBuffer, u16 length);
+u16 WMi_RequireState(u16 state);
 u16 WM_SetMPDataToPort(WmCallback callback, void *argument, const void *data, u16 size, u16 destinationBitmap,
     u16 port, u16 priority);
 // 1 while a port-send request for this data has not yet been run by the

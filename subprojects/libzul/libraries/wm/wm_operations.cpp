@@ -507,6 +507,25 @@ u16 WM_SetBeaconPeriod(WmCallback callback, u16 period)
     return Words(WM_API_SET_BEACON_PERIOD, callback, { period });
 }
 
+u16 WMi_RequireState(u16 state)
+{
+    return WMi_CheckStateAnyOf({ state });
+}
+
+u16 WM_BeginInfrastructureLink(WmCallback callback, void *receiveBuffer, u16 length)
+{
+    if (u16 code = WMi_RequireState(WM_STATE_CHILD)) {
+        return code;
+    }
+    if (WmLoad32(Status(), WM_ST_INFRASTRUCTURE) == 1) {
+        return WM_RESULT_ILLEGAL_STATE;
+    }
+    if (length <= 15 || receiveBuffer == nullptr) {
+        return WM_RESULT_INVALID_PARAM;
+    }
+    return Words(WM_API_START_INFRASTRUCTURE, callback, { Pointer(receiveBuffer), length });
+}
+
 u16 WM_SetLinkMode(WmCallback callback, u16 mode)
 {
     if (u16 code = WMi_CheckStateAnyOf({ WM_STATE_DCF_CHILD })) {

@@ -80,6 +80,41 @@ TEST(WmLibrary, AnEndThatSucceedsReleasesTheLibraryBeforeItsCallback)
     }));
 }
 
+// The co-processor reports the association with an access point by state 8;
+// the case writes it as the co-processor would.
+TEST(WmLibrary, InfrastructureStartChecksStateFlagAndBuffer)
+{
+    ExpectClean(test::ForkRun([] {
+        alignas(32) static u8 frames[1568];
+        CHECK(WM_BeginInfrastructureLink(test::RecordRadioResult, frames, 1568) == WM_RESULT_ILLEGAL_STATE);
+        STEP(BringUp());
+        CHECK(WM_BeginInfrastructureLink(test::RecordRadioResult, frames, 1568) == WM_RESULT_ILLEGAL_STATE);
+        void *status = WM_GetStatus();
+        WmStore16(status, WM_ST_STATE, WM_STATE_CHILD);
+        struct Case {
+            void *buffer;
+            u16 length;
+            u16 expected;
+        };
+        const Case cases[] = {
+            { frames, 15, WM_RESULT_INVALID_PARAM },
+            { nullptr, 1568, WM_RESULT_INVALID_PARAM },
+            { frames, 0, WM_RESULT_INVALID_PARAM },
+            { frames, 16, WM_RESULT_OPERATING },
+        };
+        for (const Case &c : cases) {
+            CHECK(WM_BeginInfrastructureLink(test::RecordRadioResult, c.buffer, c.length) == c.expected);
+        }
+        // Running already: refused before any argument is looked at.
+        WmStore32(status, WM_ST_INFRASTRUCTURE, 1);
+        CHECK(WM_BeginInfrastructureLink(test::RecordRadioResult, frames, 1568) == WM_RESULT_ILLEGAL_STATE);
+        CHECK(WM_BeginInfrastructureLink(test::RecordRadioResult, nullptr, 0) == WM_RESULT_ILLEGAL_STATE);
+        CHECK(WMi_RequireState(WM_STATE_CHILD) == WM_RESULT_SUCCESS);
+        CHECK(WMi_RequireState(WM_STATE_IDLE) == WM_RESULT_ILLEGAL_STATE);
+        return 0;
+    }));
+}
+
 TEST(WmLibrary, RegisteringAPortCallbackAnswersAtOnceWithPortInitialised)
 {
     ExpectClean(test::ForkRun([] {

@@ -48,6 +48,7 @@ enum WmApiId : u16 {
     WM_API_START_MP = 14,
     WM_API_SET_MP_DATA = 15,
     WM_API_END_MP = 16,
+    WM_API_START_INFRASTRUCTURE = 17,
     WM_API_SET_KEY = 20,
     WM_API_SET_GAME_INFO = 24,
     WM_API_SET_BEACON_INDICATION = 25,
@@ -122,6 +123,7 @@ enum WmStatusField : u32 {
     WM_ST_STATE = 0,
     WM_ST_API_ID = 2,
     WM_ST_BUSY = 4,
+    WM_ST_INFRASTRUCTURE = 8, // 32-bit, 1 while infrastructure mode runs
     WM_ST_MP_ACTIVE = 12,
     WM_ST_LINK_MODE = 16,
     WM_ST_WORD20 = 20,
