@@ -94,6 +94,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return names_;
     }
+    std::vector<std::vector<u8>> Queries()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return queries_;
+    }
 
 private:
     void Run()
@@ -113,6 +118,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 names_.push_back(QueryName(query));
+                queries_.push_back(query);
             }
             for (const Datagram &d : answer_(query)) {
                 if (d.delayMs != 0) {
@@ -129,6 +135,7 @@ private:
     std::atomic<bool> stop_ { false };
     std::mutex mutex_;
     std::vector<std::string> names_;
+    std::vector<std::vector<u8>> queries_;
     std::thread thread_;
 };
 
