@@ -92,6 +92,9 @@ const char *const kDefaultFile =
     "\n"
     "[LAN]\n"
     "ServerIp=127.0.0.1\n"
+    "\n"
+    "[Online]\n"
+    "LocalAddress=\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -399,6 +402,23 @@ TEST(SimOptions, ServerAddressIsReadWhereItIsWrittenAndFromNet)
     EXPECT_STREQ(LoadFrom("[Net]\nServerIp=10.0.0.2\n").serverIp, "10.0.0.2");
     EXPECT_STREQ(LoadFrom("[General]\nServerIp=10.0.0.2\n").serverIp, "127.0.0.1");
     EXPECT_STREQ(LoadFrom("[LAN]\nServerIp=1234567890123456789\n").serverIp, "123456789012345");
+}
+
+TEST(SimOptions, OnlineLocalAddressIsEmptyUntilSetAndReadsBack)
+{
+    test::TempDir dir;
+    SimOptions defaults;
+    SimOptions_SetDefaults(&defaults);
+    EXPECT_STREQ(defaults.onlineLocalAddress, "");
+    EXPECT_STREQ(LoadFrom("[Online]\nLocalAddress=127.0.0.4\n").onlineLocalAddress, "127.0.0.4");
+    EXPECT_STREQ(LoadFrom("[LAN]\nLocalAddress=127.0.0.4\n").onlineLocalAddress, "");
+    SimOptions cut = LoadFrom("[Online]\nLocalAddress=1234567890123456789\n");
+    EXPECT_STREQ(cut.onlineLocalAddress, "123456789012345");
+    ASSERT_EQ(SimOptions_Write(&cut), 1);
+    SimOptions again;
+    SimOptions_SetDefaults(&again);
+    ASSERT_EQ(SimOptions_Load(&again), 1);
+    EXPECT_STREQ(again.onlineLocalAddress, "123456789012345");
 }
 
 TEST(SimOptions, SyntaxErrorStillCountsAsRead)
