@@ -68,7 +68,7 @@ TEST(CpsStack, BindingKeepsOneEntryAndRestartsTheReceiveThread)
         int peer = UdpAt(kPortBase + 6);
         SendUdp(peer, kPortBase + 5, "held");
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        CHECK(s->record.receivedLength == 0);
+        CHECK(LengthOf(s->record) == 0);
         CPS_SocBindHost(kPortBase + 5, kPortBase + 8, Peer("127.0.0.1"));
         SendUdp(peer, kPortBase + 5, "after stop");
         CHECK(test::WaitUntil([&] { return CPS_SocPending() == 10; }));
@@ -173,7 +173,7 @@ TEST(CpsStack, DatagramsLieBackToBackAndTheHandlerSeesEach)
         CPS_SocDiscard(5);
         CHECK(Held(s->record) == "second!");
         CPS_SocDiscard(100);
-        CHECK(s->record.receivedLength == 0);
+        CHECK(LengthOf(s->record) == 0);
         CHECK(CPS_SocPending() == 0);
 
         // A datagram peek waits until one arrives.

@@ -48,7 +48,7 @@ TEST(CpsStream, ARoundTripSendsEveryByteAndReadsTheEcho)
         int fd = s->record.hostDescriptor;
         CHECK(CPS_SocPending() == -1);
         CHECK(CPS_SocConnect() == 0);
-        CHECK(s->record.state == CPS_STATE_CONNECTED);
+        CHECK(StateOf(s->record) == CPS_STATE_CONNECTED);
         CHECK(CPS_SocPending() == 0);
         u16 port = 0;
         CHECK(CPS_SocGetPeer(&port) == Peer("127.0.0.1") && port == kPortBase + 1);
@@ -63,10 +63,10 @@ TEST(CpsStream, ARoundTripSendsEveryByteAndReadsTheEcho)
         // On a plain socket accept and shutdown change nothing.
         CPS_SocAccept();
         CPS_SocShutdown();
-        CHECK(s->record.state == CPS_STATE_CONNECTED && s->record.hostDescriptor == fd);
+        CHECK(StateOf(s->record) == CPS_STATE_CONNECTED && s->record.hostDescriptor == fd);
         // Close keeps the host socket until the unbind.
         CPS_SocClose();
-        CHECK(s->record.state == CPS_STATE_CLOSED);
+        CHECK(StateOf(s->record) == CPS_STATE_CLOSED);
         CHECK(DescriptorOpen(fd) && s->record.hostDescriptor == fd);
         CHECK(CPS_SocPending() == -1);
         CPS_SocUnbindHost();
@@ -83,7 +83,7 @@ TEST(CpsStream, ARefusedConnectFailsAtOnce)
         auto start = std::chrono::steady_clock::now();
         CHECK(CPS_SocConnect() == 1);
         CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(2));
-        CHECK(s->record.state == CPS_STATE_CLOSED);
+        CHECK(StateOf(s->record) == CPS_STATE_CLOSED);
         CPS_SocUnbindHost();
         // Never bound: no host socket to connect.
         CHECK(CPS_SocConnect() == 1);
@@ -98,7 +98,7 @@ TEST(CpsStream, APeerThatClosesEndsTheStreamAndItsSends)
         StartStack();
         auto s = OpenSocket(64, false, 0, kPortBase + 3);
         CHECK(CPS_SocConnect() == 0);
-        CHECK(test::WaitUntil([&] { return s->record.state == CPS_STATE_CLOSED; }));
+        CHECK(test::WaitUntil([&] { return StateOf(s->record) == CPS_STATE_CLOSED; }));
         CHECK(Held(s->record) == "bye");
         CPS_SocDiscard(3);
         CHECK(CPS_SocPending() == -1);
@@ -151,7 +151,7 @@ TEST(CpsStream, AMebibyteFlowsInOrderThroughA2920ByteBuffer)
             CPS_SocDiscard(count);
         }
         CHECK(total == kTotal);
-        CHECK(s->record.state == CPS_STATE_CLOSED);
+        CHECK(StateOf(s->record) == CPS_STATE_CLOSED);
         CPS_SocUnbindHost();
         return 0;
     }, 60));

@@ -11,6 +11,7 @@
 #include "support/fork_run.h"
 #include "support/wait_until.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -68,9 +69,21 @@ inline void Use(Socket *s)
     OS_GetCurrentThread()->socket = s != nullptr ? &s->record : nullptr;
 }
 
-inline std::string Held(const CpsSocket &s)
+// The receive thread writes these; the tests read them as the stack does.
+inline u8 StateOf(CpsSocket &s)
 {
-    return std::string(reinterpret_cast<const char *>(s.receiveBuffer), s.receivedLength);
+    return std::atomic_ref<u8>(s.state).load(std::memory_order_acquire);
+}
+
+inline u32 LengthOf(CpsSocket &s)
+{
+    return std::atomic_ref<u32>(s.receivedLength).load(std::memory_order_acquire);
+}
+
+inline std::string Held(CpsSocket &s)
+{
+    u32 length = LengthOf(s);
+    return std::string(reinterpret_cast<const char *>(s.receiveBuffer), length);
 }
 
 inline size_t Count(const std::string &text, const std::string &needle)
