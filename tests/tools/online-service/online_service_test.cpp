@@ -1,0 +1,139 @@
+// The local online servers as online tests use them: a name resolved
+// through its DNS table, a TCP exchange with its scripted peer and a
+// datagram echoed, all through the IP stack.
+#include "soc/cps.h"
+
+#include "os/os_thread.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
+#include "support/fork_run.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Started with a pipe on its standard input; closing the pipe ends it.
+class OnlineService {
+public:
+    explicit OnlineService(std::vector<std::string> args)
+    {
+        int in[2];
+        int out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char *> argv { const_cast<char *>(ZUL_ONLINE_SERVICE) };
+            for (std::string &a : args) {
+                argv.push_back(a.data());
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        input_ = in[1];
+        char line[16] = {};
+        ready_ = read(out[0], line, 6) == 6 && std::strncmp(line, "ready\n", 6) == 0;
+        close(out[0]);
+    }
+    ~OnlineService()
+    {
+        close(input_);
+        if (pid_ > 0) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    bool ready_ = false;
+};
+
+#define CHECK(cond)                                                              \
+    do {                                                                         \
+        if (!(cond)) {                                                           \
+            std::printf("failed at line %d: %s\n", __LINE__, #cond);             \
+            std::fflush(stdout);                                                 \
+            return 1;                                                            \
+        }                                                                        \
+    } while (0)
+
+std::string ReadAll(size_t want)
+{
+    std::string got;
+    while (got.size() < want) {
+        u32 count = 0;
+        u8 *data = CPS_SocPeek(&count);
+        if (data == nullptr) {
+            break;
+        }
+        got.append(reinterpret_cast<char *>(data), count);
+        CPS_SocDiscard(count);
+    }
+    return got;
+}
+
+TEST(OnlineService, ResolvesExchangesAndEchoesThroughTheStack)
+{
+    OnlineService service({ "--tcp", "43419", "--step", "recv:4", "--step", "send:pong", "--step", "close",
+        "--udp", "43417", "--dns", "Service.Test=127.0.0.1", "--dns-silent", "127.0.0.3" });
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult r = test::ForkRun([] {
+        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+        CpsStackConfig config {};
+        CPS_Start(&config);
+        CPS_SetDnsServers(inet_addr("127.0.0.3"), inet_addr("127.0.0.2"));
+        static u8 buffer[2920];
+        static CpsSocket socket;
+        socket.receiveBuffer = buffer;
+        socket.receiveCapacity = sizeof buffer;
+        CPS_SocAttach(&socket);
+
+        // The silent first server is passed over once the second answers.
+        u32 address = CPS_ResolveHost("service.test");
+        CHECK(address == inet_addr("127.0.0.1"));
+
+        CPS_SocReset();
+        CPS_SocBindHost(0, 43419, address);
+        CHECK(CPS_SocConnect() == 0);
+        CHECK(CPS_SocSend("ping", 4) == 4);
+        CHECK(ReadAll(4) == "pong");
+        // The script ends with a close: the stream leaves state 4.
+        u32 count = 1;
+        CHECK(CPS_SocPeek(&count) == nullptr && count == 0);
+        CHECK(CPS_SocPending() == -1);
+        CPS_SocUnbindHost();
+
+        CPS_SocReset();
+        CPS_SocSetDatagramMode();
+        CPS_SocBindHost(0, 43417, address);
+        CHECK(CPS_SocSend("hi", 2) == 2);
+        CHECK(std::string(reinterpret_cast<char *>(CPS_SocPeek(&count)), 2) == "hi" && count == 2);
+        CPS_SocUnbindHost();
+        CPS_SocDetach();
+        return 0;
+    }, 60);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+} // namespace
