@@ -26,6 +26,7 @@
 #include "port/game_text_ascii.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
+#include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
 
@@ -42,6 +43,7 @@ bool sItemsOpen;
 bool sJumpOpen;
 bool sWatchOpen;
 bool sOnlineOpen;
+std::string sStackLine = "IP stack: not checked";
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -267,11 +269,20 @@ void DrawOnlineWindow(bool *open)
         for (const std::string &line : PortDebug_OnlineLines(SaveData_Get())) {
             ImGui::TextUnformatted(line.c_str());
         }
+        // Blocks the panel while it runs: a debugging aid, not a game path.
+        if (ImGui::Button("Check IP stack")) {
+            PortDebug_SetStackLine(PortStackCheck_Run(PORT_STACK_CHECK_LOCAL));
+        }
     }
     ImGui::End();
 }
 
 } // namespace
+
+void PortDebug_SetStackLine(const std::string &line)
+{
+    sStackLine = line;
+}
 
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
 {
@@ -291,6 +302,7 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     char digits[HLX_FRIEND_KEY_TEXT_SIZE];
     HLX_FormatFriendKey(digits, key);
     lines.push_back(key != 0 ? std::string("Own friend key: ") + digits : "Own friend key: none yet");
+    lines.push_back(sStackLine);
     return lines;
 }
 

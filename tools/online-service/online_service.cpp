@@ -6,7 +6,8 @@
 //   --udp PORT                  a UDP peer on 127.0.0.1:PORT echoing datagrams.
 //   --dns NAME=A.B.C.D          a DNS responder on 127.0.0.2:53 and
 //       127.0.0.3:53 answering A queries from the table; other names get
-//       "no such name". --dns-silent ADDRESS leaves one of them unanswering.
+//       "no such name". --dns-silent ADDRESS leaves one of them unanswering;
+//       --dns-on FIRST,SECOND puts them on two other loopback addresses.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include <arpa/inet.h>
@@ -191,6 +192,7 @@ int main(int argc, char **argv)
     std::vector<std::thread> servers;
     std::map<std::string, in_addr_t> table;
     std::vector<std::string> silent;
+    std::vector<std::string> dnsAddresses { "127.0.0.2", "127.0.0.3" };
     int tcpPort = -1;
     int udpPort = -1;
     long lifetime = 300;
@@ -220,6 +222,13 @@ int main(int argc, char **argv)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             }
             table[name] = inet_addr(equals + 1);
+        } else if (arg == "--dns-on") {
+            const char *comma = std::strchr(value, ',');
+            if (comma == nullptr) {
+                std::fprintf(stderr, "online-service: --dns-on wants FIRST,SECOND\n");
+                return 2;
+            }
+            dnsAddresses = { std::string(value, comma), std::string(comma + 1) };
         } else if (arg == "--dns-silent") {
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
@@ -239,8 +248,8 @@ int main(int argc, char **argv)
         servers.emplace_back(ServeUdp, Open(SOCK_DGRAM, "127.0.0.1", static_cast<unsigned>(udpPort)));
     }
     if (!table.empty()) {
-        for (const char *address : { "127.0.0.2", "127.0.0.3" }) {
-            int fd = Open(SOCK_DGRAM, address, 53);
+        for (const std::string &address : dnsAddresses) {
+            int fd = Open(SOCK_DGRAM, address.c_str(), 53);
             bool quiet = false;
             for (const std::string &s : silent) {
                 quiet = quiet || s == address;

@@ -7,6 +7,7 @@
 #include "sim/sim_boot.h"
 #include "sim/sim_options.h"
 #include "support/fork_run.h"
+#include "support/online_service.h"
 
 #include <gtest/gtest.h>
 
@@ -21,52 +22,7 @@
 
 namespace {
 
-// Started with a pipe on its standard input; closing the pipe ends it.
-class OnlineService {
-public:
-    explicit OnlineService(std::vector<std::string> args)
-    {
-        int in[2];
-        int out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            dup2(out[1], STDOUT_FILENO);
-            close(in[1]);
-            close(out[0]);
-            std::vector<char *> argv { const_cast<char *>(ZUL_ONLINE_SERVICE) };
-            for (std::string &a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        input_ = in[1];
-        char line[16] = {};
-        ready_ = read(out[0], line, 6) == 6 && std::strncmp(line, "ready\n", 6) == 0;
-        close(out[0]);
-    }
-    ~OnlineService()
-    {
-        close(input_);
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-        }
-    }
-    bool Ready() const { return ready_; }
-
-private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    bool ready_ = false;
-};
+using test::OnlineService;
 
 #define CHECK(cond)                                                              \
     do {                                                                         \
