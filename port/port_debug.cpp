@@ -279,6 +279,11 @@ void DrawOnlineWindow(bool *open)
 
 } // namespace
 
+bool *PortDebug_OnlineWindowFlag()
+{
+    return &sOnlineOpen;
+}
+
 void PortDebug_SetStackLine(const std::string &line)
 {
     sStackLine = line;

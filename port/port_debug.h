@@ -43,3 +43,5 @@ u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);
 // ("IP stack: not checked" before its button is pressed).
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save);
 void PortDebug_SetStackLine(const std::string &line);
+// The open flag of the application window's "Online" window.
+bool *PortDebug_OnlineWindowFlag();
