@@ -19,7 +19,10 @@
 
 namespace {
 
+// Each case has ports and addresses of its own: they may run side by side.
 constexpr PortStackCheck kCheck = { "service.test", 43416, "127.0.0.4", "127.0.0.5" };
+constexpr PortStackCheck kFailing = { "service.test", 43415, "127.0.0.6", "127.0.0.7" };
+constexpr PortStackCheck kShown = { "service.test", 43414, "127.0.0.8", "127.0.0.9" };
 
 std::string RunInChild(const PortStackCheck &check)
 {
@@ -45,20 +48,20 @@ TEST(PortStackCheck, SaysWhichStepFailed)
 {
     {
         // The peer closes at once: the exchange breaks.
-        test::OnlineService service({ "--tcp", "43416", "--step", "close", "--dns-on", "127.0.0.4,127.0.0.5",
+        test::OnlineService service({ "--tcp", "43415", "--step", "close", "--dns-on", "127.0.0.6,127.0.0.7",
             "--dns", "service.test=127.0.0.1" });
         ASSERT_TRUE(service.Ready());
-        EXPECT_EQ(RunInChild(kCheck), "IP stack: service.test is 127.0.0.1, the round trip broke");
+        EXPECT_EQ(RunInChild(kFailing), "IP stack: service.test is 127.0.0.1, the round trip broke");
     }
     {
-        test::OnlineService service({ "--dns-on", "127.0.0.4,127.0.0.5", "--dns", "service.test=127.0.0.1" });
+        test::OnlineService service({ "--dns-on", "127.0.0.6,127.0.0.7", "--dns", "service.test=127.0.0.1" });
         ASSERT_TRUE(service.Ready());
-        EXPECT_EQ(RunInChild(kCheck), "IP stack: service.test is 127.0.0.1, no connection on port 43416");
+        EXPECT_EQ(RunInChild(kFailing), "IP stack: service.test is 127.0.0.1, no connection on port 43415");
     }
     {
-        test::OnlineService service({ "--dns-on", "127.0.0.4,127.0.0.5", "--dns", "other.test=127.0.0.1" });
+        test::OnlineService service({ "--dns-on", "127.0.0.6,127.0.0.7", "--dns", "other.test=127.0.0.1" });
         ASSERT_TRUE(service.Ready());
-        EXPECT_EQ(RunInChild(kCheck), "IP stack: service.test did not resolve");
+        EXPECT_EQ(RunInChild(kFailing), "IP stack: service.test did not resolve");
     }
 }
 
@@ -84,8 +87,8 @@ TEST(PortStackCheck, TheOnlineWindowShowsTheStackLine)
 {
     const std::string golden = test::GoldenPath(__FILE__, "online_stack_line_512x140.png");
     test::TempDir dir;
-    test::OnlineService service({ "--tcp", "43416", "--step", "recv:4", "--step", "send:pong", "--dns-on",
-        "127.0.0.4,127.0.0.5", "--dns", "service.test=127.0.0.1" });
+    test::OnlineService service({ "--tcp", "43414", "--step", "recv:4", "--step", "send:pong", "--dns-on",
+        "127.0.0.8,127.0.0.9", "--dns", "service.test=127.0.0.1" });
     ASSERT_TRUE(service.Ready());
     test::ChildResult child = test::ForkRun([&] {
         test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
@@ -96,7 +99,7 @@ TEST(PortStackCheck, TheOnlineWindowShowsTheStackLine)
             return 2;
         }
         SDL_SetEventFilter(test::DropFocusChanges, nullptr);
-        PortDebug_SetStackLine(PortStackCheck_Run(kCheck));
+        PortDebug_SetStackLine(PortStackCheck_Run(kShown));
         SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
         SIM_DebugUi_Show();
         *SIM_DebugUi_WindowFlag("Application") = true;
