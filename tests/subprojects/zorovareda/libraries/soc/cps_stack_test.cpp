@@ -192,6 +192,10 @@ TEST(CpsStack, DatagramsLieBackToBackAndTheHandlerSeesEach)
         CHECK(Readable(peer, 2000));
         char echo[8] = {};
         CHECK(recv(peer, echo, sizeof echo, 0) == 4 && std::string(echo) == "ping");
+        // A datagram the host refuses (larger than any datagram) counts 0.
+        std::vector<u8> huge(70000, 1);
+        CHECK(CPS_SocSend(huge.data(), static_cast<u32>(huge.size())) == 0);
+        CHECK(CPSi_SocSendParts("ab", 2, huge.data(), static_cast<u32>(huge.size())) == 2);
         CPS_SocUnbindHost();
         close(peer);
         return 0;
