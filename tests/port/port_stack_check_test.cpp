@@ -28,6 +28,7 @@ std::string RunInChild(const PortStackCheck &check)
 {
     test::ChildResult r = test::ForkRun([check] {
         std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+        SIM_GetOptions()->onlineDnsPort = test::kDnsTestPort;
         std::printf("LINE[%s]\n", PortStackCheck_Run(check).c_str());
         return 0;
     }, 60);
@@ -92,7 +93,8 @@ TEST(PortStackCheck, TheOnlineWindowShowsTheStackLine)
     ASSERT_TRUE(service.Ready());
     test::ChildResult child = test::ForkRun([&] {
         test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
-                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\n");
+                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\nDnsPort="
+                + std::to_string(test::kDnsTestPort) + "\n");
         SIM_BootFiles("zul");
         SIM_InitHost();
         if (SIM_GetWindow() == nullptr) {

@@ -2,7 +2,10 @@
 // Starts tools/online-service for a test: the program whose path the test
 // program gets as ZUL_ONLINE_SERVICE (its CMakeLists defines it), with a
 // pipe on its standard input. Ready() once it listens; destroying the
-// handle closes the pipe, which ends the service, and waits for it.
+// handle closes the pipe, which ends the service, and waits for it. Its name
+// servers answer on test::kDnsTestPort.
+#include "dns_test_port.h"
+
 #include <cstring>
 #include <string>
 #include <sys/wait.h>
@@ -28,6 +31,10 @@ public:
             close(in[1]);
             close(out[0]);
             std::vector<char *> argv { const_cast<char *>(ZUL_ONLINE_SERVICE) };
+            std::string dnsPort = std::to_string(kDnsTestPort);
+            std::string dnsPortFlag = "--dns-port";
+            argv.push_back(dnsPortFlag.data());
+            argv.push_back(dnsPort.data());
             for (std::string &a : args) {
                 argv.push_back(a.data());
             }

@@ -4,10 +4,11 @@
 //       peer closes), "recv:N" (read N bytes), "send:TEXT", "close", "reset"
 //       (close with a reset); after the last step it closes.
 //   --udp PORT                  a UDP peer on 127.0.0.1:PORT echoing datagrams.
-//   --dns NAME=A.B.C.D          a DNS responder on 127.0.0.2:53 and
-//       127.0.0.3:53 answering A queries from the table; other names get
+//   --dns NAME=A.B.C.D          a DNS responder on 127.0.0.2 and
+//       127.0.0.3 (port 53) answering A queries from the table; other names get
 //       "no such name". --dns-silent ADDRESS leaves one of them unanswering;
-//       --dns-on FIRST,SECOND puts them on two other loopback addresses.
+//       --dns-on FIRST,SECOND puts them on two other loopback addresses,
+//       --dns-port N on another port.
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include <arpa/inet.h>
@@ -193,6 +194,7 @@ int main(int argc, char **argv)
     std::map<std::string, in_addr_t> table;
     std::vector<std::string> silent;
     std::vector<std::string> dnsAddresses { "127.0.0.2", "127.0.0.3" };
+    unsigned dnsPort = 53;
     int tcpPort = -1;
     int udpPort = -1;
     long lifetime = 300;
@@ -229,6 +231,8 @@ int main(int argc, char **argv)
                 return 2;
             }
             dnsAddresses = { std::string(value, comma), std::string(comma + 1) };
+        } else if (arg == "--dns-port") {
+            dnsPort = static_cast<unsigned>(std::atoi(value));
         } else if (arg == "--dns-silent") {
             silent.emplace_back(value);
         } else if (arg == "--lifetime") {
@@ -249,7 +253,7 @@ int main(int argc, char **argv)
     }
     if (!table.empty()) {
         for (const std::string &address : dnsAddresses) {
-            int fd = Open(SOCK_DGRAM, address.c_str(), 53);
+            int fd = Open(SOCK_DGRAM, address.c_str(), dnsPort);
             bool quiet = false;
             for (const std::string &s : silent) {
                 quiet = quiet || s == address;

@@ -440,6 +440,7 @@ void SimOptions_SetDefaults(SimOptions *o)
     o->screenLayout = SIM_LAYOUT_VERTICAL;
     o->vsyncInterval = 1;
     o->capFrameRate = 1;
+    o->onlineDnsPort = 53;
 
     // Copies started in the same second must not draw the same address.
     std::srand(static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) * 2654435761u));
@@ -485,6 +486,12 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memset(o->onlineLocalAddress, 0, sizeof o->onlineLocalAddress);
         std::memcpy(o->onlineLocalAddress, value,
             static_cast<size_t>(StoredLength(value, SIM_SERVER_IP_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
+        char *end = nullptr;
+        long port = std::strtol(value, &end, 10);
+        if (end != value && *end == '\0' && port >= 1 && port <= 65535) {
+            o->onlineDnsPort = static_cast<u16>(port);
+        }
     }
     return 1;
 }
@@ -545,6 +552,7 @@ int SimOptions_Write(const SimOptions *o)
 
     std::fprintf(f, "[Online]\n");
     std::fprintf(f, "LocalAddress=%s\n", o->onlineLocalAddress);
+    std::fprintf(f, "DnsPort=%u\n", static_cast<unsigned>(o->onlineDnsPort));
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

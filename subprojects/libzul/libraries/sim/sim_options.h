@@ -88,6 +88,9 @@ struct SimOptions {
     // [Online] LocalAddress: the address the IP stack calls its own; empty
     // lets it take the first non-loopback IPv4 interface.
     char onlineLocalAddress[SIM_SERVER_IP_SIZE];
+    // [Online] DnsPort: the port the name servers answer on (53; tests use
+    // an unprivileged one).
+    u16 onlineDnsPort;
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

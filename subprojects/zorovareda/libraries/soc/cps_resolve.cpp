@@ -1,6 +1,8 @@
 #include "soc/cps_internal.h"
 
 #include "os/os_thread.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_options.h"
 
 #include <arpa/inet.h>
 #include <cctype>
@@ -175,7 +177,9 @@ s64 AskServer(const char *text, u32 server, u16 identifier)
     }
     CPS_SocReset();
     CPS_SocSetDatagramMode();
-    CPS_SocBindHost(0, kDnsPort, server);
+    // Options not yet given their defaults read 0.
+    u16 port = SIM_GetOptions()->onlineDnsPort;
+    CPS_SocBindHost(0, port != 0 ? port : kDnsPort, server);
     s64 result = Exchange(text, identifier);
     CPS_SocUnbindHost();
     return result;

@@ -95,6 +95,7 @@ const char *const kDefaultFile =
     "\n"
     "[Online]\n"
     "LocalAddress=\n"
+    "DnsPort=53\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -419,6 +420,33 @@ TEST(SimOptions, OnlineLocalAddressIsEmptyUntilSetAndReadsBack)
     SimOptions_SetDefaults(&again);
     ASSERT_EQ(SimOptions_Load(&again), 1);
     EXPECT_STREQ(again.onlineLocalAddress, "123456789012345");
+}
+
+TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)
+{
+    test::TempDir dir;
+    const struct {
+        const char *text;
+        unsigned port;
+    } cases[] = {
+        { "", 53 },
+        { "[Online]\nDnsPort=43418\n", 43418 },
+        { "[Online]\nDnsPort=65535\n", 65535 },
+        { "[Online]\nDnsPort=0\n", 53 },
+        { "[Online]\nDnsPort=65536\n", 53 },
+        { "[Online]\nDnsPort=53x\n", 53 },
+        { "[Online]\nDnsPort=\n", 53 },
+        { "[LAN]\nDnsPort=99\n", 53 },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(LoadFrom(c.text).onlineDnsPort, c.port) << c.text;
+    }
+    SimOptions chosen = LoadFrom("[Online]\nDnsPort=5353\n");
+    ASSERT_EQ(SimOptions_Write(&chosen), 1);
+    SimOptions again;
+    SimOptions_SetDefaults(&again);
+    ASSERT_EQ(SimOptions_Load(&again), 1);
+    EXPECT_EQ(again.onlineDnsPort, 5353u);
 }
 
 TEST(SimOptions, SyntaxErrorStillCountsAsRead)

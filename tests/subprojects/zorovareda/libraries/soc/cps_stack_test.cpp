@@ -125,13 +125,20 @@ TEST(CpsStack, LocalAddressComesFromTheOptionOrTheFirstInterface)
         return 0;
     }));
     // A new network namespace has only "lo": the address stays as it was.
+    // Without privileges only a user namespace can bring one.
+    constexpr int kNoNamespace = 77;
     test::ChildResult r = test::ForkRun([] {
         StartStack("127.0.0.9");
-        CHECK(unshare(CLONE_NEWNET) == 0);
+        if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+            return kNoNamespace;
+        }
         StartStack("");
         CHECK(CPS_GetLocalAddress() == 0x7F000009);
         return 0;
     });
+    if (r.exited && r.exitCode == kNoNamespace) {
+        GTEST_SKIP() << "no network namespace can be made here";
+    }
     ExpectClean(r);
 }
 

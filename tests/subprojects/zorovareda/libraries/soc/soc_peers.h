@@ -4,6 +4,7 @@
 // first accepted connection, and a plain UDP socket. Each runs on a thread
 // of its own and stops when destroyed.
 #include "soc/cps.h"
+#include "support/dns_test_port.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -78,7 +79,7 @@ public:
         fd_ = socket(AF_INET, SOCK_DGRAM, 0);
         int on = 1;
         setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a = Address(dotted, 53);
+        sockaddr_in a = Address(dotted, test::kDnsTestPort);
         bound_ = bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
         thread_ = std::thread([this] { Run(); });
     }
