@@ -238,6 +238,7 @@ FacilityCChallenge *FacilityCChallenge_New(SaveData *save, u8 resume, u8 mode, u
     if (Facility_IsLinkMode(c->mode)) {
         Facility_RecordMetPlayers(save);
     }
+    FacilityC_SetLive(c);
     return c;
 }
 

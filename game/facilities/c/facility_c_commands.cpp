@@ -236,7 +236,6 @@ void Operation(FacilityCChallenge *c, u8 op, u8 a, u16 *var)
     }
     case 29:
         FacilityC_RegisterLinkEntries();
-        FacilityC_SetLive(c);
         FacilityLink_SetCommandTable(c);
         break;
     case 30:

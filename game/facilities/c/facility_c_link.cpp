@@ -119,7 +119,8 @@ bool FacilityC_TakePartnerCreature(FacilityCChallenge *c, const void *record, u3
         return false;
     }
     if (record == nullptr || size < CREATURE_RECORD_SIZE) {
-        Facility_Log("facility C partner creature of %u bytes is short", size);
+        Facility_Log("facility C partner creature of %u bytes is short: left empty", size);
+        Creature_Clear(c->partnerCreature);
         return false;
     }
     CreatureRecord copy;
