@@ -251,6 +251,9 @@ void FacilityCChallenge_Free(FacilityCChallenge *c)
     if (FacilityC_IsLive(c)) {
         FacilityC_SetLive(nullptr);
     }
+    if (c->setup != nullptr) {
+        FacilityBattle_Free(c->setup);
+    }
     if (c->enteredParty != nullptr) {
         Heap_Free(c->enteredParty);
     }

@@ -148,6 +148,22 @@ bool FacilityC_OpenTypeScreen(FacilitySystem *system, FacilityCChallenge *c);
 // else a type cell below rank 10.
 bool FacilityC_IsCellPickable(const u8 *rankRow, u8 cell, bool boss);
 
+// The grid's cursor: cells in rows of four, 17 and 18 the summary button.
+// The previous cell follows the cursor off the button and picks where up
+// and down leave it.
+enum FacilityCCursorMove : u8 {
+    FACILITY_C_MOVE_LEFT,
+    FACILITY_C_MOVE_RIGHT,
+    FACILITY_C_MOVE_UP,
+    FACILITY_C_MOVE_DOWN,
+};
+struct FacilityCCursor {
+    u8 cell;
+    u8 previous;
+};
+void FacilityCCursor_Move(FacilityCCursor *cursor, FacilityCCursorMove move);
+bool FacilityC_IsSummaryButton(u8 cell);
+
 // Sub-operation 7's reset (the main loop's soft reset unless replaced;
 // null restores it).
 void FacilityC_SetSoftReset(void (*reset)(u32 parameter));

@@ -36,9 +36,11 @@ FacilitySystem *Host(Thread *t)
     return t->engine->host;
 }
 
+// Another facility's challenge is no state of these commands.
 FacilityCChallenge *State(Thread *t)
 {
-    return static_cast<FacilityCChallenge *>(FacilitySystem_GetFacilityState(Host(t)));
+    void *state = FacilitySystem_GetFacilityState(Host(t));
+    return FacilityC_IsLive(state) ? static_cast<FacilityCChallenge *>(state) : nullptr;
 }
 
 // Commands on the challenge: without one (before 139, after 141) nothing.
@@ -76,6 +78,11 @@ s32 NewChallenge(Thread *t)
         return 0;
     }
     const auto [resume, mode, slot1, slot2] = *operands;
+    void *other = FacilitySystem_GetFacilityState(Host(t));
+    if (other != nullptr && !FacilityC_IsLive(other)) {
+        Facility_Log("another facility's challenge holds the state: no facility C challenge made");
+        return 0;
+    }
     // A challenge left by an earlier 139 goes first: only one lives.
     FacilityCChallenge_Free(State(t));
     FacilitySystem_SetFacilityState(Host(t), nullptr);
@@ -97,9 +104,12 @@ s32 DrawOpponent(Thread *t)
 
 s32 FreeChallenge(Thread *t)
 {
-    FacilityCChallenge_Free(State(t));
-    // Cleared, so no later command reaches the freed record.
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
+    FacilityCChallenge *c = State(t);
+    if (c != nullptr) {
+        FacilityCChallenge_Free(c);
+        // Cleared, so no later command reaches the freed record.
+        FacilitySystem_SetFacilityState(Host(t), nullptr);
+    }
     return 0;
 }
 

@@ -48,6 +48,37 @@ s32 ScreenDone(Process *, u32 *)
 
 const ProcessTemplate FacilityCScreen_ProcessTemplate = { ScreenInit, ScreenDone, ScreenDone, -1 };
 
+bool FacilityC_IsSummaryButton(u8 cell)
+{
+    return cell == 17 || cell == 18;
+}
+
+void FacilityCCursor_Move(FacilityCCursor *cursor, FacilityCCursorMove move)
+{
+    u8 cell = cursor->cell >= 20 ? 0 : cursor->cell;
+    const bool button = FacilityC_IsSummaryButton(cell);
+    if (!button) {
+        cursor->previous = cell;
+    }
+    const u8 p = cursor->previous;
+    const bool leftSide = p == 16 || p == 13 || p == 1;
+    switch (move) {
+    case FACILITY_C_MOVE_LEFT:
+        cell = button ? 16 : cell % 4 == 0 ? cell + 3 : cell - 1;
+        break;
+    case FACILITY_C_MOVE_RIGHT:
+        cell = button ? 19 : cell % 4 == 3 ? cell - 3 : cell + 1;
+        break;
+    case FACILITY_C_MOVE_UP:
+        cell = button ? (leftSide ? 13 : 14) : cell / 4 == 0 ? cell + 16 : cell - 4;
+        break;
+    case FACILITY_C_MOVE_DOWN:
+        cell = button ? (leftSide ? 1 : 2) : cell / 4 == 4 ? cell - 16 : cell + 4;
+        break;
+    }
+    cursor->cell = cell;
+}
+
 bool FacilityC_IsCellPickable(const u8 *rankRow, u8 cell, bool boss)
 {
     if (boss) {

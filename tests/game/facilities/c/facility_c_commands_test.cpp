@@ -158,6 +158,21 @@ TEST_F(FacilityCCommandsTest, FreeingClearsTheFacilityState)
     EXPECT_EQ(LogCount("not built yet"), 0u);
 }
 
+// Another facility's challenge in the state is neither taken nor freed.
+TEST_F(FacilityCCommandsTest, AnotherFacilitysChallengeIsNoChallengeOfThese)
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(92).Value(0).Value(0).Value(0).Number(139).Value(0).Value(0).Value(0).Value(0).Number(141);
+    Preset(b, 0x8008, 55);
+    Op(b, 4, 0, 0x8008);
+    b.Number(149).U8(0).Number(94).Number(141);
+    ASSERT_NE(Open(b), nullptr);
+    RunUntilDone(10);
+    EXPECT_EQ(Shared(0x8008), 55u);
+    EXPECT_EQ(LogCount("another facility's challenge"), 1u);
+    EXPECT_EQ(Challenge(), nullptr) << "94 freed facility B's own";
+}
+
 TEST_F(FacilityCCommandsTest, TheTvTopicIsRecordedInModeZeroOnly)
 {
     for (const u16 mode : { 1, 2, 3, 0 }) {

@@ -439,3 +439,51 @@ TEST_F(FacilityCTest, TheBuildFieldsTheEnteredCreaturesAgainstOneRecordMovedEach
 }
 
 } // namespace
+
+namespace {
+
+TEST(FacilityCCursor, MovesWrapInRowsAndColumnsAndTheButtonRemembersItsSide)
+{
+    const struct {
+        u8 cell, previous;
+        FacilityCCursorMove move;
+        u8 to;
+    } cases[] = {
+        { 0, 0, FACILITY_C_MOVE_LEFT, 3 }, { 3, 0, FACILITY_C_MOVE_RIGHT, 0 }, { 5, 0, FACILITY_C_MOVE_LEFT, 4 },
+        { 1, 0, FACILITY_C_MOVE_UP, 17 }, { 2, 0, FACILITY_C_MOVE_UP, 18 }, { 13, 0, FACILITY_C_MOVE_DOWN, 17 },
+        { 19, 0, FACILITY_C_MOVE_UP, 15 }, { 19, 0, FACILITY_C_MOVE_DOWN, 3 }, { 6, 0, FACILITY_C_MOVE_DOWN, 10 },
+        { 17, 19, FACILITY_C_MOVE_UP, 14 }, { 17, 13, FACILITY_C_MOVE_UP, 13 }, { 18, 2, FACILITY_C_MOVE_DOWN, 2 },
+        { 17, 1, FACILITY_C_MOVE_DOWN, 1 }, { 18, 16, FACILITY_C_MOVE_LEFT, 16 }, { 17, 1, FACILITY_C_MOVE_RIGHT, 19 },
+        { 16, 0, FACILITY_C_MOVE_RIGHT, 17 },
+    };
+    for (const auto &c : cases) {
+        FacilityCCursor cursor { c.cell, c.previous };
+        FacilityCCursor_Move(&cursor, c.move);
+        EXPECT_EQ(cursor.cell, c.to) << int(c.cell) << " move " << int(c.move);
+    }
+    // Onto the button from 19 and back up: 14.
+    FacilityCCursor cursor { 19, 0 };
+    FacilityCCursor_Move(&cursor, FACILITY_C_MOVE_LEFT);
+    EXPECT_EQ(cursor.cell, 18u);
+    FacilityCCursor_Move(&cursor, FACILITY_C_MOVE_UP);
+    EXPECT_EQ(cursor.cell, 14u);
+}
+
+TEST(FacilityCCursor, RankTenCellsTheButtonAndOutsideBossTheBossCellAreRefused)
+{
+    u8 row[FACILITY_C_RANK_BYTES] {};
+    NibbleArray_Set(4, row, 10);
+    NibbleArray_Set(5, row, 9);
+    const struct {
+        u8 cell;
+        bool boss;
+        bool pickable;
+    } cases[] = { { 0, false, true }, { 4, false, false }, { 5, false, true }, { 16, false, true },
+        { 17, false, false }, { 18, false, false }, { 19, false, false }, { 19, true, true }, { 0, true, false },
+        { 20, false, false }, { 255, true, false } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(FacilityC_IsCellPickable(row, c.cell, c.boss), c.pickable) << int(c.cell) << " " << c.boss;
+    }
+}
+
+} // namespace
