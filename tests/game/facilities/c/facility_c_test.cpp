@@ -487,3 +487,29 @@ TEST(FacilityCCursor, RankTenCellsTheButtonAndOutsideBossTheBossCellAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Linked: the second trainer takes slot 3 with a creature of the same
+// record, and mode 2 fights at rank 9 with AI 7.
+TEST_F(FacilityCTest, TheLinkedBuildGivesTheSecondTrainerSlotThree)
+{
+    ASSERT_NE(Create(0, 2, 0), nullptr);
+    c_->chosenCell = 3;
+    c_->trainerIds[0] = 10;
+    c_->trainerIds[1] = 57;
+    c_->setIds[0] = 40;
+    c_->opponentLevel = 20;
+    BattleSetup *s = FacilityC_CreateBattleSetup(c_, &args_);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(Party_GetCount(s->parties[0]), 1u);
+    ASSERT_EQ(Party_GetCount(s->parties[1]), 1u);
+    ASSERT_EQ(Party_GetCount(s->parties[3]), 1u) << "the second trainer's creature";
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(s->parties[3], 0), CREATURE_VALUE_SPECIES, nullptr), 41u);
+    EXPECT_EQ(s->trainers[1].data.aiFlags, 7u);
+    EXPECT_EQ(s->trainers[3].data.aiFlags, 7u);
+    EXPECT_EQ(s->battleType, FacilityC_GetBattleType(2));
+    FacilityBattle_Free(s);
+}
+
+} // namespace
