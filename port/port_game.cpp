@@ -11,6 +11,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/c/facility_c.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_stamp.h"
@@ -19,6 +20,7 @@
 #include "game/field/battles/battle_setup_facility.h"
 #include "game/field_events/battles/battle_setup_fill.h"
 #include "game/field/records/facility_record_ids.h"
+#include "game/field/records/facility_records.h"
 #include "game/data/items/bag.h"
 #include "game/field/map/map_header.h"
 #include "game/field/save/field_save_state.h"
@@ -476,6 +478,14 @@ const RecorderBattleCalls kRecorderBattleCalls = { BattleSetup_New, BattleSetup_
 const FacilityBRecordCalls kFacilityBRecordCalls = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
     FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
 
+void FacilityCSetTvCreature(SaveData *save, const CreatureRecord *creature)
+{
+    TvWatch_SetFacilityCreature(SaveData_GetTvData(save), creature);
+}
+
+const FacilityCRecordCalls kFacilityCRecordCalls = { FacilityRecordId_StreakRecordC, FacilityRecordId_CurrentStreakC,
+    FacilityRecordId_LastSpeciesC, FacilityRecords_GetFriendSlot, FacilityRecords_ModeSlotC, FacilityCSetTvCreature };
+
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };
 
@@ -614,6 +624,7 @@ void Port_OpenDoors()
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
     FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
+    FacilityC_RegisterRecordCalls(&kFacilityCRecordCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);

@@ -248,3 +248,114 @@ void FacilityFlags1_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value)
     const u8 bit = static_cast<u8>(1u << (n % 8));
     bytes[n / 8] = static_cast<u8>(value != 0 ? bytes[n / 8] | bit : bytes[n / 8] & ~bit);
 }
+
+namespace {
+
+u32 EntriesOfC(u32 id)
+{
+    switch (id) {
+    case FACILITY_C_SAVED_MODE:
+    case FACILITY_C_SAVED_BATTLE_INDEX:
+        return 1;
+    case FACILITY_C_SAVED_ENTERED_SLOTS:
+        return 2;
+    case FACILITY_C_SAVED_TRAINER_IDS:
+    case FACILITY_C_SAVED_SET_IDS:
+        return FACILITY_C_SAVED_IDS;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void FacilityCSavedChallenge_Clear(FacilityCSavedChallenge *saved)
+{
+    if (saved != nullptr) {
+        std::memset(saved, 0, sizeof *saved);
+    }
+}
+
+u32 FacilityCSavedChallenge_GetValue(const FacilityCSavedChallenge *saved, u32 id, u32 entry)
+{
+    if (saved == nullptr || entry >= EntriesOfC(id)) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    switch (id) {
+    case FACILITY_C_SAVED_MODE:
+        return saved->modeSuspended & 7u;
+    case FACILITY_C_SAVED_BATTLE_INDEX:
+        return saved->battleIndex;
+    case FACILITY_C_SAVED_TRAINER_IDS:
+        return saved->trainerIds[entry];
+    case FACILITY_C_SAVED_ENTERED_SLOTS:
+        return saved->enteredSlots[entry];
+    default:
+        return saved->setIds[entry];
+    }
+}
+
+void FacilityCSavedChallenge_SetValue(FacilityCSavedChallenge *saved, u32 id, u32 entry, u32 value)
+{
+    if (saved == nullptr || entry >= EntriesOfC(id)) {
+        Debug_AssertFailed();
+        return;
+    }
+    switch (id) {
+    case FACILITY_C_SAVED_MODE:
+        saved->modeSuspended = static_cast<u8>((saved->modeSuspended & ~7u) | (value & 7u));
+        break;
+    case FACILITY_C_SAVED_BATTLE_INDEX:
+        saved->battleIndex = static_cast<u8>(value);
+        break;
+    case FACILITY_C_SAVED_TRAINER_IDS:
+        saved->trainerIds[entry] = static_cast<u16>(value);
+        break;
+    case FACILITY_C_SAVED_ENTERED_SLOTS:
+        saved->enteredSlots[entry] = static_cast<u8>(value);
+        break;
+    default:
+        saved->setIds[entry] = static_cast<u16>(value);
+        break;
+    }
+}
+
+bool FacilityCSavedChallenge_IsSuspended(const FacilityCSavedChallenge *saved)
+{
+    return saved != nullptr && (saved->modeSuspended & 8u) != 0;
+}
+
+void FacilityCSavedChallenge_SetSuspended(FacilityCSavedChallenge *saved, bool suspended)
+{
+    if (saved != nullptr) {
+        saved->modeSuspended = static_cast<u8>(suspended ? saved->modeSuspended | 8u : saved->modeSuspended & ~8u);
+    }
+}
+
+u32 FacilityFlags2_GetValue(const FacilityFlags *flags, u32 id, u32 n)
+{
+    if (flags == nullptr || id != FACILITY_FLAGS2_VALUE_BIT || n >= 8) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    return reinterpret_cast<const u8 *>(flags)[0] >> n & 1u;
+}
+
+void FacilityFlags2_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value)
+{
+    if (flags == nullptr || id != FACILITY_FLAGS2_VALUE_BIT || n >= 8) {
+        Debug_AssertFailed();
+        return;
+    }
+    u8 *bytes = reinterpret_cast<u8 *>(flags);
+    const u8 bit = static_cast<u8>(1u << n);
+    bytes[0] = static_cast<u8>(value != 0 ? bytes[0] | bit : bytes[0] & ~bit);
+}
+
+void FacilityCRanks_Clear(u8 *bytes)
+{
+    if (bytes != nullptr) {
+        std::memset(bytes, 0, FACILITY_C_RANK_BYTES);
+    }
+}

@@ -110,3 +110,43 @@ void FacilityFlags1_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value);
 Sentence *Records_GetStoredSentence(SaveData *save, u32 n);
 void Records_SetStoredSentence(SaveData *save, u32 n, const Sentence *sentence);
 Sentence *FacilityPlayer_GetSentence(SaveData *save, u32 n);
+
+// Facility C's suspended challenge, little-endian as the save keeps it.
+// Value ids past 4 or entries past a field are failed checks: they read 0
+// and write nothing.
+inline constexpr u32 FACILITY_C_SAVED_IDS = 20;
+struct FacilityCSavedChallenge {
+    u8 modeSuspended; // bits 0-2 mode, bit 3 suspended
+    u8 battleIndex;
+    u8 enteredSlots[2];
+    u16 trainerIds[FACILITY_C_SAVED_IDS];
+    u16 setIds[FACILITY_C_SAVED_IDS];
+};
+static_assert(sizeof(FacilityCSavedChallenge) == 84);
+static_assert(offsetof(FacilityCSavedChallenge, trainerIds) == 4 && offsetof(FacilityCSavedChallenge, setIds) == 44);
+static_assert(sizeof(FacilityCSavedChallenge) <= FACILITY_SUSPENDED_CHALLENGE_SIZE);
+
+enum FacilityCSavedValue : u32 {
+    FACILITY_C_SAVED_MODE = 0,
+    FACILITY_C_SAVED_BATTLE_INDEX = 1,
+    FACILITY_C_SAVED_TRAINER_IDS = 2,
+    FACILITY_C_SAVED_ENTERED_SLOTS = 3,
+    FACILITY_C_SAVED_SET_IDS = 4,
+};
+
+void FacilityCSavedChallenge_Clear(FacilityCSavedChallenge *saved);
+u32 FacilityCSavedChallenge_GetValue(const FacilityCSavedChallenge *saved, u32 id, u32 entry);
+void FacilityCSavedChallenge_SetValue(FacilityCSavedChallenge *saved, u32 id, u32 entry, u32 value);
+bool FacilityCSavedChallenge_IsSuspended(const FacilityCSavedChallenge *saved);
+void FacilityCSavedChallenge_SetSuspended(FacilityCSavedChallenge *saved, bool suspended);
+
+// Value id 5 is bit n (0-7) of the second flag record's first byte; other
+// ids or bits are failed checks: they read 0 and write nothing.
+inline constexpr u32 FACILITY_FLAGS2_VALUE_BIT = 5;
+u32 FacilityFlags2_GetValue(const FacilityFlags *flags, u32 id, u32 n);
+void FacilityFlags2_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value);
+
+// Facility C's 18 packed four-bit type ranks (9 bytes) := 0.
+inline constexpr u32 FACILITY_C_RANK_CELLS = 18;
+inline constexpr u32 FACILITY_C_RANK_BYTES = FACILITY_C_RANK_CELLS / 2;
+void FacilityCRanks_Clear(u8 *bytes);

@@ -37,9 +37,11 @@ FacilitySystem *Host(Thread *t)
     return t->engine->host;
 }
 
+// Another facility's challenge is no state of these commands.
 FacilityBChallenge *State(Thread *t)
 {
-    return static_cast<FacilityBChallenge *>(FacilitySystem_GetFacilityState(Host(t)));
+    void *state = FacilitySystem_GetFacilityState(Host(t));
+    return FacilityB_IsLive(state) ? static_cast<FacilityBChallenge *>(state) : nullptr;
 }
 
 void Store(u16 *var, u16 value)
@@ -67,6 +69,11 @@ s32 CreateChallenge(Thread *t)
     }
     const auto [resume, mode, level] = *operands;
     FacilityAppArgs *args = FacilitySystem_GetArgs(Host(t));
+    void *other = FacilitySystem_GetFacilityState(Host(t));
+    if (other != nullptr && !FacilityB_IsLive(other)) {
+        Facility_Log("another facility's challenge holds the state: no facility B challenge made");
+        return 0;
+    }
     // A challenge left by an earlier 92 goes first: only one lives.
     FacilityB_FreeChallenge(State(t));
     FacilitySystem_SetFacilityState(Host(t), nullptr);
@@ -88,9 +95,12 @@ s32 PrepareRound(Thread *t)
 
 s32 FreeChallenge(Thread *t)
 {
-    FacilityB_FreeChallenge(State(t));
-    // Cleared: 107 and the other commands check for a challenge.
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
+    FacilityBChallenge *b = State(t);
+    if (b != nullptr) {
+        FacilityB_FreeChallenge(b);
+        // Cleared: 107 and the other commands check for a challenge.
+        FacilitySystem_SetFacilityState(Host(t), nullptr);
+    }
     return 0;
 }
 

@@ -240,6 +240,8 @@ extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 
 // Facility B's (b/facility_b_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
+// Facility C's (c/facility_c_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityCCommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

@@ -26,8 +26,8 @@ constexpr u16 kTypeClasses[FACILITY_C_MENU_ENTRIES][4] = { { 20, 21, 2, 3 }, { 2
     { 44, 45, 46, 11 }, { 22, 22, 59, 59 }, { 7, 7, 4, 5 }, { 53, 53, 54, 54 }, { 14, 14, 10, 10 },
     { 28, 28, 41, 41 }, { 9, 9, 48, 48 }, { 30, 30, 30, 30 }, { 49, 49, 50, 50 }, { 6, 6, 6, 6 }, { 9, 9, 48, 48 },
     { 49, 49, 50, 50 }, { 29, 29, 29, 29 }, { 57, 57, 52, 52 }, { 84, 83, 12, 13 }, { 85, 58, 81, 26 } };
-constexpr u8 kMenuTypes[FACILITY_C_MENU_ENTRIES] = { 0, 10, 11, 13, 12, 15, 1, 3, 4, 2, 14, 6, 5, 7, 16, 17, 8,
-    254 };
+// Cells 17 and 18 hold no type (the summary button); 19 is the boss cell.
+constexpr u8 kMenuTypes[20] = { 0, 10, 11, 13, 12, 15, 1, 3, 4, 2, 14, 6, 5, 7, 16, 17, 8, 254, 254, 9 };
 constexpr u8 kRankIvs[10] = { 8, 10, 12, 14, 16, 18, 20, 22, 24, 26 };
 
 struct Run {
@@ -123,7 +123,7 @@ u8 FacilityC_GetIvsForRank(u8 rank)
 
 u8 FacilityC_GetTypeFromMenu(u8 entry)
 {
-    return entry < FACILITY_C_MENU_ENTRIES ? kMenuTypes[entry] : FACILITY_C_NO_TYPE;
+    return entry < std::size(kMenuTypes) ? kMenuTypes[entry] : FACILITY_C_NO_TYPE;
 }
 
 u16 FacilityC_GetTrainerClass(u16 trainerId)

@@ -30,7 +30,7 @@ enum FacilityCBossKind : u8 {
 
 u8 FacilityC_ClampRank(u8 rank);
 u8 FacilityC_GetIvsForRank(u8 rank);
-// 254 for an entry past 17.
+// Cells 0-19 (19, the boss cell, gives 9); 254 for a cell past them.
 u8 FacilityC_GetTypeFromMenu(u8 entry);
 // 0xFFFF for an id past 299.
 u16 FacilityC_GetTrainerClass(u16 trainerId);

@@ -5,6 +5,8 @@
 #include "game/graphics/bg/bg_config.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/window/small_ui.h"
+#include "game/data/blocks/block_access.h"
+#include "game/link/comm_helpers.h"
 
 namespace {
 
@@ -133,4 +135,11 @@ void FacilityF_SetLinkDecision(FacilityFLinkDecision *state, u16 value)
 u8 FacilityF_GetLinkDecision(const FacilityFLinkDecision *state, u16 partnerWord)
 {
     return (state->flags & kDecisionBit) != 0 || partnerWord != 0 ? 1 : 0;
+}
+
+void Facility_RecordMetPlayers(SaveData *save)
+{
+    if (save != nullptr) {
+        Comm_RecordMetPlayers(SaveData_GetGlobeData(save));
+    }
 }

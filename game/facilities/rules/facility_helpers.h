@@ -70,3 +70,7 @@ struct FacilityFLinkDecision {
 
 void FacilityF_SetLinkDecision(FacilityFLinkDecision *state, u16 value);
 u8 FacilityF_GetLinkDecision(const FacilityFLinkDecision *state, u16 partnerWord);
+
+struct SaveData;
+// The other connected players go to the save's met-players list.
+void Facility_RecordMetPlayers(SaveData *save);

@@ -240,7 +240,7 @@ TEST_F(FacilityScriptEngineTest, ACommandNumberPastTheTableEndsTheThread)
 TEST_F(FacilityScriptEngineTest, ACommandOfALaterFacilityEndsTheThread)
 {
     FacilityScriptBuilder b;
-    b.Label().Number(144).Op(FacilityOp::SetVar).Var(0x8008).U16(1);
+    b.Label().Number(160).Op(FacilityOp::SetVar).Var(0x8008).U16(1);
     ASSERT_NE(Open(b), nullptr);
     EXPECT_EQ(Frame(), 1);
     EXPECT_EQ(Shared(0x8008), 0);

@@ -7,11 +7,13 @@
 #include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/c/facility_c.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
 #include "support/creature_builder.h"
 #include "support/facility_b_data.h"
+#include "support/facility_c_data.h"
 #include "support/facility_object_archive.h"
 #include "support/facility_particle_archive.h"
 #include "support/facility_picture_data.h"
@@ -46,7 +48,9 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 44, 4 }, { 45, 2 }, { 46, 3 }, { 47, 2 }, { 48, 4 }, { 49, 4 }, { 50, 2 }, { 51, 2 }, { 65, 6 }, { 66, 2 },
     { 67, 4 }, { 68, 0 }, { 69, 12 }, { 70, 2 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
     { 92, 6 }, { 93, 2 }, { 94, 0 }, { 95, 0 }, { 96, 0 }, { 97, 0 }, { 98, 0 }, { 99, 5 }, { 99, 5 }, { 99, 5 },
-    { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 204, 0 },
+    { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 118, 2 },
+    { 139, 8 }, { 140, 2 }, { 141, 0 }, { 142, 0 }, { 143, 0 }, { 144, 0 }, { 145, 5 }, { 145, 5 }, { 145, 5 },
+    { 146, 2 }, { 147, 6 }, { 148, 2 }, { 149, 1 }, { 199, 0 }, { 204, 0 },
     { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
@@ -125,14 +129,16 @@ protected:
         test::WriteFacilityPictureArchives();
         const CreatureRecord creature = test::MakeCreature({ .species = test::kFacilityPictureSpecies });
         Party_AddCreature(SaveData_GetParty(save_), &creature);
-        test::WriteFacilityBData();
+        test::WriteFacilityCData();
         test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
+        FacilityC_SetSoftReset(NoReset);
     }
 
     void TearDown() override
     {
         FacilityB_SetSoftReset(nullptr);
+        FacilityC_SetSoftReset(nullptr);
         FacilityFixture::TearDown();
     }
 };
@@ -185,8 +191,12 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childDone = nullptr;
             system_.childArgs = nullptr;
         }
-        // A challenge no 94 freed goes as the room would leave it.
-        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        // A challenge no 94 or 141 freed goes as the room would leave it.
+        if (FacilityB_IsLive(args_.facilityState)) {
+            FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        } else if (FacilityC_IsLive(args_.facilityState)) {
+            FacilityCChallenge_Free(static_cast<FacilityCChallenge *>(args_.facilityState));
+        }
         args_.facilityState = nullptr;
         system_.end = 0;
         system_.restart = 0;

@@ -1,0 +1,259 @@
+// Facility C in mode 2 over two processes linked at the reception: both
+// rooms make the challenge, install the link table (145/29), store the
+// level root and draw an opponent of their own with different seeds; the
+// parent's trainer and set ids reach the child (147/148, kinds 1 and 2),
+// each side's value (kind 3) and entered creature (kind 7, by reference)
+// reach the other. Then each side sends junk the other must refuse: ids
+// cut short, a creature failing its checksum. Each process prints what it
+// holds and the parent compares the two.
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/storage/party.h"
+#include "game/facilities/c/facility_c.h"
+#include "game/facilities/engine/facility_script.h"
+#include "game/facilities/records/facility_link.h"
+#include "game/field/records/facility_record_ids.h"
+#include "game/field/records/facility_records.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/link/comm_wireless.h"
+#include "game/system/numbers/random.h"
+#include "support/console_pair.h"
+#include "support/facility_c_data.h"
+#include "support/facility_room_archive.h"
+#include "support/facility_script_builder.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/host_clock.h"
+#include "support/link_scene_window.h"
+#include "support/net_console.h"
+#include "support/reception_bank.h"
+#include "support/scene_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kLinked = 0x4001;
+constexpr u16 kBack = 0x4002;
+constexpr u16 kStep = 0x8008;
+constexpr u16 kQueued = 0x8009;
+constexpr u16 kPartnerValue = 0x800A;
+
+struct Side {
+    const char *name;
+    u32 id;
+    u16 value;
+    u16 species;
+    u8 level;
+};
+
+const Side kHost { "HOST", 0x10000 + 4321, 0x41, 25, 50 };
+const Side kGuest { "ANN", 0x20000 + 5678, 0x42, 26, 40 };
+
+std::vector<u8> PersonScript(bool host)
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll);
+    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
+    b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u8 a = 0, u16 var = 0x8000)
+{
+    return b.Number(145).U8(op).U8(a).U8(0).Var(var);
+}
+
+FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 a = 0)
+{
+    return b.Number(147).Value(kind).Value(a).Var(kQueued).Number(148).U16(0);
+}
+
+std::vector<u8> RoomScript(const Side &me)
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(139).Value(0).Value(2).Value(0).Value(0);
+    Op(b, 29);
+    Op(b, 36);
+    b.Number(140).Value(0);
+    b.Op(FacilityOp::LinkSync).Value(6);
+    Exchange(b, 0);
+    Exchange(b, 1);
+    Exchange(b, 2);
+    Exchange(b, 3, me.value);
+    Exchange(b, 7);
+    Op(b, 24, 0, kPartnerValue);
+    b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
+    b.Number(141).Op(FacilityOp::LinkSync).Value(7);
+    b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
+    b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
+struct RoomConsole : test::LinkSceneWindow {
+    bool Open(bool host)
+    {
+        std::map<u32, std::vector<u8>> banks;
+        test::AddReceptionBank(banks);
+        banks[204] = test::BuildMessageBank({ test::GameText("HELLO") }, 0x4444);
+        test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
+        test::WriteDemoFontArchive();
+        const Side &me = host ? kHost : kGuest;
+        test::WriteFacilityScripts({ { 0, RoomScript(me) } });
+        test::WriteFacilityRoomArchives();
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, PersonScript(host));
+        test::WriteFacilityCData();
+        if (!OpenLinked(tree, me.name, me.id)) {
+            return false;
+        }
+        test::FillSaveParty(save, { { me.species, me.level } });
+        return true;
+    }
+};
+
+FacilitySystem *Room()
+{
+    FacilitySystem *room = FacilityApp_GetRunning();
+    return room != nullptr && room->engine != nullptr ? room : nullptr;
+}
+
+u16 Shared(u16 id)
+{
+    FacilitySystem *room = Room();
+    return room != nullptr ? room->engine->sharedVars[id - kStep] : 0;
+}
+
+FacilityCChallenge *Challenge()
+{
+    FacilitySystem *room = Room();
+    void *state = room != nullptr ? FacilitySystem_GetFacilityState(room) : nullptr;
+    return FacilityC_IsLive(state) ? static_cast<FacilityCChallenge *>(state) : nullptr;
+}
+
+void PrintChallenge(const char *side, const char *when = "")
+{
+    FacilityCChallenge *c = Challenge();
+    const std::string named = std::string(side) + when;
+    const char *name = named.c_str();
+    if (c == nullptr) {
+        std::printf("%s no challenge\n", name);
+        return;
+    }
+    std::ostringstream ids;
+    for (u32 i = 0; i < 2; ++i) {
+        ids << " " << c->trainerIds[i] << "/" << c->setIds[i];
+    }
+    std::printf("%s ids%s\n", name, ids.str().c_str());
+    std::printf("%s partner %u/%u\n", name, Creature_GetValue(c->partnerCreature, CREATURE_VALUE_SPECIES, nullptr),
+        Creature_GetValue(c->partnerCreature, CREATURE_VALUE_LEVEL, nullptr));
+    if (*when == 0) {
+        std::printf("%s queued %u, partner value %x\n", name, Shared(kQueued), Shared(kPartnerValue));
+    }
+    std::fflush(stdout);
+}
+
+// Ids cut short (dropped by the table), then a creature whose sum fails.
+void SendHostile()
+{
+    u8 junk[FACILITY_C_LINK_BLOCK];
+    std::memset(junk, 0xEE, sizeof junk);
+    Comm_SendCommand(FacilityLink_CommandOf(13), junk, 10);
+    Comm_SendCommand(FacilityLink_CommandOf(14), junk, 12);
+    Comm_SendCommandByRef(FacilityLink_CommandOf(16), junk, sizeof junk);
+}
+
+int RunConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550009", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    RoomConsole console;
+    CONSOLE_CHECK(console.Open(host));
+    if (host) {
+        test::Touch(at("host_up"));
+    }
+    static const FacilityCRecordCalls kRecords = { FacilityRecordId_StreakRecordC, FacilityRecordId_CurrentStreakC,
+        FacilityRecordId_LastSpeciesC, FacilityRecords_GetFriendSlot, FacilityRecords_ModeSlotC, nullptr };
+    FacilityC_RegisterRecordCalls(&kRecords);
+    console.TalkToPersonOne();
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
+    // Each side would draw an opponent of its own.
+    Random_SetSeed(host ? 11 : 977);
+    std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
+    PrintChallenge(me.name);
+    SendHostile();
+    // Own copies and the partner's of the three: six; the short ones count too.
+    CONSOLE_CHECK(console.Until([] { return Challenge() != nullptr && Challenge()->receiveCount >= 6; }));
+    PrintChallenge(me.name, " after");
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
+    std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
+    std::printf("%s back, room %d\n", me.name, FacilityApp_GetRunning() != nullptr ? 1 : 0);
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
+}
+
+std::string LineOf(const std::string &output, const std::string &name, const std::string &what)
+{
+    const std::string head = name + " " + what;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(head, 0) == 0) {
+            return line.substr(head.size());
+        }
+    }
+    return "<none>";
+}
+
+// Off while the reception of these consoles does not link (facility B's
+// linked tests stop at the same place).
+TEST(FacilityCLinkNet, DISABLED_TheChildTakesTheParentsDrawAndEachTheOthersCreature)
+{
+    std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[i, name] : { std::pair { 0, "HOST" }, std::pair { 1, "ANN" } }) {
+        const std::string me = name;
+        const std::string &output = results[i].output;
+        EXPECT_TRUE(test::Holds(results[i], me + " result 2, players 2")) << output;
+        EXPECT_EQ(LineOf(output, me, "link ended"), " 1") << output;
+        EXPECT_EQ(LineOf(output, me, "back, room"), " 0") << output;
+        EXPECT_EQ(LineOf(output, me, "after ids"), LineOf(output, me, "ids")) << "short ids are dropped";
+        EXPECT_EQ(LineOf(output, me, "after partner"), " 0/0") << "a creature failing its sum leaves it empty";
+    }
+    EXPECT_NE(LineOf(host, "HOST", "ids"), "<none>") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids")) << "the parent's trainers and sets";
+    EXPECT_EQ(LineOf(host, "HOST", "partner"), " 26/40") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "partner"), " 25/50") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "queued"), " 1, partner value 42") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "queued"), " 1, partner value 41") << guest;
+}
+
+} // namespace
