@@ -240,6 +240,7 @@ extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 
 // Facility B's (b/facility_b_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
+extern const FacilityCommandEntry FacilityScript_FacilityECommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);
