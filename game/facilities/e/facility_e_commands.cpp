@@ -56,9 +56,11 @@ FacilitySystem *Host(Thread *t)
     return t->engine->host;
 }
 
+// Another facility's state is none of E's.
 FacilityEChallenge *State(Thread *t)
 {
-    return static_cast<FacilityEChallenge *>(FacilitySystem_GetFacilityState(Host(t)));
+    void *state = FacilitySystem_GetFacilityState(Host(t));
+    return FacilityE_IsLive(state) ? static_cast<FacilityEChallenge *>(state) : nullptr;
 }
 
 void Store(u16 *var, u16 value)
@@ -294,6 +296,10 @@ s32 CreateChallenge(Thread *t)
     }
     const auto [resume, mode, s1, s2, s3, var] = *operands;
     FacilityAppArgs *args = FacilitySystem_GetArgs(Host(t));
+    if (FacilitySystem_GetFacilityState(Host(t)) != nullptr && State(t) == nullptr) {
+        Facility_Log("another facility's challenge is live: none made");
+        return 0;
+    }
     // Only one challenge lives: an earlier one goes first.
     FacilityEChallenge_Free(State(t));
     FacilitySystem_SetFacilityState(Host(t), nullptr);

@@ -7,6 +7,7 @@
 #include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/e/facility_e.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
@@ -47,7 +48,8 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 67, 4 }, { 68, 0 }, { 69, 12 }, { 70, 2 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
     { 92, 6 }, { 93, 2 }, { 94, 0 }, { 95, 0 }, { 96, 0 }, { 97, 0 }, { 98, 0 }, { 99, 5 }, { 99, 5 }, { 99, 5 },
     { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 204, 0 },
-    { 0xFFFF, 0 } };
+    { 184, 12 }, { 185, 2 }, { 186, 0 }, { 187, 0 }, { 189, 0 }, { 190, 0 }, { 191, 7 }, { 191, 7 }, { 191, 7 },
+    { 192, 2 }, { 193, 6 }, { 194, 2 }, { 195, 0 }, { 196, 1 }, { 197, 0 }, { 198, 6 }, { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
 {
@@ -128,11 +130,13 @@ protected:
         test::WriteFacilityBData();
         test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
+        FacilityE_SetSoftReset(NoReset);
     }
 
     void TearDown() override
     {
         FacilityB_SetSoftReset(nullptr);
+        FacilityE_SetSoftReset(nullptr);
         FacilityFixture::TearDown();
     }
 };
@@ -186,7 +190,11 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childArgs = nullptr;
         }
         // A challenge no 94 freed goes as the room would leave it.
-        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        if (FacilityB_IsLive(args_.facilityState)) {
+            FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        } else if (FacilityE_IsLive(args_.facilityState)) {
+            FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(args_.facilityState));
+        }
         args_.facilityState = nullptr;
         system_.end = 0;
         system_.restart = 0;
