@@ -94,7 +94,11 @@ s32 PrepareRound(Thread *t)
 
 s32 FreeChallenge(Thread *t)
 {
-    FacilityB_FreeChallenge(State(t));
+    FacilityBChallenge *b = State(t);
+    if (b == nullptr) {
+        return 0;
+    }
+    FacilityB_FreeChallenge(b);
     // Cleared: 107 and the other commands check for a challenge.
     FacilitySystem_SetFacilityState(Host(t), nullptr);
     return 0;

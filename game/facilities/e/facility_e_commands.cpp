@@ -325,10 +325,16 @@ s32 Prepare(Thread *t)
     return 0;
 }
 
+// Clears the facility state (the free alone left it pointing at freed
+// memory), only when it is E's.
 s32 FreeChallenge(Thread *t)
 {
-    FacilityE_ReleaseRoom(Host(t), State(t));
-    FacilityEChallenge_Free(State(t));
+    FacilityEChallenge *e = State(t);
+    if (e == nullptr) {
+        return 0;
+    }
+    FacilityE_ReleaseRoom(Host(t), e);
+    FacilityEChallenge_Free(e);
     FacilitySystem_SetFacilityState(Host(t), nullptr);
     return 0;
 }
