@@ -168,4 +168,20 @@ TEST_F(FacilityECommandsTest, TheBoardAndTheEventReachTheScript)
     EXPECT_EQ(Shared(0x800C), 1) << "51 reads the flag, then sets it";
 }
 
+// A room without particle systems plays nothing for 39, logged; the
+// mirror flag is still taken.
+TEST_F(FacilityECommandsTest, AnEffectWithoutParticleSystemsIsLogged)
+{
+    FacilityScriptBuilder b;
+    b.Label();
+    Create(b);
+    Op(b, 39, 4, 1, kVar);
+    b.Op(test::FacilityOp::YieldFrame).U16(0);
+    ASSERT_NE(Open(b), nullptr);
+    RunUntilDone(5);
+    ASSERT_NE(Challenge(), nullptr);
+    EXPECT_EQ(Challenge()->mirror, 1);
+    EXPECT_EQ(LogCount("no particle system"), 1u);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "game/facilities/e/facility_e.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/graphics/particles/particle_manager.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/online/online_friend.h"
 #include "game/system/numbers/random.h"
@@ -762,6 +763,35 @@ TEST_F(FacilityETest, TheBoardStandInTakesAListedEvent)
         EXPECT_NE(std::find(list, list + n, e_->event), list + n) << "seed " << seed;
         EXPECT_LT(e_->boardResults[0], FACILITY_E_PANELS);
         EXPECT_EQ(e_->boardResults[5], e_->boardResults[0]);
+    }
+}
+
+TEST(FacilityEEffects, OnlyTheMirrorFlagOneMirrorsTheEmitter)
+{
+    ParticleDefinition definition {};
+    definition.offset[0] = 3 * 4'096;
+    definition.offset[1] = 5;
+    definition.offset[2] = 7;
+    ParticleResourceEntry resource {};
+    resource.definition = &definition;
+    FacilityEChallenge e {};
+    for (const u8 flag : { 0, 1, 2 }) {
+        ParticleEmitter emitter {};
+        emitter.resource = &resource;
+        emitter.axis = { 100, 200, 300 };
+        emitter.position = { 1, 2, 3 };
+        e.mirror = flag;
+        FacilityE_MirrorEmitter(&emitter, &e);
+        if (flag == 1) {
+            EXPECT_EQ(emitter.axis.x, -100);
+            EXPECT_EQ(emitter.position.x, 2 * 4'096) << "its resource's position less 1.0";
+            EXPECT_EQ(emitter.position.y, 5);
+            EXPECT_EQ(emitter.position.z, 7);
+        } else {
+            EXPECT_EQ(emitter.axis.x, 100) << int(flag);
+            EXPECT_EQ(emitter.position.x, 1) << int(flag);
+        }
+        EXPECT_EQ(emitter.axis.y, 200);
     }
 }
 
