@@ -9,6 +9,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/e/facility_e.h"
+#include "game/graphics/display.h"
 #include "game/system/numbers/random.h"
 #include "support/facility_b_data.h"
 
@@ -182,6 +183,39 @@ TEST_F(FacilityECommandsTest, AnEffectWithoutParticleSystemsIsLogged)
     ASSERT_NE(Challenge(), nullptr);
     EXPECT_EQ(Challenge()->mirror, 1);
     EXPECT_EQ(LogCount("no particle system"), 1u);
+}
+
+// 11 shows the board's event on BG2; an id past the table hides it,
+// logged, and so does 46.
+TEST_F(FacilityECommandsTest, TheEventsBackdropIsShownOnlyForAnEvent)
+{
+    FacilityScriptBuilder b;
+    b.Label();
+    Create(b).Number(195);
+    Op(b, 11, 0, 0, kVar);
+    b.Op(test::FacilityOp::End);
+    b.Label();
+    Op(b, 11, 0, 0, kVar);
+    b.Op(test::FacilityOp::End);
+    b.Label();
+    Op(b, 46, 0, 0, kVar);
+    b.Op(test::FacilityOp::End);
+    ASSERT_NE(Open(b), nullptr);
+    RunUntilDone(5);
+    ASSERT_NE(Challenge(), nullptr);
+    ASSERT_LT(Challenge()->event, FACILITY_E_EVENTS);
+    EXPECT_NE(Display_GetMainLayers() & 4u, 0u) << "BG2 shown";
+    FacilityScriptEngine_StartThread(system_.engine, FACILITY_SCRIPT_ANY, 2);
+    RunUntilDone(5);
+    EXPECT_EQ(Display_GetMainLayers() & 4u, 0u) << "46 hid BG2";
+    FacilityScriptEngine_StartThread(system_.engine, FACILITY_SCRIPT_ANY, 1);
+    RunUntilDone(5);
+    EXPECT_NE(Display_GetMainLayers() & 4u, 0u);
+    Challenge()->event = 40;
+    FacilityScriptEngine_StartThread(system_.engine, FACILITY_SCRIPT_ANY, 1);
+    RunUntilDone(5);
+    EXPECT_EQ(Display_GetMainLayers() & 4u, 0u) << "event 40 is no event";
+    EXPECT_EQ(LogCount("is no event"), 1u);
 }
 
 } // namespace
