@@ -195,6 +195,9 @@ void FacilityE_ExchangeSides(FacilityEChallenge *e);
 // Sub-operations 25, 29-36, 41-44 of command 191; others do nothing.
 void FacilityE_RoomOp(FacilitySystem *system, FacilityEChallenge *e, u8 op, u8 a, u8 b);
 void FacilityE_ReleaseRoom(FacilitySystem *system, FacilityEChallenge *e);
+// Palette 142 (choice not 0, 288 bytes) or 143 (480 bytes) of archive 150
+// darkened by level / 16 into the main BG extended slot 3.
+void FacilityE_LoadDimmedPalette(u32 level, u32 choice);
 // False (nothing played) when the room has no particle system.
 bool FacilityE_PlayEffect(FacilitySystem *system, FacilityEChallenge *e, u32 emitter);
 // With the mirror flag 1: axis x negated, position its resource's moved

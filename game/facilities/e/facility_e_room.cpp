@@ -10,6 +10,11 @@
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
+#include "game/system/memory/heap.h"
+#include "g2d_resource/g2d_records.h"
+#include "gx/gx_load.h"
+#include "game/graphics/graphics_load.h"
+#include "game/graphics/palette/palette_color.h"
 #include "game/graphics/particles/particle_manager.h"
 #include "game/graphics/particles/particle_system.h"
 
@@ -32,6 +37,11 @@ bool HoldsItem(const FacilityEChallenge *e, u32 side, u32 i)
     const Party *p = SideIndex(side) == 0 ? e->party : e->opponentParty;
     return i < Party_GetCount(p) && Creature_GetValue(Party_GetCreature(p, i), CREATURE_VALUE_HELD_ITEM, nullptr) != 0;
 }
+
+constexpr u32 kSceneHeap = 94;
+constexpr u32 kBackdropArchive = 150;
+constexpr u32 kDimColours = 4'096;
+constexpr u32 kDimOffset = 0x6000;
 
 const FacilityEChallenge *sEmitting;
 
@@ -177,11 +187,38 @@ void FacilityE_RoomOp(FacilitySystem *, FacilityEChallenge *e, u8 op, u8 a, u8 b
         FacilityE_ShowCreatureIcon(e, 1, a, b);
         break;
     case 43:
+        FacilityE_LoadDimmedPalette(a, b);
+        break;
     case 44:
-        Facility_Log("facility E palette dimming %u is not drawn yet", op);
+        Facility_Log("facility E actor palette dimming is not drawn yet");
         break;
     default:
         break;
+    }
+}
+
+void FacilityE_LoadDimmedPalette(u32 level, u32 choice)
+{
+    const u32 member = choice != 0 ? 142 : 143;
+    const u32 size = choice != 0 ? 288 : 480;
+    PaletteBlock *block = nullptr;
+    void *file = Graphics_GetPaletteData(kBackdropArchive, member, &block, kSceneHeap);
+    auto *colours = static_cast<u16 *>(Heap_AllocFromHead(kSceneHeap, kDimColours * 2));
+    if (file != nullptr && block != nullptr && block->colors != nullptr && colours != nullptr) {
+        std::fill(colours, colours + kDimColours, 0);
+        std::copy_n(block->colors, std::min<u32>(block->size / 2, kDimColours), colours);
+        Palette_BlendColors(colours, colours, kDimColours, std::min<u32>(level, 16), 0);
+        GX_BeginLoadMainBgExtPalette();
+        GX_LoadMainBgExtPalette(colours, kDimOffset, size);
+        GX_EndLoadMainBgExtPalette();
+    } else {
+        Facility_Log("facility E palette %u not loaded", member);
+    }
+    if (colours != nullptr) {
+        Heap_Free(colours);
+    }
+    if (file != nullptr) {
+        Heap_Free(file);
     }
 }
 

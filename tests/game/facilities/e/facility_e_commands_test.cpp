@@ -121,6 +121,8 @@ TEST_F(FacilityECommandsTest, OperandsPastASideOrATableGiveZeroOrNothing)
     Op(b, 31, 0, 0, kVar);
     Op(b, 41, 0, 3, kVar);
     Op(b, 42, 0, 200, kVar);
+    Op(b, 43, 200, 1, kVar);
+    Op(b, 43, 8, 0, kVar);
     b.Number(198).Value(0).Value(9).Value(1);
     u16 var = kVar + 1;
     const struct {
