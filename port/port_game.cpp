@@ -12,6 +12,7 @@
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/c/facility_c.h"
+#include "game/facilities/e/facility_e.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_stamp.h"
@@ -486,6 +487,9 @@ void FacilityCSetTvCreature(SaveData *save, const CreatureRecord *creature)
 const FacilityCRecordCalls kFacilityCRecordCalls = { FacilityRecordId_StreakRecordC, FacilityRecordId_CurrentStreakC,
     FacilityRecordId_LastSpeciesC, FacilityRecords_GetFriendSlot, FacilityRecords_ModeSlotC, FacilityCSetTvCreature };
 
+const FacilityERecordCalls kFacilityERecordCalls = { FacilityRecordId_BestStreakE, FacilityRecordId_CurrentStreakE,
+    FacilityRecords_GetFriendSlot };
+
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };
 
@@ -624,6 +628,7 @@ void Port_OpenDoors()
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
     FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
+    FacilityE_RegisterRecordCalls(&kFacilityERecordCalls);
     FacilityC_RegisterRecordCalls(&kFacilityCRecordCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);

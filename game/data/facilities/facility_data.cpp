@@ -359,3 +359,137 @@ void FacilityCRanks_Clear(u8 *bytes)
         std::memset(bytes, 0, FACILITY_C_RANK_BYTES);
     }
 }
+
+void FacilityESaved_Clear(FacilityESavedChallenge *saved)
+{
+    if (saved != nullptr) {
+        std::memset(saved, 0, sizeof *saved);
+    }
+}
+
+namespace {
+
+u32 EntriesOfE(u32 id)
+{
+    switch (id) {
+    case FACILITY_E_SAVED_MODE:
+    case FACILITY_E_SAVED_RANDOM_CURSOR:
+    case FACILITY_E_SAVED_BATTLE_INDEX:
+    case FACILITY_E_SAVED_BOARD_SPEED:
+        return 1;
+    case FACILITY_E_SAVED_HELD_ITEMS:
+    case FACILITY_E_SAVED_OPPONENT_SETS:
+        return 4;
+    case FACILITY_E_SAVED_TRAINER_IDS:
+        return 14;
+    case FACILITY_E_SAVED_SLOTS:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+u32 FlagBitValue(const FacilityFlags *flags, u32 n)
+{
+    const auto *bytes = reinterpret_cast<const u8 *>(flags);
+    return bytes[n / 8] >> (n % 8) & 1u;
+}
+
+void SetFlagBit(FacilityFlags *flags, u32 n, u32 value)
+{
+    auto *bytes = reinterpret_cast<u8 *>(flags);
+    const u8 bit = static_cast<u8>(1u << (n % 8));
+    bytes[n / 8] = static_cast<u8>(value != 0 ? bytes[n / 8] | bit : bytes[n / 8] & ~bit);
+}
+
+} // namespace
+
+u32 FacilityESaved_GetValue(const FacilityESavedChallenge *saved, u32 id, u32 index)
+{
+    if (saved == nullptr || index >= EntriesOfE(id)) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    switch (id) {
+    case FACILITY_E_SAVED_MODE:
+        return saved->modeFlags & 7u;
+    case FACILITY_E_SAVED_RANDOM_CURSOR:
+        return saved->modeFlags >> 4 & 1u;
+    case FACILITY_E_SAVED_BATTLE_INDEX:
+        return saved->battleIndex;
+    case FACILITY_E_SAVED_BOARD_SPEED:
+        return saved->boardSpeed;
+    case FACILITY_E_SAVED_HELD_ITEMS:
+        return saved->heldItems[index];
+    case FACILITY_E_SAVED_TRAINER_IDS:
+        return saved->trainerIds[index];
+    case FACILITY_E_SAVED_SLOTS:
+        return saved->slots[index];
+    default:
+        return saved->opponentSets[index];
+    }
+}
+
+void FacilityESaved_SetValue(FacilityESavedChallenge *saved, u32 id, u32 index, u32 value)
+{
+    if (saved == nullptr || index >= EntriesOfE(id)) {
+        Debug_AssertFailed();
+        return;
+    }
+    switch (id) {
+    case FACILITY_E_SAVED_MODE:
+        saved->modeFlags = static_cast<u8>((saved->modeFlags & ~7u) | (value & 7u));
+        break;
+    case FACILITY_E_SAVED_RANDOM_CURSOR:
+        saved->modeFlags = static_cast<u8>((saved->modeFlags & ~0x10u) | (value & 1u) << 4);
+        break;
+    case FACILITY_E_SAVED_BATTLE_INDEX:
+        saved->battleIndex = static_cast<u8>(value);
+        break;
+    case FACILITY_E_SAVED_BOARD_SPEED:
+        saved->boardSpeed = static_cast<u8>(value);
+        break;
+    case FACILITY_E_SAVED_HELD_ITEMS:
+        saved->heldItems[index] = static_cast<u16>(value);
+        break;
+    case FACILITY_E_SAVED_TRAINER_IDS:
+        saved->trainerIds[index] = static_cast<u16>(value);
+        break;
+    case FACILITY_E_SAVED_SLOTS:
+        saved->slots[index] = static_cast<u8>(value);
+        break;
+    default:
+        saved->opponentSets[index] = static_cast<u16>(value);
+        break;
+    }
+}
+
+bool FacilityESaved_IsSaved(const FacilityESavedChallenge *saved)
+{
+    return saved != nullptr && (saved->modeFlags & 0x08u) != 0;
+}
+
+void FacilityESaved_SetSaved(FacilityESavedChallenge *saved, bool isSaved)
+{
+    if (saved != nullptr) {
+        saved->modeFlags = static_cast<u8>(isSaved ? saved->modeFlags | 0x08u : saved->modeFlags & ~0x08u);
+    }
+}
+
+u32 FacilityFlags4_GetValue(const FacilityFlags *flags, u32 id, u32 n)
+{
+    if (flags == nullptr || id != FACILITY_FLAGS4_VALUE_BIT || n >= 32) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    return FlagBitValue(flags, n);
+}
+
+void FacilityFlags4_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value)
+{
+    if (flags == nullptr || id != FACILITY_FLAGS4_VALUE_BIT || n >= 32) {
+        Debug_AssertFailed();
+        return;
+    }
+    SetFlagBit(flags, n, value);
+}

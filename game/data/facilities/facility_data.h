@@ -9,7 +9,8 @@
 // failed check: it reaches a scratch sentence and stores nothing.
 // Facility B's suspended challenge is 88 bytes at the start of the
 // suspended area; a value id or entry out of range is a failed check: it
-// reads 0 and writes nothing. Flag value id 10 is bit n (0-31) of a flag
+// reads 0 and writes nothing; so for facility E's 72-byte record. Flag
+// value id 10 (id 8 for the fourth record) is bit n (0-31) of a flag
 // record; other ids read 0 and write nothing.
 //
 // Sources: facility_data.cpp.
@@ -103,9 +104,48 @@ void FacilityBSaved_SetValue(FacilityBSavedChallenge *saved, u32 id, u32 entry, 
 bool FacilityBSaved_IsSaved(const FacilityBSavedChallenge *saved);
 void FacilityBSaved_SetSaved(FacilityBSavedChallenge *saved, bool isSaved);
 
+// Facility E's suspended challenge: 72 bytes at the start of the
+// suspended area. Byte 0 holds the mode (bits 0-2), the saved flag (bit 3)
+// and the random-cursor flag (bit 4).
+struct FacilityESavedChallenge {
+    u8 modeFlags;
+    u8 battleIndex;
+    u8 boardSpeed;
+    u8 slots[3];
+    u16 heldItems[4];
+    u16 trainerIds[14];
+    u16 opponentSets[4];
+    u8 reserved[22];
+};
+static_assert(sizeof(FacilityESavedChallenge) == 72);
+static_assert(offsetof(FacilityESavedChallenge, heldItems) == 6 && offsetof(FacilityESavedChallenge, trainerIds) == 14
+    && offsetof(FacilityESavedChallenge, opponentSets) == 42 && offsetof(FacilityESavedChallenge, reserved) == 50);
+static_assert(sizeof(FacilityESavedChallenge) <= FACILITY_SUSPENDED_CHALLENGE_SIZE);
+
+enum FacilityESavedValue : u32 {
+    FACILITY_E_SAVED_MODE = 0,
+    FACILITY_E_SAVED_RANDOM_CURSOR = 1,
+    FACILITY_E_SAVED_BATTLE_INDEX = 2,
+    FACILITY_E_SAVED_BOARD_SPEED = 3,
+    FACILITY_E_SAVED_HELD_ITEMS = 4,
+    FACILITY_E_SAVED_TRAINER_IDS = 5,
+    FACILITY_E_SAVED_SLOTS = 6,
+    FACILITY_E_SAVED_OPPONENT_SETS = 7,
+};
+
+void FacilityESaved_Clear(FacilityESavedChallenge *saved);
+u32 FacilityESaved_GetValue(const FacilityESavedChallenge *saved, u32 id, u32 index);
+void FacilityESaved_SetValue(FacilityESavedChallenge *saved, u32 id, u32 index, u32 value);
+bool FacilityESaved_IsSaved(const FacilityESavedChallenge *saved);
+void FacilityESaved_SetSaved(FacilityESavedChallenge *saved, bool isSaved);
+
 inline constexpr u32 FACILITY_FLAG_VALUE_BIT = 10;
 u32 FacilityFlags1_GetValue(const FacilityFlags *flags, u32 id, u32 n);
 void FacilityFlags1_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value);
+// The fourth flag record's bits answer value id 8.
+inline constexpr u32 FACILITY_FLAGS4_VALUE_BIT = 8;
+u32 FacilityFlags4_GetValue(const FacilityFlags *flags, u32 id, u32 n);
+void FacilityFlags4_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value);
 
 Sentence *Records_GetStoredSentence(SaveData *save, u32 n);
 void Records_SetStoredSentence(SaveData *save, u32 n, const Sentence *sentence);

@@ -4,6 +4,7 @@
 
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/c/facility_c.h"
+#include "game/facilities/e/facility_e.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/party_screens/naming/naming_screen.h"
@@ -183,6 +184,11 @@ s32 Exit(Process *process, u32 *)
         if (system->args != nullptr && FacilityC_IsLive(system->args->facilityState)) {
             Facility_Log("facility C's challenge left: freed as the complex closes");
             FacilityCChallenge_Free(static_cast<FacilityCChallenge *>(system->args->facilityState));
+            system->args->facilityState = nullptr;
+        }
+        if (system->args != nullptr && FacilityE_IsLive(system->args->facilityState)) {
+            Facility_Log("facility E's challenge left: freed as the complex closes");
+            FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(system->args->facilityState));
             system->args->facilityState = nullptr;
         }
         if (sRunning == system) {

@@ -242,6 +242,8 @@ extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
 // Facility C's (c/facility_c_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityCCommands[];
+// Facility E's (e/facility_e_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityECommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

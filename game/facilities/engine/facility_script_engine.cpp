@@ -143,7 +143,7 @@ struct CommandTable {
         }
         for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands,
                  FacilityScript_SceneCommands, FacilityScript_EffectCommands, FacilityScript_FacilityBCommands,
-                 FacilityScript_FacilityCCommands }) {
+                 FacilityScript_FacilityCCommands, FacilityScript_FacilityECommands }) {
             for (const FacilityCommandEntry *e = list; e->handler != nullptr; e++) {
                 handlers[e->number] = e->handler;
             }

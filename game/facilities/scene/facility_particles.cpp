@@ -131,6 +131,13 @@ bool FacilityParticles_Emit(FacilityParticles *particles, u32 slot, u32 emitter)
     return system != nullptr && ParticleSystem_CreateEmitterWithCallback(system, emitter, nullptr, nullptr) != nullptr;
 }
 
+bool FacilityParticles_EmitWithCallback(
+    FacilityParticles *particles, u32 slot, u32 emitter, void (*callback)(ParticleEmitter *emitter))
+{
+    ParticleSystem *system = Used(particles, slot, "no emitter");
+    return system != nullptr && ParticleSystem_CreateEmitterWithCallback(system, emitter, callback, nullptr) != nullptr;
+}
+
 bool FacilityParticles_AllDone(const FacilityParticles *particles)
 {
     if (particles != nullptr) {

@@ -201,6 +201,10 @@ void FacilityParticles_Free(FacilityParticles *particles);
 bool FacilityParticles_Load(FacilityParticles *particles, u32 slot, u32 member, u32 projection);
 void FacilityParticles_Unload(FacilityParticles *particles, u32 slot);
 bool FacilityParticles_Emit(FacilityParticles *particles, u32 slot, u32 emitter);
+// As above, the callback run on the emitter while it is made.
+struct ParticleEmitter;
+bool FacilityParticles_EmitWithCallback(
+    FacilityParticles *particles, u32 slot, u32 emitter, void (*callback)(ParticleEmitter *emitter));
 // True when no loaded system has a live emitter (and with none loaded).
 bool FacilityParticles_AllDone(const FacilityParticles *particles);
 bool FacilityParticles_Exist(const FacilityParticles *particles);

@@ -8,6 +8,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/c/facility_c.h"
+#include "game/facilities/e/facility_e.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
@@ -51,6 +52,8 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 118, 2 },
     { 139, 8 }, { 140, 2 }, { 141, 0 }, { 142, 0 }, { 143, 0 }, { 144, 0 }, { 145, 5 }, { 145, 5 }, { 145, 5 },
     { 146, 2 }, { 147, 6 }, { 148, 2 }, { 149, 1 }, { 199, 0 }, { 204, 0 },
+    { 184, 12 }, { 185, 2 }, { 186, 0 }, { 187, 0 }, { 188, 0 }, { 189, 0 }, { 190, 0 }, { 191, 7 }, { 191, 7 },
+    { 191, 7 }, { 192, 2 }, { 193, 6 }, { 194, 2 }, { 195, 0 }, { 196, 1 }, { 197, 0 }, { 198, 6 },
     { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
@@ -133,12 +136,14 @@ protected:
         test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
         FacilityC_SetSoftReset(NoReset);
+        FacilityE_SetSoftReset(NoReset);
     }
 
     void TearDown() override
     {
         FacilityB_SetSoftReset(nullptr);
         FacilityC_SetSoftReset(nullptr);
+        FacilityE_SetSoftReset(nullptr);
         FacilityFixture::TearDown();
     }
 };
@@ -191,11 +196,13 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childDone = nullptr;
             system_.childArgs = nullptr;
         }
-        // A challenge no 94 or 141 freed goes as the room would leave it.
+        // A challenge no 94, 141 or 186 freed goes as the room would leave it.
         if (FacilityB_IsLive(args_.facilityState)) {
             FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
         } else if (FacilityC_IsLive(args_.facilityState)) {
             FacilityCChallenge_Free(static_cast<FacilityCChallenge *>(args_.facilityState));
+        } else if (FacilityE_IsLive(args_.facilityState)) {
+            FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(args_.facilityState));
         }
         args_.facilityState = nullptr;
         system_.end = 0;

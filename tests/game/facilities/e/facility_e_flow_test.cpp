@@ -1,0 +1,182 @@
+// A battle of facility E's round in the complex's application: the room's
+// script makes the challenge on a save that continues a streak of 28,
+// draws the opponents, shows both sides, runs the board, shows and applies
+// its event, hands the battle to the battle application as the complex's
+// child, takes the results back, counts the win and saves.
+#include "tests/game/facilities/facility_fixture.h"
+
+#include "game/battle/battle_app.h"
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/creature/creature_init.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/storage/party.h"
+#include "game/facilities/e/facility_e.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/field/records/facility_record_ids.h"
+#include "game/system/save/save_data.h"
+#include "game/system/memory/process.h"
+#include "game/system/numbers/random.h"
+#include "support/facility_b_data.h"
+#include "support/scripted_battle.h"
+
+#include <cstring>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+
+constexpr int kFrameCap = 3'000;
+constexpr u32 kRoom = 15;
+
+class FacilityEFlowTest : public test::FacilityFixture {
+protected:
+    void SetUp() override
+    {
+        FacilityFixture::SetUp();
+        test::WriteFacilityBData();
+        test::UsePlainMapHeaders();
+        SaveData_InitExtraAreas(save_);
+        std::vector<std::string> intros(933);
+        for (u32 i = 0; i < intros.size(); ++i) {
+            intros[i] = "INTRO " + std::to_string(i);
+        }
+        std::vector<std::string> names(313, "TRAINER");
+        test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "HALL" } },
+            { FACILITY_TRAINER_BANK, intros }, { 21, names } });
+        for (u32 level : { 62u, 50u, 30u }) {
+            CreatureRecord c;
+            Creature_Init(&c, 10 + level % 7, level, 31, 1, 0x100, CREATURE_OWNER_ID_GIVEN, 0x12345678);
+            const u32 item = 40 + level;
+            Creature_SetValue(&c, CREATURE_VALUE_HELD_ITEM, &item);
+            Party_AddCreature(SaveData_GetParty(save_), &c);
+        }
+        FacilityData *data = SaveData_GetFacilityData(save_);
+        FacilityData_SetRecord(data, FacilityRecordId_CurrentStreakE(0), FACILITY_OWN_SLOT, 28);
+        FacilityFlags4_SetValue(SaveData_GetFacilityFlags4(save_), FACILITY_FLAGS4_VALUE_BIT, 0, 1);
+        Random_SetSeed(12);
+    }
+
+    void TearDown() override
+    {
+        for (int i = 0; process_ != nullptr && i < kFrameCap; ++i) {
+            AppFrame();
+        }
+        if (FacilityE_IsLive(args_.facilityState)) {
+            FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(args_.facilityState));
+        }
+        args_.facilityState = nullptr;
+        FacilityFixture::TearDown();
+    }
+
+    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
+
+    bool AppFrame(const std::vector<SimButton> &buttons = {})
+    {
+        test::HoldButtons(buttons);
+        Input_Update();
+        const bool ended = Process_Run(process_) == 1;
+        SysTask_RunList(SysTask_GetMainList());
+        SysTask_RunList(SysTask_GetPrintList());
+        test::HoldButtons({});
+        if (ended) {
+            Process_Free(process_);
+            process_ = nullptr;
+        }
+        return ended;
+    }
+
+    static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 a, u16 bb, u16 var)
+    {
+        return b.Number(191).U8(op).Value(a).Value(bb).Var(var);
+    }
+
+    static std::vector<u8> RoomScript()
+    {
+        FacilityScriptBuilder b;
+        b.Label().Number(184).Value(0).Value(0).Value(0).Value(1).Value(2).Var(0x8007).Number(185).Value(0);
+        Op(b, 40, 0, 0, 0x8007);
+        for (u8 op : { 29, 33 }) {
+            Op(b, op, 0, 0, 0x8007);
+        }
+        for (u16 side : { 0, 1 }) {
+            Op(b, 31, side, 0, 0x8007);
+            Op(b, 35, side, 0, 0x8007);
+        }
+        b.Number(195);
+        Op(b, 16, 0, 0, 0x8008);
+        Op(b, 11, 0, 0, 0x8007);
+        b.Number(197);
+        Op(b, 19, 0, 0, 0x8009);
+        b.Number(196).U8(0).Op(FacilityOp::CloseMessage);
+        b.Number(188).Number(187).Number(192).Var(0x800A);
+        Op(b, 5, 0, 0, 0x8007);
+        Op(b, 14, 0, 0, 0x800B);
+        Op(b, 18, 0, 0, 0x8007);
+        Op(b, 21, 0, 0, 0x8007);
+        Op(b, 4, 0, 0, 0x800C);
+        Op(b, 46, 0, 0, 0x8007);
+        b.Number(186).Op(FacilityOp::Exit);
+        return b.Build();
+    }
+
+    Process *process_ = nullptr;
+};
+
+TEST_F(FacilityEFlowTest, AWonBattleUnderTheBoardsEventIsCountedAndSaved)
+{
+    test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+    test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
+    args_.sceneId = kRoom;
+    args_.facilityState = nullptr;
+    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
+    ASSERT_NE(process_, nullptr);
+    bool battled = false;
+    u32 battleLevel = 0;
+    int frames = 0;
+    u16 shared[8] {};
+    for (; frames < kFrameCap && process_ != nullptr; ++frames) {
+        FacilitySystem *system = System();
+        if (system != nullptr && system->engine != nullptr) {
+            std::memcpy(shared, system->engine->sharedVars, sizeof shared);
+        }
+        if (system != nullptr && system->child != nullptr
+            && system->child->steps.main == BattleApp_ProcessTemplate.main) {
+            battled = true;
+            auto *e = static_cast<FacilityEChallenge *>(args_.facilityState);
+            if (e != nullptr && e->setup != nullptr && battleLevel == 0) {
+                battleLevel = Creature_GetValue(Party_GetCreature(e->setup->parties[0], 1), CREATURE_VALUE_LEVEL, nullptr);
+            }
+        }
+        AppFrame(frames % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+    }
+    ASSERT_LT(frames, kFrameCap);
+    EXPECT_EQ(LogCount("not built yet"), 0u);
+    EXPECT_TRUE(battled) << "188 ran the battle application as the complex's child";
+    const u16 event = shared[0];
+    u8 list[FACILITY_E_EVENTS];
+    const u32 n = FacilityEBoard_ListEligible(4, 1, list);
+    EXPECT_NE(std::find(list, list + n, event), list + n) << "event " << event << " is one of w 4, place 1";
+    EXPECT_EQ(shared[1], 4) << "a streak of 28 is four rounds";
+    EXPECT_EQ(shared[2], 1) << "192 gave the win";
+    EXPECT_EQ(shared[3], 1) << "14 gave the next index";
+    EXPECT_EQ(shared[4], 29) << "the streak after the win";
+    EXPECT_EQ(battleLevel, event == 17 ? 53u : 50u) << "the battle fought at the event's level";
+    EXPECT_EQ(args_.facilityState, nullptr) << "186 freed the challenge";
+    FacilityData *data = SaveData_GetFacilityData(save_);
+    EXPECT_EQ(FacilityData_GetRecord(data, FacilityRecordId_CurrentStreakE(0), FACILITY_OWN_SLOT), 29u);
+    EXPECT_EQ(FacilityData_GetRecord(data, FacilityRecordId_BestStreakE(0), FACILITY_OWN_SLOT), 29u);
+    const FacilityESavedChallenge *saved = SaveData_GetFacilityESaved(save_);
+    EXPECT_TRUE(FacilityESaved_IsSaved(saved));
+    EXPECT_EQ(FacilityESaved_GetValue(saved, FACILITY_E_SAVED_BATTLE_INDEX, 0), 1u);
+    // 18 gave the save party its items back.
+    const u32 items[] = { 102, 90, 70 };
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(Creature_GetValue(Party_GetCreature(SaveData_GetParty(save_), i), CREATURE_VALUE_HELD_ITEM, nullptr),
+            items[i]) << i;
+    }
+}
+
+} // namespace
