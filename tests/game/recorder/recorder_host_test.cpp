@@ -43,16 +43,20 @@
 #include "support/input_registers.h"
 #include "support/input_script.h"
 #include "support/recorder_data.h"
+#include "support/recorder_fight.h"
 #include "support/save_fixture.h"
+#include "support/sound_layer.h"
 #include "support/temp_dir.h"
 #include "support/text_screen.h"
 #include "support/wireless_icon_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,6 +74,9 @@ protected:
     u32 heapFree_ = 0;
     const BattleSetupAccess *door_ = nullptr;
     bool doorSet_ = false;
+    // The sound driver, for the tests that need it; outlives the run's exit
+    // in TearDown.
+    std::optional<test::SoundLayer> sound_;
 
     void SetUp() override
     {
@@ -80,6 +87,8 @@ protected:
         Font_InitManager();
         args_.save = save_;
         RecorderHost_RegisterBattleCalls(&kBattleCalls);
+        // The log keeps only its first 64 effects, whatever ran before.
+        Sound_ResetEffectLog();
     }
     // A run left in the menu ends through its own exit, so nothing it set
     // up outlives the test.
@@ -334,6 +343,12 @@ TEST_F(RecorderHostRun, PlayingSlotZeroRunsTheBattleToItsEndAndComesBackToMenuV)
     WithData();
     WithBattleData();
     ASSERT_TRUE(test::SaveRecorderVideo(save_, 0, "Me"));
+    // The map's music and the video's, so that what plays can be read.
+    test::SoundArchiveDesc sounds = test::SparseSoundArchive(1120);
+    for (const u32 music : { 1101u, 1119u }) {
+        sounds.sequences[music] = test::TimedSequence(0, 0);
+    }
+    sound_.emplace(sounds);
     args_.fieldMusic = 1100;
     args_.mapMusic = 1101;
     Start();
@@ -374,6 +389,7 @@ TEST_F(RecorderHostRun, PlayingSlotZeroRunsTheBattleToItsEndAndComesBackToMenuV)
     EXPECT_EQ(Sound_GetPlaybackFlag(), 0);
     EXPECT_EQ(Sound_GetFieldBgm(), 1100u);
     EXPECT_EQ(Sound_GetScene(), 4u) << "the field's music scene again";
+    EXPECT_EQ(Sound_GetCurrentBgm(), 1101u) << "the map's music again";
     // Back on menu V, with its buttons, ready for a touch.
     ASSERT_TRUE(Until([&] { return Idle(); }));
     EXPECT_EQ(app->menuDepth, 1);
@@ -387,6 +403,7 @@ TEST_F(RecorderHostRun, PlayingSlotZeroRunsTheBattleToItsEndAndComesBackToMenuV)
     const MenuButtonSprite &quit = app->menuButtons[1];
     Touch(static_cast<u16>(quit.x + 40), static_cast<u16>(quit.y));
     ASSERT_TRUE(Until([&] { return ended_; }, 600));
+    EXPECT_EQ(Sound_GetCurrentBgm(), 1101u) << "the quit leaves the map's music playing";
     EXPECT_FALSE(Heap_Exists(RECORDER_HEAP));
     EXPECT_FALSE(Heap_Exists(RECORDER_HOST_HEAP));
     EXPECT_FALSE(BattleRecording_Exists());
@@ -844,16 +861,17 @@ constexpr u16 kPageX = 128, kPageY = 32;
 constexpr u16 kPlayX = 128, kPlayY = 88;
 constexpr u16 kLeftX = 76, kRightX = 188, kAnswerY = 56;
 
-// The battle's results as written, then the end button's stop.
-void WriteStoppedResults(BattleSetup *setup, const BattleSetupResults *results)
+// What the last played battle wrote back, beside the field's own writing.
+BattleSetupResults sPlayedEnd {};
+void WriteAndKeepPlayedEnd(BattleSetup *setup, const BattleSetupResults *results)
 {
     BattleStart_SetupAccess.writeResults(setup, results);
-    setup->recordedFlag = 1;
+    sPlayedEnd = *results;
 }
 
 class StoredVideoRun : public RecorderHostRun {
 protected:
-    BattleSetupAccess stopped_ {};
+    BattleSetupAccess watching_ {};
 
     void SetUp() override
     {
@@ -895,11 +913,39 @@ protected:
         BattleRecording_Free();
         return flag;
     }
-    void StopWithEndButton()
+    void WatchPlayedEnds()
     {
-        stopped_ = BattleStart_SetupAccess;
-        stopped_.writeResults = WriteStoppedResults;
-        Battle_RegisterSetupAccess(&stopped_);
+        sPlayedEnd = {};
+        watching_ = BattleStart_SetupAccess;
+        watching_.writeResults = WriteAndKeepPlayedEnd;
+        Battle_RegisterSetupAccess(&watching_);
+    }
+    // Taps the battle's end button (bottom centre) until its sound plays;
+    // false when the video came back first.
+    bool TapEndButton()
+    {
+        static constexpr u32 kEndSound = 1501;
+        // The log keeps its first 64 effects: it starts empty here.
+        Sound_ResetEffectLog();
+        auto sounded = [] {
+            const SoundEffectLog *log = Sound_GetEffectLog();
+            const u32 kept = std::min<u32>(log->count, SOUND_EFFECT_LOG_SIZE);
+            return std::find(log->effects, log->effects + kept, kEndSound) != log->effects + kept;
+        };
+        for (int i = 0; i < 600 && !ended_ && !Heap_Exists(RECORDER_HEAP); ++i) {
+            if (sounded()) {
+                test::ReleaseAllInput();
+                return true;
+            }
+            if (i % 2 == 0) {
+                test::SetTouch(128, 170, 1);
+            } else {
+                test::ReleaseAllInput();
+            }
+            Frame();
+        }
+        test::ReleaseAllInput();
+        return false;
     }
 };
 
@@ -972,21 +1018,69 @@ TEST_F(StoredVideoRun, TheAnswersAndACompletePlaybackMarkTheVideoWatched)
     ASSERT_TRUE(PlayAndReturn());
 }
 
-// Stopped with the end button: not marked, and the next play asks again.
-TEST_F(StoredVideoRun, AVideoStoppedBeforeItsEndStaysUnwatched)
+// A fight of several turns, stopped with the battle's own end button
+// during its playback: the result says stopped, the video is not marked,
+// and the next play asks again.
+TEST_F(StoredVideoRun, AVideoStoppedWithTheEndButtonStaysUnwatched)
 {
-    StopWithEndButton();
+    sound_.emplace(test::SparseSoundArchive(4)); // the stop silences the sound through the driver
+    test::WriteRecorderFightData();
+    const test::RecorderFightEnd fought = test::SaveRecorderFight(save_, 1, "Rival");
+    ASSERT_TRUE(fought.saved);
+    ASSERT_GE(fought.turns, 3u) << "turns enough to stop within";
+    WatchPlayedEnds();
     Start();
     ToMenu();
     OpenSlot(1);
     Touch(kPlayX, kPlayY);
     ASSERT_TRUE(Until([&] { return AtQuestion(); }));
+    BattleApp_CountStarts(true);
     Touch(kLeftX, kAnswerY);
+    ASSERT_TRUE(Until([&] { return Sound_GetPlaybackFlag() == 1 && !Heap_Exists(RECORDER_HEAP); }, 600));
+    ASSERT_TRUE(TapEndButton()) << "the end button took a touch";
     ASSERT_TRUE(Until([&] { return App()->topState != nullptr && Heap_Exists(RECORDER_HEAP) && OnScreen(); }, 6000));
+    EXPECT_EQ(BattleApp_CountStarts(true), 1u);
+    EXPECT_EQ(sPlayedEnd.playbackStopped, 1u);
+    EXPECT_LT(sPlayedEnd.lastTurnCount, fought.turns) << "stopped before the recorded end";
     EXPECT_EQ(App()->playbackResult, 1u);
     EXPECT_EQ(Watched(1), 0u);
     Touch(kPlayX, kPlayY);
     EXPECT_TRUE(Until([&] { return AtQuestion(); }));
+}
+
+// A fight of several turns kept in slot 0 replays from the stored video
+// screen as it was fought. Its length and outcome rest on every draw it
+// made (see recorder_fight.h), and the seeds give fights of different
+// lengths, so an equal end says the replay drew what the fight drew.
+TEST_F(StoredVideoRun, ALongFightReplaysWithTheDrawsItWasFoughtWith)
+{
+    // A replay that parts from its recording stops, which goes through the driver.
+    sound_.emplace(test::SparseSoundArchive(4));
+    test::WriteRecorderFightData();
+    std::vector<u32> lengths;
+    for (const u32 seed : { 0x5EEDu, 0x1234u, 0xBEEFu }) {
+        SCOPED_TRACE(seed);
+        const test::RecorderFightEnd fought = test::SaveRecorderFight(save_, 0, "Me", seed);
+        ASSERT_TRUE(fought.saved);
+        ASSERT_TRUE(fought.outcome == 1 || fought.outcome == 2) << fought.outcome;
+        lengths.push_back(fought.turns);
+        WatchPlayedEnds();
+        ended_ = false;
+        Start();
+        ToMenu();
+        OpenSlot(0);
+        ASSERT_TRUE(PlayAndReturn());
+        EXPECT_EQ(sPlayedEnd.result, fought.outcome);
+        EXPECT_EQ(sPlayedEnd.lastTurnCount, fought.turns);
+        EXPECT_EQ(sPlayedEnd.playbackStopped, 0u);
+        EXPECT_EQ(App()->playbackResult, 0u);
+        *App()->topState = RECORDER_TOP_QUIT;
+        ASSERT_TRUE(Until([&] { return ended_; }, 600));
+        Process_Free(host_);
+        host_ = nullptr;
+    }
+    EXPECT_NE(*std::min_element(lengths.begin(), lengths.end()), *std::max_element(lengths.begin(), lengths.end()))
+        << "the length tells the draws apart";
 }
 
 // The page button switches panels; twice is the video panel again.

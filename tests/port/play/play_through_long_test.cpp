@@ -4301,7 +4301,8 @@ std::vector<TitleStage> RecorderStages()
                 }
             } },
         { "recorder menu left", [] { return FieldOpen() && Menu() == nullptr; }, [] {
-             std::printf("recorder menu left: set-up +%d\n", Var(test::kPlaySetUpVar) - sSetUpBeforeRecorder);
+             std::printf("recorder menu left: set-up +%d, music %u\n", Var(test::kPlaySetUpVar) - sSetUpBeforeRecorder,
+                 Sound_GetCurrentBgm());
              *ScriptManager_GetVarPointer(Field(), nullptr, test::kPlaySetUpVar) = sSetUpBeforeRecorder;
          } },
     };
@@ -4695,7 +4696,8 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ExpectLine(out, "recorder stored video", { "label 121", " depth 2" });
     ExpectLine(out, "recorder video back", { "result 0", " resume 0", " depth 2", " label 121" });
     ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0", " registered recorder 0" });
-    ExpectLine(out, "recorder menu left", { "set-up +1" });
+    // The video's music gave way to the route's, which the quit leaves playing.
+    ExpectLine(out, "recorder menu left", { "set-up +1", route });
     // The map reopened after the storage box, the party menu, the potion's
     // bag, the give's menus, the card and the options, running the route's
     // set-up each time.
