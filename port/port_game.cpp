@@ -11,6 +11,7 @@
 #include "game/data/blocks/block_access.h"
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/d/facility_d.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_stamp.h"
@@ -476,6 +477,10 @@ const RecorderBattleCalls kRecorderBattleCalls = { BattleSetup_New, BattleSetup_
 const FacilityBRecordCalls kFacilityBRecordCalls = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
     FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
 
+const FacilityDRecordCalls kFacilityDRecordCalls = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
+    FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
+    FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
+
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };
 
@@ -614,6 +619,7 @@ void Port_OpenDoors()
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
     FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
+    FacilityD_RegisterRecordCalls(&kFacilityDRecordCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);

@@ -37,9 +37,11 @@ FacilitySystem *Host(Thread *t)
     return t->engine->host;
 }
 
+// Another facility's state is none of B's.
 FacilityBChallenge *State(Thread *t)
 {
-    return static_cast<FacilityBChallenge *>(FacilitySystem_GetFacilityState(Host(t)));
+    void *state = FacilitySystem_GetFacilityState(Host(t));
+    return FacilityB_IsLive(state) ? static_cast<FacilityBChallenge *>(state) : nullptr;
 }
 
 void Store(u16 *var, u16 value)
@@ -67,6 +69,10 @@ s32 CreateChallenge(Thread *t)
     }
     const auto [resume, mode, level] = *operands;
     FacilityAppArgs *args = FacilitySystem_GetArgs(Host(t));
+    if (FacilitySystem_GetFacilityState(Host(t)) != nullptr && State(t) == nullptr) {
+        Facility_Log("another facility's challenge lives: none made");
+        return 0;
+    }
     // A challenge left by an earlier 92 goes first: only one lives.
     FacilityB_FreeChallenge(State(t));
     FacilitySystem_SetFacilityState(Host(t), nullptr);

@@ -113,6 +113,7 @@ struct FacilityScriptEngine {
     WaitIcon *waitIcon;
     FacilityRecordingSave recording;
     u16 runningLists; // actor command lists not yet ended
+    Window *pointsWindows[2]; // facility D's, commands 80-82
 };
 
 struct FacilitySystem {
@@ -240,6 +241,8 @@ extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 
 // Facility B's (b/facility_b_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
+// Facility D's (d/facility_d_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityDCommands[];
 
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);

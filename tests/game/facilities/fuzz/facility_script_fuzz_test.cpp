@@ -7,6 +7,7 @@
 #include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/d/facility_d.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
@@ -46,7 +47,10 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 44, 4 }, { 45, 2 }, { 46, 3 }, { 47, 2 }, { 48, 4 }, { 49, 4 }, { 50, 2 }, { 51, 2 }, { 65, 6 }, { 66, 2 },
     { 67, 4 }, { 68, 0 }, { 69, 12 }, { 70, 2 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
     { 92, 6 }, { 93, 2 }, { 94, 0 }, { 95, 0 }, { 96, 0 }, { 97, 0 }, { 98, 0 }, { 99, 5 }, { 99, 5 }, { 99, 5 },
-    { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 204, 0 },
+    { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 80, 0 }, { 81, 0 }, { 82, 0 },
+    { 151, 12 }, { 152, 2 }, { 153, 0 }, { 154, 0 }, { 155, 0 }, { 156, 0 }, { 157, 0 }, { 158, 0 }, { 159, 0 },
+    { 160, 5 }, { 160, 5 }, { 160, 5 }, { 161, 2 }, { 162, 6 }, { 163, 2 }, { 164, 0 }, { 165, 2 }, { 166, 4 },
+    { 167, 4 }, { 168, 4 }, { 169, 1 }, { 204, 0 },
     { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
@@ -128,11 +132,13 @@ protected:
         test::WriteFacilityBData();
         test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
+        FacilityD_SetSoftReset(NoReset);
     }
 
     void TearDown() override
     {
         FacilityB_SetSoftReset(nullptr);
+        FacilityD_SetSoftReset(nullptr);
         FacilityFixture::TearDown();
     }
 };
@@ -186,7 +192,11 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childArgs = nullptr;
         }
         // A challenge no 94 freed goes as the room would leave it.
-        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        if (FacilityD_IsLive(args_.facilityState)) {
+            FacilityDChallenge_Free(static_cast<FacilityDChallenge *>(args_.facilityState));
+        } else {
+            FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        }
         args_.facilityState = nullptr;
         system_.end = 0;
         system_.restart = 0;
