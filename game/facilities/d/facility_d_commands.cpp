@@ -104,8 +104,11 @@ s32 Prepare(Thread *t)
 
 s32 FreeChallenge(Thread *t)
 {
-    FacilityDChallenge_Free(State(t));
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
+    FacilityDChallenge *d = State(t);
+    if (d != nullptr) {
+        FacilityDChallenge_Free(d);
+        FacilitySystem_SetFacilityState(Host(t), nullptr);
+    }
     return 0;
 }
 
