@@ -94,9 +94,12 @@ s32 PrepareRound(Thread *t)
 
 s32 FreeChallenge(Thread *t)
 {
-    FacilityB_FreeChallenge(State(t));
-    // Cleared: 107 and the other commands check for a challenge.
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
+    FacilityBChallenge *b = State(t);
+    if (b != nullptr) {
+        FacilityB_FreeChallenge(b);
+        // Cleared: 107 and the other commands check for a challenge.
+        FacilitySystem_SetFacilityState(Host(t), nullptr);
+    }
     return 0;
 }
 

@@ -179,6 +179,10 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
         }
         FacilityScriptEngine_EndThreads(engine);
         FacilityMessage_Release(engine);
+        // Points windows belong to the engine, which outlives the streams.
+        if (engine->pointsWindows[0] != nullptr || engine->pointsWindows[1] != nullptr) {
+            FacilityD_RemovePointsWindows(engine);
+        }
         FacilityApp_FreeLeftovers();
         ScreenWipe_Abort(); // a wipe runs on by itself; the loop runs no main loop
         BattleRecording_ClearInputs();
