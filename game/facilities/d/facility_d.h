@@ -202,3 +202,6 @@ void FacilityDChallenge_CloseMenu(FacilityDChallenge *d);
 void FacilityD_CreatePointsWindows(FacilityScriptEngine *engine, FacilityDChallenge *d);
 void FacilityD_PrintPointsWindows(FacilityScriptEngine *engine, FacilityDChallenge *d);
 void FacilityD_RemovePointsWindows(FacilityScriptEngine *engine);
+// The scene goes (a battle, a screen): the windows go with its layers and
+// the next print makes them anew.
+void FacilityD_ReleasePointsWindows(FacilityScriptEngine *engine);

@@ -104,6 +104,11 @@ void FacilityD_CreatePointsWindows(FacilityScriptEngine *engine, FacilityDChalle
 
 void FacilityD_PrintPointsWindows(FacilityScriptEngine *engine, FacilityDChallenge *d)
 {
+    if (engine->pointsWindowsLost && engine->pointsWindows[0] == nullptr && engine->pointsWindows[1] == nullptr) {
+        engine->pointsWindowsLost = 0;
+        FacilityD_CreatePointsWindows(engine, d);
+        return;
+    }
     if (d == nullptr || engine->pointsWindows[0] == nullptr
         || (WindowCount(d) == 2 && engine->pointsWindows[1] == nullptr)) {
         Debug_AssertFailed();
@@ -122,6 +127,7 @@ void FacilityD_PrintPointsWindows(FacilityScriptEngine *engine, FacilityDChallen
 
 void FacilityD_RemovePointsWindows(FacilityScriptEngine *engine)
 {
+    engine->pointsWindowsLost = 0;
     if (engine->pointsWindows[0] == nullptr) {
         Debug_AssertFailed();
     }
@@ -130,6 +136,17 @@ void FacilityD_RemovePointsWindows(FacilityScriptEngine *engine)
             WindowFrame_ClearStandard(w, 0);
             Window_FreeArray(w, 1);
             w = nullptr;
+        }
+    }
+}
+
+void FacilityD_ReleasePointsWindows(FacilityScriptEngine *engine)
+{
+    for (Window *&w : engine->pointsWindows) {
+        if (w != nullptr) {
+            Window_FreeArray(w, 1);
+            w = nullptr;
+            engine->pointsWindowsLost = 1;
         }
     }
 }

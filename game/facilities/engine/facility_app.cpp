@@ -326,6 +326,7 @@ void FacilitySystem_DestroyScene(FacilitySystem *system)
     }
     if (system->engine != nullptr) {
         FacilityMessage_Release(system->engine);
+        FacilityD_ReleasePointsWindows(system->engine);
     }
     FacilityScene_Free(system->scene);
     system->scene = nullptr;

@@ -114,6 +114,7 @@ struct FacilityScriptEngine {
     FacilityRecordingSave recording;
     u16 runningLists; // actor command lists not yet ended
     Window *pointsWindows[2]; // facility D's, commands 80-82
+    u8 pointsWindowsLost;     // they went with a scene; 82 makes them anew
 };
 
 struct FacilitySystem {
