@@ -168,6 +168,7 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     bool battled = false;
     bool windowShown = false;
     bool windowAfterBattle = false;
+    bool panelDrawn = false;
     int frames = 0;
     u16 shared[8] {};
     for (; frames < kFrameCap && process_ != nullptr; ++frames) {
@@ -176,6 +177,23 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
             std::memcpy(shared, system->engine->sharedVars, sizeof shared);
             windowShown = windowShown || system->engine->pointsWindows[0] != nullptr;
             windowAfterBattle = windowAfterBattle || (battled && system->engine->pointsWindows[0] != nullptr);
+            FacilityScene *scene = system->sceneExists ? system->scene : nullptr;
+            BgConfig *bg = scene != nullptr ? FacilityScene_GetBgConfig(scene) : nullptr;
+            if (bg != nullptr && Bg_GetTilemapBuffer(bg, 3) != nullptr) {
+                const auto *map = static_cast<const u16 *>(Bg_GetTilemapBuffer(bg, 3));
+                const BgLayer *layer = &bg->layers[3];
+                u16 panel[FACILITY_D_PANEL_WIDTH * FACILITY_D_PANEL_HEIGHT];
+                FacilityD_BuildRoundTilemap(panel, 0);
+                bool all = true;
+                for (u32 row = 0; row < FACILITY_D_PANEL_HEIGHT; ++row) {
+                    for (u32 column = 0; column < FACILITY_D_PANEL_WIDTH; ++column) {
+                        all = all
+                            && map[Bg_GetLayerTilemapIndex(layer, FACILITY_D_PANEL_X + column, FACILITY_D_PANEL_Y + row)]
+                                == panel[row * FACILITY_D_PANEL_WIDTH + column];
+                    }
+                }
+                panelDrawn = panelDrawn || all;
+            }
         }
         if (system != nullptr && system->child != nullptr
             && system->child->steps.main == BattleApp_ProcessTemplate.main) {
@@ -186,6 +204,7 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     ASSERT_LT(frames, kFrameCap);
     EXPECT_TRUE(battled) << "156 ran the battle application as the complex's child";
     EXPECT_TRUE(windowShown) << "80 made the points window";
+    EXPECT_TRUE(panelDrawn) << "36 drew round 0's block and its mirror at (11, 6)";
     EXPECT_TRUE(windowAfterBattle) << "82 made it anew in the room rebuilt after the battle";
     EXPECT_EQ(shared[1], 1) << "161 gave 155's outcome";
     // Two full creatures (7 each), one hurt above half (6), no PP used (8).
