@@ -235,6 +235,31 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     EXPECT_EQ(Creature_GetValue(first, CREATURE_VALUE_PP_1 + 1, nullptr), 3u);
     EXPECT_EQ(Party_GetCount(d->opponents), 4u);
     FacilityDChallenge_Free(d);
+    // The room picks it up the same way: 151 and 152 with resume.
+    FacilityScriptBuilder b;
+    b.Label().Number(151).Value(1).Value(2).Value(0).Value(0).Value(0).Var(0x8008).Number(152).Value(1);
+    Op(b, 9, 0, 0x8008);
+    Op(b, 23, 0, 0x8009);
+    Op(b, 17, 0, 0x800A);
+    b.Number(166).Value(0).Var(0x800B).Number(153).Op(FacilityOp::Exit);
+    test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), b.Build() } });
+    args_.save = reloaded;
+    args_.options = SaveData_GetOptions(reloaded);
+    args_.facilityState = nullptr;
+    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
+    ASSERT_NE(process_, nullptr);
+    for (frames = 0; frames < kFrameCap && process_ != nullptr; ++frames) {
+        FacilitySystem *system = System();
+        if (system != nullptr && system->engine != nullptr) {
+            std::memcpy(shared, system->engine->sharedVars, sizeof shared);
+        }
+        AppFrame();
+    }
+    ASSERT_LT(frames, kFrameCap);
+    EXPECT_EQ(shared[0], 1) << "the suspended bit";
+    EXPECT_EQ(shared[1], 1) << "the battle index";
+    EXPECT_EQ(shared[2], 0) << "the saved mode, not the operand";
+    EXPECT_EQ(shared[3], 38) << "the balance as saved";
 }
 
 } // namespace
