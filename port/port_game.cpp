@@ -12,6 +12,7 @@
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/c/facility_c.h"
+#include "game/facilities/d/facility_d.h"
 #include "game/facilities/e/facility_e.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/facility_app.h"
@@ -490,6 +491,10 @@ const FacilityCRecordCalls kFacilityCRecordCalls = { FacilityRecordId_StreakReco
 const FacilityERecordCalls kFacilityERecordCalls = { FacilityRecordId_BestStreakE, FacilityRecordId_CurrentStreakE,
     FacilityRecords_GetFriendSlot };
 
+const FacilityDRecordCalls kFacilityDRecordCalls = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
+    FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
+    FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
+
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };
 
@@ -628,6 +633,7 @@ void Port_OpenDoors()
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
     FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
+    FacilityD_RegisterRecordCalls(&kFacilityDRecordCalls);
     FacilityE_RegisterRecordCalls(&kFacilityERecordCalls);
     FacilityC_RegisterRecordCalls(&kFacilityCRecordCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);

@@ -493,3 +493,141 @@ void FacilityFlags4_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value)
     }
     SetFlagBit(flags, n, value);
 }
+
+void FacilityDSaved_Clear(FacilityDSavedChallenge *saved)
+{
+    if (saved != nullptr) {
+        std::memset(saved, 0, sizeof *saved);
+    }
+}
+
+namespace {
+
+u32 EntriesOfD(u32 id)
+{
+    switch (id) {
+    case FACILITY_D_SAVED_MODE:
+    case FACILITY_D_SAVED_BATTLE_INDEX:
+        return 1;
+    case FACILITY_D_SAVED_HP:
+    case FACILITY_D_SAVED_STATUS:
+    case FACILITY_D_SAVED_ITEM:
+    case FACILITY_D_SAVED_SETS:
+        return 4;
+    case FACILITY_D_SAVED_PP:
+        return 16;
+    case FACILITY_D_SAVED_TRAINER_IDS:
+        return 14;
+    case FACILITY_D_SAVED_SLOTS:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+u32 FacilityDSaved_GetValue(const FacilityDSavedChallenge *saved, u32 id, u32 entry)
+{
+    if (saved == nullptr || entry >= EntriesOfD(id)) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    switch (id) {
+    case FACILITY_D_SAVED_MODE:
+        return saved->modeSuspended & 7u;
+    case FACILITY_D_SAVED_BATTLE_INDEX:
+        return saved->battleIndex;
+    case FACILITY_D_SAVED_HP:
+        return saved->hp[entry];
+    case FACILITY_D_SAVED_PP:
+        return saved->pp[entry / 4][entry % 4];
+    case FACILITY_D_SAVED_STATUS:
+        return saved->status[entry];
+    case FACILITY_D_SAVED_ITEM:
+        return saved->items[entry];
+    case FACILITY_D_SAVED_TRAINER_IDS:
+        return saved->trainerIds[entry];
+    case FACILITY_D_SAVED_SLOTS:
+        return saved->slots[entry];
+    default:
+        return saved->sets[entry];
+    }
+}
+
+void FacilityDSaved_SetValue(FacilityDSavedChallenge *saved, u32 id, u32 entry, u32 value)
+{
+    if (saved == nullptr || entry >= EntriesOfD(id)) {
+        Debug_AssertFailed();
+        return;
+    }
+    switch (id) {
+    case FACILITY_D_SAVED_MODE:
+        saved->modeSuspended = static_cast<u8>((saved->modeSuspended & ~7u) | (value & 7u));
+        break;
+    case FACILITY_D_SAVED_BATTLE_INDEX:
+        saved->battleIndex = static_cast<u8>(value);
+        break;
+    case FACILITY_D_SAVED_HP:
+        saved->hp[entry] = static_cast<u16>(value);
+        break;
+    case FACILITY_D_SAVED_PP:
+        saved->pp[entry / 4][entry % 4] = static_cast<u8>(value);
+        break;
+    case FACILITY_D_SAVED_STATUS:
+        saved->status[entry] = value;
+        break;
+    case FACILITY_D_SAVED_ITEM:
+        saved->items[entry] = static_cast<u16>(value);
+        break;
+    case FACILITY_D_SAVED_TRAINER_IDS:
+        saved->trainerIds[entry] = static_cast<u16>(value);
+        break;
+    case FACILITY_D_SAVED_SLOTS:
+        saved->slots[entry] = static_cast<u8>(value);
+        break;
+    default:
+        saved->sets[entry] = static_cast<u16>(value);
+        break;
+    }
+}
+
+bool FacilityDSaved_IsSuspended(const FacilityDSavedChallenge *saved)
+{
+    return saved != nullptr && (saved->modeSuspended & 0x08u) != 0;
+}
+
+void FacilityDSaved_SetSuspended(FacilityDSavedChallenge *saved, bool suspended)
+{
+    if (saved != nullptr) {
+        saved->modeSuspended
+            = static_cast<u8>(suspended ? saved->modeSuspended | 0x08u : saved->modeSuspended & ~0x08u);
+    }
+}
+
+u32 FacilityFlags3_GetValue(const FacilityFlags *flags, u32 id, u32 n)
+{
+    if (flags == nullptr || (id == FACILITY_FLAG3_BIT && n >= 32)
+        || (id != FACILITY_FLAG3_BIT && id != FACILITY_FLAG3_SECOND_BYTE)) {
+        Debug_AssertFailed();
+        return 0;
+    }
+    const auto *bytes = reinterpret_cast<const u8 *>(flags);
+    return id == FACILITY_FLAG3_SECOND_BYTE ? bytes[1] : bytes[n / 8] >> (n % 8) & 1u;
+}
+
+void FacilityFlags3_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value)
+{
+    if (flags == nullptr || (id == FACILITY_FLAG3_BIT && n >= 32)
+        || (id != FACILITY_FLAG3_BIT && id != FACILITY_FLAG3_SECOND_BYTE)) {
+        Debug_AssertFailed();
+        return;
+    }
+    auto *bytes = reinterpret_cast<u8 *>(flags);
+    if (id == FACILITY_FLAG3_SECOND_BYTE) {
+        bytes[1] = static_cast<u8>(value);
+        return;
+    }
+    const u8 bit = static_cast<u8>(1u << (n % 8));
+    bytes[n / 8] = static_cast<u8>(value != 0 ? bytes[n / 8] | bit : bytes[n / 8] & ~bit);
+}

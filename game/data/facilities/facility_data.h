@@ -11,7 +11,8 @@
 // suspended area; a value id or entry out of range is a failed check: it
 // reads 0 and writes nothing; so for facility E's 72-byte record. Flag
 // value id 10 (id 8 for the fourth record) is bit n (0-31) of a flag
-// record; other ids read 0 and write nothing.
+// record; other ids read 0 and write nothing. Facility D's suspended
+// challenge fills the whole 116 bytes.
 //
 // Sources: facility_data.cpp.
 #include "game/system/text/phrase.h"
@@ -139,9 +140,57 @@ void FacilityESaved_SetValue(FacilityESavedChallenge *saved, u32 id, u32 index, 
 bool FacilityESaved_IsSaved(const FacilityESavedChallenge *saved);
 void FacilityESaved_SetSaved(FacilityESavedChallenge *saved, bool isSaved);
 
+// Facility D's suspended challenge, little-endian, as the save keeps it.
+struct FacilityDSavedChallenge {
+    u8 modeSuspended; // bits 0-2 mode, bit 3 suspended
+    u8 battleIndex;
+    u8 zero;
+    u8 slots[3];
+    u16 trainerIds[14];
+    u16 hp[4];
+    u8 pp[4][4];
+    u8 zero2[2];
+    u32 status[4];
+    u16 items[4];
+    u16 sets[4];
+    u8 tail[24];
+};
+static_assert(sizeof(FacilityDSavedChallenge) == FACILITY_SUSPENDED_CHALLENGE_SIZE);
+static_assert(offsetof(FacilityDSavedChallenge, slots) == 3 && offsetof(FacilityDSavedChallenge, trainerIds) == 6
+    && offsetof(FacilityDSavedChallenge, hp) == 34 && offsetof(FacilityDSavedChallenge, pp) == 42
+    && offsetof(FacilityDSavedChallenge, status) == 60 && offsetof(FacilityDSavedChallenge, items) == 76
+    && offsetof(FacilityDSavedChallenge, sets) == 84 && offsetof(FacilityDSavedChallenge, tail) == 92);
+
+// Value ids; entry is the creature (0-3), trainer (0-13) or slot (0-2),
+// and for PP creature x 4 + move (0-15). An id or entry out of range is a
+// failed check: it reads 0 and writes nothing.
+enum FacilityDSavedValue : u32 {
+    FACILITY_D_SAVED_MODE = 0,
+    FACILITY_D_SAVED_BATTLE_INDEX = 1,
+    FACILITY_D_SAVED_HP = 2,
+    FACILITY_D_SAVED_PP = 3,
+    FACILITY_D_SAVED_STATUS = 4,
+    FACILITY_D_SAVED_ITEM = 5,
+    FACILITY_D_SAVED_TRAINER_IDS = 6,
+    FACILITY_D_SAVED_SLOTS = 7,
+    FACILITY_D_SAVED_SETS = 8,
+};
+
+void FacilityDSaved_Clear(FacilityDSavedChallenge *saved);
+u32 FacilityDSaved_GetValue(const FacilityDSavedChallenge *saved, u32 id, u32 entry);
+void FacilityDSaved_SetValue(FacilityDSavedChallenge *saved, u32 id, u32 entry, u32 value);
+bool FacilityDSaved_IsSuspended(const FacilityDSavedChallenge *saved);
+void FacilityDSaved_SetSuspended(FacilityDSavedChallenge *saved, bool suspended);
+
 inline constexpr u32 FACILITY_FLAG_VALUE_BIT = 10;
 u32 FacilityFlags1_GetValue(const FacilityFlags *flags, u32 id, u32 n);
 void FacilityFlags1_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value);
+// The third flag record: id 9 is bit n (0-31), id 10 the second byte (n
+// unused); other ids read 0 and write nothing.
+inline constexpr u32 FACILITY_FLAG3_BIT = 9;
+inline constexpr u32 FACILITY_FLAG3_SECOND_BYTE = 10;
+u32 FacilityFlags3_GetValue(const FacilityFlags *flags, u32 id, u32 n);
+void FacilityFlags3_SetValue(FacilityFlags *flags, u32 id, u32 n, u32 value);
 // The fourth flag record's bits answer value id 8.
 inline constexpr u32 FACILITY_FLAGS4_VALUE_BIT = 8;
 u32 FacilityFlags4_GetValue(const FacilityFlags *flags, u32 id, u32 n);

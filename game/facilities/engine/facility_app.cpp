@@ -4,6 +4,7 @@
 
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/c/facility_c.h"
+#include "game/facilities/d/facility_d.h"
 #include "game/facilities/e/facility_e.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
@@ -191,6 +192,11 @@ s32 Exit(Process *process, u32 *)
             FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(system->args->facilityState));
             system->args->facilityState = nullptr;
         }
+        if (system->args != nullptr && FacilityD_IsLive(system->args->facilityState)) {
+            Facility_Log("facility D's challenge left: freed as the complex closes");
+            FacilityDChallenge_Free(static_cast<FacilityDChallenge *>(system->args->facilityState));
+            system->args->facilityState = nullptr;
+        }
         if (sRunning == system) {
             sRunning = nullptr;
         }
@@ -332,6 +338,7 @@ void FacilitySystem_DestroyScene(FacilitySystem *system)
     }
     if (system->engine != nullptr) {
         FacilityMessage_Release(system->engine);
+        FacilityD_ReleasePointsWindows(system->engine);
     }
     FacilityScene_Free(system->scene);
     system->scene = nullptr;

@@ -113,6 +113,8 @@ struct FacilityScriptEngine {
     WaitIcon *waitIcon;
     FacilityRecordingSave recording;
     u16 runningLists; // actor command lists not yet ended
+    Window *pointsWindows[2]; // facility D's, commands 80-82
+    u8 pointsWindowsLost;     // they went with a scene; 82 makes them anew
 };
 
 struct FacilitySystem {
@@ -242,6 +244,8 @@ extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
 // Facility C's (c/facility_c_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityCCommands[];
+// Facility D's (d/facility_d_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityDCommands[];
 // Facility E's (e/facility_e_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityECommands[];
 

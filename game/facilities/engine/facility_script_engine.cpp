@@ -1,6 +1,7 @@
 #include "game/facilities/engine/facility_script.h"
 
 #include "game/facilities/scene/facility_scene.h"
+#include "game/graphics/bg/window.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/debug_assert.h"
 #include "game/system/memory/heap.h"
@@ -143,7 +144,7 @@ struct CommandTable {
         }
         for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands,
                  FacilityScript_SceneCommands, FacilityScript_EffectCommands, FacilityScript_FacilityBCommands,
-                 FacilityScript_FacilityCCommands, FacilityScript_FacilityECommands }) {
+                 FacilityScript_FacilityCCommands, FacilityScript_FacilityDCommands, FacilityScript_FacilityECommands }) {
             for (const FacilityCommandEntry *e = list; e->handler != nullptr; e++) {
                 handlers[e->number] = e->handler;
             }
@@ -273,6 +274,13 @@ void FacilityScriptEngine_Free(FacilityScriptEngine *engine)
         FacilityScriptEngine_EndThreads(engine);
     }
     FacilityMessage_Release(engine);
+    // Points windows a script left open go with their engine.
+    for (Window *&w : engine->pointsWindows) {
+        if (w != nullptr) {
+            Window_FreeArray(w, 1);
+            w = nullptr;
+        }
+    }
     if (engine->stringTemplate != nullptr) {
         StringTemplate_Free(engine->stringTemplate);
     }

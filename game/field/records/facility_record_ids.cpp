@@ -32,6 +32,7 @@ constexpr u16 kCurrentStreakD[4] = { 71, 79, 87, 135 };
 constexpr u16 kBestStreakD[4] = { 70, 78, 86, 134 };
 constexpr u16 kRunCountD[4] = { 72, 80, 88, 136 };
 constexpr u16 kPointsSpentD[4] = { 73, 81, 89, 137 };
+constexpr u16 kCountAtBestD[4] = { 74, 82, 90, 138 };
 constexpr u16 kCounterD[4] = { 75, 83, 91, 139 };
 constexpr u16 kCurrentStreakE[4] = { 95, 97, 99, 143 };
 constexpr u16 kBestStreakE[4] = { 94, 96, 98, 142 };
@@ -123,4 +124,9 @@ u32 FacilityRecordId_BestStreakByKind(u32 kind)
 u32 FacilityRecords_GetFriendSlot(u32 id)
 {
     return id < FACILITY_FIRST_FRIEND_FLAG ? FACILITY_OWN_SLOT : Online_GetCurrentFriend();
+}
+
+u32 FacilityRecordId_CountAtBestD(u32 mode)
+{
+    return Base(kCountAtBestD, mode);
 }

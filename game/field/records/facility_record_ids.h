@@ -18,6 +18,12 @@ u32 FacilityRecordId_CurrentStreakD(u32 mode);
 u32 FacilityRecordId_BestStreakD(u32 mode);
 u32 FacilityRecordId_RunCountD(u32 mode);
 u32 FacilityRecordId_PointsSpentD(u32 mode);
+inline u32 FacilityRecordId_TotalD(u32 mode)
+{
+    return FacilityRecordId_PointsSpentD(mode);
+}
+// The points balance when the best streak was set.
+u32 FacilityRecordId_CountAtBestD(u32 mode);
 u32 FacilityRecordId_IndexedD(u32 mode, u32 index);
 inline u32 FacilityRecordId_CounterD(u32 mode, u32 index)
 {

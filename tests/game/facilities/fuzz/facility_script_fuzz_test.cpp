@@ -8,6 +8,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/c/facility_c.h"
+#include "game/facilities/d/facility_d.h"
 #include "game/facilities/e/facility_e.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
@@ -54,6 +55,9 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 146, 2 }, { 147, 6 }, { 148, 2 }, { 149, 1 }, { 199, 0 }, { 204, 0 },
     { 184, 12 }, { 185, 2 }, { 186, 0 }, { 187, 0 }, { 188, 0 }, { 189, 0 }, { 190, 0 }, { 191, 7 }, { 191, 7 },
     { 191, 7 }, { 192, 2 }, { 193, 6 }, { 194, 2 }, { 195, 0 }, { 196, 1 }, { 197, 0 }, { 198, 6 },
+    { 80, 0 }, { 81, 0 }, { 82, 0 }, { 151, 12 }, { 152, 2 }, { 153, 0 }, { 154, 0 }, { 155, 0 }, { 156, 0 },
+    { 157, 0 }, { 158, 0 }, { 159, 0 }, { 160, 5 }, { 160, 5 }, { 160, 5 }, { 161, 2 }, { 162, 6 }, { 163, 2 },
+    { 164, 0 }, { 165, 2 }, { 166, 4 }, { 167, 4 }, { 168, 4 }, { 169, 1 },
     { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
@@ -136,6 +140,7 @@ protected:
         test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
         FacilityC_SetSoftReset(NoReset);
+        FacilityD_SetSoftReset(NoReset);
         FacilityE_SetSoftReset(NoReset);
     }
 
@@ -143,6 +148,7 @@ protected:
     {
         FacilityB_SetSoftReset(nullptr);
         FacilityC_SetSoftReset(nullptr);
+        FacilityD_SetSoftReset(nullptr);
         FacilityE_SetSoftReset(nullptr);
         FacilityFixture::TearDown();
     }
@@ -184,6 +190,10 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
         }
         FacilityScriptEngine_EndThreads(engine);
         FacilityMessage_Release(engine);
+        // Points windows belong to the engine, which outlives the streams.
+        if (engine->pointsWindows[0] != nullptr || engine->pointsWindows[1] != nullptr) {
+            FacilityD_RemovePointsWindows(engine);
+        }
         FacilityApp_FreeLeftovers();
         ScreenWipe_Abort(); // a wipe runs on by itself; the loop runs no main loop
         BattleRecording_ClearInputs();
@@ -196,13 +206,15 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childDone = nullptr;
             system_.childArgs = nullptr;
         }
-        // A challenge no 94, 141 or 186 freed goes as the room would leave it.
+        // A challenge no 94, 141, 153 or 186 freed goes as the room would leave it.
         if (FacilityB_IsLive(args_.facilityState)) {
             FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
         } else if (FacilityC_IsLive(args_.facilityState)) {
             FacilityCChallenge_Free(static_cast<FacilityCChallenge *>(args_.facilityState));
         } else if (FacilityE_IsLive(args_.facilityState)) {
             FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(args_.facilityState));
+        } else if (FacilityD_IsLive(args_.facilityState)) {
+            FacilityDChallenge_Free(static_cast<FacilityDChallenge *>(args_.facilityState));
         }
         args_.facilityState = nullptr;
         system_.end = 0;

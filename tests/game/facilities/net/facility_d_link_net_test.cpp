@@ -1,0 +1,269 @@
+// Facility D in mode 2 over two processes linked at the reception: both
+// rooms make the challenge with two of their own creatures, install the
+// link table (160/29) and draw with different seeds; streak and points
+// (kind 0), the parent's trainer ids (1) and opponents (3) reach the
+// partner and the child, which rebuilds them (160/41, 160/42); each sends
+// its two creatures (6) and both hold the same side of four, the parent's
+// first. Each process prints what it holds and the parent compares.
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/storage/party.h"
+#include "game/facilities/d/facility_d.h"
+#include "game/facilities/rules/facility_helpers.h"
+#include "game/field/battles/battle_setup.h"
+#include "game/facilities/engine/facility_script.h"
+#include "game/facilities/records/facility_link.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/field/records/facility_record_ids.h"
+#include "game/link/comm_wireless.h"
+#include "game/online/online_friend.h"
+#include "game/system/numbers/random.h"
+#include "game/system/save/save_data.h"
+#include "support/console_pair.h"
+#include "support/facility_b_data.h"
+#include "support/facility_room_archive.h"
+#include "support/facility_script_builder.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/host_clock.h"
+#include "support/link_scene_window.h"
+#include "support/net_console.h"
+#include "support/reception_bank.h"
+#include "support/scene_field.h"
+#include "support/creature_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kLinked = 0x4001;
+constexpr u16 kBack = 0x4002;
+constexpr u16 kStep = 0x8008;
+constexpr u16 kQueued = 0x8009;
+constexpr u16 kPartnerA = 0x800A;
+
+struct Side {
+    const char *name;
+    u32 id;
+    u16 valueA;
+    u32 species[2];
+};
+
+const Side kHost { "HOST", 0x10000 + 4321, 0x41, { 10, 20 } };
+const Side kGuest { "ANN", 0x20000 + 5678, 0x42, { 30, 40 } };
+
+std::vector<u8> PersonScript(bool host)
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll);
+    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
+    b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000)
+{
+    return b.Number(160).U8(op).U8(0).U8(0).Var(var);
+}
+
+// One step of the exchange: send, then wait for both copies.
+FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 argument = 0)
+{
+    return b.Number(162).Value(kind).Value(argument).Var(kQueued).Number(163).U16(0);
+}
+
+// 0x8008: 1 once the side of four is built, 2 once the link is gone.
+std::vector<u8> RoomScript(const Side &me)
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(151).Value(0).Value(2).Value(0).Value(1).Value(0).Var(0x8001);
+    Op(b, 29);
+    b.Number(152).Value(0);
+    // Both tables are installed before the first message.
+    b.Op(FacilityOp::LinkSync).Value(6);
+    Exchange(b, 0);
+    Exchange(b, 1);
+    Exchange(b, 3);
+    Op(b, 41);
+    Op(b, 42);
+    Exchange(b, 4, me.valueA);
+    Op(b, 24, kPartnerA);
+    Exchange(b, 6);
+    b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
+    b.Number(153).Op(FacilityOp::LinkSync).Value(7);
+    b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
+    b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
+struct RoomConsole : test::LinkSceneWindow {
+    bool Open(bool host)
+    {
+        std::map<u32, std::vector<u8>> banks;
+        test::AddReceptionBank(banks);
+        banks[204] = test::BuildMessageBank({ test::GameText("HELLO") }, 0x4444);
+        test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
+        test::WriteDemoFontArchive();
+        const Side &me = host ? kHost : kGuest;
+        test::WriteFacilityScripts({ { 0, RoomScript(me) } });
+        test::WriteFacilityRoomArchives();
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, PersonScript(host));
+        if (!OpenLinked(tree, me.name, me.id)) {
+            return false;
+        }
+        test::WriteFacilityBData();
+        Party *party = SaveData_GetParty(save);
+        Party_Init(party);
+        for (u32 species : me.species) {
+            const CreatureRecord c = test::MakeCreature({ .species = species });
+            Party_AddCreature(party, &c);
+        }
+        return true;
+    }
+};
+
+FacilitySystem *Room()
+{
+    FacilitySystem *room = FacilityApp_GetRunning();
+    return room != nullptr && room->engine != nullptr ? room : nullptr;
+}
+
+u16 Shared(u16 id)
+{
+    FacilitySystem *room = Room();
+    return room != nullptr ? room->engine->sharedVars[id - kStep] : 0;
+}
+
+std::string PartyPart(Party *party, u32 from, u32 count)
+{
+    std::ostringstream out;
+    for (u32 i = from; i < from + count && i < Party_GetCount(party); ++i) {
+        const CreatureRecord *c = Party_GetCreature(party, i);
+        out << " " << Creature_GetValue(c, CREATURE_VALUE_SPECIES, nullptr) << "/"
+            << Creature_GetValue(c, CREATURE_VALUE_IV_HP, nullptr) << "/" << std::hex
+            << Creature_GetValue(c, CREATURE_VALUE_PERSONALITY, nullptr) << std::dec;
+    }
+    return out.str();
+}
+
+FacilityDChallenge *Challenge()
+{
+    FacilitySystem *room = Room();
+    void *state = room != nullptr ? FacilitySystem_GetFacilityState(room) : nullptr;
+    return FacilityD_IsLive(state) ? static_cast<FacilityDChallenge *>(state) : nullptr;
+}
+
+void PrintChallenge(const char *name)
+{
+    FacilityDChallenge *d = Challenge();
+    if (d == nullptr) {
+        std::printf("%s no challenge\n", name);
+        return;
+    }
+    std::ostringstream ids;
+    for (u16 id : d->trainerIds) {
+        ids << " " << id;
+    }
+    std::printf("%s ids%s\n", name, ids.str().c_str());
+    std::printf("%s opponents%s\n", name, PartyPart(d->opponents, 0, FACILITY_D_SIDE).c_str());
+    std::printf("%s side of %u\n", name, Party_GetCount(d->party));
+    std::printf("%s first%s\n", name, PartyPart(d->party, 0, 2).c_str());
+    std::printf("%s second%s\n", name, PartyPart(d->party, 2, 2).c_str());
+    std::printf("%s queued %u, partner value %x, partner points %u\n", name, Shared(kQueued), Shared(kPartnerA),
+        d->partnerPoints);
+    std::fflush(stdout);
+}
+
+int RunConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550009", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    RoomConsole console;
+    CONSOLE_CHECK(console.Open(host));
+    if (host) {
+        test::Touch(at("host_up"));
+    }
+    Random_SetSeed(host ? 11 : 977);
+    static const FacilityDRecordCalls kRecords = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
+        FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
+        FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
+    FacilityD_RegisterRecordCalls(&kRecords);
+    static const FacilityRecordCalls kSpend = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
+        FacilityRecords_GetFriendSlot };
+    FacilityHelpers_RegisterRecordCalls(&kSpend);
+    console.TalkToPersonOne();
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
+    std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
+    PrintChallenge(me.name);
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
+    std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
+}
+
+std::string LineOf(const std::string &output, const std::string &name, const std::string &what)
+{
+    const std::string head = name + " " + what;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(head, 0) == 0) {
+            return line.substr(head.size());
+        }
+    }
+    return "<none>";
+}
+
+// Not yet run: enable once it has passed on a free port.
+TEST(FacilityDLinkNet, DISABLED_BothSidesHoldTheParentsTrainersAndOpponentsAndTheSameSideOfFour)
+{
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "result"), " 2, players 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "side of"), " 4") << *output;
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+    EXPECT_NE(LineOf(host, "HOST", "ids"), "<none>") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids")) << "the parent's trainers";
+    EXPECT_EQ(LineOf(guest, "ANN", "opponents"), LineOf(host, "HOST", "opponents")) << "rebuilt alike";
+    EXPECT_EQ(LineOf(guest, "ANN", "first"), LineOf(host, "HOST", "first")) << "the parent's two first on both";
+    EXPECT_EQ(LineOf(guest, "ANN", "second"), LineOf(host, "HOST", "second"));
+    EXPECT_EQ(LineOf(host, "HOST", "first").substr(0, 4), " 10/") << host;
+    EXPECT_EQ(LineOf(host, "HOST", "second").substr(0, 4), " 30/") << host;
+    EXPECT_EQ(LineOf(host, "HOST", "queued"), " 1, partner value 42, partner points 10") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "queued"), " 1, partner value 41, partner points 10") << guest;
+}
+
+} // namespace
