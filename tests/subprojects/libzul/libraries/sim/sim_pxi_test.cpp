@@ -157,6 +157,9 @@ TEST_F(PxiChannelTest, ConsumerThreadsCarryTheirNames)
 // (the sound layer then waits for ever).
 TEST_F(PxiChannelTest, AForkedChildStartsConsumersOfItsOwnOnce)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer ends a child of a process with threads that starts threads";
+#endif
     auto threadsNamed = [](const std::string &name) {
         std::vector<std::string> names = test::ListThreadNames();
         return static_cast<int>(std::count(names.begin(), names.end(), name));
