@@ -14,6 +14,7 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -107,6 +108,13 @@ TEST(SimMessageBox, SignalWhileTheBoxIsUpEndsTheProgramAndTheBox)
                     for (;;) {
                         pause();
                     }
+                }
+                // Without a box there is nothing to end: say so, rather than
+                // let the box return as if closed.
+                if (box < 0) {
+                    std::printf("no box process: %s\n", std::strerror(errno));
+                    std::fflush(stdout);
+                    _exit(4);
                 }
                 std::printf("box process %d\n", static_cast<int>(box));
                 std::fflush(stdout);

@@ -4,9 +4,11 @@
 #include "sim/sim_pxi_sound.h"
 #include "sim/sim_thread.h"
 #include "support/fork_run.h"
+#include "support/pxi_channel.h"
 #include "support/thread_names.h"
 #include "support/wait_until.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,17 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The boot creates the rings and both consumer threads once per process.
-void StartChannel()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        PXI_InitRings();
-        SIM_DetachThread(SIM_CreateThread(PXI_ThreadMain, "PXI", nullptr));
-        SIM_DetachThread(SIM_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr));
-    });
-}
 
 struct Delivery {
     u32 tag;
@@ -62,7 +53,7 @@ class PxiChannelTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        StartChannel();
+        test::StartPxiChannel();
         TakeDeliveries();
     }
     void TearDown() override
@@ -159,6 +150,51 @@ TEST_F(PxiChannelTest, ConsumerThreadsCarryTheirNames)
     // A new host thread names itself as it starts.
     EXPECT_TRUE(test::WaitUntil([] { return test::HasThreadNamed("PXI"); }));
     EXPECT_TRUE(test::WaitUntil([] { return test::HasThreadNamed("PXI7to9"); }));
+}
+
+// A forked child inherits the parent's rings but none of its threads: it
+// must start consumers of its own, once, or what it sends is never taken
+// (the sound layer then waits for ever).
+TEST_F(PxiChannelTest, AForkedChildStartsConsumersOfItsOwnOnce)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer ends a child of a process with threads that starts threads";
+#endif
+    auto threadsNamed = [](const std::string &name) {
+        std::vector<std::string> names = test::ListThreadNames();
+        return static_cast<int>(std::count(names.begin(), names.end(), name));
+    };
+    ASSERT_TRUE(test::WaitUntil([] { return test::HasThreadNamed("PXI"); }));
+    test::StartPxiChannel();
+    EXPECT_EQ(threadsNamed("PXI"), 1);
+
+    using Start = void (*)();
+    struct Case {
+        const char *name;
+        Start first;
+        Start second;
+    };
+    for (const Case c : { Case { "twice", test::StartPxiChannel, test::StartPxiChannel },
+             Case { "in child first", test::StartPxiChannelInChild, test::StartPxiChannel } }) {
+        SCOPED_TRACE(c.name);
+        test::ChildResult child = test::ForkRun([&] {
+            c.first();
+            c.second();
+            PXI_SetSecondaryCallback(PXI_TAG_WIRELESS, Deliver);
+            PXI_SetMainCallback(PXI_TAG_WIRELESS, Deliver);
+            if (PXI_SendToSecondary(PXI_TAG_WIRELESS, 1, 0) != 0 || PXI_SendToMain(PXI_TAG_WIRELESS, 2, 0) != 0) {
+                return 2;
+            }
+            if (!test::WaitUntil([] { return DeliveryCount() == 2; }, 5000)) {
+                return 3;
+            }
+            std::printf("PXI threads %d PXI7to9 threads %d\n", threadsNamed("PXI"), threadsNamed("PXI7to9"));
+            return 0;
+        });
+        ASSERT_TRUE(child.exited) << child.output;
+        EXPECT_EQ(child.exitCode, 0) << child.output;
+        EXPECT_NE(child.output.find("PXI threads 1 PXI7to9 threads 1"), std::string::npos) << child.output;
+    }
 }
 
 TEST_F(PxiChannelTest, CallbacksSetAndClearTheirMaskBits)
