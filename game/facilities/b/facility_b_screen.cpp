@@ -1234,6 +1234,7 @@ s32 ScreenInit(Process *process, u32 *)
     FacilityBScreen_LoadResources(s);
     if (linked) {
         FacilityBScreen_RegisterLinkEntries();
+        FacilityBScreen_SetLive(s);
         FacilityLink_SetCommandTable(s);
     }
     s->state = FACILITY_B_STATE_INTRO;
@@ -1279,7 +1280,15 @@ s32 ScreenExit(Process *process, u32 *)
     if (s->summaryArgs != nullptr) {
         Heap_Free(s->summaryArgs);
     }
-    FacilityLink_ReleaseContext(s);
+    FacilityBScreen_SetLive(nullptr);
+    if (FacilityLink_IsInstalledFor(s)) {
+        FacilityLink_ReleaseContext(s);
+        // The room's exchanges go on with the challenge's table.
+        auto *args = static_cast<FacilityBScreenArgs *>(Process_GetArgs(process));
+        if (args != nullptr && FacilityB_IsLive(args->challenge)) {
+            FacilityLink_SetCommandTable(args->challenge);
+        }
+    }
     FacilityBScreen_FreeResources(s);
     Process_FreeData(process);
     Heap_Destroy(kHeap);

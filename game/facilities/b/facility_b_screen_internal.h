@@ -194,6 +194,8 @@ u8 FacilityBScreen_GetPickCount(u8 mode);
 // 0 outside the linked modes; 1 when queued.
 u32 FacilityBScreen_SendLinkMessage(FacilityBScreen *screen, u32 entry);
 void FacilityBScreen_RegisterLinkEntries();
+// The screen the messages reach (null: none).
+void FacilityBScreen_SetLive(FacilityBScreen *screen);
 
 // Graphics.
 void FacilityBScreen_LoadResources(FacilityBScreen *screen);

@@ -28,21 +28,25 @@ u16 Word(const void *data, u32 i)
     return w;
 }
 
+FacilityBScreen *sLive;
+
+// The table's context may be the challenge's: only the live screen is one.
 FacilityBScreen *Screen(void *context)
 {
-    return static_cast<FacilityBScreen *>(context);
+    return context != nullptr && context == sLive ? sLive : nullptr;
 }
 
 u8 *Counter(void *context)
 {
-    return context != nullptr ? &Screen(context)->decisionCount : nullptr;
+    FacilityBScreen *screen = Screen(context);
+    return screen != nullptr ? &screen->decisionCount : nullptr;
 }
 
 // Only entry 10 is counted; the others pass a scratch counter.
 u8 *Uncounted(void *context)
 {
     static u8 scratch;
-    return context != nullptr ? &scratch : nullptr;
+    return Screen(context) != nullptr ? &scratch : nullptr;
 }
 
 void OnUnused(void *, u32, const void *, u32)
@@ -118,6 +122,11 @@ void SetWord(FacilityBScreen *screen, u32 i, u32 value)
 }
 
 } // namespace
+
+void FacilityBScreen_SetLive(FacilityBScreen *screen)
+{
+    sLive = screen;
+}
 
 void FacilityBScreen_RegisterLinkEntries()
 {

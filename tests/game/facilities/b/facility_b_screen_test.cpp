@@ -402,12 +402,14 @@ protected:
         screen_.ownPositions = 3;
         screen_.opponentPositions = 6;
         FacilityBScreen_RegisterLinkEntries();
+        FacilityBScreen_SetLive(&screen_);
         FacilityLink_SetCommandTable(&screen_);
     }
 
     void TearDown() override
     {
         FacilityLink_ReleaseContext(&screen_);
+        FacilityBScreen_SetLive(nullptr);
         FacilityBScreenTest::TearDown();
     }
 
@@ -500,6 +502,14 @@ TEST_F(FacilityBScreenLinkTest, DecisionsByRoleAndHostileOnes)
     }
     EXPECT_EQ(LogCount("entry 9"), 4u) << "entry 9 is ignored, logged";
     Send(1, 7, { 7 });
+    // A table held by another state reaches no screen.
+    FacilityBScreen_SetLive(nullptr);
+    screen_.decisionCount = 0;
+    screen_.partnerPickCount = 0;
+    Send(1, 10, { 10, 1, 0, 0 });
+    Send(1, 8, { 1, 5, 0 });
+    EXPECT_EQ(screen_.decisionCount, 0);
+    EXPECT_EQ(screen_.partnerPickCount, 0);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
+#include "support/facility_b_screen_keys.h"
 #include "support/host_clock.h"
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
@@ -315,6 +316,18 @@ int RunConsole(bool host, const std::string &base)
     if (host) {
         test::Touch(at("host_up"));
     }
+    // Facility B's screen by keys on both: rentals 0 and 1.
+    const std::function<void()> answer = console.beforeInput;
+    u32 screenFrame = 0;
+    console.beforeInput = [answer, &screenFrame] {
+        FacilitySystem *room = FacilityApp_GetRunning();
+        if (FacilityBScreen *screen = test::FacilityBScreenOf(room != nullptr ? room->child : nullptr)) {
+            const SimButton key = test::FacilityBScreenKey(screen, { { 0, 1 } }, screenFrame++);
+            test::HoldButtons(key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {});
+        } else if (answer) {
+            answer();
+        }
+    };
     // Each side would draw a round of its own.
     Random_SetSeed(host ? 11 : 977);
     static const FacilityBRecordCalls kRecords = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
