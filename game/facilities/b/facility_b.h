@@ -133,7 +133,10 @@ bool FacilityB_IsSavedRecordSound(const FacilityBSavedChallenge *saved);
 // The screen's argument block. The rental kind writes results 0-2 (0-1
 // linked), the chosen rentals in order; the swap kind writes results 0 and
 // 1, (own slot, opponent slot) or (255, 255) for no swap; the others keep
-// the values they came with.
+// the values they came with. In the linked modes the side whose swap did
+// not stand gets the partner's in results 2 (its slot in the shared party,
+// 2 or more) and 3 (the creature taken); 102 makes it on both sides.
+inline constexpr u32 FACILITY_B_PARTNER_SWAP_RESULT = 2;
 enum FacilityBScreenKind : u8 {
     FACILITY_B_SCREEN_RENTAL = 0,
     FACILITY_B_SCREEN_SWAP = 1,

@@ -1189,6 +1189,12 @@ void WriteResults(const FacilityBScreen *s)
     const bool swap = (s->flags & FACILITY_B_FLAG_SWAP) != 0;
     s->results[0] = swap ? s->pickList[0] : FACILITY_B_NO_SWAP;
     s->results[1] = swap ? s->pickList[1] : FACILITY_B_NO_SWAP;
+    // The partner's swap that stood, so this room makes it too: its creature
+    // is in the second half of the shared party.
+    if (!swap && s->receivedDecision == 1 && Facility_IsLinkMode(s->mode)) {
+        s->results[FACILITY_B_PARTNER_SWAP_RESULT] = static_cast<u16>(s->pickList[0] + 2);
+        s->results[FACILITY_B_PARTNER_SWAP_RESULT + 1] = s->pickList[1];
+    }
 }
 
 FacilityBScreen *ScreenOf(Process *process)
