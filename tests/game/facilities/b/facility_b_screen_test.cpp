@@ -513,3 +513,34 @@ TEST_F(FacilityBScreenLinkTest, DecisionsByRoleAndHostileOnes)
 }
 
 } // namespace
+
+namespace {
+
+// The summary runs inside the screen from state 2 and hands back the
+// creature it ended on, with the action menu open again.
+TEST_F(FacilityBScreenTest, TheSummaryRunsInsideAndReturnsToTheActionMenu)
+{
+    Create(0);
+    Open(FACILITY_B_SCREEN_RENTAL);
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_RENTAL));
+    FacilityBScreen *s = Screen();
+    Press(SIM_BUTTON_RIGHT);
+    Press(SIM_BUTTON_A);
+    Press(SIM_BUTTON_A); // summary
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_SUMMARY, 0));
+    bool inside = false;
+    for (int i = 0; i < kFrameCap && !(s->state == FACILITY_B_STATE_RENTAL && s->step == 2); ++i) {
+        inside |= s->summary != nullptr;
+        Frame(i % 20 == 0 && s->summary != nullptr ? SIM_BUTTON_B : SIM_BUTTON_COUNT);
+    }
+    EXPECT_TRUE(inside) << int(s->state) << " " << int(s->step) << " " << int(s->flags);
+    ASSERT_EQ(s->state, FACILITY_B_STATE_RENTAL);
+    EXPECT_TRUE(s->menuOpen) << "the action menu is open again";
+    EXPECT_EQ(s->cursor.position, 1);
+    EXPECT_EQ(s->cursor.frozen, 1);
+    Press(SIM_BUTTON_B);
+    ASSERT_TRUE(RunUntil(FACILITY_B_STATE_RENTAL));
+    EXPECT_EQ(s->picks, 0);
+}
+
+} // namespace
