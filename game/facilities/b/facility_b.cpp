@@ -406,18 +406,27 @@ void FacilityB_DrawNextOpponent(FacilityBChallenge *b)
 
 void FacilityB_ApplySwap(FacilityBChallenge *b)
 {
-    const u16 mine = b->screenResults[0];
-    const u16 theirs = b->screenResults[1];
-    if (mine == FACILITY_B_NO_SWAP) {
+    u16 mine = b->screenResults[0];
+    u16 theirs = b->screenResults[1];
+    // The partner's swap stood: the same creature changes in this room.
+    const bool partners = mine == FACILITY_B_NO_SWAP && Facility_IsLinkMode(b->mode)
+        && b->screenResults[FACILITY_B_PARTNER_SWAP_RESULT] >= 2;
+    if (partners) {
+        mine = b->screenResults[FACILITY_B_PARTNER_SWAP_RESULT];
+        theirs = b->screenResults[FACILITY_B_PARTNER_SWAP_RESULT + 1];
+    } else if (mine == FACILITY_B_NO_SWAP) {
         return;
     }
     if (mine >= Party_GetCount(b->playerParty) || theirs >= Party_GetCount(b->opponentParty)
-        || theirs >= FACILITY_B_RENTALS) {
+        || theirs >= FACILITY_B_RENTALS || mine >= FACILITY_B_RENTALS) {
         Facility_Log("swap %u for %u refused", mine, theirs);
         return;
     }
     Party_ReplaceCreature(b->playerParty, mine, Party_GetCreature(b->opponentParty, theirs));
     b->partySets[mine] = b->rentals.sets[theirs];
+    if (partners) {
+        return; // the partner counts its own swap
+    }
     if (b->swapCount < FACILITY_B_COUNT_MAX) {
         b->swapCount++;
     }

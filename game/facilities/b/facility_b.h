@@ -16,8 +16,9 @@
 // The record ids are the overworld's: port/ registers them at start-up;
 // without them the records are neither read nor written (logged).
 //
-// Sources: facility_b.cpp, facility_b_commands.cpp, facility_b_screen.cpp,
-// facility_b_link.cpp.
+// Sources: facility_b.cpp, facility_b_commands.cpp, facility_b_link.cpp and
+// the screen's facility_b_screen.cpp, facility_b_screen_graphics.cpp,
+// facility_b_screen_link.cpp (facility_b_screen_internal.h).
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_opponent_records.h"
 #include "zul/types.h"
@@ -129,8 +130,13 @@ u16 FacilityB_GetCommonType(const FacilityBChallenge *b);
 BattleSetup *FacilityB_CreateBattleSetup(FacilityBChallenge *b, const FacilityAppArgs *args);
 bool FacilityB_IsSavedRecordSound(const FacilityBSavedChallenge *saved);
 
-// The screen's argument block and its stand-in: the rental kind picks
-// rentals 0-2 (0-1 linked), the swap kind swaps nothing (255, 255).
+// The screen's argument block. The rental kind writes results 0-2 (0-1
+// linked), the chosen rentals in order; the swap kind writes results 0 and
+// 1, (own slot, opponent slot) or (255, 255) for no swap; the others keep
+// the values they came with. In the linked modes the side whose swap did
+// not stand gets the partner's in results 2 (its slot in the shared party,
+// 2 or more) and 3 (the creature taken); 102 makes it on both sides.
+inline constexpr u32 FACILITY_B_PARTNER_SWAP_RESULT = 2;
 enum FacilityBScreenKind : u8 {
     FACILITY_B_SCREEN_RENTAL = 0,
     FACILITY_B_SCREEN_SWAP = 1,

@@ -15,7 +15,9 @@
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "support/facility_b_data.h"
+#include "support/facility_b_screen_keys.h"
 #include "support/scripted_battle.h"
 
 #include <cstring>
@@ -66,6 +68,7 @@ protected:
         const bool ended = Process_Run(process_) == 1;
         SysTask_RunList(SysTask_GetMainList());
         SysTask_RunList(SysTask_GetPrintList());
+        ScreenWipe_Update();
         test::HoldButtons({});
         if (ended) {
             Process_Free(process_);
@@ -121,7 +124,12 @@ protected:
                 && system->child->steps.main == BattleApp_ProcessTemplate.main) {
                 battled = true;
             }
-            // A through the intro's printer.
+            // The screen's keys on its pages, A through the intro's printer.
+            if (FacilityBScreen *screen = test::FacilityBScreenOf(system != nullptr ? system->child : nullptr)) {
+                const SimButton key = test::FacilityBScreenKey(screen, {}, frames);
+                AppFrame(key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {});
+                continue;
+            }
             AppFrame(frames % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
         }
         ASSERT_LT(frames, kFrameCap);

@@ -18,6 +18,7 @@
 #include "game/scripts/vars/vars_flags.h"
 #include "game/system/records/game_options.h"
 #include "support/facility_b_data.h"
+#include "support/facility_b_screen_keys.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/fork_run.h"
@@ -60,17 +61,25 @@ FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
     return b.Number(99).U8(op).U8(a).U8(0).Var(var);
 }
 
+// The screen leaves black; the room fades back in.
+FacilityScriptBuilder &FadeIn(FacilityScriptBuilder &b)
+{
+    return b.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
+}
+
 std::vector<u8> RoomScript()
 {
     FacilityScriptBuilder b;
-    b.Label().Number(92).Value(0).Value(0).Value(0).Number(93).Value(0).Number(95).Number(100);
+    b.Label().Number(92).Value(0).Value(0).Value(0).Number(93).Value(0).Number(95);
+    FadeIn(b).Number(100);
     Access(b, 33, 0, 0x8000);
     Access(b, 20, 0, 0x8008);
     b.Op(FacilityOp::WaitButton).Number(107).U8(0).Op(FacilityOp::WaitButton).Op(FacilityOp::CloseMessage);
     b.Number(97).Number(96).Number(104).Var(0x8009);
     Access(b, 5, 0, 0x8000);
     Access(b, 14, 0, 0x800A);
-    b.Number(101).Number(98).Number(102).Number(103);
+    b.Number(101).Number(98);
+    FadeIn(b).Number(102).Number(103);
     Access(b, 21, 0, 0x8000);
     b.Op(FacilityOp::SaveGameStepwise).Var(0x800C).Number(94).Op(FacilityOp::Exit);
     return b.Build();
@@ -120,6 +129,17 @@ FacilityScriptThread *WaitingThread()
     return t != nullptr && t->state == FACILITY_THREAD_WAITING ? t : nullptr;
 }
 
+// The screen's keys while facility B's screen runs, else the given ones.
+std::vector<SimButton> KeysFor(int frame, std::vector<SimButton> otherwise)
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    if (FacilityBScreen *screen = test::FacilityBScreenOf(system != nullptr ? system->child : nullptr)) {
+        const SimButton key = test::FacilityBScreenKey(screen, {}, static_cast<u32>(frame));
+        return key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {};
+    }
+    return otherwise;
+}
+
 } // namespace
 
 TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
@@ -134,8 +154,14 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         Options_SetTextSpeed(SaveData_GetOptions(scene.save), 1);
         scene.RunUntilOpen(60);
         scene.TalkToPersonOne();
-        // The first wait: the trainer's actor is known.
-        if (!scene.RunUntil([] { return WaitingThread() != nullptr; }, 600)) {
+                // Past the screen and the fade back in: the trainer's actor is given.
+        const auto actorKnown = [] {
+            return WaitingThread() != nullptr && FacilityApp_GetRunning()->engine->sharedVars[0] != 0;
+        };
+        for (int i = 0; i < 1200 && !actorKnown(); ++i) {
+            scene.Frame(KeysFor(i, {}));
+        }
+        if (!actorKnown()) {
             return 91;
         }
         FacilitySystem *system = FacilityApp_GetRunning();
@@ -160,7 +186,7 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
             if (s != nullptr && s->child != nullptr && s->child->steps.main == BattleApp_ProcessTemplate.main) {
                 battled = true;
             }
-            scene.Frame(i % 10 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
+            scene.Frame(KeysFor(i, i % 10 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {}));
         }
         FacilityData *data = SaveData_GetFacilityData(scene.save);
         std::printf("battled %d done %u records %u %u\n", battled ? 1 : 0, *VarsFlags_GetVarAddress(vars, kDone),

@@ -475,45 +475,4 @@ TEST_F(FacilityBTest, ModeThreesClearedRoundFlagsTheFriendToo)
     }
 }
 
-// The screen until it has its own: rentals 0-2 (0-1 linked) or no swap,
-// at once, into the challenge when it ends.
-TEST_F(FacilityBTest, TheScreenAnswersAtOnceByKindAndMode)
-{
-    const struct {
-        u8 mode;
-        u8 kind;
-        u16 results[6];
-    } cases[] = {
-        { 0, FACILITY_B_SCREEN_RENTAL, { 0, 1, 2, 0, 0, 0 } },
-        { 1, FACILITY_B_SCREEN_RENTAL, { 0, 1, 2, 0, 0, 0 } },
-        { 2, FACILITY_B_SCREEN_RENTAL, { 0, 1, 0, 0, 0, 0 } },
-        { 3, FACILITY_B_SCREEN_SWAP, { 255, 255, 0, 0, 0, 0 } },
-        { 0, FACILITY_B_SCREEN_SWAP, { 255, 255, 0, 0, 0, 0 } },
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.mode) << " kind " << int(c.kind));
-        ASSERT_NE(Create(0, c.mode, 0), nullptr);
-        std::fill(std::begin(b_->screenResults), std::end(b_->screenResults), 9);
-        ASSERT_TRUE(FacilityB_OpenScreen(&system_, b_, c.kind));
-        ASSERT_NE(system_.child, nullptr);
-        int steps = 0;
-        while (steps < 10 && Process_Run(system_.child) == 0) {
-            ++steps;
-        }
-        ASSERT_LT(steps, 10);
-        Process_Free(system_.child);
-        system_.childDone(system_.childArgs);
-        system_.child = nullptr;
-        system_.childDone = nullptr;
-        system_.childArgs = nullptr;
-        for (u32 i = 0; i < 6; ++i) {
-            EXPECT_EQ(b_->screenResults[i], c.results[i]) << i;
-        }
-    }
-    FacilityBScreenArgs args {};
-    args.results[5] = 4;
-    EXPECT_EQ(FacilityBScreenArgs_GetResult(&args, 5), 4);
-    EXPECT_EQ(FacilityBScreenArgs_GetResult(&args, 6), 0);
-}
-
 } // namespace

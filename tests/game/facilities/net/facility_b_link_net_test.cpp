@@ -29,6 +29,7 @@
 #include "support/field_overlay.h"
 #include "support/fork_run.h"
 #include "support/game_net_console.h"
+#include "support/facility_b_screen_keys.h"
 #include "support/host_clock.h"
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
@@ -76,6 +77,12 @@ u8 sMode = 2;
 // Set before the fork: after the party of four the round's first battle
 // runs (97), its outcome is read (96, 104) and the win counted and saved.
 bool sBattle = false;
+// Set before the fork: after the party of four the swap page runs (98) and
+// its results are applied (102), each side by its plan.
+bool sSwap = false;
+test::FacilityBScreenPlan sHostPlan { { 0, 1 } };
+test::FacilityBScreenPlan sGuestPlan { { 0, 1 } };
+bool sPartnerSwapShown = false;
 
 std::vector<u8> PersonScript(bool host)
 {
@@ -120,6 +127,9 @@ std::vector<u8> RoomScript(const Side &me)
     b.Number(95).Number(100);
     Exchange(b, 6);
     Access(b, 38);
+    if (sSwap) {
+        b.Number(98).Number(102);
+    }
     if (sBattle) {
         b.Number(97).Number(96).Number(104).Var(kWon);
         // The battle had the link with its own table: the room's again.
@@ -315,6 +325,20 @@ int RunConsole(bool host, const std::string &base)
     if (host) {
         test::Touch(at("host_up"));
     }
+    // Facility B's screen by keys on both: rentals 0 and 1.
+    const std::function<void()> answer = console.beforeInput;
+    u32 screenFrame = 0;
+    const test::FacilityBScreenPlan &plan = host ? sHostPlan : sGuestPlan;
+    console.beforeInput = [answer, &screenFrame, &plan] {
+        FacilitySystem *room = FacilityApp_GetRunning();
+        if (FacilityBScreen *screen = test::FacilityBScreenOf(room != nullptr ? room->child : nullptr)) {
+            sPartnerSwapShown |= screen->state == FACILITY_B_STATE_PARTNER_SWAP && screen->windows[5].entry == 16;
+            const SimButton key = test::FacilityBScreenKey(screen, plan, screenFrame++);
+            test::HoldButtons(key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {});
+        } else if (answer) {
+            answer();
+        }
+    };
     // Each side would draw a round of its own.
     Random_SetSeed(host ? 11 : 977);
     static const FacilityBRecordCalls kRecords = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
@@ -327,11 +351,23 @@ int RunConsole(bool host, const std::string &base)
         sWatchName = me.name;
         test::WatchBattles(PrintBattle);
     }
+    console.diagnose = [] {
+        FacilitySystem *room = FacilityApp_GetRunning();
+        if (const FacilityBScreen *s = test::FacilityBScreenOf(room != nullptr ? room->child : nullptr)) {
+            std::printf("screen state %u step %u picks %u flags %x decisions %u received %u\n", s->state, s->step,
+                s->picks, s->flags, s->decisionCount, s->receivedDecision);
+        }
+    };
     console.TalkToPersonOne();
     CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
     std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name, host);
+    if (sSwap) {
+        FacilityBChallenge *b = Challenge();
+        std::printf("%s swap %u %u, partner's swap shown %d, swaps %u\n", me.name, b->screenResults[0],
+            b->screenResults[1], sPartnerSwapShown ? 1 : 0, b->swapCount);
+    }
     if (sBattle) {
         PrintWin(me.name);
     }
@@ -367,6 +403,7 @@ std::vector<test::ChildResult> ExpectTheParentsRound(u8 mode, bool battle = fals
     std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
     sMode = 2;
     sBattle = false;
+    sSwap = false;
     if (results.size() != 2) {
         ADD_FAILURE() << "two consoles";
         return results;
@@ -449,6 +486,33 @@ TEST(FacilityBLinkNet, TheFirstBattleRunsLinkedOnBothAndBothCountTheWin)
         EXPECT_NE(LineOf(host, "HOST", slot), " ") << host;
         EXPECT_EQ(LineOf(guest, "ANN", slot), LineOf(host, "HOST", slot)) << slot;
     }
+}
+
+// The swap page on both after the party of four: the parent's decided swap
+// stands over the child's; a child's swap stands when the parent decides
+// none. The player whose swap does not stand returns no swap and is shown
+// the partner's (message 16).
+TEST(FacilityBLinkNet, OnTheSwapPageOnlyOneSwapStands)
+{
+    const struct {
+        test::FacilityBScreenPlan host;
+        test::FacilityBScreenPlan guest;
+        const char *hostLine;
+        const char *guestLine;
+    } cases[] = {
+        { { { 0, 1 }, 0, 1 }, { { 0, 1 }, 1, 2 }, " 0 1, partner's swap shown 0, swaps 1", " 255 255, partner's swap shown 1, swaps 0" },
+        { { { 0, 1 }, -1, 0 }, { { 0, 1 }, 1, 3 }, " 255 255, partner's swap shown 1, swaps 0", " 1 3, partner's swap shown 0, swaps 1" },
+    };
+    for (const auto &c : cases) {
+        sSwap = true;
+        sHostPlan = c.host;
+        sGuestPlan = c.guest;
+        const std::vector<test::ChildResult> results = ExpectTheParentsRound(2);
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(LineOf(results[0].output, "HOST", "swap"), c.hostLine) << results[0].output;
+        EXPECT_EQ(LineOf(results[1].output, "ANN", "swap"), c.guestLine) << results[1].output;
+    }
+    sHostPlan = sGuestPlan = { { 0, 1 } };
 }
 
 } // namespace
