@@ -12,6 +12,7 @@
 #include "game/data/world/encounter_block.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/f/facility_f.h"
 #include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_stamp.h"
 #include "game/facilities/rules/facility_helpers.h"
@@ -58,6 +59,7 @@
 #include "game/data/link/friend_roster.h"
 #include "game/link/comm.h"
 #include "game/link/comm_helpers.h"
+#include "game/scripts/tower/battle_tower.h"
 #include "game/link/comm_state.h"
 #include "game/online/online_club_apps.h"
 #include "game/link/comm_system.h"
@@ -476,6 +478,16 @@ const RecorderBattleCalls kRecorderBattleCalls = { BattleSetup_New, BattleSetup_
 const FacilityBRecordCalls kFacilityBRecordCalls = { FacilityRecordId_BestStreakB, FacilityRecordId_CurrentStreakB,
     FacilityRecordId_CountAtBestB, FacilityRecordId_CurrentCountB, FacilityRecords_GetFriendSlot };
 
+void FacilityFRecordMetPlayers(SaveData *save)
+{
+    Comm_RecordMetPlayers(SaveData_GetGlobeData(save));
+}
+
+// Facility F plays the tower's challenge by the tower's rules.
+const FacilityFTowerCalls kFacilityFTowerCalls = { BattleTower_New, BattleTower_Free, BattleTower_ChooseTrainers,
+    BattleTower_RecordSetCleared, BattleTower_RecordLoss, BattleTower_SaveChallenge, BattleTower_AwardPoints,
+    BattleTower_SetLinkTable, BattleTower_GetDraw, FacilityRecords_GetFriendSlot, FacilityFRecordMetPlayers };
+
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };
 
@@ -614,6 +626,7 @@ void Port_OpenDoors()
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
     FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
+    FacilityF_RegisterTowerCalls(&kFacilityFTowerCalls);
     RecorderHost_RegisterBattleCalls(&kRecorderBattleCalls);
     Online_RegisterDriverStart(CommWireless_StartDriver);
     ContestStudio_RegisterCalls(&ContestLink_StudioCalls);

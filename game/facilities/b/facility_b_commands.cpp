@@ -37,9 +37,21 @@ FacilitySystem *Host(Thread *t)
     return t->engine->host;
 }
 
+// Another facility's state is no challenge here.
 FacilityBChallenge *State(Thread *t)
 {
-    return static_cast<FacilityBChallenge *>(FacilitySystem_GetFacilityState(Host(t)));
+    void *state = FacilitySystem_GetFacilityState(Host(t));
+    return FacilityB_IsLive(state) ? static_cast<FacilityBChallenge *>(state) : nullptr;
+}
+
+bool HoldsOtherState(Thread *t)
+{
+    void *state = FacilitySystem_GetFacilityState(Host(t));
+    if (state != nullptr && !FacilityB_IsLive(state)) {
+        Facility_Log("facility B command while another facility's state lives");
+        return true;
+    }
+    return false;
 }
 
 void Store(u16 *var, u16 value)
@@ -66,6 +78,9 @@ s32 CreateChallenge(Thread *t)
         return 0;
     }
     const auto [resume, mode, level] = *operands;
+    if (HoldsOtherState(t)) {
+        return 0;
+    }
     FacilityAppArgs *args = FacilitySystem_GetArgs(Host(t));
     // A challenge left by an earlier 92 goes first: only one lives.
     FacilityB_FreeChallenge(State(t));
@@ -88,6 +103,9 @@ s32 PrepareRound(Thread *t)
 
 s32 FreeChallenge(Thread *t)
 {
+    if (HoldsOtherState(t)) {
+        return 0;
+    }
     FacilityB_FreeChallenge(State(t));
     // Cleared: 107 and the other commands check for a challenge.
     FacilitySystem_SetFacilityState(Host(t), nullptr);

@@ -241,6 +241,9 @@ extern const FacilityCommandEntry FacilityScript_EffectCommands[];
 // Facility B's (b/facility_b_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityBCommands[];
 
+// Facility F's (f/facility_f_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityFCommands[];
+
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);
 FacilityScene *FacilitySystem_GetScene(FacilitySystem *system);

@@ -142,7 +142,8 @@ struct CommandTable {
             handler = FacilityCmd_NotBuilt;
         }
         for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands,
-                 FacilityScript_SceneCommands, FacilityScript_EffectCommands, FacilityScript_FacilityBCommands }) {
+                 FacilityScript_SceneCommands, FacilityScript_EffectCommands, FacilityScript_FacilityBCommands,
+                 FacilityScript_FacilityFCommands }) {
             for (const FacilityCommandEntry *e = list; e->handler != nullptr; e++) {
                 handlers[e->number] = e->handler;
             }
