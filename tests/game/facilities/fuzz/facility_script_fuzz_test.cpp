@@ -7,6 +7,8 @@
 #include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/f/facility_f.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
@@ -47,6 +49,9 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 67, 4 }, { 68, 0 }, { 69, 12 }, { 70, 2 }, { 76, 8 }, { 77, 0 }, { 78, 12 }, { 79, 0 }, { 83, 2 }, { 84, 8 },
     { 92, 6 }, { 93, 2 }, { 94, 0 }, { 95, 0 }, { 96, 0 }, { 97, 0 }, { 98, 0 }, { 99, 5 }, { 99, 5 }, { 99, 5 },
     { 100, 0 }, { 101, 0 }, { 102, 0 }, { 103, 0 }, { 104, 2 }, { 105, 6 }, { 106, 2 }, { 107, 1 }, { 204, 0 },
+    { 132, 6 }, { 132, 6 }, { 133, 1 }, { 134, 0 }, { 135, 0 }, { 136, 2 }, { 137, 6 }, { 138, 4 }, { 170, 0 },
+    { 171, 0 }, { 172, 8 }, { 173, 2 }, { 174, 4 }, { 175, 6 }, { 176, 4 }, { 177, 2 }, { 178, 5 }, { 178, 5 },
+    { 179, 0 }, { 180, 2 }, { 181, 0 }, { 182, 0 },
     { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
@@ -109,6 +114,22 @@ std::vector<u8> RandomStream(std::mt19937 &random)
 
 void NoReset(u32) {}
 
+void FreeFacilityState(void *state)
+{
+    if (state == nullptr) {
+        return;
+    }
+    if (FacilityB_IsLive(state)) {
+        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(state));
+    } else if (FacilityFReception_IsLive(state)) {
+        FacilityFReception_Free(static_cast<FacilityFReception *>(state));
+    } else {
+        auto *tower = static_cast<BattleTower *>(state);
+        FacilityBattle_Free(tower->setup);
+        FacilityF_GetTowerCalls()->free(tower);
+    }
+}
+
 class FacilityScriptFuzz : public test::FacilityFixture {
 protected:
     // The rooms' object, particle and picture archives for the scene
@@ -128,11 +149,13 @@ protected:
         test::WriteFacilityBData();
         test::UsePlainMapHeaders();
         FacilityB_SetSoftReset(NoReset);
+        FacilityF_SetSoftReset(NoReset);
     }
 
     void TearDown() override
     {
         FacilityB_SetSoftReset(nullptr);
+        FacilityF_SetSoftReset(nullptr);
         FacilityFixture::TearDown();
     }
 };
@@ -185,8 +208,9 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childDone = nullptr;
             system_.childArgs = nullptr;
         }
-        // A challenge no 94 freed goes as the room would leave it.
-        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
+        // A challenge or reception no command freed goes as the room would
+        // leave it.
+        FreeFacilityState(args_.facilityState);
         args_.facilityState = nullptr;
         system_.end = 0;
         system_.restart = 0;
