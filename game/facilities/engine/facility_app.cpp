@@ -3,6 +3,7 @@
 #include "game/data/records/battle_recording.h"
 
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/f/facility_f.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/party_screens/naming/naming_screen.h"
@@ -177,6 +178,11 @@ s32 Exit(Process *process, u32 *)
         if (system->args != nullptr && FacilityB_IsLive(system->args->facilityState)) {
             Facility_Log("facility B's challenge left: freed as the complex closes");
             FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(system->args->facilityState));
+            system->args->facilityState = nullptr;
+        }
+        if (system->args != nullptr && FacilityFReception_IsLive(system->args->facilityState)) {
+            Facility_Log("facility F's reception left: freed as the complex closes");
+            FacilityFReception_Free(static_cast<FacilityFReception *>(system->args->facilityState));
             system->args->facilityState = nullptr;
         }
         if (sRunning == system) {
