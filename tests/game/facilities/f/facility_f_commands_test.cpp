@@ -14,6 +14,9 @@
 #include "game/facilities/f/facility_f.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/online/online_friend.h"
+#include "game/party_screens/party_menu/party_menu.h"
+#include "game/party_screens/summary/summary_screen.h"
+#include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "support/facility_b_data.h"
 
@@ -542,6 +545,87 @@ TEST_F(FacilityFCommandsTest, KindsTwoAndThreeStartNoScreenAndReadAsACancel)
         EXPECT_EQ(args_.facilityState, nullptr) << "171 freed it";
         CloseEngine();
     }
+}
+
+TEST_F(FacilityFCommandsTest, ThePartyAndSummaryScreensByKind)
+{
+    const struct {
+        u8 kind;
+        u8 mode, picks, level;
+    } cases[] = { { 1, PARTY_MENU_MODE_FACILITY, 0x22, 100 }, { 4, PARTY_MENU_MODE_FACILITY_DE, 0x22, 100 },
+        { 5, PARTY_MENU_MODE_FACILITY_C, 0x11, 30 }, { 6, PARTY_MENU_MODE_FACILITY_DE, 0x22, 100 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        FacilityScriptBuilder b;
+        b.Label().Number(170);
+        Reception(b, 7, c.kind, 0);
+        b.Number(175).Value(0).Value(0).Var(kVar);
+        Run(b);
+        FacilityFReception *r = Reception();
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(system_.child, nullptr);
+        EXPECT_EQ(system_.child->steps.main, PartyMenu_ProcessTemplate.main);
+        auto *party = static_cast<PartyMenuArgs *>(r->partyArgs);
+        ASSERT_NE(party, nullptr);
+        EXPECT_EQ(party->mode, c.mode);
+        EXPECT_EQ(party->pickCounts, c.picks);
+        EXPECT_EQ(party->levelValue, c.level);
+        Process_Free(system_.child);
+        system_.child = nullptr;
+        CloseEngine();
+        FreeState();
+    }
+}
+
+TEST_F(FacilityFCommandsTest, ScreenStepsCarryTheChoiceAndTheCursor)
+{
+    FacilityFReception *r = FacilityFReception_New(save_);
+    ASSERT_NE(r, nullptr);
+    args_.facilityState = r;
+    r->kind = 1;
+    auto step = [&](u8 n) { return FacilityFReception_ScreenStep(&system_, r, n); };
+    auto endChild = [&] {
+        ASSERT_NE(system_.child, nullptr);
+        Process_Free(system_.child);
+        system_.child = nullptr;
+    };
+    // The player asks for creature 3's summary, then confirms slots 2 and 4.
+    ASSERT_EQ(step(0), 0);
+    endChild();
+    auto *party = static_cast<PartyMenuArgs *>(r->partyArgs);
+    party->slot = 3;
+    party->selection[0] = 2;
+    party->selection[1] = 4;
+    EXPECT_EQ(step(1), 2);
+    EXPECT_EQ(r->cursor, 3);
+    EXPECT_EQ(r->partyArgs, nullptr);
+    ASSERT_EQ(step(2), 0);
+    EXPECT_EQ(system_.child->steps.main, SummaryScreen_ProcessTemplate.main);
+    endChild();
+    static_cast<SummaryScreenArgs *>(r->summaryArgs)->index = 1;
+    EXPECT_EQ(step(3), 0);
+    EXPECT_EQ(r->cursor, 1);
+    ASSERT_EQ(step(0), 0);
+    endChild();
+    party = static_cast<PartyMenuArgs *>(r->partyArgs);
+    EXPECT_EQ(party->slot, 1) << "the screen starts on the cursor";
+    EXPECT_EQ(party->selection[0], 2) << "and with the choice so far";
+    party->slot = 6;
+    EXPECT_EQ(step(1), 4);
+    u16 first = 77;
+    u16 second = 77;
+    FacilityFReception_ReadParty(r, &first, &second);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 3);
+    // A cancel clears the choice.
+    ASSERT_EQ(step(0), 0);
+    endChild();
+    static_cast<PartyMenuArgs *>(r->partyArgs)->slot = 7;
+    EXPECT_EQ(step(1), 4);
+    FacilityFReception_ReadParty(r, &first, &second);
+    EXPECT_EQ(first, 255);
+    EXPECT_EQ(r->chosen[0], 0);
+    EXPECT_EQ(r->partyArgs, nullptr);
 }
 
 TEST_F(FacilityFCommandsTest, TheFriendChallengeTakesTheReceptionsChoices)
