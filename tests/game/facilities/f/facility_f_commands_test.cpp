@@ -13,6 +13,7 @@
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/f/facility_f.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/link/comm_command.h"
 #include "game/online/online_friend.h"
 #include "game/party_screens/party_menu/party_menu.h"
 #include "game/party_screens/summary/summary_screen.h"
@@ -545,6 +546,45 @@ TEST_F(FacilityFCommandsTest, KindsTwoAndThreeStartNoScreenAndReadAsACancel)
         EXPECT_EQ(args_.facilityState, nullptr) << "171 freed it";
         CloseEngine();
     }
+}
+
+TEST_F(FacilityFCommandsTest, TheLinkedDecisionWaitsForThePartnersBlock)
+{
+    const struct {
+        u16 ownDecision;
+        u16 partnerWord;
+        u16 result;
+    } cases[] = { { 0, 0, 0 }, { 0, 1, 1 }, { 1, 0, 1 }, { 1, 1, 1 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "own " << c.ownDecision << " partner " << c.partnerWord);
+        CommTiming_ClearSharedData();
+        BattleTower *tower = NewTower(TOWER_MODE_LINK_MULTI);
+        ASSERT_NE(tower, nullptr);
+        FacilityScriptBuilder b;
+        b.Label();
+        Preset(b, kVar + 1, 77);
+        b.Number(137).U16(2).Value(c.ownDecision).Var(kVar);
+        b.Number(138).U16(2).U16(kVar + 1);
+        b.Op(FacilityOp::YieldFrame).U16(0);
+        ASSERT_NE(Open(b), nullptr);
+        Frame();
+        Frame();
+        FacilityScriptThread *thread = system_.engine->threads[0];
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(thread->localVars[0], 0) << "no link: not sent";
+        EXPECT_EQ((tower->flags & 0x08) != 0, c.ownDecision != 0);
+        EXPECT_EQ(tower->sendBuffer[0], c.ownDecision);
+        EXPECT_EQ(thread->localVars[1], 77) << "still waiting for the partner";
+        u8 block[COMM_SHARED_BLOCK_SIZE] {};
+        block[0] = static_cast<u8>(c.partnerWord);
+        CommTiming_ReceiveSharedData(1 - Comm_GetCurrentNetId(), block);
+        Frame();
+        Frame();
+        EXPECT_EQ(thread->localVars[1], c.result);
+        CloseEngine();
+        FreeState();
+    }
+    CommTiming_ClearSharedData();
 }
 
 TEST_F(FacilityFCommandsTest, ThePartyAndSummaryScreensByKind)
