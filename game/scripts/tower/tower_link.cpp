@@ -25,18 +25,6 @@ u8 *Counter(void *context)
     return tower != nullptr ? &tower->receiveCount : nullptr;
 }
 
-// Message 64 clears the answer at every arrival, the own one too: the
-// dispatcher counts each arrival once, through here.
-u8 *RetireCounter(void *context)
-{
-    BattleTower *tower = TowerOf(context);
-    if (tower == nullptr) {
-        return nullptr;
-    }
-    tower->answer = 0;
-    return &tower->receiveCount;
-}
-
 void StorePartnerInfo(void *context, u32, const void *data, u32 size)
 {
     BattleTower *tower = TowerOf(context);
@@ -66,6 +54,6 @@ void BattleTower_SetLinkTable(BattleTower *tower)
     // The complex sends the ids alone (28 bytes); the store takes 28 or 70.
     FacilityLink_SetEntry(kTrainerIdsEntry,
         { Counter, StoreTrainerIds, nullptr, static_cast<u16>(sizeof(BattleTower::trainerIds)), 0 });
-    FacilityLink_SetEntry(kRetireEntry, { RetireCounter, StoreRetire, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
+    FacilityLink_SetEntry(kRetireEntry, { Counter, StoreRetire, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
     FacilityLink_SetCommandTable(tower);
 }

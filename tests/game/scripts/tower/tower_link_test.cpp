@@ -37,8 +37,7 @@ TEST_F(TowerLinkTableTest, BlocksCountBySenderAndAnswerOnlyWhenWhole)
         { 62, 2, 70, 0, 0xAAAA, "a third sender is dropped" },
         { 64, 1, 70, 1, 0, "retire: neither side retires" },
         { 64, 6, 70, 0, 0xAAAA, "a sender of 6 likewise" },
-        { 64, 0, 70, 1, 0, "the own retire clears the answer too" },
-        { 64, 1, 12, 1, 0, "a short retire clears it and is not read" },
+        { 64, 0, 70, 1, 0xAAAA, "the own retire leaves the partner's answer" },
         { 63, 1, 70, 1, 0, "the parent keeps its trainer ids and answers 0" },
     };
     for (const auto &c : cases) {
