@@ -15,6 +15,7 @@
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/e/facility_e.h"
 #include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/f/facility_f.h"
 #include "game/facilities/facility_app.h"
 #include "game/facilities/records/facility_stamp.h"
 #include "game/facilities/rules/facility_helpers.h"
@@ -62,6 +63,7 @@
 #include "game/data/link/friend_roster.h"
 #include "game/link/comm.h"
 #include "game/link/comm_helpers.h"
+#include "game/scripts/tower/battle_tower.h"
 #include "game/link/comm_state.h"
 #include "game/online/online_club_apps.h"
 #include "game/link/comm_system.h"
@@ -495,6 +497,16 @@ const FacilityDRecordCalls kFacilityDRecordCalls = { FacilityRecordId_BestStreak
     FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
     FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
 
+void FacilityFRecordMetPlayers(SaveData *save)
+{
+    Comm_RecordMetPlayers(SaveData_GetGlobeData(save));
+}
+
+// Facility F plays the tower's challenge by the tower's rules.
+const FacilityFTowerCalls kFacilityFTowerCalls = { BattleTower_New, BattleTower_Free, BattleTower_ChooseTrainers,
+    BattleTower_RecordSetCleared, BattleTower_RecordLoss, BattleTower_SaveChallenge, BattleTower_AwardPoints,
+    BattleTower_SetLinkTable, BattleTower_GetDraw, FacilityRecords_GetFriendSlot, FacilityFRecordMetPlayers };
+
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };
 
@@ -633,6 +645,7 @@ void Port_OpenDoors()
     FacilityHelpers_RegisterRecordCalls(&kFacilityRecordCalls);
     FacilityBattle_RegisterCalls(&kFacilityBattleCalls);
     FacilityB_RegisterRecordCalls(&kFacilityBRecordCalls);
+    FacilityF_RegisterTowerCalls(&kFacilityFTowerCalls);
     FacilityD_RegisterRecordCalls(&kFacilityDRecordCalls);
     FacilityE_RegisterRecordCalls(&kFacilityERecordCalls);
     FacilityC_RegisterRecordCalls(&kFacilityCRecordCalls);

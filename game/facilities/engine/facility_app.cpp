@@ -6,6 +6,7 @@
 #include "game/facilities/c/facility_c.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/e/facility_e.h"
+#include "game/facilities/f/facility_f.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/party_screens/naming/naming_screen.h"
@@ -195,6 +196,11 @@ s32 Exit(Process *process, u32 *)
         if (system->args != nullptr && FacilityD_IsLive(system->args->facilityState)) {
             Facility_Log("facility D's challenge left: freed as the complex closes");
             FacilityDChallenge_Free(static_cast<FacilityDChallenge *>(system->args->facilityState));
+            system->args->facilityState = nullptr;
+        }
+        if (system->args != nullptr && FacilityFReception_IsLive(system->args->facilityState)) {
+            Facility_Log("facility F's reception left: freed as the complex closes");
+            FacilityFReception_Free(static_cast<FacilityFReception *>(system->args->facilityState));
             system->args->facilityState = nullptr;
         }
         if (sRunning == system) {

@@ -249,6 +249,9 @@ extern const FacilityCommandEntry FacilityScript_FacilityDCommands[];
 // Facility E's (e/facility_e_commands.cpp).
 extern const FacilityCommandEntry FacilityScript_FacilityECommands[];
 
+// Facility F's (f/facility_f_commands.cpp).
+extern const FacilityCommandEntry FacilityScript_FacilityFCommands[];
+
 // Application state.
 FacilityAppArgs *FacilitySystem_GetArgs(FacilitySystem *system);
 FacilityScene *FacilitySystem_GetScene(FacilitySystem *system);

@@ -144,7 +144,8 @@ struct CommandTable {
         }
         for (const FacilityCommandEntry *list : { FacilityScript_CoreCommands, FacilityScript_ServiceCommands,
                  FacilityScript_SceneCommands, FacilityScript_EffectCommands, FacilityScript_FacilityBCommands,
-                 FacilityScript_FacilityCCommands, FacilityScript_FacilityDCommands, FacilityScript_FacilityECommands }) {
+                 FacilityScript_FacilityCCommands, FacilityScript_FacilityDCommands, FacilityScript_FacilityECommands,
+                 FacilityScript_FacilityFCommands }) {
             for (const FacilityCommandEntry *e = list; e->handler != nullptr; e++) {
                 handlers[e->number] = e->handler;
             }

@@ -394,6 +394,25 @@ s32 ScriptCmd_GetChosenPartyCreature(ScriptContext *context)
     return 0;
 }
 
+// The complex frees the tower's record with 134: when it ends in a tower
+// room without the record, the field forgets it, so nothing freed stays
+// reachable.
+static s32 WaitFacilityApp(ScriptContext *context)
+{
+    if (ScriptApp_WaitNoProcess(context) == 0) {
+        return 0;
+    }
+    const auto *args = static_cast<const FacilityAppArgs *>(
+        ScriptAppArgs_Get(ScriptContext_GetManager(context), SCRIPT_APP_FACILITY_HOST));
+    const bool towerRoom = args != nullptr
+        && (args->sceneId == kFacilityKindsWithRecord[0] || args->sceneId == kFacilityKindsWithRecord[1]);
+    if (towerRoom && args->facilityState == nullptr && context->fieldSystem != nullptr) {
+        context->fieldSystem->facilityCommandData = nullptr;
+    }
+    ScriptAppArgs_Free(ScriptContext_GetManager(context));
+    return 1;
+}
+
 s32 ScriptCmd_RunFacilityApp(ScriptContext *context)
 {
     const u8 kind = ScriptContext_ReadByte(context);
@@ -414,7 +433,7 @@ s32 ScriptCmd_RunFacilityApp(ScriptContext *context)
         args->battleExtraState = fieldSystem->battleExtraState;
         args->sceneId = kind;
     }
-    return StartHeld(context, SCRIPT_APP_FACILITY_HOST, &FacilityApp_ProcessTemplate, args, ScriptApp_WaitAndFree);
+    return StartHeld(context, SCRIPT_APP_FACILITY_HOST, &FacilityApp_ProcessTemplate, args, WaitFacilityApp);
 }
 
 s32 ScriptCmd_ShowRecordsBoard(ScriptContext *context)

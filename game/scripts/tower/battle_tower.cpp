@@ -785,7 +785,9 @@ u16 BattleTower_ReceivePartnerInfo(BattleTower *tower, const void *block, u32 si
 
 u16 BattleTower_ReceiveTrainerIds(BattleTower *tower, const void *block, u32 size, u32 ownNetId)
 {
-    if (tower == nullptr || block == nullptr || size < TOWER_LINK_BLOCK_SIZE || ownNetId == 0) {
+    // The 70-byte block, or the complex's 28 bytes of ids alone.
+    const bool whole = size == TOWER_LINK_BLOCK_SIZE || size == sizeof tower->trainerIds;
+    if (tower == nullptr || block == nullptr || !whole || ownNetId == 0) {
         return 0;
     }
     u16 ids[TOWER_TRAINERS];

@@ -51,8 +51,9 @@ void BattleTower_SetLinkTable(BattleTower *tower)
         { Counter, StorePartnerInfo, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
     // Not child-only at the table: the parent's store answers 0 and keeps
     // its ids, which its wait reads as the step's answer.
+    // The complex sends the ids alone (28 bytes); the store takes 28 or 70.
     FacilityLink_SetEntry(kTrainerIdsEntry,
-        { Counter, StoreTrainerIds, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
+        { Counter, StoreTrainerIds, nullptr, static_cast<u16>(sizeof(BattleTower::trainerIds)), 0 });
     FacilityLink_SetEntry(kRetireEntry, { Counter, StoreRetire, nullptr, static_cast<u16>(TOWER_LINK_BLOCK_SIZE), 0 });
     FacilityLink_SetCommandTable(tower);
 }

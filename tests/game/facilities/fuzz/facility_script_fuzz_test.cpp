@@ -7,9 +7,11 @@
 #include "game/data/records/battle_recording.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/c/facility_c.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/e/facility_e.h"
+#include "game/facilities/f/facility_f.h"
 #include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/save/save_data.h"
@@ -58,6 +60,9 @@ const Shape kShapes[] = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 2 }, { 4, 4 }, { 5,
     { 80, 0 }, { 81, 0 }, { 82, 0 }, { 151, 12 }, { 152, 2 }, { 153, 0 }, { 154, 0 }, { 155, 0 }, { 156, 0 },
     { 157, 0 }, { 158, 0 }, { 159, 0 }, { 160, 5 }, { 160, 5 }, { 160, 5 }, { 161, 2 }, { 162, 6 }, { 163, 2 },
     { 164, 0 }, { 165, 2 }, { 166, 4 }, { 167, 4 }, { 168, 4 }, { 169, 1 },
+    { 132, 6 }, { 132, 6 }, { 133, 1 }, { 134, 0 }, { 135, 0 }, { 136, 2 }, { 137, 6 }, { 138, 4 }, { 170, 0 },
+    { 171, 0 }, { 172, 8 }, { 173, 2 }, { 174, 4 }, { 175, 6 }, { 176, 4 }, { 177, 2 }, { 178, 5 }, { 178, 5 },
+    { 179, 0 }, { 180, 2 }, { 181, 0 }, { 182, 0 },
     { 0xFFFF, 0 } };
 
 u16 Operand(std::mt19937 &random)
@@ -120,6 +125,28 @@ std::vector<u8> RandomStream(std::mt19937 &random)
 
 void NoReset(u32) {}
 
+void FreeFacilityState(void *state)
+{
+    if (state == nullptr) {
+        return;
+    }
+    if (FacilityB_IsLive(state)) {
+        FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(state));
+    } else if (FacilityC_IsLive(state)) {
+        FacilityCChallenge_Free(static_cast<FacilityCChallenge *>(state));
+    } else if (FacilityD_IsLive(state)) {
+        FacilityDChallenge_Free(static_cast<FacilityDChallenge *>(state));
+    } else if (FacilityE_IsLive(state)) {
+        FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(state));
+    } else if (FacilityFReception_IsLive(state)) {
+        FacilityFReception_Free(static_cast<FacilityFReception *>(state));
+    } else {
+        auto *tower = static_cast<BattleTower *>(state);
+        FacilityBattle_Free(tower->setup);
+        FacilityF_GetTowerCalls()->free(tower);
+    }
+}
+
 class FacilityScriptFuzz : public test::FacilityFixture {
 protected:
     // The rooms' object, particle and picture archives for the scene
@@ -142,6 +169,7 @@ protected:
         FacilityC_SetSoftReset(NoReset);
         FacilityD_SetSoftReset(NoReset);
         FacilityE_SetSoftReset(NoReset);
+        FacilityF_SetSoftReset(NoReset);
     }
 
     void TearDown() override
@@ -150,6 +178,7 @@ protected:
         FacilityC_SetSoftReset(nullptr);
         FacilityD_SetSoftReset(nullptr);
         FacilityE_SetSoftReset(nullptr);
+        FacilityF_SetSoftReset(nullptr);
         FacilityFixture::TearDown();
     }
 };
@@ -206,16 +235,9 @@ TEST_F(FacilityScriptFuzz, HostileStreamsNeitherFaultNorHangNorLeak)
             system_.childDone = nullptr;
             system_.childArgs = nullptr;
         }
-        // A challenge no 94, 141, 153 or 186 freed goes as the room would leave it.
-        if (FacilityB_IsLive(args_.facilityState)) {
-            FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
-        } else if (FacilityC_IsLive(args_.facilityState)) {
-            FacilityCChallenge_Free(static_cast<FacilityCChallenge *>(args_.facilityState));
-        } else if (FacilityE_IsLive(args_.facilityState)) {
-            FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(args_.facilityState));
-        } else if (FacilityD_IsLive(args_.facilityState)) {
-            FacilityDChallenge_Free(static_cast<FacilityDChallenge *>(args_.facilityState));
-        }
+        // A challenge or reception no command freed goes as the room would
+        // leave it.
+        FreeFacilityState(args_.facilityState);
         args_.facilityState = nullptr;
         system_.end = 0;
         system_.restart = 0;

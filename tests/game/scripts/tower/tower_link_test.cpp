@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -35,6 +37,7 @@ TEST_F(TowerLinkTableTest, BlocksCountBySenderAndAnswerOnlyWhenWhole)
         { 62, 2, 70, 0, 0xAAAA, "a third sender is dropped" },
         { 64, 1, 70, 1, 0, "retire: neither side retires" },
         { 64, 6, 70, 0, 0xAAAA, "a sender of 6 likewise" },
+        { 64, 0, 70, 1, 0xAAAA, "the own retire leaves the partner's answer" },
         { 63, 1, 70, 1, 0, "the parent keeps its trainer ids and answers 0" },
     };
     for (const auto &c : cases) {
@@ -45,6 +48,32 @@ TEST_F(TowerLinkTableTest, BlocksCountBySenderAndAnswerOnlyWhenWhole)
         EXPECT_EQ(tower->answer, c.answer) << c.what;
     }
     EXPECT_EQ(tower->trainerIds[0], TOWER_NO_TRAINER) << "block bytes 0 name trainer 0, not taken";
+}
+
+TEST_F(TowerLinkTableTest, TheChildTakesTrainerIdsOfTwentyEightOrSeventyBytes)
+{
+    BattleTower *tower = New(0, TOWER_MODE_FRIEND_MULTI);
+    std::vector<u8> block(80, 0);
+    for (u32 i = 0; i < TOWER_TRAINERS; ++i) {
+        block[2 * i] = static_cast<u8>(10 + i);
+    }
+    const struct {
+        u32 size;
+        u32 ownNetId;
+        bool taken;
+    } cases[] = { { 28, 1, true }, { 70, 1, true }, { 40, 1, false }, { 27, 1, false }, { 80, 1, false },
+        { 28, 0, false } };
+    for (const auto &c : cases) {
+        std::fill(std::begin(tower->trainerIds), std::end(tower->trainerIds), TOWER_NO_TRAINER);
+        BattleTower_ReceiveTrainerIds(tower, block.data(), c.size, c.ownNetId);
+        EXPECT_EQ(tower->trainerIds[13], c.taken ? 23 : TOWER_NO_TRAINER) << c.size << " bytes, own id " << c.ownNetId;
+    }
+    // An id past the trainer archive: the child keeps its own.
+    block[2] = 0xFF;
+    block[3] = 0x7F;
+    std::fill(std::begin(tower->trainerIds), std::end(tower->trainerIds), TOWER_NO_TRAINER);
+    EXPECT_EQ(BattleTower_ReceiveTrainerIds(tower, block.data(), 28, 1), 1);
+    EXPECT_EQ(tower->trainerIds[0], TOWER_NO_TRAINER);
 }
 
 TEST_F(TowerLinkTableTest, FreeingTheTowerUninstallsTheTable)

@@ -1,0 +1,258 @@
+// The friend reception over two processes linked at the reception: both
+// rooms make the reception and install its table, agree on link kind 1,
+// compare their per-friend streaks (178/11), send their two creatures'
+// species and items (172/2) and check for duplicates (178/2); 179 turns
+// each reception into a mode-6 challenge, the parent draws the opponents
+// and 180/181 hand them to the child. Each process prints what it holds
+// and the parent compares the two.
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
+#include "game/data/facilities/facility_data.h"
+#include "game/data/facilities/facility_records.h"
+#include "game/data/kinds/growth_table.h"
+#include "game/data/storage/party.h"
+#include "game/facilities/engine/facility_script.h"
+#include "game/facilities/f/facility_f.h"
+#include "game/field/records/facility_record_ids.h"
+#include "game/link/comm_command.h"
+#include "game/link/comm_state.h"
+#include "game/link/comm_system.h"
+#include "game/online/online_friend.h"
+#include "game/system/save/save_data.h"
+#include "support/console_pair.h"
+#include "support/facility_b_data.h"
+#include "support/facility_room_archive.h"
+#include "support/facility_script_builder.h"
+#include "support/field_overlay.h"
+#include "support/fork_run.h"
+#include "support/game_net_console.h"
+#include "support/host_clock.h"
+#include "support/link_scene_window.h"
+#include "support/net_console.h"
+#include "support/reception_bank.h"
+#include "support/scene_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::FacilityOp;
+using test::FacilityScriptBuilder;
+using test::ScriptBuilder;
+using test::ScriptOp;
+
+constexpr u16 kResult = 0x4000;
+constexpr u16 kLinked = 0x4001;
+constexpr u16 kBack = 0x4002;
+constexpr u16 kStep = 0x8008;
+constexpr u16 kSameKind = 0x8009;
+constexpr u16 kStreakCheck = 0x800A;
+constexpr u16 kDuplicates = 0x800B;
+constexpr u16 kQueued = 0x800C;
+
+struct Side {
+    const char *name;
+    u32 id;
+    u32 friendIndex;
+    u16 species[2];
+};
+
+// The guest's second creature is the host's first: a duplicate on both.
+const Side kHost { "HOST", 0x10000 + 4321, 3, { 25, 26 } };
+const Side kGuest { "ANN", 0x20000 + 5678, 5, { 30, 25 } };
+
+std::vector<u8> PersonScript(bool host)
+{
+    ScriptBuilder b;
+    test::HomeScripts(b);
+    b.Op(ScriptOp::LockAll);
+    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
+    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
+    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
+    b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
+    return b.Build();
+}
+
+FacilityScriptBuilder &Reception(FacilityScriptBuilder &b, u8 op, u8 bb, u16 var = 0x8000)
+{
+    return b.Number(178).U8(op).U8(bb).U8(0).Var(var);
+}
+
+// One pair of the exchange: send, then wait for both copies.
+FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 op, u16 a = 0, u16 bb = 0)
+{
+    return b.Number(172).Value(op).Value(a).Value(bb).Var(0x8000).Number(173).U16(0);
+}
+
+// 0x8008: 1 once the challenge holds the opponents, 2 once the link is gone.
+std::vector<u8> RoomScript()
+{
+    FacilityScriptBuilder b;
+    b.Label().Number(170);
+    Reception(b, 0, 0);
+    Reception(b, 7, FACILITY_F_KIND_TOWER);
+    b.Op(FacilityOp::LinkSync).Value(6);
+    Exchange(b, 0);
+    b.Number(174).Value(FACILITY_F_KIND_TOWER).Var(kSameKind);
+    Reception(b, 11, FACILITY_F_KIND_TOWER, kStreakCheck);
+    Exchange(b, 2, 0, 1);
+    Reception(b, 2, FACILITY_F_KIND_TOWER, kDuplicates);
+    b.Op(FacilityOp::LinkSync).Value(8);
+    b.Number(179).Number(180).Var(kQueued).Number(181);
+    b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
+    b.Op(FacilityOp::LinkSync).Value(7).Number(182);
+    b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
+    b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
+    return b.Build();
+}
+
+struct RoomConsole : test::LinkSceneWindow {
+    bool Open(bool host)
+    {
+        std::map<u32, std::vector<u8>> banks;
+        test::AddReceptionBank(banks);
+        banks[204] = test::BuildMessageBank({ test::GameText("HELLO") }, 0x4444);
+        test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
+        test::WriteDemoFontArchive();
+        test::WriteFacilityScripts({ { 0, RoomScript() } });
+        test::WriteFacilityRoomArchives();
+        test::FieldDataTree tree = test::HomeFieldDataTree();
+        test::PlaceMember(tree.scripts, 0, PersonScript(host));
+        const Side &me = host ? kHost : kGuest;
+        if (!OpenLinked(tree, me.name, me.id)) {
+            return false;
+        }
+        test::WriteFacilityBData();
+        return true;
+    }
+};
+
+FacilitySystem *Room()
+{
+    FacilitySystem *room = FacilityApp_GetRunning();
+    return room != nullptr && room->engine != nullptr ? room : nullptr;
+}
+
+u16 Shared(u16 id)
+{
+    FacilitySystem *room = Room();
+    return room != nullptr ? room->engine->sharedVars[id - kStep] : 0;
+}
+
+BattleTower *Tower()
+{
+    FacilitySystem *room = Room();
+    void *state = room != nullptr ? FacilitySystem_GetFacilityState(room) : nullptr;
+    if (state == nullptr || FacilityFReception_IsLive(state)) {
+        return nullptr;
+    }
+    auto *tower = static_cast<BattleTower *>(state);
+    return tower->magic == BATTLE_TOWER_MAGIC ? tower : nullptr;
+}
+
+void GiveParty(SaveData *save, const Side &me)
+{
+    Party *party = SaveData_GetParty(save);
+    Party_Init(party);
+    for (const u32 species : me.species) {
+        CreatureRecord c;
+        Creature_Clear(&c);
+        const u32 level = 40;
+        const u32 experience = Species_GetExpForLevel(species, level);
+        const u32 item = species + 100;
+        Creature_SetValue(&c, CREATURE_VALUE_SPECIES, &species);
+        Creature_SetValue(&c, CREATURE_VALUE_EXPERIENCE, &experience);
+        Creature_SetValue(&c, CREATURE_VALUE_LEVEL, &level);
+        Creature_SetValue(&c, CREATURE_VALUE_HELD_ITEM, &item);
+        Party_AddCreature(party, &c);
+    }
+}
+
+void PrintChallenge(const char *name)
+{
+    BattleTower *tower = Tower();
+    if (tower == nullptr) {
+        std::printf("%s no challenge\n", name);
+        return;
+    }
+    std::ostringstream ids;
+    for (u16 id : tower->trainerIds) {
+        ids << " " << id;
+    }
+    std::printf("%s ids%s\n", name, ids.str().c_str());
+    std::printf("%s mode %u, slots %u %u, partner species %u %u, partner index %u\n", name, tower->mode,
+        tower->slots[0], tower->slots[1], tower->partnerSpecies[0], tower->partnerSpecies[1],
+        (tower->flags & TOWER_FLAG_PARTNER_INDEX) >> 5);
+    std::printf("%s same kind %u, streak check %u, duplicates %u, queued %u\n", name, Shared(kSameKind),
+        Shared(kStreakCheck), Shared(kDuplicates), Shared(kQueued));
+}
+
+int RunConsole(bool host, const std::string &base)
+{
+    auto at = [&](const char *name) { return base + "/" + name; };
+    const Side &me = host ? kHost : kGuest;
+    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+        return 2;
+    }
+    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550009", host ? 0 : 1,
+        host ? "--net-host" : "--net-client");
+    test::HostClock clock;
+    clock.SetUtc(2026, 6, 15, 10, 0, 0);
+    test::FieldOverlayScope overlays;
+    RoomConsole console;
+    CONSOLE_CHECK(console.Open(host));
+    if (host) {
+        test::Touch(at("host_up"));
+    }
+    Online_SetCurrentFriend(me.friendIndex);
+    GiveParty(console.field->saveData, me);
+    console.TalkToPersonOne();
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
+    std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
+    PrintChallenge(me.name);
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
+    CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
+    std::printf("%s back, room %d\n", me.name, FacilityApp_GetRunning() != nullptr ? 1 : 0);
+    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
+}
+
+std::string LineOf(const std::string &output, const std::string &name, const std::string &what)
+{
+    const std::string head = name + " " + what;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(head, 0) == 0) {
+            return line.substr(head.size());
+        }
+    }
+    return "<none>";
+}
+
+TEST(FacilityFReceptionNet, FriendsAgreeExchangeTheirCreaturesAndShareTheParentsOpponents)
+{
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "result"), " 2, players 2") << *output;
+        // Both streaks are 0, the kinds agree, one creature is the other's.
+        EXPECT_EQ(LineOf(*output, name, "same kind"), " 1, streak check 1, duplicates "
+                + std::string(name == std::string("HOST") ? "1" : "2") + ", queued 1")
+            << *output;
+        EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;
+    }
+    EXPECT_EQ(LineOf(host, "HOST", "mode"), " 6, slots 0 1, partner species 30 25, partner index 5") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "mode"), " 6, slots 0 1, partner species 25 26, partner index 5") << guest;
+    EXPECT_NE(LineOf(host, "HOST", "ids"), "<none>") << host;
+    EXPECT_NE(LineOf(host, "HOST", "ids").find("65535"), 0u);
+    EXPECT_EQ(LineOf(guest, "ANN", "ids"), LineOf(host, "HOST", "ids")) << "the parent's opponents on both";
+}
+
+} // namespace
