@@ -2,10 +2,12 @@
 
 #include "sim/sim_boot.h"
 #include "sim/sim_pxi.h"
+#include "support/pxi_channel.h"
 #include "sim/sim_thread.h"
 
 #include <chrono>
 #include <cstring>
+#include <unistd.h>
 
 namespace test {
 
@@ -132,11 +134,15 @@ void FakeRadio::Reset()
 
 FakeRadio &StartFakeRadio()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        PXI_InitRings();
-        SIM_DetachThread(SIM_CreateThread(PXI_ThreadMain, "PXI", nullptr));
-        SIM_DetachThread(SIM_CreateThread(PXI7to9_ThreadMain, "PXI7to9", nullptr));
+    // The threads belong to the process that started them: a forked child
+    // starts its own, once. The channel is the one every helper shares, so a
+    // test that also starts it gets one pair of channel threads.
+    static std::mutex lock;
+    static pid_t owner = 0;
+    std::lock_guard<std::mutex> hold(lock);
+    if (owner != getpid()) {
+        owner = getpid();
+        StartPxiChannel();
         WmspHost host {};
         host.sendToMain = PXI_SendToMain;
         host.setRequestHandler = PXI_SetSecondaryCallback;
@@ -158,7 +164,7 @@ FakeRadio &StartFakeRadio()
         host.sendMPData = SendMPData;
         host.holdsTableLock = HoldsTableLock;
         WMSP_Start(&host);
-    });
+    }
     return sRadio;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The emulated wireless co-processor over a stand-in for the network
-// transport, in one process: the inter-processor channel and its threads,
+// transport, in one process: the inter-processor channel and its threads
+// (support/pxi_channel.h),
 // then WMSP_Start with a table whose transport operations are this fake's.
 // Tests choose what scans find and how a join ends, read what was sent,
 // and play the transport's "NET" thread and the host frame's beacon.
@@ -51,7 +52,9 @@ struct FakeRadio {
     void Reset();
 };
 
-// Starts everything once per process and returns the fake.
+// Starts everything once per process, a forked child included (its parent's
+// threads are not its own), and returns the fake. The channel threads are
+// those of StartPxiChannel: calling both starts one pair.
 FakeRadio &StartFakeRadio();
 // A parent that a scan finds: MAC, group id, instance id, game info and
 // the attribute byte (bit 0: entries accepted).

@@ -62,9 +62,11 @@ struct WmspHost {
     bool (*holdsTableLock)();
 };
 
-// Once, after the inter-processor threads exist: the private status record,
-// the lock, the request thread, tag 10's handler and the transport's
-// indication and beacon entries. Later calls do nothing.
+// Once per process, after the inter-processor threads exist: the private
+// status record, the lock, the request thread, tag 10's handler and the
+// transport's indication and beacon entries. Later calls in the same process
+// do nothing; a forked child that calls it starts a request thread of its
+// own (it has none of its parent's threads).
 void WMSP_Start(const WmspHost *host);
 // The shutdown's wake of the request thread: it ends after the request it
 // is running (requests still queued never run), and no result-buffer wait

@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +19,9 @@ constexpr u16 kLastApiId = 45;
 
 struct WmspSystem {
     WmspHost host {};
-    std::atomic<bool> started { false };
+    // The process that started the request thread: a forked child inherits
+    // this record but not the thread, so a flag would leave it without one.
+    std::atomic<pid_t> startedBy { 0 };
     std::atomic<bool> stopping { false };
     std::mutex queueLock;
     std::condition_variable queueReady;
@@ -127,7 +130,12 @@ void WMSP_SetRegion(u8 *region, u8 *status)
 
 void WMSP_Start(const WmspHost *host)
 {
-    if (host == nullptr || sSystem.started.exchange(true)) {
+    if (host == nullptr) {
+        return;
+    }
+    const pid_t self = getpid();
+    pid_t before = sSystem.startedBy.load();
+    if (before == self || !sSystem.startedBy.compare_exchange_strong(before, self)) {
         return;
     }
     sSystem.host = *host;
