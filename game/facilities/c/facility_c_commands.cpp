@@ -2,13 +2,10 @@
 #include "game/facilities/c/facility_c.h"
 
 #include "game/battle/battle_app.h"
-#include "game/data/blocks/bits.h"
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
-#include "game/data/storage/party.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/engine/facility_script.h"
-#include "game/facilities/records/facility_c_draws.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/records/facility_trainer.h"
 #include "game/facilities/scene/facility_scene.h"
