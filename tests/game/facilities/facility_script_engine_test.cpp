@@ -236,15 +236,14 @@ TEST_F(FacilityScriptEngineTest, ACommandNumberPastTheTableEndsTheThread)
     EXPECT_EQ(LogCount("command 204"), 1u);
 }
 
-// A facility's command not built yet ends its thread, logged.
-TEST_F(FacilityScriptEngineTest, ACommandOfALaterFacilityEndsTheThread)
+// Every facility's commands are in the table: no number below the count
+// falls to the thread-ending default.
+TEST_F(FacilityScriptEngineTest, EveryCommandNumberHasItsHandler)
 {
-    FacilityScriptBuilder b;
-    b.Label().Number(160).Op(FacilityOp::SetVar).Var(0x8008).U16(1);
-    ASSERT_NE(Open(b), nullptr);
-    EXPECT_EQ(Frame(), 1);
-    EXPECT_EQ(Shared(0x8008), 0);
-    EXPECT_EQ(LogCount("not built"), 1u);
+    for (u16 n = 0; n < FACILITY_COMMAND_COUNT; n++) {
+        EXPECT_NE(FacilityScript_GetCommand(n), FacilityCmd_NotBuilt) << n;
+    }
+    EXPECT_EQ(FacilityScript_GetCommand(FACILITY_COMMAND_COUNT), FacilityCmd_NotBuilt);
 }
 
 TEST_F(FacilityScriptEngineTest, TheSceneTableAndItsBounds)

@@ -98,7 +98,7 @@ TEST_F(FacilityECommandsTest, AnotherFacilitysCommandsLeaveTheChallengeAlone)
     ASSERT_NE(Open(b), nullptr);
     RunUntilDone(10);
     ASSERT_TRUE(FacilityE_IsLive(args_.facilityState));
-    EXPECT_EQ(LogCount("another facility's challenge is live"), 1u);
+    EXPECT_EQ(LogCount("another facility's challenge holds the state"), 1u);
     CloseEngine();
     FacilityEChallenge_Free(Challenge());
     args_.facilityState = nullptr;
