@@ -107,9 +107,7 @@ void ReceiveInto(u32 slot, CpsSocket *socket)
         return;
     }
     if (state == CPS_STATE_DATAGRAM && socket->datagramHandler != nullptr) {
-        // The handler took the datagram and emptied the buffer.
         socket->datagramHandler(socket->receiveBuffer + held, static_cast<u32>(n), socket);
-        return;
     }
     CPSi_StoreLength(socket, CPSi_LoadLength(socket) + static_cast<u32>(n));
 }
