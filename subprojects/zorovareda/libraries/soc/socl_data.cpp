@@ -154,7 +154,9 @@ void SOCLi_DatagramInput(u8 *data, u32 length, CpsSocket *context)
         } else {
             sDroppedForMemory.fetch_add(1);
         }
-        std::atomic_ref<u32>(context->receivedLength).store(0, std::memory_order_release);
+        // The datagram now lives in the queue: empty the receive buffer. The
+        // stack adds this datagram's length once the hook returns.
+        std::atomic_ref<u32>(context->receivedLength).store(0u - length, std::memory_order_release);
     }
     if (s->localPort == 0) {
         s->localPort = context->localPort;

@@ -253,9 +253,14 @@ TEST(SocSocket, DatagramsReadWholeOrCutAndSizeLimits)
         CHECK(SOC_Connect(d, &echo) == 0);
         std::vector<u8> big(1473, 0x5A);
         CHECK(SOC_SendTo(d, big.data(), 1473, 0, &echo) == SOC_EMSGSIZE);
-        CHECK(SOC_SendTo(d, big.data(), 1472, 0, &echo) == 1472);
         u8 back[1500];
-        CHECK(SOC_Read(d, back, sizeof back) == 1472);
+        // Full-size datagrams one after another each arrive whole.
+        for (int i = 0; i < 3; i++) {
+            big[0] = static_cast<u8>(i);
+            CHECK(SOC_SendTo(d, big.data(), 1472, 0, &echo) == 1472);
+            CHECK(SOC_Read(d, back, sizeof back) == 1472);
+            CHECK(back[0] == i && back[1471] == 0x5A);
+        }
         u8 hundred[100];
         for (int i = 0; i < 100; i++) {
             hundred[i] = static_cast<u8>(i);
