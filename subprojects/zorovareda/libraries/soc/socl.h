@@ -110,7 +110,7 @@ struct SoclSocket {
     u32 ringSize;
     std::atomic<u32> writePosition;
     std::atomic<u32> readPosition;
-    u32 windowUpdates; // for tests: window updates run
+    std::atomic<u32> windowUpdates; // window updates run
 };
 
 struct SoclConfig {
@@ -154,6 +154,7 @@ s32 SOCLi_WriteCallback(SoclCommandPacket *packet);
 void SOCLi_DatagramInput(u8 *data, u32 length, CpsSocket *context);
 s32 SOCLi_Write(SoclSocket *s, const u8 *data, u32 length, u16 port, u32 address, bool hasAddress, bool wait);
 void SOCLi_FreeDatagrams(SoclSocket *s);
+u32 SOCLi_QueuedBytes(SoclSocket *s);
 void SOCLi_MaybeUpdateWindow(SoclSocket *s);
 bool SOCLi_Established(SoclSocket *s);
 void *SOCLi_Allocate(u32 size);

@@ -303,6 +303,8 @@ s32 SOCL_Startup(const SoclConfig *config)
     stack.allocate = config->allocate;
     stack.release = [](void *block) { SOCLi_Release(block); };
     stack.linkCheck = LinkCheck;
+    // Frames reach the stack through its own host sockets; the radio's are dropped.
+    WCM_SetDataFrameHook([](const u8 *, const u8 *, const u8 *, u16) {});
     CPS_Start(&stack);
     OS_InitMessageQueue(&sLibrary.pool, sLibrary.poolSlots, SOCL_PACKET_COUNT);
     for (u32 i = 0; i < SOCL_PACKET_COUNT; i++) {
@@ -589,6 +591,7 @@ s32 SOCL_Cleanup()
         OS_Sleep(100);
     }
     CPS_RequestStop();
+    WCM_SetDataFrameHook(nullptr);
     CPS_Stop();
     SOCLi_Release(sLibrary.packets);
     sLibrary.packets = nullptr;

@@ -200,6 +200,12 @@ s32 SOCLi_DatagramRead(SoclSocket *s, void *buffer, u32 length, u16 *port, u32 *
     }
 }
 
+u32 SOCLi_QueuedBytes(SoclSocket *s)
+{
+    std::lock_guard lock(s->dataLock);
+    return s->queuedBytes;
+}
+
 void SOCLi_FreeDatagrams(SoclSocket *s)
 {
     std::lock_guard lock(s->dataLock);

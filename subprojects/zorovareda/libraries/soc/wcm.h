@@ -119,6 +119,11 @@ u8 WCM_HoldApList(u8 hold);
 const u8 *WCM_GetApListEntry(u32 index);
 u16 WCM_GetApListLinkLevel(u32 index);
 
+// Received data frames: destination and source addresses, payload, length.
+using WcmDataFrameHook = void (*)(const u8 *destination, const u8 *source, const u8 *payload, u16 length);
+void WCM_SetDataFrameHook(WcmDataFrameHook hook);
+WcmDataFrameHook WCM_GetDataFrameHook();
+
 // Tests on a 192-byte BSS description; each answers 0 for none.
 int WCM_IsInfrastructureBss(const u8 *bss);
 int WCM_IsAdhocBss(const u8 *bss);

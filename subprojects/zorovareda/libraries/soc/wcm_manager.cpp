@@ -67,6 +67,7 @@ u8 *sWork;
 WcmContext *sContext;
 const WcmRadio *sRadio = &kWmRadio;
 u8 sSamples[16];
+std::atomic<WcmDataFrameHook> sDataFrameHook;
 std::atomic<u8> sSampleCount;
 
 WcmContext &Context()
@@ -869,6 +870,16 @@ int WCM_IsHiddenSsidBss(const u8 *bss)
         }
     }
     return 1;
+}
+
+void WCM_SetDataFrameHook(WcmDataFrameHook hook)
+{
+    sDataFrameHook.store(hook);
+}
+
+WcmDataFrameHook WCM_GetDataFrameHook()
+{
+    return sDataFrameHook.load();
 }
 
 void WCMi_SetRadio(const WcmRadio *radio)

@@ -300,7 +300,7 @@ TEST(SocSocket, AFullDatagramQueueDropsAndCounts)
         }
         // Queued 2,000 bytes: wait until all twenty are there.
         SoclSocket *s = SOCLi_SocketFromId(d);
-        CHECK(test::WaitUntil([s] { return s->queuedBytes == 2000; }, 5000));
+        CHECK(test::WaitUntil([s] { return SOCLi_QueuedBytes(s) == 2000; }, 5000));
         u32 dropped = SOC_GetDroppedForSpace();
         std::memset(payload, 0xEE, sizeof payload);
         CHECK(SOC_Send(d, payload, 100, 0) == 100);
@@ -314,8 +314,8 @@ TEST(SocSocket, AFullDatagramQueueDropsAndCounts)
         for (int i = 0; i < 200; i++) {
             SOC_Send(d, payload, 100, 0);
         }
-        CHECK(test::WaitUntil([s] { return s->queuedBytes >= 1900; }, 5000));
-        CHECK(s->queuedBytes <= SOCL_DATAGRAM_LIMIT);
+        CHECK(test::WaitUntil([s] { return SOCLi_QueuedBytes(s) >= 1900; }, 5000));
+        CHECK(SOCLi_QueuedBytes(s) <= SOCL_DATAGRAM_LIMIT);
         CHECK(SOC_Cleanup() == 0);
         return 0;
     }));
@@ -340,7 +340,7 @@ TEST(SocSocket, WindowUpdateAtHalfTheWindow)
             test::WaitUntil([&] { return record->windowUpdates == expected; }, 1000);
             OS_Sleep(50);
             if (record->windowUpdates != expected) {
-                std::printf("%u bytes: %u updates\n", n, record->windowUpdates);
+                std::printf("%u bytes: %u updates\n", n, record->windowUpdates.load());
                 return 1;
             }
             CHECK(SOC_Cleanup() == 0);
@@ -468,7 +468,9 @@ TEST(SocSocket, CleanupFreesEveryOpenSocket)
         s32 c = SOC_Socket(SOC_AF_INET, SOC_SOCK_STREAM, 0);
         CHECK(a > 0 && b > 0 && c > 0 && a != b && b != c);
         CHECK(SOCLi_CountLive() == 3);
+        CHECK(WCM_GetDataFrameHook() != nullptr);
         CHECK(SOC_Cleanup() == 0);
+        CHECK(WCM_GetDataFrameHook() == nullptr);
         CHECK(SOCLi_CountLive() == 0 && SOCLi_CountClosing() == 0);
         CHECK(SOC_Socket(SOC_AF_INET, SOC_SOCK_STREAM, 0) == SOC_ENOMEM);
         return 0;
