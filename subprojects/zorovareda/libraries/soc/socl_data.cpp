@@ -112,13 +112,23 @@ s32 SOCLi_ReadCallback(SoclCommandPacket *packet)
             std::lock_guard data(s->dataLock);
             consumed = s->consumed;
         }
-        if (received > consumed || !SOCLi_Established(s) || (s->flags.load() & SOCL_FLAG_RESET) != 0) {
+        // A close ends the wait too: its command queues behind this one, and a
+        // silent peer would otherwise hold the close and the cleanup for ever.
+        if (received > consumed || !SOCLi_Established(s)
+            || (s->flags.load() & (SOCL_FLAG_RESET | SOCL_FLAG_CLOSING)) != 0) {
             break;
         }
         OS_Sleep(10);
     }
-    if ((s->flags.load() & SOCL_FLAG_RESET) != 0) {
+    u16 flags = s->flags.load();
+    if ((flags & SOCL_FLAG_RESET) != 0) {
         return SOC_ECONNRESET;
+    }
+    if ((flags & SOCL_FLAG_CLOSING) != 0 && SOCLi_Established(s)) {
+        std::lock_guard data(s->dataLock);
+        if (ReceivedCount(s) <= s->consumed) {
+            return SOC_ENOTCONN;
+        }
     }
     u16 port = 0;
     u32 address = 0;

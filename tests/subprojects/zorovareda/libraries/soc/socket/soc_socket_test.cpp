@@ -409,7 +409,8 @@ TEST(SocSocket, ReadsOfPeersThatCloseOrReset)
     }));
 }
 
-// A sync command posted behind the close is answered -11 when the record is freed.
+// A sync command posted behind the close is answered -11 when the record is
+// freed; the close also ends a read waiting on a silent peer.
 s32 Five(SoclCommandPacket *)
 {
     return 5;
@@ -440,17 +441,12 @@ TEST(SocSocket, CloseCancelsCommandsQueuedBehindIt)
             late = SOCLi_ExecuteCommand(record->receivePipe, packet);
         });
         OS_Sleep(100);
-        // End the connection from our side so that the read returns.
-        OsThread *self = OS_GetCurrentThread();
-        void *saved = self->socket;
-        self->socket = &record->context;
-        CPS_SocClose();
-        self->socket = saved;
+        // The close ends the waiting read (the peer stays silent), then runs.
         reader.join();
+        CHECK(readResult.load() == SOC_ENOTCONN);
         CHECK(SOC_Cleanup() == 0);
         poster.join();
         CHECK(late.load() == SOC_ECANCELED);
-        CHECK(readResult.load() <= 0);
         return 0;
     }));
 }
