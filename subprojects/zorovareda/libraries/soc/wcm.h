@@ -33,6 +33,13 @@ struct WcmRadio {
     u16 (*reset)(WcmRadioCallback callback);
     u16 (*startScan)(WcmRadioCallback callback, const WmScanExParam *param);
     u16 (*endScan)(WcmRadioCallback callback);
+    u16 (*setLifeTimes)(WcmRadioCallback callback, u16 a, u16 b, u16 c, u16 d);
+    u16 (*setOptionFlag)(WcmRadioCallback callback, u16 flag);
+    u16 (*setWepKey)(WcmRadioCallback callback, u16 mode, u16 keyIndex, const u8 *keyArea);
+    u16 (*connect)(WcmRadioCallback callback, const u8 *bss, u16 flag1, u16 flag2);
+    u16 (*startData)(WcmRadioCallback callback, void *buffer, u16 length);
+    u16 (*endData)(WcmRadioCallback callback);
+    u16 (*disconnect)(WcmRadioCallback callback, u16 aid);
 };
 
 enum WcmPhase : u32 {
@@ -101,6 +108,16 @@ s32 WCM_Init(void *work, u32 size);
 s32 WCM_Finish();
 s32 WCM_RequestStartup(const WcmStartupParams *params, WcmNoticeCallback callback);
 s32 WCM_RequestCleanup();
+struct WcmWepSettings {
+    u8 mode;     // 0 none, 1-3 key kinds
+    u8 keyIndex; // 0-3
+    u8 key[80];
+};
+
+s32 WCM_RequestConnect(const u8 *bss, const WcmWepSettings *wep, u32 options);
+s32 WCM_RequestDisconnect();
+// The SSID of the access point while connected, else null and 0.
+const u8 *WCM_GetApNetworkName(u16 *length);
 // Both given: begin (or retarget) a search; either missing: end it.
 s32 WCM_RequestSearch(const u8 *bssid, const u8 *ssid, u32 options);
 s32 WCM_RequestSearchStart(const u8 *bssid, const u8 *ssid, u32 options);
@@ -137,6 +154,10 @@ void WCMi_PowerCallback(void *result);
 void WCMi_ScanCallback(void *result);
 void WCMi_EndScanCallback(void *result);
 void WCMi_ResetCallback(void *result);
+void WCMi_ConnectCallback(void *result);
+void WCMi_DataCallback(void *result);
+void WCMi_EndDataCallback(void *result);
+void WCMi_DisconnectCallback(void *result);
 
 // One received frame's signal byte; the link level averages the last 16.
 void WCMi_AddSignalSample(u8 signal);

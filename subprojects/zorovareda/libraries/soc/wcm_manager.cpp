@@ -3,6 +3,7 @@
 
 #include "wm/wm.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr u32 kWmWorkSize = 7680;
+constexpr u32 kFrameCopy = 1568;
 constexpr u32 kScanBufferOffset = 10240;
 constexpr u32 kScanBufferSize = 1024;
 constexpr u16 kRequestAccepted = WM_RESULT_OPERATING;
@@ -20,6 +22,8 @@ constexpr u32 kBssSsid = 12;
 constexpr u32 kBssCapability = 44;
 constexpr u32 kBssGameInfo = 60;
 constexpr u32 kBssLinkWord = 2;
+constexpr u32 kBssRates = 48;
+constexpr u32 kBssBasicRates = 46;
 
 struct WcmContext {
     u8 sendBuffer[1508];
@@ -57,9 +61,42 @@ u16 WmSetIndication(WcmRadioCallback callback)
     return WM_SetIndicationCallback(callback);
 }
 
+u16 WmSetLifeTimes(WcmRadioCallback callback, u16 a, u16 b, u16 c, u16 d)
+{
+    return WM_SetTimeoutValues(callback, a, b, c, d);
+}
+
+u16 WmSetOptionFlag(WcmRadioCallback callback, u16 flag)
+{
+    return WM_SetBeaconIndication(callback, flag);
+}
+
+u16 WmSetWepKey(WcmRadioCallback callback, u16 mode, u16 keyIndex, const u8 *keyArea)
+{
+    alignas(2) static u16 key[40];
+    std::memcpy(key, keyArea, sizeof key);
+    return WM_SetKeyEx(callback, mode, keyIndex, key);
+}
+
+u16 WmConnect(WcmRadioCallback callback, const u8 *bss, u16 flag1, u16 flag2)
+{
+    return WM_StartConnect(callback, reinterpret_cast<const WmNetworkDescription *>(bss), nullptr, flag1, flag2);
+}
+
+u16 WmStartData(WcmRadioCallback callback, void *buffer, u16 length)
+{
+    return WM_BeginInfrastructureLink(callback, buffer, length);
+}
+
+u16 WmEndData(WcmRadioCallback callback)
+{
+    return WM_EndMP(callback);
+}
+
 const WcmRadio kWmRadio = {
     WM_Init, WM_Finish, WM_GetAllowedChannels, WmLibraryState, WmSetIndication, WM_Enable, WM_Disable,
-    WM_PowerOn, WM_PowerOff, WM_Reset, WM_StartScanEx, WM_EndScan,
+    WM_PowerOn, WM_PowerOff, WM_Reset, WM_StartScanEx, WM_EndScan, WmSetLifeTimes, WmSetOptionFlag, WmSetWepKey,
+    WmConnect, WmStartData, WmEndData, WM_Disconnect,
 };
 
 std::recursive_mutex sLock;
@@ -304,6 +341,16 @@ void FinishLibrary()
     }
 }
 
+constexpr u32 kDataBufferSize = 1568;
+
+u16 RequestConnection()
+{
+    u32 o = Context().options;
+    u16 flag1 = (o & 0x30000) == 0x30000 ? 0 : 1;
+    u16 flag2 = (o & 0xC0000) == 0xC0000 ? 1 : 0;
+    return sRadio->connect(WCMi_ConnectCallback, Context().bss, flag1, flag2);
+}
+
 void IndicationCallback(void *result)
 {
     std::lock_guard lock(sLock);
@@ -444,12 +491,13 @@ void WCMi_PowerCallback(void *result)
     }
     u16 code = ResultCode(result);
     if (code != WM_RESULT_SUCCESS) {
+        const u8 *bss = Context().pendingKind == WCM_NOTICE_CONNECT ? Context().bss : nullptr;
         if (code == WM_RESULT_FAILURE) {
             SetPhase(WCM_PHASE_NEEDS_RESET);
-            Notify(1, nullptr, 0, 1758);
+            Notify(1, bss, 0, 1758);
         } else {
             SetPhase(WCM_PHASE_ERROR);
-            Notify(7, nullptr, 0, 1768);
+            Notify(7, bss, 0, 1768);
         }
         return;
     }
@@ -468,6 +516,15 @@ void WCMi_PowerCallback(void *result)
     case WM_API_DISABLE:
         FinishLibrary();
         return;
+    case WM_API_SET_TIMEOUT_VALUES:
+        next = sRadio->setOptionFlag(WCMi_PowerCallback, 0);
+        break;
+    case WM_API_SET_BEACON_INDICATION:
+        next = sRadio->setWepKey(WCMi_PowerCallback, Context().wepMode, Context().wepKeyIndex, Context().wepKey);
+        break;
+    case WM_API_SET_KEY_EX:
+        next = RequestConnection();
+        break;
     default:
         return;
     }
@@ -683,11 +740,23 @@ void WCMi_ResetCallback(void *result)
         SetPhase(WCM_PHASE_IDLE);
         Notify(0, nullptr, 0, 2299);
         return;
-    case WCM_PHASE_CONNECTING:
+    case WCM_PHASE_CONNECTING: {
+        u16 reason = c.refusalReason;
         c.refusalReason = 0;
+        u16 rates = WmGet16(c.bss, kBssRates);
+        if (reason == 18 && (rates & 0x24) != 0x24) {
+            rates |= 0x24;
+            std::memcpy(c.bss + kBssRates, &rates, 2);
+            u16 code = RequestConnection();
+            if (code != kRequestAccepted) {
+                FailChain(code, 2332, 2341);
+            }
+            return;
+        }
         SetPhase(WCM_PHASE_IDLE);
-        Notify(1, c.bss, 0, 2349);
+        Notify(1, c.bss, reason, 2349);
         return;
+    }
     case WCM_PHASE_CONNECTED:
     case WCM_PHASE_NEEDS_RESET:
         SetPhase(WCM_PHASE_IDLE);
@@ -901,4 +970,242 @@ u16 WCMi_ScanChannel()
         }
     }
     return 0;
+}
+
+s32 WCM_RequestConnect(const u8 *bss, const WcmWepSettings *wep, u32 options)
+{
+    std::lock_guard lock(sLock);
+    if (sContext == nullptr) {
+        return WCM_RESULT_REFUSED;
+    }
+    WcmContext &c = Context();
+    if (c.phase == WCM_PHASE_CONNECTING) {
+        return WCM_RESULT_IN_PROGRESS;
+    }
+    if (c.phase == WCM_PHASE_CONNECTED) {
+        return WCM_RESULT_DONE;
+    }
+    if (c.phase != WCM_PHASE_IDLE || bss == nullptr || HasGameInfo(bss)
+        || (wep != nullptr && (wep->mode > 3 || wep->keyIndex > 3))) {
+        return WCM_RESULT_REFUSED;
+    }
+    if (wep != nullptr && wep->mode != 0) {
+        c.wepMode = wep->mode;
+        c.wepKeyIndex = wep->keyIndex;
+        std::memcpy(c.wepKey, wep->key, sizeof c.wepKey);
+    } else {
+        c.wepMode = 0;
+        c.wepKeyIndex = 0;
+        std::memset(c.wepKey, 0, sizeof c.wepKey);
+    }
+    std::memcpy(c.bss, bss, WCM_BSS_SIZE);
+    u16 rates = static_cast<u16>(WmGet16(c.bss, kBssBasicRates) | 3);
+    std::memcpy(c.bss + kBssRates, &rates, 2);
+    WCM_MergeOptionWord(options);
+    u16 code = sRadio->setLifeTimes(WCMi_PowerCallback, 0xFFFF, 80, 0xFFFF, 0xFFFF);
+    if (code != kRequestAccepted) {
+        return FailCall(code);
+    }
+    SetPhase(WCM_PHASE_CONNECTING);
+    c.pendingKind = WCM_NOTICE_CONNECT;
+    return WCM_RESULT_ACCEPTED;
+}
+
+void WCMi_ConnectCallback(void *result)
+{
+    std::lock_guard lock(sLock);
+    if (sContext == nullptr) {
+        return;
+    }
+    WcmContext &c = Context();
+    u16 code = ResultCode(result);
+    if (code == WM_RESULT_FAILURE || code == 6 || code == 11 || code == 12) {
+        if (code == WM_RESULT_FAILURE) {
+            c.refusalReason = WmGet16(result, 10);
+        }
+        SetPhase(WCM_PHASE_CONNECTING);
+        RequestReset();
+        return;
+    }
+    if (code != WM_RESULT_SUCCESS) {
+        SetPhase(WCM_PHASE_ERROR);
+        Notify(7, c.bss, 0, 2075);
+        return;
+    }
+    u16 state = WmGet16(result, 8);
+    u16 aid = WmGet16(result, 12);
+    switch (state) {
+    case 6:
+    case 26:
+        return;
+    case 7:
+        if (c.phase == WCM_PHASE_NEEDS_RESET) {
+            SetPhase(WCM_PHASE_CONNECTING);
+            RequestReset();
+        } else if (aid >= 1 && aid <= 2007) {
+            c.associationId = aid;
+            u16 next = sRadio->startData(WCMi_DataCallback, sWork + kScanBufferOffset, kDataBufferSize);
+            if (next != kRequestAccepted) {
+                FailChain(next, 2029, 2038);
+            }
+        } else {
+            RequestReset();
+        }
+        return;
+    case 8:
+    case 9:
+        if (c.phase == WCM_PHASE_CONNECTED) {
+            c.associationId = 0;
+            c.pendingKind = WCM_NOTICE_DISCONNECT;
+            RequestReset();
+        } else if (c.phase == WCM_PHASE_NEEDS_RESET) {
+            RequestReset();
+        } else if (c.phase == WCM_PHASE_DISCONNECTING) {
+            c.associationId = 0;
+            SetPhase(WCM_PHASE_NEEDS_RESET);
+        } else if (c.phase == WCM_PHASE_CONNECTING) {
+            SetPhase(WCM_PHASE_NEEDS_RESET);
+        }
+        return;
+    default:
+        SetPhase(WCM_PHASE_ERROR);
+        Notify(7, c.bss, state, 2052);
+        return;
+    }
+}
+
+void WCMi_DataCallback(void *result)
+{
+    WcmDataFrameHook hook = nullptr;
+    u8 frame[kFrameCopy];
+    u16 length = 0;
+    {
+        std::lock_guard lock(sLock);
+        if (sContext == nullptr) {
+            return;
+        }
+        WcmContext &c = Context();
+        if (ResultCode(result) != WM_RESULT_SUCCESS) {
+            SetPhase(WCM_PHASE_ERROR);
+            Notify(7, nullptr, 0, 2188);
+            return;
+        }
+        u16 state = WmGet16(result, 8);
+        if (state == 14) {
+            if (c.phase == WCM_PHASE_NEEDS_RESET) {
+                SetPhase(WCM_PHASE_CONNECTING);
+                RequestReset();
+            } else {
+                SetPhase(WCM_PHASE_CONNECTED);
+                Notify(0, c.bss, 0, 2162);
+            }
+            return;
+        }
+        if (state != 15) {
+            SetPhase(WCM_PHASE_ERROR);
+            Notify(7, nullptr, state, 2177);
+            return;
+        }
+        // The frame record: payload length at 6, signal in the high byte at 14,
+        // addresses at 24 and 30, payload at 44; never past the copy.
+        const u8 *record = static_cast<const u8 *>(WmGetPointer(result, 16));
+        if (record == nullptr) {
+            return;
+        }
+        WCMi_AddSignalSample(static_cast<u8>(WmGet16(record, 14) >> 8));
+        length = std::min<u16>(WmGet16(record, 6), kFrameCopy - 44);
+        std::memcpy(frame, record, 44u + length);
+        hook = sDataFrameHook.load();
+    }
+    if (hook != nullptr) {
+        hook(frame + 24, frame + 30, frame + 44, length);
+    }
+}
+
+s32 WCM_RequestDisconnect()
+{
+    std::lock_guard lock(sLock);
+    if (sContext == nullptr) {
+        return WCM_RESULT_REFUSED;
+    }
+    WcmContext &c = Context();
+    switch (c.phase) {
+    case WCM_PHASE_IDLE:
+        return WCM_RESULT_DONE;
+    case WCM_PHASE_DISCONNECTING:
+        return WCM_RESULT_IN_PROGRESS;
+    case WCM_PHASE_CONNECTED: {
+        if (c.resetting != 0) {
+            SetPhase(WCM_PHASE_DISCONNECTING);
+            c.pendingKind = WCM_NOTICE_DISCONNECT;
+            return WCM_RESULT_ACCEPTED;
+        }
+        u16 code = sRadio->endData(WCMi_EndDataCallback);
+        if (code != kRequestAccepted) {
+            return FailCall(code);
+        }
+        SetPhase(WCM_PHASE_DISCONNECTING);
+        c.pendingKind = WCM_NOTICE_DISCONNECT;
+        return WCM_RESULT_ACCEPTED;
+    }
+    default:
+        return WCM_RESULT_REFUSED;
+    }
+}
+
+void WCMi_EndDataCallback(void *result)
+{
+    std::lock_guard lock(sLock);
+    if (sContext == nullptr) {
+        return;
+    }
+    u16 code = ResultCode(result);
+    if (code == WM_RESULT_SUCCESS && Context().phase != WCM_PHASE_NEEDS_RESET) {
+        u16 next = sRadio->disconnect(WCMi_DisconnectCallback, 0);
+        if (next == kRequestAccepted) {
+            return;
+        }
+        if (next != 3) {
+            FailChain(next, 2228, 2240);
+            return;
+        }
+        code = 3;
+    }
+    if (code == WM_RESULT_SUCCESS || code == 1 || code == 3) {
+        SetPhase(WCM_PHASE_DISCONNECTING);
+        RequestReset();
+        return;
+    }
+    SetPhase(WCM_PHASE_ERROR);
+    Notify(7, nullptr, 0, 2259);
+}
+
+void WCMi_DisconnectCallback(void *result)
+{
+    std::lock_guard lock(sLock);
+    if (sContext == nullptr) {
+        return;
+    }
+    u16 code = ResultCode(result);
+    if (code == WM_RESULT_SUCCESS && Context().phase != WCM_PHASE_NEEDS_RESET) {
+        Context().associationId = 0;
+        SetPhase(WCM_PHASE_IDLE);
+        Notify(0, nullptr, 0, 2109);
+    } else if (code == WM_RESULT_SUCCESS || code == 1 || code == 3) {
+        SetPhase(WCM_PHASE_DISCONNECTING);
+        RequestReset();
+    } else {
+        SetPhase(WCM_PHASE_ERROR);
+        Notify(7, nullptr, 0, 2127);
+    }
+}
+
+const u8 *WCM_GetApNetworkName(u16 *length)
+{
+    std::lock_guard lock(sLock);
+    bool connected = sContext != nullptr && Context().phase == WCM_PHASE_CONNECTED && Context().resetting == 0;
+    if (length != nullptr) {
+        *length = connected ? std::min<u16>(WmGet16(Context().bss, kBssSsidLength), 32) : 0;
+    }
+    return connected ? Context().bss + kBssSsid : nullptr;
 }

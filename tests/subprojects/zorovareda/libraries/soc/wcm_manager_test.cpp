@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #define CHECK(cond)                                                              \
@@ -34,6 +35,7 @@ struct Script {
     u16 state = WM_STATE_IDLE;
     u16 channels = 0x1FFF;
     u16 initResult = WM_RESULT_SUCCESS;
+    u16 connectRates = 0;
 };
 Script gScript;
 
@@ -59,6 +61,16 @@ const WcmRadio kScriptedRadio = {
         return Note(WM_API_START_SCAN_EX);
     },
     [](WcmRadioCallback) { return Note(WM_API_END_SCAN); },
+    [](WcmRadioCallback, u16, u16, u16, u16) { return Note(WM_API_SET_TIMEOUT_VALUES); },
+    [](WcmRadioCallback, u16) { return Note(WM_API_SET_BEACON_INDICATION); },
+    [](WcmRadioCallback, u16, u16, const u8 *) { return Note(WM_API_SET_KEY_EX); },
+    [](WcmRadioCallback, const u8 *bss, u16, u16) {
+        std::memcpy(&gScript.connectRates, bss + 48, 2);
+        return Note(WM_API_START_CONNECT);
+    },
+    [](WcmRadioCallback, void *, u16) { return Note(WM_API_START_INFRASTRUCTURE); },
+    [](WcmRadioCallback) { return Note(WM_API_END_MP); },
+    [](WcmRadioCallback, u16) { return Note(WM_API_DISCONNECT); },
 };
 
 std::vector<WcmNotice> gNotices;
@@ -408,6 +420,132 @@ TEST(WcmManager, ChainRefusalsEndInResetOrError)
             return 0;
         }));
     }
+}
+
+struct Frame {
+    std::string payload;
+    u8 source[6];
+};
+std::vector<Frame> gFrames;
+
+// A connect result: API 12, result, state at 8, reason at 10, id at 12.
+void Connected(u16 result, u16 state, u16 aid, u16 reason = 0)
+{
+    Completion c(WM_API_START_CONNECT, result, state);
+    std::memcpy(c.bytes + 10, &reason, 2);
+    std::memcpy(c.bytes + 12, &aid, 2);
+    WCMi_ConnectCallback(c.bytes);
+}
+
+int ConnectFromIdle(u8 *bss)
+{
+    std::memset(bss, 0, WCM_BSS_SIZE);
+    bss[10] = 4;
+    std::memcpy(bss + 12, "home", 4);
+    const u16 basic = 0x0004;
+    std::memcpy(bss + 46, &basic, 2);
+    CHECK(WCM_RequestConnect(bss, nullptr, 0) == WCM_RESULT_ACCEPTED);
+    CHECK(WCM_GetPhase() == WCM_PHASE_CONNECTING);
+    CHECK(WCM_RequestConnect(bss, nullptr, 0) == WCM_RESULT_IN_PROGRESS);
+    Complete(WCMi_PowerCallback, WM_API_SET_TIMEOUT_VALUES);
+    Complete(WCMi_PowerCallback, WM_API_SET_BEACON_INDICATION);
+    Complete(WCMi_PowerCallback, WM_API_SET_KEY_EX);
+    CHECK(gScript.requests.back() == WM_API_START_CONNECT);
+    CHECK(gScript.connectRates == 0x0007);
+    return 0;
+}
+
+TEST(WcmManager, ConnectExchangeAndDisconnectChains)
+{
+    ExpectClean(test::ForkRun([] {
+        if (int failed = StartToIdle()) {
+            return failed;
+        }
+        u8 bss[WCM_BSS_SIZE];
+        bss[60] = 1;
+        CHECK(WCM_RequestConnect(bss, nullptr, 0) == WCM_RESULT_REFUSED); // game information
+        bss[60] = 0;
+        WcmWepSettings wep { 4, 0, {} };
+        CHECK(WCM_RequestConnect(bss, &wep, 0) == WCM_RESULT_REFUSED);
+        if (int failed = ConnectFromIdle(bss)) {
+            return failed;
+        }
+        Connected(0, 6, 0); // ignored
+        CHECK(WCM_GetPhase() == WCM_PHASE_CONNECTING);
+        Connected(0, 7, 5);
+        CHECK(gScript.requests.back() == WM_API_START_INFRASTRUCTURE);
+        Complete(WCMi_DataCallback, WM_API_START_INFRASTRUCTURE, 0, 14);
+        CHECK(WCM_GetPhase() == WCM_PHASE_CONNECTED);
+        CHECK(gNotices.back().kind == WCM_NOTICE_CONNECT && gNotices.back().result == 0);
+        u16 length = 0;
+        const u8 *name = WCM_GetApNetworkName(&length);
+        CHECK(name != nullptr && length == 4 && std::memcmp(name, "home", 4) == 0);
+        // A received frame: signal sample and the hook.
+        WCM_SetDataFrameHook([](const u8 *, const u8 *source, const u8 *payload, u16 n) {
+            Frame f { std::string(reinterpret_cast<const char *>(payload), n), {} };
+            std::memcpy(f.source, source, 6);
+            gFrames.push_back(f);
+        });
+        u8 frame[64] = {};
+        const u16 payloadLength = 5;
+        std::memcpy(frame + 6, &payloadLength, 2);
+        frame[15] = 20; // signal 20: sample 30
+        frame[30] = 0xAB;
+        std::memcpy(frame + 44, "hello", 5);
+        Completion received(WM_API_START_INFRASTRUCTURE, 0, 15);
+        u8 *pointer = frame;
+        std::memcpy(received.bytes + 16, &pointer, sizeof pointer);
+        WCMi_DataCallback(received.bytes);
+        CHECK(gFrames.size() == 1 && gFrames[0].payload == "hello" && gFrames[0].source[0] == 0xAB);
+        CHECK(WCM_GetLinkLevel() == 3);
+        // A frame claiming more than the exchange buffer holds is cut there.
+        const u16 huge = 0xFFFF;
+        std::vector<u8> big(1568, 0x11);
+        std::memcpy(big.data() + 6, &huge, 2);
+        pointer = big.data();
+        std::memcpy(received.bytes + 16, &pointer, sizeof pointer);
+        WCMi_DataCallback(received.bytes);
+        CHECK(gFrames.size() == 2 && gFrames[1].payload.size() == 1568 - 44);
+        WCM_SetDataFrameHook(nullptr);
+        // Disconnect: end of the exchange, then the disconnect.
+        gNotices.clear();
+        CHECK(WCM_RequestDisconnect() == WCM_RESULT_ACCEPTED);
+        CHECK(WCM_GetPhase() == WCM_PHASE_DISCONNECTING);
+        Complete(WCMi_EndDataCallback, WM_API_END_MP);
+        CHECK(gScript.requests.back() == WM_API_DISCONNECT);
+        Complete(WCMi_DisconnectCallback, WM_API_DISCONNECT);
+        CHECK(WCM_GetPhase() == WCM_PHASE_IDLE);
+        CHECK(gNotices.size() == 1 && gNotices[0].kind == WCM_NOTICE_DISCONNECT && gNotices[0].result == 0);
+        CHECK(WCM_GetApNetworkName(&length) == nullptr && length == 0);
+        return 0;
+    }));
+}
+
+TEST(WcmManager, ARateRefusalRetriesOnceWithTheMissingRates)
+{
+    ExpectClean(test::ForkRun([] {
+        if (int failed = StartToIdle()) {
+            return failed;
+        }
+        u8 bss[WCM_BSS_SIZE];
+        if (int failed = ConnectFromIdle(bss)) {
+            return failed;
+        }
+        gNotices.clear();
+        Connected(1, 0, 0, 18);
+        CHECK(gScript.requests.back() == WM_API_RESET);
+        Complete(WCMi_ResetCallback, WM_API_RESET);
+        CHECK(gScript.requests.back() == WM_API_START_CONNECT);
+        CHECK(gScript.connectRates == (0x0007 | 0x24));
+        CHECK(gNotices.empty());
+        // Refused again: the rates are there now, so the connect gives up.
+        Connected(1, 0, 0, 18);
+        Complete(WCMi_ResetCallback, WM_API_RESET);
+        CHECK(WCM_GetPhase() == WCM_PHASE_IDLE);
+        CHECK(gNotices.size() == 1 && gNotices[0].kind == WCM_NOTICE_CONNECT && gNotices[0].result == 1);
+        CHECK(gNotices[0].parameter == 18);
+        return 0;
+    }));
 }
 
 TEST(WcmManager, ScanTimeKeepsOnlyTenToAThousand)
