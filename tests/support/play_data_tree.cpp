@@ -395,7 +395,12 @@ std::vector<u8> FacilityBHallScript()
     const auto access = [&b](u8 op, u16 var) -> FacilityScriptBuilder & {
         return b.Number(99).U8(op).U8(0).U8(0).Var(var);
     };
-    b.Label().Number(92).Value(0).Value(0).Value(0).Number(93).Value(0).Number(95).Number(100);
+    // The screen leaves the picture black: the hall fades back in after it.
+    const auto fadeIn = [&b]() -> FacilityScriptBuilder & {
+        return b.Op(FacilityOp::StartScreenWipe).U16(6).U16(1).U16(1).U16(0).Op(FacilityOp::WaitScreenWipe);
+    };
+    b.Label().Number(92).Value(0).Value(0).Value(0).Number(93).Value(0).Number(95);
+    fadeIn().Number(100);
     access(33, 0x8000);
     access(20, 0x8008);
     b.Number(107).U8(0).Op(FacilityOp::WaitButton).Op(FacilityOp::CloseMessage);
@@ -403,7 +408,8 @@ std::vector<u8> FacilityBHallScript()
     b.Op(FacilityOp::SetSavedVar).U16(kPlayFacilityBWonVar).Value(0x8009);
     access(5, 0x8000);
     access(14, 0x800A);
-    b.Number(101).Number(98).Number(102).Number(103);
+    b.Number(101).Number(98);
+    fadeIn().Number(102).Number(103);
     access(21, 0x8000);
     b.Op(FacilityOp::SaveGameStepwise).Var(0x800C).Number(94).Op(FacilityOp::Exit);
     return b.Build();

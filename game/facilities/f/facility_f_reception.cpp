@@ -111,6 +111,15 @@ u8 StartParty(FacilitySystem *system, FacilityFReception *r)
         Debug_AssertFailed();
         return kResultNone;
     }
+    if (system->child != nullptr) {
+        Facility_Log("facility F: a screen runs: no party screen");
+        return kResultNone;
+    }
+    // Args kept from a confirmed or cancelled choice go before new ones.
+    if (r->partyArgs != nullptr) {
+        Heap_Free(r->partyArgs);
+        r->partyArgs = nullptr;
+    }
     PartyMenuArgs *args = PartyMenuArgs_New(FACILITY_HEAP, r->save, r->fieldSystem, 0, screen->mode);
     if (args == nullptr) {
         return kResultNone;
@@ -148,6 +157,14 @@ u8 AfterParty(FacilityFReception *r)
 
 u8 StartSummary(FacilitySystem *system, FacilityFReception *r)
 {
+    if (system->child != nullptr) {
+        Facility_Log("facility F: a screen runs: no summary");
+        return kResultNone;
+    }
+    if (r->summaryArgs != nullptr) {
+        Heap_Free(r->summaryArgs);
+        r->summaryArgs = nullptr;
+    }
     auto *args = static_cast<SummaryScreenArgs *>(Heap_TryAllocFromTail(FACILITY_HEAP, sizeof(SummaryScreenArgs)));
     if (args == nullptr || r->save == nullptr) {
         Heap_Free(args);

@@ -17,6 +17,7 @@
 #include "game/creature_index/entry/new_entry_display.h"
 #include "base/hlx_identity.h"
 #include "base/hlx_init.h"
+#include "support/facility_b_screen_keys.h"
 #include "support/firmware_image.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/scene/facility_scene.h"
@@ -4088,10 +4089,10 @@ std::vector<TitleStage> RoadWithTheFacility()
 
 // stage: facility B's hall
 // Beside the door the player starts facility B's reception: the hall makes
-// a round, takes the at-once rentals and waits on the first trainer's intro
-// (A); the battle runs as the complex's child, fought by A (fight, first
-// move) every few frames; back in the hall 115 saves and the map opens
-// again. The records (streak 11, swaps 13) and the 88-byte round are
+// a round, the player rents three creatures on its screen and the hall
+// waits on the first trainer's intro (A); the battle runs as the complex's
+// child, fought by A (fight, first move) every few frames; the swap page is
+// left without a swap; back in the hall 115 saves and the map opens again. The records (streak 11, swaps 13) and the 88-byte round are
 // printed, and again once the game has continued from save.bin.
 bool FacilityBHallWaits()
 {
@@ -4101,6 +4102,23 @@ bool FacilityBHallWaits()
     }
     const FacilityScriptThread *t = hall->engine->threads[0];
     return t != nullptr && t->state == FACILITY_THREAD_WAITING && FacilityMenu_CountOpen() == 0;
+}
+
+// While facility B's screen runs, its keys as a player presses them: the
+// planned three rentals, and on the swap page leaving without a swap.
+bool DriveFacilityBScreen()
+{
+    static u32 frame = 0;
+    const FacilitySystem *hall = FacilityApp_GetRunning();
+    const FacilityBScreen *screen = test::FacilityBScreenOf(hall != nullptr ? hall->child : nullptr);
+    if (screen == nullptr) {
+        return false;
+    }
+    const SimButton key = test::FacilityBScreenKey(screen, {}, frame++);
+    if (key != SIM_BUTTON_COUNT) {
+        test::PressOnce({ key });
+    }
+    return true;
 }
 
 bool sFacilityBBattled = false;
@@ -4138,10 +4156,12 @@ std::vector<TitleStage> FacilityBStages()
                 sSetUpBeforeFacilityB = Var(test::kPlaySetUpVar);
                 ScriptManager_Start(Field(), test::PlayFacilityBReceptionScript(), nullptr);
             } },
-        { "facility B intro", FacilityBHallWaits, [] {
-             std::printf("facility B intro: trainer %u\n", FacilityApp_GetRunning()->engine->sharedVars[0]);
-             test::PressOnce({ SIM_BUTTON_A });
-         } },
+        { "facility B intro", FacilityBHallWaits,
+            [] {
+                std::printf("facility B intro: trainer %u\n", FacilityApp_GetRunning()->engine->sharedVars[0]);
+                test::PressOnce({ SIM_BUTTON_A });
+            },
+            4, [] { DriveFacilityBScreen(); } },
         { "after facility B", [] { return FieldOpen() && Var(test::kPlayFacilityBVar) == 1; },
             [] {
                 std::printf("facility B battle: battled %d won %u presses %u\n", sFacilityBBattled ? 1 : 0,
@@ -4165,6 +4185,9 @@ std::vector<TitleStage> FacilityBStages()
                 const FacilitySystem *hall = FacilityApp_GetRunning();
                 if (hall != nullptr && hall->child != nullptr && hall->child->steps.main == BattleApp_ProcessTemplate.main) {
                     sFacilityBBattled = true;
+                }
+                if (DriveFacilityBScreen()) {
+                    return;
                 }
                 if (hall != nullptr && ++frame % 10 == 0) {
                     sFacilityBPresses++;
