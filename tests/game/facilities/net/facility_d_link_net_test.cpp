@@ -243,8 +243,7 @@ std::string LineOf(const std::string &output, const std::string &name, const std
     return "<none>";
 }
 
-// Not yet run: enable once it has passed on a free port.
-TEST(FacilityDLinkNet, DISABLED_BothSidesHoldTheParentsTrainersAndOpponentsAndTheSameSideOfFour)
+TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsAndTheSameSideOfFour)
 {
     const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
     ASSERT_EQ(results.size(), 2u);
