@@ -4,7 +4,9 @@
 // (kind 0), the parent's trainer ids (1) and opponents (3) reach the
 // partner and the child, which rebuilds them (160/41, 160/42); each sends
 // its two creatures (6) and both hold the same side of four, the parent's
-// first. Each process prints what it holds and the parent compares.
+// first. Then the parent, holding 100 points, decides (the child gives
+// way) and 33 charges 50 to its balance and to the child's copy of it.
+// Each process prints what it holds and the parent compares.
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/facilities/facility_data.h"
@@ -58,6 +60,8 @@ constexpr u16 kBack = 0x4002;
 constexpr u16 kStep = 0x8008;
 constexpr u16 kQueued = 0x8009;
 constexpr u16 kPartnerA = 0x800A;
+constexpr u16 kDecision = 0x800B;
+constexpr u8 kMode = 2;
 
 struct Side {
     const char *name;
@@ -81,9 +85,9 @@ std::vector<u8> PersonScript(bool host)
     return b.Build();
 }
 
-FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000)
+FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000, u8 a = 0)
 {
-    return b.Number(160).U8(op).U8(0).U8(0).Var(var);
+    return b.Number(160).U8(op).U8(a).U8(0).Var(var);
 }
 
 // One step of the exchange: send, then wait for both copies.
@@ -92,8 +96,9 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 argument
     return b.Number(162).Value(kind).Value(argument).Var(kQueued).Number(163).U16(0);
 }
 
-// 0x8008: 1 once the side of four is built, 2 once the link is gone.
-std::vector<u8> RoomScript(const Side &me)
+// 0x8008: 1 once the side of four is built, 3 once the decision is
+// charged, 2 once the link is gone.
+std::vector<u8> RoomScript(const Side &me, bool host)
 {
     FacilityScriptBuilder b;
     b.Label().Number(151).Value(0).Value(2).Value(0).Value(1).Value(0).Var(0x8001);
@@ -110,6 +115,14 @@ std::vector<u8> RoomScript(const Side &me)
     Op(b, 24, kPartnerA);
     Exchange(b, 6);
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
+    // The balances the console set meanwhile reach the partner copies.
+    Exchange(b, 0);
+    Op(b, 31);
+    Op(b, 32, 0x8000, host ? 1 : 4);
+    Exchange(b, 2);
+    Op(b, 33);
+    Op(b, 30, kDecision);
+    b.Op(FacilityOp::SetVar).Var(kStep).U16(3).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Number(153).Op(FacilityOp::LinkSync).Value(7);
     b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
     b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
@@ -125,7 +138,7 @@ struct RoomConsole : test::LinkSceneWindow {
         test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
         test::WriteDemoFontArchive();
         const Side &me = host ? kHost : kGuest;
-        test::WriteFacilityScripts({ { 0, RoomScript(me) } });
+        test::WriteFacilityScripts({ { 0, RoomScript(me, host) } });
         test::WriteFacilityRoomArchives();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScript(host));
@@ -225,6 +238,13 @@ int RunConsole(bool host, const std::string &base)
     std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
+    if (host) {
+        FacilityD_EarnPoints(console.save, kMode, 90);
+    }
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 3; }));
+    std::printf("%s decision %u, own points %u, partner copy %u\n", me.name, Shared(kDecision),
+        FacilityD_GetPoints(console.save, kMode), Challenge() != nullptr ? Challenge()->partnerPoints : 0);
+    std::fflush(stdout);
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
     std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
     CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
@@ -243,7 +263,7 @@ std::string LineOf(const std::string &output, const std::string &name, const std
     return "<none>";
 }
 
-TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsAndTheSameSideOfFour)
+TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsTheSameSideOfFourAndTheDecisionCharge)
 {
     const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
     ASSERT_EQ(results.size(), 2u);
@@ -263,6 +283,10 @@ TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsAndTheSameSide
     EXPECT_EQ(LineOf(host, "HOST", "second").substr(0, 4), " 30/") << host;
     EXPECT_EQ(LineOf(host, "HOST", "queued"), " 1, partner value 42, partner points 10") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "queued"), " 1, partner value 41, partner points 10") << guest;
+    // The parent decided: 50 off its 100 on its machine and off its copy on
+    // the child's; the child's own 10 and the parent's copy of them stay.
+    EXPECT_EQ(LineOf(host, "HOST", "decision"), " 1, own points 50, partner copy 10") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "decision"), " 1, own points 10, partner copy 50") << guest;
 }
 
 } // namespace
