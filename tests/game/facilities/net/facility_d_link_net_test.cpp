@@ -36,6 +36,7 @@
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
 #include "support/reception_bank.h"
+#include "support/scripted_battle.h"
 #include "support/scene_field.h"
 #include "support/creature_builder.h"
 
@@ -96,6 +97,11 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 argument
     return b.Number(162).Value(kind).Value(argument).Var(kQueued).Number(163).U16(0);
 }
 
+// Set before the fork: after the side of four the round's battle runs
+// (28, 156, 155) on both, linked, each player with its own two.
+bool sBattle = false;
+const char *sWatchName = "";
+
 // 0x8008: 1 once the side of four is built, 3 once the decision is
 // charged, 2 once the link is gone.
 std::vector<u8> RoomScript(const Side &me, bool host)
@@ -114,6 +120,12 @@ std::vector<u8> RoomScript(const Side &me, bool host)
     Exchange(b, 4, me.valueA);
     Op(b, 24, kPartnerA);
     Exchange(b, 6);
+    if (sBattle) {
+        Op(b, 28);
+        b.Number(156).Number(155);
+        // The battle had the link with its own table: the room's again.
+        Op(b, 29);
+    }
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     // The balances the console set meanwhile reach the partner copies.
     Exchange(b, 0);
@@ -208,6 +220,24 @@ void PrintChallenge(const char *name)
     std::fflush(stdout);
 }
 
+std::string PartyOfSetup(const BattleSetup *setup, u32 slot)
+{
+    Party *party = setup->parties[slot];
+    return party != nullptr ? PartyPart(party, 0, Party_GetCount(party)) : " <none>";
+}
+
+// The battle's setup at its end, as the engine left it.
+void PrintBattle(const BattleSetup *setup)
+{
+    std::printf("%s battle type %u\n", sWatchName, setup->battleType);
+    for (u32 slot = 0; slot < 4; ++slot) {
+        std::printf("%s battle party %u%s\n", sWatchName, slot, PartyOfSetup(setup, slot).c_str());
+    }
+    std::printf("%s linked in the battle %d, players %u\n", sWatchName, CommState_Exists(),
+        CommSys_GetConnectedCount());
+    std::fflush(stdout);
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     auto at = [&](const char *name) { return base + "/" + name; };
@@ -233,6 +263,11 @@ int RunConsole(bool host, const std::string &base)
     static const FacilityRecordCalls kSpend = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
         FacilityRecords_GetFriendSlot };
     FacilityHelpers_RegisterRecordCalls(&kSpend);
+    if (sBattle) {
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        sWatchName = me.name;
+        test::WatchBattles(PrintBattle);
+    }
     console.TalkToPersonOne();
     CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
     std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
@@ -287,6 +322,32 @@ TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsTheSameSideOfF
     // the child's; the child's own 10 and the parent's copy of them stay.
     EXPECT_EQ(LineOf(host, "HOST", "decision"), " 1, own points 50, partner copy 10") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "decision"), " 1, own points 10, partner copy 50") << guest;
+}
+
+// The round's battle on both as a link battle: the parent's two and the
+// child's two on the players' side, the parent's opponents against them.
+TEST(FacilityDLinkNet, TheBattleRunsLinkedOnBothWithTwoCreaturesAPlayer)
+{
+    sBattle = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sBattle = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "battle type"), " 143") << *output;
+        EXPECT_EQ(LineOf(*output, name, "battle party 1") + LineOf(*output, name, "battle party 3"),
+            LineOf(*output, name, "opponents"))
+            << "the first opponent's two, then the second's";
+        EXPECT_EQ(LineOf(*output, name, "linked in the battle"), " 1, players 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+    for (const char *slot : { "battle party 0", "battle party 1", "battle party 2", "battle party 3" }) {
+        EXPECT_EQ(LineOf(guest, "ANN", slot), LineOf(host, "HOST", slot)) << slot << "\n" << host << guest;
+    }
+    EXPECT_EQ(LineOf(host, "HOST", "battle type"), LineOf(guest, "ANN", "battle type"));
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 0"), LineOf(host, "HOST", "first")) << host;
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 2"), LineOf(host, "HOST", "second")) << host;
 }
 
 } // namespace
