@@ -4,7 +4,9 @@
 // (kind 0), the parent's trainer ids (1) and opponents (3) reach the
 // partner and the child, which rebuilds them (160/41, 160/42); each sends
 // its two creatures (6) and both hold the same side of four, the parent's
-// first. Each process prints what it holds and the parent compares.
+// first. Then the parent, holding 100 points, decides (the child gives
+// way) and 33 charges 50 to its balance and to the child's copy of it.
+// Each process prints what it holds and the parent compares.
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/facilities/facility_data.h"
@@ -34,6 +36,7 @@
 #include "support/link_scene_window.h"
 #include "support/net_console.h"
 #include "support/reception_bank.h"
+#include "support/scripted_battle.h"
 #include "support/scene_field.h"
 #include "support/creature_builder.h"
 
@@ -58,6 +61,8 @@ constexpr u16 kBack = 0x4002;
 constexpr u16 kStep = 0x8008;
 constexpr u16 kQueued = 0x8009;
 constexpr u16 kPartnerA = 0x800A;
+constexpr u16 kDecision = 0x800B;
+constexpr u8 kMode = 2;
 
 struct Side {
     const char *name;
@@ -81,9 +86,9 @@ std::vector<u8> PersonScript(bool host)
     return b.Build();
 }
 
-FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000)
+FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000, u8 a = 0)
 {
-    return b.Number(160).U8(op).U8(0).U8(0).Var(var);
+    return b.Number(160).U8(op).U8(a).U8(0).Var(var);
 }
 
 // One step of the exchange: send, then wait for both copies.
@@ -92,8 +97,14 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 argument
     return b.Number(162).Value(kind).Value(argument).Var(kQueued).Number(163).U16(0);
 }
 
-// 0x8008: 1 once the side of four is built, 2 once the link is gone.
-std::vector<u8> RoomScript(const Side &me)
+// Set before the fork: after the side of four the round's battle runs
+// (28, 156, 155) on both, linked, each player with its own two.
+bool sBattle = false;
+const char *sWatchName = "";
+
+// 0x8008: 1 once the side of four is built, 3 once the decision is
+// charged, 2 once the link is gone.
+std::vector<u8> RoomScript(const Side &me, bool host)
 {
     FacilityScriptBuilder b;
     b.Label().Number(151).Value(0).Value(2).Value(0).Value(1).Value(0).Var(0x8001);
@@ -109,7 +120,21 @@ std::vector<u8> RoomScript(const Side &me)
     Exchange(b, 4, me.valueA);
     Op(b, 24, kPartnerA);
     Exchange(b, 6);
+    if (sBattle) {
+        Op(b, 28);
+        b.Number(156).Number(155);
+        // The battle had the link with its own table: the room's again.
+        Op(b, 29);
+    }
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
+    // The balances the console set meanwhile reach the partner copies.
+    Exchange(b, 0);
+    Op(b, 31);
+    Op(b, 32, 0x8000, host ? 1 : 4);
+    Exchange(b, 2);
+    Op(b, 33);
+    Op(b, 30, kDecision);
+    b.Op(FacilityOp::SetVar).Var(kStep).U16(3).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Number(153).Op(FacilityOp::LinkSync).Value(7);
     b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
     b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
@@ -125,7 +150,7 @@ struct RoomConsole : test::LinkSceneWindow {
         test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
         test::WriteDemoFontArchive();
         const Side &me = host ? kHost : kGuest;
-        test::WriteFacilityScripts({ { 0, RoomScript(me) } });
+        test::WriteFacilityScripts({ { 0, RoomScript(me, host) } });
         test::WriteFacilityRoomArchives();
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScript(host));
@@ -195,6 +220,24 @@ void PrintChallenge(const char *name)
     std::fflush(stdout);
 }
 
+std::string PartyOfSetup(const BattleSetup *setup, u32 slot)
+{
+    Party *party = setup->parties[slot];
+    return party != nullptr ? PartyPart(party, 0, Party_GetCount(party)) : " <none>";
+}
+
+// The battle's setup at its end, as the engine left it.
+void PrintBattle(const BattleSetup *setup)
+{
+    std::printf("%s battle type %u\n", sWatchName, setup->battleType);
+    for (u32 slot = 0; slot < 4; ++slot) {
+        std::printf("%s battle party %u%s\n", sWatchName, slot, PartyOfSetup(setup, slot).c_str());
+    }
+    std::printf("%s linked in the battle %d, players %u\n", sWatchName, CommState_Exists(),
+        CommSys_GetConnectedCount());
+    std::fflush(stdout);
+}
+
 int RunConsole(bool host, const std::string &base)
 {
     auto at = [&](const char *name) { return base + "/" + name; };
@@ -220,11 +263,23 @@ int RunConsole(bool host, const std::string &base)
     static const FacilityRecordCalls kSpend = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
         FacilityRecords_GetFriendSlot };
     FacilityHelpers_RegisterRecordCalls(&kSpend);
+    if (sBattle) {
+        test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+        sWatchName = me.name;
+        test::WatchBattles(PrintBattle);
+    }
     console.TalkToPersonOne();
     CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
     std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
+    if (host) {
+        FacilityD_EarnPoints(console.save, kMode, 90);
+    }
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 3; }));
+    std::printf("%s decision %u, own points %u, partner copy %u\n", me.name, Shared(kDecision),
+        FacilityD_GetPoints(console.save, kMode), Challenge() != nullptr ? Challenge()->partnerPoints : 0);
+    std::fflush(stdout);
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
     std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
     CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
@@ -243,8 +298,7 @@ std::string LineOf(const std::string &output, const std::string &name, const std
     return "<none>";
 }
 
-// Not yet run: enable once it has passed on a free port.
-TEST(FacilityDLinkNet, DISABLED_BothSidesHoldTheParentsTrainersAndOpponentsAndTheSameSideOfFour)
+TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsTheSameSideOfFourAndTheDecisionCharge)
 {
     const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
     ASSERT_EQ(results.size(), 2u);
@@ -264,6 +318,36 @@ TEST(FacilityDLinkNet, DISABLED_BothSidesHoldTheParentsTrainersAndOpponentsAndTh
     EXPECT_EQ(LineOf(host, "HOST", "second").substr(0, 4), " 30/") << host;
     EXPECT_EQ(LineOf(host, "HOST", "queued"), " 1, partner value 42, partner points 10") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "queued"), " 1, partner value 41, partner points 10") << guest;
+    // The parent decided: 50 off its 100 on its machine and off its copy on
+    // the child's; the child's own 10 and the parent's copy of them stay.
+    EXPECT_EQ(LineOf(host, "HOST", "decision"), " 1, own points 50, partner copy 10") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "decision"), " 1, own points 10, partner copy 50") << guest;
+}
+
+// The round's battle on both as a link battle: the parent's two and the
+// child's two on the players' side, the parent's opponents against them.
+TEST(FacilityDLinkNet, TheBattleRunsLinkedOnBothWithTwoCreaturesAPlayer)
+{
+    sBattle = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sBattle = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "battle type"), " 143") << *output;
+        EXPECT_EQ(LineOf(*output, name, "battle party 1") + LineOf(*output, name, "battle party 3"),
+            LineOf(*output, name, "opponents"))
+            << "the first opponent's two, then the second's";
+        EXPECT_EQ(LineOf(*output, name, "linked in the battle"), " 1, players 2") << *output;
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
+    for (const char *slot : { "battle party 0", "battle party 1", "battle party 2", "battle party 3" }) {
+        EXPECT_EQ(LineOf(guest, "ANN", slot), LineOf(host, "HOST", slot)) << slot << "\n" << host << guest;
+    }
+    EXPECT_EQ(LineOf(host, "HOST", "battle type"), LineOf(guest, "ANN", "battle type"));
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 0"), LineOf(host, "HOST", "first")) << host;
+    EXPECT_EQ(LineOf(host, "HOST", "battle party 2"), LineOf(host, "HOST", "second")) << host;
 }
 
 } // namespace
