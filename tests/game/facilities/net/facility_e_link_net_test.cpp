@@ -248,8 +248,12 @@ TEST(FacilityELinkNet, TheChildTakesTheParentsRoundAndBothHoldTheParentsCreature
     ASSERT_EQ(results.size(), 2u);
     const std::string &host = results[0].output;
     const std::string &guest = results[1].output;
+    // Without the link nothing after it can hold; a port that another run
+    // holds shows up here, once.
+    ASSERT_TRUE(test::Holds(results[0], "HOST result 2, players 2") && test::Holds(results[1], "ANN result 2, players 2"))
+        << "link not made at the reception (is ZUL_NET_PORT in use by another run?)\n"
+        << host << guest;
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
-        EXPECT_TRUE(test::Holds(results[output == &host ? 0 : 1], std::string(name) + " result 2, players 2")) << *output;
         EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
         EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;
     }
