@@ -21,7 +21,7 @@
 // without them the streak records are neither read nor written (logged).
 //
 // Sources: facility_e.cpp, facility_e_events.cpp, facility_e_commands.cpp,
-// facility_e_board.cpp.
+// facility_e_link.cpp and facility_e_room.cpp.
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_opponent_records.h"
 #include "game/facilities/records/facility_trainer.h"
