@@ -6,6 +6,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/engine/facility_challenge_commands.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/records/facility_trainer.h"
@@ -30,36 +31,14 @@ constexpr u32 kScrollLayer = 2;
 constexpr u32 kPaletteLayer = 3;
 constexpr u32 kScrollPriority = 5;
 
-void (*sSoftReset)(u32) = nullptr;
+FacilitySoftReset sSoftReset;
 
-FacilitySystem *Host(Thread *t)
-{
-    return t->engine->host;
-}
+constexpr auto Host = FacilityCommand_Host;
+constexpr auto Store = FacilityCommand_Store;
 
 // Another facility's challenge is no state of these commands.
-FacilityBChallenge *State(Thread *t)
-{
-    void *state = FacilitySystem_GetFacilityState(Host(t));
-    return FacilityB_IsLive(state) ? static_cast<FacilityBChallenge *>(state) : nullptr;
-}
-
-void Store(u16 *var, u16 value)
-{
-    if (var != nullptr) {
-        *var = value;
-    }
-}
-
-// Commands on the challenge: without one (before 92, after 94) nothing.
-FacilityBChallenge *Challenge(Thread *t)
-{
-    FacilityBChallenge *b = State(t);
-    if (b == nullptr) {
-        Facility_Log("facility B command without a challenge");
-    }
-    return b;
-}
+constexpr auto State = FacilityCommand_State<FacilityBChallenge, FacilityB_IsLive>;
+constexpr auto Challenge = FacilityCommand_Challenge<FacilityBChallenge, FacilityB_IsLive, 'B'>;
 
 s32 CreateChallenge(Thread *t)
 {
@@ -236,7 +215,7 @@ void Access(Thread *t, FacilityBChallenge *b, u8 op, u8 a, u8 bb, u16 *var)
         }
         break;
     case 7:
-        (sSoftReset != nullptr ? sSoftReset : Main_SoftReset)(0);
+        sSoftReset.Run(0);
         break;
     case 9:
         Store(var, FacilityBSaved_IsSaved(b->saved) ? 1 : 0);
@@ -440,7 +419,7 @@ s32 PrintTrainerText(Thread *t)
 
 void FacilityB_SetSoftReset(void (*reset)(u32 parameter))
 {
-    sSoftReset = reset;
+    sSoftReset.hook = reset;
 }
 
 const FacilityCommandEntry FacilityScript_FacilityBCommands[] = { { 92, CreateChallenge }, { 93, PrepareRound },

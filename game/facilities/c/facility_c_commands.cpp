@@ -5,6 +5,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/engine/facility_challenge_commands.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/records/facility_trainer.h"
@@ -26,36 +27,14 @@ constexpr u32 kBg2Bit = 1u << 2;
 constexpr u32 kBattleScene = 5;
 constexpr u32 kBattleMusic = 1119;
 
-void (*sSoftReset)(u32) = nullptr;
+FacilitySoftReset sSoftReset;
 
-FacilitySystem *Host(Thread *t)
-{
-    return t->engine->host;
-}
+constexpr auto Host = FacilityCommand_Host;
+constexpr auto Store = FacilityCommand_Store;
 
 // Another facility's challenge is no state of these commands.
-FacilityCChallenge *State(Thread *t)
-{
-    void *state = FacilitySystem_GetFacilityState(Host(t));
-    return FacilityC_IsLive(state) ? static_cast<FacilityCChallenge *>(state) : nullptr;
-}
-
-// Commands on the challenge: without one (before 139, after 141) nothing.
-FacilityCChallenge *Challenge(Thread *t)
-{
-    FacilityCChallenge *c = State(t);
-    if (c == nullptr) {
-        Facility_Log("facility C command without a challenge");
-    }
-    return c;
-}
-
-void Store(u16 *var, u16 value)
-{
-    if (var != nullptr) {
-        *var = value;
-    }
-}
+constexpr auto State = FacilityCommand_State<FacilityCChallenge, FacilityC_IsLive>;
+constexpr auto Challenge = FacilityCommand_Challenge<FacilityCChallenge, FacilityC_IsLive, 'C'>;
 
 s32 GetSpeciesRecord(Thread *t)
 {
@@ -193,7 +172,7 @@ void Operation(FacilityCChallenge *c, u8 op, u8 a, u16 *var)
         }
         break;
     case 7:
-        (sSoftReset != nullptr ? sSoftReset : Main_SoftReset)(0);
+        sSoftReset.Run(0);
         break;
     case 9:
         Store(var, FacilityCSavedChallenge_IsSuspended(c->saved) ? 1 : 0);
@@ -361,7 +340,7 @@ s32 RecordTvTopic(Thread *t)
 
 void FacilityC_SetSoftReset(void (*reset)(u32 parameter))
 {
-    sSoftReset = reset;
+    sSoftReset.hook = reset;
 }
 
 const FacilityCommandEntry FacilityScript_FacilityCCommands[] = { { 118, GetSpeciesRecord }, { 139, NewChallenge },

@@ -6,6 +6,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/engine/facility_challenge_commands.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/records/facility_trainer.h"
@@ -25,34 +26,14 @@ using Operand = FacilityOperand;
 
 constexpr u32 kPanelLayer = 3;
 
-void (*sSoftReset)(u32) = nullptr;
+FacilitySoftReset sSoftReset;
 
-FacilitySystem *Host(Thread *t)
-{
-    return t->engine->host;
-}
+constexpr auto Host = FacilityCommand_Host;
+constexpr auto Store = FacilityCommand_Store;
 
-FacilityDChallenge *State(Thread *t)
-{
-    void *state = FacilitySystem_GetFacilityState(Host(t));
-    return FacilityD_IsLive(state) ? static_cast<FacilityDChallenge *>(state) : nullptr;
-}
-
-void Store(u16 *var, u16 value)
-{
-    if (var != nullptr) {
-        *var = value;
-    }
-}
-
-FacilityDChallenge *Challenge(Thread *t)
-{
-    FacilityDChallenge *d = State(t);
-    if (d == nullptr) {
-        Facility_Log("facility D command without a challenge");
-    }
-    return d;
-}
+// Another facility's challenge is no state of these commands.
+constexpr auto State = FacilityCommand_State<FacilityDChallenge, FacilityD_IsLive>;
+constexpr auto Challenge = FacilityCommand_Challenge<FacilityDChallenge, FacilityD_IsLive, 'D'>;
 
 bool IsThreadVar(u16 id)
 {
@@ -192,7 +173,7 @@ void Access(Thread *t, FacilityDChallenge *d, u8 op, u8 a, u8 b, u16 *var)
         }
         break;
     case 7:
-        (sSoftReset != nullptr ? sSoftReset : Main_SoftReset)(0);
+        sSoftReset.Run(0);
         break;
     case 9:
         Store(var, FacilityDSaved_IsSuspended(d->saved) ? 1 : 0);
@@ -467,7 +448,7 @@ s32 PrintWindows(Thread *t)
 
 void FacilityD_SetSoftReset(void (*reset)(u32 parameter))
 {
-    sSoftReset = reset;
+    sSoftReset.hook = reset;
 }
 
 void FacilityDChallenge_CloseMenu(FacilityDChallenge *d)

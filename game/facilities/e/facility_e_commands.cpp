@@ -6,6 +6,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/engine/facility_challenge_commands.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/rules/facility_helpers.h"
@@ -49,35 +50,14 @@ constexpr Backdrop kBackdrops[FACILITY_E_EVENTS] = { { 89, 58, 144 }, { 90, 60, 
     { 101, 78, 156 }, { 102, 79, 157 }, { 103, 80, 158 }, { 105, 82, 160 }, { 106, 83, 161 }, { 107, 84, 162 },
     { 104, 81, 159 }, { 109, 86, 164 }, { 108, 85, 163 }, { 110, 87, 165 }, { 111, 88, 166 } };
 
-void (*sSoftReset)(u32) = nullptr;
+FacilitySoftReset sSoftReset;
 
-FacilitySystem *Host(Thread *t)
-{
-    return t->engine->host;
-}
+constexpr auto Host = FacilityCommand_Host;
+constexpr auto Store = FacilityCommand_Store;
 
-// Another facility's state is none of E's.
-FacilityEChallenge *State(Thread *t)
-{
-    void *state = FacilitySystem_GetFacilityState(Host(t));
-    return FacilityE_IsLive(state) ? static_cast<FacilityEChallenge *>(state) : nullptr;
-}
-
-void Store(u16 *var, u16 value)
-{
-    if (var != nullptr) {
-        *var = value;
-    }
-}
-
-FacilityEChallenge *Challenge(Thread *t)
-{
-    FacilityEChallenge *e = State(t);
-    if (e == nullptr) {
-        Facility_Log("facility E command without a challenge");
-    }
-    return e;
-}
+// Another facility's challenge is no state of these commands.
+constexpr auto State = FacilityCommand_State<FacilityEChallenge, FacilityE_IsLive>;
+constexpr auto Challenge = FacilityCommand_Challenge<FacilityEChallenge, FacilityE_IsLive, 'E'>;
 
 BgConfig *SceneBg(Thread *t)
 {
@@ -186,7 +166,7 @@ void Access(Thread *t, FacilityEChallenge *e, u8 op, u8 a, u8 b, u16 *var)
         FacilityLink_SetCommandTable(e);
         break;
     case 7:
-        (sSoftReset != nullptr ? sSoftReset : Main_SoftReset)(0);
+        sSoftReset.Run(0);
         break;
     case 9:
         Store(var, FacilityESaved_IsSaved(e->saved) ? 1 : 0);
@@ -477,7 +457,7 @@ s32 ShowItemMarker(Thread *t)
 
 void FacilityE_SetSoftReset(void (*reset)(u32 parameter))
 {
-    sSoftReset = reset;
+    sSoftReset.hook = reset;
 }
 
 const FacilityCommandEntry FacilityScript_FacilityECommands[] = { { 184, CreateChallenge }, { 185, Prepare },

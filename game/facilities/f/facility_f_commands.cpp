@@ -6,6 +6,7 @@
 #include "game/data/records/game_records.h"
 #include "game/facilities/b/facility_b.h"
 #include "game/facilities/battle/facility_battle.h"
+#include "game/facilities/engine/facility_challenge_commands.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/rules/facility_helpers.h"
@@ -26,19 +27,10 @@ constexpr u32 kBattleMusicScene = 5;
 constexpr u32 kBattleMusic = 1119;
 constexpr u8 kDecisionBit = 0x08;
 
-void (*sSoftReset)(u32) = nullptr;
+FacilitySoftReset sSoftReset;
 
-FacilitySystem *Host(Thread *t)
-{
-    return t->engine->host;
-}
-
-void Store(u16 *var, u16 value)
-{
-    if (var != nullptr) {
-        *var = value;
-    }
-}
+constexpr auto Host = FacilityCommand_Host;
+constexpr auto Store = FacilityCommand_Store;
 
 // The current state when it is a live tower record; anything else
 // (another facility's state, a reception, none) is no challenge here.
@@ -88,7 +80,7 @@ void Access(Thread *t, BattleTower *tower, u16 op, u16 v, u16 *r)
     const FacilityFTowerCalls *calls = FacilityF_GetTowerCalls();
     switch (op) {
     case 2:
-        (sSoftReset != nullptr ? sSoftReset : Main_SoftReset)(0);
+        sSoftReset.Run(0);
         break;
     case 33:
         Store(r, tower->battleNumber);
@@ -477,7 +469,7 @@ s32 WaitTowerPair(Thread *t)
 
 void FacilityF_SetSoftReset(void (*reset)(u32 parameter))
 {
-    sSoftReset = reset;
+    sSoftReset.hook = reset;
 }
 
 const FacilityCommandEntry FacilityScript_FacilityFCommands[] = { { 132, ChallengeAccess }, { 133, PrintIntro },

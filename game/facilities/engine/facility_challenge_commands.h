@@ -1,0 +1,49 @@
+#pragma once
+// What the facilities' own command sets share: the host of a thread, a store
+// that skips a missing variable, the live challenge of one facility (another
+// facility's state is none of its commands'), the soft-reset hook tests
+// replace, and the link commands of a challenge whose messages come in pairs
+// (send, wait until both arrived). Templates over the challenge type and its
+// live check; each facility instantiates them in its commands file.
+#include "game/facilities/engine/facility_script.h"
+#include "game/system/frame/main_loop.h"
+
+inline FacilitySystem *FacilityCommand_Host(FacilityScriptThread *t)
+{
+    return t->engine->host;
+}
+
+inline void FacilityCommand_Store(u16 *var, u16 value)
+{
+    if (var != nullptr) {
+        *var = value;
+    }
+}
+
+template <typename Challenge, bool (*IsLive)(const void *)>
+Challenge *FacilityCommand_State(FacilityScriptThread *t)
+{
+    void *state = FacilitySystem_GetFacilityState(FacilityCommand_Host(t));
+    return IsLive(state) ? static_cast<Challenge *>(state) : nullptr;
+}
+
+// For commands that need the challenge: its absence is a script fault, logged.
+template <typename Challenge, bool (*IsLive)(const void *), char Facility>
+Challenge *FacilityCommand_Challenge(FacilityScriptThread *t)
+{
+    Challenge *challenge = FacilityCommand_State<Challenge, IsLive>(t);
+    if (challenge == nullptr) {
+        Facility_Log("facility %c command without a challenge", Facility);
+    }
+    return challenge;
+}
+
+// The restart a command may ask for; tests set a hook in place of the real one.
+struct FacilitySoftReset {
+    void (*hook)(u32 parameter) = nullptr;
+
+    void Run(u32 parameter) const
+    {
+        (hook != nullptr ? hook : Main_SoftReset)(parameter);
+    }
+};
