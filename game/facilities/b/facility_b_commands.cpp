@@ -366,42 +366,6 @@ s32 GetBattleResult(Thread *t)
     return 0;
 }
 
-s32 SendLinkData(Thread *t)
-{
-    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Var);
-    if (!operands) {
-        return 0;
-    }
-    const auto [kind, argument, var] = *operands;
-    FacilityBChallenge *b = Challenge(t);
-    Store(var, b != nullptr ? static_cast<u16>(FacilityB_SendLinkData(b, kind, argument)) : 0);
-    return 1;
-}
-
-s32 LinkMessagesArrived(Thread *t)
-{
-    FacilityScriptThread_GetValue(t, t->waitVars[0]);
-    FacilityBChallenge *b = State(t);
-    if (b == nullptr) {
-        return 1;
-    }
-    if (b->receiveCount >= 2) {
-        b->receiveCount = 0;
-        return 1;
-    }
-    return 0;
-}
-
-s32 WaitLinkData(Thread *t)
-{
-    const auto id = FacilityScriptThread_ReadOperands(t, Operand::U16);
-    if (!id || State(t) == nullptr) {
-        return 0;
-    }
-    t->waitVars[0] = *id;
-    return FacilityScriptThread_SetWait(t, LinkMessagesArrived);
-}
-
 s32 PrintTrainerText(Thread *t)
 {
     const auto n = FacilityScriptThread_ReadOperands(t, Operand::U8);
@@ -414,6 +378,9 @@ s32 PrintTrainerText(Thread *t)
     std::memcpy(&text, &b->opponents[*n].trainer.intro, sizeof text);
     return FacilityMessage_PrintTrainerText(t, &text);
 }
+
+constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityB_SendLinkData>;
+constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, true>;
 
 } // namespace
 

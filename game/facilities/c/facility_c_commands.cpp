@@ -278,42 +278,6 @@ s32 GetBattleWon(Thread *t)
     return 0;
 }
 
-s32 SendLink(Thread *t)
-{
-    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Var);
-    if (!operands) {
-        return 0;
-    }
-    const auto [kind, a, var] = *operands;
-    FacilityCChallenge *c = Challenge(t);
-    Store(var, c != nullptr ? static_cast<u16>(FacilityCChallenge_SendLinkMessage(c, kind, a)) : 0);
-    return 1;
-}
-
-s32 LinkPairArrived(Thread *t)
-{
-    FacilityScriptThread_GetValue(t, t->waitVars[0]);
-    FacilityCChallenge *c = State(t);
-    if (c == nullptr) {
-        return 1;
-    }
-    if (c->receiveCount >= 2) {
-        c->receiveCount = 0;
-        return 1;
-    }
-    return 0;
-}
-
-s32 WaitLinkPair(Thread *t)
-{
-    const auto word = FacilityScriptThread_ReadOperands(t, Operand::U16);
-    if (!word || State(t) == nullptr) {
-        return 0;
-    }
-    t->waitVars[0] = *word;
-    return FacilityScriptThread_SetWait(t, LinkPairArrived);
-}
-
 s32 PrintTrainerText(Thread *t)
 {
     const auto n = FacilityScriptThread_ReadOperands(t, Operand::U8);
@@ -335,6 +299,9 @@ s32 RecordTvTopic(Thread *t)
     }
     return 0;
 }
+
+constexpr auto SendLink = &FacilityCommand_SendLinkData<Challenge, FacilityCChallenge_SendLinkMessage>;
+constexpr auto WaitLinkPair = &FacilityCommand_WaitLinkPair<State, true>;
 
 } // namespace
 

@@ -324,40 +324,6 @@ s32 GetBattleResult(Thread *t)
     return 0;
 }
 
-s32 SendLinkData(Thread *t)
-{
-    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Var);
-    if (!operands) {
-        return 0;
-    }
-    const auto [kind, argument, var] = *operands;
-    FacilityDChallenge *d = Challenge(t);
-    Store(var, d != nullptr ? static_cast<u16>(FacilityD_SendLinkData(d, kind, argument)) : 0);
-    return 1;
-}
-
-s32 MessagesArrived(Thread *t)
-{
-    FacilityDChallenge *d = State(t);
-    if (d == nullptr) {
-        return 1;
-    }
-    if (d->receiveCount >= 2) {
-        d->receiveCount = 0;
-        return 1;
-    }
-    return 0;
-}
-
-s32 WaitLinkData(Thread *t)
-{
-    const auto id = FacilityScriptThread_ReadOperands(t, Operand::U16);
-    if (!id || State(t) == nullptr) {
-        return 0;
-    }
-    return FacilityScriptThread_SetWait(t, MessagesArrived);
-}
-
 s32 DecisionArrived(Thread *t)
 {
     FacilityDChallenge *d = State(t);
@@ -443,6 +409,9 @@ s32 PrintWindows(Thread *t)
     FacilityD_PrintPointsWindows(t->engine, State(t));
     return 0;
 }
+
+constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityD_SendLinkData>;
+constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, false>;
 
 } // namespace
 

@@ -374,41 +374,6 @@ s32 GetBattleResult(Thread *t)
     return 0;
 }
 
-s32 SendLinkData(Thread *t)
-{
-    const auto operands = FacilityScriptThread_ReadOperands(t, Operand::Value, Operand::Value, Operand::Var);
-    if (!operands) {
-        return 0;
-    }
-    const auto [kind, argument, var] = *operands;
-    FacilityEChallenge *e = Challenge(t);
-    Store(var, e != nullptr ? static_cast<u16>(FacilityE_SendLinkMessage(e, kind, argument)) : 0);
-    return 1;
-}
-
-s32 LinkMessagesArrived(Thread *t)
-{
-    FacilityEChallenge *e = State(t);
-    if (e == nullptr) {
-        return 1;
-    }
-    if (e->receiveCount >= 2) {
-        e->receiveCount = 0;
-        return 1;
-    }
-    return 0;
-}
-
-s32 WaitLinkData(Thread *t)
-{
-    const auto id = FacilityScriptThread_ReadOperands(t, Operand::U16);
-    if (!id || State(t) == nullptr) {
-        return 0;
-    }
-    t->waitVars[0] = *id;
-    return FacilityScriptThread_SetWait(t, LinkMessagesArrived);
-}
-
 s32 OpenBoard(Thread *t)
 {
     FacilityEChallenge *e = Challenge(t);
@@ -452,6 +417,9 @@ s32 ShowItemMarker(Thread *t)
     }
     return 0;
 }
+
+constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityE_SendLinkMessage>;
+constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, true>;
 
 } // namespace
 

@@ -47,3 +47,47 @@ struct FacilitySoftReset {
         (hook != nullptr ? hook : Main_SoftReset)(parameter);
     }
 };
+
+// Operands kind, argument, result variable. The result is what Send returns
+// (0 without a challenge); the thread goes on either way.
+template <auto Challenge, auto Send> s32 FacilityCommand_SendLinkData(FacilityScriptThread *t)
+{
+    const auto operands = FacilityScriptThread_ReadOperands(
+        t, FacilityOperand::Value, FacilityOperand::Value, FacilityOperand::Var);
+    if (!operands) {
+        return 0;
+    }
+    const auto [kind, argument, var] = *operands;
+    auto *challenge = Challenge(t);
+    FacilityCommand_Store(var, challenge != nullptr ? static_cast<u16>(Send(challenge, kind, argument)) : 0);
+    return 1;
+}
+
+// Both sides' messages counted: the count starts again for the next pair. A
+// challenge freed meanwhile ends the wait.
+template <auto State> s32 FacilityCommand_LinkPairArrived(FacilityScriptThread *t)
+{
+    auto *challenge = State(t);
+    if (challenge == nullptr) {
+        return 1;
+    }
+    if (challenge->receiveCount >= 2) {
+        challenge->receiveCount = 0;
+        return 1;
+    }
+    return 0;
+}
+
+// One word operand; facilities whose scripts read it back keep it in the
+// first wait variable.
+template <auto State, bool KeepWord> s32 FacilityCommand_WaitLinkPair(FacilityScriptThread *t)
+{
+    const auto word = FacilityScriptThread_ReadOperands(t, FacilityOperand::U16);
+    if (!word || State(t) == nullptr) {
+        return 0;
+    }
+    if constexpr (KeepWord) {
+        t->waitVars[0] = *word;
+    }
+    return FacilityScriptThread_SetWait(t, FacilityCommand_LinkPairArrived<State>);
+}

@@ -340,27 +340,7 @@ s32 ReceptionSend(Thread *t)
     return 1;
 }
 
-s32 ReceptionPairArrived(Thread *t)
-{
-    FacilityFReception *reception = Reception(t);
-    if (reception == nullptr) {
-        return 1;
-    }
-    if (reception->receiveCount >= 2) {
-        reception->receiveCount = 0;
-        return 1;
-    }
-    return 0;
-}
-
-s32 WaitReceptionPair(Thread *t)
-{
-    const auto unused = FacilityScriptThread_ReadOperands(t, Operand::U16);
-    if (!unused || Reception(t) == nullptr) {
-        return 0;
-    }
-    return FacilityScriptThread_SetWait(t, ReceptionPairArrived);
-}
+constexpr auto WaitReceptionPair = &FacilityCommand_WaitLinkPair<Reception, false>;
 
 s32 IsPartnerKind(Thread *t)
 {
@@ -447,22 +427,9 @@ s32 SendTrainerIds(Thread *t)
     return 1;
 }
 
-s32 TowerPairArrived(Thread *t)
-{
-    BattleTower *tower = Tower(t);
-    if (tower == nullptr) {
-        return 1;
-    }
-    if (tower->receiveCount >= 2) {
-        tower->receiveCount = 0;
-        return 1;
-    }
-    return 0;
-}
-
 s32 WaitTowerPair(Thread *t)
 {
-    return Tower(t) != nullptr ? FacilityScriptThread_SetWait(t, TowerPairArrived) : 0;
+    return Tower(t) != nullptr ? FacilityScriptThread_SetWait(t, FacilityCommand_LinkPairArrived<Tower>) : 0;
 }
 
 } // namespace
