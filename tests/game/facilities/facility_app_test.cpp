@@ -1,6 +1,6 @@
 // The application around the engine: how a room ends, its child
 // applications and their blocks, and the two kinds of restart.
-#include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_app_fixture.h"
 
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
@@ -42,11 +42,11 @@ void SeeBlock(void *block)
     sSeenBlock = block;
 }
 
-class FacilityAppTest : public test::FacilityFixture {
+class FacilityAppTest : public test::FacilityAppFixture {
 protected:
     void SetUp() override
     {
-        FacilityFixture::SetUp();
+        FacilityAppFixture::SetUp();
         sChildFrames = 0;
         sChildRuns = 0;
         sSeenBlock = nullptr;
@@ -56,37 +56,14 @@ protected:
     void TearDown() override
     {
         EndApp();
-        FacilityFixture::TearDown();
+        FacilityAppFixture::TearDown();
     }
 
     bool Start(const FacilityScriptBuilder &b, std::map<u32, std::vector<u8>> others = {}, u8 scene = 1)
     {
         others[test::kRoomScript] = b.Build();
         test::WriteFacilityScripts(others);
-        args_.sceneId = scene;
-        process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-        return process_ != nullptr;
-    }
-
-    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
-
-    // One frame of the application; true once it has ended (the record freed).
-    bool AppFrame(const std::vector<SimButton> &buttons = {})
-    {
-        if (process_ == nullptr) {
-            return true;
-        }
-        test::HoldButtons(buttons);
-        Input_Update();
-        const bool ended = Process_Run(process_) == 1;
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetPrintList());
-        test::HoldButtons({});
-        if (ended) {
-            Process_Free(process_);
-            process_ = nullptr;
-        }
-        return ended;
+        return StartApp(scene);
     }
 
     // A run that did not end is ended as a script's exit would.
@@ -95,9 +72,7 @@ protected:
         if (process_ != nullptr && Process_GetData(process_) != nullptr) {
             System()->end = 1;
         }
-        for (int i = 0; process_ != nullptr && i < 30; ++i) {
-            AppFrame();
-        }
+        DrainApp(30);
     }
 
     int RunApp(int limit)
@@ -108,8 +83,6 @@ protected:
         }
         return frames;
     }
-
-    Process *process_ = nullptr;
 };
 
 // The last thread's end leaves the room up; B then closes it.

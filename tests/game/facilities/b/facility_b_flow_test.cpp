@@ -4,7 +4,7 @@
 // child (its outcome chosen by the battle script), reads the outcome back,
 // counts the streak, draws and swaps, saves after the battle and saves the
 // game. The saved file holds the streak records and the suspended record.
-#include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_app_fixture.h"
 
 #include "game/battle/battle_app.h"
 #include "game/data/facilities/facility_data.h"
@@ -30,18 +30,13 @@ using test::FacilityScriptBuilder;
 constexpr int kFrameCap = 3'000;
 constexpr u32 kRoom = 3;
 
-class FacilityBFlowTest : public test::FacilityFixture {
+class FacilityBFlowTest : public test::FacilityAppFixture {
 protected:
     void SetUp() override
     {
-        FacilityFixture::SetUp();
-        test::WriteFacilityBData();
-        test::UsePlainMapHeaders();
-        SaveData_InitExtraAreas(save_);
-        std::vector<std::string> intros(933);
-        for (u32 i = 0; i < intros.size(); ++i) {
-            intros[i] = "INTRO " + std::to_string(i);
-        }
+        FacilityAppFixture::SetUp();
+        WriteRoundData();
+        const std::vector<std::string> intros = test::FacilityTrainerIntros();
         std::vector<std::string> names(311, "TRAINER");
         test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "HALL" } },
             { FACILITY_TRAINER_BANK, intros }, { 21, names } });
@@ -50,32 +45,14 @@ protected:
 
     void TearDown() override
     {
-        for (int i = 0; process_ != nullptr && i < kFrameCap; ++i) {
-            AppFrame();
-        }
+        DrainApp(kFrameCap);
         FacilityB_FreeChallenge(static_cast<FacilityBChallenge *>(args_.facilityState));
         args_.facilityState = nullptr;
-        FacilityFixture::TearDown();
+        FacilityAppFixture::TearDown();
     }
 
-    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
+    void AfterAppFrame() override { ScreenWipe_Update(); }
     u16 AppShared(u16 id) { return System()->engine->sharedVars[id - FACILITY_VAR_SHARED]; }
-
-    bool AppFrame(const std::vector<SimButton> &buttons = {})
-    {
-        test::HoldButtons(buttons);
-        Input_Update();
-        const bool ended = Process_Run(process_) == 1;
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetPrintList());
-        ScreenWipe_Update();
-        test::HoldButtons({});
-        if (ended) {
-            Process_Free(process_);
-            process_ = nullptr;
-        }
-        return ended;
-    }
 
     static FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
     {
@@ -108,10 +85,8 @@ protected:
     {
         test::WriteScriptedBattle({ .outcome = outcome });
         test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript(won != 0) } });
-        args_.sceneId = kRoom;
         args_.facilityState = nullptr;
-        process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-        ASSERT_NE(process_, nullptr);
+        ASSERT_TRUE(StartApp(kRoom));
         bool battled = false;
         int frames = 0;
         u16 shared[8] {};
@@ -120,8 +95,7 @@ protected:
             if (system != nullptr && system->engine != nullptr) {
                 std::memcpy(shared, system->engine->sharedVars, sizeof shared);
             }
-            if (system != nullptr && system->child != nullptr
-                && system->child->steps.main == BattleApp_ProcessTemplate.main) {
+            if (BattleChild() != nullptr) {
                 battled = true;
             }
             // The screen's keys on its pages, A through the intro's printer.
@@ -149,20 +123,13 @@ protected:
         EXPECT_EQ(FacilityFlags1_GetValue(SaveData_GetFacilityFlags1(save_), FACILITY_FLAG_VALUE_BIT, 0), 0u)
             << "no round cleared";
         // save.bin holds the same 88 bytes at offset 2,272 of the facility block.
-        fonts_.reset();
         std::vector<u8> record(88);
         std::memcpy(record.data(), saved, record.size());
-        SaveData *reloaded = test::StartSaveContainer();
+        SaveData *reloaded = ReloadSave();
         ASSERT_NE(reloaded, nullptr);
         EXPECT_EQ(std::memcmp(SaveData_GetFacilityBSaved(reloaded), record.data(), record.size()), 0);
         EXPECT_EQ(FacilityData_GetRecord(SaveData_GetFacilityData(reloaded), 11, FACILITY_OWN_SLOT), won);
-        save_ = reloaded;
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
-        baseBlocks_ = Heap_GetBlockCount(FACILITY_HEAP);
-        fonts_ = std::make_unique<test::LoadedFonts>();
     }
-
-    Process *process_ = nullptr;
 };
 
 TEST_F(FacilityBFlowTest, AWonFirstBattleIsCountedAndSaved)
@@ -181,12 +148,8 @@ TEST_F(FacilityBFlowTest, AChallengeLeftWhenTheComplexClosesIsFreed)
     FacilityScriptBuilder b;
     b.Label().Number(92).Value(0).Value(1).Value(1).Number(93).Value(0).Op(FacilityOp::Exit);
     test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), b.Build() } });
-    args_.sceneId = kRoom;
-    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-    ASSERT_NE(process_, nullptr);
-    for (int i = 0; i < kFrameCap && process_ != nullptr; ++i) {
-        AppFrame();
-    }
+    ASSERT_TRUE(StartApp(kRoom));
+    DrainApp(kFrameCap);
     ASSERT_EQ(process_, nullptr);
     EXPECT_EQ(args_.facilityState, nullptr);
     EXPECT_EQ(LogCount("challenge left"), 1u);

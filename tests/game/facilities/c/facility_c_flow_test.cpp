@@ -5,7 +5,7 @@
 // chosen by the battle script), reads the outcome back, raises the rank,
 // counts the streak, suspends and saves the game. The saved file holds
 // the nibble rank and the 84-byte suspended record.
-#include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_app_fixture.h"
 
 #include "game/battle/battle_app.h"
 #include "game/data/creature/box_creature.h"
@@ -32,19 +32,16 @@ using test::FacilityScriptBuilder;
 constexpr int kFrameCap = 3'000;
 constexpr u32 kRoom = 9;
 
-class FacilityCFlowTest : public test::FacilityFixture {
+class FacilityCFlowTest : public test::FacilityAppFixture {
 protected:
     void SetUp() override
     {
-        FacilityFixture::SetUp();
+        FacilityAppFixture::SetUp();
         test::WriteFacilityCData();
         test::UsePlainMapHeaders();
         test::FillSaveParty(save_, { { 25, 50 } });
         SaveData_InitExtraAreas(save_);
-        std::vector<std::string> intros(933);
-        for (u32 i = 0; i < intros.size(); ++i) {
-            intros[i] = "INTRO " + std::to_string(i);
-        }
+        const std::vector<std::string> intros = test::FacilityTrainerIntros();
         std::vector<std::string> names(311, "TRAINER");
         test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "TYPES" } },
             { FACILITY_TRAINER_BANK, intros }, { 21, names } });
@@ -53,29 +50,10 @@ protected:
 
     void TearDown() override
     {
-        for (int i = 0; process_ != nullptr && i < kFrameCap; ++i) {
-            AppFrame();
-        }
+        DrainApp(kFrameCap);
         FacilityCChallenge_Free(static_cast<FacilityCChallenge *>(args_.facilityState));
         args_.facilityState = nullptr;
-        FacilityFixture::TearDown();
-    }
-
-    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
-
-    bool AppFrame(const std::vector<SimButton> &buttons = {})
-    {
-        test::HoldButtons(buttons);
-        Input_Update();
-        const bool ended = Process_Run(process_) == 1;
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetPrintList());
-        test::HoldButtons({});
-        if (ended) {
-            Process_Free(process_);
-            process_ = nullptr;
-        }
-        return ended;
+        FacilityAppFixture::TearDown();
     }
 
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
@@ -108,21 +86,17 @@ protected:
     {
         test::WriteScriptedBattle({ .outcome = outcome });
         test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript(won != 0) } });
-        args_.sceneId = kRoom;
         args_.facilityState = nullptr;
-        process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-        ASSERT_NE(process_, nullptr);
+        ASSERT_TRUE(StartApp(kRoom));
         bool battled = false;
         u32 opponentLevel = 0;
         int frames = 0;
         u16 shared[4] {};
-        for (; frames < kFrameCap && process_ != nullptr; ++frames) {
-            FacilitySystem *system = System();
+        frames = RunPressingA(kFrameCap, [&](FacilitySystem *system, int) {
             if (system != nullptr && system->engine != nullptr) {
                 std::memcpy(shared, system->engine->sharedVars, sizeof shared);
             }
-            if (system != nullptr && system->child != nullptr
-                && system->child->steps.main == BattleApp_ProcessTemplate.main) {
+            if (BattleChild() != nullptr) {
                 battled = true;
                 const auto *setup = static_cast<const BattleSetup *>(Process_GetArgs(system->child));
                 if (setup != nullptr && Party_GetCount(setup->parties[1]) > 0) {
@@ -130,8 +104,7 @@ protected:
                         = Creature_GetValue(Party_GetCreature(setup->parties[1], 0), CREATURE_VALUE_LEVEL, nullptr);
                 }
             }
-            AppFrame(frames % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
-        }
+        });
         ASSERT_LT(frames, kFrameCap);
         EXPECT_TRUE(battled) << "144 ran the battle application as the complex's child";
         EXPECT_EQ(opponentLevel, 29u) << "level 50 at rank 0 with one cell in use";
@@ -150,20 +123,13 @@ protected:
         EXPECT_EQ(FacilityCSavedChallenge_GetValue(saved, FACILITY_C_SAVED_BATTLE_INDEX, 0), won);
         EXPECT_LT(FacilityCSavedChallenge_GetValue(saved, FACILITY_C_SAVED_TRAINER_IDS, 0), 300u);
         // save.bin holds the same 84 bytes at offset 2,272 of the facility block.
-        fonts_.reset();
         std::vector<u8> record(84);
         std::memcpy(record.data(), saved, record.size());
-        SaveData *reloaded = test::StartSaveContainer();
+        SaveData *reloaded = ReloadSave();
         ASSERT_NE(reloaded, nullptr);
         EXPECT_EQ(std::memcmp(SaveData_GetFacilityCSavedChallenge(reloaded), record.data(), record.size()), 0);
         EXPECT_EQ(FacilityData_GetRecord(SaveData_GetFacilityData(reloaded), 37, FACILITY_OWN_SLOT), won);
-        save_ = reloaded;
-        ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
-        baseBlocks_ = Heap_GetBlockCount(FACILITY_HEAP);
-        fonts_ = std::make_unique<test::LoadedFonts>();
     }
-
-    Process *process_ = nullptr;
 };
 
 TEST_F(FacilityCFlowTest, AWonBattleRaisesTheRankAndIsSaved)
@@ -182,12 +148,8 @@ TEST_F(FacilityCFlowTest, AChallengeLeftWhenTheComplexClosesIsFreed)
     FacilityScriptBuilder b;
     b.Label().Number(139).Value(0).Value(1).Value(0).Value(0).Op(FacilityOp::Exit);
     test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), b.Build() } });
-    args_.sceneId = kRoom;
-    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-    ASSERT_NE(process_, nullptr);
-    for (int i = 0; i < kFrameCap && process_ != nullptr; ++i) {
-        AppFrame();
-    }
+    ASSERT_TRUE(StartApp(kRoom));
+    DrainApp(kFrameCap);
     ASSERT_EQ(process_, nullptr);
     EXPECT_EQ(args_.facilityState, nullptr);
     EXPECT_EQ(LogCount("challenge left"), 1u);

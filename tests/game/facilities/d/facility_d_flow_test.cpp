@@ -4,7 +4,7 @@
 // to the battle application (won by its script), takes the party back,
 // scores and earns, reprints the points, opens the party screen, suspends
 // and saves the game. The saved file resumes with the damage as it was.
-#include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_app_fixture.h"
 
 #include "game/battle/battle_app.h"
 #include "game/data/creature/box_creature.h"
@@ -37,14 +37,12 @@ constexpr int kFrameCap = 3'000;
 constexpr u32 kRoom = 11;
 constexpr u32 kDamage = 7;
 
-class FacilityDFlowTest : public test::FacilityFixture {
+class FacilityDFlowTest : public test::FacilityAppFixture {
 protected:
     void SetUp() override
     {
-        FacilityFixture::SetUp();
-        test::WriteFacilityBData();
-        test::UsePlainMapHeaders();
-        SaveData_InitExtraAreas(save_);
+        FacilityAppFixture::SetUp();
+        WriteRoundData();
         WriteBanks();
         for (u32 species : { 10u, 20u, 30u }) {
             CreatureRecord c = test::MakeCreature({ .species = species });
@@ -69,10 +67,8 @@ protected:
 
     void TearDown() override
     {
-        for (int i = 0; process_ != nullptr && i < kFrameCap; ++i) {
-            AppFrame();
-        }
-        FacilityFixture::TearDown();
+        DrainApp(kFrameCap);
+        FacilityAppFixture::TearDown();
     }
 
     // The fixture's banks, the trainer texts and bank 199 of the points
@@ -93,10 +89,7 @@ protected:
         banks[204] = texts(test::RoomTexts());
         banks[200] = texts({ "HALL" });
         banks[361] = texts(yesNo);
-        std::vector<std::string> intros(933);
-        for (u32 i = 0; i < intros.size(); ++i) {
-            intros[i] = "INTRO " + std::to_string(i);
-        }
+        const std::vector<std::string> intros = test::FacilityTrainerIntros();
         banks[FACILITY_TRAINER_BANK] = texts(intros);
         banks[21] = texts(std::vector<std::string>(311, "TRAINER"));
         test::Codes slot = test::Placeholder(0);
@@ -108,23 +101,6 @@ protected:
             built[bank] = test::BuildMessageBank(entries, key++);
         }
         test::WriteMessageArchive(Archive_GetPath(26), built);
-    }
-
-    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
-
-    bool AppFrame(const std::vector<SimButton> &buttons = {})
-    {
-        test::HoldButtons(buttons);
-        Input_Update();
-        const bool ended = Process_Run(process_) == 1;
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetPrintList());
-        test::HoldButtons({});
-        if (ended) {
-            Process_Free(process_);
-            process_ = nullptr;
-        }
-        return ended;
     }
 
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
@@ -154,25 +130,20 @@ protected:
         b.Number(81).Op(FacilityOp::SaveGameStepwise).Var(0x800D).Number(153).Op(FacilityOp::Exit);
         return b.Build();
     }
-
-    Process *process_ = nullptr;
 };
 
 TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamage)
 {
     test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
     test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
-    args_.sceneId = kRoom;
-    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-    ASSERT_NE(process_, nullptr);
+    ASSERT_TRUE(StartApp(kRoom));
     bool battled = false;
     bool windowShown = false;
     bool windowAfterBattle = false;
     bool panelDrawn = false;
     int frames = 0;
     u16 shared[8] {};
-    for (; frames < kFrameCap && process_ != nullptr; ++frames) {
-        FacilitySystem *system = System();
+    frames = RunPressingA(kFrameCap, [&](FacilitySystem *system, int) {
         if (system != nullptr && system->engine != nullptr) {
             std::memcpy(shared, system->engine->sharedVars, sizeof shared);
             windowShown = windowShown || system->engine->pointsWindows[0] != nullptr;
@@ -195,12 +166,10 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
                 panelDrawn = panelDrawn || all;
             }
         }
-        if (system != nullptr && system->child != nullptr
-            && system->child->steps.main == BattleApp_ProcessTemplate.main) {
+        if (BattleChild() != nullptr) {
             battled = true;
         }
-        AppFrame(frames % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
-    }
+    });
     ASSERT_LT(frames, kFrameCap);
     EXPECT_TRUE(battled) << "156 ran the battle application as the complex's child";
     EXPECT_TRUE(windowShown) << "80 made the points window";
@@ -216,13 +185,8 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     EXPECT_EQ(FacilityData_GetRecord(data, FacilityRecordId_RunCountD(0), FACILITY_OWN_SLOT), 38u);
     EXPECT_EQ(FacilityData_GetRecord(data, FacilityRecordId_CurrentStreakD(0), FACILITY_OWN_SLOT), 1u);
     // The saved file resumes the challenge: the damage and PP as they were.
-    fonts_.reset();
-    SaveData *reloaded = test::StartSaveContainer();
+    SaveData *reloaded = ReloadSave();
     ASSERT_NE(reloaded, nullptr);
-    save_ = reloaded;
-    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, HEAP_ID_FIELD, FIELD_HEAP_SIZE), 0);
-    baseBlocks_ = Heap_GetBlockCount(FACILITY_HEAP);
-    fonts_ = std::make_unique<test::LoadedFonts>();
     EXPECT_TRUE(FacilityDSaved_IsSuspended(SaveData_GetFacilityDSavedChallenge(reloaded)));
     FacilityDChallenge *d = FacilityDChallenge_New(reloaded, 1, 0, 0, 0, 0);
     ASSERT_NE(d, nullptr);

@@ -3,7 +3,7 @@
 // draws the opponents, shows both sides, runs the board, shows and applies
 // its event, hands the battle to the battle application as the complex's
 // child, takes the results back, counts the win and saves.
-#include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_app_fixture.h"
 
 #include "game/battle/battle_app.h"
 #include "game/data/creature/box_creature.h"
@@ -31,18 +31,13 @@ using test::FacilityScriptBuilder;
 constexpr int kFrameCap = 3'000;
 constexpr u32 kRoom = 15;
 
-class FacilityEFlowTest : public test::FacilityFixture {
+class FacilityEFlowTest : public test::FacilityAppFixture {
 protected:
     void SetUp() override
     {
-        FacilityFixture::SetUp();
-        test::WriteFacilityBData();
-        test::UsePlainMapHeaders();
-        SaveData_InitExtraAreas(save_);
-        std::vector<std::string> intros(933);
-        for (u32 i = 0; i < intros.size(); ++i) {
-            intros[i] = "INTRO " + std::to_string(i);
-        }
+        FacilityAppFixture::SetUp();
+        WriteRoundData();
+        const std::vector<std::string> intros = test::FacilityTrainerIntros();
         std::vector<std::string> names(313, "TRAINER");
         test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "HALL" } },
             { FACILITY_TRAINER_BANK, intros }, { 21, names } });
@@ -61,31 +56,12 @@ protected:
 
     void TearDown() override
     {
-        for (int i = 0; process_ != nullptr && i < kFrameCap; ++i) {
-            AppFrame();
-        }
+        DrainApp(kFrameCap);
         if (FacilityE_IsLive(args_.facilityState)) {
             FacilityEChallenge_Free(static_cast<FacilityEChallenge *>(args_.facilityState));
         }
         args_.facilityState = nullptr;
-        FacilityFixture::TearDown();
-    }
-
-    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
-
-    bool AppFrame(const std::vector<SimButton> &buttons = {})
-    {
-        test::HoldButtons(buttons);
-        Input_Update();
-        const bool ended = Process_Run(process_) == 1;
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetPrintList());
-        test::HoldButtons({});
-        if (ended) {
-            Process_Free(process_);
-            process_ = nullptr;
-        }
-        return ended;
+        FacilityAppFixture::TearDown();
     }
 
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 a, u16 bb, u16 var)
@@ -122,36 +98,30 @@ protected:
         return b.Build();
     }
 
-    Process *process_ = nullptr;
 };
 
 TEST_F(FacilityEFlowTest, AWonBattleUnderTheBoardsEventIsCountedAndSaved)
 {
     test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
     test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
-    args_.sceneId = kRoom;
     args_.facilityState = nullptr;
-    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-    ASSERT_NE(process_, nullptr);
+    ASSERT_TRUE(StartApp(kRoom));
     bool battled = false;
     u32 battleLevel = 0;
     int frames = 0;
     u16 shared[8] {};
-    for (; frames < kFrameCap && process_ != nullptr; ++frames) {
-        FacilitySystem *system = System();
+    frames = RunPressingA(kFrameCap, [&](FacilitySystem *system, int) {
         if (system != nullptr && system->engine != nullptr) {
             std::memcpy(shared, system->engine->sharedVars, sizeof shared);
         }
-        if (system != nullptr && system->child != nullptr
-            && system->child->steps.main == BattleApp_ProcessTemplate.main) {
+        if (BattleChild() != nullptr) {
             battled = true;
             auto *e = static_cast<FacilityEChallenge *>(args_.facilityState);
             if (e != nullptr && e->setup != nullptr && battleLevel == 0) {
                 battleLevel = Creature_GetValue(Party_GetCreature(e->setup->parties[0], 1), CREATURE_VALUE_LEVEL, nullptr);
             }
         }
-        AppFrame(frames % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
-    }
+    });
     ASSERT_LT(frames, kFrameCap);
     EXPECT_EQ(LogCount("not built yet"), 0u);
     EXPECT_TRUE(battled) << "188 ran the battle application as the complex's child";

@@ -4,7 +4,7 @@
 // reads the outcome back and moves on; after the seventh win it records
 // the round, pays the points and saves the challenge, then frees the
 // record. The facility records show the streak grown by seven.
-#include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_app_fixture.h"
 
 #include "game/battle/battle_app.h"
 #include "game/data/creature/box_creature.h"
@@ -34,18 +34,13 @@ using test::FacilityScriptBuilder;
 constexpr int kFrameCap = 20'000;
 constexpr u32 kRoom = 5;
 
-class FacilityFFlowTest : public test::FacilityFixture {
+class FacilityFFlowTest : public test::FacilityAppFixture {
 protected:
     void SetUp() override
     {
-        FacilityFixture::SetUp();
-        test::WriteFacilityBData();
-        test::UsePlainMapHeaders();
-        SaveData_InitExtraAreas(save_);
-        std::vector<std::string> intros(933);
-        for (u32 i = 0; i < intros.size(); ++i) {
-            intros[i] = "INTRO " + std::to_string(i);
-        }
+        FacilityAppFixture::SetUp();
+        WriteRoundData();
+        const std::vector<std::string> intros = test::FacilityTrainerIntros();
         test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "HALL" } },
             { FACILITY_TRAINER_BANK, intros }, { 21, std::vector<std::string>(311, "TRAINER") } });
         Party *party = SaveData_GetParty(save_);
@@ -65,31 +60,12 @@ protected:
 
     void TearDown() override
     {
-        for (int i = 0; process_ != nullptr && i < kFrameCap; ++i) {
-            AppFrame();
-        }
+        DrainApp(kFrameCap);
         if (args_.facilityState != nullptr) {
             FacilityF_GetTowerCalls()->free(static_cast<BattleTower *>(args_.facilityState));
             args_.facilityState = nullptr;
         }
-        FacilityFixture::TearDown();
-    }
-
-    FacilitySystem *System() { return static_cast<FacilitySystem *>(Process_GetData(process_)); }
-
-    bool AppFrame(const std::vector<SimButton> &buttons = {})
-    {
-        test::HoldButtons(buttons);
-        Input_Update();
-        const bool ended = Process_Run(process_) == 1;
-        SysTask_RunList(SysTask_GetMainList());
-        SysTask_RunList(SysTask_GetPrintList());
-        test::HoldButtons({});
-        if (ended) {
-            Process_Free(process_);
-            process_ = nullptr;
-        }
-        return ended;
+        FacilityAppFixture::TearDown();
     }
 
     static FacilityScriptBuilder &Access(FacilityScriptBuilder &b, u16 op, u16 v, u16 var)
@@ -123,7 +99,6 @@ protected:
         return b.Build();
     }
 
-    Process *process_ = nullptr;
 };
 
 TEST_F(FacilityFFlowTest, ASingleRoundOfSevenIsWonRecordedAndPaid)
@@ -141,25 +116,20 @@ TEST_F(FacilityFFlowTest, ASingleRoundOfSevenIsWonRecordedAndPaid)
     const u32 gameRecordBefore = GameRecords_Get(SaveData_GetGameRecords(save_), FACILITY_F_GAME_RECORD_POINTS);
     test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
     test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
-    args_.sceneId = kRoom;
     args_.facilityState = tower;
-    process_ = Process_Create(&FacilityApp_ProcessTemplate, &args_, FACILITY_HEAP);
-    ASSERT_NE(process_, nullptr);
+    ASSERT_TRUE(StartApp(kRoom));
     int battles = 0;
     bool inBattle = false;
     int frames = 0;
     u16 shared[8] {};
-    for (; frames < kFrameCap && process_ != nullptr; ++frames) {
-        FacilitySystem *system = System();
+    frames = RunPressingA(kFrameCap, [&](FacilitySystem *system, int) {
         if (system != nullptr && system->engine != nullptr) {
             std::memcpy(shared, system->engine->sharedVars, sizeof shared);
         }
-        const bool battling = system != nullptr && system->child != nullptr
-            && system->child->steps.main == BattleApp_ProcessTemplate.main;
+        const bool battling = BattleChild() != nullptr;
         battles += battling && !inBattle ? 1 : 0;
         inBattle = battling;
-        AppFrame(frames % 8 == 0 ? std::vector<SimButton> { SIM_BUTTON_A } : std::vector<SimButton> {});
-    }
+    });
     ASSERT_LT(frames, kFrameCap);
     EXPECT_EQ(battles, 7) << "135 ran the battle application for each battle";
     EXPECT_NE(shared[0], 0) << "41 gave the trainer's actor";
