@@ -20,31 +20,21 @@ namespace {
 constexpr u32 kKinds = 7;
 constexpr u32 kIvField = CREATURE_VALUE_IV_HP + 1;
 
-FacilityBChallenge *sLive;
+FacilityLinkLive<FacilityBChallenge> sLive;
 
-u16 Word(const void *data, u32 i)
-{
-    u16 w;
-    std::memcpy(&w, static_cast<const u8 *>(data) + 2 * i, sizeof w);
-    return w;
-}
+constexpr auto Word = FacilityLink_GetWord;
 
 void SetWord(FacilityBChallenge *b, u32 i, u32 value)
 {
-    const u16 w = static_cast<u16>(value);
-    std::memcpy(b->sendBuffer + 2 * i, &w, sizeof w);
+    FacilityLink_SetWord(b->sendBuffer, i, value);
 }
 
 FacilityBChallenge *Live(void *context)
 {
-    return context != nullptr && context == sLive ? sLive : nullptr;
+    return sLive.Of(context);
 }
 
-u8 *Counter(void *context)
-{
-    FacilityBChallenge *b = Live(context);
-    return b != nullptr ? &b->receiveCount : nullptr;
-}
+constexpr auto Counter = FacilityLink_LiveCounter<sLive>;
 
 void StoreCounts(void *context, u32, const void *data, u32)
 {
@@ -124,12 +114,12 @@ void FacilityB_RegisterLinkEntries()
 
 void FacilityB_SetLive(FacilityBChallenge *b)
 {
-    sLive = b;
+    sLive.live = b;
 }
 
 bool FacilityB_IsLive(const void *state)
 {
-    return state != nullptr && state == sLive;
+    return sLive.Is(state);
 }
 
 u32 FacilityB_SendLinkData(FacilityBChallenge *b, u16 kind, u16 argument)

@@ -21,19 +21,14 @@ constexpr u32 kEntrySelection = 8;
 constexpr u32 kEntryDecision = 10;
 constexpr u16 kSpeciesMax = 493;
 
-u16 Word(const void *data, u32 i)
-{
-    u16 w;
-    std::memcpy(&w, static_cast<const u8 *>(data) + 2 * i, sizeof w);
-    return w;
-}
+constexpr auto Word = FacilityLink_GetWord;
 
-FacilityBScreen *sLive;
+FacilityLinkLive<FacilityBScreen> sLive;
 
 // The table's context may be the challenge's: only the live screen is one.
 FacilityBScreen *Screen(void *context)
 {
-    return context != nullptr && context == sLive ? sLive : nullptr;
+    return sLive.Of(context);
 }
 
 u8 *Counter(void *context)
@@ -125,7 +120,7 @@ void SetWord(FacilityBScreen *screen, u32 i, u32 value)
 
 void FacilityBScreen_SetLive(FacilityBScreen *screen)
 {
-    sLive = screen;
+    sLive.live = screen;
 }
 
 void FacilityBScreen_RegisterLinkEntries()

@@ -20,31 +20,21 @@ constexpr u32 kFirstEntry = 12;
 constexpr u32 kCreatureEntry = kFirstEntry + 4;
 constexpr u16 kCreatureKind = 7;
 
-FacilityCChallenge *sLive;
+FacilityLinkLive<FacilityCChallenge> sLive;
 
-u16 Word(const void *data, u32 i)
-{
-    u16 w;
-    std::memcpy(&w, static_cast<const u8 *>(data) + 2 * i, sizeof w);
-    return w;
-}
+constexpr auto Word = FacilityLink_GetWord;
 
 void SetWord(FacilityCChallenge *c, u32 i, u32 value)
 {
-    const u16 w = static_cast<u16>(value);
-    std::memcpy(c->sendBlock + 2 * i, &w, sizeof w);
+    FacilityLink_SetWord(c->sendBlock, i, value);
 }
 
 FacilityCChallenge *Live(void *context)
 {
-    return context != nullptr && context == sLive ? sLive : nullptr;
+    return sLive.Of(context);
 }
 
-u8 *Counter(void *context)
-{
-    FacilityCChallenge *c = Live(context);
-    return c != nullptr ? &c->receiveCount : nullptr;
-}
+constexpr auto Counter = FacilityLink_LiveCounter<sLive>;
 
 u8 *Block(void *context, u32 netId)
 {
@@ -98,12 +88,12 @@ void FacilityC_RegisterLinkEntries()
 
 void FacilityC_SetLive(FacilityCChallenge *c)
 {
-    sLive = c;
+    sLive.live = c;
 }
 
 bool FacilityC_IsLive(const void *state)
 {
-    return state != nullptr && state == sLive;
+    return sLive.Is(state);
 }
 
 void FacilityC_SetPartnerLevel(FacilityCChallenge *c, u32 level)

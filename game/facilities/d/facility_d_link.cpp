@@ -23,31 +23,21 @@ constexpr u8 kGiveWay = 4;
 constexpr u8 kParentOpen = 10;
 constexpr u8 kChildMark = 6;
 
-FacilityDChallenge *sLive;
+FacilityLinkLive<FacilityDChallenge> sLive;
 
-u16 Word(const void *data, u32 i)
-{
-    u16 w;
-    std::memcpy(&w, static_cast<const u8 *>(data) + 2 * i, sizeof w);
-    return w;
-}
+constexpr auto Word = FacilityLink_GetWord;
 
 void SetWord(FacilityDChallenge *d, u32 i, u32 value)
 {
-    const u16 w = static_cast<u16>(value);
-    std::memcpy(d->sendBuffer + 2 * i, &w, sizeof w);
+    FacilityLink_SetWord(d->sendBuffer, i, value);
 }
 
 FacilityDChallenge *Live(void *context)
 {
-    return context != nullptr && context == sLive ? sLive : nullptr;
+    return sLive.Of(context);
 }
 
-u8 *Counter(void *context)
-{
-    FacilityDChallenge *d = Live(context);
-    return d != nullptr ? &d->receiveCount : nullptr;
-}
+constexpr auto Counter = FacilityLink_LiveCounter<sLive>;
 
 void StoreCounts(void *context, u32, const void *data, u32)
 {
@@ -130,12 +120,12 @@ void FacilityD_RegisterLinkEntries()
 
 void FacilityD_SetLive(FacilityDChallenge *d)
 {
-    sLive = d;
+    sLive.live = d;
 }
 
 bool FacilityD_IsLive(const void *state)
 {
-    return state != nullptr && state == sLive;
+    return sLive.Is(state);
 }
 
 void FacilityD_AppendPartnerCreatures(FacilityDChallenge *d, u32 ownNetId, const void *data, u32 size)

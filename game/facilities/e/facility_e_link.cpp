@@ -20,31 +20,21 @@ namespace {
 constexpr u32 kKinds = 6;
 constexpr u32 kPartyKind = 5;
 
-FacilityEChallenge *sLive;
+FacilityLinkLive<FacilityEChallenge> sLive;
 
-u16 Word(const void *data, u32 i)
-{
-    u16 w;
-    std::memcpy(&w, static_cast<const u8 *>(data) + 2 * i, sizeof w);
-    return w;
-}
+constexpr auto Word = FacilityLink_GetWord;
 
 void SetWord(FacilityEChallenge *e, u32 i, u32 value)
 {
-    const u16 w = static_cast<u16>(value);
-    std::memcpy(e->sendBlock + 2 * i, &w, sizeof w);
+    FacilityLink_SetWord(e->sendBlock, i, value);
 }
 
 FacilityEChallenge *Live(void *context)
 {
-    return context != nullptr && context == sLive ? sLive : nullptr;
+    return sLive.Of(context);
 }
 
-u8 *Counter(void *context)
-{
-    FacilityEChallenge *e = Live(context);
-    return e != nullptr ? &e->receiveCount : nullptr;
-}
+constexpr auto Counter = FacilityLink_LiveCounter<sLive>;
 
 void StoreStreak(void *context, u32, const void *data, u32)
 {
@@ -126,12 +116,12 @@ void FacilityE_RegisterLinkEntries()
 
 void FacilityE_SetLive(FacilityEChallenge *e)
 {
-    sLive = e;
+    sLive.live = e;
 }
 
 bool FacilityE_IsLive(const void *state)
 {
-    return state != nullptr && state == sLive;
+    return sLive.Is(state);
 }
 
 u32 FacilityE_SendLinkMessage(FacilityEChallenge *e, u16 kind, u16 argument)

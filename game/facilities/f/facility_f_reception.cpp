@@ -52,12 +52,7 @@ constexpr u32 kFacilityCLinkedFlags = 106;
 constexpr u32 kFacilityCLinkedStreak = 123;
 constexpr u32 kFacilityCLastSpecies = 124;
 
-u16 Word(const void *data, u32 i)
-{
-    u16 w;
-    std::memcpy(&w, static_cast<const u8 *>(data) + 2 * i, sizeof w);
-    return w;
-}
+constexpr auto Word = FacilityLink_GetWord;
 
 u32 Get(FacilityFReception *r, u32 id)
 {

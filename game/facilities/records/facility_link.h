@@ -14,6 +14,9 @@
 // larger message is dropped. Releasing a context that holds the table
 // uninstalls it, so no message reaches a freed state.
 //
+// The words messages carry and the live-state guard of each facility's
+// entries are inline helpers here.
+//
 // Sources: facility_link.cpp.
 #include "zul/types.h"
 
@@ -48,3 +51,32 @@ void FacilityLink_SetCommandTable(void *context);
 // Uninstalls the table when context is the one it was installed with.
 void FacilityLink_ReleaseContext(const void *context);
 bool FacilityLink_IsInstalledFor(const void *context);
+
+// Word i of a message or send block, 16 bits little-endian.
+inline u16 FacilityLink_GetWord(const void *data, u32 i)
+{
+    const u8 *p = static_cast<const u8 *>(data) + 2 * i;
+    return static_cast<u16>(p[0] | p[1] << 8);
+}
+
+inline void FacilityLink_SetWord(u8 *block, u32 i, u32 value)
+{
+    block[2 * i] = static_cast<u8>(value);
+    block[2 * i + 1] = static_cast<u8>(value >> 8);
+}
+
+// A facility's one live state as its entries see it: a context that is not
+// the live state (another facility's, or one freed) reaches nothing.
+template <typename State> struct FacilityLinkLive {
+    State *live = nullptr;
+
+    State *Of(void *context) const { return context != nullptr && context == live ? live : nullptr; }
+    bool Is(const void *state) const { return state != nullptr && state == live; }
+};
+
+// The counter of an entry whose context is Live's state, its receiveCount.
+template <auto &Live> u8 *FacilityLink_LiveCounter(void *context)
+{
+    auto *state = Live.Of(context);
+    return state != nullptr ? &state->receiveCount : nullptr;
+}
