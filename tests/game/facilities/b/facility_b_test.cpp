@@ -2,6 +2,7 @@
 // saving and clearing rounds, rewards, swaps, best counts, the common type
 // of the next opponents, and the bounds of unsound records and operands.
 #include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_record_bytes.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -106,14 +107,9 @@ TEST(FacilityBSaved, TheRecordIsLaidOutAsTheSaveKeepsIt)
     FacilityBSaved_SetValue(&s, FACILITY_B_SAVED_OPPONENT_PERSONALITIES, 3, 0x11223344);
     u8 bytes[88];
     std::memcpy(bytes, &s, sizeof bytes);
-    const struct {
-        u32 offset;
-        u8 value;
-    } expected[] = { { 0, 0x17 }, { 1, 6 }, { 30, 0x02 }, { 31, 0x01 }, { 38, 0x04 }, { 39, 0x03 }, { 42, 0x1F },
-        { 48, 0xD4 }, { 51, 0xA1 }, { 60, 0x06 }, { 61, 0x05 }, { 71, 0x0A }, { 84, 0x44 }, { 87, 0x11 } };
-    for (const auto &e : expected) {
-        EXPECT_EQ(bytes[e.offset], e.value) << "offset " << e.offset;
-    }
+    test::ExpectRecordBytes(bytes, { { 0, 0x17 }, { 1, 6 }, { 30, 0x02 }, { 31, 0x01 }, { 38, 0x04 }, { 39, 0x03 },
+        { 42, 0x1F }, { 48, 0xD4 }, { 51, 0xA1 }, { 60, 0x06 }, { 61, 0x05 }, { 71, 0x0A }, { 84, 0x44 },
+        { 87, 0x11 } });
     EXPECT_TRUE(FacilityBSaved_IsSaved(&s));
     EXPECT_EQ(FacilityBSaved_GetValue(&s, FACILITY_B_SAVED_MODE, 0), 3u);
     EXPECT_EQ(FacilityBSaved_GetValue(&s, FACILITY_B_SAVED_LEVEL, 0), 1u);

@@ -2,6 +2,7 @@
 // and saving, the opponent level, the ranks, awards and boss cue, the
 // screen result, the species record and the battle build.
 #include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_record_bytes.h"
 
 #include "game/data/blocks/bits.h"
 #include "game/data/creature/box_creature.h"
@@ -90,14 +91,8 @@ TEST(FacilityCSaved, TheRecordIsLaidOutAsTheSaveKeepsIt)
     FacilityCSavedChallenge_SetValue(&s, FACILITY_C_SAVED_SET_IDS, 19, 0x0405);
     u8 bytes[84];
     std::memcpy(bytes, &s, sizeof bytes);
-    const struct {
-        u32 offset;
-        u8 value;
-    } expected[] = { { 0, 0x0B }, { 1, 9 }, { 3, 5 }, { 4, 0x33 }, { 5, 0x01 }, { 42, 0x01 }, { 43, 0x02 },
-        { 44, 0xDD }, { 45, 0x01 }, { 82, 0x05 }, { 83, 0x04 } };
-    for (const auto &e : expected) {
-        EXPECT_EQ(bytes[e.offset], e.value) << "offset " << e.offset;
-    }
+    test::ExpectRecordBytes(bytes, { { 0, 0x0B }, { 1, 9 }, { 3, 5 }, { 4, 0x33 }, { 5, 0x01 }, { 42, 0x01 },
+        { 43, 0x02 }, { 44, 0xDD }, { 45, 0x01 }, { 82, 0x05 }, { 83, 0x04 } });
     const FacilityCSavedChallenge before = s;
     FacilityCSavedChallenge_SetValue(&s, FACILITY_C_SAVED_ENTERED_SLOTS, 2, 0xFF);
     FacilityCSavedChallenge_SetValue(&s, FACILITY_C_SAVED_SET_IDS, 20, 0xFFFF);

@@ -3,6 +3,7 @@
 // the battle score, points, saving kinds, unsound suspended records and
 // the battle set-up.
 #include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_record_bytes.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -105,14 +106,9 @@ TEST(FacilityDSaved, TheRecordIsLaidOutAsTheSaveKeepsIt)
     FacilityDSaved_SetValue(&s, FACILITY_D_SAVED_SETS, 3, 0x0708);
     u8 bytes[116];
     std::memcpy(bytes, &s, sizeof bytes);
-    const struct {
-        u32 offset;
-        u8 value;
-    } expected[] = { { 0, 0x0B }, { 1, 6 }, { 5, 5 }, { 32, 0x02 }, { 33, 0x01 }, { 40, 0x04 }, { 41, 0x03 },
-        { 57, 0x1F }, { 64, 0xD4 }, { 67, 0xA1 }, { 76, 0x06 }, { 77, 0x05 }, { 90, 0x08 }, { 91, 0x07 } };
-    for (const auto &e : expected) {
-        EXPECT_EQ(bytes[e.offset], e.value) << "offset " << e.offset;
-    }
+    test::ExpectRecordBytes(bytes, { { 0, 0x0B }, { 1, 6 }, { 5, 5 }, { 32, 0x02 }, { 33, 0x01 }, { 40, 0x04 },
+        { 41, 0x03 }, { 57, 0x1F }, { 64, 0xD4 }, { 67, 0xA1 }, { 76, 0x06 }, { 77, 0x05 }, { 90, 0x08 },
+        { 91, 0x07 } });
     EXPECT_TRUE(FacilityDSaved_IsSuspended(&s));
     EXPECT_EQ(FacilityDSaved_GetValue(&s, FACILITY_D_SAVED_MODE, 0), 3u);
     // Entries past the record's read 0 and write nothing.

@@ -2,6 +2,7 @@
 // resuming, the board's eligible events and panel fills, every event's
 // effect, the battle score, awards, saving and the battle's aftermath.
 #include "tests/game/facilities/facility_fixture.h"
+#include "tests/game/facilities/facility_record_bytes.h"
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
@@ -56,14 +57,8 @@ TEST(FacilityESaved, TheRecordIsLaidOutAsTheSaveKeepsIt)
     FacilityESaved_SetValue(&s, FACILITY_E_SAVED_OPPONENT_SETS, 0, 0x0506);
     u8 bytes[72];
     std::memcpy(bytes, &s, sizeof bytes);
-    const struct {
-        u32 offset;
-        u8 value;
-    } expected[] = { { 0, 0x1B }, { 1, 6 }, { 2, 7 }, { 5, 5 }, { 12, 0x02 }, { 13, 0x01 }, { 40, 0x04 },
-        { 41, 0x03 }, { 42, 0x06 }, { 43, 0x05 }, { 50, 0 }, { 71, 0 } };
-    for (const auto &e : expected) {
-        EXPECT_EQ(bytes[e.offset], e.value) << "offset " << e.offset;
-    }
+    test::ExpectRecordBytes(bytes, { { 0, 0x1B }, { 1, 6 }, { 2, 7 }, { 5, 5 }, { 12, 0x02 }, { 13, 0x01 },
+        { 40, 0x04 }, { 41, 0x03 }, { 42, 0x06 }, { 43, 0x05 }, { 50, 0 }, { 71, 0 } });
     EXPECT_TRUE(FacilityESaved_IsSaved(&s));
     EXPECT_EQ(FacilityESaved_GetValue(&s, FACILITY_E_SAVED_MODE, 0), 3u);
     EXPECT_EQ(FacilityESaved_GetValue(&s, FACILITY_E_SAVED_RANDOM_CURSOR, 0), 1u);
