@@ -48,14 +48,9 @@ s32 CreateChallenge(Thread *t)
     }
     const auto [resume, mode, level] = *operands;
     FacilityAppArgs *args = FacilitySystem_GetArgs(Host(t));
-    void *other = FacilitySystem_GetFacilityState(Host(t));
-    if (other != nullptr && !FacilityB_IsLive(other)) {
-        Facility_Log("another facility's challenge holds the state: no facility B challenge made");
+    if (!FacilityCommand_MakeRoom<State, FacilityB_FreeChallenge, 'B'>(t)) {
         return 0;
     }
-    // A challenge left by an earlier 92 goes first: only one lives.
-    FacilityB_FreeChallenge(State(t));
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
     FacilityBChallenge *b
         = FacilityB_CreateChallenge(args->save, static_cast<u8>(resume), static_cast<u8>(mode), static_cast<u8>(level));
     FacilitySystem_SetFacilityState(Host(t), b);
@@ -68,17 +63,6 @@ s32 PrepareRound(Thread *t)
     FacilityBChallenge *b = flag ? Challenge(t) : nullptr;
     if (b != nullptr) {
         FacilityB_PrepareRound(b, *flag);
-    }
-    return 0;
-}
-
-s32 FreeChallenge(Thread *t)
-{
-    FacilityBChallenge *b = State(t);
-    if (b != nullptr) {
-        FacilityB_FreeChallenge(b);
-        // Cleared: 107 and the other commands check for a challenge.
-        FacilitySystem_SetFacilityState(Host(t), nullptr);
     }
     return 0;
 }
@@ -381,7 +365,7 @@ s32 PrintTrainerText(Thread *t)
 
 constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityB_SendLinkData>;
 constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, true>;
-
+constexpr auto FreeChallenge = &FacilityCommand_FreeChallenge<State, FacilityB_FreeChallenge>;
 } // namespace
 
 void FacilityB_SetSoftReset(void (*reset)(u32 parameter))

@@ -54,14 +54,9 @@ s32 NewChallenge(Thread *t)
         return 0;
     }
     const auto [resume, mode, slot1, slot2] = *operands;
-    void *other = FacilitySystem_GetFacilityState(Host(t));
-    if (other != nullptr && !FacilityC_IsLive(other)) {
-        Facility_Log("another facility's challenge holds the state: no facility C challenge made");
+    if (!FacilityCommand_MakeRoom<State, FacilityCChallenge_Free, 'C'>(t)) {
         return 0;
     }
-    // A challenge left by an earlier 139 goes first: only one lives.
-    FacilityCChallenge_Free(State(t));
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
     FacilityCChallenge *c = FacilityCChallenge_New(FacilitySystem_GetArgs(Host(t))->save, static_cast<u8>(resume),
         static_cast<u8>(mode), static_cast<u8>(slot1), static_cast<u8>(slot2));
     FacilitySystem_SetFacilityState(Host(t), c);
@@ -74,17 +69,6 @@ s32 DrawOpponent(Thread *t)
     FacilityCChallenge *c = value ? Challenge(t) : nullptr;
     if (c != nullptr) {
         FacilityCChallenge_DrawOpponent(c);
-    }
-    return 0;
-}
-
-s32 FreeChallenge(Thread *t)
-{
-    FacilityCChallenge *c = State(t);
-    if (c != nullptr) {
-        FacilityCChallenge_Free(c);
-        // Cleared, so no later command reaches the freed record.
-        FacilitySystem_SetFacilityState(Host(t), nullptr);
     }
     return 0;
 }
@@ -302,7 +286,7 @@ s32 RecordTvTopic(Thread *t)
 
 constexpr auto SendLink = &FacilityCommand_SendLinkData<Challenge, FacilityCChallenge_SendLinkMessage>;
 constexpr auto WaitLinkPair = &FacilityCommand_WaitLinkPair<State, true>;
-
+constexpr auto FreeChallenge = &FacilityCommand_FreeChallenge<State, FacilityCChallenge_Free>;
 } // namespace
 
 void FacilityC_SetSoftReset(void (*reset)(u32 parameter))

@@ -49,13 +49,9 @@ s32 CreateChallenge(Thread *t)
     }
     const auto [resume, mode, slot1, slot2, slot3, varId] = *operands;
     FacilityAppArgs *args = FacilitySystem_GetArgs(Host(t));
-    if (FacilitySystem_GetFacilityState(Host(t)) != nullptr && State(t) == nullptr) {
-        Facility_Log("another facility's challenge lives: none made");
+    if (!FacilityCommand_MakeRoom<State, FacilityDChallenge_Free, 'D'>(t)) {
         return 0;
     }
-    // Only one challenge lives: one left by an earlier 151 goes first.
-    FacilityDChallenge_Free(State(t));
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
     FacilityDChallenge *d = FacilityDChallenge_New(args->save, static_cast<u8>(resume), static_cast<u8>(mode),
         static_cast<u8>(slot1), static_cast<u8>(slot2), static_cast<u8>(slot3));
     if (d != nullptr) {
@@ -79,16 +75,6 @@ s32 Prepare(Thread *t)
         FacilityDChallenge_PrepareResumed(d);
     } else {
         FacilityDChallenge_PrepareFresh(d);
-    }
-    return 0;
-}
-
-s32 FreeChallenge(Thread *t)
-{
-    FacilityDChallenge *d = State(t);
-    if (d != nullptr) {
-        FacilityDChallenge_Free(d);
-        FacilitySystem_SetFacilityState(Host(t), nullptr);
     }
     return 0;
 }
@@ -412,7 +398,7 @@ s32 PrintWindows(Thread *t)
 
 constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityD_SendLinkData>;
 constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, false>;
-
+constexpr auto FreeChallenge = &FacilityCommand_FreeChallenge<State, FacilityDChallenge_Free>;
 } // namespace
 
 void FacilityD_SetSoftReset(void (*reset)(u32 parameter))

@@ -276,13 +276,9 @@ s32 CreateChallenge(Thread *t)
     }
     const auto [resume, mode, s1, s2, s3, var] = *operands;
     FacilityAppArgs *args = FacilitySystem_GetArgs(Host(t));
-    if (FacilitySystem_GetFacilityState(Host(t)) != nullptr && State(t) == nullptr) {
-        Facility_Log("another facility's challenge is live: none made");
+    if (!FacilityCommand_MakeRoom<State, FacilityEChallenge_Free, 'E'>(t)) {
         return 0;
     }
-    // Only one challenge lives: an earlier one goes first.
-    FacilityEChallenge_Free(State(t));
-    FacilitySystem_SetFacilityState(Host(t), nullptr);
     FacilityEChallenge *e = FacilityEChallenge_New(args != nullptr ? args->save : nullptr, static_cast<u8>(resume),
         static_cast<u8>(mode), static_cast<u8>(s1), static_cast<u8>(s2), static_cast<u8>(s3), var);
     FacilitySystem_SetFacilityState(Host(t), e);

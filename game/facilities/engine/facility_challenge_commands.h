@@ -3,7 +3,7 @@
 // that skips a missing variable, the live challenge of one facility (another
 // facility's state is none of its commands'), the soft-reset hook tests
 // replace, and the link commands of a challenge whose messages come in pairs
-// (send, wait until both arrived). Templates over the challenge type and its
+// (send, wait until both arrived), and making and freeing a challenge. Templates over the challenge type and its
 // live check; each facility instantiates them in its commands file.
 #include "game/facilities/engine/facility_script.h"
 #include "game/system/frame/main_loop.h"
@@ -36,6 +36,33 @@ Challenge *FacilityCommand_Challenge(FacilityScriptThread *t)
         Facility_Log("facility %c command without a challenge", Facility);
     }
     return challenge;
+}
+
+// Room for a new challenge of this facility: refused (logged) while another
+// facility's state lives; an earlier challenge of its own goes first, as
+// only one lives.
+template <auto State, auto Free, char Facility> bool FacilityCommand_MakeRoom(FacilityScriptThread *t)
+{
+    FacilitySystem *host = FacilityCommand_Host(t);
+    if (FacilitySystem_GetFacilityState(host) != nullptr && State(t) == nullptr) {
+        Facility_Log("another facility's challenge holds the state: no facility %c challenge made", Facility);
+        return false;
+    }
+    Free(State(t));
+    FacilitySystem_SetFacilityState(host, nullptr);
+    return true;
+}
+
+// The challenge freed and the state cleared, so no later command reaches
+// the freed record; nothing without one.
+template <auto State, auto Free> s32 FacilityCommand_FreeChallenge(FacilityScriptThread *t)
+{
+    auto *challenge = State(t);
+    if (challenge != nullptr) {
+        Free(challenge);
+        FacilitySystem_SetFacilityState(FacilityCommand_Host(t), nullptr);
+    }
+    return 0;
 }
 
 // The restart a command may ask for; tests set a hook in place of the real one.
