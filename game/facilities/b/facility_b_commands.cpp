@@ -331,24 +331,7 @@ s32 AccessCmd(Thread *t)
     return 0;
 }
 
-template <void (*Step)(FacilityBChallenge *)> s32 OnChallenge(Thread *t)
-{
-    FacilityBChallenge *b = Challenge(t);
-    if (b != nullptr) {
-        Step(b);
-    }
-    return 0;
-}
-
-s32 GetBattleResult(Thread *t)
-{
-    const auto var = FacilityScriptThread_ReadOperands(t, Operand::Var);
-    FacilityBChallenge *b = var ? Challenge(t) : nullptr;
-    if (b != nullptr) {
-        Store(*var, static_cast<u16>(b->lastWon));
-    }
-    return 0;
-}
+template <auto Step> constexpr auto OnChallenge = &FacilityCommand_OnChallenge<Challenge, Step>;
 
 s32 PrintTrainerText(Thread *t)
 {
@@ -366,6 +349,8 @@ s32 PrintTrainerText(Thread *t)
 constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityB_SendLinkData>;
 constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, true>;
 constexpr auto FreeChallenge = &FacilityCommand_FreeChallenge<State, FacilityB_FreeChallenge>;
+constexpr auto GetBattleResult = &FacilityCommand_GetBattleWon<Challenge>;
+
 } // namespace
 
 void FacilityB_SetSoftReset(void (*reset)(u32 parameter))

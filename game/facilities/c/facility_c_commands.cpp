@@ -252,16 +252,6 @@ s32 OperationCmd(Thread *t)
     return 0;
 }
 
-s32 GetBattleWon(Thread *t)
-{
-    const auto var = FacilityScriptThread_ReadOperands(t, Operand::Var);
-    FacilityCChallenge *c = var ? Challenge(t) : nullptr;
-    if (c != nullptr) {
-        Store(*var, static_cast<u16>(c->lastWon));
-    }
-    return 0;
-}
-
 s32 PrintTrainerText(Thread *t)
 {
     const auto n = FacilityScriptThread_ReadOperands(t, Operand::U8);
@@ -287,6 +277,8 @@ s32 RecordTvTopic(Thread *t)
 constexpr auto SendLink = &FacilityCommand_SendLinkData<Challenge, FacilityCChallenge_SendLinkMessage>;
 constexpr auto WaitLinkPair = &FacilityCommand_WaitLinkPair<State, true>;
 constexpr auto FreeChallenge = &FacilityCommand_FreeChallenge<State, FacilityCChallenge_Free>;
+constexpr auto GetBattleWon = &FacilityCommand_GetBattleWon<Challenge>;
+
 } // namespace
 
 void FacilityC_SetSoftReset(void (*reset)(u32 parameter))

@@ -291,24 +291,7 @@ s32 AccessCmd(Thread *t)
     return 0;
 }
 
-template <void (*Step)(FacilityDChallenge *)> s32 OnChallenge(Thread *t)
-{
-    FacilityDChallenge *d = Challenge(t);
-    if (d != nullptr) {
-        Step(d);
-    }
-    return 0;
-}
-
-s32 GetBattleResult(Thread *t)
-{
-    const auto var = FacilityScriptThread_ReadOperands(t, Operand::Var);
-    FacilityDChallenge *d = var ? Challenge(t) : nullptr;
-    if (d != nullptr) {
-        Store(*var, static_cast<u16>(d->lastWon));
-    }
-    return 0;
-}
+template <auto Step> constexpr auto OnChallenge = &FacilityCommand_OnChallenge<Challenge, Step>;
 
 s32 DecisionArrived(Thread *t)
 {
@@ -399,6 +382,8 @@ s32 PrintWindows(Thread *t)
 constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityD_SendLinkData>;
 constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, false>;
 constexpr auto FreeChallenge = &FacilityCommand_FreeChallenge<State, FacilityDChallenge_Free>;
+constexpr auto GetBattleResult = &FacilityCommand_GetBattleWon<Challenge>;
+
 } // namespace
 
 void FacilityD_SetSoftReset(void (*reset)(u32 parameter))

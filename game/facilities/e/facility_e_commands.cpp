@@ -340,14 +340,7 @@ s32 StartBattle(Thread *t)
     return 1;
 }
 
-template <void (*Step)(FacilityEChallenge *)> s32 OnChallenge(Thread *t)
-{
-    FacilityEChallenge *e = Challenge(t);
-    if (e != nullptr) {
-        Step(e);
-    }
-    return 0;
-}
+template <auto Step> constexpr auto OnChallenge = &FacilityCommand_OnChallenge<Challenge, Step>;
 
 s32 AccessCmd(Thread *t)
 {
@@ -356,16 +349,6 @@ s32 AccessCmd(Thread *t)
     if (e != nullptr) {
         const auto [op, a, b, var] = *operands;
         Access(t, e, op, static_cast<u8>(a), static_cast<u8>(b), var);
-    }
-    return 0;
-}
-
-s32 GetBattleResult(Thread *t)
-{
-    const auto var = FacilityScriptThread_ReadOperands(t, Operand::Var);
-    FacilityEChallenge *e = var ? Challenge(t) : nullptr;
-    if (e != nullptr) {
-        Store(*var, static_cast<u16>(e->lastWon));
     }
     return 0;
 }
@@ -416,6 +399,7 @@ s32 ShowItemMarker(Thread *t)
 
 constexpr auto SendLinkData = &FacilityCommand_SendLinkData<Challenge, FacilityE_SendLinkMessage>;
 constexpr auto WaitLinkData = &FacilityCommand_WaitLinkPair<State, true>;
+constexpr auto GetBattleResult = &FacilityCommand_GetBattleWon<Challenge>;
 
 } // namespace
 

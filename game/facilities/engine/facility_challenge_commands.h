@@ -38,6 +38,27 @@ Challenge *FacilityCommand_Challenge(FacilityScriptThread *t)
     return challenge;
 }
 
+// A step of the facility's rules run on its challenge; nothing without one.
+template <auto Challenge, auto Step> s32 FacilityCommand_OnChallenge(FacilityScriptThread *t)
+{
+    auto *challenge = Challenge(t);
+    if (challenge != nullptr) {
+        Step(challenge);
+    }
+    return 0;
+}
+
+// The operand variable given whether the last battle was won.
+template <auto Challenge> s32 FacilityCommand_GetBattleWon(FacilityScriptThread *t)
+{
+    const auto var = FacilityScriptThread_ReadOperands(t, FacilityOperand::Var);
+    auto *challenge = var ? Challenge(t) : nullptr;
+    if (challenge != nullptr) {
+        FacilityCommand_Store(*var, static_cast<u16>(challenge->lastWon));
+    }
+    return 0;
+}
+
 // Room for a new challenge of this facility: refused (logged) while another
 // facility's state lives; an earlier challenge of its own goes first, as
 // only one lives.
