@@ -145,6 +145,14 @@ protected:
     }
 
     u16 Shared(u16 id) const { return system_.engine->sharedVars[id - FACILITY_VAR_SHARED]; }
+    // Thread 0's local variable id.
+    u16 Local(u16 id) const { return system_.engine->threads[0]->localVars[id - FACILITY_VAR_LOCAL]; }
+
+    // A variable set by the script before the command under test.
+    static FacilityScriptBuilder &Preset(FacilityScriptBuilder &b, u16 var, u16 value)
+    {
+        return b.Op(FacilityOp::SetVar).Var(var).U16(value);
+    }
 
     size_t LogCount(const std::string &part) const
     {

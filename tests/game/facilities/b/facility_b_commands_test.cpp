@@ -40,13 +40,6 @@ protected:
     {
         return b.Number(99).U8(op).U8(a).U8(bb).Var(var);
     }
-
-    static FacilityScriptBuilder &Preset(FacilityScriptBuilder &b, u16 var, u16 value)
-    {
-        return b.Op(test::FacilityOp::SetVar).Var(var).U16(value);
-    }
-
-    u16 Local(u16 id) const { return system_.engine->threads[0]->localVars[id - kVar]; }
 };
 
 TEST(FacilityBCommandTable, CommandsNinetyTwoToOneOhSevenAreFacilityBs)

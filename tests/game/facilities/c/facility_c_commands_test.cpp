@@ -66,13 +66,6 @@ protected:
     {
         return b.Number(145).U8(op).U8(a).U8(0).Var(var);
     }
-
-    static FacilityScriptBuilder &Preset(FacilityScriptBuilder &b, u16 var, u16 value)
-    {
-        return b.Op(test::FacilityOp::SetVar).Var(var).U16(value);
-    }
-
-    u16 Local(u16 id) const { return system_.engine->threads[0]->localVars[id - kVar]; }
 };
 
 TEST(FacilityCCommandTable, FacilityCsCommandsAreBuilt)

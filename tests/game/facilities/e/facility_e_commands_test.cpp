@@ -57,13 +57,6 @@ protected:
     {
         return b.Number(191).U8(op).Value(a).Value(bb).Var(var);
     }
-
-    static FacilityScriptBuilder &Preset(FacilityScriptBuilder &b, u16 var, u16 value)
-    {
-        return b.Op(test::FacilityOp::SetVar).Var(var).U16(value);
-    }
-
-    u16 Local(u16 id) const { return system_.engine->threads[0]->localVars[id - kVar]; }
 };
 
 TEST(FacilityECommandTable, CommandsOneEightyFourToOneNinetyEightAreFacilityEs)

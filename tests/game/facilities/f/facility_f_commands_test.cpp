@@ -90,11 +90,6 @@ protected:
         return b.Number(178).U8(op).U8(bb).U8(0).Var(var);
     }
 
-    static FacilityScriptBuilder &Preset(FacilityScriptBuilder &b, u16 var, u16 value)
-    {
-        return b.Op(FacilityOp::SetVar).Var(var).U16(value);
-    }
-
     // One script run to its last command (local 7 marks it, a few frames
     // at most); the locals afterwards.
     void Run(FacilityScriptBuilder &b)
