@@ -36,6 +36,14 @@ protected:
         SaveData_InitExtraAreas(save_);
     }
 
+    // The room's bank (its one text), the trainers' intros and names.
+    static void WriteRoundBanks(u32 room, const std::string &roomText, u32 trainerNames = 311)
+    {
+        WriteFacilityBanks({ { FacilitySceneInfo_Get(room, FACILITY_SCENE_BANK), { roomText } },
+            { FACILITY_TRAINER_BANK, FacilityTrainerIntros() },
+            { 21, std::vector<std::string>(trainerNames, "TRAINER") } });
+    }
+
     bool StartApp(u8 scene)
     {
         args_.sceneId = scene;

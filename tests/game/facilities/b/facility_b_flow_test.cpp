@@ -36,10 +36,7 @@ protected:
     {
         FacilityAppFixture::SetUp();
         WriteRoundData();
-        const std::vector<std::string> intros = test::FacilityTrainerIntros();
-        std::vector<std::string> names(311, "TRAINER");
-        test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "HALL" } },
-            { FACILITY_TRAINER_BANK, intros }, { 21, names } });
+        WriteRoundBanks(kRoom, "HALL");
         Random_SetSeed(12);
     }
 

@@ -41,10 +41,7 @@ protected:
         test::UsePlainMapHeaders();
         test::FillSaveParty(save_, { { 25, 50 } });
         SaveData_InitExtraAreas(save_);
-        const std::vector<std::string> intros = test::FacilityTrainerIntros();
-        std::vector<std::string> names(311, "TRAINER");
-        test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "TYPES" } },
-            { FACILITY_TRAINER_BANK, intros }, { 21, names } });
+        WriteRoundBanks(kRoom, "TYPES");
         Random_SetSeed(12);
     }
 

@@ -37,10 +37,7 @@ protected:
     {
         FacilityAppFixture::SetUp();
         WriteRoundData();
-        const std::vector<std::string> intros = test::FacilityTrainerIntros();
-        std::vector<std::string> names(313, "TRAINER");
-        test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "HALL" } },
-            { FACILITY_TRAINER_BANK, intros }, { 21, names } });
+        WriteRoundBanks(kRoom, "HALL", 313);
         for (u32 level : { 62u, 50u, 30u }) {
             CreatureRecord c;
             Creature_Init(&c, 10 + level % 7, level, 31, 1, 0x100, CREATURE_OWNER_ID_GIVEN, 0x12345678);

@@ -40,9 +40,7 @@ protected:
     {
         FacilityAppFixture::SetUp();
         WriteRoundData();
-        const std::vector<std::string> intros = test::FacilityTrainerIntros();
-        test::WriteFacilityBanks({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_BANK), { "HALL" } },
-            { FACILITY_TRAINER_BANK, intros }, { 21, std::vector<std::string>(311, "TRAINER") } });
+        WriteRoundBanks(kRoom, "HALL");
         Party *party = SaveData_GetParty(save_);
         for (u32 i = 0; i < 3; ++i) {
             CreatureRecord c;
