@@ -1,10 +1,11 @@
 #pragma once
 // What the facilities' own command sets share: the host of a thread, a store
 // that skips a missing variable, the live challenge of one facility (another
-// facility's state is none of its commands'), the soft-reset hook tests
-// replace, and the link commands of a challenge whose messages come in pairs
-// (send, wait until both arrived), and making and freeing a challenge. Templates over the challenge type and its
-// live check; each facility instantiates them in its commands file.
+// facility's state is none of its commands'), steps run on it, making room
+// for a new one and freeing it, the soft-reset hook tests replace, and the
+// link commands of a challenge whose messages come in pairs (send, wait
+// until both arrived). Templates over the challenge type and its live
+// check; each facility instantiates them in its commands file.
 #include "game/facilities/engine/facility_script.h"
 #include "game/system/frame/main_loop.h"
 
