@@ -7,6 +7,8 @@
 // first. Then the parent, holding 100 points, decides (the child gives
 // way) and 33 charges 50 to its balance and to the child's copy of it.
 // Each process prints what it holds and the parent compares.
+#include "tests/game/facilities/net/facility_net_room.h"
+
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/facilities/facility_data.h"
@@ -55,9 +57,6 @@ using test::FacilityScriptBuilder;
 using test::ScriptBuilder;
 using test::ScriptOp;
 
-constexpr u16 kResult = 0x4000;
-constexpr u16 kLinked = 0x4001;
-constexpr u16 kBack = 0x4002;
 constexpr u16 kStep = 0x8008;
 constexpr u16 kQueued = 0x8009;
 constexpr u16 kPartnerA = 0x800A;
@@ -73,18 +72,6 @@ struct Side {
 
 const Side kHost { "HOST", 0x10000 + 4321, 0x41, { 10, 20 } };
 const Side kGuest { "ANN", 0x20000 + 5678, 0x42, { 30, 40 } };
-
-std::vector<u8> PersonScript(bool host)
-{
-    ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll);
-    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
-    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
-    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
-    b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    return b.Build();
-}
 
 FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 var = 0x8000, u8 a = 0)
 {
@@ -136,25 +123,15 @@ std::vector<u8> RoomScript(const Side &me, bool host)
     Op(b, 30, kDecision);
     b.Op(FacilityOp::SetVar).Var(kStep).U16(3).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Number(153).Op(FacilityOp::LinkSync).Value(7);
-    b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
-    b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
+    test::EndFacilityNetRoom(b);
     return b.Build();
 }
 
 struct RoomConsole : test::LinkSceneWindow {
     bool Open(bool host)
     {
-        std::map<u32, std::vector<u8>> banks;
-        test::AddReceptionBank(banks);
-        banks[204] = test::BuildMessageBank({ test::GameText("HELLO") }, 0x4444);
-        test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
-        test::WriteDemoFontArchive();
         const Side &me = host ? kHost : kGuest;
-        test::WriteFacilityScripts({ { 0, RoomScript(me, host) } });
-        test::WriteFacilityRoomArchives();
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, PersonScript(host));
-        if (!OpenLinked(tree, me.name, me.id)) {
+        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me, host), me.name, me.id)) {
             return false;
         }
         test::WriteFacilityBData();
@@ -168,17 +145,7 @@ struct RoomConsole : test::LinkSceneWindow {
     }
 };
 
-FacilitySystem *Room()
-{
-    FacilitySystem *room = FacilityApp_GetRunning();
-    return room != nullptr && room->engine != nullptr ? room : nullptr;
-}
-
-u16 Shared(u16 id)
-{
-    FacilitySystem *room = Room();
-    return room != nullptr ? room->engine->sharedVars[id - kStep] : 0;
-}
+constexpr auto Shared = test::FacilityNetShared;
 
 std::string PartyPart(Party *party, u32 from, u32 count)
 {
@@ -192,12 +159,7 @@ std::string PartyPart(Party *party, u32 from, u32 count)
     return out.str();
 }
 
-FacilityDChallenge *Challenge()
-{
-    FacilitySystem *room = Room();
-    void *state = room != nullptr ? FacilitySystem_GetFacilityState(room) : nullptr;
-    return FacilityD_IsLive(state) ? static_cast<FacilityDChallenge *>(state) : nullptr;
-}
+constexpr auto Challenge = test::FacilityNetState<FacilityDChallenge, FacilityD_IsLive>;
 
 void PrintChallenge(const char *name)
 {
@@ -240,21 +202,13 @@ void PrintBattle(const BattleSetup *setup)
 
 int RunConsole(bool host, const std::string &base)
 {
-    auto at = [&](const char *name) { return base + "/" + name; };
     const Side &me = host ? kHost : kGuest;
-    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+    test::FacilityNetSide side(host, base, me.name);
+    if (!side.Start()) {
         return 2;
     }
-    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550009", host ? 0 : 1,
-        host ? "--net-host" : "--net-client");
-    test::HostClock clock;
-    clock.SetUtc(2026, 6, 15, 10, 0, 0);
-    test::FieldOverlayScope overlays;
     RoomConsole console;
-    CONSOLE_CHECK(console.Open(host));
-    if (host) {
-        test::Touch(at("host_up"));
-    }
+    CONSOLE_CHECK(side.Open(console));
     Random_SetSeed(host ? 11 : 977);
     static const FacilityDRecordCalls kRecords = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
         FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
@@ -268,9 +222,7 @@ int RunConsole(bool host, const std::string &base)
         sWatchName = me.name;
         test::WatchBattles(PrintBattle);
     }
-    console.TalkToPersonOne();
-    CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
-    std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
+    CONSOLE_CHECK(side.Link(console) == 0);
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
     if (host) {
@@ -280,23 +232,10 @@ int RunConsole(bool host, const std::string &base)
     std::printf("%s decision %u, own points %u, partner copy %u\n", me.name, Shared(kDecision),
         FacilityD_GetPoints(console.save, kMode), Challenge() != nullptr ? Challenge()->partnerPoints : 0);
     std::fflush(stdout);
-    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
-    std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
-    CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
-    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
+    return side.Finish(console, { .linkEnded = true, .back = false });
 }
 
-std::string LineOf(const std::string &output, const std::string &name, const std::string &what)
-{
-    const std::string head = name + " " + what;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(head, 0) == 0) {
-            return line.substr(head.size());
-        }
-    }
-    return "<none>";
-}
+constexpr auto LineOf = test::FacilityNetLineOf;
 
 TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsTheSameSideOfFourAndTheDecisionCharge)
 {

@@ -5,6 +5,8 @@
 // each reception into a mode-6 challenge, the parent draws the opponents
 // and 180/181 hand them to the child. Each process prints what it holds
 // and the parent compares the two.
+#include "tests/game/facilities/net/facility_net_room.h"
+
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/facilities/facility_data.h"
@@ -46,9 +48,6 @@ using test::FacilityScriptBuilder;
 using test::ScriptBuilder;
 using test::ScriptOp;
 
-constexpr u16 kResult = 0x4000;
-constexpr u16 kLinked = 0x4001;
-constexpr u16 kBack = 0x4002;
 constexpr u16 kStep = 0x8008;
 constexpr u16 kSameKind = 0x8009;
 constexpr u16 kStreakCheck = 0x800A;
@@ -65,18 +64,6 @@ struct Side {
 // The guest's second creature is the host's first: a duplicate on both.
 const Side kHost { "HOST", 0x10000 + 4321, 3, { 25, 26 } };
 const Side kGuest { "ANN", 0x20000 + 5678, 5, { 30, 25 } };
-
-std::vector<u8> PersonScript(bool host)
-{
-    ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll);
-    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
-    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
-    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
-    b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    return b.Build();
-}
 
 FacilityScriptBuilder &Reception(FacilityScriptBuilder &b, u8 op, u8 bb, u16 var = 0x8000)
 {
@@ -106,25 +93,15 @@ std::vector<u8> RoomScript()
     b.Number(179).Number(180).Var(kQueued).Number(181);
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Op(FacilityOp::LinkSync).Value(7).Number(182);
-    b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(kStep).U16(2);
-    b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
+    test::EndFacilityNetRoom(b);
     return b.Build();
 }
 
 struct RoomConsole : test::LinkSceneWindow {
     bool Open(bool host)
     {
-        std::map<u32, std::vector<u8>> banks;
-        test::AddReceptionBank(banks);
-        banks[204] = test::BuildMessageBank({ test::GameText("HELLO") }, 0x4444);
-        test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
-        test::WriteDemoFontArchive();
-        test::WriteFacilityScripts({ { 0, RoomScript() } });
-        test::WriteFacilityRoomArchives();
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, PersonScript(host));
         const Side &me = host ? kHost : kGuest;
-        if (!OpenLinked(tree, me.name, me.id)) {
+        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(), me.name, me.id)) {
             return false;
         }
         test::WriteFacilityBData();
@@ -132,17 +109,8 @@ struct RoomConsole : test::LinkSceneWindow {
     }
 };
 
-FacilitySystem *Room()
-{
-    FacilitySystem *room = FacilityApp_GetRunning();
-    return room != nullptr && room->engine != nullptr ? room : nullptr;
-}
-
-u16 Shared(u16 id)
-{
-    FacilitySystem *room = Room();
-    return room != nullptr ? room->engine->sharedVars[id - kStep] : 0;
-}
+constexpr auto Room = test::FacilityNetRoom;
+constexpr auto Shared = test::FacilityNetShared;
 
 BattleTower *Tower()
 {
@@ -194,45 +162,22 @@ void PrintChallenge(const char *name)
 
 int RunConsole(bool host, const std::string &base)
 {
-    auto at = [&](const char *name) { return base + "/" + name; };
     const Side &me = host ? kHost : kGuest;
-    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+    test::FacilityNetSide side(host, base, me.name);
+    if (!side.Start()) {
         return 2;
     }
-    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550009", host ? 0 : 1,
-        host ? "--net-host" : "--net-client");
-    test::HostClock clock;
-    clock.SetUtc(2026, 6, 15, 10, 0, 0);
-    test::FieldOverlayScope overlays;
     RoomConsole console;
-    CONSOLE_CHECK(console.Open(host));
-    if (host) {
-        test::Touch(at("host_up"));
-    }
+    CONSOLE_CHECK(side.Open(console));
     Online_SetCurrentFriend(me.friendIndex);
     GiveParty(console.field->saveData, me);
-    console.TalkToPersonOne();
-    CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
-    std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
+    CONSOLE_CHECK(side.Link(console) == 0);
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
-    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 2; }));
-    CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
-    std::printf("%s back, room %d\n", me.name, FacilityApp_GetRunning() != nullptr ? 1 : 0);
-    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
+    return side.Finish(console, { .linkEnded = false, .back = true });
 }
 
-std::string LineOf(const std::string &output, const std::string &name, const std::string &what)
-{
-    const std::string head = name + " " + what;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(head, 0) == 0) {
-            return line.substr(head.size());
-        }
-    }
-    return "<none>";
-}
+constexpr auto LineOf = test::FacilityNetLineOf;
 
 TEST(FacilityFReceptionNet, FriendsAgreeExchangeTheirCreaturesAndShareTheParentsOpponents)
 {

@@ -2,6 +2,8 @@
 // open the complex with command 708: their room scripts meet at sync 5
 // (53), name the partner (124) and end the link (55) on both sides before
 // the rooms close and the person's script goes on.
+#include "tests/game/facilities/net/facility_net_room.h"
+
 #include "game/facilities/engine/facility_script.h"
 #include "game/link/comm_state.h"
 #include "game/link/comm_system.h"
@@ -35,9 +37,6 @@ using test::FacilityScriptBuilder;
 using test::ScriptBuilder;
 using test::ScriptOp;
 
-constexpr u16 kResult = 0x4000;
-constexpr u16 kLinked = 0x4001;
-constexpr u16 kBack = 0x4002;
 
 struct Side {
     const char *name;
@@ -47,43 +46,21 @@ struct Side {
 const Side kHost { "HOST", 0x10000 + 4321 };
 const Side kGuest { "ANN", 0x20000 + 5678 };
 
-std::vector<u8> PersonScript(bool host)
-{
-    ScriptBuilder b;
-    test::HomeScripts(b);
-    b.Op(ScriptOp::LockAll);
-    b.Op(host ? ScriptOp::LinkReceptionHost : ScriptOp::LinkReceptionGuest).Value(0).Value(0).Value(0).Var(kResult);
-    b.Op(ScriptOp::SetVar).Var(kLinked).U16(1).Op(ScriptOp::CloseMap);
-    b.Op(ScriptOp::RunFacilityApp).U8(1).Op(ScriptOp::OpenMap);
-    b.Op(ScriptOp::SetVar).Var(kBack).U16(1).Op(ScriptOp::ReleaseAll).Op(ScriptOp::End);
-    return b.Build();
-}
-
 // 0x8008: 1 once synced and the partner named, 2 once the link is gone.
 std::vector<u8> RoomScript()
 {
     FacilityScriptBuilder b;
     b.Label().Op(FacilityOp::LinkSync).Value(5).Op(FacilityOp::BufferPartnerName).U8(0);
     b.Op(FacilityOp::SetVar).Var(0x8008).U16(1).Op(FacilityOp::WaitFrames).U16(30).Var(0x8000);
-    b.Op(FacilityOp::EndLinkSession).Op(FacilityOp::SetVar).Var(0x8008).U16(2);
-    b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
+    test::EndFacilityNetRoom(b);
     return b.Build();
 }
 
 struct RoomConsole : test::LinkSceneWindow {
     bool Open(bool host)
     {
-        std::map<u32, std::vector<u8>> banks;
-        test::AddReceptionBank(banks);
-        banks[204] = test::BuildMessageBank({ test::GameText("HELLO") }, 0x4444);
-        test::WriteSceneData(PersonScript(host), test::SceneTexts(), {}, banks);
-        test::WriteDemoFontArchive();
-        test::WriteFacilityScripts({ { 0, RoomScript() } });
-        test::WriteFacilityRoomArchives();
-        test::FieldDataTree tree = test::HomeFieldDataTree();
-        test::PlaceMember(tree.scripts, 0, PersonScript(host));
         const Side &me = host ? kHost : kGuest;
-        return OpenLinked(tree, me.name, me.id);
+        return test::OpenFacilityNetRoom(*this, host, RoomScript(), me.name, me.id);
     }
 };
 
@@ -112,33 +89,19 @@ bool SlotHolds(const char *name)
 
 int RunConsole(bool host, const std::string &base)
 {
-    auto at = [&](const char *name) { return base + "/" + name; };
     const Side &me = host ? kHost : kGuest;
     const Side &partner = host ? kGuest : kHost;
-    if (!host && !test::WaitUntil([&] { return test::PathExists(at("host_up")); }, 60000)) {
+    test::FacilityNetSide side(host, base, me.name);
+    if (!side.Start()) {
         return 2;
     }
-    test::StartGameNetConsole(at(host ? "host" : "guest"), me.name, "98e2550009", host ? 0 : 1,
-        host ? "--net-host" : "--net-client");
-    test::HostClock clock;
-    clock.SetUtc(2026, 6, 15, 10, 0, 0);
-    test::FieldOverlayScope overlays;
     RoomConsole console;
-    CONSOLE_CHECK(console.Open(host));
-    if (host) {
-        test::Touch(at("host_up"));
-    }
-    console.TalkToPersonOne();
-    CONSOLE_CHECK(console.Until([&] { return console.Var(kLinked) == 1; }));
-    std::printf("%s result %u, players %u\n", me.name, console.Var(kResult), CommSys_GetConnectedCount());
+    CONSOLE_CHECK(side.Open(console));
+    CONSOLE_CHECK(side.Link(console) == 0);
     CONSOLE_CHECK(console.Until([] { return RoomStep() >= 1; }));
     std::printf("%s synced, partner named %d, players %u\n", me.name, SlotHolds(partner.name) ? 1 : 0,
         CommSys_GetConnectedCount());
-    CONSOLE_CHECK(console.Until([] { return RoomStep() == 2; }));
-    std::printf("%s link ended %d\n", me.name, CommState_Exists() == 0 && CommWireless_IsActive() == 0 ? 1 : 0);
-    CONSOLE_CHECK(console.Until([&] { return console.Var(kBack) == 1 && !FieldSystem_HasTask(console.field); }));
-    std::printf("%s back, room %d\n", me.name, FacilityApp_GetRunning() != nullptr ? 1 : 0);
-    return console.EndRun(me.name, at(host ? "host_ended" : "guest_ended"), at(host ? "guest_ended" : "host_ended"), 0);
+    return side.Finish(console);
 }
 
 TEST(FacilityLinkNet, BothRoomsMeetAtSyncFiveNameThePartnerAndEndTheLink)
