@@ -497,15 +497,10 @@ const FacilityDRecordCalls kFacilityDRecordCalls = { FacilityRecordId_BestStreak
     FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
     FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
 
-void FacilityFRecordMetPlayers(SaveData *save)
-{
-    Comm_RecordMetPlayers(SaveData_GetGlobeData(save));
-}
-
 // Facility F plays the tower's challenge by the tower's rules.
 const FacilityFTowerCalls kFacilityFTowerCalls = { BattleTower_New, BattleTower_Free, BattleTower_ChooseTrainers,
     BattleTower_RecordSetCleared, BattleTower_RecordLoss, BattleTower_SaveChallenge, BattleTower_AwardPoints,
-    BattleTower_SetLinkTable, BattleTower_GetDraw, FacilityRecords_GetFriendSlot, FacilityFRecordMetPlayers };
+    BattleTower_SetLinkTable, BattleTower_GetDraw, FacilityRecords_GetFriendSlot, Facility_RecordMetPlayers };
 
 const FacilityRecordCalls kFacilityRecordCalls = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
     FacilityRecords_GetFriendSlot };

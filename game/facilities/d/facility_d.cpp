@@ -243,7 +243,7 @@ FacilityDChallenge *FacilityDChallenge_New(SaveData *save, u8 resume, u8 mode, u
         EnterCreature(d, Party_GetCreature(saveParty, d->slots[i]));
     }
     if (Facility_IsLinkMode(d->mode)) {
-        Comm_RecordMetPlayers(SaveData_GetGlobeData(save));
+        Facility_RecordMetPlayers(save);
     }
     FacilityD_SetLive(d);
     return d;
