@@ -28,7 +28,7 @@ std::string RunInChild(const PortStackCheck &check)
 {
     test::ChildResult r = test::ForkRun([check] {
         std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
-        SIM_GetOptions()->onlineDnsPort = test::kDnsTestPort;
+        SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
         std::printf("LINE[%s]\n", PortStackCheck_Run(check).c_str());
         return 0;
     }, 60);
@@ -94,7 +94,7 @@ TEST(PortStackCheck, TheOnlineWindowShowsTheStackLine)
     test::ChildResult child = test::ForkRun([&] {
         test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
                                           "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\nDnsPort="
-                + std::to_string(test::kDnsTestPort) + "\n");
+                + std::to_string(test::DnsTestPort()) + "\n");
         SIM_BootFiles("zul");
         SIM_InitHost();
         if (SIM_GetWindow() == nullptr) {

@@ -1,9 +1,22 @@
 #pragma once
 // Where the tests' name servers answer: port 53 needs privileges a test run
 // may not have, so tests set the stack's [Online] DnsPort to this one.
+// ZUL_DNS_TEST_PORT moves it, for two suites run side by side.
+#include <cstdlib>
 
 namespace test {
 
-inline constexpr unsigned short kDnsTestPort = 43418;
+inline unsigned short DnsTestPort()
+{
+    const char *text = std::getenv("ZUL_DNS_TEST_PORT");
+    if (text != nullptr) {
+        char *end = nullptr;
+        const unsigned long port = std::strtoul(text, &end, 10);
+        if (end != text && *end == '\0' && port > 1024 && port < 65536) {
+            return static_cast<unsigned short>(port);
+        }
+    }
+    return 43418;
+}
 
 } // namespace test

@@ -3,7 +3,7 @@
 // program gets as ZUL_ONLINE_SERVICE (its CMakeLists defines it), with a
 // pipe on its standard input. Ready() once it listens; destroying the
 // handle closes the pipe, which ends the service, and waits for it. Its name
-// servers answer on test::kDnsTestPort.
+// servers answer on test::DnsTestPort().
 #include "dns_test_port.h"
 
 #include <cstring>
@@ -31,7 +31,7 @@ public:
             close(in[1]);
             close(out[0]);
             std::vector<char *> argv { const_cast<char *>(ZUL_ONLINE_SERVICE) };
-            std::string dnsPort = std::to_string(kDnsTestPort);
+            std::string dnsPort = std::to_string(DnsTestPort());
             std::string dnsPortFlag = "--dns-port";
             argv.push_back(dnsPortFlag.data());
             argv.push_back(dnsPort.data());

@@ -55,7 +55,7 @@ TEST(OnlineService, ResolvesExchangesAndEchoesThroughTheStack)
     ASSERT_TRUE(service.Ready());
     test::ChildResult r = test::ForkRun([] {
         std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
-        SIM_GetOptions()->onlineDnsPort = test::kDnsTestPort;
+        SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
         CpsStackConfig config {};
         CPS_Start(&config);
         CPS_SetDnsServers(inet_addr("127.0.0.3"), inet_addr("127.0.0.2"));

@@ -1,5 +1,5 @@
 // Name resolution through DNS responders of the test on 127.0.0.2 and
-// 127.0.0.3 (port test::kDnsTestPort), some of them hostile.
+// 127.0.0.3 (port test::DnsTestPort()), some of them hostile.
 #include "soc_fixture.h"
 
 #include <gtest/gtest.h>

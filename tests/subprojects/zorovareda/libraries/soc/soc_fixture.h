@@ -32,7 +32,7 @@ namespace soctest {
 inline void StartStack(const char *localAddress = "127.0.0.1")
 {
     std::strcpy(SIM_GetOptions()->onlineLocalAddress, localAddress);
-    SIM_GetOptions()->onlineDnsPort = test::kDnsTestPort;
+    SIM_GetOptions()->onlineDnsPort = test::DnsTestPort();
     CpsStackConfig config {};
     config.seed = 1;
     CPS_Start(&config);

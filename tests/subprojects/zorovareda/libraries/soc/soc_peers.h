@@ -79,7 +79,7 @@ public:
         fd_ = socket(AF_INET, SOCK_DGRAM, 0);
         int on = 1;
         setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a = Address(dotted, test::kDnsTestPort);
+        sockaddr_in a = Address(dotted, test::DnsTestPort());
         bound_ = bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
         thread_ = std::thread([this] { Run(); });
     }
