@@ -12,6 +12,7 @@
 #include "game/facilities/records/facility_opponents.h"
 #include "game/facilities/records/facility_stamp.h"
 #include "game/facilities/records/facility_trainer.h"
+#include "game/facilities/rules/facility_helpers.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
 #include "game/system/memory/sys_task.h"
@@ -193,6 +194,9 @@ FacilityBChallenge *FacilityB_CreateChallenge(SaveData *save, u8 resume, u8 mode
         }
     }
     b->roundCount = static_cast<u16>(b->streak / FACILITY_B_BATTLES);
+    if (Facility_IsLinkMode(b->mode)) {
+        Facility_RecordMetPlayers(save);
+    }
     FacilityB_SetLive(b);
     return b;
 }

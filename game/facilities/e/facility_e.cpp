@@ -12,6 +12,7 @@
 #include "game/facilities/records/facility_link.h"
 #include "game/facilities/records/facility_opponents.h"
 #include "game/facilities/records/facility_stamp.h"
+#include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/system/files/archive.h"
 #include "game/system/memory/heap.h"
@@ -208,6 +209,9 @@ FacilityEChallenge *FacilityEChallenge_New(
         if (ValueOf(c, CREATURE_VALUE_LEVEL) > FACILITY_E_LEVEL) {
             SetLevel(c, FACILITY_E_LEVEL);
         }
+    }
+    if (Facility_IsLinkMode(e->mode)) {
+        Facility_RecordMetPlayers(save);
     }
     FacilityE_SetLive(e);
     return e;
