@@ -26,6 +26,7 @@
 #include "port/game_text_ascii.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
+#include "port/port_socket_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
@@ -44,6 +45,7 @@ bool sJumpOpen;
 bool sWatchOpen;
 bool sOnlineOpen;
 std::string sStackLine = "IP stack: not checked";
+std::string sSocketLine = "Sockets: not checked";
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -273,6 +275,11 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Check IP stack")) {
             PortDebug_SetStackLine(PortStackCheck_Run(PORT_STACK_CHECK_LOCAL));
         }
+        ImGui::SameLine();
+        if (ImGui::Button("Check sockets")) {
+            PortDebug_SetSocketLine(
+                PortSocketCheck_Line(PORT_SOCKET_CHECK_LOCAL, PortSocketCheck_Run(PORT_SOCKET_CHECK_LOCAL)));
+        }
     }
     ImGui::End();
 }
@@ -287,6 +294,11 @@ bool *PortDebug_OnlineWindowFlag()
 void PortDebug_SetStackLine(const std::string &line)
 {
     sStackLine = line;
+}
+
+void PortDebug_SetSocketLine(const std::string &line)
+{
+    sSocketLine = line;
 }
 
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
@@ -308,6 +320,7 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     HLX_FormatFriendKey(digits, key);
     lines.push_back(key != 0 ? std::string("Own friend key: ") + digits : "Own friend key: none yet");
     lines.push_back(sStackLine);
+    lines.push_back(sSocketLine);
     return lines;
 }
 
