@@ -165,5 +165,7 @@ void WCMi_AddSignalSample(u8 signal);
 u32 WCMi_SampledLevel();
 // Null restores the wm library.
 void WCMi_SetRadio(const WcmRadio *radio);
+// Whether the keep-alive alarm is set: from entering phase 9 until leaving it.
+bool WCMi_KeepAliveArmed();
 // The channel of the scan pass last requested (1-13).
 u16 WCMi_ScanChannel();

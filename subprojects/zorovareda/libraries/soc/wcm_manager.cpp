@@ -1,6 +1,8 @@
 // The wireless connection manager's phases, request chains and lists (wcm.h).
 #include "wcm.h"
 
+#include "os/os_alarm.h"
+#include "os/os_tick.h"
 #include "wm/wm.h"
 
 #include <algorithm>
@@ -107,6 +109,19 @@ u8 sSamples[16];
 std::atomic<WcmDataFrameHook> sDataFrameHook;
 std::atomic<u8> sSampleCount;
 
+// 70 seconds. The alarm only keeps time while connected: no frame is sent
+// at its expiry, which re-arms it (a periodic alarm) until the phase leaves 9.
+constexpr u64 kKeepAliveTicks = 36655937;
+OsAlarm sKeepAlive;
+std::atomic<u32> sKeepAliveExpiries;
+
+void KeepAliveExpired(void *)
+{
+    // No lock here: the manager cancels the alarm under its lock, which the
+    // cancel's wait for a running handler must not meet.
+    sKeepAliveExpiries.fetch_add(1);
+}
+
 WcmContext &Context()
 {
     return *sContext;
@@ -114,8 +129,15 @@ WcmContext &Context()
 
 void SetPhase(u32 phase)
 {
-    if (sContext != nullptr && Context().phase != WCM_PHASE_ERROR) {
-        Context().phase = phase;
+    if (sContext == nullptr || Context().phase == WCM_PHASE_ERROR) {
+        return;
+    }
+    const u32 before = Context().phase;
+    Context().phase = phase;
+    if (before == WCM_PHASE_CONNECTED && phase != WCM_PHASE_CONNECTED) {
+        OS_CancelAlarm(&sKeepAlive);
+    } else if (before != WCM_PHASE_CONNECTED && phase == WCM_PHASE_CONNECTED) {
+        OS_SetPeriodicAlarm(&sKeepAlive, OS_GetTick() + kKeepAliveTicks, kKeepAliveTicks, KeepAliveExpired, nullptr);
     }
 }
 
@@ -380,6 +402,14 @@ s32 WCM_Init(void *work, u32 size)
     sContext = new (sWork + kWmWorkSize) WcmContext {};
     Context().phase = WCM_PHASE_READY;
     Context().options = WCM_DEFAULT_OPTIONS;
+    if (OS_IsTickAvailable() == 0) {
+        OS_InitTick();
+    }
+    if (OS_IsAlarmAvailable() == 0) {
+        OS_InitAlarm();
+    }
+    OS_CancelAlarm(&sKeepAlive);
+    OS_CreateAlarm(&sKeepAlive);
     return WCM_RESULT_DONE;
 }
 
@@ -389,6 +419,7 @@ s32 WCM_Finish()
     if (sContext == nullptr || Context().phase != WCM_PHASE_READY) {
         return WCM_RESULT_REFUSED;
     }
+    OS_CancelAlarm(&sKeepAlive);
     sContext = nullptr;
     sWork = nullptr;
     return WCM_RESULT_DONE;
@@ -1208,4 +1239,9 @@ const u8 *WCM_GetApNetworkName(u16 *length)
         *length = connected ? std::min<u16>(WmGet16(Context().bss, kBssSsidLength), 32) : 0;
     }
     return connected ? Context().bss + kBssSsid : nullptr;
+}
+
+bool WCMi_KeepAliveArmed()
+{
+    return OS_IsAlarmSet(&sKeepAlive);
 }

@@ -472,10 +472,13 @@ TEST(WcmManager, ConnectExchangeAndDisconnectChains)
         }
         Connected(0, 6, 0); // ignored
         CHECK(WCM_GetPhase() == WCM_PHASE_CONNECTING);
+        CHECK(!WCMi_KeepAliveArmed());
         Connected(0, 7, 5);
         CHECK(gScript.requests.back() == WM_API_START_INFRASTRUCTURE);
         Complete(WCMi_DataCallback, WM_API_START_INFRASTRUCTURE, 0, 14);
         CHECK(WCM_GetPhase() == WCM_PHASE_CONNECTED);
+        // Connected: the keep-alive alarm keeps time until the phase leaves 9.
+        CHECK(WCMi_KeepAliveArmed());
         CHECK(gNotices.back().kind == WCM_NOTICE_CONNECT && gNotices.back().result == 0);
         u16 length = 0;
         const u8 *name = WCM_GetApNetworkName(&length);
@@ -511,6 +514,7 @@ TEST(WcmManager, ConnectExchangeAndDisconnectChains)
         gNotices.clear();
         CHECK(WCM_RequestDisconnect() == WCM_RESULT_ACCEPTED);
         CHECK(WCM_GetPhase() == WCM_PHASE_DISCONNECTING);
+        CHECK(!WCMi_KeepAliveArmed());
         Complete(WCMi_EndDataCallback, WM_API_END_MP);
         CHECK(gScript.requests.back() == WM_API_DISCONNECT);
         Complete(WCMi_DisconnectCallback, WM_API_DISCONNECT);
