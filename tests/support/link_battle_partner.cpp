@@ -3,6 +3,7 @@
 #include "game/battle/battle_comm.h"
 #include "game/battle/battle_setup_access.h"
 #include "game/data/blocks/link_records.h"
+#include "game/data/creature/creature_init.h"
 #include "game/data/storage/party.h"
 #include "game/data/trainers/trainer_data.h"
 #include "game/link/comm_command.h"
@@ -186,7 +187,11 @@ std::vector<u8> LinkBattlePartner::StartUpBlock(u32 command, u32 netId) const
     case BATTLE_COMM_VALUE: return { static_cast<u8>(four ? 0x3F : 0x40), 0x01, 0, 0 };
     case BATTLE_COMM_TRAINER_INFO: return four ? TrainerInfoBlockOf(netId) : TrainerInfoBlock();
     case BATTLE_COMM_TRAINER_RECORD: return four ? TrainerRecordBlockOf(netId) : TrainerRecordBlock();
-    case BATTLE_COMM_PARTY: return PartyBlock(four ? 24 + netId : 25);
+    case BATTLE_COMM_PARTY:
+        if (!four && level_ != 0) {
+            return LeveledPartyBlock(species_, level_);
+        }
+        return PartyBlock(four ? 24 + netId : 25);
     case BATTLE_COMM_VOICE: return std::vector<u8>(BATTLE_COMM_VOICE_SIZE, 0x11);
     case BATTLE_COMM_LINK_RECORD: return four ? LinkRecordBlockOf(netId) : LinkRecordBlock();
     default: return {};
@@ -266,6 +271,16 @@ std::vector<u8> LinkBattlePartner::PartyBlock(u32 species)
     party.capacity = PARTY_CAPACITY;
     party.count = 1;
     party.creatures[0] = MakeCreature({ .species = species });
+    const auto *bytes = reinterpret_cast<const u8 *>(&party);
+    return { bytes, bytes + sizeof party };
+}
+
+std::vector<u8> LinkBattlePartner::LeveledPartyBlock(u32 species, u32 level)
+{
+    Party party {};
+    party.capacity = PARTY_CAPACITY;
+    party.count = 1;
+    Creature_Init(&party.creatures[0], species, level, 10, 1, 0x12345678, CREATURE_OWNER_ID_GIVEN, kRivalId);
     const auto *bytes = reinterpret_cast<const u8 *>(&party);
     return { bytes, bytes + sizeof party };
 }

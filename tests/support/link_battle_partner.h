@@ -78,6 +78,14 @@ public:
     void AnswerFor(std::set<u32> battlers) { answered_ = std::move(battlers); }
     // Stops acknowledging (the game then waits on the partner).
     void Acknowledge(bool on) { acknowledging_ = on; }
+    // A two-player partner sends one creature of this kind and level, made
+    // from the game's data (stats, moves, HP), instead of its bare record
+    // of kind 25; it then lasts more than a hit.
+    void SendCreature(u32 species, u32 level)
+    {
+        species_ = species;
+        level_ = level;
+    }
     struct DisplayCommand {
         u32 battler;
         u32 command;
@@ -89,6 +97,8 @@ public:
     static std::vector<u8> TrainerInfoBlock();
     static std::vector<u8> TrainerRecordBlock();
     static std::vector<u8> PartyBlock(u32 species);
+    // Made from the game's data: needs the game's archives.
+    static std::vector<u8> LeveledPartyBlock(u32 species, u32 level);
     static std::vector<u8> LinkRecordBlock();
     // A four-player partner's blocks of one id.
     static std::vector<u8> TrainerInfoBlockOf(u32 netId);
@@ -117,6 +127,8 @@ private:
     // The last point the game started (0x100: none yet).
     u32 gamePoint_ = 0x100;
     std::set<u32> answered_ { 1 };
+    u32 species_ = 0;
+    u32 level_ = 0;
     std::vector<DisplayCommand> displayCommands_;
     // Blocks sent by reference stay here until the partner ends.
     std::deque<std::vector<u8>> sent_;

@@ -3150,6 +3150,9 @@ std::vector<TitleStage> MainRoadSteps()
                 Comm_ClearCommandError();
                 sBattleRoomPartner = std::make_unique<test::BattleRoomPartner>(test::kPlayBattleRoomService,
                     kBattleRoomPartnerSeatX, test::kPlayBattleRoomSeatZ, DIRECTION_RIGHT);
+                // A creature that lasts a few turns: the video of the fight
+                // is stopped after its first on the recorder.
+                sBattleRoomPartner->Battle().SendCreature(test::kPlayTrainerKind, 3);
                 // The reception makes its own link.
                 CommState_Destroy();
                 sFriendBeforeBattle = CounterFriend();
@@ -4331,11 +4334,30 @@ std::vector<TitleStage> RecorderStages()
     };
 }
 
+// The turns the playing video began: one more than the controller's
+// step 12, which closes each turn.
+u32 PlaybackTurnsBegun()
+{
+    const BattleStepTrace *trace = BattleController_GetStepTrace();
+    return static_cast<u32>(std::count(trace->steps, trace->steps + trace->count, 12)) + 1;
+}
+
+// The effect log keeps its first entries: it is cleared before it is read.
+bool EffectLogged(u32 effect)
+{
+    const SoundEffectLog *log = Sound_GetEffectLog();
+    const u32 kept = std::min<u32>(log->count, SOUND_EFFECT_LOG_SIZE);
+    return std::find(log->effects, log->effects + kept, effect) != log->effects + kept;
+}
+
+// The battle's end button sounds this as it takes the touch.
+constexpr u32 kPlaybackEndSound = 1501;
+
 // stage: the recorder's stored video
 // On menu V, slot 0 (the battle room's video) opens its stored video
-// screen; play hands it to the host, the video plays to its end, and the
-// recorder comes back to the same screen, whose back button returns to
-// menu V.
+// screen; play hands it to the host, the video plays its first turn, the
+// end button stops it in the second, and the recorder comes back to the
+// same screen, whose back button returns to menu V.
 std::vector<TitleStage> RecorderVideoStages()
 {
     auto onScreen = [] {
@@ -4350,7 +4372,28 @@ std::vector<TitleStage> RecorderVideoStages()
                  app->menuDepth);
              test::TouchOnce(128, 88, 2);
          } },
-        { "recorder video playing", [] { return Sound_GetPlaybackFlag() == 1; }, [] {}, 1 },
+        { "recorder video playing", [] { return Sound_GetPlaybackFlag() == 1; }, [] {
+             BattleController_ResetStepTrace();
+             Sound_ResetEffectLog();
+         },
+            1 },
+        // Once the second turn starts (controller step 12 ends the first),
+        // a tap a frame on the end button, bottom centre, until its sound.
+        { "recorder video stopped", [] { return EffectLogged(kPlaybackEndSound); }, [] {
+             test::ReleaseAllInput();
+             std::printf("recorder video stopped: turns begun %u\n", PlaybackTurnsBegun());
+         },
+            1, [] {
+                static u32 frame;
+                if (PlaybackTurnsBegun() < 2) {
+                    return;
+                }
+                if (++frame % 2 == 0) {
+                    test::SetTouch(128, 170, 1);
+                } else {
+                    test::ReleaseAllInput();
+                }
+            } },
         { "recorder video back", [onScreen] { return Sound_GetPlaybackFlag() == 0 && onScreen(); }, [] {
              const RecorderAppContext *app = RecorderOn();
              std::printf("recorder video back: result %u, resume %d, depth %d, label %u\n", app->playbackResult,
@@ -4441,6 +4484,14 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     ASSERT_FALSE(test::FileExists("firmware.bin"));
     const test::ChildResult child = test::RunTitleScript(options, RoadWithTheRecorder());
     const std::string &out = child.output;
+    // A passing run shows none of the road's lines: ZUL_KEEP_PLAY_OUTPUT
+    // names a file that takes them all.
+    if (const char *keep = std::getenv("ZUL_KEEP_PLAY_OUTPUT")) {
+        if (FILE *f = std::fopen(keep, "w")) {
+            std::fputs(out.c_str(), f);
+            std::fclose(f);
+        }
+    }
     ASSERT_EQ(child.exitCode, 0) << out;
     ExpectOnlineIdentityKept(out);
     EXPECT_NE(out.find("restarted as zul-title\n"), std::string::npos) << out;
@@ -4717,7 +4768,9 @@ TEST(PlayThroughLong, TheMainRoadFromTheTitleToAContinuedGameOfTheSameParty)
     // profile is the player's own.
     ExpectLine(out, "recorder videos", { "slot 0 1", " entries 4", " first My video", " path Videos", " owner " });
     ExpectLine(out, "recorder stored video", { "label 121", " depth 2" });
-    ExpectLine(out, "recorder video back", { "result 0", " resume 0", " depth 2", " label 121" });
+    // Stopped by the end button in the video's second turn: result 1.
+    ExpectLine(out, "recorder video stopped", { "turns begun 2" });
+    ExpectLine(out, "recorder video back", { "result 1", " resume 0", " depth 2", " label 121" });
     ExpectLine(out, "recorder closed", { "theme 0", " heaps 0 0", " registered recorder 0" });
     // The video's music gave way to the route's, which the quit leaves playing.
     ExpectLine(out, "recorder menu left", { "set-up +1", route });
