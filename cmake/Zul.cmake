@@ -169,7 +169,7 @@ endfunction()
 # get the label "threads" and the program joins the target zul_thread_tests,
 # the set that tools/test-threads builds and runs under ThreadSanitizer.
 function(zul_test name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST;SPLIT_FILTER;SPLIT_PORT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zul_test_support ${ARG_DEPS})
   target_compile_options(${name} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${ZUL_TEST_COMPILE_OPTIONS}>")
@@ -199,8 +199,20 @@ function(zul_test name)
   if(ARG_COST)
     list(APPEND properties COST ${ARG_COST})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ${properties})
+  # SPLIT_FILTER (a gtest filter) with SPLIT_PORT puts those cases on a
+  # second port, so that one program's long chain of turns becomes two.
+  if(ARG_SPLIT_FILTER AND ARG_NET_PORT AND ARG_SPLIT_PORT)
+    set(split_properties ${properties})
+    list(TRANSFORM split_properties REPLACE "^udp_port_${ARG_NET_PORT}$" "udp_port_${ARG_SPLIT_PORT}")
+    list(TRANSFORM split_properties REPLACE "^ZUL_NET_PORT=${ARG_NET_PORT}$" "ZUL_NET_PORT=${ARG_SPLIT_PORT}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "-${ARG_SPLIT_FILTER}" PROPERTIES ${properties})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      TEST_FILTER "${ARG_SPLIT_FILTER}" PROPERTIES ${split_properties})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+      PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # zul_fuzz_test(NAME SOURCES a_fuzz_test.cpp DEPS lib_under_test)
@@ -240,7 +252,7 @@ endfunction()
 # below the current folder, except in subfolders that are test programs of
 # their own and the fuzz/ folders.
 function(zul_test_module name)
-  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT;RESOURCE_LOCK;NET_PORT;COST;SPLIT_FILTER;SPLIT_PORT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(list ${lists})
@@ -269,5 +281,9 @@ function(zul_test_module name)
   if(ARG_COST)
     set(cost COST ${ARG_COST})
   endif()
-  zul_test(${name} ${threads} ${timeout} ${lock} ${port} ${cost} SOURCES ${sources} DEPS ${ARG_DEPS})
+  set(split "")
+  if(ARG_SPLIT_FILTER)
+    set(split SPLIT_FILTER ${ARG_SPLIT_FILTER} SPLIT_PORT ${ARG_SPLIT_PORT})
+  endif()
+  zul_test(${name} ${threads} ${timeout} ${lock} ${port} ${cost} ${split} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()
