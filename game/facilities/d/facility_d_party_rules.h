@@ -1,0 +1,107 @@
+#pragma once
+// What facility D's party screen sells and how its choices are judged,
+// apart from its drawing: the restore offers by restore rank, the berry
+// and held-item rental lists by rental rank, the rank raises, which menu
+// items are drawn grey, the answer to a restore, the cursor's moves over
+// the columns and the exit button, and the check of a purchase received
+// from the link partner.
+//
+// Actions: 1 restore HP, 2 PP, 3 both, 4 raise the restore rank, 6 rent a
+// berry, 7 rent a held item, 8 raise the rental rank, 9 view stats, 10
+// view moves. Ranks are 1-3; a rank outside is taken as 1 (prices and
+// lists stay in their tables). Unknown actions cost 0 and list nothing.
+//
+// Sources: facility_d_party_rules.cpp.
+#include "zul/types.h"
+
+struct CreatureRecord;
+struct SaveData;
+
+enum FacilityDPartyAction : u8 {
+    FACILITY_D_ACTION_NONE = 0,
+    FACILITY_D_ACTION_RESTORE_HP = 1,
+    FACILITY_D_ACTION_RESTORE_PP = 2,
+    FACILITY_D_ACTION_RESTORE_BOTH = 3,
+    FACILITY_D_ACTION_RAISE_RESTORE = 4,
+    FACILITY_D_ACTION_BERRY = 6,
+    FACILITY_D_ACTION_HELD_ITEM = 7,
+    FACILITY_D_ACTION_RAISE_RENTAL = 8,
+    FACILITY_D_ACTION_STATS = 9,
+    FACILITY_D_ACTION_MOVES = 10,
+};
+
+inline constexpr u8 FACILITY_D_NO_DECISION = 0xFF;
+inline constexpr u32 FACILITY_D_MESSAGE_NONE = 0;
+inline constexpr u16 FACILITY_D_SOUND_BUZZER = 1523;
+
+u8 FacilityDParty_ClampRank(u32 rank);
+
+// Restores (actions 1-3): price, the least rank that offers them and the
+// message after.
+u16 FacilityDParty_GetRestorePrice(u8 action);
+u8 FacilityDParty_GetRestoreMinRank(u8 action);
+u32 FacilityDParty_GetRestoreMessage(u8 action);
+// The answer to "yes" on a restore: 33 (rank too low), 32 (too few
+// points), 37 (nothing to restore) or FACILITY_D_MESSAGE_NONE to go on.
+u32 FacilityDParty_CheckRestore(const CreatureRecord *creature, u8 action, u32 rank, u16 balance);
+bool FacilityDParty_NeedsRestore(const CreatureRecord *creature, u8 action);
+
+// Raises: category 0 restore, 1 rental; 0 at rank 3 (it cannot rise).
+u16 FacilityDParty_GetRaisePrice(u8 category, u32 rank);
+u32 FacilityDParty_GetRaiseMessage(u8 category, u32 rank);
+// Category of a raise action (4: 0, 8: 1), 0xFF for any other.
+u8 FacilityDParty_GetRaiseCategory(u8 action);
+
+// Rentals (actions 6 and 7): how many of the list the rank shows (0: the
+// list is refused, message 54), and its items and prices.
+u32 FacilityDParty_GetRentalCount(u8 action, u32 rank);
+u16 FacilityDParty_GetRentalItem(u8 action, u32 index);
+u16 FacilityDParty_GetRentalPrice(u8 action, u32 index);
+// A pending rental's price by item id, the held items first; false (price
+// 0) for an item in neither list.
+bool FacilityDParty_FindRentalPrice(u16 item, u16 *price);
+
+// The price of any purchase: restores by the table, raises by the rank,
+// rentals by item; views 0. False for an action or item outside the
+// tables (price 0).
+bool FacilityDParty_GetPrice(u8 action, u16 item, u32 rank, u16 *price);
+
+// Menus: 0 main, 1 restore, 2 rental. Grey items cannot be had at the
+// current ranks; picking them answers with a message.
+enum FacilityDPartyMenu : u8 {
+    FACILITY_D_MENU_MAIN = 0,
+    FACILITY_D_MENU_RESTORE = 1,
+    FACILITY_D_MENU_RENTAL = 2,
+};
+bool FacilityDParty_IsGrey(u8 menu, s32 value, u32 restoreRank, u32 rentalRank);
+
+// One frame's cursor keys in the choosing state: the new position (count
+// is the exit button). Left and Right wrap over the columns, Down goes to
+// the button (remembering the column), Up comes back.
+struct FacilityDCursorMove {
+    u8 position;
+    u8 previous;
+    bool moved;
+};
+FacilityDCursorMove FacilityDParty_MoveCursor(u8 position, u8 previous, u8 count, u32 pressedKeys);
+
+// A received purchase: a decided position within both sides' columns
+// (below twice the count), an action 1-10 and, for rentals, an item of
+// its list. Anything else is dropped.
+bool FacilityDParty_IsPurchaseSound(u8 decided, u8 action, u16 item, u8 count);
+// True when the decided position names the chooser's own purchase on
+// this side (parent: below the count; child: the count or more).
+bool FacilityDParty_IsOwnPurchase(u8 decided, u8 count, bool parent);
+// The partner's points after it paid: never below 0.
+u16 FacilityDParty_ChargePartner(u16 partnerPoints, u16 price);
+
+// Applying a purchase. Restores use items 24 (HP) and 41 (PP), both for
+// action 3; a rental becomes the held item. Returns the message to show
+// (34-36, 59), FACILITY_D_MESSAGE_NONE for anything else (unchanged).
+u32 FacilityDParty_ApplyToCreature(CreatureRecord *creature, u8 action, u16 item, u32 heapId);
+// The own rank of the category goes up by one (never past 3); the
+// message of the rank before (42/43, 68/69), none at rank 3.
+u32 FacilityDParty_RaiseOwnRank(SaveData *save, u8 mode, u8 category);
+// The chooser pays: this side's balance (and spent total) when it chose,
+// else the partner copy, not below 0.
+void FacilityDParty_Charge(SaveData *save, u8 mode, bool own, u16 price, u16 *partnerPoints);
