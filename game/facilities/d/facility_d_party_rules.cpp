@@ -4,6 +4,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_items.h"
 #include "game/data/facilities/facility_data.h"
+#include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/system/input/input.h"
@@ -348,4 +349,75 @@ void FacilityDParty_Charge(SaveData *save, u8 mode, bool own, u16 price, u16 *pa
     } else if (partnerPoints != nullptr) {
         *partnerPoints = FacilityDParty_ChargePartner(*partnerPoints, price);
     }
+}
+
+bool FacilityDParty_ApplyDecided(SaveData *save, u8 mode, Party *party, bool parent, u8 count,
+    const FacilityDDecidedPurchase *purchase, u8 partnerRanks[3], u16 *partnerPoints, u32 heapId,
+    FacilityDPurchaseOutcome *outcome)
+{
+    *outcome = { 0, false, 0, FACILITY_D_MESSAGE_NONE, 0xFF };
+    if (count == 0 || purchase->decided >= 2 * count
+        || !FacilityDParty_IsPurchaseSound(purchase->decided, purchase->action, purchase->item, count)) {
+        return false;
+    }
+    const u8 column = purchase->decided < count ? purchase->decided : static_cast<u8>(purchase->decided - count);
+    CreatureRecord *creature = party != nullptr && column < static_cast<u32>(Party_GetCount(party))
+        ? Party_GetCreature(party, column)
+        : nullptr;
+    const u8 category = FacilityDParty_GetRaiseCategory(purchase->action);
+    const bool own = FacilityDParty_IsOwnPurchase(purchase->decided, count, parent);
+    if (category == 0xFF && creature == nullptr
+        && purchase->action != FACILITY_D_ACTION_STATS && purchase->action != FACILITY_D_ACTION_MOVES) {
+        return false;
+    }
+    u32 rank = 1;
+    if (category != 0xFF) {
+        rank = own ? FacilityD_ReadRank(save, mode, category) : partnerRanks[category];
+    }
+    u16 price = 0;
+    FacilityDParty_GetPrice(purchase->action, purchase->item, rank, &price);
+    outcome->column = column;
+    outcome->own = own;
+    outcome->price = price;
+    if (category != 0xFF) {
+        if (FacilityDParty_ClampRank(rank) >= 3) {
+            return true; // nothing to raise, nothing charged
+        }
+        FacilityDParty_Charge(save, mode, own, price, partnerPoints);
+        if (own) {
+            outcome->message = FacilityDParty_RaiseOwnRank(save, mode, category);
+        } else {
+            outcome->message = FacilityDParty_GetRaiseMessage(category, rank);
+            partnerRanks[category] = static_cast<u8>(FacilityDParty_ClampRank(rank) + 1);
+        }
+        outcome->raised = category;
+        return true;
+    }
+    FacilityDParty_Charge(save, mode, own, price, partnerPoints);
+    outcome->message = FacilityDParty_ApplyToCreature(creature, purchase->action, purchase->item, heapId);
+    return true;
+}
+
+s16 FacilityDParty_GetColumnX(bool linked, u8 column)
+{
+    return static_cast<s16>((linked ? 40 : 72) + 64 * column);
+}
+
+u8 FacilityDParty_GetHpMarkerAnimation(u32 colour)
+{
+    constexpr u8 kMarkers[] = { 13, 14, 15, 15 };
+    return colour >= 1 && colour <= 4 ? kMarkers[colour - 1] : 0;
+}
+
+u8 FacilityDParty_GetIconAnimation(u32 colour)
+{
+    return colour >= 1 && colour <= 4 ? static_cast<u8>(5 - colour) : 0;
+}
+
+FacilityDListArrows FacilityDParty_GetListArrows(u16 scroll, u16 items, u16 rows)
+{
+    // As the list has always shown them: the down arrow also stands on the
+    // first page of a list that fits.
+    const u32 last = items > rows ? static_cast<u32>(items - rows) : 0;
+    return { scroll != 0, scroll == 0 || scroll != last };
 }

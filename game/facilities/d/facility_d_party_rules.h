@@ -15,6 +15,7 @@
 #include "zul/types.h"
 
 struct CreatureRecord;
+struct Party;
 struct SaveData;
 
 enum FacilityDPartyAction : u8 {
@@ -105,3 +106,36 @@ u32 FacilityDParty_RaiseOwnRank(SaveData *save, u8 mode, u8 category);
 // The chooser pays: this side's balance (and spent total) when it chose,
 // else the partner copy, not below 0.
 void FacilityDParty_Charge(SaveData *save, u8 mode, bool own, u16 price, u16 *partnerPoints);
+
+// A purchase decided over the link, applied on this screen: who chose it
+// pays (this side's balance, or the partner copy), a raise lifts the own
+// rank record or the copy of the partner's rank, restores and rentals
+// reach the creature of the column. A decision that names no column of
+// the party or an action outside the tables changes nothing (false).
+struct FacilityDDecidedPurchase {
+    u8 decided;
+    u8 action;
+    u16 item;
+};
+struct FacilityDPurchaseOutcome {
+    u8 column;
+    bool own;      // this side's player chose it
+    u16 price;
+    u32 message;   // 34-36, 42/43, 59, 68/69 or none (views)
+    u8 raised;     // the category raised, 0xFF for none
+};
+bool FacilityDParty_ApplyDecided(SaveData *save, u8 mode, Party *party, bool parent, u8 count,
+    const FacilityDDecidedPurchase *purchase, u8 partnerRanks[3], u16 *partnerPoints, u32 heapId,
+    FacilityDPurchaseOutcome *outcome);
+
+// Layout: the x base of a column (72 + 64 i, linked 40 + 64 i), the HP
+// marker's and the creature icon's animations by HP colour (1-4; any
+// other gives 0), and the item list's arrows.
+s16 FacilityDParty_GetColumnX(bool linked, u8 column);
+u8 FacilityDParty_GetHpMarkerAnimation(u32 colour);
+u8 FacilityDParty_GetIconAnimation(u32 colour);
+struct FacilityDListArrows {
+    bool up;
+    bool down;
+};
+FacilityDListArrows FacilityDParty_GetListArrows(u16 scroll, u16 items, u16 rows);

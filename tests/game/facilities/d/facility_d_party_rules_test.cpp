@@ -7,6 +7,7 @@
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
 #include "game/data/creature/creature_stats.h"
+#include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
 #include "game/facilities/d/facility_d_party_rules.h"
 #include "game/system/memory/heap.h"
@@ -250,6 +251,99 @@ TEST_F(FacilityDPartyRulesTest, RaisesGiftsAndChargesReachTheRecords)
     EXPECT_EQ(FacilityDParty_ApplyToCreature(&c, FACILITY_D_ACTION_HELD_ITEM, 5, HEAP_ID_FIELD), FACILITY_D_MESSAGE_NONE);
     EXPECT_EQ(Creature_GetValue(&c, CREATURE_VALUE_HELD_ITEM, nullptr), 150u);
     EXPECT_EQ(FacilityDParty_ApplyToCreature(&c, 11, 0, HEAP_ID_FIELD), FACILITY_D_MESSAGE_NONE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FacilityDPartyRulesTest, ADecidedPurchaseIsPaidByWhoChoseIt)
+{
+    FacilityDChallenge_Free(FacilityDChallenge_New(save_, 0, 2, 0, 1, 2));
+    Party *party = Party_New(HEAP_ID_FIELD);
+    for (u32 i = 0; i < 4; ++i) {
+        const CreatureRecord c = test::MakeCreature({ .species = 25 });
+        Party_AddCreature(party, &c);
+    }
+    FacilityD_EarnPoints(save_, 2, 100 - FacilityD_GetPoints(save_, 2));
+    u8 partnerRanks[3] = { 1, 2, 1 };
+    // The child's berry for column 1 (decided 1 + 4): on the parent the
+    // partner copy pays, on the child the balance.
+    const FacilityDDecidedPurchase berry { 5, FACILITY_D_ACTION_BERRY, 149 };
+    u16 partnerPoints = 50;
+    FacilityDPurchaseOutcome out {};
+    ASSERT_TRUE(FacilityDParty_ApplyDecided(save_, 2, party, true, 4, &berry, partnerRanks, &partnerPoints,
+        HEAP_ID_FIELD, &out));
+    EXPECT_EQ(out.column, 1);
+    EXPECT_FALSE(out.own);
+    EXPECT_EQ(out.price, 2);
+    EXPECT_EQ(out.message, 59u);
+    EXPECT_EQ(partnerPoints, 48);
+    EXPECT_EQ(FacilityD_GetPoints(save_, 2), 100);
+    EXPECT_EQ(Creature_GetValue(Party_GetCreature(party, 1), CREATURE_VALUE_HELD_ITEM, nullptr), 149u);
+    ASSERT_TRUE(FacilityDParty_ApplyDecided(save_, 2, party, false, 4, &berry, partnerRanks, &partnerPoints,
+        HEAP_ID_FIELD, &out));
+    EXPECT_TRUE(out.own);
+    EXPECT_EQ(partnerPoints, 48);
+    EXPECT_EQ(FacilityD_GetPoints(save_, 2), 98);
+
+    // The partner's rental raise from its rank 2: 150 from the copy (not
+    // below 0), its copy of the rank goes to 3, the own record stays.
+    const u16 ownRental = FacilityD_ReadRank(save_, 2, 1);
+    const FacilityDDecidedPurchase raise { 4, FACILITY_D_ACTION_RAISE_RENTAL, 0 };
+    ASSERT_TRUE(FacilityDParty_ApplyDecided(save_, 2, party, true, 4, &raise, partnerRanks, &partnerPoints,
+        HEAP_ID_FIELD, &out));
+    EXPECT_EQ(out.price, 150);
+    EXPECT_EQ(out.message, 69u);
+    EXPECT_EQ(out.raised, 1);
+    EXPECT_EQ(partnerPoints, 0);
+    EXPECT_EQ(partnerRanks[1], 3);
+    EXPECT_EQ(FacilityD_ReadRank(save_, 2, 1), ownRental);
+    // The own raise on the parent (decided below the count) lifts the record.
+    const FacilityDDecidedPurchase ownRaise { 0, FACILITY_D_ACTION_RAISE_RESTORE, 0 };
+    ASSERT_TRUE(FacilityDParty_ApplyDecided(save_, 2, party, true, 4, &ownRaise, partnerRanks, &partnerPoints,
+        HEAP_ID_FIELD, &out));
+    EXPECT_TRUE(out.own);
+    EXPECT_EQ(out.message, 42u);
+    EXPECT_EQ(FacilityD_ReadRank(save_, 2, 0), 2);
+    EXPECT_EQ(FacilityD_GetPoints(save_, 2), 0);
+
+    // Outside the tables: nothing applied.
+    const FacilityDDecidedPurchase bad[] = { { 8, 1, 0 }, { 1, 11, 0 }, { 1, 7, 5 } };
+    for (const FacilityDDecidedPurchase &p : bad) {
+        EXPECT_FALSE(FacilityDParty_ApplyDecided(save_, 2, party, true, 4, &p, partnerRanks, &partnerPoints,
+            HEAP_ID_FIELD, &out));
+    }
+    Heap_Free(party);
+}
+
+TEST(FacilityDPartyLayout, ColumnsHpColoursAndArrows)
+{
+    EXPECT_EQ(FacilityDParty_GetColumnX(false, 0), 72);
+    EXPECT_EQ(FacilityDParty_GetColumnX(false, 2), 200);
+    EXPECT_EQ(FacilityDParty_GetColumnX(true, 3), 232);
+    struct Colour {
+        u32 colour;
+        u8 marker;
+        u8 icon;
+    };
+    const Colour colours[] = { { 1, 13, 4 }, { 2, 14, 3 }, { 3, 15, 2 }, { 4, 15, 1 }, { 0, 0, 0 }, { 5, 0, 0 } };
+    for (const Colour &c : colours) {
+        EXPECT_EQ(FacilityDParty_GetHpMarkerAnimation(c.colour), c.marker) << c.colour;
+        EXPECT_EQ(FacilityDParty_GetIconAnimation(c.colour), c.icon) << c.colour;
+    }
+    struct Arrows {
+        u16 scroll;
+        bool up;
+        bool down;
+    };
+    // Nine items (eight berries and the back item) in six rows.
+    const Arrows arrows[] = { { 0, false, true }, { 1, true, true }, { 3, true, false } };
+    for (const Arrows &a : arrows) {
+        const FacilityDListArrows got = FacilityDParty_GetListArrows(a.scroll, 9, 6);
+        EXPECT_EQ(got.up, a.up) << a.scroll;
+        EXPECT_EQ(got.down, a.down) << a.scroll;
+    }
 }
 
 } // namespace
