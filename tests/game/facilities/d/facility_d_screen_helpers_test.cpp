@@ -166,9 +166,13 @@ TEST_F(FacilityDScreenHelpersTest, UnlinkedTheFourthIconSetShowsSlotZero)
 
 TEST_F(FacilityDScreenHelpersTest, MissingArchivesLoadNothingAndMakeNoSprite)
 {
+    // Archive 151 with every member short, archive 19 with too few members.
+    test::WriteGameArchive(151, std::vector<test::Bytes>(40, test::Bytes(4)));
+    test::WriteGameArchive(CREATURE_ICON_ARCHIVE, std::vector<test::Bytes>(3, test::Bytes(4)));
     FacilityDSprites sprites;
     FacilityDSprites_Init(&sprites, party_, 1);
-    EXPECT_GT(LogCount("is missing"), 0u);
+    EXPECT_EQ(LogCount("of archive 151 is missing or short"), 4u);
+    EXPECT_GE(LogCount("of archive 19 is missing or short"), 4u);
     EXPECT_EQ(FacilityDSprites_AddSprite(&sprites, 0, 0, 0, 0, 0, 0, 0), nullptr);
     FacilityDIcon *icon = FacilityDIcon_New(&sprites, 3, 3, 3, 0, 0, 0, 0);
     EXPECT_EQ(icon, nullptr);
