@@ -421,3 +421,64 @@ FacilityDListArrows FacilityDParty_GetListArrows(u16 scroll, u16 items, u16 rows
     const u32 last = items > rows ? static_cast<u32>(items - rows) : 0;
     return { scroll != 0, scroll == 0 || scroll != last };
 }
+
+FacilityDMenuAnswer FacilityDParty_ChooseRestore(s32 value, u32 restoreRank)
+{
+    const u8 rank = FacilityDParty_ClampRank(restoreRank);
+    if (value >= 1 && value <= 3) {
+        const u8 action = static_cast<u8>(value);
+        if (rank < FacilityDParty_GetRestoreMinRank(action)) {
+            return { FACILITY_D_STATE_RESTORE_MESSAGE, action, 33, false, 0, 0, 0 };
+        }
+        return { FACILITY_D_STATE_RESTORE_YES_NO, action, 55, true, 0, FacilityDParty_GetRestorePrice(action), 3 };
+    }
+    if (value == FACILITY_D_ACTION_RAISE_RESTORE) {
+        if (rank >= 3) {
+            return { FACILITY_D_STATE_RESTORE_MENU, FACILITY_D_ACTION_NONE, FACILITY_D_MESSAGE_NONE, false,
+                FACILITY_D_SOUND_BUZZER, 0, 0 };
+        }
+        return { FACILITY_D_STATE_RESTORE_RANK_YES_NO, FACILITY_D_ACTION_RAISE_RESTORE, 38, true, 0,
+            FacilityDParty_GetRaisePrice(0, rank), 4 };
+    }
+    // Back, a cancel or anything unknown: the main menu.
+    return { FACILITY_D_STATE_MAIN_MENU, FACILITY_D_ACTION_NONE, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 };
+}
+
+FacilityDMenuAnswer FacilityDParty_ChooseRental(s32 value, u32 rentalRank)
+{
+    const u8 rank = FacilityDParty_ClampRank(rentalRank);
+    switch (value) {
+    case FACILITY_D_ACTION_BERRY:
+        return { FACILITY_D_STATE_ITEM_LIST, FACILITY_D_ACTION_BERRY, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 };
+    case FACILITY_D_ACTION_HELD_ITEM:
+        if (FacilityDParty_GetRentalCount(FACILITY_D_ACTION_HELD_ITEM, rank) == 0) {
+            return { FACILITY_D_STATE_RENTAL_MESSAGE, FACILITY_D_ACTION_HELD_ITEM, 54, false, 0, 0, 0 };
+        }
+        return { FACILITY_D_STATE_ITEM_LIST, FACILITY_D_ACTION_HELD_ITEM, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 };
+    case FACILITY_D_ACTION_RAISE_RENTAL:
+        if (rank >= 3) {
+            return { FACILITY_D_STATE_RENTAL_MENU, FACILITY_D_ACTION_NONE, FACILITY_D_MESSAGE_NONE, false,
+                FACILITY_D_SOUND_BUZZER, 0, 0 };
+        }
+        return { FACILITY_D_STATE_RENTAL_RANK_YES_NO, FACILITY_D_ACTION_RAISE_RENTAL, 38, true, 0,
+            FacilityDParty_GetRaisePrice(1, rank), 4 };
+    default:
+        return { FACILITY_D_STATE_MAIN_MENU, FACILITY_D_ACTION_NONE, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 };
+    }
+}
+
+FacilityDMenuAnswer FacilityDParty_ConfirmItem(u16 balance, u16 price, u16 heldItem)
+{
+    if (balance < price) {
+        return { FACILITY_D_STATE_ITEM_REFUSED, FACILITY_D_ACTION_NONE, 32, false, 0, 0, 0 };
+    }
+    if (heldItem != 0) {
+        return { FACILITY_D_STATE_REPLACE_NOTICE, FACILITY_D_ACTION_NONE, 60, false, 0, 0, 0 };
+    }
+    return { FACILITY_D_STATE_EFFECT, FACILITY_D_ACTION_NONE, FACILITY_D_MESSAGE_NONE, false, 0, price, 0 };
+}
+
+u16 FacilityDParty_GetExitIndex(bool linked)
+{
+    return linked ? 4 : 3;
+}

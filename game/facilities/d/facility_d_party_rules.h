@@ -139,3 +139,44 @@ struct FacilityDListArrows {
     bool down;
 };
 FacilityDListArrows FacilityDParty_GetListArrows(u16 scroll, u16 items, u16 rows);
+
+// The choosing states' answers to a menu pick (states of the screen's
+// machine: 1 main menu, 2 restore, 3/4 their yes/no, 7 a restore message,
+// 8 rental, 9 item list, 10 yes/no for an item, 11 yes/no for the rental
+// rank, 14 a rental message, 15 too few points, 16 the replace question,
+// 18 the effect of a purchase). Sound 0: none; a buzzer answer keeps the
+// state and replaces the list's sound.
+enum FacilityDPartyState : u8 {
+    FACILITY_D_STATE_CHOOSE = 0,
+    FACILITY_D_STATE_MAIN_MENU = 1,
+    FACILITY_D_STATE_RESTORE_MENU = 2,
+    FACILITY_D_STATE_RESTORE_YES_NO = 3,
+    FACILITY_D_STATE_RESTORE_RANK_YES_NO = 4,
+    FACILITY_D_STATE_RESTORE_MESSAGE = 7,
+    FACILITY_D_STATE_RENTAL_MENU = 8,
+    FACILITY_D_STATE_ITEM_LIST = 9,
+    FACILITY_D_STATE_ITEM_YES_NO = 10,
+    FACILITY_D_STATE_RENTAL_RANK_YES_NO = 11,
+    FACILITY_D_STATE_RENTAL_MESSAGE = 14,
+    FACILITY_D_STATE_ITEM_REFUSED = 15,
+    FACILITY_D_STATE_REPLACE_NOTICE = 16,
+    FACILITY_D_STATE_EFFECT = 18,
+};
+struct FacilityDMenuAnswer {
+    u8 state;
+    u8 action;
+    u32 message;  // FACILITY_D_MESSAGE_NONE: none
+    bool yesNo;   // the message asks
+    u16 sound;
+    u16 price;    // into slot 0
+    u8 digits;
+};
+inline constexpr s32 FACILITY_D_MENU_BACK = -2;
+FacilityDMenuAnswer FacilityDParty_ChooseRestore(s32 value, u32 restoreRank);
+FacilityDMenuAnswer FacilityDParty_ChooseRental(s32 value, u32 rentalRank);
+// "Yes" on an item of the list: too few points, the replace question when
+// the creature holds an item, else the item is given.
+FacilityDMenuAnswer FacilityDParty_ConfirmItem(u16 balance, u16 price, u16 heldItem);
+// The screen's result word: the position it ends at (3, or 4 when linked,
+// on the exit button).
+u16 FacilityDParty_GetExitIndex(bool linked);

@@ -347,3 +347,57 @@ TEST(FacilityDPartyLayout, ColumnsHpColoursAndArrows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FacilityDPartyRules, MenuPicksLeadToTheirStatesMessagesAndPrices)
+{
+    struct Case {
+        u8 menu; // 1 restore, 2 rental
+        s32 value;
+        u32 rank;
+        u8 state;
+        u32 message;
+        bool yesNo;
+        u16 sound;
+        u16 price;
+        u8 digits;
+    };
+    const Case cases[] = {
+        { 1, 1, 1, 3, 55, true, 0, 10, 3 },
+        { 1, 2, 1, 7, 33, false, 0, 0, 0 }, // answered without a charge
+        { 1, 2, 2, 3, 55, true, 0, 8, 3 },
+        { 1, 3, 2, 7, 33, false, 0, 0, 0 },
+        { 1, 3, 3, 3, 55, true, 0, 12, 3 },
+        { 1, 4, 1, 4, 38, true, 0, 100, 4 },
+        { 1, 4, 3, 2, FACILITY_D_MESSAGE_NONE, false, 1523, 0, 0 }, // the buzzer
+        { 1, -2, 1, 1, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 },
+        { 1, 99, 1, 1, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 },
+        { 2, 6, 1, 9, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 },
+        { 2, 7, 1, 14, 54, false, 0, 0, 0 },
+        { 2, 7, 2, 9, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 },
+        { 2, 8, 2, 11, 38, true, 0, 150, 4 },
+        { 2, 8, 3, 8, FACILITY_D_MESSAGE_NONE, false, 1523, 0, 0 },
+        { 2, -2, 3, 1, FACILITY_D_MESSAGE_NONE, false, 0, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        const FacilityDMenuAnswer a
+            = c.menu == 1 ? FacilityDParty_ChooseRestore(c.value, c.rank) : FacilityDParty_ChooseRental(c.value, c.rank);
+        EXPECT_EQ(a.state, c.state) << int(c.menu) << " " << c.value << " rank " << c.rank;
+        EXPECT_EQ(a.message, c.message) << int(c.menu) << " " << c.value << " rank " << c.rank;
+        EXPECT_EQ(a.yesNo, c.yesNo) << int(c.menu) << " " << c.value;
+        EXPECT_EQ(a.sound, c.sound) << int(c.menu) << " " << c.value;
+        EXPECT_EQ(a.price, c.price) << int(c.menu) << " " << c.value;
+        EXPECT_EQ(a.digits, c.digits) << int(c.menu) << " " << c.value;
+    }
+    // Yes on an item: too few points, the replace question, or given.
+    EXPECT_EQ(FacilityDParty_ConfirmItem(1, 2, 0).message, 32u);
+    EXPECT_EQ(FacilityDParty_ConfirmItem(1, 2, 0).state, 15);
+    EXPECT_EQ(FacilityDParty_ConfirmItem(2, 2, 221).message, 60u);
+    EXPECT_EQ(FacilityDParty_ConfirmItem(2, 2, 221).state, 16);
+    EXPECT_EQ(FacilityDParty_ConfirmItem(2, 2, 0).state, 18);
+    EXPECT_EQ(FacilityDParty_GetExitIndex(false), 3);
+    EXPECT_EQ(FacilityDParty_GetExitIndex(true), 4);
+}
+
+} // namespace
