@@ -567,6 +567,22 @@ BattleSetup *FacilityD_CreateBattleSetup(FacilityDChallenge *d, const FacilityAp
     return FacilityBattle_Build(args, &plan);
 }
 
+u16 FacilityD_ReadRank(SaveData *save, u8 mode, u8 kind)
+{
+    if (mode >= kModes || kind >= FACILITY_D_RANKS || save == nullptr || !HaveRecords()) {
+        return 0;
+    }
+    return static_cast<u16>(GetRecord(save, sRecords->rank(mode, kind)));
+}
+
+void FacilityD_WriteRank(SaveData *save, u8 mode, u8 kind, u16 rank)
+{
+    if (mode >= kModes || kind >= FACILITY_D_RANKS || save == nullptr || !HaveRecords()) {
+        return;
+    }
+    SetRecord(save, sRecords->rank(mode, kind), std::clamp<u16>(rank, 1, FACILITY_D_RANKS));
+}
+
 u16 FacilityD_GetPoints(SaveData *save, u8 mode)
 {
     if (save == nullptr || mode >= kModes || !HaveRecords()) {
