@@ -134,9 +134,10 @@ void PrintChallenge(const char *side, const char *when = "")
 }
 
 // Ids cut short (dropped by the table), then a creature whose sum fails.
+// The creature goes by reference: its block must outlive the sending.
 void SendHostile()
 {
-    u8 junk[FACILITY_C_LINK_BLOCK];
+    static u8 junk[FACILITY_C_LINK_BLOCK];
     std::memset(junk, 0xEE, sizeof junk);
     Comm_SendCommand(FacilityLink_CommandOf(13), junk, 10);
     Comm_SendCommand(FacilityLink_CommandOf(14), junk, 12);
@@ -172,9 +173,7 @@ int RunConsole(bool host, const std::string &base)
 
 constexpr auto LineOf = test::FacilityNetLineOf;
 
-// Off while the reception of these consoles does not link (facility B's
-// linked tests stop at the same place).
-TEST(FacilityCLinkNet, DISABLED_TheChildTakesTheParentsDrawAndEachTheOthersCreature)
+TEST(FacilityCLinkNet, TheChildTakesTheParentsDrawAndEachTheOthersCreature)
 {
     std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
     ASSERT_EQ(results.size(), 2u);
