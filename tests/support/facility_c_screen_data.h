@@ -2,7 +2,7 @@
 // Facility C's type screen data for a test: archive 150's grid (tile 1 a
 // cell's fill with a frame line, tile 2 its left strip; main BG palettes
 // 0-5: normal blue, strips teal and violet, greyed, partner orange, own
-// green) and archive 26 with the facility fixture's banks, bank 549 (the
+// green; the sub screen's stripes) and archive 26 with the facility fixture's banks, bank 549 (the
 // screen's messages, 24 and 31 naming the type and rank) and bank 624 (18
 // type names). Header-only.
 #include "g2d_resource/resource_file.h"
@@ -72,6 +72,21 @@ inline void WriteFacilityCScreenArchive()
         palettes.colors[16 * p + 3] = fills[p][0];
     }
     members[134] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palettes));
+    // The sub screen: diagonal stripes of two dark greens.
+    std::vector<u8> sub(2 * 32, 0);
+    for (u32 y = 0; y < 8; ++y) {
+        for (u32 x = 0; x < 8; x += 2) {
+            const auto colour = [&](u32 px) { return static_cast<u8>((px + y) % 8 < 4 ? 1 : 2); };
+            sub[32 + 4 * y + x / 2] = static_cast<u8>(colour(x) | colour(x + 1) << 4);
+        }
+    }
+    members[125] = CharacterFile(2, 1, sub);
+    ScreenDesc subScreen;
+    subScreen.width = 256;
+    subScreen.height = 256;
+    subScreen.entries.assign(32 * 32, 1);
+    members[126] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(subScreen));
+    members[171] = PaletteFile({ 0, Rgb15(2, 8, 4), Rgb15(4, 12, 6) });
     WriteDataFile(Archive_GetPath(150), BuildArchive(members));
 }
 
@@ -90,10 +105,10 @@ inline void WriteFacilityCScreenBanks(const std::map<u32, std::vector<std::strin
     std::vector<Codes> messages(33, GameText("..."));
     messages[0] = GameText("WAITING FOR YOUR PARTNER...");
     const auto withSlots = [](const std::string &a, const std::string &b, const std::string &c) {
-        Codes codes = GameText(a);
+        Codes codes = GameChars(a);
         const Codes type = Placeholder(0);
         codes.insert(codes.end(), type.begin(), type.end());
-        const Codes middle = GameText(b);
+        const Codes middle = GameChars(b);
         codes.insert(codes.end(), middle.begin(), middle.end());
         const Codes rank = Placeholder(1);
         codes.insert(codes.end(), rank.begin(), rank.end());

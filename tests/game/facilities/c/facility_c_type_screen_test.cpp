@@ -4,6 +4,8 @@
 // grid and of the confirmation, by both compositors.
 #include "tests/game/facilities/facility_fixture.h"
 
+#include "game/data/creature/box_creature.h"
+#include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/c/facility_c.h"
 #include "game/facilities/c/facility_c_type_screen.h"
@@ -18,6 +20,7 @@
 #include "support/fork_run.h"
 #include "support/game_frame.h"
 #include "support/golden_screenshot.h"
+#include "support/message_bank_builder.h"
 
 #include <cstring>
 #include <vector>
@@ -251,6 +254,54 @@ TEST_F(FacilityCTypeScreenTest, OutsideModeZeroOrAtOtherBattlesThereIsNoBossStep
         FacilityCChallenge_Free(c_);
         c_ = nullptr;
     }
+}
+
+// The grid as it opens (ranks 0, 2, 9 and 10 shown as 1, 3, 10 and 10;
+// cell 5 at rank 10 and the boss cell greyed; the nickname), then cell
+// 1's confirmation with its type name and rank, each compared by both
+// compositors.
+TEST_F(FacilityCTypeScreenTest, TheGridAndTheConfirmationShowInTheWindow)
+{
+    test::ChildResult child = test::ForkRun([&] {
+        test::OpenCaptureWindow();
+        test::Codes name = test::GameChars("SPARKY");
+        name.push_back(0xFFFF);
+        Creature_SetValue(Party_GetCreature(SaveData_GetParty(save_), 0), CREATURE_VALUE_NICKNAME_CHARS, name.data());
+        Create(0, 0, 1, { { 1, 2 }, { 5, 10 }, { 6, 9 } });
+        if (c_ == nullptr || !FacilityC_OpenTypeScreen(&system_, c_)) {
+            return 90;
+        }
+        const auto frame = [&] { test::RunGameFrame(system_.child); };
+        const auto waitFor = [&](u8 subState) {
+            for (int i = 0; i < kFrameCap; ++i) {
+                const FacilityCTypeScreen *s = Screen();
+                if (s != nullptr && s->state == FACILITY_C_SCREEN_SELECT && s->subState == subState) {
+                    return true;
+                }
+                frame();
+            }
+            return false;
+        };
+        if (!waitFor(1)) {
+            return 91;
+        }
+        int failures = test::CompareEachCompositorWithGolden(frame, __FILE__, "facility_c_type_grid.png");
+        test::HoldButtons({ SIM_BUTTON_A });
+        frame();
+        test::HoldButtons({});
+        if (!waitFor(3)) {
+            return 92;
+        }
+        for (int i = 0; i < 4; ++i) {
+            frame();
+        }
+        failures += test::CompareEachCompositorWithGolden(frame, __FILE__, "facility_c_type_confirm.png");
+        std::printf("failures %d\n", failures);
+        std::fflush(stdout);
+        return failures;
+    }, 120);
+    ASSERT_TRUE(child.exited) << child.output;
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 class FacilityCTypeScreenLinkTest : public FacilityCTypeScreenTest {
