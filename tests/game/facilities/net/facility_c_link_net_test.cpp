@@ -163,8 +163,10 @@ bool GridAt(u8 state, u8 subState)
     return s != nullptr && s->state == state && s->subState == subState;
 }
 
-// The host picks cell 2 and says yes; the guest only watches: it is pulled
-// into the exchange, shown the host's pick (message 11) and takes it.
+// The host picks cell 1 and says no: both go back to the grid with nothing
+// decided. It picks cell 2 and says yes. The guest only watches: it is
+// pulled into the exchange, shown the host's pick (message 11) each time
+// and takes the second.
 int PlayGrid(RoomConsole &console, bool host)
 {
     CONSOLE_CHECK(console.Until([] { return GridScreen() != nullptr; }));
@@ -172,13 +174,24 @@ int PlayGrid(RoomConsole &console, bool host)
     std::printf("%s grid linked %d\n", name, FacilityLink_IsInstalledFor(GridScreen()) ? 1 : 0);
     CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
     if (host) {
+        // Cell 1 first, answered no; then cell 2, answered yes.
         console.Press(SIM_BUTTON_RIGHT);
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 5); }));
+        console.Press(SIM_BUTTON_DOWN);
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
+        std::printf("%s grid back, decided %u\n", name, GridScreen()->decidedCell);
         console.Press(SIM_BUTTON_RIGHT);
         console.Press(SIM_BUTTON_A);
         CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 5); }));
         std::printf("%s grid asked, decided %u\n", name, GridScreen()->decidedCell);
         console.Press(SIM_BUTTON_A);
     } else {
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
+        std::printf("%s grid first shown %u\n", name, GridScreen()->partnerCell);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
+        std::printf("%s grid back, decided %u\n", name, GridScreen()->decidedCell);
         CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
         std::printf("%s grid shown %u, decided %u\n", name, GridScreen()->partnerCell, GridScreen()->decidedCell);
     }
@@ -247,7 +260,7 @@ TEST(FacilityCLinkNet, TheChildTakesTheParentsDrawAndEachTheOthersCreature)
 
 // Both open the grid after the exchanges: sync 112, the host's pick
 // proposed with its level, the guest pulled in and shown it, the host's
-// yes, sync 104; both leave with the host's cell and the room's table back.
+// no returning both to the grid, its next pick and yes, sync 104; both leave with the host's cell and the room's table back.
 TEST(FacilityCLinkNet, OnTheGridTheLeadersPickStandsForBoth)
 {
     sGrid = true;
@@ -260,6 +273,9 @@ TEST(FacilityCLinkNet, OnTheGridTheLeadersPickStandsForBoth)
     EXPECT_TRUE(test::Holds(results[1], "ANN result 2, players 2")) << guest;
     EXPECT_EQ(LineOf(host, "HOST", "grid linked"), " 1") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "grid linked"), " 1") << guest;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid first shown"), " 1") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "grid back"), ", decided 255") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid back"), ", decided 255") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "grid asked"), ", decided 2") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "grid shown"), " 2, decided 2") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "grid result"), " 2, partner level 40, table 1") << host;
