@@ -237,7 +237,7 @@ TEST_F(FacilityCTypeScreenTest, BeforeBattleFiftyTheBossCellIsForcedAndTheFirstT
 
 TEST_F(FacilityCTypeScreenTest, OutsideModeZeroOrAtOtherBattlesThereIsNoBossStep)
 {
-    for (const auto &[mode, streak] : { std::pair<u8, u16> { 1, 49 }, { 0, 48 }, { 0, 169 - 0 } }) {
+    for (const auto &[mode, streak] : { std::pair<u8, u16> { 1, 49 }, { 0, 48 }, { 0, 169 } }) {
         ASSERT_NO_FATAL_FAILURE(Create(mode, streak, 7));
         ASSERT_NO_FATAL_FAILURE(Open());
         Press(SIM_BUTTON_A);
@@ -254,6 +254,41 @@ TEST_F(FacilityCTypeScreenTest, OutsideModeZeroOrAtOtherBattlesThereIsNoBossStep
         FacilityCChallenge_Free(c_);
         c_ = nullptr;
     }
+}
+
+// The summary button: the screen frees its graphics, runs the summary
+// screen inside itself, and rebuilds the grid when it ends.
+TEST_F(FacilityCTypeScreenTest, TheSummaryButtonRunsTheSummaryInsideTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Create(0, 0, 1));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    FacilityCTypeScreen *s = Screen();
+    Press(SIM_BUTTON_UP);
+    ASSERT_EQ(s->cursorCell, 17);
+    EXPECT_EQ(s->cursorMarker.x, 128);
+    EXPECT_EQ(s->cursorMarker.y, 168);
+    EXPECT_EQ(s->cursorMarker.animation, 2);
+    Frame(SIM_BUTTON_A);
+    EXPECT_EQ(Sound_CountLoggedEffect(1501), 1u);
+    ASSERT_TRUE(RunUntil(FACILITY_C_SCREEN_RETURN_FROM_SUMMARY, 0));
+    EXPECT_NE(s->summary, nullptr);
+    EXPECT_EQ(s->summaryRunning, 1);
+    EXPECT_FALSE(s->loaded) << "the grid's graphics are freed meanwhile";
+    EXPECT_EQ(s->summaryArgs->count, 1);
+    for (int i = 0; i < kFrameCap && s->summary != nullptr; ++i) {
+        Frame(i % 4 == 0 ? SIM_BUTTON_B : SIM_BUTTON_COUNT);
+    }
+    ASSERT_EQ(s->summary, nullptr) << "B left the summary";
+    ASSERT_TRUE(RunUntil(FACILITY_C_SCREEN_SELECT, 1));
+    EXPECT_TRUE(s->loaded);
+    EXPECT_EQ(s->summaryRunning, 0);
+    EXPECT_EQ(s->cursorCell, 17);
+    EXPECT_EQ(s->cellStyles[19], FACILITY_C_STYLE_GREY) << "greyed again";
+    Press(SIM_BUTTON_DOWN);
+    Press(SIM_BUTTON_A);
+    Press(SIM_BUTTON_A);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(c_->screenResult, 1);
 }
 
 // The grid as it opens (ranks 0, 2, 9 and 10 shown as 1, 3, 10 and 10;
