@@ -29,6 +29,7 @@
 #include "game/system/memory/heap.h"
 #include "game/system/memory/process.h"
 #include "game/system/menu/choice_menu.h"
+#include "game/system/menu/string_list.h"
 #include "game/system/records/game_options.h"
 #include "game/system/records/index_progress.h"
 #include "game/system/records/trainer_info.h"
@@ -342,16 +343,15 @@ void LoadResources(FacilityCTypeScreen *s)
     VBlank_SetCallback(VBlank, s);
 }
 
+void CloseYesNo(FacilityCTypeScreen *s);
+
 void FreeResources(FacilityCTypeScreen *s)
 {
     if (!s->loaded) {
         return;
     }
     VBlank_SetCallback(nullptr, nullptr);
-    if (s->yesNo != nullptr) {
-        ChoiceMenu_FreeYesNo(s->yesNo, kHeap);
-        s->yesNo = nullptr;
-    }
+    CloseYesNo(s);
     if (s->printerId != 0xFF && TextPrinter_IsActive(s->printerId) != 0) {
         TextPrinter_Remove(s->printerId);
     }
@@ -430,10 +430,52 @@ void ClearMessage(FacilityCTypeScreen *s)
 void CloseYesNo(FacilityCTypeScreen *s)
 {
     if (s->yesNo != nullptr) {
-        ChoiceMenu_FreeYesNo(s->yesNo, kHeap);
+        Window *window = s->yesNo->menuTemplate.window;
+        StringList *items = s->yesNo->menuTemplate.items;
+        ChoiceMenu_Free(s->yesNo, nullptr);
+        WindowFrame_ClearStandard(window, 0);
+        Window_Remove(window);
+        StringList_Free(items);
         s->yesNo = nullptr;
     }
     s->yesNoOpen = 0;
+}
+
+// The question's items are the screen's own (entries 27 and 28); an item
+// without its text keeps its value.
+ChoiceMenu *NewYesNo(FacilityCTypeScreen *s)
+{
+    StringList *items = StringList_New(2, kHeap);
+    if (items == nullptr) {
+        return nullptr;
+    }
+    constexpr u32 kItems[][2] = { { 27, 0 }, { 28, 1 } };
+    for (const auto &[entry, value] : kItems) {
+        String *text = s->messages != nullptr ? MessageLoader_GetNewString(s->messages, entry) : nullptr;
+        if (text == nullptr) {
+            text = String_New(4, kHeap);
+        }
+        if (text != nullptr) {
+            StringList_AddString(items, text, value);
+            String_Free(text);
+        }
+    }
+    Window *window = &s->windows[WINDOW_YES_NO];
+    Window_AddFromTemplate(s->bgConfig, window, &kWindows[WINDOW_YES_NO]);
+    WindowFrame_DrawStandard(window, 1, kStandardFrameTile, kStandardFramePalette);
+    ChoiceMenuTemplate t {};
+    t.items = items;
+    t.window = window;
+    t.font = 0;
+    t.columnCount = 1;
+    t.rowCount = 2;
+    ChoiceMenu *menu = ChoiceMenu_NewAndCopy(&t, 8, 0, 0, static_cast<u8>(kHeap), INPUT_KEY_B);
+    if (menu == nullptr) {
+        WindowFrame_ClearStandard(window, 0);
+        Window_Remove(window);
+        StringList_Free(items);
+    }
+    return menu;
 }
 
 void AskConfirm(FacilityCTypeScreen *s)
@@ -446,10 +488,7 @@ void AskConfirm(FacilityCTypeScreen *s)
     }
     OpenMessage(s, s->bossMode != 0 ? MESSAGE_CONFIRM_BOSS : MESSAGE_CONFIRM, TEXT_PRINTER_INSTANT);
     s->cursorMarker.animation = 0;
-    if (s->bgConfig != nullptr) {
-        s->yesNo = ChoiceMenu_NewYesNo(s->bgConfig, &kWindows[WINDOW_YES_NO], kStandardFrameTile,
-            kStandardFramePalette, kHeap);
-    }
+    s->yesNo = s->bgConfig != nullptr ? NewYesNo(s) : nullptr;
     s->yesNoOpen = 1;
 }
 
@@ -461,12 +500,11 @@ u32 AnswerYesNo(FacilityCTypeScreen *s)
         s->yesNoOpen = 0;
         return 2;
     }
-    const intptr_t answer = ChoiceMenu_ProcessYesNo(s->yesNo, kHeap);
+    const intptr_t answer = ChoiceMenu_ProcessInput(s->yesNo);
     if (answer == MENU_NOTHING_CHOSEN) {
         return 0;
     }
-    s->yesNo = nullptr;
-    s->yesNoOpen = 0;
+    CloseYesNo(s);
     return answer == 0 ? 1 : 2;
 }
 
