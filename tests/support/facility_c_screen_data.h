@@ -1,14 +1,16 @@
 #pragma once
-// Facility C's type screen data for a test: archive 150's grid (tile 1 a
+// Facility C's type screen data for a test: the room graphics' archive 150
+// (its lower screen serves the screen's too) with the grid added (tile 1 a
 // cell's fill with a frame line, tile 2 its left strip; main BG palettes
 // 0-5: normal blue, strips teal and violet, greyed, partner orange, own
-// green; the sub screen's stripes) and archive 26 with the facility fixture's banks, bank 549 (the
+// green) and archive 26 with the facility fixture's banks, bank 549 (the
 // screen's messages, 24 and 31 naming the type and rank) and bank 624 (18
 // type names). Header-only.
 #include "g2d_resource/resource_file.h"
 #include "game/system/files/archive.h"
 #include "support/archive_builder.h"
 #include "support/display_scene.h"
+#include "support/facility_room_archive.h"
 #include "support/g2d_file_builder.h"
 #include "support/message_bank_builder.h"
 
@@ -27,7 +29,7 @@ inline const std::vector<std::string> &FacilityCTypeNames()
 
 inline void WriteFacilityCScreenArchive()
 {
-    std::vector<std::vector<u8>> members(172, std::vector<u8>(4));
+    std::vector<std::vector<u8>> members = FacilityRoomMembers();
     std::vector<u8> pixels(3 * 32, 0);
     // Tile 1: colour 1 with a colour-2 line on its top row and left column.
     for (u32 y = 0; y < 8; ++y) {
@@ -72,28 +74,42 @@ inline void WriteFacilityCScreenArchive()
         palettes.colors[16 * p + 3] = fills[p][0];
     }
     members[134] = G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(palettes));
-    // The sub screen: diagonal stripes of two dark greens.
-    std::vector<u8> sub(2 * 32, 0);
-    for (u32 y = 0; y < 8; ++y) {
-        for (u32 x = 0; x < 8; x += 2) {
-            const auto colour = [&](u32 px) { return static_cast<u8>((px + y) % 8 < 4 ? 1 : 2); };
-            sub[32 + 4 * y + x / 2] = static_cast<u8>(colour(x) | colour(x + 1) << 4);
+    WriteFacilityRoomArchive(members);
+}
+
+// Bank 549 (the screen's messages) and bank 624 (the type names), built.
+inline std::map<u32, std::vector<u8>> FacilityCScreenBanks()
+{
+    std::map<u32, std::vector<u8>> built;
+    std::vector<Codes> messages(33, GameText("..."));
+    messages[0] = GameText("WAITING FOR YOUR PARTNER...");
+    const auto join = [](std::vector<Codes> parts) {
+        Codes codes;
+        for (const Codes &part : parts) {
+            codes.insert(codes.end(), part.begin(), part.end());
         }
+        return codes;
+    };
+    messages[11] = join({ Placeholder(0), GameText(" CHOSE THIS TYPE.") });
+    messages[24] = join({ GameChars("FACE "), Placeholder(0), GameChars(" AT RANK "), Placeholder(1), GameText("?") });
+    messages[31] = join(
+        { GameChars("FACE THE BOSS WITH "), Placeholder(0), GameChars(" AT RANK "), Placeholder(1), GameText("?") });
+    messages[32] = GameText("THE BOSS AWAITS!");
+    messages[27] = GameText("YES");
+    messages[28] = GameText("NO");
+    built[549] = BuildMessageBank(messages, 0x5492);
+    std::vector<Codes> names;
+    for (const std::string &name : FacilityCTypeNames()) {
+        names.push_back(GameText(name));
     }
-    members[125] = CharacterFile(2, 1, sub);
-    ScreenDesc subScreen;
-    subScreen.width = 256;
-    subScreen.height = 256;
-    subScreen.entries.assign(32 * 32, 1);
-    members[126] = G2dFile(G2D_BLOCK_SCREEN, ScreenBlockData(subScreen));
-    members[171] = PaletteFile({ 0, Rgb15(2, 8, 4), Rgb15(4, 12, 6) });
-    WriteDataFile(Archive_GetPath(150), BuildArchive(members));
+    built[624] = BuildMessageBank(names, 0x6242);
+    return built;
 }
 
 // Archive 26: the banks the facility fixture writes, then the screen's two.
 inline void WriteFacilityCScreenBanks(const std::map<u32, std::vector<std::string>> &fixtureBanks)
 {
-    std::map<u32, std::vector<u8>> built;
+    std::map<u32, std::vector<u8>> built = FacilityCScreenBanks();
     u16 key = 0x2468;
     for (const auto &[bank, texts] : fixtureBanks) {
         std::vector<Codes> entries;
@@ -102,37 +118,6 @@ inline void WriteFacilityCScreenBanks(const std::map<u32, std::vector<std::strin
         }
         built[bank] = BuildMessageBank(entries, key++);
     }
-    std::vector<Codes> messages(33, GameText("..."));
-    messages[0] = GameText("WAITING FOR YOUR PARTNER...");
-    const auto withSlots = [](const std::string &a, const std::string &b, const std::string &c) {
-        Codes codes = GameChars(a);
-        const Codes type = Placeholder(0);
-        codes.insert(codes.end(), type.begin(), type.end());
-        const Codes middle = GameChars(b);
-        codes.insert(codes.end(), middle.begin(), middle.end());
-        const Codes rank = Placeholder(1);
-        codes.insert(codes.end(), rank.begin(), rank.end());
-        const Codes tail = GameText(c);
-        codes.insert(codes.end(), tail.begin(), tail.end());
-        return codes;
-    };
-    messages[11] = [] {
-        Codes codes = Placeholder(0);
-        const Codes tail = GameText(" CHOSE THIS TYPE.");
-        codes.insert(codes.end(), tail.begin(), tail.end());
-        return codes;
-    }();
-    messages[24] = withSlots("FACE ", " AT RANK ", "?");
-    messages[31] = withSlots("FACE THE BOSS WITH ", " AT RANK ", "?");
-    messages[32] = GameText("THE BOSS AWAITS!");
-    messages[27] = GameText("YES");
-    messages[28] = GameText("NO");
-    built[549] = BuildMessageBank(messages, key++);
-    std::vector<Codes> names;
-    for (const std::string &name : FacilityCTypeNames()) {
-        names.push_back(GameText(name));
-    }
-    built[624] = BuildMessageBank(names, key++);
     WriteMessageArchive(Archive_GetPath(26), built);
 }
 

@@ -161,6 +161,14 @@ bool Readable(u32 member)
         && Archive_GetMemberSizeById(kArchive, member) >= 4;
 }
 
+// Members are plain or packed as a whole; a packed one starts with 0x10.
+int Packed(u32 member)
+{
+    u8 first = 0;
+    Archive_ReadMemberPartById(&first, kArchive, member, 0, 1);
+    return first == 0x10 ? 1 : 0;
+}
+
 void PlaceMarker(FacilityCMarker *marker, u8 cell)
 {
     if (OnButton(cell)) {
@@ -266,17 +274,17 @@ void LoadGraphics(FacilityCTypeScreen *s)
 {
     BgConfig *config = s->bgConfig;
     if (Readable(kGridTiles)) {
-        Graphics_LoadBgTiles(kArchive, kGridTiles, config, kGridLayer, 0, 0, 0, kHeap);
+        Graphics_LoadBgTiles(kArchive, kGridTiles, config, kGridLayer, 0, 0, Packed(kGridTiles), kHeap);
     }
     if (Readable(kGridTilemap)) {
-        Graphics_LoadBgTilemap(kArchive, kGridTilemap, config, kGridLayer, 0, 0, 0, kHeap);
+        Graphics_LoadBgTilemap(kArchive, kGridTilemap, config, kGridLayer, 0, 0, Packed(kGridTilemap), kHeap);
     }
     if (Readable(kGridPalettes)) {
         Graphics_LoadPalette(kArchive, kGridPalettes, GRAPHICS_PALETTE_MAIN_BG, 0, 192, kHeap);
     }
     if (Readable(kSubTiles) && Readable(kSubTilemap) && Readable(kSubPalette)) {
-        Graphics_LoadBgTiles(kArchive, kSubTiles, config, kSubLayer, 0, 0, 0, kHeap);
-        Graphics_LoadBgTilemap(kArchive, kSubTilemap, config, kSubLayer, 0, 0, 0, kHeap);
+        Graphics_LoadBgTiles(kArchive, kSubTiles, config, kSubLayer, 0, 0, Packed(kSubTiles), kHeap);
+        Graphics_LoadBgTilemap(kArchive, kSubTilemap, config, kSubLayer, 0, 0, Packed(kSubTilemap), kHeap);
         Graphics_LoadPalette(kArchive, kSubPalette, GRAPHICS_PALETTE_SUB_BG, 0, 32, kHeap);
     }
     if (Archive_Exists(ARCHIVE_ID_FONTS)) {

@@ -24,6 +24,7 @@
 #include "game/system/numbers/random.h"
 #include "support/console_pair.h"
 #include "support/facility_c_data.h"
+#include "support/facility_c_screen_data.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/field_overlay.h"
@@ -106,9 +107,11 @@ struct RoomConsole : test::LinkSceneWindow {
     {
         const Side &me = host ? kHost : kGuest;
         test::WriteFacilityCData();
-        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me), me.name, me.id)) {
+        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me), me.name, me.id, test::FacilityCScreenBanks())) {
             return false;
         }
+        // Over the room's graphics the room just wrote.
+        test::WriteFacilityCScreenArchive();
         test::FillSaveParty(save, { { me.species, me.level } });
         return true;
     }
@@ -167,7 +170,7 @@ bool GridAt(u8 state, u8 subState)
 // decided. It picks cell 2 and says yes. The guest only watches: it is
 // pulled into the exchange, shown the host's pick (message 11) each time
 // and takes the second.
-int PlayGrid(RoomConsole &console, bool host)
+int PlayGrid(RoomConsole &console, bool host, const test::FacilityNetSide &side)
 {
     CONSOLE_CHECK(console.Until([] { return GridScreen() != nullptr; }));
     const char *name = host ? kHost.name : kGuest.name;
@@ -186,6 +189,8 @@ int PlayGrid(RoomConsole &console, bool host)
         console.Press(SIM_BUTTON_A);
         CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 5); }));
         std::printf("%s grid asked, decided %u\n", name, GridScreen()->decidedCell);
+        // The guest's picture is taken while the question is open.
+        CONSOLE_CHECK(console.Until([&] { return test::PathExists(side.At("guest_shot")); }));
         console.Press(SIM_BUTTON_A);
     } else {
         CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
@@ -194,6 +199,11 @@ int PlayGrid(RoomConsole &console, bool host)
         std::printf("%s grid back, decided %u\n", name, GridScreen()->decidedCell);
         CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
         std::printf("%s grid shown %u, decided %u\n", name, GridScreen()->partnerCell, GridScreen()->decidedCell);
+        for (int i = 0; i < 4; ++i) {
+            console.Frame();
+        }
+        std::printf("%s grid golden %d\n", name, console.Compare(__FILE__, "facility_c_partner_pick.png"));
+        test::Touch(side.At("guest_shot"));
     }
     CONSOLE_CHECK(console.Until([] { return GridScreen() == nullptr; }));
     FacilityCChallenge *c = Challenge();
@@ -222,7 +232,7 @@ int RunConsole(bool host, const std::string &base)
     std::printf(
         "%s result %u, players %u\n", me.name, console.Var(test::kFacilityNetResult), CommSys_GetConnectedCount());
     if (sGrid) {
-        CONSOLE_CHECK(PlayGrid(console, host) == 0);
+        CONSOLE_CHECK(PlayGrid(console, host, side) == 0);
     }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
@@ -260,7 +270,9 @@ TEST(FacilityCLinkNet, TheChildTakesTheParentsDrawAndEachTheOthersCreature)
 
 // Both open the grid after the exchanges: sync 112, the host's pick
 // proposed with its level, the guest pulled in and shown it, the host's
-// no returning both to the grid, its next pick and yes, sync 104; both leave with the host's cell and the room's table back.
+// no returning both to the grid, its next pick (the guest's picture:
+// message 11 naming the host, cell 2 in the partner's colour) and yes,
+// sync 104; both leave with the host's cell and the room's table back.
 TEST(FacilityCLinkNet, OnTheGridTheLeadersPickStandsForBoth)
 {
     sGrid = true;
@@ -274,6 +286,7 @@ TEST(FacilityCLinkNet, OnTheGridTheLeadersPickStandsForBoth)
     EXPECT_EQ(LineOf(host, "HOST", "grid linked"), " 1") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "grid linked"), " 1") << guest;
     EXPECT_EQ(LineOf(guest, "ANN", "grid first shown"), " 1") << guest;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid golden"), " 0") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "grid back"), ", decided 255") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "grid back"), ", decided 255") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "grid asked"), ", decided 2") << host;
