@@ -904,12 +904,18 @@ void Enter(FacilityCTypeScreen *s, u8 state)
 s32 ScreenInit(Process *process, u32 *)
 {
     auto *args = static_cast<FacilityCScreenArgs *>(Process_GetArgs(process));
-    if (args == nullptr || args->rankRow == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, FACILITY_C_SCREEN_HEAP_SIZE) == 0) {
+    if (args == nullptr) {
+        return 1;
+    }
+    // A screen that cannot start answers with the cursor's cell.
+    args->resultCell = args->cursorCell;
+    if (args->rankRow == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, FACILITY_C_SCREEN_HEAP_SIZE) == 0) {
         Facility_Log("facility C's type screen could not start");
         return 1;
     }
     auto *s = static_cast<FacilityCTypeScreen *>(Process_AllocData(process, sizeof(FacilityCTypeScreen), kHeap));
     if (s == nullptr) {
+        Facility_Log("facility C's type screen could not start");
         Heap_Destroy(kHeap);
         return 1;
     }

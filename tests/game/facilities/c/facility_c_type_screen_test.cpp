@@ -291,6 +291,18 @@ TEST_F(FacilityCTypeScreenTest, TheSummaryButtonRunsTheSummaryInsideTheScreen)
     EXPECT_EQ(c_->screenResult, 1);
 }
 
+// Without its heap the screen answers at once with the cursor's cell.
+TEST_F(FacilityCTypeScreenTest, AScreenThatCannotStartAnswersWithTheCursorCell)
+{
+    ASSERT_NO_FATAL_FAILURE(Create(0, 0, 6));
+    ASSERT_NE(Heap_Create(HEAP_ID_APPLICATION, FACILITY_C_SCREEN_HEAP, 0x100), 0) << "heap 98 taken";
+    ASSERT_TRUE(FacilityC_OpenTypeScreen(&system_, c_));
+    EXPECT_TRUE(RunToEnd());
+    Heap_Destroy(FACILITY_C_SCREEN_HEAP);
+    EXPECT_EQ(c_->screenResult, 6);
+    EXPECT_EQ(LogCount("could not start"), 1u);
+}
+
 // The grid as it opens (ranks 0, 2, 9 and 10 shown as 1, 3, 10 and 10;
 // cell 5 at rank 10 and the boss cell greyed; the nickname), then cell
 // 1's confirmation with its type name and rank, each compared by both
