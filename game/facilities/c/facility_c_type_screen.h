@@ -102,7 +102,8 @@ struct FacilityCTypeScreen {
 
 // The screen of a running process of the screen's template, else null.
 FacilityCTypeScreen *FacilityCTypeScreen_Of(Process *process);
-// The cell's greyed/choice style as last painted.
+// The cell's tiles in the style's palette (style 0 also its left strip);
+// cellStyles keeps what each cell was last painted.
 void FacilityCTypeScreen_PaintCell(FacilityCTypeScreen *screen, u8 cell, u8 style);
 
 // Kinds 4-6 (link ids 39-41); 1 when queued.
