@@ -18,7 +18,7 @@
 // written (logged).
 //
 // Sources: facility_c.cpp, facility_c_commands.cpp, facility_c_screen.cpp,
-// facility_c_link.cpp.
+// facility_c_link.cpp (the type screen's own: facility_c_type_screen.h).
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_opponent_records.h"
 #include "game/facilities/records/facility_trainer.h"
@@ -125,7 +125,9 @@ void FacilityC_RecordTvTopic(FacilityCChallenge *c);
 // Null (logged) without the battle calls.
 BattleSetup *FacilityC_CreateBattleSetup(FacilityCChallenge *c, const FacilityAppArgs *args);
 
-// The type screen's argument block.
+// The type screen's argument block; the screen writes the result cell
+// (0-16 a type, 19 the boss cell, the first type chosen in a boss battle)
+// and, linked, the partner level.
 struct FacilityCScreenArgs {
     SaveData *save;
     u8 mode;

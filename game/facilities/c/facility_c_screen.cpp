@@ -1,6 +1,5 @@
-// Facility C's type screen until it has its own: it answers at once with
-// the cursor cell when that may be picked, else the first type cell that
-// may, and the result reaches the challenge through the finish step.
+// Facility C's type screen seen from the challenge: the grid's cursor and
+// pick rules, opening the screen and taking its answer.
 #include "game/facilities/c/facility_c.h"
 
 #include "game/data/blocks/bits.h"
@@ -14,39 +13,6 @@
 #include "game/system/memory/process.h"
 
 #include <cstring>
-
-namespace {
-
-s32 ScreenInit(Process *process, u32 *)
-{
-    auto *args = static_cast<FacilityCScreenArgs *>(Process_GetArgs(process));
-    if (args == nullptr || args->rankRow == nullptr) {
-        return 1;
-    }
-    // In a boss battle the type first chosen is the answer.
-    u8 cell = args->cursorCell;
-    if (!FacilityC_IsCellPickable(args->rankRow, cell, false)) {
-        for (cell = 0; cell < FACILITY_C_TYPE_CELLS; ++cell) {
-            if (FacilityC_IsCellPickable(args->rankRow, cell, false)) {
-                break;
-            }
-        }
-        if (cell == FACILITY_C_TYPE_CELLS) {
-            cell = 0;
-        }
-    }
-    args->resultCell = cell;
-    return 1;
-}
-
-s32 ScreenDone(Process *, u32 *)
-{
-    return 1;
-}
-
-} // namespace
-
-const ProcessTemplate FacilityCScreen_ProcessTemplate = { ScreenInit, ScreenDone, ScreenDone, -1 };
 
 bool FacilityC_IsSummaryButton(u8 cell)
 {

@@ -15,6 +15,7 @@
 #include "game/data/storage/party.h"
 #include "game/facilities/c/facility_c.h"
 #include "game/field/battles/battle_setup.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
@@ -52,6 +53,8 @@ protected:
         args_.facilityState = nullptr;
         FacilityAppFixture::TearDown();
     }
+
+    void AfterAppFrame() override { ScreenWipe_Update(); }
 
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u8 a, u16 var)
     {

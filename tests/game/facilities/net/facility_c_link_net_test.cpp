@@ -12,6 +12,7 @@
 #include "game/data/creature/creature.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/c/facility_c.h"
+#include "game/facilities/c/facility_c_type_screen.h"
 #include "game/facilities/engine/facility_script.h"
 #include "game/facilities/records/facility_link.h"
 #include "game/field/records/facility_record_ids.h"
@@ -23,6 +24,7 @@
 #include "game/system/numbers/random.h"
 #include "support/console_pair.h"
 #include "support/facility_c_data.h"
+#include "support/facility_c_screen_data.h"
 #include "support/facility_room_archive.h"
 #include "support/facility_script_builder.h"
 #include "support/field_overlay.h"
@@ -74,6 +76,9 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 a = 0)
     return b.Number(147).Value(kind).Value(a).Var(kQueued).Number(148).U16(0);
 }
 
+// Set before the fork: after the exchanges both open the grid (142).
+bool sGrid = false;
+
 std::vector<u8> RoomScript(const Side &me)
 {
     FacilityScriptBuilder b;
@@ -88,6 +93,9 @@ std::vector<u8> RoomScript(const Side &me)
     Exchange(b, 3, me.value);
     Exchange(b, 7);
     Op(b, 24, 0, kPartnerValue);
+    if (sGrid) {
+        b.Number(142);
+    }
     b.Op(FacilityOp::SetVar).Var(kStep).U16(1).Op(FacilityOp::WaitFrames).U16(120).Var(0x8000);
     b.Number(141).Op(FacilityOp::LinkSync).Value(7);
     test::EndFacilityNetRoom(b);
@@ -99,9 +107,11 @@ struct RoomConsole : test::LinkSceneWindow {
     {
         const Side &me = host ? kHost : kGuest;
         test::WriteFacilityCData();
-        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me), me.name, me.id)) {
+        if (!test::OpenFacilityNetRoom(*this, host, RoomScript(me), me.name, me.id, test::FacilityCScreenBanks())) {
             return false;
         }
+        // Over the room's graphics the room just wrote.
+        test::WriteFacilityCScreenArchive();
         test::FillSaveParty(save, { { me.species, me.level } });
         return true;
     }
@@ -134,13 +144,73 @@ void PrintChallenge(const char *side, const char *when = "")
 }
 
 // Ids cut short (dropped by the table), then a creature whose sum fails.
+// The creature goes by reference: its block must outlive the sending.
 void SendHostile()
 {
-    u8 junk[FACILITY_C_LINK_BLOCK];
+    static u8 junk[FACILITY_C_LINK_BLOCK];
     std::memset(junk, 0xEE, sizeof junk);
     Comm_SendCommand(FacilityLink_CommandOf(13), junk, 10);
     Comm_SendCommand(FacilityLink_CommandOf(14), junk, 12);
     Comm_SendCommandByRef(FacilityLink_CommandOf(16), junk, sizeof junk);
+}
+
+FacilityCTypeScreen *GridScreen()
+{
+    FacilitySystem *room = test::FacilityNetRoom();
+    return room != nullptr ? FacilityCTypeScreen_Of(room->child) : nullptr;
+}
+
+bool GridAt(u8 state, u8 subState)
+{
+    const FacilityCTypeScreen *s = GridScreen();
+    return s != nullptr && s->state == state && s->subState == subState;
+}
+
+// The host picks cell 1 and says no: both go back to the grid with nothing
+// decided. It picks cell 2 and says yes. The guest only watches: it is
+// pulled into the exchange, shown the host's pick (message 11) each time
+// and takes the second.
+int PlayGrid(RoomConsole &console, bool host, const test::FacilityNetSide &side)
+{
+    CONSOLE_CHECK(console.Until([] { return GridScreen() != nullptr; }));
+    const char *name = host ? kHost.name : kGuest.name;
+    std::printf("%s grid linked %d\n", name, FacilityLink_IsInstalledFor(GridScreen()) ? 1 : 0);
+    CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
+    if (host) {
+        // Cell 1 first, answered no; then cell 2, answered yes.
+        console.Press(SIM_BUTTON_RIGHT);
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 5); }));
+        console.Press(SIM_BUTTON_DOWN);
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
+        std::printf("%s grid back, decided %u\n", name, GridScreen()->decidedCell);
+        console.Press(SIM_BUTTON_RIGHT);
+        console.Press(SIM_BUTTON_A);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 5); }));
+        std::printf("%s grid asked, decided %u\n", name, GridScreen()->decidedCell);
+        // The guest's picture is taken while the question is open.
+        CONSOLE_CHECK(console.Until([&] { return test::PathExists(side.At("guest_shot")); }));
+        console.Press(SIM_BUTTON_A);
+    } else {
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
+        std::printf("%s grid first shown %u\n", name, GridScreen()->partnerCell);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_SELECT, 1); }));
+        std::printf("%s grid back, decided %u\n", name, GridScreen()->decidedCell);
+        CONSOLE_CHECK(console.Until([] { return GridAt(FACILITY_C_SCREEN_LINK_EXCHANGE, 4); }));
+        std::printf("%s grid shown %u, decided %u\n", name, GridScreen()->partnerCell, GridScreen()->decidedCell);
+        for (int i = 0; i < 4; ++i) {
+            console.Frame();
+        }
+        std::printf("%s grid golden %d\n", name, console.Compare(__FILE__, "facility_c_partner_pick.png"));
+        test::Touch(side.At("guest_shot"));
+    }
+    CONSOLE_CHECK(console.Until([] { return GridScreen() == nullptr; }));
+    FacilityCChallenge *c = Challenge();
+    std::printf("%s grid result %u, partner level %u, table %d\n", name, c != nullptr ? c->chosenCell : 255,
+        c != nullptr ? c->partnerLevel : 0, c != nullptr && FacilityLink_IsInstalledFor(c) ? 1 : 0);
+    std::fflush(stdout);
+    return 0;
 }
 
 int RunConsole(bool host, const std::string &base)
@@ -161,6 +231,9 @@ int RunConsole(bool host, const std::string &base)
     Random_SetSeed(host ? 11 : 977);
     std::printf(
         "%s result %u, players %u\n", me.name, console.Var(test::kFacilityNetResult), CommSys_GetConnectedCount());
+    if (sGrid) {
+        CONSOLE_CHECK(PlayGrid(console, host, side) == 0);
+    }
     CONSOLE_CHECK(console.Until([] { return Shared(kStep) >= 1; }, 120000));
     PrintChallenge(me.name);
     SendHostile();
@@ -172,9 +245,7 @@ int RunConsole(bool host, const std::string &base)
 
 constexpr auto LineOf = test::FacilityNetLineOf;
 
-// Off while the reception of these consoles does not link (facility B's
-// linked tests stop at the same place).
-TEST(FacilityCLinkNet, DISABLED_TheChildTakesTheParentsDrawAndEachTheOthersCreature)
+TEST(FacilityCLinkNet, TheChildTakesTheParentsDrawAndEachTheOthersCreature)
 {
     std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
     ASSERT_EQ(results.size(), 2u);
@@ -195,6 +266,35 @@ TEST(FacilityCLinkNet, DISABLED_TheChildTakesTheParentsDrawAndEachTheOthersCreat
     EXPECT_EQ(LineOf(guest, "ANN", "partner"), " 25/50") << guest;
     EXPECT_EQ(LineOf(host, "HOST", "queued"), " 1, partner value 42") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "queued"), " 1, partner value 41") << guest;
+}
+
+// Both open the grid after the exchanges: sync 112, the host's pick
+// proposed with its level, the guest pulled in and shown it, the host's
+// no returning both to the grid, its next pick (the guest's picture:
+// message 11 naming the host, cell 2 in the partner's colour) and yes,
+// sync 104; both leave with the host's cell and the room's table back.
+TEST(FacilityCLinkNet, OnTheGridTheLeadersPickStandsForBoth)
+{
+    sGrid = true;
+    std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 300);
+    sGrid = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_TRUE(test::Holds(results[0], "HOST result 2, players 2")) << host;
+    EXPECT_TRUE(test::Holds(results[1], "ANN result 2, players 2")) << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "grid linked"), " 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid linked"), " 1") << guest;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid first shown"), " 1") << guest;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid golden"), " 0") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "grid back"), ", decided 255") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid back"), ", decided 255") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "grid asked"), ", decided 2") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid shown"), " 2, decided 2") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "grid result"), " 2, partner level 40, table 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "grid result"), " 2, partner level 50, table 1") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "link ended"), " 1") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "link ended"), " 1") << guest;
 }
 
 } // namespace

@@ -61,12 +61,11 @@ inline void EndFacilityNetRoom(FacilityScriptBuilder &b)
     b.Op(FacilityOp::WaitFrames).U16(10).Var(0x8000).Op(FacilityOp::Exit);
 }
 
-// The reception's scene with the person and the room's script, then the
-// console linked as name and id.
-inline bool OpenFacilityNetRoom(
-    LinkSceneWindow &console, bool host, const std::vector<u8> &roomScript, const char *name, u32 id)
+// The reception's scene with the person and the room's script (and the
+// room's own banks), then the console linked as name and id.
+inline bool OpenFacilityNetRoom(LinkSceneWindow &console, bool host, const std::vector<u8> &roomScript,
+    const char *name, u32 id, std::map<u32, std::vector<u8>> banks = {})
 {
-    std::map<u32, std::vector<u8>> banks;
     AddReceptionBank(banks);
     banks[204] = BuildMessageBank({ GameText("HELLO") }, 0x4444);
     WriteSceneData(FacilityNetPersonScript(host), SceneTexts(), {}, banks);
