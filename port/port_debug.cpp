@@ -26,6 +26,7 @@
 #include "port/game_text_ascii.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
+#include "port/port_http_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
@@ -44,6 +45,7 @@ bool sJumpOpen;
 bool sWatchOpen;
 bool sOnlineOpen;
 std::string sStackLine = "IP stack: not checked";
+std::string sHttpLine = "HTTP: not checked";
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -273,6 +275,9 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Check IP stack")) {
             PortDebug_SetStackLine(PortStackCheck_Run(PORT_STACK_CHECK_LOCAL));
         }
+        if (ImGui::Button("Fetch web page")) {
+            PortDebug_SetHttpLine(PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello"));
+        }
     }
     ImGui::End();
 }
@@ -287,6 +292,11 @@ bool *PortDebug_OnlineWindowFlag()
 void PortDebug_SetStackLine(const std::string &line)
 {
     sStackLine = line;
+}
+
+void PortDebug_SetHttpLine(const std::string &line)
+{
+    sHttpLine = line;
 }
 
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
@@ -308,6 +318,7 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     HLX_FormatFriendKey(digits, key);
     lines.push_back(key != 0 ? std::string("Own friend key: ") + digits : "Own friend key: none yet");
     lines.push_back(sStackLine);
+    lines.push_back(sHttpLine);
     return lines;
 }
 

@@ -39,9 +39,11 @@ u32 PortDebug_JumpToMap(FieldSystem *fieldSystem, s32 mapId, s32 x, s32 z);
 u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);
 
 // The "Online" window's lines: the last start-up's settings check, the
-// console's user ids, the save's own friend key and the last IP stack check
-// ("IP stack: not checked" before its button is pressed).
+// console's user ids, the save's own friend key, the last IP stack check
+// ("IP stack: not checked" before its button is pressed) and the last web
+// request check ("HTTP: not checked" before).
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save);
 void PortDebug_SetStackLine(const std::string &line);
+void PortDebug_SetHttpLine(const std::string &line);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

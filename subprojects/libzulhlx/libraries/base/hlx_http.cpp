@@ -22,14 +22,19 @@ const HttpError kHttpErrors[] = {
     { -6, 7, -98810 }, { -4, 7, -98820 }, { -3, 7, -98820 }, { -2, 7, -98820 }, { -1, 7, -98830 },
 };
 
-void Drop(HlxHttpRequest *record)
+void Unlink(HlxHttpRequest *record)
 {
     for (HlxHttpRequest **at = &sRequests; *at != nullptr; at = &(*at)->next) {
         if (*at == record) {
             *at = record->next;
-            break;
+            return;
         }
     }
+}
+
+void Drop(HlxHttpRequest *record)
+{
+    Unlink(record);
     HLX_Free(HLX_ALLOC_INTERNAL, record);
 }
 
@@ -50,6 +55,9 @@ s32 Fail(HlxHttpRequest *record, s32 result, HlxHttpCompletedFn completed, void 
 s32 HLXi_HttpCompleted(GHTTPRequest, GHTTPResult result, char *buffer, u32 length, void *param)
 {
     auto *record = static_cast<HlxHttpRequest *>(param);
+    // Off the list before the callback: a cancel or the last end called
+    // from it must not free the record under this adapter.
+    Unlink(record);
     if (record->completed != nullptr) {
         if (result == GHTTP_SUCCESS) {
             record->completed(buffer, static_cast<s32>(length), 0, record->param);
@@ -66,7 +74,7 @@ s32 HLXi_HttpCompleted(GHTTPRequest, GHTTPResult result, char *buffer, u32 lengt
         }
     }
     u32 rule = record->releaseRule;
-    Drop(record);
+    HLX_Free(HLX_ALLOC_INTERNAL, record);
     return rule == 1 ? 1 : 0;
 }
 

@@ -359,6 +359,39 @@ TEST(HlxHttp, APostChangesABoundaryFoundInItsFields)
     }));
 }
 
+s32 sEndingId = -1;
+
+void EndFromTheCallback(char *buffer, s32 length, s32 result, void *param)
+{
+    Completed(buffer, length, result, param);
+    HLX_CancelHttp(sEndingId);
+    HLX_ProcessHttp();
+}
+
+// A callback may cancel its own request and end the last use.
+TEST(HlxHttp, ACallbackMayEndEverything)
+{
+    test::OnlineService service(Service());
+    ASSERT_TRUE(service.Ready());
+    ExpectClean(test::ForkRun([] {
+        if (int failed = Start()) {
+            return failed;
+        }
+        Outcome o;
+        Outcome other;
+        CHECK(HLX_GetHttp(Url("/silent").c_str(), Completed, &other) >= 0);
+        sEndingId = HLX_GetHttpToBuffer(Url("/hello").c_str(), 64, 1, nullptr, EndFromTheCallback, &o);
+        CHECK(sEndingId >= 0);
+        CHECK(Drive(o));
+        CHECK(o.result == 0 && o.body == "hello from the service");
+        CHECK(HLXi_HttpUsers() == 0 && HLXi_HttpRequests() == nullptr);
+        CHECK(sLive[HLX_ALLOC_INTERNAL] == 0 && sLive[HLX_ALLOC_KIT] == 0);
+        HLX_StepHttp();
+        CHECK(other.calls == 0);
+        return 0;
+    }));
+}
+
 struct Progress {
     std::vector<s32> received;
     std::vector<s32> totals;
