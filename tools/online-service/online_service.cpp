@@ -17,6 +17,7 @@
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include <arpa/inet.h>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -233,6 +234,18 @@ void ServeHttpRequest(int fd)
     } else if (path == "/chunked") {
         std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                         "5\r\nfirst\r\n1;part=2\r\n-\r\nA\r\nsecond-one\r\n0\r\nTrailer: x\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/chunked-big") {
+        // Chunks of many sizes, larger and smaller than a read: 60,000 bytes.
+        std::string p = Pattern(60000);
+        std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        char size[16];
+        for (size_t at = 0, n = 1; at < p.size(); at += n, n = n * 3 % 9001 + 1) {
+            n = std::min(n, p.size() - at);
+            std::snprintf(size, sizeof size, "%zX\r\n", n);
+            r += size + p.substr(at, n) + "\r\n";
+        }
+        r += "0\r\n\r\n";
         SendAll(fd, r.data(), r.size());
     } else if (path == "/chunked-short") {
         std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100\r\nonly this much";

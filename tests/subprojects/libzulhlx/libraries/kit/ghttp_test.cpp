@@ -138,6 +138,9 @@ TEST(GhttpClient, RepliesEndAsTheirFramingSays)
             { "/no-length", 1000, GHTTP_BUFFER_OVERFLOW, "" },
             { "/chunked", 0, GHTTP_SUCCESS, "first-second-one" },
             { "/chunked", 10, GHTTP_BUFFER_OVERFLOW, "" },
+            { "/chunked-big", 0, GHTTP_SUCCESS, Pattern(60000) },
+            { "/chunked-big", 60000, GHTTP_SUCCESS, Pattern(60000) },
+            { "/chunked-big", 59999, GHTTP_BUFFER_OVERFLOW, "" },
             { "/chunked-short", 0, GHTTP_FILE_INCOMPLETE, "" },
             { "/chunked-bad-size", 0, GHTTP_BAD_RESPONSE, "" },
             { "/chunked-huge-size", 0, GHTTP_BAD_RESPONSE, "" },
@@ -299,6 +302,16 @@ TEST(GhttpClient, PostsFieldsAndFilesAsOneForm)
             + "\r\nContent-Disposition: form-data; name=\"empty\"\r\n\r\n\r\n" + "--" + boundary + "--\r\n";
         CHECK(o.body.substr(end + 4) == expected);
         CHECK(sLiveBlocks == 0); // the request freed its post
+        // A post far larger than one send goes out whole.
+        GHTTPPost big = ghttpNewPost();
+        const std::string data = Pattern(200000);
+        CHECK(ghttpPostAddFileFromMemoryA(big, "f", data.data(), static_cast<u32>(data.size()), "f.bin", "x/y") == 1);
+        Outcome echoed;
+        CHECK(ghttpPostExA(Url("/form").c_str(), nullptr, big, 0, 0, nullptr, Completed, &echoed) >= 0);
+        CHECK(Drive(echoed));
+        CHECK(echoed.result == GHTTP_SUCCESS);
+        CHECK(echoed.body.find("Content-Type: x/y\r\n\r\n" + data + "\r\n--") != std::string::npos);
+        CHECK(sLiveBlocks == 0);
         ghttpCleanup();
         return 0;
     }));
