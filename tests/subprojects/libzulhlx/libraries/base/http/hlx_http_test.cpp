@@ -168,6 +168,8 @@ TEST(HlxHttp, ReplyBuffersGoByTheReleaseRule)
             { "/hello", 0, 1, 0, 0, 0 },
             { "/missing", 0, 0, 10, 0, 0 },
             { "/missing", 64, 0, 10, 0, 0 },
+            { "/short", 0, 0, 15, 0, 0 }, // a kit buffer with part of the body
+            { "/short", 128, 0, 15, 0, 0 },
         };
         for (const Case &c : cases) {
             Outcome o;
