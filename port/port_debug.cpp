@@ -27,6 +27,7 @@
 #include "port/port_config.h"
 #include "port/port_field.h"
 #include "port/port_socket_check.h"
+#include "port/port_http_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
@@ -46,6 +47,7 @@ bool sWatchOpen;
 bool sOnlineOpen;
 std::string sStackLine = "IP stack: not checked";
 std::string sSocketLine = "Sockets: not checked";
+std::string sHttpLine = "HTTP: not checked";
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -280,6 +282,10 @@ void DrawOnlineWindow(bool *open)
             PortDebug_SetSocketLine(
                 PortSocketCheck_Line(PORT_SOCKET_CHECK_LOCAL, PortSocketCheck_Run(PORT_SOCKET_CHECK_LOCAL)));
         }
+        ImGui::SameLine();
+        if (ImGui::Button("Fetch web page")) {
+            PortDebug_SetHttpLine(PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello"));
+        }
     }
     ImGui::End();
 }
@@ -299,6 +305,11 @@ void PortDebug_SetStackLine(const std::string &line)
 void PortDebug_SetSocketLine(const std::string &line)
 {
     sSocketLine = line;
+}
+
+void PortDebug_SetHttpLine(const std::string &line)
+{
+    sHttpLine = line;
 }
 
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
@@ -321,6 +332,7 @@ std::vector<std::string> PortDebug_OnlineLines(SaveData *save)
     lines.push_back(key != 0 ? std::string("Own friend key: ") + digits : "Own friend key: none yet");
     lines.push_back(sStackLine);
     lines.push_back(sSocketLine);
+    lines.push_back(sHttpLine);
     return lines;
 }
 

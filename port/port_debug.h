@@ -40,10 +40,12 @@ u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);
 
 // The "Online" window's lines: the last start-up's settings check, the
 // console's user ids, the save's own friend key, the last IP stack check
-// ("IP stack: not checked" before its button is pressed) and the last
-// socket check ("Sockets: not checked").
+// ("IP stack: not checked" before its button is pressed), the last socket
+// check ("Sockets: not checked") and the last web request check ("HTTP:
+// not checked").
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save);
 void PortDebug_SetStackLine(const std::string &line);
 void PortDebug_SetSocketLine(const std::string &line);
+void PortDebug_SetHttpLine(const std::string &line);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

@@ -4,6 +4,11 @@
 //       peer closes), "recv:N" (read N bytes), "send:TEXT", "close", "reset"
 //       (close with a reset); after the last step it closes.
 //   --udp PORT                  a UDP peer on 127.0.0.1:PORT echoing datagrams.
+//   --http PORT                 a web service on 127.0.0.1:PORT answering by
+//       path (ServeHttpRequest lists them): fixed bodies, form posts echoed
+//       back, slow, chunked and length-less replies, replies of a given
+//       size, replies cut short or reset, redirects, errors and replies
+//       that are not HTTP.
 //   --dns NAME=A.B.C.D          a DNS responder on 127.0.0.2 and
 //       127.0.0.3 (port 53) answering A queries from the table; other names get
 //       "no such name". --dns-silent ADDRESS leaves one of them unanswering;
@@ -12,6 +17,7 @@
 // It prints "ready" once every socket listens, and ends when its standard
 // input (a pipe) closes or after --lifetime SECONDS (300 by default).
 #include <arpa/inet.h>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -22,6 +28,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -129,6 +136,203 @@ void ServeUdp(int fd)
     }
 }
 
+// A request's head and body; false when the peer left first.
+bool ReadHttpRequest(int fd, std::string *head, std::string *body)
+{
+    std::string in;
+    char buffer[4096];
+    size_t end;
+    while ((end = in.find("\r\n\r\n")) == std::string::npos) {
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0 || in.size() > 65536) {
+            return false;
+        }
+        in.append(buffer, static_cast<size_t>(n));
+    }
+    *head = in.substr(0, end + 2);
+    *body = in.substr(end + 4);
+    size_t at = 0;
+    size_t length = 0;
+    while ((at = head->find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        if (strncasecmp(head->c_str() + at, "Content-Length:", 15) == 0) {
+            length = std::strtoul(head->c_str() + at + 15, nullptr, 10);
+        }
+    }
+    while (body->size() < length) {
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            return false;
+        }
+        body->append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string HeaderOf(const std::string &head, const char *name)
+{
+    size_t at = 0;
+    size_t n = std::strlen(name);
+    while ((at = head.find("\r\n", at)) != std::string::npos) {
+        at += 2;
+        if (strncasecmp(head.c_str() + at, name, n) == 0 && head[at + n] == ':') {
+            size_t start = head.find_first_not_of(' ', at + n + 1);
+            return head.substr(start, head.find("\r\n", start) - start);
+        }
+    }
+    return "";
+}
+
+std::string Reply(const char *status, const std::string &body)
+{
+    return std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Bytes 'a' to 'z' over and over: a receiver can check every one.
+std::string Pattern(size_t n)
+{
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; i++) {
+        out[i] = static_cast<char>('a' + i % 26);
+    }
+    return out;
+}
+
+void Reset(int fd)
+{
+    linger abort { 1, 0 };
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// One request per connection; the reply ends with the connection.
+void ServeHttpRequest(int fd)
+{
+    std::string head;
+    std::string body;
+    if (!ReadHttpRequest(fd, &head, &body)) {
+        close(fd);
+        return;
+    }
+    size_t pathStart = head.find(' ') + 1;
+    std::string path = head.substr(pathStart, head.find(' ', pathStart) - pathStart);
+    const char *ok = "200 OK";
+    if (path == "/hello") {
+        std::string r = Reply(ok, "hello from the service");
+        SendAll(fd, r.data(), r.size());
+    } else if (path.rfind("/size/", 0) == 0) {
+        std::string r = Reply(ok, Pattern(std::strtoul(path.c_str() + 6, nullptr, 10)));
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/form") {
+        std::string r = Reply(ok, "Content-Type: " + HeaderOf(head, "Content-Type") + "\r\n\r\n" + body);
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/chunked") {
+        std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                        "5\r\nfirst\r\n1;part=2\r\n-\r\nA\r\nsecond-one\r\n0\r\nTrailer: x\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/chunked-big") {
+        // Chunks of many sizes, larger and smaller than a read: 60,000 bytes.
+        std::string p = Pattern(60000);
+        std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+        char size[16];
+        for (size_t at = 0, n = 1; at < p.size(); at += n, n = n * 3 % 9001 + 1) {
+            n = std::min(n, p.size() - at);
+            std::snprintf(size, sizeof size, "%zX\r\n", n);
+            r += size + p.substr(at, n) + "\r\n";
+        }
+        r += "0\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/chunked-short") {
+        std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n100\r\nonly this much";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/chunked-bad-size") {
+        std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nhello\r\n0\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/chunked-huge-size") {
+        std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000000000\r\nhello\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/chunked-no-end") {
+        std::string r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXX3\r\nabc\r\n0\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/no-length") {
+        std::string r = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + Pattern(3000);
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/slow") {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+        std::string p = Pattern(2000);
+        for (size_t at = 0; at < p.size(); at += 400) {
+            Pause(60);
+            SendAll(fd, p.data() + at, 400);
+        }
+    } else if (path == "/silent") {
+        Pause(3000);
+    } else if (path == "/short") {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + Pattern(20);
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/reset") {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + Pattern(1000);
+        SendAll(fd, r.data(), r.size());
+        Pause(100);
+        Reset(fd);
+    } else if (path == "/huge-length") {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 4294967295\r\n\r\n" + Pattern(100);
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/bad-length") {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\nhello";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/headers-cut") {
+        std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Part";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/headers-endless") {
+        std::string r = "HTTP/1.1 200 OK\r\n";
+        while (r.size() < 20000) {
+            r += "X-Filler: " + Pattern(60) + "\r\n";
+        }
+        SendAll(fd, r.data(), r.size());
+        Pause(200);
+    } else if (path == "/not-http") {
+        std::string r = "WELCOME TO THE SERVICE\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/bad-status") {
+        std::string r = "HTTP/1.1 2x0 Fine\r\nContent-Length: 0\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/redirect") {
+        std::string r = "HTTP/1.1 302 Found\r\nLocation: /hello\r\nContent-Length: 0\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/redirect-loop") {
+        std::string r = "HTTP/1.1 302 Found\r\nLocation: /redirect-loop\r\nContent-Length: 0\r\n\r\n";
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/error") {
+        std::string r = Reply("500 Internal Server Error", "broken");
+        SendAll(fd, r.data(), r.size());
+    } else if (path == "/forbidden") {
+        std::string r = Reply("403 Forbidden", "no");
+        SendAll(fd, r.data(), r.size());
+    } else {
+        std::string r = Reply("404 Not Found", "no such path");
+        SendAll(fd, r.data(), r.size());
+    }
+    close(fd);
+}
+
+void ServeHttp(int listener)
+{
+    while (!sStop) {
+        if (Readable(listener, 20)) {
+            int fd = accept(listener, nullptr, nullptr);
+            if (fd >= 0) {
+                std::thread(ServeHttpRequest, fd).detach();
+            }
+        }
+    }
+}
+
 // The dotted name of a query, lower case; empty when malformed.
 std::string QueryName(const unsigned char *q, size_t length, size_t *end)
 {
@@ -197,6 +401,7 @@ int main(int argc, char **argv)
     unsigned dnsPort = 53;
     int tcpPort = -1;
     int udpPort = -1;
+    int httpPort = -1;
     long lifetime = 300;
     std::vector<std::string> steps;
     for (int i = 1; i < argc; i++) {
@@ -211,6 +416,8 @@ int main(int argc, char **argv)
             tcpPort = std::atoi(value);
         } else if (arg == "--step") {
             steps.emplace_back(value);
+        } else if (arg == "--http") {
+            httpPort = std::atoi(value);
         } else if (arg == "--udp") {
             udpPort = std::atoi(value);
         } else if (arg == "--dns") {
@@ -247,6 +454,9 @@ int main(int argc, char **argv)
     }
     if (tcpPort >= 0) {
         servers.emplace_back(ServeTcp, Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(tcpPort)), steps);
+    }
+    if (httpPort >= 0) {
+        servers.emplace_back(ServeHttp, Open(SOCK_STREAM, "127.0.0.1", static_cast<unsigned>(httpPort)));
     }
     if (udpPort >= 0) {
         servers.emplace_back(ServeUdp, Open(SOCK_DGRAM, "127.0.0.1", static_cast<unsigned>(udpPort)));

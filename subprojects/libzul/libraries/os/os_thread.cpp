@@ -378,6 +378,26 @@ OsThread *OS_GetThreadList()
     return sThreadList;
 }
 
+bool OS_AnyThread(bool (*test)(const OsThread *thread, void *context), void *context)
+{
+    std::lock_guard<std::mutex> lock(sThreadLock);
+    if (test(&sDefaultThread, context)) {
+        return true;
+    }
+    for (const OsThread *thread = sThreadList; thread != nullptr; thread = thread->next) {
+        if (test(thread, context)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void OS_SetThreadSocket(OsThread *thread, void *socket)
+{
+    std::lock_guard<std::mutex> lock(sThreadLock);
+    thread->socket = socket;
+}
+
 void OS_WakeupThreadAndWait(OsThread *thread)
 {
     {

@@ -145,6 +145,12 @@ OsThread *OS_FindThreadById(u32 id);
 s32 OS_IsThreadInList(const OsThread *thread);
 // The list head, in priority order (for inspection).
 OsThread *OS_GetThreadList();
+// Asks test about the default thread and every listed one, under the
+// list's lock (no thread record goes away meanwhile), until it answers true.
+bool OS_AnyThread(bool (*test)(const OsThread *thread, void *context), void *context);
+// Sets a thread's IP stack socket under the same lock, so that another
+// thread's OS_AnyThread sees it whole.
+void OS_SetThreadSocket(OsThread *thread, void *socket);
 
 void OS_SetThreadDestructor(OsThread *thread, OsThreadDestructor destructor);
 OsThreadDestructor OS_GetThreadDestructor(const OsThread *thread);

@@ -441,6 +441,7 @@ void SimOptions_SetDefaults(SimOptions *o)
     o->vsyncInterval = 1;
     o->capFrameRate = 1;
     o->onlineDnsPort = 53;
+    std::strcpy(o->onlineWebAddress, SIM_ONLINE_WEB_ADDRESS);
 
     // Copies started in the same second must not draw the same address.
     std::srand(static_cast<unsigned>(std::time(nullptr)) ^ (static_cast<unsigned>(getpid()) * 2654435761u));
@@ -486,6 +487,10 @@ int SimOptions_IniHandler(void *user, const char *section, const char *key, cons
         std::memset(o->onlineLocalAddress, 0, sizeof o->onlineLocalAddress);
         std::memcpy(o->onlineLocalAddress, value,
             static_cast<size_t>(StoredLength(value, SIM_SERVER_IP_SIZE - 1)));
+    } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "WebAddress") == 0) {
+        std::memset(o->onlineWebAddress, 0, sizeof o->onlineWebAddress);
+        std::memcpy(o->onlineWebAddress, value,
+            static_cast<size_t>(StoredLength(value, SIM_ONLINE_ADDRESS_SIZE - 1)));
     } else if (std::strcmp(section, "Online") == 0 && std::strcmp(key, "DnsPort") == 0) {
         char *end = nullptr;
         long port = std::strtol(value, &end, 10);
@@ -553,6 +558,7 @@ int SimOptions_Write(const SimOptions *o)
     std::fprintf(f, "[Online]\n");
     std::fprintf(f, "LocalAddress=%s\n", o->onlineLocalAddress);
     std::fprintf(f, "DnsPort=%u\n", static_cast<unsigned>(o->onlineDnsPort));
+    std::fprintf(f, "WebAddress=%s\n", o->onlineWebAddress);
     std::fprintf(f, "\n");
 
     bool failed = std::ferror(f) != 0;

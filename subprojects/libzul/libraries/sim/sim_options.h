@@ -60,6 +60,8 @@ enum SimFirmwareOffset {
 inline constexpr int SIM_FW_NICKNAME_MAX = 10;
 inline constexpr int SIM_FW_COMMENT_MAX = 24;
 inline constexpr int SIM_SERVER_IP_SIZE = 16;
+inline constexpr int SIM_ONLINE_ADDRESS_SIZE = 128;
+inline constexpr const char *SIM_ONLINE_WEB_ADDRESS = "http://127.0.0.1:43558";
 
 // The 3D render scale nobody set ("auto" in the file): the host chooses it
 // for the renderer it gets (SIM_GetRenderScale). A number is the player's
@@ -91,6 +93,9 @@ struct SimOptions {
     // [Online] DnsPort: the port the name servers answer on (53; tests use
     // an unprivileged one).
     u16 onlineDnsPort;
+    // [Online] WebAddress: where the web service answers, "http://host:port"
+    // (tools/online-service started with "--http 43558" by default).
+    char onlineWebAddress[SIM_ONLINE_ADDRESS_SIZE];
 };
 
 inline constexpr const char *SIM_OPTIONS_PATH = "./sim_config.ini";

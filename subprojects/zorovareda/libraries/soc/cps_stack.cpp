@@ -188,19 +188,12 @@ bool PollTableAdd(CpsSocket *socket)
 
 bool PortInUse(u16 port)
 {
-    auto holds = [port](const OsThread *thread) {
+    // Under the thread list's lock: other threads exit and detach meanwhile.
+    auto holds = [](const OsThread *thread, void *context) {
         const CpsSocket *socket = static_cast<const CpsSocket *>(thread->socket);
-        return socket != nullptr && socket->owner != nullptr && socket->localPort == port;
+        return socket != nullptr && socket->owner != nullptr && socket->localPort == *static_cast<u16 *>(context);
     };
-    if (holds(OS_GetDefaultThread())) {
-        return true;
-    }
-    for (const OsThread *thread = OS_GetThreadList(); thread != nullptr; thread = thread->next) {
-        if (holds(thread)) {
-            return true;
-        }
-    }
-    return false;
+    return OS_AnyThread(holds, &port);
 }
 
 void ReadLocalAddress()
@@ -330,7 +323,7 @@ void CPS_Release(void *pointer)
 
 void CPS_SocAttach(CpsSocket *socket)
 {
-    OS_GetCurrentThread()->socket = socket;
+    OS_SetThreadSocket(OS_GetCurrentThread(), socket);
     if (socket != nullptr) {
         socket->hostDescriptor = CPS_NO_DESCRIPTOR;
     }
@@ -339,13 +332,13 @@ void CPS_SocAttach(CpsSocket *socket)
 void CPS_SocShareWithThread(OsThread *thread)
 {
     if (thread != nullptr) {
-        thread->socket = CPSi_CurrentSocket();
+        OS_SetThreadSocket(thread, CPSi_CurrentSocket());
     }
 }
 
 void CPS_SocDetach()
 {
-    OS_GetCurrentThread()->socket = nullptr;
+    OS_SetThreadSocket(OS_GetCurrentThread(), nullptr);
 }
 
 void CPS_SocReset()

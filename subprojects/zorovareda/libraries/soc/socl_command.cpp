@@ -71,7 +71,7 @@ void PipeThread(void *argument)
             break;
         }
     }
-    OS_GetCurrentThread()->socket = nullptr;
+    OS_SetThreadSocket(OS_GetCurrentThread(), nullptr);
     pipe->running.store(false);
 }
 

@@ -96,6 +96,7 @@ const char *const kDefaultFile =
     "[Online]\n"
     "LocalAddress=\n"
     "DnsPort=53\n"
+    "WebAddress=http://127.0.0.1:43558\n"
     "\n";
 
 std::string MaskMac(std::string text)
@@ -420,6 +421,21 @@ TEST(SimOptions, OnlineLocalAddressIsEmptyUntilSetAndReadsBack)
     SimOptions_SetDefaults(&again);
     ASSERT_EQ(SimOptions_Load(&again), 1);
     EXPECT_STREQ(again.onlineLocalAddress, "123456789012345");
+}
+
+TEST(SimOptions, OnlineWebAddressDefaultsToTheLocalServiceAndReadsBack)
+{
+    test::TempDir dir;
+    EXPECT_STREQ(LoadFrom("").onlineWebAddress, "http://127.0.0.1:43558");
+    EXPECT_STREQ(LoadFrom("[Online]\nWebAddress=http://web.test:8080\n").onlineWebAddress, "http://web.test:8080");
+    EXPECT_STREQ(LoadFrom("[LAN]\nWebAddress=http://web.test\n").onlineWebAddress, "http://127.0.0.1:43558");
+    SimOptions cut = LoadFrom("[Online]\nWebAddress=" + std::string(200, 'w') + "\n");
+    EXPECT_EQ(std::string(cut.onlineWebAddress), std::string(SIM_ONLINE_ADDRESS_SIZE - 1, 'w'));
+    ASSERT_EQ(SimOptions_Write(&cut), 1);
+    SimOptions again;
+    SimOptions_SetDefaults(&again);
+    ASSERT_EQ(SimOptions_Load(&again), 1);
+    EXPECT_STREQ(again.onlineWebAddress, cut.onlineWebAddress);
 }
 
 TEST(SimOptions, OnlineDnsPortIs53UnlessAValidPortIsGiven)

@@ -1,0 +1,111 @@
+// The debug panel's web request check against the local online service's
+// web paths (ports 43554-43556 on 127.0.0.1), and the Online window's line.
+#include "port/port_http_check.h"
+
+#include "port/port_debug.h"
+#include "sim/sim_boot.h"
+#include "sim/sim_debug_ui.h"
+#include "sim/sim_host.h"
+#include "sim/sim_options.h"
+#include "support/fork_run.h"
+#include "support/golden_screenshot.h"
+#include "support/online_service.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::string RunInChild(const std::string &url)
+{
+    test::ChildResult r = test::ForkRun([url] {
+        std::strcpy(SIM_GetOptions()->onlineLocalAddress, "127.0.0.1");
+        std::printf("LINE[%s]\n", PortHttpCheck_Run(url).c_str());
+        return 0;
+    }, 60);
+    size_t at = r.output.find("LINE[");
+    size_t end = r.output.find("]\n", at);
+    return at == std::string::npos || end == std::string::npos ? r.output : r.output.substr(at + 5, end - at - 5);
+}
+
+TEST(PortHttpCheck, SaysWhatTheServiceAnswered)
+{
+    test::OnlineService service({ "--http", "43555" });
+    ASSERT_TRUE(service.Ready());
+    const struct {
+        std::string url;
+        std::string line;
+    } cases[] = {
+        { "http://127.0.0.1:43555/hello", "HTTP: http://127.0.0.1:43555/hello: OK, 22 bytes" },
+        { "http://127.0.0.1:43555/missing", "HTTP: http://127.0.0.1:43555/missing: failed with 10 (error -98870)" },
+        { "http://127.0.0.1:43556/hello", "HTTP: http://127.0.0.1:43556/hello: failed with 6 (error -98020)" },
+        { "web page", "HTTP: web page: failed with -2 (error -98820)" },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(RunInChild(c.url), c.line);
+    }
+}
+
+constexpr int kShotWidth = 512;
+constexpr int kShotHeight = 180;
+
+test::RgbImage Corner(const test::RgbImage &image)
+{
+    test::RgbImage out;
+    out.width = std::min(kShotWidth, image.width);
+    out.height = std::min(kShotHeight, image.height);
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    for (int y = 0; y < out.height; y++) {
+        std::memcpy(&out.rgb[static_cast<size_t>(y) * out.width * 3],
+            &image.rgb[static_cast<size_t>(y) * image.width * 3], static_cast<size_t>(out.width) * 3);
+    }
+    return out;
+}
+
+// The Online window after its web check: the HTTP line under the stack
+// line says the service's /hello path answered with its 22 bytes.
+TEST(PortHttpCheck, TheOnlineWindowShowsTheHttpLine)
+{
+    const std::string golden = test::GoldenPath(__FILE__, "online_http_line_512x180.png");
+    test::TempDir dir;
+    test::OnlineService service({ "--http", "43554" });
+    ASSERT_TRUE(service.Ready());
+    test::ChildResult child = test::ForkRun([&] {
+        test::WriteFile("sim_config.ini", "[General]\nWindowWidth=512\nWindowHeight=768\nCapFrameRate=false\n"
+                                          "InternalResolutionScale=1\n\n[Online]\nLocalAddress=127.0.0.1\n"
+                                          "WebAddress=http://127.0.0.1:43554\n");
+        SIM_BootFiles("zul");
+        SIM_InitHost();
+        if (SIM_GetWindow() == nullptr) {
+            return 2;
+        }
+        SDL_SetEventFilter(test::DropFocusChanges, nullptr);
+        PortDebug_SetHttpLine(PortHttpCheck_Run(std::string(SIM_GetOptions()->onlineWebAddress) + "/hello"));
+        SIM_DebugUi_SetAppWindow(PortDebug_DrawAppWindow);
+        SIM_DebugUi_Show();
+        *SIM_DebugUi_WindowFlag("Application") = true;
+        *PortDebug_OnlineWindowFlag() = true;
+        SIM_RunHostFrame();
+        ImGui::SetWindowPos("Online", ImVec2(0, 0));
+        ImGui::SetWindowSize("Online", ImVec2(kShotWidth, kShotHeight));
+        ImGui::SetWindowPos("libzul", ImVec2(0, kShotHeight + 40));
+        ImGui::SetWindowPos("zirbvandrel", ImVec2(0, kShotHeight + 240));
+        for (int i = 0; i < 3; i++) {
+            SIM_RunHostFrame();
+        }
+        test::CompositorPictures pictures = test::CaptureFrameWithEachCompositor([] { SIM_RunHostFrame(); });
+        pictures.shader = Corner(pictures.shader);
+        pictures.cpu = Corner(pictures.cpu);
+        return test::CompareEachWithGolden(pictures, golden) == 0 ? 0 : 1;
+    }, 90);
+    ASSERT_TRUE(child.exited) << child.output;
+    if (child.exitCode == 2) {
+        GTEST_SKIP() << "no display";
+    }
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+}
+
+} // namespace
