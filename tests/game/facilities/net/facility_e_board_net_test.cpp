@@ -24,6 +24,7 @@
 #include "support/facility_b_data.h"
 #include "support/facility_e_board_touch.h"
 #include "support/fork_run.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ using test::FacilityOp;
 using test::FacilityScriptBuilder;
 
 constexpr u16 kStep = 0x8008;
-constexpr u16 kEvent = 0x8006;
-constexpr u16 kResult = 0x8007;
+constexpr u16 kEvent = 0x800B;
+constexpr u16 kResult = 0x800C;
 
 struct Plan {
     int hostPanel; // -1: never touches
@@ -136,7 +137,11 @@ void Watch(Seen &seen, int wanted)
         }
         seen.random = *b->boardRandom;
     }
-    test::FacilityEBoardTouch(child, wanted);
+    if (wanted >= 0) {
+        test::FacilityEBoardTouch(child, wanted);
+    } else {
+        test::SetTouch(0, 0, 0);
+    }
 }
 
 int RunConsole(bool host, const std::string &base)
@@ -250,7 +255,8 @@ TEST(FacilityEBoardNet, TheChildsStopAtPanelFiveDecidesForBoth)
     ExpectOneBoard(o, 5);
     EXPECT_EQ(LineOf(o.host, "HOST", "decision"), " 21") << o.host;
     EXPECT_EQ(LineOf(o.guest, "ANN", "stopped at"), " 5") << o.guest;
-    EXPECT_EQ(LineOf(o.guest, "ANN", "event").substr(LineOf(o.guest, "ANN", "event").find("result")), "result 5");
+    EXPECT_EQ(LineOf(o.guest, "ANN", "event"), " " + std::to_string(PanelAt(LineOf(o.host, "HOST", "panels"), 5)) + ", result 5")
+        << "the child hands back its own cursor position";
 }
 
 // The parent touches at panel 9, the child at 10 (after it): the parent's
@@ -268,8 +274,12 @@ TEST(FacilityEBoardNet, TheParentsStopAtPanelNineIsNotChangedByALaterChildStop)
 TEST(FacilityEBoardNet, APartnerKilledWhileTheBoardWaitsRaisesTheLinkError)
 {
     sPlan = { -1, -1, true };
-    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunConsole, 120);
+    test::TempDir root;
+    const std::string base = root.path();
+    const std::vector<test::ChildResult> results = test::ForkRunSideBySide(
+        { [&] { return RunConsole(true, base); }, [&] { return RunConsole(false, base); } }, 120);
     ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].exited && results[0].exitCode == 0) << results[0].output;
     EXPECT_NE(results[0].output.find("HOST link error"), std::string::npos) << results[0].output;
     EXPECT_EQ(results[0].output.find("HOST link error 0"), std::string::npos) << results[0].output;
     EXPECT_EQ(results[1].signal, SIGKILL) << results[1].output;
