@@ -47,6 +47,7 @@ struct Plan {
     int hostPanel; // -1: never touches
     int guestPanel;
     bool guestKilled;
+    bool hostileHost = false; // panel event 40, start 20, decision 37
 };
 Plan sPlan;
 
@@ -118,11 +119,20 @@ struct Seen {
     u16 random = 0;
 };
 
-void Watch(Seen &seen, int wanted)
+void Watch(Seen &seen, int wanted, bool hostile = false)
 {
     FacilitySystem *room = FacilityApp_GetRunning();
     Process *child = room != nullptr ? room->child : nullptr;
-    const FacilityEBoard *b = FacilityEBoard_Of(child);
+    FacilityEBoard *b = FacilityEBoard_Of(child);
+    // A hostile parent: its board message and decision carry words past
+    // the panels and the event table.
+    if (b != nullptr && hostile && b->phase == FACILITY_E_BOARD_OPEN && b->step == 7) {
+        b->panels[3] = 40;
+        b->startPosition = 20;
+    }
+    if (b != nullptr && hostile && test::FacilityEBoardIsRunning(b) && b->decision == FACILITY_E_BOARD_NO_DECISION) {
+        b->decision = 37;
+    }
     if (b != nullptr) {
         if (b->phase == FACILITY_E_BOARD_OPEN && b->step == 5) {
             seen.ownPanels = Panels(b->panels);
@@ -183,7 +193,7 @@ int RunConsole(bool host, const std::string &base)
         return 0;
     }
     CONSOLE_CHECK(console.Until([&] {
-        Watch(seen, wanted);
+        Watch(seen, wanted, host && sPlan.hostileHost);
         return Shared(kStep) >= 1;
     }, 120000));
     FacilityEChallenge *e = Challenge();
@@ -267,6 +277,27 @@ TEST(FacilityEBoardNet, TheParentsStopAtPanelNineIsNotChangedByALaterChildStop)
     ExpectOneBoard(o, 9);
     EXPECT_EQ(LineOf(o.host, "HOST", "decision"), " 9") << o.host;
     EXPECT_EQ(LineOf(o.host, "HOST", "stopped at"), " 9") << o.host;
+}
+
+// A hostile parent sends event 40 at panel 3 and start 20, then decision
+// 37: the child keeps its own panels and start, takes decision 5 and shows
+// its own panel 5's event; the parent's own event 40 is no event.
+TEST(FacilityEBoardNet, AHostileParentsWordsStayInsideThePanels)
+{
+    Plan plan { -1, -1, false };
+    plan.hostileHost = true;
+    const Outputs o = RunBoards(plan);
+    const std::string own = LineOf(o.guest, "ANN", "own");
+    EXPECT_EQ(LineOf(o.guest, "ANN", "panels"), own) << "the child kept its own panels\n" << o.guest;
+    EXPECT_NE(LineOf(o.guest, "ANN", "start"), " 4") << "20 refused with the panels";
+    EXPECT_EQ(LineOf(o.host, "HOST", "decision"), " 37") << o.host;
+    EXPECT_EQ(LineOf(o.guest, "ANN", "decision"), " 5") << o.guest;
+    EXPECT_EQ(LineOf(o.guest, "ANN", "event").rfind(" " + std::to_string(PanelAt(own, 5)) + ",", 0), 0u) << o.guest;
+    EXPECT_EQ(LineOf(o.host, "HOST", "event").rfind(" " + std::to_string(PanelAt(LineOf(o.host, "HOST", "panels"), 5)) + ",", 0), 0u)
+        << o.host;
+    for (const auto &[output, name] : { std::pair { &o.host, "HOST" }, std::pair { &o.guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "back, room"), " 0") << *output;
+    }
 }
 
 // The child is killed while its cursor runs: the parent's link raises its
