@@ -21,7 +21,8 @@
 // without them the streak records are neither read nor written (logged).
 //
 // Sources: facility_e.cpp, facility_e_events.cpp, facility_e_commands.cpp,
-// facility_e_link.cpp and facility_e_room.cpp.
+// facility_e_link.cpp and facility_e_room.cpp; the board screen has its
+// own header (facility_e_board.h).
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_opponent_records.h"
 #include "game/facilities/records/facility_trainer.h"
@@ -170,11 +171,6 @@ void FacilityEBoard_CountCategories(const u8 *list, u32 count, u8 counts[4]);
 u8 FacilityEBoard_DrawCategory(u8 row);
 void FacilityEBoard_FillPanels(const u8 *list, u32 count, u8 row, u8 panels[FACILITY_E_PANELS]);
 u16 FacilityEBoard_GetEffectiveStreak(const FacilityEChallenge *e);
-
-// The board until it has its own screen: fills the 16 panels by the
-// rules above, draws the board random value and a start position and
-// takes the start panel's event at once.
-void FacilityEBoard_RunAtOnce(FacilityEChallenge *e);
 
 // The room's showing of the challenge. Side 0 is the player's, any other
 // the opponents'. Indexes at or past the side's count are ignored.

@@ -1,5 +1,6 @@
 // Facility E's script commands, 184-198.
 #include "game/facilities/e/facility_e.h"
+#include "game/facilities/e/facility_e_board.h"
 
 #include "game/battle/battle_app.h"
 #include "game/data/creature/box_creature.h"
@@ -359,8 +360,7 @@ s32 OpenBoard(Thread *t)
     if (e == nullptr) {
         return 0;
     }
-    FacilityE_PrepareBoard(e);
-    FacilityEBoard_RunAtOnce(e);
+    FacilityE_OpenBoard(Host(t), e);
     return 1;
 }
 

@@ -356,16 +356,3 @@ void FacilityEBoard_FillPanels(const u8 *list, u32 count, u8 row, u8 panels[FACI
         }
     }
 }
-
-void FacilityEBoard_RunAtOnce(FacilityEChallenge *e)
-{
-    u8 list[FACILITY_E_EVENTS];
-    const u32 n = FacilityEBoard_ListEligible(
-        FacilityE_GetEffectiveWins(e), FacilityEBoard_GetPlace(FacilityEBoard_GetEffectiveStreak(e)), list);
-    u8 panels[FACILITY_E_PANELS];
-    FacilityEBoard_FillPanels(list, n, FacilityEBoard_GetOddsRow(e->battleScore), panels);
-    e->boardRandom = static_cast<u16>(Random_Next());
-    const u16 stop = static_cast<u16>(Random_Next() % FACILITY_E_PANELS);
-    e->event = panels[stop];
-    std::fill(std::begin(e->boardResults), std::end(e->boardResults), stop);
-}

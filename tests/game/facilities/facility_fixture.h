@@ -8,10 +8,12 @@
 #include "game/facilities/facility_app.h"
 #include "game/facilities/scene/facility_scene.h"
 #include "game/field/process/field_system.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/files/archive.h"
 #include "game/system/frame/game_log.h"
 #include "game/system/input/input.h"
 #include "game/system/memory/heap.h"
+#include "game/system/memory/process.h"
 #include "game/system/memory/sys_task.h"
 #include "game/system/records/game_options.h"
 #include "port/port_game.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,11 +130,42 @@ protected:
     s32 Frame(const std::vector<SimButton> &buttons = {})
     {
         HoldButtons(buttons);
+        if (runChildren_ && system_.child != nullptr) {
+            return ChildFrame();
+        }
         Input_Update();
         const s32 done = FacilityScriptEngine_Run(system_.engine);
         SysTask_RunList(SysTask_GetMainList());
         HoldButtons({});
         return done;
+    }
+
+    // With runChildren_, a child a command started runs in the frames
+    // instead of the engine, as in the application; childInput_ sets the
+    // pen and keys of each of its frames.
+    s32 ChildFrame()
+    {
+        if (childInput_) {
+            childInput_(system_.child);
+        }
+        Input_Update();
+        if (Process_Run(system_.child) == 1) {
+            Process_Free(system_.child);
+            if (system_.childDone != nullptr) {
+                system_.childDone(system_.childArgs);
+            }
+            if (system_.childArgs != nullptr && system_.freeChildArgs) {
+                Heap_Free(system_.childArgs);
+            }
+            system_.child = nullptr;
+            system_.childDone = nullptr;
+            system_.childArgs = nullptr;
+        }
+        ScreenWipe_Update();
+        SysTask_RunList(SysTask_GetMainList());
+        HoldButtons({});
+        SetTouch(0, 0, 0);
+        return 0;
     }
 
     // Frames until the engine has no thread, at most limit; the frames run.
@@ -169,6 +203,8 @@ protected:
     FacilityAppArgs args_ {};
     FacilitySystem system_ {};
     u32 baseBlocks_ = 0;
+    bool runChildren_ = false;
+    std::function<void(Process *)> childInput_;
 };
 
 } // namespace test

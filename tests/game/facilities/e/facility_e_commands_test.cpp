@@ -12,6 +12,7 @@
 #include "game/graphics/display.h"
 #include "game/system/numbers/random.h"
 #include "support/facility_b_data.h"
+#include "support/facility_e_board_touch.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ protected:
         test::WriteFacilityBData();
         test::UsePlainMapHeaders();
         Random_SetSeed(9);
+        // 195's board runs between the engine's frames; a touch stops it.
+        runChildren_ = true;
+        test::FacilityEBoardPenReady();
+        childInput_ = [](Process *p) { test::FacilityEBoardTouch(p); };
         for (u32 i = 0; i < 3; ++i) {
             CreatureRecord c;
             Creature_Init(&c, 10 + i, 50, 31, 1, 0x100, CREATURE_OWNER_ID_GIVEN, 1);
@@ -141,7 +146,8 @@ TEST_F(FacilityECommandsTest, OperandsPastASideOrATableGiveZeroOrNothing)
     EXPECT_FALSE(Challenge()->icons[0][3].exists);
 }
 
-// 195 takes an event at once; 197 applies it; 12 answers for event 28.
+// 195's board, stopped by a touch, sets the event and the six results;
+// 197 applies it; 12 answers for event 28.
 TEST_F(FacilityECommandsTest, TheBoardAndTheEventReachTheScript)
 {
     FacilityScriptBuilder b;
@@ -154,7 +160,7 @@ TEST_F(FacilityECommandsTest, TheBoardAndTheEventReachTheScript)
     Op(b, 51, 0, 0, 0x800C);
     b.Op(test::FacilityOp::YieldFrame).U16(0);
     ASSERT_NE(Open(b), nullptr);
-    RunUntilDone(5);
+    EXPECT_LT(RunUntilDone(600), 600);
     ASSERT_NE(Challenge(), nullptr);
     EXPECT_LT(Shared(0x8008), FACILITY_E_EVENTS);
     EXPECT_EQ(Shared(0x8008), Challenge()->event);
@@ -196,7 +202,7 @@ TEST_F(FacilityECommandsTest, TheEventsBackdropIsShownOnlyForAnEvent)
     Op(b, 46, 0, 0, kVar);
     b.Op(test::FacilityOp::End);
     ASSERT_NE(Open(b), nullptr);
-    RunUntilDone(5);
+    RunUntilDone(600);
     ASSERT_NE(Challenge(), nullptr);
     ASSERT_LT(Challenge()->event, FACILITY_E_EVENTS);
     EXPECT_NE(Display_GetMainLayers() & 4u, 0u) << "BG2 shown";

@@ -13,12 +13,16 @@
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/e/facility_e.h"
+#include "game/facilities/e/facility_e_board.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/system/save/save_data.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
+#include "game/sound/sound.h"
 #include "support/facility_b_data.h"
+#include "support/facility_e_board_touch.h"
 #include "support/scripted_battle.h"
 
 #include <cstring>
@@ -49,6 +53,7 @@ protected:
         FacilityData_SetRecord(data, FacilityRecordId_CurrentStreakE(0), FACILITY_OWN_SLOT, 28);
         FacilityFlags4_SetValue(SaveData_GetFacilityFlags4(save_), FACILITY_FLAGS4_VALUE_BIT, 0, 1);
         Random_SetSeed(12);
+        test::FacilityEBoardPenReady();
     }
 
     void TearDown() override
@@ -60,6 +65,9 @@ protected:
         args_.facilityState = nullptr;
         FacilityAppFixture::TearDown();
     }
+
+    // The board's wipes run as the main loop runs them.
+    void AfterAppFrame() override { ScreenWipe_Update(); }
 
     static FacilityScriptBuilder &Op(FacilityScriptBuilder &b, u8 op, u16 a, u16 bb, u16 var)
     {
@@ -107,7 +115,20 @@ TEST_F(FacilityEFlowTest, AWonBattleUnderTheBoardsEventIsCountedAndSaved)
     u32 battleLevel = 0;
     int frames = 0;
     u16 shared[8] {};
+    int boardFrames = 0;
+    int stop = -1;
+    u8 panels[FACILITY_E_PANELS] {};
+    Sound_ResetEffectLog();
     frames = RunPressingA(kFrameCap, [&](FacilitySystem *system, int) {
+        Process *child = system != nullptr ? system->child : nullptr;
+        if (const FacilityEBoard *b = FacilityEBoard_Of(child)) {
+            ++boardFrames;
+            std::memcpy(panels, b->panels, sizeof panels);
+            if (b->phase == FACILITY_E_BOARD_RUN && b->step > 5) {
+                stop = b->stopPosition;
+            }
+        }
+        test::FacilityEBoardTouch(child);
         if (system != nullptr && system->engine != nullptr) {
             std::memcpy(shared, system->engine->sharedVars, sizeof shared);
         }
@@ -122,7 +143,12 @@ TEST_F(FacilityEFlowTest, AWonBattleUnderTheBoardsEventIsCountedAndSaved)
     ASSERT_LT(frames, kFrameCap);
     EXPECT_EQ(LogCount("not built yet"), 0u);
     EXPECT_TRUE(battled) << "188 ran the battle application as the complex's child";
+    EXPECT_GT(boardFrames, 82) << "195 ran the board as the complex's child";
+    EXPECT_LT(boardFrames, 400) << "a touch stopped it";
+    EXPECT_EQ(Sound_CountLoggedEffect(1508), 1u);
+    ASSERT_GE(stop, 0);
     const u16 event = shared[0];
+    EXPECT_EQ(event, panels[stop]) << "16 read the board's event";
     u8 list[FACILITY_E_EVENTS];
     const u32 n = FacilityEBoard_ListEligible(4, 1, list);
     EXPECT_NE(std::find(list, list + n, event), list + n) << "event " << event << " is one of w 4, place 1";

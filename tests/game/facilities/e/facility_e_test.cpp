@@ -740,27 +740,6 @@ TEST_F(FacilityETest, TheRoomPlacesIconsAndMarkersAndExchangesThem)
     EXPECT_EQ(e_->markers[1][1].x, 47);
 }
 
-TEST_F(FacilityETest, TheBoardStandInTakesAListedEvent)
-{
-    AddOwn(10, 50);
-    ASSERT_NE(Create(0, 0), nullptr);
-    e_->streak = 6; // place 7
-    e_->weather = 5;
-    e_->randomCursor = 1;
-    for (u32 seed = 1; seed < 30; ++seed) {
-        Random_SetSeed(seed);
-        FacilityE_PrepareBoard(e_);
-        FacilityEBoard_RunAtOnce(e_);
-        EXPECT_EQ(e_->weather, 0);
-        EXPECT_EQ(e_->randomCursor, 0);
-        u8 list[FACILITY_E_EVENTS];
-        const u32 n = FacilityEBoard_ListEligible(0, 7, list);
-        EXPECT_NE(std::find(list, list + n, e_->event), list + n) << "seed " << seed;
-        EXPECT_LT(e_->boardResults[0], FACILITY_E_PANELS);
-        EXPECT_EQ(e_->boardResults[5], e_->boardResults[0]);
-    }
-}
-
 TEST(FacilityEEffects, OnlyTheMirrorFlagOneMirrorsTheEmitter)
 {
     ParticleDefinition definition {};
