@@ -595,6 +595,22 @@ void FacilityD_Spend(SaveData *save, u8 mode, u16 n)
     FacilityD_SpendPoints(SaveData_GetFacilityData(save), mode, n);
 }
 
+u8 FacilityD_GetRankRecord(SaveData *save, u8 mode, u32 kind)
+{
+    if (save == nullptr || mode >= kModes || kind >= FACILITY_D_RANKS || !HaveRecords()) {
+        return 1;
+    }
+    return static_cast<u8>(std::clamp<u32>(GetRecord(save, sRecords->rank(mode, kind)), 1, 2));
+}
+
+void FacilityD_SetRankRecord(SaveData *save, u8 mode, u32 kind, u8 rank)
+{
+    if (save == nullptr || mode >= kModes || kind >= FACILITY_D_RANKS || !HaveRecords()) {
+        return;
+    }
+    SetRecord(save, sRecords->rank(mode, kind), std::clamp<u8>(rank, 1, 2));
+}
+
 void FacilityDChallenge_ChargeDecision(FacilityDChallenge *d)
 {
     const bool byChild = d->decision >= 6;

@@ -19,7 +19,8 @@
 // without them the records are neither read nor written (logged).
 //
 // Sources: facility_d.cpp, facility_d_commands.cpp, facility_d_link.cpp,
-// facility_d_screen.cpp, facility_d_windows.cpp.
+// facility_d_screen.cpp, facility_d_windows.cpp, facility_d_opponent_screen.cpp,
+// facility_d_opponent_link.cpp.
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_opponent_records.h"
 #include "game/facilities/records/facility_stamp.h"
@@ -147,6 +148,9 @@ BattleSetup *FacilityD_CreateBattleSetup(FacilityDChallenge *d, const FacilityAp
 u16 FacilityD_GetPoints(SaveData *save, u8 mode);
 void FacilityD_EarnPoints(SaveData *save, u8 mode, u16 n);
 void FacilityD_Spend(SaveData *save, u8 mode, u16 n);
+// A service rank record (kinds 0-2) of a mode, read clamped to 1-2.
+u8 FacilityD_GetRankRecord(SaveData *save, u8 mode, u32 kind);
+void FacilityD_SetRankRecord(SaveData *save, u8 mode, u32 kind, u8 rank);
 // Sub-operation 33: 50 from the decider's balance, or from the partner
 // copy (not below 0) when the partner decided.
 void FacilityDChallenge_ChargeDecision(FacilityDChallenge *d);
