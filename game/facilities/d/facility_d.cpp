@@ -567,6 +567,22 @@ BattleSetup *FacilityD_CreateBattleSetup(FacilityDChallenge *d, const FacilityAp
     return FacilityBattle_Build(args, &plan);
 }
 
+u16 FacilityD_ReadRank(SaveData *save, u8 mode, u8 kind)
+{
+    if (mode >= kModes || kind >= FACILITY_D_RANKS || save == nullptr || !HaveRecords()) {
+        return 0;
+    }
+    return static_cast<u16>(GetRecord(save, sRecords->rank(mode, kind)));
+}
+
+void FacilityD_WriteRank(SaveData *save, u8 mode, u8 kind, u16 rank)
+{
+    if (mode >= kModes || kind >= FACILITY_D_RANKS || save == nullptr || !HaveRecords()) {
+        return;
+    }
+    SetRecord(save, sRecords->rank(mode, kind), std::clamp<u16>(rank, 1, FACILITY_D_RANKS));
+}
+
 u16 FacilityD_GetPoints(SaveData *save, u8 mode)
 {
     if (save == nullptr || mode >= kModes || !HaveRecords()) {
@@ -593,22 +609,6 @@ void FacilityD_Spend(SaveData *save, u8 mode, u16 n)
         return;
     }
     FacilityD_SpendPoints(SaveData_GetFacilityData(save), mode, n);
-}
-
-u8 FacilityD_GetRankRecord(SaveData *save, u8 mode, u32 kind)
-{
-    if (save == nullptr || mode >= kModes || kind >= FACILITY_D_RANKS || !HaveRecords()) {
-        return 1;
-    }
-    return static_cast<u8>(std::clamp<u32>(GetRecord(save, sRecords->rank(mode, kind)), 1, 2));
-}
-
-void FacilityD_SetRankRecord(SaveData *save, u8 mode, u32 kind, u8 rank)
-{
-    if (save == nullptr || mode >= kModes || kind >= FACILITY_D_RANKS || !HaveRecords()) {
-        return;
-    }
-    SetRecord(save, sRecords->rank(mode, kind), std::clamp<u8>(rank, 1, 2));
 }
 
 void FacilityDChallenge_ChargeDecision(FacilityDChallenge *d)

@@ -148,9 +148,11 @@ BattleSetup *FacilityD_CreateBattleSetup(FacilityDChallenge *d, const FacilityAp
 u16 FacilityD_GetPoints(SaveData *save, u8 mode);
 void FacilityD_EarnPoints(SaveData *save, u8 mode, u16 n);
 void FacilityD_Spend(SaveData *save, u8 mode, u16 n);
-// A service rank record (kinds 0-2) of a mode, read clamped to 1-2.
-u8 FacilityD_GetRankRecord(SaveData *save, u8 mode, u32 kind);
-void FacilityD_SetRankRecord(SaveData *save, u8 mode, u32 kind, u8 rank);
+// Rank records (kind 0 restore, 1 rental, 2 information): 0 and no write
+// without the record ids or with a mode past 3 or a kind past 2; values
+// are kept within 1-3.
+u16 FacilityD_ReadRank(SaveData *save, u8 mode, u8 kind);
+void FacilityD_WriteRank(SaveData *save, u8 mode, u8 kind, u16 rank);
 // Sub-operation 33: 50 from the decider's balance, or from the partner
 // copy (not below 0) when the partner decided.
 void FacilityDChallenge_ChargeDecision(FacilityDChallenge *d);

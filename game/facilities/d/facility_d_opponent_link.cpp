@@ -163,7 +163,7 @@ u32 FacilityDOpponentScreen_SendLinkMessage(FacilityDOpponentScreen *s, u8 kind,
         FacilityLink_SetWord(b, 0, 20);
         FacilityLink_SetWord(b, 1, 0);
         for (u32 k = 0; k < FACILITY_D_RANKS; ++k) {
-            FacilityLink_SetWord(b, 2 + k, FacilityD_GetRankRecord(s->save, s->mode, k) & 0xFF);
+            FacilityLink_SetWord(b, 2 + k, FacilityD_GetRank(s->save, s->mode, k) & 0xFF);
         }
         break;
     case 21:

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr u32 kHeap = FACILITY_D_OPPONENT_HEAP;
+constexpr u32 kHeap = FACILITY_D_SCREEN_HEAP;
 constexpr u32 kSoundCursor = 1500;
 constexpr u32 kSoundBought = 1572;
 constexpr u32 kSoundRaise = 1587;
@@ -1163,7 +1163,7 @@ u16 FacilityDOpponentScreen_GetPrice(u8 action, u8 option)
 
 u8 FacilityDOpponentScreen_PositionFromChoice(u8 count, u8 code)
 {
-    const u8 position = code >= count ? static_cast<u8>(code - count) : code;
+    const u8 position = FacilityD_PositionFromChoice(count, code);
     return position < count ? position : 0;
 }
 
@@ -1174,7 +1174,7 @@ bool FacilityDOpponentScreen_IsParent()
 
 u8 FacilityDOpponentScreen_GetOwnRank(const FacilityDOpponentScreen *s)
 {
-    return FacilityD_GetRankRecord(s->save, s->mode, kRankKindInfo);
+    return static_cast<u8>(std::clamp<u16>(FacilityD_GetRank(s->save, s->mode, kRankKindInfo), 1, 2));
 }
 
 u16 FacilityDOpponentScreen_GetBalance(const FacilityDOpponentScreen *s)
@@ -1304,7 +1304,7 @@ void FacilityDOpponentScreen_RaiseInfoRank(FacilityDOpponentScreen *s, u8 code, 
         s->payer = FACILITY_D_PAYER_SELF;
         oldRank = FacilityDOpponentScreen_GetOwnRank(s);
         FacilityD_Spend(s->save, s->mode, kRankPrice);
-        FacilityD_SetRankRecord(s->save, s->mode, kRankKindInfo, static_cast<u8>(oldRank + 1));
+        FacilityD_WriteRank(s->save, s->mode, kRankKindInfo, static_cast<u16>(oldRank + 1));
         if (linked) {
             SetResumeMode(s, FACILITY_D_RESUME_INFO);
         }

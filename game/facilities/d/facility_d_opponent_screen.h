@@ -18,11 +18,10 @@
 //
 // Sources: facility_d_opponent_screen.cpp, facility_d_opponent_link.cpp.
 #include "game/facilities/d/facility_d.h"
+#include "game/facilities/d/facility_d_screen_helpers.h"
 #include "zul/types.h"
 
-inline constexpr u32 FACILITY_D_OPPONENT_HEAP = 100;
 inline constexpr u32 FACILITY_D_OPPONENT_HEAP_SIZE = 131'072;
-inline constexpr u32 FACILITY_D_OPPONENT_WINDOWS = 12;
 inline constexpr u8 FACILITY_D_NO_DECISION = 255;
 inline constexpr u32 FACILITY_D_OPPONENT_WORDS = 20;
 
