@@ -402,12 +402,12 @@ void WipeOut()
         SCREEN_WIPE_BLACK, 6, 1, kHeap);
 }
 
-bool PlayerChose(const Screen *s)
+bool PlayerChose(const Screen *s, u8 code)
 {
     if (!Linked(s)) {
         return true;
     }
-    const bool child = s->decision >= s->count;
+    const bool child = code >= s->count;
     return child != FacilityDOpponentScreen_IsParent();
 }
 
@@ -440,7 +440,7 @@ bool RunActionEffect(Screen *s, u8 position, u8 action)
 
 bool FinishLinkedAction(Screen *s, u8 position, u8 action)
 {
-    if ((action == FACILITY_D_ACTION_STATS || action == FACILITY_D_ACTION_MOVES) && PlayerChose(s)) {
+    if ((action == FACILITY_D_ACTION_STATS || action == FACILITY_D_ACTION_MOVES) && PlayerChose(s, s->decision)) {
         if ((s->flags & FACILITY_D_FLAG_EFFECT) != 0) {
             return false;
         }
@@ -1300,7 +1300,7 @@ void FacilityDOpponentScreen_RaiseInfoRank(FacilityDOpponentScreen *s, u8 code, 
     u8 oldRank = 0;
     const bool linked = Linked(s);
     s->cursor = FacilityDOpponentScreen_PositionFromChoice(s->count, code);
-    if (!linked || PlayerChose(s)) {
+    if (PlayerChose(s, code)) {
         s->payer = FACILITY_D_PAYER_SELF;
         oldRank = FacilityDOpponentScreen_GetOwnRank(s);
         FacilityD_Spend(s->save, s->mode, kRankPrice);
