@@ -592,4 +592,52 @@ TEST_F(FacilityDOpponentLinkTest, APartnersRankRiseLowersTheCopyAndRaisesItsRank
     EXPECT_EQ(s_.flags & FACILITY_D_RESUME_MASK, FACILITY_D_RESUME_INFO);
 }
 
+TEST_F(FacilityDOpponentLinkTest, TheParentsOwnRequestBuiltFirstWinsOverTheChilds)
+{
+    SetBalance(10, 2);
+    s_.partnerPoints = 10;
+    s_.action = FACILITY_D_ACTION_REVEAL;
+    s_.decidedAction = FACILITY_D_ACTION_REVEAL;
+    FacilityDOpponentScreen_SendLinkMessage(&s_, 21, 2); // not queued without a link; decided all the same
+    EXPECT_EQ(s_.decision, 2) << "the parent's own cursor";
+    auto child = Block({ 21, 1, 255, 0, 1, 1 });
+    FacilityDOpponentScreen_OnDecisionMessage(&s_, 1, child.data(), 40);
+    EXPECT_EQ(s_.decision, 2);
+    EXPECT_EQ(s_.decidedAction, FACILITY_D_ACTION_REVEAL) << "the child's raise dropped";
+    FacilityDOpponentScreen_ApplyLinkedAction(&s_, s_.decision, s_.decidedAction);
+    EXPECT_EQ(arrays_[0][2], 1);
+    EXPECT_EQ(arrays_[1][1], 0);
+    EXPECT_EQ(Balance(2), 9u);
+    EXPECT_EQ(s_.partnerPoints, 10) << "the child paid nothing";
+}
+
+// A linked screen held in its menu: the partner's finished message and a
+// decision, as the main step sees them.
+TEST_F(FacilityDOpponentScreenTest, APartnersFinishLeavesTheMenuAndADecisionClearsIt)
+{
+    d_->mode = 2;
+    ASSERT_TRUE(FacilityD_OpenScreen(&system_, d_, FACILITY_D_SCREEN_OPPONENTS));
+    Frame();
+    FacilityDOpponentScreen *s = S();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->count, 4);
+    EXPECT_EQ(s->partnerCursorSprite.visible, 1);
+    EXPECT_EQ(s->hidden[0].x, 28);
+    s->phase = FACILITY_D_PHASE_MENU;
+    s->step = 1;
+    s->partnerFinished = 1;
+    s->decision = 5;
+    Frame();
+    EXPECT_EQ(s->phase, FACILITY_D_PHASE_LINKED_EXIT);
+    EXPECT_EQ(s->windows[7].entry, 7) << "the partner has left";
+    Frame();
+    EXPECT_EQ(s->phase, FACILITY_D_PHASE_LINKED_ACTION) << "a decision during the exit is still applied";
+    EXPECT_EQ(s->partnerFinished, 0);
+    // Hostile phases and steps end in a defined place.
+    s->phase = 200;
+    s->step = 0;
+    Frame();
+    EXPECT_EQ(s->phase, FACILITY_D_PHASE_END);
+}
+
 } // namespace
