@@ -92,6 +92,11 @@ void FacilityDOpponentScreen_OnRanksMessage(FacilityDOpponentScreen *s, u32, con
 
 void FacilityDOpponentScreen_OnDecisionMessage(FacilityDOpponentScreen *s, u32, const void *data, u32 size)
 {
+    FacilityDOpponentScreen_TakeDecision(s, FacilityDOpponentScreen_IsParent(), data, size);
+}
+
+void FacilityDOpponentScreen_TakeDecision(FacilityDOpponentScreen *s, bool parent, const void *data, u32 size)
+{
     if (s == nullptr || data == nullptr || size < 12) {
         return;
     }
@@ -104,7 +109,7 @@ void FacilityDOpponentScreen_OnDecisionMessage(FacilityDOpponentScreen *s, u32, 
         return;
     }
     const u8 decidedOption = action == FACILITY_D_ACTION_LEVEL ? static_cast<u8>(option) : 0;
-    if (FacilityDOpponentScreen_IsParent()) {
+    if (parent) {
         if (cursor >= s->count) {
             Facility_Log("facility D partner request at %u dropped", cursor);
             return;

@@ -167,5 +167,7 @@ void FacilityDOpponentScreen_RegisterLinkEntries();
 void FacilityDOpponentScreen_SetLive(FacilityDOpponentScreen *s);
 void FacilityDOpponentScreen_OnRanksMessage(FacilityDOpponentScreen *s, u32 netId, const void *data, u32 size);
 void FacilityDOpponentScreen_OnDecisionMessage(FacilityDOpponentScreen *s, u32 netId, const void *data, u32 size);
+// Message 54 as the parent (a request) or the child (the parent's decision) takes it.
+void FacilityDOpponentScreen_TakeDecision(FacilityDOpponentScreen *s, bool parent, const void *data, u32 size);
 void FacilityDOpponentScreen_OnCursorMessage(FacilityDOpponentScreen *s, u32 netId, const void *data, u32 size);
 void FacilityDOpponentScreen_OnFinishedMessage(FacilityDOpponentScreen *s, u32 netId, const void *data, u32 size);

@@ -625,6 +625,12 @@ TEST_F(FacilityDOpponentScreenTest, APartnersFinishLeavesTheMenuAndADecisionClea
     EXPECT_EQ(s->hidden[0].x, 28);
     s->phase = FACILITY_D_PHASE_MENU;
     s->step = 1;
+    // Without a link message 55 cannot be queued: dropped, the cursor moves on.
+    Press(SIM_BUTTON_RIGHT);
+    Press(SIM_BUTTON_RIGHT);
+    EXPECT_EQ(s->cursor, 2);
+    EXPECT_EQ(s->ownCursor.x, 40 + 128);
+    EXPECT_EQ(s->phase, FACILITY_D_PHASE_MENU);
     s->partnerFinished = 1;
     s->decision = 5;
     Frame();
@@ -638,6 +644,35 @@ TEST_F(FacilityDOpponentScreenTest, APartnersFinishLeavesTheMenuAndADecisionClea
     s->step = 0;
     Frame();
     EXPECT_EQ(s->phase, FACILITY_D_PHASE_END);
+}
+
+TEST_F(FacilityDOpponentLinkTest, TheChildTakesTheParentsDecisionWithinTwiceTheCount)
+{
+    struct Case {
+        u16 code;
+        u16 option;
+        u16 action;
+        bool taken;
+    } const cases[] = {
+        { 0, 0, 0, true }, { 7, 1, 1, true }, { 5, 0, 5, true }, { 8, 0, 0, false }, { 255, 0, 0, false },
+        { 0xFFFF, 0, 3, false }, { 2, 0, 1, false }, { 2, 2, 9, false },
+    };
+    for (const Case &c : cases) {
+        s_.decision = FACILITY_D_NO_DECISION;
+        auto b = Block({ 21, 0, c.code, 0, c.option, c.action });
+        FacilityDOpponentScreen_TakeDecision(&s_, false, b.data(), 40);
+        EXPECT_EQ(s_.decision != FACILITY_D_NO_DECISION, c.taken) << c.code << "/" << c.action;
+        EXPECT_TRUE(s_.decision == FACILITY_D_NO_DECISION || s_.decision < 8);
+        if (c.taken) {
+            EXPECT_EQ(s_.decidedAction, c.action);
+        }
+    }
+    // The child never arbitrates: a later decision replaces the first.
+    auto first = Block({ 21, 0, 1, 0, 0, 0 });
+    auto second = Block({ 21, 0, 6, 0, 0, 3 });
+    FacilityDOpponentScreen_TakeDecision(&s_, false, first.data(), 40);
+    FacilityDOpponentScreen_TakeDecision(&s_, false, second.data(), 40);
+    EXPECT_EQ(s_.decision, 6);
 }
 
 } // namespace

@@ -274,6 +274,7 @@ struct ScreenSeen {
     u32 level = 0;
     bool seen = false;
     u32 challengeB1 = 9; // the challenge's copy once the screen has ended
+    u32 result = 9;
 };
 
 int RunScreenConsole(bool host, const std::string &base)
@@ -299,7 +300,9 @@ int RunScreenConsole(bool host, const std::string &base)
         { [](S s) { return s->step == 1 && s->arrays[0][0] == 0; }, SIM_BUTTON_A },
         { [](S s) { return s->step == 2; }, SIM_BUTTON_A },
         { [](S s) { return s->step == 3; }, SIM_BUTTON_A },
-        { [both](S s) { return s->step == 1 && both(s); }, SIM_BUTTON_DOWN },
+        // Some frames after both, so the child is back in its menu: a finish
+        // reaching it inside its linked action would not close its screen.
+        { [both, settle = 0](S s) mutable { return s->step == 1 && both(s) && ++settle > 60; }, SIM_BUTTON_DOWN },
         { [](S s) { return s->step == 1 && s->cursor == s->exitPosition; }, SIM_BUTTON_A },
     };
     const std::vector<GatedKey> guestWalk = {
@@ -317,6 +320,7 @@ int RunScreenConsole(bool host, const std::string &base)
         FacilityDOpponentScreen *s = OpponentScreen();
         if (s == nullptr && seen.seen && Challenge() != nullptr) {
             seen.challengeB1 = Challenge()->arrays[1][1];
+            seen.result = Challenge()->screenResults[0];
         }
         if (!console.held.empty() || s == nullptr) {
             console.held.clear();
@@ -340,6 +344,7 @@ int RunScreenConsole(bool host, const std::string &base)
     std::printf("%s arrays A %u%u%u%u B %u%u%u%u\n", me.name, seen.arrays[0][0], seen.arrays[0][1],
         seen.arrays[0][2], seen.arrays[0][3], seen.arrays[1][0], seen.arrays[1][1], seen.arrays[1][2],
         seen.arrays[1][3]);
+    std::printf("%s screen result %u\n", me.name, seen.result);
     std::printf("%s own points %u, partner copy %u, level %u, challenge B1 %u\n", me.name,
         FacilityD_GetPoints(console.save, kMode), seen.partnerPoints, seen.level, seen.challengeB1);
     std::fflush(stdout);
@@ -413,6 +418,8 @@ TEST(FacilityDLinkNet, BothOpponentScreensApplyEachPlayersActionOnce)
     const std::string &guest = results[1].output;
     EXPECT_EQ(LineOf(host, "HOST", "screen seen"), " 1, keys 5 of 5") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "screen seen"), " 1, keys 6 of 6") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "screen result"), " 4") << "the parent left by the exit button";
+    EXPECT_EQ(LineOf(guest, "ANN", "screen result"), " 1") << "the child's cursor when the parent's finish came";
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
         EXPECT_EQ(LineOf(*output, name, "arrays"), " A 1000 B 0100") << *output;
         EXPECT_EQ(LineOf(*output, name, "own points"), " 9, partner copy 9, level 55, challenge B1 1") << *output;
