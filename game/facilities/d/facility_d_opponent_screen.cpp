@@ -1043,7 +1043,7 @@ Screen *ScreenOf(Process *process)
 s32 ScreenInit(Process *process, u32 *phase)
 {
     auto *args = static_cast<FacilityDScreenArgs *>(Process_GetArgs(process));
-    if (args == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, FACILITY_D_OPPONENT_HEAP_SIZE) == 0) {
+    if (args == nullptr || Heap_Create(HEAP_ID_APPLICATION, kHeap, FACILITY_D_OPPONENT_HEAP_SIZE * HEAP_HOST_SIZE_FACTOR) == 0) {
         Facility_Log("facility D's opponent screen could not start");
         return 1;
     }
@@ -1135,6 +1135,10 @@ s32 ScreenExit(Process *process, u32 *)
         if (args != nullptr && FacilityD_IsLive(args->challenge)) {
             FacilityLink_SetCommandTable(args->challenge);
         }
+    }
+    // A screen ended mid-wipe: the wipe's data lives on heap 100.
+    if (!ScreenWipe_IsDone()) {
+        ScreenWipe_Abort();
     }
     Process_FreeData(process);
     Heap_Destroy(kHeap);
