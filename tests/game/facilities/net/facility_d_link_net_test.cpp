@@ -328,7 +328,9 @@ int RunScreenConsole(bool host, const std::string &base)
         }
         seen.seen = true;
         seen.partnerPoints = s->partnerPoints;
-        seen.payer = s->payer;
+        if (s->phase == FACILITY_D_PHASE_LINKED_ACTION && s->step >= 2) {
+            seen.payer = s->payer;
+        }
         std::memcpy(seen.arrays, s->arrays, sizeof seen.arrays);
         seen.level = Creature_GetValue(Party_GetCreature(s->opponents, 1), CREATURE_VALUE_LEVEL, nullptr);
         const bool waits = s->phase == FACILITY_D_PHASE_MENU && s->step != 0 && s->step != 11 && s->step != 13;
@@ -345,6 +347,8 @@ int RunScreenConsole(bool host, const std::string &base)
         seen.arrays[0][2], seen.arrays[0][3], seen.arrays[1][0], seen.arrays[1][1], seen.arrays[1][2],
         seen.arrays[1][3]);
     std::printf("%s screen result %u\n", me.name, seen.result);
+    // Who slot 5 named for the last action, the child's raise: 1 the player, 2 the partner.
+    std::printf("%s last payer %u\n", me.name, seen.payer);
     std::printf("%s own points %u, partner copy %u, level %u, challenge B1 %u\n", me.name,
         FacilityD_GetPoints(console.save, kMode), seen.partnerPoints, seen.level, seen.challengeB1);
     std::fflush(stdout);
@@ -418,6 +422,8 @@ TEST(FacilityDLinkNet, BothOpponentScreensApplyEachPlayersActionOnce)
     const std::string &guest = results[1].output;
     EXPECT_EQ(LineOf(host, "HOST", "screen seen"), " 1, keys 5 of 5") << host;
     EXPECT_EQ(LineOf(guest, "ANN", "screen seen"), " 1, keys 6 of 6") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "last payer"), " 2") << "the child, the parent's partner";
+    EXPECT_EQ(LineOf(guest, "ANN", "last payer"), " 1") << "the child itself";
     EXPECT_EQ(LineOf(host, "HOST", "screen result"), " 4") << "the parent left by the exit button";
     EXPECT_EQ(LineOf(guest, "ANN", "screen result"), " 1") << "the child's cursor when the parent's finish came";
     for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
