@@ -86,12 +86,11 @@ bool HasMember(ArchiveHandle *handle, u32 member)
 
 // A missing or short member leaves the slot empty (logged): the sprites
 // that need it are then not made.
-void Load(FacilityDSprites *sprites, ArchiveHandle *handle, u32 set, u32 kind, u32 member, int compressed,
-    s32 paletteCount = 0)
+void Load(FacilityDSprites *sprites, ArchiveHandle *handle, u32 archive, u32 set, u32 kind, u32 member,
+    int compressed, s32 paletteCount = 0)
 {
     if (!HasMember(handle, member)) {
-        Facility_Log("facility D screen: member %u of archive %u is missing or short", member,
-            handle != nullptr ? Archive_GetId(handle) : 0);
+        Facility_Log("facility D screen: member %u of archive %u is missing or short", member, archive);
         return;
     }
     SpriteResourceCollection *c = sprites->collections[kind];
@@ -105,7 +104,7 @@ void Load(FacilityDSprites *sprites, ArchiveHandle *handle, u32 set, u32 kind, u
         r = SpriteResource_LoadFromOpenArchive(c, handle, member, compressed, id, kind, kHeap);
     }
     if (r == nullptr) {
-        Facility_Log("facility D screen: member %u of archive %u did not load", member, Archive_GetId(handle));
+        Facility_Log("facility D screen: member %u of archive %u did not load", member, archive);
     }
     Resource(sprites, set, kind) = r;
 }
@@ -113,10 +112,10 @@ void Load(FacilityDSprites *sprites, ArchiveHandle *handle, u32 set, u32 kind, u
 void LoadSet0(FacilityDSprites *sprites)
 {
     ArchiveHandle *h = Archive_Exists(kGraphicsArchive) ? Archive_Open(kGraphicsArchive, kHeap) : nullptr;
-    Load(sprites, h, 0, SPRITE_RESOURCE_CHARS, 15, 1);
-    Load(sprites, h, 0, SPRITE_RESOURCE_PALETTE, 39, 0, 4);
-    Load(sprites, h, 0, SPRITE_RESOURCE_CELL_BANK, 17, 1);
-    Load(sprites, h, 0, SPRITE_RESOURCE_CELL_ANIM_BANK, 16, 1);
+    Load(sprites, h, kGraphicsArchive, 0, SPRITE_RESOURCE_CHARS, 15, 1);
+    Load(sprites, h, kGraphicsArchive, 0, SPRITE_RESOURCE_PALETTE, 39, 0, 4);
+    Load(sprites, h, kGraphicsArchive, 0, SPRITE_RESOURCE_CELL_BANK, 17, 1);
+    Load(sprites, h, kGraphicsArchive, 0, SPRITE_RESOURCE_CELL_ANIM_BANK, 16, 1);
     if (h != nullptr) {
         Archive_Close(h);
     }
@@ -125,10 +124,10 @@ void LoadSet0(FacilityDSprites *sprites)
 void LoadItemIconSet(FacilityDSprites *sprites)
 {
     ArchiveHandle *h = Archive_Exists(ITEM_ICON_ARCHIVE) ? Archive_Open(ITEM_ICON_ARCHIVE, kHeap) : nullptr;
-    Load(sprites, h, 1, SPRITE_RESOURCE_CHARS, ItemTable_GetValue(0, 1), 0);
-    Load(sprites, h, 1, SPRITE_RESOURCE_PALETTE, ItemTable_GetValue(0, 2), 0, 3);
-    Load(sprites, h, 1, SPRITE_RESOURCE_CELL_BANK, ItemIcon_GetCellMemberIndex(), 0);
-    Load(sprites, h, 1, SPRITE_RESOURCE_CELL_ANIM_BANK, ItemIcon_GetAnimMemberIndex(), 0);
+    Load(sprites, h, ITEM_ICON_ARCHIVE, 1, SPRITE_RESOURCE_CHARS, ItemTable_GetValue(0, 1), 0);
+    Load(sprites, h, ITEM_ICON_ARCHIVE, 1, SPRITE_RESOURCE_PALETTE, ItemTable_GetValue(0, 2), 0, 3);
+    Load(sprites, h, ITEM_ICON_ARCHIVE, 1, SPRITE_RESOURCE_CELL_BANK, ItemIcon_GetCellMemberIndex(), 0);
+    Load(sprites, h, ITEM_ICON_ARCHIVE, 1, SPRITE_RESOURCE_CELL_ANIM_BANK, ItemIcon_GetAnimMemberIndex(), 0);
     if (h != nullptr) {
         Archive_Close(h);
     }
@@ -138,10 +137,10 @@ void LoadMarkSet(FacilityDSprites *sprites)
 {
     const u32 a = PARTY_LIST_GRAPHICS_ARCHIVE;
     ArchiveHandle *h = Archive_Exists(a) ? Archive_Open(a, kHeap) : nullptr;
-    Load(sprites, h, 2, SPRITE_RESOURCE_CHARS, PartyListGraphics_GetMarkCharsMember(), 0);
-    Load(sprites, h, 2, SPRITE_RESOURCE_PALETTE, PartyListGraphics_GetMarkPaletteMember(), 0, 3);
-    Load(sprites, h, 2, SPRITE_RESOURCE_CELL_BANK, PartyListGraphics_GetMarkCellMember(), 0);
-    Load(sprites, h, 2, SPRITE_RESOURCE_CELL_ANIM_BANK, PartyListGraphics_GetMarkAnimMember(), 0);
+    Load(sprites, h, a, 2, SPRITE_RESOURCE_CHARS, PartyListGraphics_GetMarkCharsMember(), 0);
+    Load(sprites, h, a, 2, SPRITE_RESOURCE_PALETTE, PartyListGraphics_GetMarkPaletteMember(), 0, 3);
+    Load(sprites, h, a, 2, SPRITE_RESOURCE_CELL_BANK, PartyListGraphics_GetMarkCellMember(), 0);
+    Load(sprites, h, a, 2, SPRITE_RESOURCE_CELL_ANIM_BANK, PartyListGraphics_GetMarkAnimMember(), 0);
     if (h != nullptr) {
         Archive_Close(h);
     }
@@ -150,9 +149,9 @@ void LoadMarkSet(FacilityDSprites *sprites)
 void LoadCreatureIconSets(FacilityDSprites *sprites, Party *party, u32 linked)
 {
     ArchiveHandle *h = Archive_Exists(CREATURE_ICON_ARCHIVE) ? Archive_Open(CREATURE_ICON_ARCHIVE, kHeap) : nullptr;
-    Load(sprites, h, 3, SPRITE_RESOURCE_PALETTE, CreatureIcon_GetPaletteMemberIndex(), 0, 3);
-    Load(sprites, h, 3, SPRITE_RESOURCE_CELL_BANK, CreatureIcon_GetCellMemberIndex(), 0);
-    Load(sprites, h, 3, SPRITE_RESOURCE_CELL_ANIM_BANK, CreatureIcon_GetAnimMemberIndex(), 0);
+    Load(sprites, h, CREATURE_ICON_ARCHIVE, 3, SPRITE_RESOURCE_PALETTE, CreatureIcon_GetPaletteMemberIndex(), 0, 3);
+    Load(sprites, h, CREATURE_ICON_ARCHIVE, 3, SPRITE_RESOURCE_CELL_BANK, CreatureIcon_GetCellMemberIndex(), 0);
+    Load(sprites, h, CREATURE_ICON_ARCHIVE, 3, SPRITE_RESOURCE_CELL_ANIM_BANK, CreatureIcon_GetAnimMemberIndex(), 0);
     const s32 count = party != nullptr ? Party_GetCount(party) : 0;
     for (u32 i = 0; i < 4; ++i) {
         // Unlinked parties have three creatures: the fourth set repeats slot 0.
@@ -161,7 +160,7 @@ void LoadCreatureIconSets(FacilityDSprites *sprites, Party *party, u32 linked)
             Facility_Log("facility D screen: no creature in party slot %d for its icon", slot);
             continue;
         }
-        Load(sprites, h, 3 + i, SPRITE_RESOURCE_CHARS, Creature_GetIconMember(Party_GetCreature(party, slot)), 0);
+        Load(sprites, h, CREATURE_ICON_ARCHIVE, 3 + i, SPRITE_RESOURCE_CHARS, Creature_GetIconMember(Party_GetCreature(party, slot)), 0);
     }
     if (h != nullptr) {
         Archive_Close(h);
