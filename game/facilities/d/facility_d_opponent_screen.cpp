@@ -307,6 +307,23 @@ void ShowDetails(Screen *s, u8 position, u8 kind)
     s->detailsPanelShown = 1;
     ClearWindow(s, W_MESSAGE);
     Print(s, W_DETAILS, kind == FACILITY_D_DETAILS_STATS ? 48 : 71, position);
+    std::fill(std::begin(s->detailValues), std::end(s->detailValues), 0);
+    const CreatureRecord *c = CreatureAt(s, position);
+    if (c == nullptr) {
+        return;
+    }
+    if (kind == FACILITY_D_DETAILS_STATS) {
+        constexpr u32 kStatFields[] = { CREATURE_VALUE_HELD_ITEM, 0, CREATURE_VALUE_ABILITY, 165, 166, 168, 169, 167 };
+        for (u32 i = 0; i < std::size(kStatFields); ++i) {
+            s->detailValues[i] = static_cast<u16>(i == 1 ? Creature_GetNature(c) : Value(s, position, kStatFields[i]));
+        }
+        return;
+    }
+    for (u32 k = 0; k < 4; ++k) {
+        s->detailValues[k] = static_cast<u16>(Value(s, position, CREATURE_VALUE_MOVE_1 + k));
+        s->detailValues[4 + k] = static_cast<u16>(Value(s, position, CREATURE_VALUE_PP_1 + k));
+        s->detailValues[8 + k] = static_cast<u16>(Value(s, position, CREATURE_VALUE_MAX_PP_1 + k));
+    }
 }
 
 void HideDetails(Screen *s)

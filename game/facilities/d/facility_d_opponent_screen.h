@@ -104,6 +104,9 @@ struct FacilityDOpponentScreen {
     u8 details;
     u8 detailsSlot;
     u8 detailsPanelShown; // main BG2
+    // Window 4's values: statistics (item, nature, ability, attack, defence,
+    // special attack, special defence, speed) or moves (4 ids, 4 PP, 4 maxima).
+    u16 detailValues[12];
     u8 payer;
     FacilityDOpponentWindow windows[FACILITY_D_OPPONENT_WINDOWS];
     // Windows 0, 2 and 3 as last drawn.

@@ -6,6 +6,7 @@
 
 #include "game/data/creature/box_creature.h"
 #include "game/data/creature/creature.h"
+#include "game/data/creature/creature_stats.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
@@ -314,6 +315,12 @@ TEST_F(FacilityDOpponentScreenTest, StatisticsBoughtShowTheViewAfterAKey)
     ASSERT_TRUE(RunToStep(16));
     EXPECT_EQ(s->details, FACILITY_D_DETAILS_STATS);
     EXPECT_EQ(s->detailsPanelShown, 1);
+    const CreatureRecord *c = Party_GetCreature(d_->opponents, 0);
+    EXPECT_EQ(s->detailValues[0], Creature_GetValue(c, CREATURE_VALUE_HELD_ITEM, nullptr));
+    EXPECT_EQ(s->detailValues[1], Creature_GetNature(c));
+    EXPECT_EQ(s->detailValues[2], Creature_GetValue(c, CREATURE_VALUE_ABILITY, nullptr));
+    EXPECT_EQ(s->detailValues[3], Creature_GetValue(c, CREATURE_VALUE_ATTACK, nullptr));
+    EXPECT_EQ(s->detailValues[7], Creature_GetValue(c, CREATURE_VALUE_ATTACK + 2, nullptr)) << "speed last";
 }
 
 TEST_F(FacilityDOpponentScreenTest, TheInformationRankGatesMovesAndItsOwnRise)
@@ -358,6 +365,11 @@ TEST_F(FacilityDOpponentScreenTest, TheInformationRankGatesMovesAndItsOwnRise)
     Press(SIM_BUTTON_A);
     ASSERT_TRUE(RunToStep(17));
     EXPECT_EQ(s->details, FACILITY_D_DETAILS_MOVES);
+    const CreatureRecord *c = Party_GetCreature(d_->opponents, 0);
+    for (u32 k = 0; k < 4; ++k) {
+        EXPECT_EQ(s->detailValues[k], Creature_GetValue(c, CREATURE_VALUE_MOVE_1 + k, nullptr));
+        EXPECT_EQ(s->detailValues[8 + k], Creature_GetValue(c, CREATURE_VALUE_MAX_PP_1 + k, nullptr));
+    }
 }
 
 TEST_F(FacilityDOpponentScreenTest, TooFewPointsAnswerAndChangeNothing)
