@@ -220,13 +220,15 @@ void OpenInfoList(Screen *s)
 s32 ListInput(Screen *s)
 {
     const u32 keys = Input_NewKeys();
+    s32 result = kNothing;
     if ((keys & INPUT_KEY_A) != 0) {
-        Sound_PlayEffect(kSoundCursor);
-        return ItemsOf(s->list)[s->listIndex].value;
+        result = ItemsOf(s->list)[s->listIndex].value;
+    } else if ((keys & INPUT_KEY_B) != 0) {
+        result = kCancel;
     }
-    if ((keys & INPUT_KEY_B) != 0) {
-        Sound_PlayEffect(kSoundCursor);
-        return kCancel;
+    FacilityD_PlayListSound(result, kSoundCursor);
+    if (result != kNothing) {
+        return result;
     }
     const s32 delta = (keys & INPUT_KEY_UP) != 0 ? -1 : (keys & INPUT_KEY_DOWN) != 0 ? 1 : 0;
     const s32 next = s->listIndex + delta;
