@@ -19,7 +19,8 @@
 // without them the records are neither read nor written (logged).
 //
 // Sources: facility_d.cpp, facility_d_commands.cpp, facility_d_link.cpp,
-// facility_d_screen.cpp, facility_d_windows.cpp.
+// facility_d_screen.cpp, facility_d_windows.cpp, facility_d_opponent_screen.cpp,
+// facility_d_opponent_link.cpp.
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_opponent_records.h"
 #include "game/facilities/records/facility_stamp.h"

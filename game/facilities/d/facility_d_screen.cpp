@@ -1,6 +1,7 @@
-// Facility D's two screens until they have their own: each answers at
-// once with its exit entry (3, or 4 when linked) and leaves the arrays
-// and points as they were. Command 164's template has no steps at all.
+// Facility D's screens as the room opens them. The party screen, until it
+// has its own, answers at once with its exit entry (3, or 4 when linked)
+// and leaves the arrays and points as they were. Command 164's template
+// has no steps at all.
 #include "game/facilities/d/facility_d.h"
 
 #include "game/facilities/battle/facility_battle.h"
@@ -31,7 +32,6 @@ s32 ScreenDone(Process *, u32 *)
 } // namespace
 
 const ProcessTemplate FacilityDPartyScreen_ProcessTemplate = { ScreenInit, ScreenDone, ScreenDone, -1 };
-const ProcessTemplate FacilityDOpponentScreen_ProcessTemplate = { ScreenInit, ScreenDone, ScreenDone, -1 };
 const ProcessTemplate FacilityDEmptyScreen_ProcessTemplate = { nullptr, nullptr, nullptr, -1 };
 
 u16 FacilityD_GetScreenExit(u8 mode)

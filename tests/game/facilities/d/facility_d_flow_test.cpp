@@ -14,10 +14,12 @@
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
+#include "game/facilities/d/facility_d_opponent_screen.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/field/records/facility_record_ids.h"
 #include "game/graphics/bg/bg_config.h"
+#include "game/graphics/screen_wipe/screen_wipe.h"
 #include "game/system/memory/process.h"
 #include "game/system/numbers/random.h"
 #include "game/system/save/save_data.h"
@@ -224,6 +226,82 @@ TEST_F(FacilityDFlowTest, AWonBattleEarnsItsScoreAndTheSuspensionResumesTheDamag
     EXPECT_EQ(shared[1], 1) << "the battle index";
     EXPECT_EQ(shared[2], 0) << "the saved mode, not the operand";
     EXPECT_EQ(shared[3], 38) << "the balance as saved";
+}
+
+// The opponent screen's walk: reveal 0, raise 1, buy 0's statistics and
+// read them, then leave by the exit button.
+constexpr SimButton kOpponentWalk[] = {
+    SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, // 0: the list, reveal, yes, read
+    SIM_BUTTON_RIGHT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, // 1: level, raise, yes
+    SIM_BUTTON_A, SIM_BUTTON_LEFT, SIM_BUTTON_A, SIM_BUTTON_DOWN, SIM_BUTTON_A, // read; 0: information
+    SIM_BUTTON_A, SIM_BUTTON_A, SIM_BUTTON_A, // statistics, yes, the view
+    SIM_BUTTON_B, SIM_BUTTON_B, SIM_BUTTON_DOWN, SIM_BUTTON_A, // back, the prompt, the exit button
+};
+
+// The screen's wipes run as the main loop runs them.
+class FacilityDOpponentFlowTest : public FacilityDFlowTest {
+protected:
+    void AfterAppFrame() override { ScreenWipe_Update(); }
+};
+
+TEST_F(FacilityDOpponentFlowTest, TheOpponentScreenRaisesTheOpponentTheBattleFightsAndTheScoreCounts)
+{
+    test::WriteScriptedBattle({ .outcome = BATTLE_RESULT_WON });
+    FacilityScriptBuilder b;
+    b.Label().Number(151).Value(0).Value(0).Value(0).Value(1).Value(2).Var(0x8008);
+    b.Number(152).Value(0);
+    // 28 clears the arrays for the coming battle; the screen marks them.
+    Op(b, 28, 0, 0x8000);
+    b.Number(157).Number(156).Number(155).Number(161).Var(0x8009);
+    Op(b, 27, 0, 0x800A);
+    b.Number(153).Op(FacilityOp::Exit);
+    test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), b.Build() } });
+    ASSERT_TRUE(StartApp(kRoom));
+    size_t next = 0;
+    bool keyDown = false;
+    bool screenSeen = false;
+    u16 result = 0xFFFF;
+    u32 battleLevel = 0;
+    u32 points = 0;
+    u16 shared[8] {};
+    int frames = 0;
+    for (; frames < kFrameCap && process_ != nullptr; ++frames) {
+        FacilitySystem *system = System();
+        std::vector<SimButton> keys;
+        if (system != nullptr && system->engine != nullptr) {
+            std::memcpy(shared, system->engine->sharedVars, sizeof shared);
+        }
+        const bool onScreen = system != nullptr && system->child != nullptr
+            && system->child->steps.main == FacilityDOpponentScreen_ProcessTemplate.main;
+        auto *s = onScreen ? static_cast<FacilityDOpponentScreen *>(Process_GetData(system->child)) : nullptr;
+        if (s != nullptr) {
+            screenSeen = true;
+            result = s->exitPosition;
+            points = FacilityDOpponentScreen_GetBalance(s);
+            // A key only where the menu waits for one.
+            const bool waits = s->phase == FACILITY_D_PHASE_MENU && s->step != 0 && s->step != 11 && s->step != 13;
+            if (!keyDown && waits && next < std::size(kOpponentWalk)) {
+                keys = { kOpponentWalk[next++] };
+            }
+            keyDown = !keys.empty();
+        } else if (BattleChild() != nullptr) {
+            auto *d = static_cast<FacilityDChallenge *>(args_.facilityState);
+            if (d != nullptr && d->setup != nullptr && battleLevel == 0) {
+                battleLevel = Creature_GetValue(Party_GetCreature(d->setup->parties[1], 1), CREATURE_VALUE_LEVEL, nullptr);
+            }
+        } else if (frames % 8 == 0) {
+            keys = { SIM_BUTTON_A };
+        }
+        AppFrame(keys);
+    }
+    ASSERT_LT(frames, kFrameCap);
+    ASSERT_TRUE(screenSeen) << "157 opened the opponent screen";
+    EXPECT_EQ(next, std::size(kOpponentWalk)) << "the walk ran to the exit";
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(points, 6u) << "10 less reveal (1), raise (1), statistics (2)";
+    EXPECT_EQ(battleLevel, 55u) << "156 fought the raised opponent";
+    EXPECT_EQ(shared[1], 1);
+    EXPECT_EQ(shared[2], 28 + 7) << "the raised opponent's 7 in the score";
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 // its two creatures (6) and both hold the same side of four, the parent's
 // first. Then the parent, holding 100 points, decides (the child gives
 // way) and 33 charges 50 to its balance and to the child's copy of it.
-// Each process prints what it holds and the parent compares.
+// Each process prints what it holds and the parent compares. On the
+// opponent screen the parent reveals a creature and the child raises
+// another; both screens apply both, each payer paying on its own screen.
 #include "tests/game/facilities/net/facility_net_room.h"
 
 #include "game/data/creature/box_creature.h"
@@ -15,6 +17,7 @@
 #include "game/data/facilities/facility_records.h"
 #include "game/data/storage/party.h"
 #include "game/facilities/d/facility_d.h"
+#include "game/facilities/d/facility_d_opponent_screen.h"
 #include "game/facilities/rules/facility_helpers.h"
 #include "game/field/battles/battle_setup.h"
 #include "game/facilities/engine/facility_script.h"
@@ -46,6 +49,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,6 +91,9 @@ FacilityScriptBuilder &Exchange(FacilityScriptBuilder &b, u16 kind, u16 argument
 // Set before the fork: after the side of four the round's battle runs
 // (28, 156, 155) on both, linked, each player with its own two.
 bool sBattle = false;
+// Set before the fork: after the side of four the opponent screen (28,
+// 157), then the end.
+bool sScreen = false;
 const char *sWatchName = "";
 
 // 0x8008: 1 once the side of four is built, 3 once the decision is
@@ -107,6 +114,13 @@ std::vector<u8> RoomScript(const Side &me, bool host)
     Exchange(b, 4, me.valueA);
     Op(b, 24, kPartnerA);
     Exchange(b, 6);
+    if (sScreen) {
+        Op(b, 28);
+        b.Number(157).Op(FacilityOp::SetVar).Var(kStep).U16(5);
+        b.Number(153).Op(FacilityOp::LinkSync).Value(7);
+        test::EndFacilityNetRoom(b);
+        return b.Build();
+    }
     if (sBattle) {
         Op(b, 28);
         b.Number(156).Number(155);
@@ -235,6 +249,112 @@ int RunConsole(bool host, const std::string &base)
     return side.Finish(console, { .linkEnded = true, .back = false });
 }
 
+
+// The opponent screen while it runs as the room's child, else null.
+FacilityDOpponentScreen *OpponentScreen()
+{
+    FacilitySystem *system = test::FacilityNetRoom();
+    if (system == nullptr || system->child == nullptr
+        || system->child->steps.main != FacilityDOpponentScreen_ProcessTemplate.main) {
+        return nullptr;
+    }
+    return static_cast<FacilityDOpponentScreen *>(Process_GetData(system->child));
+}
+
+// A key pressed once its gate holds, where the menu waits for one.
+struct GatedKey {
+    std::function<bool(const FacilityDOpponentScreen *)> gate;
+    SimButton key;
+};
+
+struct ScreenSeen {
+    u16 partnerPoints = 0;
+    u8 payer = 0;
+    u8 arrays[4][FACILITY_D_SIDE] {};
+    u32 level = 0;
+    bool seen = false;
+    u32 challengeB1 = 9; // the challenge's copy once the screen has ended
+    u32 result = 9;
+};
+
+int RunScreenConsole(bool host, const std::string &base)
+{
+    const Side &me = host ? kHost : kGuest;
+    test::FacilityNetSide side(host, base, me.name);
+    if (!side.Start()) {
+        return 2;
+    }
+    RoomConsole console;
+    CONSOLE_CHECK(side.Open(console));
+    Random_SetSeed(host ? 11 : 977);
+    static const FacilityDRecordCalls kRecords = { FacilityRecordId_BestStreakD, FacilityRecordId_CurrentStreakD,
+        FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD, FacilityRecordId_CountAtBestD,
+        FacilityRecordId_IndexedD, FacilityRecords_GetFriendSlot };
+    FacilityD_RegisterRecordCalls(&kRecords);
+    static const FacilityRecordCalls kSpend = { FacilityRecordId_RunCountD, FacilityRecordId_PointsSpentD,
+        FacilityRecords_GetFriendSlot };
+    FacilityHelpers_RegisterRecordCalls(&kSpend);
+    using S = const FacilityDOpponentScreen *;
+    auto both = [](S s) { return s->arrays[0][0] == 1 && s->arrays[1][1] == 1; };
+    const std::vector<GatedKey> hostWalk = {
+        { [](S s) { return s->step == 1 && s->arrays[0][0] == 0; }, SIM_BUTTON_A },
+        { [](S s) { return s->step == 2; }, SIM_BUTTON_A },
+        { [](S s) { return s->step == 3; }, SIM_BUTTON_A },
+        // Some frames after both, so the child is back in its menu: a finish
+        // reaching it inside its linked action would not close its screen.
+        { [both, settle = 0](S s) mutable { return s->step == 1 && both(s) && ++settle > 60; }, SIM_BUTTON_DOWN },
+        { [](S s) { return s->step == 1 && s->cursor == s->exitPosition; }, SIM_BUTTON_A },
+    };
+    const std::vector<GatedKey> guestWalk = {
+        { [](S s) { return s->step == 1 && s->arrays[0][0] == 1; }, SIM_BUTTON_RIGHT },
+        { [](S s) { return s->step == 1 && s->cursor == 1; }, SIM_BUTTON_A },
+        { [](S s) { return s->step == 2 && s->listIndex == 0; }, SIM_BUTTON_DOWN },
+        { [](S s) { return s->step == 2 && s->listIndex == 1; }, SIM_BUTTON_A },
+        { [](S s) { return s->step == 4; }, SIM_BUTTON_A },
+        { [](S s) { return s->step == 5; }, SIM_BUTTON_A },
+    };
+    const std::vector<GatedKey> &walk = host ? hostWalk : guestWalk;
+    size_t next = 0;
+    ScreenSeen seen;
+    console.watch = [&] {
+        FacilityDOpponentScreen *s = OpponentScreen();
+        if (s == nullptr && seen.seen && Challenge() != nullptr) {
+            seen.challengeB1 = Challenge()->arrays[1][1];
+            seen.result = Challenge()->screenResults[0];
+        }
+        if (!console.held.empty() || s == nullptr) {
+            console.held.clear();
+            return;
+        }
+        seen.seen = true;
+        seen.partnerPoints = s->partnerPoints;
+        if (s->phase == FACILITY_D_PHASE_LINKED_ACTION && s->step >= 2) {
+            seen.payer = s->payer;
+        }
+        std::memcpy(seen.arrays, s->arrays, sizeof seen.arrays);
+        seen.level = Creature_GetValue(Party_GetCreature(s->opponents, 1), CREATURE_VALUE_LEVEL, nullptr);
+        const bool waits = s->phase == FACILITY_D_PHASE_MENU && s->step != 0 && s->step != 11 && s->step != 13;
+        if (waits && next < walk.size() && walk[next].gate(s)) {
+            console.held = { walk[next++].key };
+        }
+    };
+    CONSOLE_CHECK(side.Link(console) == 0);
+    CONSOLE_CHECK(console.Until([] { return Shared(kStep) == 5; }, 120000));
+    console.watch = nullptr;
+    console.held.clear();
+    std::printf("%s screen seen %d, keys %zu of %zu\n", me.name, seen.seen, next, walk.size());
+    std::printf("%s arrays A %u%u%u%u B %u%u%u%u\n", me.name, seen.arrays[0][0], seen.arrays[0][1],
+        seen.arrays[0][2], seen.arrays[0][3], seen.arrays[1][0], seen.arrays[1][1], seen.arrays[1][2],
+        seen.arrays[1][3]);
+    std::printf("%s screen result %u\n", me.name, seen.result);
+    // Who slot 5 named for the last action, the child's raise: 1 the player, 2 the partner.
+    std::printf("%s last payer %u\n", me.name, seen.payer);
+    std::printf("%s own points %u, partner copy %u, level %u, challenge B1 %u\n", me.name,
+        FacilityD_GetPoints(console.save, kMode), seen.partnerPoints, seen.level, seen.challengeB1);
+    std::fflush(stdout);
+    return side.Finish(console, { .linkEnded = true, .back = false });
+}
+
 constexpr auto LineOf = test::FacilityNetLineOf;
 
 TEST(FacilityDLinkNet, BothSidesHoldTheParentsTrainersAndOpponentsTheSameSideOfFourAndTheDecisionCharge)
@@ -287,6 +407,30 @@ TEST(FacilityDLinkNet, TheBattleRunsLinkedOnBothWithTwoCreaturesAPlayer)
     EXPECT_EQ(LineOf(host, "HOST", "battle type"), LineOf(guest, "ANN", "battle type"));
     EXPECT_EQ(LineOf(host, "HOST", "battle party 0"), LineOf(host, "HOST", "first")) << host;
     EXPECT_EQ(LineOf(host, "HOST", "battle party 2"), LineOf(host, "HOST", "second")) << host;
+}
+
+// The opponent screen on both: the parent's reveal of 0 and then the
+// child's raise of 1 are applied on both screens, each paid by its player
+// on its own machine and on the other's partner copy.
+TEST(FacilityDLinkNet, BothOpponentScreensApplyEachPlayersActionOnce)
+{
+    sScreen = true;
+    const std::vector<test::ChildResult> results = test::RunHostAndGuest(RunScreenConsole, 300);
+    sScreen = false;
+    ASSERT_EQ(results.size(), 2u);
+    const std::string &host = results[0].output;
+    const std::string &guest = results[1].output;
+    EXPECT_EQ(LineOf(host, "HOST", "screen seen"), " 1, keys 5 of 5") << host;
+    EXPECT_EQ(LineOf(guest, "ANN", "screen seen"), " 1, keys 6 of 6") << guest;
+    EXPECT_EQ(LineOf(host, "HOST", "last payer"), " 2") << "the child, the parent's partner";
+    EXPECT_EQ(LineOf(guest, "ANN", "last payer"), " 1") << "the child itself";
+    EXPECT_EQ(LineOf(host, "HOST", "screen result"), " 4") << "the parent left by the exit button";
+    EXPECT_EQ(LineOf(guest, "ANN", "screen result"), " 1") << "the child's cursor when the parent's finish came";
+    for (const auto &[output, name] : { std::pair { &host, "HOST" }, std::pair { &guest, "ANN" } }) {
+        EXPECT_EQ(LineOf(*output, name, "arrays"), " A 1000 B 0100") << *output;
+        EXPECT_EQ(LineOf(*output, name, "own points"), " 9, partner copy 9, level 55, challenge B1 1") << *output;
+        EXPECT_EQ(LineOf(*output, name, "link ended"), " 1") << *output;
+    }
 }
 
 } // namespace
