@@ -99,6 +99,7 @@ struct HallScene : test::SceneWindow {
         test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
         test::WriteFacilityRoomArchives();
         test::WriteFacilityBData({}, kTrainerClass);
+        test::WriteFacilityBScreenGraphics();
         test::WriteScriptedBattle({ .outcome = 1 });
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
@@ -118,6 +119,12 @@ struct HallScene : test::SceneWindow {
         return check();
     }
 };
+
+FacilityBScreen *RunningScreen()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    return test::FacilityBScreenOf(system != nullptr ? system->child : nullptr);
+}
 
 FacilityScriptThread *WaitingThread()
 {
@@ -154,7 +161,43 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         Options_SetTextSpeed(SaveData_GetOptions(scene.save), 1);
         scene.RunUntilOpen(60);
         scene.TalkToPersonOne();
-                // Past the screen and the fade back in: the trainer's actor is given.
+        // The browsing page once the balls are in and the panel is open.
+        const auto browsing = [] {
+            const FacilityBScreen *s = RunningScreen();
+            return s != nullptr && s->state == FACILITY_B_STATE_RENTAL && s->step == 1 && s->picks == 0;
+        };
+        int failures = 0;
+        if (!scene.RunUntil(browsing, 900)) {
+            return 93;
+        }
+        for (int i = 0; i < 8; ++i) {
+            scene.Frame();
+        }
+        const FacilityBScreen *screen = RunningScreen();
+        std::printf("browsing balls %u picture %d at %d %d drawn %d name %u gender %u\n", screen->ballCount,
+            screen->pictures[0].shown, screen->pictures[0].x, screen->pictures[0].y,
+            FacilityBDisplay_IsPictureDrawn(screen, 0) ? 1 : 0, screen->windows[2].entry, screen->windows[2].gender);
+        failures += scene.Compare("facility_b_rental.png") != 0;
+        // The confirmation row with its yes/no menu.
+        const auto confirming = [] {
+            const FacilityBScreen *s = RunningScreen();
+            return s != nullptr && s->state == FACILITY_B_STATE_CONFIRM && s->menuOpen;
+        };
+        for (int i = 0; i < 900 && !confirming(); ++i) {
+            scene.Frame(KeysFor(i, {}));
+        }
+        if (!confirming()) {
+            return 94;
+        }
+        for (int i = 0; i < 4; ++i) {
+            scene.Frame();
+        }
+        screen = RunningScreen();
+        std::printf("confirm pictures %d %d %d drawn %d %d %d\n", screen->pictures[0].x, screen->pictures[1].x,
+            screen->pictures[2].x, FacilityBDisplay_IsPictureDrawn(screen, 0) ? 1 : 0,
+            FacilityBDisplay_IsPictureDrawn(screen, 1) ? 1 : 0, FacilityBDisplay_IsPictureDrawn(screen, 2) ? 1 : 0);
+        failures += scene.Compare("facility_b_confirm.png") != 0;
+        // Past the screen and the fade back in: the trainer's actor is given.
         const auto actorKnown = [] {
             return WaitingThread() != nullptr && FacilityApp_GetRunning()->engine->sharedVars[0] != 0;
         };
@@ -177,7 +220,7 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         for (int i = 0; i < 40; ++i) {
             scene.Frame();
         }
-        int failures = scene.Compare("facility_b_intro.png") != 0;
+        failures += scene.Compare("facility_b_intro.png") != 0;
         scene.Press(SIM_BUTTON_A);
         bool battled = false;
         VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
@@ -211,6 +254,8 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
     }, 300);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("browsing balls 6 picture 1 at 120 43 drawn 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("confirm pictures 44 128 212 drawn 1 1 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("actor graphics 5\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("battled 1 done 1 records 1 0\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("saved 1 0 1 index 1 same 1\n"), std::string::npos) << child.output;
