@@ -60,6 +60,14 @@ void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types, int train
 
 namespace {
 
+// A palette file of several 16-colour lines.
+std::vector<u8> Palettes(const std::vector<u16> &colours)
+{
+    PaletteDesc desc;
+    desc.colors = colours;
+    return G2dFile(G2D_BLOCK_PALETTE, PaletteBlockData(desc));
+}
+
 u8 TilePixel(u32 t, u32 x, u32 y)
 {
     switch (t) {
@@ -169,7 +177,7 @@ std::vector<u8> Sprites(std::vector<u8> &palette, std::vector<u8> &cells, std::v
         colours[p * 16 + 4] = Rgb15(8, 24, 31);
         colours[p * 16 + 5] = Rgb15(31, 16, 2);
     }
-    palette = PaletteFile(colours);
+    palette = Palettes(colours);
     return EncodeLz77(ObjCharacterFile(2, static_cast<u16>(2 * SHAPE_COUNT), pixels), false);
 }
 
@@ -229,7 +237,7 @@ void WriteFacilityBScreenGraphics()
         colours[p * 16 + 10] = Rgb15(a, a, 31);
         colours[p * 16 + 11] = Rgb15(31, a, a);
     }
-    bg[130] = PaletteFile(colours);
+    bg[130] = Palettes(colours);
     MergeMembers(150, bg);
     std::map<u32, std::vector<u8>> obj;
     obj[0] = Sprites(obj[36], obj[2], obj[1]);

@@ -28,7 +28,8 @@ void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types = {}, int 
 // frozen frame, the button arrow and the panel's bar, as animations 0-13;
 // palette 0 red for chosen balls, 1 white); bank 364 (each entry its own
 // short text, 25 and 26 the symbols "M" and "F"); archive 4's front
-// pictures of species 1-493 and the shadow strip of archive 117.
+// pictures of species 1-493 and the shadow strip of archive 117. Each
+// archive keeps the members already written.
 void WriteFacilityBScreenGraphics();
 // A map header table of plain rows, for set-ups built without a field.
 void UsePlainMapHeaders();
