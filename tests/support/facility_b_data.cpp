@@ -249,7 +249,11 @@ void WriteFacilityBScreenGraphics()
     texts[0] = GameText("RENT A CREATURE");
     texts[25] = GameText("M");
     texts[26] = GameText("F");
-    MergeMembers(ARCHIVE_ID_MESSAGES, { { 364, BuildMessageBank(texts, 0x3640) } });
+    std::vector<Codes> names;
+    for (u32 i = 0; i <= 493; ++i) {
+        names.push_back(GameText("S" + std::to_string(i)));
+    }
+    MergeMembers(ARCHIVE_ID_MESSAGES, { { 364, BuildMessageBank(texts, 0x3640) }, { 412, BuildMessageBank(names, 0x4120) } });
     std::map<u32, std::vector<u8>> pictures;
     const std::vector<u8> body = CreaturePictureFile(BodyPicture(1), 0xBEEF, false);
     const std::vector<u8> colour = PaletteFile(CreaturePalette(false));
