@@ -29,7 +29,8 @@ u16 FacilityBSetSpecies(u32 set)
     return static_cast<u16>(1 + set % 480);
 }
 
-void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types, int trainerClass)
+void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types, int trainerClass,
+    const std::function<void(u32 species, SpeciesFields &fields)> &adjust)
 {
     SpeciesFields plain;
     plain.growthRate = 1;
@@ -41,6 +42,9 @@ void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types, int train
         fields.baseStats = { 50, 50, 50, 50, 50, 50 };
         const auto it = types.find(i);
         fields.types = it != types.end() ? it->second : std::array<u8, 2> { static_cast<u8>(i % 17), static_cast<u8>(i % 17 + 1) };
+        if (adjust) {
+            adjust(i, fields);
+        }
         species.push_back(SpeciesRecord(fields));
     }
     WriteGameArchive(2, species);

@@ -4,9 +4,11 @@
 // cube growth curve, trainers 0-310 (archive 178) of class
 // id % 95 (or one given) holding sets 0-7, and sets 0-950 (archive 179) of species
 // 1 + id % 480 with item id + 1 and one move, id % 50 + 1.
+#include "support/game_data_builder.h"
 #include "zul/types.h"
 
 #include <array>
+#include <functional>
 #include <map>
 
 namespace test {
@@ -16,8 +18,10 @@ inline constexpr u32 kFacilityBSets = 951;
 
 u16 FacilityBSetSpecies(u32 set);
 // types: species id -> its two types, for the species that need others;
-// a trainer class of 0 or more is every trainer's.
-void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types = {}, int trainerClass = -1);
+// a trainer class of 0 or more is every trainer's; adjust, when given,
+// changes every species' fields last (gender ratio, the no-flip flag).
+void WriteFacilityBData(const std::map<u32, std::array<u8, 2>> &types = {}, int trainerClass = -1,
+    const std::function<void(u32 species, SpeciesFields &fields)> &adjust = {});
 // The screen's pictures, synthetic: archive 150's members 4 (tiles: 0
 // clear, 1 plain, 2 panel, 3 belt, 4 shutter, 5 confirmation, 6 cover),
 // 5/11 (the browsing panel over rows 0-10, 21 or 32 columns), 7 (shutters
