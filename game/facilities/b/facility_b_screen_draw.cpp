@@ -399,7 +399,8 @@ void LoadSprites(FacilityBDisplay *d)
         d->spriteManager = nullptr;
         return;
     }
-    d->paletteBase = SpriteSystem_GetPaletteIndex(man, kObjId, SPRITE_SCREEN_MAIN);
+    const s32 base = SpriteSystem_GetPaletteIndex(man, kObjId, SPRITE_SCREEN_MAIN);
+    d->paletteBase = base >= 0 && base < 8 ? base : 0;
 }
 
 SpriteHandle *AddSprite(FacilityBDisplay *d, u8 animation, s32 layerPriority)
@@ -626,7 +627,7 @@ void SyncSprite(FacilityBDisplay *d, SpriteHandle *&handle, const FacilityBSprit
     if (model.animation < SpriteHandle_GetAnimationCount(handle)) {
         SpriteHandle_SetAnimationIfChanged(handle, model.animation);
     }
-    SpriteHandle_SetExplicitPalette(handle, static_cast<u32>(d->paletteBase) + model.palette);
+    SpriteHandle_SetExplicitPalette(handle, static_cast<u32>(d->paletteBase) + (model.palette & 7u));
     SpriteHandle_SetPositionFx(handle, model.x, model.y);
     SpriteHandle_SetDrawFlag(handle, 1);
 }
