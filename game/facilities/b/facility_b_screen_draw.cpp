@@ -151,6 +151,7 @@ struct FacilityBDisplay {
     CreatureSpriteManager *pictureManager;
     CreatureSprite *pictures[FACILITY_B_PICTURES];
     DrawnPicture drawnPictures[FACILITY_B_PICTURES];
+    u8 pictureFade;
     u8 layer3Tilemap; // 0: none yet
     bool cover;
     u8 coverPalette;
@@ -690,6 +691,15 @@ void SyncPictures(FacilityBDisplay *d, const FacilityBScreen *s)
         }
         CreatureSprite_SetAttribute(d->pictures[n], CREATURE_SPRITE_HIDDEN, p.shown != 0 ? 0 : 1);
         CreatureSprite_SetAttribute(d->pictures[n], CREATURE_SPRITE_FLIP_H, p.mirrored);
+    }
+    // To white at once, back over two frames a step.
+    if (s->pictureFade != d->pictureFade) {
+        if (s->pictureFade != 0) {
+            CreatureSprite_StartFadeAll(d->pictureManager, 0, 16, 0, 0xFFFF);
+        } else {
+            CreatureSprite_StartFadeAll(d->pictureManager, 16, 0, 1, 0xFFFF);
+        }
+        d->pictureFade = s->pictureFade;
     }
 }
 

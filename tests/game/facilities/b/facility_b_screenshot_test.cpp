@@ -176,7 +176,8 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         if (!scene.RunUntil(browsing, 900)) {
             return 93;
         }
-        for (int i = 0; i < 8; ++i) {
+        // The picture back from white.
+        for (int i = 0; i < 40; ++i) {
             scene.Frame();
         }
         const FacilityBScreen *screen = RunningScreen();
@@ -195,7 +196,7 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         if (!confirming()) {
             return 94;
         }
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 40; ++i) {
             scene.Frame();
         }
         screen = RunningScreen();
@@ -239,7 +240,7 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
                 && ((page->state == FACILITY_B_STATE_OWN_SIDE && !ownShot)
                     || (page->state == FACILITY_B_STATE_OPPONENT_SIDE && !opponentShot))) {
                 const bool own = page->state == FACILITY_B_STATE_OWN_SIDE;
-                for (int k = 0; k < 4; ++k) {
+                for (int k = 0; k < 40; ++k) {
                     scene.Frame();
                 }
                 std::printf("%s side balls %u picture %d %d\n", own ? "own" : "opponent", page->ballCount,
