@@ -17,6 +17,7 @@ struct FacilityBScreenPlan {
     std::vector<u8> rentals { 0, 1, 2 };
     s32 own = -1; // -1: leave without a swap
     s32 taken = 0;
+    bool browse = false; // on the own side: move the cursor now and then, never decide
 };
 
 inline FacilityBScreen *FacilityBScreenOf(Process *process)
@@ -51,6 +52,9 @@ inline SimButton FacilityBScreenKey(const FacilityBScreen *s, const FacilityBScr
         }
         break;
     case FACILITY_B_STATE_OWN_SIDE:
+        if (s->step == 1 && plan.browse) {
+            return frame % 16 == 0 ? SIM_BUTTON_RIGHT : SIM_BUTTON_COUNT;
+        }
         if (s->step == 1) {
             return plan.own < 0 ? SIM_BUTTON_B : toward(s->cursor.position, plan.own);
         }

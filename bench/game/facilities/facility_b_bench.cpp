@@ -1,9 +1,15 @@
 // Facility B against one frame (16.7 ms): a linked new round (trainers,
 // both rental blocks, the opponents away from twelve known creatures, six
-// rentals built into the party) in round 7 with the largest boost, and one
-// battle set-up built from a chosen linked party.
+// rentals built into the party) in round 7 with the largest boost, one
+// battle set-up built from a chosen linked party, and one frame of the
+// screen while its balls slide under the cover with the confirmation's
+// three creature pictures drawn.
 #include "game/data/storage/party.h"
 #include "game/facilities/b/facility_b.h"
+#include "game/facilities/b/facility_b_screen_internal.h"
+#include "game/facilities/engine/facility_script.h"
+#include "game/system/memory/process.h"
+#include "support/facility_room_archive.h"
 #include "game/facilities/battle/facility_battle.h"
 #include "game/facilities/facility_app.h"
 #include "game/field/process/field_system.h"
@@ -80,5 +86,44 @@ void BM_FacilityB_BattleSetupBuild(benchmark::State &state)
     FacilityB_FreeChallenge(b);
 }
 BENCHMARK(BM_FacilityB_BattleSetupBuild)->Unit(benchmark::kMicrosecond);
+
+void BM_FacilityBScreen_SlideFrameWithThreePictures(benchmark::State &state)
+{
+    Setting s;
+    test::WriteFacilityRoomArchives();
+    test::WriteFacilityBScreenGraphics();
+    FacilityBChallenge *b = FacilityB_CreateChallenge(s.save, 0, 0, 0);
+    FacilityB_PrepareRound(b, 0);
+    FacilitySystem system {};
+    system.args = &s.args;
+    if (!FacilityB_OpenScreen(&system, b, FACILITY_B_SCREEN_RENTAL) || Process_Run(system.child) != 0) {
+        state.SkipWithError("the screen does not open");
+        return;
+    }
+    auto *screen = static_cast<FacilityBScreen *>(Process_GetData(system.child));
+    constexpr s16 kRowX[] = { 44, 128, 212 };
+    for (u32 i = 0; i < 3; ++i) {
+        FacilityBScreen_ShowPicture(screen, i, screen->playerParty, i, kRowX[i], 43, 0);
+    }
+    screen->cover = 1;
+    FacilityBScreen_ShiftBallsRight(screen);
+    FacilityBDisplay_Frame(screen);
+    for (auto _ : state) {
+        if (FacilityBScreen_SlideBallsIn(screen)) {
+            FacilityBScreen_ShiftBallsRight(screen);
+        }
+        FacilityBDisplay_Frame(screen);
+    }
+    const bool drawn = FacilityBDisplay_IsPictureDrawn(screen, 2);
+    // The exit step frees the screen, its heap and the arguments' block.
+    FacilityBScreen_ProcessTemplate.exit(system.child, nullptr);
+    Process_Free(system.child);
+    system.childDone(system.childArgs);
+    FacilityB_FreeChallenge(b);
+    if (!drawn) {
+        state.SkipWithError("the pictures were not drawn");
+    }
+}
+BENCHMARK(BM_FacilityBScreen_SlideFrameWithThreePictures)->Unit(benchmark::kMicrosecond);
 
 } // namespace

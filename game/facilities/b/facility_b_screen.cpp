@@ -241,6 +241,7 @@ bool RunIntro(FacilityBScreen *s)
         return false;
     case 2:
         FacilityBScreen_ShiftBallsRight(s);
+        s->cover = 1;
         s->layer2X = 264;
         s->pictures[0].shown = 0;
         WipeIn();
@@ -262,6 +263,7 @@ bool RunIntro(FacilityBScreen *s)
             }
             FacilityBScreen_PlayPanelAnimation(s, 0);
             s->paletteCounter = 8;
+            s->cover = 0;
             ++s->step;
         }
         return false;
@@ -956,6 +958,7 @@ bool SwitchSide(FacilityBScreen *s)
         }
         FacilityBScreen_RemovePanel(s);
         s->layer1Palette = 8;
+        s->cover = 1;
         Sound_PlayEffect(kSoundSlide);
         ++s->step;
         return false;
@@ -985,6 +988,7 @@ bool SwitchSide(FacilityBScreen *s)
             ball.sprite.animation = FACILITY_B_ANIM_ARRIVED;
         }
         s->paletteCounter = 8;
+        s->cover = 0;
         FacilityBScreen_PlayPanelAnimation(s, 0);
         ++s->step;
         return false;
@@ -1269,6 +1273,7 @@ s32 ScreenMain(Process *process, u32 *)
     }
     if (s->summary == nullptr) {
         TickSprites(s);
+        FacilityBDisplay_Frame(s);
     }
     return 0;
 }

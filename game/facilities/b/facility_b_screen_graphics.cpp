@@ -138,6 +138,7 @@ void FacilityBScreen_LoadResources(FacilityBScreen *screen)
     screen->layer3Tilemap = 7;
     screen->panelPalette = 2;
     screen->loaded = true;
+    FacilityBDisplay_Load(screen);
     FacilityBScreen_CreateBalls(screen, false);
     const u8 facing = screen->kind == FACILITY_B_SCREEN_RENTAL ? 0 : 1;
     FacilityBScreen_ShowPicture(screen, 0, screen->playerParty, screen->summaryIndex, 120, 43, facing);
@@ -154,6 +155,7 @@ void FacilityBScreen_FreeResources(FacilityBScreen *screen)
         FacilityBScreen_DeletePicture(screen, i);
     }
     std::memset(screen->windows, 0, sizeof screen->windows);
+    FacilityBDisplay_Free(screen);
     screen->loaded = false;
 }
 
@@ -365,6 +367,8 @@ void FacilityBScreen_ShowPicture(FacilityBScreen *screen, u32 n, const Party *pa
     const u32 species = Creature_GetValue(c, CREATURE_VALUE_SPECIES, nullptr);
     const u32 form = Creature_GetValue(c, CREATURE_VALUE_FORM, nullptr);
     FacilityBPicture &p = screen->pictures[n];
+    p.party = party;
+    p.slot = static_cast<u8>(slot);
     p.used = 1;
     p.shown = 1;
     p.species = static_cast<u16>(species);

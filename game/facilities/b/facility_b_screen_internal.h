@@ -10,7 +10,7 @@
 // swap, so the inner code indexes the two-entry arrays safely.
 //
 // Sources: facility_b_screen.cpp, facility_b_screen_graphics.cpp,
-// facility_b_screen_link.cpp.
+// facility_b_screen_draw.cpp, facility_b_screen_link.cpp.
 #include "game/facilities/b/facility_b.h"
 #include "game/party_screens/summary/summary_screen.h"
 #include "zul/types.h"
@@ -115,6 +115,8 @@ struct FacilityBPanelSprite {
 };
 
 struct FacilityBPicture {
+    const Party *party;
+    u8 slot;
     u8 used;
     u8 shown;
     u8 mirrored;
@@ -139,8 +141,11 @@ struct FacilityBWindow {
     u16 slot0;
 };
 
+struct FacilityBDisplay;
+
 struct FacilityBScreen {
     Process *summary;
+    FacilityBDisplay *display; // null while the summary runs or when nothing could be drawn
     u8 state;
     u8 step;
     u8 mode;
@@ -160,6 +165,7 @@ struct FacilityBScreen {
     u8 layer3Tilemap;
     u8 panelPalette;
     u8 pictureFade; // 0 clear, 16 white
+    u8 cover; // layer 1 shows the cover while balls slide
     bool loaded;
     bool menuOpen;
     u8 menuItems[3];
@@ -232,3 +238,10 @@ void FacilityBScreen_PrintCreatureName(FacilityBScreen *screen, u32 window, cons
 void FacilityBScreen_PrintSpeciesName(FacilityBScreen *screen, u32 window, u16 species, u8 gender);
 void FacilityBScreen_PrintPlayerName(FacilityBScreen *screen, u32 window);
 void FacilityBScreen_RefreshPartner(FacilityBScreen *screen);
+
+// The displays: loaded with the screen's resources, freed with them, and
+// brought in line with the model after each state step.
+void FacilityBDisplay_Load(FacilityBScreen *screen);
+void FacilityBDisplay_Free(FacilityBScreen *screen);
+void FacilityBDisplay_Frame(FacilityBScreen *screen);
+bool FacilityBDisplay_IsPictureDrawn(const FacilityBScreen *screen, u32 n);

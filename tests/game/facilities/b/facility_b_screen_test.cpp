@@ -544,3 +544,48 @@ TEST_F(FacilityBScreenTest, TheSummaryRunsInsideAndReturnsToTheActionMenu)
 }
 
 } // namespace
+
+// Names carry a symbol unless the kind has no gender; pictures of the own
+// side face the other way unless the kind is drawn one way only.
+TEST_F(FacilityBScreenTest, GenderlessNamesHaveNoSymbolAndOneWayKindsAreNeverMirrored)
+{
+    struct Case {
+        bool genderless;
+        bool noFlip;
+        u8 gender; // of the name in window 2, 2 none
+        u8 mirrored;
+    };
+    const Case cases[] = {
+        { false, false, 0, 1 },
+        { true, false, 2, 1 },
+        { false, true, 0, 0 },
+        { true, true, 2, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "genderless " << c.genderless << " no flip " << c.noFlip);
+        // Ratio 0: every creature of the kind is male.
+        test::WriteFacilityBData({}, -1, [&c](u32, test::SpeciesFields &fields) {
+            fields.genderRatio = c.genderless ? 255 : 0;
+            fields.noFlip = c.noFlip;
+        });
+        Create(0);
+        Open(FACILITY_B_SCREEN_SWAP);
+        ASSERT_TRUE(RunUntil(FACILITY_B_STATE_OWN_SIDE));
+        FacilityBScreen *s = Screen();
+        Press(SIM_BUTTON_RIGHT);
+        ASSERT_EQ(s->cursor.position, 1);
+        EXPECT_EQ(s->windows[2].content, FACILITY_B_WINDOW_NAME);
+        EXPECT_EQ(s->windows[2].gender, c.gender);
+        EXPECT_EQ(s->pictures[0].used, 1);
+        EXPECT_EQ(s->pictures[0].slot, 1);
+        EXPECT_EQ(s->pictures[0].mirrored, c.mirrored);
+        // Leave without a swap, so that the next case's screen starts anew.
+        Press(SIM_BUTTON_B);
+        ASSERT_TRUE(RunUntil(FACILITY_B_STATE_QUIT_OWN));
+        Press(SIM_BUTTON_A);
+        for (int i = 0; i < kFrameCap && system_.child != nullptr; ++i) {
+            Frame();
+        }
+        ASSERT_EQ(system_.child, nullptr);
+    }
+}

@@ -1,12 +1,16 @@
 // Facility B from the overworld: person 1's script runs 708 with room 3.
-// The room makes a challenge (mode 0, level 50), rents six, takes the
-// first three, loads the first trainer and gives its actor, which stands
-// in the room while 107 prints the trainer's intro (golden). The battle
-// runs as the complex's child and is won (its script sets the outcome;
-// A keeps the flow going); back in the room the streak and index count,
-// the next opponent is drawn, nothing is swapped, the round is saved
-// after the battle and the game is saved. On the map, save.bin holds
-// streak 1, swap count 0 and the suspended round.
+// The room makes a challenge (mode 0, level 50), rents six and opens the
+// rental page (golden of the browsing page: panel, belt, six balls, rental
+// 0's picture and name); the keys rent the first three and reach the
+// confirmation row (golden). The room loads the first trainer and gives
+// its actor, which stands in the room while 107 prints the trainer's intro
+// (golden). The battle runs as the complex's child and is won (its script
+// sets the outcome; A keeps the flow going); back in the room the streak
+// and index count, the next opponent is drawn and 98 opens the swap page:
+// own side (golden), own creature 1 given, opponent side (golden), its
+// first taken; 102 applies the swap, the round is saved after the battle
+// and the game is saved. On the map, save.bin holds streak 1, swap count 1
+// and the suspended round.
 #include "game/battle/battle_app.h"
 #include "game/data/facilities/facility_data.h"
 #include "game/data/facilities/facility_records.h"
@@ -99,6 +103,7 @@ struct HallScene : test::SceneWindow {
         test::WriteFacilityScripts({ { FacilitySceneInfo_Get(kRoom, FACILITY_SCENE_SCRIPT), RoomScript() } });
         test::WriteFacilityRoomArchives();
         test::WriteFacilityBData({}, kTrainerClass);
+        test::WriteFacilityBScreenGraphics();
         test::WriteScriptedBattle({ .outcome = 1 });
         test::FieldDataTree tree = test::HomeFieldDataTree();
         test::PlaceMember(tree.scripts, 0, PersonScripts());
@@ -119,6 +124,12 @@ struct HallScene : test::SceneWindow {
     }
 };
 
+FacilityBScreen *RunningScreen()
+{
+    FacilitySystem *system = FacilityApp_GetRunning();
+    return test::FacilityBScreenOf(system != nullptr ? system->child : nullptr);
+}
+
 FacilityScriptThread *WaitingThread()
 {
     FacilitySystem *system = FacilityApp_GetRunning();
@@ -130,11 +141,13 @@ FacilityScriptThread *WaitingThread()
 }
 
 // The screen's keys while facility B's screen runs, else the given ones.
+// The swap page gives own creature 1 for the opponent's first.
 std::vector<SimButton> KeysFor(int frame, std::vector<SimButton> otherwise)
 {
     FacilitySystem *system = FacilityApp_GetRunning();
     if (FacilityBScreen *screen = test::FacilityBScreenOf(system != nullptr ? system->child : nullptr)) {
-        const SimButton key = test::FacilityBScreenKey(screen, {}, static_cast<u32>(frame));
+        const test::FacilityBScreenPlan plan { .rentals = { 0, 1, 2 }, .own = 1, .taken = 0 };
+        const SimButton key = test::FacilityBScreenKey(screen, plan, static_cast<u32>(frame));
         return key != SIM_BUTTON_COUNT ? std::vector<SimButton> { key } : std::vector<SimButton> {};
     }
     return otherwise;
@@ -154,7 +167,44 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         Options_SetTextSpeed(SaveData_GetOptions(scene.save), 1);
         scene.RunUntilOpen(60);
         scene.TalkToPersonOne();
-                // Past the screen and the fade back in: the trainer's actor is given.
+        // The browsing page once the balls are in and the panel is open.
+        const auto browsing = [] {
+            const FacilityBScreen *s = RunningScreen();
+            return s != nullptr && s->state == FACILITY_B_STATE_RENTAL && s->step == 1 && s->picks == 0;
+        };
+        int failures = 0;
+        if (!scene.RunUntil(browsing, 900)) {
+            return 93;
+        }
+        // The picture back from white.
+        for (int i = 0; i < 40; ++i) {
+            scene.Frame();
+        }
+        const FacilityBScreen *screen = RunningScreen();
+        std::printf("browsing balls %u picture %d at %d %d drawn %d name %u gender %u\n", screen->ballCount,
+            screen->pictures[0].shown, screen->pictures[0].x, screen->pictures[0].y,
+            FacilityBDisplay_IsPictureDrawn(screen, 0) ? 1 : 0, screen->windows[2].entry, screen->windows[2].gender);
+        failures += scene.Compare("facility_b_rental.png") != 0;
+        // The confirmation row with its yes/no menu.
+        const auto confirming = [] {
+            const FacilityBScreen *s = RunningScreen();
+            return s != nullptr && s->state == FACILITY_B_STATE_CONFIRM && s->menuOpen;
+        };
+        for (int i = 0; i < 900 && !confirming(); ++i) {
+            scene.Frame(KeysFor(i, {}));
+        }
+        if (!confirming()) {
+            return 94;
+        }
+        for (int i = 0; i < 40; ++i) {
+            scene.Frame();
+        }
+        screen = RunningScreen();
+        std::printf("confirm pictures %d %d %d drawn %d %d %d\n", screen->pictures[0].x, screen->pictures[1].x,
+            screen->pictures[2].x, FacilityBDisplay_IsPictureDrawn(screen, 0) ? 1 : 0,
+            FacilityBDisplay_IsPictureDrawn(screen, 1) ? 1 : 0, FacilityBDisplay_IsPictureDrawn(screen, 2) ? 1 : 0);
+        failures += scene.Compare("facility_b_confirm.png") != 0;
+        // Past the screen and the fade back in: the trainer's actor is given.
         const auto actorKnown = [] {
             return WaitingThread() != nullptr && FacilityApp_GetRunning()->engine->sharedVars[0] != 0;
         };
@@ -177,11 +227,27 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
         for (int i = 0; i < 40; ++i) {
             scene.Frame();
         }
-        int failures = scene.Compare("facility_b_intro.png") != 0;
+        failures += scene.Compare("facility_b_intro.png") != 0;
         scene.Press(SIM_BUTTON_A);
         bool battled = false;
         VarsFlags *vars = SaveData_GetVarsFlags(scene.save);
+        // Each side of the swap page once its balls are in.
+        bool ownShot = false;
+        bool opponentShot = false;
         for (int i = 0; i < 3000 && *VarsFlags_GetVarAddress(vars, kDone) == 0; ++i) {
+            const FacilityBScreen *page = RunningScreen();
+            if (page != nullptr && page->kind == FACILITY_B_SCREEN_SWAP && page->step == 1
+                && ((page->state == FACILITY_B_STATE_OWN_SIDE && !ownShot)
+                    || (page->state == FACILITY_B_STATE_OPPONENT_SIDE && !opponentShot))) {
+                const bool own = page->state == FACILITY_B_STATE_OWN_SIDE;
+                for (int k = 0; k < 40; ++k) {
+                    scene.Frame();
+                }
+                std::printf("%s side balls %u picture %d %d\n", own ? "own" : "opponent", page->ballCount,
+                    page->pictures[0].x, FacilityBDisplay_IsPictureDrawn(page, 0) ? 1 : 0);
+                failures += scene.Compare(own ? "facility_b_swap_own.png" : "facility_b_swap_opponent.png") != 0;
+                (own ? ownShot : opponentShot) = true;
+            }
             FacilitySystem *s = FacilityApp_GetRunning();
             if (s != nullptr && s->child != nullptr && s->child->steps.main == BattleApp_ProcessTemplate.main) {
                 battled = true;
@@ -211,7 +277,11 @@ TEST(FacilityBScreenshot, TheReceptionOpensARoundWhoseFirstBattleIsWonAndSaved)
     }, 300);
     ASSERT_TRUE(child.exited) << child.output;
     EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("browsing balls 6 picture 1 at 120 43 drawn 1"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("confirm pictures 44 128 212 drawn 1 1 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("own side balls 3 picture 120 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("opponent side balls 3 picture 120 1\n"), std::string::npos) << child.output;
     EXPECT_NE(child.output.find("actor graphics 5\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("battled 1 done 1 records 1 0\n"), std::string::npos) << child.output;
-    EXPECT_NE(child.output.find("saved 1 0 1 index 1 same 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("battled 1 done 1 records 1 1\n"), std::string::npos) << child.output;
+    EXPECT_NE(child.output.find("saved 1 1 1 index 1 same 1\n"), std::string::npos) << child.output;
 }

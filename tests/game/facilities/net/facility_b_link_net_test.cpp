@@ -434,7 +434,9 @@ TEST(FacilityBLinkNet, TheFirstBattleRunsLinkedOnBothAndBothCountTheWin)
 // The swap page on both after the party of four: the parent's decided swap
 // stands over the child's; a child's swap stands when the parent decides
 // none. The player whose swap does not stand returns no swap and is shown
-// the partner's (message 16).
+// the partner's (message 16). A decision that comes while the player still
+// browses the own side takes the player on to the exchange (state 11) and
+// shows the partner's swap.
 TEST(FacilityBLinkNet, OnTheSwapPageOnlyOneSwapStands)
 {
     const struct {
@@ -445,6 +447,7 @@ TEST(FacilityBLinkNet, OnTheSwapPageOnlyOneSwapStands)
     } cases[] = {
         { { { 0, 1 }, 0, 1 }, { { 0, 1 }, 1, 2 }, " 0 1, partner's swap shown 0, swaps 1", " 255 255, partner's swap shown 1, swaps 0" },
         { { { 0, 1 }, -1, 0 }, { { 0, 1 }, 1, 3 }, " 255 255, partner's swap shown 1, swaps 0", " 1 3, partner's swap shown 0, swaps 1" },
+        { { { 0, 1 }, -1, 0, true }, { { 0, 1 }, 1, 3 }, " 255 255, partner's swap shown 1, swaps 0", " 1 3, partner's swap shown 0, swaps 1" },
     };
     for (const auto &c : cases) {
         sSwap = true;
