@@ -133,6 +133,16 @@ TEST(NhttpReply, EndlessAndHugeRepliesStayWithinTheirBounds)
         Reply chunked = Fetch(Url("/chunked-mib"), NHTTP_METHOD_GET, 1 << 20);
         CHECK(chunked.code == 0 && chunked.bodyLength == (1 << 20));
         CHECK(chunked.body == std::string(1 << 20, 'c'));
+        // A form post over HTTPS with the list of one root, as the content
+        // download makes it: the socket switches to SSL, whose handshake
+        // cannot be made here, so connecting fails.
+        static SslRootCa roots[1] = { { "CN=root", nullptr, 0, nullptr, 0 } };
+        Reply secure = Fetch("https://127.0.0.1:" + std::to_string(kHttp) + "/echo", NHTTP_METHOD_POST, 4096,
+            [](NHTTPRequest *r) {
+                NHTTP_UseRootCerts(r, roots, 1);
+                NHTTP_PutFormText(r, "action", "list");
+            });
+        CHECK(secure.code == 5);
         // The worker goes on with the next request.
         Reply after = Fetch(Url("/echo"), NHTTP_METHOD_GET, 4096);
         CHECK(after.code == 0);
