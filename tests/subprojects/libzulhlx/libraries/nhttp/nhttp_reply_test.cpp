@@ -117,12 +117,24 @@ TEST(NhttpReply, HeaderValuesAreReadAsTheDownloadReadsThem)
 
 TEST(NhttpReply, EndlessAndHugeRepliesStayWithinTheirBounds)
 {
-    test::OnlineService service({ "--http", std::to_string(kHttp) });
+    test::OnlineService service({ "--http", std::to_string(kHttp), "--http-reply",
+        "/long=" + k11 + "X-Pad: " + std::string(2000, 'p') + "\r\nContent-Length: 0\r\n\r\n" });
     ASSERT_TRUE(service.Ready());
     ExpectClean(test::ForkRun([] {
         if (int failed = Start()) {
             return failed;
         }
+        // A header block the worker cannot allocate ends the request (the
+        // queue entry takes the last allocation allowed).
+        char body[16];
+        Outcome outcome;
+        NHTTPRequest *r = NHTTP_NewRequest(Url("/long").c_str(), NHTTP_METHOD_GET, body, 16, Completed, &outcome);
+        gFailAfter.store(1);
+        CHECK(NHTTP_Submit(r) >= 0);
+        CHECK(test::WaitUntil([&] { return outcome.done.load(); }, 10000));
+        gFailAfter.store(-1);
+        CHECK(outcome.code == 1 && NHTTP_LastError() == 1);
+        NHTTP_FreeResponse(outcome.response);
         Reply endless = Fetch(Url("/endless-header"), NHTTP_METHOD_GET, 16);
         CHECK(endless.code == 7);
         // The header store stops at the cap: 1,024 inline bytes, then blocks.
