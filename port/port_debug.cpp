@@ -26,6 +26,7 @@
 #include "port/game_text_ascii.h"
 #include "port/port_config.h"
 #include "port/port_field.h"
+#include "port/port_http_check.h"
 #include "port/port_stack_check.h"
 #include "sim/sim_boot.h"
 #include "sim/sim_panel.h"
@@ -44,6 +45,7 @@ bool sJumpOpen;
 bool sWatchOpen;
 bool sOnlineOpen;
 std::string sStackLine = "IP stack: not checked";
+std::string sHttpLine = "HTTP: not posted";
 int sJumpMap;
 constexpr s32 kJumpFacing = 1;
 
@@ -273,6 +275,10 @@ void DrawOnlineWindow(bool *open)
         if (ImGui::Button("Check IP stack")) {
             PortDebug_SetStackLine(PortStackCheck_Run(PORT_STACK_CHECK_LOCAL));
         }
+        ImGui::TextUnformatted(sHttpLine.c_str());
+        if (ImGui::Button("Post form")) {
+            PortDebug_SetHttpLine(PortHttpCheck_Run(PORT_HTTP_CHECK_LOCAL));
+        }
     }
     ImGui::End();
 }
@@ -282,6 +288,11 @@ void DrawOnlineWindow(bool *open)
 bool *PortDebug_OnlineWindowFlag()
 {
     return &sOnlineOpen;
+}
+
+void PortDebug_SetHttpLine(const std::string &line)
+{
+    sHttpLine = line;
 }
 
 void PortDebug_SetStackLine(const std::string &line)

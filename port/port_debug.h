@@ -43,5 +43,8 @@ u32 PortDebug_StartWatchUnit(FieldSystem *fieldSystem, u32 unit);
 // ("IP stack: not checked" before its button is pressed).
 std::vector<std::string> PortDebug_OnlineLines(SaveData *save);
 void PortDebug_SetStackLine(const std::string &line);
+// The form post's line (port_http_check.h), under the stack check's button;
+// "HTTP: not posted" before its own button is pressed.
+void PortDebug_SetHttpLine(const std::string &line);
 // The open flag of the application window's "Online" window.
 bool *PortDebug_OnlineWindowFlag();

@@ -53,6 +53,8 @@ TEST(NhttpRequest, UrlsAreReadOnce)
             { "http://ex%0Ample.test/", 0, 16, 4, 0, "", "" },
             { "http://ex%6/", 0, 16, 4, 0, "", "" },
             { "http://ex%6", 0, 16, 4, 0, "", "" },
+            { "http://a%%%", 0, 16, 4, 0, "", "" },
+            { "http://a b/", 0, 16, 4, 0, "", "" },
             { "http://:80/", 0, 16, 4, 0, "", "" },
             { "http://example.test/", 3, 16, 11, 0, "", "" },
             { "http://example.test/", 0, 0, 11, 0, "", "" },
