@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,6 +23,10 @@ struct Scripted {
 int sPort = -1;
 std::map<std::string, Scripted> sScripts;
 std::atomic<int> sConnections { 0 };
+// Open connections, shut down at the end so that their threads can be
+// joined before the scripts go away.
+std::mutex sOpenLock;
+std::set<int> sOpen;
 
 bool Send(int fd, const std::string &data)
 {
@@ -127,21 +133,37 @@ void Serve(int fd)
             break;
         }
     }
+    {
+        std::lock_guard<std::mutex> hold(sOpenLock);
+        sOpen.erase(fd);
+    }
     close(fd);
 }
 
 void Listen(int listener, const std::atomic<bool> *stop)
 {
+    std::vector<std::thread> serving;
     while (!*stop) {
         pollfd p { listener, POLLIN, 0 };
         if (poll(&p, 1, 20) > 0) {
             int fd = accept(listener, nullptr, nullptr);
             if (fd >= 0) {
-                std::thread(Serve, fd).detach();
+                std::lock_guard<std::mutex> hold(sOpenLock);
+                sOpen.insert(fd);
+                serving.emplace_back(Serve, fd);
             }
         }
     }
     close(listener);
+    {
+        std::lock_guard<std::mutex> hold(sOpenLock);
+        for (int fd : sOpen) {
+            shutdown(fd, SHUT_RDWR);
+        }
+    }
+    for (std::thread &t : serving) {
+        t.join();
+    }
 }
 
 } // namespace

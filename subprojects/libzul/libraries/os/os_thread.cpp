@@ -378,6 +378,17 @@ OsThread *OS_GetThreadList()
     return sThreadList;
 }
 
+OsThread *OS_FindThread(bool (*test)(const OsThread *thread, void *context), void *context)
+{
+    std::lock_guard<std::mutex> lock(sThreadLock);
+    for (OsThread *thread = sThreadList; thread != nullptr; thread = thread->next) {
+        if (test(thread, context)) {
+            return thread;
+        }
+    }
+    return nullptr;
+}
+
 void OS_WakeupThreadAndWait(OsThread *thread)
 {
     {

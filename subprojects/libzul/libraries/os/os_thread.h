@@ -145,6 +145,9 @@ OsThread *OS_FindThreadById(u32 id);
 s32 OS_IsThreadInList(const OsThread *thread);
 // The list head, in priority order (for inspection).
 OsThread *OS_GetThreadList();
+// The first listed thread that test accepts, walked under the list lock
+// (threads end and leave the list meanwhile); test may not call this module.
+OsThread *OS_FindThread(bool (*test)(const OsThread *thread, void *context), void *context);
 
 void OS_SetThreadDestructor(OsThread *thread, OsThreadDestructor destructor);
 OsThreadDestructor OS_GetThreadDestructor(const OsThread *thread);

@@ -79,6 +79,8 @@ void CPS_GetDnsServers(u32 *first, u32 *second);
 void *CPS_Allocate(u32 size); // the configured hook, or null
 void CPS_Release(void *pointer);
 
+// Sets a thread's socket; other threads look at it while picking ports.
+void CPS_SetThreadSocket(OsThread *thread, void *socket);
 void CPS_SocAttach(CpsSocket *socket);
 void CPS_SocShareWithThread(OsThread *thread);
 void CPS_SocDetach();

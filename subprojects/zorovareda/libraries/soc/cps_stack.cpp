@@ -186,21 +186,16 @@ bool PollTableAdd(CpsSocket *socket)
     return false;
 }
 
+bool HoldsPort(const OsThread *thread, void *context)
+{
+    const CpsSocket *socket =
+        static_cast<const CpsSocket *>(std::atomic_ref<void *>(const_cast<OsThread *>(thread)->socket).load());
+    return socket != nullptr && socket->owner != nullptr && socket->localPort == *static_cast<u16 *>(context);
+}
+
 bool PortInUse(u16 port)
 {
-    auto holds = [port](const OsThread *thread) {
-        const CpsSocket *socket = static_cast<const CpsSocket *>(thread->socket);
-        return socket != nullptr && socket->owner != nullptr && socket->localPort == port;
-    };
-    if (holds(OS_GetDefaultThread())) {
-        return true;
-    }
-    for (const OsThread *thread = OS_GetThreadList(); thread != nullptr; thread = thread->next) {
-        if (holds(thread)) {
-            return true;
-        }
-    }
-    return false;
+    return HoldsPort(OS_GetDefaultThread(), &port) || OS_FindThread(HoldsPort, &port) != nullptr;
 }
 
 void ReadLocalAddress()
@@ -328,9 +323,14 @@ void CPS_Release(void *pointer)
     }
 }
 
+void CPS_SetThreadSocket(OsThread *thread, void *socket)
+{
+    std::atomic_ref<void *>(thread->socket).store(socket);
+}
+
 void CPS_SocAttach(CpsSocket *socket)
 {
-    OS_GetCurrentThread()->socket = socket;
+    CPS_SetThreadSocket(OS_GetCurrentThread(), socket);
     if (socket != nullptr) {
         socket->hostDescriptor = CPS_NO_DESCRIPTOR;
     }
@@ -339,13 +339,13 @@ void CPS_SocAttach(CpsSocket *socket)
 void CPS_SocShareWithThread(OsThread *thread)
 {
     if (thread != nullptr) {
-        thread->socket = CPSi_CurrentSocket();
+        CPS_SetThreadSocket(thread, CPSi_CurrentSocket());
     }
 }
 
 void CPS_SocDetach()
 {
-    OS_GetCurrentThread()->socket = nullptr;
+    CPS_SetThreadSocket(OS_GetCurrentThread(), nullptr);
 }
 
 void CPS_SocReset()

@@ -416,7 +416,7 @@ SocHostEntry *SOC_GetHostByName(const char *name)
     CPS_SocReset();
     u32 address = CPS_ResolveHost(name);
     CPS_SocUnbindHost();
-    self->socket = saved;
+    CPS_SetThreadSocket(self, saved);
     SOCLi_Release(work);
     if (address == 0) {
         return nullptr;

@@ -61,15 +61,6 @@ bool DecodeUrl(const char *url, size_t prefix, char *out)
     return true;
 }
 
-size_t EscapesInHost(const char *url, size_t prefix)
-{
-    size_t n = 0;
-    for (const char *c = url + prefix; *c != '\0' && *c != '/'; c++) {
-        n += *c == '%' ? 1 : 0;
-    }
-    return n;
-}
-
 bool LabelsEqual(const char *a, const char *b)
 {
     for (;; a++, b++) {
@@ -345,7 +336,9 @@ NHTTPRequest *NHTTP_NewRequest(const char *url, s32 method, void *body, u64 capa
     }
     auto *request = static_cast<NHTTPRequest *>(NHTTPi_Alloc(sizeof(NHTTPRequest), 4));
     NHTTPResponse *response = NHTTPi_NewResponse(body, capacity);
-    auto *decoded = static_cast<char *>(NHTTPi_Alloc(static_cast<u32>(length - 2 * EscapesInHost(url, prefix) + 1), 4));
+    // Room for the URL undecoded: a bad escape is found only after the bytes
+    // before it are written.
+    auto *decoded = static_cast<char *>(NHTTPi_Alloc(static_cast<u32>(length + 1), 4));
     if (request == nullptr || response == nullptr || decoded == nullptr) {
         NHTTPi_Free(request);
         NHTTPi_Free(response);

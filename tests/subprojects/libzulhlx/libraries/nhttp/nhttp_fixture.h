@@ -39,6 +39,7 @@ namespace nhttptest {
 
 constexpr u16 kHttp = 43571;
 constexpr u16 kTcp = 43572;
+constexpr u16 kNobody = 43579; // nothing listens there
 
 inline std::atomic<s64> gLive { 0 };
 inline std::atomic<s64> gPeak { 0 };

@@ -117,7 +117,7 @@ TEST(NhttpReply, HeaderValuesAreReadAsTheDownloadReadsThem)
 
 TEST(NhttpReply, EndlessAndHugeRepliesStayWithinTheirBounds)
 {
-    test::OnlineService service({ "--http", std::to_string(kHttp), "--http-reply",
+    test::OnlineService service({ "--tcp", std::to_string(kTcp), "--step", "close", "--http", std::to_string(kHttp), "--http-reply",
         "/long=" + k11 + "X-Pad: " + std::string(2000, 'p') + "\r\nContent-Length: 0\r\n\r\n" });
     ASSERT_TRUE(service.Ready());
     ExpectClean(test::ForkRun([] {
@@ -158,8 +158,13 @@ TEST(NhttpReply, EndlessAndHugeRepliesStayWithinTheirBounds)
         // The worker goes on with the next request.
         Reply after = Fetch(Url("/echo"), NHTTP_METHOD_GET, 4096);
         CHECK(after.code == 0);
+        // A peer that closes at once, each time: the request ends, the
+        // worker goes on.
+        Reply vanishing = Fetch(Url("/echo", kTcp), NHTTP_METHOD_GET, 16);
+        CHECK(vanishing.code == 10);
+        CHECK(Fetch(Url("/echo"), NHTTP_METHOD_GET, 4096).code == 0);
         // Nobody listens: connecting fails.
-        Reply nobody = Fetch(Url("/echo", kTcp), NHTTP_METHOD_GET, 16);
+        Reply nobody = Fetch(Url("/echo", kNobody), NHTTP_METHOD_GET, 16);
         CHECK(nobody.code == 5);
         return Stop();
     }));
